@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    std::fprintf(stderr, "[WinQBT] qbt_controller starting\n");
+    return 0;
+}
