@@ -1,0 +1,63 @@
+#pragma once
+
+// Conversions between layout (logical) units and pixels at the display's scale.
+
+#include "win/WinTypes.h"
+
+namespace DuiLib {
+
+// An object that has its own scale (a window, a menu): its scale in percent, 100 for none.
+class IScalable {
+public:
+    [[nodiscard]] virtual int GetScaleFactor() const = 0;
+    [[nodiscard]] virtual int GetDpi() const = 0;
+
+protected:
+    virtual ~IScalable() = default;
+};
+
+// A plain scale holder for windows and menus.
+class CScalable : public IScalable {
+public:
+    [[nodiscard]] int GetScaleFactor() const override { return m_nScaleFactor; }
+    [[nodiscard]] int GetDpi() const override { return m_nDpi; }
+    void SetScaleFactor(int percent) { m_nScaleFactor = percent > 0 ? percent : 100; }
+    void SetDpi(int dpi) { m_nDpi = dpi > 0 ? dpi : 96; }
+    void SetDpiAndScaleFactor(int dpi, int percent) {
+        SetDpi(dpi);
+        SetScaleFactor(percent);
+    }
+
+private:
+    int m_nScaleFactor = 100;
+    int m_nDpi = 96;
+};
+
+class CHighDpi {
+public:
+    // Reads the primary display's scale (100 % when there is no display).
+    static void InitHdpi();
+    static void UnInitHdpi();
+    // Scale in percent used when no IScalable is given.
+    [[nodiscard]] static int GetScaleFactor();
+    static void SetScaleFactor(int percent);
+    [[nodiscard]] static int GetDpi() { return 96 * GetScaleFactor() / 100; }
+
+    // Logical -> pixels and back, rounding to nearest.
+    [[nodiscard]] static int Scale(int logical);
+    [[nodiscard]] static int ScaleBack(int pixels);
+    [[nodiscard]] static RECT ScaleRect(const RECT& logical);
+    [[nodiscard]] static RECT ScaleBackRect(const RECT& pixels);
+    [[nodiscard]] static POINT ScalePoint(const POINT& logical);
+    [[nodiscard]] static POINT ScaleBackPoint(const POINT& pixels);
+
+    // The same with an object's own scale (null: the display's).
+    [[nodiscard]] static int ToPixel(int logical, const IScalable* scale = nullptr);
+    [[nodiscard]] static int ToLogic(int pixels, const IScalable* scale = nullptr);
+    [[nodiscard]] static RECT ToPixel(const RECT& logical, const IScalable* scale = nullptr);
+    [[nodiscard]] static RECT ToLogic(const RECT& pixels, const IScalable* scale = nullptr);
+    [[nodiscard]] static POINT ToPixel(const POINT& logical, const IScalable* scale = nullptr);
+    [[nodiscard]] static POINT ToLogic(const POINT& pixels, const IScalable* scale = nullptr);
+};
+
+}  // namespace DuiLib

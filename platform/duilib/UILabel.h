@@ -1,0 +1,44 @@
+#pragma once
+
+// Text controls: drawn with the control's font (by index), colour, padding and DT_* style.
+
+#include "duilib/UIControl.h"
+
+namespace DuiLib {
+
+class CLabelUI : public CControlUI {
+public:
+    CLabelUI();
+    [[nodiscard]] const wchar_t* GetClass() const override;
+    void* GetInterface(const std::wstring& name) override;
+    void SetText(const std::wstring& text) override;
+    SIZE EstimateSize(SIZE available) override;
+    void PaintText(cairo_t* cr) override;
+    void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+    void SetFont(int index) override;
+
+    // Width follows the text (plus text padding), capped by the maximum width.
+    [[nodiscard]] bool IsAutoCalcWidth() const { return m_bAutoCalcWidth; }
+    void SetAutoCalcWidth(bool autoWidth);
+    void ApplyAutoWidth() { SetAutoCalcWidth(true); }
+    // Size the text needs with the control's font and style, in pixels.
+    [[nodiscard]] SIZE MeasureText(int maxWidth = 9999) const;
+
+    // Markup "<f N>..</f>" and "<n>" in the text (buttons showing two fonts).
+    [[nodiscard]] bool IsShowHtml() const { return m_bShowHtml; }
+    void SetShowHtml(bool html = true);
+
+protected:
+    bool m_bAutoCalcWidth = false;
+    bool m_bShowHtml = false;
+};
+
+// A label that wraps by default.
+class CTextUI : public CLabelUI {
+public:
+    CTextUI();
+    [[nodiscard]] const wchar_t* GetClass() const override;
+    void* GetInterface(const std::wstring& name) override;
+};
+
+}  // namespace DuiLib

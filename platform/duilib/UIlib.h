@@ -1,0 +1,21 @@
+#pragma once
+
+// The UI library in one include.
+
+#include "duilib/UIDefine.h"
+#include "duilib/UIDelegate.h"
+#include "duilib/UIControl.h"
+#include "duilib/UIContainer.h"
+#include "duilib/UILayout.h"
+#include "duilib/UILabel.h"
+#include "duilib/UIButton.h"
+#include "duilib/UIEdit.h"
+#include "duilib/UIList.h"
+#include "duilib/UISlider.h"
+#include "duilib/UIScrollBar.h"
+#include "duilib/UIGifAnim.h"
+#include "duilib/UIDlgBuilder.h"
+#include "duilib/UIManager.h"
+#include "duilib/UIHighDpi.h"
+#include "duilib/UIAccessibility.h"
+#include "duilib/render/UIRender.h"

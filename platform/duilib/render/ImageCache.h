@@ -1,0 +1,70 @@
+#pragma once
+
+// Decoded pictures, shared by name: each holds one cairo surface per frame (GIFs have several).
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace DuiLib {
+
+class TImageData {
+public:
+    TImageData() = default;
+    TImageData(const TImageData&) = delete;
+    TImageData& operator=(const TImageData&) = delete;
+    ~TImageData();
+
+    // Decodes PNG, JPEG, GIF (every frame), BMP... through gdk-pixbuf with EXIF orientation
+    // applied, or SVG through librsvg (detected by content). Null when the bytes are no picture.
+    [[nodiscard]] static std::shared_ptr<TImageData> Decode(const std::vector<uint8_t>& bytes, double svgScale = 1.0);
+    [[nodiscard]] static std::shared_ptr<TImageData> FromFile(const std::string& path);
+    // Takes a reference of an ARGB32 surface (premultiplied alpha) as a one-frame picture.
+    [[nodiscard]] static std::shared_ptr<TImageData> FromSurface(cairo_surface_t* surface);
+
+    [[nodiscard]] int Width() const { return m_width; }
+    [[nodiscard]] int Height() const { return m_height; }
+    [[nodiscard]] int FrameCount() const { return static_cast<int>(m_frames.size()); }
+    // Null for an index out of range.
+    [[nodiscard]] cairo_surface_t* Surface(int frame = 0) const;
+    // Display time of a frame in ms (0 for still pictures).
+    [[nodiscard]] int FrameDelayMs(int frame) const;
+    [[nodiscard]] bool HasAlpha() const { return m_hasAlpha; }
+
+private:
+    int m_width { 0 };
+    int m_height { 0 };
+    bool m_hasAlpha { true };
+    std::vector<cairo_surface_t*> m_frames;  // owned references
+    std::vector<int> m_delaysMs;
+};
+
+// The picture cache: pictures by case-insensitive name, loaded from the resource module on first
+// use. Keys registered with AddImage (pictures made by the program) are found first. Thread-safe.
+class CImageCache {
+public:
+    static CImageCache& Instance();
+
+    // Null when the picture is neither registered nor in the resource module (nor, for an
+    // absolute path, a readable file). A failed load is not cached, so a later file can appear.
+    [[nodiscard]] std::shared_ptr<const TImageData> GetImage(const std::wstring& name, const std::wstring& type);
+    void AddImage(const std::wstring& key, std::shared_ptr<const TImageData> image);
+    [[nodiscard]] bool HasImage(const std::wstring& key) const;
+    void RemoveImage(const std::wstring& key);
+    void Clear();
+    [[nodiscard]] size_t Size() const;
+
+private:
+    CImageCache() = default;
+
+    mutable std::mutex m_lock;
+    std::unordered_map<std::wstring, std::shared_ptr<const TImageData>> m_registered;
+    std::unordered_map<std::wstring, std::shared_ptr<const TImageData>> m_loaded;
+};
+
+} // namespace DuiLib

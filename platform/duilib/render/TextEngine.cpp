@@ -1,0 +1,299 @@
+#include "duilib/render/TextEngine.h"
+
+#include "bsx/BsxString.h"
+#include "bsx/Logging.h"
+#include "reslib/reslib.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace DuiLib {
+
+namespace {
+
+constexpr const char* kDefaultFamily = "DejaVu Sans";
+constexpr double kResolutionDpi = 96.0;
+
+// Language of the selected string table, for font choice (CJK forms) and line breaking.
+const char* LanguageOfTable(unsigned int table)
+{
+    switch (table) {
+    case 508: return "zh-cn";
+    case 509: return "zh-tw";
+    case 510: return "de";
+    case 511: return "es";
+    case 512: return "fr";
+    case 513: return "ja";
+    case 514: return "pt-br";
+    case 515: return "ru";
+    default: return "en";
+    }
+}
+
+std::filesystem::path FontsFolder()
+{
+    std::wstring root = GetResourcePath();
+    if (root.empty()) {
+        // Text may be measured before the loader starts (tools, tests): find the folder the
+        // same way the loader will.
+        ResModule module = LoadResourceModule();
+        root = GetResourceModuleFolder(module);
+        FreeResourceModule(module);
+    }
+    if (root.empty())
+        return {};
+    // Font files are opened by path whenever a face is first used: keep the real path, not one
+    // through a link that may go away.
+    const std::filesystem::path fonts = std::filesystem::path(Bsx::WideToUtf8(root)) / "fonts";
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(fonts, ec);
+    return ec ? fonts : real;
+}
+
+// Windows text drawing turns "&x" into an underlined x and "&&" into "&" unless DT_NOPREFIX.
+std::string StripPrefixes(const std::string& text, int& mnemonicByte)
+{
+    mnemonicByte = -1;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&' && mnemonicByte < 0)
+                mnemonicByte = static_cast<int>(out.size());
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+using SetConfigFn = void (*)(PangoFcFontMap*, FcConfig*);
+
+// pango_fc_font_map_set_config lives in pangoft2, which pangocairo loads but our link line does
+// not name; look it up in the loaded libraries.
+SetConfigFn FindSetConfig()
+{
+    return reinterpret_cast<SetConfigFn>(dlsym(RTLD_DEFAULT, "pango_fc_font_map_set_config"));
+}
+
+} // namespace
+
+CTextEngine& CTextEngine::Instance()
+{
+    // Never destroyed: pango objects must outlive every static that still paints at exit.
+    static CTextEngine* engine = new CTextEngine();
+    return *engine;
+}
+
+CTextEngine::~CTextEngine()
+{
+    if (m_measureContext)
+        g_object_unref(m_measureContext);
+    if (m_drawContext)
+        g_object_unref(m_drawContext);
+    if (m_fontMap)
+        g_object_unref(m_fontMap);
+    if (m_fontOptions)
+        cairo_font_options_destroy(m_fontOptions);
+}
+
+bool CTextEngine::EnsureFonts()
+{
+    std::lock_guard guard(m_lock);
+    InitLocked();
+    return m_shipped;
+}
+
+bool CTextEngine::FontsShipped()
+{
+    return EnsureFonts();
+}
+
+void CTextEngine::InitLocked()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+
+    FcConfig* config = nullptr;
+    const std::filesystem::path fonts = FontsFolder();
+    const std::filesystem::path confFile = fonts / "fonts.conf";
+    std::error_code ec;
+    if (!fonts.empty() && std::filesystem::is_regular_file(confFile, ec)) {
+        config = FcConfigCreate();
+        const bool parsed = FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(confFile.c_str()), FcTrue);
+        const bool built = parsed && FcConfigBuildFonts(config);
+        const bool added = built && FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(fonts.c_str()));
+        if (!added) {
+            QBT_LOG(logging::LOG_ERROR) << "[render] font configuration " << confFile.string() << " not usable";
+            FcConfigDestroy(config);
+            config = nullptr;
+        }
+    } else {
+        QBT_LOG(logging::LOG_ERROR) << "[render] no shipped fonts (" << fonts.string()
+                                    << "); text uses the system's fonts";
+    }
+
+    m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (!m_fontMap)
+        m_fontMap = pango_cairo_font_map_new();
+    if (config) {
+        // The process's current configuration too, so nothing in it sees the machine's fonts.
+        FcConfigSetCurrent(config);
+        const GType fcFontMapType = g_type_from_name("PangoFcFontMap");
+        SetConfigFn setConfig = FindSetConfig();
+        if (setConfig && fcFontMapType && g_type_is_a(G_OBJECT_TYPE(m_fontMap), fcFontMapType))
+            setConfig(reinterpret_cast<PangoFcFontMap*>(m_fontMap), config);
+        FcConfigDestroy(config);
+        m_shipped = true;
+    }
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(m_fontMap), kResolutionDpi);
+
+    m_fontOptions = cairo_font_options_create();
+    cairo_font_options_set_antialias(m_fontOptions, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(m_fontOptions, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(m_fontOptions, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_subpixel_order(m_fontOptions, CAIRO_SUBPIXEL_ORDER_RGB);
+
+    for (PangoContext** context : { &m_measureContext, &m_drawContext }) {
+        *context = pango_font_map_create_context(m_fontMap);
+        pango_cairo_context_set_font_options(*context, m_fontOptions);
+        pango_cairo_context_set_resolution(*context, kResolutionDpi);
+        pango_context_set_language(*context, pango_language_from_string("en"));
+        // Unrounded glyph positions: a text measured at one DPI scale is that scale times its
+        // size at another.
+        pango_context_set_round_glyph_positions(*context, FALSE);
+    }
+}
+
+PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const std::wstring& text, const TFontInfo& font,
+                                     UINT style, int width, int height, double scale)
+{
+    int mnemonic = -1;
+    std::string utf8 = Bsx::WideToUtf8(text);
+    if (!(style & DT_NOPREFIX))
+        utf8 = StripPrefixes(utf8, mnemonic);
+
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+
+    PangoFontDescription* desc = pango_font_description_new();
+    const std::string family = font.family.empty() ? std::string(kDefaultFamily) : Bsx::WideToUtf8(font.family);
+    pango_font_description_set_family(desc, family.c_str());
+    const double pixels = std::max(1.0, font.size * (scale > 0 ? scale : 1.0));
+    pango_font_description_set_absolute_size(desc, pixels * PANGO_SCALE);
+    pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(LanguageOfTable(GetSelectedStringTable()))));
+    if (font.underline) {
+        pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    } else if (mnemonic >= 0) {
+        PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        underline->start_index = static_cast<guint>(mnemonic);
+        const gchar* next = g_utf8_next_char(utf8.c_str() + mnemonic);
+        underline->end_index = static_cast<guint>(next - utf8.c_str());
+        pango_attr_list_insert(attrs, underline);
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    const bool singleLine = (style & DT_SINGLELINE) != 0;
+    const bool wordBreak = (style & DT_WORDBREAK) != 0 && !singleLine;
+    const bool ellipsis = (style & DT_END_ELLIPSIS) != 0;
+    pango_layout_set_single_paragraph_mode(layout, singleLine);
+    if (width > 0 && (wordBreak || ellipsis)) {
+        pango_layout_set_width(layout, width * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        if (ellipsis) {
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            // A wrapped text ellipsizes its last line that fits; an unwrapped one its first.
+            pango_layout_set_height(layout, wordBreak && height > 0 ? height * PANGO_SCALE : -1);
+        }
+    }
+    PangoAlignment alignment = PANGO_ALIGN_LEFT;
+    if (style & DT_CENTER)
+        alignment = PANGO_ALIGN_CENTER;
+    else if (style & DT_RIGHT)
+        alignment = PANGO_ALIGN_RIGHT;
+    pango_layout_set_alignment(layout, alignment);
+    return layout;
+}
+
+SIZE CTextEngine::Measure(const std::wstring& text, const TFontInfo& font, UINT style, int maxWidth, int maxHeight,
+                          double scale)
+{
+    if (text.empty())
+        return SIZE { 0, 0 };
+    std::lock_guard guard(m_lock);
+    InitLocked();
+    PangoLayout* layout = MakeLayout(m_measureContext, text, font, style, maxWidth, maxHeight, scale);
+    PangoRectangle logical {};
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return SIZE { std::max(0, logical.width), std::max(0, logical.height) };
+}
+
+void CTextEngine::Draw(cairo_t* cr, const RECT& rc, const std::wstring& text, DWORD argb, const TFontInfo& font,
+                       UINT style, double scale)
+{
+    if (!cr || text.empty() || (style & DT_CALCRECT))
+        return;
+    const int width = rc.right - rc.left;
+    const int height = rc.bottom - rc.top;
+    if (width <= 0 || height <= 0)
+        return;
+    std::lock_guard guard(m_lock);
+    InitLocked();
+    pango_cairo_update_context(cr, m_drawContext);
+    PangoLayout* layout = MakeLayout(m_drawContext, text, font, style, width, height, scale);
+    PangoRectangle logical {};
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+
+    double x = rc.left;
+    if (pango_layout_get_width(layout) < 0) {
+        if (style & DT_CENTER)
+            x += std::floor((width - logical.width) / 2.0);
+        else if (style & DT_RIGHT)
+            x += width - logical.width;
+    }
+    double y = rc.top;
+    if (style & DT_VCENTER)
+        y += std::floor((height - logical.height) / 2.0);
+    else if (style & DT_BOTTOM)
+        y += height - logical.height;
+
+    // Text colours are taken as GDI takes them: an alpha of 0 means an opaque colour.
+    const DWORD alpha = (argb >> 24) & 0xFF;
+    const double a = alpha == 0 ? 1.0 : alpha / 255.0;
+    cairo_save(cr);
+    cairo_rectangle(cr, rc.left, rc.top, width, height);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0, a);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+} // namespace DuiLib
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig stores the pointers inside its patterns as encoded offsets, so the leak checker
+// cannot see that the font map's caches still hold them and reports each cached pattern. Weak, so
+// a program with suppressions of its own keeps them.
+extern "C" __attribute__((weak, visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:FcValueSave\nleak:FcLangSetCopy\nleak:FcPatternObjectAddWithBinding\nleak:libfontconfig.so\n";
+}
+#endif

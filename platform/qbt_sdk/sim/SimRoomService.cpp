@@ -1,0 +1,435 @@
+#include "qbt_sdk/sim/SimRoomService.h"
+
+#include "bsx/Logging.h"
+// The clock layer gives "now" (and its manual test clock); the system clock stands in where it is missing.
+#if __has_include("clock/Clock.h")
+#include "clock/Clock.h"
+#define QBT_SIM_HAS_CLOCK 1
+#else
+#include <chrono>
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <random>
+#include <utility>
+
+namespace qbt_sdk::sim {
+
+namespace {
+
+constexpr std::size_t kTokenBytes = 32;
+
+std::string RandomHex(std::size_t bytes)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::random_device device;
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string out;
+    out.reserve(bytes * 2);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const int value = byte(device);
+        out += kDigits[value >> 4];
+        out += kDigits[value & 0xF];
+    }
+    return out;
+}
+
+// Compares without stopping at the first difference, so the time taken says nothing about a token.
+bool EqualConstantTime(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return difference == 0;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string IsoUtc(int64_t utcMs)
+{
+    const std::time_t seconds = static_cast<std::time_t>(utcMs / 1000);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return buffer;
+}
+
+std::string TextArg(const ServiceCall& call, std::size_t index)
+{
+    const std::wstring* text = call.Value<std::wstring>(index);
+    return text ? WideToUtf8(*text) : std::string();
+}
+
+}  // namespace
+
+SimRoomService::SimRoomService(SimScenario scenario, WallClock wallClock)
+    : m_scenario(std::move(scenario)), m_wallClock(std::move(wallClock))
+{
+    if (!m_wallClock) {
+#ifdef QBT_SIM_HAS_CLOCK
+        m_wallClock = [] { return qbt::Clock::WallTimeMs(); };
+#else
+        m_wallClock = [] {
+            return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count());
+        };
+#endif
+    }
+    for (std::size_t i = 0; i < m_scenario.rooms.size(); ++i) {
+        m_roomKeys.push_back(RandomHex(kTokenBytes));
+    }
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: simulated room started, rooms = " << m_scenario.rooms.size();
+}
+
+SimRoomService::~SimRoomService()
+{
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: simulated room ended, undelivered events = " << m_pending.size();
+}
+
+bool SimRoomService::IsWellFormedEmail(const std::string& email)
+{
+    if (email.empty() || email.size() > 254) {
+        return false;
+    }
+    const auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos) {
+        return false;
+    }
+    const std::string domain = email.substr(at + 1);
+    const auto dot = domain.find('.');
+    if (domain.empty() || dot == std::string::npos || dot == 0 || domain.back() == '.' ||
+        domain.find("..") != std::string::npos) {
+        return false;
+    }
+    return std::none_of(email.begin(), email.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F || c == '<' || c == '>' || c == '"' || c == ',' || c == ';';
+    });
+}
+
+const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomService::Handlers()
+{
+    static const std::unordered_map<std::string_view, Handler> handlers = {
+        {"Pump", &SimRoomService::OnPump},
+        {"LoginWithEmail", &SimRoomService::OnLoginWithEmail},
+        {"LoginWithRefreshToken", &SimRoomService::OnLoginWithRefreshToken},
+        {"StartConnectToRoom", &SimRoomService::OnStartConnectToRoom},
+        {"ConnectToQB", &SimRoomService::OnConnectToQB},
+        {"CloseQBConnection", &SimRoomService::OnCloseQBConnection},
+        {"RefreshCalendar", &SimRoomService::OnRefreshCalendar},
+        {"SignOutQB", &SimRoomService::OnSignOutQB},
+        {"GetVersion", &SimRoomService::OnGetVersion},
+        {"GetDisplayVersion", &SimRoomService::OnGetDisplayVersion},
+        {"GetWebServer", &SimRoomService::OnGetWebServer},
+        {"IsDomainLoginMode", &SimRoomService::OnIsDomainLoginMode},
+    };
+    return handlers;
+}
+
+ServiceResult SimRoomService::Dispatch(const ServiceCall& call)
+{
+    const auto& handlers = Handlers();
+    if (const auto it = handlers.find(call.name); it != handlers.end()) {
+        return (this->*(it->second))(call);
+    }
+    // Arguments are masked where secret, so this line may be kept in any log.
+    QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: accepted " << call.ToString(true);
+    return {};
+}
+
+ServiceResult SimRoomService::OnPump(const ServiceCall&)
+{
+    if (m_pumping) {
+        return {};  // a handler that pumps again gets nothing: delivery stays in queue order
+    }
+    m_pumping = true;
+    // Only what was queued before this pump: answers to calls made by the handlers come later.
+    std::size_t budget = std::min<std::size_t>(m_pending.size(), static_cast<std::size_t>(m_scenario.eventsPerPump));
+    while (budget-- > 0 && !m_pending.empty()) {
+        PendingEvent event = std::move(m_pending.front());
+        m_pending.pop_front();
+        QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: delivering " << event.name;
+        event.deliver();
+    }
+    m_pumping = false;
+    return {};
+}
+
+ServiceResult SimRoomService::OnLoginWithEmail(const ServiceCall& call)
+{
+    const std::string email = TextArg(call, 0);
+    const std::string password = TextArg(call, 1);
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: e-mail sign-in requested for " << email;
+
+    if (!IsWellFormedEmail(email)) {
+        QueueSignInFailure(kSignInBadAddress);
+        return {};
+    }
+    const bool knownAccount = EqualNoCase(email, m_scenario.accountEmail);
+    const bool passwordMatches = !m_scenario.accountPassword.empty() &&
+                                 EqualConstantTime(password, m_scenario.accountPassword);
+    if (!knownAccount || !passwordMatches) {
+        QueueSignInFailure(kSignInBadPassword);
+        return {};
+    }
+
+    std::vector<RoomListEntry> rooms;
+    for (const SimRoom& room : m_scenario.rooms) {
+        rooms.push_back(RoomListEntry{room.text, room.address, room.name});
+    }
+    const std::wstring token = Utf8ToWide(IssueRefreshToken());
+    QueueWeb("myReceiveRoomList", [rooms, token](IQBTAppWebEvent& sink) {
+        const int32_t accountValue = 0;
+        sink.myReceiveRoomList(rooms, token, accountValue);
+    });
+    return {};
+}
+
+ServiceResult SimRoomService::OnLoginWithRefreshToken(const ServiceCall& call)
+{
+    const std::string token = TextArg(call, 0);
+    const std::string roomEmail = TextArg(call, 1);
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: refresh-token sign-in requested for room " << roomEmail;
+
+    if (!IsCurrentRefreshToken(token)) {
+        QueueSignInFailure(kSignInTokenRejected);
+        return {};
+    }
+    const SimRoom* room = FindRoomByAddress(roomEmail);
+    if (room == nullptr) {
+        QueueSignInFailure(kSignInBadAddress);
+        return {};
+    }
+    const LoginInfo info = BuildLoginInfo(*room, IssueRefreshToken());
+    QueueWeb("myWebLoginFinish", [info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(kSignInSuccess, &info); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnStartConnectToRoom(const ServiceCall& call)
+{
+    const std::string address = TextArg(call, 0);
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: connection to room application " << address << " requested";
+    m_connectedRoom = FindRoomByAppAddress(address);
+    m_roomVerified = false;
+    const int32_t reason = m_connectedRoom != nullptr ? 0 : kConnectUnreachable;
+    QueueConnect("myConnect", [reason](IQBTAppConnectQBEvent& sink) { sink.myConnect(reason); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
+{
+    const std::string address = TextArg(call, 1);
+    const std::string key = TextArg(call, 3);
+    const SimRoom* room = FindRoomByAppAddress(address);
+    if (room == nullptr || room != m_connectedRoom) {
+        QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: room description sent to " << address
+                                      << ", which is not connected";
+        QueueConnect("onCloseWithReason", [](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(kConnectUnreachable); });
+        return {};
+    }
+    const auto index = static_cast<std::size_t>(room - m_scenario.rooms.data());
+    if (!EqualConstantTime(key, m_roomKeys[index])) {
+        QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: room " << room->name << " rejected the room key";
+        m_connectedRoom = nullptr;
+        QueueConnect("onCloseWithReason", [](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(kConnectKeyRejected); });
+        return {};
+    }
+
+    m_roomVerified = true;
+    RoomInfo info;
+    info.roomState = 1;
+    info.roomName = room->name;
+    info.roomVersion = room->version;
+    const std::wstring presenceVersion = Utf8ToWide(room->presenceVersion);
+    QueueApp("myUpdateVexaPresenceVersion",
+             [presenceVersion](IQBTAppEvent& sink) { sink.myUpdateVexaPresenceVersion(presenceVersion); });
+    QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
+    QueueMeetingList();
+    return {};
+}
+
+ServiceResult SimRoomService::OnCloseQBConnection(const ServiceCall&)
+{
+    // The controller closed the link itself: a real room reports nothing back for that.
+    m_connectedRoom = nullptr;
+    m_roomVerified = false;
+    return {};
+}
+
+ServiceResult SimRoomService::OnRefreshCalendar(const ServiceCall&)
+{
+    if (!m_roomVerified) {
+        QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: calendar refresh without a room connection, ignored";
+        return {};
+    }
+    QueueMeetingList();
+    return {};
+}
+
+ServiceResult SimRoomService::OnSignOutQB(const ServiceCall&)
+{
+    m_refreshToken.clear();  // a signed-out account accepts no earlier token
+    return {};
+}
+
+ServiceResult SimRoomService::OnGetVersion(const ServiceCall&)
+{
+    ServiceResult result;
+    result.text = Utf8ToWide(m_scenario.version);
+    return result;
+}
+
+ServiceResult SimRoomService::OnGetDisplayVersion(const ServiceCall&)
+{
+    ServiceResult result;
+    result.text = Utf8ToWide(m_scenario.displayVersion);
+    return result;
+}
+
+ServiceResult SimRoomService::OnGetWebServer(const ServiceCall&)
+{
+    ServiceResult result;
+    result.text = Utf8ToWide(m_scenario.webServer);
+    return result;
+}
+
+ServiceResult SimRoomService::OnIsDomainLoginMode(const ServiceCall&)
+{
+    ServiceResult result;
+    result.flag = false;
+    return result;
+}
+
+void SimRoomService::QueueWeb(std::string name, std::function<void(IQBTAppWebEvent&)> event)
+{
+    m_pending.push_back({name, [this, name, event = std::move(event)] {
+                             if (IQBTAppWebEvent* sink = WebSink()) {
+                                 event(*sink);
+                             } else {
+                                 QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: no web interface for " << name;
+                             }
+                         }});
+}
+
+void SimRoomService::QueueConnect(std::string name, std::function<void(IQBTAppConnectQBEvent&)> event)
+{
+    m_pending.push_back({name, [this, name, event = std::move(event)] {
+                             if (IQBTAppConnectQBEvent* sink = ConnectSink()) {
+                                 event(*sink);
+                             } else {
+                                 QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: no connection interface for " << name;
+                             }
+                         }});
+}
+
+void SimRoomService::QueueApp(std::string name, std::function<void(IQBTAppEvent&)> event)
+{
+    m_pending.push_back({name, [this, name, event = std::move(event)] {
+                             if (IQBTAppEvent* sink = AppSink()) {
+                                 event(*sink);
+                             } else {
+                                 QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: no room interface for " << name;
+                             }
+                         }});
+}
+
+void SimRoomService::QueueSignInFailure(int32_t result)
+{
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: sign-in refused, result = " << result;
+    QueueWeb("myWebLoginFinish", [result](IQBTAppWebEvent& sink) {
+        const LoginInfo empty;
+        sink.myWebLoginFinish(result, &empty);
+    });
+}
+
+void SimRoomService::QueueMeetingList()
+{
+    const std::vector<MeetingItem> meetings = BuildMeetingList();
+    QueueApp("onUpdateMeetingListNotification",
+             [meetings](IQBTAppEvent& sink) { sink.onUpdateMeetingListNotification(meetings); });
+}
+
+const SimRoom* SimRoomService::FindRoomByAddress(const std::string& address) const
+{
+    for (const SimRoom& room : m_scenario.rooms) {
+        if (!address.empty() && EqualNoCase(room.address, address)) {
+            return &room;
+        }
+    }
+    return nullptr;
+}
+
+const SimRoom* SimRoomService::FindRoomByAppAddress(const std::string& appAddress) const
+{
+    for (const SimRoom& room : m_scenario.rooms) {
+        if (!appAddress.empty() && room.appAddress == appAddress) {
+            return &room;
+        }
+    }
+    return nullptr;
+}
+
+std::string SimRoomService::IssueRefreshToken()
+{
+    m_refreshToken = RandomHex(kTokenBytes);
+    return m_refreshToken;
+}
+
+bool SimRoomService::IsCurrentRefreshToken(const std::string& token) const
+{
+    return !m_refreshToken.empty() && EqualConstantTime(token, m_refreshToken);
+}
+
+LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string& refreshToken) const
+{
+    const auto index = static_cast<std::size_t>(&room - m_scenario.rooms.data());
+    LoginInfo info;
+    info.roomAddress = room.address;
+    info.roomAppAddress = room.appAddress;
+    info.roomKey = m_roomKeys[index];
+    info.refreshToken = refreshToken;
+    info.roomName = room.name;
+    info.controllerOnly = m_scenario.controllerOnly;
+    info.panelOnly = m_scenario.panelOnly;
+    info.ultrasonicDisabled = true;  // the simulated room has no speaker to play through
+    info.stateTimerPeriod = m_scenario.stateTimerPeriod;
+    return info;
+}
+
+std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
+{
+    // Whole minutes, so that the texts read like a calendar's.
+    const int64_t nowMs = m_wallClock() / 60000 * 60000;
+    const std::string roomName = m_connectedRoom ? m_connectedRoom->name : std::string();
+    std::vector<MeetingItem> meetings;
+    for (const SimMeeting& meeting : m_scenario.meetings) {
+        const int64_t startMs = nowMs + int64_t{meeting.startOffsetMinutes} * 60000;
+        MeetingItem item;
+        item.topic = meeting.topic;
+        item.meetingNumber = meeting.meetingNumber;
+        item.organizerName = meeting.organizerName;
+        item.startTime = IsoUtc(startMs);
+        item.endTime = IsoUtc(startMs + int64_t{meeting.durationMinutes} * 60000);
+        item.organizerEmail = meeting.organizerEmail;
+        item.creatorName = meeting.organizerName;
+        item.isPrivate = meeting.isPrivate;
+        item.roomName = roomName;
+        meetings.push_back(std::move(item));
+    }
+    return meetings;
+}
+
+}  // namespace qbt_sdk::sim

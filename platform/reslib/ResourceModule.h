@@ -1,0 +1,66 @@
+#pragma once
+
+// The loader's state behind the functions of reslib.h: the started module's folder, its string
+// tables and its image index. One process-wide instance, guarded by one lock.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace reslib {
+
+using StringTable = std::unordered_map<unsigned int, std::wstring>;
+
+class ResourceModule {
+public:
+    static ResourceModule& Instance();
+
+    // Handles: registry ids of found folders.
+    uintptr_t Register(const std::filesystem::path& folder);
+    void Unregister(uintptr_t id);
+    [[nodiscard]] std::optional<std::filesystem::path> FolderOf(uintptr_t id) const;
+
+    bool Start(uintptr_t id);
+    void Stop();
+
+    bool SelectTable(unsigned int tableId);
+    [[nodiscard]] unsigned int SelectedTable() const;
+    [[nodiscard]] bool LookupString(unsigned int id, std::wstring& out);
+
+    [[nodiscard]] std::filesystem::path Root() const;
+    [[nodiscard]] std::filesystem::path FindImage(const std::wstring& name, const std::wstring& type);
+
+    // Parses one string-table file; nullopt when unreadable or not a table.
+    [[nodiscard]] static std::optional<StringTable> ParseStringTable(const std::filesystem::path& file);
+
+private:
+    ResourceModule() = default;
+    void EnsureImageIndexLocked();
+    void EnsureFallbackLocked();
+
+    mutable std::mutex m_lock;
+    uintptr_t m_nextId { 1 };
+    std::map<uintptr_t, std::filesystem::path> m_modules;
+
+    std::filesystem::path m_root;  // empty while not started
+    unsigned int m_selectedTable { 0 };
+    StringTable m_selected;
+    bool m_fallbackLoaded { false };
+    StringTable m_fallback;
+
+    bool m_imageIndexBuilt { false };
+    // Lower-cased path below images/ -> file; lower-cased file name -> paths below images/.
+    std::unordered_map<std::wstring, std::filesystem::path> m_imagesByPath;
+    std::unordered_map<std::wstring, std::vector<std::wstring>> m_imagesByName;
+};
+
+// Case folding used for every resource name.
+[[nodiscard]] std::wstring FoldCase(const std::wstring& text);
+[[nodiscard]] std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& file);
+
+} // namespace reslib

@@ -1,0 +1,67 @@
+#pragma once
+
+// A visible window on a display (SDL), or on the headless back-end an in-memory window of the
+// same size. Painting: LockSurface() gives the pixel buffer, Present() shows the dirty part.
+// Input arrives as window messages on the UI thread:
+//   touch   -> WM_POINTERDOWN / WM_POINTERUPDATE / WM_POINTERUP, pointer id in LOWORD(wParam),
+//              flags in HIWORD(wParam), client position in lParam;
+//   mouse   -> WM_MOUSEMOVE, WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP, WM_MOUSEWHEEL;
+//   keys    -> WM_KEYDOWN / WM_KEYUP (virtual key in wParam), WM_CHAR (UTF-32 code point);
+//   closing -> WM_CLOSE; display added or removed -> WM_DISPLAYCHANGE; size -> WM_SIZE.
+// A window created with a class name also receives WM_COPYDATA sent from another process of the
+// same user (see CopyData.h).
+
+#include "win/Surface.h"
+#include "win/Window.h"
+#include "win/WinTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace win {
+
+class TopLevelWindowBackend;
+
+class TopLevelWindow : public MessageTarget {
+public:
+    TopLevelWindow();
+    ~TopLevelWindow() override;
+
+    // Creates the window on displayIndex (clamped to the displays present). Full-screen covers
+    // the display's bounds; otherwise the window gets `size` (0 = the display's work area) and is
+    // centred on the display. Hidden until Show(true). WM_CREATE is sent once the window exists.
+    bool Create(const std::wstring& className, const std::wstring& title, int displayIndex,
+                bool fullScreen, SIZE size = {});
+
+    void Show(bool show);
+    [[nodiscard]] bool IsVisible() const;
+    [[nodiscard]] SIZE GetClientSize() const;
+    [[nodiscard]] int GetDisplayIndex() const;
+    // Moves the window to another display (keeps full-screen).
+    bool MoveToDisplay(int displayIndex);
+    void SetTitle(const std::wstring& title);
+
+    // The pixel buffer, cairo ARGB32 layout; invalid when the window is gone.
+    [[nodiscard]] Surface LockSurface();
+    // Shows the buffer; dirty == nullptr means all of it.
+    void Present(const RECT* dirty = nullptr);
+    // A copy of the pixels last presented (width * height, row-major, ARGB32).
+    [[nodiscard]] std::vector<uint32_t> ReadPresentedPixels() const;
+    // Number of Present calls so far.
+    [[nodiscard]] int PresentCount() const;
+
+    // Listens for copy-data from other processes under this class name (done by Create already).
+    bool EnableCopyDataReceiver(const std::wstring& className);
+
+    // The window system changed the size (the buffer follows; WM_SIZE is posted by the caller).
+    void OnBackendResized(int width, int height);
+
+protected:
+    void OnDestroyWindow() override;
+
+private:
+    std::unique_ptr<TopLevelWindowBackend> m_backend;
+};
+
+}  // namespace win

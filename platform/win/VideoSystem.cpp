@@ -1,0 +1,206 @@
+#include "win/VideoSystem.h"
+
+#include "win/Edid.h"
+#include "win/Log.h"
+#include "win/MessageLoop.h"
+#include "win/MessageLoopImpl.h"
+#include "win/SdlEventSource.h"
+#include "win/Window.h"
+#include "win/WindowRegistry.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace win {
+
+namespace {
+
+DisplayInfo DefaultHeadlessDisplay()
+{
+    DisplayInfo d;
+    d.index = 0;
+    d.bounds = RECT { 0, 0, 1920, 1080 };
+    d.workArea = d.bounds;
+    d.scale = 1.0f;
+    d.name = L"Headless-1";
+    d.primary = true;
+    return d;
+}
+
+std::wstring Widen(const std::string& utf8)
+{
+    // Display names are ASCII in practice; anything else is kept byte by byte.
+    std::wstring out;
+    out.reserve(utf8.size());
+    for (unsigned char c : utf8)
+        out.push_back(static_cast<wchar_t>(c));
+    return out;
+}
+
+RECT ToRect(const SDL_Rect& r) { return RECT { r.x, r.y, r.x + r.w, r.y + r.h }; }
+
+bool EnvSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+VideoSystem& VideoSystem::Get()
+{
+    static VideoSystem* system = new VideoSystem();  // lives until the process ends
+    return *system;
+}
+
+VideoSystem::VideoSystem()
+{
+    m_headlessDisplays.push_back(DefaultHeadlessDisplay());
+    if (EnvSet("QBT_TEST")) {
+        Log(1, "VideoSystem: headless back-end (test run)");
+        return;
+    }
+    // The program handles its own signals and decides itself when the display may blank.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log(2, std::string("VideoSystem: SDL video unavailable (") + SDL_GetError() + "), headless back-end");
+        return;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log(1, std::string("VideoSystem: SDL video driver ") + (driver ? driver : "(none)"));
+    m_headless = false;
+    m_source = new SdlEventSource();
+    MessageLoop::Current()->Impl().SetEventSource(m_source);
+}
+
+std::vector<DisplayInfo> VideoSystem::Displays()
+{
+    if (m_headless) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_headlessDisplays;
+    }
+    std::vector<DisplayInfo> out;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        DisplayInfo d;
+        d.index = i;
+        SDL_Rect r {};
+        if (SDL_GetDisplayBounds(i, &r) == 0)
+            d.bounds = ToRect(r);
+        d.workArea = SDL_GetDisplayUsableBounds(i, &r) == 0 ? ToRect(r) : d.bounds;
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(i, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
+            // Scales come in quarter steps, never below 1.
+            const float steps = std::round(ddpi / 96.0f * 4.0f) / 4.0f;
+            d.scale = steps < 1.0f ? 1.0f : steps;
+        }
+        if (const char* name = SDL_GetDisplayName(i))
+            d.name = Widen(name);
+        d.primary = d.bounds.left == 0 && d.bounds.top == 0;
+        out.push_back(d);
+    }
+    if (!out.empty() && std::none_of(out.begin(), out.end(), [](const DisplayInfo& d) { return d.primary; }))
+        out.front().primary = true;
+
+    // Model ids: match monitors by their EDID name, else by order when the counts agree.
+    const std::vector<EdidMonitor> monitors = ReadConnectedMonitors();
+    std::vector<bool> used(monitors.size(), false);
+    for (DisplayInfo& d : out) {
+        for (size_t m = 0; m < monitors.size(); ++m) {
+            if (!used[m] && !monitors[m].name.empty() && Widen(monitors[m].name) == d.name) {
+                d.modelId = monitors[m].modelId;
+                used[m] = true;
+                break;
+            }
+        }
+    }
+    if (monitors.size() == out.size()) {
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i].modelId.empty() && !used[i])
+                out[i].modelId = monitors[i].modelId;
+    }
+    return out;
+}
+
+void VideoSystem::SetHeadlessDisplays(std::vector<DisplayInfo> displays)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (displays.empty())
+            displays.push_back(DefaultHeadlessDisplay());
+        bool anyPrimary = false;
+        for (size_t i = 0; i < displays.size(); ++i) {
+            displays[i].index = static_cast<int>(i);
+            anyPrimary = anyPrimary || displays[i].primary;
+        }
+        if (!anyPrimary)
+            displays.front().primary = true;
+        m_headlessDisplays = std::move(displays);
+    }
+    if (m_headless)
+        BroadcastDisplayChange();
+}
+
+void VideoSystem::AddSdlWindow(uint32_t sdlId, HWND hwnd)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_sdlWindows[sdlId] = hwnd;
+}
+
+void VideoSystem::RemoveSdlWindow(uint32_t sdlId)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_sdlWindows.erase(sdlId);
+}
+
+HWND VideoSystem::WindowFor(uint32_t sdlId) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_sdlWindows.find(sdlId);
+    if (it != m_sdlWindows.end())
+        return it->second;
+    // Events without a window (some touch drivers) go to the first window.
+    return m_sdlWindows.empty() || sdlId != 0 ? nullptr : m_sdlWindows.begin()->second;
+}
+
+void VideoSystem::SetKeepDisplayOn(bool keepOn)
+{
+    m_keepDisplayOn = keepOn;
+    if (m_headless)
+        return;
+    if (keepOn)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+    Log(1, std::string("VideoSystem: keep display on ") + (keepOn ? "true" : "false"));
+}
+
+void BroadcastDisplayChange()
+{
+    const std::vector<DisplayInfo> displays = VideoSystem::Get().Displays();
+    LPARAM size = 0;
+    for (const DisplayInfo& d : displays)
+        if (d.primary)
+            size = MAKELPARAM(d.bounds.right - d.bounds.left, d.bounds.bottom - d.bounds.top);
+    for (HWND hwnd : WindowRegistry::Get().TopLevelWindows())
+        PostMessage(hwnd, WM_DISPLAYCHANGE, 32, size);
+}
+
+std::vector<DisplayInfo> EnumDisplays() { return VideoSystem::Get().Displays(); }
+
+void SetHeadlessDisplays(std::vector<DisplayInfo> displays)
+{
+    VideoSystem::Get().SetHeadlessDisplays(std::move(displays));
+}
+
+void SetKeepDisplayOn(bool keepOn) { VideoSystem::Get().SetKeepDisplayOn(keepOn); }
+
+bool IsKeepDisplayOn() { return VideoSystem::Get().KeepDisplayOn(); }
+
+bool IsHeadless() { return VideoSystem::Get().Headless(); }
+
+}  // namespace win

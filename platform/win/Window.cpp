@@ -1,0 +1,143 @@
+#include "win/Window.h"
+
+#include "win/MessageLoop.h"
+#include "win/MessageLoopImpl.h"
+#include "win/WindowInternal.h"
+#include "win/WindowRegistry.h"
+
+#include <future>
+#include <memory>
+
+namespace win {
+
+namespace {
+
+// What the default window procedure does with what a window left unhandled.
+LRESULT DefaultProcessing(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CLOSE:
+        if (MessageTarget* target = WindowRegistry::Get().Find(hwnd))
+            target->Destroy();
+        return 0;
+    case WM_POINTERDOWN:
+    case WM_POINTERUPDATE:
+    case WM_POINTERUP: {
+        // The primary pointer is promoted to the mouse, so windows that only know the mouse
+        // still work by touch.
+        if (!IS_POINTER_PRIMARY_WPARAM(wParam))
+            return 0;
+        const bool inContact = IS_POINTER_INCONTACT_WPARAM(wParam);
+        const UINT mouse = msg == WM_POINTERDOWN ? WM_LBUTTONDOWN
+                           : msg == WM_POINTERUP ? WM_LBUTTONUP
+                                                 : WM_MOUSEMOVE;
+        const WPARAM keys = (msg == WM_POINTERDOWN || (msg == WM_POINTERUPDATE && inContact)) ? MK_LBUTTON : 0;
+        return DeliverMessage(hwnd, mouse, keys, lParam);
+    }
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+LRESULT DeliverMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    MessageTarget* target = WindowRegistry::Get().Find(hwnd);
+    if (target == nullptr)
+        return 0;
+    bool handled = false;
+    const LRESULT result = target->HandleMessage(msg, wParam, lParam, handled);
+    if (handled)
+        return result;
+    // The handler may have destroyed the window (or its object): look it up again.
+    if (!WindowRegistry::Get().Contains(hwnd))
+        return result;
+    return DefaultProcessing(hwnd, msg, wParam, lParam);
+}
+
+MessageTarget::~MessageTarget()
+{
+    if (m_hwnd == nullptr)
+        return;
+    // The derived part is gone: release the handle without calling into it.
+    const HWND hwnd = m_hwnd;
+    MessageLoop::Current()->Impl().KillWindowTimers(hwnd);
+    WindowRegistry::Get().Remove(hwnd);
+    m_hwnd = nullptr;
+}
+
+LRESULT MessageTarget::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    handled = false;
+    return 0;
+}
+
+bool MessageTarget::Register(const std::wstring& className, bool topLevel)
+{
+    if (m_hwnd != nullptr)
+        return false;
+    m_className = className;
+    m_hwnd = WindowRegistry::Get().Add(this, className, topLevel);
+    return true;
+}
+
+bool MessageTarget::CreateMessageOnly(const std::wstring& className)
+{
+    if (!Register(className, false))
+        return false;
+    DeliverMessage(m_hwnd, WM_CREATE, 0, 0);
+    return true;
+}
+
+void MessageTarget::Destroy()
+{
+    if (m_hwnd == nullptr || m_destroying)
+        return;
+    m_destroying = true;
+    const HWND hwnd = m_hwnd;
+    DeliverMessage(hwnd, WM_DESTROY, 0, 0);
+    OnDestroyWindow();
+    MessageLoop::Current()->Impl().KillWindowTimers(hwnd);
+    WindowRegistry::Get().Remove(hwnd);
+    m_hwnd = nullptr;
+    m_destroying = false;
+    // Last: the object may delete itself here.
+    OnFinalMessage(hwnd);
+}
+
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd != nullptr && !WindowRegistry::Get().Contains(hwnd))
+        return false;
+    MSG m {};
+    m.hwnd = hwnd;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return MessageLoop::Current()->Impl().Post(m);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!WindowRegistry::Get().Contains(hwnd))
+        return 0;
+    MessageLoopImpl& loop = MessageLoop::Current()->Impl();
+    if (loop.IsLoopThread())
+        return DeliverMessage(hwnd, msg, wParam, lParam);
+    // From another thread: carried over to the UI thread, waiting for its answer.
+    auto promise = std::make_shared<std::promise<LRESULT>>();
+    std::future<LRESULT> answer = promise->get_future();
+    loop.PostTask([promise, hwnd, msg, wParam, lParam] {
+        promise->set_value(DeliverMessage(hwnd, msg, wParam, lParam));
+    });
+    return answer.get();
+}
+
+bool IsWindow(HWND hwnd) { return hwnd != nullptr && WindowRegistry::Get().Contains(hwnd); }
+
+HWND FindWindow(const std::wstring& className) { return WindowRegistry::Get().FindByClass(className); }
+
+MessageTarget* FromHandle(HWND hwnd) { return WindowRegistry::Get().Find(hwnd); }
+
+}  // namespace win

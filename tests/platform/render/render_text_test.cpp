@@ -1,0 +1,205 @@
+#include "duilib/render/UIRender.h"
+
+#include "RenderTestFolder.h"
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <set>
+#include <string>
+
+namespace {
+
+using DuiLib::CRenderEngine;
+using DuiLib::TFontInfo;
+
+TFontInfo Font(int size, bool bold = false, const wchar_t* family = L"")
+{
+    TFontInfo font;
+    font.family = family;
+    font.size = size;
+    font.bold = bold;
+    return font;
+}
+
+// Columns and rows that hold ink, to see where text landed.
+struct Ink {
+    int left { -1 }, right { -1 }, top { -1 }, bottom { -1 };
+};
+
+Ink FindInk(const TestCanvas& canvas)
+{
+    Ink ink;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            if (Alpha(canvas.At(x, y)) < 0x40)
+                continue;
+            ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = ink.top < 0 ? y : std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    return ink;
+}
+
+class RenderTextTest : public ::testing::Test {
+protected:
+    RenderTestFolder m_folder;
+};
+
+TEST_F(RenderTextTest, UsesTheShippedFontsOnly)
+{
+    ASSERT_TRUE(CRenderEngine::InitFonts());
+    EXPECT_TRUE(CRenderEngine::AreFontsShipped());
+    EXPECT_EQ(CRenderEngine::GetDefaultFontFamily(), L"DejaVu Sans");
+
+    std::set<std::string> families;
+    FcConfig* config = FcConfigGetCurrent();
+    for (const FcSetName set : { FcSetSystem, FcSetApplication }) {
+        FcFontSet* fonts = FcConfigGetFonts(config, set);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+                families.insert(reinterpret_cast<const char*>(family));
+        }
+    }
+    ASSERT_TRUE(families.count("DejaVu Sans"));
+    for (const auto& family : families)
+        EXPECT_TRUE(family == "DejaVu Sans" || (family.rfind("Noto Sans", 0) == 0 && family.find("CJK") != std::string::npos))
+            << family;
+}
+
+TEST_F(RenderTextTest, MeasuringGivesTheRecordedSizeEveryTime)
+{
+    const std::wstring text = L"Meeting Room 12 - Join";
+    const SIZE first = CRenderEngine::MeasureText(text, Font(16), DT_SINGLELINE, 0, 1.0);
+    const SIZE second = CRenderEngine::MeasureText(text, Font(16), DT_SINGLELINE, 0, 1.0);
+    EXPECT_EQ(first.cx, second.cx);
+    EXPECT_EQ(first.cy, second.cy);
+    // Recorded once with the shipped DejaVu Sans; any machine gives the same.
+    EXPECT_EQ(first.cx, 186);
+    EXPECT_EQ(first.cy, 19);
+}
+
+TEST_F(RenderTextTest, FacesTheLayoutsNameMeasureLikeTheShippedOne)
+{
+    const std::wstring text = L"Settings";
+    const SIZE shipped = CRenderEngine::MeasureText(text, Font(14, false, L"DejaVu Sans"), DT_SINGLELINE, 0, 1.0);
+    for (const wchar_t* family : { L"Segoe UI", L"Arial", L"", L"No Such Family" }) {
+        const SIZE size = CRenderEngine::MeasureText(text, Font(14, false, family), DT_SINGLELINE, 0, 1.0);
+        EXPECT_EQ(size.cx, shipped.cx) << std::string(family, family + wcslen(family));
+        EXPECT_EQ(size.cy, shipped.cy);
+    }
+}
+
+TEST_F(RenderTextTest, FlagsShapeTheMeasuredBox)
+{
+    const std::wstring text = L"The room application signed this controller out";
+    const SIZE line = CRenderEngine::MeasureText(text, Font(16), DT_SINGLELINE, 0, 1.0);
+    ASSERT_GT(line.cx, 200);
+
+    const SIZE wrapped = CRenderEngine::MeasureText(text, Font(16), DT_WORDBREAK, 150, 1.0);
+    EXPECT_LE(wrapped.cx, 150);
+    EXPECT_GT(wrapped.cy, 2 * line.cy);
+
+    const SIZE ellipsized = CRenderEngine::MeasureText(text, Font(16), DT_SINGLELINE | DT_END_ELLIPSIS, 150, 1.0);
+    EXPECT_LE(ellipsized.cx, 150);
+    EXPECT_GT(ellipsized.cx, 100);
+    EXPECT_EQ(ellipsized.cy, line.cy);
+
+    const SIZE singleIgnoresWidth = CRenderEngine::MeasureText(text, Font(16), DT_SINGLELINE | DT_WORDBREAK, 150, 1.0);
+    EXPECT_EQ(singleIgnoresWidth.cx, line.cx);
+
+    const SIZE twoLines = CRenderEngine::MeasureText(L"one\ntwo", Font(16), 0, 0, 1.0);
+    const SIZE oneLine = CRenderEngine::MeasureText(L"one\ntwo", Font(16), DT_SINGLELINE, 0, 1.0);
+    EXPECT_EQ(twoLines.cy, 2 * oneLine.cy);
+
+    const SIZE doubled = CRenderEngine::MeasureText(text, Font(16), DT_SINGLELINE, 0, 2.0);
+    EXPECT_NEAR(double(doubled.cx), 2.0 * line.cx, 0.02 * line.cx);
+
+    EXPECT_GT(CRenderEngine::MeasureText(L"Settings", Font(16, true), DT_SINGLELINE, 0, 1.0).cx,
+              CRenderEngine::MeasureText(L"Settings", Font(16), DT_SINGLELINE, 0, 1.0).cx);
+
+    const SIZE empty = CRenderEngine::MeasureText(L"", Font(16), DT_SINGLELINE, 0, 1.0);
+    EXPECT_EQ(empty.cx, 0);
+    EXPECT_EQ(empty.cy, 0);
+}
+
+TEST_F(RenderTextTest, AmpersandIsAPrefixUnlessNoPrefix)
+{
+    const SIZE plain = CRenderEngine::MeasureText(L"Q and A", Font(16), DT_SINGLELINE, 0, 1.0);
+    EXPECT_EQ(CRenderEngine::MeasureText(L"Q &and A", Font(16), DT_SINGLELINE, 0, 1.0).cx, plain.cx);
+    EXPECT_GT(CRenderEngine::MeasureText(L"Q &and A", Font(16), DT_SINGLELINE | DT_NOPREFIX, 0, 1.0).cx, plain.cx);
+    EXPECT_EQ(CRenderEngine::MeasureText(L"Q && A", Font(16), DT_SINGLELINE, 0, 1.0).cx,
+              CRenderEngine::MeasureText(L"Q & A", Font(16), DT_SINGLELINE | DT_NOPREFIX, 0, 1.0).cx);
+}
+
+TEST_F(RenderTextTest, CjkTextFindsAFallbackFace)
+{
+    const SIZE cjk = CRenderEngine::MeasureText(L"会议室", Font(16), DT_SINGLELINE, 0, 1.0);
+    EXPECT_GT(cjk.cx, 30);
+    EXPECT_GT(cjk.cy, 0);
+}
+
+TEST_F(RenderTextTest, AlignmentPlacesTheText)
+{
+    struct Case {
+        UINT style;
+        bool right;
+        bool bottom;
+        bool centre;
+    };
+    const Case cases[] = {
+        { DT_SINGLELINE | DT_LEFT | DT_TOP, false, false, false },
+        { DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, true, true, false },
+        { DT_SINGLELINE | DT_CENTER | DT_VCENTER, false, false, true },
+    };
+    for (const auto& c : cases) {
+        TestCanvas canvas(200, 60);
+        CRenderEngine::DrawText(canvas.cr(), RECT { 0, 0, 200, 60 }, L"Join", 0xFF000000, Font(16), c.style, 1.0);
+        const Ink ink = FindInk(canvas);
+        ASSERT_GE(ink.left, 0) << c.style;
+        if (c.centre) {
+            EXPECT_NEAR((ink.left + ink.right) / 2.0, 100.0, 4.0);
+            EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 30.0, 6.0);
+        } else {
+            EXPECT_EQ(ink.left < 100, !c.right) << c.style;
+            EXPECT_EQ(ink.top > 30, c.bottom) << c.style;
+        }
+    }
+}
+
+TEST_F(RenderTextTest, CalcRectDrawsNothingAndColourAlphaZeroIsOpaque)
+{
+    TestCanvas measured(200, 40);
+    CRenderEngine::DrawText(measured.cr(), RECT { 0, 0, 200, 40 }, L"Join", 0xFF000000, Font(16),
+                            DT_CALCRECT | DT_SINGLELINE, 1.0);
+    EXPECT_LT(FindInk(measured).left, 0);
+
+    TestCanvas drawn(200, 40);
+    CRenderEngine::DrawText(drawn.cr(), RECT { 0, 0, 200, 40 }, L"Join", 0x00BABACC, Font(16), DT_SINGLELINE, 1.0);
+    EXPECT_GE(FindInk(drawn).left, 0);
+
+    RECT rc { 10, 10, 9999, 9999 };
+    CRenderEngine::CalcTextRect(rc, L"Join", Font(16), DT_CALCRECT | DT_SINGLELINE, 1.0);
+    const SIZE size = CRenderEngine::MeasureText(L"Join", Font(16), DT_SINGLELINE, 0, 1.0);
+    EXPECT_EQ(rc.right - rc.left, size.cx);
+    EXPECT_EQ(rc.bottom - rc.top, size.cy);
+}
+
+TEST_F(RenderTextTest, DrawnTextStaysInsideItsRectangle)
+{
+    TestCanvas canvas(200, 40);
+    CRenderEngine::DrawText(canvas.cr(), RECT { 20, 10, 60, 30 }, L"A much longer text than fits", 0xFF000000, Font(16),
+                            DT_SINGLELINE, 1.0);
+    const Ink ink = FindInk(canvas);
+    ASSERT_GE(ink.left, 0);
+    EXPECT_GE(ink.left, 20);
+    EXPECT_LT(ink.right, 60);
+    EXPECT_GE(ink.top, 10);
+    EXPECT_LT(ink.bottom, 30);
+}
+
+} // namespace

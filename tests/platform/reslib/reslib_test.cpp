@@ -1,0 +1,236 @@
+#include "reslib/reslib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+std::string ToText(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A resource folder of its own per test, found through QBT_RESOURCES_DIR as the program finds its own.
+class ReslibTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() / ("reslib_test_" + std::to_string(::getpid()) + "_"
+                                              + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        WriteFile(m_root / "strings/507.xml",
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n"
+                  "  <string id=\"1000\">Room Controller</string>\n"
+                  "  <string id=\"2088\">Reconnecting...</string>\n"
+                  "  <string id=\"2164\">Failed (%d) &amp; more</string>\n"
+                  "</strings>\n");
+        WriteFile(m_root / "strings/510.xml",
+                  "<strings><string id=\"1000\">Raumsteuerung</string><string id=\"3000\">Nur Deutsch</string>"
+                  "<string id=\"x\">no id</string></strings>");
+        WriteFile(m_root / "strings/512.xml", "<strings><string id=\"1000\">broken");
+        WriteFile(m_root / "layouts/101.xml", "<Window><Label name=\"a\"/></Window>");
+        WriteFile(m_root / "menus/7.xml", "<Menu/>");
+        WriteFile(m_root / "sounds/3.wav", "RIFFdata");
+        WriteFile(m_root / "images/REVIRADAVAZ/MuteMic.png", "mute-mic");
+        WriteFile(m_root / "images/QMIMGRES/SwitchCamera_Selected.png", "switch-camera");
+        WriteFile(m_root / "images/REVIRADAVAZ/dup.png", "dup-layout");
+        WriteFile(m_root / "images/QMIMGRES/dup.png", "dup-picture");
+        WriteFile(m_root / "images/REVIRADAVAZ/flags/DE.PNG", "flag-de");
+        ::setenv("QBT_RESOURCES_DIR", m_root.c_str(), 1);
+        m_module = LoadResourceModule();
+        ASSERT_NE(m_module, nullptr);
+        ASSERT_TRUE(ReslibStartup(m_module, 0));
+    }
+
+    void TearDown() override
+    {
+        ReslibShutdown();
+        FreeResourceModule(m_module);
+        ::unsetenv("QBT_RESOURCES_DIR");
+        fs::remove_all(m_root);
+    }
+
+    fs::path m_root;
+    ResModule m_module { nullptr };
+};
+
+TEST_F(ReslibTest, SelectedTableGivesItsTexts)
+{
+    ASSERT_TRUE(LoadResXml(510));
+    EXPECT_EQ(GetSelectedStringTable(), 510u);
+    EXPECT_EQ(LoadStringFromRes(1000), L"Raumsteuerung");
+    EXPECT_EQ(LoadStringFromRes(3000), L"Nur Deutsch");
+
+    ASSERT_TRUE(LoadResXml(507));
+    EXPECT_EQ(LoadStringFromRes(1000), L"Room Controller");
+    EXPECT_EQ(LoadStringFromRes(2164), L"Failed (%d) & more");
+    EXPECT_TRUE(LoadStringFromRes(3000).IsEmpty()) << "a text of the German table must not linger";
+}
+
+TEST_F(ReslibTest, MissingIdFallsBackToEnglish)
+{
+    ASSERT_TRUE(LoadResXml(510));
+    EXPECT_EQ(LoadStringFromRes(2088), L"Reconnecting...");
+}
+
+TEST_F(ReslibTest, UnknownIdIsEmpty)
+{
+    for (const unsigned int table : { 507u, 510u }) {
+        ASSERT_TRUE(LoadResXml(table));
+        EXPECT_TRUE(LoadStringFromRes(999999).IsEmpty());
+        wchar_t buffer[8] = { L'x', L'x', 0 };
+        EXPECT_EQ(LoadStringFromRes(999999, nullptr, 0), 0);
+        EXPECT_EQ(LoadStringFromRes(999999, buffer, 8), 0);
+        EXPECT_EQ(buffer[0], L'\0');
+    }
+}
+
+TEST_F(ReslibTest, LowLevelFormGivesLengthThenText)
+{
+    ASSERT_TRUE(LoadResXml(507));
+    const int length = LoadStringFromRes(1000, nullptr, 0);
+    EXPECT_EQ(length, 15);
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'?');
+    EXPECT_EQ(LoadStringFromRes(1000, buffer.data(), length + 1), length);
+    EXPECT_EQ(std::wstring(buffer.data()), L"Room Controller");
+
+    wchar_t small[5];
+    EXPECT_EQ(LoadStringFromRes(1000, small, 5), 4);
+    EXPECT_EQ(std::wstring(small), L"Room");
+}
+
+TEST_F(ReslibTest, TablesOutOfRangeMissingOrCorruptAreRefused)
+{
+    ASSERT_TRUE(LoadResXml(510));
+    struct Case {
+        unsigned int table;
+        const char* why;
+    };
+    const Case cases[] = { { 506, "below the range" }, { 516, "above the range" }, { 0, "zero" },
+                           { 511, "file missing" }, { 512, "file corrupt" } };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(LoadResXml(c.table)) << c.why;
+        // The previous selection stays usable.
+        EXPECT_EQ(LoadStringFromRes(1000), L"Raumsteuerung") << c.why;
+    }
+}
+
+TEST_F(ReslibTest, EnglishIsUsedBeforeAnyTableIsSelected)
+{
+    EXPECT_EQ(GetSelectedStringTable(), 0u);
+    EXPECT_EQ(LoadStringFromRes(1000), L"Room Controller");
+}
+
+TEST_F(ReslibTest, ImagesAreFoundWithoutRegardToCase)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* type;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { L"MuteMic.png", L"REVIRADAVAZ", "mute-mic" },
+        { L"mutemic.png", L"REVIRADAVAZ", "mute-mic" },
+        { L"MUTEMIC.PNG", L"reviradavaz", "mute-mic" },
+        { L"MuteMic.png", L"QMIMGRES", "mute-mic" },  // the type is a hint, not a wall
+        { L"MuteMic.png", L"", "mute-mic" },
+        { L"SWITCHCAMERA_SELECTED.PNG", L"QMIMGRES", "switch-camera" },
+        { L"SwitchCamera_Selected.png", L"REVIRADAVAZ", "switch-camera" },
+        { L"dup.png", L"REVIRADAVAZ", "dup-layout" },  // the type's own folder wins
+        { L"DUP.png", L"QMIMGRES", "dup-picture" },
+        { L"de.png", L"REVIRADAVAZ", "flag-de" },
+        { L"flags/de.png", L"REVIRADAVAZ", "flag-de" },
+        { L"REVIRADAVAZ\\Flags\\De.png", L"", "flag-de" },
+        { L"missing.png", L"REVIRADAVAZ", "" },
+        { L"", L"REVIRADAVAZ", "" },
+        { L"../strings/507.xml", L"", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToText(LoadResourceBytes(c.name, c.type)), c.expected) << std::string(c.name, c.name + wcslen(c.name));
+    EXPECT_FALSE(GetImagePath(L"mutemic.PNG", L"REVIRADAVAZ").empty());
+    EXPECT_TRUE(GetImagePath(L"none.png", L"REVIRADAVAZ").empty());
+}
+
+TEST_F(ReslibTest, LayoutsMenusAndSoundsById)
+{
+    EXPECT_EQ(LoadLayoutXml(101), "<Window><Label name=\"a\"/></Window>");
+    EXPECT_TRUE(LoadLayoutXml(102).empty());
+    EXPECT_EQ(LoadMenuXml(7), "<Menu/>");
+    EXPECT_TRUE(LoadMenuXml(8).empty());
+    EXPECT_EQ(ToText(LoadSoundBytes(3)), "RIFFdata");
+    EXPECT_TRUE(LoadSoundBytes(4).empty());
+    EXPECT_FALSE(GetSoundPath(3).empty());
+    EXPECT_TRUE(GetSoundPath(4).empty());
+    EXPECT_EQ(GetResourcePath(L"fonts"), (fs::weakly_canonical(m_root) / "fonts").wstring());
+}
+
+TEST_F(ReslibTest, ShutdownForgetsEverything)
+{
+    ASSERT_TRUE(LoadResXml(510));
+    ReslibShutdown();
+    EXPECT_TRUE(LoadStringFromRes(1000).IsEmpty());
+    EXPECT_TRUE(LoadLayoutXml(101).empty());
+    EXPECT_TRUE(LoadResourceBytes(L"MuteMic.png", L"REVIRADAVAZ").empty());
+    EXPECT_FALSE(LoadResXml(510));
+    EXPECT_TRUE(GetResourcePath().empty());
+}
+
+TEST(ReslibMissingModuleTest, MissingFolderGivesZeroHandleAndEmptyLoads)
+{
+    ::setenv("QBT_RESOURCES_DIR", "/nonexistent/qbt/resources", 1);
+    const ResModule module = LoadResourceModule();
+    ::unsetenv("QBT_RESOURCES_DIR");
+    EXPECT_EQ(module, nullptr);
+    EXPECT_FALSE(ReslibStartup(module, 0));
+    EXPECT_FALSE(LoadResXml(507));
+    EXPECT_TRUE(LoadStringFromRes(1000).IsEmpty());
+    EXPECT_EQ(LoadStringFromRes(1000, nullptr, 0), 0);
+    EXPECT_TRUE(LoadLayoutXml(101).empty());
+    EXPECT_TRUE(LoadMenuXml(1).empty());
+    EXPECT_TRUE(LoadResourceBytes(L"x.png", L"REVIRADAVAZ").empty());
+    EXPECT_TRUE(LoadSoundBytes(1).empty());
+    EXPECT_TRUE(GetResourceModuleFolder(module).empty());
+    ReslibShutdown();
+}
+
+TEST(ReslibShippedTablesTest, EveryLanguageTableLoadsWithTitleAndTag)
+{
+    const fs::path shipped = fs::path(QBT_TEST_SOURCE_DIR) / ".." / "resources";
+    const ResModule module = LoadResourceModuleFromFolder(shipped.wstring());
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(ReslibStartup(module, 0));
+    struct Case {
+        unsigned int table;
+        const wchar_t* tag;
+    };
+    const Case cases[] = { { 507, L"en-us" }, { 508, L"zh-cn" }, { 509, L"zh-tw" }, { 510, L"de-de" }, { 511, L"es-es" },
+                           { 512, L"fr-fr" }, { 513, L"ja-jp" }, { 514, L"pt-br" }, { 515, L"ru-ru" } };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadResXml(c.table)) << c.table;
+        EXPECT_FALSE(LoadStringFromRes(1000).IsEmpty()) << c.table;
+        EXPECT_EQ(LoadStringFromRes(2664), c.tag) << c.table;
+        // Ids a table lacks come from English.
+        EXPECT_FALSE(LoadStringFromRes(2833).IsEmpty()) << c.table;
+    }
+    ReslibShutdown();
+    FreeResourceModule(module);
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include "WinTestSupport.h"
+
+#include "win/CopyData.h"
+#include "win/TopLevelWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct CopyRecord {
+    ULONG_PTR kind;
+    std::string bytes;
+    bool operator==(const CopyRecord&) const = default;
+};
+
+class ReceivingWindow : public win::TopLevelWindow {
+public:
+    std::vector<CopyRecord> records;
+    size_t quitAfter = 0;
+
+    LRESULT HandleMessage(UINT msg, WPARAM, LPARAM lParam, bool& handled) override
+    {
+        if (msg != WM_COPYDATA)
+            return 0;
+        handled = true;
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        records.push_back({ data->dwData, std::string(static_cast<const char*>(data->lpData), data->cbData) });
+        if (records.size() == quitAfter)
+            win::MessageLoop::PostQuit(0);
+        return static_cast<LRESULT>(100 + data->cbData);
+    }
+};
+
+// These exchanges run on real threads and sockets; the loop runs on the real clock with a
+// safety timer so a fault fails the test instead of hanging it.
+class CopyDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qbt_copydata_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_runtime = pattern;
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        m_oldRuntime = old ? old : "";
+        m_hadRuntime = old != nullptr;
+        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        className = L"qbt_test_wnd_" + std::to_wstring(getpid());
+    }
+    void TearDown() override
+    {
+        win::CopyDataReceiver::SetAllowedPeerUidForTesting(-1);
+        if (m_hadRuntime)
+            setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        std::filesystem::remove_all(m_runtime);
+        Drain();
+    }
+
+    int RunWithSafetyTimer()
+    {
+        const UINT_PTR safety = win::SetThreadTimer(20000, [](UINT_PTR) { win::MessageLoop::PostQuit(-1); });
+        const int code = win::MessageLoop::Current()->Run();
+        win::KillThreadTimer(safety);
+        return code;
+    }
+
+    std::wstring className;
+
+private:
+    std::string m_runtime;
+    std::string m_oldRuntime;
+    bool m_hadRuntime = false;
+};
+
+TEST_F(CopyDataTest, AnotherProcessHandsOverInOrderWithKindAndBytes)
+{
+    ReceivingWindow window;
+    ASSERT_TRUE(window.Create(className, L"receiver", 0, true));
+    window.quitAfter = 3;
+    struct stat st {};
+    ASSERT_EQ(stat((std::string(std::getenv("XDG_RUNTIME_DIR")) + "/qbt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string texts[] = { "first", std::string("with\0nul", 8), "third url" };
+        int failures = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            LRESULT result = 0;
+            if (!win::SendCopyDataToRunningInstance(className, i + 1, texts[i].data(),
+                                                    static_cast<DWORD>(texts[i].size()), &result, 5000) ||
+                result != static_cast<LRESULT>(100 + texts[i].size()))
+                ++failures;
+        }
+        _exit(failures);
+    }
+    EXPECT_EQ(RunWithSafetyTimer(), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<CopyRecord> expected = { { 1, "first" }, { 2, std::string("with\0nul", 8) }, { 3, "third url" } };
+    EXPECT_EQ(window.records, expected);
+}
+
+TEST_F(CopyDataTest, NobodyListeningAndStaleSocket)
+{
+    LRESULT result = 0;
+    EXPECT_FALSE(win::SendCopyDataToRunningInstance(className, 1, "x", 1, &result, 1000));
+
+    // A crashed instance's socket file: bound, never listening, left behind.
+    const std::string path = win::CopyDataSocketPath(className);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    chmod(std::filesystem::path(path).parent_path().c_str(), 0700);
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        close(fd);
+    }
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(win::SendCopyDataToRunningInstance(className, 1, "x", 1, &result, 1000));
+
+    ReceivingWindow window;
+    ASSERT_TRUE(window.Create(className, L"receiver", 0, true));
+    window.quitAfter = 1;
+    // A second listener for the same class sees the live one and stays out.
+    EXPECT_EQ(win::CopyDataReceiver::Start(className, window.GetHWND()), nullptr);
+
+    bool sent = false;
+    std::thread sender([&] { sent = win::SendCopyDataToRunningInstance(className, 1, "hello", 5, &result, 5000); });
+    EXPECT_EQ(RunWithSafetyTimer(), 0);
+    sender.join();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(result, 105);
+
+    window.Destroy();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(win::SendCopyDataToRunningInstance(className, 1, "x", 1, &result, 1000));
+}
+
+// Writes raw bytes to the receiver and waits until it hangs up; true when it answered anything.
+bool SendRaw(const std::string& path, const std::string& bytes)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        close(fd);
+        return false;
+    }
+    send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    char reply[16];
+    const ssize_t n = recv(fd, reply, sizeof(reply), 0);
+    close(fd);
+    return n > 0;
+}
+
+std::string Header(uint32_t magic, uint32_t version, uint64_t kind, uint32_t size)
+{
+    std::string h(20, '\0');
+    std::memcpy(&h[0], &magic, 4);
+    std::memcpy(&h[4], &version, 4);
+    std::memcpy(&h[8], &kind, 8);
+    std::memcpy(&h[16], &size, 4);
+    return h;
+}
+
+TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunning)
+{
+    LogCapture log;
+    ReceivingWindow window;
+    ASSERT_TRUE(window.Create(className, L"receiver", 0, true));
+    const std::string path = win::CopyDataSocketPath(className);
+
+    struct Row {
+        const char* what;
+        std::string bytes;
+        const char* logLine;
+    };
+    const Row rows[] = {
+        { "bad magic", Header(0x12345678, 1, 1, 3) + "abc", "malformed frame" },
+        { "bad version", Header(0x43544251, 9, 1, 3) + "abc", "malformed frame" },
+        { "over the cap", Header(0x43544251, 1, 1, win::kMaxCopyDataBytes + 1), "limit" },
+        { "short payload", Header(0x43544251, 1, 1, 10) + "abc", "truncated" },
+    };
+    for (const Row& row : rows) {
+        bool answered = true;
+        std::thread raw([&] {
+            std::string bytes = row.bytes;
+            if (std::string(row.what) == "short payload") {
+                // Send part of the payload, then hang up half-way.
+                const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un addr {};
+                addr.sun_family = AF_UNIX;
+                std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+                connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+                send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+                shutdown(fd, SHUT_WR);
+                char reply[16];
+                answered = recv(fd, reply, sizeof(reply), 0) > 0;
+                close(fd);
+                return;
+            }
+            answered = SendRaw(path, bytes);
+        });
+        raw.join();
+        EXPECT_FALSE(answered) << row.what;
+        EXPECT_TRUE(log.Contains(row.logLine)) << row.what;
+    }
+    EXPECT_TRUE(window.records.empty());
+
+    // A sender of another user (simulated: the receiver expects a different uid).
+    win::CopyDataReceiver::SetAllowedPeerUidForTesting(static_cast<long>(getuid()) + 1);
+    LRESULT result = 0;
+    EXPECT_FALSE(win::SendCopyDataToRunningInstance(className, 1, "x", 1, &result, 2000));
+    EXPECT_TRUE(log.Contains("refused a sender of another user"));
+    win::CopyDataReceiver::SetAllowedPeerUidForTesting(-1);
+
+    // Too large to send at all.
+    const std::string big(win::kMaxCopyDataBytes + 1, 'x');
+    EXPECT_FALSE(win::SendCopyDataToRunningInstance(className, 1, big.data(), static_cast<DWORD>(big.size()), &result, 2000));
+
+    // Still serving.
+    window.quitAfter = 1;
+    bool sent = false;
+    std::thread sender([&] { sent = win::SendCopyDataToRunningInstance(className, 4, "ok", 2, &result, 5000); });
+    EXPECT_EQ(RunWithSafetyTimer(), 0);
+    sender.join();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(window.records, (std::vector<CopyRecord> { { 4, "ok" } }));
+}
+
+}  // namespace
