@@ -1,7 +1,6 @@
-#include <cstdio>
+#include "core/QBTStartup.h"
 
 int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "[WinQBT] qbt_controller starting\n");
-    return 0;
+    return QBTRunApplication(argc, argv);
 }

@@ -103,7 +103,8 @@ private:
 
 }  // namespace Bsx
 
-#define QBT_LOG(level)                          \
-    if ((level) < logging::GetMinLogLevel()) {  \
-    } else                                      \
+// A one-pass loop rather than if/else, so that an unbraced `if (x) QBT_LOG(1) << ...;` cannot
+// capture a following else (and does not trip -Wdangling-else).
+#define QBT_LOG(level)                                                                    \
+    for (bool qbtLogOnce_ = (level) >= logging::GetMinLogLevel(); qbtLogOnce_; qbtLogOnce_ = false) \
         logging::LogMessage(__FILE__, __LINE__, (level)).stream()

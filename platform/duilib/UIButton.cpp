@@ -71,16 +71,8 @@ void CButtonUI::DoEvent(TEventUI& event) {
             }
             return;
         case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
         case UIEVENT_MOUSELEAVE:
-            if (m_uButtonState & UISTATE_HOT) {
-                m_uButtonState &= ~UISTATE_HOT;
-                Invalidate();
-            }
+            TrackHot(event, m_uButtonState);
             return;
         case UIEVENT_KEYDOWN:
             if (IsKeyboardEnabled() && IsEnabled() && (event.chKey == VK_SPACE || event.chKey == VK_RETURN)) {

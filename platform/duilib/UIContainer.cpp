@@ -14,6 +14,26 @@ bool Overlaps(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, std::max(lo, hi))); }
+
+// Reads sizes and rectangles along a stacking direction: "main" runs with the stack, "cross"
+// across it, "lead" and "trail" are the sides where the run starts and ends.
+struct StackAxis {
+    bool vertical = true;
+
+    [[nodiscard]] int& Main(SIZE& s) const { return vertical ? s.cy : s.cx; }
+    [[nodiscard]] int Main(const SIZE& s) const { return vertical ? s.cy : s.cx; }
+    [[nodiscard]] int Cross(const SIZE& s) const { return vertical ? s.cx : s.cy; }
+    [[nodiscard]] int MainLead(const RECT& r) const { return vertical ? r.top : r.left; }
+    [[nodiscard]] int MainTrail(const RECT& r) const { return vertical ? r.bottom : r.right; }
+    [[nodiscard]] int CrossLead(const RECT& r) const { return vertical ? r.left : r.top; }
+    [[nodiscard]] int CrossTrail(const RECT& r) const { return vertical ? r.right : r.bottom; }
+    [[nodiscard]] SIZE MakeSize(int main, int cross) const { return vertical ? SIZE{cross, main} : SIZE{main, cross}; }
+    [[nodiscard]] RECT MakeRect(int mainLead, int crossLead, int mainTrail, int crossTrail) const {
+        return vertical ? RECT{crossLead, mainLead, crossTrail, mainTrail} : RECT{mainLead, crossLead, mainTrail, crossTrail};
+    }
+};
+
 }  // namespace
 
 CContainerUI::CContainerUI() = default;
@@ -253,6 +273,91 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
                                         rc.right - Scaled(m_rcInset.right), rc.bottom - Scaled(m_rcInset.bottom)},
                                        false);
     }
+}
+
+void CContainerUI::StackItems(bool vertical) {
+    const StackAxis axis{vertical};
+    // The scroll range from the last layout decides whether a bar takes room now.
+    const RECT content = GetContentRect(m_rcItem);
+    const SIZE extent{content.right - content.left, content.bottom - content.top};
+    const int mainExtent = axis.Main(extent);
+    const int crossExtent = axis.Cross(extent);
+    const bool scrolls = m_bScrollEnabled || (vertical ? m_pVerticalScrollBar : m_pHorizontalScrollBar);
+    const UINT mainAlign = vertical ? m_uChildVAlign : m_uChildAlign;
+    const UINT crossAlign = vertical ? m_uChildAlign : m_uChildVAlign;
+    const auto minSize = [this](const CControlUI* c) { return SIZE{Scaled(c->GetMinWidth()), Scaled(c->GetMinHeight())}; };
+    const auto maxSize = [this](const CControlUI* c) { return SIZE{Scaled(c->GetMaxWidth()), Scaled(c->GetMaxHeight())}; };
+
+    // First pass: what each child asks for along the stack; a 0 length shares the spare room.
+    struct Slot {
+        SIZE size;
+        RECT pad;
+    };
+    std::vector<Slot> slots(m_items.size());
+    int fixedTotal = 0;
+    int stretchCount = 0;
+    int shown = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        CControlUI* c = m_items[i];
+        if (!c->IsVisible() || c->IsFloat()) continue;
+        Slot& s = slots[i];
+        const RECT p = c->GetPadding();
+        s.pad = {Scaled(p.left), Scaled(p.top), Scaled(p.right), Scaled(p.bottom)};
+        s.size = c->EstimateSize(axis.MakeSize(mainExtent, crossExtent - axis.CrossLead(s.pad) - axis.CrossTrail(s.pad)));
+        int& length = axis.Main(s.size);
+        if (length == 0) {
+            ++stretchCount;
+            fixedTotal += axis.Main(minSize(c));
+        } else {
+            length = Clamp(length, axis.Main(minSize(c)), axis.Main(maxSize(c)));
+            fixedTotal += length;
+        }
+        fixedTotal += axis.MainLead(s.pad) + axis.MainTrail(s.pad);
+        ++shown;
+    }
+    if (shown > 1) fixedTotal += (shown - 1) * Scaled(m_iChildPadding);
+    const int spare = std::max(0, mainExtent - fixedTotal);
+    int stretchLeft = stretchCount;
+    int spareLeft = spare;
+
+    // Second pass: place them one after another.
+    int pos = axis.MainLead(content) - axis.Main(m_szScrollPos);
+    if (stretchCount == 0 && mainAlign == 1) pos += spare / 2;
+    if (stretchCount == 0 && mainAlign == 2) pos += spare;
+    const int start = pos;
+    bool first = true;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        CControlUI* c = m_items[i];
+        if (!c->IsVisible()) continue;
+        if (c->IsFloat()) {
+            SetFloatPos(static_cast<int>(i));
+            continue;
+        }
+        if (!first) pos += Scaled(m_iChildPadding);
+        first = false;
+        const Slot& s = slots[i];
+        const SIZE lo = minSize(c);
+        const SIZE hi = maxSize(c);
+        int length = axis.Main(s.size);
+        if (length == 0) {
+            const int share = stretchLeft > 1 ? spare / stretchCount : spareLeft;
+            length = Clamp(share + axis.Main(lo), axis.Main(lo), axis.Main(hi));
+            spareLeft -= share;
+            --stretchLeft;
+        }
+        const int room = crossExtent - axis.CrossLead(s.pad) - axis.CrossTrail(s.pad);
+        int breadth = axis.Cross(s.size);
+        if (breadth == 0) breadth = room;
+        breadth = Clamp(breadth, axis.Cross(lo), axis.Cross(hi));
+        int across = axis.CrossLead(content) + axis.CrossLead(s.pad) - axis.Cross(m_szScrollPos);
+        if (crossAlign == 1) across += (room - breadth) / 2;
+        if (crossAlign == 2) across += room - breadth;
+        const int lead = pos + axis.MainLead(s.pad);
+        c->SetPos(axis.MakeRect(lead, across, lead + length, across + breadth), false);
+        pos = lead + length + axis.MainTrail(s.pad);
+    }
+    const int used = scrolls ? pos - start : 0;
+    ProcessScrollBar(m_rcItem, vertical ? 0 : used, vertical ? used : 0);
 }
 
 void CContainerUI::SetPos(RECT rc, bool needInvalidate) {

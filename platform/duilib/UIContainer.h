@@ -105,6 +105,9 @@ protected:
     void SetFloatPos(int index);
     // Updates the scroll range after a layout measured the content (pixels).
     void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
+    // Lays the visible, non-floating children out one after another, top to bottom or left to
+    // right; children without a length along the stack share the spare room.
+    void StackItems(bool vertical);
     // Detaches a child from the tree and destroys it (now or after the dispatch).
     void ReleaseChild(CControlUI* control, bool doNotDestroy);
 

@@ -366,6 +366,18 @@ void CControlUI::Event(TEventUI& event) {
     DoEvent(event);
 }
 
+void CControlUI::TrackHot(const TEventUI& event, UINT& state) {
+    if (event.Type == UIEVENT_MOUSEENTER) {
+        if (!IsEnabled()) return;
+        state |= UISTATE_HOT;
+        Invalidate();
+    } else if (event.Type == UIEVENT_MOUSELEAVE) {
+        if (!(state & UISTATE_HOT)) return;
+        state &= ~UISTATE_HOT;
+        Invalidate();
+    }
+}
+
 void CControlUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_SETFOCUS:

@@ -198,6 +198,10 @@ protected:
     [[nodiscard]] RECT GetTextRect() const;
     // The control's text colour for its current state.
     [[nodiscard]] virtual DWORD CurrentTextColor() const;
+    // Hover highlight kept in a control's UISTATE_* bits, for UIEVENT_MOUSEENTER and
+    // UIEVENT_MOUSELEAVE: an enabled control turns UISTATE_HOT on as the pointer enters, and any
+    // control turns it off as the pointer leaves; each change repaints.
+    void TrackHot(const TEventUI& event, UINT& state);
 
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;

@@ -1,17 +1,10 @@
 #include "duilib/UILayout.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "duilib/UIManager.h"
 
 namespace DuiLib {
-
-namespace {
-
-int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, std::max(lo, hi))); }
-
-}  // namespace
 
 // ---- vertical -----------------------------------------------------------------------------
 
@@ -22,82 +15,11 @@ void* CVerticalLayoutUI::GetInterface(const std::wstring& name) {
     return CContainerUI::GetInterface(name);
 }
 
-SIZE CVerticalLayoutUI::EstimateSize(SIZE available) {
-    SIZE sz = CControlUI::EstimateSize(available);
-    return sz;
-}
+SIZE CVerticalLayoutUI::EstimateSize(SIZE available) { return CControlUI::EstimateSize(available); }
 
 void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     CControlUI::SetPos(rc, needInvalidate);
-    // The scroll range from the last layout decides whether a bar takes width now.
-    const RECT content = GetContentRect(m_rcItem);
-    const int width = content.right - content.left;
-    const int height = content.bottom - content.top;
-    const bool scrolls = m_bScrollEnabled || m_pVerticalScrollBar;
-
-    struct Slot {
-        SIZE size;
-        RECT pad;
-    };
-    std::vector<Slot> slots(m_items.size());
-    int fixedTotal = 0;
-    int stretchCount = 0;
-    int shown = 0;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        CControlUI* c = m_items[i];
-        if (!c->IsVisible() || c->IsFloat()) continue;
-        const RECT p = c->GetPadding();
-        slots[i].pad = {Scaled(p.left), Scaled(p.top), Scaled(p.right), Scaled(p.bottom)};
-        slots[i].size = c->EstimateSize({width - slots[i].pad.left - slots[i].pad.right, height});
-        if (slots[i].size.cy == 0) {
-            ++stretchCount;
-            fixedTotal += Scaled(c->GetMinHeight());
-        } else {
-            slots[i].size.cy = Clamp(slots[i].size.cy, Scaled(c->GetMinHeight()), Scaled(c->GetMaxHeight()));
-            fixedTotal += slots[i].size.cy;
-        }
-        fixedTotal += slots[i].pad.top + slots[i].pad.bottom;
-        ++shown;
-    }
-    if (shown > 1) fixedTotal += (shown - 1) * Scaled(m_iChildPadding);
-    const int spare = std::max(0, height - fixedTotal);
-    int stretchLeft = stretchCount;
-    int spareLeft = spare;
-
-    int y = content.top - m_szScrollPos.cy;
-    if (stretchCount == 0 && m_uChildVAlign == 1) y += spare / 2;
-    if (stretchCount == 0 && m_uChildVAlign == 2) y += spare;
-    const int top = y;
-    bool first = true;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        CControlUI* c = m_items[i];
-        if (!c->IsVisible()) continue;
-        if (c->IsFloat()) {
-            SetFloatPos(static_cast<int>(i));
-            continue;
-        }
-        if (!first) y += Scaled(m_iChildPadding);
-        first = false;
-        const Slot& s = slots[i];
-        int cy = s.size.cy;
-        if (cy == 0) {
-            const int share = stretchLeft > 1 ? spare / stretchCount : spareLeft;
-            cy = Clamp(share + Scaled(c->GetMinHeight()), Scaled(c->GetMinHeight()), Scaled(c->GetMaxHeight()));
-            spareLeft -= share;
-            --stretchLeft;
-        }
-        const int room = width - s.pad.left - s.pad.right;
-        int cx = s.size.cx;
-        if (cx == 0) cx = room;
-        cx = Clamp(cx, Scaled(c->GetMinWidth()), Scaled(c->GetMaxWidth()));
-        int x = content.left + s.pad.left - m_szScrollPos.cx;
-        if (m_uChildAlign == 1) x += (room - cx) / 2;
-        if (m_uChildAlign == 2) x += room - cx;
-        const int t = y + s.pad.top;
-        c->SetPos({x, t, x + cx, t + cy}, false);
-        y = t + cy + s.pad.bottom;
-    }
-    ProcessScrollBar(m_rcItem, 0, scrolls ? (y - top) : 0);
+    StackItems(true);
 }
 
 // ---- horizontal ---------------------------------------------------------------------------
@@ -113,74 +35,7 @@ SIZE CHorizontalLayoutUI::EstimateSize(SIZE available) { return CControlUI::Esti
 
 void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     CControlUI::SetPos(rc, needInvalidate);
-    const RECT content = GetContentRect(m_rcItem);
-    const int width = content.right - content.left;
-    const int height = content.bottom - content.top;
-    const bool scrolls = m_bScrollEnabled || m_pHorizontalScrollBar;
-
-    struct Slot {
-        SIZE size;
-        RECT pad;
-    };
-    std::vector<Slot> slots(m_items.size());
-    int fixedTotal = 0;
-    int stretchCount = 0;
-    int shown = 0;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        CControlUI* c = m_items[i];
-        if (!c->IsVisible() || c->IsFloat()) continue;
-        const RECT p = c->GetPadding();
-        slots[i].pad = {Scaled(p.left), Scaled(p.top), Scaled(p.right), Scaled(p.bottom)};
-        slots[i].size = c->EstimateSize({width, height - slots[i].pad.top - slots[i].pad.bottom});
-        if (slots[i].size.cx == 0) {
-            ++stretchCount;
-            fixedTotal += Scaled(c->GetMinWidth());
-        } else {
-            slots[i].size.cx = Clamp(slots[i].size.cx, Scaled(c->GetMinWidth()), Scaled(c->GetMaxWidth()));
-            fixedTotal += slots[i].size.cx;
-        }
-        fixedTotal += slots[i].pad.left + slots[i].pad.right;
-        ++shown;
-    }
-    if (shown > 1) fixedTotal += (shown - 1) * Scaled(m_iChildPadding);
-    const int spare = std::max(0, width - fixedTotal);
-    int stretchLeft = stretchCount;
-    int spareLeft = spare;
-
-    int x = content.left - m_szScrollPos.cx;
-    if (stretchCount == 0 && m_uChildAlign == 1) x += spare / 2;
-    if (stretchCount == 0 && m_uChildAlign == 2) x += spare;
-    const int left = x;
-    bool first = true;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        CControlUI* c = m_items[i];
-        if (!c->IsVisible()) continue;
-        if (c->IsFloat()) {
-            SetFloatPos(static_cast<int>(i));
-            continue;
-        }
-        if (!first) x += Scaled(m_iChildPadding);
-        first = false;
-        const Slot& s = slots[i];
-        int cx = s.size.cx;
-        if (cx == 0) {
-            const int share = stretchLeft > 1 ? spare / stretchCount : spareLeft;
-            cx = Clamp(share + Scaled(c->GetMinWidth()), Scaled(c->GetMinWidth()), Scaled(c->GetMaxWidth()));
-            spareLeft -= share;
-            --stretchLeft;
-        }
-        const int room = height - s.pad.top - s.pad.bottom;
-        int cy = s.size.cy;
-        if (cy == 0) cy = room;
-        cy = Clamp(cy, Scaled(c->GetMinHeight()), Scaled(c->GetMaxHeight()));
-        int y = content.top + s.pad.top - m_szScrollPos.cy;
-        if (m_uChildVAlign == 1) y += (room - cy) / 2;
-        if (m_uChildVAlign == 2) y += room - cy;
-        const int l = x + s.pad.left;
-        c->SetPos({l, y, l + cx, y + cy}, false);
-        x = l + cx + s.pad.right;
-    }
-    ProcessScrollBar(m_rcItem, scrolls ? (x - left) : 0, 0);
+    StackItems(false);
 }
 
 // ---- tile ---------------------------------------------------------------------------------

@@ -21,6 +21,13 @@ DWORD ColorValue(const std::wstring& v) {
     return c;
 }
 
+// Raises a row's press or release on the list itself, as an event of the given type.
+void RaiseOn(CControlUI& target, TEventUI event, int type) {
+    event.Type = type;
+    event.pSender = &target;
+    target.Event(event);
+}
+
 }  // namespace
 
 // ---- list ---------------------------------------------------------------------------------
@@ -187,19 +194,13 @@ bool CListUI::DoPaint(cairo_t* cr, const RECT& rcPaint) {
 
 void CListUI::OnRowPress(TEventUI& event) {
     m_bPressed = true;
-    TEventUI e = event;
-    e.Type = UIEVENT_LISTMOVE_BEGIN;
-    e.pSender = this;
-    Event(e);
+    RaiseOn(*this, event, UIEVENT_LISTMOVE_BEGIN);
 }
 
 void CListUI::OnRowRelease(TEventUI& event) {
     if (!m_bPressed) return;
     m_bPressed = false;
-    TEventUI e = event;
-    e.Type = UIEVENT_LISTMOVE_END;
-    e.pSender = this;
-    Event(e);
+    RaiseOn(*this, event, UIEVENT_LISTMOVE_END);
 }
 
 void CListUI::DoEvent(TEventUI& event) {
@@ -350,16 +351,8 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
         case UIEVENT_MOUSEMOVE:
             return;
         case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
         case UIEVENT_MOUSELEAVE:
-            if (m_uButtonState & UISTATE_HOT) {
-                m_uButtonState &= ~UISTATE_HOT;
-                Invalidate();
-            }
+            TrackHot(event, m_uButtonState);
             return;
         case UIEVENT_KEYDOWN:
             if (event.chKey == VK_RETURN && IsEnabled()) {

@@ -42,6 +42,32 @@ RECT Intersect(const RECT& a, const RECT& b) {
 
 POINT PointFromLParam(LPARAM l) { return {GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
 
+// Notifier and filter lists hold each entry once; false when there was nothing to add or remove.
+template <class T>
+bool AddOnce(std::vector<T*>& list, T* entry) {
+    if (!entry || std::find(list.begin(), list.end(), entry) != list.end()) return false;
+    list.push_back(entry);
+    return true;
+}
+
+template <class T>
+bool RemoveOnce(std::vector<T*>& list, T* entry) {
+    const auto it = std::find(list.begin(), list.end(), entry);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+TEventUI PointerEvent(int type, UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam) {
+    TEventUI e;
+    e.Type = type;
+    e.ptMouse = pt;
+    e.wKeyState = pointerId;
+    e.wParam = wParam;
+    e.lParam = lParam;
+    return e;
+}
+
 // Controls left over from a paint manager destroyed inside its own dispatch: deleted on the next
 // loop turn, after the running handlers have returned.
 std::vector<CControlUI*>& Orphans() {
@@ -195,15 +221,7 @@ bool CPaintManagerUI::IsOwnControl(const CControlUI* control) const {
     return c == m_pRoot;
 }
 
-CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
-    if (!m_pRoot) return nullptr;
-    return m_pRoot->FindControl(
-        [pt](CControlUI* c) {
-            const RECT& r = c->GetPos();
-            return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
-        },
-        UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
-}
+CControlUI* CPaintManagerUI::FindControl(POINT pt) const { return FindSubControlByPoint(m_pRoot, pt); }
 
 CControlUI* CPaintManagerUI::FindControl(const std::wstring& name) const {
     return FindSubControlByName(m_pRoot, name);
@@ -224,31 +242,13 @@ CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* parent, POINT pt)
         UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
 }
 
-bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-    if (!notifier || std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) return false;
-    m_notifiers.push_back(notifier);
-    return true;
-}
+bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) { return AddOnce(m_notifiers, notifier); }
 
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
-    const auto it = std::find(m_notifiers.begin(), m_notifiers.end(), notifier);
-    if (it == m_notifiers.end()) return false;
-    m_notifiers.erase(it);
-    return true;
-}
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) { return RemoveOnce(m_notifiers, notifier); }
 
-bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
-    if (!filter || std::find(m_filters.begin(), m_filters.end(), filter) != m_filters.end()) return false;
-    m_filters.push_back(filter);
-    return true;
-}
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) { return AddOnce(m_filters, filter); }
 
-bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
-    const auto it = std::find(m_filters.begin(), m_filters.end(), filter);
-    if (it == m_filters.end()) return false;
-    m_filters.erase(it);
-    return true;
-}
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) { return RemoveOnce(m_filters, filter); }
 
 void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
     msg.ptMouse = m_ptLastMouse;
@@ -407,12 +407,7 @@ void CPaintManagerUI::HandlePointerDown(UINT pointerId, POINT pt, WPARAM wParam,
     SetCapture(c, pointerId);
     SetFocus(c);
     if (!scope.ManagerAlive() || GetCapture(pointerId) != c) return;
-    TEventUI e;
-    e.Type = secondPress ? UIEVENT_DBLCLICK : UIEVENT_BUTTONDOWN;
-    e.ptMouse = pt;
-    e.wKeyState = pointerId;
-    e.wParam = wParam;
-    e.lParam = lParam;
+    TEventUI e = PointerEvent(secondPress ? UIEVENT_DBLCLICK : UIEVENT_BUTTONDOWN, pointerId, pt, wParam, lParam);
     e.dwTimestamp = now;
     SendEvent(c, e);
 }
@@ -424,12 +419,7 @@ void CPaintManagerUI::HandlePointerMove(UINT pointerId, POINT pt, WPARAM wParam,
         if (pointerId == kMousePointerId) HandleHover(pt);
         return;
     }
-    TEventUI e;
-    e.Type = UIEVENT_MOUSEMOVE;
-    e.ptMouse = pt;
-    e.wKeyState = pointerId;
-    e.wParam = wParam;
-    e.lParam = lParam;
+    TEventUI e = PointerEvent(UIEVENT_MOUSEMOVE, pointerId, pt, wParam, lParam);
     SendEvent(captured, e);
 }
 
@@ -438,12 +428,7 @@ void CPaintManagerUI::HandlePointerUp(UINT pointerId, POINT pt, WPARAM wParam, L
     CControlUI* captured = GetCapture(pointerId);
     ReleaseCapture(pointerId);
     if (!captured) return;
-    TEventUI e;
-    e.Type = UIEVENT_BUTTONUP;
-    e.ptMouse = pt;
-    e.wKeyState = pointerId;
-    e.wParam = wParam;
-    e.lParam = lParam;
+    TEventUI e = PointerEvent(UIEVENT_BUTTONUP, pointerId, pt, wParam, lParam);
     SendEvent(captured, e);
 }
 

@@ -178,14 +178,8 @@ void CSliderUI::DoEvent(TEventUI& event) {
             }
             return;
         case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
         case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
+            TrackHot(event, m_uButtonState);
             return;
         case UIEVENT_KEYDOWN: {
             if (!IsEnabled() || !IsKeyboardEnabled()) break;

@@ -1,37 +1,33 @@
 #include "qbt_sdk/QBTRecordText.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+#include "bsx/BsxString.h"
 
 namespace qbt_sdk {
 
-std::string WideToUtf8(const std::wstring& text)
+namespace {
+
+// "Name{field=value,...}" from values already rendered.
+std::string RecordText(const char* name, std::initializer_list<std::pair<const char*, std::string>> fields)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        auto cp = static_cast<uint32_t>(wc);
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            cp = 0xFFFD;  // not a code point: keep the text readable
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+    std::string out = std::string(name) + "{";
+    bool first = true;
+    for (const auto& [field, text] : fields) {
+        out += (first ? "" : ",") + std::string(field) + "=" + text;
+        first = false;
     }
-    return out;
+    return out + "}";
 }
 
+}  // namespace
+
+std::string WideToUtf8(const std::wstring& text) { return Bsx::WideToUtf8(text); }
+
+// Kept apart from Bsx::Utf8ToWide: here each byte of a broken sequence is replaced on its own,
+// where Bsx replaces the whole sequence once.
 std::wstring Utf8ToWide(const std::string& text)
 {
     std::wstring out;
@@ -85,70 +81,79 @@ std::string ToText(const wchar_t* value) { return value ? ToText(std::wstring(va
 
 std::string ToText(const MeetingItem& value)
 {
-    return "MeetingItem{topic=" + ToText(value.topic) + ",meetingNumber=" + ToText(value.meetingNumber) +
-           ",startTime=" + ToText(value.startTime) + ",endTime=" + ToText(value.endTime) + "}";
+    return RecordText("MeetingItem", {{"topic", ToText(value.topic)},
+                                      {"meetingNumber", ToText(value.meetingNumber)},
+                                      {"startTime", ToText(value.startTime)},
+                                      {"endTime", ToText(value.endTime)}});
 }
 
 std::string ToText(const LoginInfo& value)
 {
-    return "LoginInfo{roomAddress=" + ToText(value.roomAddress) + ",roomAppAddress=" + ToText(value.roomAppAddress) +
-           ",roomName=" + ToText(value.roomName) + "}";
+    return RecordText("LoginInfo", {{"roomAddress", ToText(value.roomAddress)},
+                                    {"roomAppAddress", ToText(value.roomAppAddress)},
+                                    {"roomName", ToText(value.roomName)}});
 }
 
 std::string ToText(const RoomInfo& value)
 {
-    return "RoomInfo{roomState=" + ToText(value.roomState) + ",roomName=" + ToText(value.roomName) +
-           ",roomVersion=" + ToText(value.roomVersion) + "}";
+    return RecordText("RoomInfo", {{"roomState", ToText(value.roomState)},
+                                   {"roomName", ToText(value.roomName)},
+                                   {"roomVersion", ToText(value.roomVersion)}});
 }
 
 std::string ToText(const RoomListEntry& value)
 {
-    return "RoomListEntry{roomAddress=" + ToText(value.roomAddress) + ",roomName=" + ToText(value.roomName) + "}";
+    return RecordText("RoomListEntry", {{"roomAddress", ToText(value.roomAddress)},
+                                        {"roomName", ToText(value.roomName)}});
 }
 
 std::string ToText(const SipCallInfo& value)
 {
-    return "SipCallInfo{callId=" + ToText(value.callId) + ",peerNumber=" + ToText(value.peerNumber) +
-           ",isIncoming=" + ToText(value.isIncoming) + "}";
+    return RecordText("SipCallInfo", {{"callId", ToText(value.callId)},
+                                      {"peerNumber", ToText(value.peerNumber)},
+                                      {"isIncoming", ToText(value.isIncoming)}});
 }
 
 std::string ToText(const RoomInvitationInfo& value)
 {
-    return "RoomInvitationInfo{callerName=" + ToText(value.callerName) +
-           ",meetingNumber=" + ToText(value.meetingNumber) + "}";
+    return RecordText("RoomInvitationInfo", {{"callerName", ToText(value.callerName)},
+                                             {"meetingNumber", ToText(value.meetingNumber)}});
 }
 
 std::string ToText(const DeviceItem& value)
 {
-    return "DeviceItem{id=" + ToText(value.id) + ",name=" + ToText(value.name) + "}";
+    return RecordText("DeviceItem", {{"id", ToText(value.id)}, {"name", ToText(value.name)}});
 }
 
 std::string ToText(const DeviceInfo& value)
 {
-    return "DeviceInfo{deviceName=" + ToText(value.deviceName) + ",osName=" + ToText(value.osName) +
-           ",workMode=" + ToText(value.workMode) + "}";
+    return RecordText("DeviceInfo", {{"deviceName", ToText(value.deviceName)},
+                                     {"osName", ToText(value.osName)},
+                                     {"workMode", ToText(value.workMode)}});
 }
 
 std::string ToText(const ConnectDeviceRecord& value)
 {
-    return "ConnectDeviceRecord{osName=" + ToText(value.osName) + ",osVersion=" + ToText(value.osVersion) +
-           ",deviceModel=" + ToText(value.deviceModel) + "}";
+    return RecordText("ConnectDeviceRecord", {{"osName", ToText(value.osName)},
+                                              {"osVersion", ToText(value.osVersion)},
+                                              {"deviceModel", ToText(value.deviceModel)}});
 }
 
 std::string ToText(const CertificateInfo& value)
 {
-    return "CertificateInfo{siteName=" + ToText(value.siteName) + "}";
+    return RecordText("CertificateInfo", {{"siteName", ToText(value.siteName)}});
 }
 
 std::string ToText(const CallOutInfo& value)
 {
-    return "CallOutInfo{number=" + ToText(value.number) + ",name=" + ToText(value.name) + "}";
+    return RecordText("CallOutInfo", {{"number", ToText(value.number)}, {"name", ToText(value.name)}});
 }
 
 std::string ToText(const AudioDeviceInfo& value)
 {
-    return "AudioDeviceInfo{microphones=" + ToText(value.microphones.size()) +
-           ",speakers=" + ToText(value.speakers.size()) + ",cameras=" + ToText(value.cameras.size()) + "}";
+    return RecordText("AudioDeviceInfo", {{"microphones", ToText(value.microphones.size())},
+                                          {"speakers", ToText(value.speakers.size())},
+                                          {"cameras", ToText(value.cameras.size())}});
 }
 
 std::string ToText(const UltrasoundFormat& value)

@@ -96,14 +96,7 @@ std::optional<fs::path> ResourceModule::FolderOf(uintptr_t id) const
 bool ResourceModule::Start(uintptr_t id)
 {
     std::lock_guard guard(m_lock);
-    m_root.clear();
-    m_selectedTable = 0;
-    m_selected.clear();
-    m_fallbackLoaded = false;
-    m_fallback.clear();
-    m_imageIndexBuilt = false;
-    m_imagesByPath.clear();
-    m_imagesByName.clear();
+    ResetLocked();
     const auto it = m_modules.find(id);
     if (it == m_modules.end())
         return false;
@@ -114,6 +107,11 @@ bool ResourceModule::Start(uintptr_t id)
 void ResourceModule::Stop()
 {
     std::lock_guard guard(m_lock);
+    ResetLocked();
+}
+
+void ResourceModule::ResetLocked()
+{
     m_root.clear();
     m_selectedTable = 0;
     m_selected.clear();

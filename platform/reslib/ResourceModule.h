@@ -42,6 +42,8 @@ private:
     ResourceModule() = default;
     void EnsureImageIndexLocked();
     void EnsureFallbackLocked();
+    // Forgets the started module and everything read from it.
+    void ResetLocked();
 
     mutable std::mutex m_lock;
     uintptr_t m_nextId { 1 };

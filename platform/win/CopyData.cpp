@@ -114,34 +114,33 @@ void SetTimeouts(int fd, int timeoutMs)
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
 }
 
-bool ReadAll(int fd, void* buffer, size_t size)
+// Repeats one socket call (given the bytes done and the bytes left) until all size bytes are
+// through; false on an error, a timeout or a closed peer.
+template <typename Step>
+bool TransferAll(size_t size, Step step)
 {
-    auto* p = static_cast<uint8_t*>(buffer);
-    while (size > 0) {
-        const ssize_t n = recv(fd, p, size, 0);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = step(done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        p += n;
-        size -= static_cast<size_t>(n);
+        done += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool ReadAll(int fd, void* buffer, size_t size)
+{
+    auto* p = static_cast<uint8_t*>(buffer);
+    return TransferAll(size, [fd, p](size_t done, size_t left) { return recv(fd, p + done, left, 0); });
 }
 
 bool WriteAll(int fd, const void* buffer, size_t size)
 {
     const auto* p = static_cast<const uint8_t*>(buffer);
-    while (size > 0) {
-        const ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return TransferAll(size, [fd, p](size_t done, size_t left) { return send(fd, p + done, left, MSG_NOSIGNAL); });
 }
 
 bool PeerUid(int fd, uid_t& uid)

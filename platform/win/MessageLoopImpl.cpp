@@ -23,6 +23,28 @@ void CompactNulls(std::vector<T*>& list)
     std::erase(list, nullptr);
 }
 
+// Filter and idle lists hold each handler once.
+template <typename T>
+void AddHandler(std::vector<T*>& list, T* handler)
+{
+    if (handler == nullptr || std::find(list.begin(), list.end(), handler) != list.end())
+        return;
+    list.push_back(handler);
+}
+
+// While the list is being walked the entry is only cleared; CompactNulls drops it afterwards.
+template <typename T>
+void RemoveHandler(std::vector<T*>& list, T* handler, bool walking)
+{
+    auto it = std::find(list.begin(), list.end(), handler);
+    if (it == list.end())
+        return;
+    if (walking)
+        *it = nullptr;
+    else
+        list.erase(it);
+}
+
 }  // namespace
 
 MessageLoopImpl::MessageLoopImpl() : m_thread(std::this_thread::get_id()) {}
@@ -38,11 +60,8 @@ void MessageLoopImpl::Wake()
         source->Wake();
 }
 
-bool MessageLoopImpl::Post(const MSG& msg)
+void MessageLoopImpl::Enqueue(Item item)
 {
-    Item item;
-    item.msg = msg;
-    item.msg.time = TickNow();
     {
         std::lock_guard<std::mutex> guard(m_queueLock);
         m_queue.push_back(std::move(item));
@@ -53,6 +72,14 @@ bool MessageLoopImpl::Post(const MSG& msg)
         if (EventSource* source = m_source.load())
             source->Wake();
     }
+}
+
+bool MessageLoopImpl::Post(const MSG& msg)
+{
+    Item item;
+    item.msg = msg;
+    item.msg.time = TickNow();
+    Enqueue(std::move(item));
     return true;
 }
 
@@ -62,16 +89,7 @@ bool MessageLoopImpl::PostTask(std::function<void()> fn)
         return false;
     Item item;
     item.task = std::move(fn);
-    {
-        std::lock_guard<std::mutex> guard(m_queueLock);
-        m_queue.push_back(std::move(item));
-        m_wakeRequested = true;
-    }
-    if (!IsLoopThread()) {
-        m_queueSignal.notify_one();
-        if (EventSource* source = m_source.load())
-            source->Wake();
-    }
+    Enqueue(std::move(item));
     return true;
 }
 
@@ -366,41 +384,13 @@ std::optional<int64_t> MessageLoopImpl::NextTimerDue()
     return m_timers.NextDue();
 }
 
-void MessageLoopImpl::AddFilter(IMessageFilter* f)
-{
-    if (f == nullptr || std::find(m_filters.begin(), m_filters.end(), f) != m_filters.end())
-        return;
-    m_filters.push_back(f);
-}
+void MessageLoopImpl::AddFilter(IMessageFilter* f) { AddHandler(m_filters, f); }
 
-void MessageLoopImpl::RemoveFilter(IMessageFilter* f)
-{
-    auto it = std::find(m_filters.begin(), m_filters.end(), f);
-    if (it == m_filters.end())
-        return;
-    if (m_walking > 0)
-        *it = nullptr;
-    else
-        m_filters.erase(it);
-}
+void MessageLoopImpl::RemoveFilter(IMessageFilter* f) { RemoveHandler(m_filters, f, m_walking > 0); }
 
-void MessageLoopImpl::AddIdle(IIdleHandler* h)
-{
-    if (h == nullptr || std::find(m_idle.begin(), m_idle.end(), h) != m_idle.end())
-        return;
-    m_idle.push_back(h);
-}
+void MessageLoopImpl::AddIdle(IIdleHandler* h) { AddHandler(m_idle, h); }
 
-void MessageLoopImpl::RemoveIdle(IIdleHandler* h)
-{
-    auto it = std::find(m_idle.begin(), m_idle.end(), h);
-    if (it == m_idle.end())
-        return;
-    if (m_walking > 0)
-        *it = nullptr;
-    else
-        m_idle.erase(it);
-}
+void MessageLoopImpl::RemoveIdle(IIdleHandler* h) { RemoveHandler(m_idle, h, m_walking > 0); }
 
 int MessageLoopImpl::AddPump(std::function<void()> pump)
 {

@@ -72,6 +72,8 @@ private:
         std::function<void()> task;
     };
 
+    // Queues a message or task and wakes the loop when called from another thread.
+    void Enqueue(Item item);
     bool TakePosted(Item& item);
     bool TakeTimer(MSG& msg, uint64_t seqLimit);
     void WaitForWork();

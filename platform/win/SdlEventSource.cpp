@@ -8,9 +8,42 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <cstring>
+
 namespace win {
 
 namespace {
+
+// Virtual keys beyond the common ones of WinTypes.h (Windows' values).
+constexpr UINT kVkClear = 0x0C;
+constexpr UINT kVkPause = 0x13;
+constexpr UINT kVkCapital = 0x14;
+constexpr UINT kVkPrintScreen = 0x2C;
+constexpr UINT kVkInsert = 0x2D;
+constexpr UINT kVkLeftWin = 0x5B;
+constexpr UINT kVkRightWin = 0x5C;
+constexpr UINT kVkApps = 0x5D;
+constexpr UINT kVkNumpad0 = 0x60;
+constexpr UINT kVkMultiply = 0x6A;
+constexpr UINT kVkAdd = 0x6B;
+constexpr UINT kVkSubtract = 0x6D;
+constexpr UINT kVkDecimal = 0x6E;
+constexpr UINT kVkDivide = 0x6F;
+constexpr UINT kVkF13 = 0x7C;
+constexpr UINT kVkNumLock = 0x90;
+constexpr UINT kVkScroll = 0x91;
+constexpr UINT kVkOem1 = 0xBA;       // ;:
+constexpr UINT kVkOemPlus = 0xBB;    // =+
+constexpr UINT kVkOemComma = 0xBC;   // ,<
+constexpr UINT kVkOemMinus = 0xBD;   // -_
+constexpr UINT kVkOemPeriod = 0xBE;  // .>
+constexpr UINT kVkOem2 = 0xBF;       // /?
+constexpr UINT kVkOem3 = 0xC0;       // `~
+constexpr UINT kVkOem4 = 0xDB;       // [{
+constexpr UINT kVkOem5 = 0xDC;       // \|
+constexpr UINT kVkOem6 = 0xDD;       // ]}
+constexpr UINT kVkOem7 = 0xDE;       // '"
 
 struct KeyRow {
     SDL_Keycode key;
@@ -18,31 +51,103 @@ struct KeyRow {
 };
 
 constexpr KeyRow kKeys[] = {
-    { SDLK_BACKSPACE, VK_BACK },   { SDLK_TAB, VK_TAB },         { SDLK_RETURN, VK_RETURN },
-    { SDLK_KP_ENTER, VK_RETURN },  { SDLK_LSHIFT, VK_SHIFT },    { SDLK_RSHIFT, VK_SHIFT },
-    { SDLK_LCTRL, VK_CONTROL },    { SDLK_RCTRL, VK_CONTROL },   { SDLK_LALT, VK_MENU },
-    { SDLK_RALT, VK_MENU },        { SDLK_ESCAPE, VK_ESCAPE },   { SDLK_SPACE, VK_SPACE },
-    { SDLK_PAGEUP, VK_PRIOR },     { SDLK_PAGEDOWN, VK_NEXT },   { SDLK_END, VK_END },
-    { SDLK_HOME, VK_HOME },        { SDLK_LEFT, VK_LEFT },       { SDLK_UP, VK_UP },
-    { SDLK_RIGHT, VK_RIGHT },      { SDLK_DOWN, VK_DOWN },       { SDLK_DELETE, VK_DELETE },
-    { SDLK_F1, VK_F1 },            { SDLK_F1 + 1, VK_F1 + 1 },   { SDLK_F1 + 2, VK_F1 + 2 },
-    { SDLK_F4, VK_F4 },            { SDLK_F5, VK_F5 },           { SDLK_F12, VK_F12 },
+    { SDLK_BACKSPACE, VK_BACK },
+    { SDLK_TAB, VK_TAB },
+    { SDLK_RETURN, VK_RETURN },
+    { SDLK_RETURN2, VK_RETURN },
+    { SDLK_KP_ENTER, VK_RETURN },
+    { SDLK_LSHIFT, VK_SHIFT },
+    { SDLK_RSHIFT, VK_SHIFT },
+    { SDLK_LCTRL, VK_CONTROL },
+    { SDLK_RCTRL, VK_CONTROL },
+    { SDLK_LALT, VK_MENU },
+    { SDLK_RALT, VK_MENU },
+    { SDLK_LGUI, kVkLeftWin },
+    { SDLK_RGUI, kVkRightWin },
+    { SDLK_APPLICATION, kVkApps },
+    { SDLK_PAUSE, kVkPause },
+    { SDLK_CAPSLOCK, kVkCapital },
+    { SDLK_NUMLOCKCLEAR, kVkNumLock },
+    { SDLK_SCROLLLOCK, kVkScroll },
+    { SDLK_PRINTSCREEN, kVkPrintScreen },
+    { SDLK_ESCAPE, VK_ESCAPE },
+    { SDLK_SPACE, VK_SPACE },
+    { SDLK_PAGEUP, VK_PRIOR },
+    { SDLK_PAGEDOWN, VK_NEXT },
+    { SDLK_END, VK_END },
+    { SDLK_HOME, VK_HOME },
+    { SDLK_LEFT, VK_LEFT },
+    { SDLK_UP, VK_UP },
+    { SDLK_RIGHT, VK_RIGHT },
+    { SDLK_DOWN, VK_DOWN },
+    { SDLK_INSERT, kVkInsert },
+    { SDLK_DELETE, VK_DELETE },
+    { SDLK_CLEAR, kVkClear },
+    { SDLK_KP_MULTIPLY, kVkMultiply },
+    { SDLK_KP_PLUS, kVkAdd },
+    { SDLK_KP_MINUS, kVkSubtract },
+    { SDLK_KP_DIVIDE, kVkDivide },
+    { SDLK_SEMICOLON, kVkOem1 },
+    { SDLK_EQUALS, kVkOemPlus },
+    { SDLK_PLUS, kVkOemPlus },
+    { SDLK_COMMA, kVkOemComma },
+    { SDLK_MINUS, kVkOemMinus },
+    { SDLK_PERIOD, kVkOemPeriod },
+    { SDLK_SLASH, kVkOem2 },
+    { SDLK_BACKQUOTE, kVkOem3 },
+    { SDLK_LEFTBRACKET, kVkOem4 },
+    { SDLK_BACKSLASH, kVkOem5 },
+    { SDLK_RIGHTBRACKET, kVkOem6 },
+    { SDLK_QUOTE, kVkOem7 },
 };
 
-UINT VirtualKey(SDL_Keycode key)
+// Keypad keys: with Num Lock the digit, without it the navigation key printed beside it.
+struct KeypadRow {
+    SDL_Keycode key;
+    UINT withNumLock;
+    UINT withoutNumLock;
+};
+
+constexpr KeypadRow kKeypad[] = {
+    { SDLK_KP_0, kVkNumpad0 + 0, kVkInsert },  { SDLK_KP_1, kVkNumpad0 + 1, VK_END },
+    { SDLK_KP_2, kVkNumpad0 + 2, VK_DOWN },    { SDLK_KP_3, kVkNumpad0 + 3, VK_NEXT },
+    { SDLK_KP_4, kVkNumpad0 + 4, VK_LEFT },    { SDLK_KP_5, kVkNumpad0 + 5, kVkClear },
+    { SDLK_KP_6, kVkNumpad0 + 6, VK_RIGHT },   { SDLK_KP_7, kVkNumpad0 + 7, VK_HOME },
+    { SDLK_KP_8, kVkNumpad0 + 8, VK_UP },      { SDLK_KP_9, kVkNumpad0 + 9, VK_PRIOR },
+    { SDLK_KP_PERIOD, kVkDecimal, VK_DELETE },
+};
+
+UINT VirtualKey(const SDL_Keysym& keysym)
 {
+    const SDL_Keycode key = keysym.sym;
     if (key >= SDLK_a && key <= SDLK_z)
         return static_cast<UINT>('A' + (key - SDLK_a));
     if (key >= SDLK_0 && key <= SDLK_9)
         return static_cast<UINT>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return VK_F1 + static_cast<UINT>(key - SDLK_F1);
+    if (key >= SDLK_F13 && key <= SDLK_F24)
+        return kVkF13 + static_cast<UINT>(key - SDLK_F13);
     for (const KeyRow& row : kKeys)
         if (row.key == key)
             return row.vk;
+    for (const KeypadRow& row : kKeypad)
+        if (row.key == key)
+            return (keysym.mod & KMOD_NUM) != 0 ? row.withNumLock : row.withoutNumLock;
+    // Letters and digits of a non-Latin layout: by their position, as Windows names them.
+    const SDL_Scancode code = keysym.scancode;
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return static_cast<UINT>('A' + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<UINT>('1' + (code - SDL_SCANCODE_1));
+    if (code == SDL_SCANCODE_0)
+        return '0';
     return 0;
 }
 
-// Keys whose press also types a control character.
-UINT ControlChar(UINT vk)
+// The character a key press types that SDL's text events leave out (they carry printable text
+// only): the editing keys, and Ctrl+letter as its control code.
+UINT ControlChar(UINT vk, bool ctrl)
 {
     switch (vk) {
     case VK_BACK:
@@ -51,19 +156,29 @@ UINT ControlChar(UINT vk)
     case VK_ESCAPE:
         return vk;
     default:
+        break;
+    }
+    if (ctrl && vk >= 'A' && vk <= 'Z')
+        return vk - 'A' + 1;
+    return 0;
+}
+
+WPARAM ButtonBit(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return MK_LBUTTON;
+    case SDL_BUTTON_RIGHT:
+        return MK_RBUTTON;
+    default:
         return 0;
     }
 }
 
-WPARAM MouseKeys()
+WPARAM ModifierKeys()
 {
-    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
     const SDL_Keymod mod = SDL_GetModState();
     WPARAM keys = 0;
-    if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT))
-        keys |= MK_LBUTTON;
-    if (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT))
-        keys |= MK_RBUTTON;
     if (mod & KMOD_SHIFT)
         keys |= MK_SHIFT;
     if (mod & KMOD_CTRL)
@@ -71,9 +186,58 @@ WPARAM MouseKeys()
     return keys;
 }
 
+// Finger position (0..1 across the window) -> client pixel.
+int FingerToPixel(float normalized, int extent)
+{
+    if (extent <= 1)
+        return 0;
+    return static_cast<int>(std::lround(static_cast<double>(normalized) * (extent - 1)));
+}
+
+// Next code point of UTF-8 text; invalid sequences (overlong, surrogates, beyond U+10FFFF,
+// broken) yield 0 and move on by one byte.
+uint32_t NextCodePoint(const unsigned char*& s, const unsigned char* end)
+{
+    const unsigned char lead = *s++;
+    if (lead < 0x80)
+        return lead;
+    int extra = 0;
+    uint32_t cp = 0;
+    uint32_t min = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+        min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+        min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    const unsigned char* p = s;
+    for (int i = 0; i < extra; ++i, ++p) {
+        if (p >= end || (*p & 0xC0) != 0x80)
+            return 0;  // also stops at the terminating zero
+        cp = (cp << 6) | (*p & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    s = p;
+    return cp;
+}
+
 }  // namespace
 
-SdlEventSource::SdlEventSource() : m_wakeType(SDL_RegisterEvents(1)) {}
+SdlEventSource::SdlEventSource() : m_wakeType(SDL_RegisterEvents(1))
+{
+    if (m_wakeType == static_cast<uint32_t>(-1))
+        Log(2, "SdlEventSource: no user event left; posts from other threads wait for the next event");
+}
 
 void SdlEventSource::Pump()
 {
@@ -91,51 +255,39 @@ void SdlEventSource::Wait(int timeoutMs)
 
 void SdlEventSource::Wake()
 {
-    if (m_wakeType == static_cast<uint32_t>(-1))
+    if (m_wakeType == static_cast<uint32_t>(-1) || m_wakePending.exchange(true))
         return;
     SDL_Event event {};
     event.type = m_wakeType;
-    SDL_PushEvent(&event);
+    if (SDL_PushEvent(&event) != 1)
+        m_wakePending = false;
 }
+
+WPARAM SdlEventSource::MouseKeys() const { return m_buttons | ModifierKeys(); }
 
 void SdlEventSource::Handle(const SDL_Event& event)
 {
-    VideoSystem& video = VideoSystem::Get();
+    if (event.type == m_wakeType) {
+        // Cleared before the loop looks at its queue, so a post after this point wakes again.
+        m_wakePending = false;
+        return;
+    }
+    const HWND justClosed = m_justClosed;
+    m_justClosed = nullptr;
     switch (event.type) {
     case SDL_WINDOWEVENT:
         HandleWindowEvent(event);
         break;
     case SDL_MOUSEMOTION:
-        // Mouse events SDL makes up from touch are skipped: the finger events carry the touch.
-        if (event.motion.which != SDL_TOUCH_MOUSEID)
-            PostMessage(video.WindowFor(event.motion.windowID), WM_MOUSEMOVE, MouseKeys(),
-                        MAKELPARAM(event.motion.x, event.motion.y));
+        HandleMouseMotion(event);
         break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (event.button.which == SDL_TOUCH_MOUSEID)
-            break;
-        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        UINT msg = 0;
-        if (event.button.button == SDL_BUTTON_LEFT)
-            msg = down ? (event.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
-        else if (event.button.button == SDL_BUTTON_RIGHT)
-            msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-        if (msg != 0)
-            PostMessage(video.WindowFor(event.button.windowID), msg, MouseKeys(),
-                        MAKELPARAM(event.button.x, event.button.y));
+    case SDL_MOUSEBUTTONUP:
+        HandleMouseButton(event);
         break;
-    }
-    case SDL_MOUSEWHEEL: {
-        if (event.wheel.which == SDL_TOUCH_MOUSEID)
-            break;
-        int x = 0;
-        int y = 0;
-        SDL_GetMouseState(&x, &y);
-        PostMessage(video.WindowFor(event.wheel.windowID), WM_MOUSEWHEEL,
-                    MAKEWPARAM(static_cast<int>(MouseKeys()), event.wheel.y * WHEEL_DELTA), MAKELPARAM(x, y));
+    case SDL_MOUSEWHEEL:
+        HandleMouseWheel(event);
         break;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
@@ -147,6 +299,11 @@ void SdlEventSource::Handle(const SDL_Event& event)
         break;
     case SDL_TEXTINPUT:
         HandleText(event);
+        break;
+    case SDL_QUIT:
+        m_justClosed = justClosed;
+        HandleQuit();
+        m_justClosed = nullptr;
         break;
     case SDL_DISPLAYEVENT:
         if (event.display.event == SDL_DISPLAYEVENT_CONNECTED ||
@@ -166,25 +323,41 @@ void SdlEventSource::HandleWindowEvent(const SDL_Event& event)
     const HWND hwnd = VideoSystem::Get().WindowFor(event.window.windowID);
     if (hwnd == nullptr)
         return;
+    auto* window = dynamic_cast<TopLevelWindow*>(FromHandle(hwnd));
     switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
         PostMessage(hwnd, WM_CLOSE, 0, 0);
+        m_justClosed = hwnd;
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (auto* window = dynamic_cast<TopLevelWindow*>(FromHandle(hwnd)))
+        if (window == nullptr)
+            break;
+        {
+            const SIZE before = window->GetClientSize();
             window->OnBackendResized(event.window.data1, event.window.data2);
-        PostMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(event.window.data1, event.window.data2));
+            const SIZE after = window->GetClientSize();
+            if (after.cx != before.cx || after.cy != before.cy)
+                PostMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(after.cx, after.cy));
+        }
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        // The window system lost what was on screen: show the buffer again at once, and let
+        // the window repaint what it wants to.
+        if (window != nullptr)
+            window->OnBackendExposed();
         PostMessage(hwnd, WM_PAINT, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        PostMessage(hwnd, WM_ACTIVATEAPP, 1, 0);
-        PostMessage(hwnd, WM_SETFOCUS, 0, 0);
+        if (m_focused.insert(hwnd).second) {
+            PostMessage(hwnd, WM_ACTIVATEAPP, 1, 0);
+            PostMessage(hwnd, WM_SETFOCUS, 0, 0);
+        }
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        PostMessage(hwnd, WM_KILLFOCUS, 0, 0);
-        PostMessage(hwnd, WM_ACTIVATEAPP, 0, 0);
+        if (m_focused.erase(hwnd) != 0) {
+            PostMessage(hwnd, WM_KILLFOCUS, 0, 0);
+            PostMessage(hwnd, WM_ACTIVATEAPP, 0, 0);
+        }
         break;
     case SDL_WINDOWEVENT_LEAVE:
         PostMessage(hwnd, WM_MOUSELEAVE, 0, 0);
@@ -197,9 +370,65 @@ void SdlEventSource::HandleWindowEvent(const SDL_Event& event)
     }
 }
 
+void SdlEventSource::HandleMouseMotion(const SDL_Event& event)
+{
+    // Mouse events SDL makes up from touch are dropped: the finger events carry the touch.
+    if (event.motion.which == SDL_TOUCH_MOUSEID)
+        return;
+    m_lastMouse = POINT { event.motion.x, event.motion.y };
+    WPARAM keys = ModifierKeys();
+    if (event.motion.state & SDL_BUTTON_LMASK)
+        keys |= MK_LBUTTON;
+    if (event.motion.state & SDL_BUTTON_RMASK)
+        keys |= MK_RBUTTON;
+    PostMessage(VideoSystem::Get().WindowFor(event.motion.windowID), WM_MOUSEMOVE, keys,
+                MAKELPARAM(event.motion.x, event.motion.y));
+}
+
+void SdlEventSource::HandleMouseButton(const SDL_Event& event)
+{
+    if (event.button.which == SDL_TOUCH_MOUSEID)
+        return;
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    const WPARAM bit = ButtonBit(event.button.button);
+    if (bit == 0)
+        return;
+    if (down)
+        m_buttons |= bit;
+    else
+        m_buttons &= ~bit;
+    m_lastMouse = POINT { event.button.x, event.button.y };
+    UINT msg = 0;
+    if (event.button.button == SDL_BUTTON_LEFT)
+        msg = down ? (event.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+    else
+        msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    PostMessage(VideoSystem::Get().WindowFor(event.button.windowID), msg, MouseKeys(),
+                MAKELPARAM(event.button.x, event.button.y));
+}
+
+void SdlEventSource::HandleMouseWheel(const SDL_Event& event)
+{
+    if (event.wheel.which == SDL_TOUCH_MOUSEID)
+        return;
+    int steps = event.wheel.y;
+    if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        steps = -steps;
+    if (steps == 0)
+        return;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    const POINT at { event.wheel.mouseX, event.wheel.mouseY };
+#else
+    const POINT at = m_lastMouse;
+#endif
+    // Position in client coordinates, like every other input message here.
+    PostMessage(VideoSystem::Get().WindowFor(event.wheel.windowID), WM_MOUSEWHEEL,
+                MAKEWPARAM(static_cast<int>(MouseKeys()), steps * WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+}
+
 void SdlEventSource::HandleFinger(const SDL_Event& event)
 {
-    // Touch SDL makes up from the mouse is skipped: the mouse events carry it.
+    // Touch SDL makes up from the mouse is dropped: the mouse events carry it.
     if (event.tfinger.touchId == SDL_MOUSE_TOUCHID)
         return;
     const HWND hwnd = VideoSystem::Get().WindowFor(event.tfinger.windowID);
@@ -207,23 +436,26 @@ void SdlEventSource::HandleFinger(const SDL_Event& event)
     if (window == nullptr)
         return;
     const SIZE size = window->GetClientSize();
-    const int x = static_cast<int>(event.tfinger.x * static_cast<float>(size.cx));
-    const int y = static_cast<int>(event.tfinger.y * static_cast<float>(size.cy));
-    const int64_t finger = static_cast<int64_t>(event.tfinger.fingerId);
+    const int x = FingerToPixel(event.tfinger.x, size.cx);
+    const int y = FingerToPixel(event.tfinger.y, size.cy);
+    const std::pair<int64_t, int64_t> finger { static_cast<int64_t>(event.tfinger.touchId),
+                                               static_cast<int64_t>(event.tfinger.fingerId) };
 
     UINT id = 0;
     auto found = m_pointers.find(finger);
     if (event.type == SDL_FINGERDOWN) {
         if (found != m_pointers.end())
             m_pointers.erase(found);
+        // The primary pointer is the first finger down while no other is in contact; a finger
+        // that lands during a gesture never becomes it.
+        if (m_pointers.empty()) {
+            m_hasPrimary = true;
+            m_primaryFinger = finger;
+        }
         id = m_nextPointerId++;
         if (m_nextPointerId > 0xFFFF)
             m_nextPointerId = 2;
         m_pointers[finger] = id;
-        if (!m_hasPrimary) {
-            m_hasPrimary = true;
-            m_primaryFinger = finger;
-        }
     } else {
         if (found == m_pointers.end())
             return;  // a finger that went down before we looked
@@ -247,20 +479,24 @@ void SdlEventSource::HandleFinger(const SDL_Event& event)
 void SdlEventSource::HandleKey(const SDL_Event& event)
 {
     const HWND hwnd = VideoSystem::Get().WindowFor(event.key.windowID);
-    const UINT vk = VirtualKey(event.key.keysym.sym);
+    const UINT vk = VirtualKey(event.key.keysym);
     if (hwnd == nullptr || vk == 0)
         return;
     const bool down = event.type == SDL_KEYDOWN;
     const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+    const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+    // Repeat count 1; bit 29: Alt held; bit 30: the key was down before; bit 31: released.
     LPARAM lParam = 1;
-    if (event.key.repeat)
+    if (alt)
+        lParam |= LPARAM { 1 } << 29;
+    if (event.key.repeat || !down)
         lParam |= LPARAM { 1 } << 30;
     if (!down)
-        lParam |= (LPARAM { 1 } << 30) | (LPARAM { 1 } << 31);
+        lParam |= LPARAM { 1 } << 31;
     const UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
     PostMessage(hwnd, msg, vk, lParam);
     if (down && !alt)
-        if (const UINT ch = ControlChar(vk))
+        if (const UINT ch = ControlChar(vk, ctrl))
             PostMessage(hwnd, WM_CHAR, ch, lParam);
 }
 
@@ -269,38 +505,24 @@ void SdlEventSource::HandleText(const SDL_Event& event)
     const HWND hwnd = VideoSystem::Get().WindowFor(event.text.windowID);
     if (hwnd == nullptr)
         return;
-    // UTF-8 -> code points; a broken sequence is dropped byte by byte.
     const auto* s = reinterpret_cast<const unsigned char*>(event.text.text);
-    while (*s != 0) {
-        uint32_t cp = 0;
-        int extra = 0;
-        if (*s < 0x80) {
-            cp = *s;
-        } else if ((*s & 0xE0) == 0xC0) {
-            cp = *s & 0x1F;
-            extra = 1;
-        } else if ((*s & 0xF0) == 0xE0) {
-            cp = *s & 0x0F;
-            extra = 2;
-        } else if ((*s & 0xF8) == 0xF0) {
-            cp = *s & 0x07;
-            extra = 3;
-        } else {
-            ++s;
-            continue;
-        }
-        ++s;
-        bool ok = true;
-        for (int i = 0; i < extra; ++i, ++s) {
-            if ((*s & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (*s & 0x3F);
-        }
-        if (ok)
+    const void* nul = std::memchr(event.text.text, 0, sizeof(event.text.text));
+    const auto* end = nul != nullptr ? static_cast<const unsigned char*>(nul) : s + sizeof(event.text.text);
+    while (s < end) {
+        if (const uint32_t cp = NextCodePoint(s, end); cp != 0)
             PostMessage(hwnd, WM_CHAR, cp, 1);
     }
+}
+
+void SdlEventSource::HandleQuit()
+{
+    // The session asks the program to end: every window gets its close request (the one whose
+    // own close request this quit follows already has it).
+    const std::vector<HWND> windows = VideoSystem::Get().SdlWindows();
+    Log(1, "SdlEventSource: quit requested by the window system");
+    for (HWND hwnd : windows)
+        if (hwnd != m_justClosed)
+            PostMessage(hwnd, WM_CLOSE, 0, 0);
 }
 
 }  // namespace win

@@ -2,12 +2,18 @@
 
 // SDL's event queue as the message loop's event source (internal): window-system events become
 // posted window messages; a registered user event wakes SDL_WaitEventTimeout from other threads.
+//
+// Touch comes as SDL finger events and becomes pointer messages; the mouse copies SDL makes of a
+// touch (and the touch copies it makes of the mouse) are dropped, so nothing arrives twice.
 
 #include "win/EventSource.h"
 #include "win/WinTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
+#include <utility>
 
 union SDL_Event;
 
@@ -24,16 +30,33 @@ public:
 private:
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
+    void HandleMouseMotion(const SDL_Event& event);
+    void HandleMouseButton(const SDL_Event& event);
+    void HandleMouseWheel(const SDL_Event& event);
     void HandleFinger(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);
     void HandleText(const SDL_Event& event);
+    void HandleQuit();
+    [[nodiscard]] WPARAM MouseKeys() const;
 
     uint32_t m_wakeType { 0 };
-    // SDL finger id -> our pointer id, and the finger that is the primary pointer.
-    std::map<int64_t, UINT> m_pointers;
-    int64_t m_primaryFinger { -1 };
+    // One wake event in SDL's queue at a time: a burst of posts from a worker must not fill the
+    // queue and push out real input.
+    std::atomic<bool> m_wakePending { false };
+    // Mouse buttons held, as MK_ bits, from the button events themselves (SDL's own state is
+    // already ahead of the queue when several events arrive in one pump).
+    WPARAM m_buttons { 0 };
+    POINT m_lastMouse {};
+    // (touch device, finger) -> our pointer id; the finger that is the primary pointer.
+    std::map<std::pair<int64_t, int64_t>, UINT> m_pointers;
+    std::pair<int64_t, int64_t> m_primaryFinger { 0, 0 };
     bool m_hasPrimary { false };
     UINT m_nextPointerId { 2 };
+    // Windows that have the keyboard focus, so repeated focus events post nothing new.
+    std::set<HWND> m_focused;
+    // The window whose close request was the last event seen: a quit event right after it is
+    // the same request and is not delivered again.
+    HWND m_justClosed { nullptr };
 };
 
 }  // namespace win

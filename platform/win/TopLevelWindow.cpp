@@ -89,21 +89,60 @@ public:
             }
             return;
         }
+        ShowOnSdl(r);
+    }
+
+    // Copies part of the buffer to the SDL window and shows it.
+    void ShowOnSdl(RECT r)
+    {
+        if (m_sdl == nullptr || m_pixels.empty())
+            return;
         SDL_Surface* target = SDL_GetWindowSurface(m_sdl);
+        if (target == nullptr) {
+            Log(2, std::string("TopLevelWindow: no window surface: ") + SDL_GetError());
+            return;
+        }
+        // The window system may already have another size than the buffer (a resize not yet
+        // handled): only the part both cover is shown, never a rectangle outside the window.
+        r.right = std::min(r.right, std::min(target->w, m_width));
+        r.bottom = std::min(r.bottom, std::min(target->h, m_height));
+        if (r.right <= r.left || r.bottom <= r.top)
+            return;
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(m_pixels.data(), m_width, m_height, 32,
                                                                  m_width * 4, SDL_PIXELFORMAT_ARGB8888);
-        if (target == nullptr || source == nullptr) {
-            if (source != nullptr)
-                SDL_FreeSurface(source);
+        if (source == nullptr) {
             Log(2, std::string("TopLevelWindow: present failed: ") + SDL_GetError());
             return;
         }
         SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
         SDL_Rect rect { r.left, r.top, r.right - r.left, r.bottom - r.top };
         SDL_Rect dest = rect;
-        SDL_BlitSurface(source, &rect, target, &dest);
+        if (SDL_BlitSurface(source, &rect, target, &dest) != 0)
+            Log(2, std::string("TopLevelWindow: blit failed: ") + SDL_GetError());
         SDL_FreeSurface(source);
-        SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1);
+        if (SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1) != 0)
+            Log(2, std::string("TopLevelWindow: update failed: ") + SDL_GetError());
+    }
+
+    // What the SDL window shows now, as ARGB32 of the buffer's size (0 where it shows nothing).
+    std::vector<uint32_t> ReadSdl() const
+    {
+        std::vector<uint32_t> out(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
+        SDL_Surface* target = m_sdl != nullptr ? SDL_GetWindowSurface(m_sdl) : nullptr;
+        SDL_Surface* copy = target != nullptr ? SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (copy == nullptr)
+            return out;
+        const int w = std::min(copy->w, m_width);
+        const int h = std::min(copy->h, m_height);
+        if (SDL_LockSurface(copy) == 0) {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&out[static_cast<size_t>(y) * static_cast<size_t>(m_width)],
+                            static_cast<const uint8_t*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch,
+                            static_cast<size_t>(w) * 4);
+            SDL_UnlockSurface(copy);
+        }
+        SDL_FreeSurface(copy);
+        return out;
     }
 
     SDL_Window* m_sdl { nullptr };
@@ -253,7 +292,7 @@ std::vector<uint32_t> TopLevelWindow::ReadPresentedPixels() const
 {
     if (!m_backend)
         return {};
-    return m_backend->m_sdl == nullptr ? m_backend->m_presented : m_backend->m_pixels;
+    return m_backend->m_sdl == nullptr ? m_backend->m_presented : m_backend->ReadSdl();
 }
 
 int TopLevelWindow::PresentCount() const { return m_backend ? m_backend->m_presentCount : 0; }
@@ -271,6 +310,12 @@ void TopLevelWindow::OnBackendResized(int width, int height)
 {
     if (m_backend)
         m_backend->Resize(width, height);
+}
+
+void TopLevelWindow::OnBackendExposed()
+{
+    if (m_backend && GetHWND() != nullptr)
+        m_backend->ShowOnSdl(RECT { 0, 0, m_backend->m_width, m_backend->m_height });
 }
 
 void TopLevelWindow::OnDestroyWindow()

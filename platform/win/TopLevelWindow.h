@@ -46,7 +46,8 @@ public:
     [[nodiscard]] Surface LockSurface();
     // Shows the buffer; dirty == nullptr means all of it.
     void Present(const RECT* dirty = nullptr);
-    // A copy of the pixels last presented (width * height, row-major, ARGB32).
+    // A copy of the pixels last presented (width * height, row-major, ARGB32); with SDL they are
+    // read back from the window system's surface, so alpha is 0xFF there.
     [[nodiscard]] std::vector<uint32_t> ReadPresentedPixels() const;
     // Number of Present calls so far.
     [[nodiscard]] int PresentCount() const;
@@ -56,6 +57,9 @@ public:
 
     // The window system changed the size (the buffer follows; WM_SIZE is posted by the caller).
     void OnBackendResized(int width, int height);
+    // The window system lost the window's picture: the last buffer is shown again (not counted
+    // as a Present).
+    void OnBackendExposed();
 
 protected:
     void OnDestroyWindow() override;

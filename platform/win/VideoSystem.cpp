@@ -11,8 +11,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace win {
 
@@ -48,6 +50,22 @@ bool EnvSet(const char* name)
     return value != nullptr && *value != '\0';
 }
 
+bool EnvIs(const char* name, const char* expected)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && std::strcmp(value, expected) == 0;
+}
+
+std::atomic<bool> g_chosen { false };
+std::atomic<bool> g_forceSdl { false };
+
+bool WantHeadless()
+{
+    if (g_forceSdl.load() || EnvIs("QBT_WINDOW_BACKEND", "sdl"))
+        return false;
+    return EnvIs("QBT_WINDOW_BACKEND", "headless") || EnvSet("QBT_TEST");
+}
+
 }  // namespace
 
 VideoSystem& VideoSystem::Get()
@@ -58,14 +76,26 @@ VideoSystem& VideoSystem::Get()
 
 VideoSystem::VideoSystem()
 {
+    g_chosen = true;
     m_headlessDisplays.push_back(DefaultHeadlessDisplay());
-    if (EnvSet("QBT_TEST")) {
+    if (WantHeadless()) {
         Log(1, "VideoSystem: headless back-end (test run)");
         return;
     }
     // The program handles its own signals and decides itself when the display may blank.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A full-screen window stays up when another of our windows (or display) takes the focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Closing the last window is a WM_CLOSE like any other, not a second quit request.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Touch arrives once, as pointer messages; SDL's mouse copies of it would be a second click.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Windows are shown from our own pixel buffer: the plain window-system framebuffer does, and
+    // SDL then does not load the GL stack at the first window to probe for a faster one
+    // (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log(2, std::string("VideoSystem: SDL video unavailable (") + SDL_GetError() + "), headless back-end");
         return;
@@ -167,6 +197,25 @@ HWND VideoSystem::WindowFor(uint32_t sdlId) const
     return m_sdlWindows.empty() || sdlId != 0 ? nullptr : m_sdlWindows.begin()->second;
 }
 
+uint32_t VideoSystem::SdlIdFor(HWND hwnd) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const auto& [id, window] : m_sdlWindows)
+        if (window == hwnd)
+            return id;
+    return 0;
+}
+
+std::vector<HWND> VideoSystem::SdlWindows() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<HWND> out;
+    out.reserve(m_sdlWindows.size());
+    for (const auto& [id, window] : m_sdlWindows)
+        out.push_back(window);
+    return out;
+}
+
 void VideoSystem::SetKeepDisplayOn(bool keepOn)
 {
     m_keepDisplayOn = keepOn;
@@ -188,6 +237,16 @@ void BroadcastDisplayChange()
             size = MAKELPARAM(d.bounds.right - d.bounds.left, d.bounds.bottom - d.bounds.top);
     for (HWND hwnd : WindowRegistry::Get().TopLevelWindows())
         PostMessage(hwnd, WM_DISPLAYCHANGE, 32, size);
+}
+
+bool UseSdlBackendForTesting(const char* driver)
+{
+    if (g_chosen.load())
+        return false;
+    g_forceSdl = true;
+    if (driver != nullptr)
+        setenv("SDL_VIDEODRIVER", driver, 1);
+    return true;
 }
 
 std::vector<DisplayInfo> EnumDisplays() { return VideoSystem::Get().Displays(); }

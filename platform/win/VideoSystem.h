@@ -2,6 +2,8 @@
 
 // Which window system the process uses (internal): SDL video, or the headless back-end (chosen
 // when QBT_TEST is set or SDL video cannot start). Decided once, at first use, on the UI thread.
+// QBT_WINDOW_BACKEND=sdl or =headless overrides QBT_TEST, so a test run can exercise the SDL
+// back-end against one of SDL's off-screen video drivers.
 
 #include "win/Display.h"
 #include "win/WinTypes.h"
@@ -31,6 +33,9 @@ public:
     void AddSdlWindow(uint32_t sdlId, HWND hwnd);
     void RemoveSdlWindow(uint32_t sdlId);
     [[nodiscard]] HWND WindowFor(uint32_t sdlId) const;
+    // The SDL id of a window (0 when it has none), and every window that has one.
+    [[nodiscard]] uint32_t SdlIdFor(HWND hwnd) const;
+    [[nodiscard]] std::vector<HWND> SdlWindows() const;
 
     void SetKeepDisplayOn(bool keepOn);
     [[nodiscard]] bool KeepDisplayOn() const { return m_keepDisplayOn; }
@@ -48,5 +53,10 @@ private:
 
 // Tells every top-level window that the displays changed.
 void BroadcastDisplayChange();
+
+// Makes the next (first) use of the video system pick the SDL back-end even in a test run, on
+// SDL's video driver `driver` (nullptr keeps SDL_VIDEODRIVER as it is). False when the back-end
+// was already chosen; then nothing changes.
+bool UseSdlBackendForTesting(const char* driver = "offscreen");
 
 }  // namespace win

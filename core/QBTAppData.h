@@ -1,0 +1,263 @@
+#pragma once
+
+// The one process-wide store of the room's state. SDK event handlers write what the room and the
+// service report; the controller, the room services and the pages read it when a notification
+// says something changed. Three keyed maps of small values (names in QBTKeyConstants.h), the
+// camera-preset names, the account's rooms and the typed records of the sign-in, the room, the
+// meeting, devices, calls and the set-up wizard. Members are public: many handlers and pages read
+// and write them directly; the operations exist for what needs copying, checking or computing.
+//
+// UI thread only, no lock. Absent values read as fixed defaults; file failures come back as empty
+// texts or false.
+
+#include "bsx/BsxString.h"
+#include "qbt_sdk/QBTRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// The three texts the in-call page shows for a call into another service's meeting.
+struct StringTriple {
+    Bsx::CStringT first;
+    Bsx::CStringT second;
+    Bsx::CStringT third;
+};
+
+// Further layout values delivered with the layout status: flag, flag, integer, integer.
+struct LayoutExtraInfo {
+    bool flag0 { false };
+    bool flag1 { false };
+    int32_t value0 { 0 };
+    int32_t value1 { 0 };
+};
+
+using VideoLayoutOptions = std::array<uint8_t, 9>;
+using MeetingCapabilityStoreBlock = std::array<uint8_t, kMeetingCapabilityStoreBytes>;
+
+struct ClosedCaptionState {
+    int32_t captionSwitch { 0 };
+    int32_t fontSize { 0 };
+};
+
+// The room's own participant id in the meeting.
+struct OwnUserIdState {
+    bool flag { false };
+    int32_t userId { 0 };
+};
+
+struct EchoTestState {
+    int32_t value0 { 0 };
+    int32_t value1 { 0 };
+};
+
+// The answer record of the combined-microphone confirm dialog.
+struct CombinedMicConfirmInfo {
+    int32_t microphoneValue { 0 };
+    int32_t microphoneState { 0 };
+    std::wstring id;
+    std::wstring name;
+    std::wstring text2;
+};
+
+class QBTAppData {
+public:
+    // The store; created empty on the first call.
+    static QBTAppData* GetInstance();
+    // Deletes the store (controller shutdown, tests); the next GetInstance creates a fresh one.
+    static void DestroyInstance();
+
+    virtual ~QBTAppData();
+    QBTAppData(const QBTAppData&) = delete;
+    QBTAppData& operator=(const QBTAppData&) = delete;
+
+    // ----- Value maps -----------------------------------------------------------------------
+    void SetStringValue(Bsx::CStringT key, Bsx::CStringT value);
+    [[nodiscard]] Bsx::CStringT GetStringValue(Bsx::CStringT key) const;  // empty when absent
+    void RemoveStringValue(Bsx::CStringT key);
+
+    void SetIntValue(int value, Bsx::CStringT key);
+    [[nodiscard]] int GetIntValue(Bsx::CStringT key) const;  // -1 when absent
+    void RemoveIntValue(Bsx::CStringT key);
+
+    // Runs the join-only change rule first, then stores the value.
+    void SetBoolValue(bool value, Bsx::CStringT key);
+    // true and the value when present; false and the out value untouched when absent.
+    bool GetBoolValue(Bsx::CStringT key, bool& value) const;
+    void RemoveBoolValue(Bsx::CStringT key);
+
+    // The change rule of "Key_IsJoinOnlyMode": acts only for that key.
+    void SetJoinOnlyMode(Bsx::CStringT key, bool value);
+
+    // The country chosen on the phone page and for the call-in numbers: forgotten when the web
+    // settings bring a new default country. Both live in the text map.
+    void RemoveCountrySelections();
+
+    // ----- Local files ----------------------------------------------------------------------
+    // The encrypted refresh token in the encrypted store. An empty token removes the entry.
+    bool SaveToken(Bsx::CStringT key, Bsx::CStringT token);
+    // The token; empty when absent, unreadable or sealed for someone else.
+    [[nodiscard]] Bsx::CStringT RestoreToken(Bsx::CStringT key);
+    // The restore at start: web server, refresh token and room e-mail into the text map.
+    void ReadConfigFromFile();
+    [[nodiscard]] Bsx::CStringT GetWebServerFromConfig();
+    [[nodiscard]] bool IsStandaloneRun();
+    // 1 controller, 2 scheduling panel, 0 for anything else (absent included); read every call.
+    [[nodiscard]] int GetWorkMode();
+    // Writes the mode into the encrypted store; false (and a log line) when the write failed.
+    bool SetWorkMode(int mode);
+    // "LockSetting"; true when it has no entry.
+    [[nodiscard]] bool IsLockSettingOn() const;
+    [[nodiscard]] std::string GetPrivacyPolicyUrl();
+
+    bool SetValueToLocalConfig(Bsx::CStringT key, Bsx::CStringT value, Bsx::CStringT fileName);
+    [[nodiscard]] Bsx::CStringT GetValueFromLocalConfig(Bsx::CStringT key, Bsx::CStringT fileName);
+    bool SetValueToLocalDB(Bsx::CStringT key, Bsx::CStringT value);
+    [[nodiscard]] Bsx::CStringT GetValueFromLocalDB(Bsx::CStringT key);
+    [[nodiscard]] Bsx::CStringT GetLocalDataFilePath(Bsx::CStringT fileName);
+    [[nodiscard]] Bsx::CStringT GetLogsFolder();
+    [[nodiscard]] Bsx::CStringT GetCaBundlePath();
+
+    // Whether a certified touch monitor is attached; the window framework's monitor helper
+    // installs its answer. Without one the program counts as standalone.
+    static void SetTouchMonitorQuery(std::function<bool()> query);
+    // The SDK's web server text (the controller installs its answer); empty without one.
+    static void SetWebServerQuery(std::function<Bsx::CStringT()> query);
+    // Posts a notification (id, a, b); the notification center installs itself here.
+    static void SetNotificationPoster(std::function<void(unsigned int id, int a, int b)> poster);
+
+    // ----- Camera presets, speaker volume ---------------------------------------------------
+    void SetCameraPresets(const CameraPresetMap& presets);
+    [[nodiscard]] std::string GetCameraPresetName(int presetIndex) const;
+    void SetCameraPresetName(int presetIndex, const std::string& name);
+    void SetSpeakerVolume(float volume);
+    void SetSpeakerVolumeInRange(float volume);
+
+    // ----- Sign-in, room and web settings ---------------------------------------------------
+    void SetRoomList(const std::vector<RoomListEntry>& rooms);
+    [[nodiscard]] std::vector<RoomListEntry> GetRoomList() const { return roomList; }
+    void AddCreatedRoomToList(const std::string& roomAddress);
+    void UpdateCreatedRoomInfo(const std::string& roomText);
+
+    void SetLoginInfo(const LoginInfo& info) { loginInfo = info; }
+    [[nodiscard]] LoginInfo GetLoginInfo() const { return loginInfo; }
+    void ResetLoginInfo();
+    void SetRoomName(const std::string& name) { loginInfo.roomName = name; }
+    [[nodiscard]] std::string GetRoomName() const { return loginInfo.roomName; }
+    [[nodiscard]] std::string GetRoomDisplayName() const;
+    void SetSecondaryRoomName(const std::string& name) { roomInfo.roomName = name; }
+    void SetRoomAppAddress(const std::string& text) { loginInfo.roomAppAddress = text; }
+    void SetRoomKey(const std::string& text) { loginInfo.roomKey = text; }
+    void SetWebText2(const std::string& text) { loginInfo.webText2 = text; }
+    void SetWebText4(const std::string& text) { loginInfo.webText4 = text; }
+    void SetWebText5(const std::string& text) { loginInfo.webText5 = text; }
+    void SetWebText30(const std::string& text) { loginInfo.webText30 = text; }
+    [[nodiscard]] std::string GetSharingKey() const { return loginInfo.sharingKey; }
+
+    void SetRoomInfo(const RoomInfo& info) { roomInfo = info; }
+    [[nodiscard]] bool IsRoomInfoChanged(const RoomInfo& info) const;
+    [[nodiscard]] RoomInfo GetRoomInfo() const { return roomInfo; }
+    [[nodiscard]] std::string GetRoomVersion() const { return roomInfo.roomVersion; }
+    void ResetRoomInfo() { roomInfo = RoomInfo {}; }
+    void ClearRoomConnectionTexts();
+
+    void SetWebSettings(const WebSettingsInfo& info) { webSettings = info; }
+    [[nodiscard]] WebSettingsInfo GetWebSettings() const { return webSettings; }
+    void SetWebSettingsSwitches(const WebSettingsSwitches& switches) { webSettingsSwitches = switches; }
+    void SetScheduleWindowSettings(const WebSettingsInfo& info);
+    void SetCertificateInfo(const CertificateInfo& info) { certificateInfo = info; }
+    [[nodiscard]] CertificateInfo GetCertificateInfo() const { return certificateInfo; }
+
+    // ----- Meetings, sharing and layout -----------------------------------------------------
+    void SetMeetingInfo(const MeetingInfo& info);
+    [[nodiscard]] MeetingInfo GetMeetingInfo() const { return meetingInfo; }
+    [[nodiscard]] int GetMeetingType() const;
+    void ResetMeetingInfo();
+    void SetMeetingCapabilities(const MeetingCapabilityBlock& block);
+    [[nodiscard]] bool TestMeetingCapabilityFlags() const;
+    [[nodiscard]] SharingStatus GetSharingStatus() const { return sharingStatus; }
+    void SetSharingStatus(const SharingStatus& status) { sharingStatus = status; }
+    [[nodiscard]] bool IsSharingStatusChanged(const SharingStatus& status) const;
+    void ResetSharingStatus();
+    void SetMeetingList(const std::vector<MeetingItem>& meetings);
+    [[nodiscard]] std::vector<MeetingItem> GetMeetingList() const { return meetingList; }
+    // The meetings of the list that have not ended, by the clock's wall time.
+    std::vector<MeetingItem> GetUpcomingMeetingList();
+    // The same for a given time (UTC seconds since 1970).
+    std::vector<MeetingItem> GetUpcomingMeetingListAt(int64_t nowUtcSeconds);
+    void SetLayoutStatus(const LayoutOptionsInfo& status) { layoutStatus = status; }
+    void SetVideoLayoutOptions(const VideoLayoutOptions& options) { videoLayoutOptions = options; }
+    void SetAlertMeeting(const ThirdPartyMeetingInfo& info) { alertMeeting = info; }
+    [[nodiscard]] ThirdPartyMeetingInfo GetThirdPartyMeetingInfo() const { return alertMeeting; }
+    void SetFarEndCameraRequest(const FarEndCameraRequest& request);
+    void UpdateParticipantFlags(int userId, const ParticipantFlagBytes& flags);
+    [[nodiscard]] std::vector<int32_t> GetShareSourceList() const { return shareSourceList; }
+    [[nodiscard]] bool HasNewShareContent() const;
+    [[nodiscard]] MeetingItem GetSelectedMeeting() const { return selectedMeeting; }
+    void SetSelectedMeeting(const MeetingItem& meeting) { selectedMeeting = meeting; }
+
+    // ----- Members, in declaration order ----------------------------------------------------
+    Bsx::CStringT className { L"QBTAppData" };
+    std::map<Bsx::CStringT, Bsx::CStringT> stringValues;
+    std::map<Bsx::CStringT, int32_t> intValues;
+    std::map<Bsx::CStringT, bool> boolValues;
+    CameraPresetMap cameraPresetNames;
+    std::vector<RoomListEntry> roomList;
+    LoginInfo loginInfo;
+    RoomInfo roomInfo;
+    MeetingInfo meetingInfo;
+    MeetingAudioStatus meetingAudioStatus;
+    MeetingVideoStatus meetingVideoStatus {};
+    MeetingCapabilityStoreBlock meetingCapabilities {};
+    SharingStatus sharingStatus;
+    std::vector<MeetingItem> meetingList;
+    std::vector<MeetingItem> upcomingMeetingList;
+    SipCallInfo sipCallInfo;
+    AudioDeviceInfo audioDeviceInfo;
+    MeetingOptionFlags meetingOptionFlags {};
+    ParticipantOptionFlags participantOptionFlags {};
+    SharingCounters sharingCounters;
+    LayoutOptionsInfo layoutStatus;
+    VideoLayoutOptions videoLayoutOptions {};
+    LayoutExtraInfo layoutExtra;
+    WebSettingsSwitches webSettingsSwitches {};
+    WebSettingsInfo webSettings;
+    SipServiceInfo sipServiceInfo;
+    int32_t pinLayoutState { 0 };
+    int32_t sipCallState { 0 };
+    bool sipMicrophoneMuted { false };
+    ClosedCaptionState closedCaption;
+    OwnUserIdState ownUserId;
+    ContentCameraInfo contentCamera;
+    int32_t microphoneOption { 1 };
+    AudioEchoTestResult audioEchoTestResult;
+    AudioTroubleShootingInfo audioTroubleShooting;
+    EchoTestState echoTestState;
+    int64_t phoneCallStartTime { 0 };  // seconds since 1970, 0 unset
+    int64_t callOutStartTime { 0 };    // 0 when none
+    Bsx::CStringT pendingJoinText;
+    CertificateInfo certificateInfo;
+    ThirdPartyMeetingInfo alertMeeting;
+    StringTriple inCallInfo;
+    FarEndCameraRequest farEndCameraRequest;
+    bool shareSourceState { false };
+    std::vector<int32_t> shareSourceList;
+    MeetingItem selectedMeeting;
+    std::vector<CalendarServiceInfo> calendarServiceList;
+    std::vector<CalendarServiceInfo> calendarServiceChoices;
+    LocationNode locationTree;
+    LocationNode currentLocationTree;
+    LocationNode assignedLocationNode;
+    CalendarServiceInfo calendarServiceInfo;
+    CalendarResourceInfo calendarResource;
+    Bsx::CStringT assignedLocationId;
+
+protected:
+    QBTAppData() = default;
+
+private:
+    void PostNotification(unsigned int id, int a, int b) const;
+};

@@ -1,0 +1,369 @@
+#include "core/QBTStartup.h"
+
+#include "bsx/CommandLine.h"
+#include "bsx/FileName.h"
+#include "bsx/LogService.h"
+#include "bsx/Logging.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTUtils.h"
+#include "crash/CrashReporter.h"
+#include "duilib/UIHighDpi.h"
+#include "duilib/UIManager.h"
+#include "duilib/render/UIRender.h"
+#include "msaa/QAcc.h"
+#include "reslib/reslib.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkServices.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "win/MessageLoop.h"
+#include "win/Window.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const wchar_t* kLogFileBaseName = L"qbt_controller";
+
+struct StartupState {
+    std::vector<std::string> trace;
+    QBTStartup::MainWindowHooks mainWindow;
+    bool crashReporterInstalled { false };
+    ResModule resourceModule { nullptr };
+    bool logServiceConnected { false };
+};
+
+StartupState& State()
+{
+    static StartupState state;
+    return state;
+}
+
+void Trace(std::string step)
+{
+    State().trace.push_back(std::move(step));
+}
+
+void Log(const char* method, const char* message)
+{
+    QBT_LOG(1) << "[WinQBT]" << "Class: QBTStartup, " << method << "(), " << message << " ";
+}
+
+// The program's instance as the UI library keeps it; there is no module handle here, only the
+// process itself, so any stable non-null address serves.
+char g_programInstance = 0;
+
+// ----- Steps with no meaning on this system, kept in their place in the order ----------------
+
+// The system's crash dialog: there is none here.
+void SetCrashDialogSuppressed(bool suppressed) { Trace(suppressed ? "SuppressCrashDialog" : "RestoreCrashDialog"); }
+// COM apartments do not exist here.
+void CoInitializeStep() { Trace("CoInitialize"); }
+void CoUninitializeStep() { Trace("CoUninitialize"); }
+// Images are decoded by the UI library's render engine, which needs no start-up.
+void GdiplusStartupStep() { Trace("GdiplusStartup"); }
+void GdiplusUnhookStep() { Trace("GdiplusUnhook"); }
+void GdiplusShutdownStep() { Trace("GdiplusShutdown"); }
+// Every control is the UI library's own; there are no system control classes to register.
+void InitCommonControlsStep() { Trace("InitCommonControls"); }
+// The window layer needs no application module; its windows register themselves.
+void InitWindowModuleStep() { Trace("InitWindowModule"); }
+
+// ----- Main window ----------------------------------------------------------------------------
+
+// Whether start-up made the main window object (shutdown deletes only what exists).
+bool g_mainWindowMade = false;
+
+QBTStartup::MainWindowHooks FrameworkMainWindowHooks()
+{
+    QBTStartup::MainWindowHooks hooks;
+    // The window titles itself with the title string, places itself on the touch monitor and
+    // shows itself.
+    hooks.create = [](const Bsx::CStringT&) -> HWND {
+        g_mainWindowMade = true;
+        return ::MainWindow::GetInstance()->CreateAndShow();
+    };
+    hooks.show = [] {};
+    hooks.exists = [] { return g_mainWindowMade; };
+    hooks.destroy = [] {
+        ::MainWindow* window = ::MainWindow::GetInstance();
+        if (win::IsWindow(window->GetHWND()))
+            window->DestroyWindow();
+        ::MainWindow::DestroyInstance();
+        g_mainWindowMade = false;
+    };
+    return hooks;
+}
+
+QBTStartup::MainWindowHooks& ActiveMainWindowHooks()
+{
+    auto& hooks = State().mainWindow;
+    if (!hooks.create)
+        hooks = FrameworkMainWindowHooks();
+    return hooks;
+}
+
+// ----- Links between the process-wide parts ---------------------------------------------------
+
+// The controller and the framework reach each other through hooks, so each builds and runs
+// without the other; the program joins them here.
+void ConnectServices(QBTController* controller)
+{
+    QBTController::Hooks hooks = controller->GetHooks();
+    hooks.showPage = [](int pageType, bool hideCurrent, const Bsx::CStringT& parameter) {
+        PageController::GetInstance()->ShowPage(pageType, hideCurrent, parameter);
+    };
+    hooks.showConnectingDialog = [](const Bsx::CStringT& text, bool flag1, bool flag2, int seconds) {
+        DialogFactory::GetInstance()->ShowConnectingDialog(text, flag1, flag2, seconds);
+    };
+    hooks.showNormalTipDialog = [](int seconds, bool flag, const Bsx::CStringT& text) {
+        DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
+    };
+    hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
+    controller->SetHooks(std::move(hooks));
+
+    FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
+}
+
+// ----- Start-up and shutdown ------------------------------------------------------------------
+
+void Shutdown(win::MessageLoop* loop)
+{
+    StartupState& state = State();
+    (void)loop;
+
+    QBTUtils::KeepScreenOn(false);
+    Trace("KeepScreenOn(0)");
+
+    if (ActiveMainWindowHooks().exists && ActiveMainWindowHooks().exists()) {
+        ActiveMainWindowHooks().destroy();
+        Trace("DestroyMainWindow");
+    }
+
+    DuiLib::CRenderEngine::ClearImageCache();
+    Trace("ClearPictureCache");
+
+    if (state.resourceModule) {
+        FreeResourceModule(state.resourceModule);
+        state.resourceModule = nullptr;
+    }
+    Trace("FreeResourceModule");
+
+    QBTController::GetInstance()->Uninit();
+    Trace("QBTController::Uninit");
+
+    CNotificationCenter::GetInstance()->Destroy();
+    Trace("CNotificationCenter::Destroy");
+
+    ReslibShutdown();
+    Trace("ReslibShutdown");
+
+    GdiplusUnhookStep();
+
+    DuiLib::CHighDpi::UnInitHdpi();
+    Trace("UnInitHdpi");
+
+    GdiplusShutdownStep();
+    CoUninitializeStep();
+
+    QAccTermModule();
+    Trace("QAccTermModule");
+
+    if (state.crashReporterInstalled) {
+        state.crashReporterInstalled = false;
+        crash::Uninstall();
+        Trace("UninstallCrashHandler");
+        SetCrashDialogSuppressed(false);
+    }
+}
+
+}  // namespace
+
+// ----- QBTStartup -----------------------------------------------------------------------------
+
+void QBTStartup::SetMainWindowHooks(MainWindowHooks hooks)
+{
+    State().mainWindow = std::move(hooks);
+}
+
+void QBTStartup::ResetMainWindowHooks()
+{
+    State().mainWindow = FrameworkMainWindowHooks();
+}
+
+QBTStartup::MainWindowHooks QBTStartup::DefaultMainWindowHooks()
+{
+    return FrameworkMainWindowHooks();
+}
+
+const std::vector<std::string>& QBTStartup::GetTrace()
+{
+    return State().trace;
+}
+
+void QBTStartup::ClearTrace()
+{
+    State().trace.clear();
+}
+
+bool QBTStartup::IsCrashReporterInstalled()
+{
+    return State().crashReporterInstalled;
+}
+
+bool QBTStartup::PrepareAppFolders()
+{
+    const Bsx::CStringT appData = Bsx::GetRoamingAppDataFolder();
+    if (appData.IsEmpty()) {
+        Log("PrepareAppFolders", "no application-data folder");
+        return false;
+    }
+    const Bsx::CStringT appFolder = Bsx::CFileName::Join(appData, QBTKeyConstants::kAppFolderName);
+    bool ok = true;
+    for (const wchar_t* sub : { QBTKeyConstants::kDataFolderName, QBTKeyConstants::kLogsFolderName }) {
+        if (!Bsx::CFileName::CreateDirectories(Bsx::CFileName::Join(appFolder, sub), 0700)) {
+            QBT_LOG(3) << "[WinQBT]" << "Class: QBTStartup, PrepareAppFolders(), cannot create " << appFolder << "/"
+                       << sub << " ";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// ----- The entry ------------------------------------------------------------------------------
+
+int QBTRunApplication(int argc, char** argv)
+{
+    StartupState& state = State();
+    state.trace.clear();
+    state.crashReporterInstalled = false;
+    state.resourceModule = nullptr;
+    state.logServiceConnected = false;
+
+    Bsx::CommandLine::Reset();
+    Bsx::CommandLine::Init(argc, argv);
+
+    // The application folders first: the crash reporter's probe and every setting need them.
+    const bool foldersReady = QBTStartup::PrepareAppFolders();
+    Trace("PrepareAppFolders");
+    if (foldersReady) {
+        const Bsx::CStringT logs = QBTAppUtils::GetLogsFolder();
+        if (!logs.IsEmpty())
+            (void)logging::InitLogFile(logs, kLogFileBaseName);
+    }
+
+    // 1. Crash reporter.
+    const int crashResult = QBTAppUtils::InstallCrashHandler();
+    Trace("InstallCrashHandler(" + std::to_string(crashResult) + ")");
+    if (crashResult == 0) {
+        state.crashReporterInstalled = true;
+        SetCrashDialogSuppressed(true);
+    } else {
+        QBT_LOG(1) << "[WinQBT]" << "Class: QBTStartup, QBTRunApplication(), running without crash reporter, result: "
+                   << crashResult << " ";
+    }
+
+    // 2. COM.
+    CoInitializeStep();
+
+    // 3. Controller.
+    QBTController* controller = QBTController::GetInstance();
+    ConnectServices(controller);
+    controller->Init();
+    Trace("QBTController::Init");
+
+    // 4. The IPC link to the room application; the link itself is not part of this build yet.
+    if (!QBTAppData::GetInstance()->IsStandaloneRun()) {
+        Log("QBTRunApplication", "IPC link to the room application not available in this build");
+        Trace("StartIpcLink");
+    }
+
+    // 5. to 11. Graphics, message loop, DPI, accessibility, controls, window module, display.
+    GdiplusStartupStep();
+    win::MessageLoop* loop = win::MessageLoop::Current();
+    Trace("MessageLoop");
+    DuiLib::CHighDpi::InitHdpi();
+    Trace("InitHdpi");
+    (void)QAccInitModule();
+    Trace("QAccInitModule");
+    InitCommonControlsStep();
+    InitWindowModuleStep();
+    QBTUtils::KeepScreenOn(true);
+    Trace("KeepScreenOn(1)");
+
+    // 12. Resource module and loader (a missing module gives a zero handle; start-up goes on).
+    state.resourceModule = LoadResourceModule();
+    if (!state.resourceModule)
+        Log("QBTRunApplication", "resource module not found");
+    (void)ReslibStartup(state.resourceModule, 0);
+    Trace("ReslibStartup");
+
+    // 13. UI language.
+    (void)controller->LoadLanguageResource();
+    Trace("LoadLanguageResource");
+
+    // 14. The UI library.
+    DuiLib::CPaintManagerUI::SetInstance(&g_programInstance);
+    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath());
+    DuiLib::CPaintManagerUI::SetResourceDll(state.resourceModule);
+    Trace("PaintManagerSetup");
+
+    // 15. Notification window.
+    (void)CNotificationCenter::GetInstance()->CreateNotificationWindow(&g_programInstance);
+    Trace("CreateNotificationWindow");
+
+    // 16. Message filter.
+    controller->SetMessageLoop(loop);
+    loop->AddMessageFilter(controller);
+    Trace("AddMessageFilter");
+
+    int exitCode = kQBTExitOk;
+
+    // 17. Hand-off of a launch URL.
+    const int handOff = QBTAppUtils::HandOffUrlToRunningInstance();
+    Trace("HandOffUrlToRunningInstance(" + std::to_string(handOff) + ")");
+    if (handOff != -1) {
+        // 18. Main window.
+        const HWND window = ActiveMainWindowHooks().create(QBTAppUtils::LoadStringFromRes(kQBTMainWindowTitleId));
+        Trace(window ? "CreateMainWindow" : "CreateMainWindow(failed)");
+        if (!window) {
+            Log("QBTRunApplication", "main window not created, shutting down");
+            exitCode = kQBTExitNoMainWindow;
+        } else {
+            // 19. Show.
+            ActiveMainWindowHooks().show();
+            Trace("ShowMainWindow");
+
+            // 20. Group-policy observer; the reader is not part of this build yet.
+            Log("QBTRunApplication", "no group-policy reader in this build");
+            Trace("RegisterPolicyObserver");
+
+            // 21. Log service.
+            const bool standalone = QBTAppData::GetInstance()->IsStandaloneRun();
+            if (!standalone) {
+                state.logServiceConnected = Bsx::CLogService::GetInstance()->ConnectToServer(kQBTLogServiceKind);
+                Trace("ConnectLogService");
+            }
+
+            // 22. The loop, until WM_QUIT.
+            Trace("RunMessageLoop");
+            (void)loop->Run();
+            Trace("MessageLoopEnded");
+            if (state.logServiceConnected) {
+                Bsx::CLogService::GetInstance()->DisconnectFromServer();
+                state.logServiceConnected = false;
+                Trace("DisconnectLogService");
+            }
+        }
+    }
+
+    Shutdown(loop);
+    Log("QBTRunApplication", exitCode == kQBTExitOk ? "ended" : "ended without a main window");
+    logging::CloseLogFile();
+    Trace("Exit(" + std::to_string(exitCode) + ")");
+    return exitCode;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// The program's start-up and shutdown, in the fixed order every process-wide part relies on: the
+// notification window exists before the first message is pumped, the controller is initialised
+// before any page exists and is shut down before the notification center forgets its handlers,
+// the crash reporter is the first thing installed and the last removed.
+//
+// Each step appends its name to a trace that tests read.
+
+#include "bsx/BsxString.h"
+#include "win/WinTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Exit codes of QBTRunApplication.
+inline constexpr int kQBTExitOk = 0;
+// The main window could not be created: the program ran nothing and says so to whoever started it.
+inline constexpr int kQBTExitNoMainWindow = 1;
+
+// String id of the main window's title.
+inline constexpr UINT kQBTMainWindowTitleId = 1000;
+// Kind the program gives the log service when it connects.
+inline constexpr int kQBTLogServiceKind = 7;
+
+// The entry's steps: main calls it with its own arguments.
+int QBTRunApplication(int argc, char** argv);
+
+class QBTStartup {
+public:
+    // How start-up reaches the main window: by default the window framework's MainWindow; tests
+    // put their own window in its place.
+    struct MainWindowHooks {
+        // Creates the full-screen top-level window (it places and sizes itself); null on failure.
+        std::function<HWND(const Bsx::CStringT& title)> create;
+        std::function<void()> show;
+        // Whether a main window object exists.
+        std::function<bool()> exists;
+        // Destroys the window when it is still one and deletes the object.
+        std::function<void()> destroy;
+    };
+
+    static void SetMainWindowHooks(MainWindowHooks hooks);
+    static void ResetMainWindowHooks();
+    // The hooks over the framework's MainWindow.
+    [[nodiscard]] static MainWindowHooks DefaultMainWindowHooks();
+
+    // The steps run so far, in order ("name" or "name(value)").
+    [[nodiscard]] static const std::vector<std::string>& GetTrace();
+    static void ClearTrace();
+
+    // Creates "<app data>/CorvaneMeeting Dozov" with "data" and "logs" (mode 0700) when missing.
+    // Nothing else would create them, and without them no setting, token or log could be kept.
+    static bool PrepareAppFolders();
+
+    // Whether the crash reporter was installed by the current run (cleared at its uninstall).
+    [[nodiscard]] static bool IsCrashReporterInstalled();
+};

@@ -1,0 +1,420 @@
+#include "core/controller/ControllerTestEnv.h"
+
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppEvent.h"
+#include "core/QBTKeyConstants.h"
+
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class RecordingHandler final : public INotifcationHandler {
+public:
+    void OnNotification(unsigned int id, int a, int b) override { seen.push_back({ id, a, b }); }
+    struct Seen {
+        unsigned int id;
+        int a;
+        int b;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    std::vector<unsigned int> Ids() const
+    {
+        std::vector<unsigned int> ids;
+        for (const Seen& s : seen)
+            ids.push_back(s.id);
+        return ids;
+    }
+};
+
+class QBTAppEventTest : public ControllerTestEnv {
+protected:
+    void SetUp() override
+    {
+        ControllerTestEnv::SetUp();
+        CNotificationCenter* center = CNotificationCenter::GetInstance();
+        center->CreateNotificationWindow();
+        for (unsigned int id = 1; id <= 131; ++id)
+            center->RegisterNotification(id, &handler);
+        QBTController::GetInstance()->Init();
+        sink = QBTController::GetInstance()->GetEventSink();
+        sink->SeedRandom(7);
+    }
+
+    void TearDown() override
+    {
+        CNotificationCenter::GetInstance()->UnRegisterNotification(&handler);
+        CNotificationCenter::GetInstance()->Destroy();
+        ControllerTestEnv::TearDown();
+    }
+
+    void SetPanelOnly(bool on)
+    {
+        LoginInfo info = QBTAppData::GetInstance()->GetLoginInfo();
+        info.panelOnly = on;
+        QBTAppData::GetInstance()->SetLoginInfo(info);
+    }
+
+    // Delivers the event through the SDK pump and lets the posted notifications arrive.
+    void Deliver(std::function<void(QBTAppEvent&)> event)
+    {
+        QBTAppEvent* target = sink;
+        injector.App([target, event](qbt_sdk::IQBTAppEvent&) { event(*target); });
+        clock.AdvanceMs(QBTController::kPumpPeriodMs);
+        clock.RunPending();
+    }
+
+    RecordingHandler handler;
+    QBTAppEvent* sink { nullptr };
+};
+
+struct GateCase {
+    const char* slot;
+    std::function<void(QBTAppEvent&)> call;
+    std::vector<unsigned int> panelPosts;
+};
+
+#define SLOT(name, call, ...) GateCase { name, [](QBTAppEvent& e) { e.call; }, std::vector<unsigned int> __VA_ARGS__ }
+
+std::vector<GateCase> GateCases()
+{
+    return {
+        // Web events.
+        SLOT("web 0", myWebLoginFinish(0, nullptr), { 4 }),
+        SLOT("web 1", myReceiveRoomList({}, L"", 0), { 5 }),
+        SLOT("web 5", onSendEmailResult(0), { 57 }),
+        SLOT("web 6", onSendFeedbackResult(0), {}),
+        SLOT("web 7", onSetCloudRecordingNotificationEmailResult(0), {}),
+        SLOT("web 8", onWebinarRoleChangedNotification(1), {}),
+        SLOT("web 9", myGetReleaseNote(nullptr), { 8 }),
+        SLOT("web 10", onDownloadFileResult(L"/tmp/x", 0), {}),
+        SLOT("web 13", myQueryWithParingCodeResult(0, L"", L""), { 43 }),
+        SLOT("web 14", myReceivedListCalendarResult(0, {}), { 125 }),
+        SLOT("web 16", myCreateRoomResult(0, L"", L""), { 123 }),
+        SLOT("web 17", myUpdateRoomNameOrLockCodeResult(5), { 124 }),
+        SLOT("web 18", myAssignRoomCalendarResult(5, {}), { 50 }),
+        SLOT("web 19", myAssignRoomLocationResult(5, L""), { 49 }),
+        // Room-connection and push events: nothing posted.
+        SLOT("connect 0", myConnect(0), {}),
+        SLOT("push 1", onPushNotificationSendWithReason(0), {}),
+        // Room and meeting events with their own panel path.
+        SLOT("app 0", myUpdateRoomInfo(RoomInfo {}), { 16 }),
+        SLOT("app 4", onMeetingErrorNotification(1, L"x"), { 128 }),
+        SLOT("app 5", onMeetingEndedNotification(1, L"x"), { 128 }),
+        SLOT("app 48", myUpdateMeetingInfo(MeetingInfo {}), { 128 }),
+        SLOT("app 59", OnMeetingExitedNotification(0), { 128 }),
+        // No gate.
+        SLOT("app 2", onUpdateSettingsDeviceInfo(AudioDeviceInfo {}), { 20 }),
+        SLOT("app 6", onOtherDeviceLoginNotification(1), { 47 }),
+        SLOT("app 14", onUpdateMeetingCapabilityNotification(MeetingCapabilityBlock {}), { 33 }),
+        SLOT("app 17", onUpdateMeetingListNotification({}), { 19 }),
+        SLOT("app 68", onSendVexaZeradProblemReportResult(true), { 66 }),
+        SLOT("app 76", onUpdateProxyNotification(L"proxy", 8080, 0), { 70 }),
+        SLOT("app 77", onUpdatedWebSettingsNotification(nullptr, nullptr), { 10 }),
+        SLOT("app 107", onAudioTroubleShootingSupportNotification(nullptr), { 104 }),
+        SLOT("app 117", onScheduleCalendarResult(0), { 127 }),
+        SLOT("app 118", onDeleteCalendarResult(0), { 126 }),
+        SLOT("app 129", onChatSettingsNotification(true, false), { 52 }),
+        SLOT("app 130", onChatMessageCountNotification(3), { 53 }),
+        SLOT("app 132", onSpeakerVolumeNotification(0.5f), { 37 }),
+        // Return at once in the panel.
+        SLOT("app 7", onSpeakerTestStatusNotification(1, true), {}),
+        SLOT("app 8", onMicrophoneTestStatusNotification(1), {}),
+        SLOT("app 11", onUpdateScreenSequenceNotification(1, 2), {}),
+        SLOT("app 13", onUpdateParticipantOptionsNotification(ParticipantOptionFlags {}), {}),
+        SLOT("app 15", onSupportHideSelfVideoNotification(true), {}),
+        SLOT("app 16", myUpdateAirPlayBlackMagicStatus(SharingStatus {}), {}),
+        SLOT("app 18", onSipIncomingCallNotification(SipCallInfo {}), {}),
+        SLOT("app 19", onIncomingCallNotification(RoomInvitationInfo {}), {}),
+        SLOT("app 20", onGoingToBeInMeetingNotification(0, false), {}),
+        SLOT("app 24", onUpdatePresenceNotification({}), {}),
+        SLOT("app 26", onCameraControlRequestNotification(FarEndCameraRequest {}), {}),
+        SLOT("app 27", onRoomSystemCallingStatus(1), {}),
+        SLOT("app 28", onRoomSystemCallingUserInfo(1, L"x"), {}),
+        SLOT("app 30", onContactsBasicInfoNotification(L"x", 1), {}),
+        SLOT("app 31", onSortContactListsNotification(1), {}),
+        SLOT("app 32", mySIPCallTerminatedNotification(SipCallInfo {}, 0), {}),
+        SLOT("app 33", onSIPCallStatusNotification(SipCallInfo {}, 0), {}),
+        SLOT("app 34", onSipCallAudioStatusNotification(true), {}),
+        SLOT("app 35", onMessageEventNotification(1), {}),
+        SLOT("app 36", onPinUserNotification(PinUserItem {}, 2), {}),
+        SLOT("app 37", onUpdateMyUserIdNotification(true, 5), {}),
+        SLOT("app 42", myCallStatus(2), {}),
+        SLOT("app 43", onMeetingPasswordRequiredNotification(true, false), {}),
+        SLOT("app 44", onWaitingForHostNotification(true, 0), {}),
+        SLOT("app 45", onUpdateVideoLayoutNotification(true, true, true, true, true, true, true, true, true), {}),
+        SLOT("app 46", onUpdateLayoutStatusNotification(true, true, 1, 1), {}),
+        SLOT("app 47", onUpdateMeetingOptionsNotification(MeetingOptionFlags {}), {}),
+        SLOT("app 49", onMeetingLockStatusNotification(true), {}),
+        SLOT("app 50", onUpdateMeetingAudioStatus(MeetingAudioStatus { 1, true }), {}),
+        SLOT("app 51", onUpdateMeetingVideoStatus(MeetingVideoStatus {}), {}),
+        SLOT("app 52", onUpdateMeetingSharingStatus(SharingCounters { 2, 0 }), {}),
+        SLOT("app 53", onCallOutNumberNotification(CallOutNumberInfo {}), {}),
+        SLOT("app 55", onParticipantFlagsNotification(1, ParticipantFlags {}), {}),
+        SLOT("app 58", onShareSettingsChangedNotification(0, 0), {}),
+        SLOT("app 61", PSTNCallOutNotification(1), {}),
+        SLOT("app 63", myStartMeetingResult(true), {}),
+        SLOT("app 64", onJoinMeetingResult(false), {}),
+        SLOT("app 65", myStartLocalPresentation(true), {}),
+        SLOT("app 66", onMirrorOwnVideoResult(true), {}),
+        SLOT("app 74", onInviteRoomSystemManuallyResult(true), {}),
+        SLOT("app 75", onUpdateScreenCountNotification(2, 0), {}),
+        SLOT("app 78", onUpdateSipService(nullptr), {}),
+        SLOT("app 81", onUpdateLayoutOptionsNotification(LayoutOptionsInfo {}), {}),
+        SLOT("app 82", onUltrasoundNotification(UltrasonicInfo {}), {}),
+        SLOT("app 83", onMicrophoneMutedNotification(true), {}),
+        SLOT("app 84", onSipCallAutoAnswerNotification(1, SipCallInfo {}), {}),
+        SLOT("app 85", onRoomInvitationCancelledNotification(RoomInvitationInfo {}, false), {}),
+        SLOT("app 86", myVideoRequestUnmuteByhostNotification(3), {}),
+        SLOT("app 87", onAudioRequestUnmuteByhostNotification(1, true), {}),
+        SLOT("app 88", onClosedCaptionNotification(1, 1), {}),
+        SLOT("app 90", onMuteOnEntryNotification(true), {}),
+        SLOT("app 91", onCameraControlStateNotification(true), {}),
+        SLOT("app 92", onCameraPresetsNotification(CameraPresetMap {}, 3), {}),
+        SLOT("app 93", onCameraControlOptionNotification(true), {}),
+        SLOT("app 94", onContentCameraStateNotification(true), {}),
+        SLOT("app 95", onContentCameraInfoNotification(ContentCameraInfo {}), {}),
+        SLOT("app 97", onDynamicContactsBasicInfoNotification(1, 1, 1), {}),
+        SLOT("app 98", onDynamicContactListNotification({}, L"", 0, false, 0), {}),
+        SLOT("app 100", onCloudRecordingEmailNotification(0), {}),
+        SLOT("app 101", onClaimHostPromptNotification(1), {}),
+        SLOT("app 102", myVexaPresenceLoginWithVexa(PresenceLoginInfo {}), {}),
+        SLOT("app 104", myVexaPresenceLoginFailed(1), {}),
+        SLOT("app 106", onAudioEchoTestResultNotification(AudioEchoTestResult {}), {}),
+        SLOT("app 109", onScheduledMeetingStartNotification(MeetingItem {}), {}),
+        SLOT("app 110", onUpdateInitMeetingParticipants({}, 0, 0), {}),
+        SLOT("app 111", onParticipantEventNotification({}), {}),
+        SLOT("app 112", onShareSourceListNotification({ 1, 2 }), {}),
+        SLOT("app 114", onMicrophoneTestStateNotification(1), {}),
+        SLOT("app 115", onCanRaiseHandNotification(true), {}),
+        SLOT("app 116", onInSilentModeNotification(true), {}),
+        SLOT("app 119", onParticipantsOptionNotification(true), {}),
+        SLOT("app 120", onCameraIntelligentZoomNotification(true, true), {}),
+        SLOT("app 121", onParticipantsStateNotification(true), {}),
+        SLOT("app 122", onParticipantCountChangedNotification(4), {}),
+        SLOT("app 125", onRoomPromptNotification(true), {}),
+        SLOT("app 126", onParticipantsSecondStateNotification(true), {}),
+        SLOT("app 127", onDisplayTopBannerNotification(true), {}),
+    };
+}
+
+TEST_F(QBTAppEventTest, PanelModeGateOfEverySlot)
+{
+    ASSERT_TRUE(QBTAppData::GetInstance()->SetWorkMode(QBTAppEvent::kWorkModePanel));
+    for (const GateCase& c : GateCases()) {
+        handler.seen.clear();
+        Deliver(c.call);
+        EXPECT_EQ(handler.Ids(), c.panelPosts) << c.slot;
+    }
+}
+
+TEST_F(QBTAppEventTest, GatedSlotsStoreNothingInThePanel)
+{
+    ASSERT_TRUE(QBTAppData::GetInstance()->SetWorkMode(QBTAppEvent::kWorkModePanel));
+    Deliver([](QBTAppEvent& e) { e.onUpdateMeetingAudioStatus(MeetingAudioStatus { 1, true }); });
+    Deliver([](QBTAppEvent& e) { e.onShareSourceListNotification({ 1, 2, 3 }); });
+    Deliver([](QBTAppEvent& e) { e.myCallStatus(2); });
+    EXPECT_EQ(QBTAppData::GetInstance()->meetingAudioStatus.audioState, 0);
+    EXPECT_TRUE(QBTAppData::GetInstance()->shareSourceList.empty());
+    EXPECT_EQ(QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus), -1);
+}
+
+TEST_F(QBTAppEventTest, ControllerModeStoresAndNotifies)
+{
+    Deliver([](QBTAppEvent& e) { e.onUpdateMeetingSharingStatus(SharingCounters { 2, 0 }); });
+    Deliver([](QBTAppEvent& e) { e.onUpdateMeetingSharingStatus(SharingCounters { 0, 0 }); });
+    Deliver([](QBTAppEvent& e) { e.onUpdateLayoutStatusNotification(true, false, 0, 4); });
+    Deliver([](QBTAppEvent& e) { e.onUpdateLayoutStatusNotification(true, true, 3, 4); });
+    using Seen = RecordingHandler::Seen;
+    EXPECT_EQ(handler.seen, (std::vector<Seen> { { 26, 0, 2 }, { 26, 2, 0 }, { 30, 0, 0 }, { 29, 0, 0 } }));
+    const QBTAppData* store = QBTAppData::GetInstance();
+    EXPECT_TRUE(store->layoutStatus.flag2);
+    EXPECT_TRUE(store->layoutStatus.flag3);
+    EXPECT_EQ(store->layoutStatus.value2, 3);
+
+    handler.seen.clear();
+    Deliver([](QBTAppEvent& e) { e.onUpdateVideoLayoutNotification(false, false, false, false, true, false, false, false, false); });
+    EXPECT_EQ(store->videoLayoutOptions[8], 1);
+    EXPECT_EQ(store->videoLayoutOptions[4], 0);
+    EXPECT_EQ(handler.Ids(), (std::vector<unsigned int> { 28 }));
+}
+
+TEST_F(QBTAppEventTest, CallStatusSetsTheCallState)
+{
+    struct Case {
+        int meetingType;
+        int32_t status;
+        int before;
+        int after;
+    };
+    const Case cases[] = { { 0, 0, 7, 5 }, { 0, 1, 5, 6 }, { 1, 2, 6, 7 }, { 2, 2, 6, 7 }, { 0, 2, 6, 6 },
+        { 0, 3, 7, 1 }, { 0, 9, 4, 4 } };
+    for (const Case& c : cases) {
+        QBTAppData::GetInstance()->SetIntValue(c.meetingType, QBTKeyConstants::Key_QBTMeetingType);
+        QBTStateMachine::GetInstance()->SetState(c.before);
+        Deliver([&c](QBTAppEvent& e) { e.myCallStatus(c.status); });
+        EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), c.after) << c.status << "/" << c.meetingType;
+        EXPECT_EQ(QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus), c.status);
+    }
+}
+
+TEST_F(QBTAppEventTest, PushChannelClosedSetsTheCallState)
+{
+    struct Case {
+        int before;
+        int kickedOutBy;   // -1: absent
+        int loginType;     // -1: absent
+        bool token;
+        int after;
+    };
+    const Case cases[] = { { 9, -1, -1, false, 8 }, { 4, -1, 1, true, 2 }, { 9, 2, 1, true, 2 },
+        { 9, 2, 1, false, 1 }, { 9, 2, 0, true, 1 } };
+    for (const Case& c : cases) {
+        QBTAppData* store = QBTAppData::GetInstance();
+        if (c.kickedOutBy >= 0)
+            store->SetIntValue(c.kickedOutBy, QBTKeyConstants::Key_KickedOutBy);
+        else
+            store->RemoveIntValue(QBTKeyConstants::Key_KickedOutBy);
+        if (c.loginType >= 0)
+            store->SetIntValue(c.loginType, QBTKeyConstants::Key_LoginType);
+        else
+            store->RemoveIntValue(QBTKeyConstants::Key_LoginType);
+        if (c.token)
+            store->SetStringValue(QBTKeyConstants::VexaRefreshToken, L"token");
+        else
+            store->RemoveStringValue(QBTKeyConstants::VexaRefreshToken);
+        QBTStateMachine::GetInstance()->SetState(c.before);
+        sink->onPushNotificationClosed(3508);
+        EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), c.after) << c.before << "/" << c.kickedOutBy;
+    }
+    // Reason 0 changes nothing.
+    QBTStateMachine::GetInstance()->SetState(9);
+    sink->onPushNotificationClosed(0);
+    EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), 9);
+}
+
+TEST_F(QBTAppEventTest, PushRetryTimerRearmsUntilTheSdkAccepts)
+{
+    service.SetReturn("PrepareReconnect", false);
+    SetPanelOnly(true);
+    sink->onPushNotificationClosed(3509);
+    EXPECT_EQ(service.CountOf("RenewPushToken"), 1u);
+    EXPECT_TRUE(sink->IsPushTokenRefreshPending());
+    ASSERT_NE(sink->GetPushRetryTimerId(), 0u);
+
+    service.Clear();
+    clock.AdvanceMs(60000);
+    EXPECT_EQ(service.CountOf("PrepareReconnect"), 1u);
+    EXPECT_NE(sink->GetPushRetryTimerId(), 0u);
+
+    // Refused again and again: each retry comes 1 to 60 seconds after the last.
+    std::size_t count = service.CountOf("PrepareReconnect");
+    int sinceLast = 0;
+    int retries = 0;
+    for (int second = 0; second < 600; ++second) {
+        clock.AdvanceMs(1000);
+        ++sinceLast;
+        const std::size_t now = service.CountOf("PrepareReconnect");
+        if (now == count)
+            continue;
+        EXPECT_EQ(now, count + 1);
+        EXPECT_GE(sinceLast, 1);
+        EXPECT_LE(sinceLast, 60);
+        count = now;
+        sinceLast = 0;
+        ++retries;
+    }
+    EXPECT_GE(retries, 10);
+    EXPECT_NE(sink->GetPushRetryTimerId(), 0u);
+
+    service.SetReturn("PrepareReconnect", true);
+    clock.AdvanceMs(60000);
+    EXPECT_EQ(sink->GetPushRetryTimerId(), 0u);
+    const std::size_t settled = service.CountOf("PrepareReconnect");
+    clock.AdvanceMs(600000);
+    EXPECT_EQ(service.CountOf("PrepareReconnect"), settled);
+}
+
+TEST_F(QBTAppEventTest, RandomDelaysStayInRangeAndFollowTheSeed)
+{
+    std::vector<UINT> first;
+    sink->SeedRandom(42);
+    for (int i = 0; i < 200; ++i) {
+        const UINT retry = sink->NextPushRetryDelayMs();
+        EXPECT_GE(retry, 1000u);
+        EXPECT_LE(retry, 60000u);
+        EXPECT_EQ(retry % 1000, 0u);
+        const UINT reconnect = sink->NextReconnectDelayMs();
+        EXPECT_GE(reconnect, 1000u);
+        EXPECT_LE(reconnect, 2000u);
+        first.push_back(retry);
+    }
+    sink->SeedRandom(42);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(sink->NextPushRetryDelayMs(), first[std::size_t(i)]);
+        (void)sink->NextReconnectDelayMs();
+    }
+}
+
+TEST_F(QBTAppEventTest, RemoteRestartTimer)
+{
+    struct Case {
+        bool restart;
+        int32_t delay;
+        bool armed;
+    };
+    const Case cases[] = { { false, 10, false }, { true, -1, false }, { true, 601, false }, { true, 0, true },
+        { true, 600, true } };
+    for (const Case& c : cases) {
+        sink->onRemoteControlRestart(c.restart, c.delay);
+        EXPECT_EQ(sink->GetRestartTimerId() != 0, c.armed) << c.delay;
+        clock.AdvanceMs(601000);
+    }
+
+    SetPanelOnly(true);
+    sink->onRemoteControlRestart(true, 5);
+    service.Clear();
+    clock.AdvanceMs(4999);
+    EXPECT_EQ(service.CountOf("CloseQBConnection"), 0u);
+    clock.AdvanceMs(1);
+    EXPECT_EQ(service.CountOf("CloseQBConnection"), 1u);
+    const std::vector<RecordedCall> stops = service.CallsNamed("StopPushNotification");
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(*stops[0].Value<int32_t>(0), 3003);
+    EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kReconnecting);
+    // The panel-only room reconnects through the SDK.
+    EXPECT_EQ(service.CountOf("PrepareReconnect"), 1u);
+    EXPECT_EQ(sink->GetRestartTimerId(), 0u);
+}
+
+TEST_F(QBTAppEventTest, PanelReconnectsAfterARandomPause)
+{
+    ASSERT_TRUE(QBTAppData::GetInstance()->SetWorkMode(QBTAppEvent::kWorkModePanel));
+    SetPanelOnly(true);
+    sink->onCloseWithReason(1);
+    ASSERT_NE(sink->GetReconnectTimerId(), 0u);
+    service.Clear();
+    clock.AdvanceMs(999);
+    EXPECT_EQ(service.CountOf("PrepareReconnect"), 0u);
+    clock.AdvanceMs(1001);
+    EXPECT_EQ(service.CountOf("PrepareReconnect"), 1u);
+    EXPECT_EQ(sink->GetReconnectTimerId(), 0u);
+}
+
+TEST_F(QBTAppEventTest, DestroyedSinkGetsNoTimerCall)
+{
+    auto own = std::make_unique<QBTAppEvent>();
+    own->ArmReconnectTimer(1000);
+    own->ArmPushRetryTimer(1000);
+    own->ArmRestartTimer(1000);
+    own.reset();
+    service.Clear();
+    clock.AdvanceMs(5000);
+    EXPECT_EQ(service.CountOf("PrepareReconnect"), 0u);
+    EXPECT_EQ(service.CountOf("CloseQBConnection"), 0u);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The helper mode of this test program: the two-process tests start it again with
+// QBT_STARTUP_CHILD set. Run plainly, it has nothing to do.
+
+#include "StartupTestSupport.h"
+
+#include "bsx/CommandLine.h"
+#include "core/QBTAppUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+int FdFromEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::atoi(value) : -1;
+}
+
+void WriteAll(int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n <= 0)
+            return;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// Sends the launch URL of QBT_STARTUP_CHILD_URL the way a second start would; the exit code is
+// the hand-off's result (255 for -1).
+[[noreturn]] void RunHandOff()
+{
+    const char* url = std::getenv(startup_test::kChildUrlVar);
+    Bsx::CommandLine::Reset();
+    const std::string urlArg = std::string("--url=") + (url ? url : "");
+    const char* argv[] = { "qbt_controller", urlArg.c_str() };
+    Bsx::CommandLine::Init(2, argv);
+    const int result = QBTAppUtils::HandOffUrlToRunningInstance();
+    std::_Exit(static_cast<uint8_t>(result));
+}
+
+// A running instance's main window: says when it listens, serves until its starter closes the
+// done pipe, then writes out the first copy-data it got as kind, count and the bytes.
+[[noreturn]] void RunReceiver()
+{
+    const int readyFd = FdFromEnv(startup_test::kChildReadyFdVar);
+    const int outFd = FdFromEnv(startup_test::kChildOutFdVar);
+    const int doneFd = FdFromEnv(startup_test::kChildDoneFdVar);
+    startup_test::ReceivingWindow window;
+    window.quitOnDestroy = false;
+    if (!window.Create(QBTAppUtils::kMainWindowClassName, L"receiver", 0, true))
+        std::_Exit(3);
+    const char ready = 'R';
+    WriteAll(readyFd, &ready, 1);
+    win::MessageLoop* loop = win::MessageLoop::Current();
+    std::thread waiter([doneFd, loop] {
+        char byte = 0;
+        while (::read(doneFd, &byte, 1) > 0) {
+        }
+        loop->PostTask([] { win::MessageLoop::PostQuit(0); });
+    });
+    (void)loop->Run();
+    waiter.join();
+    if (window.received.empty())
+        std::_Exit(4);
+    const startup_test::CopyDataRecord& record = window.received.front();
+    const uint64_t kind = record.kind;
+    const uint32_t count = record.count;
+    WriteAll(outFd, &kind, sizeof kind);
+    WriteAll(outFd, &count, sizeof count);
+    WriteAll(outFd, record.bytes.data(), record.bytes.size());
+    std::_Exit(0);
+}
+
+}  // namespace
+
+TEST(StartupChild, Run)
+{
+    const char* mode = std::getenv(startup_test::kChildModeVar);
+    if (!mode)
+        GTEST_SKIP() << "helper process of the hand-off tests";
+    const std::string which(mode);
+    if (which == "handoff")
+        RunHandOff();
+    if (which == "receiver")
+        RunReceiver();
+    std::_Exit(2);
+}

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "FrameworkFixture.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "ui/framework/CommonDialog.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "win/MessageLoop.h"
+
+namespace {
+
+class Counter : public INotifcationHandler {
+public:
+    explicit Counter(unsigned int id) { CNotificationCenter::GetInstance()->RegisterNotification(id, this); }
+    void OnNotification(unsigned int, int, int) override { ++count; }
+    int count = 0;
+};
+
+class DialogFactoryTest : public FrameworkFixture {
+protected:
+    DialogFactory* dialogs = nullptr;
+    DuiLib::CContainerUI* container = nullptr;
+    void SetUp() override {
+        FrameworkFixture::SetUp();
+        CreateMainWindow();
+        dialogs = DialogFactory::GetInstance();
+        container = dialogs->GetDialogContainer();
+        ASSERT_NE(container, nullptr);
+    }
+    bool PagesEnabled() const { return PageController::GetInstance()->GetNormalPageContainer()->IsOwnEnabled(); }
+};
+
+TEST_F(DialogFactoryTest, OnlyTheLastDialogIsVisibleAndClosingRevealsTheOneBelow) {
+    dialogs->ShowDialog(DialogMeetingPassword, true, false, true, {});
+    dialogs->ShowDialog(DialogParticipantActionConfirm, false, false, true, {});
+    DuiLib::CControlUI* seven = dialogs->GetDialog(DialogMeetingPassword);
+    DuiLib::CControlUI* twelve = dialogs->GetDialog(DialogParticipantActionConfirm);
+    ASSERT_NE(seven, nullptr);
+    ASSERT_NE(twelve, nullptr);
+    EXPECT_FALSE(seven->IsOwnVisible());
+    EXPECT_TRUE(twelve->IsOwnVisible());
+    EXPECT_FALSE(PagesEnabled());
+    EXPECT_TRUE(dialogs->IsDialogVisible(5));
+    EXPECT_FALSE(dialogs->IsDialogVisible(0));
+    EXPECT_FALSE(dialogs->IsDialogVisible(1));
+
+    dialogs->CloseDialog(DialogParticipantActionConfirm);
+    win::MessageLoop::Current()->RunPending();
+    EXPECT_EQ(dialogs->GetDialog(DialogParticipantActionConfirm), nullptr);
+    EXPECT_TRUE(seven->IsOwnVisible());
+    EXPECT_EQ(dialogs->GetCurrentDialogType(), 0);
+
+    const int closesBefore = m_services.keyboardCloses;
+    dialogs->CloseDialog(DialogMeetingPassword);
+    EXPECT_TRUE(PagesEnabled());
+    EXPECT_FALSE(container->IsOwnVisible());
+    EXPECT_GT(m_services.keyboardCloses, closesBefore);
+    EXPECT_EQ(dialogs->GetShownCount(), 0);
+}
+
+TEST_F(DialogFactoryTest, UnforcedShowOfTheCurrentTypeChangesNothing) {
+    Counter shown(DialogFactory::kNotifyDialogShown);
+    dialogs->ShowDialog(DialogSignInFailed, true, false, true, L"a");
+    m_clock->RunPending();
+    auto message = [this] { return dialogs->GetCommonDialog(DialogSignInFailed)->m_pMessage->GetText(); };
+    dialogs->ShowDialog(DialogSignInFailed, true, false, false, L"b");
+    m_clock->RunPending();
+    EXPECT_EQ(message(), L"a");
+    EXPECT_EQ(shown.count, 1);
+    // Forced: built anew with the new text.
+    dialogs->ShowDialog(DialogSignInFailed, true, false, true, L"c");
+    EXPECT_EQ(message(), L"c");
+    EXPECT_EQ(dialogs->GetShownCount(), 1);
+}
+
+struct CloseAllCase {
+    const char* name;
+    bool inMeeting;
+    bool force;
+    bool fiveOpen, twelveOpen, thirtySevenOpen;
+};
+
+TEST_F(DialogFactoryTest, CloseAllKeepsTheInMeetingKindsDuringAMeeting) {
+    const CloseAllCase cases[] = {
+        {"meeting, not forced", true, false, false, true, true},
+        {"meeting, forced", true, true, false, false, false},
+        {"no meeting", false, false, false, false, false},
+    };
+    for (const CloseAllCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_services.inMeeting = c.inMeeting;
+        for (int type : {5, 12, 37}) dialogs->ShowDialog(type, false, false, true, {});
+        dialogs->CloseAllDialogs(c.force);
+        EXPECT_EQ(dialogs->IsDialogShown(5), c.fiveOpen);
+        EXPECT_EQ(dialogs->IsDialogShown(12), c.twelveOpen);
+        EXPECT_EQ(dialogs->IsDialogShown(37), c.thirtySevenOpen);
+        EXPECT_EQ(dialogs->GetDialog(5) != nullptr, c.fiveOpen);
+        m_services.inMeeting = false;
+        dialogs->CloseAllDialogs(true);
+        EXPECT_EQ(dialogs->GetShownCount(), 0);
+    }
+}
+
+TEST_F(DialogFactoryTest, TypesWithoutADialogAreRefused) {
+    for (int type : {0, 8, 9, 19, 23, 54}) {
+        SCOPED_TRACE(type);
+        dialogs->ShowDialog(type, true, false, true, {});
+        EXPECT_FALSE(dialogs->IsDialogShown(type));
+        EXPECT_EQ(dialogs->GetShownCount(), 0);
+        EXPECT_TRUE(PagesEnabled());
+    }
+}
+
+TEST_F(DialogFactoryTest, ClosingOwnClassTypesRemovesTheirObjects) {
+    for (int type : {1, 2, 29, 34, 36, 49}) {
+        SCOPED_TRACE(type);
+        dialogs->ShowDialog(type, false, false, true, {});
+        EXPECT_TRUE(dialogs->IsDialogShown(type));
+        EXPECT_NE(dialogs->GetDialog(type), nullptr);
+        dialogs->CloseAllDialogs(true);
+        EXPECT_EQ(dialogs->GetDialog(type), nullptr);
+        EXPECT_EQ(dialogs->GetShownCount(), 0);
+        EXPECT_TRUE(PagesEnabled());
+    }
+}
+
+TEST_F(DialogFactoryTest, ConnectingTwiceCountsOnceAndTimesOut) {
+    dialogs->ShowConnectingDialog(L"Connecting", false, false, 5);
+    dialogs->ShowConnectingDialog(L"Connecting", false, false, 5);
+    EXPECT_EQ(dialogs->GetShownCount(), 1);
+    EXPECT_EQ(container->GetCount(), 1);
+    m_clock->AdvanceMs(4999);
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogConnecting));
+    m_clock->AdvanceMs(1);
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogConnecting));
+    EXPECT_EQ(dialogs->GetShownCount(), 0);
+}
+
+TEST_F(DialogFactoryTest, TipHidesAfterItsClampedTime) {
+    const struct {
+        int seconds;
+        int64_t hideMs;
+    } cases[] = {{0, 3000}, {11, 10000}, {7, 7000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        dialogs->ShowNormalTipDialog(c.seconds, false, L"tip");
+        m_clock->AdvanceMs(c.hideMs - 1);
+        EXPECT_TRUE(dialogs->IsDialogShown(DialogNormalTip));
+        m_clock->AdvanceMs(1);
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogNormalTip));
+        EXPECT_EQ(dialogs->GetDialog(DialogNormalTip), nullptr);
+    }
+}
+
+TEST_F(DialogFactoryTest, RememberPreviousAndKeyboardFollowTheTopDialog) {
+    dialogs->ShowDialog(DialogRoomDeleted, true, false, true, {});
+    dialogs->ShowDialog(DialogConfirmPasscode, false, true, true, {});
+    EXPECT_EQ(dialogs->GetPreviousDialogType(), DialogRoomDeleted);
+    // A registered fill with an input box makes the keyboard come up.
+    DialogFactory::RegisterCommonDialogFill(DialogDeviceRename, [](CommonDialog& dialog, const Bsx::CStringT& text) {
+        dialog.HideAllParts();
+        if (dialog.m_pInputBox) dialog.m_pInputBox->SetVisible(true);
+        dialog.SetTitle(text);
+    });
+    const int shows = m_services.keyboardShows;
+    dialogs->ShowDialog(DialogDeviceRename, false, false, true, L"Camera");
+    EXPECT_GT(m_services.keyboardShows, shows);
+    auto* rename = dialogs->GetCommonDialog(DialogDeviceRename);
+    ASSERT_NE(rename, nullptr);
+    EXPECT_TRUE(rename->HasKeyboardInput());
+}
+
+TEST_F(DialogFactoryTest, PlaceholderButtonClosesItsType) {
+    dialogs->ShowDialog(DialogClaimHost, true, false, true, {});
+    CommonDialog* dialog = dialogs->GetCommonDialog(DialogClaimHost);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_pTitle, nullptr);
+    EXPECT_EQ(dialog->m_pTitle->GetText(), L"DialogClaimHost");
+    DuiLib::TNotifyUI msg;
+    msg.sType = L"return_keyup";
+    dialog->ClickDefaultButton(&msg);
+    win::MessageLoop::Current()->RunPending();
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogClaimHost));
+    EXPECT_EQ(dialogs->GetDialog(DialogClaimHost), nullptr);
+}
+
+TEST_F(DialogFactoryTest, WindowDialogsWithoutTheirWindowShowAPlaceholderAndBlockAlerts) {
+    EXPECT_TRUE(dialogs->IsNoBlockingDialogShown());
+    dialogs->ShowSendProblemReportDialog();
+    EXPECT_FALSE(dialogs->IsNoBlockingDialogShown());
+    EXPECT_NE(dialogs->GetDialog(DialogSendProblemReport), nullptr);
+    PageController::GetInstance()->ShowPage(3, true, {});
+    EXPECT_EQ(dialogs->GetDialog(DialogSendProblemReport), nullptr);
+    EXPECT_TRUE(dialogs->IsNoBlockingDialogShown());
+    EXPECT_EQ(dialogs->GetShownCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "FrameworkFixture.h"
+
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "reslib/reslib.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "win/MessageLoop.h"
+#include "win_room/RoomInclude/MonitorData.h"
+
+void FrameworkFixture::SetUp() {
+    m_clock = std::make_unique<qbt::ManualClock>();
+    m_home = std::make_unique<TempHome>();
+    ResModule module = LoadResourceModule();
+    // A build of the test targets alone has no resources link beside them: use the source tree's.
+    if (!module) module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
+    ReslibStartup(module);
+    LoadResXml(507);
+    CNotificationCenter::GetInstance()->CreateNotificationWindow();
+
+    FrameworkServices::Hooks hooks;
+    ServiceLog* log = &m_services;
+    hooks.logout = [log] { ++log->logouts; };
+    hooks.autoLogin = [log] { ++log->autoLogins; };
+    hooks.startConnectToRoom = [log] { ++log->connects; };
+    hooks.clearRecentJoin = [log] { ++log->recentJoinClears; };
+    hooks.isIpcConnected = [log] { return log->ipcConnected; };
+    hooks.sendIpcExit = [log] { ++log->ipcExits; };
+    hooks.showVirtualKeyboard = [log] { ++log->keyboardShows; };
+    hooks.closeVirtualKeyboard = [log] { ++log->keyboardCloses; };
+    hooks.hideMeetingAlert = [log] { ++log->alertHides; };
+    hooks.isInMeeting = [log] { return log->inMeeting; };
+    hooks.postQuit = [log](int code) { log->quits.push_back(code); };
+    FrameworkServices::SetHooks(std::move(hooks));
+
+    UseDisplays({Display(0, {0, 0, 1920, 1080}, true)});
+}
+
+void FrameworkFixture::UseDisplays(std::vector<win::DisplayInfo> displays) {
+    m_displays = std::move(displays);
+    win::SetHeadlessDisplays(m_displays);
+    MonitorData::GetInstance()->SetSources([this] { return m_displays; },
+                                           [this] { return Bsx::CStringT(m_configuredMonitor); },
+                                           [this] { return Bsx::CStringT(m_storedWhiteList); });
+}
+
+void FrameworkFixture::TearDown() {
+    MainWindow::DestroyInstance();
+    PageController::DestroyInstance();
+    DialogFactory::DestroyInstance();
+    PageController::ClearPageFactories();
+    DialogFactory::ClearRegistrations();
+    win::MessageLoop::Current()->RunPending();
+    CNotificationCenter::GetInstance()->Destroy();
+    MonitorData::GetInstance()->SetSources({}, {}, {});
+    win::SetHeadlessDisplays({});
+    FrameworkServices::ResetHooks();
+    QBTAppData::DestroyInstance();
+    ReslibShutdown();
+    m_home.reset();
+    m_clock.reset();
+}
+
+MainWindow* FrameworkFixture::CreateMainWindow(std::vector<win::DisplayInfo> displays) {
+    if (!displays.empty()) UseDisplays(std::move(displays));
+    MonitorData::GetInstance()->RefreshMonitors();
+    MainWindow* window = MainWindow::GetInstance();
+    window->CreateAndShow();
+    return window;
+}
+
+win::DisplayInfo FrameworkFixture::Display(int index, RECT bounds, bool primary, std::wstring modelId, float scale) {
+    win::DisplayInfo info;
+    info.index = index;
+    info.bounds = bounds;
+    info.workArea = bounds;
+    info.scale = scale;
+    info.name = L"DISPLAY-" + std::to_wstring(index);
+    info.modelId = std::move(modelId);
+    info.primary = primary;
+    return info;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// A headless main window on the manual clock, with the framework's outside services recorded.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clock/ManualClock.h"
+#include "support/TempHome.h"
+#include "ui/framework/FrameworkServices.h"
+#include "win/Display.h"
+
+class MainWindow;
+
+struct ServiceLog {
+    int logouts = 0;
+    int autoLogins = 0;
+    int connects = 0;
+    int recentJoinClears = 0;
+    int ipcExits = 0;
+    int keyboardShows = 0;
+    int keyboardCloses = 0;
+    int alertHides = 0;
+    std::vector<int> quits;
+    bool ipcConnected = false;
+    bool inMeeting = false;
+};
+
+class FrameworkFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the main window on the given displays (one 1920x1080 primary display by default).
+    MainWindow* CreateMainWindow(std::vector<win::DisplayInfo> displays = {});
+    static win::DisplayInfo Display(int index, RECT bounds, bool primary, std::wstring modelId = {},
+                                    float scale = 1.0f);
+    void SetConfiguredMonitor(const std::wstring& text) { m_configuredMonitor = text; }
+    void SetStoredWhiteList(const std::wstring& text) { m_storedWhiteList = text; }
+    void UseDisplays(std::vector<win::DisplayInfo> displays);
+
+    std::unique_ptr<qbt::ManualClock> m_clock;
+    std::unique_ptr<TempHome> m_home;
+    ServiceLog m_services;
+    std::vector<win::DisplayInfo> m_displays;
+    std::wstring m_configuredMonitor;
+    std::wstring m_storedWhiteList;
+};

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "FrameworkFixture.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PlaceholderPage.h"
+#include "win/MessageLoop.h"
+
+namespace {
+
+class PageControllerTest : public FrameworkFixture {
+protected:
+    PageController* pages = nullptr;
+    void SetUp() override {
+        FrameworkFixture::SetUp();
+        CreateMainWindow();
+        pages = PageController::GetInstance();
+    }
+};
+
+TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer) {
+    for (int type = kFirstPageType; type <= kLastPageType; ++type) {
+        const PageTypeInfo* info = GetPageTypeInfo(type);
+        SCOPED_TRACE(type);
+        if (!info) {
+            pages->ShowPage(type, true, {});
+            EXPECT_EQ(pages->GetPage(type), nullptr);
+            continue;
+        }
+        if (type == PageDimScreenBlank) continue;  // shown only through its own operation
+        if (info->layer == PageLayer::MostTop) {
+            pages->ShowMostTopPage(type);
+            DuiLib::CControlUI* first = pages->GetPage(type);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->GetParent(), pages->GetMostTopContainer());
+            EXPECT_FALSE(pages->GetNormalPageContainer()->IsOwnEnabled());
+            pages->HideMostTopPage();
+            EXPECT_EQ(pages->GetPage(type), nullptr);
+            EXPECT_TRUE(pages->GetNormalPageContainer()->IsOwnEnabled());
+            continue;
+        }
+        pages->ShowPage(type, true, {});
+        DuiLib::CControlUI* first = pages->GetPage(type);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(pages->GetCurrentPageType(), type);
+        EXPECT_EQ(first->GetTag(), static_cast<UINT_PTR>(type));
+        auto* placeholder = dynamic_cast<PlaceholderPage*>(first);
+        ASSERT_NE(placeholder, nullptr);
+        const int showsBefore = placeholder->GetShowCount();
+        // Switch away and back: kept pages come back as the same object, others are rebuilt.
+        pages->ShowPage(type == PageBlankPage ? PageSelectRoom : PageBlankPage, true, {});
+        pages->ShowPage(type, true, {});
+        if (info->kept) {
+            EXPECT_EQ(pages->GetPage(type), first);
+            EXPECT_GT(placeholder->GetShowCount(), showsBefore);
+        } else {
+            EXPECT_NE(pages->GetPage(type), nullptr);
+        }
+        if (type != PageSettingsMainPage) pages->HideCurrentPage();
+    }
+}
+
+TEST_F(PageControllerTest, CurrentPageIsNotShownAgainAndKeepsItsParameter) {
+    pages->ShowPage(PageLoginWithEmail, true, L"first");
+    pages->ShowPage(PageLoginWithEmail, true, L"second");
+    auto* page = dynamic_cast<PlaceholderPage*>(pages->GetPage(PageLoginWithEmail));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetParameter(), L"first");
+}
+
+TEST_F(PageControllerTest, OverlayKeepsThePageBelowAndRemembersIt) {
+    pages->ShowPage(PageMainPage, true, {});
+    pages->ShowPage(PageInCall, false, {});
+    EXPECT_EQ(pages->GetPreviousPageType(), PageMainPage);
+    EXPECT_TRUE(pages->GetPage(PageMainPage)->IsVisible());
+    EXPECT_FALSE(pages->GetPage(PageMainPage)->IsOwnEnabled());
+    EXPECT_EQ(pages->GetCurrentPageType(), PageInCall);
+    pages->HideCurrentPage();
+    EXPECT_EQ(pages->GetPage(PageInCall), nullptr);
+    EXPECT_TRUE(pages->GetPage(PageMainPage)->IsOwnEnabled());
+    EXPECT_EQ(pages->GetPreviousPageType(), 0);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
+}
+
+TEST_F(PageControllerTest, KeptPageShownUnderALaterOverlayDoesNotBecomeCurrent) {
+    pages->ShowPage(PageMainPage, true, {});
+    pages->ShowPage(PageSharingPage, false, {});
+    pages->GetPage(PageMainPage)->SetVisible(false);
+    pages->ShowPage(PageMainPage, false, {});
+    EXPECT_EQ(pages->GetCurrentPageType(), PageSharingPage);
+}
+
+TEST_F(PageControllerTest, NoNetworkHidesTheCurrentPageAndInvitationKeepsItDisabled) {
+    pages->ShowPage(PageMainPage, true, {});
+    pages->ShowMostTopPage(PageReceiveRoomInvitation);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
+    EXPECT_FALSE(pages->GetNormalPageContainer()->IsOwnEnabled());
+    // Type 9 takes the invitation down first.
+    pages->ShowPage(PageConnectZeradFailed, true, {});
+    EXPECT_EQ(pages->GetMostTopPageType(), 0);
+    EXPECT_TRUE(pages->GetNormalPageContainer()->IsOwnEnabled());
+
+    pages->ShowMostTopPage(PageNoNetwork);
+    EXPECT_EQ(pages->GetCurrentPageType(), 0);
+    pages->HideMostTopPage();
+    EXPECT_EQ(pages->GetCurrentPageType(), 0);
+}
+
+TEST_F(PageControllerTest, PerTypeRulesDisableThePagesTheyCover) {
+    pages->ShowPage(PageMainPage, true, {});
+    pages->ShowPage(PageMeetingAlert, false, {});
+    EXPECT_FALSE(pages->GetPage(PageMainPage)->IsOwnEnabled());
+    pages->ShowPage(PageAudioEchoTest, false, {});
+    EXPECT_EQ(m_services.alertHides, 1);
+
+    pages->ShowPage(PageAddCalendarResource, true, {});
+    pages->ShowPage(PageEnterCalendarResource, false, {});
+    EXPECT_FALSE(pages->GetPage(PageAddCalendarResource)->IsOwnEnabled());
+    pages->HideCurrentPage();
+    EXPECT_TRUE(pages->GetPage(PageAddCalendarResource)->IsOwnEnabled());
+
+    pages->ShowPage(PageSharingPage, true, {});
+    pages->ShowPage(PagePhone, false, {});
+    EXPECT_TRUE(dynamic_cast<PlaceholderPage*>(pages->GetPage(PagePhone))->IsMarked());
+    pages->ShowPage(PageInCallSecond, true, {});
+    EXPECT_TRUE(dynamic_cast<PlaceholderPage*>(pages->GetPage(PageInCallSecond))->IsMarked());
+}
+
+TEST_F(PageControllerTest, RegisteredFactoryBuildsThePage) {
+    int built = 0;
+    PageController::RegisterPageFactory(PageSelectRoom, [&built](const PageBuildContext& context) {
+        ++built;
+        auto* page = new DuiLib::CContainerUI();
+        page->SetTag(static_cast<UINT_PTR>(context.pageType));
+        return page;
+    });
+    pages->ShowPage(PageSelectRoom, true, {});
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageSelectRoom);
+    EXPECT_EQ(dynamic_cast<PlaceholderPage*>(pages->GetPage(PageSelectRoom)), nullptr);
+}
+
+TEST_F(PageControllerTest, PageDestroyedElsewhereLeavesNoStalePointer) {
+    pages->ShowPage(PageSelectRoom, true, {});
+    pages->GetNormalPageContainer()->RemoveAll();
+    win::MessageLoop::Current()->RunPending();
+    EXPECT_EQ(pages->GetPage(PageSelectRoom), nullptr);
+    pages->ShowPage(PageSelectRoom, true, {});
+    EXPECT_EQ(pages->GetCurrentPageType(), PageSelectRoom);
+}
+
+}  // namespace

@@ -1,0 +1,500 @@
+#include "ui/framework/DialogFactory.h"
+
+#include "bsx/Logging.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "reslib/reslib.h"
+#include "ui/framework/CommonDialog.h"
+#include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/QBTWindowBase.h"
+
+namespace {
+
+std::unique_ptr<DialogFactory>& InstanceStorage() {
+    static std::unique_ptr<DialogFactory> instance;
+    return instance;
+}
+
+struct Registry {
+    std::map<int, DialogFactory::CommonDialogFill> fills;
+    std::map<int, DialogFactory::OwnDialogBuilder> own;
+    std::map<int, DialogFactory::WindowDialogBuilder> windows;
+};
+
+Registry& Registrations() {
+    static Registry registry;
+    return registry;
+}
+
+constexpr int kPlaceholderWidth = 320;
+constexpr UINT kTipDefaultMs = 3000;
+constexpr UINT kTipLongestMs = 10000;
+constexpr UINT kProblemReportNameId = 1012;
+constexpr UINT kPrivacyPolicyNameId = 1011;
+constexpr DWORD kPopupStyle = 0x86000000;
+constexpr std::array<int, 10> kKeptInMeeting{11, 12, 13, 14, 15, 24, 37, 38, 39, 40};
+
+Bsx::CStringT TypeName(int type) {
+    const DialogTypeInfo* info = GetDialogTypeInfo(type);
+    return Bsx::Utf8ToWide(info ? info->name : "DialogUnknown");
+}
+
+Bsx::CStringT TextOr(UINT id, const wchar_t* fallback) {
+    Bsx::CStringT text = LoadStringFromRes(id);
+    return text.empty() ? Bsx::CStringT(fallback) : text;
+}
+
+}  // namespace
+
+DialogFactory* DialogFactory::GetInstance() {
+    auto& instance = InstanceStorage();
+    if (!instance) instance.reset(new DialogFactory());
+    return instance.get();
+}
+
+void DialogFactory::DestroyInstance() { InstanceStorage().reset(); }
+
+void DialogFactory::RegisterCommonDialogFill(int type, CommonDialogFill fill) {
+    Registrations().fills[type] = std::move(fill);
+}
+void DialogFactory::RegisterOwnDialog(int type, OwnDialogBuilder builder) {
+    Registrations().own[type] = std::move(builder);
+}
+void DialogFactory::RegisterWindowDialog(int type, WindowDialogBuilder builder) {
+    Registrations().windows[type] = std::move(builder);
+}
+void DialogFactory::ClearRegistrations() { Registrations() = Registry{}; }
+
+DialogFactory::DialogFactory()
+    : m_cancelText(TextOr(kCancelStringId, L"Cancel")), m_okText(TextOr(kOkStringId, L"OK")) {}
+
+DialogFactory::~DialogFactory() {
+    *m_alive = false;
+    for (auto& [type, window] : m_windows) {
+        if (window && window->GetHWND()) window->DestroyWindow();
+    }
+}
+
+void DialogFactory::Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContainerUI* dialogContainer,
+                         DuiLib::IDialogBuilderCallback* builderCallback) {
+    m_paintManager = paintManager;
+    m_dialogContainer = dialogContainer;
+    m_builderCallback = builderCallback;
+    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) m_shownFlags[type] = false;
+    m_shownCount = 0;
+}
+
+bool DialogFactory::IsDialogShown(int type) const {
+    auto it = m_shownFlags.find(type);
+    return it != m_shownFlags.end() && it->second;
+}
+
+DuiLib::CControlUI* DialogFactory::GetDialog(int type) const {
+    return IsValidType(type) ? m_dialogs[static_cast<size_t>(type)] : nullptr;
+}
+
+CommonDialog* DialogFactory::GetCommonDialog(int type) const { return dynamic_cast<CommonDialog*>(GetDialog(type)); }
+
+// ----- Showing and closing by type -------------------------------------------------------------
+
+void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, Bsx::CStringT text) {
+    // Types that ShowDialog does not build are routed to their own operations, and values without
+    // a dialog are refused: a flag without a dialog would leave the pages disabled under nothing.
+    switch (GetDialogKind(type)) {
+        case DialogKind::None:
+            QBT_LOG(logging::LOG_ERROR) << "[WinQBT] " << "Class: " << m_className
+                                        << ", ShowDialog(), no dialog of type " << type << " ";
+            return;
+        case DialogKind::OwnOnly:
+        case DialogKind::Window:
+            if (type == DialogConnecting) ShowConnectingDialog(text, false, false, 0);
+            else if (type == DialogNormalTip) ShowNormalTipDialog(0, false, text);
+            else if (type == DialogSendProblemReport) ShowSendProblemReportDialog();
+            else if (type == DialogPrivacyPolicy) ShowPrivacyPolicyDialog();
+            else ShowOwnOnlyDialog(type, text);
+            return;
+        default:
+            break;
+    }
+    if (!force && type == m_currentType) return;
+
+    SetDialogShown(type, true);
+    if (closeCurrent) {
+        ClosePrivacyPolicyDialog();
+        CloseSendProblemReportDialog(false);
+        CloseCameraAdvancedSettingDialog();
+        const int current = m_currentType;
+        SwitchDialog(current, false, {});
+        if (current != type) SetDialogShown(current, false);
+    }
+    m_previousType = rememberPrevious ? m_currentType : 0;
+    m_currentType = type;
+    SwitchDialog(type, true, text);
+    RestackDialogs();
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->PostNotification(kNotifyDialogShown, 0, 0);
+}
+
+void DialogFactory::CloseDialog(int type) {
+    if (!IsValidType(type)) return;
+    if (GetDialogKind(type) == DialogKind::OwnOnly) {
+        // Their own close operations take the object away too; only clearing the flag would
+        // leave a dialog on screen over re-enabled pages.
+        CloseOwnOnlyDialog(type);
+        if (type == m_currentType) m_currentType = 0;
+        RestackDialogs();
+        return;
+    }
+    SwitchDialog(type, false, {});
+    if (type == m_currentType) m_currentType = 0;
+    SetDialogShown(type, false);
+    RestackDialogs();
+}
+
+void DialogFactory::CloseAllDialogs(bool force) {
+    if (!force && FrameworkServices::IsInMeeting()) {
+        CloseDialogsExceptInMeeting();
+        return;
+    }
+    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+        if (IsDialogShown(type)) CloseDialog(type);
+    }
+}
+
+void DialogFactory::CloseDialogsExceptInMeeting() {
+    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+        if (std::find(kKeptInMeeting.begin(), kKeptInMeeting.end(), type) != kKeptInMeeting.end()) continue;
+        if (IsDialogShown(type)) CloseDialog(type);
+    }
+}
+
+bool DialogFactory::IsNoBlockingDialogShown() const {
+    for (int type : {27, 28, 5, 20}) {
+        if (IsDialogShown(type)) return false;
+    }
+    return true;
+}
+
+bool DialogFactory::IsDialogVisible(int kind) const {
+    if (kind != 0 && kind != 5 && kind != 13 && kind != 34) return false;
+    DuiLib::CControlUI* dialog = GetDialog(kind + 7);
+    return dialog && dialog->IsVisible();
+}
+
+void DialogFactory::SwitchDialog(int type, bool show, Bsx::CStringT text) {
+    switch (type) {
+        case DialogSendProblemReport:
+            CloseSendProblemReportDialog(true);
+            return;
+        case DialogPrivacyPolicy:
+            ClosePrivacyPolicyDialog();
+            return;
+        case DialogCameraAdvancedSetting:
+            if (show) ShowCameraAdvancedSettingDialog(true, text);
+            else CloseCameraAdvancedSettingDialog();
+            return;
+        default:
+            break;
+    }
+    const DialogKind kind = GetDialogKind(type);
+    if (kind == DialogKind::Common || kind == DialogKind::OwnShown) BuildCommonDialog(type, show, text);
+}
+
+void DialogFactory::SetDialogShown(int type, bool shown) {
+    if (!IsValidType(type)) return;
+    bool& flag = m_shownFlags[type];
+    if (flag != shown) {
+        flag = shown;
+        m_shownCount += shown ? 1 : -1;
+    }
+    DuiLib::CContainerUI* pages = PageController::GetInstance()->GetNormalPageContainer();
+    if (m_shownCount <= 0) {
+        if (pages) pages->SetEnabled(true);
+        if (m_dialogContainer) m_dialogContainer->SetVisible(false);
+    } else {
+        if (pages) pages->SetEnabled(false);
+        if (m_dialogContainer) m_dialogContainer->SetVisible(true);
+    }
+}
+
+void DialogFactory::SetShownFlagDirect(int type, bool shown) { m_shownFlags[type] = shown; }
+
+void DialogFactory::RestackDialogs() {
+    if (!m_dialogContainer) return;
+    const int count = m_dialogContainer->GetCount();
+    if (count == 0) {
+        FrameworkServices::CloseVirtualKeyboard();
+        return;
+    }
+    DuiLib::CControlUI* callRoomSystem = m_dialogs[DialogCallRoomSystem];
+    DuiLib::CControlUI* last = m_dialogContainer->GetItemAt(count - 1);
+    if (last && !last->IsOwnVisible() && last != callRoomSystem) last->SetVisible(true);
+    if (last && last->GetUserData().find(L"isCommonDialog=true") != std::wstring::npos) {
+        if (auto* common = dynamic_cast<CommonDialog*>(last)) {
+            if (common->HasKeyboardInput()) FrameworkServices::ShowVirtualKeyboard();
+            else FrameworkServices::CloseVirtualKeyboard();
+        }
+    }
+    for (int i = count - 2; i >= 0; --i) {
+        DuiLib::CControlUI* child = m_dialogContainer->GetItemAt(i);
+        if (child && child->IsOwnVisible() && child != callRoomSystem) child->SetVisible(false);
+    }
+}
+
+// ----- Building -----------------------------------------------------------------------------
+
+CommonDialog* DialogFactory::BuildPlaceholder(int type, const Bsx::CStringT& text, bool withButton) {
+    CommonDialog* dialog = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);
+    // The fill runs once the dialog is in the container (its controls are found in DoInit).
+    dialog->OnInit += DuiLib::CDelegate(std::function<bool(void*)>([dialog, type, text, withButton](void*) {
+        dialog->HideAllParts();
+        dialog->SetDialogWidth(kPlaceholderWidth);
+        dialog->SetTitle(TypeName(type));
+        if (dialog->m_pTitle) dialog->m_pTitle->SetVisible(true);
+        if (!text.empty()) {
+            dialog->SetMessage(text);
+            dialog->ShowMessage(true);
+        }
+        if (!withButton) {
+            if (dialog->m_pWaitingGif) dialog->m_pWaitingGif->SetVisible(true);
+            return true;
+        }
+        dialog->SetSingleButton(DialogFactory::GetInstance()->GetOkText());
+        if (dialog->m_pOneButtonPanel) dialog->m_pOneButtonPanel->SetVisible(true);
+        dialog->SetSingleButtonHandler([type](DuiLib::TNotifyUI* msg) {
+            if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK) return true;
+            DialogFactory* factory = DialogFactory::GetInstance();
+            if (type == DialogSendProblemReport) factory->CloseSendProblemReportDialog(true);
+            else if (type == DialogPrivacyPolicy) factory->ClosePrivacyPolicyDialog();
+            else factory->CloseDialog(type);
+            return true;
+        });
+        return true;
+    }));
+    return dialog;
+}
+
+DuiLib::CControlUI* DialogFactory::BuildDialog(int type, const Bsx::CStringT& text) {
+    Registry& registry = Registrations();
+    if (auto own = registry.own.find(type); own != registry.own.end() && own->second) {
+        DialogBuildContext context{m_paintManager, m_builderCallback, type, text};
+        if (DuiLib::CControlUI* dialog = own->second(context)) return dialog;
+    }
+    if (auto fill = registry.fills.find(type); fill != registry.fills.end() && fill->second) {
+        CommonDialog* dialog = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);
+        auto fn = fill->second;
+        dialog->OnInit += DuiLib::CDelegate(std::function<bool(void*)>([dialog, fn, text](void*) {
+            fn(*dialog, text);
+            return true;
+        }));
+        return dialog;
+    }
+    const bool waits = type == DialogConnecting;
+    return BuildPlaceholder(type, text, !waits);
+}
+
+void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog) {
+    if (!dialog) return;
+    std::weak_ptr<bool> alive = m_alive;
+    const auto slot = static_cast<size_t>(type);
+    dialog->OnDestroy += DuiLib::CDelegate(std::function<bool(void*)>([this, alive, slot, dialog](void*) {
+        auto token = alive.lock();
+        if (token && *token && m_dialogs[slot] == dialog) m_dialogs[slot] = nullptr;
+        return true;
+    }));
+    m_dialogs[slot] = dialog;
+    if (m_dialogContainer) {
+        m_dialogContainer->Add(dialog);
+    }
+    // Outside an initialised container the dialog is still built and filled.
+    if (!dialog->IsInited()) dialog->Init();
+    dialog->SetVisible(true);
+}
+
+void DialogFactory::RemoveDialog(int type) {
+    if (!IsValidType(type)) return;
+    DuiLib::CControlUI* dialog = m_dialogs[static_cast<size_t>(type)];
+    if (!dialog) return;
+    m_dialogs[static_cast<size_t>(type)] = nullptr;
+    dialog->SetVisible(false);
+    if (m_dialogContainer && m_dialogContainer->GetItemIndex(dialog) >= 0) m_dialogContainer->Remove(dialog);
+    else if (!dialog->GetParent()) delete dialog;
+}
+
+void DialogFactory::BuildCommonDialog(int type, bool show, const Bsx::CStringT& text) {
+    if (!IsValidType(type)) return;
+    RemoveDialog(type);
+    if (show) AddDialog(type, BuildDialog(type, text));
+}
+
+void DialogFactory::ShowOwnOnlyDialog(int type, const Bsx::CStringT& text) {
+    RemoveDialog(type);
+    SetDialogShown(type, false);
+    SetDialogShown(type, true);
+    AddDialog(type, BuildDialog(type, text));
+}
+
+void DialogFactory::CloseOwnOnlyDialog(int type) {
+    if (type == DialogConnecting && m_connectingTimer) {
+        KillTimer(m_connectingTimer);
+        m_connectingTimer = 0;
+    }
+    if (type == DialogNormalTip && m_tipTimer) {
+        KillTimer(m_tipTimer);
+        m_tipTimer = 0;
+        m_tipHideMs = 0;
+    }
+    RemoveDialog(type);
+    SetDialogShown(type, false);
+}
+
+// ----- Types with operations of their own ---------------------------------------------------
+
+void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, bool animationOnly, bool transparent, int seconds) {
+    CloseDialog(DialogProxyAuth);
+    if (m_connectingTimer) {
+        KillTimer(m_connectingTimer);
+        m_connectingTimer = 0;
+    }
+    RemoveDialog(DialogConnecting);
+    SetDialogShown(DialogConnecting, false);
+    SetDialogShown(DialogConnecting, true);
+    AddDialog(DialogConnecting, BuildDialog(DialogConnecting, animationOnly ? Bsx::CStringT() : text));
+    if (seconds > 0) m_connectingTimer = SetTimer(0, static_cast<uint32_t>(seconds) * 1000u);
+}
+
+void DialogFactory::CloseConnectingDialog() { CloseOwnOnlyDialog(DialogConnecting); }
+
+void DialogFactory::ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text) {
+    if (m_tipTimer) {
+        KillTimer(m_tipTimer);
+        m_tipTimer = 0;
+    }
+    RemoveDialog(DialogNormalTip);
+    SetDialogShown(DialogNormalTip, false);
+    SetDialogShown(DialogNormalTip, true);
+    AddDialog(DialogNormalTip, BuildDialog(DialogNormalTip, text));
+    m_tipHideMs = seconds <= 0 ? kTipDefaultMs : seconds > 10 ? kTipLongestMs : static_cast<UINT>(seconds) * 1000u;
+    m_tipTimer = SetTimer(0, m_tipHideMs);
+}
+
+void DialogFactory::CloseNormalTipDialog() { CloseOwnOnlyDialog(DialogNormalTip); }
+
+void DialogFactory::OnTimer(uintptr_t id) {
+    if (id == m_connectingTimer) {
+        CloseConnectingDialog();
+    } else if (id == m_tipTimer) {
+        CloseNormalTipDialog();
+    }
+}
+
+void DialogFactory::ShowRoomProfilesDialog() { ShowOwnOnlyDialog(DialogRoomProfiles, {}); }
+void DialogFactory::CloseRoomProfilesDialog() { CloseOwnOnlyDialog(DialogRoomProfiles); }
+void DialogFactory::ShowCombinedMicConfirmDialog(Bsx::CStringT microphoneId) {
+    ShowOwnOnlyDialog(DialogCombinedMicConfirm, microphoneId);
+}
+void DialogFactory::CloseCombinedMicConfirmDialog() { CloseOwnOnlyDialog(DialogCombinedMicConfirm); }
+void DialogFactory::ShowAudioEchoTestLevelInfoDialog() { ShowOwnOnlyDialog(DialogAudioEchoTestLevelInfo, {}); }
+void DialogFactory::CloseAudioEchoTestLevelInfoDialog() { CloseOwnOnlyDialog(DialogAudioEchoTestLevelInfo); }
+void DialogFactory::ShowFeedbackDialog() { ShowOwnOnlyDialog(DialogFeedback, {}); }
+void DialogFactory::CloseFeedbackDialog() {
+    if (GetDialog(DialogFeedback) || IsDialogShown(DialogFeedback)) CloseOwnOnlyDialog(DialogFeedback);
+}
+
+void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cameraId) {
+    if (!show) return;
+    SetDialogShown(DialogCameraAdvancedSetting, true);
+    DuiLib::CControlUI* dialog = GetDialog(DialogCameraAdvancedSetting);
+    if (!dialog) {
+        AddDialog(DialogCameraAdvancedSetting, BuildDialog(DialogCameraAdvancedSetting, cameraId));
+        return;
+    }
+    dialog->SetVisible(true);
+}
+
+void DialogFactory::CloseCameraAdvancedSettingDialog() {
+    if (!GetDialog(DialogCameraAdvancedSetting) && !IsDialogShown(DialogCameraAdvancedSetting)) return;
+    RemoveDialog(DialogCameraAdvancedSetting);
+    SetDialogShown(DialogCameraAdvancedSetting, false);
+}
+
+// ----- Window dialogs -------------------------------------------------------------------------
+
+void DialogFactory::ShowWindowDialog(int type) {
+    const char* logText = type == DialogSendProblemReport ? "DialogFactory::ShowSendProblemReportDialog() m_pm == NULL"
+                                                          : "DialogFactory::ShowPrivacyPolicyDialog() m_pm == NULL";
+    if (!m_paintManager) {
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]" << logText;
+        return;
+    }
+    auto builder = Registrations().windows.find(type);
+    if (builder == Registrations().windows.end() || !builder->second) {
+        // Until the window class exists, the type shows the generic dialog in the dialog
+        // container; it then counts as an open dialog like any other.
+        RemoveDialog(type);
+        m_windowPlaceholder[type] = true;
+        SetDialogShown(type, false);
+        SetDialogShown(type, true);
+        AddDialog(type, BuildPlaceholder(type, {}, true));
+        return;
+    }
+    std::unique_ptr<QBTWindowBase>& window = m_windows[type];
+    if (!window) window = builder->second();
+    if (!window) return;
+    if (!window->GetHWND()) {
+        const UINT nameId = type == DialogSendProblemReport ? kProblemReportNameId : kPrivacyPolicyNameId;
+        window->Create(m_paintManager->GetPaintWindow(), LoadStringFromRes(nameId).c_str(), kPopupStyle, 0, 0, 0, 0,
+                       0);
+    }
+    if (window->GetHWND()) {
+        ShowWindowDialogBackdrop(true);
+        window->ShowWindow(true, true);
+    }
+    SetShownFlagDirect(type, true);
+}
+
+void DialogFactory::HideWindowDialog(int type, bool destroy) {
+    if (m_windowPlaceholder[type]) {
+        m_windowPlaceholder[type] = false;
+        RemoveDialog(type);
+        SetDialogShown(type, false);
+        return;
+    }
+    ShowWindowDialogBackdrop(false);
+    if (type == DialogSendProblemReport) FrameworkServices::CloseVirtualKeyboard();
+    auto it = m_windows.find(type);
+    if (it != m_windows.end() && it->second && it->second->GetHWND()) {
+        if (destroy) it->second->DestroyWindow();
+        else it->second->ShowWindow(false, false);
+    }
+    SetShownFlagDirect(type, false);
+}
+
+void DialogFactory::ShowSendProblemReportDialog() { ShowWindowDialog(DialogSendProblemReport); }
+void DialogFactory::CloseSendProblemReportDialog(bool destroy) { HideWindowDialog(DialogSendProblemReport, destroy); }
+void DialogFactory::ShowPrivacyPolicyDialog() { ShowWindowDialog(DialogPrivacyPolicy); }
+void DialogFactory::ClosePrivacyPolicyDialog() { HideWindowDialog(DialogPrivacyPolicy, false); }
+
+void DialogFactory::ShowWindowDialogBackdrop(bool show) {
+    if (m_backdrop) {
+        CommonDialog* old = m_backdrop;
+        m_backdrop = nullptr;
+        old->SetVisible(false);
+        if (m_dialogContainer) {
+            m_dialogContainer->Remove(old);
+            if (m_dialogContainer->GetCount() != m_shownCount) {
+                QBT_LOG(logging::LOG_ERROR) << "[WinQBT] " << "MainWindowContainer item count inconsistent ";
+            }
+            if (m_shownCount <= 0) m_dialogContainer->SetVisible(false);
+        } else {
+            delete old;
+        }
+    }
+    if (!show || !m_dialogContainer) return;
+    m_backdrop = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);
+    m_dialogContainer->Add(m_backdrop);
+    m_backdrop->HideAllParts();
+    if (m_backdrop->m_pContainer) m_backdrop->m_pContainer->SetVisible(false);
+    m_backdrop->SetVisible(true);
+    m_dialogContainer->SetVisible(true);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// Shows the main window's top-level pages by page type. Pages live in the normal-page container
+// (or the most-top container for types 11 and 16); the current page is the last visible child of
+// the normal-page container. Pages of other parts of the program are registered here by type, so
+// the framework never includes a page's header; a type without a registered page shows a
+// PlaceholderPage that carries its number and name.
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "bsx/BsxString.h"
+#include "duilib/UIlib.h"
+#include "ui/framework/PageType.h"
+
+struct PageBuildContext {
+    DuiLib::CPaintManagerUI* paintManager = nullptr;
+    DuiLib::IDialogBuilderCallback* owner = nullptr;
+    int pageType = 0;
+    // Type 20: the call page in its sharing-page form; type 22: opened over the sharing page.
+    bool marked = false;
+};
+
+struct PageRegistration {
+    // Builds the page (its tag set to its type); null when it cannot be built.
+    std::function<DuiLib::CControlUI*(const PageBuildContext&)> create;
+    // Type 1: receives the show parameter after every show (the sign-in page's message line).
+    std::function<void(DuiLib::CControlUI* page, const Bsx::CStringT& parameter)> showParameter;
+    // Type 25: enables or disables the page's content under a dialog.
+    std::function<void(DuiLib::CControlUI* page, bool enabled)> setContentEnabled;
+};
+
+class PageController {
+public:
+    static PageController* GetInstance();
+    // The main window's destructor deletes the controller (tests too); the next GetInstance
+    // creates a new one.
+    static void DestroyInstance();
+
+    // Registrations outlive the controller; a later registration of a type replaces the earlier.
+    static void RegisterPageFactory(PageType type, PageRegistration registration);
+    static void RegisterPageFactory(PageType type, std::function<DuiLib::CControlUI*(const PageBuildContext&)> create);
+    static void ClearPageFactories();
+
+    virtual ~PageController();
+    PageController(const PageController&) = delete;
+    PageController& operator=(const PageController&) = delete;
+
+    void Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContainerUI* normalPageContainer,
+              DuiLib::IDialogBuilderCallback* owner, DuiLib::CContainerUI* mostTopContainer);
+
+    void ShowPage(int type, bool hideCurrent, Bsx::CStringT parameter);
+    void HideCurrentPage();
+    [[nodiscard]] int GetCurrentPageType() const;
+    [[nodiscard]] bool IsCurrentPage(int type) const;
+    void ShowMostTopPage(int type);
+    void HideMostTopPage();
+    void ShowDimScreenBlank();
+    void HideDimScreenBlank();
+    void ReshowSharingPage();
+    void SetMeetingPageEnabled(bool enabled);
+    [[nodiscard]] DuiLib::CControlUI* FindPageOfControl(DuiLib::CControlUI* control) const;
+    void SwitchPage(bool show, Bsx::CStringT parameter, int type);
+
+    // The per-type switches that the meeting-exit handler and the set-up pages call directly.
+    void SwitchInMeetingPage(bool show) { SwitchPage(show, {}, PageInMeeting); }
+    void SwitchInWebinarMeetingPage(bool show) { SwitchPage(show, {}, PageInWebinarMeeting); }
+    void SwitchSharingPage(bool show) { SwitchPage(show, {}, PageSharingPage); }
+    void SwitchSilentModePage(bool show) { SwitchPage(show, {}, PageSilentMode); }
+    void SwitchSelectLocationPage(bool show) { SwitchPage(show, {}, PageSelectLocation); }
+    void SwitchAddCalendarResourcePage(bool show) { SwitchPage(show, {}, PageAddCalendarResource); }
+
+    [[nodiscard]] int GetPreviousPageType() const { return m_previousPageType; }
+    [[nodiscard]] int GetMostTopPageType() const { return m_mostTopPageType; }
+    // The page of a type, null when absent (19 and 20 share one).
+    [[nodiscard]] DuiLib::CControlUI* GetPage(int type) const;
+    [[nodiscard]] DuiLib::CContainerUI* GetNormalPageContainer() const { return m_normalContainer; }
+    [[nodiscard]] DuiLib::CContainerUI* GetMostTopContainer() const { return m_mostTopContainer; }
+
+private:
+    PageController();
+
+    static constexpr size_t SlotOf(int type) { return static_cast<size_t>(type == PageInCallSecond ? PageInCall : type); }
+    DuiLib::CControlUI*& Slot(int type) { return m_pages[SlotOf(type)]; }
+    [[nodiscard]] DuiLib::CContainerUI* ContainerOf(const PageTypeInfo& info) const;
+    DuiLib::CControlUI* BuildPage(int type, bool marked);
+    void RemovePage(const PageTypeInfo& info);
+    [[nodiscard]] DuiLib::CControlUI* TopVisiblePage() const;
+    [[nodiscard]] DuiLib::CControlUI* FirstVisiblePage() const;
+    void CloseWindowDialogs();
+    static void SetControlEnabled(DuiLib::CControlUI* control, bool enabled);
+    [[nodiscard]] DuiLib::CControlUI* FindInPage(int type, const wchar_t* name) const;
+
+    Bsx::CStringT m_className{L"PageController"};
+    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
+    DuiLib::CContainerUI* m_normalContainer = nullptr;
+    DuiLib::IDialogBuilderCallback* m_owner = nullptr;
+    int m_previousPageType = 0;
+    int m_mostTopPageType = 0;
+    std::array<DuiLib::CControlUI*, kLastPageType + 1> m_pages{};
+    DuiLib::CContainerUI* m_mostTopContainer = nullptr;
+    // Lets a page destroyed after the controller skip its clean-up callback.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+// The page types of the main window; each value is also the page's tag.
+
+#include <array>
+#include <cstdint>
+
+enum PageType : int {
+    PageNone = 0,
+    PageLoginWithEmail = 1,
+    PageSelectRoom = 2,
+    PageMainPage = 3,
+    PageInMeeting = 7,
+    PageInvitePage = 8,
+    PageConnectZeradFailed = 9,
+    PageMeetingAlert = 10,
+    PageNoNetwork = 11,
+    PageSettingsMainPage = 12,
+    PageInWebinarMeeting = 13,
+    PageSharingPage = 15,
+    PageReceiveRoomInvitation = 16,
+    PageScreenSequenceCalibration = 17,
+    PageAudioEchoTest = 18,
+    PageInCall = 19,
+    PageInCallSecond = 20,
+    PageSipInCall = 21,
+    PagePhone = 22,
+    PageDimScreenBlank = 23,
+    PageSelectWorkMode = 24,
+    PageVexaZeradPanel = 25,
+    PageReserveMeeting = 26,
+    PageSilentMode = 27,
+    PagePairingCode = 28,
+    PageAddNewRoom = 29,
+    PageSelectCalendar = 30,
+    PageSelectLocation = 31,
+    PageAddCalendarResource = 32,
+    PageEnterCalendarResource = 33,
+    PageSetPasscode = 34,
+    PageBlankPage = 35,
+    PageNoVexaZeradFound = 36,
+};
+
+constexpr int kFirstPageType = 1;
+constexpr int kLastPageType = 36;
+
+enum class PageLayer : uint8_t { None, Normal, MostTop };
+
+// The fixed rules of one page type.
+struct PageTypeInfo {
+    int type;
+    const char* name;
+    int layoutId;         // 0: no page
+    PageLayer layer;
+    bool kept;            // built once and afterwards only shown and hidden
+    bool removeNeedsParent;  // an old page is removed only while it still has a parent
+    bool removeWithoutHide;  // an old page is removed without being hidden first
+};
+
+inline constexpr std::array<PageTypeInfo, kLastPageType + 1> kPageTypeTable{{
+    {0, "PageNone", 0, PageLayer::None, false, false, false},
+    {1, "PageLoginWithEmail", 102, PageLayer::Normal, false, false, false},
+    {2, "PageSelectRoom", 103, PageLayer::Normal, false, false, false},
+    {3, "PageMainPage", 104, PageLayer::Normal, true, false, false},
+    {4, "PageNone4", 0, PageLayer::None, false, false, false},
+    {5, "PageNone5", 0, PageLayer::None, false, false, false},
+    {6, "PageNone6", 0, PageLayer::None, false, false, false},
+    {7, "PageInMeeting", 108, PageLayer::Normal, false, false, false},
+    {8, "PageInvitePage", 138, PageLayer::Normal, false, false, false},
+    {9, "PageConnectZeradFailed", 145, PageLayer::Normal, false, false, false},
+    {10, "PageMeetingAlert", 155, PageLayer::Normal, false, true, true},
+    {11, "PageNoNetwork", 146, PageLayer::MostTop, false, false, false},
+    {12, "PageSettingsMainPage", 128, PageLayer::Normal, true, false, false},
+    {13, "PageInWebinarMeeting", 160, PageLayer::Normal, false, false, false},
+    {14, "PageNone14", 0, PageLayer::None, false, false, false},
+    {15, "PageSharingPage", 118, PageLayer::Normal, false, false, false},
+    {16, "PageReceiveRoomInvitation", 156, PageLayer::MostTop, false, true, true},
+    {17, "PageScreenSequenceCalibration", 161, PageLayer::Normal, true, false, false},
+    {18, "PageAudioEchoTest", 166, PageLayer::Normal, true, false, false},
+    {19, "PageInCall", 169, PageLayer::Normal, false, false, false},
+    {20, "PageInCallSecond", 169, PageLayer::Normal, false, false, false},
+    {21, "PageSipInCall", 175, PageLayer::Normal, false, true, false},
+    {22, "PagePhone", 168, PageLayer::Normal, false, true, false},
+    {23, "PageDimScreenBlank", 181, PageLayer::Normal, true, false, false},
+    {24, "PageSelectWorkMode", 188, PageLayer::Normal, false, false, false},
+    {25, "PageVexaZeradPanel", 189, PageLayer::Normal, false, false, false},
+    {26, "PageReserveMeeting", 190, PageLayer::Normal, false, false, false},
+    {27, "PageSilentMode", 186, PageLayer::Normal, false, false, false},
+    {28, "PagePairingCode", 197, PageLayer::Normal, false, true, false},
+    {29, "PageAddNewRoom", 199, PageLayer::Normal, false, true, false},
+    {30, "PageSelectCalendar", 200, PageLayer::Normal, false, true, false},
+    {31, "PageSelectLocation", 203, PageLayer::Normal, false, true, false},
+    {32, "PageAddCalendarResource", 201, PageLayer::Normal, false, true, false},
+    {33, "PageEnterCalendarResource", 205, PageLayer::Normal, false, true, false},
+    {34, "PageSetPasscode", 206, PageLayer::Normal, false, true, false},
+    {35, "PageBlankPage", 207, PageLayer::Normal, false, true, false},
+    {36, "PageNoVexaZeradFound", 211, PageLayer::Normal, false, true, false},
+}};
+
+// The rules of a type; null for values outside 1 to 36 and for the values without a page.
+[[nodiscard]] constexpr const PageTypeInfo* GetPageTypeInfo(int type) {
+    if (type < kFirstPageType || type > kLastPageType) return nullptr;
+    const PageTypeInfo& info = kPageTypeTable[static_cast<size_t>(type)];
+    return info.layer == PageLayer::None ? nullptr : &info;
+}

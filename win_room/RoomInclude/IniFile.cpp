@@ -1,0 +1,421 @@
+#include "win_room/RoomInclude/IniFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Trim(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z')
+            ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z')
+            cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        if (ca != cb)
+            return false;
+    }
+    return true;
+}
+
+// One line of the file without its line break, and where it sits.
+struct Line {
+    std::string_view text;  // without "\r\n" / "\n"
+    size_t begin { 0 };     // offset of the line
+    size_t end { 0 };       // offset just past its line break
+};
+
+std::vector<Line> SplitLines(const std::string& contents)
+{
+    std::vector<Line> lines;
+    size_t pos = 0;
+    // A UTF-8 byte-order mark written by an editor is not part of the first line's text.
+    if (contents.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        pos = 3;
+    while (pos < contents.size()) {
+        size_t nl = contents.find('\n', pos);
+        const size_t next = nl == std::string::npos ? contents.size() : nl + 1;
+        size_t textEnd = nl == std::string::npos ? contents.size() : nl;
+        if (textEnd > pos && contents[textEnd - 1] == '\r')
+            --textEnd;
+        lines.push_back(Line { std::string_view(contents).substr(pos, textEnd - pos), pos, next });
+        pos = next;
+    }
+    return lines;
+}
+
+bool IsComment(std::string_view trimmed)
+{
+    return !trimmed.empty() && (trimmed.front() == ';' || trimmed.front() == '#');
+}
+
+// The section name of a header line "[name]", or false.
+bool SectionName(std::string_view trimmed, std::string_view& name)
+{
+    if (trimmed.empty() || trimmed.front() != '[')
+        return false;
+    const size_t close = trimmed.find(']');
+    if (close == std::string_view::npos)
+        return false;
+    name = Trim(trimmed.substr(1, close - 1));
+    return true;
+}
+
+// The key and raw value of "key=value", or false for a line that is not one.
+bool KeyValue(std::string_view trimmed, std::string_view& key, std::string_view& value)
+{
+    if (trimmed.empty() || IsComment(trimmed) || trimmed.front() == '[')
+        return false;
+    const size_t eq = trimmed.find('=');
+    if (eq == std::string_view::npos)
+        return false;
+    key = Trim(trimmed.substr(0, eq));
+    if (key.empty())
+        return false;
+    value = Trim(trimmed.substr(eq + 1));
+    return true;
+}
+
+std::string Unquote(std::string_view value)
+{
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+std::string Quote(const std::string& value)
+{
+    if (value.empty())
+        return value;
+    const bool blankAtEdge = kBlanks.find(value.front()) != std::string_view::npos
+                             || kBlanks.find(value.back()) != std::string_view::npos;
+    const bool quotedAlready = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    if (blankAtEdge || quotedAlready)
+        return "\"" + value + "\"";
+    return value;
+}
+
+// Lines [first, last) of the first section of that name; false when there is none.
+bool FindSection(const std::vector<Line>& lines, std::string_view section, size_t& first, size_t& last)
+{
+    bool inside = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view name;
+        if (!SectionName(Trim(lines[i].text), name))
+            continue;
+        if (inside) {
+            last = i;
+            return true;
+        }
+        if (EqualsNoCase(name, section)) {
+            inside = true;
+            first = i + 1;
+        }
+    }
+    if (inside)
+        last = lines.size();
+    return inside;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents, int& errorNumber)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        errorNumber = errno;
+        return false;
+    }
+    contents.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            errorNumber = errno;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        contents.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SetError(int* errorNumber, int value)
+{
+    if (errorNumber)
+        *errorNumber = value;
+}
+
+}  // namespace
+
+bool IniFile::IsWritableKey(const std::string& key)
+{
+    const std::string_view trimmed = Trim(key);
+    if (trimmed.empty() || trimmed.front() == '[' || IsComment(trimmed))
+        return false;
+    return key.find_first_of(std::string_view("=\r\n\0", 4)) == std::string::npos;
+}
+
+bool IniFile::IsWritableValue(const std::string& value)
+{
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
+bool IniFile::FindValue(const std::string& contents, const std::string& section, const std::string& key,
+                        std::string& value)
+{
+    const std::vector<Line> lines = SplitLines(contents);
+    size_t first = 0;
+    size_t last = 0;
+    if (!FindSection(lines, section, first, last))
+        return false;
+    const std::string_view wanted = Trim(key);
+    for (size_t i = first; i < last; ++i) {
+        std::string_view k;
+        std::string_view v;
+        if (KeyValue(Trim(lines[i].text), k, v) && EqualsNoCase(k, wanted)) {
+            value = Unquote(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string IniFile::UpdateContents(const std::string& contents, const std::string& section, const std::string& key,
+                                    const std::string* value)
+{
+    const std::vector<Line> lines = SplitLines(contents);
+    const std::string_view wanted = Trim(key);
+    const std::string newLine = value ? std::string(wanted) + "=" + Quote(*value) : std::string();
+    // Keep the file's own line breaks for the lines we add.
+    const std::string eol = contents.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+
+    size_t first = 0;
+    size_t last = 0;
+    if (!FindSection(lines, section, first, last)) {
+        if (!value)
+            return contents;
+        std::string out = contents;
+        if (!out.empty() && out.back() != '\n')
+            out += eol;
+        if (!out.empty())
+            out += eol;
+        out += "[" + section + "]" + eol + newLine + eol;
+        return out;
+    }
+
+    std::string out;
+    out.reserve(contents.size() + newLine.size() + 4);
+    out.append(contents, 0, lines.empty() ? contents.size() : lines.front().begin);
+    auto addLine = [&]() {
+        if (!out.empty() && out.back() != '\n')
+            out += eol;
+        out += newLine;
+        out += eol;
+    };
+    bool written = false;
+    size_t insertAt = first;  // just after the section's last non-blank line
+    for (size_t i = first; i < last; ++i)
+        if (!Trim(lines[i].text).empty())
+            insertAt = i + 1;
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (i >= first && i < last) {
+            std::string_view k;
+            std::string_view v;
+            if (KeyValue(Trim(line.text), k, v) && EqualsNoCase(k, wanted)) {
+                // The first entry takes the new value; duplicates go, or they would show through
+                // once the first is removed.
+                if (value && !written) {
+                    addLine();
+                    written = true;
+                }
+                continue;
+            }
+        }
+        if (value && !written && i == insertAt) {
+            addLine();
+            written = true;
+        }
+        out.append(contents, line.begin, line.end - line.begin);
+    }
+    if (value && !written)
+        addLine();
+    return out;
+}
+
+IniFile::ReadResult IniFile::ReadValue(const std::string& path, const std::string& section, const std::string& key)
+{
+    ReadResult result;
+    std::string contents;
+    int error = 0;
+    if (!ReadWholeFile(path, contents, error)) {
+        result.status = error == ENOENT ? ReadStatus::FileMissing : ReadStatus::ReadError;
+        result.errorNumber = error;
+        return result;
+    }
+    result.status = FindValue(contents, section, key, result.value) ? ReadStatus::Found : ReadStatus::KeyMissing;
+    return result;
+}
+
+bool IniFile::ReplaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode,
+                                    int* errorNumber)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    std::string tempPath = path + ".XXXXXX";
+    std::vector<char> buffer(tempPath.begin(), tempPath.end());
+    buffer.push_back('\0');
+    const int fd = ::mkstemp(buffer.data());
+    if (fd < 0) {
+        SetError(errorNumber, errno);
+        return false;
+    }
+    tempPath.assign(buffer.data());
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(tempPath.c_str());
+        SetError(errorNumber, error);
+        return false;
+    };
+    if (::fchmod(fd, mode) != 0)
+        return fail(errno);
+    if (!WriteAll(fd, contents))
+        return fail(errno);
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        SetError(errorNumber, error);
+        return false;
+    }
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        SetError(errorNumber, error);
+        return false;
+    }
+    // The rename itself must reach the disk too, or a power cut could bring back the old file.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+namespace {
+
+// Reads the current file for a rewrite. A file that exists but cannot be read is never replaced:
+// that would throw away everything it holds.
+bool LoadForRewrite(const std::string& path, std::string& contents, bool& exists, mode_t& mode, int* errorNumber)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            SetError(errorNumber, errno);
+            return false;
+        }
+        exists = false;
+        contents.clear();
+        return true;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetError(errorNumber, EISDIR);
+        return false;
+    }
+    exists = true;
+    mode = st.st_mode & 07777;
+    int error = 0;
+    if (!ReadWholeFile(path, contents, error)) {
+        SetError(errorNumber, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IniFile::WriteValue(const std::string& path, const std::string& section, const std::string& key,
+                         const std::string& value, mode_t newFileMode, bool forceMode, int* errorNumber)
+{
+    if (!IsWritableKey(key) || !IsWritableValue(value) || !IsWritableKey(section)) {
+        SetError(errorNumber, EINVAL);
+        return false;
+    }
+    std::string contents;
+    bool exists = false;
+    mode_t mode = newFileMode;
+    if (!LoadForRewrite(path, contents, exists, mode, errorNumber))
+        return false;
+    const mode_t existingMode = mode;
+    if (forceMode || !exists)
+        mode = newFileMode;
+    const std::string rewritten = UpdateContents(contents, section, key, &value);
+    if (exists && rewritten == contents) {
+        // Nothing changes; a store file that became too open still gets its mode back.
+        if (existingMode != mode && ::chmod(path.c_str(), mode) != 0) {
+            SetError(errorNumber, errno);
+            return false;
+        }
+        return true;
+    }
+    return ReplaceFileAtomically(path, rewritten, mode, errorNumber);
+}
+
+bool IniFile::RemoveValue(const std::string& path, const std::string& section, const std::string& key,
+                          int* errorNumber)
+{
+    std::string contents;
+    bool exists = false;
+    mode_t mode = 0600;
+    if (!LoadForRewrite(path, contents, exists, mode, errorNumber))
+        return false;
+    if (!exists)
+        return true;
+    const std::string rewritten = UpdateContents(contents, section, key, nullptr);
+    if (rewritten == contents)
+        return true;
+    return ReplaceFileAtomically(path, rewritten, mode, errorNumber);
+}
