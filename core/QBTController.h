@@ -113,6 +113,13 @@ public:
     // Shows a page through the page controller (hiding the current one when asked).
     void ShowPage(int pageType, bool hideCurrent);
 
+    // Signs the room in with the stored refresh token; when that cannot be sent, shows the
+    // e-mail sign-in page (a room application serves the IPC link) or the pairing-code page.
+    bool AutoLogin();
+    // Sends the refresh-token sign-in for the stored room e-mail; unless quiet, shows the
+    // connecting dialog once the SDK took the request. False without a service, token or e-mail.
+    bool LoginWithRefreshToken(bool quiet);
+
 protected:
     void OnTimer(UINT_PTR id) override;
 

@@ -127,6 +127,7 @@ void ConnectServices(QBTController* controller)
     controller->SetHooks(std::move(hooks));
 
     FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
+    FrameworkServices::GetHooks().autoLogin = [controller] { (void)controller->AutoLogin(); };
 }
 
 // ----- Start-up and shutdown ------------------------------------------------------------------

@@ -5,8 +5,10 @@
 // Input arrives as window messages on the UI thread:
 //   touch   -> WM_POINTERDOWN / WM_POINTERUPDATE / WM_POINTERUP, pointer id in LOWORD(wParam),
 //              flags in HIWORD(wParam), client position in lParam;
-//   mouse   -> WM_MOUSEMOVE, WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP, WM_MOUSEWHEEL;
-//   keys    -> WM_KEYDOWN / WM_KEYUP (virtual key in wParam), WM_CHAR (UTF-32 code point);
+//   mouse   -> WM_MOUSEMOVE, WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP, WM_MOUSEWHEEL, all with
+//              the client position in lParam (the wheel too) and MK_ bits in wParam;
+//   keys    -> WM_KEYDOWN / WM_KEYUP (virtual key in wParam; WM_SYSKEYDOWN/UP while Alt is held),
+//              WM_CHAR (UTF-32 code point);
 //   closing -> WM_CLOSE; display added or removed -> WM_DISPLAYCHANGE; size -> WM_SIZE.
 // A window created with a class name also receives WM_COPYDATA sent from another process of the
 // same user (see CopyData.h).

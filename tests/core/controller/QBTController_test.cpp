@@ -277,3 +277,55 @@ TEST_F(QBTControllerTest, VersionTextsComeFromTheSdkAsTheyAre)
 }
 
 } // namespace
+
+// What the start-up sign-in does with the stored token and e-mail, and which page it falls back to.
+TEST_F(QBTControllerTest, AutoLoginSendsTheStoredTokenOrShowsTheFallbackPage)
+{
+    struct Case {
+        const wchar_t* roomEmail;
+        const wchar_t* token;
+        bool supportsIpc;
+        bool sdkAccepts;
+        bool sent;
+        int fallbackPage;  // 0: no page shown
+        bool connecting;
+    };
+    const Case cases[] = {
+        { L"room@example.invalid", L"token-1", false, true, true, 0, true },
+        { L"room@example.invalid", L"token-1", false, false, false, 28, false },
+        { L"", L"token-1", false, true, false, 28, false },
+        { L"room@example.invalid", L"", true, true, false, 1, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "email=" << (c.roomEmail[0] ? 1 : 0) << " token=" << (c.token[0] ? 1 : 0)
+                                        << " ipc=" << c.supportsIpc << " accepts=" << c.sdkAccepts);
+        QBTController* controller = QBTController::GetInstance();
+        int shownPage = 0;
+        int connectingShown = 0;
+        QBTController::Hooks hooks;
+        hooks.showPage = [&](int type, bool, const Bsx::CStringT&) { shownPage = type; };
+        hooks.showConnectingDialog = [&](const Bsx::CStringT&, bool, bool, int) { ++connectingShown; };
+        controller->SetHooks(hooks);
+        controller->Init();
+        service.Clear();
+        service.SetReturn("LoginWithRefreshToken", c.sdkAccepts);
+
+        QBTAppData* store = QBTAppData::GetInstance();
+        store->SetStringValue(QBTKeyConstants::RoomEmail, c.roomEmail);
+        store->SetStringValue(QBTKeyConstants::VexaRefreshToken, c.token);
+        store->SetBoolValue(c.supportsIpc, QBTKeyConstants::Key_IPC_IsSupportIPC);
+
+        EXPECT_EQ(controller->AutoLogin(), c.sent);
+        EXPECT_EQ(shownPage, c.fallbackPage);
+        EXPECT_EQ(connectingShown, c.connecting ? 1 : 0);
+        const std::vector<RecordedCall> logins = service.CallsNamed("LoginWithRefreshToken");
+        if (c.roomEmail[0] && c.token[0]) {
+            ASSERT_EQ(logins.size(), 1u);
+            EXPECT_EQ(store->GetIntValue(QBTKeyConstants::Key_LoginType), 1);
+        } else {
+            EXPECT_TRUE(logins.empty());
+        }
+        controller->Uninit();
+        QBTAppData::DestroyInstance();
+    }
+}
