@@ -196,7 +196,7 @@ void AppendInteger(std::wstring& out, const FormatSpec& spec, va_list& args) {
 }
 
 // Parses the part of a conversion after '%'; returns the index after it, or npos when the
-// specification is incomplete.
+// conversion is cut short.
 size_t ParseSpec(const wchar_t* fmt, size_t i, FormatSpec& spec, va_list& args) {
     while (fmt[i] && std::wcschr(L"-+ #0'", fmt[i])) spec.flags += static_cast<char>(fmt[i++]);
     if (fmt[i] == L'*') {
