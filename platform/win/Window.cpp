@@ -34,6 +34,11 @@ LRESULT DefaultProcessing(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         const WPARAM keys = (msg == WM_POINTERDOWN || (msg == WM_POINTERUPDATE && inContact)) ? MK_LBUTTON : 0;
         return DeliverMessage(hwnd, mouse, keys, lParam);
     }
+    case WM_SYSKEYDOWN:
+        // Alt+F4 asks the window to close, as a desktop user expects; the window decides.
+        if (wParam == VK_F4)
+            return DeliverMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
     default:
         return 0;
     }

@@ -15,7 +15,7 @@ public:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override
     {
         received.push_back({ msg, wParam, lParam, 0 });
-        handled = msg != WM_CLOSE;
+        handled = msg != WM_CLOSE && msg != WM_SYSKEYDOWN;
         return 0;
     }
 };
@@ -109,9 +109,11 @@ TEST_F(DisplayTest, SurfaceIsPresentedOnlyWhereDirty)
     EXPECT_EQ(window.ReadPresentedPixels()[0], 0xFF112233u);
     EXPECT_EQ(window.PresentCount(), 2);
 
-    // WM_CLOSE left unhandled destroys the window.
+    // Alt+F4 left unhandled becomes WM_CLOSE, and WM_CLOSE left unhandled destroys the window.
     const HWND hwnd = window.GetHWND();
-    win::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    win::SendMessage(hwnd, WM_SYSKEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(win::IsWindow(hwnd));
+    win::SendMessage(hwnd, WM_SYSKEYDOWN, VK_F4, 0);
     EXPECT_FALSE(win::IsWindow(hwnd));
     EXPECT_FALSE(window.LockSurface().IsValid());
 }
