@@ -774,17 +774,17 @@ void QBTAppEvent::PSTNCallOutNotification(int32_t status)
 
 void QBTAppEvent::myStartMeetingResult(bool result)
 {
+    QBT_SINK_LOG << ", myStartMeetingResult(), result = " << (result ? 1 : 0) << " ";
     if (InPanelMode())
         return;
-    QBT_SINK_LOG << ", myStartMeetingResult(), result = " << (result ? 1 : 0) << " ";
     Post(25, result ? 1 : 0);
 }
 
 void QBTAppEvent::onJoinMeetingResult(bool result)
 {
+    QBT_SINK_LOG << ", onJoinMeetingResult(), result = " << (result ? 1 : 0) << " ";
     if (InPanelMode())
         return;
-    QBT_SINK_LOG << ", onJoinMeetingResult(), result = " << (result ? 1 : 0) << " ";
     if (!result)
         SetCallState(QBTCallState::kNoMeeting);
 }

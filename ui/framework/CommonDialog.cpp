@@ -288,9 +288,13 @@ int CommonDialog::MeasureLabelHeight(DuiLib::CLabelUI* label, int width, const s
 }
 
 int CommonDialog::MeasureTextWidth(DuiLib::CLabelUI* label, int width) const {
+    // The same rectangle as for the labels: the box width less the control's paddings.
+    const RECT padding = label->GetPadding();
+    const RECT textPadding = label->GetTextPadding();
+    const int boxWidth = width - padding.left - padding.right - textPadding.left - textPadding.right;
     DuiLib::TFontInfo font;
     if (m_paintManager) font = m_paintManager->GetFont(label->GetFont());
-    RECT rc{0, 0, width > 0 ? width : 1, kMeasureBoxHeight};
+    RECT rc{0, 0, boxWidth > 0 ? boxWidth : 1, kMeasureBoxHeight};
     DuiLib::CRenderEngine::CalcTextRect(rc, label->GetText(), font, kMeasureStyle, 1.0);
     return rc.right - rc.left;
 }

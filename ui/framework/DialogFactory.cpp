@@ -18,6 +18,7 @@ std::unique_ptr<DialogFactory>& InstanceStorage() {
 struct Registry {
     std::map<int, DialogFactory::CommonDialogFill> fills;
     std::map<int, DialogFactory::OwnDialogBuilder> own;
+    std::map<int, DialogFactory::OwnDialogReinit> reinit;
     std::map<int, DialogFactory::WindowDialogBuilder> windows;
 };
 
@@ -59,6 +60,9 @@ void DialogFactory::RegisterCommonDialogFill(int type, CommonDialogFill fill) {
 }
 void DialogFactory::RegisterOwnDialog(int type, OwnDialogBuilder builder) {
     Registrations().own[type] = std::move(builder);
+}
+void DialogFactory::RegisterOwnDialogReinit(int type, OwnDialogReinit reinit) {
+    Registrations().reinit[type] = std::move(reinit);
 }
 void DialogFactory::RegisterWindowDialog(int type, WindowDialogBuilder builder) {
     Registrations().windows[type] = std::move(builder);
@@ -275,9 +279,21 @@ CommonDialog* DialogFactory::BuildPlaceholder(int type, const Bsx::CStringT& tex
 }
 
 DuiLib::CControlUI* DialogFactory::BuildDialog(int type, const Bsx::CStringT& text) {
+    DialogBuildContext context;
+    context.dialogType = type;
+    context.text = text;
+    return BuildDialog(context);
+}
+
+DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request) {
+    DialogBuildContext context = request;
+    context.paintManager = m_paintManager;
+    context.builderCallback = m_builderCallback;
+    const int type = context.dialogType;
+    // The placeholder of the connecting dialog shows no text when only the animation is asked for.
+    const Bsx::CStringT text = context.animationOnly ? Bsx::CStringT() : context.text;
     Registry& registry = Registrations();
     if (auto own = registry.own.find(type); own != registry.own.end() && own->second) {
-        DialogBuildContext context{m_paintManager, m_builderCallback, type, text};
         if (DuiLib::CControlUI* dialog = own->second(context)) return dialog;
     }
     if (auto fill = registry.fills.find(type); fill != registry.fills.end() && fill->second) {
@@ -359,8 +375,14 @@ void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, bool animationOnly,
     RemoveDialog(DialogConnecting);
     SetDialogShown(DialogConnecting, false);
     SetDialogShown(DialogConnecting, true);
-    AddDialog(DialogConnecting, BuildDialog(DialogConnecting, animationOnly ? Bsx::CStringT() : text));
-    if (seconds > 0) m_connectingTimer = SetTimer(0, static_cast<uint32_t>(seconds) * 1000u);
+    DialogBuildContext context;
+    context.dialogType = DialogConnecting;
+    context.text = std::move(text);
+    context.animationOnly = animationOnly;
+    context.transparent = transparent;
+    context.timeoutMs = seconds > 0 ? static_cast<UINT>(seconds) * 1000u : 0;
+    AddDialog(DialogConnecting, BuildDialog(context));
+    if (context.timeoutMs > 0) m_connectingTimer = SetTimer(0, context.timeoutMs);
 }
 
 void DialogFactory::CloseConnectingDialog() { CloseOwnOnlyDialog(DialogConnecting); }
@@ -373,8 +395,14 @@ void DialogFactory::ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CS
     RemoveDialog(DialogNormalTip);
     SetDialogShown(DialogNormalTip, false);
     SetDialogShown(DialogNormalTip, true);
-    AddDialog(DialogNormalTip, BuildDialog(DialogNormalTip, text));
-    m_tipHideMs = seconds <= 0 ? kTipDefaultMs : seconds > 10 ? kTipLongestMs : static_cast<UINT>(seconds) * 1000u;
+    DialogBuildContext context;
+    context.dialogType = DialogNormalTip;
+    context.text = std::move(text);
+    context.transparent = true;
+    context.withAnimation = withAnimation;
+    context.timeoutMs = seconds <= 0 ? kTipDefaultMs : seconds > 10 ? kTipLongestMs : static_cast<UINT>(seconds) * 1000u;
+    AddDialog(DialogNormalTip, BuildDialog(context));
+    m_tipHideMs = context.timeoutMs;
     m_tipTimer = SetTimer(0, m_tipHideMs);
 }
 
@@ -409,6 +437,15 @@ void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cam
         AddDialog(DialogCameraAdvancedSetting, BuildDialog(DialogCameraAdvancedSetting, cameraId));
         return;
     }
+    // The dialog is reused: it must show the camera asked for now, not the one it was built for.
+    Registry& registry = Registrations();
+    if (auto reinit = registry.reinit.find(DialogCameraAdvancedSetting);
+        reinit != registry.reinit.end() && reinit->second) {
+        reinit->second(dialog, cameraId);
+    } else if (auto* placeholder = dynamic_cast<CommonDialog*>(dialog)) {
+        placeholder->SetMessage(cameraId);
+        placeholder->ShowMessage(!cameraId.empty());
+    }
     dialog->SetVisible(true);
 }
 
@@ -424,7 +461,7 @@ void DialogFactory::ShowWindowDialog(int type) {
     const char* logText = type == DialogSendProblemReport ? "DialogFactory::ShowSendProblemReportDialog() m_pm == NULL"
                                                           : "DialogFactory::ShowPrivacyPolicyDialog() m_pm == NULL";
     if (!m_paintManager) {
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]" << logText;
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT] " << logText << " ";
         return;
     }
     auto builder = Registrations().windows.find(type);

@@ -24,6 +24,13 @@ struct DialogBuildContext {
     DuiLib::IDialogBuilderCallback* builderCallback = nullptr;
     int dialogType = 0;
     Bsx::CStringT text;
+    // The connecting dialog (type 1): no text, only the animation; a transparent backdrop; its
+    // time-out in ms (0: none; the factory closes it when the time is up).
+    bool animationOnly = false;
+    bool transparent = false;
+    UINT timeoutMs = 0;
+    // The tip (type 2): its waiting animation plays while shown; it hides after timeoutMs.
+    bool withAnimation = false;
 };
 
 class DialogFactory : public Bsx::CTimerProc {
@@ -32,6 +39,8 @@ public:
     using CommonDialogFill = std::function<void(CommonDialog& dialog, const Bsx::CStringT& text)>;
     // Builds the dialog object of an own-class type; null when it cannot be built.
     using OwnDialogBuilder = std::function<DuiLib::CControlUI*(const DialogBuildContext&)>;
+    // Points a reused own-class dialog at new content (type 33: the camera id) before it is shown again.
+    using OwnDialogReinit = std::function<void(DuiLib::CControlUI* dialog, const Bsx::CStringT& text)>;
     // Makes the window object of a window dialog (types 27 and 28).
     using WindowDialogBuilder = std::function<std::unique_ptr<QBTWindowBase>()>;
 
@@ -45,6 +54,7 @@ public:
 
     static void RegisterCommonDialogFill(int type, CommonDialogFill fill);
     static void RegisterOwnDialog(int type, OwnDialogBuilder builder);
+    static void RegisterOwnDialogReinit(int type, OwnDialogReinit reinit);
     static void RegisterWindowDialog(int type, WindowDialogBuilder builder);
     static void ClearRegistrations();
 
@@ -108,6 +118,7 @@ private:
     DialogFactory();
 
     DuiLib::CControlUI* BuildDialog(int type, const Bsx::CStringT& text);
+    DuiLib::CControlUI* BuildDialog(const DialogBuildContext& context);
     CommonDialog* BuildPlaceholder(int type, const Bsx::CStringT& text, bool withButton);
     void AddDialog(int type, DuiLib::CControlUI* dialog);
     void RemoveDialog(int type);

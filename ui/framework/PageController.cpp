@@ -193,9 +193,8 @@ void PageController::HideCurrentPage() {
 
 void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type) {
     const PageTypeInfo* info = GetPageTypeInfo(type);
-    // The dimmed blank page has its own two operations; the settings main page has no hide step.
+    // The dimmed blank page has its own two operations.
     if (!info || type == PageDimScreenBlank) return;
-    if (type == PageSettingsMainPage && !show) return;
 
     if (show && type == PageMeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
@@ -217,8 +216,9 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type) {
         }
     }
 
+    // A kept page is built whenever it is missing, even by a hide, so it exists from then on.
     DuiLib::CControlUI* page = Slot(type);
-    if (show && !page) {
+    if ((show || info->kept) && !page) {
         const bool marked = type == PageInCallSecond || (type == PagePhone && IsCurrentPage(PageSharingPage));
         page = BuildPage(type, marked);
     }

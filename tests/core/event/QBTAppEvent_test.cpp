@@ -1,11 +1,17 @@
 #include "core/controller/ControllerTestEnv.h"
 
+#include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -208,6 +214,95 @@ TEST_F(QBTAppEventTest, PanelModeGateOfEverySlot)
         handler.seen.clear();
         Deliver(c.call);
         EXPECT_EQ(handler.Ids(), c.panelPosts) << c.slot;
+    }
+}
+
+TEST_F(QBTAppEventTest, GatedSlotsLogBeforeTheyReturnInThePanel)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("sink_log_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const int level = logging::GetMinLogLevel();
+    logging::SetMinLogLevel(logging::LOG_VERBOSE);
+    ASSERT_TRUE(logging::InitLogFile(folder.wstring(), L"sink"));
+    ASSERT_TRUE(QBTAppData::GetInstance()->SetWorkMode(QBTAppEvent::kWorkModePanel));
+    Deliver([](QBTAppEvent& e) { e.myStartMeetingResult(true); });
+    Deliver([](QBTAppEvent& e) { e.onJoinMeetingResult(false); });
+    logging::FlushLog();
+    const std::wstring logPath = logging::GetLogFilePath();
+    logging::CloseLogFile();
+    logging::SetMinLogLevel(level);
+
+    std::ifstream file { std::filesystem::path(logPath) };
+    std::stringstream text;
+    text << file.rdbuf();
+    const char* lines[] = { "Class: QBTAppEvent, myStartMeetingResult(), result = 1 ",
+        "Class: QBTAppEvent, onJoinMeetingResult(), result = 0 " };
+    for (const char* line : lines)
+        EXPECT_NE(text.str().find(line), std::string::npos) << line << "\n" << text.str();
+    // The gate still stops both: nothing posted, the call state untouched.
+    EXPECT_TRUE(handler.seen.empty());
+    EXPECT_NE(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kNoMeeting);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(QBTAppEventTest, NotificationsCarryTheEventsValues)
+{
+    using Seen = RecordingHandler::Seen;
+    struct Case {
+        const char* slot;
+        std::function<void(QBTAppEvent&)> call;
+        Seen posted;
+    };
+    const Case cases[] = {
+        { "web 5", [](QBTAppEvent& e) { e.onSendEmailResult(7); }, { 57, 7, 0 } },
+        { "web 14", [](QBTAppEvent& e) { e.myReceivedListCalendarResult(5, {}); }, { 125, 5, 0 } },
+        { "web 16", [](QBTAppEvent& e) { e.myCreateRoomResult(3, L"", L""); }, { 123, 3, 0 } },
+        { "web 17", [](QBTAppEvent& e) { e.myUpdateRoomNameOrLockCodeResult(4); }, { 124, 4, 0 } },
+        { "web 18", [](QBTAppEvent& e) { e.myAssignRoomCalendarResult(6, {}); }, { 50, 6, 0 } },
+        { "web 19", [](QBTAppEvent& e) { e.myAssignRoomLocationResult(8, L""); }, { 49, 8, 0 } },
+        { "app 7", [](QBTAppEvent& e) { e.onSpeakerTestStatusNotification(3, true); }, { 67, 3, 1 } },
+        { "app 8", [](QBTAppEvent& e) { e.onMicrophoneTestStatusNotification(9); }, { 68, 9, 0 } },
+        { "app 27", [](QBTAppEvent& e) { e.onRoomSystemCallingStatus(2); }, { 114, 2, 0 } },
+        { "app 28", [](QBTAppEvent& e) { e.onRoomSystemCallingUserInfo(11, L"x"); }, { 116, 11, 0 } },
+        { "app 36",
+            [](QBTAppEvent& e) {
+                PinUserItem item;
+                item.screenIndex = 2;
+                item.userId = 40;
+                e.onPinUserNotification(item, 5);
+            },
+            { 61, 2, 0 } },
+        { "app 59", [](QBTAppEvent& e) { e.OnMeetingExitedNotification(4); }, { 38, 4, 0 } },
+        { "app 61", [](QBTAppEvent& e) { e.PSTNCallOutNotification(6); }, { 105, 6, 0 } },
+        { "app 63 ok", [](QBTAppEvent& e) { e.myStartMeetingResult(true); }, { 25, 1, 0 } },
+        { "app 63 failed", [](QBTAppEvent& e) { e.myStartMeetingResult(false); }, { 25, 0, 0 } },
+        { "app 65", [](QBTAppEvent& e) { e.myStartLocalPresentation(true); }, { 24, 1, 0 } },
+        { "app 68", [](QBTAppEvent& e) { e.onSendVexaZeradProblemReportResult(false); }, { 66, 0, 0 } },
+        { "app 74", [](QBTAppEvent& e) { e.onInviteRoomSystemManuallyResult(true); }, { 115, 1, 0 } },
+        { "app 78 no meeting type", [](QBTAppEvent& e) { e.onUpdateSipService(nullptr); }, { 9, -1, 0 } },
+        { "app 82",
+            [](QBTAppEvent& e) {
+                UltrasonicInfo info;
+                info.actionCode = 5;
+                info.rest = { 1, 2, 3 };
+                e.onUltrasoundNotification(info);
+            },
+            { 94, 5, 0 } },
+        { "app 83", [](QBTAppEvent& e) { e.onMicrophoneMutedNotification(true); }, { 99, 1, 0 } },
+        { "app 86", [](QBTAppEvent& e) { e.myVideoRequestUnmuteByhostNotification(3); }, { 87, 3, 0 } },
+        { "app 87", [](QBTAppEvent& e) { e.onAudioRequestUnmuteByhostNotification(2, true); }, { 88, 2, 1 } },
+        { "app 91", [](QBTAppEvent& e) { e.onCameraControlStateNotification(true); }, { 79, 1, 0 } },
+        { "app 93", [](QBTAppEvent& e) { e.onCameraControlOptionNotification(true); }, { 77, 1, 0 } },
+        { "app 94", [](QBTAppEvent& e) { e.onContentCameraStateNotification(true); }, { 96, 1, 0 } },
+        { "app 110", [](QBTAppEvent& e) { e.onUpdateInitMeetingParticipants({}, 10, 0); }, { 59, 0, 10 } },
+        { "app 129", [](QBTAppEvent& e) { e.onChatSettingsNotification(false, true); }, { 52, 0, 1 } },
+        { "app 130", [](QBTAppEvent& e) { e.onChatMessageCountNotification(4); }, { 53, 4, 0 } },
+    };
+    for (const Case& c : cases) {
+        handler.seen.clear();
+        Deliver(c.call);
+        EXPECT_EQ(handler.seen, (std::vector<Seen> { c.posted })) << c.slot;
     }
 }
 

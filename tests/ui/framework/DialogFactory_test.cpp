@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "FrameworkFixture.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
@@ -136,6 +139,74 @@ TEST_F(DialogFactoryTest, ConnectingTwiceCountsOnceAndTimesOut) {
     m_clock->AdvanceMs(1);
     EXPECT_FALSE(dialogs->IsDialogShown(DialogConnecting));
     EXPECT_EQ(dialogs->GetShownCount(), 0);
+}
+
+TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes) {
+    DialogBuildContext seen;
+    for (int type : {DialogConnecting, DialogNormalTip}) {
+        DialogFactory::RegisterOwnDialog(type, [&seen](const DialogBuildContext& context) {
+            seen = context;
+            return new DuiLib::CContainerUI();
+        });
+    }
+    const struct {
+        const char* name;
+        bool connecting;
+        int seconds;
+        bool animation;  // animation-only for the connecting dialog, with-animation for the tip
+        bool transparent;
+        UINT timeoutMs;
+    } cases[] = {
+        {"connecting, animation only, transparent, 7 s", true, 7, true, true, 7000},
+        {"connecting, text, no time-out", true, 0, false, false, 0},
+        {"tip, animated, 0 s", false, 0, true, true, 3000},
+        {"tip, 11 s", false, 11, false, true, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen = DialogBuildContext{};
+        if (c.connecting) dialogs->ShowConnectingDialog(L"Joining", c.animation, c.transparent, c.seconds);
+        else dialogs->ShowNormalTipDialog(c.seconds, c.animation, L"Saved");
+        EXPECT_EQ(seen.dialogType, c.connecting ? DialogConnecting : DialogNormalTip);
+        EXPECT_EQ(seen.text, c.connecting ? L"Joining" : L"Saved");
+        EXPECT_EQ(seen.paintManager, dialogs->GetPaintManager());
+        EXPECT_EQ(seen.builderCallback, dialogs->GetBuilderCallback());
+        EXPECT_EQ(c.connecting ? seen.animationOnly : seen.withAnimation, c.animation);
+        EXPECT_EQ(seen.transparent, c.transparent);
+        EXPECT_EQ(seen.timeoutMs, c.timeoutMs);
+        dialogs->CloseAllDialogs(true);
+    }
+}
+
+TEST_F(DialogFactoryTest, ReusedCameraSettingsShowTheCameraAskedForNow) {
+    for (bool registered : {false, true}) {
+        SCOPED_TRACE(registered);
+        std::vector<std::wstring> reinits;
+        if (registered) {
+            DialogFactory::RegisterOwnDialogReinit(DialogCameraAdvancedSetting,
+                                                   [&reinits](DuiLib::CControlUI*, const Bsx::CStringT& id) {
+                                                       reinits.push_back(id);
+                                                   });
+        }
+        dialogs->ShowDialog(DialogCameraAdvancedSetting, false, false, true, L"camera-1");
+        DuiLib::CControlUI* first = dialogs->GetDialog(DialogCameraAdvancedSetting);
+        ASSERT_NE(first, nullptr);
+        dialogs->ShowDialog(DialogCameraAdvancedSetting, false, false, true, L"camera-2");
+        EXPECT_EQ(dialogs->GetDialog(DialogCameraAdvancedSetting), first);
+        EXPECT_TRUE(first->IsOwnVisible());
+        EXPECT_EQ(dialogs->GetShownCount(), 1);
+        if (registered) {
+            EXPECT_EQ(reinits, std::vector<std::wstring>{L"camera-2"});
+        } else {
+            CommonDialog* placeholder = dialogs->GetCommonDialog(DialogCameraAdvancedSetting);
+            ASSERT_NE(placeholder, nullptr);
+            EXPECT_EQ(placeholder->m_pMessage->GetText(), L"camera-2");
+        }
+        dialogs->CloseDialog(DialogCameraAdvancedSetting);
+        win::MessageLoop::Current()->RunPending();
+        EXPECT_EQ(dialogs->GetDialog(DialogCameraAdvancedSetting), nullptr);
+        EXPECT_EQ(dialogs->GetShownCount(), 0);
+    }
 }
 
 TEST_F(DialogFactoryTest, TipHidesAfterItsClampedTime) {

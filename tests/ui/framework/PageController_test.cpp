@@ -126,6 +126,60 @@ TEST_F(PageControllerTest, PerTypeRulesDisableThePagesTheyCover) {
     EXPECT_TRUE(dynamic_cast<PlaceholderPage*>(pages->GetPage(PageInCallSecond))->IsMarked());
 }
 
+TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage) {
+    const struct {
+        const char* name;
+        int type;
+        bool byHideCurrent;  // else by showing another page with hide-current
+        bool stillVisible;
+    } cases[] = {
+        {"settings main, hide current", PageSettingsMainPage, true, true},
+        {"settings main, page change", PageSettingsMainPage, false, false},
+        {"main page, hide current", PageMainPage, true, false},
+        {"main page, page change", PageMainPage, false, false},
+        {"calibration, page change", PageScreenSequenceCalibration, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pages->ShowPage(PageBlankPage, true, {});
+        pages->HideCurrentPage();
+        pages->ShowPage(c.type, true, {});
+        DuiLib::CControlUI* page = pages->GetPage(c.type);
+        ASSERT_NE(page, nullptr);
+        if (c.byHideCurrent) {
+            pages->HideCurrentPage();
+        } else {
+            pages->ShowPage(PageSelectRoom, true, {});
+            EXPECT_EQ(pages->GetCurrentPageType(), PageSelectRoom);
+        }
+        EXPECT_EQ(pages->GetPage(c.type), page);
+        EXPECT_EQ(page->IsOwnVisible(), c.stillVisible);
+        EXPECT_EQ(pages->GetPreviousPageType(), 0);
+        page->SetVisible(false);
+    }
+}
+
+TEST_F(PageControllerTest, SwitchingAKeptTypeOffBuildsItHidden) {
+    const struct {
+        int type;
+        bool built;
+    } cases[] = {{PageScreenSequenceCalibration, true}, {PageAudioEchoTest, true}, {PageSelectRoom, false},
+                 {PageInMeeting, false}};
+    pages->ShowPage(PageBlankPage, true, {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(pages->GetPage(c.type), nullptr);
+        pages->SwitchPage(false, {}, c.type);
+        DuiLib::CControlUI* page = pages->GetPage(c.type);
+        EXPECT_EQ(page != nullptr, c.built);
+        if (page) {
+            EXPECT_FALSE(page->IsOwnVisible());
+            EXPECT_EQ(page->GetParent(), pages->GetNormalPageContainer());
+        }
+        EXPECT_EQ(pages->GetCurrentPageType(), PageBlankPage);
+    }
+}
+
 TEST_F(PageControllerTest, RegisteredFactoryBuildsThePage) {
     int built = 0;
     PageController::RegisterPageFactory(PageSelectRoom, [&built](const PageBuildContext& context) {
