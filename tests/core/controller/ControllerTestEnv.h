@@ -12,6 +12,7 @@
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "support/QBTEventInjector.h"
 #include "support/RecordingQBTAppService.h"
+#include "support/TempHome.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 #include <gtest/gtest.h>
@@ -42,16 +43,8 @@ class ControllerTestEnv : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qbt_ctl_test_XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        ASSERT_NE(dir, nullptr);
-        m_folder = dir;
-        setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
-        // Start-up creates the application's data and logs folders before anything reads them.
-        std::filesystem::create_directories(m_folder + "/config/CorvaneMeeting Dozov/data");
-        std::filesystem::create_directories(m_folder + "/config/CorvaneMeeting Dozov/logs");
-        std::filesystem::create_directories(m_folder + "/data");
+        // A private settings home with the data and logs folders that start-up would create.
+        m_home = std::make_unique<TempHome>();
         IQBTUltraSonicPlayer::DestroyInstance();
         IQBTUltraSonicPlayer::SetFactory(
             [this] { return std::make_unique<CountingUltraSonicPlayer>(ultrasound); });
@@ -70,8 +63,7 @@ protected:
         QBTLocalDataUtils::DestroyInstance();
         // Leave the shared state machine as a fresh process would find it.
         QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        m_home.reset();
     }
 
     qbt::ManualClock clock;
@@ -80,5 +72,5 @@ protected:
     UltrasoundCounts ultrasound;
 
 private:
-    std::string m_folder;
+    std::unique_ptr<TempHome> m_home;
 };
