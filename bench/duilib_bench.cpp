@@ -15,7 +15,8 @@ using namespace DuiLib;
 namespace {
 
 // 20 rows of 10 controls: labels, buttons, options and a few pictures and edits.
-std::string BigLayout() {
+std::string BigLayout()
+{
     std::string xml = R"(<Window size="1920,1080"><Font id="0" name="DejaVu Sans" size="14"/>
 <VerticalLayout name="root" bkcolor="#FFF4F5F8" inset="10,10,10,10" childpadding="4">)";
     int n = 0;
@@ -24,33 +25,37 @@ std::string BigLayout() {
         for (int col = 0; col < 9; ++col, ++n) {
             const std::string name = "c" + std::to_string(n);
             switch (col % 4) {
-                case 0:
-                    xml += "<Label name=\"" + name + "\" text=\"Label " + name + "\" font=\"0\" textcolor=\"#FF232333\"/>";
-                    break;
-                case 1:
-                    xml += "<Button name=\"" + name + "\" text=\"Button\" font=\"0\" bkcolor=\"#FF0E71EB\" "
-                           "textcolor=\"#FFFFFFFF\" borderround=\"6,6\"/>";
-                    break;
-                case 2:
-                    xml += "<Option name=\"" + name + "\" text=\"Option\" group=\"g" + std::to_string(row) +
-                           "\" bordercolor=\"#FFBABACC\" bordersize=\"1\"/>";
-                    break;
-                default:
-                    xml += "<Edit name=\"" + name + "\" text=\"text\" prompttext=\"type\" bordersize=\"1\" "
-                           "bordercolor=\"#FF888899\"/>";
-                    break;
+            case 0:
+                xml += "<Label name=\"" + name + "\" text=\"Label " + name + "\" font=\"0\" textcolor=\"#FF232333\"/>";
+                break;
+            case 1:
+                xml += "<Button name=\"" + name +
+                       "\" text=\"Button\" font=\"0\" bkcolor=\"#FF0E71EB\" "
+                       "textcolor=\"#FFFFFFFF\" borderround=\"6,6\"/>";
+                break;
+            case 2:
+                xml += "<Option name=\"" + name + "\" text=\"Option\" group=\"g" + std::to_string(row) +
+                       "\" bordercolor=\"#FFBABACC\" bordersize=\"1\"/>";
+                break;
+            default:
+                xml += "<Edit name=\"" + name +
+                       "\" text=\"text\" prompttext=\"type\" bordersize=\"1\" "
+                       "bordercolor=\"#FF888899\"/>";
+                break;
             }
         }
         xml += "</HorizontalLayout>";
-        ++n;  // the row itself
+        ++n; // the row itself
     }
     xml += "</VerticalLayout></Window>";
     return xml;
 }
 
-void StartResources() {
+void StartResources()
+{
     static bool started = false;
-    if (started) return;
+    if (started)
+        return;
     started = true;
     ResModule module = LoadResourceModule();
     if (!module) {
@@ -61,7 +66,8 @@ void StartResources() {
     CRenderEngine::InitFonts();
 }
 
-void BM_BuildLayoutPaint(benchmark::State& state) {
+void BM_BuildLayoutPaint(benchmark::State& state)
+{
     StartResources();
     const std::string xml = BigLayout();
     for (auto _ : state) {
@@ -76,7 +82,8 @@ void BM_BuildLayoutPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLayoutPaint)->Unit(benchmark::kMillisecond);
 
-void BM_RepaintAfterLabelText(benchmark::State& state) {
+void BM_RepaintAfterLabelText(benchmark::State& state)
+{
     StartResources();
     CPaintManagerUI manager;
     manager.SetClientSize(1920, 1080);
@@ -92,4 +99,4 @@ void BM_RepaintAfterLabelText(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintAfterLabelText)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@
 namespace {
 
 struct Environment {
-    Environment() {
+    Environment()
+    {
         ReslibStartup(LoadResourceModule());
         LoadResXml(507);
         CNotificationCenter::GetInstance()->CreateNotificationWindow();
@@ -27,7 +28,8 @@ struct Environment {
         window->CreateAndShow();
         window->GetPaintManager()->SetPaintTarget({}, {});
     }
-    ~Environment() {
+    ~Environment()
+    {
         MainWindow::DestroyInstance();
         ReslibShutdown();
     }
@@ -36,12 +38,14 @@ struct Environment {
     MainWindow* window = nullptr;
 };
 
-void PaintAll(MainWindow* window) {
+void PaintAll(MainWindow* window)
+{
     window->GetPaintManager()->NeedUpdate();
     window->GetPaintManager()->Paint();
 }
 
-void BM_ShowRebuiltPage(benchmark::State& state) {
+void BM_ShowRebuiltPage(benchmark::State& state)
+{
     Environment env;
     PageController* pages = PageController::GetInstance();
     int flip = 0;
@@ -54,7 +58,8 @@ void BM_ShowRebuiltPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowRebuiltPage)->Unit(benchmark::kMillisecond);
 
-void BM_OpenAndCloseCommonDialog(benchmark::State& state) {
+void BM_OpenAndCloseCommonDialog(benchmark::State& state)
+{
     Environment env;
     PageController::GetInstance()->ShowPage(PageMainPage, true, {});
     PaintAll(env.window);
@@ -69,4 +74,4 @@ void BM_OpenAndCloseCommonDialog(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndCloseCommonDialog)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -52,7 +52,7 @@ void BM_ArmedTimersFiring(benchmark::State& state)
     for (int64_t i = 0; i < n; ++i)
         ids.push_back(win::SetThreadTimer(static_cast<UINT>(1000 + (i % 97)), [&fired](UINT_PTR) { ++fired; }));
     for (auto _ : state)
-        clock.AdvanceMs(1100);  // every timer fires once per step (periods 1000..1096)
+        clock.AdvanceMs(1100); // every timer fires once per step (periods 1000..1096)
     for (UINT_PTR id : ids)
         win::KillThreadTimer(id);
     benchmark::DoNotOptimize(fired);
@@ -61,4 +61,4 @@ void BM_ArmedTimersFiring(benchmark::State& state)
 }
 BENCHMARK(BM_ArmedTimersFiring)->RangeMultiplier(10)->Range(100, 10'000)->Complexity(benchmark::oNLogN);
 
-}  // namespace
+} // namespace

@@ -15,7 +15,10 @@ std::function<bool()>& PinnedUserQuery()
 constexpr std::size_t kDisplayChoiceByte = 15;
 constexpr std::size_t kMultiShareByte = 22;
 
-bool Set(uint8_t byte) { return byte != 0; }
+bool Set(uint8_t byte)
+{
+    return byte != 0;
+}
 
 } // namespace
 
@@ -40,11 +43,20 @@ bool MeetingLayoutHelper::IsThumbnailLayoutStyle(const MeetingLayoutState& s)
     return s.sharingStatus == 2 || s.sharingStatus == 3 || s.sharingStatus == 4;
 }
 
-bool MeetingLayoutHelper::IsLayoutOptionFirstFlagSet(const MeetingLayoutState& s) { return Set(s.layoutFirst); }
+bool MeetingLayoutHelper::IsLayoutOptionFirstFlagSet(const MeetingLayoutState& s)
+{
+    return Set(s.layoutFirst);
+}
 
-bool MeetingLayoutHelper::IsLayoutOptionSecondFlagSet(const MeetingLayoutState& s) { return Set(s.layoutThird); }
+bool MeetingLayoutHelper::IsLayoutOptionSecondFlagSet(const MeetingLayoutState& s)
+{
+    return Set(s.layoutThird);
+}
 
-uint8_t MeetingLayoutHelper::GetLayoutOptionByte(const MeetingLayoutState& s) { return s.layoutFourth; }
+uint8_t MeetingLayoutHelper::GetLayoutOptionByte(const MeetingLayoutState& s)
+{
+    return s.layoutFourth;
+}
 
 bool MeetingLayoutHelper::AreSecondLayoutFlagsSet(const MeetingLayoutState& s)
 {
@@ -94,7 +106,10 @@ bool MeetingLayoutHelper::GetLayoutStatusSnapshot(const MeetingLayoutState& s)
     return Set(s.capabilities[kDisplayChoiceByte]) && Set(s.videoOptions[8]);
 }
 
-uint8_t MeetingLayoutHelper::GetLayoutStatusFirstByte(const MeetingLayoutState& s) { return s.videoOptions[4]; }
+uint8_t MeetingLayoutHelper::GetLayoutStatusFirstByte(const MeetingLayoutState& s)
+{
+    return s.videoOptions[4];
+}
 
 bool MeetingLayoutHelper::ResolveThumbnailChoice(const MeetingLayoutState& s)
 {
@@ -121,27 +136,78 @@ bool MeetingLayoutHelper::HasShareContent(const MeetingLayoutState& s)
     return Set(s.capabilities[kMultiShareByte]) && s.hasPinnedUser && s.shareSourceCount > 1;
 }
 
-bool MeetingLayoutHelper::CanChooseDisplay() const { return CanChooseDisplay(ReadState()); }
-bool MeetingLayoutHelper::IsThumbnailLayoutStyle() const { return IsThumbnailLayoutStyle(ReadState()); }
-bool MeetingLayoutHelper::IsLayoutOptionFirstFlagSet() const { return IsLayoutOptionFirstFlagSet(ReadState()); }
-bool MeetingLayoutHelper::IsLayoutOptionSecondFlagSet() const { return IsLayoutOptionSecondFlagSet(ReadState()); }
-uint8_t MeetingLayoutHelper::GetLayoutOptionByte() const { return GetLayoutOptionByte(ReadState()); }
-bool MeetingLayoutHelper::AreSecondLayoutFlagsSet() const { return AreSecondLayoutFlagsSet(ReadState()); }
+bool MeetingLayoutHelper::CanChooseDisplay() const
+{
+    return CanChooseDisplay(ReadState());
+}
+bool MeetingLayoutHelper::IsThumbnailLayoutStyle() const
+{
+    return IsThumbnailLayoutStyle(ReadState());
+}
+bool MeetingLayoutHelper::IsLayoutOptionFirstFlagSet() const
+{
+    return IsLayoutOptionFirstFlagSet(ReadState());
+}
+bool MeetingLayoutHelper::IsLayoutOptionSecondFlagSet() const
+{
+    return IsLayoutOptionSecondFlagSet(ReadState());
+}
+uint8_t MeetingLayoutHelper::GetLayoutOptionByte() const
+{
+    return GetLayoutOptionByte(ReadState());
+}
+bool MeetingLayoutHelper::AreSecondLayoutFlagsSet() const
+{
+    return AreSecondLayoutFlagsSet(ReadState());
+}
 bool MeetingLayoutHelper::EvaluateLayoutChange(bool firstFlag, bool secondFlag) const
 {
     return EvaluateLayoutChange(ReadState(), firstFlag, secondFlag);
 }
-bool MeetingLayoutHelper::CanChangeLayout() const { return CanChangeLayout(ReadState()); }
-bool MeetingLayoutHelper::CanChangeLayoutWhileSharing() const { return CanChangeLayoutWhileSharing(ReadState()); }
-bool MeetingLayoutHelper::CanChangeLayoutWhenNotSharing() const { return CanChangeLayoutWhenNotSharing(ReadState()); }
-bool MeetingLayoutHelper::IsVideoPositionOptionOn() const { return IsVideoPositionOptionOn(ReadState()); }
-uint8_t MeetingLayoutHelper::GetMeetingCapabilityByte() const { return GetMeetingCapabilityByte(ReadState()); }
-bool MeetingLayoutHelper::GetLayoutStatusSnapshot() const { return GetLayoutStatusSnapshot(ReadState()); }
-uint8_t MeetingLayoutHelper::GetLayoutStatusFirstByte() const { return GetLayoutStatusFirstByte(ReadState()); }
-bool MeetingLayoutHelper::ResolveThumbnailChoice() const { return ResolveThumbnailChoice(ReadState()); }
-bool MeetingLayoutHelper::ResolveMultiScreenChoice() const { return ResolveMultiScreenChoice(ReadState()); }
-bool MeetingLayoutHelper::ResolveLayoutChoice() const { return ResolveLayoutChoice(ReadState()); }
-bool MeetingLayoutHelper::HasShareContent() const { return HasShareContent(ReadState()); }
+bool MeetingLayoutHelper::CanChangeLayout() const
+{
+    return CanChangeLayout(ReadState());
+}
+bool MeetingLayoutHelper::CanChangeLayoutWhileSharing() const
+{
+    return CanChangeLayoutWhileSharing(ReadState());
+}
+bool MeetingLayoutHelper::CanChangeLayoutWhenNotSharing() const
+{
+    return CanChangeLayoutWhenNotSharing(ReadState());
+}
+bool MeetingLayoutHelper::IsVideoPositionOptionOn() const
+{
+    return IsVideoPositionOptionOn(ReadState());
+}
+uint8_t MeetingLayoutHelper::GetMeetingCapabilityByte() const
+{
+    return GetMeetingCapabilityByte(ReadState());
+}
+bool MeetingLayoutHelper::GetLayoutStatusSnapshot() const
+{
+    return GetLayoutStatusSnapshot(ReadState());
+}
+uint8_t MeetingLayoutHelper::GetLayoutStatusFirstByte() const
+{
+    return GetLayoutStatusFirstByte(ReadState());
+}
+bool MeetingLayoutHelper::ResolveThumbnailChoice() const
+{
+    return ResolveThumbnailChoice(ReadState());
+}
+bool MeetingLayoutHelper::ResolveMultiScreenChoice() const
+{
+    return ResolveMultiScreenChoice(ReadState());
+}
+bool MeetingLayoutHelper::ResolveLayoutChoice() const
+{
+    return ResolveLayoutChoice(ReadState());
+}
+bool MeetingLayoutHelper::HasShareContent() const
+{
+    return HasShareContent(ReadState());
+}
 
 MeetingLayoutState MeetingLayoutHelper::ReadState()
 {

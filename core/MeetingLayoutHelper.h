@@ -8,16 +8,16 @@
 // The store's layout-related records as the layout questions see them, copied out of
 // QBTAppData on every question so that an answer never rests on a stale copy.
 struct MeetingLayoutState {
-    std::array<uint8_t, 29> capabilities {};   // meetingCapabilities, C[0]..C[28]
-    int32_t sharingStatus { 0 };                // first value of sharingCounters
-    uint8_t layoutFirst { 0 };                  // layoutStatus L1
-    uint8_t layoutSecond { 0 };                 // layoutStatus L2
-    uint8_t layoutThird { 0 };                  // layoutStatus L3
-    uint8_t layoutFourth { 0 };                 // layoutStatus L4
-    std::array<uint8_t, 9> videoOptions {};     // videoLayoutOptions, V[0]..V[8]
-    std::array<uint8_t, 2> extra {};            // layoutExtra, E[0], E[1]
-    bool hasPinnedUser { false };
-    std::size_t shareSourceCount { 0 };
+    std::array<uint8_t, 29> capabilities{}; // meetingCapabilities, C[0]..C[28]
+    int32_t sharingStatus{0};               // first value of sharingCounters
+    uint8_t layoutFirst{0};                 // layoutStatus L1
+    uint8_t layoutSecond{0};                // layoutStatus L2
+    uint8_t layoutThird{0};                 // layoutStatus L3
+    uint8_t layoutFourth{0};                // layoutStatus L4
+    std::array<uint8_t, 9> videoOptions{};  // videoLayoutOptions, V[0]..V[8]
+    std::array<uint8_t, 2> extra{};         // layoutExtra, E[0], E[1]
+    bool hasPinnedUser{false};
+    std::size_t shareSourceCount{0};
 };
 
 // Answers the in-meeting view pages' layout questions from the store's capability, sharing and

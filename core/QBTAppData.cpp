@@ -12,7 +12,9 @@
 #include <memory>
 #include <utility>
 
-#define QBT_STORE_LOG(level) QBT_LOG(level) << "[WinQBT]" << "Class: " << className.c_str()
+#define QBT_STORE_LOG(level)                                                                                           \
+    QBT_LOG(level) << "[WinQBT]"                                                                                       \
+                   << "Class: " << className.c_str()
 
 namespace {
 
@@ -38,7 +40,7 @@ Hooks& GetHooks()
     return hooks;
 }
 
-}  // namespace
+} // namespace
 
 QBTAppData* QBTAppData::GetInstance()
 {
@@ -166,7 +168,8 @@ bool QBTAppData::SaveToken(Bsx::CStringT key, Bsx::CStringT token)
     std::string encrypted;
     if (!files->EncryptData(Bsx::WideToUtf8(token), encrypted))
         return false;
-    const bool written = files->SetValueToLocalConfig(key, Bsx::Utf8ToWide(encrypted), QBTKeyConstants::kLocalDBFileName);
+    const bool written =
+        files->SetValueToLocalConfig(key, Bsx::Utf8ToWide(encrypted), QBTKeyConstants::kLocalDBFileName);
     if (!written) {
         QBT_STORE_LOG(3) << ", SaveToken, the token could not be written ";
     }
@@ -204,7 +207,8 @@ void QBTAppData::ReadConfigFromFile()
 
 Bsx::CStringT QBTAppData::GetWebServerFromConfig()
 {
-    const Bsx::CStringT value = GetValueFromLocalConfig(QBTKeyConstants::kWebServerKey, QBTKeyConstants::kSettingsFileName);
+    const Bsx::CStringT value =
+        GetValueFromLocalConfig(QBTKeyConstants::kWebServerKey, QBTKeyConstants::kSettingsFileName);
     return value.IsEmpty() ? Bsx::CStringT(QBTKeyConstants::kDefaultWebServer) : value;
 }
 
@@ -213,7 +217,8 @@ bool QBTAppData::IsStandaloneRun()
     const auto& query = GetHooks().touchMonitorQuery;
     if (!query || !query())
         return true;
-    const Bsx::CStringT text = GetValueFromLocalConfig(QBTKeyConstants::kStandaloneRunKey, QBTKeyConstants::kSettingsFileName);
+    const Bsx::CStringT text =
+        GetValueFromLocalConfig(QBTKeyConstants::kStandaloneRunKey, QBTKeyConstants::kSettingsFileName);
     bool standalone = false;
     if (!Bsx::StringToBool(text, &standalone))
         return false;
@@ -259,14 +264,15 @@ std::string QBTAppData::GetPrivacyPolicyUrl()
         address = host + L"/privacy?onlycontent=1&nohyperlink=1";
     else
         address = host + L"/" + language + L"/privacy.html?onlycontent=1&nohyperlink=1";
-    Bsx::CStringT arguments[2] = { language, address };
+    Bsx::CStringT arguments[2] = {language, address};
     CustomizationHook(kCustomizationAreaUrls, kCustomizationHookPrivacyUrl, 2, arguments);
     return Bsx::WideToUtf8(arguments[1]);
 }
 
 bool QBTAppData::SetValueToLocalConfig(Bsx::CStringT key, Bsx::CStringT value, Bsx::CStringT fileName)
 {
-    return QBTLocalDataUtils::GetInstance()->SetValueToLocalConfig(std::move(key), std::move(value), std::move(fileName));
+    return QBTLocalDataUtils::GetInstance()->SetValueToLocalConfig(std::move(key), std::move(value),
+                                                                   std::move(fileName));
 }
 
 Bsx::CStringT QBTAppData::GetValueFromLocalConfig(Bsx::CStringT key, Bsx::CStringT fileName)

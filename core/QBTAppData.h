@@ -29,35 +29,35 @@ struct StringTriple {
 
 // Further layout values delivered with the layout status: flag, flag, integer, integer.
 struct LayoutExtraInfo {
-    bool flag0 { false };
-    bool flag1 { false };
-    int32_t value0 { 0 };
-    int32_t value1 { 0 };
+    bool flag0{false};
+    bool flag1{false};
+    int32_t value0{0};
+    int32_t value1{0};
 };
 
 using VideoLayoutOptions = std::array<uint8_t, 9>;
 using MeetingCapabilityStoreBlock = std::array<uint8_t, kMeetingCapabilityStoreBytes>;
 
 struct ClosedCaptionState {
-    int32_t captionSwitch { 0 };
-    int32_t fontSize { 0 };
+    int32_t captionSwitch{0};
+    int32_t fontSize{0};
 };
 
 // The room's own participant id in the meeting.
 struct OwnUserIdState {
-    bool flag { false };
-    int32_t userId { 0 };
+    bool flag{false};
+    int32_t userId{0};
 };
 
 struct EchoTestState {
-    int32_t value0 { 0 };
-    int32_t value1 { 0 };
+    int32_t value0{0};
+    int32_t value1{0};
 };
 
 // The answer record of the combined-microphone confirm dialog.
 struct CombinedMicConfirmInfo {
-    int32_t microphoneValue { 0 };
-    int32_t microphoneState { 0 };
+    int32_t microphoneValue{0};
+    int32_t microphoneState{0};
     std::wstring id;
     std::wstring name;
     std::wstring text2;
@@ -76,11 +76,11 @@ public:
 
     // ----- Value maps -----------------------------------------------------------------------
     void SetStringValue(Bsx::CStringT key, Bsx::CStringT value);
-    [[nodiscard]] Bsx::CStringT GetStringValue(Bsx::CStringT key) const;  // empty when absent
+    [[nodiscard]] Bsx::CStringT GetStringValue(Bsx::CStringT key) const; // empty when absent
     void RemoveStringValue(Bsx::CStringT key);
 
     void SetIntValue(int value, Bsx::CStringT key);
-    [[nodiscard]] int GetIntValue(Bsx::CStringT key) const;  // -1 when absent
+    [[nodiscard]] int GetIntValue(Bsx::CStringT key) const; // -1 when absent
     void RemoveIntValue(Bsx::CStringT key);
 
     // Runs the join-only change rule first, then stores the value.
@@ -161,7 +161,7 @@ public:
     [[nodiscard]] bool IsRoomInfoChanged(const RoomInfo& info) const;
     [[nodiscard]] RoomInfo GetRoomInfo() const { return roomInfo; }
     [[nodiscard]] std::string GetRoomVersion() const { return roomInfo.roomVersion; }
-    void ResetRoomInfo() { roomInfo = RoomInfo {}; }
+    void ResetRoomInfo() { roomInfo = RoomInfo{}; }
     void ClearRoomConnectionTexts();
 
     void SetWebSettings(const WebSettingsInfo& info) { webSettings = info; }
@@ -200,7 +200,7 @@ public:
     void SetSelectedMeeting(const MeetingItem& meeting) { selectedMeeting = meeting; }
 
     // ----- Members, in declaration order ----------------------------------------------------
-    Bsx::CStringT className { L"QBTAppData" };
+    Bsx::CStringT className{L"QBTAppData"};
     std::map<Bsx::CStringT, Bsx::CStringT> stringValues;
     std::map<Bsx::CStringT, int32_t> intValues;
     std::map<Bsx::CStringT, bool> boolValues;
@@ -210,40 +210,40 @@ public:
     RoomInfo roomInfo;
     MeetingInfo meetingInfo;
     MeetingAudioStatus meetingAudioStatus;
-    MeetingVideoStatus meetingVideoStatus {};
-    MeetingCapabilityStoreBlock meetingCapabilities {};
+    MeetingVideoStatus meetingVideoStatus{};
+    MeetingCapabilityStoreBlock meetingCapabilities{};
     SharingStatus sharingStatus;
     std::vector<MeetingItem> meetingList;
     std::vector<MeetingItem> upcomingMeetingList;
     SipCallInfo sipCallInfo;
     AudioDeviceInfo audioDeviceInfo;
-    MeetingOptionFlags meetingOptionFlags {};
-    ParticipantOptionFlags participantOptionFlags {};
+    MeetingOptionFlags meetingOptionFlags{};
+    ParticipantOptionFlags participantOptionFlags{};
     SharingCounters sharingCounters;
     LayoutOptionsInfo layoutStatus;
-    VideoLayoutOptions videoLayoutOptions {};
+    VideoLayoutOptions videoLayoutOptions{};
     LayoutExtraInfo layoutExtra;
-    WebSettingsSwitches webSettingsSwitches {};
+    WebSettingsSwitches webSettingsSwitches{};
     WebSettingsInfo webSettings;
     SipServiceInfo sipServiceInfo;
-    int32_t pinLayoutState { 0 };
-    int32_t sipCallState { 0 };
-    bool sipMicrophoneMuted { false };
+    int32_t pinLayoutState{0};
+    int32_t sipCallState{0};
+    bool sipMicrophoneMuted{false};
     ClosedCaptionState closedCaption;
     OwnUserIdState ownUserId;
     ContentCameraInfo contentCamera;
-    int32_t microphoneOption { 1 };
+    int32_t microphoneOption{1};
     AudioEchoTestResult audioEchoTestResult;
     AudioTroubleShootingInfo audioTroubleShooting;
     EchoTestState echoTestState;
-    int64_t phoneCallStartTime { 0 };  // seconds since 1970, 0 unset
-    int64_t callOutStartTime { 0 };    // 0 when none
+    int64_t phoneCallStartTime{0}; // seconds since 1970, 0 unset
+    int64_t callOutStartTime{0};   // 0 when none
     Bsx::CStringT pendingJoinText;
     CertificateInfo certificateInfo;
     ThirdPartyMeetingInfo alertMeeting;
     StringTriple inCallInfo;
     FarEndCameraRequest farEndCameraRequest;
-    bool shareSourceState { false };
+    bool shareSourceState{false};
     std::vector<int32_t> shareSourceList;
     MeetingItem selectedMeeting;
     std::vector<CalendarServiceInfo> calendarServiceList;

@@ -12,8 +12,9 @@
 
 #include <algorithm>
 
-
-#define QBT_STORE_LOG(level) QBT_LOG(level) << "[WinQBT]" << "Class: " << className.c_str()
+#define QBT_STORE_LOG(level)                                                                                           \
+    QBT_LOG(level) << "[WinQBT]"                                                                                       \
+                   << "Class: " << className.c_str()
 
 namespace {
 
@@ -59,12 +60,13 @@ bool ParseIso8601(const std::string& text, int64_t& utcSeconds)
 {
     size_t pos = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!ReadDigits(text, pos, 4, year) || pos >= text.size() || text[pos++] != '-'
-        || !ReadDigits(text, pos, 2, month) || pos >= text.size() || text[pos++] != '-'
-        || !ReadDigits(text, pos, 2, day) || pos >= text.size() || (text[pos] != 'T' && text[pos] != ' '))
+    if (!ReadDigits(text, pos, 4, year) || pos >= text.size() || text[pos++] != '-' ||
+        !ReadDigits(text, pos, 2, month) || pos >= text.size() || text[pos++] != '-' ||
+        !ReadDigits(text, pos, 2, day) || pos >= text.size() || (text[pos] != 'T' && text[pos] != ' '))
         return false;
     ++pos;
-    if (!ReadDigits(text, pos, 2, hour) || pos >= text.size() || text[pos++] != ':' || !ReadDigits(text, pos, 2, minute))
+    if (!ReadDigits(text, pos, 2, hour) || pos >= text.size() || text[pos++] != ':' ||
+        !ReadDigits(text, pos, 2, minute))
         return false;
     if (pos < text.size() && text[pos] == ':') {
         ++pos;
@@ -99,8 +101,8 @@ bool ParseIso8601(const std::string& text, int64_t& utcSeconds)
             return false;
         }
     }
-    utcSeconds = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600
-                 + minute * 60 + second - offsetSeconds;
+    utcSeconds = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
+                 minute * 60 + second - offsetSeconds;
     return true;
 }
 
@@ -109,7 +111,7 @@ int64_t NowUtcSeconds()
     return qbt::Clock::WallTimeMs() / 1000;
 }
 
-}  // namespace
+} // namespace
 
 // ----- Sign-in, room and web settings -------------------------------------------------------
 
@@ -129,7 +131,7 @@ void QBTAppData::AddCreatedRoomToList(const std::string& roomAddress)
     if (known)
         return;
     const std::string name = Bsx::WideToUtf8(GetStringValue(QBTKeyConstants::Key_NewCreatedRoomName));
-    roomList.push_back(RoomListEntry { name, roomAddress, name });
+    roomList.push_back(RoomListEntry{name, roomAddress, name});
     SortRooms(roomList);
 }
 
@@ -192,9 +194,9 @@ std::string QBTAppData::GetRoomDisplayName() const
 bool QBTAppData::IsRoomInfoChanged(const RoomInfo& info) const
 {
     const RoomInfo& stored = roomInfo;
-    return info.roomState != stored.roomState || info.roomText0 != stored.roomText0 || info.roomName != stored.roomName
-           || info.roomText2 != stored.roomText2 || info.roomText3 != stored.roomText3 || info.flag0 != stored.flag0
-           || info.flag1 != stored.flag1;
+    return info.roomState != stored.roomState || info.roomText0 != stored.roomText0 ||
+           info.roomName != stored.roomName || info.roomText2 != stored.roomText2 ||
+           info.roomText3 != stored.roomText3 || info.flag0 != stored.flag0 || info.flag1 != stored.flag1;
 }
 
 void QBTAppData::ClearRoomConnectionTexts()
@@ -215,10 +217,9 @@ void QBTAppData::SetScheduleWindowSettings(const WebSettingsInfo& info)
     if (info.present[kFieldScheduleWeekdays])
         loginInfo.scheduleWindowWeekdays = info.scheduleWindowWeekdays;
     // The window takes the record's values whether marked present or not, cut to 32 bits.
-    ScheduleWindow::GetInstance()->SetWindowValues(static_cast<int32_t>(info.scheduleWindowStart),
-                                                   static_cast<int32_t>(info.scheduleWindowEnd),
-                                                   info.scheduleWindowWeekdays,
-                                                   static_cast<int32_t>(info.scheduleWindowFlags));
+    ScheduleWindow::GetInstance()->SetWindowValues(
+        static_cast<int32_t>(info.scheduleWindowStart), static_cast<int32_t>(info.scheduleWindowEnd),
+        info.scheduleWindowWeekdays, static_cast<int32_t>(info.scheduleWindowFlags));
 }
 
 // ----- Meetings, sharing and layout ---------------------------------------------------------
@@ -255,7 +256,7 @@ void QBTAppData::ResetMeetingInfo()
     m.meetingCallInNumbers.clear();
     m.value3 = 0;
     m.meetingFlags = {};
-    m.scheduledMeeting = MeetingItem {};
+    m.scheduledMeeting = MeetingItem{};
     RemoveStringValue(QBTKeyConstants::Key_RecordingNotificationEmail);
 }
 
@@ -275,17 +276,17 @@ bool QBTAppData::TestMeetingCapabilityFlags() const
 bool QBTAppData::IsSharingStatusChanged(const SharingStatus& s) const
 {
     const SharingStatus& t = sharingStatus;
-    return s.wifiName != t.wifiName || s.airplayServerName != t.airplayServerName
-           || s.airplayPassword != t.airplayPassword || s.isAirHostClientConnected != t.isAirHostClientConnected
-           || s.isBlackMagicConnected != t.isBlackMagicConnected || s.isBlackMagicInputActive != t.isBlackMagicInputActive
-           || s.isBlackMagicSharing != t.isBlackMagicSharing || s.proximityCode != t.proximityCode
-           || s.sharingKey != t.sharingKey || s.isDirectPresentationConnected != t.isDirectPresentationConnected
-           || s.airplayStatus != t.airplayStatus;
+    return s.wifiName != t.wifiName || s.airplayServerName != t.airplayServerName ||
+           s.airplayPassword != t.airplayPassword || s.isAirHostClientConnected != t.isAirHostClientConnected ||
+           s.isBlackMagicConnected != t.isBlackMagicConnected ||
+           s.isBlackMagicInputActive != t.isBlackMagicInputActive || s.isBlackMagicSharing != t.isBlackMagicSharing ||
+           s.proximityCode != t.proximityCode || s.sharingKey != t.sharingKey ||
+           s.isDirectPresentationConnected != t.isDirectPresentationConnected || s.airplayStatus != t.airplayStatus;
 }
 
 void QBTAppData::ResetSharingStatus()
 {
-    sharingStatus = SharingStatus {};
+    sharingStatus = SharingStatus{};
 }
 
 void QBTAppData::SetMeetingList(const std::vector<MeetingItem>& meetings)

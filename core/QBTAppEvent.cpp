@@ -60,7 +60,9 @@ QBTAppData* Store()
 
 } // namespace
 
-#define QBT_SINK_LOG QBT_LOG(1) << "[WinQBT]" << "Class: " << m_className.c_str()
+#define QBT_SINK_LOG                                                                                                   \
+    QBT_LOG(1) << "[WinQBT]"                                                                                           \
+               << "Class: " << m_className.c_str()
 
 QBTAppEvent::QBTAppEvent() = default;
 
@@ -211,7 +213,8 @@ void QBTAppEvent::onWebinarRoleChangedNotification(int32_t roleState)
 
 void QBTAppEvent::myGetReleaseNote(const LoginInfo* info)
 {
-    QBT_SINK_LOG << ", myGetReleaseNote()" << " ";
+    QBT_SINK_LOG << ", myGetReleaseNote()"
+                 << " ";
     Post(8);
 }
 
@@ -296,19 +299,22 @@ bool QBTAppEvent::GetWebServerAddress(const std::wstring& name, std::wstring& va
 
 void QBTAppEvent::GetSSLVerifyInfo(SSLVerifyInfo* info)
 {
-    QBT_SINK_LOG << ", GetSSLVerifyInfo()" << " ";
+    QBT_SINK_LOG << ", GetSSLVerifyInfo()"
+                 << " ";
 }
 
 void QBTAppEvent::VTLS_NotifyCertItemVerifyFailed(const CertificateInfo* certificate)
 {
-    QBT_SINK_LOG << ", VTLS_NotifyCertItemVerifyFailed()" << " ";
+    QBT_SINK_LOG << ", VTLS_NotifyCertItemVerifyFailed()"
+                 << " ";
     if (certificate)
         Store()->SetCertificateInfo(*certificate);
 }
 
 void QBTAppEvent::onUpdateUltrasoundInfo(const UltrasoundConfig* config)
 {
-    QBT_SINK_LOG << ", onUpdateUltrasoundInfo()" << " ";
+    QBT_SINK_LOG << ", onUpdateUltrasoundInfo()"
+                 << " ";
 }
 
 // ----- Room-connection events ------------------------------------------------------------------
@@ -392,7 +398,8 @@ void QBTAppEvent::onPushNotificationClosed(int32_t reason)
 
 void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& info)
 {
-    QBT_SINK_LOG << ", myUpdateRoomInfo()" << " ";
+    QBT_SINK_LOG << ", myUpdateRoomInfo()"
+                 << " ";
     m_otherDeviceConnected = false;
     Store()->SetRoomInfo(info);
     Post(16);
@@ -406,7 +413,8 @@ void QBTAppEvent::myUpdateVexaPresenceVersion(std::wstring version)
 
 void QBTAppEvent::onUpdateSettingsDeviceInfo(const AudioDeviceInfo& info)
 {
-    QBT_SINK_LOG << ", onUpdateSettingsDeviceInfo()" << " ";
+    QBT_SINK_LOG << ", onUpdateSettingsDeviceInfo()"
+                 << " ";
     Store()->audioDeviceInfo = info;
     Post(20);
 }
@@ -454,7 +462,8 @@ void QBTAppEvent::onMicrophoneTestStatusNotification(int32_t level)
 
 void QBTAppEvent::onVexaPresenceSignedOutNotification()
 {
-    QBT_SINK_LOG << ", onVexaPresenceSignedOutNotification()" << " ";
+    QBT_SINK_LOG << ", onVexaPresenceSignedOutNotification()"
+                 << " ";
     m_roomSignedOut = true;
 }
 
@@ -479,7 +488,8 @@ void QBTAppEvent::onUpdateParticipantOptionsNotification(const ParticipantOption
 
 void QBTAppEvent::onUpdateMeetingCapabilityNotification(const MeetingCapabilityBlock& capabilities)
 {
-    QBT_SINK_LOG << ", onUpdateMeetingCapabilityNotification()" << " ";
+    QBT_SINK_LOG << ", onUpdateMeetingCapabilityNotification()"
+                 << " ";
     Store()->SetMeetingCapabilities(capabilities);
     Post(33);
 }
@@ -493,7 +503,8 @@ void QBTAppEvent::onSupportHideSelfVideoNotification(bool supported)
 
 void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& status)
 {
-    QBT_SINK_LOG << ", myUpdateAirPlayBlackMagicStatus()" << " ";
+    QBT_SINK_LOG << ", myUpdateAirPlayBlackMagicStatus()"
+                 << " ";
     if (InPanelMode())
         return;
     Store()->SetSharingStatus(status);
@@ -615,7 +626,7 @@ void QBTAppEvent::onUpdateMyUserIdNotification(bool flag, int32_t userId)
 {
     if (InPanelMode())
         return;
-    Store()->ownUserId = OwnUserIdState { flag, userId };
+    Store()->ownUserId = OwnUserIdState{flag, userId};
     Post(39);
 }
 
@@ -655,7 +666,7 @@ void QBTAppEvent::onUpdateVideoLayoutNotification(bool p1, bool p2, bool p3, boo
     if (InPanelMode())
         return;
     // The fifth option is kept last: readers index the block in this order.
-    Store()->SetVideoLayoutOptions(VideoLayoutOptions { p1, p2, p3, p4, p6, p7, p8, p9, p5 });
+    Store()->SetVideoLayoutOptions(VideoLayoutOptions{p1, p2, p3, p4, p6, p7, p8, p9, p5});
     Post(28);
 }
 
@@ -664,7 +675,7 @@ void QBTAppEvent::onUpdateLayoutStatusNotification(bool a, bool b, int32_t c, in
     if (InPanelMode())
         return;
     QBTAppData* store = Store();
-    store->layoutExtra = LayoutExtraInfo { a, b, c, d };
+    store->layoutExtra = LayoutExtraInfo{a, b, c, d};
     if (c != 0) {
         store->layoutStatus.flag2 = a;
         store->layoutStatus.flag3 = b;
@@ -686,7 +697,8 @@ void QBTAppEvent::onUpdateMeetingOptionsNotification(const MeetingOptionFlags& f
 
 void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& info)
 {
-    QBT_SINK_LOG << ", myUpdateMeetingInfo()" << " ";
+    QBT_SINK_LOG << ", myUpdateMeetingInfo()"
+                 << " ";
     Store()->SetMeetingInfo(info);
     if (InPanelMode()) {
         Post(128);
@@ -705,8 +717,8 @@ void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
 
 void QBTAppEvent::onUpdateMeetingAudioStatus(const MeetingAudioStatus& status)
 {
-    QBT_SINK_LOG << ", onUpdateMeetingAudioStatus(), state = " << status.audioState << ", muted = "
-                 << (status.muted ? 1 : 0) << " ";
+    QBT_SINK_LOG << ", onUpdateMeetingAudioStatus(), state = " << status.audioState
+                 << ", muted = " << (status.muted ? 1 : 0) << " ";
     if (InPanelMode())
         return;
     Store()->meetingAudioStatus = status;
@@ -744,7 +756,7 @@ void QBTAppEvent::onParticipantFlagsNotification(int32_t userId, const Participa
         return;
     // The store posts the participant-changed notification itself.
     Store()->UpdateParticipantFlags(
-        userId, ParticipantFlagBytes { flags.flag0, flags.flag1, flags.flag2, flags.flag3, flags.flag4 });
+        userId, ParticipantFlagBytes{flags.flag0, flags.flag1, flags.flag2, flags.flag3, flags.flag4});
 }
 
 void QBTAppEvent::onShareSettingsChangedNotification(int32_t value0, int32_t value1)
@@ -833,7 +845,8 @@ void QBTAppEvent::onUpdateProxyNotification(const std::wstring& proxyHost, int32
 
 void QBTAppEvent::onUpdatedWebSettingsNotification(const WebSettingsSwitches* switches, const WebSettingsInfo* settings)
 {
-    QBT_SINK_LOG << ", onUpdatedWebSettingsNotification()" << " ";
+    QBT_SINK_LOG << ", onUpdatedWebSettingsNotification()"
+                 << " ";
     if (switches)
         Store()->SetWebSettingsSwitches(*switches);
     if (settings)
@@ -843,7 +856,8 @@ void QBTAppEvent::onUpdatedWebSettingsNotification(const WebSettingsSwitches* sw
 
 void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
 {
-    QBT_SINK_LOG << ", onUpdateSipService()" << " ";
+    QBT_SINK_LOG << ", onUpdateSipService()"
+                 << " ";
     if (InPanelMode())
         return;
     if (service)
@@ -905,7 +919,7 @@ void QBTAppEvent::onClosedCaptionNotification(int32_t captionSwitch, int32_t fon
 {
     if (InPanelMode())
         return;
-    Store()->closedCaption = ClosedCaptionState { captionSwitch, fontSize };
+    Store()->closedCaption = ClosedCaptionState{captionSwitch, fontSize};
     Post(40);
 }
 
@@ -1096,7 +1110,8 @@ void QBTAppEvent::onParticipantsOptionNotification(bool on)
 
 void QBTAppEvent::onCameraIntelligentZoomNotification(bool first, bool second)
 {
-    QBT_SINK_LOG << ", onCameraIntelligentZoomNotification()" << " ";
+    QBT_SINK_LOG << ", onCameraIntelligentZoomNotification()"
+                 << " ";
     if (InPanelMode())
         return;
     Post(76);
@@ -1178,12 +1193,14 @@ void QBTAppEvent::onConnectionVerifiedNotification(int32_t result)
 
 void QBTAppEvent::onReceivedPushNotificationEvent(std::wstring eventType, std::wstring eventID)
 {
-    QBT_SINK_LOG << ", onReceivedPushNotificationEvent(), eventType = " << eventType << ", eventID = " << eventID << " ";
+    QBT_SINK_LOG << ", onReceivedPushNotificationEvent(), eventType = " << eventType << ", eventID = " << eventID
+                 << " ";
 }
 
 void QBTAppEvent::onRoomDeletedOnWebNotification(const RoomDeletedInfo& info)
 {
-    QBT_SINK_LOG << ", onRoomDeletedOnWebNotification()" << " ";
+    QBT_SINK_LOG << ", onRoomDeletedOnWebNotification()"
+                 << " ";
 }
 
 void QBTAppEvent::onRemoteControlRefreshCalendar(bool refresh)
@@ -1199,12 +1216,14 @@ void QBTAppEvent::onUpdateCalendarInfo(int32_t value) {}
 
 void QBTAppEvent::onRemoteControlRestart(bool restart, int32_t delaySeconds)
 {
-    QBT_SINK_LOG << ", onRemoteControlRestart(), restart = " << (restart ? 1 : 0) << ", delay = " << delaySeconds << " ";
+    QBT_SINK_LOG << ", onRemoteControlRestart(), restart = " << (restart ? 1 : 0) << ", delay = " << delaySeconds
+                 << " ";
     if (!restart)
         return;
     // Compared without sign so that a negative delay is refused.
     if (uint32_t(delaySeconds) > kMaxRestartDelaySeconds) {
-        QBT_LOG(3) << "[WinQBT]" << "Class: " << m_className.c_str()
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class: " << m_className.c_str()
                    << ", onRemoteControlRestart(), delay out of range = " << delaySeconds << " ";
         return;
     }

@@ -31,7 +31,7 @@ constexpr const wchar_t* kPreferredUIFont = L"Segoe UI";
 constexpr const wchar_t* kFallbackUIFont = L"Arial";
 
 // Executable names of the screen readers, compared ignoring case.
-constexpr std::array<const char*, 4> kScreenReaderNames = { "narrator.exe", "NVDA.exe", "jfw.exe", "orca" };
+constexpr std::array<const char*, 4> kScreenReaderNames = {"narrator.exe", "NVDA.exe", "jfw.exe", "orca"};
 
 bool EqualsNoCaseAscii(const std::string& a, const char* b)
 {
@@ -70,9 +70,9 @@ std::string BaseName(const std::string& path)
 
 struct UIFontState {
     std::once_flag once;
-    std::atomic<bool> done { false };
-    std::atomic<bool> preferredFound { false };
-    std::atomic<int> enumerations { 0 };
+    std::atomic<bool> done{false};
+    std::atomic<bool> preferredFound{false};
+    std::atomic<int> enumerations{0};
 };
 
 UIFontState& FontState()
@@ -99,7 +99,8 @@ bool IsFontFamilyInstalled(const std::wstring& family)
         for (int i = 0; i < fonts->nfont && !found; ++i) {
             FcChar8* name = nullptr;
             for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n) {
-                if (Bsx::CStringT(Bsx::Utf8ToWide(reinterpret_cast<const char*>(name))).CompareNoCase(family.c_str()) == 0) {
+                if (Bsx::CStringT(Bsx::Utf8ToWide(reinterpret_cast<const char*>(name))).CompareNoCase(family.c_str()) ==
+                    0) {
                     found = true;
                     break;
                 }
@@ -113,7 +114,7 @@ bool IsFontFamilyInstalled(const std::wstring& family)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 // ----- Launch-URL hand-off ---------------------------------------------------------------
 
@@ -136,15 +137,17 @@ int HandOffUrlToRunningInstance()
     // The whole URL goes over, as UTF-8 with its terminating zero; the receiver decodes UTF-8.
     const std::string text = Bsx::WideToUtf8(url);
     LRESULT answer = 0;
-    const bool sent = win::SendCopyDataToRunningInstance(kMainWindowClassName, kCopyDataKindLaunchUrl, text.c_str(),
-                                                         static_cast<DWORD>(text.size() + 1), &answer,
-                                                         kHandOffTimeoutMs);
+    const bool sent =
+        win::SendCopyDataToRunningInstance(kMainWindowClassName, kCopyDataKindLaunchUrl, text.c_str(),
+                                           static_cast<DWORD>(text.size() + 1), &answer, kHandOffTimeoutMs);
     if (!sent) {
         // No instance took it: this process starts on its own and does not use the URL.
-        QBT_LOG(1) << "[WinQBT]" << "Class: QBTAppUtils, HandOffUrlToRunningInstance(), no running instance took the launch URL ";
+        QBT_LOG(1) << "[WinQBT]"
+                   << "Class: QBTAppUtils, HandOffUrlToRunningInstance(), no running instance took the launch URL ";
         return 0;
     }
-    QBT_LOG(1) << "[WinQBT]" << "Class: QBTAppUtils, HandOffUrlToRunningInstance(), launch URL handed to the running instance ";
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: QBTAppUtils, HandOffUrlToRunningInstance(), launch URL handed to the running instance ";
     return -1;
 }
 
@@ -217,7 +220,8 @@ bool GetLogsFolder(wchar_t* buffer)
     const Bsx::CStringT appData = Bsx::GetRoamingAppDataFolder();
     if (appData.IsEmpty())
         return false;
-    const std::wstring folder = appData + L"/" + QBTKeyConstants::kAppFolderName + L"/" + QBTKeyConstants::kLogsFolderName;
+    const std::wstring folder =
+        appData + L"/" + QBTKeyConstants::kAppFolderName + L"/" + QBTKeyConstants::kLogsFolderName;
     // A path that does not fit is refused rather than cut: a cut path names another folder.
     if (folder.size() >= kMaxPathChars)
         return false;
@@ -293,7 +297,8 @@ int IsScreenReaderRunning()
         // A reader written as a script shows its interpreter first ("python3 /usr/bin/orca").
         if (!matched && program.rfind("python", 0) == 0 && end0 != std::string::npos) {
             const size_t end1 = cmdline.find('\0', end0 + 1);
-            const std::string script = cmdline.substr(end0 + 1, end1 == std::string::npos ? std::string::npos : end1 - end0 - 1);
+            const std::string script =
+                cmdline.substr(end0 + 1, end1 == std::string::npos ? std::string::npos : end1 - end0 - 1);
             matched = IsScreenReaderProcessName(BaseName(script));
         }
         if (matched) {
@@ -328,4 +333,4 @@ int GetUIFontEnumerationCount()
     return FontState().enumerations.load();
 }
 
-}  // namespace QBTAppUtils
+} // namespace QBTAppUtils

@@ -75,4 +75,4 @@ inline constexpr const char* kLogsProbePrefix = "vexatest";
 // How many times the font families were enumerated in this process (0 or 1).
 [[nodiscard]] int GetUIFontEnumerationCount();
 
-}  // namespace QBTAppUtils
+} // namespace QBTAppUtils

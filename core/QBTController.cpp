@@ -27,7 +27,9 @@ bool g_notDomainLoginMode = false;
 
 } // namespace
 
-#define QBT_CTL_LOG QBT_LOG(1) << "[WinQBT]" << "Class: " << m_className.c_str()
+#define QBT_CTL_LOG                                                                                                    \
+    QBT_LOG(1) << "[WinQBT]"                                                                                           \
+               << "Class: " << m_className.c_str()
 
 QBTController* QBTController::GetInstance()
 {
@@ -36,10 +38,7 @@ QBTController* QBTController::GetInstance()
     return controller;
 }
 
-QBTController::QBTController()
-    : m_eventSink(std::make_unique<QBTAppEvent>())
-{
-}
+QBTController::QBTController() : m_eventSink(std::make_unique<QBTAppEvent>()) {}
 
 QBTController::~QBTController()
 {
@@ -68,7 +67,9 @@ void QBTController::Init()
 
     InitSdkLogging();
 
-    QBT_LOG(1) << "[WinQBT]" << "==========QBT App begin========================" << " ";
+    QBT_LOG(1) << "[WinQBT]"
+               << "==========QBT App begin========================"
+               << " ";
 
     if (m_eventSink) {
         m_service->RegisterWebEvent(m_eventSink.get());
@@ -156,7 +157,8 @@ void QBTController::OnTimer(UINT_PTR id)
         if (m_hooks.showFeedbackDialog)
             m_hooks.showFeedbackDialog();
         else
-            QBT_CTL_LOG << ", OnTimer(), feedback dialog not available" << " ";
+            QBT_CTL_LOG << ", OnTimer(), feedback dialog not available"
+                        << " ";
         return;
     default:
         return;
@@ -240,7 +242,8 @@ bool QBTController::PrepareReconnect()
 
 bool QBTController::Reconnect()
 {
-    QBT_CTL_LOG << ", Reconnect()" << " ";
+    QBT_CTL_LOG << ", Reconnect()"
+                << " ";
     // A panel-only sign-in leaves reconnecting to the SDK.
     if (QBTAppData::GetInstance()->GetLoginInfo().panelOnly) {
         (void)PrepareReconnect();

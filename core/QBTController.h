@@ -134,15 +134,15 @@ private:
     // The language id of the settings file, or the user's default when the text does not parse.
     UINT ReadConfiguredLanguageId() const;
 
-    win::MessageLoop* m_messageLoop { nullptr };
-    Bsx::CStringT m_className { L"QBTController" };
-    IQBTAppService* m_service { nullptr };
+    win::MessageLoop* m_messageLoop{nullptr};
+    Bsx::CStringT m_className{L"QBTController"};
+    IQBTAppService* m_service{nullptr};
     std::unique_ptr<QBTAppEvent> m_eventSink;
-    QBTAppData* m_appData { nullptr };
-    UINT_PTR m_pumpTimer { 0 };
-    UINT_PTR m_stateTimer { 0 };
-    UINT_PTR m_feedbackTimer { 0 };
-    UINT m_uiLanguageId { 0 };
-    bool m_restartOnExit { false };
+    QBTAppData* m_appData{nullptr};
+    UINT_PTR m_pumpTimer{0};
+    UINT_PTR m_stateTimer{0};
+    UINT_PTR m_feedbackTimer{0};
+    UINT m_uiLanguageId{0};
+    bool m_restartOnExit{false};
     Hooks m_hooks;
 };

@@ -26,34 +26,34 @@ struct LanguageTable {
     UINT stringTable;
 };
 
-constexpr std::array<LanguageTable, 8> kStringTables { {
-    { 2052, 508 },
-    { 3076, 509 },
-    { 1031, 510 },
-    { 3082, 511 },
-    { 1036, 512 },
-    { 1041, 513 },
-    { 1046, 514 },
-    { 1049, 515 },
-} };
+constexpr std::array<LanguageTable, 8> kStringTables{{
+    {2052, 508},
+    {3076, 509},
+    {1031, 510},
+    {3082, 511},
+    {1036, 512},
+    {1041, 513},
+    {1046, 514},
+    {1049, 515},
+}};
 
 struct LanguageCode {
     UINT languageId;
     const wchar_t* code;
 };
 
-constexpr std::array<LanguageCode, 10> kLanguageCodes { {
-    { 1031, L"de" },
-    { 1033, L"en" },
-    { 1036, L"fr" },
-    { 1040, L"it" },
-    { 1041, L"jp" },
-    { 1046, L"pt" },
-    { 1049, L"ru" },
-    { 2052, L"zh-CN" },
-    { 3076, L"zh-TW" },
-    { 3082, L"es" },
-} };
+constexpr std::array<LanguageCode, 10> kLanguageCodes{{
+    {1031, L"de"},
+    {1033, L"en"},
+    {1036, L"fr"},
+    {1040, L"it"},
+    {1041, L"jp"},
+    {1046, L"pt"},
+    {1049, L"ru"},
+    {2052, L"zh-CN"},
+    {3076, L"zh-TW"},
+    {3082, L"es"},
+}};
 
 // Locale names of the environment to Windows language ids; the first matching prefix wins, so
 // the longer names come first.
@@ -62,22 +62,22 @@ struct LocaleLanguage {
     UINT languageId;
 };
 
-constexpr std::array<LocaleLanguage, 14> kLocaleLanguages { {
-    { "zh_TW", 1028 },
-    { "zh_HK", 3076 },
-    { "zh_MO", 5124 },
-    { "zh", 2052 },
-    { "de", 1031 },
-    { "en", 1033 },
-    { "es", 3082 },
-    { "fr", 1036 },
-    { "it", 1040 },
-    { "ja", 1041 },
-    { "pt_PT", 2070 },
-    { "pt", 1046 },
-    { "ru", 1049 },
-    { "ko", 1042 },
-} };
+constexpr std::array<LocaleLanguage, 14> kLocaleLanguages{{
+    {"zh_TW", 1028},
+    {"zh_HK", 3076},
+    {"zh_MO", 5124},
+    {"zh", 2052},
+    {"de", 1031},
+    {"en", 1033},
+    {"es", 3082},
+    {"fr", 1036},
+    {"it", 1040},
+    {"ja", 1041},
+    {"pt_PT", 2070},
+    {"pt", 1046},
+    {"ru", 1049},
+    {"ko", 1042},
+}};
 
 // A decimal integer with nothing else around it but blanks; false when the text is anything else.
 bool ParseDecimal(const std::wstring& text, long& value)
@@ -122,7 +122,7 @@ Bsx::CStringT QBTController::GetLanguageCode(UINT languageId)
 
 UINT QBTController::GetUserDefaultUILanguage()
 {
-    const char* names[] = { "LC_ALL", "LC_MESSAGES", "LANG" };
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
     std::string locale;
     for (const char* name : names) {
         const char* value = std::getenv(name);
@@ -140,7 +140,8 @@ UINT QBTController::GetUserDefaultUILanguage()
 
 UINT QBTController::ReadConfiguredLanguageId() const
 {
-    const std::wstring text = QBTLocalDataUtils::GetInstance()->GetValueFromLocalConfig(QBTKeyConstants::kLanguageIdKey);
+    const std::wstring text =
+        QBTLocalDataUtils::GetInstance()->GetValueFromLocalConfig(QBTKeyConstants::kLanguageIdKey);
     long parsed = 0;
     if (ParseDecimal(text, parsed))
         return UINT(parsed);
@@ -164,7 +165,9 @@ bool QBTController::LoadLanguageResource()
     m_uiLanguageId = ReadConfiguredLanguageId();
     const UINT table = GetStringTableId(m_uiLanguageId);
     if (!LoadResXml(table))
-        QBT_LOG(1) << "[WinQBT]" << "Class: " << m_className.c_str() << ", LoadLanguageResource(), string table "
-                   << table << " not loaded" << " ";
+        QBT_LOG(1) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << ", LoadLanguageResource(), string table " << table
+                   << " not loaded"
+                   << " ";
     return true;
 }

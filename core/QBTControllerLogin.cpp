@@ -14,13 +14,14 @@ constexpr int kPageLoginWithEmail = 1;
 constexpr int kPagePairingCode = 28;
 constexpr UINT kSigningInStringId = 2432;
 
-}  // namespace
+} // namespace
 
 bool QBTController::AutoLogin()
 {
     const bool sent = LoginWithRefreshToken(false);
-    QBT_LOG(1) << "[WinQBT]" << "Class: " << m_className.c_str() << ", AutoLogin() Login with refresh token, result = "
-               << (sent ? 1 : 0) << " ";
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: " << m_className.c_str()
+               << ", AutoLogin() Login with refresh token, result = " << (sent ? 1 : 0) << " ";
     if (!sent) {
         bool supportsIpc = false;
         (void)QBTAppData::GetInstance()->GetBoolValue(QBTKeyConstants::Key_IPC_IsSupportIPC, supportsIpc);
@@ -35,12 +36,14 @@ bool QBTController::LoginWithRefreshToken(bool quiet)
     QBTAppData* store = QBTAppData::GetInstance();
     const Bsx::CStringT roomEmail = store->GetStringValue(QBTKeyConstants::RoomEmail);
     if (roomEmail.IsEmpty()) {
-        QBT_LOG(1) << "[WinQBT]" << "Class: " << m_className.c_str() << ", LoginWithRefreshToken() can not found room email ";
+        QBT_LOG(1) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << ", LoginWithRefreshToken() can not found room email ";
         return false;
     }
     const Bsx::CStringT token = store->GetStringValue(QBTKeyConstants::VexaRefreshToken);
     if (token.IsEmpty()) {
-        QBT_LOG(1) << "[WinQBT]" << "Class: " << m_className.c_str() << ", LoginWithRefreshToken() can not found refresh token ";
+        QBT_LOG(1) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << ", LoginWithRefreshToken() can not found refresh token ";
         return false;
     }
     store->SetIntValue(1, QBTKeyConstants::Key_LoginType);

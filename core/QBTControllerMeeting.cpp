@@ -27,8 +27,9 @@ void QBTController::ShowPage(int pageType, bool hideCurrent)
         m_hooks.showPage(pageType, hideCurrent, Bsx::CStringT());
         return;
     }
-    QBT_LOG(1) << "[WinQBT]" << "Class: " << m_className.c_str() << ", ShowPage(), no page controller, page type = "
-               << pageType << " ";
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: " << m_className.c_str() << ", ShowPage(), no page controller, page type = " << pageType
+               << " ";
 }
 
 void QBTController::Announce(UINT stringId)
@@ -39,14 +40,17 @@ void QBTController::Announce(UINT stringId)
 
 void QBTController::NavigateToInMeeting(bool isWebinar, bool isViewOnly)
 {
-    QBT_LOG(1) << "[WinQBT]" << "Class: " << m_className.c_str() << ", NavigateToInMeeting() begin" << " ";
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: " << m_className.c_str() << ", NavigateToInMeeting() begin"
+               << " ";
     if (QBTAppData::GetInstance()->GetMeetingInfo().meetingNumber.empty())
         return;
     QBTStateMachine* machine = QBTStateMachine::GetInstance();
     if (machine->GetState() == QBTCallState::kInMeeting)
         return;
-    QBT_LOG(1) << "[WinQBT]" << "Class: " << m_className.c_str() << ", NavigateToInMeeting(), isWebinar = "
-               << (isWebinar ? 1 : 0) << ", isViewOnly = " << (isViewOnly ? 1 : 0) << " ";
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: " << m_className.c_str() << ", NavigateToInMeeting(), isWebinar = " << (isWebinar ? 1 : 0)
+               << ", isViewOnly = " << (isViewOnly ? 1 : 0) << " ";
     machine->SetState(QBTCallState::kInMeeting);
     ShowPage(isWebinar && isViewOnly ? kPageInWebinarMeeting : kPageInMeeting, true);
 }
@@ -83,7 +87,9 @@ void QBTController::ToggleVideoMute()
         if (m_hooks.showNormalTipDialog)
             m_hooks.showNormalTipDialog(kVideoBlockedTipSeconds, false, LoadStringFromRes(kStringVideoBlockedTip));
         else
-            QBT_LOG(1) << "[WinQBT]" << "Class: " << m_className.c_str() << ", ToggleVideoMute(), video blocked" << " ";
+            QBT_LOG(1) << "[WinQBT]"
+                       << "Class: " << m_className.c_str() << ", ToggleVideoMute(), video blocked"
+                       << " ";
         return;
     }
     if (!m_service)

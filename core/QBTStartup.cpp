@@ -32,9 +32,9 @@ constexpr const wchar_t* kLogFileBaseName = L"qbt_controller";
 struct StartupState {
     std::vector<std::string> trace;
     QBTStartup::MainWindowHooks mainWindow;
-    bool crashReporterInstalled { false };
-    ResModule resourceModule { nullptr };
-    bool logServiceConnected { false };
+    bool crashReporterInstalled{false};
+    ResModule resourceModule{nullptr};
+    bool logServiceConnected{false};
 };
 
 StartupState& State()
@@ -50,7 +50,8 @@ void Trace(std::string step)
 
 void Log(const char* method, const char* message)
 {
-    QBT_LOG(1) << "[WinQBT]" << "Class: QBTStartup, " << method << "(), " << message << " ";
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: QBTStartup, " << method << "(), " << message << " ";
 }
 
 // The program's instance as the UI library keeps it; there is no module handle here, only the
@@ -60,18 +61,42 @@ char g_programInstance = 0;
 // ----- Steps with no meaning on this system, kept in their place in the order ----------------
 
 // The system's crash dialog: there is none here.
-void SetCrashDialogSuppressed(bool suppressed) { Trace(suppressed ? "SuppressCrashDialog" : "RestoreCrashDialog"); }
+void SetCrashDialogSuppressed(bool suppressed)
+{
+    Trace(suppressed ? "SuppressCrashDialog" : "RestoreCrashDialog");
+}
 // COM apartments do not exist here.
-void CoInitializeStep() { Trace("CoInitialize"); }
-void CoUninitializeStep() { Trace("CoUninitialize"); }
+void CoInitializeStep()
+{
+    Trace("CoInitialize");
+}
+void CoUninitializeStep()
+{
+    Trace("CoUninitialize");
+}
 // Images are decoded by the UI library's render engine, which needs no start-up.
-void GdiplusStartupStep() { Trace("GdiplusStartup"); }
-void GdiplusUnhookStep() { Trace("GdiplusUnhook"); }
-void GdiplusShutdownStep() { Trace("GdiplusShutdown"); }
+void GdiplusStartupStep()
+{
+    Trace("GdiplusStartup");
+}
+void GdiplusUnhookStep()
+{
+    Trace("GdiplusUnhook");
+}
+void GdiplusShutdownStep()
+{
+    Trace("GdiplusShutdown");
+}
 // Every control is the UI library's own; there are no system control classes to register.
-void InitCommonControlsStep() { Trace("InitCommonControls"); }
+void InitCommonControlsStep()
+{
+    Trace("InitCommonControls");
+}
 // The window layer needs no application module; its windows register themselves.
-void InitWindowModuleStep() { Trace("InitWindowModule"); }
+void InitWindowModuleStep()
+{
+    Trace("InitWindowModule");
+}
 
 // ----- Main window ----------------------------------------------------------------------------
 
@@ -182,7 +207,7 @@ void Shutdown(win::MessageLoop* loop)
     }
 }
 
-}  // namespace
+} // namespace
 
 // ----- QBTStartup -----------------------------------------------------------------------------
 
@@ -225,10 +250,10 @@ bool QBTStartup::PrepareAppFolders()
     }
     const Bsx::CStringT appFolder = Bsx::CFileName::Join(appData, QBTKeyConstants::kAppFolderName);
     bool ok = true;
-    for (const wchar_t* sub : { QBTKeyConstants::kDataFolderName, QBTKeyConstants::kLogsFolderName }) {
+    for (const wchar_t* sub : {QBTKeyConstants::kDataFolderName, QBTKeyConstants::kLogsFolderName}) {
         if (!Bsx::CFileName::CreateDirectories(Bsx::CFileName::Join(appFolder, sub), 0700)) {
-            QBT_LOG(3) << "[WinQBT]" << "Class: QBTStartup, PrepareAppFolders(), cannot create " << appFolder << "/"
-                       << sub << " ";
+            QBT_LOG(3) << "[WinQBT]"
+                       << "Class: QBTStartup, PrepareAppFolders(), cannot create " << appFolder << "/" << sub << " ";
             ok = false;
         }
     }
@@ -264,8 +289,9 @@ int QBTRunApplication(int argc, char** argv)
         state.crashReporterInstalled = true;
         SetCrashDialogSuppressed(true);
     } else {
-        QBT_LOG(1) << "[WinQBT]" << "Class: QBTStartup, QBTRunApplication(), running without crash reporter, result: "
-                   << crashResult << " ";
+        QBT_LOG(1) << "[WinQBT]"
+                   << "Class: QBTStartup, QBTRunApplication(), running without crash reporter, result: " << crashResult
+                   << " ";
     }
 
     // 2. COM.

@@ -5,7 +5,7 @@
 // The room's call state values, as the event handlers and the controller set them.
 namespace QBTCallState {
 constexpr int kCreated = 0;
-constexpr int kSignedOut = 1;          // signed out or idle; closes a panel-only room link
+constexpr int kSignedOut = 1; // signed out or idle; closes a panel-only room link
 constexpr int kReconnecting = 2;
 constexpr int kChoosingWorkMode = 3;
 constexpr int kRoomConnected = 4;
@@ -17,7 +17,11 @@ constexpr int kPushChannelUp = 9;
 } // namespace QBTCallState
 
 // What setting a state does to the proximity signal.
-enum class QBTUltrasoundAction { None, Check, Stop };
+enum class QBTUltrasoundAction {
+    None,
+    Check,
+    Stop
+};
 
 // The room's call state: one integer that the SDK event handlers and the controller set and that
 // the call, meeting, contact and ultrasound logic consult. Setting it also drives the ultrasonic
@@ -38,6 +42,6 @@ public:
 private:
     QBTStateMachine() = default;
 
-    Bsx::CStringT m_className { L"QBTStateMachine" };
-    int m_state { QBTCallState::kCreated };
+    Bsx::CStringT m_className{L"QBTStateMachine"};
+    int m_state{QBTCallState::kCreated};
 };

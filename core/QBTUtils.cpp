@@ -5,7 +5,8 @@
 
 void QBTUtils::KeepScreenOn(bool keepOn)
 {
-    QBT_LOG(1) << "[WinQBT]" << "Class: QBTUtils, KeepScreenOn(), keepOn: " << keepOn << " ";
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: QBTUtils, KeepScreenOn(), keepOn: " << keepOn << " ";
     win::SetKeepDisplayOn(keepOn);
 }
 

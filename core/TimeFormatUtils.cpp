@@ -34,138 +34,189 @@ constexpr uint16_t kLangRussian = 0x0419;
 // The process's own C locale, used when a language has no table of its own.
 constexpr TimeLocaleNames kCLocale{
     "C",
-    { L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun", L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec" },
-    { L"January", L"February", L"March", L"April", L"May", L"June", L"July", L"August", L"September",
-      L"October", L"November", L"December" },
-    { L"January", L"February", L"March", L"April", L"May", L"June", L"July", L"August", L"September",
-      L"October", L"November", L"December" },
-    { L"Sun", L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat" },
-    { L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday" },
-    L"AM", L"PM",
-    L"%m/%d/%y", L"%A, %B %d, %Y", L"%H:%M:%S", L"%m/%d/%y %H:%M:%S",
+    {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun", L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"},
+    {L"January", L"February", L"March", L"April", L"May", L"June", L"July", L"August", L"September", L"October",
+     L"November", L"December"},
+    {L"January", L"February", L"March", L"April", L"May", L"June", L"July", L"August", L"September", L"October",
+     L"November", L"December"},
+    {L"Sun", L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat"},
+    {L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"},
+    L"AM",
+    L"PM",
+    L"%m/%d/%y",
+    L"%A, %B %d, %Y",
+    L"%H:%M:%S",
+    L"%m/%d/%y %H:%M:%S",
 };
 
 constexpr TimeLocaleNames kEnglish{
     "english",
-    kCLocale.monthAbbr, kCLocale.monthFull, kCLocale.monthStandalone, kCLocale.dayAbbr, kCLocale.dayFull,
-    L"AM", L"PM",
-    L"%m/%d/%Y", L"%A, %B %#d, %Y", L"%#I:%M:%S %p", L"%m/%d/%Y %#I:%M:%S %p",
+    kCLocale.monthAbbr,
+    kCLocale.monthFull,
+    kCLocale.monthStandalone,
+    kCLocale.dayAbbr,
+    kCLocale.dayFull,
+    L"AM",
+    L"PM",
+    L"%m/%d/%Y",
+    L"%A, %B %#d, %Y",
+    L"%#I:%M:%S %p",
+    L"%m/%d/%Y %#I:%M:%S %p",
 };
 
-constexpr std::array<const wchar_t*, 12> kChineseMonths{
-    L"一月", L"二月", L"三月", L"四月", L"五月", L"六月", L"七月", L"八月", L"九月", L"十月", L"十一月", L"十二月"
-};
-constexpr std::array<const wchar_t*, 12> kNumberedMonths{
-    L"1月", L"2月", L"3月", L"4月", L"5月", L"6月", L"7月", L"8月", L"9月", L"10月", L"11月", L"12月"
-};
-constexpr std::array<const wchar_t*, 7> kChineseDays{
-    L"星期日", L"星期一", L"星期二", L"星期三", L"星期四", L"星期五", L"星期六"
-};
+constexpr std::array<const wchar_t*, 12> kChineseMonths{L"一月", L"二月", L"三月", L"四月", L"五月",   L"六月",
+                                                        L"七月", L"八月", L"九月", L"十月", L"十一月", L"十二月"};
+constexpr std::array<const wchar_t*, 12> kNumberedMonths{L"1月", L"2月", L"3月", L"4月",  L"5月",  L"6月",
+                                                         L"7月", L"8月", L"9月", L"10月", L"11月", L"12月"};
+constexpr std::array<const wchar_t*, 7> kChineseDays{L"星期日", L"星期一", L"星期二", L"星期三",
+                                                     L"星期四", L"星期五", L"星期六"};
 
 constexpr TimeLocaleNames kChineseSimplified{
     "chinese-simplified",
-    kNumberedMonths, kChineseMonths, kChineseMonths,
-    { L"周日", L"周一", L"周二", L"周三", L"周四", L"周五", L"周六" }, kChineseDays,
-    L"上午", L"下午",
-    L"%Y/%#m/%#d", L"%Y年%#m月%#d日", L"%H:%M:%S", L"%Y/%#m/%#d %H:%M:%S",
+    kNumberedMonths,
+    kChineseMonths,
+    kChineseMonths,
+    {L"周日", L"周一", L"周二", L"周三", L"周四", L"周五", L"周六"},
+    kChineseDays,
+    L"上午",
+    L"下午",
+    L"%Y/%#m/%#d",
+    L"%Y年%#m月%#d日",
+    L"%H:%M:%S",
+    L"%Y/%#m/%#d %H:%M:%S",
 };
 
 constexpr TimeLocaleNames kChineseTraditional{
     "chinese-traditional",
-    kNumberedMonths, kChineseMonths, kChineseMonths,
-    { L"週日", L"週一", L"週二", L"週三", L"週四", L"週五", L"週六" }, kChineseDays,
-    L"上午", L"下午",
-    L"%Y/%#m/%#d", L"%Y年%#m月%#d日", L"%H:%M:%S", L"%Y/%#m/%#d %H:%M:%S",
+    kNumberedMonths,
+    kChineseMonths,
+    kChineseMonths,
+    {L"週日", L"週一", L"週二", L"週三", L"週四", L"週五", L"週六"},
+    kChineseDays,
+    L"上午",
+    L"下午",
+    L"%Y/%#m/%#d",
+    L"%Y年%#m月%#d日",
+    L"%H:%M:%S",
+    L"%Y/%#m/%#d %H:%M:%S",
 };
 
 constexpr TimeLocaleNames kItalian{
     "italian",
-    { L"gen", L"feb", L"mar", L"apr", L"mag", L"giu", L"lug", L"ago", L"set", L"ott", L"nov", L"dic" },
-    { L"gennaio", L"febbraio", L"marzo", L"aprile", L"maggio", L"giugno", L"luglio", L"agosto",
-      L"settembre", L"ottobre", L"novembre", L"dicembre" },
-    { L"gennaio", L"febbraio", L"marzo", L"aprile", L"maggio", L"giugno", L"luglio", L"agosto",
-      L"settembre", L"ottobre", L"novembre", L"dicembre" },
-    { L"dom", L"lun", L"mar", L"mer", L"gio", L"ven", L"sab" },
-    { L"domenica", L"lunedì", L"martedì", L"mercoledì", L"giovedì", L"venerdì", L"sabato" },
-    L"AM", L"PM",
-    L"%d/%m/%Y", L"%A %#d %B %Y", L"%H:%M:%S", L"%d/%m/%Y %H:%M:%S",
+    {L"gen", L"feb", L"mar", L"apr", L"mag", L"giu", L"lug", L"ago", L"set", L"ott", L"nov", L"dic"},
+    {L"gennaio", L"febbraio", L"marzo", L"aprile", L"maggio", L"giugno", L"luglio", L"agosto", L"settembre", L"ottobre",
+     L"novembre", L"dicembre"},
+    {L"gennaio", L"febbraio", L"marzo", L"aprile", L"maggio", L"giugno", L"luglio", L"agosto", L"settembre", L"ottobre",
+     L"novembre", L"dicembre"},
+    {L"dom", L"lun", L"mar", L"mer", L"gio", L"ven", L"sab"},
+    {L"domenica", L"lunedì", L"martedì", L"mercoledì", L"giovedì", L"venerdì", L"sabato"},
+    L"AM",
+    L"PM",
+    L"%d/%m/%Y",
+    L"%A %#d %B %Y",
+    L"%H:%M:%S",
+    L"%d/%m/%Y %H:%M:%S",
 };
 
 constexpr TimeLocaleNames kFrench{
     "french",
-    { L"janv.", L"févr.", L"mars", L"avr.", L"mai", L"juin", L"juil.", L"août", L"sept.", L"oct.",
-      L"nov.", L"déc." },
-    { L"janvier", L"février", L"mars", L"avril", L"mai", L"juin", L"juillet", L"août", L"septembre",
-      L"octobre", L"novembre", L"décembre" },
-    { L"janvier", L"février", L"mars", L"avril", L"mai", L"juin", L"juillet", L"août", L"septembre",
-      L"octobre", L"novembre", L"décembre" },
-    { L"dim.", L"lun.", L"mar.", L"mer.", L"jeu.", L"ven.", L"sam." },
-    { L"dimanche", L"lundi", L"mardi", L"mercredi", L"jeudi", L"vendredi", L"samedi" },
-    L"AM", L"PM",
-    L"%d/%m/%Y", L"%A %#d %B %Y", L"%H:%M:%S", L"%d/%m/%Y %H:%M:%S",
+    {L"janv.", L"févr.", L"mars", L"avr.", L"mai", L"juin", L"juil.", L"août", L"sept.", L"oct.", L"nov.", L"déc."},
+    {L"janvier", L"février", L"mars", L"avril", L"mai", L"juin", L"juillet", L"août", L"septembre", L"octobre",
+     L"novembre", L"décembre"},
+    {L"janvier", L"février", L"mars", L"avril", L"mai", L"juin", L"juillet", L"août", L"septembre", L"octobre",
+     L"novembre", L"décembre"},
+    {L"dim.", L"lun.", L"mar.", L"mer.", L"jeu.", L"ven.", L"sam."},
+    {L"dimanche", L"lundi", L"mardi", L"mercredi", L"jeudi", L"vendredi", L"samedi"},
+    L"AM",
+    L"PM",
+    L"%d/%m/%Y",
+    L"%A %#d %B %Y",
+    L"%H:%M:%S",
+    L"%d/%m/%Y %H:%M:%S",
 };
 
 constexpr TimeLocaleNames kGerman{
     "german",
-    { L"Jan", L"Feb", L"Mär", L"Apr", L"Mai", L"Jun", L"Jul", L"Aug", L"Sep", L"Okt", L"Nov", L"Dez" },
-    { L"Januar", L"Februar", L"März", L"April", L"Mai", L"Juni", L"Juli", L"August", L"September",
-      L"Oktober", L"November", L"Dezember" },
-    { L"Januar", L"Februar", L"März", L"April", L"Mai", L"Juni", L"Juli", L"August", L"September",
-      L"Oktober", L"November", L"Dezember" },
-    { L"So", L"Mo", L"Di", L"Mi", L"Do", L"Fr", L"Sa" },
-    { L"Sonntag", L"Montag", L"Dienstag", L"Mittwoch", L"Donnerstag", L"Freitag", L"Samstag" },
-    L"AM", L"PM",
-    L"%d.%m.%Y", L"%A, %#d. %B %Y", L"%H:%M:%S", L"%d.%m.%Y %H:%M:%S",
+    {L"Jan", L"Feb", L"Mär", L"Apr", L"Mai", L"Jun", L"Jul", L"Aug", L"Sep", L"Okt", L"Nov", L"Dez"},
+    {L"Januar", L"Februar", L"März", L"April", L"Mai", L"Juni", L"Juli", L"August", L"September", L"Oktober",
+     L"November", L"Dezember"},
+    {L"Januar", L"Februar", L"März", L"April", L"Mai", L"Juni", L"Juli", L"August", L"September", L"Oktober",
+     L"November", L"Dezember"},
+    {L"So", L"Mo", L"Di", L"Mi", L"Do", L"Fr", L"Sa"},
+    {L"Sonntag", L"Montag", L"Dienstag", L"Mittwoch", L"Donnerstag", L"Freitag", L"Samstag"},
+    L"AM",
+    L"PM",
+    L"%d.%m.%Y",
+    L"%A, %#d. %B %Y",
+    L"%H:%M:%S",
+    L"%d.%m.%Y %H:%M:%S",
 };
 
 constexpr TimeLocaleNames kSpanish{
     "spanish",
-    { L"ene", L"feb", L"mar", L"abr", L"may", L"jun", L"jul", L"ago", L"sep", L"oct", L"nov", L"dic" },
-    { L"enero", L"febrero", L"marzo", L"abril", L"mayo", L"junio", L"julio", L"agosto", L"septiembre",
-      L"octubre", L"noviembre", L"diciembre" },
-    { L"enero", L"febrero", L"marzo", L"abril", L"mayo", L"junio", L"julio", L"agosto", L"septiembre",
-      L"octubre", L"noviembre", L"diciembre" },
-    { L"dom", L"lun", L"mar", L"mié", L"jue", L"vie", L"sáb" },
-    { L"domingo", L"lunes", L"martes", L"miércoles", L"jueves", L"viernes", L"sábado" },
-    L"a. m.", L"p. m.",
-    L"%d/%m/%Y", L"%A, %#d de %B de %Y", L"%H:%M:%S", L"%d/%m/%Y %H:%M:%S",
+    {L"ene", L"feb", L"mar", L"abr", L"may", L"jun", L"jul", L"ago", L"sep", L"oct", L"nov", L"dic"},
+    {L"enero", L"febrero", L"marzo", L"abril", L"mayo", L"junio", L"julio", L"agosto", L"septiembre", L"octubre",
+     L"noviembre", L"diciembre"},
+    {L"enero", L"febrero", L"marzo", L"abril", L"mayo", L"junio", L"julio", L"agosto", L"septiembre", L"octubre",
+     L"noviembre", L"diciembre"},
+    {L"dom", L"lun", L"mar", L"mié", L"jue", L"vie", L"sáb"},
+    {L"domingo", L"lunes", L"martes", L"miércoles", L"jueves", L"viernes", L"sábado"},
+    L"a. m.",
+    L"p. m.",
+    L"%d/%m/%Y",
+    L"%A, %#d de %B de %Y",
+    L"%H:%M:%S",
+    L"%d/%m/%Y %H:%M:%S",
 };
 
 constexpr TimeLocaleNames kJapanese{
     "japanese",
-    kNumberedMonths, kNumberedMonths, kNumberedMonths,
-    { L"日", L"月", L"火", L"水", L"木", L"金", L"土" },
-    { L"日曜日", L"月曜日", L"火曜日", L"水曜日", L"木曜日", L"金曜日", L"土曜日" },
-    L"午前", L"午後",
-    L"%Y/%m/%d", L"%Y年%#m月%#d日", L"%H:%M:%S", L"%Y/%m/%d %H:%M:%S",
+    kNumberedMonths,
+    kNumberedMonths,
+    kNumberedMonths,
+    {L"日", L"月", L"火", L"水", L"木", L"金", L"土"},
+    {L"日曜日", L"月曜日", L"火曜日", L"水曜日", L"木曜日", L"金曜日", L"土曜日"},
+    L"午前",
+    L"午後",
+    L"%Y/%m/%d",
+    L"%Y年%#m月%#d日",
+    L"%H:%M:%S",
+    L"%Y/%m/%d %H:%M:%S",
 };
 
 constexpr TimeLocaleNames kPortuguese{
     "portuguese",
-    { L"jan", L"fev", L"mar", L"abr", L"mai", L"jun", L"jul", L"ago", L"set", L"out", L"nov", L"dez" },
-    { L"janeiro", L"fevereiro", L"março", L"abril", L"maio", L"junho", L"julho", L"agosto", L"setembro",
-      L"outubro", L"novembro", L"dezembro" },
-    { L"janeiro", L"fevereiro", L"março", L"abril", L"maio", L"junho", L"julho", L"agosto", L"setembro",
-      L"outubro", L"novembro", L"dezembro" },
-    { L"dom", L"seg", L"ter", L"qua", L"qui", L"sex", L"sáb" },
-    { L"domingo", L"segunda-feira", L"terça-feira", L"quarta-feira", L"quinta-feira", L"sexta-feira",
-      L"sábado" },
-    L"AM", L"PM",
-    L"%d/%m/%Y", L"%A, %#d de %B de %Y", L"%H:%M:%S", L"%d/%m/%Y %H:%M:%S",
+    {L"jan", L"fev", L"mar", L"abr", L"mai", L"jun", L"jul", L"ago", L"set", L"out", L"nov", L"dez"},
+    {L"janeiro", L"fevereiro", L"março", L"abril", L"maio", L"junho", L"julho", L"agosto", L"setembro", L"outubro",
+     L"novembro", L"dezembro"},
+    {L"janeiro", L"fevereiro", L"março", L"abril", L"maio", L"junho", L"julho", L"agosto", L"setembro", L"outubro",
+     L"novembro", L"dezembro"},
+    {L"dom", L"seg", L"ter", L"qua", L"qui", L"sex", L"sáb"},
+    {L"domingo", L"segunda-feira", L"terça-feira", L"quarta-feira", L"quinta-feira", L"sexta-feira", L"sábado"},
+    L"AM",
+    L"PM",
+    L"%d/%m/%Y",
+    L"%A, %#d de %B de %Y",
+    L"%H:%M:%S",
+    L"%d/%m/%Y %H:%M:%S",
 };
 
 // Russian month names after a day number take the genitive ("5 марта"); %OB gives the plain form.
 constexpr TimeLocaleNames kRussian{
     "russian",
-    { L"янв", L"фев", L"мар", L"апр", L"мая", L"июн", L"июл", L"авг", L"сен", L"окт", L"ноя", L"дек" },
-    { L"января", L"февраля", L"марта", L"апреля", L"мая", L"июня", L"июля", L"августа", L"сентября",
-      L"октября", L"ноября", L"декабря" },
-    { L"январь", L"февраль", L"март", L"апрель", L"май", L"июнь", L"июль", L"август", L"сентябрь",
-      L"октябрь", L"ноябрь", L"декабрь" },
-    { L"Вс", L"Пн", L"Вт", L"Ср", L"Чт", L"Пт", L"Сб" },
-    { L"воскресенье", L"понедельник", L"вторник", L"среда", L"четверг", L"пятница", L"суббота" },
-    L"AM", L"PM",
-    L"%d.%m.%Y", L"%#d %B %Y г.", L"%H:%M:%S", L"%d.%m.%Y %H:%M:%S",
+    {L"янв", L"фев", L"мар", L"апр", L"мая", L"июн", L"июл", L"авг", L"сен", L"окт", L"ноя", L"дек"},
+    {L"января", L"февраля", L"марта", L"апреля", L"мая", L"июня", L"июля", L"августа", L"сентября", L"октября",
+     L"ноября", L"декабря"},
+    {L"январь", L"февраль", L"март", L"апрель", L"май", L"июнь", L"июль", L"август", L"сентябрь", L"октябрь", L"ноябрь",
+     L"декабрь"},
+    {L"Вс", L"Пн", L"Вт", L"Ср", L"Чт", L"Пт", L"Сб"},
+    {L"воскресенье", L"понедельник", L"вторник", L"среда", L"четверг", L"пятница", L"суббота"},
+    L"AM",
+    L"PM",
+    L"%d.%m.%Y",
+    L"%#d %B %Y г.",
+    L"%H:%M:%S",
+    L"%d.%m.%Y %H:%M:%S",
 };
 
 struct LocaleEntry {
@@ -173,18 +224,18 @@ struct LocaleEntry {
     const TimeLocaleNames* names;
 };
 
-constexpr std::array<LocaleEntry, 10> kLocaleTable{ {
-    { kLangEnglish, &kEnglish },
-    { kLangChineseSimplified, &kChineseSimplified },
-    { kLangChineseTraditional, &kChineseTraditional },
-    { kLangItalian, &kItalian },
-    { kLangFrench, &kFrench },
-    { kLangGerman, &kGerman },
-    { kLangSpanish, &kSpanish },
-    { kLangJapanese, &kJapanese },
-    { kLangPortugal, &kPortuguese },
-    { kLangRussian, &kRussian },
-} };
+constexpr std::array<LocaleEntry, 10> kLocaleTable{{
+    {kLangEnglish, &kEnglish},
+    {kLangChineseSimplified, &kChineseSimplified},
+    {kLangChineseTraditional, &kChineseTraditional},
+    {kLangItalian, &kItalian},
+    {kLangFrench, &kFrench},
+    {kLangGerman, &kGerman},
+    {kLangSpanish, &kSpanish},
+    {kLangJapanese, &kJapanese},
+    {kLangPortugal, &kPortuguese},
+    {kLangRussian, &kRussian},
+}};
 
 // ---------------------------------------------------------------------------------------------
 // Calendar arithmetic on the proleptic Gregorian calendar, independent of the process's zone.
@@ -206,7 +257,7 @@ constexpr bool IsLeapYear(int y)
 
 constexpr int DaysInMonth(int y, int m)
 {
-    constexpr int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
 }
 
@@ -259,8 +310,8 @@ int Hour12(int hour)
     return h == 0 ? 12 : h;
 }
 
-void FormatFields(const qbt::LocalTime& lt, std::wstring_view pattern, const TimeLocaleNames& names,
-                  std::wstring& out, int depth)
+void FormatFields(const qbt::LocalTime& lt, std::wstring_view pattern, const TimeLocaleNames& names, std::wstring& out,
+                  int depth)
 {
     // Composite conversions nest once at most (%c holds %X); the limit guards odd tables.
     if (depth > 3)
@@ -276,8 +327,8 @@ void FormatFields(const qbt::LocalTime& lt, std::wstring_view pattern, const Tim
         }
         const size_t start = i;
         wchar_t spec = pattern[++i];
-        bool alt = false;  // '#' or '-'
-        bool altForm = false;  // 'O' or 'E'
+        bool alt = false;     // '#' or '-'
+        bool altForm = false; // 'O' or 'E'
         if ((spec == L'#' || spec == L'-') && i + 1 < pattern.size()) {
             alt = true;
             spec = pattern[++i];
@@ -287,40 +338,100 @@ void FormatFields(const qbt::LocalTime& lt, std::wstring_view pattern, const Tim
             spec = pattern[++i];
         }
         switch (spec) {
-        case L'a': out += names.dayAbbr[weekday]; break;
-        case L'A': out += names.dayFull[weekday]; break;
-        case L'b':
-        case L'h': out += names.monthAbbr[month]; break;
-        case L'B': out += altForm ? names.monthStandalone[month] : names.monthFull[month]; break;
-        case L'c': FormatFields(lt, alt ? std::wstring(names.longDateFormat) + L" " + names.timeFormat
-                                        : std::wstring(names.dateTimeFormat),
-                                names, out, depth + 1);
+        case L'a':
+            out += names.dayAbbr[weekday];
             break;
-        case L'x': FormatFields(lt, alt ? names.longDateFormat : names.dateFormat, names, out, depth + 1); break;
-        case L'X': FormatFields(lt, names.timeFormat, names, out, depth + 1); break;
-        case L'd': AppendNumber(out, lt.day, 2, alt); break;
-        case L'e': AppendNumber(out, lt.day, 2, alt, L' '); break;
-        case L'H': AppendNumber(out, lt.hour, 2, alt); break;
-        case L'k': AppendNumber(out, lt.hour, 2, alt, L' '); break;
-        case L'I': AppendNumber(out, Hour12(lt.hour), 2, alt); break;
-        case L'l': AppendNumber(out, Hour12(lt.hour), 2, alt, L' '); break;
-        case L'j': AppendNumber(out, lt.yearDay + 1, 3, alt); break;
-        case L'm': AppendNumber(out, lt.month, 2, alt); break;
-        case L'M': AppendNumber(out, lt.minute, 2, alt); break;
-        case L'S': AppendNumber(out, lt.second, 2, alt); break;
-        case L'p': out += lt.hour < 12 ? names.am : names.pm; break;
-        case L'y': AppendNumber(out, lt.year % 100, 2, alt); break;
-        case L'Y': AppendNumber(out, lt.year, 4, alt); break;
-        case L'C': AppendNumber(out, lt.year / 100, 2, alt); break;
-        case L'w': AppendNumber(out, weekday, 1, alt); break;
-        case L'u': AppendNumber(out, weekday == 0 ? 7 : weekday, 1, alt); break;
-        case L'U': AppendNumber(out, (lt.yearDay + 7 - weekday) / 7, 2, alt); break;
-        case L'W': AppendNumber(out, (lt.yearDay + 7 - (weekday + 6) % 7) / 7, 2, alt); break;
-        case L'D': FormatFields(lt, L"%m/%d/%y", names, out, depth + 1); break;
-        case L'F': FormatFields(lt, L"%Y-%m-%d", names, out, depth + 1); break;
-        case L'R': FormatFields(lt, L"%H:%M", names, out, depth + 1); break;
-        case L'T': FormatFields(lt, L"%H:%M:%S", names, out, depth + 1); break;
-        case L'r': FormatFields(lt, L"%I:%M:%S %p", names, out, depth + 1); break;
+        case L'A':
+            out += names.dayFull[weekday];
+            break;
+        case L'b':
+        case L'h':
+            out += names.monthAbbr[month];
+            break;
+        case L'B':
+            out += altForm ? names.monthStandalone[month] : names.monthFull[month];
+            break;
+        case L'c':
+            FormatFields(lt,
+                         alt ? std::wstring(names.longDateFormat) + L" " + names.timeFormat
+                             : std::wstring(names.dateTimeFormat),
+                         names, out, depth + 1);
+            break;
+        case L'x':
+            FormatFields(lt, alt ? names.longDateFormat : names.dateFormat, names, out, depth + 1);
+            break;
+        case L'X':
+            FormatFields(lt, names.timeFormat, names, out, depth + 1);
+            break;
+        case L'd':
+            AppendNumber(out, lt.day, 2, alt);
+            break;
+        case L'e':
+            AppendNumber(out, lt.day, 2, alt, L' ');
+            break;
+        case L'H':
+            AppendNumber(out, lt.hour, 2, alt);
+            break;
+        case L'k':
+            AppendNumber(out, lt.hour, 2, alt, L' ');
+            break;
+        case L'I':
+            AppendNumber(out, Hour12(lt.hour), 2, alt);
+            break;
+        case L'l':
+            AppendNumber(out, Hour12(lt.hour), 2, alt, L' ');
+            break;
+        case L'j':
+            AppendNumber(out, lt.yearDay + 1, 3, alt);
+            break;
+        case L'm':
+            AppendNumber(out, lt.month, 2, alt);
+            break;
+        case L'M':
+            AppendNumber(out, lt.minute, 2, alt);
+            break;
+        case L'S':
+            AppendNumber(out, lt.second, 2, alt);
+            break;
+        case L'p':
+            out += lt.hour < 12 ? names.am : names.pm;
+            break;
+        case L'y':
+            AppendNumber(out, lt.year % 100, 2, alt);
+            break;
+        case L'Y':
+            AppendNumber(out, lt.year, 4, alt);
+            break;
+        case L'C':
+            AppendNumber(out, lt.year / 100, 2, alt);
+            break;
+        case L'w':
+            AppendNumber(out, weekday, 1, alt);
+            break;
+        case L'u':
+            AppendNumber(out, weekday == 0 ? 7 : weekday, 1, alt);
+            break;
+        case L'U':
+            AppendNumber(out, (lt.yearDay + 7 - weekday) / 7, 2, alt);
+            break;
+        case L'W':
+            AppendNumber(out, (lt.yearDay + 7 - (weekday + 6) % 7) / 7, 2, alt);
+            break;
+        case L'D':
+            FormatFields(lt, L"%m/%d/%y", names, out, depth + 1);
+            break;
+        case L'F':
+            FormatFields(lt, L"%Y-%m-%d", names, out, depth + 1);
+            break;
+        case L'R':
+            FormatFields(lt, L"%H:%M", names, out, depth + 1);
+            break;
+        case L'T':
+            FormatFields(lt, L"%H:%M:%S", names, out, depth + 1);
+            break;
+        case L'r':
+            FormatFields(lt, L"%I:%M:%S %p", names, out, depth + 1);
+            break;
         case L'z': {
             const int offset = lt.utcOffsetSeconds;
             const int absolute = offset < 0 ? -offset : offset;
@@ -335,9 +446,15 @@ void FormatFields(const qbt::LocalTime& lt, std::wstring_view pattern, const Tim
                 out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
             break;
         }
-        case L'n': out.push_back(L'\n'); break;
-        case L't': out.push_back(L'\t'); break;
-        case L'%': out.push_back(L'%'); break;
+        case L'n':
+            out.push_back(L'\n');
+            break;
+        case L't':
+            out.push_back(L'\t');
+            break;
+        case L'%':
+            out.push_back(L'%');
+            break;
         default:
             // Unknown conversions are kept as written rather than guessed at.
             out.append(pattern.substr(start, i - start + 1));
@@ -351,7 +468,7 @@ void FormatFields(const qbt::LocalTime& lt, std::wstring_view pattern, const Tim
 // H/HH 24-hour hours, m/mm minutes, s/ss seconds, t/tt the AM/PM marker, '...' literal text.
 
 struct PictureItem {
-    wchar_t field;  // 0 for literal text
+    wchar_t field; // 0 for literal text
     int count;
     std::wstring text;
 };
@@ -365,7 +482,7 @@ std::vector<PictureItem> ParsePicture(const std::wstring& picture)
             size_t n = 1;
             while (i + n < picture.size() && picture[i + n] == c)
                 ++n;
-            items.push_back({ c, static_cast<int>(n), {} });
+            items.push_back({c, static_cast<int>(n), {}});
             i += n;
             continue;
         }
@@ -391,7 +508,7 @@ std::vector<PictureItem> ParsePicture(const std::wstring& picture)
         if (!items.empty() && items.back().field == 0)
             items.back().text += literal;
         else
-            items.push_back({ 0, 0, literal });
+            items.push_back({0, 0, literal});
     }
     return items;
 }
@@ -412,16 +529,25 @@ std::wstring RenderPictureWithoutSeconds(const std::wstring& picture, const qbt:
     std::wstring out;
     for (const PictureItem& item : items) {
         switch (item.field) {
-        case 0: out += item.text; break;
-        case L'h': AppendNumber(out, Hour12(lt.hour), 2, item.count < 2); break;
-        case L'H': AppendNumber(out, lt.hour, 2, item.count < 2); break;
-        case L'm': AppendNumber(out, lt.minute, 2, item.count < 2); break;
+        case 0:
+            out += item.text;
+            break;
+        case L'h':
+            AppendNumber(out, Hour12(lt.hour), 2, item.count < 2);
+            break;
+        case L'H':
+            AppendNumber(out, lt.hour, 2, item.count < 2);
+            break;
+        case L'm':
+            AppendNumber(out, lt.minute, 2, item.count < 2);
+            break;
         case L't': {
             const std::wstring marker = lt.hour < 12 ? names.am : names.pm;
             out += item.count < 2 ? marker.substr(0, 1) : marker;
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return out;
@@ -454,16 +580,23 @@ unsigned int LanguageFromLocaleName(std::string name)
 
     struct Entry {
         const char* language;
-        const char* region;  // empty: any region
+        const char* region; // empty: any region
         unsigned int id;
     };
     static constexpr Entry kEntries[] = {
-        { "zh", "TW", kLangChineseTaiwan }, { "zh", "HK", kLangChineseTraditional },
-        { "zh", "MO", kLangChineseTraditional }, { "zh", "", kLangChineseSimplified },
-        { "pt", "BR", kLangPortugueseBrazil }, { "pt", "", kLangPortugal },
-        { "de", "", kLangGerman }, { "fr", "", kLangFrench }, { "es", "", kLangSpanish },
-        { "it", "", kLangItalian }, { "ja", "", kLangJapanese }, { "ru", "", kLangRussian },
-        { "en", "", kLangEnglish },
+        {"zh", "TW", kLangChineseTaiwan},
+        {"zh", "HK", kLangChineseTraditional},
+        {"zh", "MO", kLangChineseTraditional},
+        {"zh", "", kLangChineseSimplified},
+        {"pt", "BR", kLangPortugueseBrazil},
+        {"pt", "", kLangPortugal},
+        {"de", "", kLangGerman},
+        {"fr", "", kLangFrench},
+        {"es", "", kLangSpanish},
+        {"it", "", kLangItalian},
+        {"ja", "", kLangJapanese},
+        {"ru", "", kLangRussian},
+        {"en", "", kLangEnglish},
     };
     for (const Entry& entry : kEntries) {
         if (language == entry.language && (*entry.region == '\0' || region == entry.region))
@@ -475,7 +608,7 @@ unsigned int LanguageFromLocaleName(std::string name)
 // The regional short-time picture from the user's LC_TIME; the C locale's clock is 24-hour.
 std::wstring ShortTimePictureFromLocale()
 {
-    const std::string name = FirstEnv({ "LC_ALL", "LC_TIME", "LANG" });
+    const std::string name = FirstEnv({"LC_ALL", "LC_TIME", "LANG"});
     locale_t loc = newlocale(LC_TIME_MASK, name.empty() ? "C" : name.c_str(), static_cast<locale_t>(0));
     if (loc == static_cast<locale_t>(0))
         loc = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
@@ -552,7 +685,7 @@ std::wstring FillTwoArguments(const std::wstring& format, const std::wstring& fi
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // -------------------------------------------------------------------------------------------------
 
@@ -566,9 +699,11 @@ TimeFormatUtils* TimeFormatUtils::GetInstance()
 TimeFormatUtils::Environment TimeFormatUtils::DefaultEnvironment()
 {
     Environment environment;
-    environment.uiLanguageId = [] { return static_cast<unsigned int>(QBTController::GetInstance()->GetUILanguageId()); };
+    environment.uiLanguageId = [] {
+        return static_cast<unsigned int>(QBTController::GetInstance()->GetUILanguageId());
+    };
     environment.userDefaultUILanguage = [] {
-        return LanguageFromLocaleName(FirstEnv({ "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" }));
+        return LanguageFromLocaleName(FirstEnv({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}));
     };
     environment.userShortTimePicture = [] { return ShortTimePictureFromLocale(); };
     environment.loadString = [](unsigned int id) { return static_cast<std::wstring>(LoadStringFromRes(id)); };
@@ -646,8 +781,8 @@ std::wstring TimeFormatUtils::FormatTimeOfDay(int64_t t) const
     if (IsTwelveHourClock()) {
         pattern = m_shortTimeFormat.find(L"hh") != std::wstring::npos ? L"%I:%M %p" : L"%#I:%M %p";
     } else {
-        const bool twoDigits = m_shortTimeFormat.find(L"HH") != std::wstring::npos ||
-                               m_shortTimeFormat.find(L"hh") != std::wstring::npos;
+        const bool twoDigits =
+            m_shortTimeFormat.find(L"HH") != std::wstring::npos || m_shortTimeFormat.find(L"hh") != std::wstring::npos;
         pattern = twoDigits ? L"%H:%M" : L"%#H:%M";
     }
     return FormatLocal(t, pattern, CreateLocaleForLanguage(language));
@@ -671,7 +806,8 @@ std::wstring TimeFormatUtils::FormatHistoryDate(int64_t entry, int64_t now) cons
 
     std::wstring format = m_environment.loadString ? m_environment.loadString(kHistoryDateStringId) : std::wstring();
     if (format.empty()) {
-        QBT_LOG(2) << "[WinQBT]" << "Class: TimeFormatUtils, FormatHistoryDate(), string " << kHistoryDateStringId
+        QBT_LOG(2) << "[WinQBT]"
+                   << "Class: TimeFormatUtils, FormatHistoryDate(), string " << kHistoryDateStringId
                    << " missing, using \"%s %s\"";
         format = L"%s %s";
     }
@@ -729,10 +865,9 @@ bool TimeFormatUtils::ParseISO8601Time(const std::wstring& text, int64_t& out)
         !ReadDigits(text, pos, 2, hour) || !Expect(text, pos, L":") || !ReadDigits(text, pos, 2, minute) ||
         !Expect(text, pos, L":") || !ReadDigits(text, pos, 2, second))
         return false;
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 ||
-        second > 60)
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 60)
         return false;
-    second = second == 60 ? 59 : second;  // a leap second is shown as the last second of its minute
+    second = second == 60 ? 59 : second; // a leap second is shown as the last second of its minute
 
     // Fractions of a second are read and dropped.
     if (pos < text.size() && (text[pos] == L'.' || text[pos] == L',')) {

@@ -13,18 +13,18 @@
 
 // Names and pictures of one C run-time style locale.
 struct TimeLocaleNames {
-    const char* name;                          // run-time locale name, "english"
-    std::array<const wchar_t*, 12> monthAbbr;  // %b
-    std::array<const wchar_t*, 12> monthFull;  // %B (the form used after a day number)
-    std::array<const wchar_t*, 12> monthStandalone;  // %OB (the form used on its own)
-    std::array<const wchar_t*, 7> dayAbbr;     // %a, Sunday first
-    std::array<const wchar_t*, 7> dayFull;     // %A
-    const wchar_t* am;                         // %p before noon
-    const wchar_t* pm;                         // %p from noon
-    const wchar_t* dateFormat;                 // %x
-    const wchar_t* longDateFormat;             // %#x
-    const wchar_t* timeFormat;                 // %X
-    const wchar_t* dateTimeFormat;             // %c
+    const char* name;                               // run-time locale name, "english"
+    std::array<const wchar_t*, 12> monthAbbr;       // %b
+    std::array<const wchar_t*, 12> monthFull;       // %B (the form used after a day number)
+    std::array<const wchar_t*, 12> monthStandalone; // %OB (the form used on its own)
+    std::array<const wchar_t*, 7> dayAbbr;          // %a, Sunday first
+    std::array<const wchar_t*, 7> dayFull;          // %A
+    const wchar_t* am;                              // %p before noon
+    const wchar_t* pm;                              // %p from noon
+    const wchar_t* dateFormat;                      // %x
+    const wchar_t* longDateFormat;                  // %#x
+    const wchar_t* timeFormat;                      // %X
+    const wchar_t* dateTimeFormat;                  // %c
 };
 
 class TimeFormatUtils {
@@ -33,10 +33,10 @@ public:
     // controller's UI language, the desktop's language and the regional clock settings; tests
     // supply their own.
     struct Environment {
-        std::function<unsigned int()> uiLanguageId;            // configured UI language, 0 = none
-        std::function<unsigned int()> userDefaultUILanguage;  // the desktop's own language
-        std::function<std::wstring()> userShortTimePicture;   // "h:mm tt", "HH:mm"; empty = unknown
-        std::function<std::wstring(unsigned int id)> loadString;  // string table of the UI language
+        std::function<unsigned int()> uiLanguageId;              // configured UI language, 0 = none
+        std::function<unsigned int()> userDefaultUILanguage;     // the desktop's own language
+        std::function<std::wstring()> userShortTimePicture;      // "h:mm tt", "HH:mm"; empty = unknown
+        std::function<std::wstring(unsigned int id)> loadString; // string table of the UI language
     };
 
     // String id of the two-argument history-date text.
@@ -75,8 +75,7 @@ public:
 
 private:
     // Pattern formatting with a given locale table (null = the C locale).
-    [[nodiscard]] static std::wstring FormatLocal(int64_t t, const std::wstring& pattern,
-                                                  const TimeLocaleNames* names);
+    [[nodiscard]] static std::wstring FormatLocal(int64_t t, const std::wstring& pattern, const TimeLocaleNames* names);
     [[nodiscard]] unsigned int EffectiveLanguage(bool forPattern) const;
 
     Environment m_environment;

@@ -4,17 +4,17 @@
 
 #include "bsx/Logging.h"
 #include "win/MessageLoop.h"
-#include "win/Window.h"
 #include "win/WinTypes.h"
+#include "win/Window.h"
 
 #include <algorithm>
 #include <new>
 
 namespace {
 
-std::atomic<CNotificationCenter*> g_liveCenter{ nullptr };
+std::atomic<CNotificationCenter*> g_liveCenter{nullptr};
 
-}  // namespace
+} // namespace
 
 INotifcationHandler::~INotifcationHandler()
 {
@@ -119,7 +119,7 @@ void CNotificationCenter::PostNotification(unsigned int id, int a, int b)
     if (window == nullptr)
         return;
 
-    std::unique_ptr<NotificationBlock> block(new (std::nothrow) NotificationBlock{ a, b });
+    std::unique_ptr<NotificationBlock> block(new (std::nothrow) NotificationBlock{a, b});
     if (!block)
         return;
     const NotificationBlock* raw = block.get();
@@ -127,8 +127,7 @@ void CNotificationCenter::PostNotification(unsigned int id, int a, int b)
         std::lock_guard<std::mutex> guard(m_pendingLock);
         m_pending.emplace(raw, std::move(block));
     }
-    if (!win::PostMessage(window, kNotificationMessage, static_cast<WPARAM>(id),
-                          reinterpret_cast<LPARAM>(raw))) {
+    if (!win::PostMessage(window, kNotificationMessage, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(raw))) {
         // Refused (window gone meanwhile): free the block unless Destroy already did.
         TakeBlock(raw);
     }
@@ -172,7 +171,7 @@ HWND__* CNotificationCenter::CreateNotificationWindow(const void* /*instance*/)
 void CNotificationCenter::Destroy()
 {
     if (m_window.load() != nullptr && m_windowTarget)
-        m_windowTarget->Destroy();  // its WM_DESTROY clears the field as well
+        m_windowTarget->Destroy(); // its WM_DESTROY clears the field as well
     m_window.store(nullptr);
 
     // The messages still queued for the destroyed window are never delivered: free their blocks.
@@ -228,8 +227,7 @@ void CNotificationCenter::OnWindowDestroyed()
     m_window.store(nullptr);
 }
 
-std::unique_ptr<CNotificationCenter::NotificationBlock> CNotificationCenter::TakeBlock(
-    const NotificationBlock* block)
+std::unique_ptr<CNotificationCenter::NotificationBlock> CNotificationCenter::TakeBlock(const NotificationBlock* block)
 {
     std::lock_guard<std::mutex> guard(m_pendingLock);
     auto it = m_pending.find(block);

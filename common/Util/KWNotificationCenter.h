@@ -93,7 +93,7 @@ private:
     std::unique_ptr<NotificationBlock> TakeBlock(const NotificationBlock* block);
     void CompactAfterDispatch();
 
-    std::atomic<HWND__*> m_window{ nullptr };
+    std::atomic<HWND__*> m_window{nullptr};
     std::unique_ptr<NotificationWindow> m_windowTarget;
     std::atomic<std::thread::id> m_uiThread;
 

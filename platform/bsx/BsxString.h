@@ -18,7 +18,9 @@ class CStringT : public std::wstring {
 public:
     CStringT() = default;
     CStringT(const wchar_t* s) : std::wstring(s ? s : L"") {}
-    CStringT(const wchar_t* s, int length) : std::wstring(s ? s : L"", s && length > 0 ? static_cast<size_t>(length) : 0) {}
+    CStringT(const wchar_t* s, int length)
+        : std::wstring(s ? s : L"", s && length > 0 ? static_cast<size_t>(length) : 0)
+    {}
     CStringT(const std::wstring& s) : std::wstring(s) {}
     CStringT(std::wstring&& s) noexcept : std::wstring(std::move(s)) {}
     CStringT(wchar_t ch, int repeat) : std::wstring(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
@@ -26,10 +28,26 @@ public:
     CStringT(CStringT&&) noexcept = default;
     CStringT& operator=(const CStringT&) = default;
     CStringT& operator=(CStringT&&) noexcept = default;
-    CStringT& operator=(const wchar_t* s) { assign(s ? s : L""); return *this; }
-    CStringT& operator=(const std::wstring& s) { assign(s); return *this; }
-    CStringT& operator=(std::wstring&& s) { std::wstring::operator=(std::move(s)); return *this; }
-    CStringT& operator=(wchar_t ch) { assign(1, ch); return *this; }
+    CStringT& operator=(const wchar_t* s)
+    {
+        assign(s ? s : L"");
+        return *this;
+    }
+    CStringT& operator=(const std::wstring& s)
+    {
+        assign(s);
+        return *this;
+    }
+    CStringT& operator=(std::wstring&& s)
+    {
+        std::wstring::operator=(std::move(s));
+        return *this;
+    }
+    CStringT& operator=(wchar_t ch)
+    {
+        assign(1, ch);
+        return *this;
+    }
     ~CStringT() = default;
 
     // Lets a CStringT go where a C string is expected, as the Parts' code passes it.
@@ -117,9 +135,21 @@ public:
     CStringA(CStringA&&) noexcept = default;
     CStringA& operator=(const CStringA&) = default;
     CStringA& operator=(CStringA&&) noexcept = default;
-    CStringA& operator=(const char* s) { assign(s ? s : ""); return *this; }
-    CStringA& operator=(const std::string& s) { assign(s); return *this; }
-    CStringA& operator=(std::string&& s) { std::string::operator=(std::move(s)); return *this; }
+    CStringA& operator=(const char* s)
+    {
+        assign(s ? s : "");
+        return *this;
+    }
+    CStringA& operator=(const std::string& s)
+    {
+        assign(s);
+        return *this;
+    }
+    CStringA& operator=(std::string&& s)
+    {
+        std::string::operator=(std::move(s));
+        return *this;
+    }
     ~CStringA() = default;
 
     operator const char*() const noexcept { return c_str(); }
@@ -169,8 +199,11 @@ constexpr unsigned int kCodePageAcp = 0;
 class A2BT {
 public:
     explicit A2BT(const char* text, [[maybe_unused]] unsigned int codePage = kCodePageUtf8)
-        : m_text(text ? Utf8ToWide(std::string(text)) : std::wstring()) {}
-    explicit A2BT(const std::string& text, [[maybe_unused]] unsigned int codePage = kCodePageUtf8) : m_text(Utf8ToWide(text)) {}
+        : m_text(text ? Utf8ToWide(std::string(text)) : std::wstring())
+    {}
+    explicit A2BT(const std::string& text, [[maybe_unused]] unsigned int codePage = kCodePageUtf8)
+        : m_text(Utf8ToWide(text))
+    {}
     operator const wchar_t*() const noexcept { return m_text.c_str(); }
     operator CStringT() const { return CStringT(m_text); }
     operator std::wstring() const { return m_text; }
@@ -186,8 +219,11 @@ private:
 class B2AT {
 public:
     explicit B2AT(const wchar_t* text, [[maybe_unused]] unsigned int codePage = kCodePageUtf8)
-        : m_text(text ? WideToUtf8(std::wstring(text)) : std::string()) {}
-    explicit B2AT(const std::wstring& text, [[maybe_unused]] unsigned int codePage = kCodePageUtf8) : m_text(WideToUtf8(text)) {}
+        : m_text(text ? WideToUtf8(std::wstring(text)) : std::string())
+    {}
+    explicit B2AT(const std::wstring& text, [[maybe_unused]] unsigned int codePage = kCodePageUtf8)
+        : m_text(WideToUtf8(text))
+    {}
     operator const char*() const noexcept { return m_text.c_str(); }
     operator CStringA() const { return CStringA(m_text); }
     operator std::string() const { return m_text; }
@@ -226,7 +262,7 @@ bool StringToBool(const std::string& text, bool* value);
 [[nodiscard]] CStringT DoubleToString(double value);
 [[nodiscard]] CStringA IntToStringA(int64_t value);
 
-}  // namespace Bsx
+} // namespace Bsx
 
 template <>
 struct std::hash<Bsx::CStringT> {

@@ -46,8 +46,16 @@ public:
     [[nodiscard]] CStringT Format(const wchar_t* format) const;
     [[nodiscard]] CStringT FormatGmt(const wchar_t* format) const;
 
-    CTime& operator+=(int64_t seconds) { m_time += seconds; return *this; }
-    CTime& operator-=(int64_t seconds) { m_time -= seconds; return *this; }
+    CTime& operator+=(int64_t seconds)
+    {
+        m_time += seconds;
+        return *this;
+    }
+    CTime& operator-=(int64_t seconds)
+    {
+        m_time -= seconds;
+        return *this;
+    }
     friend CTime operator+(CTime t, int64_t seconds) { return CTime(t.m_time + seconds); }
     friend CTime operator-(CTime t, int64_t seconds) { return CTime(t.m_time - seconds); }
     // Difference in seconds.
@@ -83,8 +91,16 @@ public:
     constexpr TimeDelta operator-() const { return TimeDelta(-m_us); }
     constexpr TimeDelta operator*(int64_t k) const { return TimeDelta(m_us * k); }
     constexpr TimeDelta operator/(int64_t k) const { return TimeDelta(k ? m_us / k : 0); }
-    constexpr TimeDelta& operator+=(TimeDelta o) { m_us += o.m_us; return *this; }
-    constexpr TimeDelta& operator-=(TimeDelta o) { m_us -= o.m_us; return *this; }
+    constexpr TimeDelta& operator+=(TimeDelta o)
+    {
+        m_us += o.m_us;
+        return *this;
+    }
+    constexpr TimeDelta& operator-=(TimeDelta o)
+    {
+        m_us -= o.m_us;
+        return *this;
+    }
     friend constexpr auto operator<=>(TimeDelta a, TimeDelta b) = default;
     friend constexpr bool operator==(TimeDelta a, TimeDelta b) = default;
 
@@ -114,8 +130,16 @@ public:
     constexpr TimeDelta operator-(Time o) const { return TimeDelta::FromMicroseconds(m_us - o.m_us); }
     constexpr Time operator+(TimeDelta d) const { return Time(m_us + d.InMicroseconds()); }
     constexpr Time operator-(TimeDelta d) const { return Time(m_us - d.InMicroseconds()); }
-    constexpr Time& operator+=(TimeDelta d) { m_us += d.InMicroseconds(); return *this; }
-    constexpr Time& operator-=(TimeDelta d) { m_us -= d.InMicroseconds(); return *this; }
+    constexpr Time& operator+=(TimeDelta d)
+    {
+        m_us += d.InMicroseconds();
+        return *this;
+    }
+    constexpr Time& operator-=(TimeDelta d)
+    {
+        m_us -= d.InMicroseconds();
+        return *this;
+    }
     friend constexpr auto operator<=>(Time a, Time b) = default;
     friend constexpr bool operator==(Time a, Time b) = default;
 
@@ -124,4 +148,4 @@ private:
     int64_t m_us = 0;
 };
 
-}  // namespace Bsx
+} // namespace Bsx

@@ -47,8 +47,8 @@ private:
 
     std::vector<std::string> m_argv;
     std::string m_program;
-    std::map<std::string, std::string> m_switches;  // lower-case name -> value
+    std::map<std::string, std::string> m_switches; // lower-case name -> value
     std::vector<std::string> m_args;
 };
 
-}  // namespace Bsx
+} // namespace Bsx

@@ -37,4 +37,4 @@ private:
     CCritical& m_lock;
 };
 
-}  // namespace Bsx
+} // namespace Bsx

@@ -4,7 +4,8 @@
 
 namespace Bsx {
 
-void CEvent::Set() {
+void CEvent::Set()
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_signalled = true;
@@ -15,25 +16,29 @@ void CEvent::Set() {
         m_cv.notify_one();
 }
 
-void CEvent::Reset() {
+void CEvent::Reset()
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     m_signalled = false;
 }
 
-bool CEvent::Wait(uint32_t timeoutMs) {
+bool CEvent::Wait(uint32_t timeoutMs)
+{
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto ready = [this] { return m_signalled; };
     if (timeoutMs == kInfinite)
         m_cv.wait(lock, ready);
     else if (!m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
         return false;
-    if (!m_manualReset) m_signalled = false;
+    if (!m_manualReset)
+        m_signalled = false;
     return true;
 }
 
-bool CEvent::IsSet() const {
+bool CEvent::IsSet() const
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_signalled;
 }
 
-}  // namespace Bsx
+} // namespace Bsx

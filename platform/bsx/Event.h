@@ -15,7 +15,8 @@ public:
     static constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
     explicit CEvent(bool manualReset = false, bool initiallySet = false)
-        : m_manualReset(manualReset), m_signalled(initiallySet) {}
+        : m_manualReset(manualReset), m_signalled(initiallySet)
+    {}
     CEvent(const CEvent&) = delete;
     CEvent& operator=(const CEvent&) = delete;
 
@@ -33,4 +34,4 @@ private:
     bool m_signalled;
 };
 
-}  // namespace Bsx
+} // namespace Bsx

@@ -11,185 +11,255 @@ namespace Bsx {
 
 namespace {
 
-std::wstring EnvPath(const char* name) {
+std::wstring EnvPath(const char* name)
+{
     const char* v = std::getenv(name);
     // XDG says relative values are to be ignored.
-    if (!v || v[0] != '/') return {};
+    if (!v || v[0] != '/')
+        return {};
     return Utf8ToWide(std::string(v));
 }
 
-std::wstring HomeFolder() {
+std::wstring HomeFolder()
+{
     std::wstring home = EnvPath("HOME");
-    if (!home.empty()) return home;
+    if (!home.empty())
+        return home;
     const passwd* pw = ::getpwuid(::getuid());
-    if (pw && pw->pw_dir) return Utf8ToWide(std::string(pw->pw_dir));
+    if (pw && pw->pw_dir)
+        return Utf8ToWide(std::string(pw->pw_dir));
     return {};
 }
 
-std::wstring UnderHome(const wchar_t* sub) {
+std::wstring UnderHome(const wchar_t* sub)
+{
     const std::wstring home = HomeFolder();
     return home.empty() ? std::wstring() : CFileName::Join(home, sub);
 }
 
-std::wstring StripTrailingSeparators(std::wstring p) {
-    while (p.size() > 1 && p.back() == L'/') p.pop_back();
+std::wstring StripTrailingSeparators(std::wstring p)
+{
+    while (p.size() > 1 && p.back() == L'/')
+        p.pop_back();
     return p;
 }
 
-}  // namespace
+} // namespace
 
-CFileName& CFileName::Append(const std::wstring& part) {
+CFileName& CFileName::Append(const std::wstring& part)
+{
     m_path = Join(m_path, part);
     return *this;
 }
 
-CStringT CFileName::GetSpecialDirectory(int folder, int create) {
+CStringT CFileName::GetSpecialDirectory(int folder, int create)
+{
     std::wstring path;
     switch (folder) {
-        case kSpecialFolderAppData:
-            path = EnvPath("XDG_CONFIG_HOME");
-            if (path.empty()) path = UnderHome(L".config");
-            break;
-        case kSpecialFolderLocalAppData:
-            path = EnvPath("XDG_DATA_HOME");
-            if (path.empty()) path = UnderHome(L".local/share");
-            break;
-        case kSpecialFolderRuntime:
-            path = EnvPath("XDG_RUNTIME_DIR");
-            break;
-        case kSpecialFolderTemp:
-            path = EnvPath("TMPDIR");
-            if (path.empty()) path = L"/tmp";
-            break;
-        case kSpecialFolderHome:
-            path = HomeFolder();
-            break;
-        case kSpecialFolderProgram:
-            path = GetProgramDirectory();
-            break;
-        case kSpecialFolderCache:
-            path = EnvPath("XDG_CACHE_HOME");
-            if (path.empty()) path = UnderHome(L".cache");
-            break;
-        default:
-            return CStringT();
+    case kSpecialFolderAppData:
+        path = EnvPath("XDG_CONFIG_HOME");
+        if (path.empty())
+            path = UnderHome(L".config");
+        break;
+    case kSpecialFolderLocalAppData:
+        path = EnvPath("XDG_DATA_HOME");
+        if (path.empty())
+            path = UnderHome(L".local/share");
+        break;
+    case kSpecialFolderRuntime:
+        path = EnvPath("XDG_RUNTIME_DIR");
+        break;
+    case kSpecialFolderTemp:
+        path = EnvPath("TMPDIR");
+        if (path.empty())
+            path = L"/tmp";
+        break;
+    case kSpecialFolderHome:
+        path = HomeFolder();
+        break;
+    case kSpecialFolderProgram:
+        path = GetProgramDirectory();
+        break;
+    case kSpecialFolderCache:
+        path = EnvPath("XDG_CACHE_HOME");
+        if (path.empty())
+            path = UnderHome(L".cache");
+        break;
+    default:
+        return CStringT();
     }
     path = StripTrailingSeparators(path);
-    if (!path.empty() && create && !CreateDirectories(path, 0700)) return CStringT();
+    if (!path.empty() && create && !CreateDirectories(path, 0700))
+        return CStringT();
     return CStringT(path);
 }
 
-CStringT CFileName::GetAppPubCertPath() { return Join(GetProgramDirectory(), L"certs"); }
+CStringT CFileName::GetAppPubCertPath()
+{
+    return Join(GetProgramDirectory(), L"certs");
+}
 
-CStringT CFileName::GetProgramPath() {
+CStringT CFileName::GetProgramPath()
+{
     char buf[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return CStringT();
+    if (n <= 0)
+        return CStringT();
     return CStringT(Utf8ToWide(std::string(buf, static_cast<size_t>(n))));
 }
 
-CStringT CFileName::GetProgramDirectory() { return GetDirectory(GetProgramPath()); }
+CStringT CFileName::GetProgramDirectory()
+{
+    return GetDirectory(GetProgramPath());
+}
 
-bool CFileName::IsExists(const std::wstring& path) {
-    if (path.empty()) return false;
+bool CFileName::IsExists(const std::wstring& path)
+{
+    if (path.empty())
+        return false;
     struct stat st {};
     return ::stat(ToSystemPath(path).c_str(), &st) == 0;
 }
 
-bool CFileName::IsDirectory(const std::wstring& path) {
-    if (path.empty()) return false;
+bool CFileName::IsDirectory(const std::wstring& path)
+{
+    if (path.empty())
+        return false;
     struct stat st {};
     return ::stat(ToSystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CFileName::IsFile(const std::wstring& path) {
-    if (path.empty()) return false;
+bool CFileName::IsFile(const std::wstring& path)
+{
+    if (path.empty())
+        return false;
     struct stat st {};
     return ::stat(ToSystemPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool CFileName::CreateDirectory(const std::wstring& path, mode_t mode) {
-    if (path.empty()) return false;
+bool CFileName::CreateDirectory(const std::wstring& path, mode_t mode)
+{
+    if (path.empty())
+        return false;
     const std::string p = ToSystemPath(path);
-    if (::mkdir(p.c_str(), mode) == 0) return true;
+    if (::mkdir(p.c_str(), mode) == 0)
+        return true;
     return errno == EEXIST && IsDirectory(path);
 }
 
-bool CFileName::CreateDirectories(const std::wstring& path, mode_t mode) {
+bool CFileName::CreateDirectories(const std::wstring& path, mode_t mode)
+{
     const std::wstring p = StripTrailingSeparators(ToNativePath(path));
-    if (p.empty()) return false;
-    if (IsDirectory(p)) return true;
+    if (p.empty())
+        return false;
+    if (IsDirectory(p))
+        return true;
     const std::wstring parent = GetDirectory(p);
-    if (!parent.empty() && parent != p && !CreateDirectories(parent, mode)) return false;
+    if (!parent.empty() && parent != p && !CreateDirectories(parent, mode))
+        return false;
     return CreateDirectory(p, mode);
 }
 
-bool CFileName::DeleteFile(const std::wstring& path) {
-    if (path.empty()) return false;
+bool CFileName::DeleteFile(const std::wstring& path)
+{
+    if (path.empty())
+        return false;
     return ::unlink(ToSystemPath(path).c_str()) == 0;
 }
 
-int64_t CFileName::GetFileSize(const std::wstring& path) {
-    if (path.empty()) return -1;
+int64_t CFileName::GetFileSize(const std::wstring& path)
+{
+    if (path.empty())
+        return -1;
     struct stat st {};
-    if (::stat(ToSystemPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (::stat(ToSystemPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
     return static_cast<int64_t>(st.st_size);
 }
 
-CStringT CFileName::Join(const std::wstring& a, const std::wstring& b) {
+CStringT CFileName::Join(const std::wstring& a, const std::wstring& b)
+{
     std::wstring left = ToNativePath(a);
     std::wstring right = ToNativePath(b);
-    if (left.empty()) return CStringT(right);
-    if (right.empty()) return CStringT(left);
-    while (left.size() > 1 && left.back() == L'/') left.pop_back();
+    if (left.empty())
+        return CStringT(right);
+    if (right.empty())
+        return CStringT(left);
+    while (left.size() > 1 && left.back() == L'/')
+        left.pop_back();
     size_t skip = 0;
-    while (skip < right.size() && right[skip] == L'/') ++skip;
+    while (skip < right.size() && right[skip] == L'/')
+        ++skip;
     right.erase(0, skip);
-    if (left == L"/") return CStringT(left + right);
+    if (left == L"/")
+        return CStringT(left + right);
     return CStringT(left + L"/" + right);
 }
 
-CStringT CFileName::GetFileName(const std::wstring& path) {
+CStringT CFileName::GetFileName(const std::wstring& path)
+{
     const std::wstring p = StripTrailingSeparators(ToNativePath(path));
     const size_t slash = p.rfind(L'/');
-    if (slash == std::wstring::npos) return CStringT(p);
-    if (p == L"/") return CStringT();
+    if (slash == std::wstring::npos)
+        return CStringT(p);
+    if (p == L"/")
+        return CStringT();
     return CStringT(p.substr(slash + 1));
 }
 
-CStringT CFileName::GetExtension(const std::wstring& path) {
+CStringT CFileName::GetExtension(const std::wstring& path)
+{
     const CStringT name = GetFileName(path);
     const size_t dot = name.rfind(L'.');
     // A leading dot names a hidden file, not an extension.
-    if (dot == std::wstring::npos || dot == 0) return CStringT();
+    if (dot == std::wstring::npos || dot == 0)
+        return CStringT();
     return CStringT(name.substr(dot));
 }
 
-CStringT CFileName::GetFileTitle(const std::wstring& path) {
+CStringT CFileName::GetFileTitle(const std::wstring& path)
+{
     const CStringT name = GetFileName(path);
     const size_t dot = name.rfind(L'.');
-    if (dot == std::wstring::npos || dot == 0) return name;
+    if (dot == std::wstring::npos || dot == 0)
+        return name;
     return CStringT(name.substr(0, dot));
 }
 
-CStringT CFileName::GetDirectory(const std::wstring& path) {
+CStringT CFileName::GetDirectory(const std::wstring& path)
+{
     const std::wstring p = StripTrailingSeparators(ToNativePath(path));
     const size_t slash = p.rfind(L'/');
-    if (slash == std::wstring::npos) return CStringT();
-    if (slash == 0) return CStringT(L"/");
+    if (slash == std::wstring::npos)
+        return CStringT();
+    if (slash == 0)
+        return CStringT(L"/");
     return CStringT(p.substr(0, slash));
 }
 
-CStringT CFileName::ToNativePath(const std::wstring& path) {
+CStringT CFileName::ToNativePath(const std::wstring& path)
+{
     CStringT p(path);
     p.Replace(L'\\', L'/');
     return p;
 }
 
-std::string CFileName::ToSystemPath(const std::wstring& path) { return WideToUtf8(ToNativePath(path)); }
+std::string CFileName::ToSystemPath(const std::wstring& path)
+{
+    return WideToUtf8(ToNativePath(path));
+}
 
-CStringT GetRoamingAppDataFolder() { return CFileName::GetSpecialDirectory(kSpecialFolderAppData); }
-CStringT GetLocalAppDataFolder() { return CFileName::GetSpecialDirectory(kSpecialFolderLocalAppData); }
-CStringT GetRuntimeFolder() { return CFileName::GetSpecialDirectory(kSpecialFolderRuntime); }
+CStringT GetRoamingAppDataFolder()
+{
+    return CFileName::GetSpecialDirectory(kSpecialFolderAppData);
+}
+CStringT GetLocalAppDataFolder()
+{
+    return CFileName::GetSpecialDirectory(kSpecialFolderLocalAppData);
+}
+CStringT GetRuntimeFolder()
+{
+    return CFileName::GetSpecialDirectory(kSpecialFolderRuntime);
+}
 
-}  // namespace Bsx
+} // namespace Bsx

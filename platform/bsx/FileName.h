@@ -16,13 +16,13 @@ namespace Bsx {
 
 // The special folders the program asks for, by number.
 enum SpecialFolder : int {
-    kSpecialFolderAppData = 0,       // per-user roaming application data: $XDG_CONFIG_HOME or ~/.config
-    kSpecialFolderLocalAppData = 1,  // per-user local data: $XDG_DATA_HOME or ~/.local/share
-    kSpecialFolderRuntime = 2,       // $XDG_RUNTIME_DIR (sockets); empty when unset
-    kSpecialFolderTemp = 3,          // $TMPDIR or /tmp
-    kSpecialFolderHome = 4,          // $HOME (or the password database's home)
-    kSpecialFolderProgram = 5,       // the folder of the running program
-    kSpecialFolderCache = 6,         // $XDG_CACHE_HOME or ~/.cache
+    kSpecialFolderAppData = 0,      // per-user roaming application data: $XDG_CONFIG_HOME or ~/.config
+    kSpecialFolderLocalAppData = 1, // per-user local data: $XDG_DATA_HOME or ~/.local/share
+    kSpecialFolderRuntime = 2,      // $XDG_RUNTIME_DIR (sockets); empty when unset
+    kSpecialFolderTemp = 3,         // $TMPDIR or /tmp
+    kSpecialFolderHome = 4,         // $HOME (or the password database's home)
+    kSpecialFolderProgram = 5,      // the folder of the running program
+    kSpecialFolderCache = 6,        // $XDG_CACHE_HOME or ~/.cache
 };
 
 class CFileName {
@@ -81,4 +81,4 @@ private:
 [[nodiscard]] CStringT GetLocalAppDataFolder();
 [[nodiscard]] CStringT GetRuntimeFolder();
 
-}  // namespace Bsx
+} // namespace Bsx

@@ -4,22 +4,26 @@
 
 namespace Bsx {
 
-CLogService* CLogService::GetInstance() {
+CLogService* CLogService::GetInstance()
+{
     static CLogService instance;
     return &instance;
 }
 
-bool CLogService::ConnectToServer(int kind) {
+bool CLogService::ConnectToServer(int kind)
+{
     m_connected = true;
     m_kind = kind;
     QBT_LOG(1) << "CLogService::ConnectToServer, kind " << kind << " (lines stay in the local log file)";
     return true;
 }
 
-void CLogService::DisconnectFromServer() {
-    if (!m_connected) return;
+void CLogService::DisconnectFromServer()
+{
+    if (!m_connected)
+        return;
     m_connected = false;
     QBT_LOG(1) << "CLogService::DisconnectFromServer, kind " << m_kind;
 }
 
-}  // namespace Bsx
+} // namespace Bsx

@@ -23,4 +23,4 @@ private:
     int m_kind = 0;
 };
 
-}  // namespace Bsx
+} // namespace Bsx

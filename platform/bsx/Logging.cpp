@@ -29,20 +29,26 @@ constexpr size_t kMaxFiles = 5;
 
 constexpr const char* kLevelNames[] = {"VERBOSE", "INFO", "WARNING", "ERROR", "FATAL"};
 
-const char* LevelName(int level) {
-    if (level < 0) return kLevelNames[0];
-    if (level >= static_cast<int>(std::size(kLevelNames))) return kLevelNames[std::size(kLevelNames) - 1];
+const char* LevelName(int level)
+{
+    if (level < 0)
+        return kLevelNames[0];
+    if (level >= static_cast<int>(std::size(kLevelNames)))
+        return kLevelNames[std::size(kLevelNames) - 1];
     return kLevelNames[level];
 }
 
-int LevelFromEnvironment() {
+int LevelFromEnvironment()
+{
     const char* env = std::getenv("QBT_LOG_LEVEL");
     int level = 0;
-    if (env && Bsx::StringToInt(std::string(env), &level)) return level;
+    if (env && Bsx::StringToInt(std::string(env), &level))
+        return level;
     return 0;
 }
 
-std::atomic<int>& MinLevel() {
+std::atomic<int>& MinLevel()
+{
     static std::atomic<int> level{LevelFromEnvironment()};
     return level;
 }
@@ -53,19 +59,23 @@ struct LogState {
     std::wstring path;
 };
 
-LogState& State() {
+LogState& State()
+{
     // Never destroyed: lines may still be written from static destructors at exit.
     static LogState* state = new LogState();
     return *state;
 }
 
-const char* BaseName(const char* file) {
-    if (!file) return "";
+const char* BaseName(const char* file)
+{
+    if (!file)
+        return "";
     const char* slash = std::strrchr(file, '/');
     return slash ? slash + 1 : file;
 }
 
-std::string Prefix(int level) {
+std::string Prefix(int level)
+{
     using namespace std::chrono;
     // Log lines carry the real time of day, not the program's (test) clock: they are read by
     // people comparing them with other machines' logs.
@@ -76,11 +86,13 @@ std::string Prefix(int level) {
     localtime_r(&secs, &tm);
     char buf[96];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d [%s] [%ld] ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms, LevelName(level), static_cast<long>(::syscall(SYS_gettid)));
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms, LevelName(level),
+                  static_cast<long>(::syscall(SYS_gettid)));
     return buf;
 }
 
-void Emit(const std::string& line) {
+void Emit(const std::string& line)
+{
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.file) {
@@ -94,46 +106,111 @@ void Emit(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+} // namespace
 
-}  // namespace
+int GetMinLogLevel()
+{
+    return MinLevel().load(std::memory_order_relaxed);
+}
+void SetMinLogLevel(int level)
+{
+    MinLevel().store(level, std::memory_order_relaxed);
+}
 
-int GetMinLogLevel() { return MinLevel().load(std::memory_order_relaxed); }
-void SetMinLogLevel(int level) { MinLevel().store(level, std::memory_order_relaxed); }
+LogStream& LogStream::operator<<(const char* s)
+{
+    m_text += s ? s : "NULL";
+    return *this;
+}
+LogStream& LogStream::operator<<(const std::string& s)
+{
+    m_text += s;
+    return *this;
+}
+LogStream& LogStream::operator<<(std::string_view s)
+{
+    m_text.append(s.data(), s.size());
+    return *this;
+}
+LogStream& LogStream::operator<<(const wchar_t* s)
+{
+    m_text += s ? Bsx::WideToUtf8(std::wstring(s)) : "NULL";
+    return *this;
+}
+LogStream& LogStream::operator<<(const std::wstring& s)
+{
+    m_text += Bsx::WideToUtf8(s);
+    return *this;
+}
+LogStream& LogStream::operator<<(char c)
+{
+    m_text += c;
+    return *this;
+}
+LogStream& LogStream::operator<<(wchar_t c)
+{
+    m_text += Bsx::WideToUtf8(std::wstring(1, c));
+    return *this;
+}
+LogStream& LogStream::operator<<(bool b)
+{
+    m_text += b ? "1" : "0";
+    return *this;
+}
+LogStream& LogStream::operator<<(int v)
+{
+    m_text += std::to_string(v);
+    return *this;
+}
+LogStream& LogStream::operator<<(unsigned int v)
+{
+    m_text += std::to_string(v);
+    return *this;
+}
+LogStream& LogStream::operator<<(long v)
+{
+    m_text += std::to_string(v);
+    return *this;
+}
+LogStream& LogStream::operator<<(unsigned long v)
+{
+    m_text += std::to_string(v);
+    return *this;
+}
+LogStream& LogStream::operator<<(long long v)
+{
+    m_text += std::to_string(v);
+    return *this;
+}
+LogStream& LogStream::operator<<(unsigned long long v)
+{
+    m_text += std::to_string(v);
+    return *this;
+}
 
-LogStream& LogStream::operator<<(const char* s) { m_text += s ? s : "NULL"; return *this; }
-LogStream& LogStream::operator<<(const std::string& s) { m_text += s; return *this; }
-LogStream& LogStream::operator<<(std::string_view s) { m_text.append(s.data(), s.size()); return *this; }
-LogStream& LogStream::operator<<(const wchar_t* s) { m_text += s ? Bsx::WideToUtf8(std::wstring(s)) : "NULL"; return *this; }
-LogStream& LogStream::operator<<(const std::wstring& s) { m_text += Bsx::WideToUtf8(s); return *this; }
-LogStream& LogStream::operator<<(char c) { m_text += c; return *this; }
-LogStream& LogStream::operator<<(wchar_t c) { m_text += Bsx::WideToUtf8(std::wstring(1, c)); return *this; }
-LogStream& LogStream::operator<<(bool b) { m_text += b ? "1" : "0"; return *this; }
-LogStream& LogStream::operator<<(int v) { m_text += std::to_string(v); return *this; }
-LogStream& LogStream::operator<<(unsigned int v) { m_text += std::to_string(v); return *this; }
-LogStream& LogStream::operator<<(long v) { m_text += std::to_string(v); return *this; }
-LogStream& LogStream::operator<<(unsigned long v) { m_text += std::to_string(v); return *this; }
-LogStream& LogStream::operator<<(long long v) { m_text += std::to_string(v); return *this; }
-LogStream& LogStream::operator<<(unsigned long long v) { m_text += std::to_string(v); return *this; }
-
-LogStream& LogStream::operator<<(double v) {
+LogStream& LogStream::operator<<(double v)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", v);
     m_text += buf;
     return *this;
 }
 
-LogStream& LogStream::operator<<(const void* p) {
+LogStream& LogStream::operator<<(const void* p)
+{
     char buf[32];
     std::snprintf(buf, sizeof buf, "%p", p);
     m_text += buf;
     return *this;
 }
 
-LogMessage::LogMessage(const char* file, int line, int level) : m_file(file), m_line(line), m_level(level) {
+LogMessage::LogMessage(const char* file, int line, int level) : m_file(file), m_line(line), m_level(level)
+{
     InstallWinLogSink();
 }
 
-LogMessage::~LogMessage() {
+LogMessage::~LogMessage()
+{
     std::string line = Prefix(m_level);
     line += BaseName(m_file);
     line += ':';
@@ -143,14 +220,18 @@ LogMessage::~LogMessage() {
     Emit(line);
 }
 
-void WriteLine(int level, const std::string& text) {
-    if (level < GetMinLogLevel()) return;
+void WriteLine(int level, const std::string& text)
+{
+    if (level < GetMinLogLevel())
+        return;
     Emit(Prefix(level) + text);
 }
 
-bool InitLogFile(const std::wstring& logsFolder, const std::wstring& baseName) {
+bool InitLogFile(const std::wstring& logsFolder, const std::wstring& baseName)
+{
     InstallWinLogSink();
-    if (logsFolder.empty() || baseName.empty()) return false;
+    if (logsFolder.empty() || baseName.empty())
+        return false;
     if (!Bsx::CFileName::CreateDirectories(logsFolder, 0700)) {
         WriteLine(LOG_ERROR, "logging: cannot create the logs folder " + Bsx::WideToUtf8(logsFolder));
         return false;
@@ -158,7 +239,8 @@ bool InitLogFile(const std::wstring& logsFolder, const std::wstring& baseName) {
     const std::wstring path = Bsx::CFileName::Join(logsFolder, baseName + L".log");
     std::shared_ptr<spdlog::logger> logger;
     try {
-        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(Bsx::WideToUtf8(path), kMaxFileBytes, kMaxFiles);
+        auto sink =
+            std::make_shared<spdlog::sinks::rotating_file_sink_mt>(Bsx::WideToUtf8(path), kMaxFileBytes, kMaxFiles);
         // The loggers are kept here, not in spdlog's registry, so that several files in a row work.
         logger = std::make_shared<spdlog::logger>("qbt", std::move(sink));
         logger->set_pattern("%v");
@@ -176,7 +258,8 @@ bool InitLogFile(const std::wstring& logsFolder, const std::wstring& baseName) {
     return true;
 }
 
-void CloseLogFile() {
+void CloseLogFile()
+{
     std::shared_ptr<spdlog::logger> old;
     {
         LogState& state = State();
@@ -188,38 +271,43 @@ void CloseLogFile() {
     if (old) {
         try {
             old->flush();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
-std::wstring GetLogFilePath() {
+std::wstring GetLogFilePath()
+{
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.path;
 }
 
-void FlushLog() {
+void FlushLog()
+{
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (!state.file) return;
+    if (!state.file)
+        return;
     try {
         state.file->flush();
-    } catch (...) {
-    }
+    } catch (...) {}
     std::fflush(stderr);
 }
 
-}  // namespace logging
+} // namespace logging
 
 namespace Bsx {
 
-BsxFunctionLogger::BsxFunctionLogger(const char* name) : m_name(name ? name : "") {
-    if (logging::LOG_INFO >= logging::GetMinLogLevel()) logging::WriteLine(logging::LOG_INFO, std::string("Enter ") + m_name);
+BsxFunctionLogger::BsxFunctionLogger(const char* name) : m_name(name ? name : "")
+{
+    if (logging::LOG_INFO >= logging::GetMinLogLevel())
+        logging::WriteLine(logging::LOG_INFO, std::string("Enter ") + m_name);
 }
 
-BsxFunctionLogger::~BsxFunctionLogger() {
-    if (logging::LOG_INFO >= logging::GetMinLogLevel()) logging::WriteLine(logging::LOG_INFO, std::string("Leave ") + m_name);
+BsxFunctionLogger::~BsxFunctionLogger()
+{
+    if (logging::LOG_INFO >= logging::GetMinLogLevel())
+        logging::WriteLine(logging::LOG_INFO, std::string("Leave ") + m_name);
 }
 
-}  // namespace Bsx
+} // namespace Bsx

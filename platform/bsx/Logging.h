@@ -84,7 +84,7 @@ void WriteLine(int level, const std::string& text);
 // LogMessage; harmless to call more than once.
 void InstallWinLogSink();
 
-}  // namespace logging
+} // namespace logging
 
 namespace Bsx {
 
@@ -101,10 +101,10 @@ private:
     const char* m_name;
 };
 
-}  // namespace Bsx
+} // namespace Bsx
 
 // A one-pass loop rather than if/else, so that an unbraced `if (x) QBT_LOG(1) << ...;` cannot
 // capture a following else (and does not trip -Wdangling-else).
-#define QBT_LOG(level)                                                                    \
-    for (bool qbtLogOnce_ = (level) >= logging::GetMinLogLevel(); qbtLogOnce_; qbtLogOnce_ = false) \
-        logging::LogMessage(__FILE__, __LINE__, (level)).stream()
+#define QBT_LOG(level)                                                                                                 \
+    for (bool qbtLogOnce_ = (level) >= logging::GetMinLogLevel(); qbtLogOnce_; qbtLogOnce_ = false)                    \
+    logging::LogMessage(__FILE__, __LINE__, (level)).stream()

@@ -21,7 +21,8 @@ constexpr wchar_t kPoliciesPrefix[] = L"SOFTWARE/Policies/";
 class PolicyValue final : public IPolicyValue {
 public:
     explicit PolicyValue(std::string text) : m_text(std::move(text)) {}
-    bool GetStringValue(std::string& value) const override {
+    bool GetStringValue(std::string& value) const override
+    {
         value = m_text;
         return true;
     }
@@ -41,7 +42,8 @@ private:
     PolicyValue m_value;
 };
 
-std::string Trimmed(const std::string& s) {
+std::string Trimmed(const std::string& s)
+{
     Bsx::CStringA t(s);
     t.Trim();
     return t;
@@ -52,7 +54,8 @@ public:
     explicit FilePolicyProvider(std::string file) : m_file(std::move(file)) { Refresh(); }
     ~FilePolicyProvider() override = default;
 
-    const IPolicyItem* GetPolicyItem(qPolicyId id) override {
+    const IPolicyItem* GetPolicyItem(qPolicyId id) override
+    {
         Refresh();
         const auto it = m_items.find(id);
         return it == m_items.end() ? nullptr : it->second.get();
@@ -60,35 +63,42 @@ public:
 
     std::string GetPolicyFile() const override { return m_file; }
 
-    bool Refresh() override {
+    bool Refresh() override
+    {
         struct stat st {};
         const bool exists = ::stat(m_file.c_str(), &st) == 0;
         const int64_t stamp = exists ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
         const int64_t size = exists ? static_cast<int64_t>(st.st_size) : -1;
-        if (m_loaded && stamp == m_stamp && size == m_size) return false;
+        if (m_loaded && stamp == m_stamp && size == m_size)
+            return false;
         m_loaded = true;
         m_stamp = stamp;
         m_size = size;
         m_items.clear();
-        if (exists) Load();
+        if (exists)
+            Load();
         return true;
     }
 
 private:
-    void Load() {
+    void Load()
+    {
         std::ifstream in(m_file);
         std::string line;
         bool inSection = false;
         while (std::getline(in, line)) {
             line = Trimmed(line);
-            if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+            if (line.empty() || line[0] == ';' || line[0] == '#')
+                continue;
             if (line.front() == '[') {
-                Bsx::CStringA name(line.substr(1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1));
+                Bsx::CStringA name(
+                    line.substr(1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1));
                 inSection = name.MakeLower() == kPoliciesSection;
                 continue;
             }
             const size_t eq = line.find('=');
-            if (!inSection || eq == std::string::npos) continue;
+            if (!inSection || eq == std::string::npos)
+                continue;
             int id = 0;
             if (!Bsx::StringToInt(Trimmed(line.substr(0, eq)), &id)) {
                 QBT_LOG(2) << "qpref: ignoring a policy line without a numeric id in " << m_file;
@@ -105,21 +115,26 @@ private:
     std::map<qPolicyId, std::unique_ptr<PolicyItem>> m_items;
 };
 
-std::unique_ptr<FilePolicyProvider>& Provider() {
+std::unique_ptr<FilePolicyProvider>& Provider()
+{
     static std::unique_ptr<FilePolicyProvider> provider;
     return provider;
 }
 
-std::wstring PolicyFolder(const PolicyContext_s& context) {
-    if (!context.policyFolder.empty()) return context.policyFolder;
+std::wstring PolicyFolder(const PolicyContext_s& context)
+{
+    if (!context.policyFolder.empty())
+        return context.policyFolder;
     const char* env = std::getenv("QBT_POLICY_DIR");
-    if (env && *env) return Bsx::Utf8ToWide(env);
+    if (env && *env)
+        return Bsx::Utf8ToWide(env);
     return L"/etc/xdg";
 }
 
-}  // namespace
+} // namespace
 
-bool CreatePolicyProvider(const PolicyContext_s& context) {
+bool CreatePolicyProvider(const PolicyContext_s& context)
+{
     Bsx::CStringT root = Bsx::CFileName::ToNativePath(context.registryRoot);
     root.Trim(L'/');
     if (root.IsEmpty()) {
@@ -134,45 +149,64 @@ bool CreatePolicyProvider(const PolicyContext_s& context) {
     return true;
 }
 
-IPolicyProvider* GetPolicyProvider() { return Provider().get(); }
+IPolicyProvider* GetPolicyProvider()
+{
+    return Provider().get();
+}
 
-void DestroyPolicyProvider() { Provider().reset(); }
+void DestroyPolicyProvider()
+{
+    Provider().reset();
+}
 
-}  // namespace qpref
+} // namespace qpref
 
 namespace Bsx {
 
 namespace {
 
-std::map<qpref::qPolicyId, bool>& MemoryValues() {
+std::map<qpref::qPolicyId, bool>& MemoryValues()
+{
     static std::map<qpref::qPolicyId, bool> values;
     return values;
 }
 
 class DefaultMessageLoop final : public IVexaMessageLoop {
 public:
-    void PumpOnce(bool* quit) override {
-        if (quit) *quit = false;
-        if (qpref::IPolicyProvider* provider = qpref::GetPolicyProvider()) provider->Refresh();
+    void PumpOnce(bool* quit) override
+    {
+        if (quit)
+            *quit = false;
+        if (qpref::IPolicyProvider* provider = qpref::GetPolicyProvider())
+            provider->Refresh();
     }
 };
 
-}  // namespace
+} // namespace
 
-int QueryBooleanPolicyValueFromMemory(qpref::qPolicyId id, int& value, bool*, bool*) {
+int QueryBooleanPolicyValueFromMemory(qpref::qPolicyId id, int& value, bool*, bool*)
+{
     const auto& values = MemoryValues();
     const auto it = values.find(id);
-    if (it == values.end()) return 0;
+    if (it == values.end())
+        return 0;
     value = it->second ? 1 : 0;
     return 1;
 }
 
-void SetBooleanPolicyValueInMemory(qpref::qPolicyId id, bool value) { MemoryValues()[id] = value; }
-void ClearBooleanPolicyValuesInMemory() { MemoryValues().clear(); }
+void SetBooleanPolicyValueInMemory(qpref::qPolicyId id, bool value)
+{
+    MemoryValues()[id] = value;
+}
+void ClearBooleanPolicyValuesInMemory()
+{
+    MemoryValues().clear();
+}
 
-IVexaMessageLoop* VexaWorkerFactory::GetDefaultMessageLoop() {
+IVexaMessageLoop* VexaWorkerFactory::GetDefaultMessageLoop()
+{
     static DefaultMessageLoop loop;
     return &loop;
 }
 
-}  // namespace Bsx
+} // namespace Bsx

@@ -60,7 +60,7 @@ bool CreatePolicyProvider(const PolicyContext_s& context);
 [[nodiscard]] IPolicyProvider* GetPolicyProvider();
 void DestroyPolicyProvider();
 
-}  // namespace qpref
+} // namespace qpref
 
 namespace Bsx {
 
@@ -86,4 +86,4 @@ public:
     [[nodiscard]] static IVexaMessageLoop* GetDefaultMessageLoop();
 };
 
-}  // namespace Bsx
+} // namespace Bsx

@@ -36,11 +36,11 @@ bool GetSystemManufacturer(CStringT& name);
 bool GetBiosSerialNumber(CStringT& serial);
 
 struct NetworkAdapterInfo {
-    std::string name;          // interface name, e.g. "eth0"
-    std::vector<uint8_t> mac;  // hardware address, empty when the interface has none
-    std::string ipv4;          // first IPv4 address, dotted; empty when none
-    std::string netmask;       // its mask, dotted
-    std::string gateway;       // default gateway through this interface, dotted; empty when none
+    std::string name;         // interface name, e.g. "eth0"
+    std::vector<uint8_t> mac; // hardware address, empty when the interface has none
+    std::string ipv4;         // first IPv4 address, dotted; empty when none
+    std::string netmask;      // its mask, dotted
+    std::string gateway;      // default gateway through this interface, dotted; empty when none
     bool up = false;
     bool loopback = false;
 };
@@ -48,4 +48,4 @@ struct NetworkAdapterInfo {
 // Every interface in the system's order.
 [[nodiscard]] std::vector<NetworkAdapterInfo> GetNetworkAdapters();
 
-}  // namespace Bsx
+} // namespace Bsx

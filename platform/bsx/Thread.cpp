@@ -8,9 +8,13 @@
 
 namespace Bsx {
 
-CThread::~CThread() { Join(); }
+CThread::~CThread()
+{
+    Join();
+}
 
-bool CThread::Start(IThread* proc, const std::string& name) {
+bool CThread::Start(IThread* proc, const std::string& name)
+{
     if (!proc || m_thread.joinable()) {
         QBT_LOG(3) << "CThread::Start refused: " << (proc ? "already started" : "no thread procedure");
         return false;
@@ -18,7 +22,8 @@ bool CThread::Start(IThread* proc, const std::string& name) {
     m_running = true;
     try {
         m_thread = std::thread([this, proc, name] {
-            if (!name.empty()) ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
+            if (!name.empty())
+                ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
             proc->ThreadProc();
             m_running = false;
         });
@@ -30,8 +35,10 @@ bool CThread::Start(IThread* proc, const std::string& name) {
     return true;
 }
 
-void CThread::Join() {
-    if (!m_thread.joinable()) return;
+void CThread::Join()
+{
+    if (!m_thread.joinable())
+        return;
     if (m_thread.get_id() == std::this_thread::get_id()) {
         // The worker is ending itself: let it finish on its own.
         m_thread.detach();
@@ -40,4 +47,4 @@ void CThread::Join() {
     m_thread.join();
 }
 
-}  // namespace Bsx
+} // namespace Bsx

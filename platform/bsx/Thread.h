@@ -41,4 +41,4 @@ private:
     std::atomic<bool> m_running{false};
 };
 
-}  // namespace Bsx
+} // namespace Bsx

@@ -43,4 +43,4 @@ private:
     std::shared_ptr<bool> m_alive;
 };
 
-}  // namespace Bsx
+} // namespace Bsx

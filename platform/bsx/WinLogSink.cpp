@@ -5,9 +5,10 @@
 
 namespace logging {
 
-void InstallWinLogSink() {
+void InstallWinLogSink()
+{
     static std::once_flag once;
     std::call_once(once, [] { win::SetLogSink([](int level, const std::string& line) { WriteLine(level, line); }); });
 }
 
-}  // namespace logging
+} // namespace logging

@@ -18,7 +18,7 @@ ClockState& State()
     return state;
 }
 
-}  // namespace detail
+} // namespace detail
 
 int64_t Clock::NowMs()
 {
@@ -39,7 +39,7 @@ int64_t Clock::WallTimeMs()
 bool Clock::ToLocal(int64_t utcSeconds, LocalTime& out)
 {
     const std::time_t t = static_cast<std::time_t>(utcSeconds);
-    std::tm tm {};
+    std::tm tm{};
     if (localtime_r(&t, &tm) == nullptr)
         return false;
     out.year = tm.tm_year + 1900;
@@ -57,7 +57,7 @@ bool Clock::ToLocal(int64_t utcSeconds, LocalTime& out)
 
 int64_t Clock::FromLocal(const LocalTime& local)
 {
-    std::tm tm {};
+    std::tm tm{};
     tm.tm_year = local.year - 1900;
     tm.tm_mon = local.month - 1;
     tm.tm_mday = local.day;
@@ -66,9 +66,8 @@ int64_t Clock::FromLocal(const LocalTime& local)
     tm.tm_sec = local.second;
     tm.tm_isdst = -1;
     const std::time_t t = std::mktime(&tm);
-    return t == static_cast<std::time_t>(-1) && !(local.year == 1969 || local.year == 1970)
-               ? -1
-               : static_cast<int64_t>(t);
+    return t == static_cast<std::time_t>(-1) && !(local.year == 1969 || local.year == 1970) ? -1
+                                                                                            : static_cast<int64_t>(t);
 }
 
 std::string Clock::TimeZoneName()
@@ -96,4 +95,4 @@ std::string Clock::TimeZoneName()
     return "UTC";
 }
 
-}  // namespace qbt
+} // namespace qbt

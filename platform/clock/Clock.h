@@ -10,16 +10,16 @@
 namespace qbt {
 
 struct LocalTime {
-    int year { 1970 };
-    int month { 1 };    // 1-12
-    int day { 1 };      // 1-31
-    int hour { 0 };
-    int minute { 0 };
-    int second { 0 };
-    int weekday { 4 };  // 0 = Sunday
-    int yearDay { 0 };  // 0-365
-    int utcOffsetSeconds { 0 };
-    bool isDst { false };
+    int year{1970};
+    int month{1}; // 1-12
+    int day{1};   // 1-31
+    int hour{0};
+    int minute{0};
+    int second{0};
+    int weekday{4}; // 0 = Sunday
+    int yearDay{0}; // 0-365
+    int utcOffsetSeconds{0};
+    bool isDst{false};
 };
 
 class Clock {
@@ -37,6 +37,6 @@ public:
     [[nodiscard]] static std::string TimeZoneName();
 };
 
-}  // namespace qbt
+} // namespace qbt
 
 #include "clock/ManualClock.h"

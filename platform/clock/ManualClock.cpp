@@ -27,7 +27,7 @@ void ApplyTz(const std::optional<std::string>& tz)
     tzset();
 }
 
-}  // namespace
+} // namespace
 
 ManualClock::ManualClock()
 {
@@ -56,7 +56,10 @@ ManualClock::~ManualClock()
     ApplyTz(m_previousTz);
 }
 
-int64_t ManualClock::NowMs() const { return detail::State().manualNowMs.load(); }
+int64_t ManualClock::NowMs() const
+{
+    return detail::State().manualNowMs.load();
+}
 
 void ManualClock::SetNowMs(int64_t nowMs)
 {
@@ -68,9 +71,15 @@ void ManualClock::SetNowMs(int64_t nowMs)
     state.manualNowMs.store(nowMs);
 }
 
-int64_t ManualClock::WallTimeMs() const { return detail::State().manualWallMs.load(); }
+int64_t ManualClock::WallTimeMs() const
+{
+    return detail::State().manualWallMs.load();
+}
 
-void ManualClock::SetWallTimeMs(int64_t utcMs) { detail::State().manualWallMs.store(utcMs); }
+void ManualClock::SetWallTimeMs(int64_t utcMs)
+{
+    detail::State().manualWallMs.store(utcMs);
+}
 
 void ManualClock::SetTimeZone(const std::string& posixOrOlsonName)
 {
@@ -119,6 +128,9 @@ void ManualClock::SetDriver(ClockDriver driver)
     state.driver = std::move(driver);
 }
 
-ManualClock* ManualClock::Active() { return detail::State().manual.load(std::memory_order_acquire); }
+ManualClock* ManualClock::Active()
+{
+    return detail::State().manual.load(std::memory_order_acquire);
+}
 
-}  // namespace qbt
+} // namespace qbt

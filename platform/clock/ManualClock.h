@@ -32,7 +32,7 @@ public:
     static constexpr int64_t kStartMs = 1'000'000;
 
     [[nodiscard]] int64_t NowMs() const;
-    void SetNowMs(int64_t nowMs);  // no timers run; never earlier than now
+    void SetNowMs(int64_t nowMs); // no timers run; never earlier than now
     [[nodiscard]] int64_t WallTimeMs() const;
     void SetWallTimeMs(int64_t utcMs);
     // POSIX TZ text ("CET-1CEST,M3.5.0,M10.5.0/3") or a zone name ("Europe/Berlin", "UTC").
@@ -54,4 +54,4 @@ private:
     std::optional<std::string> m_previousTz;
 };
 
-}  // namespace qbt
+} // namespace qbt

@@ -6,13 +6,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -52,40 +52,52 @@ std::atomic<int> g_handling{0};
 
 // ---- async-signal-safe helpers ----
 
-void WriteAll(int fd, const char* text, size_t length) {
+void WriteAll(int fd, const char* text, size_t length)
+{
     while (length > 0) {
         const ssize_t n = ::write(fd, text, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
         text += n;
         length -= static_cast<size_t>(n);
     }
 }
 
-void WriteText(int fd, const char* text) { WriteAll(fd, text, std::strlen(text)); }
+void WriteText(int fd, const char* text)
+{
+    WriteAll(fd, text, std::strlen(text));
+}
 
 // Appends the decimal digits of v to buf at pos, at least width digits.
-size_t PutNumber(char* buf, size_t pos, size_t cap, unsigned long long v, int width = 1) {
+size_t PutNumber(char* buf, size_t pos, size_t cap, unsigned long long v, int width = 1)
+{
     char digits[24];
     int n = 0;
     do {
         digits[n++] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v && n < 24);
-    while (n < width && n < 24) digits[n++] = '0';
-    while (n > 0 && pos + 1 < cap) buf[pos++] = digits[--n];
+    while (n < width && n < 24)
+        digits[n++] = '0';
+    while (n > 0 && pos + 1 < cap)
+        buf[pos++] = digits[--n];
     buf[pos] = '\0';
     return pos;
 }
 
-size_t PutText(char* buf, size_t pos, size_t cap, const char* text) {
-    while (*text && pos + 1 < cap) buf[pos++] = *text++;
+size_t PutText(char* buf, size_t pos, size_t cap, const char* text)
+{
+    while (*text && pos + 1 < cap)
+        buf[pos++] = *text++;
     buf[pos] = '\0';
     return pos;
 }
 
 // UTC calendar fields from seconds since 1970 (days-from-civil inverse), no library calls.
-void UtcFields(long long secs, int& y, int& mo, int& d, int& h, int& mi, int& s) {
+void UtcFields(long long secs, int& y, int& mo, int& d, int& h, int& mi, int& s)
+{
     long long days = secs / 86400;
     long long rem = secs % 86400;
     if (rem < 0) {
@@ -106,30 +118,38 @@ void UtcFields(long long secs, int& y, int& mo, int& d, int& h, int& mi, int& s)
     y = static_cast<int>(yoe + era * 400 + (mo <= 2 ? 1 : 0));
 }
 
-size_t PutTimestamp(char* buf, size_t pos, size_t cap, long long secs, bool compact) {
+size_t PutTimestamp(char* buf, size_t pos, size_t cap, long long secs, bool compact)
+{
     int y, mo, d, h, mi, s;
     UtcFields(secs, y, mo, d, h, mi, s);
     pos = PutNumber(buf, pos, cap, static_cast<unsigned long long>(y), 4);
-    if (!compact) pos = PutText(buf, pos, cap, "-");
+    if (!compact)
+        pos = PutText(buf, pos, cap, "-");
     pos = PutNumber(buf, pos, cap, static_cast<unsigned long long>(mo), 2);
-    if (!compact) pos = PutText(buf, pos, cap, "-");
+    if (!compact)
+        pos = PutText(buf, pos, cap, "-");
     pos = PutNumber(buf, pos, cap, static_cast<unsigned long long>(d), 2);
     pos = PutText(buf, pos, cap, compact ? "-" : " ");
     pos = PutNumber(buf, pos, cap, static_cast<unsigned long long>(h), 2);
-    if (!compact) pos = PutText(buf, pos, cap, ":");
+    if (!compact)
+        pos = PutText(buf, pos, cap, ":");
     pos = PutNumber(buf, pos, cap, static_cast<unsigned long long>(mi), 2);
-    if (!compact) pos = PutText(buf, pos, cap, ":");
+    if (!compact)
+        pos = PutText(buf, pos, cap, ":");
     pos = PutNumber(buf, pos, cap, static_cast<unsigned long long>(s), 2);
     return pos;
 }
 
-const char* SignalName(int sig) {
+const char* SignalName(int sig)
+{
     for (const SignalEntry& e : kSignals)
-        if (e.number == sig) return e.name;
+        if (e.number == sig)
+            return e.name;
     return "unknown signal";
 }
 
-void DieBySignal(int sig) {
+void DieBySignal(int sig)
+{
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -142,8 +162,9 @@ void DieBySignal(int sig) {
     // A fault re-executes the faulting instruction on return and now dies by the default action.
 }
 
-void WriteReport(int sig, const siginfo_t* info) {
-    timespec now {};
+void WriteReport(int sig, const siginfo_t* info)
+{
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
 
     char path[PATH_MAX + 64];
@@ -156,7 +177,8 @@ void WriteReport(int sig, const siginfo_t* info) {
     PutText(path, p, sizeof path, ".txt");
 
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
 
     WriteAll(fd, g_state.header, g_state.headerLength);
     char line[256];
@@ -183,19 +205,23 @@ void WriteReport(int sig, const siginfo_t* info) {
 
     void* frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
-    if (count > 0) ::backtrace_symbols_fd(frames, count, fd);
+    if (count > 0)
+        ::backtrace_symbols_fd(frames, count, fd);
     WriteText(fd, "End of report\n");
     ::fsync(fd);
     ::close(fd);
 }
 
-void OnFatalSignal(int sig, siginfo_t* info, void*) {
+void OnFatalSignal(int sig, siginfo_t* info, void*)
+{
     // A second fault (in this handler or on another thread at the same time) dies at once.
-    if (g_handling.fetch_add(1) == 0) WriteReport(sig, info);
+    if (g_handling.fetch_add(1) == 0)
+        WriteReport(sig, info);
     DieBySignal(sig);
 }
 
-std::string BuildHeader(const SetupRecord& r) {
+std::string BuildHeader(const SetupRecord& r)
+{
     std::string h = "Crash report: " + Bsx::WideToUtf8(r.title) + "\n";
     h += "Application: " + Bsx::WideToUtf8(r.appLabel) + "\n";
     h += "Version: " + Bsx::WideToUtf8(r.version) + "\n";
@@ -208,13 +234,17 @@ std::string BuildHeader(const SetupRecord& r) {
     return h;
 }
 
-}  // namespace
+} // namespace
 
-int Install(const SetupRecord& record) {
-    if (g_installed.load()) return kAlreadyInstalled;
+int Install(const SetupRecord& record)
+{
+    if (g_installed.load())
+        return kAlreadyInstalled;
     const std::string folder = Bsx::CFileName::ToSystemPath(record.dumpFolder);
-    if (folder.empty() || !Bsx::CFileName::IsDirectory(record.dumpFolder)) return kNoDumpFolder;
-    if (folder.size() >= sizeof g_state.folder) return kPathTooLong;
+    if (folder.empty() || !Bsx::CFileName::IsDirectory(record.dumpFolder))
+        return kNoDumpFolder;
+    if (folder.size() >= sizeof g_state.folder)
+        return kPathTooLong;
 
     g_state = InstalledState{};
     std::memcpy(g_state.folder, folder.c_str(), folder.size() + 1);
@@ -227,8 +257,9 @@ int Install(const SetupRecord& record) {
     (void)::backtrace(warm, 4);
 
     g_state.altStack = std::malloc(kAltStackSize);
-    if (!g_state.altStack) return kNoSignalStack;
-    stack_t ss {};
+    if (!g_state.altStack)
+        return kNoSignalStack;
+    stack_t ss{};
     ss.ss_sp = g_state.altStack;
     ss.ss_size = kAltStackSize;
     ss.ss_flags = 0;
@@ -245,7 +276,8 @@ int Install(const SetupRecord& record) {
         sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&sa.sa_mask);
         if (::sigaction(kSignals[i].number, &sa, &g_state.previous[i]) != 0) {
-            for (size_t j = 0; j < i; ++j) ::sigaction(kSignals[j].number, &g_state.previous[j], nullptr);
+            for (size_t j = 0; j < i; ++j)
+                ::sigaction(kSignals[j].number, &g_state.previous[j], nullptr);
             return kHandlerRefused;
         }
     }
@@ -254,13 +286,16 @@ int Install(const SetupRecord& record) {
     return kInstalled;
 }
 
-void Uninstall() {
-    if (!g_installed.exchange(false)) return;
-    for (size_t i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i].number, &g_state.previous[i], nullptr);
+void Uninstall()
+{
+    if (!g_installed.exchange(false))
+        return;
+    for (size_t i = 0; i < kSignalCount; ++i)
+        ::sigaction(kSignals[i].number, &g_state.previous[i], nullptr);
     if (g_state.hadAltStack && g_state.previousAltStack.ss_sp) {
         ::sigaltstack(&g_state.previousAltStack, nullptr);
     } else {
-        stack_t off {};
+        stack_t off{};
         off.ss_flags = SS_DISABLE;
         ::sigaltstack(&off, nullptr);
     }
@@ -268,16 +303,22 @@ void Uninstall() {
     g_state.altStack = nullptr;
 }
 
-bool IsInstalled() { return g_installed.load(); }
+bool IsInstalled()
+{
+    return g_installed.load();
+}
 
-bool CanWriteToFolder(const std::wstring& folder, const std::string& prefix) {
-    if (folder.empty()) return false;
+bool CanWriteToFolder(const std::wstring& folder, const std::string& prefix)
+{
+    if (folder.empty())
+        return false;
     std::string pattern = Bsx::CFileName::ToSystemPath(folder) + "/" + prefix + "XXXXXX";
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     ::close(fd);
     ::unlink(pattern.c_str());
     return true;
 }
 
-}  // namespace crash
+} // namespace crash

@@ -13,16 +13,16 @@ namespace crash {
 // The caller's set-up record. Texts come from the build settings; the numbers are kept with the
 // record and written to each report's header so that reports name the settings they ran with.
 struct SetupRecord {
-    uint16_t size = 100;            // size of the record as the caller knows it
-    std::wstring appLabel;          // application label (product label)
-    std::wstring version;           // version text of this build
-    std::wstring reportEmail;       // where reports are sent
-    std::wstring title;             // report title naming the product
+    uint16_t size = 100;      // size of the record as the caller knows it
+    std::wstring appLabel;    // application label (product label)
+    std::wstring version;     // version text of this build
+    std::wstring reportEmail; // where reports are sent
+    std::wstring title;       // report title naming the product
     uint32_t options[3] = {3, 2, 1};
     uint32_t flags = 0x807FFF;
-    std::wstring privacyUrl;        // the service's privacy policy address
-    uint32_t dumpType = 0x1A25;     // kind of dump asked for; reports here never hold memory
-    std::wstring dumpFolder;        // the logs folder; must exist and be writable
+    std::wstring privacyUrl;    // the service's privacy policy address
+    uint32_t dumpType = 0x1A25; // kind of dump asked for; reports here never hold memory
+    std::wstring dumpFolder;    // the logs folder; must exist and be writable
 };
 
 enum InstallResult : int {
@@ -48,4 +48,4 @@ constexpr const char* kReportPrefix = "crash_";
 // prefix, then deletes it again.
 [[nodiscard]] bool CanWriteToFolder(const std::wstring& folder, const std::string& prefix);
 
-}  // namespace crash
+} // namespace crash

@@ -9,8 +9,21 @@ namespace DuiLib {
 class CControlUI;
 
 // Roles as screen readers know them.
-enum class AccRole { Client, Text, PushButton, CheckButton, RadioButton, Edit, List, ListItem, Slider, Progress,
-                     Graphic, Grouping, PageTabList };
+enum class AccRole {
+    Client,
+    Text,
+    PushButton,
+    CheckButton,
+    RadioButton,
+    Edit,
+    List,
+    ListItem,
+    Slider,
+    Progress,
+    Graphic,
+    Grouping,
+    PageTabList
+};
 
 class CAccProxyObject {
 public:
@@ -24,7 +37,11 @@ public:
     // The name set, else the control's accessible name, else its text.
     [[nodiscard]] std::wstring GetDisplayName() const;
     [[nodiscard]] AccRole GetRole() const;
-    void SetRole(AccRole role) { m_role = role; m_hasRole = true; }
+    void SetRole(AccRole role)
+    {
+        m_role = role;
+        m_hasRole = true;
+    }
     [[nodiscard]] CControlUI* GetControl() const { return m_pControl; }
     // Label proxies: 1 "alert_info", 2 "text_info", 0 plain.
     void SetLabelProxyType(int type) { m_nLabelType = type; }
@@ -46,4 +63,4 @@ using CAccLabelProxy = CAccProxyObject;
 [[nodiscard]] bool IsAccSupportEnabled();
 void SetAccSupportEnabled(bool enabled);
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -32,15 +32,35 @@ public:
     [[nodiscard]] const std::wstring& GetForeImage() const { return m_sForeImage; }
     void SetForeImage(const std::wstring& image);
 
-    void SetHotTextColor(DWORD argb) { m_dwHotTextColor = argb; Invalidate(); }
+    void SetHotTextColor(DWORD argb)
+    {
+        m_dwHotTextColor = argb;
+        Invalidate();
+    }
     [[nodiscard]] DWORD GetHotTextColor() const { return m_dwHotTextColor; }
-    void SetPushedTextColor(DWORD argb) { m_dwPushedTextColor = argb; Invalidate(); }
+    void SetPushedTextColor(DWORD argb)
+    {
+        m_dwPushedTextColor = argb;
+        Invalidate();
+    }
     [[nodiscard]] DWORD GetPushedTextColor() const { return m_dwPushedTextColor; }
-    void SetFocusedTextColor(DWORD argb) { m_dwFocusedTextColor = argb; Invalidate(); }
+    void SetFocusedTextColor(DWORD argb)
+    {
+        m_dwFocusedTextColor = argb;
+        Invalidate();
+    }
     [[nodiscard]] DWORD GetFocusedTextColor() const { return m_dwFocusedTextColor; }
-    void SetHotBkColor(DWORD argb) { m_dwHotBkColor = argb; Invalidate(); }
+    void SetHotBkColor(DWORD argb)
+    {
+        m_dwHotBkColor = argb;
+        Invalidate();
+    }
     [[nodiscard]] DWORD GetHotBkColor() const { return m_dwHotBkColor; }
-    void SetPushedBkColor(DWORD argb) { m_dwPushedBkColor = argb; Invalidate(); }
+    void SetPushedBkColor(DWORD argb)
+    {
+        m_dwPushedBkColor = argb;
+        Invalidate();
+    }
     [[nodiscard]] DWORD GetPushedBkColor() const { return m_dwPushedBkColor; }
 
     // UISTATE_* bits.
@@ -85,9 +105,17 @@ public:
     void SetSelectedImage(const std::wstring& image);
     [[nodiscard]] const std::wstring& GetSelectedHotImage() const { return m_sSelectedHotImage; }
     void SetSelectedHotImage(const std::wstring& image);
-    void SetSelectedTextColor(DWORD argb) { m_dwSelectedTextColor = argb; Invalidate(); }
+    void SetSelectedTextColor(DWORD argb)
+    {
+        m_dwSelectedTextColor = argb;
+        Invalidate();
+    }
     [[nodiscard]] DWORD GetSelectedTextColor() const { return m_dwSelectedTextColor; }
-    void SetSelectedBkColor(DWORD argb) { m_dwSelectedBkColor = argb; Invalidate(); }
+    void SetSelectedBkColor(DWORD argb)
+    {
+        m_dwSelectedBkColor = argb;
+        Invalidate();
+    }
     [[nodiscard]] DWORD GetSelectedBkColor() const { return m_dwSelectedBkColor; }
 
 protected:
@@ -115,4 +143,4 @@ public:
     void SetCheckWithoutNotify(bool check) { Selected(check, false); }
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -10,11 +10,15 @@ namespace DuiLib {
 
 namespace {
 
-bool Overlaps(const RECT& a, const RECT& b) {
+bool Overlaps(const RECT& a, const RECT& b)
+{
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, std::max(lo, hi))); }
+int Clamp(int v, int lo, int hi)
+{
+    return std::max(lo, std::min(v, std::max(lo, hi)));
+}
 
 // Reads sizes and rectangles along a stacking direction: "main" runs with the stack, "cross"
 // across it, "lead" and "trail" are the sides where the run starts and ends.
@@ -29,16 +33,19 @@ struct StackAxis {
     [[nodiscard]] int CrossLead(const RECT& r) const { return vertical ? r.left : r.top; }
     [[nodiscard]] int CrossTrail(const RECT& r) const { return vertical ? r.right : r.bottom; }
     [[nodiscard]] SIZE MakeSize(int main, int cross) const { return vertical ? SIZE{cross, main} : SIZE{main, cross}; }
-    [[nodiscard]] RECT MakeRect(int mainLead, int crossLead, int mainTrail, int crossTrail) const {
-        return vertical ? RECT{crossLead, mainLead, crossTrail, mainTrail} : RECT{mainLead, crossLead, mainTrail, crossTrail};
+    [[nodiscard]] RECT MakeRect(int mainLead, int crossLead, int mainTrail, int crossTrail) const
+    {
+        return vertical ? RECT{crossLead, mainLead, crossTrail, mainTrail}
+                        : RECT{mainLead, crossLead, mainTrail, crossTrail};
     }
 };
 
-}  // namespace
+} // namespace
 
 CContainerUI::CContainerUI() = default;
 
-CContainerUI::~CContainerUI() {
+CContainerUI::~CContainerUI()
+{
     const std::vector<CControlUI*> items = std::move(m_items);
     m_items.clear();
     for (CControlUI* c : items) {
@@ -52,73 +59,102 @@ CContainerUI::~CContainerUI() {
     delete m_pHorizontalScrollBar;
 }
 
-const wchar_t* CContainerUI::GetClass() const { return L"ContainerUI"; }
+const wchar_t* CContainerUI::GetClass() const
+{
+    return L"ContainerUI";
+}
 
-void* CContainerUI::GetInterface(const std::wstring& name) {
-    if (name == L"IContainer") return static_cast<IContainerUI*>(this);
-    if (name == L"Container") return static_cast<CContainerUI*>(this);
+void* CContainerUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"IContainer")
+        return static_cast<IContainerUI*>(this);
+    if (name == L"Container")
+        return static_cast<CContainerUI*>(this);
     return CControlUI::GetInterface(name);
 }
 
-CControlUI* CContainerUI::GetItemAt(int index) const {
-    if (index < 0 || index >= static_cast<int>(m_items.size())) return nullptr;
+CControlUI* CContainerUI::GetItemAt(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_items.size()))
+        return nullptr;
     return m_items[static_cast<size_t>(index)];
 }
 
-int CContainerUI::GetItemIndex(CControlUI* control) const {
+int CContainerUI::GetItemIndex(CControlUI* control) const
+{
     const auto it = std::find(m_items.begin(), m_items.end(), control);
     return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
 }
 
-bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
+bool CContainerUI::SetItemIndex(CControlUI* control, int index)
+{
     const int from = GetItemIndex(control);
-    if (from < 0 || index < 0 || index >= static_cast<int>(m_items.size())) return false;
+    if (from < 0 || index < 0 || index >= static_cast<int>(m_items.size()))
+        return false;
     m_items.erase(m_items.begin() + from);
     m_items.insert(m_items.begin() + index, control);
     NeedUpdate();
     return true;
 }
 
-int CContainerUI::GetCount() const { return static_cast<int>(m_items.size()); }
+int CContainerUI::GetCount() const
+{
+    return static_cast<int>(m_items.size());
+}
 
-bool CContainerUI::Add(CControlUI* control) { return AddAt(control, static_cast<int>(m_items.size())); }
+bool CContainerUI::Add(CControlUI* control)
+{
+    return AddAt(control, static_cast<int>(m_items.size()));
+}
 
-bool CContainerUI::AddAt(CControlUI* control, int index) {
-    if (!control || control == this) return false;
-    if (index < 0 || index > static_cast<int>(m_items.size())) return false;
-    if (GetItemIndex(control) >= 0) return false;
+bool CContainerUI::AddAt(CControlUI* control, int index)
+{
+    if (!control || control == this)
+        return false;
+    if (index < 0 || index > static_cast<int>(m_items.size()))
+        return false;
+    if (GetItemIndex(control) >= 0)
+        return false;
     m_items.insert(m_items.begin() + index, control);
     CPaintManagerUI* manager = m_pManager ? m_pManager : control->GetManager();
     control->SetManager(manager, this, m_pManager != nullptr && m_bInited);
-    if (!IsVisible()) control->SetInternVisible(false);
+    if (!IsVisible())
+        control->SetInternVisible(false);
     NeedUpdate();
     return true;
 }
 
-bool CContainerUI::Remove(CControlUI* control, bool doNotDestroy) {
+bool CContainerUI::Remove(CControlUI* control, bool doNotDestroy)
+{
     const int index = GetItemIndex(control);
-    if (index < 0) return false;
+    if (index < 0)
+        return false;
     return RemoveAt(index, doNotDestroy);
 }
 
-bool CContainerUI::RemoveAt(int index, bool doNotDestroy) {
+bool CContainerUI::RemoveAt(int index, bool doNotDestroy)
+{
     CControlUI* control = GetItemAt(index);
-    if (!control) return false;
+    if (!control)
+        return false;
     m_items.erase(m_items.begin() + index);
     ReleaseChild(control, doNotDestroy);
     NeedUpdate();
     return true;
 }
 
-void CContainerUI::RemoveAll() {
+void CContainerUI::RemoveAll()
+{
     const std::vector<CControlUI*> items = std::move(m_items);
     m_items.clear();
-    for (CControlUI* c : items) ReleaseChild(c, false);
+    for (CControlUI* c : items)
+        ReleaseChild(c, false);
     m_szScrollPos = {0, 0};
     NeedUpdate();
 }
 
-void CContainerUI::ReleaseChild(CControlUI* control, bool doNotDestroy) {
+void CContainerUI::ReleaseChild(CControlUI* control, bool doNotDestroy)
+{
     CPaintManagerUI* manager = control->GetManager();
     if (manager) {
         // Nothing may reach a removed control again: drop it from focus, capture, hover and timers now.
@@ -130,7 +166,8 @@ void CContainerUI::ReleaseChild(CControlUI* control, bool doNotDestroy) {
             UIFIND_ALL);
     }
     control->m_pParent = nullptr;
-    if (doNotDestroy || !m_bAutoDestroy) return;
+    if (doNotDestroy || !m_bAutoDestroy)
+        return;
     if (manager && manager->IsDispatching() && m_bDelayedDestroy) {
         manager->AddDelayedCleanup(control);
         return;
@@ -138,69 +175,118 @@ void CContainerUI::ReleaseChild(CControlUI* control, bool doNotDestroy) {
     delete control;
 }
 
-CControlUI* CContainerUI::FindSubControl(const std::wstring& name) {
-    if (name.empty()) return nullptr;
+CControlUI* CContainerUI::FindSubControl(const std::wstring& name)
+{
+    if (name.empty())
+        return nullptr;
     for (CControlUI* c : m_items) {
         CControlUI* found = c->FindControl([&name](CControlUI* x) { return x->GetName() == name; }, UIFIND_ALL);
-        if (found) return found;
+        if (found)
+            return found;
     }
     return nullptr;
 }
 
-void CContainerUI::SetInset(RECT rc) {
+void CContainerUI::SetInset(RECT rc)
+{
     m_rcInset = rc;
     NeedUpdate();
 }
 
-void CContainerUI::SetChildPadding(int padding) {
+void CContainerUI::SetChildPadding(int padding)
+{
     m_iChildPadding = padding;
     NeedUpdate();
 }
 
-void CContainerUI::SetChildAlign(UINT align) {
+void CContainerUI::SetChildAlign(UINT align)
+{
     m_uChildAlign = align;
     NeedUpdate();
 }
 
-void CContainerUI::SetChildVAlign(UINT align) {
+void CContainerUI::SetChildVAlign(UINT align)
+{
     m_uChildVAlign = align;
     NeedUpdate();
 }
 
-SIZE CContainerUI::GetScrollPos() const { return m_szScrollPos; }
+SIZE CContainerUI::GetScrollPos() const
+{
+    return m_szScrollPos;
+}
 
-SIZE CContainerUI::GetScrollRange() const { return m_szScrollRange; }
+SIZE CContainerUI::GetScrollRange() const
+{
+    return m_szScrollRange;
+}
 
-void CContainerUI::SetScrollPos(SIZE pos) {
+void CContainerUI::SetScrollPos(SIZE pos)
+{
     pos.cx = std::clamp(pos.cx, 0, std::max(0, m_szScrollRange.cx));
     pos.cy = std::clamp(pos.cy, 0, std::max(0, m_szScrollRange.cy));
-    if (pos.cx == m_szScrollPos.cx && pos.cy == m_szScrollPos.cy) return;
+    if (pos.cx == m_szScrollPos.cx && pos.cy == m_szScrollPos.cy)
+        return;
     m_szScrollPos = pos;
-    if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetScrollPos(pos.cy);
-    if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetScrollPos(pos.cx);
+    if (m_pVerticalScrollBar)
+        m_pVerticalScrollBar->SetScrollPos(pos.cy);
+    if (m_pHorizontalScrollBar)
+        m_pHorizontalScrollBar->SetScrollPos(pos.cx);
     // Lay the children out again at the new offset.
     SetPos(m_rcItem, false);
     Invalidate();
 }
 
-void CContainerUI::LineUp() { SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy - Scaled(8)}); }
-void CContainerUI::LineDown() { SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy + Scaled(8)}); }
-void CContainerUI::PageUp() { SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy - GetHeight()}); }
-void CContainerUI::PageDown() { SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy + GetHeight()}); }
-void CContainerUI::HomeUp() { SetScrollPos({m_szScrollPos.cx, 0}); }
-void CContainerUI::EndDown() { SetScrollPos({m_szScrollPos.cx, m_szScrollRange.cy}); }
-void CContainerUI::LineLeft() { SetScrollPos({m_szScrollPos.cx - Scaled(8), m_szScrollPos.cy}); }
-void CContainerUI::LineRight() { SetScrollPos({m_szScrollPos.cx + Scaled(8), m_szScrollPos.cy}); }
-void CContainerUI::PageLeft() { SetScrollPos({m_szScrollPos.cx - GetWidth(), m_szScrollPos.cy}); }
-void CContainerUI::PageRight() { SetScrollPos({m_szScrollPos.cx + GetWidth(), m_szScrollPos.cy}); }
+void CContainerUI::LineUp()
+{
+    SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy - Scaled(8)});
+}
+void CContainerUI::LineDown()
+{
+    SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy + Scaled(8)});
+}
+void CContainerUI::PageUp()
+{
+    SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy - GetHeight()});
+}
+void CContainerUI::PageDown()
+{
+    SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy + GetHeight()});
+}
+void CContainerUI::HomeUp()
+{
+    SetScrollPos({m_szScrollPos.cx, 0});
+}
+void CContainerUI::EndDown()
+{
+    SetScrollPos({m_szScrollPos.cx, m_szScrollRange.cy});
+}
+void CContainerUI::LineLeft()
+{
+    SetScrollPos({m_szScrollPos.cx - Scaled(8), m_szScrollPos.cy});
+}
+void CContainerUI::LineRight()
+{
+    SetScrollPos({m_szScrollPos.cx + Scaled(8), m_szScrollPos.cy});
+}
+void CContainerUI::PageLeft()
+{
+    SetScrollPos({m_szScrollPos.cx - GetWidth(), m_szScrollPos.cy});
+}
+void CContainerUI::PageRight()
+{
+    SetScrollPos({m_szScrollPos.cx + GetWidth(), m_szScrollPos.cy});
+}
 
-void CContainerUI::EnableScrollBar(bool enableVertical, bool enableHorizontal) {
+void CContainerUI::EnableScrollBar(bool enableVertical, bool enableHorizontal)
+{
     if (enableVertical && !m_pVerticalScrollBar) {
         m_pVerticalScrollBar = new CScrollBarUI();
         m_pVerticalScrollBar->SetOwner(this);
         m_pVerticalScrollBar->SetManager(m_pManager, this, false);
     } else if (!enableVertical && m_pVerticalScrollBar) {
-        if (m_pManager) m_pManager->ReapObjects(m_pVerticalScrollBar);
+        if (m_pManager)
+            m_pManager->ReapObjects(m_pVerticalScrollBar);
         delete m_pVerticalScrollBar;
         m_pVerticalScrollBar = nullptr;
     }
@@ -210,14 +296,16 @@ void CContainerUI::EnableScrollBar(bool enableVertical, bool enableHorizontal) {
         m_pHorizontalScrollBar->SetOwner(this);
         m_pHorizontalScrollBar->SetManager(m_pManager, this, false);
     } else if (!enableHorizontal && m_pHorizontalScrollBar) {
-        if (m_pManager) m_pManager->ReapObjects(m_pHorizontalScrollBar);
+        if (m_pManager)
+            m_pManager->ReapObjects(m_pHorizontalScrollBar);
         delete m_pHorizontalScrollBar;
         m_pHorizontalScrollBar = nullptr;
     }
     NeedUpdate();
 }
 
-RECT CContainerUI::GetContentRect(RECT rc) const {
+RECT CContainerUI::GetContentRect(RECT rc) const
+{
     rc.left += Scaled(m_rcInset.left);
     rc.top += Scaled(m_rcInset.top);
     rc.right -= Scaled(m_rcInset.right);
@@ -226,14 +314,18 @@ RECT CContainerUI::GetContentRect(RECT rc) const {
         rc.right -= Scaled(m_pVerticalScrollBar->GetThickness());
     if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsOwnVisible() && m_szScrollRange.cx > 0)
         rc.bottom -= Scaled(m_pHorizontalScrollBar->GetThickness());
-    if (rc.right < rc.left) rc.right = rc.left;
-    if (rc.bottom < rc.top) rc.bottom = rc.top;
+    if (rc.right < rc.left)
+        rc.right = rc.left;
+    if (rc.bottom < rc.top)
+        rc.bottom = rc.top;
     return rc;
 }
 
-void CContainerUI::SetFloatPos(int index) {
+void CContainerUI::SetFloatPos(int index)
+{
     CControlUI* c = GetItemAt(index);
-    if (!c) return;
+    if (!c)
+        return;
     const RECT base = GetContentRect(m_rcItem);
     const SIZE xy = c->GetFixedXY();
     RECT rc;
@@ -244,13 +336,16 @@ void CContainerUI::SetFloatPos(int index) {
     c->SetPos(rc, false);
 }
 
-void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
+void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
+{
     const RECT content = GetContentRect(rc);
     const bool canScroll = m_bScrollEnabled || m_pVerticalScrollBar || m_pHorizontalScrollBar;
     SIZE range{0, 0};
     if (canScroll) {
-        range.cx = (m_pHorizontalScrollBar || m_bScrollEnabled) ? std::max(0, cxRequired - (content.right - content.left)) : 0;
-        range.cy = (m_pVerticalScrollBar || m_bScrollEnabled) ? std::max(0, cyRequired - (content.bottom - content.top)) : 0;
+        range.cx =
+            (m_pHorizontalScrollBar || m_bScrollEnabled) ? std::max(0, cxRequired - (content.right - content.left)) : 0;
+        range.cy =
+            (m_pVerticalScrollBar || m_bScrollEnabled) ? std::max(0, cyRequired - (content.bottom - content.top)) : 0;
     }
     m_szScrollRange = range;
     m_szScrollPos.cx = std::clamp(m_szScrollPos.cx, 0, range.cx);
@@ -275,7 +370,8 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
     }
 }
 
-void CContainerUI::StackItems(bool vertical) {
+void CContainerUI::StackItems(bool vertical)
+{
     const StackAxis axis{vertical};
     // The scroll range from the last layout decides whether a bar takes room now.
     const RECT content = GetContentRect(m_rcItem);
@@ -285,8 +381,12 @@ void CContainerUI::StackItems(bool vertical) {
     const bool scrolls = m_bScrollEnabled || (vertical ? m_pVerticalScrollBar : m_pHorizontalScrollBar);
     const UINT mainAlign = vertical ? m_uChildVAlign : m_uChildAlign;
     const UINT crossAlign = vertical ? m_uChildAlign : m_uChildVAlign;
-    const auto minSize = [this](const CControlUI* c) { return SIZE{Scaled(c->GetMinWidth()), Scaled(c->GetMinHeight())}; };
-    const auto maxSize = [this](const CControlUI* c) { return SIZE{Scaled(c->GetMaxWidth()), Scaled(c->GetMaxHeight())}; };
+    const auto minSize = [this](const CControlUI* c) {
+        return SIZE{Scaled(c->GetMinWidth()), Scaled(c->GetMinHeight())};
+    };
+    const auto maxSize = [this](const CControlUI* c) {
+        return SIZE{Scaled(c->GetMaxWidth()), Scaled(c->GetMaxHeight())};
+    };
 
     // First pass: what each child asks for along the stack; a 0 length shares the spare room.
     struct Slot {
@@ -299,11 +399,13 @@ void CContainerUI::StackItems(bool vertical) {
     int shown = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
         CControlUI* c = m_items[i];
-        if (!c->IsVisible() || c->IsFloat()) continue;
+        if (!c->IsVisible() || c->IsFloat())
+            continue;
         Slot& s = slots[i];
         const RECT p = c->GetPadding();
         s.pad = {Scaled(p.left), Scaled(p.top), Scaled(p.right), Scaled(p.bottom)};
-        s.size = c->EstimateSize(axis.MakeSize(mainExtent, crossExtent - axis.CrossLead(s.pad) - axis.CrossTrail(s.pad)));
+        s.size =
+            c->EstimateSize(axis.MakeSize(mainExtent, crossExtent - axis.CrossLead(s.pad) - axis.CrossTrail(s.pad)));
         int& length = axis.Main(s.size);
         if (length == 0) {
             ++stretchCount;
@@ -315,25 +417,30 @@ void CContainerUI::StackItems(bool vertical) {
         fixedTotal += axis.MainLead(s.pad) + axis.MainTrail(s.pad);
         ++shown;
     }
-    if (shown > 1) fixedTotal += (shown - 1) * Scaled(m_iChildPadding);
+    if (shown > 1)
+        fixedTotal += (shown - 1) * Scaled(m_iChildPadding);
     const int spare = std::max(0, mainExtent - fixedTotal);
     int stretchLeft = stretchCount;
     int spareLeft = spare;
 
     // Second pass: place them one after another.
     int pos = axis.MainLead(content) - axis.Main(m_szScrollPos);
-    if (stretchCount == 0 && mainAlign == 1) pos += spare / 2;
-    if (stretchCount == 0 && mainAlign == 2) pos += spare;
+    if (stretchCount == 0 && mainAlign == 1)
+        pos += spare / 2;
+    if (stretchCount == 0 && mainAlign == 2)
+        pos += spare;
     const int start = pos;
     bool first = true;
     for (size_t i = 0; i < m_items.size(); ++i) {
         CControlUI* c = m_items[i];
-        if (!c->IsVisible()) continue;
+        if (!c->IsVisible())
+            continue;
         if (c->IsFloat()) {
             SetFloatPos(static_cast<int>(i));
             continue;
         }
-        if (!first) pos += Scaled(m_iChildPadding);
+        if (!first)
+            pos += Scaled(m_iChildPadding);
         first = false;
         const Slot& s = slots[i];
         const SIZE lo = minSize(c);
@@ -347,11 +454,14 @@ void CContainerUI::StackItems(bool vertical) {
         }
         const int room = crossExtent - axis.CrossLead(s.pad) - axis.CrossTrail(s.pad);
         int breadth = axis.Cross(s.size);
-        if (breadth == 0) breadth = room;
+        if (breadth == 0)
+            breadth = room;
         breadth = Clamp(breadth, axis.Cross(lo), axis.Cross(hi));
         int across = axis.CrossLead(content) + axis.CrossLead(s.pad) - axis.Cross(m_szScrollPos);
-        if (crossAlign == 1) across += (room - breadth) / 2;
-        if (crossAlign == 2) across += room - breadth;
+        if (crossAlign == 1)
+            across += (room - breadth) / 2;
+        if (crossAlign == 2)
+            across += room - breadth;
         const int lead = pos + axis.MainLead(s.pad);
         c->SetPos(axis.MakeRect(lead, across, lead + length, across + breadth), false);
         pos = lead + length + axis.MainTrail(s.pad);
@@ -360,12 +470,14 @@ void CContainerUI::StackItems(bool vertical) {
     ProcessScrollBar(m_rcItem, vertical ? 0 : used, vertical ? used : 0);
 }
 
-void CContainerUI::SetPos(RECT rc, bool needInvalidate) {
+void CContainerUI::SetPos(RECT rc, bool needInvalidate)
+{
     CControlUI::SetPos(rc, needInvalidate);
     const RECT content = GetContentRect(m_rcItem);
     for (int i = 0; i < GetCount(); ++i) {
         CControlUI* c = m_items[static_cast<size_t>(i)];
-        if (!c->IsVisible()) continue;
+        if (!c->IsVisible())
+            continue;
         if (c->IsFloat()) {
             SetFloatPos(i);
             continue;
@@ -374,83 +486,112 @@ void CContainerUI::SetPos(RECT rc, bool needInvalidate) {
         RECT r{content.left + Scaled(pad.left), content.top + Scaled(pad.top), content.right - Scaled(pad.right),
                content.bottom - Scaled(pad.bottom)};
         const SIZE sz = c->EstimateSize({r.right - r.left, r.bottom - r.top});
-        if (sz.cx > 0) r.right = r.left + sz.cx;
-        if (sz.cy > 0) r.bottom = r.top + sz.cy;
+        if (sz.cx > 0)
+            r.right = r.left + sz.cx;
+        if (sz.cy > 0)
+            r.bottom = r.top + sz.cy;
         c->SetPos(r, false);
     }
     ProcessScrollBar(m_rcItem, 0, 0);
 }
 
-void CContainerUI::SetVisible(bool visible) {
-    if (m_bVisible == visible) return;
+void CContainerUI::SetVisible(bool visible)
+{
+    if (m_bVisible == visible)
+        return;
     CControlUI::SetVisible(visible);
-    for (CControlUI* c : m_items) c->SetInternVisible(IsVisible());
+    for (CControlUI* c : m_items)
+        c->SetInternVisible(IsVisible());
 }
 
-void CContainerUI::SetInternVisible(bool visible) {
+void CContainerUI::SetInternVisible(bool visible)
+{
     CControlUI::SetInternVisible(visible);
-    for (CControlUI* c : m_items) c->SetInternVisible(IsVisible());
+    for (CControlUI* c : m_items)
+        c->SetInternVisible(IsVisible());
 }
 
-void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
+{
     CControlUI::SetManager(manager, parent, false);
-    for (CControlUI* c : m_items) c->SetManager(manager, this, init);
-    if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetManager(manager, this, false);
-    if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetManager(manager, this, false);
-    if (init && manager) Init();
+    for (CControlUI* c : m_items)
+        c->SetManager(manager, this, init);
+    if (m_pVerticalScrollBar)
+        m_pVerticalScrollBar->SetManager(manager, this, false);
+    if (m_pHorizontalScrollBar)
+        m_pHorizontalScrollBar->SetManager(manager, this, false);
+    if (init && manager)
+        Init();
 }
 
-CControlUI* CContainerUI::FindControl(const FindControlProc& proc, UINT flags) {
-    if ((flags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;
-    if ((flags & UIFIND_ENABLED) && !IsEnabled()) return nullptr;
+CControlUI* CContainerUI::FindControl(const FindControlProc& proc, UINT flags)
+{
+    if ((flags & UIFIND_VISIBLE) && !IsVisible())
+        return nullptr;
+    if ((flags & UIFIND_ENABLED) && !IsEnabled())
+        return nullptr;
     if (flags & UIFIND_HITTEST) {
         // Outside the container nothing inside it is hit.
-        if (!proc(this)) return nullptr;
+        if (!proc(this))
+            return nullptr;
         for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar}) {
             if (bar) {
-                if (CControlUI* hit = bar->FindControl(proc, flags)) return hit;
+                if (CControlUI* hit = bar->FindControl(proc, flags))
+                    return hit;
             }
         }
     }
     if ((flags & UIFIND_ME_FIRST) && !(flags & UIFIND_HITTEST)) {
-        if (CControlUI* me = CControlUI::FindControl(proc, flags)) return me;
+        if (CControlUI* me = CControlUI::FindControl(proc, flags))
+            return me;
     }
     const UINT childFlags = flags & ~UIFIND_ME_FIRST;
     if (flags & UIFIND_TOP_FIRST) {
         for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-            if (CControlUI* found = (*it)->FindControl(proc, childFlags)) return found;
+            if (CControlUI* found = (*it)->FindControl(proc, childFlags))
+                return found;
         }
     } else {
         for (CControlUI* c : m_items) {
-            if (CControlUI* found = c->FindControl(proc, childFlags)) return found;
+            if (CControlUI* found = c->FindControl(proc, childFlags))
+                return found;
         }
     }
-    if ((flags & UIFIND_ME_FIRST) && !(flags & UIFIND_HITTEST)) return nullptr;
+    if ((flags & UIFIND_ME_FIRST) && !(flags & UIFIND_HITTEST))
+        return nullptr;
     return CControlUI::FindControl(proc, flags);
 }
 
-bool CContainerUI::DoPaint(cairo_t* cr, const RECT& rcPaint) {
-    if (!Overlaps(rcPaint, m_rcItem)) return true;
+bool CContainerUI::DoPaint(cairo_t* cr, const RECT& rcPaint)
+{
+    if (!Overlaps(rcPaint, m_rcItem))
+        return true;
     CControlUI::DoPaint(cr, rcPaint);
-    if (m_items.empty() && !m_pVerticalScrollBar && !m_pHorizontalScrollBar) return true;
+    if (m_items.empty() && !m_pVerticalScrollBar && !m_pHorizontalScrollBar)
+        return true;
     const RECT clip{std::max(rcPaint.left, m_rcItem.left), std::max(rcPaint.top, m_rcItem.top),
                     std::min(rcPaint.right, m_rcItem.right), std::min(rcPaint.bottom, m_rcItem.bottom)};
     cairo_save(cr);
     cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
     cairo_clip(cr);
     for (CControlUI* c : m_items) {
-        if (!c->IsVisible()) continue;
-        if (!Overlaps(clip, c->GetPos())) continue;
-        if (!c->DoPaint(cr, clip)) break;
+        if (!c->IsVisible())
+            continue;
+        if (!Overlaps(clip, c->GetPos()))
+            continue;
+        if (!c->DoPaint(cr, clip))
+            break;
     }
     for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar}) {
-        if (bar && bar->IsVisible()) bar->DoPaint(cr, clip);
+        if (bar && bar->IsVisible())
+            bar->DoPaint(cr, clip);
     }
     cairo_restore(cr);
     return true;
 }
 
-void CContainerUI::DoEvent(TEventUI& event) {
+void CContainerUI::DoEvent(TEventUI& event)
+{
     if (event.Type == UIEVENT_SCROLLWHEEL && (m_szScrollRange.cy > 0)) {
         if (static_cast<int16_t>(HIWORD(event.wParam)) > 0) {
             LineUp();
@@ -462,7 +603,8 @@ void CContainerUI::DoEvent(TEventUI& event) {
     CControlUI::DoEvent(event);
 }
 
-void CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+void CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& value)
+{
     if (name == L"inset") {
         RECT rc{0, 0, 0, 0};
         ParseRect(value, rc);
@@ -488,4 +630,4 @@ void CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& va
     }
 }
 
-}  // namespace DuiLib
+} // namespace DuiLib

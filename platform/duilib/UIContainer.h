@@ -121,8 +121,8 @@ protected:
     bool m_bScrollEnabled = false;
     SIZE m_szScrollPos{0, 0};
     SIZE m_szScrollRange{0, 0};
-    CScrollBarUI* m_pVerticalScrollBar = nullptr;    // owned
-    CScrollBarUI* m_pHorizontalScrollBar = nullptr;  // owned
+    CScrollBarUI* m_pVerticalScrollBar = nullptr;   // owned
+    CScrollBarUI* m_pHorizontalScrollBar = nullptr; // owned
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

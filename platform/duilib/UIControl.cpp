@@ -12,23 +12,31 @@ namespace DuiLib {
 
 namespace {
 
-bool IsEmptyRect(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+bool IsEmptyRect(const RECT& rc)
+{
+    return rc.right <= rc.left || rc.bottom <= rc.top;
+}
 
-RECT Intersect(const RECT& a, const RECT& b) {
+RECT Intersect(const RECT& a, const RECT& b)
+{
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (IsEmptyRect(r)) return {0, 0, 0, 0};
+    if (IsEmptyRect(r))
+        return {0, 0, 0, 0};
     return r;
 }
 
 // Applies one "align"/"valign" token list ("left,singleline", "center", "bottom") to a DT_* style.
-UINT ApplyAlignTokens(UINT style, const std::wstring& value) {
+UINT ApplyAlignTokens(UINT style, const std::wstring& value)
+{
     size_t start = 0;
     while (start <= value.size()) {
         size_t comma = value.find(L',', start);
-        if (comma == std::wstring::npos) comma = value.size();
+        if (comma == std::wstring::npos)
+            comma = value.size();
         std::wstring token = value.substr(start, comma - start);
         std::erase(token, L' ');
-        for (wchar_t& c : token) c = static_cast<wchar_t>(std::towlower(c));
+        for (wchar_t& c : token)
+            c = static_cast<wchar_t>(std::towlower(c));
         if (token == L"left") {
             style &= ~(DT_CENTER | DT_RIGHT);
         } else if (token == L"center") {
@@ -51,13 +59,16 @@ UINT ApplyAlignTokens(UINT style, const std::wstring& value) {
     return style;
 }
 
-UINT ApplyVAlign(UINT style, const std::wstring& value) {
+UINT ApplyVAlign(UINT style, const std::wstring& value)
+{
     std::wstring v = value;
-    if (v == L"center") v = L"vcenter";
+    if (v == L"center")
+        v = L"vcenter";
     return ApplyAlignTokens(style, v);
 }
 
-DWORD ColorOf(const std::wstring& value) {
+DWORD ColorOf(const std::wstring& value)
+{
     DWORD c = 0;
     if (!ParseColor(value, c)) {
         QBT_LOG(logging::LOG_WARNING) << "DuiLib: bad colour '" << value << "'";
@@ -65,7 +76,8 @@ DWORD ColorOf(const std::wstring& value) {
     return c;
 }
 
-RECT RectOf(const std::wstring& value) {
+RECT RectOf(const std::wstring& value)
+{
     RECT rc{0, 0, 0, 0};
     ParseRect(value, rc);
     return rc;
@@ -73,7 +85,8 @@ RECT RectOf(const std::wstring& value) {
 
 using AttributeSetter = void (*)(CControlUI*, const std::wstring&);
 
-const std::unordered_map<std::wstring, AttributeSetter>& ControlAttributes() {
+const std::unordered_map<std::wstring, AttributeSetter>& ControlAttributes()
+{
     static const std::unordered_map<std::wstring, AttributeSetter> table = {
         {L"name", [](CControlUI* c, const std::wstring& v) { c->SetName(v); }},
         {L"text", [](CControlUI* c, const std::wstring& v) { c->SetText(v); }},
@@ -146,267 +159,354 @@ const std::unordered_map<std::wstring, AttributeSetter>& ControlAttributes() {
     return table;
 }
 
-}  // namespace
+} // namespace
 
 CControlUI::CControlUI() = default;
 
-CControlUI::~CControlUI() {
+CControlUI::~CControlUI()
+{
     OnDestroy(this);
-    if (m_pManager) m_pManager->ReapObjects(this);
+    if (m_pManager)
+        m_pManager->ReapObjects(this);
 }
 
-const wchar_t* CControlUI::GetClass() const { return L"ControlUI"; }
+const wchar_t* CControlUI::GetClass() const
+{
+    return L"ControlUI";
+}
 
-void* CControlUI::GetInterface(const std::wstring& name) {
-    if (name == L"Control") return this;
+void* CControlUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"Control")
+        return this;
     return nullptr;
 }
 
-UINT CControlUI::GetControlFlags() const { return m_bTabStop ? UIFLAG_TABSTOP : 0; }
-
-void CControlUI::SetName(const std::wstring& name) { m_sName = name; }
-
-void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
-    m_pManager = manager;
-    m_pParent = parent;
-    if (init && manager) Init();
+UINT CControlUI::GetControlFlags() const
+{
+    return m_bTabStop ? UIFLAG_TABSTOP : 0;
 }
 
-void CControlUI::Init() {
-    if (m_bInited) return;
+void CControlUI::SetName(const std::wstring& name)
+{
+    m_sName = name;
+}
+
+void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
+{
+    m_pManager = manager;
+    m_pParent = parent;
+    if (init && manager)
+        Init();
+}
+
+void CControlUI::Init()
+{
+    if (m_bInited)
+        return;
     m_bInited = true;
     DoInit();
     OnInit(this);
 }
 
-CControlUI* CControlUI::FindControl(const FindControlProc& proc, UINT flags) {
-    if ((flags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;
-    if ((flags & UIFIND_ENABLED) && !IsEnabled()) return nullptr;
-    if ((flags & UIFIND_HITTEST) && !m_bMouseEnabled) return nullptr;
+CControlUI* CControlUI::FindControl(const FindControlProc& proc, UINT flags)
+{
+    if ((flags & UIFIND_VISIBLE) && !IsVisible())
+        return nullptr;
+    if ((flags & UIFIND_ENABLED) && !IsEnabled())
+        return nullptr;
+    if ((flags & UIFIND_HITTEST) && !m_bMouseEnabled)
+        return nullptr;
     return proc(this) ? this : nullptr;
 }
 
-std::wstring CControlUI::GetText() const { return m_sText; }
+std::wstring CControlUI::GetText() const
+{
+    return m_sText;
+}
 
-void CControlUI::SetText(const std::wstring& text) {
-    if (m_sText == text) return;
+void CControlUI::SetText(const std::wstring& text)
+{
+    if (m_sText == text)
+        return;
     m_sText = text;
     Invalidate();
 }
 
-void CControlUI::SetFont(int index) {
+void CControlUI::SetFont(int index)
+{
     m_iFont = index;
     Invalidate();
 }
 
-void CControlUI::SetTextColor(DWORD argb) {
+void CControlUI::SetTextColor(DWORD argb)
+{
     m_dwTextColor = argb;
     Invalidate();
 }
 
-void CControlUI::SetDisabledTextColor(DWORD argb) {
+void CControlUI::SetDisabledTextColor(DWORD argb)
+{
     m_dwDisabledTextColor = argb;
     Invalidate();
 }
 
-void CControlUI::SetTextPadding(RECT rc) {
+void CControlUI::SetTextPadding(RECT rc)
+{
     m_rcTextPadding = rc;
     NeedParentUpdate();
 }
 
-void CControlUI::SetTextStyle(UINT style) {
+void CControlUI::SetTextStyle(UINT style)
+{
     m_uTextStyle = style;
     Invalidate();
 }
 
-void CControlUI::SetBkColor(DWORD argb) {
+void CControlUI::SetBkColor(DWORD argb)
+{
     m_dwBackColor = argb;
     Invalidate();
 }
 
-void CControlUI::SetBkColor2(DWORD argb) {
+void CControlUI::SetBkColor2(DWORD argb)
+{
     m_dwBackColor2 = argb;
     Invalidate();
 }
 
-void CControlUI::SetBkImage(const std::wstring& image) {
+void CControlUI::SetBkImage(const std::wstring& image)
+{
     m_sBkImage = image;
     Invalidate();
 }
 
-void CControlUI::SetBorderColor(DWORD argb) {
+void CControlUI::SetBorderColor(DWORD argb)
+{
     m_dwBorderColor = argb;
     Invalidate();
 }
 
-void CControlUI::SetBorderSize(int size) {
+void CControlUI::SetBorderSize(int size)
+{
     m_rcBorderSize = {size, size, size, size};
     Invalidate();
 }
 
-void CControlUI::SetBorderSize(RECT sizes) {
+void CControlUI::SetBorderSize(RECT sizes)
+{
     m_rcBorderSize = sizes;
     Invalidate();
 }
 
-void CControlUI::SetTopBorderSize(int size) {
+void CControlUI::SetTopBorderSize(int size)
+{
     m_rcBorderSize.top = size;
     Invalidate();
 }
 
-void CControlUI::SetBorderRound(SIZE round) {
+void CControlUI::SetBorderRound(SIZE round)
+{
     m_cxyBorderRound = round;
     Invalidate();
 }
 
-void CControlUI::SetPos(RECT rc, bool needInvalidate) {
-    if (rc.right < rc.left) rc.right = rc.left;
-    if (rc.bottom < rc.top) rc.bottom = rc.top;
+void CControlUI::SetPos(RECT rc, bool needInvalidate)
+{
+    if (rc.right < rc.left)
+        rc.right = rc.left;
+    if (rc.bottom < rc.top)
+        rc.bottom = rc.top;
     const RECT old = m_rcItem;
     const bool changed = old.left != rc.left || old.top != rc.top || old.right != rc.right || old.bottom != rc.bottom;
-    if (needInvalidate && changed && m_pManager && IsVisible()) m_pManager->Invalidate(old);
+    if (needInvalidate && changed && m_pManager && IsVisible())
+        m_pManager->Invalidate(old);
     m_rcItem = rc;
     m_bUpdateNeeded = false;
-    if (needInvalidate && changed) Invalidate();
-    if (changed) OnSize(this);
+    if (needInvalidate && changed)
+        Invalidate();
+    if (changed)
+        OnSize(this);
 }
 
-void CControlUI::SetPadding(RECT rc) {
+void CControlUI::SetPadding(RECT rc)
+{
     m_rcPadding = rc;
     NeedParentUpdate();
 }
 
-void CControlUI::SetFixedXY(SIZE xy) {
+void CControlUI::SetFixedXY(SIZE xy)
+{
     m_cXY = xy;
     NeedParentUpdate();
 }
 
-void CControlUI::SetFixedWidth(int cx) {
-    if (cx < 0) return;
+void CControlUI::SetFixedWidth(int cx)
+{
+    if (cx < 0)
+        return;
     m_cxyFixed.cx = cx;
     NeedParentUpdate();
 }
 
-void CControlUI::SetFixedHeight(int cy) {
-    if (cy < 0) return;
+void CControlUI::SetFixedHeight(int cy)
+{
+    if (cy < 0)
+        return;
     m_cxyFixed.cy = cy;
     NeedParentUpdate();
 }
 
-void CControlUI::SetMinWidth(int cx) {
-    if (cx < 0) return;
+void CControlUI::SetMinWidth(int cx)
+{
+    if (cx < 0)
+        return;
     m_cxyMin.cx = cx;
     NeedParentUpdate();
 }
 
-void CControlUI::SetMaxWidth(int cx) {
-    if (cx < 0) return;
+void CControlUI::SetMaxWidth(int cx)
+{
+    if (cx < 0)
+        return;
     m_cxyMax.cx = cx;
     NeedParentUpdate();
 }
 
-void CControlUI::SetMinHeight(int cy) {
-    if (cy < 0) return;
+void CControlUI::SetMinHeight(int cy)
+{
+    if (cy < 0)
+        return;
     m_cxyMin.cy = cy;
     NeedParentUpdate();
 }
 
-void CControlUI::SetMaxHeight(int cy) {
-    if (cy < 0) return;
+void CControlUI::SetMaxHeight(int cy)
+{
+    if (cy < 0)
+        return;
     m_cxyMax.cy = cy;
     NeedParentUpdate();
 }
 
-void CControlUI::SetFloat(bool f) {
+void CControlUI::SetFloat(bool f)
+{
     m_bFloat = f;
     NeedParentUpdate();
 }
 
-SIZE CControlUI::EstimateSize(SIZE) { return {Scaled(m_cxyFixed.cx), Scaled(m_cxyFixed.cy)}; }
+SIZE CControlUI::EstimateSize(SIZE)
+{
+    return {Scaled(m_cxyFixed.cx), Scaled(m_cxyFixed.cy)};
+}
 
-void CControlUI::SetVisible(bool visible) {
-    if (m_bVisible == visible) return;
+void CControlUI::SetVisible(bool visible)
+{
+    if (m_bVisible == visible)
+        return;
     const bool wasVisible = IsVisible();
     m_bVisible = visible;
-    if (m_bFocused && !visible && m_pManager) m_pManager->SetFocus(nullptr);
-    if (wasVisible != IsVisible()) NeedParentUpdate();
+    if (m_bFocused && !visible && m_pManager)
+        m_pManager->SetFocus(nullptr);
+    if (wasVisible != IsVisible())
+        NeedParentUpdate();
 }
 
-void CControlUI::SetInternVisible(bool visible) {
+void CControlUI::SetInternVisible(bool visible)
+{
     m_bInternVisible = visible;
-    if (!visible && m_bFocused && m_pManager) m_pManager->SetFocus(nullptr);
+    if (!visible && m_bFocused && m_pManager)
+        m_pManager->SetFocus(nullptr);
 }
 
-bool CControlUI::IsEnabled() const {
+bool CControlUI::IsEnabled() const
+{
     for (const CControlUI* c = this; c; c = c->m_pParent) {
-        if (!c->m_bEnabled) return false;
+        if (!c->m_bEnabled)
+            return false;
     }
     return true;
 }
 
-void CControlUI::SetEnabled(bool enabled) {
-    if (m_bEnabled == enabled) return;
+void CControlUI::SetEnabled(bool enabled)
+{
+    if (m_bEnabled == enabled)
+        return;
     m_bEnabled = enabled;
-    if (!enabled && m_bFocused && m_pManager) m_pManager->SetFocus(nullptr);
+    if (!enabled && m_bFocused && m_pManager)
+        m_pManager->SetFocus(nullptr);
     Invalidate();
 }
 
-void CControlUI::SetFocus() {
-    if (m_pManager) m_pManager->SetFocus(this);
+void CControlUI::SetFocus()
+{
+    if (m_pManager)
+        m_pManager->SetFocus(this);
 }
 
-bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
+bool CControlUI::Activate()
+{
+    return IsVisible() && IsEnabled();
+}
 
-void CControlUI::Event(TEventUI& event) {
+void CControlUI::Event(TEventUI& event)
+{
     if (m_pManager) {
         m_pManager->SendEvent(this, event);
         return;
     }
-    if (!OnEvent(&event)) return;
+    if (!OnEvent(&event))
+        return;
     DoEvent(event);
 }
 
-void CControlUI::TrackHot(const TEventUI& event, UINT& state) {
+void CControlUI::TrackHot(const TEventUI& event, UINT& state)
+{
     if (event.Type == UIEVENT_MOUSEENTER) {
-        if (!IsEnabled()) return;
+        if (!IsEnabled())
+            return;
         state |= UISTATE_HOT;
         Invalidate();
     } else if (event.Type == UIEVENT_MOUSELEAVE) {
-        if (!(state & UISTATE_HOT)) return;
+        if (!(state & UISTATE_HOT))
+            return;
         state &= ~UISTATE_HOT;
         Invalidate();
     }
 }
 
-void CControlUI::DoEvent(TEventUI& event) {
+void CControlUI::DoEvent(TEventUI& event)
+{
     switch (event.Type) {
-        case UIEVENT_SETFOCUS:
-            m_bFocused = true;
-            Invalidate();
-            return;
-        case UIEVENT_KILLFOCUS:
-            m_bFocused = false;
-            Invalidate();
-            return;
-        case UIEVENT_KEYDOWN:
-        case UIEVENT_KEYUP:
-        case UIEVENT_CHAR:
-        case UIEVENT_MOUSEMOVE:
-        case UIEVENT_BUTTONDOWN:
-        case UIEVENT_BUTTONUP:
-        case UIEVENT_RBUTTONDOWN:
-        case UIEVENT_DBLCLICK:
-        case UIEVENT_SCROLLWHEEL:
-        case UIEVENT_CONTEXTMENU:
-            // Unhandled input goes to the parent (a row sees the press on its label).
-            if (m_pParent) m_pParent->DoEvent(event);
-            return;
-        default:
-            return;
+    case UIEVENT_SETFOCUS:
+        m_bFocused = true;
+        Invalidate();
+        return;
+    case UIEVENT_KILLFOCUS:
+        m_bFocused = false;
+        Invalidate();
+        return;
+    case UIEVENT_KEYDOWN:
+    case UIEVENT_KEYUP:
+    case UIEVENT_CHAR:
+    case UIEVENT_MOUSEMOVE:
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_BUTTONUP:
+    case UIEVENT_RBUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+    case UIEVENT_SCROLLWHEEL:
+    case UIEVENT_CONTEXTMENU:
+        // Unhandled input goes to the parent (a row sees the press on its label).
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        return;
+    default:
+        return;
     }
 }
 
-void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& value)
+{
     const auto& table = ControlAttributes();
     const auto it = table.find(name);
     if (it != table.end()) {
@@ -417,46 +517,63 @@ void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
                                   << name << "'";
 }
 
-void CControlUI::ApplyAttributeList(const std::wstring& list) {
+void CControlUI::ApplyAttributeList(const std::wstring& list)
+{
     size_t i = 0;
     const size_t n = list.size();
     while (i < n) {
-        while (i < n && (list[i] == L' ' || list[i] == L'\t' || list[i] == L'\n' || list[i] == L'\r')) ++i;
+        while (i < n && (list[i] == L' ' || list[i] == L'\t' || list[i] == L'\n' || list[i] == L'\r'))
+            ++i;
         const size_t nameStart = i;
-        while (i < n && list[i] != L'=' && list[i] != L' ') ++i;
+        while (i < n && list[i] != L'=' && list[i] != L' ')
+            ++i;
         const std::wstring name = list.substr(nameStart, i - nameStart);
-        while (i < n && list[i] == L' ') ++i;
-        if (i >= n || list[i] != L'=') break;
+        while (i < n && list[i] == L' ')
+            ++i;
+        if (i >= n || list[i] != L'=')
+            break;
         ++i;
-        while (i < n && list[i] == L' ') ++i;
-        if (i >= n) break;
+        while (i < n && list[i] == L' ')
+            ++i;
+        if (i >= n)
+            break;
         const wchar_t quote = list[i];
-        if (quote != L'"' && quote != L'\'') break;
+        if (quote != L'"' && quote != L'\'')
+            break;
         ++i;
         const size_t valueStart = i;
-        while (i < n && list[i] != quote) ++i;
+        while (i < n && list[i] != quote)
+            ++i;
         const std::wstring value = list.substr(valueStart, i - valueStart);
-        if (i < n) ++i;
-        if (!name.empty()) SetAttribute(name, value);
+        if (i < n)
+            ++i;
+        if (!name.empty())
+            SetAttribute(name, value);
     }
 }
 
-void CControlUI::Invalidate() {
-    if (!m_pManager || !IsVisible()) return;
+void CControlUI::Invalidate()
+{
+    if (!m_pManager || !IsVisible())
+        return;
     RECT rc = m_rcItem;
     for (const CControlUI* p = m_pParent; p; p = p->m_pParent) {
         rc = Intersect(rc, p->GetPos());
-        if (IsEmptyRect(rc)) return;
+        if (IsEmptyRect(rc))
+            return;
     }
     m_pManager->Invalidate(rc);
 }
 
-void CControlUI::NeedUpdate() {
+void CControlUI::NeedUpdate()
+{
     m_bUpdateNeeded = true;
-    if (m_pManager) m_pManager->NeedUpdate();
+    if (m_pManager)
+        m_pManager->NeedUpdate();
 }
 
-void CControlUI::NeedParentUpdate() {
+void CControlUI::NeedParentUpdate()
+{
     if (m_pParent) {
         m_pParent->NeedUpdate();
     } else {
@@ -464,9 +581,11 @@ void CControlUI::NeedParentUpdate() {
     }
 }
 
-bool CControlUI::DoPaint(cairo_t* cr, const RECT& rcPaint) {
+bool CControlUI::DoPaint(cairo_t* cr, const RECT& rcPaint)
+{
     const RECT rc = Intersect(rcPaint, m_rcItem);
-    if (IsEmptyRect(rc)) return true;
+    if (IsEmptyRect(rc))
+        return true;
     m_rcPaint = rc;
     cairo_save(cr);
     cairo_rectangle(cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
@@ -480,8 +599,10 @@ bool CControlUI::DoPaint(cairo_t* cr, const RECT& rcPaint) {
     return true;
 }
 
-void CControlUI::PaintBkColor(cairo_t* cr) {
-    if (m_dwBackColor == 0) return;
+void CControlUI::PaintBkColor(cairo_t* cr)
+{
+    if (m_dwBackColor == 0)
+        return;
     const DWORD c1 = GetAdjustColor(m_dwBackColor);
     if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0) {
         CRenderEngine::FillRoundRect(cr, m_rcItem, Scaled(m_cxyBorderRound.cx), Scaled(m_cxyBorderRound.cy), c1);
@@ -494,8 +615,10 @@ void CControlUI::PaintBkColor(cairo_t* cr) {
     CRenderEngine::DrawColor(cr, m_rcItem, c1);
 }
 
-void CControlUI::PaintBkImage(cairo_t* cr) {
-    if (m_sBkImage.empty()) return;
+void CControlUI::PaintBkImage(cairo_t* cr)
+{
+    if (m_sBkImage.empty())
+        return;
     DrawImage(cr, m_sBkImage);
 }
 
@@ -503,8 +626,10 @@ void CControlUI::PaintStatusImage(cairo_t*) {}
 
 void CControlUI::PaintText(cairo_t*) {}
 
-void CControlUI::PaintBorder(cairo_t* cr) {
-    if ((m_dwBorderColor >> 24) == 0) return;
+void CControlUI::PaintBorder(cairo_t* cr)
+{
+    if ((m_dwBorderColor >> 24) == 0)
+        return;
     const DWORD c = GetAdjustColor(m_dwBorderColor);
     const RECT& b = m_rcBorderSize;
     if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0) {
@@ -518,17 +643,24 @@ void CControlUI::PaintBorder(cairo_t* cr) {
         return;
     }
     const RECT& r = m_rcItem;
-    if (b.left > 0) CRenderEngine::DrawColor(cr, {r.left, r.top, r.left + Scaled(b.left), r.bottom}, c);
-    if (b.top > 0) CRenderEngine::DrawColor(cr, {r.left, r.top, r.right, r.top + Scaled(b.top)}, c);
-    if (b.right > 0) CRenderEngine::DrawColor(cr, {r.right - Scaled(b.right), r.top, r.right, r.bottom}, c);
-    if (b.bottom > 0) CRenderEngine::DrawColor(cr, {r.left, r.bottom - Scaled(b.bottom), r.right, r.bottom}, c);
+    if (b.left > 0)
+        CRenderEngine::DrawColor(cr, {r.left, r.top, r.left + Scaled(b.left), r.bottom}, c);
+    if (b.top > 0)
+        CRenderEngine::DrawColor(cr, {r.left, r.top, r.right, r.top + Scaled(b.top)}, c);
+    if (b.right > 0)
+        CRenderEngine::DrawColor(cr, {r.right - Scaled(b.right), r.top, r.right, r.bottom}, c);
+    if (b.bottom > 0)
+        CRenderEngine::DrawColor(cr, {r.left, r.bottom - Scaled(b.bottom), r.right, r.bottom}, c);
 }
 
-bool CControlUI::DrawImage(cairo_t* cr, const std::wstring& image, const RECT* dest) {
-    if (image.empty()) return false;
+bool CControlUI::DrawImage(cairo_t* cr, const std::wstring& image, const RECT* dest)
+{
+    if (image.empty())
+        return false;
     const RECT rcItem = dest ? *dest : m_rcItem;
     const RECT rcPaint = IsEmptyRect(m_rcPaint) ? rcItem : m_rcPaint;
-    if (CRenderEngine::DrawImageString(cr, rcItem, rcPaint, image, GetScale())) return true;
+    if (CRenderEngine::DrawImageString(cr, rcItem, rcPaint, image, GetScale()))
+        return true;
     if (!m_bImageFailureLogged) {
         m_bImageFailureLogged = true;
         QBT_LOG(logging::LOG_WARNING) << "DuiLib: " << GetClass() << " '" << m_sName << "' cannot draw image '" << image
@@ -537,24 +669,33 @@ bool CControlUI::DrawImage(cairo_t* cr, const std::wstring& image, const RECT* d
     return false;
 }
 
-CAccProxyObject* CControlUI::GetAccProxyObject() {
-    if (!m_pAccProxy) m_pAccProxy = std::make_unique<CAccProxyObject>(this);
+CAccProxyObject* CControlUI::GetAccProxyObject()
+{
+    if (!m_pAccProxy)
+        m_pAccProxy = std::make_unique<CAccProxyObject>(this);
     return m_pAccProxy.get();
 }
 
-double CControlUI::GetScale() const { return m_pManager ? m_pManager->GetDPIScale() : 1.0; }
+double CControlUI::GetScale() const
+{
+    return m_pManager ? m_pManager->GetDPIScale() : 1.0;
+}
 
-int CControlUI::Scaled(int logical) const {
+int CControlUI::Scaled(int logical) const
+{
     const double s = GetScale();
-    if (s == 1.0) return logical;
+    if (s == 1.0)
+        return logical;
     return static_cast<int>(std::lround(logical * s));
 }
 
-bool CControlUI::Contains(POINT pt) const {
+bool CControlUI::Contains(POINT pt) const
+{
     return pt.x >= m_rcItem.left && pt.x < m_rcItem.right && pt.y >= m_rcItem.top && pt.y < m_rcItem.bottom;
 }
 
-RECT CControlUI::GetTextRect() const {
+RECT CControlUI::GetTextRect() const
+{
     RECT rc = m_rcItem;
     rc.left += Scaled(m_rcTextPadding.left);
     rc.top += Scaled(m_rcTextPadding.top);
@@ -563,13 +704,17 @@ RECT CControlUI::GetTextRect() const {
     return rc;
 }
 
-DWORD CControlUI::CurrentTextColor() const {
+DWORD CControlUI::CurrentTextColor() const
+{
     DWORD c = m_dwTextColor;
-    if (!IsEnabled() && m_dwDisabledTextColor != 0) c = m_dwDisabledTextColor;
-    if (c == 0) return 0xFF000000u;
+    if (!IsEnabled() && m_dwDisabledTextColor != 0)
+        c = m_dwDisabledTextColor;
+    if (c == 0)
+        return 0xFF000000u;
     // A colour given without alpha (0x00RRGGBB) is meant opaque.
-    if ((c >> 24) == 0) c |= 0xFF000000u;
+    if ((c >> 24) == 0)
+        c |= 0xFF000000u;
     return c;
 }
 
-}  // namespace DuiLib
+} // namespace DuiLib

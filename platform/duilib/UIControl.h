@@ -185,11 +185,11 @@ public:
     [[nodiscard]] int Scaled(int logical) const;
 
     // Sources: handlers added with +=.
-    CEventSource OnInit;     // param: the control
-    CEventSource OnDestroy;  // param: the control, while it is still whole
-    CEventSource OnNotify;   // param: TNotifyUI*
-    CEventSource OnEvent;    // param: TEventUI*
-    CEventSource OnSize;     // param: the control
+    CEventSource OnInit;    // param: the control
+    CEventSource OnDestroy; // param: the control, while it is still whole
+    CEventSource OnNotify;  // param: TNotifyUI*
+    CEventSource OnEvent;   // param: TEventUI*
+    CEventSource OnSize;    // param: the control
 
 protected:
     // Whether a point (window pixels) lies in the control.
@@ -234,7 +234,7 @@ protected:
     DWORD m_dwTextColor = 0;
     DWORD m_dwDisabledTextColor = 0;
     RECT m_rcTextPadding{0, 0, 0, 0};
-    UINT m_uTextStyle = 0x24;  // DT_SINGLELINE | DT_VCENTER
+    UINT m_uTextStyle = 0x24; // DT_SINGLELINE | DT_VCENTER
 
     DWORD m_dwBackColor = 0;
     DWORD m_dwBackColor2 = 0;
@@ -252,4 +252,4 @@ protected:
     friend class CContainerUI;
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -139,4 +139,4 @@ bool ParseSize(const std::wstring& text, SIZE& sz);
 bool ParseBool(const std::wstring& text);
 int ParseInt(const std::wstring& text, int fallback = 0);
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -17,17 +17,17 @@ public:
     // A member function of an object; the argument type is the pointer the source passes.
     template <class O, class T, class P>
     CDelegate(O* object, bool (T::*fn)(P*))
-        : m_object(static_cast<T*>(object)), m_call([obj = static_cast<T*>(object), fn](void* p) {
-              return (obj->*fn)(static_cast<P*>(p));
-          }) {
+        : m_object(static_cast<T*>(object))
+        , m_call([obj = static_cast<T*>(object), fn](void* p) { return (obj->*fn)(static_cast<P*>(p)); })
+    {
         static_assert(sizeof(fn) <= sizeof(m_key));
         std::memcpy(m_key, &fn, sizeof(fn));
     }
 
     // A free function.
     template <class P>
-    explicit CDelegate(bool (*fn)(P*))
-        : m_call([fn](void* p) { return fn(static_cast<P*>(p)); }) {
+    explicit CDelegate(bool (*fn)(P*)) : m_call([fn](void* p) { return fn(static_cast<P*>(p)); })
+    {
         std::memcpy(m_key, &fn, sizeof(fn));
     }
 
@@ -38,7 +38,8 @@ public:
     [[nodiscard]] bool IsEmpty() const { return !m_call; }
     [[nodiscard]] const void* GetObject() const { return m_object; }
 
-    bool operator==(const CDelegate& other) const {
+    bool operator==(const CDelegate& other) const
+    {
         return !m_anonymous && !other.m_anonymous && m_object == other.m_object &&
                std::memcmp(m_key, other.m_key, sizeof(m_key)) == 0;
     }
@@ -51,12 +52,14 @@ private:
 };
 
 template <class O, class T, class P>
-CDelegate MakeDelegate(O* object, bool (T::*fn)(P*)) {
+CDelegate MakeDelegate(O* object, bool (T::*fn)(P*))
+{
     return CDelegate(object, fn);
 }
 
 template <class P>
-CDelegate MakeDelegate(bool (*fn)(P*)) {
+CDelegate MakeDelegate(bool (*fn)(P*))
+{
     return CDelegate(fn);
 }
 
@@ -64,11 +67,14 @@ CDelegate MakeDelegate(bool (*fn)(P*)) {
 // delegates added or removed by a running handler take effect for the next call.
 class CEventSource {
 public:
-    CEventSource& operator+=(const CDelegate& d) {
-        if (!d.IsEmpty()) m_delegates.push_back(d);
+    CEventSource& operator+=(const CDelegate& d)
+    {
+        if (!d.IsEmpty())
+            m_delegates.push_back(d);
         return *this;
     }
-    CEventSource& operator-=(const CDelegate& d) {
+    CEventSource& operator-=(const CDelegate& d)
+    {
         for (auto it = m_delegates.begin(); it != m_delegates.end(); ++it) {
             if (*it == d) {
                 m_delegates.erase(it);
@@ -78,18 +84,22 @@ public:
         return *this;
     }
     // Drops every delegate bound to an object (for observers going away).
-    void RemoveObject(const void* object) {
+    void RemoveObject(const void* object)
+    {
         std::erase_if(m_delegates, [object](const CDelegate& d) { return d.GetObject() == object; });
     }
     void Clear() { m_delegates.clear(); }
     [[nodiscard]] bool IsEmpty() const { return m_delegates.empty(); }
     explicit operator bool() const { return !m_delegates.empty(); }
 
-    bool operator()(void* param) const {
-        if (m_delegates.empty()) return true;
+    bool operator()(void* param) const
+    {
+        if (m_delegates.empty())
+            return true;
         const std::vector<CDelegate> snapshot = m_delegates;
         for (const CDelegate& d : snapshot) {
-            if (!d(param)) return false;
+            if (!d(param))
+                return false;
         }
         return true;
     }
@@ -98,4 +108,4 @@ private:
     std::vector<CDelegate> m_delegates;
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -27,7 +27,8 @@ constexpr int kMaxIncludeDepth = 8;
 
 using Factory = CControlUI* (*)();
 
-const std::unordered_map<std::wstring, Factory>& Factories() {
+const std::unordered_map<std::wstring, Factory>& Factories()
+{
     static const std::unordered_map<std::wstring, Factory> table = {
         {L"Control", []() -> CControlUI* { return new CControlUI(); }},
         {L"Container", []() -> CControlUI* { return new CContainerUI(); }},
@@ -53,21 +54,26 @@ const std::unordered_map<std::wstring, Factory>& Factories() {
     return table;
 }
 
-std::wstring W(const char* utf8) { return Bsx::Utf8ToWide(std::string(utf8 ? utf8 : "")); }
+std::wstring W(const char* utf8)
+{
+    return Bsx::Utf8ToWide(std::string(utf8 ? utf8 : ""));
+}
 
-bool IsLayoutElement(const std::wstring& name) {
+bool IsLayoutElement(const std::wstring& name)
+{
     return name == L"Font" || name == L"Default" || name == L"Image" || name == L"Include" || name == L"Style";
 }
 
-}  // namespace
+} // namespace
 
 struct CDialogBuilder::Impl {
     pugi::xml_document doc;
     bool loaded = false;
     SIZE windowSize{0, 0};
-    std::wstring source;  // for log lines
+    std::wstring source; // for log lines
 
-    bool Load(const std::string& xml, const std::wstring& what) {
+    bool Load(const std::string& xml, const std::wstring& what)
+    {
         source = what;
         loaded = false;
         doc.reset();
@@ -89,23 +95,27 @@ struct CDialogBuilder::Impl {
         return true;
     }
 
-    void ApplyWindow(const pugi::xml_node& window, CPaintManagerUI* manager) {
+    void ApplyWindow(const pugi::xml_node& window, CPaintManagerUI* manager)
+    {
         for (const pugi::xml_attribute& a : window.attributes()) {
             const std::wstring name = W(a.name());
             if (name == L"size") {
                 SIZE sz{0, 0};
                 ParseSize(W(a.value()), sz);
                 windowSize = sz;
-                if (manager) manager->SetInitSize(sz.cx, sz.cy);
+                if (manager)
+                    manager->SetInitSize(sz.cx, sz.cy);
             }
         }
     }
 
     void ApplyLayoutElement(const pugi::xml_node& node, CPaintManagerUI* manager, IDialogBuilderCallback* callback,
-                            CControlUI* parent, int depth) {
+                            CControlUI* parent, int depth)
+    {
         const std::wstring kind = W(node.name());
         if (kind == L"Font") {
-            if (!manager) return;
+            if (!manager)
+                return;
             const std::wstring family = W(node.attribute("name").value());
             const int size = node.attribute("size").as_int(0);
             const bool bold = ParseBool(W(node.attribute("bold").value()));
@@ -116,9 +126,11 @@ struct CDialogBuilder::Impl {
             } else {
                 manager->AddFont(family, size, bold, underline, italic);
             }
-            if (ParseBool(W(node.attribute("default").value()))) manager->SetDefaultFont(family, size, bold, underline, italic);
+            if (ParseBool(W(node.attribute("default").value())))
+                manager->SetDefaultFont(family, size, bold, underline, italic);
         } else if (kind == L"Default") {
-            if (manager) manager->AddDefaultAttributeList(W(node.attribute("name").value()), W(node.attribute("value").value()));
+            if (manager)
+                manager->AddDefaultAttributeList(W(node.attribute("name").value()), W(node.attribute("value").value()));
         } else if (kind == L"Include") {
             if (depth >= kMaxIncludeDepth) {
                 QBT_LOG(logging::LOG_ERROR) << "DuiLib: layout " << source << " includes too deeply";
@@ -127,42 +139,53 @@ struct CDialogBuilder::Impl {
             const unsigned int id = node.attribute("source").as_uint(0);
             const int count = std::max(1, node.attribute("count").as_int(1));
             Impl inner;
-            if (!inner.Load(LoadLayoutXml(id), std::to_wstring(id))) return;
-            for (int i = 0; i < count; ++i) inner.Build(callback, manager, parent, depth + 1);
+            if (!inner.Load(LoadLayoutXml(id), std::to_wstring(id)))
+                return;
+            for (int i = 0; i < count; ++i)
+                inner.Build(callback, manager, parent, depth + 1);
         }
     }
 
     // Builds one control element and its children; null when its kind is unknown.
     CControlUI* BuildControl(const pugi::xml_node& node, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
-                             int depth) {
+                             int depth)
+    {
         const std::wstring kind = W(node.name());
         CControlUI* control = nullptr;
         const auto& factories = Factories();
         const auto it = factories.find(kind);
-        if (it != factories.end()) control = it->second();
-        if (!control && callback) control = callback->CreateControl(kind.c_str());
+        if (it != factories.end())
+            control = it->second();
+        if (!control && callback)
+            control = callback->CreateControl(kind.c_str());
         if (!control) {
-            QBT_LOG(logging::LOG_WARNING) << "DuiLib: layout " << source << " has unknown control kind '" << kind
-                                          << "' at offset " << static_cast<long long>(node.offset_debug()) << "; skipped";
+            QBT_LOG(logging::LOG_WARNING)
+                << "DuiLib: layout " << source << " has unknown control kind '" << kind << "' at offset "
+                << static_cast<long long>(node.offset_debug()) << "; skipped";
             return nullptr;
         }
         if (manager) {
             control->SetManager(manager, nullptr, false);
             const std::wstring defaults = manager->GetDefaultAttributeList(kind);
-            if (!defaults.empty()) control->ApplyAttributeList(defaults);
+            if (!defaults.empty())
+                control->ApplyAttributeList(defaults);
         }
-        for (const pugi::xml_attribute& a : node.attributes()) control->SetAttribute(W(a.name()), W(a.value()));
-        if (node.first_child()) BuildChildren(node, control, callback, manager, depth);
+        for (const pugi::xml_attribute& a : node.attributes())
+            control->SetAttribute(W(a.name()), W(a.value()));
+        if (node.first_child())
+            BuildChildren(node, control, callback, manager, depth);
         return control;
     }
 
     // Builds the element children of node into parent; returns the first control built.
     CControlUI* BuildChildren(const pugi::xml_node& node, CControlUI* parent, IDialogBuilderCallback* callback,
-                              CPaintManagerUI* manager, int depth) {
+                              CPaintManagerUI* manager, int depth)
+    {
         CControlUI* first = nullptr;
         IContainerUI* container = parent ? static_cast<IContainerUI*>(parent->GetInterface(L"IContainer")) : nullptr;
         for (const pugi::xml_node& child : node.children()) {
-            if (child.type() != pugi::node_element) continue;
+            if (child.type() != pugi::node_element)
+                continue;
             const std::wstring kind = W(child.name());
             if (IsLayoutElement(kind)) {
                 ApplyLayoutElement(child, manager, callback, parent, depth);
@@ -174,7 +197,8 @@ struct CDialogBuilder::Impl {
                 continue;
             }
             CControlUI* control = BuildControl(child, callback, manager, depth);
-            if (!control) continue;
+            if (!control)
+                continue;
             if (container) {
                 if (!container->Add(control)) {
                     delete control;
@@ -182,18 +206,21 @@ struct CDialogBuilder::Impl {
                 }
             } else if (first) {
                 // Without a parent only one root can be returned.
-                QBT_LOG(logging::LOG_WARNING) << "DuiLib: layout " << source << " has more than one root; '" << kind
-                                              << "' dropped";
+                QBT_LOG(logging::LOG_WARNING)
+                    << "DuiLib: layout " << source << " has more than one root; '" << kind << "' dropped";
                 delete control;
                 continue;
             }
-            if (!first) first = control;
+            if (!first)
+                first = control;
         }
         return first;
     }
 
-    CControlUI* Build(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent, int depth = 0) {
-        if (!loaded) return nullptr;
+    CControlUI* Build(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent, int depth = 0)
+    {
+        if (!loaded)
+            return nullptr;
         const pugi::xml_node top = doc.document_element();
         if (W(top.name()) == L"Window") {
             ApplyWindow(top, manager);
@@ -212,29 +239,41 @@ CDialogBuilder::CDialogBuilder() : m_impl(std::make_unique<Impl>()) {}
 CDialogBuilder::~CDialogBuilder() = default;
 
 CControlUI* CDialogBuilder::Create(UINT layoutId, const std::wstring& type, IDialogBuilderCallback* callback,
-                                   CPaintManagerUI* manager, CControlUI* parent) {
-    (void)type;  // "XML" and "xml" name the same resource kind
-    if (!m_impl->Load(LoadLayoutXml(layoutId), std::to_wstring(layoutId))) return nullptr;
+                                   CPaintManagerUI* manager, CControlUI* parent)
+{
+    (void)type; // "XML" and "xml" name the same resource kind
+    if (!m_impl->Load(LoadLayoutXml(layoutId), std::to_wstring(layoutId)))
+        return nullptr;
     return m_impl->Build(callback, manager, parent);
 }
 
 CControlUI* CDialogBuilder::CreateFromXml(const std::string& xml, IDialogBuilderCallback* callback,
-                                          CPaintManagerUI* manager, CControlUI* parent) {
-    if (!m_impl->Load(xml, L"(text)")) return nullptr;
+                                          CPaintManagerUI* manager, CControlUI* parent)
+{
+    if (!m_impl->Load(xml, L"(text)"))
+        return nullptr;
     return m_impl->Build(callback, manager, parent);
 }
 
-CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
+CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent)
+{
     return m_impl->Build(callback, manager, parent);
 }
 
-SIZE CDialogBuilder::GetWindowSize() const { return m_impl->windowSize; }
+SIZE CDialogBuilder::GetWindowSize() const
+{
+    return m_impl->windowSize;
+}
 
-bool CDialogBuilder::IsLoaded() const { return m_impl->loaded; }
+bool CDialogBuilder::IsLoaded() const
+{
+    return m_impl->loaded;
+}
 
-CControlUI* CDialogBuilder::CreateControlByName(const std::wstring& kind) {
+CControlUI* CDialogBuilder::CreateControlByName(const std::wstring& kind)
+{
     const auto it = Factories().find(kind);
     return it == Factories().end() ? nullptr : it->second();
 }
 
-}  // namespace DuiLib
+} // namespace DuiLib

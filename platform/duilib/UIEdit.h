@@ -37,7 +37,11 @@ public:
     void SetPasswordChar(wchar_t c);
     [[nodiscard]] const std::wstring& GetPromptText() const { return m_sPromptText; }
     void SetPromptText(const std::wstring& text);
-    void SetPromptTextColor(DWORD argb) { m_dwPromptTextColor = argb; Invalidate(); }
+    void SetPromptTextColor(DWORD argb)
+    {
+        m_dwPromptTextColor = argb;
+        Invalidate();
+    }
     [[nodiscard]] DWORD GetPromptTextColor() const { return m_dwPromptTextColor; }
 
     // Caret and selection as character indices.
@@ -55,13 +59,29 @@ public:
     [[nodiscard]] POINT GetCaretPixelPos() const;
 
     [[nodiscard]] const std::wstring& GetNormalImage() const { return m_sNormalImage; }
-    void SetNormalImage(const std::wstring& image) { m_sNormalImage = image; Invalidate(); }
+    void SetNormalImage(const std::wstring& image)
+    {
+        m_sNormalImage = image;
+        Invalidate();
+    }
     [[nodiscard]] const std::wstring& GetHotImage() const { return m_sHotImage; }
-    void SetHotImage(const std::wstring& image) { m_sHotImage = image; Invalidate(); }
+    void SetHotImage(const std::wstring& image)
+    {
+        m_sHotImage = image;
+        Invalidate();
+    }
     [[nodiscard]] const std::wstring& GetFocusedImage() const { return m_sFocusedImage; }
-    void SetFocusedImage(const std::wstring& image) { m_sFocusedImage = image; Invalidate(); }
+    void SetFocusedImage(const std::wstring& image)
+    {
+        m_sFocusedImage = image;
+        Invalidate();
+    }
     [[nodiscard]] const std::wstring& GetDisabledImage() const { return m_sDisabledImage; }
-    void SetDisabledImage(const std::wstring& image) { m_sDisabledImage = image; Invalidate(); }
+    void SetDisabledImage(const std::wstring& image)
+    {
+        m_sDisabledImage = image;
+        Invalidate();
+    }
 
 protected:
     // Text as drawn: password characters in password mode.
@@ -79,7 +99,7 @@ protected:
     std::wstring m_sPromptText;
     DWORD m_dwPromptTextColor = 0xFFA0A0A0;
     int m_iCaret = 0;
-    int m_iSelAnchor = -1;  // -1: no selection
+    int m_iSelAnchor = -1; // -1: no selection
     UINT m_uButtonState = 0;
     bool m_bWantReturn = false;
     std::wstring m_sNormalImage;
@@ -113,4 +133,4 @@ private:
     SIZE m_szScroll{0, 0};
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

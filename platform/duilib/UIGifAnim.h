@@ -44,4 +44,4 @@ private:
     int m_nFrame = 0;
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -23,7 +23,8 @@ public:
     [[nodiscard]] int GetDpi() const override { return m_nDpi; }
     void SetScaleFactor(int percent) { m_nScaleFactor = percent > 0 ? percent : 100; }
     void SetDpi(int dpi) { m_nDpi = dpi > 0 ? dpi : 96; }
-    void SetDpiAndScaleFactor(int dpi, int percent) {
+    void SetDpiAndScaleFactor(int dpi, int percent)
+    {
         SetDpi(dpi);
         SetScaleFactor(percent);
     }
@@ -60,4 +61,4 @@ public:
     [[nodiscard]] static POINT ToLogic(const POINT& pixels, const IScalable* scale = nullptr);
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

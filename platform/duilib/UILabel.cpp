@@ -7,21 +7,24 @@ namespace DuiLib {
 
 namespace {
 
-const TFontInfo& FontOf(const CPaintManagerUI* manager, int index) {
+const TFontInfo& FontOf(const CPaintManagerUI* manager, int index)
+{
     static const TFontInfo fallback;
     return manager ? manager->GetFont(index) : fallback;
 }
 
 // Drops the "<f N>" / "</f>" markup and turns "<n>" into a line break (the text is drawn in the
 // control's own font).
-std::wstring StripMarkup(const std::wstring& text) {
+std::wstring StripMarkup(const std::wstring& text)
+{
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == L'<') {
             const size_t close = text.find(L'>', i);
             if (close != std::wstring::npos) {
                 const std::wstring tag = text.substr(i + 1, close - i - 1);
-                if (tag == L"n") out += L'\n';
+                if (tag == L"n")
+                    out += L'\n';
                 i = close;
                 continue;
             }
@@ -31,44 +34,61 @@ std::wstring StripMarkup(const std::wstring& text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
-CLabelUI::CLabelUI() { m_uTextStyle = DT_VCENTER | DT_SINGLELINE; }
+CLabelUI::CLabelUI()
+{
+    m_uTextStyle = DT_VCENTER | DT_SINGLELINE;
+}
 
-const wchar_t* CLabelUI::GetClass() const { return L"LabelUI"; }
+const wchar_t* CLabelUI::GetClass() const
+{
+    return L"LabelUI";
+}
 
-void* CLabelUI::GetInterface(const std::wstring& name) {
-    if (name == L"Label") return this;
+void* CLabelUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"Label")
+        return this;
     return CControlUI::GetInterface(name);
 }
 
-void CLabelUI::SetText(const std::wstring& text) {
-    if (m_sText == text) return;
+void CLabelUI::SetText(const std::wstring& text)
+{
+    if (m_sText == text)
+        return;
     CControlUI::SetText(text);
-    if (m_bAutoCalcWidth) NeedParentUpdate();
+    if (m_bAutoCalcWidth)
+        NeedParentUpdate();
 }
 
-void CLabelUI::SetFont(int index) {
+void CLabelUI::SetFont(int index)
+{
     CControlUI::SetFont(index);
-    if (m_bAutoCalcWidth) NeedParentUpdate();
+    if (m_bAutoCalcWidth)
+        NeedParentUpdate();
 }
 
-void CLabelUI::SetAutoCalcWidth(bool autoWidth) {
+void CLabelUI::SetAutoCalcWidth(bool autoWidth)
+{
     m_bAutoCalcWidth = autoWidth;
     NeedParentUpdate();
 }
 
-void CLabelUI::SetShowHtml(bool html) {
+void CLabelUI::SetShowHtml(bool html)
+{
     m_bShowHtml = html;
     Invalidate();
 }
 
-SIZE CLabelUI::MeasureText(int maxWidth) const {
+SIZE CLabelUI::MeasureText(int maxWidth) const
+{
     const std::wstring text = m_bShowHtml ? StripMarkup(m_sText) : m_sText;
     return CRenderEngine::MeasureText(text, FontOf(m_pManager, m_iFont), m_uTextStyle, maxWidth, GetScale());
 }
 
-SIZE CLabelUI::EstimateSize(SIZE available) {
+SIZE CLabelUI::EstimateSize(SIZE available)
+{
     SIZE sz = CControlUI::EstimateSize(available);
     if (m_bAutoCalcWidth) {
         const int pad = Scaled(m_rcTextPadding.left) + Scaled(m_rcTextPadding.right);
@@ -79,14 +99,17 @@ SIZE CLabelUI::EstimateSize(SIZE available) {
     return sz;
 }
 
-void CLabelUI::PaintText(cairo_t* cr) {
-    if (m_sText.empty()) return;
+void CLabelUI::PaintText(cairo_t* cr)
+{
+    if (m_sText.empty())
+        return;
     const RECT rc = GetTextRect();
     const std::wstring text = m_bShowHtml ? StripMarkup(m_sText) : m_sText;
     CRenderEngine::DrawText(cr, rc, text, CurrentTextColor(), FontOf(m_pManager, m_iFont), m_uTextStyle, GetScale());
 }
 
-void CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+void CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
+{
     if (name == L"autocalcwidth") {
         SetAutoCalcWidth(ParseBool(value));
     } else if (name == L"showhtml") {
@@ -96,13 +119,21 @@ void CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
     }
 }
 
-CTextUI::CTextUI() { m_uTextStyle = DT_WORDBREAK; }
+CTextUI::CTextUI()
+{
+    m_uTextStyle = DT_WORDBREAK;
+}
 
-const wchar_t* CTextUI::GetClass() const { return L"TextUI"; }
+const wchar_t* CTextUI::GetClass() const
+{
+    return L"TextUI";
+}
 
-void* CTextUI::GetInterface(const std::wstring& name) {
-    if (name == L"Text") return this;
+void* CTextUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"Text")
+        return this;
     return CLabelUI::GetInterface(name);
 }
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -41,4 +41,4 @@ public:
     void* GetInterface(const std::wstring& name) override;
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -8,71 +8,101 @@ namespace DuiLib {
 
 // ---- vertical -----------------------------------------------------------------------------
 
-const wchar_t* CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
+const wchar_t* CVerticalLayoutUI::GetClass() const
+{
+    return L"VerticalLayoutUI";
+}
 
-void* CVerticalLayoutUI::GetInterface(const std::wstring& name) {
-    if (name == L"VerticalLayout") return this;
+void* CVerticalLayoutUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"VerticalLayout")
+        return this;
     return CContainerUI::GetInterface(name);
 }
 
-SIZE CVerticalLayoutUI::EstimateSize(SIZE available) { return CControlUI::EstimateSize(available); }
+SIZE CVerticalLayoutUI::EstimateSize(SIZE available)
+{
+    return CControlUI::EstimateSize(available);
+}
 
-void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
+void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate)
+{
     CControlUI::SetPos(rc, needInvalidate);
     StackItems(true);
 }
 
 // ---- horizontal ---------------------------------------------------------------------------
 
-const wchar_t* CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
+const wchar_t* CHorizontalLayoutUI::GetClass() const
+{
+    return L"HorizontalLayoutUI";
+}
 
-void* CHorizontalLayoutUI::GetInterface(const std::wstring& name) {
-    if (name == L"HorizontalLayout") return this;
+void* CHorizontalLayoutUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"HorizontalLayout")
+        return this;
     return CContainerUI::GetInterface(name);
 }
 
-SIZE CHorizontalLayoutUI::EstimateSize(SIZE available) { return CControlUI::EstimateSize(available); }
+SIZE CHorizontalLayoutUI::EstimateSize(SIZE available)
+{
+    return CControlUI::EstimateSize(available);
+}
 
-void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
+void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate)
+{
     CControlUI::SetPos(rc, needInvalidate);
     StackItems(false);
 }
 
 // ---- tile ---------------------------------------------------------------------------------
 
-const wchar_t* CTileLayoutUI::GetClass() const { return L"TileLayoutUI"; }
+const wchar_t* CTileLayoutUI::GetClass() const
+{
+    return L"TileLayoutUI";
+}
 
-void* CTileLayoutUI::GetInterface(const std::wstring& name) {
-    if (name == L"TileLayout") return this;
+void* CTileLayoutUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"TileLayout")
+        return this;
     return CContainerUI::GetInterface(name);
 }
 
-void CTileLayoutUI::SetColumns(int columns) {
-    if (columns <= 0) return;
+void CTileLayoutUI::SetColumns(int columns)
+{
+    if (columns <= 0)
+        return;
     m_nColumns = columns;
     NeedUpdate();
 }
 
-void CTileLayoutUI::SetItemSize(SIZE size) {
+void CTileLayoutUI::SetItemSize(SIZE size)
+{
     m_szItem = size;
     NeedUpdate();
 }
 
-void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate) {
+void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate)
+{
     CControlUI::SetPos(rc, needInvalidate);
     const RECT content = GetContentRect(m_rcItem);
     const int width = content.right - content.left;
     int columns = m_nColumns;
     int cellW = m_szItem.cx > 0 ? Scaled(m_szItem.cx) : 0;
-    if (cellW > 0 && m_nColumns <= 1) columns = std::max(1, (width + Scaled(m_iChildPadding)) / (cellW + Scaled(m_iChildPadding)));
-    if (cellW == 0) cellW = (width - (columns - 1) * Scaled(m_iChildPadding)) / columns;
+    if (cellW > 0 && m_nColumns <= 1)
+        columns = std::max(1, (width + Scaled(m_iChildPadding)) / (cellW + Scaled(m_iChildPadding)));
+    if (cellW == 0)
+        cellW = (width - (columns - 1) * Scaled(m_iChildPadding)) / columns;
     int col = 0;
     int x = content.left - m_szScrollPos.cx;
     int y = content.top - m_szScrollPos.cy;
     int rowHeight = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
         CControlUI* c = m_items[i];
-        if (!c->IsVisible()) continue;
+        if (!c->IsVisible())
+            continue;
         if (c->IsFloat()) {
             SetFloatPos(static_cast<int>(i));
             continue;
@@ -96,7 +126,8 @@ void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     ProcessScrollBar(m_rcItem, 0, used);
 }
 
-void CTileLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+void CTileLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value)
+{
     if (name == L"columns") {
         SetColumns(ParseInt(value, 1));
     } else if (name == L"itemsize") {
@@ -110,17 +141,27 @@ void CTileLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& v
 
 // ---- tab ----------------------------------------------------------------------------------
 
-const wchar_t* CTabLayoutUI::GetClass() const { return L"TabLayoutUI"; }
+const wchar_t* CTabLayoutUI::GetClass() const
+{
+    return L"TabLayoutUI";
+}
 
-void* CTabLayoutUI::GetInterface(const std::wstring& name) {
-    if (name == L"TabLayout") return this;
+void* CTabLayoutUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"TabLayout")
+        return this;
     return CContainerUI::GetInterface(name);
 }
 
-bool CTabLayoutUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
+bool CTabLayoutUI::Add(CControlUI* control)
+{
+    return AddAt(control, GetCount());
+}
 
-bool CTabLayoutUI::AddAt(CControlUI* control, int index) {
-    if (!CContainerUI::AddAt(control, index)) return false;
+bool CTabLayoutUI::AddAt(CControlUI* control, int index)
+{
+    if (!CContainerUI::AddAt(control, index))
+        return false;
     if (m_iCurSel < 0) {
         m_iCurSel = index;
     } else if (index <= m_iCurSel) {
@@ -135,10 +176,13 @@ bool CTabLayoutUI::AddAt(CControlUI* control, int index) {
     return true;
 }
 
-bool CTabLayoutUI::Remove(CControlUI* control, bool doNotDestroy) {
+bool CTabLayoutUI::Remove(CControlUI* control, bool doNotDestroy)
+{
     const int index = GetItemIndex(control);
-    if (index < 0) return false;
-    if (!CContainerUI::RemoveAt(index, doNotDestroy)) return false;
+    if (index < 0)
+        return false;
+    if (!CContainerUI::RemoveAt(index, doNotDestroy))
+        return false;
     if (GetCount() == 0) {
         m_iCurSel = -1;
     } else if (index < m_iCurSel || m_iCurSel >= GetCount()) {
@@ -148,29 +192,42 @@ bool CTabLayoutUI::Remove(CControlUI* control, bool doNotDestroy) {
     return true;
 }
 
-void CTabLayoutUI::RemoveAll() {
+void CTabLayoutUI::RemoveAll()
+{
     m_iCurSel = -1;
     CContainerUI::RemoveAll();
 }
 
-bool CTabLayoutUI::SelectItem(int index) {
-    if (index < 0 || index >= GetCount()) return false;
-    if (index == m_iCurSel) return true;
+bool CTabLayoutUI::SelectItem(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    if (index == m_iCurSel)
+        return true;
     m_iCurSel = index;
     ShowSelected();
     NeedUpdate();
     return true;
 }
 
-bool CTabLayoutUI::SelectItem(CControlUI* control) { return SelectItem(GetItemIndex(control)); }
-
-void CTabLayoutUI::ShowSelected() {
-    for (int i = 0; i < GetCount(); ++i) m_items[static_cast<size_t>(i)]->SetVisible(i == m_iCurSel);
+bool CTabLayoutUI::SelectItem(CControlUI* control)
+{
+    return SelectItem(GetItemIndex(control));
 }
 
-void CTabLayoutUI::SetPos(RECT rc, bool needInvalidate) { CContainerUI::SetPos(rc, needInvalidate); }
+void CTabLayoutUI::ShowSelected()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        m_items[static_cast<size_t>(i)]->SetVisible(i == m_iCurSel);
+}
 
-void CTabLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+void CTabLayoutUI::SetPos(RECT rc, bool needInvalidate)
+{
+    CContainerUI::SetPos(rc, needInvalidate);
+}
+
+void CTabLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value)
+{
     if (name == L"selectedid") {
         const int sel = ParseInt(value);
         if (sel >= 0 && sel < GetCount()) {
@@ -184,4 +241,4 @@ void CTabLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& va
     }
 }
 
-}  // namespace DuiLib
+} // namespace DuiLib

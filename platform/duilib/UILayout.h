@@ -65,4 +65,4 @@ private:
     int m_iInitSel = -1;
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -9,67 +9,97 @@ namespace DuiLib {
 
 namespace {
 
-IListItemUI* ItemOf(CControlUI* c) { return c ? static_cast<IListItemUI*>(c->GetInterface(L"ListItem")) : nullptr; }
+IListItemUI* ItemOf(CControlUI* c)
+{
+    return c ? static_cast<IListItemUI*>(c->GetInterface(L"ListItem")) : nullptr;
+}
 
-bool Overlaps(const RECT& a, const RECT& b) {
+bool Overlaps(const RECT& a, const RECT& b)
+{
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-DWORD ColorValue(const std::wstring& v) {
+DWORD ColorValue(const std::wstring& v)
+{
     DWORD c = 0;
     ParseColor(v, c);
     return c;
 }
 
 // Raises a row's press or release on the list itself, as an event of the given type.
-void RaiseOn(CControlUI& target, TEventUI event, int type) {
+void RaiseOn(CControlUI& target, TEventUI event, int type)
+{
     event.Type = type;
     event.pSender = &target;
     target.Event(event);
 }
 
-}  // namespace
+} // namespace
 
 // ---- list ---------------------------------------------------------------------------------
 
-CListUI::CListUI() {
+CListUI::CListUI()
+{
     m_pHeader = new CHorizontalLayoutUI();
     m_pHeader->SetVisible(false);
     m_pHeader->SetFixedHeight(24);
     m_pHeader->SetManager(nullptr, this, false);
 }
 
-CListUI::~CListUI() { delete m_pHeader; }
+CListUI::~CListUI()
+{
+    delete m_pHeader;
+}
 
-const wchar_t* CListUI::GetClass() const { return L"ListUI"; }
+const wchar_t* CListUI::GetClass() const
+{
+    return L"ListUI";
+}
 
-void* CListUI::GetInterface(const std::wstring& name) {
-    if (name == L"List") return static_cast<CListUI*>(this);
-    if (name == L"IList") return static_cast<IListOwnerUI*>(this);
+void* CListUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"List")
+        return static_cast<CListUI*>(this);
+    if (name == L"IList")
+        return static_cast<IListOwnerUI*>(this);
     return CVerticalLayoutUI::GetInterface(name);
 }
 
-UINT CListUI::GetControlFlags() const { return IsEnabled() && IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0; }
+UINT CListUI::GetControlFlags() const
+{
+    return IsEnabled() && IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0;
+}
 
-bool CListUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
+bool CListUI::Add(CControlUI* control)
+{
+    return AddAt(control, GetCount());
+}
 
-bool CListUI::AddAt(CControlUI* control, int index) {
-    if (!CVerticalLayoutUI::AddAt(control, index)) return false;
-    if (IListItemUI* item = ItemOf(control)) item->SetOwner(this);
-    if (m_iCurSel >= index) ++m_iCurSel;
+bool CListUI::AddAt(CControlUI* control, int index)
+{
+    if (!CVerticalLayoutUI::AddAt(control, index))
+        return false;
+    if (IListItemUI* item = ItemOf(control))
+        item->SetOwner(this);
+    if (m_iCurSel >= index)
+        ++m_iCurSel;
     Reindex(index);
     ContentChanged();
     return true;
 }
 
-bool CListUI::Remove(CControlUI* control, bool doNotDestroy) {
+bool CListUI::Remove(CControlUI* control, bool doNotDestroy)
+{
     const int index = GetItemIndex(control);
-    if (index < 0) return false;
+    if (index < 0)
+        return false;
     return RemoveAt(index, doNotDestroy);
 }
 
-bool CListUI::RemoveAt(int index, bool doNotDestroy) {
-    if (!CVerticalLayoutUI::RemoveAt(index, doNotDestroy)) return false;
+bool CListUI::RemoveAt(int index, bool doNotDestroy)
+{
+    if (!CVerticalLayoutUI::RemoveAt(index, doNotDestroy))
+        return false;
     if (index == m_iCurSel) {
         m_iCurSel = -1;
     } else if (index < m_iCurSel) {
@@ -80,78 +110,102 @@ bool CListUI::RemoveAt(int index, bool doNotDestroy) {
     return true;
 }
 
-void CListUI::RemoveAll() {
+void CListUI::RemoveAll()
+{
     m_iCurSel = -1;
     CVerticalLayoutUI::RemoveAll();
     ContentChanged();
 }
 
-bool CListUI::SetItemIndex(CControlUI* control, int index) {
+bool CListUI::SetItemIndex(CControlUI* control, int index)
+{
     CControlUI* selected = GetItemAt(m_iCurSel);
-    if (!CVerticalLayoutUI::SetItemIndex(control, index)) return false;
+    if (!CVerticalLayoutUI::SetItemIndex(control, index))
+        return false;
     Reindex(0);
     m_iCurSel = selected ? GetItemIndex(selected) : -1;
     ContentChanged();
     return true;
 }
 
-void CListUI::Reindex(int from) {
+void CListUI::Reindex(int from)
+{
     for (int i = std::max(0, from); i < GetCount(); ++i) {
-        if (IListItemUI* item = ItemOf(GetItemAt(i))) item->SetIndex(i);
+        if (IListItemUI* item = ItemOf(GetItemAt(i)))
+            item->SetIndex(i);
     }
 }
 
-void CListUI::ContentChanged() {
+void CListUI::ContentChanged()
+{
     m_bContentChanged = true;
     NeedUpdate();
 }
 
-bool CListUI::SelectItem(int index, bool takeFocus, bool sendNotify) {
-    if (index == m_iCurSel) return true;
-    if (index < -1 || index >= GetCount()) return false;
+bool CListUI::SelectItem(int index, bool takeFocus, bool sendNotify)
+{
+    if (index == m_iCurSel)
+        return true;
+    if (index < -1 || index >= GetCount())
+        return false;
     const int old = m_iCurSel;
-    if (IListItemUI* oldItem = ItemOf(GetItemAt(old))) oldItem->Select(false, false);
+    if (IListItemUI* oldItem = ItemOf(GetItemAt(old)))
+        oldItem->Select(false, false);
     m_iCurSel = -1;
     if (index >= 0) {
         IListItemUI* item = ItemOf(GetItemAt(index));
-        if (!item) return false;
+        if (!item)
+            return false;
         m_iCurSel = index;
         if (!item->Select(true, false)) {
             m_iCurSel = -1;
             return false;
         }
         EnsureVisible(index);
-        if (takeFocus) SetFocus();
+        if (takeFocus)
+            SetFocus();
     }
-    if (sendNotify && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, static_cast<WPARAM>(index),
-                                                          static_cast<LPARAM>(old));
+    if (sendNotify && m_pManager)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, static_cast<WPARAM>(index), static_cast<LPARAM>(old));
     return true;
 }
 
-void CListUI::EnsureVisible(int index) {
+void CListUI::EnsureVisible(int index)
+{
     CControlUI* c = GetItemAt(index);
-    if (!c || m_szScrollRange.cy <= 0) return;
+    if (!c || m_szScrollRange.cy <= 0)
+        return;
     const RECT content = GetContentRect(m_rcItem);
     const RECT& r = c->GetPos();
     int dy = 0;
-    if (r.top < content.top) dy = r.top - content.top;
-    if (r.bottom > content.bottom) dy = r.bottom - content.bottom;
-    if (dy != 0) SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy + dy});
+    if (r.top < content.top)
+        dy = r.top - content.top;
+    if (r.bottom > content.bottom)
+        dy = r.bottom - content.bottom;
+    if (dy != 0)
+        SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy + dy});
 }
 
-void CListUI::ActivateItem(int index) {
+void CListUI::ActivateItem(int index)
+{
     CControlUI* c = GetItemAt(index);
-    if (c) c->Activate();
+    if (c)
+        c->Activate();
 }
 
-void CListUI::SetHeaderVisible(bool visible) {
+void CListUI::SetHeaderVisible(bool visible)
+{
     m_pHeader->SetVisible(visible);
     NeedUpdate();
 }
 
-bool CListUI::IsHeaderVisible() const { return m_pHeader->IsOwnVisible(); }
+bool CListUI::IsHeaderVisible() const
+{
+    return m_pHeader->IsOwnVisible();
+}
 
-void CListUI::SetPos(RECT rc, bool needInvalidate) {
+void CListUI::SetPos(RECT rc, bool needInvalidate)
+{
     int headerHeight = 0;
     if (m_pHeader->IsOwnVisible()) {
         const SIZE sz = m_pHeader->EstimateSize({rc.right - rc.left, rc.bottom - rc.top});
@@ -162,86 +216,106 @@ void CListUI::SetPos(RECT rc, bool needInvalidate) {
     }
     // The rows go below the header: widen the top inset while they are laid out.
     const RECT inset = m_rcInset;
-    if (headerHeight > 0) m_rcInset.top += static_cast<int>(headerHeight / GetScale() + 0.5);
+    if (headerHeight > 0)
+        m_rcInset.top += static_cast<int>(headerHeight / GetScale() + 0.5);
     CVerticalLayoutUI::SetPos(rc, needInvalidate);
     m_rcInset = inset;
     if (m_bContentChanged) {
         m_bContentChanged = false;
-        if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_LISTUPDATED, 0, 0, true);
+        if (m_pManager)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_LISTUPDATED, 0, 0, true);
     }
 }
 
-void CListUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+void CListUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
+{
     m_pHeader->SetManager(manager, this, init);
     CVerticalLayoutUI::SetManager(manager, parent, init);
 }
 
-CControlUI* CListUI::FindControl(const FindControlProc& proc, UINT flags) {
+CControlUI* CListUI::FindControl(const FindControlProc& proc, UINT flags)
+{
     if ((flags & UIFIND_HITTEST) && m_pHeader->IsVisible() && IsVisible()) {
-        if (CControlUI* hit = m_pHeader->FindControl(proc, flags)) return hit;
+        if (CControlUI* hit = m_pHeader->FindControl(proc, flags))
+            return hit;
     }
     if (!(flags & UIFIND_HITTEST)) {
-        if (CControlUI* found = m_pHeader->FindControl(proc, flags)) return found;
+        if (CControlUI* found = m_pHeader->FindControl(proc, flags))
+            return found;
     }
     return CVerticalLayoutUI::FindControl(proc, flags);
 }
 
-bool CListUI::DoPaint(cairo_t* cr, const RECT& rcPaint) {
+bool CListUI::DoPaint(cairo_t* cr, const RECT& rcPaint)
+{
     CVerticalLayoutUI::DoPaint(cr, rcPaint);
-    if (m_pHeader->IsVisible() && Overlaps(rcPaint, m_pHeader->GetPos())) m_pHeader->DoPaint(cr, rcPaint);
+    if (m_pHeader->IsVisible() && Overlaps(rcPaint, m_pHeader->GetPos()))
+        m_pHeader->DoPaint(cr, rcPaint);
     return true;
 }
 
-void CListUI::OnRowPress(TEventUI& event) {
+void CListUI::OnRowPress(TEventUI& event)
+{
     m_bPressed = true;
     RaiseOn(*this, event, UIEVENT_LISTMOVE_BEGIN);
 }
 
-void CListUI::OnRowRelease(TEventUI& event) {
-    if (!m_bPressed) return;
+void CListUI::OnRowRelease(TEventUI& event)
+{
+    if (!m_bPressed)
+        return;
     m_bPressed = false;
     RaiseOn(*this, event, UIEVENT_LISTMOVE_END);
 }
 
-void CListUI::DoEvent(TEventUI& event) {
+void CListUI::DoEvent(TEventUI& event)
+{
     switch (event.Type) {
-        case UIEVENT_BUTTONDOWN:
-            if (IsEnabled()) OnRowPress(event);
+    case UIEVENT_BUTTONDOWN:
+        if (IsEnabled())
+            OnRowPress(event);
+        return;
+    case UIEVENT_BUTTONUP:
+        OnRowRelease(event);
+        return;
+    case UIEVENT_LISTMOVE_BEGIN:
+    case UIEVENT_LISTMOVE_END:
+        return;
+    case UIEVENT_KEYDOWN:
+        if (!IsEnabled() || !IsKeyboardEnabled())
             return;
-        case UIEVENT_BUTTONUP:
-            OnRowRelease(event);
+        switch (event.chKey) {
+        case VK_UP:
+            if (m_iCurSel > 0)
+                SelectItem(m_iCurSel - 1, true, true);
             return;
-        case UIEVENT_LISTMOVE_BEGIN:
-        case UIEVENT_LISTMOVE_END:
+        case VK_DOWN:
+            if (m_iCurSel + 1 < GetCount())
+                SelectItem(m_iCurSel + 1, true, true);
             return;
-        case UIEVENT_KEYDOWN:
-            if (!IsEnabled() || !IsKeyboardEnabled()) return;
-            switch (event.chKey) {
-                case VK_UP:
-                    if (m_iCurSel > 0) SelectItem(m_iCurSel - 1, true, true);
-                    return;
-                case VK_DOWN:
-                    if (m_iCurSel + 1 < GetCount()) SelectItem(m_iCurSel + 1, true, true);
-                    return;
-                case VK_HOME:
-                    if (GetCount() > 0) SelectItem(0, true, true);
-                    return;
-                case VK_END:
-                    if (GetCount() > 0) SelectItem(GetCount() - 1, true, true);
-                    return;
-                case VK_RETURN:
-                    if (m_iCurSel >= 0) ActivateItem(m_iCurSel);
-                    return;
-                default:
-                    return;
-            }
+        case VK_HOME:
+            if (GetCount() > 0)
+                SelectItem(0, true, true);
+            return;
+        case VK_END:
+            if (GetCount() > 0)
+                SelectItem(GetCount() - 1, true, true);
+            return;
+        case VK_RETURN:
+            if (m_iCurSel >= 0)
+                ActivateItem(m_iCurSel);
+            return;
         default:
-            break;
+            return;
+        }
+    default:
+        break;
     }
     CVerticalLayoutUI::DoEvent(event);
 }
 
-void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value)
+{
     if (name == L"header") {
         SetHeaderVisible(value != L"hidden" && ParseBool(value == L"visible" ? L"true" : value));
     } else if (name == L"itemfont") {
@@ -267,9 +341,12 @@ void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
         ParseRect(value, rc);
         SetItemTextPadding(rc);
     } else if (name == L"itemalign") {
-        if (value == L"center") m_ListInfo.uTextStyle = (m_ListInfo.uTextStyle & ~DT_RIGHT) | DT_CENTER;
-        if (value == L"right") m_ListInfo.uTextStyle = (m_ListInfo.uTextStyle & ~DT_CENTER) | DT_RIGHT;
-        if (value == L"left") m_ListInfo.uTextStyle &= ~(DT_CENTER | DT_RIGHT);
+        if (value == L"center")
+            m_ListInfo.uTextStyle = (m_ListInfo.uTextStyle & ~DT_RIGHT) | DT_CENTER;
+        if (value == L"right")
+            m_ListInfo.uTextStyle = (m_ListInfo.uTextStyle & ~DT_CENTER) | DT_RIGHT;
+        if (value == L"left")
+            m_ListInfo.uTextStyle &= ~(DT_CENTER | DT_RIGHT);
     } else if (name == L"itemselectedimage") {
         m_ListInfo.sSelectedImage = value;
     } else if (name == L"itemhotimage") {
@@ -285,113 +362,149 @@ void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
 
 // ---- container row ------------------------------------------------------------------------
 
-const wchar_t* CListContainerElementUI::GetClass() const { return L"ListContainerElementUI"; }
+const wchar_t* CListContainerElementUI::GetClass() const
+{
+    return L"ListContainerElementUI";
+}
 
-void* CListContainerElementUI::GetInterface(const std::wstring& name) {
-    if (name == L"ListItem") return static_cast<IListItemUI*>(this);
-    if (name == L"ListContainerElement") return static_cast<CListContainerElementUI*>(this);
+void* CListContainerElementUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"ListItem")
+        return static_cast<IListItemUI*>(this);
+    if (name == L"ListContainerElement")
+        return static_cast<CListContainerElementUI*>(this);
     return CHorizontalLayoutUI::GetInterface(name);
 }
 
-UINT CListContainerElementUI::GetControlFlags() const { return 0; }
+UINT CListContainerElementUI::GetControlFlags() const
+{
+    return 0;
+}
 
-void CListContainerElementUI::SetOwner(CControlUI* owner) {
+void CListContainerElementUI::SetOwner(CControlUI* owner)
+{
     m_pOwnerControl = owner;
     m_pOwner = owner ? static_cast<IListOwnerUI*>(owner->GetInterface(L"IList")) : nullptr;
 }
 
-bool CListContainerElementUI::Select(bool select, bool sendNotify) {
-    if (select && !IsEnabled()) return false;
-    if (m_bSelected == select) return true;
+bool CListContainerElementUI::Select(bool select, bool sendNotify)
+{
+    if (select && !IsEnabled())
+        return false;
+    if (m_bSelected == select)
+        return true;
     m_bSelected = select;
     Invalidate();
-    if (select && m_pOwner && m_pOwner->GetCurSel() != m_iIndex) m_pOwner->SelectItem(m_iIndex, false, sendNotify);
+    if (select && m_pOwner && m_pOwner->GetCurSel() != m_iIndex)
+        m_pOwner->SelectItem(m_iIndex, false, sendNotify);
     return true;
 }
 
 void CListContainerElementUI::DrawItemText(cairo_t*, const RECT&) {}
 
-bool CListContainerElementUI::Activate() {
-    if (!CControlUI::Activate()) return false;
-    if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
+bool CListContainerElementUI::Activate()
+{
+    if (!CControlUI::Activate())
+        return false;
+    if (m_pManager)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
     return true;
 }
 
-void CListContainerElementUI::SetVisible(bool visible) {
+void CListContainerElementUI::SetVisible(bool visible)
+{
     CHorizontalLayoutUI::SetVisible(visible);
-    if (!IsVisible() && m_bSelected && m_pOwner) m_pOwner->SelectItem(-1, false, false);
+    if (!IsVisible() && m_bSelected && m_pOwner)
+        m_pOwner->SelectItem(-1, false, false);
 }
 
-void CListContainerElementUI::SetEnabled(bool enabled) {
+void CListContainerElementUI::SetEnabled(bool enabled)
+{
     CHorizontalLayoutUI::SetEnabled(enabled);
-    if (!enabled) m_uButtonState = 0;
+    if (!enabled)
+        m_uButtonState = 0;
 }
 
-void CListContainerElementUI::DoEvent(TEventUI& event) {
+void CListContainerElementUI::DoEvent(TEventUI& event)
+{
     CListUI* list = m_pOwnerControl ? static_cast<CListUI*>(m_pOwnerControl->GetInterface(L"List")) : nullptr;
     switch (event.Type) {
-        case UIEVENT_BUTTONDOWN:
-            if (!IsEnabled()) return;
-            m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
-            if (list) list->OnRowPress(event);
+    case UIEVENT_BUTTONDOWN:
+        if (!IsEnabled())
             return;
-        case UIEVENT_DBLCLICK:
-            if (!IsEnabled()) return;
+        m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+        if (list)
+            list->OnRowPress(event);
+        return;
+    case UIEVENT_DBLCLICK:
+        if (!IsEnabled())
+            return;
+        Activate();
+        return;
+    case UIEVENT_BUTTONUP: {
+        const bool pressed = (m_uButtonState & UISTATE_CAPTURED) != 0;
+        m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+        if (list)
+            list->OnRowRelease(event);
+        if (!pressed || !Contains(event.ptMouse) || !IsEnabled())
+            return;
+        if (m_pManager)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
+        Select(true, true);
+        return;
+    }
+    case UIEVENT_MOUSEMOVE:
+        return;
+    case UIEVENT_MOUSEENTER:
+    case UIEVENT_MOUSELEAVE:
+        TrackHot(event, m_uButtonState);
+        return;
+    case UIEVENT_KEYDOWN:
+        if (event.chKey == VK_RETURN && IsEnabled()) {
             Activate();
             return;
-        case UIEVENT_BUTTONUP: {
-            const bool pressed = (m_uButtonState & UISTATE_CAPTURED) != 0;
-            m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
-            if (list) list->OnRowRelease(event);
-            if (!pressed || !Contains(event.ptMouse) || !IsEnabled()) return;
-            if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
-            Select(true, true);
+        }
+        if (m_pOwner) {
+            m_pOwner->DoEvent(event);
             return;
         }
-        case UIEVENT_MOUSEMOVE:
-            return;
-        case UIEVENT_MOUSEENTER:
-        case UIEVENT_MOUSELEAVE:
-            TrackHot(event, m_uButtonState);
-            return;
-        case UIEVENT_KEYDOWN:
-            if (event.chKey == VK_RETURN && IsEnabled()) {
-                Activate();
-                return;
-            }
-            if (m_pOwner) {
-                m_pOwner->DoEvent(event);
-                return;
-            }
-            break;
-        default:
-            break;
+        break;
+    default:
+        break;
     }
     CHorizontalLayoutUI::DoEvent(event);
 }
 
-void CListContainerElementUI::DrawItemBk(cairo_t* cr, const RECT& rcItem) {
+void CListContainerElementUI::DrawItemBk(cairo_t* cr, const RECT& rcItem)
+{
     TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
-    if (!info) return;
+    if (!info)
+        return;
     DWORD color = 0;
     const std::wstring* image = nullptr;
     if (m_bSelected) {
         color = info->dwSelectedBkColor;
-        if (!info->sSelectedImage.empty()) image = &info->sSelectedImage;
+        if (!info->sSelectedImage.empty())
+            image = &info->sSelectedImage;
     } else if (m_uButtonState & UISTATE_HOT) {
         color = info->dwHotBkColor;
-        if (!info->sHotImage.empty()) image = &info->sHotImage;
+        if (!info->sHotImage.empty())
+            image = &info->sHotImage;
     } else {
         color = info->dwBkColor;
     }
-    if ((color >> 24) != 0) CRenderEngine::DrawColor(cr, rcItem, color);
-    if (image) DrawImage(cr, *image);
+    if ((color >> 24) != 0)
+        CRenderEngine::DrawColor(cr, rcItem, color);
+    if (image)
+        DrawImage(cr, *image);
     if ((info->dwLineColor >> 24) != 0)
         CRenderEngine::DrawColor(cr, {rcItem.left, rcItem.bottom - 1, rcItem.right, rcItem.bottom}, info->dwLineColor);
 }
 
-bool CListContainerElementUI::DoPaint(cairo_t* cr, const RECT& rcPaint) {
-    if (!Overlaps(rcPaint, m_rcItem)) return true;
+bool CListContainerElementUI::DoPaint(cairo_t* cr, const RECT& rcPaint)
+{
+    if (!Overlaps(rcPaint, m_rcItem))
+        return true;
     cairo_save(cr);
     cairo_rectangle(cr, std::max(rcPaint.left, m_rcItem.left), std::max(rcPaint.top, m_rcItem.top),
                     std::min(rcPaint.right, m_rcItem.right) - std::max(rcPaint.left, m_rcItem.left),
@@ -403,7 +516,8 @@ bool CListContainerElementUI::DoPaint(cairo_t* cr, const RECT& rcPaint) {
     return CHorizontalLayoutUI::DoPaint(cr, rcPaint);
 }
 
-void CListContainerElementUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+void CListContainerElementUI::SetAttribute(const std::wstring& name, const std::wstring& value)
+{
     if (name == L"selected") {
         Select(ParseBool(value), false);
     } else {
@@ -415,14 +529,20 @@ void CListContainerElementUI::SetAttribute(const std::wstring& name, const std::
 
 CListLabelElementUI::CListLabelElementUI() = default;
 
-const wchar_t* CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
+const wchar_t* CListLabelElementUI::GetClass() const
+{
+    return L"ListLabelElementUI";
+}
 
-void* CListLabelElementUI::GetInterface(const std::wstring& name) {
-    if (name == L"ListLabelElement") return static_cast<CListLabelElementUI*>(this);
+void* CListLabelElementUI::GetInterface(const std::wstring& name)
+{
+    if (name == L"ListLabelElement")
+        return static_cast<CListLabelElementUI*>(this);
     return CListContainerElementUI::GetInterface(name);
 }
 
-SIZE CListLabelElementUI::EstimateSize(SIZE available) {
+SIZE CListLabelElementUI::EstimateSize(SIZE available)
+{
     SIZE sz = CListContainerElementUI::EstimateSize(available);
     if (sz.cy == 0) {
         TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
@@ -433,25 +553,36 @@ SIZE CListLabelElementUI::EstimateSize(SIZE available) {
     return sz;
 }
 
-void CListLabelElementUI::DrawItemText(cairo_t* cr, const RECT& rcItem) {
-    if (m_sText.empty()) return;
+void CListLabelElementUI::DrawItemText(cairo_t* cr, const RECT& rcItem)
+{
+    if (m_sText.empty())
+        return;
     TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
     const int fontIndex = m_iFont >= 0 ? m_iFont : (info ? info->nFont : -1);
     static const TFontInfo fallback;
     const TFontInfo& font = m_pManager ? m_pManager->GetFont(fontIndex) : fallback;
     DWORD color = m_dwTextColor ? m_dwTextColor : (info ? info->dwTextColor : 0);
-    if (info && m_bSelected && info->dwSelectedTextColor) color = info->dwSelectedTextColor;
-    if (info && !m_bSelected && (m_uButtonState & UISTATE_HOT) && info->dwHotTextColor) color = info->dwHotTextColor;
-    if (!IsEnabled()) color = m_dwDisabledTextColor ? m_dwDisabledTextColor : (info ? info->dwDisabledTextColor : color);
-    if (color == 0) color = 0xFF000000u;
-    if ((color >> 24) == 0) color |= 0xFF000000u;
-    const RECT pad = info && m_rcTextPadding.left == 0 && m_rcTextPadding.right == 0 ? info->rcTextPadding : m_rcTextPadding;
+    if (info && m_bSelected && info->dwSelectedTextColor)
+        color = info->dwSelectedTextColor;
+    if (info && !m_bSelected && (m_uButtonState & UISTATE_HOT) && info->dwHotTextColor)
+        color = info->dwHotTextColor;
+    if (!IsEnabled())
+        color = m_dwDisabledTextColor ? m_dwDisabledTextColor : (info ? info->dwDisabledTextColor : color);
+    if (color == 0)
+        color = 0xFF000000u;
+    if ((color >> 24) == 0)
+        color |= 0xFF000000u;
+    const RECT pad =
+        info && m_rcTextPadding.left == 0 && m_rcTextPadding.right == 0 ? info->rcTextPadding : m_rcTextPadding;
     const RECT rc{rcItem.left + Scaled(pad.left), rcItem.top + Scaled(pad.top), rcItem.right - Scaled(pad.right),
                   rcItem.bottom - Scaled(pad.bottom)};
     const UINT style = info ? info->uTextStyle : (DT_SINGLELINE | DT_VCENTER);
     CRenderEngine::DrawText(cr, rc, m_sText, color, font, style, GetScale());
 }
 
-bool CListLabelElementUI::DoPaint(cairo_t* cr, const RECT& rcPaint) { return CListContainerElementUI::DoPaint(cr, rcPaint); }
+bool CListLabelElementUI::DoPaint(cairo_t* cr, const RECT& rcPaint)
+{
+    return CListContainerElementUI::DoPaint(cr, rcPaint);
+}
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -101,14 +101,46 @@ public:
     // Multi-select is not offered; kept for layouts that set it off.
     void SetMultiSelect(bool) {}
 
-    void SetItemFont(int index) { m_ListInfo.nFont = index; NeedUpdate(); }
-    void SetItemTextColor(DWORD c) { m_ListInfo.dwTextColor = c; Invalidate(); }
-    void SetItemBkColor(DWORD c) { m_ListInfo.dwBkColor = c; Invalidate(); }
-    void SetSelectedItemTextColor(DWORD c) { m_ListInfo.dwSelectedTextColor = c; Invalidate(); }
-    void SetSelectedItemBkColor(DWORD c) { m_ListInfo.dwSelectedBkColor = c; Invalidate(); }
-    void SetHotItemTextColor(DWORD c) { m_ListInfo.dwHotTextColor = c; Invalidate(); }
-    void SetHotItemBkColor(DWORD c) { m_ListInfo.dwHotBkColor = c; Invalidate(); }
-    void SetItemTextPadding(RECT rc) { m_ListInfo.rcTextPadding = rc; NeedUpdate(); }
+    void SetItemFont(int index)
+    {
+        m_ListInfo.nFont = index;
+        NeedUpdate();
+    }
+    void SetItemTextColor(DWORD c)
+    {
+        m_ListInfo.dwTextColor = c;
+        Invalidate();
+    }
+    void SetItemBkColor(DWORD c)
+    {
+        m_ListInfo.dwBkColor = c;
+        Invalidate();
+    }
+    void SetSelectedItemTextColor(DWORD c)
+    {
+        m_ListInfo.dwSelectedTextColor = c;
+        Invalidate();
+    }
+    void SetSelectedItemBkColor(DWORD c)
+    {
+        m_ListInfo.dwSelectedBkColor = c;
+        Invalidate();
+    }
+    void SetHotItemTextColor(DWORD c)
+    {
+        m_ListInfo.dwHotTextColor = c;
+        Invalidate();
+    }
+    void SetHotItemBkColor(DWORD c)
+    {
+        m_ListInfo.dwHotBkColor = c;
+        Invalidate();
+    }
+    void SetItemTextPadding(RECT rc)
+    {
+        m_ListInfo.rcTextPadding = rc;
+        NeedUpdate();
+    }
 
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;
@@ -131,7 +163,7 @@ private:
     bool m_bTouchMode = false;
     bool m_bContentChanged = false;
     bool m_bPressed = false;
-    CHorizontalLayoutUI* m_pHeader = nullptr;  // owned
+    CHorizontalLayoutUI* m_pHeader = nullptr; // owned
 };
 
 class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
@@ -176,4 +208,4 @@ public:
     bool DoPaint(cairo_t* cr, const RECT& rcPaint) override;
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -18,4 +18,4 @@ bool KillTimer(UINT_PTR id);
 // Folder of the running program.
 [[nodiscard]] std::wstring ProgramFolder();
 
-}  // namespace DuiLib::LoopBridge
+} // namespace DuiLib::LoopBridge

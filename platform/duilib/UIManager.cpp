@@ -11,7 +11,8 @@ namespace DuiLib {
 
 namespace {
 
-std::vector<CPaintManagerUI*>& Managers() {
+std::vector<CPaintManagerUI*>& Managers()
+{
     static std::vector<CPaintManagerUI*> managers;
     return managers;
 }
@@ -22,43 +23,59 @@ struct ProgramResources {
     std::wstring resourcePath;
 };
 
-ProgramResources& Resources() {
+ProgramResources& Resources()
+{
     static ProgramResources r;
     return r;
 }
 
-bool IsEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+bool IsEmpty(const RECT& rc)
+{
+    return rc.right <= rc.left || rc.bottom <= rc.top;
+}
 
-RECT Union(const RECT& a, const RECT& b) {
-    if (IsEmpty(a)) return b;
-    if (IsEmpty(b)) return a;
+RECT Union(const RECT& a, const RECT& b)
+{
+    if (IsEmpty(a))
+        return b;
+    if (IsEmpty(b))
+        return a;
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
+RECT Intersect(const RECT& a, const RECT& b)
+{
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
 }
 
-POINT PointFromLParam(LPARAM l) { return {GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
+POINT PointFromLParam(LPARAM l)
+{
+    return {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+}
 
 // Notifier and filter lists hold each entry once; false when there was nothing to add or remove.
 template <class T>
-bool AddOnce(std::vector<T*>& list, T* entry) {
-    if (!entry || std::find(list.begin(), list.end(), entry) != list.end()) return false;
+bool AddOnce(std::vector<T*>& list, T* entry)
+{
+    if (!entry || std::find(list.begin(), list.end(), entry) != list.end())
+        return false;
     list.push_back(entry);
     return true;
 }
 
 template <class T>
-bool RemoveOnce(std::vector<T*>& list, T* entry) {
+bool RemoveOnce(std::vector<T*>& list, T* entry)
+{
     const auto it = std::find(list.begin(), list.end(), entry);
-    if (it == list.end()) return false;
+    if (it == list.end())
+        return false;
     list.erase(it);
     return true;
 }
 
-TEventUI PointerEvent(int type, UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam) {
+TEventUI PointerEvent(int type, UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam)
+{
     TEventUI e;
     e.Type = type;
     e.ptMouse = pt;
@@ -70,30 +87,37 @@ TEventUI PointerEvent(int type, UINT pointerId, POINT pt, WPARAM wParam, LPARAM 
 
 // Controls left over from a paint manager destroyed inside its own dispatch: deleted on the next
 // loop turn, after the running handlers have returned.
-std::vector<CControlUI*>& Orphans() {
+std::vector<CControlUI*>& Orphans()
+{
     static std::vector<CControlUI*> orphans;
     return orphans;
 }
 
-void DeleteOrphans() {
+void DeleteOrphans()
+{
     while (!Orphans().empty()) {
         std::vector<CControlUI*> batch;
         batch.swap(Orphans());
-        for (CControlUI* c : batch) delete c;
+        for (CControlUI* c : batch)
+            delete c;
     }
 }
 
-}  // namespace
+} // namespace
 
 // Counts nested dispatches; the outermost one flushes deferred deletions when it ends.
 class CPaintManagerUI::DispatchScope {
 public:
-    explicit DispatchScope(CPaintManagerUI* manager) : m_manager(manager), m_alive(manager->m_alive) {
+    explicit DispatchScope(CPaintManagerUI* manager) : m_manager(manager), m_alive(manager->m_alive)
+    {
         ++m_manager->m_nDispatchDepth;
     }
-    ~DispatchScope() {
-        if (!*m_alive) return;
-        if (--m_manager->m_nDispatchDepth == 0) m_manager->FlushDelayedCleanup();
+    ~DispatchScope()
+    {
+        if (!*m_alive)
+            return;
+        if (--m_manager->m_nDispatchDepth == 0)
+            m_manager->FlushDelayedCleanup();
     }
     [[nodiscard]] bool ManagerAlive() const { return *m_alive; }
     DispatchScope(const DispatchScope&) = delete;
@@ -104,14 +128,20 @@ private:
     std::shared_ptr<bool> m_alive;
 };
 
-CPaintManagerUI::CPaintManagerUI() { Managers().push_back(this); }
+CPaintManagerUI::CPaintManagerUI()
+{
+    Managers().push_back(this);
+}
 
-CPaintManagerUI::~CPaintManagerUI() {
+CPaintManagerUI::~CPaintManagerUI()
+{
     *m_alive = false;
     m_bDestroying = true;
     RemoveAllTimers();
-    if (m_asyncTimer) LoopBridge::KillTimer(m_asyncTimer);
-    if (m_paintTimer) LoopBridge::KillTimer(m_paintTimer);
+    if (m_asyncTimer)
+        LoopBridge::KillTimer(m_asyncTimer);
+    if (m_paintTimer)
+        LoopBridge::KillTimer(m_paintTimer);
     m_asyncNotify.clear();
     std::erase(Managers(), this);
 
@@ -125,7 +155,8 @@ CPaintManagerUI::~CPaintManagerUI() {
     if (m_nDispatchDepth > 0) {
         // Destroyed by one of its own handlers: the handler's controls must outlive it.
         QBT_LOG(logging::LOG_WARNING) << "DuiLib: paint manager destroyed inside its dispatch; controls freed later";
-        if (root) delayed.push_back(root);
+        if (root)
+            delayed.push_back(root);
         for (CControlUI* c : delayed) {
             DetachTree(c);
             Orphans().push_back(c);
@@ -136,15 +167,20 @@ CPaintManagerUI::~CPaintManagerUI() {
         });
     } else {
         delete root;
-        for (CControlUI* c : delayed) delete c;
+        for (CControlUI* c : delayed)
+            delete c;
         FlushDelayedCleanup();
     }
-    if (m_pOffscreen) cairo_surface_destroy(m_pOffscreen);
-    if (m_pMeasureContext) cairo_destroy(m_pMeasureContext);
-    if (m_pMeasureSurface) cairo_surface_destroy(m_pMeasureSurface);
+    if (m_pOffscreen)
+        cairo_surface_destroy(m_pOffscreen);
+    if (m_pMeasureContext)
+        cairo_destroy(m_pMeasureContext);
+    if (m_pMeasureSurface)
+        cairo_surface_destroy(m_pMeasureSurface);
 }
 
-void CPaintManagerUI::DetachTree(CControlUI* control) {
+void CPaintManagerUI::DetachTree(CControlUI* control)
+{
     control->FindControl(
         [](CControlUI* c) {
             c->m_pManager = nullptr;
@@ -153,42 +189,70 @@ void CPaintManagerUI::DetachTree(CControlUI* control) {
         UIFIND_ALL);
 }
 
-void CPaintManagerUI::Init(HWND hwnd, const std::wstring& name) {
+void CPaintManagerUI::Init(HWND hwnd, const std::wstring& name)
+{
     m_hWndPaint = hwnd;
     m_sName = name;
 }
 
-void CPaintManagerUI::SetInstance(void* instance) { Resources().instance = instance; }
-void* CPaintManagerUI::GetInstance() { return Resources().instance; }
-void CPaintManagerUI::SetResourceInstance(void* instance) { Resources().resourceInstance = instance; }
-void* CPaintManagerUI::GetResourceInstance() {
+void CPaintManagerUI::SetInstance(void* instance)
+{
+    Resources().instance = instance;
+}
+void* CPaintManagerUI::GetInstance()
+{
+    return Resources().instance;
+}
+void CPaintManagerUI::SetResourceInstance(void* instance)
+{
+    Resources().resourceInstance = instance;
+}
+void* CPaintManagerUI::GetResourceInstance()
+{
     return Resources().resourceInstance ? Resources().resourceInstance : Resources().instance;
 }
-void CPaintManagerUI::SetResourcePath(const std::wstring& path) { Resources().resourcePath = path; }
-const std::wstring& CPaintManagerUI::GetResourcePath() { return Resources().resourcePath; }
-std::wstring CPaintManagerUI::GetInstancePath() { return LoopBridge::ProgramFolder(); }
+void CPaintManagerUI::SetResourcePath(const std::wstring& path)
+{
+    Resources().resourcePath = path;
+}
+const std::wstring& CPaintManagerUI::GetResourcePath()
+{
+    return Resources().resourcePath;
+}
+std::wstring CPaintManagerUI::GetInstancePath()
+{
+    return LoopBridge::ProgramFolder();
+}
 
-void CPaintManagerUI::SetPaintTarget(std::function<bool(TPaintSurface&)> lock, std::function<void(const RECT*)> present) {
+void CPaintManagerUI::SetPaintTarget(std::function<bool(TPaintSurface&)> lock, std::function<void(const RECT*)> present)
+{
     m_lockSurface = std::move(lock);
     m_present = std::move(present);
     Invalidate();
 }
 
-void CPaintManagerUI::SetClientSize(int cx, int cy) {
-    if (cx == m_szClient.cx && cy == m_szClient.cy) return;
+void CPaintManagerUI::SetClientSize(int cx, int cy)
+{
+    if (cx == m_szClient.cx && cy == m_szClient.cy)
+        return;
     m_szClient = {std::max(0, cx), std::max(0, cy)};
     NeedUpdate();
 }
 
-void CPaintManagerUI::SetDPI(int dpi) {
-    if (dpi <= 0 || dpi == m_nDPI) return;
+void CPaintManagerUI::SetDPI(int dpi)
+{
+    if (dpi <= 0 || dpi == m_nDPI)
+        return;
     m_nDPI = dpi;
     NeedUpdate();
 }
 
-bool CPaintManagerUI::AttachDialog(CControlUI* root) {
-    if (!root) return false;
-    if (root == m_pRoot) return true;
+bool CPaintManagerUI::AttachDialog(CControlUI* root)
+{
+    if (!root)
+        return false;
+    if (root == m_pRoot)
+        return true;
     SetFocus(nullptr);
     m_pEventHover = nullptr;
     m_captures.clear();
@@ -208,32 +272,45 @@ bool CPaintManagerUI::AttachDialog(CControlUI* root) {
     return true;
 }
 
-bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent) {
-    if (!control) return false;
+bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent)
+{
+    if (!control)
+        return false;
     control->SetManager(this, parent ? parent : control->GetParent(), true);
     return true;
 }
 
-bool CPaintManagerUI::IsOwnControl(const CControlUI* control) const {
-    if (!control || !m_pRoot) return false;
+bool CPaintManagerUI::IsOwnControl(const CControlUI* control) const
+{
+    if (!control || !m_pRoot)
+        return false;
     const CControlUI* c = control;
-    while (c->GetParent()) c = c->GetParent();
+    while (c->GetParent())
+        c = c->GetParent();
     return c == m_pRoot;
 }
 
-CControlUI* CPaintManagerUI::FindControl(POINT pt) const { return FindSubControlByPoint(m_pRoot, pt); }
+CControlUI* CPaintManagerUI::FindControl(POINT pt) const
+{
+    return FindSubControlByPoint(m_pRoot, pt);
+}
 
-CControlUI* CPaintManagerUI::FindControl(const std::wstring& name) const {
+CControlUI* CPaintManagerUI::FindControl(const std::wstring& name) const
+{
     return FindSubControlByName(m_pRoot, name);
 }
 
-CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, const std::wstring& name) const {
-    if (!parent || name.empty()) return nullptr;
+CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, const std::wstring& name) const
+{
+    if (!parent || name.empty())
+        return nullptr;
     return parent->FindControl([&name](CControlUI* c) { return c->GetName() == name; }, UIFIND_ALL);
 }
 
-CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* parent, POINT pt) const {
-    if (!parent) return nullptr;
+CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* parent, POINT pt) const
+{
+    if (!parent)
+        return nullptr;
     return parent->FindControl(
         [pt](CControlUI* c) {
             const RECT& r = c->GetPos();
@@ -242,15 +319,28 @@ CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* parent, POINT pt)
         UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
 }
 
-bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) { return AddOnce(m_notifiers, notifier); }
+bool CPaintManagerUI::AddNotifier(INotifyUI* notifier)
+{
+    return AddOnce(m_notifiers, notifier);
+}
 
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) { return RemoveOnce(m_notifiers, notifier); }
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier)
+{
+    return RemoveOnce(m_notifiers, notifier);
+}
 
-bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) { return AddOnce(m_filters, filter); }
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter)
+{
+    return AddOnce(m_filters, filter);
+}
 
-bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) { return RemoveOnce(m_filters, filter); }
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter)
+{
+    return RemoveOnce(m_filters, filter);
+}
 
-void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
+void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async)
+{
     msg.ptMouse = m_ptLastMouse;
     msg.dwTimestamp = static_cast<DWORD>(LoopBridge::NowMs());
     if (!async) {
@@ -262,7 +352,8 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam, LPARAM lParam,
-                                 bool async) {
+                                 bool async)
+{
     TNotifyUI msg;
     msg.sType = type;
     msg.pSender = control;
@@ -271,20 +362,26 @@ void CPaintManagerUI::SendNotify(CControlUI* control, const std::wstring& type, 
     SendNotify(msg, async);
 }
 
-void CPaintManagerUI::DispatchNotify(TNotifyUI& msg) {
+void CPaintManagerUI::DispatchNotify(TNotifyUI& msg)
+{
     DispatchScope scope(this);
-    if (msg.pSender) msg.pSender->OnNotify(&msg);
+    if (msg.pSender)
+        msg.pSender->OnNotify(&msg);
     const std::vector<INotifyUI*> notifiers = m_notifiers;
     for (INotifyUI* n : notifiers) {
-        if (!scope.ManagerAlive()) return;
+        if (!scope.ManagerAlive())
+            return;
         // A notifier removed by an earlier one hears nothing more.
-        if (std::find(m_notifiers.begin(), m_notifiers.end(), n) == m_notifiers.end()) continue;
+        if (std::find(m_notifiers.begin(), m_notifiers.end(), n) == m_notifiers.end())
+            continue;
         n->Notify(msg);
     }
 }
 
-void CPaintManagerUI::PostAsyncFlush() {
-    if (m_asyncTimer) return;
+void CPaintManagerUI::PostAsyncFlush()
+{
+    if (m_asyncTimer)
+        return;
     m_asyncTimer = LoopBridge::SetTimer(0, [this](UINT_PTR id) {
         LoopBridge::KillTimer(id);
         m_asyncTimer = 0;
@@ -292,7 +389,8 @@ void CPaintManagerUI::PostAsyncFlush() {
     });
 }
 
-void CPaintManagerUI::FlushAsyncNotify() {
+void CPaintManagerUI::FlushAsyncNotify()
+{
     DispatchScope scope(this);
     while (!m_asyncNotify.empty() && scope.ManagerAlive()) {
         TNotifyUI msg = m_asyncNotify.front();
@@ -301,17 +399,24 @@ void CPaintManagerUI::FlushAsyncNotify() {
     }
 }
 
-void CPaintManagerUI::SendEvent(CControlUI* control, TEventUI& event) {
-    if (!control) return;
+void CPaintManagerUI::SendEvent(CControlUI* control, TEventUI& event)
+{
+    if (!control)
+        return;
     DispatchScope scope(this);
-    if (!event.pSender) event.pSender = control;
-    if (!event.dwTimestamp) event.dwTimestamp = static_cast<DWORD>(LoopBridge::NowMs());
-    if (!control->OnEvent(&event)) return;
-    if (!scope.ManagerAlive()) return;
+    if (!event.pSender)
+        event.pSender = control;
+    if (!event.dwTimestamp)
+        event.dwTimestamp = static_cast<DWORD>(LoopBridge::NowMs());
+    if (!control->OnEvent(&event))
+        return;
+    if (!scope.ManagerAlive())
+        return;
     control->DoEvent(event);
 }
 
-bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
+bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
+{
     const std::vector<IMessageFilterUI*> filters = m_filters;
     for (IMessageFilterUI* f : filters) {
         bool handled = false;
@@ -323,116 +428,130 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     }
     lResult = 0;
     switch (uMsg) {
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            HandlePointerDown(kMousePointerId, PointFromLParam(lParam), wParam, lParam, uMsg == WM_LBUTTONDBLCLK);
-            return true;
-        case WM_LBUTTONUP:
-            HandlePointerUp(kMousePointerId, PointFromLParam(lParam), wParam, lParam);
-            return true;
-        case WM_MOUSEMOVE:
-            HandlePointerMove(kMousePointerId, PointFromLParam(lParam), wParam, lParam);
-            return true;
-        case WM_POINTERDOWN:
-            HandlePointerDown(LOWORD(wParam), PointFromLParam(lParam), wParam, lParam, false);
-            return true;
-        case WM_POINTERUPDATE:
-            HandlePointerMove(LOWORD(wParam), PointFromLParam(lParam), wParam, lParam);
-            return true;
-        case WM_POINTERUP:
-            HandlePointerUp(LOWORD(wParam), PointFromLParam(lParam), wParam, lParam);
-            return true;
-        case WM_MOUSELEAVE:
-            if (m_pEventHover) {
-                CControlUI* old = m_pEventHover;
-                m_pEventHover = nullptr;
-                TEventUI e;
-                e.Type = UIEVENT_MOUSELEAVE;
-                e.ptMouse = m_ptLastMouse;
-                SendEvent(old, e);
-            }
-            return true;
-        case WM_MOUSEWHEEL: {
-            CControlUI* c = FindControl(m_ptLastMouse);
-            if (!c || !c->IsEnabled()) return false;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        HandlePointerDown(kMousePointerId, PointFromLParam(lParam), wParam, lParam, uMsg == WM_LBUTTONDBLCLK);
+        return true;
+    case WM_LBUTTONUP:
+        HandlePointerUp(kMousePointerId, PointFromLParam(lParam), wParam, lParam);
+        return true;
+    case WM_MOUSEMOVE:
+        HandlePointerMove(kMousePointerId, PointFromLParam(lParam), wParam, lParam);
+        return true;
+    case WM_POINTERDOWN:
+        HandlePointerDown(LOWORD(wParam), PointFromLParam(lParam), wParam, lParam, false);
+        return true;
+    case WM_POINTERUPDATE:
+        HandlePointerMove(LOWORD(wParam), PointFromLParam(lParam), wParam, lParam);
+        return true;
+    case WM_POINTERUP:
+        HandlePointerUp(LOWORD(wParam), PointFromLParam(lParam), wParam, lParam);
+        return true;
+    case WM_MOUSELEAVE:
+        if (m_pEventHover) {
+            CControlUI* old = m_pEventHover;
+            m_pEventHover = nullptr;
             TEventUI e;
-            e.Type = UIEVENT_SCROLLWHEEL;
+            e.Type = UIEVENT_MOUSELEAVE;
             e.ptMouse = m_ptLastMouse;
-            e.wParam = wParam;
-            e.lParam = lParam;
-            SendEvent(c, e);
-            return true;
+            SendEvent(old, e);
         }
-        case WM_KEYDOWN:
-            HandleKey(UIEVENT_KEYDOWN, wParam, lParam);
-            return m_pFocus != nullptr || wParam == VK_TAB;
-        case WM_KEYUP:
-            HandleKey(UIEVENT_KEYUP, wParam, lParam);
-            return m_pFocus != nullptr;
-        case WM_CHAR:
-            HandleKey(UIEVENT_CHAR, wParam, lParam);
-            return m_pFocus != nullptr;
-        case WM_SIZE:
-            SetClientSize(LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
+        return true;
+    case WM_MOUSEWHEEL: {
+        CControlUI* c = FindControl(m_ptLastMouse);
+        if (!c || !c->IsEnabled())
             return false;
-        case WM_PAINT:
-            Paint();
-            return true;
-        case WM_KILLFOCUS:
-            SetFocus(nullptr);
-            return false;
-        default:
-            return false;
+        TEventUI e;
+        e.Type = UIEVENT_SCROLLWHEEL;
+        e.ptMouse = m_ptLastMouse;
+        e.wParam = wParam;
+        e.lParam = lParam;
+        SendEvent(c, e);
+        return true;
+    }
+    case WM_KEYDOWN:
+        HandleKey(UIEVENT_KEYDOWN, wParam, lParam);
+        return m_pFocus != nullptr || wParam == VK_TAB;
+    case WM_KEYUP:
+        HandleKey(UIEVENT_KEYUP, wParam, lParam);
+        return m_pFocus != nullptr;
+    case WM_CHAR:
+        HandleKey(UIEVENT_CHAR, wParam, lParam);
+        return m_pFocus != nullptr;
+    case WM_SIZE:
+        SetClientSize(LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
+        return false;
+    case WM_PAINT:
+        Paint();
+        return true;
+    case WM_KILLFOCUS:
+        SetFocus(nullptr);
+        return false;
+    default:
+        return false;
     }
 }
 
-bool CPaintManagerUI::TranslateMessage(const MSG* msg) {
+bool CPaintManagerUI::TranslateMessage(const MSG* msg)
+{
     // Keyboard shortcuts and dialog keys go to each window's own handling; nothing is taken here.
     (void)msg;
     return false;
 }
 
-const std::vector<CPaintManagerUI*>& CPaintManagerUI::GetPaintManagers() { return Managers(); }
+const std::vector<CPaintManagerUI*>& CPaintManagerUI::GetPaintManagers()
+{
+    return Managers();
+}
 
-void CPaintManagerUI::HandlePointerDown(UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam, bool dblclk) {
+void CPaintManagerUI::HandlePointerDown(UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam, bool dblclk)
+{
     DispatchScope scope(this);
     m_ptLastMouse = pt;
     CControlUI* c = FindControl(pt);
-    if (!c) return;
+    if (!c)
+        return;
     // A disabled control, or one inside a disabled container, takes no input.
-    if (!c->IsEnabled()) return;
+    if (!c->IsEnabled())
+        return;
     const DWORD now = static_cast<DWORD>(LoopBridge::NowMs());
     // Double clicks are the window's to recognise (WM_LBUTTONDBLCLK); taps are always presses.
     const bool secondPress = dblclk;
     SetCapture(c, pointerId);
     SetFocus(c);
-    if (!scope.ManagerAlive() || GetCapture(pointerId) != c) return;
+    if (!scope.ManagerAlive() || GetCapture(pointerId) != c)
+        return;
     TEventUI e = PointerEvent(secondPress ? UIEVENT_DBLCLICK : UIEVENT_BUTTONDOWN, pointerId, pt, wParam, lParam);
     e.dwTimestamp = now;
     SendEvent(c, e);
 }
 
-void CPaintManagerUI::HandlePointerMove(UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam) {
+void CPaintManagerUI::HandlePointerMove(UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam)
+{
     m_ptLastMouse = pt;
     CControlUI* captured = GetCapture(pointerId);
     if (!captured) {
-        if (pointerId == kMousePointerId) HandleHover(pt);
+        if (pointerId == kMousePointerId)
+            HandleHover(pt);
         return;
     }
     TEventUI e = PointerEvent(UIEVENT_MOUSEMOVE, pointerId, pt, wParam, lParam);
     SendEvent(captured, e);
 }
 
-void CPaintManagerUI::HandlePointerUp(UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam) {
+void CPaintManagerUI::HandlePointerUp(UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam)
+{
     m_ptLastMouse = pt;
     CControlUI* captured = GetCapture(pointerId);
     ReleaseCapture(pointerId);
-    if (!captured) return;
+    if (!captured)
+        return;
     TEventUI e = PointerEvent(UIEVENT_BUTTONUP, pointerId, pt, wParam, lParam);
     SendEvent(captured, e);
 }
 
-void CPaintManagerUI::HandleHover(POINT pt) {
+void CPaintManagerUI::HandleHover(POINT pt)
+{
     DispatchScope scope(this);
     CControlUI* c = FindControl(pt);
     if (c != m_pEventHover) {
@@ -444,7 +563,8 @@ void CPaintManagerUI::HandleHover(POINT pt) {
             leave.ptMouse = pt;
             SendEvent(old, leave);
         }
-        if (!scope.ManagerAlive() || m_pEventHover != c) return;
+        if (!scope.ManagerAlive() || m_pEventHover != c)
+            return;
         if (c) {
             TEventUI enter;
             enter.Type = UIEVENT_MOUSEENTER;
@@ -452,14 +572,16 @@ void CPaintManagerUI::HandleHover(POINT pt) {
             SendEvent(c, enter);
         }
     }
-    if (!scope.ManagerAlive() || !m_pEventHover || m_pEventHover != c) return;
+    if (!scope.ManagerAlive() || !m_pEventHover || m_pEventHover != c)
+        return;
     TEventUI move;
     move.Type = UIEVENT_MOUSEMOVE;
     move.ptMouse = pt;
     SendEvent(c, move);
 }
 
-void CPaintManagerUI::HandleKey(int type, WPARAM wParam, LPARAM lParam) {
+void CPaintManagerUI::HandleKey(int type, WPARAM wParam, LPARAM lParam)
+{
     DispatchScope scope(this);
     if (type == UIEVENT_KEYDOWN && wParam == VK_TAB) {
         const bool wantsTab = m_pFocus && (m_pFocus->GetControlFlags() & UIFLAG_WANTTAB);
@@ -469,7 +591,8 @@ void CPaintManagerUI::HandleKey(int type, WPARAM wParam, LPARAM lParam) {
         }
     }
     CControlUI* c = m_pFocus;
-    if (!c || !c->IsEnabled() || !c->IsVisible()) return;
+    if (!c || !c->IsEnabled() || !c->IsVisible())
+        return;
     TEventUI e;
     e.Type = type;
     e.chKey = static_cast<wchar_t>(wParam);
@@ -479,8 +602,10 @@ void CPaintManagerUI::HandleKey(int type, WPARAM wParam, LPARAM lParam) {
     SendEvent(c, e);
 }
 
-void CPaintManagerUI::SetFocus(CControlUI* control) {
-    if (control == m_pFocus) return;
+void CPaintManagerUI::SetFocus(CControlUI* control)
+{
+    if (control == m_pFocus)
+        return;
     DispatchScope scope(this);
     CControlUI* old = m_pFocus;
     m_pFocus = nullptr;
@@ -488,20 +613,25 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         TEventUI e;
         e.Type = UIEVENT_KILLFOCUS;
         SendEvent(old, e);
-        if (!scope.ManagerAlive()) return;
+        if (!scope.ManagerAlive())
+            return;
         SendNotify(old, DUI_MSGTYPE_KILLFOCUS);
-        if (!scope.ManagerAlive()) return;
+        if (!scope.ManagerAlive())
+            return;
     }
-    if (!control || !control->IsVisible() || !control->IsEnabled() || !IsOwnControl(control)) return;
+    if (!control || !control->IsVisible() || !control->IsEnabled() || !IsOwnControl(control))
+        return;
     m_pFocus = control;
     TEventUI e;
     e.Type = UIEVENT_SETFOCUS;
     SendEvent(control, e);
-    if (!scope.ManagerAlive() || m_pFocus != control) return;
+    if (!scope.ManagerAlive() || m_pFocus != control)
+        return;
     SendNotify(control, DUI_MSGTYPE_SETFOCUS);
 }
 
-void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlUI*>& out) const {
+void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlUI*>& out) const
+{
     control->FindControl(
         [&out](CControlUI* c) {
             if (c->IsEnabled() && c->IsKeyboardEnabled() && (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP)))
@@ -511,11 +641,14 @@ void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlU
         UIFIND_VISIBLE | UIFIND_ME_FIRST);
 }
 
-bool CPaintManagerUI::SetNextTabControl(bool forward) {
-    if (!m_pRoot) return false;
+bool CPaintManagerUI::SetNextTabControl(bool forward)
+{
+    if (!m_pRoot)
+        return false;
     std::vector<CControlUI*> stops;
     CollectTabStops(m_pRoot, stops);
-    if (stops.empty()) return false;
+    if (stops.empty())
+        return false;
     const auto it = std::find(stops.begin(), stops.end(), m_pFocus);
     size_t next = 0;
     if (it != stops.end()) {
@@ -528,12 +661,14 @@ bool CPaintManagerUI::SetNextTabControl(bool forward) {
     return true;
 }
 
-CControlUI* CPaintManagerUI::GetCapture(UINT pointerId) const {
+CControlUI* CPaintManagerUI::GetCapture(UINT pointerId) const
+{
     const auto it = m_captures.find(pointerId);
     return it == m_captures.end() ? nullptr : it->second;
 }
 
-void CPaintManagerUI::SetCapture(CControlUI* control, UINT pointerId) {
+void CPaintManagerUI::SetCapture(CControlUI* control, UINT pointerId)
+{
     if (!control) {
         ReleaseCapture(pointerId);
         return;
@@ -541,21 +676,28 @@ void CPaintManagerUI::SetCapture(CControlUI* control, UINT pointerId) {
     m_captures[pointerId] = control;
 }
 
-void CPaintManagerUI::ReleaseCapture(UINT pointerId) { m_captures.erase(pointerId); }
+void CPaintManagerUI::ReleaseCapture(UINT pointerId)
+{
+    m_captures.erase(pointerId);
+}
 
-bool CPaintManagerUI::SetTimer(CControlUI* control, UINT timerId, UINT elapseMs) {
-    if (!control || m_bDestroying) return false;
+bool CPaintManagerUI::SetTimer(CControlUI* control, UINT timerId, UINT elapseMs)
+{
+    if (!control || m_bDestroying)
+        return false;
     KillTimer(control, timerId);
     TimerInfo info;
     info.control = control;
     info.localId = timerId;
     info.threadTimerId = LoopBridge::SetTimer(elapseMs, [this](UINT_PTR id) { OnTimerFired(id); });
-    if (!info.threadTimerId) return false;
+    if (!info.threadTimerId)
+        return false;
     m_timers.push_back(info);
     return true;
 }
 
-bool CPaintManagerUI::KillTimer(CControlUI* control, UINT timerId) {
+bool CPaintManagerUI::KillTimer(CControlUI* control, UINT timerId)
+{
     for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
         if (it->control == control && it->localId == timerId) {
             LoopBridge::KillTimer(it->threadTimerId);
@@ -566,7 +708,8 @@ bool CPaintManagerUI::KillTimer(CControlUI* control, UINT timerId) {
     return false;
 }
 
-void CPaintManagerUI::KillTimer(CControlUI* control) {
+void CPaintManagerUI::KillTimer(CControlUI* control)
+{
     for (auto it = m_timers.begin(); it != m_timers.end();) {
         if (it->control == control) {
             LoopBridge::KillTimer(it->threadTimerId);
@@ -577,15 +720,19 @@ void CPaintManagerUI::KillTimer(CControlUI* control) {
     }
 }
 
-void CPaintManagerUI::RemoveAllTimers() {
-    for (const TimerInfo& t : m_timers) LoopBridge::KillTimer(t.threadTimerId);
+void CPaintManagerUI::RemoveAllTimers()
+{
+    for (const TimerInfo& t : m_timers)
+        LoopBridge::KillTimer(t.threadTimerId);
     m_timers.clear();
 }
 
-void CPaintManagerUI::OnTimerFired(UINT_PTR threadTimerId) {
+void CPaintManagerUI::OnTimerFired(UINT_PTR threadTimerId)
+{
     const auto it = std::find_if(m_timers.begin(), m_timers.end(),
                                  [threadTimerId](const TimerInfo& t) { return t.threadTimerId == threadTimerId; });
-    if (it == m_timers.end()) return;
+    if (it == m_timers.end())
+        return;
     TEventUI e;
     e.Type = UIEVENT_TIMER;
     e.wParam = it->localId;
@@ -593,7 +740,8 @@ void CPaintManagerUI::OnTimerFired(UINT_PTR threadTimerId) {
     SendEvent(it->control, e);
 }
 
-int CPaintManagerUI::AddFont(int index, const std::wstring& family, int size, bool bold, bool underline, bool italic) {
+int CPaintManagerUI::AddFont(int index, const std::wstring& family, int size, bool bold, bool underline, bool italic)
+{
     TFontInfo f;
     f.family = family;
     f.size = size > 0 ? size : m_defaultFont.size;
@@ -604,29 +752,38 @@ int CPaintManagerUI::AddFont(int index, const std::wstring& family, int size, bo
     return index;
 }
 
-int CPaintManagerUI::AddFont(const std::wstring& family, int size, bool bold, bool underline, bool italic) {
+int CPaintManagerUI::AddFont(const std::wstring& family, int size, bool bold, bool underline, bool italic)
+{
     const int index = m_fonts.empty() ? 0 : m_fonts.rbegin()->first + 1;
     return AddFont(index, family, size, bold, underline, italic);
 }
 
-const TFontInfo& CPaintManagerUI::GetFont(int index) const {
+const TFontInfo& CPaintManagerUI::GetFont(int index) const
+{
     const auto it = m_fonts.find(index);
     return it == m_fonts.end() ? m_defaultFont : it->second;
 }
 
-bool CPaintManagerUI::HasFont(int index) const { return m_fonts.count(index) != 0; }
+bool CPaintManagerUI::HasFont(int index) const
+{
+    return m_fonts.count(index) != 0;
+}
 
-void CPaintManagerUI::SetDefaultFont(const std::wstring& family, int size, bool bold, bool underline, bool italic) {
+void CPaintManagerUI::SetDefaultFont(const std::wstring& family, int size, bool bold, bool underline, bool italic)
+{
     m_defaultFont.family = family;
-    if (size > 0) m_defaultFont.size = size;
+    if (size > 0)
+        m_defaultFont.size = size;
     m_defaultFont.bold = bold;
     m_defaultFont.underline = underline;
     m_defaultFont.italic = italic;
     NeedUpdate();
 }
 
-bool CPaintManagerUI::AddImage(const std::wstring& key, const uint8_t* argb, int width, int height, bool alpha) {
-    if (key.empty() || !argb || width <= 0 || height <= 0) return false;
+bool CPaintManagerUI::AddImage(const std::wstring& key, const uint8_t* argb, int width, int height, bool alpha)
+{
+    if (key.empty() || !argb || width <= 0 || height <= 0)
+        return false;
     cairo_surface_t* s = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
@@ -642,29 +799,38 @@ bool CPaintManagerUI::AddImage(const std::wstring& key, const uint8_t* argb, int
     cairo_surface_mark_dirty(s);
     auto image = TImageData::FromSurface(s);
     cairo_surface_destroy(s);
-    if (!image) return false;
+    if (!image)
+        return false;
     CImageCache::Instance().AddImage(key, image);
     return true;
 }
 
-bool CPaintManagerUI::HasImage(const std::wstring& key) const { return CImageCache::Instance().HasImage(key); }
+bool CPaintManagerUI::HasImage(const std::wstring& key) const
+{
+    return CImageCache::Instance().HasImage(key);
+}
 
-void CPaintManagerUI::AddDefaultAttributeList(const std::wstring& kind, const std::wstring& list) {
+void CPaintManagerUI::AddDefaultAttributeList(const std::wstring& kind, const std::wstring& list)
+{
     m_defaultAttributes[kind] = list;
 }
 
-std::wstring CPaintManagerUI::GetDefaultAttributeList(const std::wstring& kind) const {
+std::wstring CPaintManagerUI::GetDefaultAttributeList(const std::wstring& kind) const
+{
     const auto it = m_defaultAttributes.find(kind);
     return it == m_defaultAttributes.end() ? std::wstring() : it->second;
 }
 
-void CPaintManagerUI::Invalidate() {
+void CPaintManagerUI::Invalidate()
+{
     const SIZE sz = PaintSize();
     Invalidate(RECT{0, 0, std::max(1, sz.cx), std::max(1, sz.cy)});
 }
 
-void CPaintManagerUI::Invalidate(const RECT& rc) {
-    if (IsEmpty(rc)) return;
+void CPaintManagerUI::Invalidate(const RECT& rc)
+{
+    if (IsEmpty(rc))
+        return;
     m_rcDirty = Union(m_rcDirty, rc);
     // With a window, the next loop turn repaints (as a window's paint message would).
     if (m_lockSurface && !m_paintTimer && !m_bDestroying) {
@@ -676,15 +842,20 @@ void CPaintManagerUI::Invalidate(const RECT& rc) {
     }
 }
 
-SIZE CPaintManagerUI::PaintSize() const {
-    if (m_szClient.cx > 0 && m_szClient.cy > 0) return m_szClient;
+SIZE CPaintManagerUI::PaintSize() const
+{
+    if (m_szClient.cx > 0 && m_szClient.cy > 0)
+        return m_szClient;
     const double s = GetDPIScale();
     return {static_cast<int>(m_szInitWindowSize.cx * s), static_cast<int>(m_szInitWindowSize.cy * s)};
 }
 
-void CPaintManagerUI::LayoutIfNeeded() {
-    if (!m_pRoot) return;
-    if (!m_bUpdateNeeded && !m_pRoot->IsUpdateNeeded()) return;
+void CPaintManagerUI::LayoutIfNeeded()
+{
+    if (!m_pRoot)
+        return;
+    if (!m_bUpdateNeeded && !m_pRoot->IsUpdateNeeded())
+        return;
     m_bUpdateNeeded = false;
     const SIZE sz = PaintSize();
     m_pRoot->SetPos({0, 0, sz.cx, sz.cy}, false);
@@ -695,31 +866,42 @@ void CPaintManagerUI::LayoutIfNeeded() {
     }
 }
 
-void CPaintManagerUI::UpdateLayout() { LayoutIfNeeded(); }
-
-bool CPaintManagerUI::Paint() {
-    if (!m_pRoot) return false;
+void CPaintManagerUI::UpdateLayout()
+{
     LayoutIfNeeded();
-    if (!m_pRoot) return false;
+}
+
+bool CPaintManagerUI::Paint()
+{
+    if (!m_pRoot)
+        return false;
+    LayoutIfNeeded();
+    if (!m_pRoot)
+        return false;
     const SIZE sz = PaintSize();
-    if (sz.cx <= 0 || sz.cy <= 0) return false;
+    if (sz.cx <= 0 || sz.cy <= 0)
+        return false;
     const RECT dirty = Intersect(m_rcDirty, RECT{0, 0, sz.cx, sz.cy});
     m_rcDirty = {0, 0, 0, 0};
-    if (IsEmpty(dirty)) return false;
+    if (IsEmpty(dirty))
+        return false;
 
     if (m_lockSurface) {
         TPaintSurface target;
-        if (!m_lockSurface(target) || !target.data || target.width <= 0 || target.height <= 0) return false;
+        if (!m_lockSurface(target) || !target.data || target.width <= 0 || target.height <= 0)
+            return false;
         cairo_surface_t* s = cairo_image_surface_create_for_data(target.data, CAIRO_FORMAT_ARGB32, target.width,
                                                                  target.height, target.stride);
         PaintInto(s, dirty);
         cairo_surface_destroy(s);
-        if (m_present) m_present(&dirty);
+        if (m_present)
+            m_present(&dirty);
         return true;
     }
     if (!m_pOffscreen || cairo_image_surface_get_width(m_pOffscreen) != sz.cx ||
         cairo_image_surface_get_height(m_pOffscreen) != sz.cy) {
-        if (m_pOffscreen) cairo_surface_destroy(m_pOffscreen);
+        if (m_pOffscreen)
+            cairo_surface_destroy(m_pOffscreen);
         m_pOffscreen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sz.cx, sz.cy);
         PaintInto(m_pOffscreen, {0, 0, sz.cx, sz.cy}, true);
         return true;
@@ -728,7 +910,8 @@ bool CPaintManagerUI::Paint() {
     return true;
 }
 
-void CPaintManagerUI::PaintInto(cairo_surface_t* surface, const RECT& rc, bool fresh) {
+void CPaintManagerUI::PaintInto(cairo_surface_t* surface, const RECT& rc, bool fresh)
+{
     cairo_t* cr = cairo_create(surface);
     cairo_rectangle(cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
     cairo_clip(cr);
@@ -743,17 +926,21 @@ void CPaintManagerUI::PaintInto(cairo_surface_t* surface, const RECT& rc, bool f
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     }
-    if (m_pRoot && m_pRoot->IsVisible()) m_pRoot->DoPaint(cr, rc);
+    if (m_pRoot && m_pRoot->IsVisible())
+        m_pRoot->DoPaint(cr, rc);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 }
 
-bool CPaintManagerUI::SavePng(const std::string& path) const {
-    if (!m_pOffscreen) return false;
+bool CPaintManagerUI::SavePng(const std::string& path) const
+{
+    if (!m_pOffscreen)
+        return false;
     return CRenderEngine::SavePng(m_pOffscreen, path);
 }
 
-cairo_t* CPaintManagerUI::GetMeasureContext() {
+cairo_t* CPaintManagerUI::GetMeasureContext()
+{
     if (!m_pMeasureContext) {
         m_pMeasureSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         m_pMeasureContext = cairo_create(m_pMeasureSurface);
@@ -761,45 +948,60 @@ cairo_t* CPaintManagerUI::GetMeasureContext() {
     return m_pMeasureContext;
 }
 
-void CPaintManagerUI::AddOptionGroup(const std::wstring& group, COptionUI* option) {
+void CPaintManagerUI::AddOptionGroup(const std::wstring& group, COptionUI* option)
+{
     auto& list = m_optionGroups[group];
-    if (std::find(list.begin(), list.end(), option) == list.end()) list.push_back(option);
+    if (std::find(list.begin(), list.end(), option) == list.end())
+        list.push_back(option);
 }
 
-std::vector<COptionUI*> CPaintManagerUI::GetOptionGroup(const std::wstring& group) const {
+std::vector<COptionUI*> CPaintManagerUI::GetOptionGroup(const std::wstring& group) const
+{
     const auto it = m_optionGroups.find(group);
     return it == m_optionGroups.end() ? std::vector<COptionUI*>() : it->second;
 }
 
-void CPaintManagerUI::RemoveOptionGroup(const std::wstring& group, COptionUI* option) {
+void CPaintManagerUI::RemoveOptionGroup(const std::wstring& group, COptionUI* option)
+{
     const auto it = m_optionGroups.find(group);
-    if (it == m_optionGroups.end()) return;
+    if (it == m_optionGroups.end())
+        return;
     std::erase(it->second, option);
-    if (it->second.empty()) m_optionGroups.erase(it);
+    if (it->second.empty())
+        m_optionGroups.erase(it);
 }
 
-void CPaintManagerUI::AddDelayedCleanup(CControlUI* control) {
-    if (!control) return;
+void CPaintManagerUI::AddDelayedCleanup(CControlUI* control)
+{
+    if (!control)
+        return;
     control->m_pParent = nullptr;
     if (std::find(m_delayedCleanup.begin(), m_delayedCleanup.end(), control) == m_delayedCleanup.end())
         m_delayedCleanup.push_back(control);
 }
 
-void CPaintManagerUI::FlushDelayedCleanup() {
+void CPaintManagerUI::FlushDelayedCleanup()
+{
     while (!m_delayedCleanup.empty()) {
         std::vector<CControlUI*> batch;
         batch.swap(m_delayedCleanup);
-        ++m_nDispatchDepth;  // deletions that remove more controls defer them to this loop
-        for (CControlUI* c : batch) delete c;
+        ++m_nDispatchDepth; // deletions that remove more controls defer them to this loop
+        for (CControlUI* c : batch)
+            delete c;
         --m_nDispatchDepth;
     }
 }
 
-void CPaintManagerUI::ReapObjects(CControlUI* control) {
-    if (!control) return;
-    if (m_pFocus == control) m_pFocus = nullptr;
-    if (m_pEventHover == control) m_pEventHover = nullptr;
-    if (m_pRoot == control) m_pRoot = nullptr;
+void CPaintManagerUI::ReapObjects(CControlUI* control)
+{
+    if (!control)
+        return;
+    if (m_pFocus == control)
+        m_pFocus = nullptr;
+    if (m_pEventHover == control)
+        m_pEventHover = nullptr;
+    if (m_pRoot == control)
+        m_pRoot = nullptr;
     for (auto it = m_captures.begin(); it != m_captures.end();) {
         it = it->second == control ? m_captures.erase(it) : std::next(it);
     }
@@ -811,4 +1013,4 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
     }
 }
 
-}  // namespace DuiLib
+} // namespace DuiLib

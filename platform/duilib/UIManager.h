@@ -143,7 +143,11 @@ public:
     void Invalidate();
     void Invalidate(const RECT& rc);
     [[nodiscard]] RECT GetDirtyRect() const { return m_rcDirty; }
-    void NeedUpdate() { m_bUpdateNeeded = true; Invalidate(); }
+    void NeedUpdate()
+    {
+        m_bUpdateNeeded = true;
+        Invalidate();
+    }
     [[nodiscard]] bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
     // Lays out when needed and paints the dirty part; false when there was nothing to paint.
     bool Paint();
@@ -198,7 +202,7 @@ private:
     SIZE m_szClient{0, 0};
     SIZE m_szInitWindowSize{0, 0};
     int m_nDPI = 96;
-    CControlUI* m_pRoot = nullptr;  // owned
+    CControlUI* m_pRoot = nullptr; // owned
     CControlUI* m_pFocus = nullptr;
     CControlUI* m_pEventHover = nullptr;
     std::map<UINT, CControlUI*> m_captures;
@@ -228,4 +232,4 @@ private:
     cairo_t* m_pMeasureContext = nullptr;
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

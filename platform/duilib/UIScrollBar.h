@@ -31,7 +31,11 @@ public:
     [[nodiscard]] int GetThickness() const { return m_nThickness; }
     void SetThickness(int thickness) { m_nThickness = thickness; }
     [[nodiscard]] RECT GetThumbRect() const;
-    void SetThumbColor(DWORD argb) { m_dwThumbColor = argb; Invalidate(); }
+    void SetThumbColor(DWORD argb)
+    {
+        m_dwThumbColor = argb;
+        Invalidate();
+    }
 
 private:
     CContainerUI* m_pOwner = nullptr;
@@ -46,4 +50,4 @@ private:
     int m_nDragStartPos = 0;
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

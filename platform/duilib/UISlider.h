@@ -26,7 +26,11 @@ public:
     virtual void SetValue(int value);
     [[nodiscard]] const std::wstring& GetForeImage() const { return m_sForeImage; }
     void SetForeImage(const std::wstring& image);
-    void SetForeColor(DWORD argb) { m_dwForeColor = argb; Invalidate(); }
+    void SetForeColor(DWORD argb)
+    {
+        m_dwForeColor = argb;
+        Invalidate();
+    }
 
 protected:
     // The filled part of the bar in pixels.
@@ -58,9 +62,21 @@ public:
     [[nodiscard]] SIZE GetThumbSize() const { return m_szThumb; }
     void SetThumbSize(SIZE size);
     [[nodiscard]] RECT GetThumbRect() const;
-    void SetThumbImage(const std::wstring& image) { m_sThumbImage = image; Invalidate(); }
-    void SetThumbHotImage(const std::wstring& image) { m_sThumbHotImage = image; Invalidate(); }
-    void SetThumbPushedImage(const std::wstring& image) { m_sThumbPushedImage = image; Invalidate(); }
+    void SetThumbImage(const std::wstring& image)
+    {
+        m_sThumbImage = image;
+        Invalidate();
+    }
+    void SetThumbHotImage(const std::wstring& image)
+    {
+        m_sThumbHotImage = image;
+        Invalidate();
+    }
+    void SetThumbPushedImage(const std::wstring& image)
+    {
+        m_sThumbPushedImage = image;
+        Invalidate();
+    }
     [[nodiscard]] const std::wstring& GetThumbImage() const { return m_sThumbImage; }
     // Report the value while the thumb moves.
     [[nodiscard]] bool IsSendMove() const { return m_bSendMove; }
@@ -80,4 +96,4 @@ private:
     std::wstring m_sThumbPushedImage;
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

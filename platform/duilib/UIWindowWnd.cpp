@@ -10,15 +10,20 @@ class CWindowWnd::Target : public win::TopLevelWindow {
 public:
     explicit Target(CWindowWnd* owner) : m_owner(owner) {}
 
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override {
-        if (!m_owner || m_owner->m_destructing) return win::TopLevelWindow::HandleMessage(msg, wParam, lParam, handled);
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override
+    {
+        if (!m_owner || m_owner->m_destructing)
+            return win::TopLevelWindow::HandleMessage(msg, wParam, lParam, handled);
         const LRESULT result = m_owner->Dispatch(msg, wParam, lParam, handled);
-        if (!handled) return win::TopLevelWindow::HandleMessage(msg, wParam, lParam, handled);
+        if (!handled)
+            return win::TopLevelWindow::HandleMessage(msg, wParam, lParam, handled);
         return result;
     }
 
-    void OnFinalMessage(HWND hwnd) override {
-        if (m_owner && !m_owner->m_destructing) m_owner->OnFinalMessage(hwnd);
+    void OnFinalMessage(HWND hwnd) override
+    {
+        if (m_owner && !m_owner->m_destructing)
+            m_owner->OnFinalMessage(hwnd);
     }
 
 private:
@@ -27,21 +32,32 @@ private:
 
 CWindowWnd::CWindowWnd() = default;
 
-CWindowWnd::~CWindowWnd() {
+CWindowWnd::~CWindowWnd()
+{
     m_destructing = true;
-    if (m_target && m_target->GetHWND()) m_target->Destroy();
+    if (m_target && m_target->GetHWND())
+        m_target->Destroy();
 }
 
-HWND CWindowWnd::GetHWND() const { return m_target ? m_target->GetHWND() : nullptr; }
+HWND CWindowWnd::GetHWND() const
+{
+    return m_target ? m_target->GetHWND() : nullptr;
+}
 
-win::TopLevelWindow* CWindowWnd::GetTopLevelWindow() const { return m_target.get(); }
+win::TopLevelWindow* CWindowWnd::GetTopLevelWindow() const
+{
+    return m_target.get();
+}
 
-HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, const RECT& rc) {
+HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, const RECT& rc)
+{
     return Create(parent, name, style, exStyle, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
-HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy) {
-    if (GetHWND()) return GetHWND();
+HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy)
+{
+    if (GetHWND())
+        return GetHWND();
     m_style = style;
     m_exStyle = exStyle;
     m_target = std::make_unique<Target>(this);
@@ -55,11 +71,13 @@ HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exS
     return GetHWND();
 }
 
-HWND CWindowWnd::CreateDuiWindow(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle) {
+HWND CWindowWnd::CreateDuiWindow(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle)
+{
     return Create(parent, name, style, exStyle, 0, 0, 0, 0);
 }
 
-LRESULT CWindowWnd::Dispatch(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) {
+LRESULT CWindowWnd::Dispatch(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled)
+{
     const bool saved = m_defaultRequested;
     m_defaultRequested = false;
     const LRESULT result = HandleMessage(uMsg, wParam, lParam);
@@ -68,57 +86,76 @@ LRESULT CWindowWnd::Dispatch(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& hand
     return result;
 }
 
-LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
     return DefWindowProc(uMsg, wParam, lParam);
 }
 
-LRESULT CWindowWnd::DefWindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT CWindowWnd::DefWindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
     m_defaultRequested = true;
     return 0;
 }
 
-void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
-    if (m_target && m_target->GetHWND()) m_target->Show(show);
+void CWindowWnd::ShowWindow(bool show, bool takeFocus)
+{
+    if (m_target && m_target->GetHWND())
+        m_target->Show(show);
 }
 
-bool CWindowWnd::IsWindowVisible() const { return m_target && m_target->GetHWND() && m_target->IsVisible(); }
-
-void CWindowWnd::Close(UINT ret) {
-    if (GetHWND()) win::PostMessage(GetHWND(), WM_CLOSE, ret, 0);
+bool CWindowWnd::IsWindowVisible() const
+{
+    return m_target && m_target->GetHWND() && m_target->IsVisible();
 }
 
-void CWindowWnd::DestroyWindow() {
-    if (m_target && m_target->GetHWND()) m_target->Destroy();
+void CWindowWnd::Close(UINT ret)
+{
+    if (GetHWND())
+        win::PostMessage(GetHWND(), WM_CLOSE, ret, 0);
 }
 
-LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+void CWindowWnd::DestroyWindow()
+{
+    if (m_target && m_target->GetHWND())
+        m_target->Destroy();
+}
+
+LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
     return win::SendMessage(GetHWND(), uMsg, wParam, lParam);
 }
 
-bool CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+bool CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
     return win::PostMessage(GetHWND(), uMsg, wParam, lParam);
 }
 
-bool CWindowWnd::MoveToDisplay(int index) {
+bool CWindowWnd::MoveToDisplay(int index)
+{
     m_displayIndex = index;
     return m_target && m_target->GetHWND() && m_target->MoveToDisplay(index);
 }
 
-int CWindowWnd::GetDisplayIndex() const {
+int CWindowWnd::GetDisplayIndex() const
+{
     return m_target && m_target->GetHWND() ? m_target->GetDisplayIndex() : m_displayIndex;
 }
 
-SIZE CWindowWnd::GetClientSize() const {
+SIZE CWindowWnd::GetClientSize() const
+{
     return m_target && m_target->GetHWND() ? m_target->GetClientSize() : SIZE{0, 0};
 }
 
-void CWindowWnd::BindPaintManager(CPaintManagerUI* manager) {
-    if (!manager || !m_target) return;
+void CWindowWnd::BindPaintManager(CPaintManagerUI* manager)
+{
+    if (!manager || !m_target)
+        return;
     Target* target = m_target.get();
     manager->SetPaintTarget(
         [target](TPaintSurface& out) {
             const win::Surface surface = target->LockSurface();
-            if (!surface.IsValid()) return false;
+            if (!surface.IsValid())
+                return false;
             out.data = surface.data;
             out.width = surface.width;
             out.height = surface.height;
@@ -130,4 +167,4 @@ void CWindowWnd::BindPaintManager(CPaintManagerUI* manager) {
     manager->SetClientSize(size.cx, size.cy);
 }
 
-}  // namespace DuiLib
+} // namespace DuiLib

@@ -119,4 +119,4 @@ private:
     bool m_destructing = false;
 };
 
-}  // namespace DuiLib
+} // namespace DuiLib

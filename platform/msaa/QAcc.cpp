@@ -15,36 +15,49 @@ struct Registry {
     std::map<uint32_t, std::unique_ptr<QAccProxyObject>> proxies;
 };
 
-Registry& GetRegistry() {
+Registry& GetRegistry()
+{
     static Registry registry;
     return registry;
 }
 
-int RoleForKind(int kind) { return kind == kQAccProxyKindMenu ? kQAccRoleMenuPopup : kQAccRoleClient; }
+int RoleForKind(int kind)
+{
+    return kind == kQAccProxyKindMenu ? kQAccRoleMenuPopup : kQAccRoleClient;
+}
 
-}  // namespace
+} // namespace
 
 QAccProxyObject::QAccProxyObject(uint32_t id, int kind, IQAccViewMenuStub* stub)
-    : m_id(id), m_kind(kind), m_stub(stub), m_role(RoleForKind(kind)) {}
+    : m_id(id), m_kind(kind), m_stub(stub), m_role(RoleForKind(kind))
+{}
 
-int QAccProxyObject::GetChildCount() const { return m_stub ? m_stub->GetItemCount() : 0; }
+int QAccProxyObject::GetChildCount() const
+{
+    return m_stub ? m_stub->GetItemCount() : 0;
+}
 
-std::wstring QAccProxyObject::GetChildName(int index) const {
-    if (!m_stub) return {};
+std::wstring QAccProxyObject::GetChildName(int index) const
+{
+    if (!m_stub)
+        return {};
     IQAccViewMenuItemStub* item = m_stub->GetItem(index);
-    if (!item) return {};
+    if (!item)
+        return {};
     const wchar_t* name = item->GetName();
     return name ? std::wstring(name) : std::wstring();
 }
 
-bool QAccInitModule() {
+bool QAccInitModule()
+{
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     ++r.initCount;
     return true;
 }
 
-void QAccTermModule() {
+void QAccTermModule()
+{
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     if (r.initCount == 0) {
@@ -57,14 +70,17 @@ void QAccTermModule() {
         QBT_LOG(1) << "QAccTermModule, proxies still held: " << static_cast<unsigned long>(r.proxies.size());
 }
 
-int QAccGetInitCount() {
+int QAccGetInitCount()
+{
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.initCount;
 }
 
-QAccProxyObject* QAccCreateProxyObject(int kind, IQAccViewMenuStub* stub) {
-    if (!stub) return nullptr;
+QAccProxyObject* QAccCreateProxyObject(int kind, IQAccViewMenuStub* stub)
+{
+    if (!stub)
+        return nullptr;
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     const uint32_t id = r.nextId++;
@@ -74,30 +90,36 @@ QAccProxyObject* QAccCreateProxyObject(int kind, IQAccViewMenuStub* stub) {
     return raw;
 }
 
-void QAccDestroyProxyObject(QAccProxyObject** proxy) {
-    if (!proxy || !*proxy) return;
+void QAccDestroyProxyObject(QAccProxyObject** proxy)
+{
+    if (!proxy || !*proxy)
+        return;
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.proxies.erase((*proxy)->GetId());
     *proxy = nullptr;
 }
 
-QAccProxyObject* QAccFindProxyObject(uint32_t id) {
+QAccProxyObject* QAccFindProxyObject(uint32_t id)
+{
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     const auto it = r.proxies.find(id);
     return it == r.proxies.end() ? nullptr : it->second.get();
 }
 
-QAccProxyObject* QAccFindProxyObjectForStub(const IQAccViewMenuStub* stub) {
+QAccProxyObject* QAccFindProxyObjectForStub(const IQAccViewMenuStub* stub)
+{
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     for (const auto& [id, proxy] : r.proxies)
-        if (proxy->GetStub() == stub) return proxy.get();
+        if (proxy->GetStub() == stub)
+            return proxy.get();
     return nullptr;
 }
 
-size_t QAccGetProxyObjectCount() {
+size_t QAccGetProxyObjectCount()
+{
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.proxies.size();

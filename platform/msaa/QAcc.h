@@ -78,7 +78,7 @@ public:
 private:
     const uint32_t m_id;
     const int m_kind;
-    IQAccViewMenuStub* const m_stub;  // observed: the view destroys its proxy before itself
+    IQAccViewMenuStub* const m_stub; // observed: the view destroys its proxy before itself
     int m_role;
     std::wstring m_name;
 };

@@ -20,7 +20,8 @@ std::wstring QBTAppServiceDispatcher::SetUILanguage(std::wstring deviceId, const
     return Invoke("SetUILanguage", 6, {Arg(deviceId), Arg(languageCode)}).text;
 }
 
-void QBTAppServiceDispatcher::InitLogging(const std::wstring& logsFolder, uint32_t maxFileSize, uint32_t maxFileCount, bool notStandalone)
+void QBTAppServiceDispatcher::InitLogging(const std::wstring& logsFolder, uint32_t maxFileSize, uint32_t maxFileCount,
+                                          bool notStandalone)
 {
     Invoke("InitLogging", 7, {Arg(logsFolder), Arg(maxFileSize), Arg(maxFileCount), Arg(notStandalone)});
 }
@@ -117,7 +118,8 @@ void QBTAppServiceDispatcher::ReleaseUltrasound()
     Invoke("ReleaseUltrasound", 27, {});
 }
 
-bool QBTAppServiceDispatcher::LoginWithEmail(const std::wstring& email, const std::wstring& password, const std::wstring& reserved)
+bool QBTAppServiceDispatcher::LoginWithEmail(const std::wstring& email, const std::wstring& password,
+                                             const std::wstring& reserved)
 {
     return Invoke("LoginWithEmail", 28, {Arg(email), SecretArg(password), Arg(reserved)}).flag;
 }
@@ -127,12 +129,15 @@ bool QBTAppServiceDispatcher::LoginWithRefreshToken(const std::wstring& refreshT
     return Invoke("LoginWithRefreshToken", 29, {SecretArg(refreshToken), Arg(roomEmail)}).flag;
 }
 
-int32_t QBTAppServiceDispatcher::SetCloudRecordingNotificationEmail(std::wstring email, std::wstring meetingText, int64_t meetingNumber)
+int32_t QBTAppServiceDispatcher::SetCloudRecordingNotificationEmail(std::wstring email, std::wstring meetingText,
+                                                                    int64_t meetingNumber)
 {
-    return Invoke("SetCloudRecordingNotificationEmail", 31, {Arg(email), Arg(meetingText), Arg(meetingNumber)}).AsInt32();
+    return Invoke("SetCloudRecordingNotificationEmail", 31, {Arg(email), Arg(meetingText), Arg(meetingNumber)})
+        .AsInt32();
 }
 
-bool QBTAppServiceDispatcher::SendEmail(std::wstring recipients, std::wstring text, std::wstring subject, std::wstring htmlBody, const std::vector<std::wstring>& attachments)
+bool QBTAppServiceDispatcher::SendEmail(std::wstring recipients, std::wstring text, std::wstring subject,
+                                        std::wstring htmlBody, const std::vector<std::wstring>& attachments)
 {
     return Invoke("SendEmail", 32, {Arg(recipients), Arg(text), Arg(subject), Arg(htmlBody), Arg(attachments)}).flag;
 }
@@ -142,7 +147,8 @@ void QBTAppServiceDispatcher::SendFeedback(std::wstring rating, std::wstring rep
     Invoke("SendFeedback", 33, {Arg(rating), Arg(report), Arg(account)});
 }
 
-bool QBTAppServiceDispatcher::DownloadFile(const std::wstring& url, const std::wstring& targetPath, int32_t option1, int32_t option2)
+bool QBTAppServiceDispatcher::DownloadFile(const std::wstring& url, const std::wstring& targetPath, int32_t option1,
+                                           int32_t option2)
 {
     return Invoke("DownloadFile", 34, {Arg(url), Arg(targetPath), Arg(option1), Arg(option2)}).flag;
 }
@@ -157,9 +163,14 @@ void QBTAppServiceDispatcher::StartConnectToRoom(const std::wstring& roomAppAddr
     Invoke("StartConnectToRoom", 39, {Arg(roomAppAddress)});
 }
 
-void QBTAppServiceDispatcher::ConnectToQB(int32_t workMode, const std::wstring& roomAppAddress, const std::wstring& roomName, const std::wstring& roomKeyOrToken, int32_t version, const ConnectCapabilityBlock* capabilities, const ConnectDeviceRecord& device)
+void QBTAppServiceDispatcher::ConnectToQB(int32_t workMode, const std::wstring& roomAppAddress,
+                                          const std::wstring& roomName, const std::wstring& roomKeyOrToken,
+                                          int32_t version, const ConnectCapabilityBlock* capabilities,
+                                          const ConnectDeviceRecord& device)
 {
-    Invoke("ConnectToQB", 40, {Arg(workMode), Arg(roomAppAddress), Arg(roomName), SecretArg(roomKeyOrToken), Arg(version), Arg(capabilities), Arg(device)});
+    Invoke("ConnectToQB", 40,
+           {Arg(workMode), Arg(roomAppAddress), Arg(roomName), SecretArg(roomKeyOrToken), Arg(version),
+            Arg(capabilities), Arg(device)});
 }
 
 void QBTAppServiceDispatcher::CloseQBConnection()
@@ -177,7 +188,8 @@ int32_t QBTAppServiceDispatcher::LaunchCallOutMeeting(int32_t duration, const Me
     return Invoke("LaunchCallOutMeeting", 43, {Arg(duration), Arg(meeting)}).AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::LaunchSharingMeeting(int32_t first, int32_t duration, std::wstring text, int32_t second)
+int32_t QBTAppServiceDispatcher::LaunchSharingMeeting(int32_t first, int32_t duration, std::wstring text,
+                                                      int32_t second)
 {
     return Invoke("LaunchSharingMeeting", 44, {Arg(first), Arg(duration), Arg(text), Arg(second)}).AsInt32();
 }
@@ -207,9 +219,11 @@ void QBTAppServiceDispatcher::SelectSpeaker(std::wstring deviceId, std::wstring 
     Invoke("SelectSpeaker", 49, {Arg(deviceId), Arg(deviceName), Arg(deviceText)});
 }
 
-int32_t QBTAppServiceDispatcher::SetCameraSerialPort(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText, int32_t serialPort)
+int32_t QBTAppServiceDispatcher::SetCameraSerialPort(std::wstring deviceId, std::wstring deviceName,
+                                                     std::wstring deviceText, int32_t serialPort)
 {
-    return Invoke("SetCameraSerialPort", 50, {Arg(deviceId), Arg(deviceName), Arg(deviceText), Arg(serialPort)}).AsInt32();
+    return Invoke("SetCameraSerialPort", 50, {Arg(deviceId), Arg(deviceName), Arg(deviceText), Arg(serialPort)})
+        .AsInt32();
 }
 
 void QBTAppServiceDispatcher::SelectCamera(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText)
@@ -217,19 +231,23 @@ void QBTAppServiceDispatcher::SelectCamera(std::wstring deviceId, std::wstring d
     Invoke("SelectCamera", 51, {Arg(deviceId), Arg(deviceName), Arg(deviceText)});
 }
 
-void QBTAppServiceDispatcher::SetMicrophoneVolume(float level, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText)
+void QBTAppServiceDispatcher::SetMicrophoneVolume(float level, std::wstring deviceId, std::wstring deviceName,
+                                                  std::wstring deviceText)
 {
     Invoke("SetMicrophoneVolume", 52, {Arg(level), Arg(deviceId), Arg(deviceName), Arg(deviceText)});
 }
 
-void QBTAppServiceDispatcher::SetSpeakerVolume(float level, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText, int32_t origin)
+void QBTAppServiceDispatcher::SetSpeakerVolume(float level, std::wstring deviceId, std::wstring deviceName,
+                                               std::wstring deviceText, int32_t origin)
 {
     Invoke("SetSpeakerVolume", 53, {Arg(level), Arg(deviceId), Arg(deviceName), Arg(deviceText), Arg(origin)});
 }
 
-int32_t QBTAppServiceDispatcher::SetDeviceDisplayName(std::wstring deviceId, std::wstring deviceName, int32_t deviceKind, std::wstring displayName)
+int32_t QBTAppServiceDispatcher::SetDeviceDisplayName(std::wstring deviceId, std::wstring deviceName,
+                                                      int32_t deviceKind, std::wstring displayName)
 {
-    return Invoke("SetDeviceDisplayName", 54, {Arg(deviceId), Arg(deviceName), Arg(deviceKind), Arg(displayName)}).AsInt32();
+    return Invoke("SetDeviceDisplayName", 54, {Arg(deviceId), Arg(deviceName), Arg(deviceKind), Arg(displayName)})
+        .AsInt32();
 }
 
 int32_t QBTAppServiceDispatcher::SetCameraMirrorEffect(int32_t mirror, std::wstring cameraId)
@@ -242,7 +260,8 @@ int32_t QBTAppServiceDispatcher::ShowHideSelf(bool show)
     return Invoke("ShowHideSelf", 59, {Arg(show)}).AsInt32();
 }
 
-void QBTAppServiceDispatcher::StartMicrophoneTest(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText)
+void QBTAppServiceDispatcher::StartMicrophoneTest(std::wstring deviceId, std::wstring deviceName,
+                                                  std::wstring deviceText)
 {
     Invoke("StartMicrophoneTest", 62, {Arg(deviceId), Arg(deviceName), Arg(deviceText)});
 }
@@ -302,12 +321,14 @@ int32_t QBTAppServiceDispatcher::InviteLegacyRoomSystemWithIpOrE164Number(std::w
     return Invoke("InviteLegacyRoomSystemWithIpOrE164Number", 78, {Arg(address), Arg(protocolType)}).AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::CancelInvitingLegacyRoomSystemWithIpOrE164Number(std::wstring address, int32_t protocolType)
+int32_t QBTAppServiceDispatcher::CancelInvitingLegacyRoomSystemWithIpOrE164Number(std::wstring address,
+                                                                                  int32_t protocolType)
 {
     return Invoke("CancelInvitingLegacyRoomSystemWithIpOrE164Number", 79, {Arg(address), Arg(protocolType)}).AsInt32();
 }
 
-void QBTAppServiceDispatcher::SendProblemReport(std::wstring recipient, std::wstring subject, std::wstring htmlBody, std::wstring reporter)
+void QBTAppServiceDispatcher::SendProblemReport(std::wstring recipient, std::wstring subject, std::wstring htmlBody,
+                                                std::wstring reporter)
 {
     Invoke("SendProblemReport", 80, {Arg(recipient), Arg(subject), Arg(htmlBody), Arg(reporter)});
 }
@@ -392,9 +413,12 @@ int32_t QBTAppServiceDispatcher::RemoveUser(int32_t userId)
     return Invoke("RemoveUser", 107, {Arg(userId)}).AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::PhoneCallOut(std::wstring number, std::wstring displayName, bool cancel, int32_t value1, int32_t value2, uint8_t capabilityByte3)
+int32_t QBTAppServiceDispatcher::PhoneCallOut(std::wstring number, std::wstring displayName, bool cancel,
+                                              int32_t value1, int32_t value2, uint8_t capabilityByte3)
 {
-    return Invoke("PhoneCallOut", 108, {Arg(number), Arg(displayName), Arg(cancel), Arg(value1), Arg(value2), Arg(capabilityByte3)}).AsInt32();
+    return Invoke("PhoneCallOut", 108,
+                  {Arg(number), Arg(displayName), Arg(cancel), Arg(value1), Arg(value2), Arg(capabilityByte3)})
+        .AsInt32();
 }
 
 void QBTAppServiceDispatcher::SetMeetingRecording(int32_t first, int32_t second)
@@ -407,9 +431,11 @@ void QBTAppServiceDispatcher::ChangeGalleryPage(int32_t direction, bool thumbnai
     Invoke("ChangeGalleryPage", 111, {Arg(direction), Arg(thumbnailStrip)});
 }
 
-int32_t QBTAppServiceDispatcher::SendRemoteCameraRequest(int32_t userId, std::wstring request, int32_t value, int32_t kind, int32_t flag)
+int32_t QBTAppServiceDispatcher::SendRemoteCameraRequest(int32_t userId, std::wstring request, int32_t value,
+                                                         int32_t kind, int32_t flag)
 {
-    return Invoke("SendRemoteCameraRequest", 112, {Arg(userId), Arg(request), Arg(value), Arg(kind), Arg(flag)}).AsInt32();
+    return Invoke("SendRemoteCameraRequest", 112, {Arg(userId), Arg(request), Arg(value), Arg(kind), Arg(flag)})
+        .AsInt32();
 }
 
 int32_t QBTAppServiceDispatcher::ShareContent(int32_t first, int32_t second, int32_t third)
@@ -437,9 +463,11 @@ void QBTAppServiceDispatcher::NotifyLoginFinished()
     Invoke("NotifyLoginFinished", 125, {});
 }
 
-void QBTAppServiceDispatcher::SendProxyCredentials(std::wstring proxyHost, int32_t port, std::wstring userName, std::wstring password, int32_t cancelled)
+void QBTAppServiceDispatcher::SendProxyCredentials(std::wstring proxyHost, int32_t port, std::wstring userName,
+                                                   std::wstring password, int32_t cancelled)
 {
-    Invoke("SendProxyCredentials", 126, {Arg(proxyHost), Arg(port), Arg(userName), SecretArg(password), Arg(cancelled)});
+    Invoke("SendProxyCredentials", 126,
+           {Arg(proxyHost), Arg(port), Arg(userName), SecretArg(password), Arg(cancelled)});
 }
 
 void QBTAppServiceDispatcher::SendDeviceInfo(const DeviceInfo& info)
@@ -457,7 +485,8 @@ void QBTAppServiceDispatcher::NotifyScheduleWindow(int32_t homeTab, bool userCho
     Invoke("NotifyScheduleWindow", 131, {Arg(homeTab), Arg(userChose)});
 }
 
-int32_t QBTAppServiceDispatcher::NotifyMeetingAlert(int32_t flag, std::wstring topic, std::wstring time, std::wstring text)
+int32_t QBTAppServiceDispatcher::NotifyMeetingAlert(int32_t flag, std::wstring topic, std::wstring time,
+                                                    std::wstring text)
 {
     return Invoke("NotifyMeetingAlert", 132, {Arg(flag), Arg(topic), Arg(time), Arg(text)}).AsInt32();
 }
@@ -487,24 +516,31 @@ int32_t QBTAppServiceDispatcher::SetClosedCaptionSettings(bool on, int32_t fontS
     return Invoke("SetClosedCaptionSettings", 138, {Arg(on), Arg(fontSizeLevel)}).AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::AnswerCombinedMicConfirm(int32_t count, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText)
+int32_t QBTAppServiceDispatcher::AnswerCombinedMicConfirm(int32_t count, std::wstring deviceId, std::wstring deviceName,
+                                                          std::wstring deviceText)
 {
-    return Invoke("AnswerCombinedMicConfirm", 140, {Arg(count), Arg(deviceId), Arg(deviceName), Arg(deviceText)}).AsInt32();
+    return Invoke("AnswerCombinedMicConfirm", 140, {Arg(count), Arg(deviceId), Arg(deviceName), Arg(deviceText)})
+        .AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::SaveCameraPreset(int32_t preset, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText)
+int32_t QBTAppServiceDispatcher::SaveCameraPreset(int32_t preset, std::wstring deviceId, std::wstring deviceName,
+                                                  std::wstring deviceText)
 {
     return Invoke("SaveCameraPreset", 141, {Arg(preset), Arg(deviceId), Arg(deviceName), Arg(deviceText)}).AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::RecallCameraPreset(int32_t preset, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText)
+int32_t QBTAppServiceDispatcher::RecallCameraPreset(int32_t preset, std::wstring deviceId, std::wstring deviceName,
+                                                    std::wstring deviceText)
 {
     return Invoke("RecallCameraPreset", 142, {Arg(preset), Arg(deviceId), Arg(deviceName), Arg(deviceText)}).AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::RenameCameraPreset(int32_t preset, std::wstring newName, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText)
+int32_t QBTAppServiceDispatcher::RenameCameraPreset(int32_t preset, std::wstring newName, std::wstring deviceId,
+                                                    std::wstring deviceName, std::wstring deviceText)
 {
-    return Invoke("RenameCameraPreset", 143, {Arg(preset), Arg(newName), Arg(deviceId), Arg(deviceName), Arg(deviceText)}).AsInt32();
+    return Invoke("RenameCameraPreset", 143,
+                  {Arg(preset), Arg(newName), Arg(deviceId), Arg(deviceName), Arg(deviceText)})
+        .AsInt32();
 }
 
 int32_t QBTAppServiceDispatcher::ShareContentCamera(std::wstring cameraId, int32_t share)
@@ -517,7 +553,8 @@ int32_t QBTAppServiceDispatcher::SwitchCamera(const DeviceItem& camera)
     return Invoke("SwitchCamera", 146, {Arg(camera)}).AsInt32();
 }
 
-void QBTAppServiceDispatcher::QueryContactList(int32_t firstIndex, int32_t count, int32_t newQuery, std::wstring searchText, int32_t phoneFlag)
+void QBTAppServiceDispatcher::QueryContactList(int32_t firstIndex, int32_t count, int32_t newQuery,
+                                               std::wstring searchText, int32_t phoneFlag)
 {
     Invoke("QueryContactList", 148, {Arg(firstIndex), Arg(count), Arg(newQuery), Arg(searchText), Arg(phoneFlag)});
 }
@@ -527,9 +564,13 @@ int32_t QBTAppServiceDispatcher::ReportUIEvent(int32_t value1, int32_t value2, i
     return Invoke("ReportUIEvent", 149, {Arg(value1), Arg(value2), Arg(value3), Arg(text)}).AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::QueryWithPairingCode(const std::wstring& pairingCode, const std::wstring& deviceName, const std::wstring& osName, const std::wstring& osVersion, const std::wstring& version)
+int32_t QBTAppServiceDispatcher::QueryWithPairingCode(const std::wstring& pairingCode, const std::wstring& deviceName,
+                                                      const std::wstring& osName, const std::wstring& osVersion,
+                                                      const std::wstring& version)
 {
-    return Invoke("QueryWithPairingCode", 150, {SecretArg(pairingCode), Arg(deviceName), Arg(osName), Arg(osVersion), Arg(version)}).AsInt32();
+    return Invoke("QueryWithPairingCode", 150,
+                  {SecretArg(pairingCode), Arg(deviceName), Arg(osName), Arg(osVersion), Arg(version)})
+        .AsInt32();
 }
 
 int32_t QBTAppServiceDispatcher::RequestVexaPresenceCalendarList(const std::wstring& roomAddress)
@@ -547,17 +588,21 @@ int32_t QBTAppServiceDispatcher::CreateNewRoom(const std::wstring& roomName, con
     return Invoke("CreateNewRoom", 153, {Arg(roomName), Arg(secondText)}).AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::UpdateRoomNamerOrLockCode(const std::wstring& roomAddress, const std::wstring& roomName, const std::wstring& passcode)
+int32_t QBTAppServiceDispatcher::UpdateRoomNamerOrLockCode(const std::wstring& roomAddress,
+                                                           const std::wstring& roomName, const std::wstring& passcode)
 {
     return Invoke("UpdateRoomNamerOrLockCode", 154, {Arg(roomAddress), Arg(roomName), SecretArg(passcode)}).AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::AssignRoomCalendar(const std::wstring& roomAddress, const std::wstring& serviceId, const std::wstring& resourceId, const std::wstring& resourceEmail)
+int32_t QBTAppServiceDispatcher::AssignRoomCalendar(const std::wstring& roomAddress, const std::wstring& serviceId,
+                                                    const std::wstring& resourceId, const std::wstring& resourceEmail)
 {
-    return Invoke("AssignRoomCalendar", 155, {Arg(roomAddress), Arg(serviceId), Arg(resourceId), Arg(resourceEmail)}).AsInt32();
+    return Invoke("AssignRoomCalendar", 155, {Arg(roomAddress), Arg(serviceId), Arg(resourceId), Arg(resourceEmail)})
+        .AsInt32();
 }
 
-int32_t QBTAppServiceDispatcher::AssignRoomLocation(const std::wstring& roomAddress, const std::wstring& locationId, int64_t locationValue)
+int32_t QBTAppServiceDispatcher::AssignRoomLocation(const std::wstring& roomAddress, const std::wstring& locationId,
+                                                    int64_t locationValue)
 {
     return Invoke("AssignRoomLocation", 156, {Arg(roomAddress), Arg(locationId), Arg(locationValue)}).AsInt32();
 }
@@ -882,12 +927,14 @@ void QBTAppServiceDispatcher::SpotlightUser(int32_t userId)
     Invoke("SpotlightUser", -1, {Arg(userId)});
 }
 
-void QBTAppServiceDispatcher::StartMicrophoneSelfTest(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText)
+void QBTAppServiceDispatcher::StartMicrophoneSelfTest(std::wstring deviceId, std::wstring deviceName,
+                                                      std::wstring deviceText)
 {
     Invoke("StartMicrophoneSelfTest", -1, {Arg(deviceId), Arg(deviceName), Arg(deviceText)});
 }
 
-void QBTAppServiceDispatcher::StopMicrophoneSelfTest(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText)
+void QBTAppServiceDispatcher::StopMicrophoneSelfTest(std::wstring deviceId, std::wstring deviceName,
+                                                     std::wstring deviceText)
 {
     Invoke("StopMicrophoneSelfTest", -1, {Arg(deviceId), Arg(deviceName), Arg(deviceText)});
 }
@@ -917,4 +964,4 @@ void QBTAppServiceDispatcher::UnpinUser(int32_t userId)
     Invoke("UnpinUser", -1, {Arg(userId)});
 }
 
-}  // namespace qbt_sdk
+} // namespace qbt_sdk

@@ -45,7 +45,8 @@ struct ServiceResult {
 class QBTAppServiceDispatcher : public IQBTAppService {
 public:
     std::wstring SetUILanguage(std::wstring deviceId, const std::wstring& languageCode) override;
-    void InitLogging(const std::wstring& logsFolder, uint32_t maxFileSize, uint32_t maxFileCount, bool notStandalone) override;
+    void InitLogging(const std::wstring& logsFolder, uint32_t maxFileSize, uint32_t maxFileCount,
+                     bool notStandalone) override;
     void RegisterWebEvent(qbt_sdk::IQBTAppWebEvent* sink) override;
     void UnregisterWebEvent() override;
     void RegisterAppEvent(qbt_sdk::IQBTAppEvent* sink) override;
@@ -65,13 +66,18 @@ public:
     void ReleaseUltrasound() override;
     bool LoginWithEmail(const std::wstring& email, const std::wstring& password, const std::wstring& reserved) override;
     bool LoginWithRefreshToken(const std::wstring& refreshToken, const std::wstring& roomEmail) override;
-    int32_t SetCloudRecordingNotificationEmail(std::wstring email, std::wstring meetingText, int64_t meetingNumber) override;
-    bool SendEmail(std::wstring recipients, std::wstring text, std::wstring subject, std::wstring htmlBody, const std::vector<std::wstring>& attachments) override;
+    int32_t SetCloudRecordingNotificationEmail(std::wstring email, std::wstring meetingText,
+                                               int64_t meetingNumber) override;
+    bool SendEmail(std::wstring recipients, std::wstring text, std::wstring subject, std::wstring htmlBody,
+                   const std::vector<std::wstring>& attachments) override;
     void SendFeedback(std::wstring rating, std::wstring report, std::wstring account) override;
-    bool DownloadFile(const std::wstring& url, const std::wstring& targetPath, int32_t option1, int32_t option2) override;
+    bool DownloadFile(const std::wstring& url, const std::wstring& targetPath, int32_t option1,
+                      int32_t option2) override;
     void Pump() override;
     void StartConnectToRoom(const std::wstring& roomAppAddress) override;
-    void ConnectToQB(int32_t workMode, const std::wstring& roomAppAddress, const std::wstring& roomName, const std::wstring& roomKeyOrToken, int32_t version, const ConnectCapabilityBlock* capabilities, const ConnectDeviceRecord& device) override;
+    void ConnectToQB(int32_t workMode, const std::wstring& roomAppAddress, const std::wstring& roomName,
+                     const std::wstring& roomKeyOrToken, int32_t version, const ConnectCapabilityBlock* capabilities,
+                     const ConnectDeviceRecord& device) override;
     void CloseQBConnection() override;
     int32_t StartPmiMeeting(int32_t first, int32_t second) override;
     int32_t LaunchCallOutMeeting(int32_t duration, const MeetingItem& meeting) override;
@@ -81,11 +87,15 @@ public:
     int32_t InviteAttendees(const std::vector<std::wstring>& invitees) override;
     void SelectMicrophone(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText) override;
     void SelectSpeaker(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText) override;
-    int32_t SetCameraSerialPort(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText, int32_t serialPort) override;
+    int32_t SetCameraSerialPort(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText,
+                                int32_t serialPort) override;
     void SelectCamera(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText) override;
-    void SetMicrophoneVolume(float level, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText) override;
-    void SetSpeakerVolume(float level, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText, int32_t origin) override;
-    int32_t SetDeviceDisplayName(std::wstring deviceId, std::wstring deviceName, int32_t deviceKind, std::wstring displayName) override;
+    void SetMicrophoneVolume(float level, std::wstring deviceId, std::wstring deviceName,
+                             std::wstring deviceText) override;
+    void SetSpeakerVolume(float level, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText,
+                          int32_t origin) override;
+    int32_t SetDeviceDisplayName(std::wstring deviceId, std::wstring deviceName, int32_t deviceKind,
+                                 std::wstring displayName) override;
     int32_t SetCameraMirrorEffect(int32_t mirror, std::wstring cameraId) override;
     int32_t ShowHideSelf(bool show) override;
     void StartMicrophoneTest(std::wstring deviceId, std::wstring deviceName, std::wstring deviceText) override;
@@ -101,7 +111,8 @@ public:
     int32_t StartScheduledMeeting(const MeetingItem& meeting) override;
     int32_t InviteLegacyRoomSystemWithIpOrE164Number(std::wstring address, int32_t protocolType) override;
     int32_t CancelInvitingLegacyRoomSystemWithIpOrE164Number(std::wstring address, int32_t protocolType) override;
-    void SendProblemReport(std::wstring recipient, std::wstring subject, std::wstring htmlBody, std::wstring reporter) override;
+    void SendProblemReport(std::wstring recipient, std::wstring subject, std::wstring htmlBody,
+                           std::wstring reporter) override;
     int32_t SetScreenOrder(int32_t command, int32_t value1, int32_t value2, int32_t value3) override;
     int32_t MuteSipCallAudio(bool mute) override;
     int32_t HangupSipCall(const SipCallInfo& call) override;
@@ -118,16 +129,19 @@ public:
     void ConfirmedParticipantAction(int32_t userId) override;
     int32_t SetParticipantOptionA(bool on, int32_t userId) override;
     int32_t RemoveUser(int32_t userId) override;
-    int32_t PhoneCallOut(std::wstring number, std::wstring displayName, bool cancel, int32_t value1, int32_t value2, uint8_t capabilityByte3) override;
+    int32_t PhoneCallOut(std::wstring number, std::wstring displayName, bool cancel, int32_t value1, int32_t value2,
+                         uint8_t capabilityByte3) override;
     void SetMeetingRecording(int32_t first, int32_t second) override;
     void ChangeGalleryPage(int32_t direction, bool thumbnailStrip) override;
-    int32_t SendRemoteCameraRequest(int32_t userId, std::wstring request, int32_t value, int32_t kind, int32_t flag) override;
+    int32_t SendRemoteCameraRequest(int32_t userId, std::wstring request, int32_t value, int32_t kind,
+                                    int32_t flag) override;
     int32_t ShareContent(int32_t first, int32_t second, int32_t third) override;
     int32_t InviteLegacyRoomSystems(const std::vector<std::wstring>& addresses) override;
     int32_t SendDTMFImp(std::wstring key, int32_t userId) override;
     int32_t PinUserToScreen(int32_t userId, int32_t screen) override;
     void NotifyLoginFinished() override;
-    void SendProxyCredentials(std::wstring proxyHost, int32_t port, std::wstring userName, std::wstring password, int32_t cancelled) override;
+    void SendProxyCredentials(std::wstring proxyHost, int32_t port, std::wstring userName, std::wstring password,
+                              int32_t cancelled) override;
     void SendDeviceInfo(const DeviceInfo& info) override;
     void DeleteDevice() override;
     void NotifyScheduleWindow(int32_t homeTab, bool userChose) override;
@@ -137,21 +151,31 @@ public:
     void RespondToVideoUnmuteRequest(int32_t answer) override;
     void RespondToAudioUnmuteRequest(int32_t answer) override;
     int32_t SetClosedCaptionSettings(bool on, int32_t fontSizeLevel) override;
-    int32_t AnswerCombinedMicConfirm(int32_t count, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText) override;
-    int32_t SaveCameraPreset(int32_t preset, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText) override;
-    int32_t RecallCameraPreset(int32_t preset, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText) override;
-    int32_t RenameCameraPreset(int32_t preset, std::wstring newName, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText) override;
+    int32_t AnswerCombinedMicConfirm(int32_t count, std::wstring deviceId, std::wstring deviceName,
+                                     std::wstring deviceText) override;
+    int32_t SaveCameraPreset(int32_t preset, std::wstring deviceId, std::wstring deviceName,
+                             std::wstring deviceText) override;
+    int32_t RecallCameraPreset(int32_t preset, std::wstring deviceId, std::wstring deviceName,
+                               std::wstring deviceText) override;
+    int32_t RenameCameraPreset(int32_t preset, std::wstring newName, std::wstring deviceId, std::wstring deviceName,
+                               std::wstring deviceText) override;
     int32_t ShareContentCamera(std::wstring cameraId, int32_t share) override;
     int32_t SwitchCamera(const DeviceItem& camera) override;
-    void QueryContactList(int32_t firstIndex, int32_t count, int32_t newQuery, std::wstring searchText, int32_t phoneFlag) override;
+    void QueryContactList(int32_t firstIndex, int32_t count, int32_t newQuery, std::wstring searchText,
+                          int32_t phoneFlag) override;
     int32_t ReportUIEvent(int32_t value1, int32_t value2, int32_t value3, std::wstring text) override;
-    int32_t QueryWithPairingCode(const std::wstring& pairingCode, const std::wstring& deviceName, const std::wstring& osName, const std::wstring& osVersion, const std::wstring& version) override;
+    int32_t QueryWithPairingCode(const std::wstring& pairingCode, const std::wstring& deviceName,
+                                 const std::wstring& osName, const std::wstring& osVersion,
+                                 const std::wstring& version) override;
     int32_t RequestVexaPresenceCalendarList(const std::wstring& roomAddress) override;
     int32_t RequestLocationList() override;
     int32_t CreateNewRoom(const std::wstring& roomName, const std::wstring& secondText) override;
-    int32_t UpdateRoomNamerOrLockCode(const std::wstring& roomAddress, const std::wstring& roomName, const std::wstring& passcode) override;
-    int32_t AssignRoomCalendar(const std::wstring& roomAddress, const std::wstring& serviceId, const std::wstring& resourceId, const std::wstring& resourceEmail) override;
-    int32_t AssignRoomLocation(const std::wstring& roomAddress, const std::wstring& locationId, int64_t locationValue) override;
+    int32_t UpdateRoomNamerOrLockCode(const std::wstring& roomAddress, const std::wstring& roomName,
+                                      const std::wstring& passcode) override;
+    int32_t AssignRoomCalendar(const std::wstring& roomAddress, const std::wstring& serviceId,
+                               const std::wstring& resourceId, const std::wstring& resourceEmail) override;
+    int32_t AssignRoomLocation(const std::wstring& roomAddress, const std::wstring& locationId,
+                               int64_t locationValue) override;
     void PassLoginToken(std::wstring refreshToken, std::wstring roomEmail) override;
     void StartTestMeeting() override;
     int32_t ClaimHost(std::wstring hostKey) override;
@@ -242,4 +266,4 @@ private:
     IPushNotificationConnectEvent* m_pushSink{nullptr};
 };
 
-}  // namespace qbt_sdk
+} // namespace qbt_sdk

@@ -22,9 +22,12 @@ std::string RecordText(const char* name, std::initializer_list<std::pair<const c
     return out + "}";
 }
 
-}  // namespace
+} // namespace
 
-std::string WideToUtf8(const std::wstring& text) { return Bsx::WideToUtf8(text); }
+std::string WideToUtf8(const std::wstring& text)
+{
+    return Bsx::WideToUtf8(text);
+}
 
 // Kept apart from Bsx::Utf8ToWide: here each byte of a broken sequence is replaced on its own,
 // where Bsx replaces the whole sequence once.
@@ -40,7 +43,7 @@ std::wstring Utf8ToWide(const std::string& text)
             extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
         }
         if (extra < 0) {
-            out += L'\uFFFD';  // a stray byte: replaced, the rest of the text survives
+            out += L'\uFFFD'; // a stray byte: replaced, the rest of the text survives
             ++i;
             continue;
         }
@@ -63,9 +66,15 @@ std::wstring Utf8ToWide(const std::string& text)
     return out;
 }
 
-std::string ToText(bool value) { return value ? "true" : "false"; }
+std::string ToText(bool value)
+{
+    return value ? "true" : "false";
+}
 
-std::string ToText(float value) { return ToText(static_cast<double>(value)); }
+std::string ToText(float value)
+{
+    return ToText(static_cast<double>(value));
+}
 
 std::string ToText(double value)
 {
@@ -74,10 +83,22 @@ std::string ToText(double value)
     return buffer;
 }
 
-std::string ToText(const std::string& value) { return "\"" + value + "\""; }
-std::string ToText(const std::wstring& value) { return "\"" + WideToUtf8(value) + "\""; }
-std::string ToText(const char* value) { return value ? ToText(std::string(value)) : "null"; }
-std::string ToText(const wchar_t* value) { return value ? ToText(std::wstring(value)) : "null"; }
+std::string ToText(const std::string& value)
+{
+    return "\"" + value + "\"";
+}
+std::string ToText(const std::wstring& value)
+{
+    return "\"" + WideToUtf8(value) + "\"";
+}
+std::string ToText(const char* value)
+{
+    return value ? ToText(std::string(value)) : "null";
+}
+std::string ToText(const wchar_t* value)
+{
+    return value ? ToText(std::wstring(value)) : "null";
+}
 
 std::string ToText(const MeetingItem& value)
 {
@@ -103,8 +124,8 @@ std::string ToText(const RoomInfo& value)
 
 std::string ToText(const RoomListEntry& value)
 {
-    return RecordText("RoomListEntry", {{"roomAddress", ToText(value.roomAddress)},
-                                        {"roomName", ToText(value.roomName)}});
+    return RecordText("RoomListEntry",
+                      {{"roomAddress", ToText(value.roomAddress)}, {"roomName", ToText(value.roomName)}});
 }
 
 std::string ToText(const SipCallInfo& value)
@@ -116,8 +137,8 @@ std::string ToText(const SipCallInfo& value)
 
 std::string ToText(const RoomInvitationInfo& value)
 {
-    return RecordText("RoomInvitationInfo", {{"callerName", ToText(value.callerName)},
-                                             {"meetingNumber", ToText(value.meetingNumber)}});
+    return RecordText("RoomInvitationInfo",
+                      {{"callerName", ToText(value.callerName)}, {"meetingNumber", ToText(value.meetingNumber)}});
 }
 
 std::string ToText(const DeviceItem& value)
@@ -173,4 +194,4 @@ std::string JoinArgs(const std::vector<RecordedArg>& args, bool maskSecrets)
     return out;
 }
 
-}  // namespace qbt_sdk
+} // namespace qbt_sdk

@@ -29,8 +29,7 @@ std::string ToText(const char* value);
 std::string ToText(const wchar_t* value);
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-std::string ToText(T value)
+requires(!std::same_as<T, bool>) std::string ToText(T value)
 {
     return std::to_string(value);
 }
@@ -51,8 +50,7 @@ std::string ToText(const UltrasoundFormat& value);
 
 // Records without a rendering of their own.
 template <class T>
-    requires std::is_class_v<T>
-std::string ToText(const T&)
+requires std::is_class_v<T> std::string ToText(const T&)
 {
     return "{record}";
 }
@@ -149,4 +147,4 @@ RecordedArg SecretArg(const T& value)
 // "a, b, c"; secret arguments as "***" when masked.
 std::string JoinArgs(const std::vector<RecordedArg>& args, bool maskSecrets);
 
-}  // namespace qbt_sdk
+} // namespace qbt_sdk

@@ -45,7 +45,7 @@ struct UltrasoundFormat {
 };
 
 struct MeetingAudioStatus {
-    int32_t audioState{0};  // 1 connected, 0 no audio yet
+    int32_t audioState{0}; // 1 connected, 0 no audio yet
     bool muted{false};
 };
 
@@ -55,7 +55,7 @@ using ParticipantOptionFlags = std::array<uint8_t, 4>;
 using ParticipantFlagBytes = std::array<uint8_t, 5>;
 
 struct SharingCounters {
-    int32_t sharingStatus{0};  // 2 and 3 while content is shared
+    int32_t sharingStatus{0}; // 2 and 3 while content is shared
     int32_t value{0};
 };
 
@@ -79,7 +79,7 @@ struct ParticipantFlags {
 };
 
 struct AudioTroubleShootingInfo {
-    std::array<int32_t, 3> values{};  // the first is the switch's current state
+    std::array<int32_t, 3> values{}; // the first is the switch's current state
 };
 
 // Camera presets: preset index to UTF-8 name.
@@ -92,7 +92,7 @@ using CameraPresetMap = std::map<int32_t, std::string>;
 struct ConnectDeviceRecord {
     std::string osName;
     std::string osVersion;
-    std::string deviceModel;  // manufacturer and product joined by "|"
+    std::string deviceModel; // manufacturer and product joined by "|"
 };
 
 // Device registration record.
@@ -110,7 +110,7 @@ struct DeviceInfo {
 struct CallInNumber {
     std::string text0;
     std::string text1;
-    std::string number;  // "+" followed by decimal digits
+    std::string number; // "+" followed by decimal digits
     std::string text3;
 };
 
@@ -134,16 +134,16 @@ struct LoginInfo {
     std::string text1;
     std::string text2;
     std::string text3;
-    std::string roomAddress;     // text 4
-    std::string roomAppAddress;  // text 5
-    std::string roomKey;         // text 6
-    std::string refreshToken;    // text 7
+    std::string roomAddress;    // text 4
+    std::string roomAppAddress; // text 5
+    std::string roomKey;        // text 6
+    std::string refreshToken;   // text 7
     std::string text8;
     std::string text9;
-    std::string webText2;        // text 10
-    std::string roomName;        // text 11
-    std::string webText4;        // text 12
-    std::string webText5;        // text 13
+    std::string webText2; // text 10
+    std::string roomName; // text 11
+    std::string webText4; // text 12
+    std::string webText5; // text 13
     std::string text14;
     std::string text15;
     std::string text16;
@@ -155,7 +155,7 @@ struct LoginInfo {
     int32_t value22{0};
     std::string text23;
     std::string text24;
-    bool signedOutFlag{false};  // set to 1 at sign-out
+    bool signedOutFlag{false}; // set to 1 at sign-out
     bool disableNextMeetingAlert{false};
     bool inviteFlag{false};
     int32_t webValue23{0};
@@ -169,18 +169,18 @@ struct LoginInfo {
     bool unfedSwitchByte{false};     // no web setting feeds it
     bool forcePrivateMeeting{false}; // switch 6
     bool switch7{false};
-    bool autoStartScheduleMeeting{false};  // switch 8
-    bool autoEndScheduleMeeting{false};    // switch 9
-    bool panelOnly{false};                 // switch 10
-    bool controllerOnly{false};            // switch 11
+    bool autoStartScheduleMeeting{false}; // switch 8
+    bool autoEndScheduleMeeting{false};   // switch 9
+    bool panelOnly{false};                // switch 10
+    bool controllerOnly{false};           // switch 11
     bool switch12{false};
-    int64_t scheduleWindowStart{0};  // ms after midnight
-    int64_t scheduleWindowEnd{0};    // ms after midnight
+    int64_t scheduleWindowStart{0}; // ms after midnight
+    int64_t scheduleWindowEnd{0};   // ms after midnight
     int64_t scheduleWindowFlags{0};
     int32_t scheduleWindowWeekdays{0};
     bool qbcheckInStatus{false};
-    int32_t qbtimeForPriorCheckIn{0};     // seconds
-    int32_t timeForCheckInAfterStart{0};  // seconds
+    int32_t qbtimeForPriorCheckIn{0};    // seconds
+    int32_t timeForCheckInAfterStart{0}; // seconds
     int32_t value27{0};
     bool webFlag28{false};
     bool switch26{false};
@@ -195,7 +195,7 @@ struct LoginInfo {
     bool switch30{false};
     std::vector<CallInNumber> callInNumbers;
     int32_t value36{0};
-    int32_t stateTimerPeriod{0};  // seconds
+    int32_t stateTimerPeriod{0}; // seconds
     // Read by name only; its position among the fields is not fixed, so it comes last.
     std::string roomLockPasscode;
 };
@@ -216,40 +216,40 @@ struct RoomInfo {
 
 // The web-settings record: 34 fields, then one presence flag per field in the same order.
 struct WebSettingsInfo {
-    std::string secondaryRoomName;  // 0
-    std::string roomName;           // 1
-    std::string webText2;           // 2
-    std::string roomKey;            // 3
-    std::string webText4;           // 4
-    std::string webText5;           // 5
-    std::string defaultCountryId;   // 6
-    std::string webText7;           // 7
-    std::vector<CallInNumber> phoneEntryList;  // 8
-    std::string webText9;   // 9
-    std::string webText10;  // 10
-    std::string webText11;  // 11
-    std::string webText12;  // 12
-    std::string webText13;  // 13
-    std::string webText14;  // 14
-    std::string webText15;  // 15
-    std::string webText16;  // 16
-    int32_t webValue17{0};  // 17
-    int32_t webValue18{0};  // 18
-    int64_t scheduleWindowStart{0};     // 19, ms after midnight
-    int64_t scheduleWindowEnd{0};       // 20, ms after midnight
-    int64_t scheduleWindowFlags{0};     // 21, bit 0 switches the window on
-    int32_t scheduleWindowWeekdays{0};  // 22, bit d = weekday d (0 Sunday)
-    int32_t webValue23{0};              // 23
-    bool qbcheckInStatus{false};        // 24
-    int32_t qbtimeForPriorCheckIn{0};   // 25, seconds
-    int32_t timeForCheckInAfterStart{0};  // 26, seconds
-    int32_t webValue27{0};              // 27
-    bool webFlag28{false};              // 28
-    std::string webText29;              // 29
-    std::string webText30;              // 30
-    std::string sharingKey;             // 31
-    int32_t webValue32{0};              // 32
-    int32_t stateTimerPeriod{0};        // 33, seconds
+    std::string secondaryRoomName;            // 0
+    std::string roomName;                     // 1
+    std::string webText2;                     // 2
+    std::string roomKey;                      // 3
+    std::string webText4;                     // 4
+    std::string webText5;                     // 5
+    std::string defaultCountryId;             // 6
+    std::string webText7;                     // 7
+    std::vector<CallInNumber> phoneEntryList; // 8
+    std::string webText9;                     // 9
+    std::string webText10;                    // 10
+    std::string webText11;                    // 11
+    std::string webText12;                    // 12
+    std::string webText13;                    // 13
+    std::string webText14;                    // 14
+    std::string webText15;                    // 15
+    std::string webText16;                    // 16
+    int32_t webValue17{0};                    // 17
+    int32_t webValue18{0};                    // 18
+    int64_t scheduleWindowStart{0};           // 19, ms after midnight
+    int64_t scheduleWindowEnd{0};             // 20, ms after midnight
+    int64_t scheduleWindowFlags{0};           // 21, bit 0 switches the window on
+    int32_t scheduleWindowWeekdays{0};        // 22, bit d = weekday d (0 Sunday)
+    int32_t webValue23{0};                    // 23
+    bool qbcheckInStatus{false};              // 24
+    int32_t qbtimeForPriorCheckIn{0};         // 25, seconds
+    int32_t timeForCheckInAfterStart{0};      // 26, seconds
+    int32_t webValue27{0};                    // 27
+    bool webFlag28{false};                    // 28
+    std::string webText29;                    // 29
+    std::string webText30;                    // 30
+    std::string sharingKey;                   // 31
+    int32_t webValue32{0};                    // 32
+    int32_t stateTimerPeriod{0};              // 33, seconds
     std::array<bool, kWebSettingsFieldCount> present{};
 };
 
@@ -300,7 +300,7 @@ struct CalendarResourceInfo {
 struct CalendarServiceInfo {
     std::string serviceId;
     std::string name;
-    std::string serviceType;  // "3", "4", "5"
+    std::string serviceType; // "3", "4", "5"
     std::string text3;
     std::vector<CalendarResourceInfo> resources;
 };
@@ -362,7 +362,7 @@ struct MeetingItem {
 struct MeetingInfo {
     std::string text0;
     std::string text1;
-    std::string meetingNumber;  // text 2
+    std::string meetingNumber; // text 2
     std::string text3;
     std::string text4;
     std::string text5;
@@ -399,7 +399,7 @@ struct RoomInvitationInfo {
     int32_t value0{0};
     int32_t value1{0};
     int64_t meetingNumber{0};
-    int32_t remainingTime{0};  // seconds
+    int32_t remainingTime{0}; // seconds
 };
 
 // The room's local-share status.
@@ -438,7 +438,7 @@ struct PinUserItem {
 
 // A far-end request to control the room's camera.
 struct FarEndCameraRequest {
-    int32_t requestType{0};  // 3 request, 5 offer
+    int32_t requestType{0}; // 3 request, 5 offer
     int32_t userId{0};
     std::string text;
     bool flag{false};
@@ -536,7 +536,7 @@ struct ContentCameraInfo {
     bool flag1{false};
     bool flag2{false};
     std::string name;
-    int32_t moveSpeed{0};  // 1 to 100
+    int32_t moveSpeed{0}; // 1 to 100
 };
 
 struct AudioEchoTestResult {
@@ -560,37 +560,37 @@ struct UltrasonicInfo {
 
 // One meeting participant (field comments give the SDK's byte offsets).
 struct ParticipantRecord {
-    int32_t value0{0};        // 0
-    int32_t userId{0};        // 4
-    std::string userName;     // 8
-    bool isHost{false};       // 36
-    bool isMyself{false};     // 37
-    std::string avatarUrl;    // 40
+    int32_t value0{0};     // 0
+    int32_t userId{0};     // 4
+    std::string userName;  // 8
+    bool isHost{false};    // 36
+    bool isMyself{false};  // 37
+    std::string avatarUrl; // 40
     bool flag68{false};
     bool flag69{false};
-    int32_t audioType{0};     // 72: 0 none, 1 computer, 2 telephone
-    int32_t isAudioMuted{0};  // 76
-    bool hasVideo{false};     // 80
+    int32_t audioType{0};    // 72: 0 none, 1 computer, 2 telephone
+    int32_t isAudioMuted{0}; // 76
+    bool hasVideo{false};    // 80
     bool flag81{false};
-    bool isVideoOn{false};    // 82
+    bool isVideoOn{false}; // 82
     bool flag83{false};
-    bool canBeCameraControlled{false};  // 84
-    std::array<uint8_t, 6> flags85{};   // 85..90
-    bool isCoHost{false};               // 91
-    std::array<uint8_t, 3> flags92{};   // 92..94
-    bool isInWaitingRoom{false};        // 95
+    bool canBeCameraControlled{false}; // 84
+    std::array<uint8_t, 6> flags85{};  // 85..90
+    bool isCoHost{false};              // 91
+    std::array<uint8_t, 3> flags92{};  // 92..94
+    bool isInWaitingRoom{false};       // 95
     bool flag96{false};
     bool flag97{false};
-    int32_t isHandRaised{0};        // 104
+    int32_t isHandRaised{0}; // 104
     int32_t value108{0};
-    int32_t isHandRaiseVisible{0};  // 112
+    int32_t isHandRaiseVisible{0}; // 112
     int32_t value116{0};
     int32_t value120{0};
     int32_t value124{0};
 };
 
 struct ParticipantEvent {
-    int32_t kind{0};  // 0 joined, 1 left, 2 updated, 3 status changed
+    int32_t kind{0}; // 0 joined, 1 left, 2 updated, 3 status changed
     int32_t value{0};
     std::string text;
     ParticipantRecord participant;
@@ -620,7 +620,7 @@ struct ContactItem {
     std::string text8;
     bool hasPhoneNumbers{false};
     ContactPhoneNumbers phoneNumbers;
-    int32_t kind{0};  // 1 room system
+    int32_t kind{0}; // 1 room system
 };
 
 // Contact record of the contact event (wide texts; the program does not read it).
@@ -647,7 +647,7 @@ struct ChatMessageRecord {
     std::string extraText1;
     std::string messageText;
     bool extraFlag1{false};
-    int32_t messageKind{0};  // 0 = shown
+    int32_t messageKind{0}; // 0 = shown
     bool isFile{false};
     std::string extraText2;
     std::string fileName;
@@ -660,7 +660,7 @@ struct ChatMessageRecord {
     std::string extraText4;
     std::string senderName;
     std::string extraText5;
-    std::string sendTime;  // ISO-8601
+    std::string sendTime; // ISO-8601
 };
 
 // One chat message as the program keeps it: the SDK's record plus the flag the sink sets.

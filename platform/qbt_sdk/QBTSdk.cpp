@@ -14,7 +14,7 @@ std::unique_ptr<IQBTAppService> g_ownedService;
 IQBTAppService* g_currentService = nullptr;
 IQBTAppService* g_testService = nullptr;
 
-}  // namespace
+} // namespace
 
 IQBTAppService* qbt_init()
 {
@@ -50,7 +50,7 @@ void qbt_uninit()
 void qbt_set_service_for_testing(IQBTAppService* service)
 {
     if (g_currentService != nullptr && g_currentService != g_ownedService.get()) {
-        g_currentService = nullptr;  // the previous test service is no longer handed out
+        g_currentService = nullptr; // the previous test service is no longer handed out
     }
     g_testService = service;
 }

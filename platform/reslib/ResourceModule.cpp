@@ -127,8 +127,9 @@ std::optional<StringTable> ResourceModule::ParseStringTable(const fs::path& file
     pugi::xml_document doc;
     const pugi::xml_parse_result result = doc.load_file(file.c_str(), pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
-        QBT_LOG(logging::LOG_ERROR) << "[reslib] string table " << file.string() << " unreadable: "
-                                    << result.description() << " at offset " << static_cast<long long>(result.offset);
+        QBT_LOG(logging::LOG_ERROR) << "[reslib] string table " << file.string()
+                                    << " unreadable: " << result.description() << " at offset "
+                                    << static_cast<long long>(result.offset);
         return std::nullopt;
     }
     StringTable table;

@@ -46,16 +46,16 @@ private:
     void ResetLocked();
 
     mutable std::mutex m_lock;
-    uintptr_t m_nextId { 1 };
+    uintptr_t m_nextId{1};
     std::map<uintptr_t, std::filesystem::path> m_modules;
 
-    std::filesystem::path m_root;  // empty while not started
-    unsigned int m_selectedTable { 0 };
+    std::filesystem::path m_root; // empty while not started
+    unsigned int m_selectedTable{0};
     StringTable m_selected;
-    bool m_fallbackLoaded { false };
+    bool m_fallbackLoaded{false};
     StringTable m_fallback;
 
-    bool m_imageIndexBuilt { false };
+    bool m_imageIndexBuilt{false};
     // Lower-cased path below images/ -> file; lower-cased file name -> paths below images/.
     std::unordered_map<std::wstring, std::filesystem::path> m_imagesByPath;
     std::unordered_map<std::wstring, std::vector<std::wstring>> m_imagesByName;

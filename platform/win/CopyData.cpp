@@ -24,14 +24,14 @@ namespace win {
 
 namespace {
 
-constexpr uint32_t kRequestMagic = 0x43544251;  // "QBTC"
-constexpr uint32_t kReplyMagic = 0x52544251;    // "QBTR"
+constexpr uint32_t kRequestMagic = 0x43544251; // "QBTC"
+constexpr uint32_t kReplyMagic = 0x52544251;   // "QBTR"
 constexpr uint32_t kVersion = 1;
 // A sender that stalls mid-frame does not hold the listener longer than this.
 constexpr int kReceiveTimeoutMs = 2000;
 constexpr int kDefaultSendTimeoutMs = 5000;
 
-std::atomic<long> g_allowedPeerUid { -1 };
+std::atomic<long> g_allowedPeerUid{-1};
 
 #pragma pack(push, 1)
 struct RequestHeader {
@@ -46,7 +46,10 @@ struct Reply {
 };
 #pragma pack(pop)
 
-std::string Errno() { return std::strerror(errno); }
+std::string Errno()
+{
+    return std::strerror(errno);
+}
 
 std::string SocketFolder()
 {
@@ -107,7 +110,7 @@ bool MakeAddress(const std::string& path, sockaddr_un& addr)
 
 void SetTimeouts(int fd, int timeoutMs)
 {
-    timeval tv {};
+    timeval tv{};
     tv.tv_sec = timeoutMs / 1000;
     tv.tv_usec = (timeoutMs % 1000) * 1000;
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
@@ -145,7 +148,7 @@ bool WriteAll(int fd, const void* buffer, size_t size)
 
 bool PeerUid(int fd, uid_t& uid)
 {
-    ucred cred {};
+    ucred cred{};
     socklen_t len = sizeof(cred);
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return false;
@@ -153,18 +156,18 @@ bool PeerUid(int fd, uid_t& uid)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 struct CopyDataReceiver::State {
     std::wstring className;
     std::string path;
-    HWND hwnd { nullptr };
-    int listenFd { -1 };
-    int stopFd { -1 };
+    HWND hwnd{nullptr};
+    int listenFd{-1};
+    int stopFd{-1};
     std::thread thread;
     std::mutex lock;
     std::condition_variable signal;
-    bool stopping { false };
+    bool stopping{false};
 };
 
 namespace {
@@ -172,8 +175,8 @@ namespace {
 struct Request {
     std::mutex lock;
     std::condition_variable signal;
-    bool done { false };
-    LRESULT result { 0 };
+    bool done{false};
+    LRESULT result{0};
 };
 
 void ServeConnection(CopyDataReceiver::State& state, int fd)
@@ -186,7 +189,7 @@ void ServeConnection(CopyDataReceiver::State& state, int fd)
         return;
     }
     SetTimeouts(fd, kReceiveTimeoutMs);
-    RequestHeader header {};
+    RequestHeader header{};
     if (!ReadAll(fd, &header, sizeof(header))) {
         Log(0, "CopyData: connection closed before a frame");
         return;
@@ -233,14 +236,14 @@ void ServeConnection(CopyDataReceiver::State& state, int fd)
             request->signal.wait_for(lock, std::chrono::milliseconds(50));
         }
     }
-    Reply reply { kReplyMagic, static_cast<int64_t>(request->result) };
+    Reply reply{kReplyMagic, static_cast<int64_t>(request->result)};
     if (!WriteAll(fd, &reply, sizeof(reply)))
         Log(2, "CopyData: the sender left before the answer");
 }
 
 void ListenLoop(CopyDataReceiver::State* state)
 {
-    pollfd fds[2] = { { state->listenFd, POLLIN, 0 }, { state->stopFd, POLLIN, 0 } };
+    pollfd fds[2] = {{state->listenFd, POLLIN, 0}, {state->stopFd, POLLIN, 0}};
     for (;;) {
         fds[0].revents = 0;
         fds[1].revents = 0;
@@ -263,14 +266,17 @@ void ListenLoop(CopyDataReceiver::State* state)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string CopyDataSocketPath(const std::wstring& className)
 {
     return SocketFolder() + "/" + SocketName(className);
 }
 
-void CopyDataReceiver::SetAllowedPeerUidForTesting(long uid) { g_allowedPeerUid.store(uid); }
+void CopyDataReceiver::SetAllowedPeerUidForTesting(long uid)
+{
+    g_allowedPeerUid.store(uid);
+}
 
 CopyDataReceiver::CopyDataReceiver(std::shared_ptr<State> state) : m_state(std::move(state)) {}
 
@@ -298,7 +304,7 @@ std::unique_ptr<CopyDataReceiver> CopyDataReceiver::Start(const std::wstring& cl
     if (!CheckFolder(folder, true))
         return nullptr;
     const std::string path = CopyDataSocketPath(className);
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     if (!MakeAddress(path, addr))
         return nullptr;
 
@@ -365,7 +371,7 @@ bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind
     }
     if (!CheckFolder(SocketFolder(), false))
         return false;
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     if (!MakeAddress(CopyDataSocketPath(className), addr))
         return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -373,7 +379,7 @@ bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind
         return false;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
         close(fd);
-        return false;  // nobody listens
+        return false; // nobody listens
     }
     uid_t peer = 0;
     if (!PeerUid(fd, peer) || peer != getuid()) {
@@ -382,8 +388,8 @@ bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind
         return false;
     }
     SetTimeouts(fd, timeoutMs > 0 ? timeoutMs : kDefaultSendTimeoutMs);
-    RequestHeader header { kRequestMagic, kVersion, static_cast<uint64_t>(kind), size };
-    Reply reply {};
+    RequestHeader header{kRequestMagic, kVersion, static_cast<uint64_t>(kind), size};
+    Reply reply{};
     const bool ok = WriteAll(fd, &header, sizeof(header)) && (size == 0 || WriteAll(fd, data, size)) &&
                     ReadAll(fd, &reply, sizeof(reply)) && reply.magic == kReplyMagic;
     close(fd);
@@ -396,4 +402,4 @@ bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind
     return true;
 }
 
-}  // namespace win
+} // namespace win

@@ -17,8 +17,8 @@ namespace win {
 constexpr DWORD kMaxCopyDataBytes = 64 * 1024;
 
 // False when no instance listens for className, on timeout, or when the data is too large.
-bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind, const void* data,
-                                   DWORD size, LRESULT* result, int timeoutMs);
+bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind, const void* data, DWORD size,
+                                   LRESULT* result, int timeoutMs);
 
 // Path of the socket for className (for tests and diagnostics).
 [[nodiscard]] std::string CopyDataSocketPath(const std::wstring& className);
@@ -43,4 +43,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-}  // namespace win
+} // namespace win

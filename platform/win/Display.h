@@ -10,15 +10,15 @@
 namespace win {
 
 struct DisplayInfo {
-    int index { 0 };
-    RECT bounds {};
-    RECT workArea {};
-    float scale { 1.0f };
+    int index{0};
+    RECT bounds{};
+    RECT workArea{};
+    float scale{1.0f};
     std::wstring name;
     // Manufacturer id and product code from the monitor's EDID, e.g. "DEL40B7"; empty when
     // unknown.
     std::wstring modelId;
-    bool primary { false };
+    bool primary{false};
 };
 
 // The displays in index order; the headless back-end reports its configured list (one
@@ -39,4 +39,4 @@ void SetKeepDisplayOn(bool keepOn);
 // True when the headless back-end is in use (QBT_TEST set, or no video).
 [[nodiscard]] bool IsHeadless();
 
-}  // namespace win
+} // namespace win

@@ -13,7 +13,7 @@ namespace win {
 
 namespace {
 
-constexpr uint8_t kHeader[8] = { 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00 };
+constexpr uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 constexpr size_t kBlockSize = 128;
 constexpr uint8_t kNameDescriptor = 0xFC;
 
@@ -25,7 +25,7 @@ std::string ReadText(const std::filesystem::path& path)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseEdid(const uint8_t* data, size_t size, EdidMonitor& out)
 {
@@ -38,9 +38,9 @@ bool ParseEdid(const uint8_t* data, size_t size, EdidMonitor& out)
         return false;
     // Manufacturer: three letters of 5 bits each, big-endian, 1 = 'A'.
     const unsigned maker = (static_cast<unsigned>(data[8]) << 8) | data[9];
-    const char letters[3] = { static_cast<char>('A' - 1 + ((maker >> 10) & 0x1F)),
-                              static_cast<char>('A' - 1 + ((maker >> 5) & 0x1F)),
-                              static_cast<char>('A' - 1 + (maker & 0x1F)) };
+    const char letters[3] = {static_cast<char>('A' - 1 + ((maker >> 10) & 0x1F)),
+                             static_cast<char>('A' - 1 + ((maker >> 5) & 0x1F)),
+                             static_cast<char>('A' - 1 + (maker & 0x1F))};
     for (char c : letters)
         if (c < 'A' || c > 'Z')
             return false;
@@ -96,4 +96,4 @@ std::wstring ModelIdFromEdid(const uint8_t* data, size_t size)
     return ParseEdid(data, size, monitor) ? monitor.modelId : std::wstring();
 }
 
-}  // namespace win
+} // namespace win

@@ -16,4 +16,4 @@ public:
     virtual void Wake() = 0;
 };
 
-}  // namespace win
+} // namespace win

@@ -15,11 +15,11 @@ struct SinkHolder {
 
 SinkHolder& Holder()
 {
-    static SinkHolder* holder = new SinkHolder();  // outlives every static destructor that logs
+    static SinkHolder* holder = new SinkHolder(); // outlives every static destructor that logs
     return *holder;
 }
 
-}  // namespace
+} // namespace
 
 void SetLogSink(LogSink sink)
 {
@@ -44,4 +44,4 @@ void Log(int level, const std::string& line)
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-}  // namespace win
+} // namespace win

@@ -18,4 +18,4 @@ void SetLogSink(LogSink sink);
 // Writes one line through the sink (the "[WinQBT] " prefix is added here).
 void Log(int level, const std::string& line);
 
-}  // namespace win
+} // namespace win

@@ -24,36 +24,69 @@ MessageLoop::MessageLoop() : m_impl(std::make_unique<MessageLoopImpl>()) {}
 
 MessageLoop::~MessageLoop() = default;
 
-void MessageLoop::AddMessageFilter(IMessageFilter* filter) { m_impl->AddFilter(filter); }
-void MessageLoop::RemoveMessageFilter(IMessageFilter* filter) { m_impl->RemoveFilter(filter); }
-void MessageLoop::AddIdleHandler(IIdleHandler* handler) { m_impl->AddIdle(handler); }
-void MessageLoop::RemoveIdleHandler(IIdleHandler* handler) { m_impl->RemoveIdle(handler); }
+void MessageLoop::AddMessageFilter(IMessageFilter* filter)
+{
+    m_impl->AddFilter(filter);
+}
+void MessageLoop::RemoveMessageFilter(IMessageFilter* filter)
+{
+    m_impl->RemoveFilter(filter);
+}
+void MessageLoop::AddIdleHandler(IIdleHandler* handler)
+{
+    m_impl->AddIdle(handler);
+}
+void MessageLoop::RemoveIdleHandler(IIdleHandler* handler)
+{
+    m_impl->RemoveIdle(handler);
+}
 
-int MessageLoop::Run() { return m_impl->Run(); }
+int MessageLoop::Run()
+{
+    return m_impl->Run();
+}
 
 void MessageLoop::PostQuit(int exitCode)
 {
-    MSG msg {};
+    MSG msg{};
     msg.message = WM_QUIT;
     msg.wParam = static_cast<WPARAM>(exitCode);
     Current()->Impl().Post(msg);
 }
 
-void MessageLoop::RunPending() { m_impl->RunPending(); }
+void MessageLoop::RunPending()
+{
+    m_impl->RunPending();
+}
 
-bool MessageLoop::PostTask(std::function<void()> fn) { return m_impl->PostTask(std::move(fn)); }
+bool MessageLoop::PostTask(std::function<void()> fn)
+{
+    return m_impl->PostTask(std::move(fn));
+}
 
-int MessageLoop::RunDepth() const { return m_impl->Depth(); }
+int MessageLoop::RunDepth() const
+{
+    return m_impl->Depth();
+}
 
-bool MessageLoop::IsLoopThread() const { return m_impl->IsLoopThread(); }
+bool MessageLoop::IsLoopThread() const
+{
+    return m_impl->IsLoopThread();
+}
 
-int MessageLoop::AddPump(std::function<void()> pump) { return m_impl->AddPump(std::move(pump)); }
+int MessageLoop::AddPump(std::function<void()> pump)
+{
+    return m_impl->AddPump(std::move(pump));
+}
 
-void MessageLoop::RemovePump(int id) { m_impl->RemovePump(id); }
+void MessageLoop::RemovePump(int id)
+{
+    m_impl->RemovePump(id);
+}
 
 bool GetMessage(MSG* msg)
 {
-    MSG local {};
+    MSG local{};
     const bool got = MessageLoop::Current()->Impl().Next(local, true);
     if (msg != nullptr)
         *msg = local;
@@ -62,7 +95,7 @@ bool GetMessage(MSG* msg)
 
 bool PeekMessage(MSG* msg, bool remove)
 {
-    MSG local {};
+    MSG local{};
     const bool got = MessageLoop::Current()->Impl().Peek(local, remove);
     if (got && msg != nullptr)
         *msg = local;
@@ -79,4 +112,4 @@ bool PreTranslateMessage(MSG* msg)
     return msg != nullptr && MessageLoop::Current()->Impl().Filter(*msg);
 }
 
-}  // namespace win
+} // namespace win

@@ -86,10 +86,16 @@ bool GetMessage(MSG* msg);
 // (WM_QUIT included).
 bool PeekMessage(MSG* msg, bool remove);
 // WM_CHAR is already produced by the input back-end; kept so loops read as usual.
-inline bool TranslateMessage(const MSG*) { return false; }
+inline bool TranslateMessage(const MSG*)
+{
+    return false;
+}
 LRESULT DispatchMessage(const MSG* msg);
 // Offers msg to the loop's message filters; true when one took it.
 bool PreTranslateMessage(MSG* msg);
-inline void PostQuitMessage(int exitCode) { MessageLoop::PostQuit(exitCode); }
+inline void PostQuitMessage(int exitCode)
+{
+    MessageLoop::PostQuit(exitCode);
+}
 
-}  // namespace win
+} // namespace win

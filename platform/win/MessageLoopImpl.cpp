@@ -15,7 +15,10 @@ namespace {
 // starve timers.
 constexpr int kPostsBeforeTimerTurn = 32;
 
-DWORD TickNow() { return static_cast<DWORD>(qbt::Clock::NowMs()); }
+DWORD TickNow()
+{
+    return static_cast<DWORD>(qbt::Clock::NowMs());
+}
 
 template <typename T>
 void CompactNulls(std::vector<T*>& list)
@@ -45,7 +48,7 @@ void RemoveHandler(std::vector<T*>& list, T* handler, bool walking)
         list.erase(it);
 }
 
-}  // namespace
+} // namespace
 
 MessageLoopImpl::MessageLoopImpl() : m_thread(std::this_thread::get_id()) {}
 
@@ -113,7 +116,7 @@ bool MessageLoopImpl::TakeTimer(MSG& msg, uint64_t seqLimit)
         if (!m_timers.PopDue(qbt::Clock::NowMs(), seqLimit, fired))
             return false;
     }
-    msg = MSG {};
+    msg = MSG{};
     msg.hwnd = fired.hwnd;
     msg.message = WM_TIMER;
     msg.wParam = fired.id;
@@ -126,7 +129,7 @@ bool MessageLoopImpl::Next(MSG& msg, bool wait, uint64_t timerSeqLimit)
 {
     for (;;) {
         if (m_pendingQuit) {
-            msg = MSG {};
+            msg = MSG{};
             msg.message = WM_QUIT;
             msg.wParam = static_cast<WPARAM>(*m_pendingQuit);
             m_pendingQuit.reset();
@@ -158,7 +161,7 @@ bool MessageLoopImpl::Next(MSG& msg, bool wait, uint64_t timerSeqLimit)
             return true;
         }
         if (!wait) {
-            msg = MSG {};
+            msg = MSG{};
             return false;
         }
         if (m_idleDue) {
@@ -207,7 +210,7 @@ bool MessageLoopImpl::Peek(MSG& msg, bool remove)
         return got;
     }
     if (m_pendingQuit) {
-        msg = MSG {};
+        msg = MSG{};
         msg.message = WM_QUIT;
         msg.wParam = static_cast<WPARAM>(*m_pendingQuit);
         return true;
@@ -260,7 +263,7 @@ LRESULT MessageLoopImpl::Dispatch(const MSG& msg)
 int MessageLoopImpl::Run()
 {
     ++m_depth;
-    MSG msg {};
+    MSG msg{};
     for (;;) {
         if (!Next(msg, true))
             break;
@@ -278,7 +281,7 @@ void MessageLoopImpl::RunPending()
         std::lock_guard<std::mutex> guard(m_timerLock);
         limit = m_timers.NextSeq();
     }
-    MSG msg {};
+    MSG msg{};
     bool any = false;
     while (Next(msg, false, limit)) {
         any = true;
@@ -384,13 +387,25 @@ std::optional<int64_t> MessageLoopImpl::NextTimerDue()
     return m_timers.NextDue();
 }
 
-void MessageLoopImpl::AddFilter(IMessageFilter* f) { AddHandler(m_filters, f); }
+void MessageLoopImpl::AddFilter(IMessageFilter* f)
+{
+    AddHandler(m_filters, f);
+}
 
-void MessageLoopImpl::RemoveFilter(IMessageFilter* f) { RemoveHandler(m_filters, f, m_walking > 0); }
+void MessageLoopImpl::RemoveFilter(IMessageFilter* f)
+{
+    RemoveHandler(m_filters, f, m_walking > 0);
+}
 
-void MessageLoopImpl::AddIdle(IIdleHandler* h) { AddHandler(m_idle, h); }
+void MessageLoopImpl::AddIdle(IIdleHandler* h)
+{
+    AddHandler(m_idle, h);
+}
 
-void MessageLoopImpl::RemoveIdle(IIdleHandler* h) { RemoveHandler(m_idle, h, m_walking > 0); }
+void MessageLoopImpl::RemoveIdle(IIdleHandler* h)
+{
+    RemoveHandler(m_idle, h, m_walking > 0);
+}
 
 int MessageLoopImpl::AddPump(std::function<void()> pump)
 {
@@ -404,4 +419,4 @@ void MessageLoopImpl::RemovePump(int id)
     std::erase_if(m_pumps, [id](const auto& p) { return p.first == id; });
 }
 
-}  // namespace win
+} // namespace win

@@ -20,7 +20,7 @@
 namespace win {
 
 // lParam marking a thread timer's WM_TIMER (hwnd nullptr, wParam = timer id).
-constexpr LPARAM kThreadTimerMark = 0x7154696D;  // "qTim"
+constexpr LPARAM kThreadTimerMark = 0x7154696D; // "qTim"
 
 class MessageLoopImpl {
 public:
@@ -68,7 +68,7 @@ public:
 
 private:
     struct Item {
-        MSG msg {};
+        MSG msg{};
         std::function<void()> task;
     };
 
@@ -79,13 +79,13 @@ private:
     void WaitForWork();
 
     const std::thread::id m_thread;
-    std::atomic<EventSource*> m_source { nullptr };
+    std::atomic<EventSource*> m_source{nullptr};
 
     std::mutex m_queueLock;
     std::condition_variable m_queueSignal;
     std::deque<Item> m_queue;
-    bool m_wakeRequested { false };
-    std::optional<int> m_pendingQuit;  // a WM_QUIT taken outside GetMessage-style reads
+    bool m_wakeRequested{false};
+    std::optional<int> m_pendingQuit; // a WM_QUIT taken outside GetMessage-style reads
 
     std::mutex m_timerLock;
     TimerQueue m_timers;
@@ -95,11 +95,11 @@ private:
     std::vector<IMessageFilter*> m_filters;
     std::vector<IIdleHandler*> m_idle;
     std::vector<std::pair<int, std::function<void()>>> m_pumps;
-    int m_walking { 0 };
-    int m_nextPumpId { 1 };
-    int m_depth { 0 };
-    int m_postedSinceTimerCheck { 0 };
-    bool m_idleDue { true };
+    int m_walking{0};
+    int m_nextPumpId{1};
+    int m_depth{0};
+    int m_postedSinceTimerCheck{0};
+    bool m_idleDue{true};
 };
 
-}  // namespace win
+} // namespace win

@@ -33,17 +33,17 @@ constexpr UINT kVkDivide = 0x6F;
 constexpr UINT kVkF13 = 0x7C;
 constexpr UINT kVkNumLock = 0x90;
 constexpr UINT kVkScroll = 0x91;
-constexpr UINT kVkOem1 = 0xBA;       // ;:
-constexpr UINT kVkOemPlus = 0xBB;    // =+
-constexpr UINT kVkOemComma = 0xBC;   // ,<
-constexpr UINT kVkOemMinus = 0xBD;   // -_
-constexpr UINT kVkOemPeriod = 0xBE;  // .>
-constexpr UINT kVkOem2 = 0xBF;       // /?
-constexpr UINT kVkOem3 = 0xC0;       // `~
-constexpr UINT kVkOem4 = 0xDB;       // [{
-constexpr UINT kVkOem5 = 0xDC;       // \|
-constexpr UINT kVkOem6 = 0xDD;       // ]}
-constexpr UINT kVkOem7 = 0xDE;       // '"
+constexpr UINT kVkOem1 = 0xBA;      // ;:
+constexpr UINT kVkOemPlus = 0xBB;   // =+
+constexpr UINT kVkOemComma = 0xBC;  // ,<
+constexpr UINT kVkOemMinus = 0xBD;  // -_
+constexpr UINT kVkOemPeriod = 0xBE; // .>
+constexpr UINT kVkOem2 = 0xBF;      // /?
+constexpr UINT kVkOem3 = 0xC0;      // `~
+constexpr UINT kVkOem4 = 0xDB;      // [{
+constexpr UINT kVkOem5 = 0xDC;      // \|
+constexpr UINT kVkOem6 = 0xDD;      // ]}
+constexpr UINT kVkOem7 = 0xDE;      // '"
 
 struct KeyRow {
     SDL_Keycode key;
@@ -51,54 +51,54 @@ struct KeyRow {
 };
 
 constexpr KeyRow kKeys[] = {
-    { SDLK_BACKSPACE, VK_BACK },
-    { SDLK_TAB, VK_TAB },
-    { SDLK_RETURN, VK_RETURN },
-    { SDLK_RETURN2, VK_RETURN },
-    { SDLK_KP_ENTER, VK_RETURN },
-    { SDLK_LSHIFT, VK_SHIFT },
-    { SDLK_RSHIFT, VK_SHIFT },
-    { SDLK_LCTRL, VK_CONTROL },
-    { SDLK_RCTRL, VK_CONTROL },
-    { SDLK_LALT, VK_MENU },
-    { SDLK_RALT, VK_MENU },
-    { SDLK_LGUI, kVkLeftWin },
-    { SDLK_RGUI, kVkRightWin },
-    { SDLK_APPLICATION, kVkApps },
-    { SDLK_PAUSE, kVkPause },
-    { SDLK_CAPSLOCK, kVkCapital },
-    { SDLK_NUMLOCKCLEAR, kVkNumLock },
-    { SDLK_SCROLLLOCK, kVkScroll },
-    { SDLK_PRINTSCREEN, kVkPrintScreen },
-    { SDLK_ESCAPE, VK_ESCAPE },
-    { SDLK_SPACE, VK_SPACE },
-    { SDLK_PAGEUP, VK_PRIOR },
-    { SDLK_PAGEDOWN, VK_NEXT },
-    { SDLK_END, VK_END },
-    { SDLK_HOME, VK_HOME },
-    { SDLK_LEFT, VK_LEFT },
-    { SDLK_UP, VK_UP },
-    { SDLK_RIGHT, VK_RIGHT },
-    { SDLK_DOWN, VK_DOWN },
-    { SDLK_INSERT, kVkInsert },
-    { SDLK_DELETE, VK_DELETE },
-    { SDLK_CLEAR, kVkClear },
-    { SDLK_KP_MULTIPLY, kVkMultiply },
-    { SDLK_KP_PLUS, kVkAdd },
-    { SDLK_KP_MINUS, kVkSubtract },
-    { SDLK_KP_DIVIDE, kVkDivide },
-    { SDLK_SEMICOLON, kVkOem1 },
-    { SDLK_EQUALS, kVkOemPlus },
-    { SDLK_PLUS, kVkOemPlus },
-    { SDLK_COMMA, kVkOemComma },
-    { SDLK_MINUS, kVkOemMinus },
-    { SDLK_PERIOD, kVkOemPeriod },
-    { SDLK_SLASH, kVkOem2 },
-    { SDLK_BACKQUOTE, kVkOem3 },
-    { SDLK_LEFTBRACKET, kVkOem4 },
-    { SDLK_BACKSLASH, kVkOem5 },
-    { SDLK_RIGHTBRACKET, kVkOem6 },
-    { SDLK_QUOTE, kVkOem7 },
+    {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_RETURN2, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},
+    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},
+    {SDLK_LGUI, kVkLeftWin},
+    {SDLK_RGUI, kVkRightWin},
+    {SDLK_APPLICATION, kVkApps},
+    {SDLK_PAUSE, kVkPause},
+    {SDLK_CAPSLOCK, kVkCapital},
+    {SDLK_NUMLOCKCLEAR, kVkNumLock},
+    {SDLK_SCROLLLOCK, kVkScroll},
+    {SDLK_PRINTSCREEN, kVkPrintScreen},
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_INSERT, kVkInsert},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_CLEAR, kVkClear},
+    {SDLK_KP_MULTIPLY, kVkMultiply},
+    {SDLK_KP_PLUS, kVkAdd},
+    {SDLK_KP_MINUS, kVkSubtract},
+    {SDLK_KP_DIVIDE, kVkDivide},
+    {SDLK_SEMICOLON, kVkOem1},
+    {SDLK_EQUALS, kVkOemPlus},
+    {SDLK_PLUS, kVkOemPlus},
+    {SDLK_COMMA, kVkOemComma},
+    {SDLK_MINUS, kVkOemMinus},
+    {SDLK_PERIOD, kVkOemPeriod},
+    {SDLK_SLASH, kVkOem2},
+    {SDLK_BACKQUOTE, kVkOem3},
+    {SDLK_LEFTBRACKET, kVkOem4},
+    {SDLK_BACKSLASH, kVkOem5},
+    {SDLK_RIGHTBRACKET, kVkOem6},
+    {SDLK_QUOTE, kVkOem7},
 };
 
 // Keypad keys: with Num Lock the digit, without it the navigation key printed beside it.
@@ -109,12 +109,12 @@ struct KeypadRow {
 };
 
 constexpr KeypadRow kKeypad[] = {
-    { SDLK_KP_0, kVkNumpad0 + 0, kVkInsert },  { SDLK_KP_1, kVkNumpad0 + 1, VK_END },
-    { SDLK_KP_2, kVkNumpad0 + 2, VK_DOWN },    { SDLK_KP_3, kVkNumpad0 + 3, VK_NEXT },
-    { SDLK_KP_4, kVkNumpad0 + 4, VK_LEFT },    { SDLK_KP_5, kVkNumpad0 + 5, kVkClear },
-    { SDLK_KP_6, kVkNumpad0 + 6, VK_RIGHT },   { SDLK_KP_7, kVkNumpad0 + 7, VK_HOME },
-    { SDLK_KP_8, kVkNumpad0 + 8, VK_UP },      { SDLK_KP_9, kVkNumpad0 + 9, VK_PRIOR },
-    { SDLK_KP_PERIOD, kVkDecimal, VK_DELETE },
+    {SDLK_KP_0, kVkNumpad0 + 0, kVkInsert},  {SDLK_KP_1, kVkNumpad0 + 1, VK_END},
+    {SDLK_KP_2, kVkNumpad0 + 2, VK_DOWN},    {SDLK_KP_3, kVkNumpad0 + 3, VK_NEXT},
+    {SDLK_KP_4, kVkNumpad0 + 4, VK_LEFT},    {SDLK_KP_5, kVkNumpad0 + 5, kVkClear},
+    {SDLK_KP_6, kVkNumpad0 + 6, VK_RIGHT},   {SDLK_KP_7, kVkNumpad0 + 7, VK_HOME},
+    {SDLK_KP_8, kVkNumpad0 + 8, VK_UP},      {SDLK_KP_9, kVkNumpad0 + 9, VK_PRIOR},
+    {SDLK_KP_PERIOD, kVkDecimal, VK_DELETE},
 };
 
 UINT VirtualKey(const SDL_Keysym& keysym)
@@ -222,7 +222,7 @@ uint32_t NextCodePoint(const unsigned char*& s, const unsigned char* end)
     const unsigned char* p = s;
     for (int i = 0; i < extra; ++i, ++p) {
         if (p >= end || (*p & 0xC0) != 0x80)
-            return 0;  // also stops at the terminating zero
+            return 0; // also stops at the terminating zero
         cp = (cp << 6) | (*p & 0x3F);
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
@@ -231,7 +231,7 @@ uint32_t NextCodePoint(const unsigned char*& s, const unsigned char* end)
     return cp;
 }
 
-}  // namespace
+} // namespace
 
 SdlEventSource::SdlEventSource() : m_wakeType(SDL_RegisterEvents(1))
 {
@@ -257,13 +257,16 @@ void SdlEventSource::Wake()
 {
     if (m_wakeType == static_cast<uint32_t>(-1) || m_wakePending.exchange(true))
         return;
-    SDL_Event event {};
+    SDL_Event event{};
     event.type = m_wakeType;
     if (SDL_PushEvent(&event) != 1)
         m_wakePending = false;
 }
 
-WPARAM SdlEventSource::MouseKeys() const { return m_buttons | ModifierKeys(); }
+WPARAM SdlEventSource::MouseKeys() const
+{
+    return m_buttons | ModifierKeys();
+}
 
 void SdlEventSource::Handle(const SDL_Event& event)
 {
@@ -306,8 +309,7 @@ void SdlEventSource::Handle(const SDL_Event& event)
         m_justClosed = nullptr;
         break;
     case SDL_DISPLAYEVENT:
-        if (event.display.event == SDL_DISPLAYEVENT_CONNECTED ||
-            event.display.event == SDL_DISPLAYEVENT_DISCONNECTED ||
+        if (event.display.event == SDL_DISPLAYEVENT_CONNECTED || event.display.event == SDL_DISPLAYEVENT_DISCONNECTED ||
             event.display.event == SDL_DISPLAYEVENT_ORIENTATION) {
             Log(1, "SdlEventSource: displays changed");
             BroadcastDisplayChange();
@@ -375,7 +377,7 @@ void SdlEventSource::HandleMouseMotion(const SDL_Event& event)
     // Mouse events SDL makes up from touch are dropped: the finger events carry the touch.
     if (event.motion.which == SDL_TOUCH_MOUSEID)
         return;
-    m_lastMouse = POINT { event.motion.x, event.motion.y };
+    m_lastMouse = POINT{event.motion.x, event.motion.y};
     WPARAM keys = ModifierKeys();
     if (event.motion.state & SDL_BUTTON_LMASK)
         keys |= MK_LBUTTON;
@@ -397,7 +399,7 @@ void SdlEventSource::HandleMouseButton(const SDL_Event& event)
         m_buttons |= bit;
     else
         m_buttons &= ~bit;
-    m_lastMouse = POINT { event.button.x, event.button.y };
+    m_lastMouse = POINT{event.button.x, event.button.y};
     UINT msg = 0;
     if (event.button.button == SDL_BUTTON_LEFT)
         msg = down ? (event.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
@@ -417,7 +419,7 @@ void SdlEventSource::HandleMouseWheel(const SDL_Event& event)
     if (steps == 0)
         return;
 #if SDL_VERSION_ATLEAST(2, 26, 0)
-    const POINT at { event.wheel.mouseX, event.wheel.mouseY };
+    const POINT at{event.wheel.mouseX, event.wheel.mouseY};
 #else
     const POINT at = m_lastMouse;
 #endif
@@ -438,8 +440,8 @@ void SdlEventSource::HandleFinger(const SDL_Event& event)
     const SIZE size = window->GetClientSize();
     const int x = FingerToPixel(event.tfinger.x, size.cx);
     const int y = FingerToPixel(event.tfinger.y, size.cy);
-    const std::pair<int64_t, int64_t> finger { static_cast<int64_t>(event.tfinger.touchId),
-                                               static_cast<int64_t>(event.tfinger.fingerId) };
+    const std::pair<int64_t, int64_t> finger{static_cast<int64_t>(event.tfinger.touchId),
+                                             static_cast<int64_t>(event.tfinger.fingerId)};
 
     UINT id = 0;
     auto found = m_pointers.find(finger);
@@ -458,7 +460,7 @@ void SdlEventSource::HandleFinger(const SDL_Event& event)
         m_pointers[finger] = id;
     } else {
         if (found == m_pointers.end())
-            return;  // a finger that went down before we looked
+            return; // a finger that went down before we looked
         id = found->second;
     }
     const bool primary = m_hasPrimary && m_primaryFinger == finger;
@@ -488,11 +490,11 @@ void SdlEventSource::HandleKey(const SDL_Event& event)
     // Repeat count 1; bit 29: Alt held; bit 30: the key was down before; bit 31: released.
     LPARAM lParam = 1;
     if (alt)
-        lParam |= LPARAM { 1 } << 29;
+        lParam |= LPARAM{1} << 29;
     if (event.key.repeat || !down)
-        lParam |= LPARAM { 1 } << 30;
+        lParam |= LPARAM{1} << 30;
     if (!down)
-        lParam |= LPARAM { 1 } << 31;
+        lParam |= LPARAM{1} << 31;
     const UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
     PostMessage(hwnd, msg, vk, lParam);
     if (down && !alt)
@@ -525,4 +527,4 @@ void SdlEventSource::HandleQuit()
             PostMessage(hwnd, WM_CLOSE, 0, 0);
 }
 
-}  // namespace win
+} // namespace win

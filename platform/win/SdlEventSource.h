@@ -39,24 +39,24 @@ private:
     void HandleQuit();
     [[nodiscard]] WPARAM MouseKeys() const;
 
-    uint32_t m_wakeType { 0 };
+    uint32_t m_wakeType{0};
     // One wake event in SDL's queue at a time: a burst of posts from a worker must not fill the
     // queue and push out real input.
-    std::atomic<bool> m_wakePending { false };
+    std::atomic<bool> m_wakePending{false};
     // Mouse buttons held, as MK_ bits, from the button events themselves (SDL's own state is
     // already ahead of the queue when several events arrive in one pump).
-    WPARAM m_buttons { 0 };
-    POINT m_lastMouse {};
+    WPARAM m_buttons{0};
+    POINT m_lastMouse{};
     // (touch device, finger) -> our pointer id; the finger that is the primary pointer.
     std::map<std::pair<int64_t, int64_t>, UINT> m_pointers;
-    std::pair<int64_t, int64_t> m_primaryFinger { 0, 0 };
-    bool m_hasPrimary { false };
-    UINT m_nextPointerId { 2 };
+    std::pair<int64_t, int64_t> m_primaryFinger{0, 0};
+    bool m_hasPrimary{false};
+    UINT m_nextPointerId{2};
     // Windows that have the keyboard focus, so repeated focus events post nothing new.
     std::set<HWND> m_focused;
     // The window whose close request was the last event seen: a quit event right after it is
     // the same request and is not delivered again.
-    HWND m_justClosed { nullptr };
+    HWND m_justClosed{nullptr};
 };
 
-}  // namespace win
+} // namespace win

@@ -8,10 +8,10 @@
 namespace win {
 
 struct Surface {
-    uint8_t* data { nullptr };
-    int width { 0 };
-    int height { 0 };
-    int stride { 0 };
+    uint8_t* data{nullptr};
+    int width{0};
+    int height{0};
+    int stride{0};
 
     [[nodiscard]] bool IsValid() const { return data != nullptr && width > 0 && height > 0; }
     // Pixel at (x, y); 0 outside the surface.
@@ -23,4 +23,4 @@ struct Surface {
     }
 };
 
-}  // namespace win
+} // namespace win

@@ -9,8 +9,8 @@ namespace win {
 void TimerQueue::Arm(uint64_t key, Timer& timer, int64_t due)
 {
     timer.generation = m_generation++;
-    m_heap.push_back(Entry { due, m_seq++, key, timer.generation });
-    std::push_heap(m_heap.begin(), m_heap.end(), Later {});
+    m_heap.push_back(Entry{due, m_seq++, key, timer.generation});
+    std::push_heap(m_heap.begin(), m_heap.end(), Later{});
     CompactIfNeeded();
 }
 
@@ -23,7 +23,7 @@ bool TimerQueue::IsLive(const Entry& entry) const
 void TimerQueue::DropStaleTop()
 {
     while (!m_heap.empty() && !IsLive(m_heap.front())) {
-        std::pop_heap(m_heap.begin(), m_heap.end(), Later {});
+        std::pop_heap(m_heap.begin(), m_heap.end(), Later{});
         m_heap.pop_back();
     }
 }
@@ -33,7 +33,7 @@ void TimerQueue::CompactIfNeeded()
     if (m_heap.size() < 64 || m_heap.size() < 2 * m_timers.size())
         return;
     std::erase_if(m_heap, [this](const Entry& e) { return !IsLive(e); });
-    std::make_heap(m_heap.begin(), m_heap.end(), Later {});
+    std::make_heap(m_heap.begin(), m_heap.end(), Later{});
 }
 
 UINT_PTR TimerQueue::SetThreadTimer(UINT periodMs, Callback callback, int64_t now)
@@ -106,7 +106,7 @@ bool TimerQueue::KillWindowTimer(HWND hwnd, UINT_PTR id)
 void TimerQueue::KillWindowTimers(HWND hwnd)
 {
     const uintptr_t value = HandleValue(hwnd);
-    auto it = m_windowTimers.lower_bound(std::make_pair(value, UINT_PTR { 0 }));
+    auto it = m_windowTimers.lower_bound(std::make_pair(value, UINT_PTR{0}));
     while (it != m_windowTimers.end() && it->first.first == value) {
         m_timers.erase(it->second);
         it = m_windowTimers.erase(it);
@@ -129,7 +129,7 @@ bool TimerQueue::PopDue(int64_t now, uint64_t seqLimit, Fired& out)
     const Entry top = m_heap.front();
     if (top.due > now || top.seq >= seqLimit)
         return false;
-    std::pop_heap(m_heap.begin(), m_heap.end(), Later {});
+    std::pop_heap(m_heap.begin(), m_heap.end(), Later{});
     m_heap.pop_back();
     Timer& timer = m_timers[top.key];
     out.hwnd = timer.hwnd;
@@ -139,4 +139,4 @@ bool TimerQueue::PopDue(int64_t now, uint64_t seqLimit, Fired& out)
     return true;
 }
 
-}  // namespace win
+} // namespace win

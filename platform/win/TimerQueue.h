@@ -23,8 +23,8 @@ public:
     using Callback = std::function<void(UINT_PTR)>;
 
     struct Fired {
-        HWND hwnd { nullptr };  // nullptr: a thread timer
-        UINT_PTR id { 0 };
+        HWND hwnd{nullptr}; // nullptr: a thread timer
+        UINT_PTR id{0};
     };
 
     UINT_PTR SetThreadTimer(UINT periodMs, Callback callback, int64_t now);
@@ -47,23 +47,20 @@ public:
 
 private:
     struct Timer {
-        HWND hwnd { nullptr };
-        UINT_PTR id { 0 };
-        int64_t periodMs { 0 };
-        uint64_t generation { 0 };
+        HWND hwnd{nullptr};
+        UINT_PTR id{0};
+        int64_t periodMs{0};
+        uint64_t generation{0};
         std::shared_ptr<Callback> callback;
     };
     struct Entry {
-        int64_t due { 0 };
-        uint64_t seq { 0 };
-        uint64_t key { 0 };
-        uint64_t generation { 0 };
+        int64_t due{0};
+        uint64_t seq{0};
+        uint64_t key{0};
+        uint64_t generation{0};
     };
     struct Later {
-        bool operator()(const Entry& a, const Entry& b) const
-        {
-            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-        }
+        bool operator()(const Entry& a, const Entry& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
     };
 
     void Arm(uint64_t key, Timer& timer, int64_t due);
@@ -74,9 +71,9 @@ private:
     std::unordered_map<uint64_t, Timer> m_timers;
     std::map<std::pair<uintptr_t, UINT_PTR>, uint64_t> m_windowTimers;
     std::vector<Entry> m_heap;
-    uint64_t m_nextKey { 1 };
-    uint64_t m_seq { 1 };
-    uint64_t m_generation { 1 };
+    uint64_t m_nextKey{1};
+    uint64_t m_seq{1};
+    uint64_t m_generation{1};
 };
 
-}  // namespace win
+} // namespace win

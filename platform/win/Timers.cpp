@@ -33,4 +33,4 @@ bool KillThreadTimer(UINT_PTR id)
     return MessageLoop::Current()->Impl().KillThreadTimer(id);
 }
 
-}  // namespace win
+} // namespace win

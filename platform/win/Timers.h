@@ -21,4 +21,4 @@ UINT_PTR SetThreadTimer(UINT elapseMs, std::function<void(UINT_PTR id)> callback
 bool ResetThreadTimer(UINT_PTR id, UINT elapseMs);
 bool KillThreadTimer(UINT_PTR id);
 
-}  // namespace win
+} // namespace win

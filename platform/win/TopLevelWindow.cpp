@@ -39,7 +39,7 @@ std::string Narrow(const std::wstring& text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // The pixel buffer lives here for both back-ends; with SDL it is copied to the window surface
 // on Present.
@@ -72,7 +72,7 @@ public:
     void Present(const RECT* dirty)
     {
         ++m_presentCount;
-        RECT r { 0, 0, m_width, m_height };
+        RECT r{0, 0, m_width, m_height};
         if (dirty != nullptr) {
             r.left = std::clamp(dirty->left, 0, m_width);
             r.top = std::clamp(dirty->top, 0, m_height);
@@ -84,8 +84,8 @@ public:
         if (m_sdl == nullptr) {
             for (int y = r.top; y < r.bottom; ++y) {
                 const size_t row = static_cast<size_t>(y) * static_cast<size_t>(m_width);
-                std::memcpy(&m_presented[row + static_cast<size_t>(r.left)], &m_pixels[row + static_cast<size_t>(r.left)],
-                            static_cast<size_t>(r.right - r.left) * 4);
+                std::memcpy(&m_presented[row + static_cast<size_t>(r.left)],
+                            &m_pixels[row + static_cast<size_t>(r.left)], static_cast<size_t>(r.right - r.left) * 4);
             }
             return;
         }
@@ -108,14 +108,14 @@ public:
         r.bottom = std::min(r.bottom, std::min(target->h, m_height));
         if (r.right <= r.left || r.bottom <= r.top)
             return;
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(m_pixels.data(), m_width, m_height, 32,
-                                                                 m_width * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(m_pixels.data(), m_width, m_height, 32, m_width * 4,
+                                                                 SDL_PIXELFORMAT_ARGB8888);
         if (source == nullptr) {
             Log(2, std::string("TopLevelWindow: present failed: ") + SDL_GetError());
             return;
         }
         SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_Rect rect { r.left, r.top, r.right - r.left, r.bottom - r.top };
+        SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
         SDL_Rect dest = rect;
         if (SDL_BlitSurface(source, &rect, target, &dest) != 0)
             Log(2, std::string("TopLevelWindow: blit failed: ") + SDL_GetError());
@@ -145,13 +145,13 @@ public:
         return out;
     }
 
-    SDL_Window* m_sdl { nullptr };
-    int m_width { 0 };
-    int m_height { 0 };
-    int m_displayIndex { 0 };
-    bool m_visible { false };
-    bool m_fullScreen { false };
-    int m_presentCount { 0 };
+    SDL_Window* m_sdl{nullptr};
+    int m_width{0};
+    int m_height{0};
+    int m_displayIndex{0};
+    bool m_visible{false};
+    bool m_fullScreen{false};
+    int m_presentCount{0};
     std::vector<uint32_t> m_pixels;
     std::vector<uint32_t> m_presented;
     std::unique_ptr<CopyDataReceiver> m_receiver;
@@ -164,8 +164,8 @@ TopLevelWindow::~TopLevelWindow()
     Destroy();
 }
 
-bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& title, int displayIndex,
-                            bool fullScreen, SIZE size)
+bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& title, int displayIndex, bool fullScreen,
+                            SIZE size)
 {
     if (GetHWND() != nullptr)
         return false;
@@ -212,7 +212,7 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
     const HWND hwnd = GetHWND();
     DeliverMessage(hwnd, WM_CREATE, 0, 0);
     if (!IsWindow(hwnd))
-        return false;  // WM_CREATE destroyed it
+        return false; // WM_CREATE destroyed it
     if (!className.empty())
         EnableCopyDataReceiver(className);
     return true;
@@ -234,14 +234,20 @@ void TopLevelWindow::Show(bool show)
     DeliverMessage(GetHWND(), WM_SHOWWINDOW, show ? 1 : 0, 0);
 }
 
-bool TopLevelWindow::IsVisible() const { return m_backend && m_backend->m_visible; }
+bool TopLevelWindow::IsVisible() const
+{
+    return m_backend && m_backend->m_visible;
+}
 
 SIZE TopLevelWindow::GetClientSize() const
 {
-    return m_backend ? SIZE { m_backend->m_width, m_backend->m_height } : SIZE {};
+    return m_backend ? SIZE{m_backend->m_width, m_backend->m_height} : SIZE{};
 }
 
-int TopLevelWindow::GetDisplayIndex() const { return m_backend ? m_backend->m_displayIndex : -1; }
+int TopLevelWindow::GetDisplayIndex() const
+{
+    return m_backend ? m_backend->m_displayIndex : -1;
+}
 
 bool TopLevelWindow::MoveToDisplay(int displayIndex)
 {
@@ -277,9 +283,9 @@ void TopLevelWindow::SetTitle(const std::wstring& title)
 Surface TopLevelWindow::LockSurface()
 {
     if (!m_backend || m_backend->m_pixels.empty() || GetHWND() == nullptr)
-        return Surface {};
-    return Surface { reinterpret_cast<uint8_t*>(m_backend->m_pixels.data()), m_backend->m_width,
-                     m_backend->m_height, m_backend->m_width * 4 };
+        return Surface{};
+    return Surface{reinterpret_cast<uint8_t*>(m_backend->m_pixels.data()), m_backend->m_width, m_backend->m_height,
+                   m_backend->m_width * 4};
 }
 
 void TopLevelWindow::Present(const RECT* dirty)
@@ -295,7 +301,10 @@ std::vector<uint32_t> TopLevelWindow::ReadPresentedPixels() const
     return m_backend->m_sdl == nullptr ? m_backend->m_presented : m_backend->ReadSdl();
 }
 
-int TopLevelWindow::PresentCount() const { return m_backend ? m_backend->m_presentCount : 0; }
+int TopLevelWindow::PresentCount() const
+{
+    return m_backend ? m_backend->m_presentCount : 0;
+}
 
 bool TopLevelWindow::EnableCopyDataReceiver(const std::wstring& className)
 {
@@ -315,7 +324,7 @@ void TopLevelWindow::OnBackendResized(int width, int height)
 void TopLevelWindow::OnBackendExposed()
 {
     if (m_backend && GetHWND() != nullptr)
-        m_backend->ShowOnSdl(RECT { 0, 0, m_backend->m_width, m_backend->m_height });
+        m_backend->ShowOnSdl(RECT{0, 0, m_backend->m_width, m_backend->m_height});
 }
 
 void TopLevelWindow::OnDestroyWindow()
@@ -326,4 +335,4 @@ void TopLevelWindow::OnDestroyWindow()
     m_backend->DestroySdl();
 }
 
-}  // namespace win
+} // namespace win

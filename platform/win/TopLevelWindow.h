@@ -14,8 +14,8 @@
 // same user (see CopyData.h).
 
 #include "win/Surface.h"
-#include "win/Window.h"
 #include "win/WinTypes.h"
+#include "win/Window.h"
 
 #include <memory>
 #include <string>
@@ -33,8 +33,8 @@ public:
     // Creates the window on displayIndex (clamped to the displays present). Full-screen covers
     // the display's bounds; otherwise the window gets `size` (0 = the display's work area) and is
     // centred on the display. Hidden until Show(true). WM_CREATE is sent once the window exists.
-    bool Create(const std::wstring& className, const std::wstring& title, int displayIndex,
-                bool fullScreen, SIZE size = {});
+    bool Create(const std::wstring& className, const std::wstring& title, int displayIndex, bool fullScreen,
+                SIZE size = {});
 
     void Show(bool show);
     [[nodiscard]] bool IsVisible() const;
@@ -70,4 +70,4 @@ private:
     std::unique_ptr<TopLevelWindowBackend> m_backend;
 };
 
-}  // namespace win
+} // namespace win

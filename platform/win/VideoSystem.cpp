@@ -24,7 +24,7 @@ DisplayInfo DefaultHeadlessDisplay()
 {
     DisplayInfo d;
     d.index = 0;
-    d.bounds = RECT { 0, 0, 1920, 1080 };
+    d.bounds = RECT{0, 0, 1920, 1080};
     d.workArea = d.bounds;
     d.scale = 1.0f;
     d.name = L"Headless-1";
@@ -42,7 +42,10 @@ std::wstring Widen(const std::string& utf8)
     return out;
 }
 
-RECT ToRect(const SDL_Rect& r) { return RECT { r.x, r.y, r.x + r.w, r.y + r.h }; }
+RECT ToRect(const SDL_Rect& r)
+{
+    return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+}
 
 bool EnvSet(const char* name)
 {
@@ -56,8 +59,8 @@ bool EnvIs(const char* name, const char* expected)
     return value != nullptr && std::strcmp(value, expected) == 0;
 }
 
-std::atomic<bool> g_chosen { false };
-std::atomic<bool> g_forceSdl { false };
+std::atomic<bool> g_chosen{false};
+std::atomic<bool> g_forceSdl{false};
 
 bool WantHeadless()
 {
@@ -66,11 +69,11 @@ bool WantHeadless()
     return EnvIs("QBT_WINDOW_BACKEND", "headless") || EnvSet("QBT_TEST");
 }
 
-}  // namespace
+} // namespace
 
 VideoSystem& VideoSystem::Get()
 {
-    static VideoSystem* system = new VideoSystem();  // lives until the process ends
+    static VideoSystem* system = new VideoSystem(); // lives until the process ends
     return *system;
 }
 
@@ -118,7 +121,7 @@ std::vector<DisplayInfo> VideoSystem::Displays()
     for (int i = 0; i < count; ++i) {
         DisplayInfo d;
         d.index = i;
-        SDL_Rect r {};
+        SDL_Rect r{};
         if (SDL_GetDisplayBounds(i, &r) == 0)
             d.bounds = ToRect(r);
         d.workArea = SDL_GetDisplayUsableBounds(i, &r) == 0 ? ToRect(r) : d.bounds;
@@ -249,17 +252,29 @@ bool UseSdlBackendForTesting(const char* driver)
     return true;
 }
 
-std::vector<DisplayInfo> EnumDisplays() { return VideoSystem::Get().Displays(); }
+std::vector<DisplayInfo> EnumDisplays()
+{
+    return VideoSystem::Get().Displays();
+}
 
 void SetHeadlessDisplays(std::vector<DisplayInfo> displays)
 {
     VideoSystem::Get().SetHeadlessDisplays(std::move(displays));
 }
 
-void SetKeepDisplayOn(bool keepOn) { VideoSystem::Get().SetKeepDisplayOn(keepOn); }
+void SetKeepDisplayOn(bool keepOn)
+{
+    VideoSystem::Get().SetKeepDisplayOn(keepOn);
+}
 
-bool IsKeepDisplayOn() { return VideoSystem::Get().KeepDisplayOn(); }
+bool IsKeepDisplayOn()
+{
+    return VideoSystem::Get().KeepDisplayOn();
+}
 
-bool IsHeadless() { return VideoSystem::Get().Headless(); }
+bool IsHeadless()
+{
+    return VideoSystem::Get().Headless();
+}
 
-}  // namespace win
+} // namespace win

@@ -43,12 +43,12 @@ public:
 private:
     VideoSystem();
 
-    bool m_headless { true };
-    bool m_keepDisplayOn { false };
+    bool m_headless{true};
+    bool m_keepDisplayOn{false};
     mutable std::mutex m_lock;
     std::vector<DisplayInfo> m_headlessDisplays;
     std::map<uint32_t, HWND> m_sdlWindows;
-    SdlEventSource* m_source { nullptr };
+    SdlEventSource* m_source{nullptr};
 };
 
 // Tells every top-level window that the displays changed.
@@ -59,4 +59,4 @@ void BroadcastDisplayChange();
 // was already chosen; then nothing changes.
 bool UseSdlBackendForTesting(const char* driver = "offscreen");
 
-}  // namespace win
+} // namespace win

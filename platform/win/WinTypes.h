@@ -24,35 +24,35 @@ struct HWND__;
 using HWND = HWND__*;
 
 struct RECT {
-    int left { 0 };
-    int top { 0 };
-    int right { 0 };
-    int bottom { 0 };
+    int left{0};
+    int top{0};
+    int right{0};
+    int bottom{0};
 };
 
 struct POINT {
-    int x { 0 };
-    int y { 0 };
+    int x{0};
+    int y{0};
 };
 
 struct SIZE {
-    int cx { 0 };
-    int cy { 0 };
+    int cx{0};
+    int cy{0};
 };
 
 struct MSG {
-    HWND hwnd { nullptr };
-    UINT message { 0 };
-    WPARAM wParam { 0 };
-    LPARAM lParam { 0 };
-    DWORD time { 0 };
-    POINT pt {};
+    HWND hwnd{nullptr};
+    UINT message{0};
+    WPARAM wParam{0};
+    LPARAM lParam{0};
+    DWORD time{0};
+    POINT pt{};
 };
 
 struct COPYDATASTRUCT {
-    ULONG_PTR dwData { 0 };
-    DWORD cbData { 0 };
-    const void* lpData { nullptr };
+    ULONG_PTR dwData{0};
+    DWORD cbData{0};
+    const void* lpData{nullptr};
 };
 
 // Messages.
@@ -137,27 +137,44 @@ constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 constexpr int WHEEL_DELTA = 120;
 
-constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(uintptr_t v)
+{
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t v)
+{
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 
 // Packs two 16-bit values (coordinates may be negative: each is kept as its low 16 bits).
 constexpr LPARAM MAKELPARAM(int lo, int hi)
 {
-    return static_cast<LPARAM>(static_cast<int32_t>((static_cast<uint32_t>(lo) & 0xFFFFu) |
-                                                    ((static_cast<uint32_t>(hi) & 0xFFFFu) << 16)));
+    return static_cast<LPARAM>(
+        static_cast<int32_t>((static_cast<uint32_t>(lo) & 0xFFFFu) | ((static_cast<uint32_t>(hi) & 0xFFFFu) << 16)));
 }
 constexpr WPARAM MAKEWPARAM(int lo, int hi)
 {
-    return static_cast<WPARAM>((static_cast<uint32_t>(lo) & 0xFFFFu) |
-                               ((static_cast<uint32_t>(hi) & 0xFFFFu) << 16));
+    return static_cast<WPARAM>((static_cast<uint32_t>(lo) & 0xFFFFu) | ((static_cast<uint32_t>(hi) & 0xFFFFu) << 16));
 }
 
 // Signed coordinates out of a packed lParam.
-constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<int16_t>(static_cast<uint16_t>(l & 0xFFFF)); }
-constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<int16_t>(static_cast<uint16_t>((l >> 16) & 0xFFFF)); }
+constexpr int GET_X_LPARAM(LPARAM l)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(l & 0xFFFF));
+}
+constexpr int GET_Y_LPARAM(LPARAM l)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>((l >> 16) & 0xFFFF));
+}
 
-constexpr UINT GET_POINTERID_WPARAM(WPARAM w) { return LOWORD(w); }
-constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<int16_t>(HIWORD(w)); }
+constexpr UINT GET_POINTERID_WPARAM(WPARAM w)
+{
+    return LOWORD(w);
+}
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w)
+{
+    return static_cast<int16_t>(HIWORD(w));
+}
 constexpr bool IS_POINTER_INCONTACT_WPARAM(WPARAM w)
 {
     return (HIWORD(w) & POINTER_MESSAGE_FLAG_INCONTACT) != 0;

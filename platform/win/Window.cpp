@@ -28,9 +28,7 @@ LRESULT DefaultProcessing(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!IS_POINTER_PRIMARY_WPARAM(wParam))
             return 0;
         const bool inContact = IS_POINTER_INCONTACT_WPARAM(wParam);
-        const UINT mouse = msg == WM_POINTERDOWN ? WM_LBUTTONDOWN
-                           : msg == WM_POINTERUP ? WM_LBUTTONUP
-                                                 : WM_MOUSEMOVE;
+        const UINT mouse = msg == WM_POINTERDOWN ? WM_LBUTTONDOWN : msg == WM_POINTERUP ? WM_LBUTTONUP : WM_MOUSEMOVE;
         const WPARAM keys = (msg == WM_POINTERDOWN || (msg == WM_POINTERUPDATE && inContact)) ? MK_LBUTTON : 0;
         return DeliverMessage(hwnd, mouse, keys, lParam);
     }
@@ -44,7 +42,7 @@ LRESULT DefaultProcessing(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-}  // namespace
+} // namespace
 
 LRESULT DeliverMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -115,7 +113,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (hwnd != nullptr && !WindowRegistry::Get().Contains(hwnd))
         return false;
-    MSG m {};
+    MSG m{};
     m.hwnd = hwnd;
     m.message = msg;
     m.wParam = wParam;
@@ -133,16 +131,24 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     // From another thread: carried over to the UI thread, waiting for its answer.
     auto promise = std::make_shared<std::promise<LRESULT>>();
     std::future<LRESULT> answer = promise->get_future();
-    loop.PostTask([promise, hwnd, msg, wParam, lParam] {
-        promise->set_value(DeliverMessage(hwnd, msg, wParam, lParam));
-    });
+    loop.PostTask(
+        [promise, hwnd, msg, wParam, lParam] { promise->set_value(DeliverMessage(hwnd, msg, wParam, lParam)); });
     return answer.get();
 }
 
-bool IsWindow(HWND hwnd) { return hwnd != nullptr && WindowRegistry::Get().Contains(hwnd); }
+bool IsWindow(HWND hwnd)
+{
+    return hwnd != nullptr && WindowRegistry::Get().Contains(hwnd);
+}
 
-HWND FindWindow(const std::wstring& className) { return WindowRegistry::Get().FindByClass(className); }
+HWND FindWindow(const std::wstring& className)
+{
+    return WindowRegistry::Get().FindByClass(className);
+}
 
-MessageTarget* FromHandle(HWND hwnd) { return WindowRegistry::Get().Find(hwnd); }
+MessageTarget* FromHandle(HWND hwnd)
+{
+    return WindowRegistry::Get().Find(hwnd);
+}
 
-}  // namespace win
+} // namespace win

@@ -45,9 +45,9 @@ protected:
     virtual void OnDestroyWindow() {}
 
 private:
-    HWND m_hwnd { nullptr };
+    HWND m_hwnd{nullptr};
     std::wstring m_className;
-    bool m_destroying { false };
+    bool m_destroying{false};
 };
 
 // Any thread. False (message dropped) when hwnd is not a window. hwnd == nullptr posts to the
@@ -62,4 +62,4 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The object behind a handle (UI thread); nullptr when gone.
 [[nodiscard]] MessageTarget* FromHandle(HWND hwnd);
 
-}  // namespace win
+} // namespace win

@@ -9,4 +9,4 @@ namespace win {
 
 LRESULT DeliverMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-}  // namespace win
+} // namespace win

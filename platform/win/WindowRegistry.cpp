@@ -6,7 +6,7 @@ namespace win {
 
 WindowRegistry& WindowRegistry::Get()
 {
-    static WindowRegistry* registry = new WindowRegistry();  // outlives static destructors
+    static WindowRegistry* registry = new WindowRegistry(); // outlives static destructors
     return *registry;
 }
 
@@ -15,7 +15,7 @@ HWND WindowRegistry::Add(MessageTarget* target, const std::wstring& className, b
     std::lock_guard<std::mutex> guard(m_lock);
     // Steps of 4 keep handles looking like aligned values to code that prints them.
     m_next += 4;
-    m_entries.emplace(m_next, Entry { target, className, topLevel });
+    m_entries.emplace(m_next, Entry{target, className, topLevel});
     return HandleFrom(m_next);
 }
 
@@ -65,4 +65,4 @@ std::vector<HWND> WindowRegistry::TopLevelWindows() const
     return out;
 }
 
-}  // namespace win
+} // namespace win

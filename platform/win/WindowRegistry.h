@@ -27,16 +27,22 @@ public:
 
 private:
     struct Entry {
-        MessageTarget* target { nullptr };
+        MessageTarget* target{nullptr};
         std::wstring className;
-        bool topLevel { false };
+        bool topLevel{false};
     };
     mutable std::mutex m_lock;
     std::unordered_map<uintptr_t, Entry> m_entries;
-    uintptr_t m_next { 0x10000 };
+    uintptr_t m_next{0x10000};
 };
 
-inline uintptr_t HandleValue(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
-inline HWND HandleFrom(uintptr_t value) { return reinterpret_cast<HWND>(value); }
+inline uintptr_t HandleValue(HWND hwnd)
+{
+    return reinterpret_cast<uintptr_t>(hwnd);
+}
+inline HWND HandleFrom(uintptr_t value)
+{
+    return reinterpret_cast<HWND>(value);
+}
 
-}  // namespace win
+} // namespace win

@@ -22,7 +22,7 @@ bool QBTParticipantsUtil::GetParticipantByUserId(int32_t userId, ParticipantReco
 {
     const auto it = participantMap.find(IdGroup(userId));
     if (it == participantMap.end()) {
-        record = ParticipantRecord {};
+        record = ParticipantRecord{};
         return false;
     }
     record = it->second;

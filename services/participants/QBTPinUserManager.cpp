@@ -10,7 +10,7 @@ bool HoldsUser(const PinUserItem& item)
 {
     return item.userId != 0;
 }
-}  // namespace
+} // namespace
 
 QBTPinUserManager* QBTPinUserManager::GetInstance()
 {

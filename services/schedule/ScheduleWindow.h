@@ -23,9 +23,9 @@ public:
 private:
     ScheduleWindow() = default;
 
-    int32_t m_start { 0 };
-    int32_t m_end { 0 };
-    int32_t m_weekdayMask { 0 };
-    int32_t m_flags { 0 };
-    bool m_active { false };
+    int32_t m_start{0};
+    int32_t m_end{0};
+    int32_t m_weekdayMask{0};
+    int32_t m_flags{0};
+    bool m_active{false};
 };

@@ -3,8 +3,8 @@
 
 #include "bsx/Logging.h"
 #include "win/MessageLoop.h"
-#include "win/Window.h"
 #include "win/WinTypes.h"
+#include "win/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ public:
 
     void OnNotification(unsigned int id, int a, int b) override
     {
-        m_calls.push_back({ m_name, id, a, b });
+        m_calls.push_back({m_name, id, a, b});
         m_thread = std::this_thread::get_id();
         if (m_action) {
             // Copy first: the action may destroy this handler.
@@ -139,10 +139,10 @@ public:
 TEST_P(DispatchWhileChanging, WalkStaysSound)
 {
     const ChangeCase& c = GetParam();
-    Add("A", { kId });
-    Add("B", { kId });
-    Add("C", { kId });
-    Add("X", { kInnerId });
+    Add("A", {kId});
+    Add("B", {kId});
+    Add("C", {kId});
+    Add("X", {kInnerId});
     Get(c.actor)->SetAction([this, &c] { c.action(*this); }, c.once);
 
     center->DispatchNotification(kId, 1, 2);
@@ -161,57 +161,85 @@ TEST_P(DispatchWhileChanging, WalkStaysSound)
 }
 
 const ChangeCase kChangeCases[] = {
-    { "unregister self", "B", true,
-      [](NotificationCenterTest& t) {
-          auto& f = static_cast<DispatchWhileChanging&>(t);
-          f.Center()->UnRegisterNotification(f.Get("B"));
-      },
-      { "A", "B", "C" }, { "A", "C" } },
-    { "unregister a later handler", "A", true,
-      [](NotificationCenterTest& t) {
-          auto& f = static_cast<DispatchWhileChanging&>(t);
-          f.Center()->UnRegisterNotification(f.Get("C"));
-      },
-      { "A" , "B" }, { "A", "B" } },
-    { "unregister an earlier handler", "C", true,
-      [](NotificationCenterTest& t) {
-          auto& f = static_cast<DispatchWhileChanging&>(t);
-          f.Center()->UnRegisterNotification(f.Get("A"));
-      },
-      { "A", "B", "C" }, { "B", "C" } },
-    { "register during dispatch", "A", true,
-      [](NotificationCenterTest& t) {
-          static_cast<DispatchWhileChanging&>(t).AddHandler("D", { kId });
-      },
-      { "A", "B", "C", "D" }, { "A", "B", "C", "D" } },
-    { "nested dispatch completes first", "B", false,
-      [](NotificationCenterTest& t) {
-          static_cast<DispatchWhileChanging&>(t).Center()->DispatchNotification(kInnerId, 0, 0);
-      },
-      { "A", "B", "X", "C" }, { "A", "B", "X", "C" } },
-    { "nested dispatch of the same id unregisters a later handler", "B", true,
-      [](NotificationCenterTest& t) {
-          auto& f = static_cast<DispatchWhileChanging&>(t);
-          f.Get("A")->SetAction([&f] { f.Center()->UnRegisterNotification(f.Get("C")); }, true);
-          f.Center()->DispatchNotification(kId, 0, 0);
-      },
-      { "A", "B", "A", "B" }, { "A", "B" } },
-    { "destroy a later handler", "A", true,
-      [](NotificationCenterTest& t) { static_cast<DispatchWhileChanging&>(t).Erase("C"); },
-      { "A", "B" }, { "A", "B" } },
-    { "handler destroys itself", "B", true,
-      [](NotificationCenterTest& t) { static_cast<DispatchWhileChanging&>(t).Erase("B"); },
-      { "A", "B", "C" }, { "A", "C" } },
-    { "destroy an earlier handler", "C", true,
-      [](NotificationCenterTest& t) { static_cast<DispatchWhileChanging&>(t).Erase("A"); },
-      { "A", "B", "C" }, { "B", "C" } },
-    { "unregister and register again moves to the end", "A", true,
-      [](NotificationCenterTest& t) {
-          auto& f = static_cast<DispatchWhileChanging&>(t);
-          f.Center()->UnRegisterNotification(f.Get("B"));
-          f.Center()->RegisterNotification(kId, f.Get("B"));
-      },
-      { "A", "C", "B" }, { "A", "C", "B" } },
+    {"unregister self",
+     "B",
+     true,
+     [](NotificationCenterTest& t) {
+         auto& f = static_cast<DispatchWhileChanging&>(t);
+         f.Center()->UnRegisterNotification(f.Get("B"));
+     },
+     {"A", "B", "C"},
+     {"A", "C"}},
+    {"unregister a later handler",
+     "A",
+     true,
+     [](NotificationCenterTest& t) {
+         auto& f = static_cast<DispatchWhileChanging&>(t);
+         f.Center()->UnRegisterNotification(f.Get("C"));
+     },
+     {"A", "B"},
+     {"A", "B"}},
+    {"unregister an earlier handler",
+     "C",
+     true,
+     [](NotificationCenterTest& t) {
+         auto& f = static_cast<DispatchWhileChanging&>(t);
+         f.Center()->UnRegisterNotification(f.Get("A"));
+     },
+     {"A", "B", "C"},
+     {"B", "C"}},
+    {"register during dispatch",
+     "A",
+     true,
+     [](NotificationCenterTest& t) { static_cast<DispatchWhileChanging&>(t).AddHandler("D", {kId}); },
+     {"A", "B", "C", "D"},
+     {"A", "B", "C", "D"}},
+    {"nested dispatch completes first",
+     "B",
+     false,
+     [](NotificationCenterTest& t) {
+         static_cast<DispatchWhileChanging&>(t).Center()->DispatchNotification(kInnerId, 0, 0);
+     },
+     {"A", "B", "X", "C"},
+     {"A", "B", "X", "C"}},
+    {"nested dispatch of the same id unregisters a later handler",
+     "B",
+     true,
+     [](NotificationCenterTest& t) {
+         auto& f = static_cast<DispatchWhileChanging&>(t);
+         f.Get("A")->SetAction([&f] { f.Center()->UnRegisterNotification(f.Get("C")); }, true);
+         f.Center()->DispatchNotification(kId, 0, 0);
+     },
+     {"A", "B", "A", "B"},
+     {"A", "B"}},
+    {"destroy a later handler",
+     "A",
+     true,
+     [](NotificationCenterTest& t) { static_cast<DispatchWhileChanging&>(t).Erase("C"); },
+     {"A", "B"},
+     {"A", "B"}},
+    {"handler destroys itself",
+     "B",
+     true,
+     [](NotificationCenterTest& t) { static_cast<DispatchWhileChanging&>(t).Erase("B"); },
+     {"A", "B", "C"},
+     {"A", "C"}},
+    {"destroy an earlier handler",
+     "C",
+     true,
+     [](NotificationCenterTest& t) { static_cast<DispatchWhileChanging&>(t).Erase("A"); },
+     {"A", "B", "C"},
+     {"B", "C"}},
+    {"unregister and register again moves to the end",
+     "A",
+     true,
+     [](NotificationCenterTest& t) {
+         auto& f = static_cast<DispatchWhileChanging&>(t);
+         f.Center()->UnRegisterNotification(f.Get("B"));
+         f.Center()->RegisterNotification(kId, f.Get("B"));
+     },
+     {"A", "C", "B"},
+     {"A", "C", "B"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DispatchWhileChanging, ::testing::ValuesIn(kChangeCases),
@@ -225,12 +253,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, DispatchWhileChanging, ::testing::ValuesIn(kChan
 
 TEST_F(NotificationCenterTest, DestroyInsideDispatchStopsTheWalkAndForgetsEveryone)
 {
-    RecordingHandler* a = Add("A", { kId, kInnerId });
-    Add("B", { kId });
+    RecordingHandler* a = Add("A", {kId, kInnerId});
+    Add("B", {kId});
     a->SetAction([this] { center->Destroy(); }, true);
 
     center->DispatchNotification(kId, 0, 0);
-    EXPECT_EQ(Names(calls), std::vector<std::string>{ "A" });
+    EXPECT_EQ(Names(calls), std::vector<std::string>{"A"});
     EXPECT_TRUE(center->GetHandlers(kId).empty());
     EXPECT_TRUE(center->GetHandlers(kInnerId).empty());
     EXPECT_EQ(center->GetNotificationWindow(), nullptr);
@@ -238,18 +266,18 @@ TEST_F(NotificationCenterTest, DestroyInsideDispatchStopsTheWalkAndForgetsEveryo
 
 TEST_F(NotificationCenterTest, HandlersRunInRegistrationOrderWithTheValues)
 {
-    Add("first", { kId });
-    Add("second", { kId });
-    Add("other", { kInnerId });
+    Add("first", {kId});
+    Add("second", {kId});
+    Add("other", {kInnerId});
 
     center->DispatchNotification(kId, -7, 42);
-    EXPECT_EQ(calls, (std::vector<Call>{ { "first", kId, -7, 42 }, { "second", kId, -7, 42 } }));
+    EXPECT_EQ(calls, (std::vector<Call>{{"first", kId, -7, 42}, {"second", kId, -7, 42}}));
 }
 
 TEST_F(NotificationCenterTest, PostedNotificationsArriveInPostOrder)
 {
-    Add("A", { kNotifyWebLoginFinished, kNotifyRoomListReceived });
-    Add("B", { kNotifyRoomListReceived });
+    Add("A", {kNotifyWebLoginFinished, kNotifyRoomListReceived});
+    Add("B", {kNotifyRoomListReceived});
 
     center->PostNotification(kNotifyRoomListReceived, 1, 0);
     center->PostNotification(kNotifyWebLoginFinished, 2, 0);
@@ -259,9 +287,9 @@ TEST_F(NotificationCenterTest, PostedNotificationsArriveInPostOrder)
 
     Drain();
     const std::vector<Call> expected{
-        { "A", kNotifyRoomListReceived, 1, 0 }, { "B", kNotifyRoomListReceived, 1, 0 },
-        { "A", kNotifyWebLoginFinished, 2, 0 }, { "A", kNotifyRoomListReceived, 3, 9 },
-        { "B", kNotifyRoomListReceived, 3, 9 },
+        {"A", kNotifyRoomListReceived, 1, 0}, {"B", kNotifyRoomListReceived, 1, 0},
+        {"A", kNotifyWebLoginFinished, 2, 0}, {"A", kNotifyRoomListReceived, 3, 9},
+        {"B", kNotifyRoomListReceived, 3, 9},
     };
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(center->GetPendingCount(), 0u);
@@ -278,37 +306,34 @@ TEST_P(PostDelivery, SynchronousIdsRunOnTheCallersStack)
 {
     const DeliveryCase& c = GetParam();
     EXPECT_EQ(IsSynchronousNotification(c.id), c.synchronous);
-    Add("A", { c.id });
+    Add("A", {c.id});
 
     center->PostNotification(c.id, 11, 22);
     EXPECT_EQ(calls.size(), c.synchronous ? 1u : 0u);
     EXPECT_EQ(center->GetPendingCount(), c.synchronous ? 0u : 1u);
 
     Drain();
-    EXPECT_EQ(calls, (std::vector<Call>{ { "A", c.id, 11, 22 } }));
+    EXPECT_EQ(calls, (std::vector<Call>{{"A", c.id, 11, 22}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, PostDelivery,
-                         ::testing::Values(DeliveryCase{ kNotifyMeetingAlertShowing, true },
-                                           DeliveryCase{ kNotifyNetworkChanged, true },
-                                           DeliveryCase{ kNotifyCallPageAction, true },
-                                           DeliveryCase{ kNotifySignOut, false },
-                                           DeliveryCase{ kNotifyWebLoginFinished, false },
-                                           DeliveryCase{ kNotifyRoomAppSignedOut, false },
-                                           DeliveryCase{ kNotifySipCallPageAction, false },
-                                           DeliveryCase{ kNotifyKeyboardShowing, false }));
+INSTANTIATE_TEST_SUITE_P(
+    Ids, PostDelivery,
+    ::testing::Values(DeliveryCase{kNotifyMeetingAlertShowing, true}, DeliveryCase{kNotifyNetworkChanged, true},
+                      DeliveryCase{kNotifyCallPageAction, true}, DeliveryCase{kNotifySignOut, false},
+                      DeliveryCase{kNotifyWebLoginFinished, false}, DeliveryCase{kNotifyRoomAppSignedOut, false},
+                      DeliveryCase{kNotifySipCallPageAction, false}, DeliveryCase{kNotifyKeyboardShowing, false}));
 
 TEST_F(NotificationCenterTest, SynchronousIdsWorkWithoutTheWindow)
 {
     center->Destroy();
-    Add("A", { kNotifyNetworkChanged });
+    Add("A", {kNotifyNetworkChanged});
     center->PostNotification(kNotifyNetworkChanged, 1, 0);
     EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST_F(NotificationCenterTest, SynchronousIdFromAnotherThreadIsQueuedForTheUiThread)
 {
-    RecordingHandler* a = Add("A", { kNotifyNetworkChanged });
+    RecordingHandler* a = Add("A", {kNotifyNetworkChanged});
     std::thread poster([this] { center->PostNotification(kNotifyNetworkChanged, 5, 0); });
     poster.join();
     EXPECT_TRUE(calls.empty());
@@ -322,7 +347,7 @@ TEST_F(NotificationCenterTest, PostsFromManyThreadsKeepEachPostersOrder)
 {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 200;
-    Add("A", { kNotifyContactsChanged });
+    Add("A", {kNotifyContactsChanged});
     std::vector<std::thread> posters;
     for (int t = 0; t < kThreads; ++t) {
         posters.emplace_back([this, t] {
@@ -348,7 +373,7 @@ TEST_F(NotificationCenterTest, PostBeforeTheWindowExistsIsDropped)
 {
     center->Destroy();
     ASSERT_EQ(center->GetNotificationWindow(), nullptr);
-    Add("A", { kId });
+    Add("A", {kId});
 
     center->PostNotification(kId, 1, 1);
     EXPECT_EQ(center->GetPendingCount(), 0u);
@@ -360,12 +385,12 @@ TEST_F(NotificationCenterTest, PostBeforeTheWindowExistsIsDropped)
     // Registration made before the window still counts once the window exists.
     center->PostNotification(kId, 2, 2);
     Drain();
-    EXPECT_EQ(calls, (std::vector<Call>{ { "A", kId, 2, 2 } }));
+    EXPECT_EQ(calls, (std::vector<Call>{{"A", kId, 2, 2}}));
 }
 
 TEST_F(NotificationCenterTest, PostsQueuedAtDestroyAreFreedAndNeverDelivered)
 {
-    Add("A", { kId });
+    Add("A", {kId});
     for (int i = 0; i < 5; ++i)
         center->PostNotification(kId, i, 0);
     ASSERT_EQ(center->GetPendingCount(), 5u);
@@ -390,18 +415,18 @@ TEST_F(NotificationCenterTest, PostsQueuedAtDestroyAreFreedAndNeverDelivered)
 
 TEST_F(NotificationCenterTest, HandlerDestroyedWhileItsNotificationIsQueuedIsNotCalled)
 {
-    Add("A", { kId });
-    Add("B", { kId });
+    Add("A", {kId});
+    Add("B", {kId});
     center->PostNotification(kId, 0, 0);
     handlers.erase("A");
     Drain();
-    EXPECT_EQ(Names(calls), std::vector<std::string>{ "B" });
+    EXPECT_EQ(Names(calls), std::vector<std::string>{"B"});
 }
 
 TEST_F(NotificationCenterTest, DestroyedHandlerIsUnregisteredFromEveryId)
 {
-    Add("A", { kId, kInnerId, kNotifySignOut });
-    Add("B", { kInnerId });
+    Add("A", {kId, kInnerId, kNotifySignOut});
+    Add("B", {kInnerId});
     handlers.erase("A");
     EXPECT_TRUE(center->GetHandlers(kId).empty());
     EXPECT_EQ(center->GetHandlers(kInnerId).size(), 1u);
@@ -414,7 +439,7 @@ TEST_F(NotificationCenterTest, NullHandlersAreIgnored)
     center->UnRegisterNotification(nullptr);
     EXPECT_TRUE(center->GetHandlers(kId).empty());
     center->DispatchNotification(kId, 0, 0);
-    center->DispatchNotification(kNotifyCameraControlUnused, 0, 0);  // id without a list
+    center->DispatchNotification(kNotifyCameraControlUnused, 0, 0); // id without a list
 }
 
 TEST_F(NotificationCenterTest, DuplicateRegistrationIsDeliveredOnceAndLogged)
@@ -424,7 +449,7 @@ TEST_F(NotificationCenterTest, DuplicateRegistrationIsDeliveredOnceAndLogged)
     std::filesystem::remove_all(folder);
     ASSERT_TRUE(logging::InitLogFile(folder.wstring(), L"notify"));
 
-    RecordingHandler* a = Add("A", { kId });
+    RecordingHandler* a = Add("A", {kId});
     center->RegisterNotification(kId, a);
     logging::FlushLog();
     const std::wstring logPath = logging::GetLogFilePath();
@@ -434,7 +459,7 @@ TEST_F(NotificationCenterTest, DuplicateRegistrationIsDeliveredOnceAndLogged)
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(center->GetHandlers(kId).size(), 1u);
 
-    std::ifstream file{ std::filesystem::path(logPath) };
+    std::ifstream file{std::filesystem::path(logPath)};
     std::stringstream text;
     text << file.rdbuf();
     std::ostringstream expected;
@@ -451,18 +476,18 @@ TEST_F(NotificationCenterTest, WindowSurvivesCloseAndIgnoresForeignMessages)
     EXPECT_EQ(win::SendMessage(window, WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(win::IsWindow(window));
 
-    Add("A", { kId });
+    Add("A", {kId});
     // A block without a record, and a record the center never handed out: neither is read.
-    CNotificationCenter::NotificationBlock foreign{ 1, 2 };
+    CNotificationCenter::NotificationBlock foreign{1, 2};
     EXPECT_TRUE(win::PostMessage(window, CNotificationCenter::kNotificationMessage, kId, 0));
-    EXPECT_TRUE(win::PostMessage(window, CNotificationCenter::kNotificationMessage, kId,
-                                 reinterpret_cast<LPARAM>(&foreign)));
+    EXPECT_TRUE(
+        win::PostMessage(window, CNotificationCenter::kNotificationMessage, kId, reinterpret_cast<LPARAM>(&foreign)));
     Drain();
     EXPECT_TRUE(calls.empty());
 
     center->PostNotification(kId, 3, 4);
     Drain();
-    EXPECT_EQ(calls, (std::vector<Call>{ { "A", kId, 3, 4 } }));
+    EXPECT_EQ(calls, (std::vector<Call>{{"A", kId, 3, 4}}));
 }
 
 TEST_F(NotificationCenterTest, CreatingTwiceKeepsTheLiveWindow)
@@ -488,10 +513,17 @@ TEST(NotificationIds, NumbersAreTheContract)
         unsigned int expected;
     };
     const Row rows[] = {
-        { kNotifySignOut, 1 }, { kNotifyWebLoginFinished, 4 }, { kNotifyWaitingForHost, 13 },
-        { kNotifyRoomInfoUpdated, 16 }, { kNotifyMeetingAlertShowing, 69 }, { kNotifyNetworkChanged, 85 },
-        { kNotifyAudioEchoTestResult, 101 }, { kNotifySipCallPageHidden, 103 }, { kNotifyCallPageAction, 110 },
-        { kNotifyRegionalFormatsChanged, 129 }, { kNotifyKeyboardShowing, 131 },
+        {kNotifySignOut, 1},
+        {kNotifyWebLoginFinished, 4},
+        {kNotifyWaitingForHost, 13},
+        {kNotifyRoomInfoUpdated, 16},
+        {kNotifyMeetingAlertShowing, 69},
+        {kNotifyNetworkChanged, 85},
+        {kNotifyAudioEchoTestResult, 101},
+        {kNotifySipCallPageHidden, 103},
+        {kNotifyCallPageAction, 110},
+        {kNotifyRegionalFormatsChanged, 129},
+        {kNotifyKeyboardShowing, 131},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.value, row.expected);
@@ -499,4 +531,4 @@ TEST(NotificationIds, NumbersAreTheContract)
         EXPECT_EQ(IsSynchronousNotification(id), id == 69 || id == 85 || id == 110) << id;
 }
 
-}  // namespace
+} // namespace

@@ -19,9 +19,9 @@
 
 struct RecordedCall {
     std::string name;
-    int slot{-1};                   // -1 for operations without a number
-    std::vector<std::string> args;  // each argument as text (strings quoted, secrets included)
-    std::vector<std::any> values;   // copies; pointers to records as std::optional<Record>
+    int slot{-1};                  // -1 for operations without a number
+    std::vector<std::string> args; // each argument as text (strings quoted, secrets included)
+    std::vector<std::any> values;  // copies; pointers to records as std::optional<Record>
 
     // The argument's value, or null when there is no such argument or it has another type.
     template <class T>

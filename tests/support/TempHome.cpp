@@ -24,7 +24,7 @@ void Restore(const char* name, bool had, const std::string& value)
         ::unsetenv(name);
 }
 
-}  // namespace
+} // namespace
 
 TempHome::TempHome()
 {

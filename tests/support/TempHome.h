@@ -33,8 +33,8 @@ public:
 private:
     std::string m_root;
     std::string m_dataHome;
-    bool m_hadConfigHome { false };
-    bool m_hadDataHome { false };
+    bool m_hadConfigHome{false};
+    bool m_hadDataHome{false};
     std::string m_oldConfigHome;
     std::string m_oldDataHome;
 };

@@ -37,30 +37,31 @@ TEST_P(IniReadTest, FindsWhatTheProfileFunctionsWould)
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniReadTest,
     ::testing::Values(
-        ReadCase { "plain", "[CorvaneMeetingChat]\nconf.webserver=https://a\n", "conf.webserver", true, "https://a" },
-        ReadCase { "keyCaseInsensitive", "[CorvaneMeetingChat]\nConf.WebServer=x\n", "CONF.WEBSERVER", true, "x" },
-        ReadCase { "sectionCaseInsensitive", "[corvanemeetingchat]\nk=v\n", "k", true, "v" },
-        ReadCase { "blanksAroundTrimmed", "[CorvaneMeetingChat]\n  k  =  v w  \n", "k", true, "v w" },
-        ReadCase { "quotesRemoved", "[CorvaneMeetingChat]\nk=\" v \"\n", "k", true, " v " },
-        ReadCase { "crlf", "[CorvaneMeetingChat]\r\nk=v\r\n", "k", true, "v" },
-        ReadCase { "bom", "\xEF\xBB\xBF[CorvaneMeetingChat]\nk=v\n", "k", true, "v" },
-        ReadCase { "otherSectionIgnored", "[Other]\nk=v\n[CorvaneMeetingChat]\nj=w\n", "k", false, "" },
-        ReadCase { "keyBeforeAnySection", "k=v\n[CorvaneMeetingChat]\n", "k", false, "" },
-        ReadCase { "commentNotAKey", "[CorvaneMeetingChat]\n;k=v\n#k=w\n", "k", false, "" },
-        ReadCase { "corruptLinesSkipped", "[CorvaneMeetingChat]\n\x01\x02garbage\n[broken\n=novalue\nk=v\n", "k", true, "v" },
-        ReadCase { "firstOfDuplicates", "[CorvaneMeetingChat]\nk=1\nk=2\n", "k", true, "1" },
-        ReadCase { "emptyValue", "[CorvaneMeetingChat]\nk=\n", "k", true, "" },
-        ReadCase { "valueWithEquals", "[CorvaneMeetingChat]\nk=a=b==\n", "k", true, "a=b==" },
-        ReadCase { "noTrailingNewline", "[CorvaneMeetingChat]\nk=v", "k", true, "v" },
-        ReadCase { "nonAscii", "[CorvaneMeetingChat]\n\xC3\xA9t\xC3\xA9=\xE6\x97\xA5\xE6\x9C\xAC\n", "\xC3\xA9t\xC3\xA9", true,
-                   "\xE6\x97\xA5\xE6\x9C\xAC" }),
+        ReadCase{"plain", "[CorvaneMeetingChat]\nconf.webserver=https://a\n", "conf.webserver", true, "https://a"},
+        ReadCase{"keyCaseInsensitive", "[CorvaneMeetingChat]\nConf.WebServer=x\n", "CONF.WEBSERVER", true, "x"},
+        ReadCase{"sectionCaseInsensitive", "[corvanemeetingchat]\nk=v\n", "k", true, "v"},
+        ReadCase{"blanksAroundTrimmed", "[CorvaneMeetingChat]\n  k  =  v w  \n", "k", true, "v w"},
+        ReadCase{"quotesRemoved", "[CorvaneMeetingChat]\nk=\" v \"\n", "k", true, " v "},
+        ReadCase{"crlf", "[CorvaneMeetingChat]\r\nk=v\r\n", "k", true, "v"},
+        ReadCase{"bom", "\xEF\xBB\xBF[CorvaneMeetingChat]\nk=v\n", "k", true, "v"},
+        ReadCase{"otherSectionIgnored", "[Other]\nk=v\n[CorvaneMeetingChat]\nj=w\n", "k", false, ""},
+        ReadCase{"keyBeforeAnySection", "k=v\n[CorvaneMeetingChat]\n", "k", false, ""},
+        ReadCase{"commentNotAKey", "[CorvaneMeetingChat]\n;k=v\n#k=w\n", "k", false, ""},
+        ReadCase{"corruptLinesSkipped", "[CorvaneMeetingChat]\n\x01\x02garbage\n[broken\n=novalue\nk=v\n", "k", true,
+                 "v"},
+        ReadCase{"firstOfDuplicates", "[CorvaneMeetingChat]\nk=1\nk=2\n", "k", true, "1"},
+        ReadCase{"emptyValue", "[CorvaneMeetingChat]\nk=\n", "k", true, ""},
+        ReadCase{"valueWithEquals", "[CorvaneMeetingChat]\nk=a=b==\n", "k", true, "a=b=="},
+        ReadCase{"noTrailingNewline", "[CorvaneMeetingChat]\nk=v", "k", true, "v"},
+        ReadCase{"nonAscii", "[CorvaneMeetingChat]\n\xC3\xA9t\xC3\xA9=\xE6\x97\xA5\xE6\x9C\xAC\n", "\xC3\xA9t\xC3\xA9",
+                 true, "\xE6\x97\xA5\xE6\x9C\xAC"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 struct UpdateCase {
     const char* name;
     std::string before;
     std::string key;
-    const char* value;  // null removes
+    const char* value; // null removes
     std::string after;
 };
 
@@ -76,28 +77,40 @@ TEST_P(IniUpdateTest, RewritesOnlyWhatChanges)
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniUpdateTest,
     ::testing::Values(
-        UpdateCase { "newFile", "", "k", "v", "[CorvaneMeetingChat]\nk=v\n" },
-        UpdateCase { "replaceKeepsComments", "; mine\n[CorvaneMeetingChat]\n# note\nk=old\nother=1\n", "k", "new",
-                     "; mine\n[CorvaneMeetingChat]\n# note\nk=new\nother=1\n" },
-        UpdateCase { "appendInSectionBeforeNext", "[CorvaneMeetingChat]\na=1\n\n[Next]\nb=2\n", "k", "v",
-                     "[CorvaneMeetingChat]\na=1\nk=v\n\n[Next]\nb=2\n" },
-        UpdateCase { "newSectionAfterOthers", "[Other]\nx=1", "k", "v", "[Other]\nx=1\n\n[CorvaneMeetingChat]\nk=v\n" },
-        UpdateCase { "unknownLinesKept", "[CorvaneMeetingChat]\n??? what\nk=1\n", "k", "2", "[CorvaneMeetingChat]\n??? what\nk=2\n" },
-        UpdateCase { "removeDropsDuplicates", "[CorvaneMeetingChat]\nk=1\na=2\nK=3\n", "k", nullptr, "[CorvaneMeetingChat]\na=2\n" },
-        UpdateCase { "removeMissingUnchanged", "[CorvaneMeetingChat]\na=2\n", "k", nullptr, "[CorvaneMeetingChat]\na=2\n" },
-        UpdateCase { "removeLeavesOtherSections", "[Other]\nk=1\n[CorvaneMeetingChat]\nk=2\n", "k", nullptr,
-                     "[Other]\nk=1\n[CorvaneMeetingChat]\n" },
-        UpdateCase { "crlfKept", "[CorvaneMeetingChat]\r\na=1\r\n", "k", "v", "[CorvaneMeetingChat]\r\na=1\r\nk=v\r\n" },
-        UpdateCase { "blanksQuoted", "", "k", " v ", "[CorvaneMeetingChat]\nk=\" v \"\n" },
-        UpdateCase { "quotesQuoted", "", "k", "\"v\"", "[CorvaneMeetingChat]\nk=\"\"v\"\"\n" },
-        UpdateCase { "emptySectionHeaderLast", "[CorvaneMeetingChat]", "k", "v", "[CorvaneMeetingChat]\nk=v\n" }),
+        UpdateCase{"newFile", "", "k", "v", "[CorvaneMeetingChat]\nk=v\n"},
+        UpdateCase{"replaceKeepsComments", "; mine\n[CorvaneMeetingChat]\n# note\nk=old\nother=1\n", "k", "new",
+                   "; mine\n[CorvaneMeetingChat]\n# note\nk=new\nother=1\n"},
+        UpdateCase{"appendInSectionBeforeNext", "[CorvaneMeetingChat]\na=1\n\n[Next]\nb=2\n", "k", "v",
+                   "[CorvaneMeetingChat]\na=1\nk=v\n\n[Next]\nb=2\n"},
+        UpdateCase{"newSectionAfterOthers", "[Other]\nx=1", "k", "v", "[Other]\nx=1\n\n[CorvaneMeetingChat]\nk=v\n"},
+        UpdateCase{"unknownLinesKept", "[CorvaneMeetingChat]\n??? what\nk=1\n", "k", "2",
+                   "[CorvaneMeetingChat]\n??? what\nk=2\n"},
+        UpdateCase{"removeDropsDuplicates", "[CorvaneMeetingChat]\nk=1\na=2\nK=3\n", "k", nullptr,
+                   "[CorvaneMeetingChat]\na=2\n"},
+        UpdateCase{"removeMissingUnchanged", "[CorvaneMeetingChat]\na=2\n", "k", nullptr,
+                   "[CorvaneMeetingChat]\na=2\n"},
+        UpdateCase{"removeLeavesOtherSections", "[Other]\nk=1\n[CorvaneMeetingChat]\nk=2\n", "k", nullptr,
+                   "[Other]\nk=1\n[CorvaneMeetingChat]\n"},
+        UpdateCase{"crlfKept", "[CorvaneMeetingChat]\r\na=1\r\n", "k", "v", "[CorvaneMeetingChat]\r\na=1\r\nk=v\r\n"},
+        UpdateCase{"blanksQuoted", "", "k", " v ", "[CorvaneMeetingChat]\nk=\" v \"\n"},
+        UpdateCase{"quotesQuoted", "", "k", "\"v\"", "[CorvaneMeetingChat]\nk=\"\"v\"\"\n"},
+        UpdateCase{"emptySectionHeaderLast", "[CorvaneMeetingChat]", "k", "v", "[CorvaneMeetingChat]\nk=v\n"}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
 // Every value the writer accepts reads back byte for byte.
 TEST(IniFileRoundTrip, ValuesReadBackAsWritten)
 {
-    const std::string values[] = { "plain", " lead", "trail ", "\"quoted\"", "\"", "a=b", ";not a comment", "#",
-                                   std::string(20000, 'x'), "\xC3\xA4\xC3\xB6\xC3\xBC \xF0\x9F\x98\x80", "tab\there" };
+    const std::string values[] = {"plain",
+                                  " lead",
+                                  "trail ",
+                                  "\"quoted\"",
+                                  "\"",
+                                  "a=b",
+                                  ";not a comment",
+                                  "#",
+                                  std::string(20000, 'x'),
+                                  "\xC3\xA4\xC3\xB6\xC3\xBC \xF0\x9F\x98\x80",
+                                  "tab\there"};
     for (const std::string& value : values) {
         const std::string contents = IniFile::UpdateContents("", kSection, "k", &value);
         std::string read;
@@ -192,4 +205,4 @@ TEST_F(IniFileOnDisk, MissingFolderFails)
     EXPECT_EQ(error, ENOENT);
 }
 
-}  // namespace
+} // namespace

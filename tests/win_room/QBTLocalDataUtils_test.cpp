@@ -53,8 +53,8 @@ public:
     }
 
 private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) { nullptr };
+    rlimit m_old{};
+    void (*m_oldHandler)(int){nullptr};
 };
 
 TEST_F(LocalDataTest, FoldersFollowTheConfigHome)
@@ -82,13 +82,12 @@ TEST_P(SettingsRoundTrip, BothFilesReadBackWhatWasWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SettingsRoundTrip,
-    ::testing::Values(ConfigCase { "ascii", L"https://rooms.example" },
+    ::testing::Values(ConfigCase{"ascii", L"https://rooms.example"},
                       // Longer than the 6,143 bytes the profile buffer used to cut at, sealed and encoded.
-                      ConfigCase { "long", std::wstring(9000, L'h') + L"|end" },
-                      ConfigCase { "veryLong", std::wstring(70000, L'\x00e9') },
-                      ConfigCase { "nonAscii", L"R\x00e4um \x65e5\x672c\x8a9e \x0001F600" },
-                      ConfigCase { "blanksAndQuotes", L"  \"padded\"  " },
-                      ConfigCase { "equalsAndSemicolon", L"a=b;c#d" }),
+                      ConfigCase{"long", std::wstring(9000, L'h') + L"|end"},
+                      ConfigCase{"veryLong", std::wstring(70000, L'\x00e9')},
+                      ConfigCase{"nonAscii", L"R\x00e4um \x65e5\x672c\x8a9e \x0001F600"},
+                      ConfigCase{"blanksAndQuotes", L"  \"padded\"  "}, ConfigCase{"equalsAndSemicolon", L"a=b;c#d"}),
     [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LocalDataTest, MissingFileAndMissingKeyReadEmpty)
@@ -135,11 +134,13 @@ TEST_F(LocalDataTest, EmptyKeyIsRefusedEverywhere)
 
 TEST_F(LocalDataTest, CommentsAndForeignLinesSurviveARewrite)
 {
-    const std::string original = "; written by hand\n[CorvaneMeetingChat]\n# keep\nmonitor.qbt=2\n??broken line\n[Other]\nx=1\n";
+    const std::string original =
+        "; written by hand\n[CorvaneMeetingChat]\n# keep\nmonitor.qbt=2\n??broken line\n[Other]\nx=1\n";
     ASSERT_TRUE(TempHome::WriteFile(home.SettingsPath(), original));
     ASSERT_TRUE(Utils()->SetValueToLocalConfig(L"conf.webserver", L"https://a"));
     EXPECT_EQ(TempHome::ReadFile(home.SettingsPath()),
-              "; written by hand\n[CorvaneMeetingChat]\n# keep\nmonitor.qbt=2\n??broken line\nconf.webserver=https://a\n[Other]\nx=1\n");
+              "; written by hand\n[CorvaneMeetingChat]\n# keep\nmonitor.qbt=2\n??broken "
+              "line\nconf.webserver=https://a\n[Other]\nx=1\n");
     EXPECT_EQ(Utils()->GetValueFromLocalConfig(L"monitor.qbt"), L"2");
 }
 
@@ -175,7 +176,7 @@ TEST_F(LocalDataTest, StoreFileModeIsRestoredOnWrite)
 
 struct TamperCase {
     const char* name;
-    size_t byteIndex;  // in the decoded sealed bytes; SIZE_MAX = last
+    size_t byteIndex; // in the decoded sealed bytes; SIZE_MAX = last
 };
 
 class TamperedStoreValue : public LocalDataTest, public ::testing::WithParamInterface<TamperCase> {};
@@ -197,8 +198,8 @@ TEST_P(TamperedStoreValue, ReadsEmptyAndStaysStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, TamperedStoreValue,
-                         ::testing::Values(TamperCase { "nonce", 1 }, TamperCase { "cipherText", 14 },
-                                           TamperCase { "tag", SIZE_MAX }),
+                         ::testing::Values(TamperCase{"nonce", 1}, TamperCase{"cipherText", 14},
+                                           TamperCase{"tag", SIZE_MAX}),
                          [](const ::testing::TestParamInfo<TamperCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LocalDataTest, ValueSealedForAnotherUserReadsEmpty)
@@ -216,7 +217,8 @@ TEST_F(LocalDataTest, ValueSealedForAnotherUserReadsEmpty)
 
 TEST_F(LocalDataTest, HandEditedPlainTextReadsBackAsWritten)
 {
-    ASSERT_TRUE(TempHome::WriteFile(home.StorePath(), "[CorvaneMeetingChat]\nKey_QBWorkMode=1\nRoomEmail=room@example\n"));
+    ASSERT_TRUE(
+        TempHome::WriteFile(home.StorePath(), "[CorvaneMeetingChat]\nKey_QBWorkMode=1\nRoomEmail=room@example\n"));
     EXPECT_EQ(Utils()->GetValueFromLocalDB(L"Key_QBWorkMode"), L"1");
     EXPECT_EQ(Utils()->GetValueFromLocalDB(L"RoomEmail"), L"room@example");
 }
@@ -279,8 +281,12 @@ struct Base64Case {
 TEST(LocalDataBase64, EncodesOneLineWithPaddingAndDecodesExactly)
 {
     const Base64Case cases[] = {
-        { "f", "Zg==" }, { "fo", "Zm8=" }, { "foo", "Zm9v" }, { "foob", "Zm9vYg==" },
-        { std::string("\0\x01\x02", 3), "AAEC" }, { std::string(100, '\xff'), std::string() },
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {std::string("\0\x01\x02", 3), "AAEC"},
+        {std::string(100, '\xff'), std::string()},
     };
     for (const Base64Case& c : cases) {
         std::string text;
@@ -299,7 +305,7 @@ TEST(LocalDataBase64, RefusesWhatIsNotBase64)
 {
     std::string out;
     EXPECT_FALSE(QBTLocalDataUtils::Base64EncodeText("", out));
-    for (const char* bad : { "", "Zg=", "Z", "!!!!", "Zm9v\nYg==" })
+    for (const char* bad : {"", "Zg=", "Z", "!!!!", "Zm9v\nYg=="})
         EXPECT_FALSE(QBTLocalDataUtils::Base64Decode(bad, out)) << bad;
 }
 
@@ -312,4 +318,4 @@ TEST(LocalDataBase64, DecodedTextEndsAtTheFirstZeroByte)
     EXPECT_EQ(decoded, "ab");
 }
 
-}  // namespace
+} // namespace

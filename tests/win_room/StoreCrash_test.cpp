@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const wchar_t* kKeys[] = { L"RecentJoinMeetingList", L"PSTN_PHONE_CALLOUT_HISTORY" };
+constexpr const wchar_t* kKeys[] = {L"RecentJoinMeetingList", L"PSTN_PHONE_CALLOUT_HISTORY"};
 
 // A large value that tells its own generation and key, so a cut or mixed value is recognised.
 std::wstring ValueFor(int key, int generation)
@@ -63,7 +63,7 @@ protected:
     }
 
     TempHome home;
-    int m_oldLevel { 0 };
+    int m_oldLevel{0};
 };
 
 TEST_P(StoreCrashTest, KilledWriterLeavesOldOrNewValues)
@@ -94,11 +94,11 @@ TEST_P(StoreCrashTest, KilledWriterLeavesOldOrNewValues)
     ASSERT_EQ(contents.back(), '\n');
 
     QBTLocalDataUtils::DestroyInstance();
-    int generations[2] = { -1, -1 };
+    int generations[2] = {-1, -1};
     for (int key = 0; key < 2; ++key) {
         const std::wstring value = QBTLocalDataUtils::GetInstance()->GetValueFromLocalDB(kKeys[key]);
-        ASSERT_TRUE(IsWholeValue(value, key, generations[key])) << "key " << key << " holds a value of "
-                                                                << value.size() << " characters";
+        ASSERT_TRUE(IsWholeValue(value, key, generations[key]))
+            << "key " << key << " holds a value of " << value.size() << " characters";
         EXPECT_GE(generations[key], ticksBeforeKill > 0 ? ticksBeforeKill - 1 : 0);
     }
     // The second key is written after the first, so it can only lag by one generation.
@@ -107,4 +107,4 @@ TEST_P(StoreCrashTest, KilledWriterLeavesOldOrNewValues)
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, StoreCrashTest, ::testing::Values(0, 1, 2, 5, 11));
 
-}  // namespace
+} // namespace

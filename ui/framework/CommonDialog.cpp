@@ -17,39 +17,45 @@ constexpr int kMeasureBoxHeight = 80;
 constexpr int kWidthStep = 10;
 // Guards the widening loop against a label that never fits (absurd ratios).
 constexpr int kMaxDialogWidth = 4000;
-constexpr UINT kMeasureStyle = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER;  // 0x415
-constexpr DWORD kEditEventMask = DuiLib::ENM_CHANGE | DuiLib::ENM_MOUSEEVENTS;       // 0x20001
+constexpr UINT kMeasureStyle = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x415
+constexpr DWORD kEditEventMask = DuiLib::ENM_CHANGE | DuiLib::ENM_MOUSEEVENTS;      // 0x20001
 const wchar_t* const kEmptyMessageSample = L"Wrong passcode";
 
 template <class T>
-T* Find(DuiLib::CContainerUI* root, const wchar_t* name) {
+T* Find(DuiLib::CContainerUI* root, const wchar_t* name)
+{
     return dynamic_cast<T*>(root->FindSubControl(name));
 }
 
-int VerticalPadding(const DuiLib::CControlUI* control) {
+int VerticalPadding(const DuiLib::CControlUI* control)
+{
     const RECT p = control->GetPadding();
     return p.top + p.bottom;
 }
 
-}  // namespace
+} // namespace
 
-CommonDialog* CommonDialog::Create() {
+CommonDialog* CommonDialog::Create()
+{
     DialogFactory* factory = DialogFactory::GetInstance();
     return Create(factory->GetPaintManager(), factory->GetBuilderCallback(), factory->GetCurrentDialogType());
 }
 
 CommonDialog* CommonDialog::Create(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,
-                                   int currentDialogType) {
+                                   int currentDialogType)
+{
     return new CommonDialog(paintManager, callback, currentDialogType);
 }
 
 CommonDialog::CommonDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,
                            int currentDialogType)
-    : m_createdType(currentDialogType), m_paintManager(paintManager), m_callback(callback) {
+    : m_createdType(currentDialogType), m_paintManager(paintManager), m_callback(callback)
+{
     SetName(L"CommonDialog");
     DuiLib::CDialogBuilder builder;
     if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this)) {
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT] " << "Class: CommonDialog, Create(), layout 119 is missing ";
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
+                                    << "Class: CommonDialog, Create(), layout 119 is missing ";
     }
     SetUserData(L"isCommonDialog=true");
     if (paintManager) {
@@ -60,12 +66,15 @@ CommonDialog::CommonDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialo
     }
 }
 
-CommonDialog::~CommonDialog() {
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive()) center->UnRegisterNotification(this);
+CommonDialog::~CommonDialog()
+{
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->UnRegisterNotification(this);
     m_defaultHandler = nullptr;
 }
 
-void CommonDialog::DoInit() {
+void CommonDialog::DoInit()
+{
     m_pContainer = Find<DuiLib::CContainerUI>(this, L"CommonDialog_Container");
     m_pContainerWidth = Find<DuiLib::CContainerUI>(this, L"CommonDialog_Container_Width");
     m_pBackground = Find<DuiLib::CContainerUI>(this, L"CommonDialog_BackGroundContainer");
@@ -89,7 +98,8 @@ void CommonDialog::DoInit() {
     m_pWaitingLoginLayout = FindSubControl(L"CommonDialog_Waiting_Login_Gif_Layout");
 
     for (DuiLib::CRichEditUI* box : {m_pPasswordBox, m_pSecondPasswordBox, m_pThirdPasswordBox, m_pInputBox}) {
-        if (!box) continue;
+        if (!box)
+            continue;
         box->SetEventMask(box->GetEventMask() | kEditEventMask);
         box->OnNotify += DuiLib::MakeDelegate(this, &CommonDialog::OnEditNotify);
         box->OnEvent += DuiLib::MakeDelegate(this, &CommonDialog::OnEditEvent);
@@ -98,172 +108,242 @@ void CommonDialog::DoInit() {
     RegisterNotifications();
 }
 
-void CommonDialog::RegisterNotifications() {
+void CommonDialog::RegisterNotifications()
+{
     CNotificationCenter::GetInstance()->RegisterNotification(kNotifyKeyboardChanged, this);
 }
 
-void CommonDialog::OnNotification(unsigned int id, int a, int b) {
-    if (id == kNotifyKeyboardChanged && IsVisible()) AdjustForKeyboard();
+void CommonDialog::OnNotification(unsigned int id, int a, int b)
+{
+    if (id == kNotifyKeyboardChanged && IsVisible())
+        AdjustForKeyboard();
 }
 
-void CommonDialog::HideAllParts() {
+void CommonDialog::HideAllParts()
+{
     for (DuiLib::CControlUI* part :
          {static_cast<DuiLib::CControlUI*>(m_pTitle), static_cast<DuiLib::CControlUI*>(m_pSubTitle),
           static_cast<DuiLib::CControlUI*>(m_pMessage), static_cast<DuiLib::CControlUI*>(m_pErrorTips),
           static_cast<DuiLib::CControlUI*>(m_pInputBox), static_cast<DuiLib::CControlUI*>(m_pPasswordBox),
           static_cast<DuiLib::CControlUI*>(m_pSecondPasswordBox), static_cast<DuiLib::CControlUI*>(m_pThirdPasswordBox),
           m_pTwoButtonPanel, m_pOneButtonPanel, m_pWaitingGif, m_pVerTwoButtonPanel, m_pWaitingLoginLayout}) {
-        if (part) part->SetVisible(false);
+        if (part)
+            part->SetVisible(false);
     }
 }
 
-void CommonDialog::SetTitle(Bsx::CStringT text) {
-    if (m_pTitle) m_pTitle->SetText(text);
+void CommonDialog::SetTitle(Bsx::CStringT text)
+{
+    if (m_pTitle)
+        m_pTitle->SetText(text);
 }
-void CommonDialog::SetTitlePadding(RECT padding) {
-    if (m_pTitle) m_pTitle->SetPadding(padding);
+void CommonDialog::SetTitlePadding(RECT padding)
+{
+    if (m_pTitle)
+        m_pTitle->SetPadding(padding);
 }
-void CommonDialog::SetSubTitle(Bsx::CStringT text) {
-    if (m_pSubTitle) m_pSubTitle->SetText(text);
+void CommonDialog::SetSubTitle(Bsx::CStringT text)
+{
+    if (m_pSubTitle)
+        m_pSubTitle->SetText(text);
 }
-void CommonDialog::SetMessage(Bsx::CStringT text) {
-    if (!m_pMessage) return;
+void CommonDialog::SetMessage(Bsx::CStringT text)
+{
+    if (!m_pMessage)
+        return;
     m_pMessage->SetText(text);
     m_pMessage->SetTabStop(!text.empty());
 }
-void CommonDialog::ShowMessage(bool show) {
-    if (!m_pMessage) return;
+void CommonDialog::ShowMessage(bool show)
+{
+    if (!m_pMessage)
+        return;
     m_pMessage->SetVisible(show);
     m_pMessage->SetTabStop(true);
 }
-void CommonDialog::SetMessagePadding(RECT padding) {
-    if (m_pMessage) m_pMessage->SetPadding(padding);
+void CommonDialog::SetMessagePadding(RECT padding)
+{
+    if (m_pMessage)
+        m_pMessage->SetPadding(padding);
 }
-void CommonDialog::SetErrorTips(Bsx::CStringT text) {
-    if (!m_pErrorTips) return;
+void CommonDialog::SetErrorTips(Bsx::CStringT text)
+{
+    if (!m_pErrorTips)
+        return;
     m_pErrorTips->SetText(text);
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     m_pErrorTips->SetTabStop(true);
     m_pErrorTips->SetFocus();
 }
-void CommonDialog::SetErrorTipsPadding(RECT padding) {
-    if (m_pErrorTips) m_pErrorTips->SetTextPadding(padding);
+void CommonDialog::SetErrorTipsPadding(RECT padding)
+{
+    if (m_pErrorTips)
+        m_pErrorTips->SetTextPadding(padding);
 }
-void CommonDialog::SetFirstButton(Bsx::CStringT text) {
-    if (m_pFirstButton) m_pFirstButton->SetText(text);
-    if (m_pVerFirstButton) m_pVerFirstButton->SetText(text);
+void CommonDialog::SetFirstButton(Bsx::CStringT text)
+{
+    if (m_pFirstButton)
+        m_pFirstButton->SetText(text);
+    if (m_pVerFirstButton)
+        m_pVerFirstButton->SetText(text);
 }
-void CommonDialog::SetSecondButton(Bsx::CStringT text) {
-    if (m_pSecondButton) m_pSecondButton->SetText(text);
-    if (m_pVerSecondButton) m_pVerSecondButton->SetText(text);
+void CommonDialog::SetSecondButton(Bsx::CStringT text)
+{
+    if (m_pSecondButton)
+        m_pSecondButton->SetText(text);
+    if (m_pVerSecondButton)
+        m_pVerSecondButton->SetText(text);
 }
-void CommonDialog::SetSingleButton(Bsx::CStringT text) {
-    if (m_pSingleButton) m_pSingleButton->SetText(text);
+void CommonDialog::SetSingleButton(Bsx::CStringT text)
+{
+    if (m_pSingleButton)
+        m_pSingleButton->SetText(text);
 }
-void CommonDialog::EnableSecondButton(bool enable) {
-    if (m_pSecondButton) m_pSecondButton->SetEnabled(enable);
-    if (m_pVerSecondButton) m_pVerSecondButton->SetEnabled(enable);
+void CommonDialog::EnableSecondButton(bool enable)
+{
+    if (m_pSecondButton)
+        m_pSecondButton->SetEnabled(enable);
+    if (m_pVerSecondButton)
+        m_pVerSecondButton->SetEnabled(enable);
 }
 
-void CommonDialog::BindHandler(DuiLib::CControlUI* control, const Handler& handler) {
-    if (!control || !handler) return;
-    control->OnNotify += DuiLib::CDelegate(std::function<bool(void*)>(
-        [handler](void* p) { return handler(static_cast<DuiLib::TNotifyUI*>(p)); }));
+void CommonDialog::BindHandler(DuiLib::CControlUI* control, const Handler& handler)
+{
+    if (!control || !handler)
+        return;
+    control->OnNotify += DuiLib::CDelegate(
+        std::function<bool(void*)>([handler](void* p) { return handler(static_cast<DuiLib::TNotifyUI*>(p)); }));
 }
 
-void CommonDialog::SetFirstButtonHandler(Handler handler) {
+void CommonDialog::SetFirstButtonHandler(Handler handler)
+{
     BindHandler(m_pFirstButton, handler);
     BindHandler(m_pVerFirstButton, handler);
 }
-void CommonDialog::SetSecondButtonHandler(Handler handler) {
+void CommonDialog::SetSecondButtonHandler(Handler handler)
+{
     BindHandler(m_pSecondButton, handler);
     BindHandler(m_pVerSecondButton, handler);
     m_defaultHandler = std::move(handler);
 }
-void CommonDialog::SetSingleButtonHandler(Handler handler) {
+void CommonDialog::SetSingleButtonHandler(Handler handler)
+{
     BindHandler(m_pSingleButton, handler);
     m_defaultHandler = std::move(handler);
 }
-void CommonDialog::SetInputChangedHandler(Handler handler) {
-    if (m_pInputBox) m_pInputBox->SetEventMask(m_pInputBox->GetEventMask() | DuiLib::ENM_CHANGE);
+void CommonDialog::SetInputChangedHandler(Handler handler)
+{
+    if (m_pInputBox)
+        m_pInputBox->SetEventMask(m_pInputBox->GetEventMask() | DuiLib::ENM_CHANGE);
     BindHandler(m_pInputBox, handler);
 }
-void CommonDialog::SetPasswordChangedHandler(Handler handler) {
-    if (m_pPasswordBox) m_pPasswordBox->SetEventMask(m_pPasswordBox->GetEventMask() | DuiLib::ENM_CHANGE);
+void CommonDialog::SetPasswordChangedHandler(Handler handler)
+{
+    if (m_pPasswordBox)
+        m_pPasswordBox->SetEventMask(m_pPasswordBox->GetEventMask() | DuiLib::ENM_CHANGE);
     BindHandler(m_pPasswordBox, handler);
 }
-void CommonDialog::SetSecondPasswordChangedHandler(Handler handler) {
+void CommonDialog::SetSecondPasswordChangedHandler(Handler handler)
+{
     if (m_pSecondPasswordBox)
         m_pSecondPasswordBox->SetEventMask(m_pSecondPasswordBox->GetEventMask() | DuiLib::ENM_CHANGE);
     BindHandler(m_pSecondPasswordBox, handler);
 }
-void CommonDialog::SetThirdPasswordChangedHandler(Handler handler) {
+void CommonDialog::SetThirdPasswordChangedHandler(Handler handler)
+{
     if (m_pThirdPasswordBox)
         m_pThirdPasswordBox->SetEventMask(m_pThirdPasswordBox->GetEventMask() | DuiLib::ENM_CHANGE);
     BindHandler(m_pThirdPasswordBox, handler);
 }
 
-Bsx::CStringT CommonDialog::GetInputText() const { return m_pInputBox ? m_pInputBox->GetText() : std::wstring(); }
-Bsx::CStringT CommonDialog::GetPasswordText() const {
+Bsx::CStringT CommonDialog::GetInputText() const
+{
+    return m_pInputBox ? m_pInputBox->GetText() : std::wstring();
+}
+Bsx::CStringT CommonDialog::GetPasswordText() const
+{
     return m_pPasswordBox ? m_pPasswordBox->GetText() : std::wstring();
 }
-Bsx::CStringT CommonDialog::GetSecondPasswordText() const {
+Bsx::CStringT CommonDialog::GetSecondPasswordText() const
+{
     return m_pSecondPasswordBox ? m_pSecondPasswordBox->GetText() : std::wstring();
 }
-Bsx::CStringT CommonDialog::GetThirdPasswordText() const {
+Bsx::CStringT CommonDialog::GetThirdPasswordText() const
+{
     return m_pThirdPasswordBox ? m_pThirdPasswordBox->GetText() : std::wstring();
 }
-void CommonDialog::SetPasswordText(Bsx::CStringT text) {
-    if (m_pPasswordBox) m_pPasswordBox->SetText(text);
+void CommonDialog::SetPasswordText(Bsx::CStringT text)
+{
+    if (m_pPasswordBox)
+        m_pPasswordBox->SetText(text);
 }
-void CommonDialog::SetInputPrompt(Bsx::CStringT text) {
-    if (m_pInputBox) m_pInputBox->SetPromptText(text);
+void CommonDialog::SetInputPrompt(Bsx::CStringT text)
+{
+    if (m_pInputBox)
+        m_pInputBox->SetPromptText(text);
 }
-void CommonDialog::SetPasswordPrompt(Bsx::CStringT text) {
-    if (m_pPasswordBox) m_pPasswordBox->SetPromptText(text);
+void CommonDialog::SetPasswordPrompt(Bsx::CStringT text)
+{
+    if (m_pPasswordBox)
+        m_pPasswordBox->SetPromptText(text);
 }
-void CommonDialog::SetSecondPasswordPrompt(Bsx::CStringT text) {
-    if (m_pSecondPasswordBox) m_pSecondPasswordBox->SetPromptText(text);
+void CommonDialog::SetSecondPasswordPrompt(Bsx::CStringT text)
+{
+    if (m_pSecondPasswordBox)
+        m_pSecondPasswordBox->SetPromptText(text);
 }
-void CommonDialog::SetThirdPasswordPrompt(Bsx::CStringT text) {
-    if (m_pThirdPasswordBox) m_pThirdPasswordBox->SetPromptText(text);
+void CommonDialog::SetThirdPasswordPrompt(Bsx::CStringT text)
+{
+    if (m_pThirdPasswordBox)
+        m_pThirdPasswordBox->SetPromptText(text);
 }
 
-void CommonDialog::SetDialogSize(int width, int height) {
-    if (!m_pContainer || !m_pContainerWidth) return;
+void CommonDialog::SetDialogSize(int width, int height)
+{
+    if (!m_pContainer || !m_pContainerWidth)
+        return;
     m_pContainer->SetFixedWidth(width);
     m_pContainer->SetFixedHeight(height);
     m_pContainerWidth->SetFixedWidth(width);
     m_minHeight = height;
 }
 
-void CommonDialog::SetDialogWidth(int width) {
-    if (!m_pContainer || !m_pContainerWidth) return;
+void CommonDialog::SetDialogWidth(int width)
+{
+    if (!m_pContainer || !m_pContainerWidth)
+        return;
     m_pContainer->SetFixedWidth(width);
     m_pContainerWidth->SetFixedWidth(width);
 }
 
-void CommonDialog::ShowWaitingLogin(bool show) {
-    if (m_pWaitingLoginLayout) m_pWaitingLoginLayout->SetVisible(show);
+void CommonDialog::ShowWaitingLogin(bool show)
+{
+    if (m_pWaitingLoginLayout)
+        m_pWaitingLoginLayout->SetVisible(show);
 }
 
-bool CommonDialog::HasKeyboardInput() const {
-    if (m_createdType == kMeetingPasswordType) return false;
+bool CommonDialog::HasKeyboardInput() const
+{
+    if (m_createdType == kMeetingPasswordType)
+        return false;
     return IsShown(m_pInputBox) || IsShown(m_pPasswordBox);
 }
 
-void CommonDialog::SetVisible(bool visible) {
+void CommonDialog::SetVisible(bool visible)
+{
     DuiLib::CContainerUI::SetVisible(visible);
-    if (!visible) return;
+    if (!visible)
+        return;
     AdjustLayout();
-    if (DialogFactory::GetInstance()->GetCurrentDialogType() == kMeetingPasswordType) return;
+    if (DialogFactory::GetInstance()->GetCurrentDialogType() == kMeetingPasswordType)
+        return;
 
     DuiLib::CControlUI* target = nullptr;
     if (!FrameworkServices::IsScreenReaderRunning()) {
-        for (DuiLib::CControlUI* c : {static_cast<DuiLib::CControlUI*>(m_pInputBox),
-                                      static_cast<DuiLib::CControlUI*>(m_pPasswordBox),
-                                      static_cast<DuiLib::CControlUI*>(m_pTitle),
-                                      static_cast<DuiLib::CControlUI*>(m_pMessage)}) {
+        for (DuiLib::CControlUI* c :
+             {static_cast<DuiLib::CControlUI*>(m_pInputBox), static_cast<DuiLib::CControlUI*>(m_pPasswordBox),
+              static_cast<DuiLib::CControlUI*>(m_pTitle), static_cast<DuiLib::CControlUI*>(m_pMessage)}) {
             if (IsShown(c)) {
                 target = c;
                 break;
@@ -272,44 +352,55 @@ void CommonDialog::SetVisible(bool visible) {
     } else {
         target = IsShown(m_pTitle) ? m_pTitle : (IsShown(m_pMessage) ? m_pMessage : nullptr);
     }
-    if (target) target->SetFocus();
+    if (target)
+        target->SetFocus();
 }
 
-int CommonDialog::MeasureLabelHeight(DuiLib::CLabelUI* label, int width, const std::wstring& text) const {
+int CommonDialog::MeasureLabelHeight(DuiLib::CLabelUI* label, int width, const std::wstring& text) const
+{
     const RECT padding = label->GetPadding();
     const RECT textPadding = label->GetTextPadding();
     const int boxWidth = width - padding.left - padding.right - textPadding.left - textPadding.right;
     const UINT style = (label->GetTextStyle() & DT_EDITCONTROL) | kMeasureStyle;
     DuiLib::TFontInfo font;
-    if (m_paintManager) font = m_paintManager->GetFont(label->GetFont());
+    if (m_paintManager)
+        font = m_paintManager->GetFont(label->GetFont());
     RECT rc{0, 0, boxWidth > 0 ? boxWidth : 1, kMeasureBoxHeight};
     DuiLib::CRenderEngine::CalcTextRect(rc, text, font, style, 1.0);
     return rc.bottom - rc.top;
 }
 
-int CommonDialog::MeasureTextWidth(DuiLib::CLabelUI* label, int width) const {
+int CommonDialog::MeasureTextWidth(DuiLib::CLabelUI* label, int width) const
+{
     // The same rectangle as for the labels: the box width less the control's paddings.
     const RECT padding = label->GetPadding();
     const RECT textPadding = label->GetTextPadding();
     const int boxWidth = width - padding.left - padding.right - textPadding.left - textPadding.right;
     DuiLib::TFontInfo font;
-    if (m_paintManager) font = m_paintManager->GetFont(label->GetFont());
+    if (m_paintManager)
+        font = m_paintManager->GetFont(label->GetFont());
     RECT rc{0, 0, boxWidth > 0 ? boxWidth : 1, kMeasureBoxHeight};
     DuiLib::CRenderEngine::CalcTextRect(rc, label->GetText(), font, kMeasureStyle, 1.0);
     return rc.right - rc.left;
 }
 
-void CommonDialog::AdjustLayout() {
-    if (!m_pContainer) return;
+void CommonDialog::AdjustLayout()
+{
+    if (!m_pContainer)
+        return;
     int width = m_pContainer->GetFixedWidth();
     int fixed = 0;
     for (DuiLib::CRichEditUI* box : {m_pInputBox, m_pPasswordBox, m_pSecondPasswordBox, m_pThirdPasswordBox}) {
-        if (IsShown(box)) fixed += VerticalPadding(box) + kEditBoxHeight;
+        if (IsShown(box))
+            fixed += VerticalPadding(box) + kEditBoxHeight;
     }
     const bool twoButtons = IsShown(m_pTwoButtonPanel) || IsShown(m_pVerTwoButtonPanel);
-    if (twoButtons) fixed += kButtonPanelHeight;
-    if (IsShown(m_pSingleButton) && IsShown(m_pOneButtonPanel)) fixed += kButtonPanelHeight;
-    if (IsShown(m_pWaitingGif)) fixed += VerticalPadding(m_pWaitingGif) + kEditBoxHeight;
+    if (twoButtons)
+        fixed += kButtonPanelHeight;
+    if (IsShown(m_pSingleButton) && IsShown(m_pOneButtonPanel))
+        fixed += kButtonPanelHeight;
+    if (IsShown(m_pWaitingGif))
+        fixed += VerticalPadding(m_pWaitingGif) + kEditBoxHeight;
     if (IsShown(m_pErrorTips)) {
         const RECT tp = m_pErrorTips->GetTextPadding();
         fixed += kErrorLineHeight + VerticalPadding(m_pErrorTips) + tp.top + tp.bottom;
@@ -335,44 +426,55 @@ void CommonDialog::AdjustLayout() {
             m_pMessage->SetFixedHeight(h);
             message = h + VerticalPadding(m_pMessage);
         }
-        if ((fixed + titles + message) * m_heightRatio <= width * m_widthRatio || width >= kMaxDialogWidth) break;
+        if ((fixed + titles + message) * m_heightRatio <= width * m_widthRatio || width >= kMaxDialogWidth)
+            break;
         width += kWidthStep;
     }
 
     if (twoButtons) {
         const int half = (width - 1) / 2;
         for (DuiLib::CButtonUI* button : {m_pSecondButton, m_pFirstButton}) {
-            if (!button) continue;
+            if (!button)
+                continue;
             const RECT p = button->GetPadding();
             if (half < MeasureTextWidth(button, width) + p.left + p.right) {
-                if (m_pTwoButtonPanel) m_pTwoButtonPanel->SetVisible(false);
-                if (m_pVerTwoButtonPanel) m_pVerTwoButtonPanel->SetVisible(true);
+                if (m_pTwoButtonPanel)
+                    m_pTwoButtonPanel->SetVisible(false);
+                if (m_pVerTwoButtonPanel)
+                    m_pVerTwoButtonPanel->SetVisible(true);
                 fixed += kStackedButtonExtra;
             }
         }
     }
 
     const int height = fixed + titles + message;
-    if (height > m_minHeight) m_pContainer->SetFixedHeight(height);
+    if (height > m_minHeight)
+        m_pContainer->SetFixedHeight(height);
     m_pContainer->SetFixedWidth(width);
-    if (m_pContainerWidth) m_pContainerWidth->SetFixedWidth(width);
+    if (m_pContainerWidth)
+        m_pContainerWidth->SetFixedWidth(width);
     AdjustForKeyboard();
 }
 
-void CommonDialog::AdjustForKeyboard() {
-    if (!m_pContainer || !m_pWaitingLoginLayout) return;
+void CommonDialog::AdjustForKeyboard()
+{
+    if (!m_pContainer || !m_pWaitingLoginLayout)
+        return;
     if (!IsShown(m_pInputBox) && !IsShown(m_pPasswordBox) && !IsShown(m_pSecondPasswordBox) &&
         !IsShown(m_pThirdPasswordBox))
         return;
     const int top = QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_VirtualKeyboard_Top);
-    if (top == -1) return;
+    if (top == -1)
+        return;
     const RECT padding = top == 0 ? RECT{0, 0, 0, 0} : RECT{0, 0, 0, m_mainWindowRect.bottom - top};
     m_pContainer->SetPadding(padding);
     m_pWaitingLoginLayout->SetPadding(padding);
 }
 
-bool CommonDialog::OnEditNotify(DuiLib::TNotifyUI* msg) {
-    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_RETURN_KEYUP) return true;
+bool CommonDialog::OnEditNotify(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_RETURN_KEYUP)
+        return true;
     DuiLib::CControlUI* sender = msg->pSender;
     DuiLib::CRichEditUI* next = nullptr;
     if (sender == m_pInputBox) {
@@ -392,12 +494,14 @@ bool CommonDialog::OnEditNotify(DuiLib::TNotifyUI* msg) {
     return true;
 }
 
-void CommonDialog::ClickDefaultButton(DuiLib::TNotifyUI* msg) {
-    if (!msg) return;
-    const bool secondReady = m_pSecondButton && IsShown(m_pTwoButtonPanel) && IsShown(m_pSecondButton) &&
-                             m_pSecondButton->IsOwnEnabled();
-    const bool singleReady = m_pSingleButton && IsShown(m_pOneButtonPanel) && IsShown(m_pSingleButton) &&
-                             m_pSingleButton->IsOwnEnabled();
+void CommonDialog::ClickDefaultButton(DuiLib::TNotifyUI* msg)
+{
+    if (!msg)
+        return;
+    const bool secondReady =
+        m_pSecondButton && IsShown(m_pTwoButtonPanel) && IsShown(m_pSecondButton) && m_pSecondButton->IsOwnEnabled();
+    const bool singleReady =
+        m_pSingleButton && IsShown(m_pOneButtonPanel) && IsShown(m_pSingleButton) && m_pSingleButton->IsOwnEnabled();
     if (secondReady) {
         msg->pSender = m_pSecondButton;
     } else if (singleReady) {
@@ -408,10 +512,13 @@ void CommonDialog::ClickDefaultButton(DuiLib::TNotifyUI* msg) {
     msg->sType = DuiLib::DUI_MSGTYPE_CLICK;
     // The handler usually closes (destroys) this dialog: keep our own copy of it for the call.
     const Handler handler = m_defaultHandler;
-    if (handler) handler(msg);
+    if (handler)
+        handler(msg);
 }
 
-bool CommonDialog::OnEditEvent(DuiLib::TEventUI* event) {
-    if (event && event->Type == DuiLib::UIEVENT_BUTTONUP) FrameworkServices::ShowVirtualKeyboard();
+bool CommonDialog::OnEditEvent(DuiLib::TEventUI* event)
+{
+    if (event && event->Type == DuiLib::UIEVENT_BUTTONUP)
+        FrameworkServices::ShowVirtualKeyboard();
     return true;
 }

@@ -105,7 +105,8 @@ public:
     DuiLib::CControlUI* m_pWaitingLoginLayout = nullptr;
 
 private:
-    CommonDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback, int currentDialogType);
+    CommonDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,
+                 int currentDialogType);
 
     bool OnEditNotify(DuiLib::TNotifyUI* msg);
     bool OnEditEvent(DuiLib::TEventUI* event);

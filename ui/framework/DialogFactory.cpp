@@ -10,7 +10,8 @@
 
 namespace {
 
-std::unique_ptr<DialogFactory>& InstanceStorage() {
+std::unique_ptr<DialogFactory>& InstanceStorage()
+{
     static std::unique_ptr<DialogFactory> instance;
     return instance;
 }
@@ -22,7 +23,8 @@ struct Registry {
     std::map<int, DialogFactory::WindowDialogBuilder> windows;
 };
 
-Registry& Registrations() {
+Registry& Registrations()
+{
     static Registry registry;
     return registry;
 }
@@ -35,92 +37,122 @@ constexpr UINT kPrivacyPolicyNameId = 1011;
 constexpr DWORD kPopupStyle = 0x86000000;
 constexpr std::array<int, 10> kKeptInMeeting{11, 12, 13, 14, 15, 24, 37, 38, 39, 40};
 
-Bsx::CStringT TypeName(int type) {
+Bsx::CStringT TypeName(int type)
+{
     const DialogTypeInfo* info = GetDialogTypeInfo(type);
     return Bsx::Utf8ToWide(info ? info->name : "DialogUnknown");
 }
 
-Bsx::CStringT TextOr(UINT id, const wchar_t* fallback) {
+Bsx::CStringT TextOr(UINT id, const wchar_t* fallback)
+{
     Bsx::CStringT text = LoadStringFromRes(id);
     return text.empty() ? Bsx::CStringT(fallback) : text;
 }
 
-}  // namespace
+} // namespace
 
-DialogFactory* DialogFactory::GetInstance() {
+DialogFactory* DialogFactory::GetInstance()
+{
     auto& instance = InstanceStorage();
-    if (!instance) instance.reset(new DialogFactory());
+    if (!instance)
+        instance.reset(new DialogFactory());
     return instance.get();
 }
 
-void DialogFactory::DestroyInstance() { InstanceStorage().reset(); }
+void DialogFactory::DestroyInstance()
+{
+    InstanceStorage().reset();
+}
 
-void DialogFactory::RegisterCommonDialogFill(int type, CommonDialogFill fill) {
+void DialogFactory::RegisterCommonDialogFill(int type, CommonDialogFill fill)
+{
     Registrations().fills[type] = std::move(fill);
 }
-void DialogFactory::RegisterOwnDialog(int type, OwnDialogBuilder builder) {
+void DialogFactory::RegisterOwnDialog(int type, OwnDialogBuilder builder)
+{
     Registrations().own[type] = std::move(builder);
 }
-void DialogFactory::RegisterOwnDialogReinit(int type, OwnDialogReinit reinit) {
+void DialogFactory::RegisterOwnDialogReinit(int type, OwnDialogReinit reinit)
+{
     Registrations().reinit[type] = std::move(reinit);
 }
-void DialogFactory::RegisterWindowDialog(int type, WindowDialogBuilder builder) {
+void DialogFactory::RegisterWindowDialog(int type, WindowDialogBuilder builder)
+{
     Registrations().windows[type] = std::move(builder);
 }
-void DialogFactory::ClearRegistrations() { Registrations() = Registry{}; }
+void DialogFactory::ClearRegistrations()
+{
+    Registrations() = Registry{};
+}
 
-DialogFactory::DialogFactory()
-    : m_cancelText(TextOr(kCancelStringId, L"Cancel")), m_okText(TextOr(kOkStringId, L"OK")) {}
+DialogFactory::DialogFactory() : m_cancelText(TextOr(kCancelStringId, L"Cancel")), m_okText(TextOr(kOkStringId, L"OK"))
+{}
 
-DialogFactory::~DialogFactory() {
+DialogFactory::~DialogFactory()
+{
     *m_alive = false;
     for (auto& [type, window] : m_windows) {
-        if (window && window->GetHWND()) window->DestroyWindow();
+        if (window && window->GetHWND())
+            window->DestroyWindow();
     }
 }
 
 void DialogFactory::Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContainerUI* dialogContainer,
-                         DuiLib::IDialogBuilderCallback* builderCallback) {
+                         DuiLib::IDialogBuilderCallback* builderCallback)
+{
     m_paintManager = paintManager;
     m_dialogContainer = dialogContainer;
     m_builderCallback = builderCallback;
-    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) m_shownFlags[type] = false;
+    for (int type = kFirstDialogType; type <= kLastDialogType; ++type)
+        m_shownFlags[type] = false;
     m_shownCount = 0;
 }
 
-bool DialogFactory::IsDialogShown(int type) const {
+bool DialogFactory::IsDialogShown(int type) const
+{
     auto it = m_shownFlags.find(type);
     return it != m_shownFlags.end() && it->second;
 }
 
-DuiLib::CControlUI* DialogFactory::GetDialog(int type) const {
+DuiLib::CControlUI* DialogFactory::GetDialog(int type) const
+{
     return IsValidType(type) ? m_dialogs[static_cast<size_t>(type)] : nullptr;
 }
 
-CommonDialog* DialogFactory::GetCommonDialog(int type) const { return dynamic_cast<CommonDialog*>(GetDialog(type)); }
+CommonDialog* DialogFactory::GetCommonDialog(int type) const
+{
+    return dynamic_cast<CommonDialog*>(GetDialog(type));
+}
 
 // ----- Showing and closing by type -------------------------------------------------------------
 
-void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, Bsx::CStringT text) {
+void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, Bsx::CStringT text)
+{
     // Types that ShowDialog does not build are routed to their own operations, and values without
     // a dialog are refused: a flag without a dialog would leave the pages disabled under nothing.
     switch (GetDialogKind(type)) {
-        case DialogKind::None:
-            QBT_LOG(logging::LOG_ERROR) << "[WinQBT] " << "Class: " << m_className
-                                        << ", ShowDialog(), no dialog of type " << type << " ";
-            return;
-        case DialogKind::OwnOnly:
-        case DialogKind::Window:
-            if (type == DialogConnecting) ShowConnectingDialog(text, false, false, 0);
-            else if (type == DialogNormalTip) ShowNormalTipDialog(0, false, text);
-            else if (type == DialogSendProblemReport) ShowSendProblemReportDialog();
-            else if (type == DialogPrivacyPolicy) ShowPrivacyPolicyDialog();
-            else ShowOwnOnlyDialog(type, text);
-            return;
-        default:
-            break;
+    case DialogKind::None:
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
+                                    << "Class: " << m_className << ", ShowDialog(), no dialog of type " << type << " ";
+        return;
+    case DialogKind::OwnOnly:
+    case DialogKind::Window:
+        if (type == DialogConnecting)
+            ShowConnectingDialog(text, false, false, 0);
+        else if (type == DialogNormalTip)
+            ShowNormalTipDialog(0, false, text);
+        else if (type == DialogSendProblemReport)
+            ShowSendProblemReportDialog();
+        else if (type == DialogPrivacyPolicy)
+            ShowPrivacyPolicyDialog();
+        else
+            ShowOwnOnlyDialog(type, text);
+        return;
+    default:
+        break;
     }
-    if (!force && type == m_currentType) return;
+    if (!force && type == m_currentType)
+        return;
 
     SetDialogShown(type, true);
     if (closeCurrent) {
@@ -129,7 +161,8 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
         CloseCameraAdvancedSettingDialog();
         const int current = m_currentType;
         SwitchDialog(current, false, {});
-        if (current != type) SetDialogShown(current, false);
+        if (current != type)
+            SetDialogShown(current, false);
     }
     m_previousType = rememberPrevious ? m_currentType : 0;
     m_currentType = type;
@@ -139,73 +172,92 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
         center->PostNotification(kNotifyDialogShown, 0, 0);
 }
 
-void DialogFactory::CloseDialog(int type) {
-    if (!IsValidType(type)) return;
+void DialogFactory::CloseDialog(int type)
+{
+    if (!IsValidType(type))
+        return;
     if (GetDialogKind(type) == DialogKind::OwnOnly) {
         // Their own close operations take the object away too; only clearing the flag would
         // leave a dialog on screen over re-enabled pages.
         CloseOwnOnlyDialog(type);
-        if (type == m_currentType) m_currentType = 0;
+        if (type == m_currentType)
+            m_currentType = 0;
         RestackDialogs();
         return;
     }
     SwitchDialog(type, false, {});
-    if (type == m_currentType) m_currentType = 0;
+    if (type == m_currentType)
+        m_currentType = 0;
     SetDialogShown(type, false);
     RestackDialogs();
 }
 
-void DialogFactory::CloseAllDialogs(bool force) {
+void DialogFactory::CloseAllDialogs(bool force)
+{
     if (!force && FrameworkServices::IsInMeeting()) {
         CloseDialogsExceptInMeeting();
         return;
     }
     for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
-        if (IsDialogShown(type)) CloseDialog(type);
+        if (IsDialogShown(type))
+            CloseDialog(type);
     }
 }
 
-void DialogFactory::CloseDialogsExceptInMeeting() {
+void DialogFactory::CloseDialogsExceptInMeeting()
+{
     for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
-        if (std::find(kKeptInMeeting.begin(), kKeptInMeeting.end(), type) != kKeptInMeeting.end()) continue;
-        if (IsDialogShown(type)) CloseDialog(type);
+        if (std::find(kKeptInMeeting.begin(), kKeptInMeeting.end(), type) != kKeptInMeeting.end())
+            continue;
+        if (IsDialogShown(type))
+            CloseDialog(type);
     }
 }
 
-bool DialogFactory::IsNoBlockingDialogShown() const {
+bool DialogFactory::IsNoBlockingDialogShown() const
+{
     for (int type : {27, 28, 5, 20}) {
-        if (IsDialogShown(type)) return false;
+        if (IsDialogShown(type))
+            return false;
     }
     return true;
 }
 
-bool DialogFactory::IsDialogVisible(int kind) const {
-    if (kind != 0 && kind != 5 && kind != 13 && kind != 34) return false;
+bool DialogFactory::IsDialogVisible(int kind) const
+{
+    if (kind != 0 && kind != 5 && kind != 13 && kind != 34)
+        return false;
     DuiLib::CControlUI* dialog = GetDialog(kind + 7);
     return dialog && dialog->IsVisible();
 }
 
-void DialogFactory::SwitchDialog(int type, bool show, Bsx::CStringT text) {
+void DialogFactory::SwitchDialog(int type, bool show, Bsx::CStringT text)
+{
     switch (type) {
-        case DialogSendProblemReport:
-            CloseSendProblemReportDialog(true);
-            return;
-        case DialogPrivacyPolicy:
-            ClosePrivacyPolicyDialog();
-            return;
-        case DialogCameraAdvancedSetting:
-            if (show) ShowCameraAdvancedSettingDialog(true, text);
-            else CloseCameraAdvancedSettingDialog();
-            return;
-        default:
-            break;
+    case DialogSendProblemReport:
+        CloseSendProblemReportDialog(true);
+        return;
+    case DialogPrivacyPolicy:
+        ClosePrivacyPolicyDialog();
+        return;
+    case DialogCameraAdvancedSetting:
+        if (show)
+            ShowCameraAdvancedSettingDialog(true, text);
+        else
+            CloseCameraAdvancedSettingDialog();
+        return;
+    default:
+        break;
     }
     const DialogKind kind = GetDialogKind(type);
-    if (kind == DialogKind::Common || kind == DialogKind::OwnShown) BuildCommonDialog(type, show, text);
+    if (kind == DialogKind::Common || kind == DialogKind::OwnShown)
+        BuildCommonDialog(type, show, text);
 }
 
-void DialogFactory::SetDialogShown(int type, bool shown) {
-    if (!IsValidType(type)) return;
+void DialogFactory::SetDialogShown(int type, bool shown)
+{
+    if (!IsValidType(type))
+        return;
     bool& flag = m_shownFlags[type];
     if (flag != shown) {
         flag = shown;
@@ -213,18 +265,27 @@ void DialogFactory::SetDialogShown(int type, bool shown) {
     }
     DuiLib::CContainerUI* pages = PageController::GetInstance()->GetNormalPageContainer();
     if (m_shownCount <= 0) {
-        if (pages) pages->SetEnabled(true);
-        if (m_dialogContainer) m_dialogContainer->SetVisible(false);
+        if (pages)
+            pages->SetEnabled(true);
+        if (m_dialogContainer)
+            m_dialogContainer->SetVisible(false);
     } else {
-        if (pages) pages->SetEnabled(false);
-        if (m_dialogContainer) m_dialogContainer->SetVisible(true);
+        if (pages)
+            pages->SetEnabled(false);
+        if (m_dialogContainer)
+            m_dialogContainer->SetVisible(true);
     }
 }
 
-void DialogFactory::SetShownFlagDirect(int type, bool shown) { m_shownFlags[type] = shown; }
+void DialogFactory::SetShownFlagDirect(int type, bool shown)
+{
+    m_shownFlags[type] = shown;
+}
 
-void DialogFactory::RestackDialogs() {
-    if (!m_dialogContainer) return;
+void DialogFactory::RestackDialogs()
+{
+    if (!m_dialogContainer)
+        return;
     const int count = m_dialogContainer->GetCount();
     if (count == 0) {
         FrameworkServices::CloseVirtualKeyboard();
@@ -232,45 +293,57 @@ void DialogFactory::RestackDialogs() {
     }
     DuiLib::CControlUI* callRoomSystem = m_dialogs[DialogCallRoomSystem];
     DuiLib::CControlUI* last = m_dialogContainer->GetItemAt(count - 1);
-    if (last && !last->IsOwnVisible() && last != callRoomSystem) last->SetVisible(true);
+    if (last && !last->IsOwnVisible() && last != callRoomSystem)
+        last->SetVisible(true);
     if (last && last->GetUserData().find(L"isCommonDialog=true") != std::wstring::npos) {
         if (auto* common = dynamic_cast<CommonDialog*>(last)) {
-            if (common->HasKeyboardInput()) FrameworkServices::ShowVirtualKeyboard();
-            else FrameworkServices::CloseVirtualKeyboard();
+            if (common->HasKeyboardInput())
+                FrameworkServices::ShowVirtualKeyboard();
+            else
+                FrameworkServices::CloseVirtualKeyboard();
         }
     }
     for (int i = count - 2; i >= 0; --i) {
         DuiLib::CControlUI* child = m_dialogContainer->GetItemAt(i);
-        if (child && child->IsOwnVisible() && child != callRoomSystem) child->SetVisible(false);
+        if (child && child->IsOwnVisible() && child != callRoomSystem)
+            child->SetVisible(false);
     }
 }
 
 // ----- Building -----------------------------------------------------------------------------
 
-CommonDialog* DialogFactory::BuildPlaceholder(int type, const Bsx::CStringT& text, bool withButton) {
+CommonDialog* DialogFactory::BuildPlaceholder(int type, const Bsx::CStringT& text, bool withButton)
+{
     CommonDialog* dialog = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);
     // The fill runs once the dialog is in the container (its controls are found in DoInit).
     dialog->OnInit += DuiLib::CDelegate(std::function<bool(void*)>([dialog, type, text, withButton](void*) {
         dialog->HideAllParts();
         dialog->SetDialogWidth(kPlaceholderWidth);
         dialog->SetTitle(TypeName(type));
-        if (dialog->m_pTitle) dialog->m_pTitle->SetVisible(true);
+        if (dialog->m_pTitle)
+            dialog->m_pTitle->SetVisible(true);
         if (!text.empty()) {
             dialog->SetMessage(text);
             dialog->ShowMessage(true);
         }
         if (!withButton) {
-            if (dialog->m_pWaitingGif) dialog->m_pWaitingGif->SetVisible(true);
+            if (dialog->m_pWaitingGif)
+                dialog->m_pWaitingGif->SetVisible(true);
             return true;
         }
         dialog->SetSingleButton(DialogFactory::GetInstance()->GetOkText());
-        if (dialog->m_pOneButtonPanel) dialog->m_pOneButtonPanel->SetVisible(true);
+        if (dialog->m_pOneButtonPanel)
+            dialog->m_pOneButtonPanel->SetVisible(true);
         dialog->SetSingleButtonHandler([type](DuiLib::TNotifyUI* msg) {
-            if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK) return true;
+            if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+                return true;
             DialogFactory* factory = DialogFactory::GetInstance();
-            if (type == DialogSendProblemReport) factory->CloseSendProblemReportDialog(true);
-            else if (type == DialogPrivacyPolicy) factory->ClosePrivacyPolicyDialog();
-            else factory->CloseDialog(type);
+            if (type == DialogSendProblemReport)
+                factory->CloseSendProblemReportDialog(true);
+            else if (type == DialogPrivacyPolicy)
+                factory->ClosePrivacyPolicyDialog();
+            else
+                factory->CloseDialog(type);
             return true;
         });
         return true;
@@ -278,14 +351,16 @@ CommonDialog* DialogFactory::BuildPlaceholder(int type, const Bsx::CStringT& tex
     return dialog;
 }
 
-DuiLib::CControlUI* DialogFactory::BuildDialog(int type, const Bsx::CStringT& text) {
+DuiLib::CControlUI* DialogFactory::BuildDialog(int type, const Bsx::CStringT& text)
+{
     DialogBuildContext context;
     context.dialogType = type;
     context.text = text;
     return BuildDialog(context);
 }
 
-DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request) {
+DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request)
+{
     DialogBuildContext context = request;
     context.paintManager = m_paintManager;
     context.builderCallback = m_builderCallback;
@@ -294,7 +369,8 @@ DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request
     const Bsx::CStringT text = context.animationOnly ? Bsx::CStringT() : context.text;
     Registry& registry = Registrations();
     if (auto own = registry.own.find(type); own != registry.own.end() && own->second) {
-        if (DuiLib::CControlUI* dialog = own->second(context)) return dialog;
+        if (DuiLib::CControlUI* dialog = own->second(context))
+            return dialog;
     }
     if (auto fill = registry.fills.find(type); fill != registry.fills.end() && fill->second) {
         CommonDialog* dialog = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);
@@ -309,13 +385,16 @@ DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request
     return BuildPlaceholder(type, text, !waits);
 }
 
-void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog) {
-    if (!dialog) return;
+void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog)
+{
+    if (!dialog)
+        return;
     std::weak_ptr<bool> alive = m_alive;
     const auto slot = static_cast<size_t>(type);
     dialog->OnDestroy += DuiLib::CDelegate(std::function<bool(void*)>([this, alive, slot, dialog](void*) {
         auto token = alive.lock();
-        if (token && *token && m_dialogs[slot] == dialog) m_dialogs[slot] = nullptr;
+        if (token && *token && m_dialogs[slot] == dialog)
+            m_dialogs[slot] = nullptr;
         return true;
     }));
     m_dialogs[slot] = dialog;
@@ -323,34 +402,45 @@ void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog) {
         m_dialogContainer->Add(dialog);
     }
     // Outside an initialised container the dialog is still built and filled.
-    if (!dialog->IsInited()) dialog->Init();
+    if (!dialog->IsInited())
+        dialog->Init();
     dialog->SetVisible(true);
 }
 
-void DialogFactory::RemoveDialog(int type) {
-    if (!IsValidType(type)) return;
+void DialogFactory::RemoveDialog(int type)
+{
+    if (!IsValidType(type))
+        return;
     DuiLib::CControlUI* dialog = m_dialogs[static_cast<size_t>(type)];
-    if (!dialog) return;
+    if (!dialog)
+        return;
     m_dialogs[static_cast<size_t>(type)] = nullptr;
     dialog->SetVisible(false);
-    if (m_dialogContainer && m_dialogContainer->GetItemIndex(dialog) >= 0) m_dialogContainer->Remove(dialog);
-    else if (!dialog->GetParent()) delete dialog;
+    if (m_dialogContainer && m_dialogContainer->GetItemIndex(dialog) >= 0)
+        m_dialogContainer->Remove(dialog);
+    else if (!dialog->GetParent())
+        delete dialog;
 }
 
-void DialogFactory::BuildCommonDialog(int type, bool show, const Bsx::CStringT& text) {
-    if (!IsValidType(type)) return;
+void DialogFactory::BuildCommonDialog(int type, bool show, const Bsx::CStringT& text)
+{
+    if (!IsValidType(type))
+        return;
     RemoveDialog(type);
-    if (show) AddDialog(type, BuildDialog(type, text));
+    if (show)
+        AddDialog(type, BuildDialog(type, text));
 }
 
-void DialogFactory::ShowOwnOnlyDialog(int type, const Bsx::CStringT& text) {
+void DialogFactory::ShowOwnOnlyDialog(int type, const Bsx::CStringT& text)
+{
     RemoveDialog(type);
     SetDialogShown(type, false);
     SetDialogShown(type, true);
     AddDialog(type, BuildDialog(type, text));
 }
 
-void DialogFactory::CloseOwnOnlyDialog(int type) {
+void DialogFactory::CloseOwnOnlyDialog(int type)
+{
     if (type == DialogConnecting && m_connectingTimer) {
         KillTimer(m_connectingTimer);
         m_connectingTimer = 0;
@@ -366,7 +456,8 @@ void DialogFactory::CloseOwnOnlyDialog(int type) {
 
 // ----- Types with operations of their own ---------------------------------------------------
 
-void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, bool animationOnly, bool transparent, int seconds) {
+void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, bool animationOnly, bool transparent, int seconds)
+{
     CloseDialog(DialogProxyAuth);
     if (m_connectingTimer) {
         KillTimer(m_connectingTimer);
@@ -382,12 +473,17 @@ void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, bool animationOnly,
     context.transparent = transparent;
     context.timeoutMs = seconds > 0 ? static_cast<UINT>(seconds) * 1000u : 0;
     AddDialog(DialogConnecting, BuildDialog(context));
-    if (context.timeoutMs > 0) m_connectingTimer = SetTimer(0, context.timeoutMs);
+    if (context.timeoutMs > 0)
+        m_connectingTimer = SetTimer(0, context.timeoutMs);
 }
 
-void DialogFactory::CloseConnectingDialog() { CloseOwnOnlyDialog(DialogConnecting); }
+void DialogFactory::CloseConnectingDialog()
+{
+    CloseOwnOnlyDialog(DialogConnecting);
+}
 
-void DialogFactory::ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text) {
+void DialogFactory::ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text)
+{
     if (m_tipTimer) {
         KillTimer(m_tipTimer);
         m_tipTimer = 0;
@@ -400,15 +496,21 @@ void DialogFactory::ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CS
     context.text = std::move(text);
     context.transparent = true;
     context.withAnimation = withAnimation;
-    context.timeoutMs = seconds <= 0 ? kTipDefaultMs : seconds > 10 ? kTipLongestMs : static_cast<UINT>(seconds) * 1000u;
+    context.timeoutMs = seconds <= 0   ? kTipDefaultMs
+                        : seconds > 10 ? kTipLongestMs
+                                       : static_cast<UINT>(seconds) * 1000u;
     AddDialog(DialogNormalTip, BuildDialog(context));
     m_tipHideMs = context.timeoutMs;
     m_tipTimer = SetTimer(0, m_tipHideMs);
 }
 
-void DialogFactory::CloseNormalTipDialog() { CloseOwnOnlyDialog(DialogNormalTip); }
+void DialogFactory::CloseNormalTipDialog()
+{
+    CloseOwnOnlyDialog(DialogNormalTip);
+}
 
-void DialogFactory::OnTimer(uintptr_t id) {
+void DialogFactory::OnTimer(uintptr_t id)
+{
     if (id == m_connectingTimer) {
         CloseConnectingDialog();
     } else if (id == m_tipTimer) {
@@ -416,21 +518,44 @@ void DialogFactory::OnTimer(uintptr_t id) {
     }
 }
 
-void DialogFactory::ShowRoomProfilesDialog() { ShowOwnOnlyDialog(DialogRoomProfiles, {}); }
-void DialogFactory::CloseRoomProfilesDialog() { CloseOwnOnlyDialog(DialogRoomProfiles); }
-void DialogFactory::ShowCombinedMicConfirmDialog(Bsx::CStringT microphoneId) {
+void DialogFactory::ShowRoomProfilesDialog()
+{
+    ShowOwnOnlyDialog(DialogRoomProfiles, {});
+}
+void DialogFactory::CloseRoomProfilesDialog()
+{
+    CloseOwnOnlyDialog(DialogRoomProfiles);
+}
+void DialogFactory::ShowCombinedMicConfirmDialog(Bsx::CStringT microphoneId)
+{
     ShowOwnOnlyDialog(DialogCombinedMicConfirm, microphoneId);
 }
-void DialogFactory::CloseCombinedMicConfirmDialog() { CloseOwnOnlyDialog(DialogCombinedMicConfirm); }
-void DialogFactory::ShowAudioEchoTestLevelInfoDialog() { ShowOwnOnlyDialog(DialogAudioEchoTestLevelInfo, {}); }
-void DialogFactory::CloseAudioEchoTestLevelInfoDialog() { CloseOwnOnlyDialog(DialogAudioEchoTestLevelInfo); }
-void DialogFactory::ShowFeedbackDialog() { ShowOwnOnlyDialog(DialogFeedback, {}); }
-void DialogFactory::CloseFeedbackDialog() {
-    if (GetDialog(DialogFeedback) || IsDialogShown(DialogFeedback)) CloseOwnOnlyDialog(DialogFeedback);
+void DialogFactory::CloseCombinedMicConfirmDialog()
+{
+    CloseOwnOnlyDialog(DialogCombinedMicConfirm);
+}
+void DialogFactory::ShowAudioEchoTestLevelInfoDialog()
+{
+    ShowOwnOnlyDialog(DialogAudioEchoTestLevelInfo, {});
+}
+void DialogFactory::CloseAudioEchoTestLevelInfoDialog()
+{
+    CloseOwnOnlyDialog(DialogAudioEchoTestLevelInfo);
+}
+void DialogFactory::ShowFeedbackDialog()
+{
+    ShowOwnOnlyDialog(DialogFeedback, {});
+}
+void DialogFactory::CloseFeedbackDialog()
+{
+    if (GetDialog(DialogFeedback) || IsDialogShown(DialogFeedback))
+        CloseOwnOnlyDialog(DialogFeedback);
 }
 
-void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cameraId) {
-    if (!show) return;
+void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cameraId)
+{
+    if (!show)
+        return;
     SetDialogShown(DialogCameraAdvancedSetting, true);
     DuiLib::CControlUI* dialog = GetDialog(DialogCameraAdvancedSetting);
     if (!dialog) {
@@ -449,15 +574,18 @@ void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cam
     dialog->SetVisible(true);
 }
 
-void DialogFactory::CloseCameraAdvancedSettingDialog() {
-    if (!GetDialog(DialogCameraAdvancedSetting) && !IsDialogShown(DialogCameraAdvancedSetting)) return;
+void DialogFactory::CloseCameraAdvancedSettingDialog()
+{
+    if (!GetDialog(DialogCameraAdvancedSetting) && !IsDialogShown(DialogCameraAdvancedSetting))
+        return;
     RemoveDialog(DialogCameraAdvancedSetting);
     SetDialogShown(DialogCameraAdvancedSetting, false);
 }
 
 // ----- Window dialogs -------------------------------------------------------------------------
 
-void DialogFactory::ShowWindowDialog(int type) {
+void DialogFactory::ShowWindowDialog(int type)
+{
     const char* logText = type == DialogSendProblemReport ? "DialogFactory::ShowSendProblemReportDialog() m_pm == NULL"
                                                           : "DialogFactory::ShowPrivacyPolicyDialog() m_pm == NULL";
     if (!m_paintManager) {
@@ -476,12 +604,13 @@ void DialogFactory::ShowWindowDialog(int type) {
         return;
     }
     std::unique_ptr<QBTWindowBase>& window = m_windows[type];
-    if (!window) window = builder->second();
-    if (!window) return;
+    if (!window)
+        window = builder->second();
+    if (!window)
+        return;
     if (!window->GetHWND()) {
         const UINT nameId = type == DialogSendProblemReport ? kProblemReportNameId : kPrivacyPolicyNameId;
-        window->Create(m_paintManager->GetPaintWindow(), LoadStringFromRes(nameId).c_str(), kPopupStyle, 0, 0, 0, 0,
-                       0);
+        window->Create(m_paintManager->GetPaintWindow(), LoadStringFromRes(nameId).c_str(), kPopupStyle, 0, 0, 0, 0, 0);
     }
     if (window->GetHWND()) {
         ShowWindowDialogBackdrop(true);
@@ -490,7 +619,8 @@ void DialogFactory::ShowWindowDialog(int type) {
     SetShownFlagDirect(type, true);
 }
 
-void DialogFactory::HideWindowDialog(int type, bool destroy) {
+void DialogFactory::HideWindowDialog(int type, bool destroy)
+{
     if (m_windowPlaceholder[type]) {
         m_windowPlaceholder[type] = false;
         RemoveDialog(type);
@@ -498,21 +628,37 @@ void DialogFactory::HideWindowDialog(int type, bool destroy) {
         return;
     }
     ShowWindowDialogBackdrop(false);
-    if (type == DialogSendProblemReport) FrameworkServices::CloseVirtualKeyboard();
+    if (type == DialogSendProblemReport)
+        FrameworkServices::CloseVirtualKeyboard();
     auto it = m_windows.find(type);
     if (it != m_windows.end() && it->second && it->second->GetHWND()) {
-        if (destroy) it->second->DestroyWindow();
-        else it->second->ShowWindow(false, false);
+        if (destroy)
+            it->second->DestroyWindow();
+        else
+            it->second->ShowWindow(false, false);
     }
     SetShownFlagDirect(type, false);
 }
 
-void DialogFactory::ShowSendProblemReportDialog() { ShowWindowDialog(DialogSendProblemReport); }
-void DialogFactory::CloseSendProblemReportDialog(bool destroy) { HideWindowDialog(DialogSendProblemReport, destroy); }
-void DialogFactory::ShowPrivacyPolicyDialog() { ShowWindowDialog(DialogPrivacyPolicy); }
-void DialogFactory::ClosePrivacyPolicyDialog() { HideWindowDialog(DialogPrivacyPolicy, false); }
+void DialogFactory::ShowSendProblemReportDialog()
+{
+    ShowWindowDialog(DialogSendProblemReport);
+}
+void DialogFactory::CloseSendProblemReportDialog(bool destroy)
+{
+    HideWindowDialog(DialogSendProblemReport, destroy);
+}
+void DialogFactory::ShowPrivacyPolicyDialog()
+{
+    ShowWindowDialog(DialogPrivacyPolicy);
+}
+void DialogFactory::ClosePrivacyPolicyDialog()
+{
+    HideWindowDialog(DialogPrivacyPolicy, false);
+}
 
-void DialogFactory::ShowWindowDialogBackdrop(bool show) {
+void DialogFactory::ShowWindowDialogBackdrop(bool show)
+{
     if (m_backdrop) {
         CommonDialog* old = m_backdrop;
         m_backdrop = nullptr;
@@ -520,18 +666,22 @@ void DialogFactory::ShowWindowDialogBackdrop(bool show) {
         if (m_dialogContainer) {
             m_dialogContainer->Remove(old);
             if (m_dialogContainer->GetCount() != m_shownCount) {
-                QBT_LOG(logging::LOG_ERROR) << "[WinQBT] " << "MainWindowContainer item count inconsistent ";
+                QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
+                                            << "MainWindowContainer item count inconsistent ";
             }
-            if (m_shownCount <= 0) m_dialogContainer->SetVisible(false);
+            if (m_shownCount <= 0)
+                m_dialogContainer->SetVisible(false);
         } else {
             delete old;
         }
     }
-    if (!show || !m_dialogContainer) return;
+    if (!show || !m_dialogContainer)
+        return;
     m_backdrop = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);
     m_dialogContainer->Add(m_backdrop);
     m_backdrop->HideAllParts();
-    if (m_backdrop->m_pContainer) m_backdrop->m_pContainer->SetVisible(false);
+    if (m_backdrop->m_pContainer)
+        m_backdrop->m_pContainer->SetVisible(false);
     m_backdrop->SetVisible(true);
     m_dialogContainer->SetVisible(true);
 }

@@ -63,18 +63,18 @@ constexpr int kLastDialogType = 53;
 
 // How a type is opened.
 enum class DialogKind : uint8_t {
-    None,        // no dialog of that value
-    Common,      // a CommonDialog that ShowDialog builds and fills
-    OwnShown,    // an own class that ShowDialog builds (30, 33, 41, 48)
-    OwnOnly,     // an own class opened only by its own Show operation (1, 2, 29, 34, 36, 49)
-    Window,      // a top-level window opened by its own Show operation (27, 28)
+    None,     // no dialog of that value
+    Common,   // a CommonDialog that ShowDialog builds and fills
+    OwnShown, // an own class that ShowDialog builds (30, 33, 41, 48)
+    OwnOnly,  // an own class opened only by its own Show operation (1, 2, 29, 34, 36, 49)
+    Window,   // a top-level window opened by its own Show operation (27, 28)
 };
 
 struct DialogTypeInfo {
     int type;
     const char* name;
     DialogKind kind;
-    bool keptInMeeting;  // left open by CloseAllDialogs(false) during a meeting
+    bool keptInMeeting; // left open by CloseAllDialogs(false) during a meeting
 };
 
 inline constexpr std::array<DialogTypeInfo, kLastDialogType + 1> kDialogTypeTable{{
@@ -134,12 +134,15 @@ inline constexpr std::array<DialogTypeInfo, kLastDialogType + 1> kDialogTypeTabl
     {53, "DialogChangeLockPasscode", DialogKind::Common, false},
 }};
 
-[[nodiscard]] constexpr const DialogTypeInfo* GetDialogTypeInfo(int type) {
-    if (type < kFirstDialogType || type > kLastDialogType) return nullptr;
+[[nodiscard]] constexpr const DialogTypeInfo* GetDialogTypeInfo(int type)
+{
+    if (type < kFirstDialogType || type > kLastDialogType)
+        return nullptr;
     return &kDialogTypeTable[static_cast<size_t>(type)];
 }
 
-[[nodiscard]] constexpr DialogKind GetDialogKind(int type) {
+[[nodiscard]] constexpr DialogKind GetDialogKind(int type)
+{
     const DialogTypeInfo* info = GetDialogTypeInfo(type);
     return info ? info->kind : DialogKind::None;
 }

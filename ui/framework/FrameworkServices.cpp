@@ -7,19 +7,22 @@
 
 namespace {
 
-FrameworkServices::Hooks& Storage() {
+FrameworkServices::Hooks& Storage()
+{
     static FrameworkServices::Hooks hooks;
     return hooks;
 }
 
-void LogMissing(const char* name) {
+void LogMissing(const char* name)
+{
     if (logging::LOG_INFO >= logging::GetMinLogLevel())
         logging::LogMessage(__FILE__, __LINE__, logging::LOG_INFO).stream()
             << "[WinQBT] FrameworkServices: " << name << " is not installed ";
 }
 
 template <class Fn>
-void CallOrLog(const Fn& fn, const char* name) {
+void CallOrLog(const Fn& fn, const char* name)
+{
     if (fn) {
         fn();
         return;
@@ -27,41 +30,81 @@ void CallOrLog(const Fn& fn, const char* name) {
     LogMissing(name);
 }
 
-}  // namespace
+} // namespace
 
-void FrameworkServices::SetHooks(Hooks hooks) { Storage() = std::move(hooks); }
-FrameworkServices::Hooks& FrameworkServices::GetHooks() { return Storage(); }
-void FrameworkServices::ResetHooks() { Storage() = Hooks{}; }
-
-void FrameworkServices::Logout() { CallOrLog(Storage().logout, "Logout"); }
-void FrameworkServices::AutoLogin() { CallOrLog(Storage().autoLogin, "AutoLogin"); }
-void FrameworkServices::StartConnectToRoom() { CallOrLog(Storage().startConnectToRoom, "StartConnectToRoom"); }
-void FrameworkServices::RestartApp() {
-    // Nothing to restart when nobody asked for it; no log line for the common case.
-    if (Storage().restartApp) Storage().restartApp();
+void FrameworkServices::SetHooks(Hooks hooks)
+{
+    Storage() = std::move(hooks);
+}
+FrameworkServices::Hooks& FrameworkServices::GetHooks()
+{
+    return Storage();
+}
+void FrameworkServices::ResetHooks()
+{
+    Storage() = Hooks{};
 }
 
-bool FrameworkServices::IsInMeeting() {
-    if (Storage().isInMeeting) return Storage().isInMeeting();
+void FrameworkServices::Logout()
+{
+    CallOrLog(Storage().logout, "Logout");
+}
+void FrameworkServices::AutoLogin()
+{
+    CallOrLog(Storage().autoLogin, "AutoLogin");
+}
+void FrameworkServices::StartConnectToRoom()
+{
+    CallOrLog(Storage().startConnectToRoom, "StartConnectToRoom");
+}
+void FrameworkServices::RestartApp()
+{
+    // Nothing to restart when nobody asked for it; no log line for the common case.
+    if (Storage().restartApp)
+        Storage().restartApp();
+}
+
+bool FrameworkServices::IsInMeeting()
+{
+    if (Storage().isInMeeting)
+        return Storage().isInMeeting();
     QBTAppData* data = QBTAppData::GetInstance();
     return data->GetIntValue(QBTKeyConstants::Key_QBTMeetingType) == 0 &&
            data->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus) == 2;
 }
 
-void FrameworkServices::ClearRecentJoin() { CallOrLog(Storage().clearRecentJoin, "ClearRecentJoin"); }
-bool FrameworkServices::IsIpcConnected() { return Storage().isIpcConnected ? Storage().isIpcConnected() : false; }
-void FrameworkServices::SendIpcExit() { CallOrLog(Storage().sendIpcExit, "SendIpcExit"); }
-void FrameworkServices::ShowVirtualKeyboard() {
-    if (Storage().showVirtualKeyboard) Storage().showVirtualKeyboard();
+void FrameworkServices::ClearRecentJoin()
+{
+    CallOrLog(Storage().clearRecentJoin, "ClearRecentJoin");
 }
-void FrameworkServices::CloseVirtualKeyboard() {
-    if (Storage().closeVirtualKeyboard) Storage().closeVirtualKeyboard();
+bool FrameworkServices::IsIpcConnected()
+{
+    return Storage().isIpcConnected ? Storage().isIpcConnected() : false;
 }
-bool FrameworkServices::IsScreenReaderRunning() {
+void FrameworkServices::SendIpcExit()
+{
+    CallOrLog(Storage().sendIpcExit, "SendIpcExit");
+}
+void FrameworkServices::ShowVirtualKeyboard()
+{
+    if (Storage().showVirtualKeyboard)
+        Storage().showVirtualKeyboard();
+}
+void FrameworkServices::CloseVirtualKeyboard()
+{
+    if (Storage().closeVirtualKeyboard)
+        Storage().closeVirtualKeyboard();
+}
+bool FrameworkServices::IsScreenReaderRunning()
+{
     return Storage().isScreenReaderRunning ? Storage().isScreenReaderRunning() : false;
 }
-void FrameworkServices::HideMeetingAlert() { CallOrLog(Storage().hideMeetingAlert, "HideMeetingAlert"); }
-void FrameworkServices::PostQuit(int exitCode) {
+void FrameworkServices::HideMeetingAlert()
+{
+    CallOrLog(Storage().hideMeetingAlert, "HideMeetingAlert");
+}
+void FrameworkServices::PostQuit(int exitCode)
+{
     if (Storage().postQuit) {
         Storage().postQuit(exitCode);
         return;

@@ -19,12 +19,14 @@
 
 namespace {
 
-std::unique_ptr<MainWindow>& InstanceStorage() {
+std::unique_ptr<MainWindow>& InstanceStorage()
+{
     static std::unique_ptr<MainWindow> instance;
     return instance;
 }
 
-std::map<std::wstring, MainWindow::ControlFactory>& ControlFactories() {
+std::map<std::wstring, MainWindow::ControlFactory>& ControlFactories()
+{
     static std::map<std::wstring, MainWindow::ControlFactory> factories;
     return factories;
 }
@@ -35,30 +37,45 @@ constexpr unsigned int kNotifyTimeFormatChanged = 129;
 const std::wstring kUrlScheme = L"vexarooms";
 const std::wstring kEmailField = L"email=";
 
-void Log(const std::string& text) { QBT_LOG(logging::LOG_INFO) << "[WinQBT] " << text << " "; }
-
-bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+void Log(const std::string& text)
+{
+    QBT_LOG(logging::LOG_INFO) << "[WinQBT] " << text << " ";
 }
 
-}  // namespace
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towlower(x) == std::towlower(y);
+           });
+}
 
-MainWindow* MainWindow::GetInstance() {
+} // namespace
+
+MainWindow* MainWindow::GetInstance()
+{
     auto& instance = InstanceStorage();
-    if (!instance) instance.reset(new MainWindow());
+    if (!instance)
+        instance.reset(new MainWindow());
     return instance.get();
 }
 
-void MainWindow::DestroyInstance() { InstanceStorage().reset(); }
+void MainWindow::DestroyInstance()
+{
+    InstanceStorage().reset();
+}
 
-void MainWindow::RegisterControlFactory(const std::wstring& className, ControlFactory factory) {
+void MainWindow::RegisterControlFactory(const std::wstring& className, ControlFactory factory)
+{
     ControlFactories()[className] = std::move(factory);
 }
 
-MainWindow::MainWindow() { RegisterNotifications(); }
+MainWindow::MainWindow()
+{
+    RegisterNotifications();
+}
 
-MainWindow::~MainWindow() {
+MainWindow::~MainWindow()
+{
     m_destroying = true;
     ShowTaskbar();
     KillOwnTimer(m_startTimer);
@@ -68,102 +85,113 @@ MainWindow::~MainWindow() {
     PageController::DestroyInstance();
     DialogFactory::GetInstance()->Init(nullptr, nullptr, nullptr);
     FrameworkServices::RestartApp();
-    for (auto& [id, control] : m_trackedPointers) control->OnDestroy -= DuiLib::MakeDelegate(this, &MainWindow::OnTrackedControlDestroy);
+    for (auto& [id, control] : m_trackedPointers)
+        control->OnDestroy -= DuiLib::MakeDelegate(this, &MainWindow::OnTrackedControlDestroy);
     m_trackedPointers.clear();
     m_touchUsers.clear();
     m_listeners.clear();
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive()) center->UnRegisterNotification(this);
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->UnRegisterNotification(this);
     // Our WM_DESTROY must reach us while we are still whole.
     DestroyWindow();
 }
 
-HWND MainWindow::CreateAndShow() {
+HWND MainWindow::CreateAndShow()
+{
     MonitorData* monitors = MonitorData::GetInstance();
-    if (!monitors->IsRefreshed()) monitors->RefreshMonitors();
+    if (!monitors->IsRefreshed())
+        monitors->RefreshMonitors();
     SetCreateDisplayIndex(std::max(0, monitors->GetTouchMonitorDisplayIndex()));
     HWND hwnd = Create(nullptr, LoadStringFromRes(kTitleStringId).c_str(), kStyle, kExStyle, 0, 0, 0, 0);
-    if (hwnd) ShowWindow(true);
+    if (hwnd)
+        ShowWindow(true);
     return hwnd;
 }
 
-void MainWindow::RegisterNotifications() {
+void MainWindow::RegisterNotifications()
+{
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : kNotificationIds) center->RegisterNotification(id, this);
+    for (unsigned int id : kNotificationIds)
+        center->RegisterNotification(id, this);
 }
 
-LRESULT MainWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
     bool handled = true;
     bool useDefault = false;
     LRESULT result = 0;
     switch (uMsg) {
-        case WM_CREATE:
-            result = OnCreate();
-            break;
-        case WM_DESTROY:
-            handled = false;
-            OnDestroy();
-            break;
-        case WM_CLOSE:
-            OnClose();
-            break;
-        case WM_QUERYENDSESSION:
-            result = OnQueryEndSession();
-            break;
-        case WM_ENDSESSION:
-            OnEndSession(wParam);
-            break;
-        case WM_DISPLAYCHANGE:
-            handled = false;
-            OnDisplayChange();
-            break;
-        case WM_SETTINGCHANGE:
-            handled = false;
-            OnSettingChange(wParam, lParam);
-            break;
-        case WM_COPYDATA:
-            result = OnCopyData(lParam);
-            break;
-        case WM_CHAR:
-            handled = false;
-            OnChar(wParam);
-            break;
-        case WM_TOUCH:
-            OnTouch(wParam, lParam);
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-            handled = false;
-            OnButtonDown(wParam, lParam);
-            break;
-        case WM_MOUSELEAVE:
-            handled = false;
-            OnMouseLeave(wParam, lParam);
-            break;
-        case WM_POINTERDOWN:
-            result = OnPointerDown(wParam, lParam, useDefault);
-            break;
-        case WM_POINTERUP:
-            result = OnPointerUp(wParam, lParam, useDefault);
-            break;
-        case WM_POINTERUPDATE:
-            result = OnPointerUpdate(wParam, lParam, useDefault);
-            break;
-        case kMsgPointerLeave:
-            result = OnPointerLeave(wParam, lParam);
-            break;
-        case kMsgPointerCaptureChanged:
-            result = OnPointerCaptureChanged();
-            break;
-        default:
-            handled = false;
-            break;
+    case WM_CREATE:
+        result = OnCreate();
+        break;
+    case WM_DESTROY:
+        handled = false;
+        OnDestroy();
+        break;
+    case WM_CLOSE:
+        OnClose();
+        break;
+    case WM_QUERYENDSESSION:
+        result = OnQueryEndSession();
+        break;
+    case WM_ENDSESSION:
+        OnEndSession(wParam);
+        break;
+    case WM_DISPLAYCHANGE:
+        handled = false;
+        OnDisplayChange();
+        break;
+    case WM_SETTINGCHANGE:
+        handled = false;
+        OnSettingChange(wParam, lParam);
+        break;
+    case WM_COPYDATA:
+        result = OnCopyData(lParam);
+        break;
+    case WM_CHAR:
+        handled = false;
+        OnChar(wParam);
+        break;
+    case WM_TOUCH:
+        OnTouch(wParam, lParam);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        handled = false;
+        OnButtonDown(wParam, lParam);
+        break;
+    case WM_MOUSELEAVE:
+        handled = false;
+        OnMouseLeave(wParam, lParam);
+        break;
+    case WM_POINTERDOWN:
+        result = OnPointerDown(wParam, lParam, useDefault);
+        break;
+    case WM_POINTERUP:
+        result = OnPointerUp(wParam, lParam, useDefault);
+        break;
+    case WM_POINTERUPDATE:
+        result = OnPointerUpdate(wParam, lParam, useDefault);
+        break;
+    case kMsgPointerLeave:
+        result = OnPointerLeave(wParam, lParam);
+        break;
+    case kMsgPointerCaptureChanged:
+        result = OnPointerCaptureChanged();
+        break;
+    default:
+        handled = false;
+        break;
     }
-    if (useDefault) return DefWindowProc(uMsg, wParam, lParam);
-    if (handled) return result;
+    if (useDefault)
+        return DefWindowProc(uMsg, wParam, lParam);
+    if (handled)
+        return result;
     return QBTWindowBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-LRESULT MainWindow::OnCreate() {
+LRESULT MainWindow::OnCreate()
+{
     SetWindowIcon();
     m_paintManager.reset();
     CreatePaintManagerAndLayout(GetSkinResourceId(), L"xml");
@@ -172,17 +200,20 @@ LRESULT MainWindow::OnCreate() {
     return 0;
 }
 
-void MainWindow::InitWindow() {
+void MainWindow::InitWindow()
+{
     SetIcon(kIconResourceId);
     InitContainers();
     FitToTouchMonitor();
     KillOwnTimer(m_startTimer);
     m_startTimer = SetTimer(0, kStartTimerMs);
     m_roomHosted = MonitorData::GetInstance()->HasTouchMonitor();
-    if (GetHWND() && QBTAppData::GetInstance()->IsStandaloneRun()) FrameworkServices::AutoLogin();
+    if (GetHWND() && QBTAppData::GetInstance()->IsStandaloneRun())
+        FrameworkServices::AutoLogin();
 }
 
-void MainWindow::InitContainers() {
+void MainWindow::InitContainers()
+{
     DuiLib::CPaintManagerUI* pm = m_paintManager.get();
     auto find = [pm](const wchar_t* name) {
         return pm ? dynamic_cast<DuiLib::CContainerUI*>(pm->FindControl(std::wstring(name))) : nullptr;
@@ -195,13 +226,15 @@ void MainWindow::InitContainers() {
     DialogFactory::GetInstance()->Init(pm, m_dialogContainer, this);
 }
 
-void MainWindow::OnDestroy() {
+void MainWindow::OnDestroy()
+{
     ShowTaskbar();
     Log("MainWindow: OnDestroy");
     FrameworkServices::PostQuit(0);
 }
 
-void MainWindow::OnClose() {
+void MainWindow::OnClose()
+{
     if (m_forceEnd) {
         Log("MainWindow: OnClose Force End");
         FrameworkServices::PostQuit(0);
@@ -216,17 +249,20 @@ void MainWindow::OnClose() {
         return;
     }
     Log("MainWindow: OnClose");
-    if (FrameworkServices::IsIpcConnected()) FrameworkServices::SendIpcExit();
+    if (FrameworkServices::IsIpcConnected())
+        FrameworkServices::SendIpcExit();
     SetExitProcessTimer(kExitTimerMs);
 }
 
-LRESULT MainWindow::OnQueryEndSession() {
+LRESULT MainWindow::OnQueryEndSession()
+{
     Log("MainWindow: OnQueryEndSession");
     m_forceEnd = true;
     return 1;
 }
 
-void MainWindow::OnEndSession(WPARAM ending) {
+void MainWindow::OnEndSession(WPARAM ending)
+{
     // wParam FALSE: the log-off or shutdown was cancelled. The program goes on, and a later close
     // must ask for the passcode again.
     if (!ending) {
@@ -236,7 +272,8 @@ void MainWindow::OnEndSession(WPARAM ending) {
     DestroyWindow();
 }
 
-void MainWindow::SetExitProcessTimer(UINT elapseMs) {
+void MainWindow::SetExitProcessTimer(UINT elapseMs)
+{
     Log("MainWindow: SetExitProcessTimer");
     bool ipc = false;
     QBTAppData::GetInstance()->GetBoolValue(QBTKeyConstants::Key_IPC_IsSupportIPC, ipc);
@@ -248,13 +285,17 @@ void MainWindow::SetExitProcessTimer(UINT elapseMs) {
     m_exitTimer = SetTimer(0, elapseMs);
 }
 
-void MainWindow::KillOwnTimer(uintptr_t& timer) {
-    if (timer) KillTimer(timer);
+void MainWindow::KillOwnTimer(uintptr_t& timer)
+{
+    if (timer)
+        KillTimer(timer);
     timer = 0;
 }
 
-void MainWindow::OnTimer(uintptr_t id) {
-    if (id == 0) return;
+void MainWindow::OnTimer(uintptr_t id)
+{
+    if (id == 0)
+        return;
     if (id == m_startTimer) {
         KillOwnTimer(m_startTimer);
         HideTaskbar();
@@ -269,13 +310,15 @@ void MainWindow::OnTimer(uintptr_t id) {
     }
 }
 
-void MainWindow::OnDisplayChange() {
+void MainWindow::OnDisplayChange()
+{
     MonitorData* monitors = MonitorData::GetInstance();
     monitors->RefreshMonitors();
     // Only a room-hosted program ends when its touch monitor goes away; a standalone one (no
     // touch monitor from the start) follows the new displays like any change.
     if (!monitors->HasTouchMonitor() && m_roomHosted) {
-        if (IsWindowVisible()) ShowWindow(false);
+        if (IsWindowVisible())
+            ShowWindow(false);
         DestroyWindow();
         return;
     }
@@ -283,13 +326,17 @@ void MainWindow::OnDisplayChange() {
     KillOwnTimer(m_refitTimer);
     m_refitTimer = SetTimer(0, kRefitTimerMs);
     KillOwnTimer(m_exitTimer);
-    if (!IsWindowVisible()) ShowWindow(true);
+    if (!IsWindowVisible())
+        ShowWindow(true);
 }
 
-void MainWindow::FitToTouchMonitor() {
-    if (!GetHWND()) return;
+void MainWindow::FitToTouchMonitor()
+{
+    if (!GetHWND())
+        return;
     const int display = MonitorData::GetInstance()->GetTouchMonitorDisplayIndex();
-    if (display >= 0) MoveToDisplay(display);
+    if (display >= 0)
+        MoveToDisplay(display);
     if (m_paintManager) {
         const SIZE size = GetClientSize();
         m_paintManager->SetClientSize(size.cx, size.cy);
@@ -298,56 +345,75 @@ void MainWindow::FitToTouchMonitor() {
     ++m_fitCount;
 }
 
-void MainWindow::HideTaskbar() {
+void MainWindow::HideTaskbar()
+{
     // There is no taskbar under this windowing layer: the window covers its display alone.
 }
 
-void MainWindow::ShowTaskbar() {
+void MainWindow::ShowTaskbar()
+{
     // See HideTaskbar: nothing was hidden.
 }
 
-void MainWindow::SetTopMost() {
-    if (!GetHWND() || (GetExStyle() & DuiLib::UI_WS_EX_TOPMOST)) return;
+void MainWindow::SetTopMost()
+{
+    if (!GetHWND() || (GetExStyle() & DuiLib::UI_WS_EX_TOPMOST))
+        return;
     SetExStyle(GetExStyle() | DuiLib::UI_WS_EX_TOPMOST);
 }
 
-void MainWindow::OnSettingChange(WPARAM wParam, LPARAM lParam) {
-    if (wParam != 0 || lParam == 0) return;
+void MainWindow::OnSettingChange(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != 0 || lParam == 0)
+        return;
     const auto* section = reinterpret_cast<const wchar_t*>(lParam);
-    if (!EqualsNoCase(section, L"intl")) return;
+    if (!EqualsNoCase(section, L"intl"))
+        return;
     (void)TimeFormatUtils::GetInstance()->GetShortTimeFormat();
     CNotificationCenter::GetInstance()->PostNotification(kNotifyTimeFormatChanged, 0, 0);
 }
 
-LRESULT MainWindow::OnCopyData(LPARAM lParam) {
-    if (lParam == 0) return 1;
+LRESULT MainWindow::OnCopyData(LPARAM lParam)
+{
+    if (lParam == 0)
+        return 1;
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    if (data->dwData != kCopyDataLaunchUrl || !data->lpData) return 0;
+    if (data->dwData != kCopyDataLaunchUrl || !data->lpData)
+        return 0;
     const auto* bytes = static_cast<const char*>(data->lpData);
     const size_t length = std::find(bytes, bytes + data->cbData, '\0') - bytes;
     const std::wstring text = Bsx::Utf8ToWide(std::string(bytes, length));
-    if (text.empty() || text.compare(0, kUrlScheme.size(), kUrlScheme) != 0) return 0;
+    if (text.empty() || text.compare(0, kUrlScheme.size(), kUrlScheme) != 0)
+        return 0;
     const size_t at = text.find(kEmailField);
-    if (at == std::wstring::npos) return 0;
-    QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_UrlScheme_Email, text.substr(at + kEmailField.size()));
+    if (at == std::wstring::npos)
+        return 0;
+    QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_UrlScheme_Email,
+                                              text.substr(at + kEmailField.size()));
     CNotificationCenter::GetInstance()->PostNotification(kNotifyLaunchUrlEmail, 0, 0);
     return 0;
 }
 
 // ----- Listeners -------------------------------------------------------------------------------
 
-void MainWindow::AddListener(IMainWindowEvent* listener) {
-    if (!listener || std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) return;
+void MainWindow::AddListener(IMainWindowEvent* listener)
+{
+    if (!listener || std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+        return;
     m_listeners.push_back(listener);
 }
 
-void MainWindow::RemoveListener(IMainWindowEvent* listener) {
-    if (!listener) return;
+void MainWindow::RemoveListener(IMainWindowEvent* listener)
+{
+    if (!listener)
+        return;
     auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
-    if (it != m_listeners.end()) m_listeners.erase(it);
+    if (it != m_listeners.end())
+        m_listeners.erase(it);
 }
 
-void MainWindow::ForEachListener(const std::function<void(IMainWindowEvent*)>& call) {
+void MainWindow::ForEachListener(const std::function<void(IMainWindowEvent*)>& call)
+{
     const std::vector<IMainWindowEvent*> snapshot = m_listeners;
     for (IMainWindowEvent* listener : snapshot) {
         // A listener removed (and perhaps destroyed) by an earlier one is not called.
@@ -356,39 +422,48 @@ void MainWindow::ForEachListener(const std::function<void(IMainWindowEvent*)>& c
     }
 }
 
-void MainWindow::OnChar(WPARAM wParam) {
+void MainWindow::OnChar(WPARAM wParam)
+{
     ForEachListener([wParam](IMainWindowEvent* l) { l->OnMainWindowChar(wParam); });
 }
-void MainWindow::OnTouch(WPARAM wParam, LPARAM lParam) {
+void MainWindow::OnTouch(WPARAM wParam, LPARAM lParam)
+{
     ForEachListener([wParam, lParam](IMainWindowEvent* l) { l->OnMainWindowTouch(wParam, lParam); });
 }
-void MainWindow::OnButtonDown(WPARAM wParam, LPARAM lParam) {
+void MainWindow::OnButtonDown(WPARAM wParam, LPARAM lParam)
+{
     ForEachListener([wParam, lParam](IMainWindowEvent* l) { l->OnMainWindowButtonDown(wParam, lParam); });
 }
-void MainWindow::OnMouseLeave(WPARAM wParam, LPARAM lParam) {
+void MainWindow::OnMouseLeave(WPARAM wParam, LPARAM lParam)
+{
     ForEachListener([wParam, lParam](IMainWindowEvent* l) { l->OnMainWindowMouseLeave(wParam, lParam); });
 }
 
-void MainWindow::EnableTouch(int id) {
+void MainWindow::EnableTouch(int id)
+{
     // Touch input arrives as pointer messages here; the set only records who asked for it.
     m_touchUsers.insert(id);
 }
 
-void MainWindow::DisableTouch(int id) {
-    if (m_destroying) return;
+void MainWindow::DisableTouch(int id)
+{
+    if (m_destroying)
+        return;
     m_touchUsers.erase(id);
 }
 
 // ----- Pointer routing -------------------------------------------------------------------------
 
-DuiLib::CControlUI* MainWindow::GetTrackedControl(UINT pointerId) const {
+DuiLib::CControlUI* MainWindow::GetTrackedControl(UINT pointerId) const
+{
     auto it = m_trackedPointers.find(pointerId);
     return it == m_trackedPointers.end() ? nullptr : it->second;
 }
 
-void MainWindow::Deliver(DuiLib::CControlUI* control, int type, POINT pt, UINT pointerId, WPARAM wParam,
-                         LPARAM lParam) {
-    if (!control) return;
+void MainWindow::Deliver(DuiLib::CControlUI* control, int type, POINT pt, UINT pointerId, WPARAM wParam, LPARAM lParam)
+{
+    if (!control)
+        return;
     DuiLib::TEventUI event;
     event.Type = type;
     event.pSender = control;
@@ -398,40 +473,49 @@ void MainWindow::Deliver(DuiLib::CControlUI* control, int type, POINT pt, UINT p
     event.wKeyState = pointerId;
     event.wParam = wParam;
     event.lParam = lParam;
-    if (m_paintManager) m_paintManager->SendEvent(control, event);
-    else control->Event(event);
+    if (m_paintManager)
+        m_paintManager->SendEvent(control, event);
+    else
+        control->Event(event);
 }
 
-void MainWindow::WatchControl(DuiLib::CControlUI* control) {
+void MainWindow::WatchControl(DuiLib::CControlUI* control)
+{
     const auto delegate = DuiLib::MakeDelegate(this, &MainWindow::OnTrackedControlDestroy);
     control->OnDestroy -= delegate;
     control->OnDestroy += delegate;
 }
 
-void MainWindow::UnwatchIfUntracked(DuiLib::CControlUI* control) {
+void MainWindow::UnwatchIfUntracked(DuiLib::CControlUI* control)
+{
     for (const auto& [id, tracked] : m_trackedPointers) {
-        if (tracked == control) return;
+        if (tracked == control)
+            return;
     }
     control->OnDestroy -= DuiLib::MakeDelegate(this, &MainWindow::OnTrackedControlDestroy);
 }
 
-bool MainWindow::OnTrackedControlDestroy(DuiLib::CControlUI* control) {
+bool MainWindow::OnTrackedControlDestroy(DuiLib::CControlUI* control)
+{
     std::erase_if(m_trackedPointers, [control](const auto& entry) { return entry.second == control; });
     return true;
 }
 
-LRESULT MainWindow::OnPointerDown(WPARAM wParam, LPARAM lParam, bool& useDefault) {
+LRESULT MainWindow::OnPointerDown(WPARAM wParam, LPARAM lParam, bool& useDefault)
+{
     // Keyboard focus follows the window that gets the pointer on this windowing layer, so the
     // window itself has nothing to take here.
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const UINT pointerId = GET_POINTERID_WPARAM(wParam);
     DuiLib::CControlUI* control = m_paintManager ? m_paintManager->FindControl(pt) : nullptr;
-    if (!control) return 0;
+    if (!control)
+        return 0;
     if (!(control->GetControlFlags() & kPointerRoutingFlag)) {
         useDefault = true;
         return 0;
     }
-    if (control->GetManager() != m_paintManager.get()) return 0;
+    if (control->GetManager() != m_paintManager.get())
+        return 0;
     if (DuiLib::CControlUI* old = GetTrackedControl(pointerId); old && old != control) {
         m_trackedPointers.erase(pointerId);
         UnwatchIfUntracked(old);
@@ -443,7 +527,8 @@ LRESULT MainWindow::OnPointerDown(WPARAM wParam, LPARAM lParam, bool& useDefault
     return 0;
 }
 
-LRESULT MainWindow::OnPointerUpdate(WPARAM wParam, LPARAM lParam, bool& useDefault) {
+LRESULT MainWindow::OnPointerUpdate(WPARAM wParam, LPARAM lParam, bool& useDefault)
+{
     const UINT pointerId = GET_POINTERID_WPARAM(wParam);
     DuiLib::CControlUI* tracked = GetTrackedControl(pointerId);
     if (!tracked) {
@@ -455,11 +540,13 @@ LRESULT MainWindow::OnPointerUpdate(WPARAM wParam, LPARAM lParam, bool& useDefau
     return 0;
 }
 
-LRESULT MainWindow::OnPointerUp(WPARAM wParam, LPARAM lParam, bool& useDefault) {
+LRESULT MainWindow::OnPointerUp(WPARAM wParam, LPARAM lParam, bool& useDefault)
+{
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const UINT pointerId = GET_POINTERID_WPARAM(wParam);
     DuiLib::CControlUI* control = m_paintManager ? m_paintManager->FindControl(pt) : nullptr;
-    if (!control || control->GetManager() != m_paintManager.get()) return 0;
+    if (!control || control->GetManager() != m_paintManager.get())
+        return 0;
     if (!(control->GetControlFlags() & kPointerRoutingFlag)) {
         useDefault = true;
         return 0;
@@ -473,31 +560,38 @@ LRESULT MainWindow::OnPointerUp(WPARAM wParam, LPARAM lParam, bool& useDefault) 
     // The first delivery may have destroyed the pressed control; the watch then cleared it.
     if (tracked && tracked != control && !m_destroying) {
         bool stillAlive = false;
-        if (m_paintManager) stillAlive = m_paintManager->IsOwnControl(tracked);
-        if (stillAlive) Deliver(tracked, DuiLib::UIEVENT_BUTTONUP, pt, pointerId, wParam, lParam);
+        if (m_paintManager)
+            stillAlive = m_paintManager->IsOwnControl(tracked);
+        if (stillAlive)
+            Deliver(tracked, DuiLib::UIEVENT_BUTTONUP, pt, pointerId, wParam, lParam);
     }
     return 0;
 }
 
-LRESULT MainWindow::OnPointerLeave(WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::OnPointerLeave(WPARAM wParam, LPARAM lParam)
+{
     const UINT pointerId = GET_POINTERID_WPARAM(wParam);
     DuiLib::CControlUI* tracked = GetTrackedControl(pointerId);
-    if (!tracked) return 0;
+    if (!tracked)
+        return 0;
     m_trackedPointers.erase(pointerId);
     UnwatchIfUntracked(tracked);
     Deliver(tracked, DuiLib::UIEVENT_BUTTONUP, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, pointerId, wParam, lParam);
     return 0;
 }
 
-LRESULT MainWindow::OnPointerCaptureChanged() {
+LRESULT MainWindow::OnPointerCaptureChanged()
+{
     std::vector<DuiLib::CControlUI*> taken;
-    for (const auto& [id, control] : m_trackedPointers) taken.push_back(control);
+    for (const auto& [id, control] : m_trackedPointers)
+        taken.push_back(control);
     m_trackedPointers.clear();
     for (DuiLib::CControlUI* control : taken) {
         control->OnDestroy -= DuiLib::MakeDelegate(this, &MainWindow::OnTrackedControlDestroy);
     }
     for (DuiLib::CControlUI* control : taken) {
-        if (m_paintManager && !m_paintManager->IsOwnControl(control)) continue;
+        if (m_paintManager && !m_paintManager->IsOwnControl(control))
+            continue;
         Deliver(control, DuiLib::UIEVENT_BUTTONUP, {0, 0}, 0, 0, 0);
     }
     return 0;
@@ -505,62 +599,74 @@ LRESULT MainWindow::OnPointerCaptureChanged() {
 
 // ----- Notifications ---------------------------------------------------------------------------
 
-void MainWindow::OnNotification(unsigned int id, int a, int b) {
+void MainWindow::OnNotification(unsigned int id, int a, int b)
+{
     switch (id) {
-        case 1:
-            FrameworkServices::Logout();
-            break;
-        case 2:
-            OnSwitchToPanelMode();
-            break;
-        case 3:
-            QBTAppData::GetInstance()->SetWorkMode(1);
-            FrameworkServices::StartConnectToRoom();
-            break;
-        case 70:
-            OnNeedProxyAuth();
-            break;
-        case 85:
-            OnNetworkChanged();
-            break;
-        case 86:
-            OnSignedOutByRoom();
-            break;
-        default:
-            break;
+    case 1:
+        FrameworkServices::Logout();
+        break;
+    case 2:
+        OnSwitchToPanelMode();
+        break;
+    case 3:
+        QBTAppData::GetInstance()->SetWorkMode(1);
+        FrameworkServices::StartConnectToRoom();
+        break;
+    case 70:
+        OnNeedProxyAuth();
+        break;
+    case 85:
+        OnNetworkChanged();
+        break;
+    case 86:
+        OnSignedOutByRoom();
+        break;
+    default:
+        break;
     }
 }
 
-void MainWindow::OnSwitchToPanelMode() {
+void MainWindow::OnSwitchToPanelMode()
+{
     FrameworkServices::ClearRecentJoin();
     QBTAppData::GetInstance()->SetWorkMode(2);
     FrameworkServices::StartConnectToRoom();
 }
 
-void MainWindow::OnNeedProxyAuth() {
+void MainWindow::OnNeedProxyAuth()
+{
     DialogFactory* factory = DialogFactory::GetInstance();
-    if (factory->GetCurrentDialogType() == DialogProxyAuth) return;
+    if (factory->GetCurrentDialogType() == DialogProxyAuth)
+        return;
     factory->ShowDialog(DialogProxyAuth, true, false, true, {});
 }
 
-void MainWindow::OnNetworkChanged() {
+void MainWindow::OnNetworkChanged()
+{
     const int type = QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_NetworkChangeType);
     PageController* pages = PageController::GetInstance();
-    if ((type == 1 || type == 4) && pages->GetMostTopPageType() != PageNoNetwork) pages->ShowMostTopPage(PageNoNetwork);
-    QBT_LOG(logging::LOG_INFO) << "[WinQBT]" << "Class: " << m_className << ", OnNetworkChanged, type = " << type << " ";
+    if ((type == 1 || type == 4) && pages->GetMostTopPageType() != PageNoNetwork)
+        pages->ShowMostTopPage(PageNoNetwork);
+    QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
+                               << "Class: " << m_className << ", OnNetworkChanged, type = " << type << " ";
 }
 
-void MainWindow::OnSignedOutByRoom() {
+void MainWindow::OnSignedOutByRoom()
+{
     FrameworkServices::Logout();
     PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, LoadStringFromRes(kSignedOutByRoomStringId));
 }
 
-DuiLib::CControlUI* MainWindow::CreateControl(const wchar_t* className) {
-    if (!className) return nullptr;
+DuiLib::CControlUI* MainWindow::CreateControl(const wchar_t* className)
+{
+    if (!className)
+        return nullptr;
     const std::wstring name(className);
     if (auto it = ControlFactories().find(name); it != ControlFactories().end() && it->second)
         return it->second(m_paintManager.get(), this);
-    if (name == L"AvatarUI") return new DuiLib::CControlUI();
-    if (name == L"ClosedCaption" || name == L"ChatSettings") return new DuiLib::CContainerUI();
+    if (name == L"AvatarUI")
+        return new DuiLib::CControlUI();
+    if (name == L"ClosedCaption" || name == L"ChatSettings")
+        return new DuiLib::CContainerUI();
     return nullptr;
 }

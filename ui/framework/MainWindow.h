@@ -59,7 +59,8 @@ public:
     // Custom controls of other parts of the program, by layout class name; the three the main
     // window knows ("AvatarUI", "ClosedCaption", "ChatSettings") get a plain control until theirs
     // is registered.
-    using ControlFactory = std::function<DuiLib::CControlUI*(DuiLib::CPaintManagerUI*, DuiLib::IDialogBuilderCallback*)>;
+    using ControlFactory =
+        std::function<DuiLib::CControlUI*(DuiLib::CPaintManagerUI*, DuiLib::IDialogBuilderCallback*)>;
     static void RegisterControlFactory(const std::wstring& className, ControlFactory factory);
 
     void RegisterNotifications() override;

@@ -11,76 +11,99 @@
 
 namespace {
 
-std::unique_ptr<PageController>& InstanceStorage() {
+std::unique_ptr<PageController>& InstanceStorage()
+{
     static std::unique_ptr<PageController> instance;
     return instance;
 }
 
-std::map<int, PageRegistration>& Registry() {
+std::map<int, PageRegistration>& Registry()
+{
     static std::map<int, PageRegistration> registry;
     return registry;
 }
 
-const PageRegistration* FindRegistration(int type) {
+const PageRegistration* FindRegistration(int type)
+{
     auto it = Registry().find(type);
     return it == Registry().end() || !it->second.create ? nullptr : &it->second;
 }
 
-void PostNotification(unsigned int id) {
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive()) center->PostNotification(id, 0, 0);
+void PostNotification(unsigned int id)
+{
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->PostNotification(id, 0, 0);
 }
 
-}  // namespace
+} // namespace
 
-PageController* PageController::GetInstance() {
+PageController* PageController::GetInstance()
+{
     auto& instance = InstanceStorage();
-    if (!instance) instance.reset(new PageController());
+    if (!instance)
+        instance.reset(new PageController());
     return instance.get();
 }
 
-void PageController::DestroyInstance() { InstanceStorage().reset(); }
+void PageController::DestroyInstance()
+{
+    InstanceStorage().reset();
+}
 
-void PageController::RegisterPageFactory(PageType type, PageRegistration registration) {
+void PageController::RegisterPageFactory(PageType type, PageRegistration registration)
+{
     Registry()[type] = std::move(registration);
 }
 
 void PageController::RegisterPageFactory(PageType type,
-                                         std::function<DuiLib::CControlUI*(const PageBuildContext&)> create) {
+                                         std::function<DuiLib::CControlUI*(const PageBuildContext&)> create)
+{
     PageRegistration registration;
     registration.create = std::move(create);
     RegisterPageFactory(type, std::move(registration));
 }
 
-void PageController::ClearPageFactories() { Registry().clear(); }
+void PageController::ClearPageFactories()
+{
+    Registry().clear();
+}
 
 PageController::PageController() = default;
 
-PageController::~PageController() {
+PageController::~PageController()
+{
     *m_alive = false;
-    if (m_normalContainer) m_normalContainer->RemoveAll();
+    if (m_normalContainer)
+        m_normalContainer->RemoveAll();
     m_pages.fill(nullptr);
 }
 
 void PageController::Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContainerUI* normalPageContainer,
-                          DuiLib::IDialogBuilderCallback* owner, DuiLib::CContainerUI* mostTopContainer) {
+                          DuiLib::IDialogBuilderCallback* owner, DuiLib::CContainerUI* mostTopContainer)
+{
     m_paintManager = paintManager;
     m_normalContainer = normalPageContainer;
     m_owner = owner;
     m_mostTopContainer = mostTopContainer;
 }
 
-DuiLib::CControlUI* PageController::GetPage(int type) const {
-    if (type < 0 || type > kLastPageType) return nullptr;
+DuiLib::CControlUI* PageController::GetPage(int type) const
+{
+    if (type < 0 || type > kLastPageType)
+        return nullptr;
     return m_pages[SlotOf(type)];
 }
 
-DuiLib::CContainerUI* PageController::ContainerOf(const PageTypeInfo& info) const {
+DuiLib::CContainerUI* PageController::ContainerOf(const PageTypeInfo& info) const
+{
     return info.layer == PageLayer::MostTop ? m_mostTopContainer : m_normalContainer;
 }
 
-DuiLib::CControlUI* PageController::BuildPage(int type, bool marked) {
+DuiLib::CControlUI* PageController::BuildPage(int type, bool marked)
+{
     const PageTypeInfo* info = GetPageTypeInfo(type);
-    if (!info) return nullptr;
+    if (!info)
+        return nullptr;
     DuiLib::CContainerUI* container = ContainerOf(*info);
 
     PageBuildContext context{m_paintManager, m_owner, type, marked};
@@ -93,7 +116,8 @@ DuiLib::CControlUI* PageController::BuildPage(int type, bool marked) {
         page = placeholder;
     }
     if (!page) {
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT] " << "Class: " << m_className
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
+                                    << "Class: " << m_className
                                     << ", BuildPage(), the page could not be built, type = " << type << " ";
         return nullptr;
     }
@@ -104,21 +128,27 @@ DuiLib::CControlUI* PageController::BuildPage(int type, bool marked) {
     const size_t slot = SlotOf(type);
     page->OnDestroy += DuiLib::CDelegate(std::function<bool(void*)>([this, alive, slot, page](void*) {
         auto token = alive.lock();
-        if (token && *token && m_pages[slot] == page) m_pages[slot] = nullptr;
+        if (token && *token && m_pages[slot] == page)
+            m_pages[slot] = nullptr;
         return true;
     }));
     Slot(type) = page;
-    if (container) container->Add(page);
+    if (container)
+        container->Add(page);
     return page;
 }
 
-void PageController::RemovePage(const PageTypeInfo& info) {
+void PageController::RemovePage(const PageTypeInfo& info)
+{
     DuiLib::CControlUI*& page = Slot(info.type);
-    if (!page) return;
-    if (info.removeNeedsParent && !page->GetParent()) return;
+    if (!page)
+        return;
+    if (info.removeNeedsParent && !page->GetParent())
+        return;
     DuiLib::CControlUI* old = page;
     page = nullptr;
-    if (!info.removeWithoutHide) old->SetVisible(false);
+    if (!info.removeWithoutHide)
+        old->SetVisible(false);
     DuiLib::CContainerUI* container = ContainerOf(info);
     if (container && container->GetItemIndex(old) >= 0) {
         container->Remove(old);
@@ -127,55 +157,71 @@ void PageController::RemovePage(const PageTypeInfo& info) {
     }
 }
 
-DuiLib::CControlUI* PageController::TopVisiblePage() const {
-    if (!m_normalContainer) return nullptr;
+DuiLib::CControlUI* PageController::TopVisiblePage() const
+{
+    if (!m_normalContainer)
+        return nullptr;
     for (int i = m_normalContainer->GetCount() - 1; i >= 0; --i) {
         DuiLib::CControlUI* child = m_normalContainer->GetItemAt(i);
-        if (child && child->IsVisible()) return child;
+        if (child && child->IsVisible())
+            return child;
     }
     return nullptr;
 }
 
-DuiLib::CControlUI* PageController::FirstVisiblePage() const {
-    if (!m_normalContainer) return nullptr;
+DuiLib::CControlUI* PageController::FirstVisiblePage() const
+{
+    if (!m_normalContainer)
+        return nullptr;
     for (int i = 0; i < m_normalContainer->GetCount(); ++i) {
         DuiLib::CControlUI* child = m_normalContainer->GetItemAt(i);
-        if (child && child->IsVisible()) return child;
+        if (child && child->IsVisible())
+            return child;
     }
     return nullptr;
 }
 
-void PageController::SetControlEnabled(DuiLib::CControlUI* control, bool enabled) {
-    if (control) control->SetEnabled(enabled);
+void PageController::SetControlEnabled(DuiLib::CControlUI* control, bool enabled)
+{
+    if (control)
+        control->SetEnabled(enabled);
 }
 
-DuiLib::CControlUI* PageController::FindInPage(int type, const wchar_t* name) const {
+DuiLib::CControlUI* PageController::FindInPage(int type, const wchar_t* name) const
+{
     auto* page = dynamic_cast<DuiLib::CContainerUI*>(GetPage(type));
     return page ? page->FindSubControl(name) : nullptr;
 }
 
-void PageController::CloseWindowDialogs() {
+void PageController::CloseWindowDialogs()
+{
     DialogFactory* factory = DialogFactory::GetInstance();
     factory->ClosePrivacyPolicyDialog();
     factory->CloseSendProblemReportDialog(false);
 }
 
-int PageController::GetCurrentPageType() const {
+int PageController::GetCurrentPageType() const
+{
     DuiLib::CControlUI* top = TopVisiblePage();
-    if (!top) return 0;
+    if (!top)
+        return 0;
     const auto tag = static_cast<int64_t>(top->GetTag());
     return tag >= kFirstPageType && tag <= kLastPageType ? static_cast<int>(tag) : 0;
 }
 
-bool PageController::IsCurrentPage(int type) const {
+bool PageController::IsCurrentPage(int type) const
+{
     DuiLib::CControlUI* top = TopVisiblePage();
     return top && top->GetTag() == static_cast<UINT_PTR>(type);
 }
 
-void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT parameter) {
+void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT parameter)
+{
     const int current = GetCurrentPageType();
-    if (type == current) return;
-    QBT_LOG(logging::LOG_INFO) << "[WinQBT] " << "PageController will show page, type = " << type << " ";
+    if (type == current)
+        return;
+    QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
+                               << "PageController will show page, type = " << type << " ";
     if (hideCurrent) {
         CloseWindowDialogs();
         SwitchPage(false, {}, current);
@@ -185,24 +231,30 @@ void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT paramete
     SwitchPage(true, std::move(parameter), type);
 }
 
-void PageController::HideCurrentPage() {
+void PageController::HideCurrentPage()
+{
     const int current = GetCurrentPageType();
-    if (current != PageSettingsMainPage && current != PageDimScreenBlank) SwitchPage(false, {}, current);
+    if (current != PageSettingsMainPage && current != PageDimScreenBlank)
+        SwitchPage(false, {}, current);
     m_previousPageType = 0;
 }
 
-void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type) {
+void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
+{
     const PageTypeInfo* info = GetPageTypeInfo(type);
     // The dimmed blank page has its own two operations.
-    if (!info || type == PageDimScreenBlank) return;
+    if (!info || type == PageDimScreenBlank)
+        return;
 
     if (show && type == PageMeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
             center->DispatchNotification(kNotifyMeetingAlertShowing, 0, 0);
     }
     // Steps before the switch.
-    if (show && type == PageConnectZeradFailed && m_mostTopPageType == PageReceiveRoomInvitation) HideMostTopPage();
-    if (show && type == PageAudioEchoTest && IsCurrentPage(PageMeetingAlert)) FrameworkServices::HideMeetingAlert();
+    if (show && type == PageConnectZeradFailed && m_mostTopPageType == PageReceiveRoomInvitation)
+        HideMostTopPage();
+    if (show && type == PageAudioEchoTest && IsCurrentPage(PageMeetingAlert))
+        FrameworkServices::HideMeetingAlert();
 
     DuiLib::CControlUI* below = nullptr;
     if (!info->kept) {
@@ -222,116 +274,141 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type) {
         const bool marked = type == PageInCallSecond || (type == PagePhone && IsCurrentPage(PageSharingPage));
         page = BuildPage(type, marked);
     }
-    if (page) page->SetVisible(show);
+    if (page)
+        page->SetVisible(show);
 
     switch (type) {
-        case PageLoginWithEmail:
-            if (show && page) {
-                const PageRegistration* registration = FindRegistration(type);
-                if (registration && registration->showParameter) {
-                    registration->showParameter(page, parameter);
-                } else if (auto* placeholder = dynamic_cast<PlaceholderPage*>(page)) {
-                    placeholder->SetParameter(parameter);
-                }
+    case PageLoginWithEmail:
+        if (show && page) {
+            const PageRegistration* registration = FindRegistration(type);
+            if (registration && registration->showParameter) {
+                registration->showParameter(page, parameter);
+            } else if (auto* placeholder = dynamic_cast<PlaceholderPage*>(page)) {
+                placeholder->SetParameter(parameter);
             }
-            break;
-        case PageInvitePage:
-            SetControlEnabled(FindInPage(PageInMeeting, L"InMeeting_Main_Panel"), !show);
-            break;
-        case PageMeetingAlert:
+        }
+        break;
+    case PageInvitePage:
+        SetControlEnabled(FindInPage(PageInMeeting, L"InMeeting_Main_Panel"), !show);
+        break;
+    case PageMeetingAlert:
+        SetControlEnabled(GetPage(PageMainPage), !show);
+        break;
+    case PageAudioEchoTest:
+        if (m_previousPageType == PageMainPage)
             SetControlEnabled(GetPage(PageMainPage), !show);
-            break;
-        case PageAudioEchoTest:
-            if (m_previousPageType == PageMainPage) SetControlEnabled(GetPage(PageMainPage), !show);
-            break;
-        case PageInCall:
-            if (DuiLib::CControlUI* main = GetPage(PageMainPage); main && main->IsVisible()) main->SetEnabled(!show);
-            break;
-        case PageSipInCall:
-        case PageSetPasscode:
-            if (show && below && below != page) below->SetEnabled(false);
-            break;
-        case PageEnterCalendarResource:
-            SetControlEnabled(GetPage(PageAddCalendarResource), !show);
-            break;
-        default:
-            break;
+        break;
+    case PageInCall:
+        if (DuiLib::CControlUI* main = GetPage(PageMainPage); main && main->IsVisible())
+            main->SetEnabled(!show);
+        break;
+    case PageSipInCall:
+    case PageSetPasscode:
+        if (show && below && below != page)
+            below->SetEnabled(false);
+        break;
+    case PageEnterCalendarResource:
+        SetControlEnabled(GetPage(PageAddCalendarResource), !show);
+        break;
+    default:
+        break;
     }
 }
 
-void PageController::ShowMostTopPage(int type) {
-    if (type != PageNoNetwork && type != PageReceiveRoomInvitation) return;
-    if (m_mostTopContainer) m_mostTopContainer->SetVisible(true);
+void PageController::ShowMostTopPage(int type)
+{
+    if (type != PageNoNetwork && type != PageReceiveRoomInvitation)
+        return;
+    if (m_mostTopContainer)
+        m_mostTopContainer->SetVisible(true);
     SetControlEnabled(m_normalContainer, false);
-    if (type == m_mostTopPageType) return;
+    if (type == m_mostTopPageType)
+        return;
 
-    QBT_LOG(logging::LOG_INFO) << "[WinQBT] " << "PageController will show page, type = " << type << " ";
-    if (type == PageNoNetwork) HideCurrentPage();
+    QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
+                               << "PageController will show page, type = " << type << " ";
+    if (type == PageNoNetwork)
+        HideCurrentPage();
     CloseWindowDialogs();
-    if (m_mostTopPageType != 0) SwitchPage(false, {}, m_mostTopPageType);
+    if (m_mostTopPageType != 0)
+        SwitchPage(false, {}, m_mostTopPageType);
     SwitchPage(true, {}, type);
     m_mostTopPageType = type;
     PostNotification(kNotifyDialogShown);
     PostNotification(kNotifyMostTopPageShown);
 }
 
-void PageController::HideMostTopPage() {
+void PageController::HideMostTopPage()
+{
     if (m_mostTopPageType == PageNoNetwork || m_mostTopPageType == PageReceiveRoomInvitation) {
         DuiLib::CControlUI*& page = Slot(m_mostTopPageType);
         if (page) {
             DuiLib::CControlUI* old = page;
             page = nullptr;
-            if (m_mostTopContainer && m_mostTopContainer->GetItemIndex(old) >= 0) m_mostTopContainer->Remove(old);
+            if (m_mostTopContainer && m_mostTopContainer->GetItemIndex(old) >= 0)
+                m_mostTopContainer->Remove(old);
         }
     }
     m_mostTopPageType = 0;
     SetControlEnabled(m_normalContainer, true);
-    if (m_mostTopContainer) m_mostTopContainer->SetVisible(false);
+    if (m_mostTopContainer)
+        m_mostTopContainer->SetVisible(false);
 }
 
-void PageController::ShowDimScreenBlank() {
+void PageController::ShowDimScreenBlank()
+{
     DuiLib::CControlUI* page = Slot(PageDimScreenBlank);
-    if (!page) page = BuildPage(PageDimScreenBlank, false);
-    if (page) page->SetVisible(true);
+    if (!page)
+        page = BuildPage(PageDimScreenBlank, false);
+    if (page)
+        page->SetVisible(true);
 }
 
-void PageController::HideDimScreenBlank() {
+void PageController::HideDimScreenBlank()
+{
     DuiLib::CControlUI*& page = Slot(PageDimScreenBlank);
-    if (!page || !m_normalContainer) return;
+    if (!page || !m_normalContainer)
+        return;
     DuiLib::CControlUI* old = page;
     page = nullptr;
     old->SetVisible(false);
     m_normalContainer->Remove(old);
 }
 
-void PageController::ReshowSharingPage() {
+void PageController::ReshowSharingPage()
+{
     DuiLib::CControlUI* page = GetPage(PageSharingPage);
-    if (page && IsCurrentPage(PageSharingPage)) page->SetVisible(true);
+    if (page && IsCurrentPage(PageSharingPage))
+        page->SetVisible(true);
 }
 
-void PageController::SetMeetingPageEnabled(bool enabled) {
+void PageController::SetMeetingPageEnabled(bool enabled)
+{
     switch (GetCurrentPageType()) {
-        case PageInMeeting:
-            SetControlEnabled(FindInPage(PageInMeeting, L"InMeeting_Main_Panel"), enabled);
-            break;
-        case PageInWebinarMeeting:
-            SetControlEnabled(FindInPage(PageInWebinarMeeting, L"InWebinarMeeting_Main_Panel"), enabled);
-            break;
-        case PageVexaZeradPanel: {
-            const PageRegistration* registration = FindRegistration(PageVexaZeradPanel);
-            if (registration && registration->setContentEnabled)
-                registration->setContentEnabled(GetPage(PageVexaZeradPanel), enabled);
-            break;
-        }
-        default:
-            break;
+    case PageInMeeting:
+        SetControlEnabled(FindInPage(PageInMeeting, L"InMeeting_Main_Panel"), enabled);
+        break;
+    case PageInWebinarMeeting:
+        SetControlEnabled(FindInPage(PageInWebinarMeeting, L"InWebinarMeeting_Main_Panel"), enabled);
+        break;
+    case PageVexaZeradPanel: {
+        const PageRegistration* registration = FindRegistration(PageVexaZeradPanel);
+        if (registration && registration->setContentEnabled)
+            registration->setContentEnabled(GetPage(PageVexaZeradPanel), enabled);
+        break;
+    }
+    default:
+        break;
     }
 }
 
-DuiLib::CControlUI* PageController::FindPageOfControl(DuiLib::CControlUI* control) const {
-    if (!m_normalContainer || !control) return nullptr;
+DuiLib::CControlUI* PageController::FindPageOfControl(DuiLib::CControlUI* control) const
+{
+    if (!m_normalContainer || !control)
+        return nullptr;
     for (DuiLib::CControlUI* node = control->GetParent(); node; node = node->GetParent()) {
-        if (node->GetParent() == m_normalContainer) return node;
+        if (node->GetParent() == m_normalContainer)
+            return node;
     }
     return nullptr;
 }

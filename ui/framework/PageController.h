@@ -81,7 +81,10 @@ public:
 private:
     PageController();
 
-    static constexpr size_t SlotOf(int type) { return static_cast<size_t>(type == PageInCallSecond ? PageInCall : type); }
+    static constexpr size_t SlotOf(int type)
+    {
+        return static_cast<size_t>(type == PageInCallSecond ? PageInCall : type);
+    }
     DuiLib::CControlUI*& Slot(int type) { return m_pages[SlotOf(type)]; }
     [[nodiscard]] DuiLib::CContainerUI* ContainerOf(const PageTypeInfo& info) const;
     DuiLib::CControlUI* BuildPage(int type, bool marked);

@@ -44,17 +44,21 @@ enum PageType : int {
 constexpr int kFirstPageType = 1;
 constexpr int kLastPageType = 36;
 
-enum class PageLayer : uint8_t { None, Normal, MostTop };
+enum class PageLayer : uint8_t {
+    None,
+    Normal,
+    MostTop
+};
 
 // The fixed rules of one page type.
 struct PageTypeInfo {
     int type;
     const char* name;
-    int layoutId;         // 0: no page
+    int layoutId; // 0: no page
     PageLayer layer;
-    bool kept;            // built once and afterwards only shown and hidden
-    bool removeNeedsParent;  // an old page is removed only while it still has a parent
-    bool removeWithoutHide;  // an old page is removed without being hidden first
+    bool kept;              // built once and afterwards only shown and hidden
+    bool removeNeedsParent; // an old page is removed only while it still has a parent
+    bool removeWithoutHide; // an old page is removed without being hidden first
 };
 
 inline constexpr std::array<PageTypeInfo, kLastPageType + 1> kPageTypeTable{{
@@ -98,8 +102,10 @@ inline constexpr std::array<PageTypeInfo, kLastPageType + 1> kPageTypeTable{{
 }};
 
 // The rules of a type; null for values outside 1 to 36 and for the values without a page.
-[[nodiscard]] constexpr const PageTypeInfo* GetPageTypeInfo(int type) {
-    if (type < kFirstPageType || type > kLastPageType) return nullptr;
+[[nodiscard]] constexpr const PageTypeInfo* GetPageTypeInfo(int type)
+{
+    if (type < kFirstPageType || type > kLastPageType)
+        return nullptr;
     const PageTypeInfo& info = kPageTypeTable[static_cast<size_t>(type)];
     return info.layer == PageLayer::None ? nullptr : &info;
 }

@@ -7,11 +7,12 @@ constexpr DWORD kBackground = 0xFF1D2B3A;
 constexpr DWORD kTitleColor = 0xFFFFFFFF;
 constexpr DWORD kMessageColor = 0xFFB0C4D8;
 constexpr int kTitleFont = 5;
-}  // namespace
+} // namespace
 
 PlaceholderPage::PlaceholderPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner,
                                  int pageType)
-    : m_paintManager(paintManager), m_owner(owner), m_pageType(pageType) {
+    : m_paintManager(paintManager), m_owner(owner), m_pageType(pageType)
+{
     SetBkColor(kBackground);
     SetName(L"PlaceholderPage_" + std::to_wstring(pageType));
 
@@ -38,24 +39,31 @@ PlaceholderPage::PlaceholderPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::
 
 PlaceholderPage::~PlaceholderPage() = default;
 
-void PlaceholderPage::DoInit() {
+void PlaceholderPage::DoInit()
+{
     // The main window's layout has a large bold font under this index.
-    if (m_title) m_title->SetFont(kTitleFont);
+    if (m_title)
+        m_title->SetFont(kTitleFont);
 }
 
-void PlaceholderPage::SetVisible(bool visible) {
+void PlaceholderPage::SetVisible(bool visible)
+{
     DuiLib::CContainerUI::SetVisible(visible);
-    if (visible) ++m_showCount;
+    if (visible)
+        ++m_showCount;
 }
 
-void PlaceholderPage::SetParameter(const std::wstring& parameter) {
+void PlaceholderPage::SetParameter(const std::wstring& parameter)
+{
     m_parameter = parameter;
-    if (!m_message) return;
+    if (!m_message)
+        return;
     m_message->SetText(parameter);
     m_message->SetVisible(!parameter.empty());
 }
 
-std::wstring PlaceholderPage::TitleOf(int pageType) {
+std::wstring PlaceholderPage::TitleOf(int pageType)
+{
     const PageTypeInfo* info = GetPageTypeInfo(pageType);
     const char* name = info ? info->name : "PageUnknown";
     return std::to_wstring(pageType) + L": " + Bsx::Utf8ToWide(name);

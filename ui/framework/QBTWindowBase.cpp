@@ -7,10 +7,13 @@
 
 namespace {
 
-bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return false;
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
     }
     return true;
 }
@@ -18,25 +21,32 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
 constexpr int kMaxFontIndex = 256;
 const wchar_t* const kPreferredFace = L"Segoe UI";
 
-}  // namespace
+} // namespace
 
 QBTWindowBase::QBTWindowBase() = default;
 
-QBTWindowBase::~QBTWindowBase() {
+QBTWindowBase::~QBTWindowBase()
+{
     m_paintManager.reset();
 }
 
-LRESULT QBTWindowBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT QBTWindowBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
     if (m_paintManager) {
         LRESULT result = 0;
-        if (m_paintManager->MessageHandler(uMsg, wParam, lParam, result)) return result;
+        if (m_paintManager->MessageHandler(uMsg, wParam, lParam, result))
+            return result;
     }
     return DefWindowProc(uMsg, wParam, lParam);
 }
 
-void QBTWindowBase::OnFinalMessage(HWND hwnd) { m_paintManager.reset(); }
+void QBTWindowBase::OnFinalMessage(HWND hwnd)
+{
+    m_paintManager.reset();
+}
 
-void QBTWindowBase::Notify(DuiLib::TNotifyUI& msg) {
+void QBTWindowBase::Notify(DuiLib::TNotifyUI& msg)
+{
     if (msg.sType == DuiLib::DUI_MSGTYPE_DIALOGIDOK) {
         OnDialogOk();
         return;
@@ -47,29 +57,38 @@ void QBTWindowBase::Notify(DuiLib::TNotifyUI& msg) {
     }
     OnNotify(msg);
     const auto sender = reinterpret_cast<WPARAM>(msg.pSender);
-    if (msg.sType == DuiLib::DUI_MSGTYPE_LINK) PostMessage(kMsgNotifyLink, sender, 0);
-    else if (msg.sType == DuiLib::DUI_MSGTYPE_CLICK) PostMessage(kMsgNotifyClick, sender, 0);
+    if (msg.sType == DuiLib::DUI_MSGTYPE_LINK)
+        PostMessage(kMsgNotifyLink, sender, 0);
+    else if (msg.sType == DuiLib::DUI_MSGTYPE_CLICK)
+        PostMessage(kMsgNotifyClick, sender, 0);
 }
 
-void QBTWindowBase::SetWindowIcon() {
+void QBTWindowBase::SetWindowIcon()
+{
     // The windowing layer has no window icons; the handles stay empty.
     m_smallIcon = nullptr;
     m_bigIcon = nullptr;
 }
 
-void QBTWindowBase::InitWindowFont() {
-    if (!m_paintManager) return;
+void QBTWindowBase::InitWindowFont()
+{
+    if (!m_paintManager)
+        return;
     const std::wstring fallback = DuiLib::CRenderEngine::GetDefaultFontFamily();
-    if (fallback.empty() || EqualsNoCase(fallback, kPreferredFace)) return;
+    if (fallback.empty() || EqualsNoCase(fallback, kPreferredFace))
+        return;
     for (int index = 0; index < kMaxFontIndex; ++index) {
-        if (!m_paintManager->HasFont(index)) continue;
+        if (!m_paintManager->HasFont(index))
+            continue;
         const DuiLib::TFontInfo font = m_paintManager->GetFont(index);
-        if (!EqualsNoCase(font.family, kPreferredFace)) continue;
+        if (!EqualsNoCase(font.family, kPreferredFace))
+            continue;
         m_paintManager->AddFont(index, fallback, font.size, font.bold, font.underline, font.italic);
     }
 }
 
-void QBTWindowBase::MoveWindowScaled(const RECT& rc) {
+void QBTWindowBase::MoveWindowScaled(const RECT& rc)
+{
     const int cx = (rc.left + rc.right) / 2;
     const int cy = (rc.top + rc.bottom) / 2;
     for (const win::DisplayInfo& display : win::EnumDisplays()) {
@@ -81,14 +100,16 @@ void QBTWindowBase::MoveWindowScaled(const RECT& rc) {
     }
 }
 
-bool QBTWindowBase::CreatePaintManagerAndLayout(UINT layoutId, const wchar_t* type) {
+bool QBTWindowBase::CreatePaintManagerAndLayout(UINT layoutId, const wchar_t* type)
+{
     m_paintManager = std::make_unique<DuiLib::CPaintManagerUI>();
     m_paintManager->Init(GetHWND(), GetWindowClassName());
     BindPaintManager(m_paintManager.get());
     DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* root = builder.Create(layoutId, type, this, m_paintManager.get(), nullptr);
     if (!root) {
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT] " << "QBTWindowBase: layout " << layoutId << " could not be built ";
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
+                                    << "QBTWindowBase: layout " << layoutId << " could not be built ";
         return false;
     }
     m_paintManager->AttachDialog(root);

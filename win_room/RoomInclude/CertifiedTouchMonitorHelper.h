@@ -19,9 +19,9 @@ struct WhiteListEntry {
 // One display as the adapter scan sees it.
 struct DisplayDeviceRecord {
     int index = 0;
-    Bsx::CStringT adapterId;  // connector name
-    Bsx::CStringT monitorId;  // model id from the EDID
-    RECT registryMode{0, 0, 0, 0};  // position and size in pixels
+    Bsx::CStringT adapterId;       // connector name
+    Bsx::CStringT monitorId;       // model id from the EDID
+    RECT registryMode{0, 0, 0, 0}; // position and size in pixels
 };
 
 class CertifiedTouchMonitorHelper {

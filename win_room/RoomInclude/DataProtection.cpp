@@ -25,7 +25,7 @@ constexpr const char* kKeyFileName = "controller.key";
 
 // Wipes the key from memory when it goes out of scope.
 struct KeyHolder {
-    Key bytes {};
+    Key bytes{};
     ~KeyHolder() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
 };
 
@@ -37,8 +37,8 @@ bool ReadKeyFile(const std::string& path, Key& key, int& errorNumber)
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
-        || st.st_size != static_cast<off_t>(key.size())) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_size != static_cast<off_t>(key.size())) {
         errorNumber = EINVAL;
         ::close(fd);
         return false;
@@ -98,8 +98,8 @@ bool CreateKeyFile(const std::string& folder, const std::string& path, Key& key,
         return false;
     }
     temp.assign(name.data());
-    bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size())
-              && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
+              ::fsync(fd) == 0;
     if (!ok)
         errorNumber = errno;
     ::close(fd);
@@ -138,7 +138,7 @@ struct CipherCtxDeleter {
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
 
-}  // namespace
+} // namespace
 
 std::string DataProtection::KeyFolder()
 {
@@ -165,7 +165,7 @@ bool DataProtection::Seal(const std::string& plain, std::string& sealed)
     KeyHolder key;
     if (!LoadKey(key.bytes))
         return false;
-    std::array<unsigned char, kNonceBytes> nonce {};
+    std::array<unsigned char, kNonceBytes> nonce{};
     if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1)
         return false;
 
@@ -176,17 +176,17 @@ bool DataProtection::Seal(const std::string& plain, std::string& sealed)
     std::vector<unsigned char> cipher(plain.size() + 16);
     int len = 0;
     int total = 0;
-    std::array<unsigned char, kTagBytes> tag {};
-    const bool ok = EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-                    && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceBytes), nullptr) == 1
-                    && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.bytes.data(), nonce.data()) == 1
-                    // The format byte is authenticated too, so it cannot be changed unnoticed.
-                    && EVP_EncryptUpdate(ctx.get(), nullptr, &len, &format, 1) == 1
-                    && EVP_EncryptUpdate(ctx.get(), cipher.data(), &len,
-                                         reinterpret_cast<const unsigned char*>(plain.data()),
-                                         static_cast<int>(plain.size())) == 1
-                    && (total = len, EVP_EncryptFinal_ex(ctx.get(), cipher.data() + total, &len) == 1)
-                    && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagBytes), tag.data()) == 1;
+    std::array<unsigned char, kTagBytes> tag{};
+    const bool ok =
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceBytes), nullptr) == 1 &&
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.bytes.data(), nonce.data()) == 1
+        // The format byte is authenticated too, so it cannot be changed unnoticed.
+        && EVP_EncryptUpdate(ctx.get(), nullptr, &len, &format, 1) == 1 &&
+        EVP_EncryptUpdate(ctx.get(), cipher.data(), &len, reinterpret_cast<const unsigned char*>(plain.data()),
+                          static_cast<int>(plain.size())) == 1 &&
+        (total = len, EVP_EncryptFinal_ex(ctx.get(), cipher.data() + total, &len) == 1) &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagBytes), tag.data()) == 1;
     if (!ok)
         return false;
     total += len;
@@ -212,7 +212,7 @@ DataProtection::OpenStatus DataProtection::Open(const std::string& sealed, std::
     const unsigned char* nonce = bytes + 1;
     const unsigned char* cipher = nonce + kNonceBytes;
     const size_t cipherLength = sealed.size() - 1 - kNonceBytes - kTagBytes;
-    std::array<unsigned char, kTagBytes> tag {};
+    std::array<unsigned char, kTagBytes> tag{};
     std::memcpy(tag.data(), cipher + cipherLength, kTagBytes);
 
     CipherCtx ctx(EVP_CIPHER_CTX_new());
@@ -221,14 +221,15 @@ DataProtection::OpenStatus DataProtection::Open(const std::string& sealed, std::
     std::vector<unsigned char> out(cipherLength + 16);
     int len = 0;
     int total = 0;
-    const bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-                    && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceBytes), nullptr) == 1
-                    && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.bytes.data(), nonce) == 1
-                    && EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes, 1) == 1
-                    && EVP_DecryptUpdate(ctx.get(), out.data(), &len, cipher, static_cast<int>(cipherLength)) == 1
-                    && (total = len,
-                        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagBytes), tag.data()) == 1)
-                    && EVP_DecryptFinal_ex(ctx.get(), out.data() + total, &len) == 1;
+    const bool ok =
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceBytes), nullptr) == 1 &&
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.bytes.data(), nonce) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes, 1) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), out.data(), &len, cipher, static_cast<int>(cipherLength)) == 1 &&
+        (total = len,
+         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagBytes), tag.data()) == 1) &&
+        EVP_DecryptFinal_ex(ctx.get(), out.data() + total, &len) == 1;
     if (!ok) {
         OPENSSL_cleanse(out.data(), out.size());
         return OpenStatus::Failed;

@@ -11,9 +11,9 @@ class DataProtection {
 public:
     enum class OpenStatus {
         Opened,
-        NotSealed,  // the bytes are not in sealed form (too short, or another format byte)
-        Failed,     // sealed form, but it does not open: another key, or altered
-        NoKey,      // the key file cannot be read or created
+        NotSealed, // the bytes are not in sealed form (too short, or another format byte)
+        Failed,    // sealed form, but it does not open: another key, or altered
+        NoKey,     // the key file cannot be read or created
     };
 
     // false when no key is available or the cipher fails.

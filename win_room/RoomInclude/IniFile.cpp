@@ -41,9 +41,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 
 // One line of the file without its line break, and where it sits.
 struct Line {
-    std::string_view text;  // without "\r\n" / "\n"
-    size_t begin { 0 };     // offset of the line
-    size_t end { 0 };       // offset just past its line break
+    std::string_view text; // without "\r\n" / "\n"
+    size_t begin{0};       // offset of the line
+    size_t end{0};         // offset just past its line break
 };
 
 std::vector<Line> SplitLines(const std::string& contents)
@@ -59,7 +59,7 @@ std::vector<Line> SplitLines(const std::string& contents)
         size_t textEnd = nl == std::string::npos ? contents.size() : nl;
         if (textEnd > pos && contents[textEnd - 1] == '\r')
             --textEnd;
-        lines.push_back(Line { std::string_view(contents).substr(pos, textEnd - pos), pos, next });
+        lines.push_back(Line{std::string_view(contents).substr(pos, textEnd - pos), pos, next});
         pos = next;
     }
     return lines;
@@ -108,8 +108,8 @@ std::string Quote(const std::string& value)
 {
     if (value.empty())
         return value;
-    const bool blankAtEdge = kBlanks.find(value.front()) != std::string_view::npos
-                             || kBlanks.find(value.back()) != std::string_view::npos;
+    const bool blankAtEdge =
+        kBlanks.find(value.front()) != std::string_view::npos || kBlanks.find(value.back()) != std::string_view::npos;
     const bool quotedAlready = value.size() >= 2 && value.front() == '"' && value.back() == '"';
     if (blankAtEdge || quotedAlready)
         return "\"" + value + "\"";
@@ -185,7 +185,7 @@ void SetError(int* errorNumber, int value)
         *errorNumber = value;
 }
 
-}  // namespace
+} // namespace
 
 bool IniFile::IsWritableKey(const std::string& key)
 {
@@ -253,7 +253,7 @@ std::string IniFile::UpdateContents(const std::string& contents, const std::stri
         out += eol;
     };
     bool written = false;
-    size_t insertAt = first;  // just after the section's last non-blank line
+    size_t insertAt = first; // just after the section's last non-blank line
     for (size_t i = first; i < last; ++i)
         if (!Trim(lines[i].text).empty())
             insertAt = i + 1;
@@ -298,8 +298,7 @@ IniFile::ReadResult IniFile::ReadValue(const std::string& path, const std::strin
     return result;
 }
 
-bool IniFile::ReplaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode,
-                                    int* errorNumber)
+bool IniFile::ReplaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode, int* errorNumber)
 {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
@@ -375,7 +374,7 @@ bool LoadForRewrite(const std::string& path, std::string& contents, bool& exists
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool IniFile::WriteValue(const std::string& path, const std::string& section, const std::string& key,
                          const std::string& value, mode_t newFileMode, bool forceMode, int* errorNumber)
@@ -404,8 +403,7 @@ bool IniFile::WriteValue(const std::string& path, const std::string& section, co
     return ReplaceFileAtomically(path, rewritten, mode, errorNumber);
 }
 
-bool IniFile::RemoveValue(const std::string& path, const std::string& section, const std::string& key,
-                          int* errorNumber)
+bool IniFile::RemoveValue(const std::string& path, const std::string& section, const std::string& key, int* errorNumber)
 {
     std::string contents;
     bool exists = false;

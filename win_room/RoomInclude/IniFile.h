@@ -17,26 +17,28 @@ class IniFile {
 public:
     enum class ReadStatus {
         Found,
-        KeyMissing,   // the file has no such key in that section
-        FileMissing,  // there is no file
-        ReadError,    // the file exists but cannot be read (errorNumber tells why)
+        KeyMissing,  // the file has no such key in that section
+        FileMissing, // there is no file
+        ReadError,   // the file exists but cannot be read (errorNumber tells why)
     };
 
     struct ReadResult {
-        ReadStatus status { ReadStatus::KeyMissing };
+        ReadStatus status{ReadStatus::KeyMissing};
         std::string value;
-        int errorNumber { 0 };
+        int errorNumber{0};
     };
 
     // Texts are UTF-8 (any 8-bit text works; what is written reads back byte for byte).
-    [[nodiscard]] static ReadResult ReadValue(const std::string& path, const std::string& section, const std::string& key);
+    [[nodiscard]] static ReadResult ReadValue(const std::string& path, const std::string& section,
+                                              const std::string& key);
 
     // Writes key=value into the section, creating the file and the section when needed. A new file
     // gets newFileMode; an existing one keeps its mode unless forceMode is set. Keys with "=",
     // line breaks or a leading "[" ";" "#", and values with line breaks or NUL, are refused
     // (errorNumber EINVAL) because they could not be read back as written.
     [[nodiscard]] static bool WriteValue(const std::string& path, const std::string& section, const std::string& key,
-                                         const std::string& value, mode_t newFileMode, bool forceMode, int* errorNumber);
+                                         const std::string& value, mode_t newFileMode, bool forceMode,
+                                         int* errorNumber);
     // Removes the key from the section; true when it is gone afterwards (also when it never was).
     [[nodiscard]] static bool RemoveValue(const std::string& path, const std::string& section, const std::string& key,
                                           int* errorNumber);

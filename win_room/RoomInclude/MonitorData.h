@@ -15,7 +15,7 @@ struct MonitorRecord {
     Bsx::CStringT deviceName;
     RECT rect{0, 0, 0, 0};
     int primary = 0;
-    int displayIndex = 0;  // index of the windowing layer's display
+    int displayIndex = 0; // index of the windowing layer's display
     float scale = 1.0f;
 };
 

@@ -31,7 +31,7 @@ public:
     LocalDataUtilsInstance() = default;
 };
 
-}  // namespace
+} // namespace
 
 QBTLocalDataUtils* QBTLocalDataUtils::GetInstance()
 {
@@ -71,10 +71,9 @@ bool QBTLocalDataUtils::SetValueToLocalConfig(Bsx::CStringT key, Bsx::CStringT v
     const std::string key8 = Bsx::WideToUtf8(key);
     int error = 0;
     // An empty value removes the key, as the profile functions do with no value at all.
-    const bool ok = value.IsEmpty()
-                        ? IniFile::RemoveValue(path, section, key8, &error)
-                        : IniFile::WriteValue(path, section, key8, Bsx::WideToUtf8(value), kFileMode,
-                                              IsStoreFile(fileName), &error);
+    const bool ok = value.IsEmpty() ? IniFile::RemoveValue(path, section, key8, &error)
+                                    : IniFile::WriteValue(path, section, key8, Bsx::WideToUtf8(value), kFileMode,
+                                                          IsStoreFile(fileName), &error);
     if (!ok) {
         QBT_LOG(3) << "QBTLocalDataUtils:SetValueToLocalConfig, Failed! Key:" << key << " Error ID:" << error << " ";
         return false;
@@ -98,8 +97,8 @@ Bsx::CStringT QBTLocalDataUtils::GetValueFromLocalConfig(Bsx::CStringT key, Bsx:
     case IniFile::ReadStatus::FileMissing:
         return {};
     case IniFile::ReadStatus::ReadError:
-        QBT_LOG(3) << "QBTLocalDataUtils:GetValueFromLocalConfig, Failed! Key:" << key << " Error ID:"
-                   << result.errorNumber << " ";
+        QBT_LOG(3) << "QBTLocalDataUtils:GetValueFromLocalConfig, Failed! Key:" << key
+                   << " Error ID:" << result.errorNumber << " ";
         return {};
     }
     return {};
@@ -203,8 +202,8 @@ bool QBTLocalDataUtils::Base64Decode(const std::string& text, std::string& bytes
     if (text.empty() || text.size() % 4 != 0)
         return false;
     std::vector<unsigned char> out(text.size() / 4 * 3 + 1);
-    const int decoded = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                        static_cast<int>(text.size()));
+    const int decoded =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (decoded < 0)
         return false;
     // The decoder counts the padding as bytes: one fewer per "=".

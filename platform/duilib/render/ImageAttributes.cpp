@@ -40,7 +40,7 @@ std::wstring Trim(std::wstring_view text)
 // Reads up to four integers "l,t,r,b"; missing ones stay 0. False when the text holds no number.
 bool ParseRect(const std::wstring& text, RECT& out)
 {
-    std::array<int, 4> values { 0, 0, 0, 0 };
+    std::array<int, 4> values{0, 0, 0, 0};
     size_t index = 0;
     bool any = false;
     const wchar_t* p = text.c_str();
@@ -52,14 +52,14 @@ bool ParseRect(const std::wstring& text, RECT& out)
         wchar_t* end = nullptr;
         const long value = std::wcstol(p, &end, 10);
         if (end == p)
-            break;  // garbage: keep what was read
+            break; // garbage: keep what was read
         values[index++] = static_cast<int>(std::clamp(value, -1000000L, 1000000L));
         any = true;
         p = end;
     }
     if (!any)
         return false;
-    out = RECT { values[0], values[1], values[2], values[3] };
+    out = RECT{values[0], values[1], values[2], values[3]};
     return true;
 }
 
@@ -74,12 +74,12 @@ ImageScaleType ParseScaleType(const std::wstring& text)
         const wchar_t* name;
         ImageScaleType type;
     };
-    static constexpr std::array<Entry, 4> kTypes { {
-        { L"fitcenter", ImageScaleType::FitCenter },
-        { L"center", ImageScaleType::Center },
-        { L"centercrop", ImageScaleType::CenterCrop },
-        { L"fitxy", ImageScaleType::Stretch },
-    } };
+    static constexpr std::array<Entry, 4> kTypes{{
+        {L"fitcenter", ImageScaleType::FitCenter},
+        {L"center", ImageScaleType::Center},
+        {L"centercrop", ImageScaleType::CenterCrop},
+        {L"fitxy", ImageScaleType::Stretch},
+    }};
     const std::wstring key = Lower(Trim(text));
     for (const auto& entry : kTypes) {
         if (key == entry.name)
@@ -121,7 +121,7 @@ void Apply(TImageAttributes& out, const std::wstring& key, const std::wstring& v
 
 bool ParseImageAttributes(const std::wstring& text, TImageAttributes& out)
 {
-    out = TImageAttributes {};
+    out = TImageAttributes{};
     const std::wstring input = Trim(text);
     if (input.empty())
         return false;
@@ -147,7 +147,7 @@ bool ParseImageAttributes(const std::wstring& text, TImageAttributes& out)
         while (pos < size && IsBlank(input[pos]))
             ++pos;
         if (pos >= size || input[pos] != L'=')
-            continue;  // a stray word without a value
+            continue; // a stray word without a value
         ++pos;
         while (pos < size && IsBlank(input[pos]))
             ++pos;

@@ -44,8 +44,8 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf)
     const int height = gdk_pixbuf_get_height(pixbuf);
     const int channels = gdk_pixbuf_get_n_channels(pixbuf);
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension
-        || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3)
+    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
+        gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3)
         return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -76,9 +76,9 @@ size_t HashSurface(cairo_surface_t* surface)
 {
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface))
-                         * static_cast<size_t>(cairo_image_surface_get_height(surface));
-    return std::hash<std::string_view> {}(std::string_view(reinterpret_cast<const char*>(data), bytes));
+    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                         static_cast<size_t>(cairo_image_surface_get_height(surface));
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), bytes));
 }
 
 } // namespace
@@ -105,8 +105,8 @@ int TImageData::FrameDelayMs(int frame) const
 
 std::shared_ptr<TImageData> TImageData::FromSurface(cairo_surface_t* surface)
 {
-    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
-        || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return nullptr;
     auto image = std::make_shared<TImageData>();
     image->m_width = cairo_image_surface_get_width(surface);
@@ -133,7 +133,7 @@ std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double 
     gdouble height = 0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
         gboolean hasViewBox = FALSE;
-        RsvgRectangle viewBox {};
+        RsvgRectangle viewBox{};
         rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
         if (hasViewBox) {
             width = viewBox.width;
@@ -149,7 +149,7 @@ std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double 
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
     cairo_t* cr = cairo_create(surface);
-    const RsvgRectangle viewport { 0, 0, static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
+    const RsvgRectangle viewport{0, 0, static_cast<double>(pixelWidth), static_cast<double>(pixelHeight)};
     const gboolean rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
     cairo_destroy(cr);
     g_object_unref(handle);
@@ -191,7 +191,7 @@ std::shared_ptr<TImageData> TImageData::Decode(const std::vector<uint8_t>& bytes
         // Walk the animation on its own clock, one frame per delay, until it comes back to its
         // first frame, stops (delay -1) or grows beyond the limits.
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        GTimeVal time { 0, 0 };
+        GTimeVal time{0, 0};
         GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(animation, &time);
         size_t firstHash = 0;
         int firstDelay = 0;

@@ -37,10 +37,10 @@ public:
     [[nodiscard]] bool HasAlpha() const { return m_hasAlpha; }
 
 private:
-    int m_width { 0 };
-    int m_height { 0 };
-    bool m_hasAlpha { true };
-    std::vector<cairo_surface_t*> m_frames;  // owned references
+    int m_width{0};
+    int m_height{0};
+    bool m_hasAlpha{true};
+    std::vector<cairo_surface_t*> m_frames; // owned references
     std::vector<int> m_delaysMs;
 };
 

@@ -25,15 +25,24 @@ constexpr double kResolutionDpi = 96.0;
 const char* LanguageOfTable(unsigned int table)
 {
     switch (table) {
-    case 508: return "zh-cn";
-    case 509: return "zh-tw";
-    case 510: return "de";
-    case 511: return "es";
-    case 512: return "fr";
-    case 513: return "ja";
-    case 514: return "pt-br";
-    case 515: return "ru";
-    default: return "en";
+    case 508:
+        return "zh-cn";
+    case 509:
+        return "zh-tw";
+    case 510:
+        return "de";
+    case 511:
+        return "es";
+    case 512:
+        return "fr";
+    case 513:
+        return "ja";
+    case 514:
+        return "pt-br";
+    case 515:
+        return "ru";
+    default:
+        return "en";
     }
 }
 
@@ -162,7 +171,7 @@ void CTextEngine::InitLocked()
     cairo_font_options_set_hint_metrics(m_fontOptions, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_subpixel_order(m_fontOptions, CAIRO_SUBPIXEL_ORDER_RGB);
 
-    for (PangoContext** context : { &m_measureContext, &m_drawContext }) {
+    for (PangoContext** context : {&m_measureContext, &m_drawContext}) {
         *context = pango_font_map_create_context(m_fontMap);
         pango_cairo_context_set_font_options(*context, m_fontOptions);
         pango_cairo_context_set_resolution(*context, kResolutionDpi);
@@ -173,8 +182,8 @@ void CTextEngine::InitLocked()
     }
 }
 
-PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const std::wstring& text, const TFontInfo& font,
-                                     UINT style, int width, int height, double scale)
+PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const std::wstring& text, const TFontInfo& font, UINT style,
+                                     int width, int height, double scale)
 {
     int mnemonic = -1;
     std::string utf8 = Bsx::WideToUtf8(text);
@@ -195,7 +204,8 @@ PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const std::wstring& 
     pango_font_description_free(desc);
 
     PangoAttrList* attrs = pango_attr_list_new();
-    pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(LanguageOfTable(GetSelectedStringTable()))));
+    pango_attr_list_insert(
+        attrs, pango_attr_language_new(pango_language_from_string(LanguageOfTable(GetSelectedStringTable()))));
     if (font.underline) {
         pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     } else if (mnemonic >= 0) {
@@ -234,14 +244,14 @@ SIZE CTextEngine::Measure(const std::wstring& text, const TFontInfo& font, UINT 
                           double scale)
 {
     if (text.empty())
-        return SIZE { 0, 0 };
+        return SIZE{0, 0};
     std::lock_guard guard(m_lock);
     InitLocked();
     PangoLayout* layout = MakeLayout(m_measureContext, text, font, style, maxWidth, maxHeight, scale);
-    PangoRectangle logical {};
+    PangoRectangle logical{};
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     g_object_unref(layout);
-    return SIZE { std::max(0, logical.width), std::max(0, logical.height) };
+    return SIZE{std::max(0, logical.width), std::max(0, logical.height)};
 }
 
 void CTextEngine::Draw(cairo_t* cr, const RECT& rc, const std::wstring& text, DWORD argb, const TFontInfo& font,
@@ -257,7 +267,7 @@ void CTextEngine::Draw(cairo_t* cr, const RECT& rc, const std::wstring& text, DW
     InitLocked();
     pango_cairo_update_context(cr, m_drawContext);
     PangoLayout* layout = MakeLayout(m_drawContext, text, font, style, width, height, scale);
-    PangoRectangle logical {};
+    PangoRectangle logical{};
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
 
     double x = rc.left;

@@ -21,8 +21,8 @@ public:
 
     void Draw(cairo_t* cr, const RECT& rc, const std::wstring& text, DWORD argb, const TFontInfo& font, UINT style,
               double scale);
-    [[nodiscard]] SIZE Measure(const std::wstring& text, const TFontInfo& font, UINT style, int maxWidth,
-                               int maxHeight, double scale);
+    [[nodiscard]] SIZE Measure(const std::wstring& text, const TFontInfo& font, UINT style, int maxWidth, int maxHeight,
+                               double scale);
 
 private:
     CTextEngine() = default;
@@ -36,12 +36,12 @@ private:
                             int width, int height, double scale);
 
     std::mutex m_lock;
-    bool m_initialised { false };
-    bool m_shipped { false };
-    PangoFontMap* m_fontMap { nullptr };
-    PangoContext* m_measureContext { nullptr };
-    PangoContext* m_drawContext { nullptr };
-    cairo_font_options_t* m_fontOptions { nullptr };
+    bool m_initialised{false};
+    bool m_shipped{false};
+    PangoFontMap* m_fontMap{nullptr};
+    PangoContext* m_measureContext{nullptr};
+    PangoContext* m_drawContext{nullptr};
+    cairo_font_options_t* m_fontOptions{nullptr};
 };
 
 } // namespace DuiLib

@@ -33,8 +33,8 @@ bool IsEmpty(const RECT& rc)
 
 RECT Intersect(const RECT& a, const RECT& b)
 {
-    return RECT { std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                  std::min(a.bottom, b.bottom) };
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
 }
 
 int Scaled(int value, double scale)
@@ -55,10 +55,10 @@ void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double w
     const struct {
         double cx, cy, from;
     } corners[] = {
-        { x + w - rx, y + ry, -M_PI / 2 },
-        { x + w - rx, y + h - ry, 0 },
-        { x + rx, y + h - ry, M_PI / 2 },
-        { x + rx, y + ry, M_PI },
+        {x + w - rx, y + ry, -M_PI / 2},
+        {x + w - rx, y + h - ry, 0},
+        {x + rx, y + h - ry, M_PI / 2},
+        {x + rx, y + ry, M_PI},
     };
     for (const auto& corner : corners) {
         cairo_save(cr);
@@ -136,7 +136,7 @@ void CRenderEngine::DrawRect(cairo_t* cr, const RECT& rc, int size, DWORD argb)
     SetSource(cr, argb);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_rectangle(cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-    const int inner = std::min({ size, (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2 });
+    const int inner = std::min({size, (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2});
     const int innerWidth = rc.right - rc.left - 2 * inner;
     const int innerHeight = rc.bottom - rc.top - 2 * inner;
     if (innerWidth > 0 && innerHeight > 0 && inner == size)
@@ -171,8 +171,8 @@ void CRenderEngine::DrawRoundRect(cairo_t* cr, const RECT& rc, int size, int wid
     cairo_save(cr);
     SetSource(cr, argb);
     cairo_set_line_width(cr, size);
-    RoundRectPath(cr, rc.left + half, rc.top + half, rc.right - rc.left - size, rc.bottom - rc.top - size,
-                  width - size, height - size);
+    RoundRectPath(cr, rc.left + half, rc.top + half, rc.right - rc.left - size, rc.bottom - rc.top - size, width - size,
+                  height - size);
     cairo_stroke(cr);
     cairo_restore(cr);
 }
@@ -213,15 +213,15 @@ bool CRenderEngine::DrawImage(cairo_t* cr, const TImageData& image, const RECT& 
 
     RECT dest = rcItem;
     if (attr.hasDest) {
-        dest = RECT { rcItem.left + Scaled(attr.dest.left, scale), rcItem.top + Scaled(attr.dest.top, scale),
-                      rcItem.left + Scaled(attr.dest.right, scale), rcItem.top + Scaled(attr.dest.bottom, scale) };
+        dest = RECT{rcItem.left + Scaled(attr.dest.left, scale), rcItem.top + Scaled(attr.dest.top, scale),
+                    rcItem.left + Scaled(attr.dest.right, scale), rcItem.top + Scaled(attr.dest.bottom, scale)};
     }
     const RECT clip = Intersect(Intersect(rcItem, rcPaint), dest);
     if (IsEmpty(dest) || IsEmpty(clip))
-        return true;  // nothing of it is visible: not a failure
+        return true; // nothing of it is visible: not a failure
 
     // The source box: the whole picture unless a non-empty part inside it is named.
-    RECT source { 0, 0, image.Width(), image.Height() };
+    RECT source{0, 0, image.Width(), image.Height()};
     if (!IsEmpty(attr.source)) {
         source = Intersect(attr.source, source);
         if (IsEmpty(source))
@@ -239,7 +239,8 @@ bool CRenderEngine::DrawImage(cairo_t* cr, const TImageData& image, const RECT& 
     const double sh = source.bottom - source.top;
     const double dw = dest.right - dest.left;
     const double dh = dest.bottom - dest.top;
-    const bool nineGrid = attr.corner.left > 0 || attr.corner.top > 0 || attr.corner.right > 0 || attr.corner.bottom > 0;
+    const bool nineGrid =
+        attr.corner.left > 0 || attr.corner.top > 0 || attr.corner.right > 0 || attr.corner.bottom > 0;
 
     if (attr.scaleType != ImageScaleType::Stretch && !nineGrid) {
         double w = sw * scale;
@@ -255,14 +256,14 @@ bool CRenderEngine::DrawImage(cairo_t* cr, const TImageData& image, const RECT& 
         }
         const double x = std::round(dest.left + (dw - w) / 2.0);
         const double y = std::round(dest.top + (dh - h) / 2.0);
-        DrawPatch(cr, frame, { double(source.left), double(source.top), sw, sh }, { x, y, w, h }, alpha);
+        DrawPatch(cr, frame, {double(source.left), double(source.top), sw, sh}, {x, y, w, h}, alpha);
         cairo_restore(cr);
         return true;
     }
 
     if (!nineGrid) {
-        DrawPatch(cr, frame, { double(source.left), double(source.top), sw, sh },
-                  { double(dest.left), double(dest.top), dw, dh }, alpha);
+        DrawPatch(cr, frame, {double(source.left), double(source.top), sw, sh},
+                  {double(dest.left), double(dest.top), dw, dh}, alpha);
         cairo_restore(cr);
         return true;
     }
@@ -287,20 +288,20 @@ bool CRenderEngine::DrawImage(cairo_t* cr, const TImageData& image, const RECT& 
         dt = std::floor(dt * f);
         db = dh - dt;
     }
-    const double sx[] = { double(source.left), source.left + cl, source.right - cr_ };
-    const double swidth[] = { cl, sw - cl - cr_, cr_ };
-    const double sy[] = { double(source.top), source.top + ct, source.bottom - cb };
-    const double sheight[] = { ct, sh - ct - cb, cb };
-    const double dx[] = { double(dest.left), dest.left + dl, dest.right - dr };
-    const double dwidth[] = { dl, dw - dl - dr, dr };
-    const double dy[] = { double(dest.top), dest.top + dt, dest.bottom - db };
-    const double dheight[] = { dt, dh - dt - db, db };
+    const double sx[] = {double(source.left), source.left + cl, source.right - cr_};
+    const double swidth[] = {cl, sw - cl - cr_, cr_};
+    const double sy[] = {double(source.top), source.top + ct, source.bottom - cb};
+    const double sheight[] = {ct, sh - ct - cb, cb};
+    const double dx[] = {double(dest.left), dest.left + dl, dest.right - dr};
+    const double dwidth[] = {dl, dw - dl - dr, dr};
+    const double dy[] = {double(dest.top), dest.top + dt, dest.bottom - db};
+    const double dheight[] = {dt, dh - dt - db, db};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (row == 1 && col == 1 && attr.hole)
                 continue;
-            DrawPatch(cr, frame, { sx[col], sy[row], swidth[col], sheight[row] },
-                      { dx[col], dy[row], dwidth[col], dheight[row] }, alpha);
+            DrawPatch(cr, frame, {sx[col], sy[row], swidth[col], sheight[row]},
+                      {dx[col], dy[row], dwidth[col], dheight[row]}, alpha);
         }
     }
     cairo_restore(cr);

@@ -32,34 +32,34 @@ constexpr UINT DT_END_ELLIPSIS = 0x8000;
 namespace DuiLib {
 
 struct TFontInfo {
-    std::wstring family;    // empty: CRenderEngine::GetDefaultFontFamily()
-    int size { 12 };        // pixel height of the em at scale 1
-    bool bold { false };
-    bool italic { false };
-    bool underline { false };
+    std::wstring family; // empty: CRenderEngine::GetDefaultFontFamily()
+    int size{12};        // pixel height of the em at scale 1
+    bool bold{false};
+    bool italic{false};
+    bool underline{false};
 };
 
 // How an image is scaled into its destination ("scaletype" attribute).
 enum class ImageScaleType {
-    Stretch,     // default: fill the destination (nine-grid when corners are given)
-    FitCenter,   // keep the aspect ratio, fit inside, centred
-    Center,      // natural size, centred
-    CenterCrop,  // keep the aspect ratio, cover, centred
+    Stretch,    // default: fill the destination (nine-grid when corners are given)
+    FitCenter,  // keep the aspect ratio, fit inside, centred
+    Center,     // natural size, centred
+    CenterCrop, // keep the aspect ratio, cover, centred
 };
 
 // One parsed image attribute string: "res='x.png' restype='REVIRADAVAZ' source='l,t,r,b'
 // dest='l,t,r,b' corner='l,t,r,b' fade='0-255' scaletype='fitcenter'".
 struct TImageAttributes {
-    std::wstring name;          // res= (or file=), or the bare text
-    std::wstring type;          // restype=
-    RECT source { 0, 0, 0, 0 }; // in image pixels; empty (all 0) = the whole image
-    RECT dest { 0, 0, 0, 0 };   // relative to the control's rectangle, layout units
-    RECT corner { 0, 0, 0, 0 }; // nine-grid: left, top, right, bottom edge widths, layout units
-    BYTE fade { 255 };          // 255 opaque, 0 invisible
-    bool hasDest { false };
-    bool hole { false };        // hole='true': the nine-grid centre is not painted
-    int frame { 0 };            // frame of a multi-frame picture (GIF)
-    ImageScaleType scaleType { ImageScaleType::Stretch };
+    std::wstring name;       // res= (or file=), or the bare text
+    std::wstring type;       // restype=
+    RECT source{0, 0, 0, 0}; // in image pixels; empty (all 0) = the whole image
+    RECT dest{0, 0, 0, 0};   // relative to the control's rectangle, layout units
+    RECT corner{0, 0, 0, 0}; // nine-grid: left, top, right, bottom edge widths, layout units
+    BYTE fade{255};          // 255 opaque, 0 invisible
+    bool hasDest{false};
+    bool hole{false}; // hole='true': the nine-grid centre is not painted
+    int frame{0};     // frame of a multi-frame picture (GIF)
+    ImageScaleType scaleType{ImageScaleType::Stretch};
 };
 
 // Parses an image attribute string. Tolerant of spaces around '=', single or double quotes, keys

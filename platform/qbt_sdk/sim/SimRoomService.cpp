@@ -72,7 +72,7 @@ std::string TextArg(const ServiceCall& call, std::size_t index)
     return text ? WideToUtf8(*text) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 SimRoomService::SimRoomService(SimScenario scenario, WallClock wallClock)
     : m_scenario(std::move(scenario)), m_wallClock(std::move(wallClock))
@@ -153,7 +153,7 @@ ServiceResult SimRoomService::Dispatch(const ServiceCall& call)
 ServiceResult SimRoomService::OnPump(const ServiceCall&)
 {
     if (m_pumping) {
-        return {};  // a handler that pumps again gets nothing: delivery stays in queue order
+        return {}; // a handler that pumps again gets nothing: delivery stays in queue order
     }
     m_pumping = true;
     // Only what was queued before this pump: answers to calls made by the handlers come later.
@@ -179,8 +179,8 @@ ServiceResult SimRoomService::OnLoginWithEmail(const ServiceCall& call)
         return {};
     }
     const bool knownAccount = EqualNoCase(email, m_scenario.accountEmail);
-    const bool passwordMatches = !m_scenario.accountPassword.empty() &&
-                                 EqualConstantTime(password, m_scenario.accountPassword);
+    const bool passwordMatches =
+        !m_scenario.accountPassword.empty() && EqualConstantTime(password, m_scenario.accountPassword);
     if (!knownAccount || !passwordMatches) {
         QueueSignInFailure(kSignInBadPassword);
         return {};
@@ -237,14 +237,16 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     if (room == nullptr || room != m_connectedRoom) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: room description sent to " << address
                                       << ", which is not connected";
-        QueueConnect("onCloseWithReason", [](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(kConnectUnreachable); });
+        QueueConnect("onCloseWithReason",
+                     [](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(kConnectUnreachable); });
         return {};
     }
     const auto index = static_cast<std::size_t>(room - m_scenario.rooms.data());
     if (!EqualConstantTime(key, m_roomKeys[index])) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: room " << room->name << " rejected the room key";
         m_connectedRoom = nullptr;
-        QueueConnect("onCloseWithReason", [](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(kConnectKeyRejected); });
+        QueueConnect("onCloseWithReason",
+                     [](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(kConnectKeyRejected); });
         return {};
     }
 
@@ -281,7 +283,7 @@ ServiceResult SimRoomService::OnRefreshCalendar(const ServiceCall&)
 
 ServiceResult SimRoomService::OnSignOutQB(const ServiceCall&)
 {
-    m_refreshToken.clear();  // a signed-out account accepts no earlier token
+    m_refreshToken.clear(); // a signed-out account accepts no earlier token
     return {};
 }
 
@@ -404,7 +406,7 @@ LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string&
     info.roomName = room.name;
     info.controllerOnly = m_scenario.controllerOnly;
     info.panelOnly = m_scenario.panelOnly;
-    info.ultrasonicDisabled = true;  // the simulated room has no speaker to play through
+    info.ultrasonicDisabled = true; // the simulated room has no speaker to play through
     info.stateTimerPeriod = m_scenario.stateTimerPeriod;
     return info;
 }
@@ -432,4 +434,4 @@ std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
     return meetings;
 }
 
-}  // namespace qbt_sdk::sim
+} // namespace qbt_sdk::sim

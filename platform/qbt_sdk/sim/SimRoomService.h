@@ -103,4 +103,4 @@ private:
     bool m_roomVerified{false};
 };
 
-}  // namespace qbt_sdk::sim
+} // namespace qbt_sdk::sim

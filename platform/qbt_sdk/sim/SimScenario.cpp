@@ -72,7 +72,7 @@ bool FileExists(const std::string& path)
     return file.good();
 }
 
-}  // namespace
+} // namespace
 
 bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& error,
                         std::vector<std::string>& warnings)
@@ -216,4 +216,4 @@ std::string SimScenario::DefaultPath()
     return folder + "/../share/qbt_controller/resources" + relative;
 }
 
-}  // namespace qbt_sdk::sim
+} // namespace qbt_sdk::sim

@@ -15,9 +15,9 @@ namespace qbt_sdk::sim {
 
 struct SimRoom {
     std::string name{"Simulated Room"};
-    std::string address{"sim-room@example.invalid"};  // the room's e-mail address
+    std::string address{"sim-room@example.invalid"}; // the room's e-mail address
     std::string text;
-    std::string appAddress{"127.0.0.1"};  // where the room application listens
+    std::string appAddress{"127.0.0.1"}; // where the room application listens
     std::string version{"1.0.0"};
     std::string presenceVersion{"1.0.0"};
 };
@@ -27,7 +27,7 @@ struct SimMeeting {
     std::string meetingNumber;
     std::string organizerName;
     std::string organizerEmail;
-    int startOffsetMinutes{0};  // from now
+    int startOffsetMinutes{0}; // from now
     int durationMinutes{30};
     bool isPrivate{false};
 };
@@ -57,4 +57,4 @@ struct SimScenario {
     [[nodiscard]] static std::string DefaultPath();
 };
 
-}  // namespace qbt_sdk::sim
+} // namespace qbt_sdk::sim

@@ -23,9 +23,9 @@
 #include <string>
 
 struct UltrasoundCounts {
-    int init { 0 };
-    int check { 0 };
-    int stop { 0 };
+    int init{0};
+    int check{0};
+    int stop{0};
 };
 
 class CountingUltraSonicPlayer final : public IQBTUltraSonicPlayer {
@@ -46,8 +46,7 @@ protected:
         // A private settings home with the data and logs folders that start-up would create.
         m_home = std::make_unique<TempHome>();
         IQBTUltraSonicPlayer::DestroyInstance();
-        IQBTUltraSonicPlayer::SetFactory(
-            [this] { return std::make_unique<CountingUltraSonicPlayer>(ultrasound); });
+        IQBTUltraSonicPlayer::SetFactory([this] { return std::make_unique<CountingUltraSonicPlayer>(ultrasound); });
         qbt_set_service_for_testing(&service);
         QBTController::GetInstance()->SetHooks({});
     }
@@ -68,7 +67,7 @@ protected:
 
     qbt::ManualClock clock;
     RecordingQBTAppService service;
-    QBTEventInjector injector { service };
+    QBTEventInjector injector{service};
     UltrasoundCounts ultrasound;
 
 private:

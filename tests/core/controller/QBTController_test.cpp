@@ -19,9 +19,16 @@ std::vector<std::string> Only(const std::vector<std::string>& names, const std::
     return out;
 }
 
-const std::vector<std::string> kBindingCalls { "IsDomainLoginMode", "InitLogging", "RegisterWebEvent",
-    "RegisterConnectQBEvent", "RegisterPushNotificationEvent", "RegisterAppEvent", "SetUILanguage",
-    "UnregisterAppEvent", "UnregisterConnectQBEvent", "UnregisterWebEvent" };
+const std::vector<std::string> kBindingCalls{"IsDomainLoginMode",
+                                             "InitLogging",
+                                             "RegisterWebEvent",
+                                             "RegisterConnectQBEvent",
+                                             "RegisterPushNotificationEvent",
+                                             "RegisterAppEvent",
+                                             "SetUILanguage",
+                                             "UnregisterAppEvent",
+                                             "UnregisterConnectQBEvent",
+                                             "UnregisterWebEvent"};
 
 class QBTControllerTest : public ControllerTestEnv {};
 
@@ -30,9 +37,10 @@ TEST_F(QBTControllerTest, InitBindsTheSdkInOrder)
     QBTController* controller = QBTController::GetInstance();
     controller->Init();
 
-    EXPECT_EQ(Only(service.CallNames(), kBindingCalls),
-              (std::vector<std::string> { "IsDomainLoginMode", "InitLogging", "RegisterWebEvent",
-                  "RegisterConnectQBEvent", "RegisterPushNotificationEvent", "RegisterAppEvent", "SetUILanguage" }));
+    EXPECT_EQ(
+        Only(service.CallNames(), kBindingCalls),
+        (std::vector<std::string>{"IsDomainLoginMode", "InitLogging", "RegisterWebEvent", "RegisterConnectQBEvent",
+                                  "RegisterPushNotificationEvent", "RegisterAppEvent", "SetUILanguage"}));
 
     const std::vector<RecordedCall> logging = service.CallsNamed("InitLogging");
     ASSERT_EQ(logging.size(), 1u);
@@ -62,7 +70,7 @@ TEST_F(QBTControllerTest, UninitUnregistersAllButThePushInterface)
     controller->Uninit();
 
     EXPECT_EQ(Only(service.CallNames(), kBindingCalls),
-              (std::vector<std::string> { "UnregisterAppEvent", "UnregisterConnectQBEvent", "UnregisterWebEvent" }));
+              (std::vector<std::string>{"UnregisterAppEvent", "UnregisterConnectQBEvent", "UnregisterWebEvent"}));
     EXPECT_EQ(service.WebEvents(), nullptr);
     EXPECT_EQ(service.AppEvents(), nullptr);
     EXPECT_EQ(service.ConnectEvents(), nullptr);
@@ -131,7 +139,7 @@ TEST_F(QBTControllerTest, PumpRunsEvery150MsAndDeliversInjectedEvents)
 
     MeetingItem meeting;
     meeting.topic = "Weekly";
-    injector.MeetingListUpdated({ meeting });
+    injector.MeetingListUpdated({meeting});
 
     clock.AdvanceMs(149);
     EXPECT_EQ(service.CountOf("Pump"), 0u);
@@ -156,8 +164,8 @@ TEST_F(QBTControllerTest, StateTimerPeriodFollowsTheClampTable)
         int serviceSeconds;
         int64_t periodSeconds;
     };
-    const Case cases[] = { { -5, 3600 }, { 0, 3600 }, { 1, 900 }, { 900, 900 }, { 901, 901 },
-        { 86399, 86399 }, { 86400, 86400 }, { 100000, 86400 } };
+    const Case cases[] = {{-5, 3600}, {0, 3600},      {1, 900},       {900, 900},
+                          {901, 901}, {86399, 86399}, {86400, 86400}, {100000, 86400}};
     for (const Case& c : cases) {
         sink->ApplyStateTimerPeriod(c.serviceSeconds);
         EXPECT_EQ(QBTController::GetStateTimerPeriodMs(), c.periodSeconds * 1000) << c.serviceSeconds;
@@ -179,10 +187,10 @@ TEST_F(QBTControllerTest, LanguageTables)
         UINT table;
         const wchar_t* code;
     };
-    const Case cases[] = { { 2052, 508, L"zh-CN" }, { 3076, 509, L"zh-TW" }, { 1031, 510, L"de" },
-        { 3082, 511, L"es" }, { 1036, 512, L"fr" }, { 1041, 513, L"jp" }, { 1046, 514, L"pt" },
-        { 1049, 515, L"ru" }, { 1033, 507, L"en" }, { 1040, 507, L"it" }, { 1028, 507, L"en" },
-        { 1042, 507, L"en" }, { 0, 507, L"en" } };
+    const Case cases[] = {{2052, 508, L"zh-CN"}, {3076, 509, L"zh-TW"}, {1031, 510, L"de"}, {3082, 511, L"es"},
+                          {1036, 512, L"fr"},    {1041, 513, L"jp"},    {1046, 514, L"pt"}, {1049, 515, L"ru"},
+                          {1033, 507, L"en"},    {1040, 507, L"it"},    {1028, 507, L"en"}, {1042, 507, L"en"},
+                          {0, 507, L"en"}};
     for (const Case& c : cases) {
         EXPECT_EQ(QBTController::GetStringTableId(c.languageId), c.table) << c.languageId;
         EXPECT_EQ(QBTController::GetLanguageCode(c.languageId), c.code) << c.languageId;
@@ -211,8 +219,8 @@ TEST_F(QBTControllerTest, LanguageFallsBackToTheUserLocale)
     };
     // Both traditional Chinese locales end on the Hong Kong table; text that does not parse
     // counts as no setting.
-    const Case cases[] = { { "zh_TW.UTF-8", 3076 }, { "zh_HK.UTF-8", 3076 }, { "de_DE.UTF-8", 1031 },
-        { "pt_BR.UTF-8", 1046 }, { "C", 1033 } };
+    const Case cases[] = {
+        {"zh_TW.UTF-8", 3076}, {"zh_HK.UTF-8", 3076}, {"de_DE.UTF-8", 1031}, {"pt_BR.UTF-8", 1046}, {"C", 1033}};
     const char* saved = std::getenv("LC_ALL");
     const std::string savedValue = saved ? saved : "";
     ASSERT_TRUE(QBTLocalDataUtils::GetInstance()->SetValueToLocalConfig(QBTKeyConstants::kLanguageIdKey, L"abc"));
@@ -238,13 +246,13 @@ TEST_F(QBTControllerTest, PreTranslateMessageHandsEveryMessageToTheUiLayer)
     };
     QBTController* controller = QBTController::GetInstance();
     controller->SetHooks(hooks);
-    MSG key {};
+    MSG key{};
     key.message = WM_KEYDOWN;
-    MSG paint {};
+    MSG paint{};
     paint.message = WM_PAINT;
     EXPECT_TRUE(controller->PreTranslateMessage(&key));
     EXPECT_FALSE(controller->PreTranslateMessage(&paint));
-    EXPECT_EQ(seen, (std::vector<UINT> { WM_KEYDOWN, WM_PAINT }));
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_KEYDOWN, WM_PAINT}));
 }
 
 TEST_F(QBTControllerTest, FeedbackTimerFiresOnce)
@@ -287,14 +295,14 @@ TEST_F(QBTControllerTest, AutoLoginSendsTheStoredTokenOrShowsTheFallbackPage)
         bool supportsIpc;
         bool sdkAccepts;
         bool sent;
-        int fallbackPage;  // 0: no page shown
+        int fallbackPage; // 0: no page shown
         bool connecting;
     };
     const Case cases[] = {
-        { L"room@example.invalid", L"token-1", false, true, true, 0, true },
-        { L"room@example.invalid", L"token-1", false, false, false, 28, false },
-        { L"", L"token-1", false, true, false, 28, false },
-        { L"room@example.invalid", L"", true, true, false, 1, false },
+        {L"room@example.invalid", L"token-1", false, true, true, 0, true},
+        {L"room@example.invalid", L"token-1", false, false, false, 28, false},
+        {L"", L"token-1", false, true, false, 28, false},
+        {L"room@example.invalid", L"", true, true, false, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "email=" << (c.roomEmail[0] ? 1 : 0) << " token=" << (c.token[0] ? 1 : 0)

@@ -19,7 +19,7 @@ namespace {
 
 class RecordingHandler final : public INotifcationHandler {
 public:
-    void OnNotification(unsigned int id, int a, int b) override { seen.push_back({ id, a, b }); }
+    void OnNotification(unsigned int id, int a, int b) override { seen.push_back({id, a, b}); }
     struct Seen {
         unsigned int id;
         int a;
@@ -74,7 +74,7 @@ protected:
     }
 
     RecordingHandler handler;
-    QBTAppEvent* sink { nullptr };
+    QBTAppEvent* sink{nullptr};
 };
 
 struct GateCase {
@@ -83,83 +83,87 @@ struct GateCase {
     std::vector<unsigned int> panelPosts;
 };
 
-#define SLOT(name, call, ...) GateCase { name, [](QBTAppEvent& e) { e.call; }, std::vector<unsigned int> __VA_ARGS__ }
+#define SLOT(name, call, ...)                                                                                          \
+    GateCase                                                                                                           \
+    {                                                                                                                  \
+        name, [](QBTAppEvent& e) { e.call; }, std::vector<unsigned int> __VA_ARGS__                                    \
+    }
 
 std::vector<GateCase> GateCases()
 {
     return {
         // Web events.
-        SLOT("web 0", myWebLoginFinish(0, nullptr), { 4 }),
-        SLOT("web 1", myReceiveRoomList({}, L"", 0), { 5 }),
-        SLOT("web 5", onSendEmailResult(0), { 57 }),
+        SLOT("web 0", myWebLoginFinish(0, nullptr), {4}),
+        SLOT("web 1", myReceiveRoomList({}, L"", 0), {5}),
+        SLOT("web 5", onSendEmailResult(0), {57}),
         SLOT("web 6", onSendFeedbackResult(0), {}),
         SLOT("web 7", onSetCloudRecordingNotificationEmailResult(0), {}),
         SLOT("web 8", onWebinarRoleChangedNotification(1), {}),
-        SLOT("web 9", myGetReleaseNote(nullptr), { 8 }),
+        SLOT("web 9", myGetReleaseNote(nullptr), {8}),
         SLOT("web 10", onDownloadFileResult(L"/tmp/x", 0), {}),
-        SLOT("web 13", myQueryWithParingCodeResult(0, L"", L""), { 43 }),
-        SLOT("web 14", myReceivedListCalendarResult(0, {}), { 125 }),
-        SLOT("web 16", myCreateRoomResult(0, L"", L""), { 123 }),
-        SLOT("web 17", myUpdateRoomNameOrLockCodeResult(5), { 124 }),
-        SLOT("web 18", myAssignRoomCalendarResult(5, {}), { 50 }),
-        SLOT("web 19", myAssignRoomLocationResult(5, L""), { 49 }),
+        SLOT("web 13", myQueryWithParingCodeResult(0, L"", L""), {43}),
+        SLOT("web 14", myReceivedListCalendarResult(0, {}), {125}),
+        SLOT("web 16", myCreateRoomResult(0, L"", L""), {123}),
+        SLOT("web 17", myUpdateRoomNameOrLockCodeResult(5), {124}),
+        SLOT("web 18", myAssignRoomCalendarResult(5, {}), {50}),
+        SLOT("web 19", myAssignRoomLocationResult(5, L""), {49}),
         // Room-connection and push events: nothing posted.
         SLOT("connect 0", myConnect(0), {}),
         SLOT("push 1", onPushNotificationSendWithReason(0), {}),
         // Room and meeting events with their own panel path.
-        SLOT("app 0", myUpdateRoomInfo(RoomInfo {}), { 16 }),
-        SLOT("app 4", onMeetingErrorNotification(1, L"x"), { 128 }),
-        SLOT("app 5", onMeetingEndedNotification(1, L"x"), { 128 }),
-        SLOT("app 48", myUpdateMeetingInfo(MeetingInfo {}), { 128 }),
-        SLOT("app 59", OnMeetingExitedNotification(0), { 128 }),
+        SLOT("app 0", myUpdateRoomInfo(RoomInfo{}), {16}),
+        SLOT("app 4", onMeetingErrorNotification(1, L"x"), {128}),
+        SLOT("app 5", onMeetingEndedNotification(1, L"x"), {128}),
+        SLOT("app 48", myUpdateMeetingInfo(MeetingInfo{}), {128}),
+        SLOT("app 59", OnMeetingExitedNotification(0), {128}),
         // No gate.
-        SLOT("app 2", onUpdateSettingsDeviceInfo(AudioDeviceInfo {}), { 20 }),
-        SLOT("app 6", onOtherDeviceLoginNotification(1), { 47 }),
-        SLOT("app 14", onUpdateMeetingCapabilityNotification(MeetingCapabilityBlock {}), { 33 }),
-        SLOT("app 17", onUpdateMeetingListNotification({}), { 19 }),
-        SLOT("app 68", onSendVexaZeradProblemReportResult(true), { 66 }),
-        SLOT("app 76", onUpdateProxyNotification(L"proxy", 8080, 0), { 70 }),
-        SLOT("app 77", onUpdatedWebSettingsNotification(nullptr, nullptr), { 10 }),
-        SLOT("app 107", onAudioTroubleShootingSupportNotification(nullptr), { 104 }),
-        SLOT("app 117", onScheduleCalendarResult(0), { 127 }),
-        SLOT("app 118", onDeleteCalendarResult(0), { 126 }),
-        SLOT("app 129", onChatSettingsNotification(true, false), { 52 }),
-        SLOT("app 130", onChatMessageCountNotification(3), { 53 }),
-        SLOT("app 132", onSpeakerVolumeNotification(0.5f), { 37 }),
+        SLOT("app 2", onUpdateSettingsDeviceInfo(AudioDeviceInfo{}), {20}),
+        SLOT("app 6", onOtherDeviceLoginNotification(1), {47}),
+        SLOT("app 14", onUpdateMeetingCapabilityNotification(MeetingCapabilityBlock{}), {33}),
+        SLOT("app 17", onUpdateMeetingListNotification({}), {19}),
+        SLOT("app 68", onSendVexaZeradProblemReportResult(true), {66}),
+        SLOT("app 76", onUpdateProxyNotification(L"proxy", 8080, 0), {70}),
+        SLOT("app 77", onUpdatedWebSettingsNotification(nullptr, nullptr), {10}),
+        SLOT("app 107", onAudioTroubleShootingSupportNotification(nullptr), {104}),
+        SLOT("app 117", onScheduleCalendarResult(0), {127}),
+        SLOT("app 118", onDeleteCalendarResult(0), {126}),
+        SLOT("app 129", onChatSettingsNotification(true, false), {52}),
+        SLOT("app 130", onChatMessageCountNotification(3), {53}),
+        SLOT("app 132", onSpeakerVolumeNotification(0.5f), {37}),
         // Return at once in the panel.
         SLOT("app 7", onSpeakerTestStatusNotification(1, true), {}),
         SLOT("app 8", onMicrophoneTestStatusNotification(1), {}),
         SLOT("app 11", onUpdateScreenSequenceNotification(1, 2), {}),
-        SLOT("app 13", onUpdateParticipantOptionsNotification(ParticipantOptionFlags {}), {}),
+        SLOT("app 13", onUpdateParticipantOptionsNotification(ParticipantOptionFlags{}), {}),
         SLOT("app 15", onSupportHideSelfVideoNotification(true), {}),
-        SLOT("app 16", myUpdateAirPlayBlackMagicStatus(SharingStatus {}), {}),
-        SLOT("app 18", onSipIncomingCallNotification(SipCallInfo {}), {}),
-        SLOT("app 19", onIncomingCallNotification(RoomInvitationInfo {}), {}),
+        SLOT("app 16", myUpdateAirPlayBlackMagicStatus(SharingStatus{}), {}),
+        SLOT("app 18", onSipIncomingCallNotification(SipCallInfo{}), {}),
+        SLOT("app 19", onIncomingCallNotification(RoomInvitationInfo{}), {}),
         SLOT("app 20", onGoingToBeInMeetingNotification(0, false), {}),
         SLOT("app 24", onUpdatePresenceNotification({}), {}),
-        SLOT("app 26", onCameraControlRequestNotification(FarEndCameraRequest {}), {}),
+        SLOT("app 26", onCameraControlRequestNotification(FarEndCameraRequest{}), {}),
         SLOT("app 27", onRoomSystemCallingStatus(1), {}),
         SLOT("app 28", onRoomSystemCallingUserInfo(1, L"x"), {}),
         SLOT("app 30", onContactsBasicInfoNotification(L"x", 1), {}),
         SLOT("app 31", onSortContactListsNotification(1), {}),
-        SLOT("app 32", mySIPCallTerminatedNotification(SipCallInfo {}, 0), {}),
-        SLOT("app 33", onSIPCallStatusNotification(SipCallInfo {}, 0), {}),
+        SLOT("app 32", mySIPCallTerminatedNotification(SipCallInfo{}, 0), {}),
+        SLOT("app 33", onSIPCallStatusNotification(SipCallInfo{}, 0), {}),
         SLOT("app 34", onSipCallAudioStatusNotification(true), {}),
         SLOT("app 35", onMessageEventNotification(1), {}),
-        SLOT("app 36", onPinUserNotification(PinUserItem {}, 2), {}),
+        SLOT("app 36", onPinUserNotification(PinUserItem{}, 2), {}),
         SLOT("app 37", onUpdateMyUserIdNotification(true, 5), {}),
         SLOT("app 42", myCallStatus(2), {}),
         SLOT("app 43", onMeetingPasswordRequiredNotification(true, false), {}),
         SLOT("app 44", onWaitingForHostNotification(true, 0), {}),
         SLOT("app 45", onUpdateVideoLayoutNotification(true, true, true, true, true, true, true, true, true), {}),
         SLOT("app 46", onUpdateLayoutStatusNotification(true, true, 1, 1), {}),
-        SLOT("app 47", onUpdateMeetingOptionsNotification(MeetingOptionFlags {}), {}),
+        SLOT("app 47", onUpdateMeetingOptionsNotification(MeetingOptionFlags{}), {}),
         SLOT("app 49", onMeetingLockStatusNotification(true), {}),
-        SLOT("app 50", onUpdateMeetingAudioStatus(MeetingAudioStatus { 1, true }), {}),
-        SLOT("app 51", onUpdateMeetingVideoStatus(MeetingVideoStatus {}), {}),
-        SLOT("app 52", onUpdateMeetingSharingStatus(SharingCounters { 2, 0 }), {}),
-        SLOT("app 53", onCallOutNumberNotification(CallOutNumberInfo {}), {}),
-        SLOT("app 55", onParticipantFlagsNotification(1, ParticipantFlags {}), {}),
+        SLOT("app 50", onUpdateMeetingAudioStatus(MeetingAudioStatus{1, true}), {}),
+        SLOT("app 51", onUpdateMeetingVideoStatus(MeetingVideoStatus{}), {}),
+        SLOT("app 52", onUpdateMeetingSharingStatus(SharingCounters{2, 0}), {}),
+        SLOT("app 53", onCallOutNumberNotification(CallOutNumberInfo{}), {}),
+        SLOT("app 55", onParticipantFlagsNotification(1, ParticipantFlags{}), {}),
         SLOT("app 58", onShareSettingsChangedNotification(0, 0), {}),
         SLOT("app 61", PSTNCallOutNotification(1), {}),
         SLOT("app 63", myStartMeetingResult(true), {}),
@@ -169,31 +173,31 @@ std::vector<GateCase> GateCases()
         SLOT("app 74", onInviteRoomSystemManuallyResult(true), {}),
         SLOT("app 75", onUpdateScreenCountNotification(2, 0), {}),
         SLOT("app 78", onUpdateSipService(nullptr), {}),
-        SLOT("app 81", onUpdateLayoutOptionsNotification(LayoutOptionsInfo {}), {}),
-        SLOT("app 82", onUltrasoundNotification(UltrasonicInfo {}), {}),
+        SLOT("app 81", onUpdateLayoutOptionsNotification(LayoutOptionsInfo{}), {}),
+        SLOT("app 82", onUltrasoundNotification(UltrasonicInfo{}), {}),
         SLOT("app 83", onMicrophoneMutedNotification(true), {}),
-        SLOT("app 84", onSipCallAutoAnswerNotification(1, SipCallInfo {}), {}),
-        SLOT("app 85", onRoomInvitationCancelledNotification(RoomInvitationInfo {}, false), {}),
+        SLOT("app 84", onSipCallAutoAnswerNotification(1, SipCallInfo{}), {}),
+        SLOT("app 85", onRoomInvitationCancelledNotification(RoomInvitationInfo{}, false), {}),
         SLOT("app 86", myVideoRequestUnmuteByhostNotification(3), {}),
         SLOT("app 87", onAudioRequestUnmuteByhostNotification(1, true), {}),
         SLOT("app 88", onClosedCaptionNotification(1, 1), {}),
         SLOT("app 90", onMuteOnEntryNotification(true), {}),
         SLOT("app 91", onCameraControlStateNotification(true), {}),
-        SLOT("app 92", onCameraPresetsNotification(CameraPresetMap {}, 3), {}),
+        SLOT("app 92", onCameraPresetsNotification(CameraPresetMap{}, 3), {}),
         SLOT("app 93", onCameraControlOptionNotification(true), {}),
         SLOT("app 94", onContentCameraStateNotification(true), {}),
-        SLOT("app 95", onContentCameraInfoNotification(ContentCameraInfo {}), {}),
+        SLOT("app 95", onContentCameraInfoNotification(ContentCameraInfo{}), {}),
         SLOT("app 97", onDynamicContactsBasicInfoNotification(1, 1, 1), {}),
         SLOT("app 98", onDynamicContactListNotification({}, L"", 0, false, 0), {}),
         SLOT("app 100", onCloudRecordingEmailNotification(0), {}),
         SLOT("app 101", onClaimHostPromptNotification(1), {}),
-        SLOT("app 102", myVexaPresenceLoginWithVexa(PresenceLoginInfo {}), {}),
+        SLOT("app 102", myVexaPresenceLoginWithVexa(PresenceLoginInfo{}), {}),
         SLOT("app 104", myVexaPresenceLoginFailed(1), {}),
-        SLOT("app 106", onAudioEchoTestResultNotification(AudioEchoTestResult {}), {}),
-        SLOT("app 109", onScheduledMeetingStartNotification(MeetingItem {}), {}),
+        SLOT("app 106", onAudioEchoTestResultNotification(AudioEchoTestResult{}), {}),
+        SLOT("app 109", onScheduledMeetingStartNotification(MeetingItem{}), {}),
         SLOT("app 110", onUpdateInitMeetingParticipants({}, 0, 0), {}),
         SLOT("app 111", onParticipantEventNotification({}), {}),
-        SLOT("app 112", onShareSourceListNotification({ 1, 2 }), {}),
+        SLOT("app 112", onShareSourceListNotification({1, 2}), {}),
         SLOT("app 114", onMicrophoneTestStateNotification(1), {}),
         SLOT("app 115", onCanRaiseHandNotification(true), {}),
         SLOT("app 116", onInSilentModeNotification(true), {}),
@@ -233,11 +237,11 @@ TEST_F(QBTAppEventTest, GatedSlotsLogBeforeTheyReturnInThePanel)
     logging::CloseLogFile();
     logging::SetMinLogLevel(level);
 
-    std::ifstream file { std::filesystem::path(logPath) };
+    std::ifstream file{std::filesystem::path(logPath)};
     std::stringstream text;
     text << file.rdbuf();
-    const char* lines[] = { "Class: QBTAppEvent, myStartMeetingResult(), result = 1 ",
-        "Class: QBTAppEvent, onJoinMeetingResult(), result = 0 " };
+    const char* lines[] = {"Class: QBTAppEvent, myStartMeetingResult(), result = 1 ",
+                           "Class: QBTAppEvent, onJoinMeetingResult(), result = 0 "};
     for (const char* line : lines)
         EXPECT_NE(text.str().find(line), std::string::npos) << line << "\n" << text.str();
     // The gate still stops both: nothing posted, the call state untouched.
@@ -255,62 +259,62 @@ TEST_F(QBTAppEventTest, NotificationsCarryTheEventsValues)
         Seen posted;
     };
     const Case cases[] = {
-        { "web 5", [](QBTAppEvent& e) { e.onSendEmailResult(7); }, { 57, 7, 0 } },
-        { "web 14", [](QBTAppEvent& e) { e.myReceivedListCalendarResult(5, {}); }, { 125, 5, 0 } },
-        { "web 16", [](QBTAppEvent& e) { e.myCreateRoomResult(3, L"", L""); }, { 123, 3, 0 } },
-        { "web 17", [](QBTAppEvent& e) { e.myUpdateRoomNameOrLockCodeResult(4); }, { 124, 4, 0 } },
-        { "web 18", [](QBTAppEvent& e) { e.myAssignRoomCalendarResult(6, {}); }, { 50, 6, 0 } },
-        { "web 19", [](QBTAppEvent& e) { e.myAssignRoomLocationResult(8, L""); }, { 49, 8, 0 } },
-        { "app 7", [](QBTAppEvent& e) { e.onSpeakerTestStatusNotification(3, true); }, { 67, 3, 1 } },
-        { "app 8", [](QBTAppEvent& e) { e.onMicrophoneTestStatusNotification(9); }, { 68, 9, 0 } },
-        { "app 27", [](QBTAppEvent& e) { e.onRoomSystemCallingStatus(2); }, { 114, 2, 0 } },
-        { "app 28", [](QBTAppEvent& e) { e.onRoomSystemCallingUserInfo(11, L"x"); }, { 116, 11, 0 } },
-        { "app 36",
-            [](QBTAppEvent& e) {
-                PinUserItem item;
-                item.screenIndex = 2;
-                item.userId = 40;
-                e.onPinUserNotification(item, 5);
-            },
-            { 61, 2, 0 } },
-        { "app 59", [](QBTAppEvent& e) { e.OnMeetingExitedNotification(4); }, { 38, 4, 0 } },
-        { "app 61", [](QBTAppEvent& e) { e.PSTNCallOutNotification(6); }, { 105, 6, 0 } },
-        { "app 63 ok", [](QBTAppEvent& e) { e.myStartMeetingResult(true); }, { 25, 1, 0 } },
-        { "app 63 failed", [](QBTAppEvent& e) { e.myStartMeetingResult(false); }, { 25, 0, 0 } },
-        { "app 65", [](QBTAppEvent& e) { e.myStartLocalPresentation(true); }, { 24, 1, 0 } },
-        { "app 68", [](QBTAppEvent& e) { e.onSendVexaZeradProblemReportResult(false); }, { 66, 0, 0 } },
-        { "app 74", [](QBTAppEvent& e) { e.onInviteRoomSystemManuallyResult(true); }, { 115, 1, 0 } },
-        { "app 78 no meeting type", [](QBTAppEvent& e) { e.onUpdateSipService(nullptr); }, { 9, -1, 0 } },
-        { "app 82",
-            [](QBTAppEvent& e) {
-                UltrasonicInfo info;
-                info.actionCode = 5;
-                info.rest = { 1, 2, 3 };
-                e.onUltrasoundNotification(info);
-            },
-            { 94, 5, 0 } },
-        { "app 83", [](QBTAppEvent& e) { e.onMicrophoneMutedNotification(true); }, { 99, 1, 0 } },
-        { "app 86", [](QBTAppEvent& e) { e.myVideoRequestUnmuteByhostNotification(3); }, { 87, 3, 0 } },
-        { "app 87", [](QBTAppEvent& e) { e.onAudioRequestUnmuteByhostNotification(2, true); }, { 88, 2, 1 } },
-        { "app 91", [](QBTAppEvent& e) { e.onCameraControlStateNotification(true); }, { 79, 1, 0 } },
-        { "app 93", [](QBTAppEvent& e) { e.onCameraControlOptionNotification(true); }, { 77, 1, 0 } },
-        { "app 94", [](QBTAppEvent& e) { e.onContentCameraStateNotification(true); }, { 96, 1, 0 } },
-        { "app 110", [](QBTAppEvent& e) { e.onUpdateInitMeetingParticipants({}, 10, 0); }, { 59, 0, 10 } },
-        { "app 129", [](QBTAppEvent& e) { e.onChatSettingsNotification(false, true); }, { 52, 0, 1 } },
-        { "app 130", [](QBTAppEvent& e) { e.onChatMessageCountNotification(4); }, { 53, 4, 0 } },
+        {"web 5", [](QBTAppEvent& e) { e.onSendEmailResult(7); }, {57, 7, 0}},
+        {"web 14", [](QBTAppEvent& e) { e.myReceivedListCalendarResult(5, {}); }, {125, 5, 0}},
+        {"web 16", [](QBTAppEvent& e) { e.myCreateRoomResult(3, L"", L""); }, {123, 3, 0}},
+        {"web 17", [](QBTAppEvent& e) { e.myUpdateRoomNameOrLockCodeResult(4); }, {124, 4, 0}},
+        {"web 18", [](QBTAppEvent& e) { e.myAssignRoomCalendarResult(6, {}); }, {50, 6, 0}},
+        {"web 19", [](QBTAppEvent& e) { e.myAssignRoomLocationResult(8, L""); }, {49, 8, 0}},
+        {"app 7", [](QBTAppEvent& e) { e.onSpeakerTestStatusNotification(3, true); }, {67, 3, 1}},
+        {"app 8", [](QBTAppEvent& e) { e.onMicrophoneTestStatusNotification(9); }, {68, 9, 0}},
+        {"app 27", [](QBTAppEvent& e) { e.onRoomSystemCallingStatus(2); }, {114, 2, 0}},
+        {"app 28", [](QBTAppEvent& e) { e.onRoomSystemCallingUserInfo(11, L"x"); }, {116, 11, 0}},
+        {"app 36",
+         [](QBTAppEvent& e) {
+             PinUserItem item;
+             item.screenIndex = 2;
+             item.userId = 40;
+             e.onPinUserNotification(item, 5);
+         },
+         {61, 2, 0}},
+        {"app 59", [](QBTAppEvent& e) { e.OnMeetingExitedNotification(4); }, {38, 4, 0}},
+        {"app 61", [](QBTAppEvent& e) { e.PSTNCallOutNotification(6); }, {105, 6, 0}},
+        {"app 63 ok", [](QBTAppEvent& e) { e.myStartMeetingResult(true); }, {25, 1, 0}},
+        {"app 63 failed", [](QBTAppEvent& e) { e.myStartMeetingResult(false); }, {25, 0, 0}},
+        {"app 65", [](QBTAppEvent& e) { e.myStartLocalPresentation(true); }, {24, 1, 0}},
+        {"app 68", [](QBTAppEvent& e) { e.onSendVexaZeradProblemReportResult(false); }, {66, 0, 0}},
+        {"app 74", [](QBTAppEvent& e) { e.onInviteRoomSystemManuallyResult(true); }, {115, 1, 0}},
+        {"app 78 no meeting type", [](QBTAppEvent& e) { e.onUpdateSipService(nullptr); }, {9, -1, 0}},
+        {"app 82",
+         [](QBTAppEvent& e) {
+             UltrasonicInfo info;
+             info.actionCode = 5;
+             info.rest = {1, 2, 3};
+             e.onUltrasoundNotification(info);
+         },
+         {94, 5, 0}},
+        {"app 83", [](QBTAppEvent& e) { e.onMicrophoneMutedNotification(true); }, {99, 1, 0}},
+        {"app 86", [](QBTAppEvent& e) { e.myVideoRequestUnmuteByhostNotification(3); }, {87, 3, 0}},
+        {"app 87", [](QBTAppEvent& e) { e.onAudioRequestUnmuteByhostNotification(2, true); }, {88, 2, 1}},
+        {"app 91", [](QBTAppEvent& e) { e.onCameraControlStateNotification(true); }, {79, 1, 0}},
+        {"app 93", [](QBTAppEvent& e) { e.onCameraControlOptionNotification(true); }, {77, 1, 0}},
+        {"app 94", [](QBTAppEvent& e) { e.onContentCameraStateNotification(true); }, {96, 1, 0}},
+        {"app 110", [](QBTAppEvent& e) { e.onUpdateInitMeetingParticipants({}, 10, 0); }, {59, 0, 10}},
+        {"app 129", [](QBTAppEvent& e) { e.onChatSettingsNotification(false, true); }, {52, 0, 1}},
+        {"app 130", [](QBTAppEvent& e) { e.onChatMessageCountNotification(4); }, {53, 4, 0}},
     };
     for (const Case& c : cases) {
         handler.seen.clear();
         Deliver(c.call);
-        EXPECT_EQ(handler.seen, (std::vector<Seen> { c.posted })) << c.slot;
+        EXPECT_EQ(handler.seen, (std::vector<Seen>{c.posted})) << c.slot;
     }
 }
 
 TEST_F(QBTAppEventTest, GatedSlotsStoreNothingInThePanel)
 {
     ASSERT_TRUE(QBTAppData::GetInstance()->SetWorkMode(QBTAppEvent::kWorkModePanel));
-    Deliver([](QBTAppEvent& e) { e.onUpdateMeetingAudioStatus(MeetingAudioStatus { 1, true }); });
-    Deliver([](QBTAppEvent& e) { e.onShareSourceListNotification({ 1, 2, 3 }); });
+    Deliver([](QBTAppEvent& e) { e.onUpdateMeetingAudioStatus(MeetingAudioStatus{1, true}); });
+    Deliver([](QBTAppEvent& e) { e.onShareSourceListNotification({1, 2, 3}); });
     Deliver([](QBTAppEvent& e) { e.myCallStatus(2); });
     EXPECT_EQ(QBTAppData::GetInstance()->meetingAudioStatus.audioState, 0);
     EXPECT_TRUE(QBTAppData::GetInstance()->shareSourceList.empty());
@@ -319,22 +323,24 @@ TEST_F(QBTAppEventTest, GatedSlotsStoreNothingInThePanel)
 
 TEST_F(QBTAppEventTest, ControllerModeStoresAndNotifies)
 {
-    Deliver([](QBTAppEvent& e) { e.onUpdateMeetingSharingStatus(SharingCounters { 2, 0 }); });
-    Deliver([](QBTAppEvent& e) { e.onUpdateMeetingSharingStatus(SharingCounters { 0, 0 }); });
+    Deliver([](QBTAppEvent& e) { e.onUpdateMeetingSharingStatus(SharingCounters{2, 0}); });
+    Deliver([](QBTAppEvent& e) { e.onUpdateMeetingSharingStatus(SharingCounters{0, 0}); });
     Deliver([](QBTAppEvent& e) { e.onUpdateLayoutStatusNotification(true, false, 0, 4); });
     Deliver([](QBTAppEvent& e) { e.onUpdateLayoutStatusNotification(true, true, 3, 4); });
     using Seen = RecordingHandler::Seen;
-    EXPECT_EQ(handler.seen, (std::vector<Seen> { { 26, 0, 2 }, { 26, 2, 0 }, { 30, 0, 0 }, { 29, 0, 0 } }));
+    EXPECT_EQ(handler.seen, (std::vector<Seen>{{26, 0, 2}, {26, 2, 0}, {30, 0, 0}, {29, 0, 0}}));
     const QBTAppData* store = QBTAppData::GetInstance();
     EXPECT_TRUE(store->layoutStatus.flag2);
     EXPECT_TRUE(store->layoutStatus.flag3);
     EXPECT_EQ(store->layoutStatus.value2, 3);
 
     handler.seen.clear();
-    Deliver([](QBTAppEvent& e) { e.onUpdateVideoLayoutNotification(false, false, false, false, true, false, false, false, false); });
+    Deliver([](QBTAppEvent& e) {
+        e.onUpdateVideoLayoutNotification(false, false, false, false, true, false, false, false, false);
+    });
     EXPECT_EQ(store->videoLayoutOptions[8], 1);
     EXPECT_EQ(store->videoLayoutOptions[4], 0);
-    EXPECT_EQ(handler.Ids(), (std::vector<unsigned int> { 28 }));
+    EXPECT_EQ(handler.Ids(), (std::vector<unsigned int>{28}));
 }
 
 TEST_F(QBTAppEventTest, CallStatusSetsTheCallState)
@@ -345,8 +351,8 @@ TEST_F(QBTAppEventTest, CallStatusSetsTheCallState)
         int before;
         int after;
     };
-    const Case cases[] = { { 0, 0, 7, 5 }, { 0, 1, 5, 6 }, { 1, 2, 6, 7 }, { 2, 2, 6, 7 }, { 0, 2, 6, 6 },
-        { 0, 3, 7, 1 }, { 0, 9, 4, 4 } };
+    const Case cases[] = {{0, 0, 7, 5}, {0, 1, 5, 6}, {1, 2, 6, 7}, {2, 2, 6, 7},
+                          {0, 2, 6, 6}, {0, 3, 7, 1}, {0, 9, 4, 4}};
     for (const Case& c : cases) {
         QBTAppData::GetInstance()->SetIntValue(c.meetingType, QBTKeyConstants::Key_QBTMeetingType);
         QBTStateMachine::GetInstance()->SetState(c.before);
@@ -360,13 +366,13 @@ TEST_F(QBTAppEventTest, PushChannelClosedSetsTheCallState)
 {
     struct Case {
         int before;
-        int kickedOutBy;   // -1: absent
-        int loginType;     // -1: absent
+        int kickedOutBy; // -1: absent
+        int loginType;   // -1: absent
         bool token;
         int after;
     };
-    const Case cases[] = { { 9, -1, -1, false, 8 }, { 4, -1, 1, true, 2 }, { 9, 2, 1, true, 2 },
-        { 9, 2, 1, false, 1 }, { 9, 2, 0, true, 1 } };
+    const Case cases[] = {
+        {9, -1, -1, false, 8}, {4, -1, 1, true, 2}, {9, 2, 1, true, 2}, {9, 2, 1, false, 1}, {9, 2, 0, true, 1}};
     for (const Case& c : cases) {
         QBTAppData* store = QBTAppData::GetInstance();
         if (c.kickedOutBy >= 0)
@@ -461,8 +467,8 @@ TEST_F(QBTAppEventTest, RemoteRestartTimer)
         int32_t delay;
         bool armed;
     };
-    const Case cases[] = { { false, 10, false }, { true, -1, false }, { true, 601, false }, { true, 0, true },
-        { true, 600, true } };
+    const Case cases[] = {
+        {false, 10, false}, {true, -1, false}, {true, 601, false}, {true, 0, true}, {true, 600, true}};
     for (const Case& c : cases) {
         sink->onRemoteControlRestart(c.restart, c.delay);
         EXPECT_EQ(sink->GetRestartTimerId() != 0, c.armed) << c.delay;

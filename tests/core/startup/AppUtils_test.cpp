@@ -46,20 +46,20 @@ TEST_F(AppUtilsTest, CrashSwitchCases)
 {
     struct Case {
         const char* name;
-        const char* contents;  // nullptr: no file at all
+        const char* contents; // nullptr: no file at all
         bool disabled;
     };
     const Case cases[] = {
-        { "yes", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=yes\n", true },
-        { "YES", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=YES\n", true },
-        { "Yes", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=Yes\n", true },
-        { "yesno", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=yesno\n", false },
-        { "yes + 8 more", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=yes12345678\n", false },
-        { "empty", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=\n", false },
-        { "missing file", nullptr, false },
-        { "no", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=no\n", false },
-        { "other section", "[Other]\ncom.vexa.test.disable_crash_handler=yes\n", false },
-        { "key missing", "[CorvaneMeetingChat]\nsomething=yes\n", false },
+        {"yes", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=yes\n", true},
+        {"YES", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=YES\n", true},
+        {"Yes", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=Yes\n", true},
+        {"yesno", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=yesno\n", false},
+        {"yes + 8 more", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=yes12345678\n", false},
+        {"empty", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=\n", false},
+        {"missing file", nullptr, false},
+        {"no", "[CorvaneMeetingChat]\ncom.vexa.test.disable_crash_handler=no\n", false},
+        {"other section", "[Other]\ncom.vexa.test.disable_crash_handler=yes\n", false},
+        {"key missing", "[CorvaneMeetingChat]\nsomething=yes\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,8 +89,8 @@ TEST_F(AppUtilsTest, OnlySevenCharactersOfTheSwitchCount)
         bool on;
     };
     const Case cases[] = {
-        { L"yes", true }, { L"yEs", true }, { L"yes1234", false }, { L"yes12345", false },
-        { L"", false },   { L"ye", false }, { L"no", false },
+        {L"yes", true}, {L"yEs", true}, {L"yes1234", false}, {L"yes12345", false},
+        {L"", false},   {L"ye", false}, {L"no", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QBTAppUtils::IsCrashSwitchValueOn(c.value), c.on) << Bsx::WideToUtf8(c.value);
@@ -174,9 +174,9 @@ TEST_F(AppUtilsTest, ScreenReaderNames)
         bool reader;
     };
     const Case cases[] = {
-        { "narrator.exe", true }, { "NARRATOR.EXE", true }, { "nvda.exe", true }, { "NVDA.exe", true },
-        { "jfw.exe", true },      { "orca", true },         { "Orca", true },     { "orca.exe", false },
-        { "nvda", false },        { "narrator", false },    { "", false },        { "xorca", false },
+        {"narrator.exe", true}, {"NARRATOR.EXE", true}, {"nvda.exe", true}, {"NVDA.exe", true},
+        {"jfw.exe", true},      {"orca", true},         {"Orca", true},     {"orca.exe", false},
+        {"nvda", false},        {"narrator", false},    {"", false},        {"xorca", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QBTAppUtils::IsScreenReaderProcessName(c.name), c.reader) << c.name;
@@ -226,4 +226,4 @@ TEST_F(AppUtilsTest, ReportsACurrentSystem)
     EXPECT_EQ(QBTAppUtils::IsWindows10OrLater(), 1);
 }
 
-}  // namespace
+} // namespace

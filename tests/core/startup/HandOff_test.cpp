@@ -23,8 +23,8 @@ struct HandOffCase {
 // exit code; what the window got is left in window->received.
 int RunSecondInstance(const std::string& url, ReceivingWindow* window)
 {
-    const pid_t pid = startup_test::SpawnHelper({ { startup_test::kChildModeVar, "handoff" },
-                                                  { startup_test::kChildUrlVar, url } });
+    const pid_t pid =
+        startup_test::SpawnHelper({{startup_test::kChildModeVar, "handoff"}, {startup_test::kChildUrlVar, url}});
     if (pid < 0)
         return -1000;
     int exitCode = -1000;
@@ -48,14 +48,14 @@ protected:
 TEST_F(HandOffTest, RunningInstanceReceivesTheWholeUrlOnlyForItsScheme)
 {
     const HandOffCase cases[] = {
-        { "vexarooms://signin?email=someone@example.com", true },
-        { "vexarooms://signin?lang=de&email=j\xC3\xBCrgen@example.com&name=Zo\xC3\xAB", true },
-        { "vexaroomsX?x=1&email=", true },
-        { " vexarooms://signin?email=someone@example.com", false },
-        { "VEXAROOMS://signin?email=someone@example.com", false },
-        { "https://example.com/?email=someone@example.com", false },
-        { "vexarooms://signin?user=someone", false },
-        { "", false },
+        {"vexarooms://signin?email=someone@example.com", true},
+        {"vexarooms://signin?lang=de&email=j\xC3\xBCrgen@example.com&name=Zo\xC3\xAB", true},
+        {"vexaroomsX?x=1&email=", true},
+        {" vexarooms://signin?email=someone@example.com", false},
+        {"VEXAROOMS://signin?email=someone@example.com", false},
+        {"https://example.com/?email=someone@example.com", false},
+        {"vexarooms://signin?user=someone", false},
+        {"", false},
     };
     for (const HandOffCase& c : cases) {
         SCOPED_TRACE(c.url);
@@ -86,4 +86,4 @@ TEST_F(HandOffTest, WithoutRunningInstanceTheUrlIsNotHandedOver)
     EXPECT_EQ(RunSecondInstance("vexarooms://signin?email=someone@example.com", nullptr), 0);
 }
 
-}  // namespace
+} // namespace

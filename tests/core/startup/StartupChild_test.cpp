@@ -40,7 +40,7 @@ void WriteAll(int fd, const void* data, size_t size)
     const char* url = std::getenv(startup_test::kChildUrlVar);
     Bsx::CommandLine::Reset();
     const std::string urlArg = std::string("--url=") + (url ? url : "");
-    const char* argv[] = { "qbt_controller", urlArg.c_str() };
+    const char* argv[] = {"qbt_controller", urlArg.c_str()};
     Bsx::CommandLine::Init(2, argv);
     const int result = QBTAppUtils::HandOffUrlToRunningInstance();
     std::_Exit(static_cast<uint8_t>(result));
@@ -62,8 +62,7 @@ void WriteAll(int fd, const void* data, size_t size)
     win::MessageLoop* loop = win::MessageLoop::Current();
     std::thread waiter([doneFd, loop] {
         char byte = 0;
-        while (::read(doneFd, &byte, 1) > 0) {
-        }
+        while (::read(doneFd, &byte, 1) > 0) {}
         loop->PostTask([] { win::MessageLoop::PostQuit(0); });
     });
     (void)loop->Run();
@@ -79,7 +78,7 @@ void WriteAll(int fd, const void* data, size_t size)
     std::_Exit(0);
 }
 
-}  // namespace
+} // namespace
 
 TEST(StartupChild, Run)
 {

@@ -65,12 +65,12 @@ private:
 class StartupEnvironment {
 public:
     StartupEnvironment()
-        : m_runtime(m_home.Root() + "/run"),
-          m_runtimeEnv("XDG_RUNTIME_DIR", m_runtime),
-          m_sdk("QBT_SDK", "none"),
-          m_test("QBT_TEST", "1"),
-          m_video("SDL_VIDEODRIVER", "dummy"),
-          m_resources("QBT_RESOURCES_DIR", std::string(QBT_TEST_SOURCE_DIR) + "/../resources")
+        : m_runtime(m_home.Root() + "/run")
+        , m_runtimeEnv("XDG_RUNTIME_DIR", m_runtime)
+        , m_sdk("QBT_SDK", "none")
+        , m_test("QBT_TEST", "1")
+        , m_video("SDL_VIDEODRIVER", "dummy")
+        , m_resources("QBT_RESOURCES_DIR", std::string(QBT_TEST_SOURCE_DIR) + "/../resources")
     {
         ::mkdir(m_runtime.c_str(), 0700);
     }
@@ -89,8 +89,8 @@ private:
 
 // What a receiving window got through WM_COPYDATA.
 struct CopyDataRecord {
-    ULONG_PTR kind { 0 };
-    DWORD count { 0 };
+    ULONG_PTR kind{0};
+    DWORD count{0};
     std::string bytes;
 };
 
@@ -102,7 +102,7 @@ public:
 
     std::vector<CopyDataRecord> received;
     std::function<void()> onCopyData;
-    bool quitOnDestroy { true };
+    bool quitOnDestroy{true};
 
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override
     {
@@ -147,7 +147,7 @@ inline pid_t SpawnHelper(const std::map<std::string, std::string>& extraEnv)
 
     std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string filter = std::string("--gtest_filter=") + kChildTestName;
-    std::vector<char*> argv = { exe.data(), filter.data(), nullptr };
+    std::vector<char*> argv = {exe.data(), filter.data(), nullptr};
     pid_t pid = -1;
     if (::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
         return -1;
@@ -165,4 +165,4 @@ inline int WaitForHelper(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
 }
 
-}  // namespace startup_test
+} // namespace startup_test

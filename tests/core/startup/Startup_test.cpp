@@ -10,10 +10,10 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTStartup.h"
-#include "ui/framework/MainWindow.h"
 #include "crash/CrashReporter.h"
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
+#include "ui/framework/MainWindow.h"
 #include "win/Display.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +37,23 @@ const Steps kStartSteps = {
     "PrepareAppFolders", "InstallCrashHandler(0)", "SuppressCrashDialog", "CoInitialize", "QBTController::Init",
 };
 const Steps kMiddleSteps = {
-    "GdiplusStartup", "MessageLoop", "InitHdpi", "QAccInitModule", "InitCommonControls", "InitWindowModule",
-    "KeepScreenOn(1)", "ReslibStartup", "LoadLanguageResource", "PaintManagerSetup", "CreateNotificationWindow",
-    "AddMessageFilter",
+    "GdiplusStartup",           "MessageLoop",      "InitHdpi",      "QAccInitModule",       "InitCommonControls",
+    "InitWindowModule",         "KeepScreenOn(1)",  "ReslibStartup", "LoadLanguageResource", "PaintManagerSetup",
+    "CreateNotificationWindow", "AddMessageFilter",
 };
 const Steps kShutdownTail = {
-    "ClearPictureCache", "FreeResourceModule", "QBTController::Uninit", "CNotificationCenter::Destroy",
-    "ReslibShutdown", "GdiplusUnhook", "UnInitHdpi", "GdiplusShutdown", "CoUninitialize", "QAccTermModule",
-    "UninstallCrashHandler", "RestoreCrashDialog",
+    "ClearPictureCache",
+    "FreeResourceModule",
+    "QBTController::Uninit",
+    "CNotificationCenter::Destroy",
+    "ReslibShutdown",
+    "GdiplusUnhook",
+    "UnInitHdpi",
+    "GdiplusShutdown",
+    "CoUninitialize",
+    "QAccTermModule",
+    "UninstallCrashHandler",
+    "RestoreCrashDialog",
 };
 
 Steps Concat(std::initializer_list<Steps> parts)
@@ -110,8 +119,8 @@ protected:
     startup_test::StartupEnvironment env;
     std::unique_ptr<ReceivingWindow> window;
     Bsx::CStringT createdTitle;
-    bool shownWhileFilterInstalled { false };
-    bool windowStillAliveAtDestroy { true };
+    bool shownWhileFilterInstalled{false};
+    bool windowStillAliveAtDestroy{true};
 };
 
 TEST_F(StartupTest, NormalRunStartsAndStopsInOrder)
@@ -120,11 +129,13 @@ TEST_F(StartupTest, NormalRunStartsAndStopsInOrder)
 
     EXPECT_EQ(RunEntry({}), 0);
 
-    const Steps expected = Concat({ kStartSteps, kMiddleSteps,
-                                    { "HandOffUrlToRunningInstance(0)", "CreateMainWindow", "ShowMainWindow",
-                                      "RegisterPolicyObserver", "RunMessageLoop", "MessageLoopEnded",
-                                      "KeepScreenOn(0)", "DestroyMainWindow" },
-                                    kShutdownTail, { "Exit(0)" } });
+    const Steps expected =
+        Concat({kStartSteps,
+                kMiddleSteps,
+                {"HandOffUrlToRunningInstance(0)", "CreateMainWindow", "ShowMainWindow", "RegisterPolicyObserver",
+                 "RunMessageLoop", "MessageLoopEnded", "KeepScreenOn(0)", "DestroyMainWindow"},
+                kShutdownTail,
+                {"Exit(0)"}});
     EXPECT_EQ(QBTStartup::GetTrace(), expected);
 
     EXPECT_FALSE(window) << "the main window object is deleted at shutdown";
@@ -158,12 +169,14 @@ TEST_F(StartupTest, RoomHostedRunStartsTheLinkAndUsesTheLogService)
 
     EXPECT_EQ(RunEntry({}), 0);
 
-    const Steps expected = Concat({ kStartSteps, { "StartIpcLink" }, kMiddleSteps,
-                                    { "HandOffUrlToRunningInstance(0)", "CreateMainWindow", "ShowMainWindow",
-                                      "RegisterPolicyObserver", "ConnectLogService", "RunMessageLoop",
-                                      "MessageLoopEnded", "DisconnectLogService", "KeepScreenOn(0)",
-                                      "DestroyMainWindow" },
-                                    kShutdownTail, { "Exit(0)" } });
+    const Steps expected = Concat({kStartSteps,
+                                   {"StartIpcLink"},
+                                   kMiddleSteps,
+                                   {"HandOffUrlToRunningInstance(0)", "CreateMainWindow", "ShowMainWindow",
+                                    "RegisterPolicyObserver", "ConnectLogService", "RunMessageLoop", "MessageLoopEnded",
+                                    "DisconnectLogService", "KeepScreenOn(0)", "DestroyMainWindow"},
+                                   kShutdownTail,
+                                   {"Exit(0)"}});
     EXPECT_EQ(QBTStartup::GetTrace(), expected);
     EXPECT_FALSE(Bsx::CLogService::GetInstance()->IsConnected());
 }
@@ -180,10 +193,11 @@ TEST_F(StartupTest, FailedMainWindowGoesStraightToShutdownAndSaysSo)
 
     EXPECT_EQ(RunEntry({}), kQBTExitNoMainWindow);
 
-    const Steps expected = Concat({ kStartSteps, kMiddleSteps,
-                                    { "HandOffUrlToRunningInstance(0)", "CreateMainWindow(failed)",
-                                      "KeepScreenOn(0)" },
-                                    kShutdownTail, { "Exit(1)" } });
+    const Steps expected = Concat({kStartSteps,
+                                   kMiddleSteps,
+                                   {"HandOffUrlToRunningInstance(0)", "CreateMainWindow(failed)", "KeepScreenOn(0)"},
+                                   kShutdownTail,
+                                   {"Exit(1)"}});
     EXPECT_EQ(QBTStartup::GetTrace(), expected);
     EXPECT_FALSE(destroyed);
 }
@@ -244,7 +258,7 @@ TEST_F(StartupTest, FirstRunCreatesTheApplicationFoldersBeforeTheProbe)
 
     EXPECT_EQ(QBTStartup::GetTrace().at(1), "InstallCrashHandler(0)");
     struct stat info {};
-    for (const std::string& folder : { env.Home().DataFolder(), env.Home().LogsFolder() }) {
+    for (const std::string& folder : {env.Home().DataFolder(), env.Home().LogsFolder()}) {
         ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
         EXPECT_TRUE(S_ISDIR(info.st_mode));
         EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
@@ -274,10 +288,10 @@ TEST_F(StartupTest, HandOffRunsTheFullShutdownWithoutAWindow)
     ::fcntl(ready[1], F_SETFD, 0);
     ::fcntl(out[1], F_SETFD, 0);
     ::fcntl(done[0], F_SETFD, 0);
-    const pid_t pid = startup_test::SpawnHelper({ { startup_test::kChildModeVar, "receiver" },
-                                                  { startup_test::kChildReadyFdVar, std::to_string(ready[1]) },
-                                                  { startup_test::kChildOutFdVar, std::to_string(out[1]) },
-                                                  { startup_test::kChildDoneFdVar, std::to_string(done[0]) } });
+    const pid_t pid = startup_test::SpawnHelper({{startup_test::kChildModeVar, "receiver"},
+                                                 {startup_test::kChildReadyFdVar, std::to_string(ready[1])},
+                                                 {startup_test::kChildOutFdVar, std::to_string(out[1])},
+                                                 {startup_test::kChildDoneFdVar, std::to_string(done[0])}});
     ::close(ready[1]);
     ::close(out[1]);
     ::close(done[0]);
@@ -287,7 +301,7 @@ TEST_F(StartupTest, HandOffRunsTheFullShutdownWithoutAWindow)
     ::close(ready[0]);
 
     const std::string url = "vexarooms://signin?email=someone@example.com";
-    EXPECT_EQ(RunEntry({ "--url=" + url }), 0);
+    EXPECT_EQ(RunEntry({"--url=" + url}), 0);
     ::close(done[1]);
 
     std::string received;
@@ -298,8 +312,11 @@ TEST_F(StartupTest, HandOffRunsTheFullShutdownWithoutAWindow)
     EXPECT_EQ(startup_test::WaitForHelper(pid), 0);
 
     EXPECT_FALSE(created);
-    const Steps expected = Concat({ kStartSteps, kMiddleSteps, { "HandOffUrlToRunningInstance(-1)", "KeepScreenOn(0)" },
-                                    kShutdownTail, { "Exit(0)" } });
+    const Steps expected = Concat({kStartSteps,
+                                   kMiddleSteps,
+                                   {"HandOffUrlToRunningInstance(-1)", "KeepScreenOn(0)"},
+                                   kShutdownTail,
+                                   {"Exit(0)"}});
     EXPECT_EQ(QBTStartup::GetTrace(), expected);
 
     ASSERT_EQ(received.size(), sizeof(uint64_t) + sizeof(uint32_t) + url.size() + 1);
@@ -315,10 +332,10 @@ TEST_F(StartupTest, HandOffRunsTheFullShutdownWithoutAWindow)
 TEST_F(StartupTest, UrlWithNoRunningInstanceIsIgnoredAndTheProgramStarts)
 {
     InstallClosingMainWindow();
-    EXPECT_EQ(RunEntry({ "--url=vexarooms://signin?email=someone@example.com" }), 0);
+    EXPECT_EQ(RunEntry({"--url=vexarooms://signin?email=someone@example.com"}), 0);
     const Steps& trace = QBTStartup::GetTrace();
     EXPECT_NE(std::find(trace.begin(), trace.end(), "HandOffUrlToRunningInstance(0)"), trace.end());
     EXPECT_NE(std::find(trace.begin(), trace.end(), "RunMessageLoop"), trace.end());
 }
 
-}  // namespace
+} // namespace

@@ -23,8 +23,8 @@ TEST_F(QBTStateMachineTest, EachStateDrivesTheUltrasound)
         int checks;
         int stops;
     };
-    const Case cases[] = { { 0, 0, 1 }, { 1, 0, 0 }, { 2, 0, 1 }, { 3, 0, 1 }, { 4, 0, 1 }, { 5, 1, 0 },
-        { 6, 1, 0 }, { 7, 1, 0 }, { 8, 0, 1 }, { 9, 0, 1 }, { 12, 0, 1 } };
+    const Case cases[] = {{0, 0, 1}, {1, 0, 0}, {2, 0, 1}, {3, 0, 1}, {4, 0, 1}, {5, 1, 0},
+                          {6, 1, 0}, {7, 1, 0}, {8, 0, 1}, {9, 0, 1}, {12, 0, 1}};
     QBTStateMachine* machine = QBTStateMachine::GetInstance();
     for (const Case& c : cases) {
         ultrasound = {};
@@ -53,7 +53,7 @@ TEST_F(QBTStateMachineTest, SignedOutStateClosesAPanelOnlyRoomLink)
     service.Clear();
     machine->SetState(QBTCallState::kSignedOut);
     const std::vector<std::string> names = service.CallNames();
-    ASSERT_EQ(names, (std::vector<std::string> { "CloseQBConnection", "StopPushNotification" }));
+    ASSERT_EQ(names, (std::vector<std::string>{"CloseQBConnection", "StopPushNotification"}));
     const std::vector<RecordedCall> stops = service.CallsNamed("StopPushNotification");
     ASSERT_NE(stops[0].Value<int32_t>(0), nullptr);
     EXPECT_EQ(*stops[0].Value<int32_t>(0), 3001);
@@ -87,7 +87,7 @@ TEST_F(QBTStateMachineTest, NavigateToInMeetingShowsThePageOnce)
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
     controller->NavigateToInMeeting(false, false);
     controller->NavigateToInMeeting(false, false);
-    EXPECT_EQ(pages, (std::vector<int> { QBTController::kPageInMeeting }));
+    EXPECT_EQ(pages, (std::vector<int>{QBTController::kPageInMeeting}));
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kInMeeting);
 
     struct Case {
@@ -95,13 +95,14 @@ TEST_F(QBTStateMachineTest, NavigateToInMeetingShowsThePageOnce)
         bool viewOnly;
         int page;
     };
-    const Case cases[] = { { true, true, QBTController::kPageInWebinarMeeting },
-        { true, false, QBTController::kPageInMeeting }, { false, true, QBTController::kPageInMeeting } };
+    const Case cases[] = {{true, true, QBTController::kPageInWebinarMeeting},
+                          {true, false, QBTController::kPageInMeeting},
+                          {false, true, QBTController::kPageInMeeting}};
     for (const Case& c : cases) {
         pages.clear();
         QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
         controller->NavigateToInMeeting(c.webinar, c.viewOnly);
-        EXPECT_EQ(pages, (std::vector<int> { c.page }));
+        EXPECT_EQ(pages, (std::vector<int>{c.page}));
     }
 }
 
@@ -109,7 +110,9 @@ TEST_F(QBTStateMachineTest, NavigateToInCallOnlyForAPhoneCall)
 {
     std::vector<std::pair<int, bool>> pages;
     QBTController::Hooks hooks;
-    hooks.showPage = [&pages](int type, bool hideCurrent, const Bsx::CStringT&) { pages.emplace_back(type, hideCurrent); };
+    hooks.showPage = [&pages](int type, bool hideCurrent, const Bsx::CStringT&) {
+        pages.emplace_back(type, hideCurrent);
+    };
     QBTController* controller = QBTController::GetInstance();
     controller->SetHooks(hooks);
 
@@ -119,7 +122,7 @@ TEST_F(QBTStateMachineTest, NavigateToInCallOnlyForAPhoneCall)
     EXPECT_TRUE(pages.empty());
     QBTAppData::GetInstance()->SetIntValue(2, QBTKeyConstants::Key_QBTMeetingType);
     controller->NavigateToInCall();
-    EXPECT_EQ(pages, (std::vector<std::pair<int, bool>> { { QBTController::kPageInCall, false } }));
+    EXPECT_EQ(pages, (std::vector<std::pair<int, bool>>{{QBTController::kPageInCall, false}}));
 }
 
 TEST_F(QBTStateMachineTest, AudioToggleAsksTheSdkAndLeavesTheStore)
@@ -128,7 +131,7 @@ TEST_F(QBTStateMachineTest, AudioToggleAsksTheSdkAndLeavesTheStore)
     controller->Init();
     QBTAppData* store = QBTAppData::GetInstance();
 
-    store->meetingAudioStatus = MeetingAudioStatus { 0, false };
+    store->meetingAudioStatus = MeetingAudioStatus{0, false};
     service.Clear();
     controller->ToggleAudioMute();
     EXPECT_EQ(service.CountOf("MuteAudio"), 0u);
@@ -137,8 +140,8 @@ TEST_F(QBTStateMachineTest, AudioToggleAsksTheSdkAndLeavesTheStore)
         bool muted;
         bool request;
     };
-    for (const Case c : { Case { false, true }, Case { true, false } }) {
-        store->meetingAudioStatus = MeetingAudioStatus { 1, c.muted };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        store->meetingAudioStatus = MeetingAudioStatus{1, c.muted};
         service.Clear();
         controller->ToggleAudioMute();
         const std::vector<RecordedCall> calls = service.CallsNamed("MuteAudio");
@@ -148,7 +151,7 @@ TEST_F(QBTStateMachineTest, AudioToggleAsksTheSdkAndLeavesTheStore)
         EXPECT_EQ(store->meetingAudioStatus.muted, c.muted);
     }
 
-    store->meetingAudioStatus = MeetingAudioStatus { 1, false };
+    store->meetingAudioStatus = MeetingAudioStatus{1, false};
     controller->SetAudioMuted(true);
     EXPECT_TRUE(store->meetingAudioStatus.muted);
     EXPECT_EQ(store->meetingAudioStatus.audioState, 1);
@@ -168,7 +171,7 @@ TEST_F(QBTStateMachineTest, VideoToggle)
     QBTAppData* store = QBTAppData::GetInstance();
 
     // Video off and blocked by the host: a tip, no request.
-    store->meetingVideoStatus = MeetingVideoStatus { 1, 0, 0 };
+    store->meetingVideoStatus = MeetingVideoStatus{1, 0, 0};
     store->SetIntValue(1, QBTKeyConstants::Key_QBTMessageEvent);
     service.Clear();
     controller->ToggleVideoMute();
@@ -180,8 +183,8 @@ TEST_F(QBTStateMachineTest, VideoToggle)
         bool request;
     };
     store->SetIntValue(0, QBTKeyConstants::Key_QBTMessageEvent);
-    for (const Case c : { Case { 1, true }, Case { 0, false } }) {
-        store->meetingVideoStatus = MeetingVideoStatus { 1, 0, c.sending };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        store->meetingVideoStatus = MeetingVideoStatus{1, 0, c.sending};
         service.Clear();
         controller->ToggleVideoMute();
         const std::vector<RecordedCall> calls = service.CallsNamed("MuteVideo");

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ResetSingletons();
-        QBTAppData::SetNotificationPoster([this](unsigned int id, int a, int b) { posted.push_back({ id, a, b }); });
+        QBTAppData::SetNotificationPoster([this](unsigned int id, int a, int b) { posted.push_back({id, a, b}); });
     }
     void TearDown() override
     {
@@ -60,28 +60,28 @@ std::vector<std::string> Names(const std::vector<RoomListEntry>& rooms)
 
 TEST_F(RecordsTest, RoomListIsSortedWithoutRegardToCase)
 {
-    Store()->SetRoomList({ { "t", "b@x", "b" }, { "t", "a@x", "A" } });
-    EXPECT_EQ(Names(Store()->roomList), (std::vector<std::string> { "A", "b" }));
-    Store()->SetRoomList({ { "t", "z@x", "zeta" } });
-    EXPECT_EQ(Names(Store()->roomList), (std::vector<std::string> { "zeta" }));
-    Store()->SetRoomList({ { "", "", "delta" }, { "", "", "Charlie" }, { "", "", "bravo" }, { "", "", "ALPHA" } });
-    EXPECT_EQ(Names(Store()->roomList), (std::vector<std::string> { "ALPHA", "bravo", "Charlie", "delta" }));
+    Store()->SetRoomList({{"t", "b@x", "b"}, {"t", "a@x", "A"}});
+    EXPECT_EQ(Names(Store()->roomList), (std::vector<std::string>{"A", "b"}));
+    Store()->SetRoomList({{"t", "z@x", "zeta"}});
+    EXPECT_EQ(Names(Store()->roomList), (std::vector<std::string>{"zeta"}));
+    Store()->SetRoomList({{"", "", "delta"}, {"", "", "Charlie"}, {"", "", "bravo"}, {"", "", "ALPHA"}});
+    EXPECT_EQ(Names(Store()->roomList), (std::vector<std::string>{"ALPHA", "bravo", "Charlie", "delta"}));
 }
 
 TEST_F(RecordsTest, CreatedRoomIsAddedOnceAndUpdated)
 {
-    Store()->SetRoomList({ { "", "m@x", "Main" }, { "", "z@x", "Zoo" } });
+    Store()->SetRoomList({{"", "m@x", "Main"}, {"", "z@x", "Zoo"}});
     Store()->SetStringValue(K::Key_NewCreatedRoomName, L"New");
     Store()->AddCreatedRoomToList("n@x");
     Store()->AddCreatedRoomToList("n@x");
     Store()->AddCreatedRoomToList("");
-    ASSERT_EQ(Names(Store()->roomList), (std::vector<std::string> { "Main", "New", "Zoo" }));
+    ASSERT_EQ(Names(Store()->roomList), (std::vector<std::string>{"Main", "New", "Zoo"}));
     EXPECT_EQ(Store()->roomList[1].roomText, "New");
 
     Store()->SetStringValue(K::Key_NewCreatedRoomEmail, L"n@x");
     Store()->SetStringValue(K::Key_NewCreatedRoomName, L"Alpha");
     Store()->UpdateCreatedRoomInfo("");
-    ASSERT_EQ(Names(Store()->roomList), (std::vector<std::string> { "Alpha", "Main", "Zoo" }));
+    ASSERT_EQ(Names(Store()->roomList), (std::vector<std::string>{"Alpha", "Main", "Zoo"}));
     EXPECT_EQ(Store()->roomList[0].roomText, "Alpha");
     Store()->UpdateCreatedRoomInfo("calendar");
     EXPECT_EQ(Store()->roomList[0].roomText, "calendar");
@@ -120,7 +120,7 @@ TEST_F(RecordsTest, RoomInfoChangeComparesOnlyItsNamedFields)
 
 TEST_F(RecordsTest, LinkClosedEmptiesTheConnectionTexts)
 {
-    Store()->roomInfo = RoomInfo { 1, "t0", "name", "t2", "t3", "t4", "v", true, true, "t" };
+    Store()->roomInfo = RoomInfo{1, "t0", "name", "t2", "t3", "t4", "v", true, true, "t"};
     Store()->ClearRoomConnectionTexts();
     EXPECT_TRUE(Store()->roomInfo.roomText2.empty());
     EXPECT_TRUE(Store()->roomInfo.roomText3.empty());
@@ -169,7 +169,7 @@ TEST_F(RecordsTest, ScheduleWindowTakesPresentFieldsIntoTheSignInRecord)
     Store()->loginInfo.scheduleWindowStart = 111;
     WebSettingsInfo web;
     web.scheduleWindowStart = 8 * 3600 * 1000;
-    web.scheduleWindowEnd = (int64_t(1) << 32) + 18 * 3600 * 1000;  // the window keeps the low 32 bits
+    web.scheduleWindowEnd = (int64_t(1) << 32) + 18 * 3600 * 1000; // the window keeps the low 32 bits
     web.scheduleWindowFlags = 5;
     web.scheduleWindowWeekdays = 0x3e;
     web.present[20] = true;
@@ -203,8 +203,8 @@ TEST_F(RecordsTest, MeetingResetKeepsOptionsAndCallInCountry)
     info.text0 = "t";
     info.meetingNumber = "1";
     info.callInCountryId = "49";
-    info.meetingFlags = { 1, 1, 1, 1, 1 };
-    info.meetingOptions = { 1, 2, 3, 4, 5, 6 };
+    info.meetingFlags = {1, 1, 1, 1, 1};
+    info.meetingOptions = {1, 2, 3, 4, 5, 6};
     info.meetingCallInNumbers.push_back({});
     info.scheduledMeeting.topic = "Standup";
     info.text8 = "after";
@@ -216,9 +216,9 @@ TEST_F(RecordsTest, MeetingResetKeepsOptionsAndCallInCountry)
     EXPECT_TRUE(m.meetingNumber.empty());
     EXPECT_TRUE(m.meetingCallInNumbers.empty());
     EXPECT_TRUE(m.scheduledMeeting.topic.empty());
-    EXPECT_EQ(m.meetingFlags, (std::array<uint8_t, 5> {}));
+    EXPECT_EQ(m.meetingFlags, (std::array<uint8_t, 5>{}));
     EXPECT_EQ(m.callInCountryId, "49");
-    EXPECT_EQ(m.meetingOptions, (std::array<int32_t, 6> { 1, 2, 3, 4, 5, 6 }));
+    EXPECT_EQ(m.meetingOptions, (std::array<int32_t, 6>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(m.text8, "after");
     EXPECT_TRUE(Store()->GetStringValue(K::Key_RecordingNotificationEmail).IsEmpty());
 }
@@ -231,10 +231,10 @@ TEST_F(RecordsTest, MeetingCapabilityFlags)
         uint8_t ownPermission;
         bool allowed;
     };
-    const Case cases[] = { { 0, 1, 0, false }, { 0, 0, 1, true }, { 1, 1, 0, true }, { 1, 2, 0, false },
-                           { 1, 0, 1, true }, { 1, -1, 0, true } };
+    const Case cases[] = {{0, 1, 0, false}, {0, 0, 1, true}, {1, 1, 0, true},
+                          {1, 2, 0, false}, {1, 0, 1, true}, {1, -1, 0, true}};
     for (const Case& c : cases) {
-        MeetingCapabilityBlock block {};
+        MeetingCapabilityBlock block{};
         block[27] = c.capability27;
         Store()->SetMeetingCapabilities(block);
         Store()->meetingInfo.meetingOptions[4] = c.option4;
@@ -272,20 +272,18 @@ TEST_F(RecordsTest, UpcomingMeetingsDropOnlyThoseThatEnded)
 {
     // 2024-05-06 10:00:00 UTC
     const int64_t now = 1714989600;
-    Store()->SetMeetingList({ Meeting("noEnd", ""), Meeting("endsNow", "2024-05-06T10:00:00Z"),
-                              Meeting("endedSecondAgo", "2024-05-06T09:59:59Z"),
-                              Meeting("offsetLater", "2024-05-06T12:30:00+02:00"),
-                              Meeting("offsetEnded", "2024-05-06T11:59:59+02:00"),
-                              Meeting("negativeOffset", "2024-05-06T06:00:00-04:00"),
-                              Meeting("fraction", "2024-05-06T10:00:00.500Z"),
-                              Meeting("noZoneIsUtc", "2024-05-06T10:00:01"),
-                              Meeting("garbage", "tomorrow"), Meeting("badMonth", "2024-13-01T00:00:00Z"),
-                              Meeting("trailing", "2024-05-06T11:00:00Zjunk") });
+    Store()->SetMeetingList(
+        {Meeting("noEnd", ""), Meeting("endsNow", "2024-05-06T10:00:00Z"),
+         Meeting("endedSecondAgo", "2024-05-06T09:59:59Z"), Meeting("offsetLater", "2024-05-06T12:30:00+02:00"),
+         Meeting("offsetEnded", "2024-05-06T11:59:59+02:00"), Meeting("negativeOffset", "2024-05-06T06:00:00-04:00"),
+         Meeting("fraction", "2024-05-06T10:00:00.500Z"), Meeting("noZoneIsUtc", "2024-05-06T10:00:01"),
+         Meeting("garbage", "tomorrow"), Meeting("badMonth", "2024-13-01T00:00:00Z"),
+         Meeting("trailing", "2024-05-06T11:00:00Zjunk")});
     std::vector<std::string> topics;
     for (const MeetingItem& m : Store()->GetUpcomingMeetingListAt(now))
         topics.push_back(m.topic);
-    EXPECT_EQ(topics, (std::vector<std::string> { "noEnd", "endsNow", "offsetLater", "negativeOffset", "fraction",
-                                                  "noZoneIsUtc" }));
+    EXPECT_EQ(topics, (std::vector<std::string>{"noEnd", "endsNow", "offsetLater", "negativeOffset", "fraction",
+                                                "noZoneIsUtc"}));
     EXPECT_EQ(Store()->upcomingMeetingList.size(), topics.size());
     EXPECT_EQ(Store()->meetingList.size(), 11u);
 }
@@ -294,7 +292,7 @@ TEST_F(RecordsTest, UpcomingMeetingsFollowTheClock)
 {
     qbt::ManualClock clock;
     clock.SetWallTimeMs(int64_t(1714989600) * 1000);
-    Store()->SetMeetingList({ Meeting("a", "2024-05-06T10:30:00Z") });
+    Store()->SetMeetingList({Meeting("a", "2024-05-06T10:30:00Z")});
     EXPECT_EQ(Store()->GetUpcomingMeetingList().size(), 1u);
     clock.AdvanceMs(30 * 60 * 1000);
     EXPECT_EQ(Store()->GetUpcomingMeetingList().size(), 1u);
@@ -308,9 +306,9 @@ TEST_F(RecordsTest, NewShareContent)
     pin.userId = 4096;
     QBTPinUserManager::GetInstance()->SetPinnedUser(pin);
     Store()->shareSourceState = true;
-    Store()->shareSourceList = { 1 };
+    Store()->shareSourceList = {1};
     EXPECT_FALSE(Store()->HasNewShareContent()) << "one share source";
-    Store()->shareSourceList = { 1, 2 };
+    Store()->shareSourceList = {1, 2};
     EXPECT_TRUE(Store()->HasNewShareContent());
     Store()->SetBoolValue(true, K::Key_NewShareContentCheckFlag);
     EXPECT_FALSE(Store()->HasNewShareContent());
@@ -332,7 +330,7 @@ TEST_F(RecordsTest, FarEndRequestUpdatesAKnownParticipant)
     FarEndCameraRequest request;
     request.requestType = 5;
     request.userId = userId;
-    request.participantFlags = { 1, 0, 1, 0, 1 };
+    request.participantFlags = {1, 0, 1, 0, 1};
     Store()->SetFarEndCameraRequest(request);
     const ParticipantRecord& updated = QBTParticipantsUtil::GetInstance()->participantMap[7];
     EXPECT_TRUE(updated.hasVideo);
@@ -348,7 +346,7 @@ TEST_F(RecordsTest, FarEndRequestUpdatesAKnownParticipant)
 
 TEST_F(RecordsTest, FarEndRequestOfType3Or4OnlyStores)
 {
-    for (int type : { 3, 4 }) {
+    for (int type : {3, 4}) {
         FarEndCameraRequest request;
         request.requestType = type;
         request.userId = 1 << 10;
@@ -361,9 +359,9 @@ TEST_F(RecordsTest, FarEndRequestOfType3Or4OnlyStores)
 
 TEST_F(RecordsTest, FlagsForAnUnknownUserAddNoParticipant)
 {
-    Store()->UpdateParticipantFlags(99 << 10, { 1, 1, 1, 1, 1 });
+    Store()->UpdateParticipantFlags(99 << 10, {1, 1, 1, 1, 1});
     EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->participantMap.empty());
     EXPECT_TRUE(posted.empty());
 }
 
-}  // namespace
+} // namespace

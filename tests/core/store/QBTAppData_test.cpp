@@ -13,9 +13,9 @@
 
 #include <filesystem>
 #include <set>
-#include <unistd.h>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         ResetSingletons();
-        QBTAppData::SetNotificationPoster([this](unsigned int id, int a, int b) { posted.push_back({ id, a, b }); });
+        QBTAppData::SetNotificationPoster([this](unsigned int id, int a, int b) { posted.push_back({id, a, b}); });
     }
     void TearDown() override
     {
@@ -88,7 +88,7 @@ TEST_F(StoreTest, SetGetRemoveForEachMap)
     Store()->RemoveStringValue(K::Key_PairingCode);
     Store()->RemoveIntValue(K::Key_QBTMeetingType);
     Store()->RemoveBoolValue(K::Key_CanCreateRoom);
-    Store()->RemoveIntValue(K::Key_QBTMeetingType);  // absent: nothing happens
+    Store()->RemoveIntValue(K::Key_QBTMeetingType); // absent: nothing happens
     EXPECT_TRUE(Store()->GetStringValue(K::Key_PairingCode).IsEmpty());
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), -1);
     EXPECT_FALSE(Store()->GetBoolValue(K::Key_CanCreateRoom, flag));
@@ -142,14 +142,14 @@ TEST_F(StoreTest, JoinOnlyModeChangeRule)
         bool posts;
         bool update;
     };
-    const Step steps[] = { { false, false, false }, { true, true, true }, { true, false, false },
-                           { false, true, true }, { false, false, false } };
+    const Step steps[] = {
+        {false, false, false}, {true, true, true}, {true, false, false}, {false, true, true}, {false, false, false}};
     for (const Step& step : steps) {
         posted.clear();
         Store()->SetBoolValue(step.value, K::Key_IsJoinOnlyMode);
         EXPECT_EQ(posted.size(), step.posts ? 1u : 0u) << "value " << step.value;
         if (step.posts) {
-            EXPECT_EQ(posted.front(), (Posted { 35, 0, 0 }));
+            EXPECT_EQ(posted.front(), (Posted{35, 0, 0}));
         }
         bool update = !step.update;
         ASSERT_TRUE(Store()->GetBoolValue(K::Key_IsJoinOnlyModeUpdate, update));
@@ -189,8 +189,8 @@ TEST_F(StoreTest, WorkModeIsOnlyExactlyOneOrTwo)
         const wchar_t* stored;
         int mode;
     };
-    const Case cases[] = { { L"1", 1 }, { L"2", 2 }, { L"", 0 }, { L"0", 0 }, { L"3", 0 }, { L"01", 0 },
-                           { L"1 ", 0 }, { L" 2", 0 }, { L"2x", 0 }, { L"-1", 0 } };
+    const Case cases[] = {{L"1", 1},  {L"2", 2},  {L"", 0},   {L"0", 0},  {L"3", 0},
+                          {L"01", 0}, {L"1 ", 0}, {L" 2", 0}, {L"2x", 0}, {L"-1", 0}};
     EXPECT_EQ(Store()->GetWorkMode(), 0) << "absent";
     for (const Case& c : cases) {
         // Through the sealed store, so the stored text is exactly the case's text.
@@ -297,12 +297,12 @@ TEST_F(StoreTest, StandaloneRun)
 {
     struct Case {
         bool touchMonitor;
-        const wchar_t* setting;  // null: not written
+        const wchar_t* setting; // null: not written
         bool standalone;
     };
-    const Case cases[] = { { false, L"no", true }, { false, nullptr, true }, { true, nullptr, false },
-                           { true, L"yes", true }, { true, L"TRUE", true }, { true, L"1", true },
-                           { true, L"no", false }, { true, L"maybe", false } };
+    const Case cases[] = {{false, L"no", true}, {false, nullptr, true}, {true, nullptr, false},
+                          {true, L"yes", true}, {true, L"TRUE", true},  {true, L"1", true},
+                          {true, L"no", false}, {true, L"maybe", false}};
     for (const Case& c : cases) {
         QBTAppData::SetTouchMonitorQuery([&c] { return c.touchMonitor; });
         ASSERT_TRUE(Files()->SetValueToLocalConfig(K::kStandaloneRunKey, c.setting ? c.setting : L""));
@@ -334,15 +334,15 @@ TEST_F(StoreTest, PrivacyPolicyUrlGoesThroughTheCustomisationHook)
         ASSERT_EQ(area, 1);
         ASSERT_EQ(hook, 3);
         ASSERT_EQ(count, 2);
-        seen.assign({ args[0], args[1] });
+        seen.assign({args[0], args[1]});
         args[1] = L"https://custom.example/privacy";
     });
     EXPECT_EQ(Store()->GetPrivacyPolicyUrl(), "https://custom.example/privacy");
     ASSERT_EQ(seen.size(), 2u);
     const std::wstring& language = seen[0];
-    const std::wstring expected = language == L"en-us"
-                                      ? L"https://web.example/privacy?onlycontent=1&nohyperlink=1"
-                                      : L"https://web.example/" + language + L"/privacy.html?onlycontent=1&nohyperlink=1";
+    const std::wstring expected =
+        language == L"en-us" ? L"https://web.example/privacy?onlycontent=1&nohyperlink=1"
+                             : L"https://web.example/" + language + L"/privacy.html?onlycontent=1&nohyperlink=1";
     EXPECT_EQ(seen[1], expected);
 }
 
@@ -350,7 +350,7 @@ TEST_F(StoreTest, PrivacyPolicyUrlGoesThroughTheCustomisationHook)
 
 TEST_F(StoreTest, CameraPresetNames)
 {
-    Store()->SetCameraPresets({ { 0, "Door" }, { 2, "Table" } });
+    Store()->SetCameraPresets({{0, "Door"}, {2, "Table"}});
     EXPECT_EQ(Store()->GetCameraPresetName(2), "Table");
     EXPECT_TRUE(Store()->GetCameraPresetName(-1).empty());
     EXPECT_TRUE(Store()->GetCameraPresetName(1).empty());
@@ -366,15 +366,15 @@ TEST_F(StoreTest, SpeakerVolumeInRange)
         float volume;
         bool stored;
     };
-    const Case cases[] = { { 255.0f, true }, { 0.0f, true }, { 100.5f, true }, { 255.5f, false }, { -1.0f, false } };
+    const Case cases[] = {{255.0f, true}, {0.0f, true}, {100.5f, true}, {255.5f, false}, {-1.0f, false}};
     for (const Case& c : cases) {
         posted.clear();
         Store()->audioDeviceInfo.speakerVolume = 7.0f;
         Store()->SetSpeakerVolumeInRange(c.volume);
         EXPECT_EQ(Store()->audioDeviceInfo.speakerVolume, c.stored ? c.volume : 7.0f) << c.volume;
-        const std::vector<Posted> expected = c.stored ? std::vector<Posted> { { 37, 0, 0 } } : std::vector<Posted> {};
+        const std::vector<Posted> expected = c.stored ? std::vector<Posted>{{37, 0, 0}} : std::vector<Posted>{};
         EXPECT_EQ(posted, expected) << c.volume;
     }
 }
 
-}  // namespace
+} // namespace

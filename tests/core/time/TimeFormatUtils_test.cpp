@@ -43,11 +43,14 @@ int64_t Utc(int year, int month, int day, int hour, int minute, int second = 0)
 std::wstring HistoryText(unsigned int language)
 {
     switch (language) {
-    case kGerman: return L"%s. %s";
+    case kGerman:
+        return L"%s. %s";
     case kChineseSimplified:
     case kChineseTraditional:
-    case kJapanese: return L"%s月%s日";
-    default: return L"%s %s";
+    case kJapanese:
+        return L"%s月%s日";
+    default:
+        return L"%s %s";
     }
 }
 
@@ -71,7 +74,7 @@ protected:
         environment.userShortTimePicture = [this] { return shortTime; };
         environment.loadString = [this](unsigned int id) {
             return id == TimeFormatUtils::kHistoryDateStringId && !stringsMissing ? HistoryText(uiLanguage)
-                                                                                 : std::wstring();
+                                                                                  : std::wstring();
         };
         return std::make_unique<TimeFormatUtils>(std::move(environment));
     }
@@ -106,45 +109,41 @@ TEST_P(TimeOfDay, FollowsTheUsersClockInTheZone)
 }
 
 const TimeOfDayCase kTimeOfDayCases[] = {
-    { "english_12h_no_zero", kEnglish, kEnglish, L"h:mm tt", "UTC", Utc(2024, 3, 5, 9, 5), L"9:05 AM" },
-    { "english_12h_zero", kEnglish, kEnglish, L"hh:mm tt", "UTC", Utc(2024, 3, 5, 9, 5), L"09:05 AM" },
-    { "english_evening", kEnglish, kEnglish, L"h:mm tt", "UTC", Utc(2024, 3, 5, 21, 5), L"9:05 PM" },
-    { "english_past_midnight", kEnglish, kEnglish, L"h:mm tt", "UTC", Utc(2024, 3, 5, 0, 5), L"12:05 AM" },
-    { "german_HH_keeps_zero", kGerman, kEnglish, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 5, 8, 5), L"09:05" },
-    { "german_H", kGerman, kEnglish, L"H:mm", "Europe/Berlin", Utc(2024, 3, 5, 8, 5), L"9:05" },
-    { "french_summer", kFrench, kEnglish, L"HH:mm", "Europe/Paris", Utc(2024, 7, 5, 7, 5), L"09:05" },
-    { "spanish_12h", kSpanish, kEnglish, L"h:mm tt", "Europe/Madrid", Utc(2024, 3, 5, 19, 30), L"8:30 p. m." },
-    { "italian", kItalian, kEnglish, L"HH:mm", "Europe/Rome", Utc(2024, 3, 5, 16, 45), L"17:45" },
-    { "japanese", kJapanese, kEnglish, L"H:mm", "Asia/Tokyo", Utc(2024, 3, 5, 0, 5), L"9:05" },
-    { "japanese_12h", kJapanese, kEnglish, L"h:mm tt", "Asia/Tokyo", Utc(2024, 3, 5, 6, 5), L"3:05 午後" },
-    { "russian", kRussian, kEnglish, L"HH:mm", "Europe/Moscow", Utc(2024, 3, 5, 6, 5), L"09:05" },
+    {"english_12h_no_zero", kEnglish, kEnglish, L"h:mm tt", "UTC", Utc(2024, 3, 5, 9, 5), L"9:05 AM"},
+    {"english_12h_zero", kEnglish, kEnglish, L"hh:mm tt", "UTC", Utc(2024, 3, 5, 9, 5), L"09:05 AM"},
+    {"english_evening", kEnglish, kEnglish, L"h:mm tt", "UTC", Utc(2024, 3, 5, 21, 5), L"9:05 PM"},
+    {"english_past_midnight", kEnglish, kEnglish, L"h:mm tt", "UTC", Utc(2024, 3, 5, 0, 5), L"12:05 AM"},
+    {"german_HH_keeps_zero", kGerman, kEnglish, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 5, 8, 5), L"09:05"},
+    {"german_H", kGerman, kEnglish, L"H:mm", "Europe/Berlin", Utc(2024, 3, 5, 8, 5), L"9:05"},
+    {"french_summer", kFrench, kEnglish, L"HH:mm", "Europe/Paris", Utc(2024, 7, 5, 7, 5), L"09:05"},
+    {"spanish_12h", kSpanish, kEnglish, L"h:mm tt", "Europe/Madrid", Utc(2024, 3, 5, 19, 30), L"8:30 p. m."},
+    {"italian", kItalian, kEnglish, L"HH:mm", "Europe/Rome", Utc(2024, 3, 5, 16, 45), L"17:45"},
+    {"japanese", kJapanese, kEnglish, L"H:mm", "Asia/Tokyo", Utc(2024, 3, 5, 0, 5), L"9:05"},
+    {"japanese_12h", kJapanese, kEnglish, L"h:mm tt", "Asia/Tokyo", Utc(2024, 3, 5, 6, 5), L"3:05 午後"},
+    {"russian", kRussian, kEnglish, L"HH:mm", "Europe/Moscow", Utc(2024, 3, 5, 6, 5), L"09:05"},
     // Brazilian Portuguese has no table of its own for times of day: the C locale's markers.
-    { "portuguese_brazil", kPortugueseBrazil, kEnglish, L"h:mm tt", "America/Sao_Paulo", Utc(2024, 3, 5, 12, 5),
-      L"9:05 AM" },
-    { "chinese_simplified_picture", kChineseSimplified, kEnglish, L"H:mm", "Asia/Shanghai", Utc(2024, 3, 5, 1, 5),
-      L"9:05" },
-    { "chinese_simplified_marker", kChineseSimplified, kEnglish, L"tt h:mm", "Asia/Shanghai", Utc(2024, 3, 5, 9, 5),
-      L"下午 5:05" },
-    { "chinese_traditional_drops_seconds", kChineseTraditional, kEnglish, L"tt hh:mm:ss", "Asia/Taipei",
-      Utc(2024, 3, 5, 1, 5, 30), L"上午 09:05" },
-    { "no_language_desktop_taiwan", 0, kChineseTaiwan, L"tt hh:mm", "Asia/Taipei", Utc(2024, 3, 5, 1, 5),
-      L"上午 09:05" },
-    { "no_language_desktop_german", 0, kGerman, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 5, 8, 5), L"09:05" },
-    { "crosses_midnight_east", kEnglish, kEnglish, L"h:mm tt", "Asia/Tokyo", Utc(2024, 3, 5, 23, 30), L"8:30 AM" },
-    { "crosses_midnight_west", kEnglish, kEnglish, L"h:mm tt", "America/New_York", Utc(2024, 3, 6, 3, 30),
-      L"10:30 PM" },
-    { "berlin_before_spring_change", kGerman, kEnglish, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 31, 0, 30),
-      L"01:30" },
-    { "berlin_after_spring_change", kGerman, kEnglish, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 31, 1, 30),
-      L"03:30" },
-    { "new_york_before_fall_change", kEnglish, kEnglish, L"h:mm tt", "America/New_York", Utc(2024, 11, 3, 5, 30),
-      L"1:30 AM" },
-    { "new_york_after_fall_change", kEnglish, kEnglish, L"h:mm tt", "America/New_York", Utc(2024, 11, 3, 6, 30),
-      L"1:30 AM" },
-    { "new_york_hour_after_change", kEnglish, kEnglish, L"h:mm tt", "America/New_York", Utc(2024, 11, 3, 7, 30),
-      L"2:30 AM" },
-    { "before_1970_has_no_local_time", kEnglish, kEnglish, L"h:mm tt", "UTC", -1, L"" },
-    { "chinese_before_1970", kChineseSimplified, kEnglish, L"H:mm", "UTC", -1, L"" },
+    {"portuguese_brazil", kPortugueseBrazil, kEnglish, L"h:mm tt", "America/Sao_Paulo", Utc(2024, 3, 5, 12, 5),
+     L"9:05 AM"},
+    {"chinese_simplified_picture", kChineseSimplified, kEnglish, L"H:mm", "Asia/Shanghai", Utc(2024, 3, 5, 1, 5),
+     L"9:05"},
+    {"chinese_simplified_marker", kChineseSimplified, kEnglish, L"tt h:mm", "Asia/Shanghai", Utc(2024, 3, 5, 9, 5),
+     L"下午 5:05"},
+    {"chinese_traditional_drops_seconds", kChineseTraditional, kEnglish, L"tt hh:mm:ss", "Asia/Taipei",
+     Utc(2024, 3, 5, 1, 5, 30), L"上午 09:05"},
+    {"no_language_desktop_taiwan", 0, kChineseTaiwan, L"tt hh:mm", "Asia/Taipei", Utc(2024, 3, 5, 1, 5), L"上午 09:05"},
+    {"no_language_desktop_german", 0, kGerman, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 5, 8, 5), L"09:05"},
+    {"crosses_midnight_east", kEnglish, kEnglish, L"h:mm tt", "Asia/Tokyo", Utc(2024, 3, 5, 23, 30), L"8:30 AM"},
+    {"crosses_midnight_west", kEnglish, kEnglish, L"h:mm tt", "America/New_York", Utc(2024, 3, 6, 3, 30), L"10:30 PM"},
+    {"berlin_before_spring_change", kGerman, kEnglish, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 31, 0, 30), L"01:30"},
+    {"berlin_after_spring_change", kGerman, kEnglish, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 31, 1, 30), L"03:30"},
+    {"new_york_before_fall_change", kEnglish, kEnglish, L"h:mm tt", "America/New_York", Utc(2024, 11, 3, 5, 30),
+     L"1:30 AM"},
+    {"new_york_after_fall_change", kEnglish, kEnglish, L"h:mm tt", "America/New_York", Utc(2024, 11, 3, 6, 30),
+     L"1:30 AM"},
+    {"new_york_hour_after_change", kEnglish, kEnglish, L"h:mm tt", "America/New_York", Utc(2024, 11, 3, 7, 30),
+     L"2:30 AM"},
+    {"before_1970_has_no_local_time", kEnglish, kEnglish, L"h:mm tt", "UTC", -1, L""},
+    {"chinese_before_1970", kChineseSimplified, kEnglish, L"H:mm", "UTC", -1, L""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeOfDay, ::testing::ValuesIn(kTimeOfDayCases),
@@ -158,7 +157,7 @@ TEST_F(TimeFormatTest, ShortTimePictureIsReadAgainOnRequestAndAnEmptyAnswerKeeps
     EXPECT_EQ(utils->FormatTimeOfDay(t), L"9:05 PM");
 
     shortTime = L"HH:mm";
-    EXPECT_EQ(utils->FormatTimeOfDay(t), L"9:05 PM");  // cached until the regional settings change
+    EXPECT_EQ(utils->FormatTimeOfDay(t), L"9:05 PM"); // cached until the regional settings change
     EXPECT_EQ(utils->GetShortTimeFormat(), L"HH:mm");
     EXPECT_FALSE(utils->IsTwelveHourClock());
     EXPECT_EQ(utils->FormatTimeOfDay(t), L"21:05");
@@ -189,29 +188,29 @@ TEST_P(Pattern, UsesTheNamesOfTheUiLanguage)
 }
 
 const PatternCase kPatternCases[] = {
-    { "english", kEnglish, kEnglish, "UTC", L"%A %#d %B %Y", L"Tuesday 5 March 2024" },
-    { "german", kGerman, kEnglish, "UTC", L"%A %#d %B %Y", L"Dienstag 5 März 2024" },
-    { "french", kFrench, kEnglish, "UTC", L"%A %#d %B %Y", L"mardi 5 mars 2024" },
-    { "spanish", kSpanish, kEnglish, "UTC", L"%A %#d %B %Y", L"martes 5 marzo 2024" },
-    { "italian", kItalian, kEnglish, "UTC", L"%A %#d %B %Y", L"martedì 5 marzo 2024" },
-    { "portuguese_brazil_uses_portuguese", kPortugueseBrazil, kEnglish, "UTC", L"%A %#d %B %Y",
-      L"terça-feira 5 março 2024" },
-    { "russian_genitive_after_day", kRussian, kEnglish, "UTC", L"%A %#d %B %Y", L"вторник 5 марта 2024" },
-    { "russian_standalone", kRussian, kEnglish, "UTC", L"%OB %Y", L"март 2024" },
-    { "japanese", kJapanese, kEnglish, "UTC", L"%A %#d %B %Y", L"火曜日 5 3月 2024" },
-    { "chinese_simplified", kChineseSimplified, kEnglish, "UTC", L"%A %b %#d", L"星期二 3月 5" },
-    { "chinese_traditional", kChineseTraditional, kEnglish, "UTC", L"%a %B", L"週二 三月" },
-    { "no_language_desktop_taiwan", 0, kChineseTaiwan, "UTC", L"%a", L"週二" },
-    { "language_without_table", kDutch, kEnglish, "UTC", L"%A %#d %B %Y", L"Tuesday 5 March 2024" },
-    { "german_abbreviations", kGerman, kEnglish, "UTC", L"%a %b", L"Di Mär" },
-    { "numbers_with_zeros", kEnglish, kEnglish, "UTC", L"%d.%m.%y %H:%M:%S", L"05.03.24 14:07:09" },
-    { "numbers_without_zeros", kEnglish, kEnglish, "UTC", L"%#m/%#d %#I %p", L"3/5 2 PM" },
-    { "day_of_year", kEnglish, kEnglish, "UTC", L"%j %%", L"065 %" },
-    { "empty_pattern_is_date_and_time", kEnglish, kEnglish, "UTC", L"", L"03/05/2024 2:07:09 PM" },
-    { "local_zone_and_offset", kEnglish, kEnglish, "Asia/Tokyo", L"%Y-%m-%d %H:%M %z", L"2024-03-05 23:07 +0900" },
-    { "zone_west_of_utc", kEnglish, kEnglish, "America/New_York", L"%H:%M %z", L"09:07 -0500" },
-    { "crosses_midnight", kGerman, kEnglish, "Pacific/Auckland", L"%A %#d. %B %H:%M", L"Mittwoch 6. März 03:07" },
-    { "unknown_conversion_kept", kEnglish, kEnglish, "UTC", L"%Q %H", L"%Q 14" },
+    {"english", kEnglish, kEnglish, "UTC", L"%A %#d %B %Y", L"Tuesday 5 March 2024"},
+    {"german", kGerman, kEnglish, "UTC", L"%A %#d %B %Y", L"Dienstag 5 März 2024"},
+    {"french", kFrench, kEnglish, "UTC", L"%A %#d %B %Y", L"mardi 5 mars 2024"},
+    {"spanish", kSpanish, kEnglish, "UTC", L"%A %#d %B %Y", L"martes 5 marzo 2024"},
+    {"italian", kItalian, kEnglish, "UTC", L"%A %#d %B %Y", L"martedì 5 marzo 2024"},
+    {"portuguese_brazil_uses_portuguese", kPortugueseBrazil, kEnglish, "UTC", L"%A %#d %B %Y",
+     L"terça-feira 5 março 2024"},
+    {"russian_genitive_after_day", kRussian, kEnglish, "UTC", L"%A %#d %B %Y", L"вторник 5 марта 2024"},
+    {"russian_standalone", kRussian, kEnglish, "UTC", L"%OB %Y", L"март 2024"},
+    {"japanese", kJapanese, kEnglish, "UTC", L"%A %#d %B %Y", L"火曜日 5 3月 2024"},
+    {"chinese_simplified", kChineseSimplified, kEnglish, "UTC", L"%A %b %#d", L"星期二 3月 5"},
+    {"chinese_traditional", kChineseTraditional, kEnglish, "UTC", L"%a %B", L"週二 三月"},
+    {"no_language_desktop_taiwan", 0, kChineseTaiwan, "UTC", L"%a", L"週二"},
+    {"language_without_table", kDutch, kEnglish, "UTC", L"%A %#d %B %Y", L"Tuesday 5 March 2024"},
+    {"german_abbreviations", kGerman, kEnglish, "UTC", L"%a %b", L"Di Mär"},
+    {"numbers_with_zeros", kEnglish, kEnglish, "UTC", L"%d.%m.%y %H:%M:%S", L"05.03.24 14:07:09"},
+    {"numbers_without_zeros", kEnglish, kEnglish, "UTC", L"%#m/%#d %#I %p", L"3/5 2 PM"},
+    {"day_of_year", kEnglish, kEnglish, "UTC", L"%j %%", L"065 %"},
+    {"empty_pattern_is_date_and_time", kEnglish, kEnglish, "UTC", L"", L"03/05/2024 2:07:09 PM"},
+    {"local_zone_and_offset", kEnglish, kEnglish, "Asia/Tokyo", L"%Y-%m-%d %H:%M %z", L"2024-03-05 23:07 +0900"},
+    {"zone_west_of_utc", kEnglish, kEnglish, "America/New_York", L"%H:%M %z", L"09:07 -0500"},
+    {"crosses_midnight", kGerman, kEnglish, "Pacific/Auckland", L"%A %#d. %B %H:%M", L"Mittwoch 6. März 03:07"},
+    {"unknown_conversion_kept", kEnglish, kEnglish, "UTC", L"%Q %H", L"%Q 14"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Pattern, ::testing::ValuesIn(kPatternCases),
@@ -230,9 +229,16 @@ TEST_F(TimeFormatTest, LocaleTableHasTheTenRunTimeLocales)
 {
     auto utils = Make(kEnglish, L"HH:mm");
     const std::map<unsigned int, std::string> expected{
-        { 0x0409, "english" }, { 0x0804, "chinese-simplified" }, { 0x0C04, "chinese-traditional" },
-        { 0x0410, "italian" }, { 0x040C, "french" }, { 0x0407, "german" }, { 0x0C0A, "spanish" },
-        { 0x0411, "japanese" }, { 0x0816, "portuguese" }, { 0x0419, "russian" },
+        {0x0409, "english"},
+        {0x0804, "chinese-simplified"},
+        {0x0C04, "chinese-traditional"},
+        {0x0410, "italian"},
+        {0x040C, "french"},
+        {0x0407, "german"},
+        {0x0C0A, "spanish"},
+        {0x0411, "japanese"},
+        {0x0816, "portuguese"},
+        {0x0419, "russian"},
     };
     for (const auto& [id, name] : expected) {
         const TimeLocaleNames* names = utils->CreateLocaleForLanguage(id);
@@ -269,32 +275,31 @@ TEST_P(HistoryDate, TodayIsATimeOtherDaysADate)
 }
 
 const HistoryCase kHistoryCases[] = {
-    { "same_day", kEnglish, L"h:mm tt", "UTC", Utc(2024, 3, 5, 9, 5), Utc(2024, 3, 5, 18, 0), L"9:05 AM" },
-    { "same_day_of_previous_month", kEnglish, L"h:mm tt", "UTC", Utc(2024, 2, 5, 9, 5), Utc(2024, 3, 5, 18, 0),
-      L"Feb 5" },
-    { "same_day_of_previous_year", kEnglish, L"h:mm tt", "UTC", Utc(2023, 3, 5, 9, 5), Utc(2024, 3, 5, 18, 0),
-      L"Mar 5" },
-    { "crossed_midnight", kEnglish, L"h:mm tt", "UTC", Utc(2024, 3, 5, 23, 30), Utc(2024, 3, 6, 0, 10), L"Mar 5" },
-    { "same_local_day_east", kEnglish, L"h:mm tt", "Asia/Tokyo", Utc(2024, 3, 5, 23, 30), Utc(2024, 3, 6, 0, 10),
-      L"8:30 AM" },
-    { "crossed_local_midnight_west", kEnglish, L"h:mm tt", "America/New_York", Utc(2024, 3, 6, 3, 30),
-      Utc(2024, 3, 6, 5, 10), L"Mar 5" },
-    { "german", kGerman, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"4. März" },
-    { "russian", kRussian, L"HH:mm", "Europe/Moscow", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"4 марта" },
-    { "chinese_simplified", kChineseSimplified, L"H:mm", "Asia/Shanghai", Utc(2024, 3, 4, 10, 0),
-      Utc(2024, 3, 5, 10, 0), L"3月4日" },
-    { "chinese_traditional", kChineseTraditional, L"H:mm", "Asia/Taipei", Utc(2024, 11, 4, 10, 0),
-      Utc(2024, 12, 5, 10, 0), L"11月4日" },
-    { "japanese", kJapanese, L"H:mm", "Asia/Tokyo", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"3月4日" },
-    { "french", kFrench, L"HH:mm", "Europe/Paris", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"4 mars" },
-    { "spanish", kSpanish, L"H:mm", "Europe/Madrid", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"4 mar" },
-    { "portuguese_brazil", kPortugueseBrazil, L"HH:mm", "America/Sao_Paulo", Utc(2024, 2, 4, 10, 0),
-      Utc(2024, 3, 5, 10, 0), L"4 fev" },
-    { "italian", kItalian, L"HH:mm", "Europe/Rome", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"4 mar" },
-    { "daylight_saving_day_is_one_day", kGerman, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 30, 23, 30),
-      Utc(2024, 3, 31, 21, 30), L"00:30" },
-    { "day_after_daylight_saving_change", kGerman, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 31, 21, 30),
-      Utc(2024, 3, 31, 22, 30), L"31. März" },
+    {"same_day", kEnglish, L"h:mm tt", "UTC", Utc(2024, 3, 5, 9, 5), Utc(2024, 3, 5, 18, 0), L"9:05 AM"},
+    {"same_day_of_previous_month", kEnglish, L"h:mm tt", "UTC", Utc(2024, 2, 5, 9, 5), Utc(2024, 3, 5, 18, 0),
+     L"Feb 5"},
+    {"same_day_of_previous_year", kEnglish, L"h:mm tt", "UTC", Utc(2023, 3, 5, 9, 5), Utc(2024, 3, 5, 18, 0), L"Mar 5"},
+    {"crossed_midnight", kEnglish, L"h:mm tt", "UTC", Utc(2024, 3, 5, 23, 30), Utc(2024, 3, 6, 0, 10), L"Mar 5"},
+    {"same_local_day_east", kEnglish, L"h:mm tt", "Asia/Tokyo", Utc(2024, 3, 5, 23, 30), Utc(2024, 3, 6, 0, 10),
+     L"8:30 AM"},
+    {"crossed_local_midnight_west", kEnglish, L"h:mm tt", "America/New_York", Utc(2024, 3, 6, 3, 30),
+     Utc(2024, 3, 6, 5, 10), L"Mar 5"},
+    {"german", kGerman, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"4. März"},
+    {"russian", kRussian, L"HH:mm", "Europe/Moscow", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"4 марта"},
+    {"chinese_simplified", kChineseSimplified, L"H:mm", "Asia/Shanghai", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0),
+     L"3月4日"},
+    {"chinese_traditional", kChineseTraditional, L"H:mm", "Asia/Taipei", Utc(2024, 11, 4, 10, 0),
+     Utc(2024, 12, 5, 10, 0), L"11月4日"},
+    {"japanese", kJapanese, L"H:mm", "Asia/Tokyo", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"3月4日"},
+    {"french", kFrench, L"HH:mm", "Europe/Paris", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"4 mars"},
+    {"spanish", kSpanish, L"H:mm", "Europe/Madrid", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"4 mar"},
+    {"portuguese_brazil", kPortugueseBrazil, L"HH:mm", "America/Sao_Paulo", Utc(2024, 2, 4, 10, 0),
+     Utc(2024, 3, 5, 10, 0), L"4 fev"},
+    {"italian", kItalian, L"HH:mm", "Europe/Rome", Utc(2024, 3, 4, 10, 0), Utc(2024, 3, 5, 10, 0), L"4 mar"},
+    {"daylight_saving_day_is_one_day", kGerman, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 30, 23, 30),
+     Utc(2024, 3, 31, 21, 30), L"00:30"},
+    {"day_after_daylight_saving_change", kGerman, L"HH:mm", "Europe/Berlin", Utc(2024, 3, 31, 21, 30),
+     Utc(2024, 3, 31, 22, 30), L"31. März"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryDate, ::testing::ValuesIn(kHistoryCases),
@@ -327,18 +332,17 @@ struct DurationCase {
 TEST(TimeFormatDuration, MinutesAndSecondsThenHours)
 {
     const DurationCase cases[] = {
-        { 0, 0, L"00:00" },
-        { 59 * 60 + 59, 999999, L"59:59" },
-        { 3600, 0, L"01:00:00" },
-        { 3 * 3600 + 4 * 60 + 5, 0, L"03:04:05" },
-        { 25 * 3600 + 1, 0, L"25:00:01" },
-        { 125 * 3600, 0, L"125:00:00" },
-        { -30, 0, L"00:00" },
+        {0, 0, L"00:00"},
+        {59 * 60 + 59, 999999, L"59:59"},
+        {3600, 0, L"01:00:00"},
+        {3 * 3600 + 4 * 60 + 5, 0, L"03:04:05"},
+        {25 * 3600 + 1, 0, L"25:00:01"},
+        {125 * 3600, 0, L"125:00:00"},
+        {-30, 0, L"00:00"},
     };
     const int64_t start = Utc(2024, 3, 5, 10, 0) * 1000000;
     for (const DurationCase& c : cases) {
-        EXPECT_EQ(TimeFormatUtils::FormatDuration(start, start + c.seconds * 1000000 + c.extraMicroseconds),
-                  c.expected)
+        EXPECT_EQ(TimeFormatUtils::FormatDuration(start, start + c.seconds * 1000000 + c.extraMicroseconds), c.expected)
             << c.seconds;
     }
 }
@@ -364,26 +368,26 @@ TEST_P(IsoParse, ReadsTheTimeAndItsZone)
 }
 
 const IsoCase kIsoCases[] = {
-    { "plus_offset_with_colon", "UTC", L"2024-03-05T14:07:09+02:00", Utc(2024, 3, 5, 12, 7, 9) },
-    { "plus_offset_without_colon", "UTC", L"2024-03-05T14:07:09+0200", Utc(2024, 3, 5, 12, 7, 9) },
-    { "plus_offset_hours_only", "UTC", L"2024-03-05T14:07:09+02", Utc(2024, 3, 5, 12, 7, 9) },
-    { "utc_designator", "UTC", L"2024-03-05T14:07:09Z", Utc(2024, 3, 5, 14, 7, 9) },
-    { "minus_offset", "UTC", L"2024-03-05T14:07:09-05:30", Utc(2024, 3, 5, 19, 37, 9) },
-    { "fraction_dropped", "UTC", L"2024-03-05T14:07:09.250Z", Utc(2024, 3, 5, 14, 7, 9) },
-    { "leap_day", "UTC", L"2024-02-29T23:59:59Z", Utc(2024, 2, 29, 23, 59, 59) },
+    {"plus_offset_with_colon", "UTC", L"2024-03-05T14:07:09+02:00", Utc(2024, 3, 5, 12, 7, 9)},
+    {"plus_offset_without_colon", "UTC", L"2024-03-05T14:07:09+0200", Utc(2024, 3, 5, 12, 7, 9)},
+    {"plus_offset_hours_only", "UTC", L"2024-03-05T14:07:09+02", Utc(2024, 3, 5, 12, 7, 9)},
+    {"utc_designator", "UTC", L"2024-03-05T14:07:09Z", Utc(2024, 3, 5, 14, 7, 9)},
+    {"minus_offset", "UTC", L"2024-03-05T14:07:09-05:30", Utc(2024, 3, 5, 19, 37, 9)},
+    {"fraction_dropped", "UTC", L"2024-03-05T14:07:09.250Z", Utc(2024, 3, 5, 14, 7, 9)},
+    {"leap_day", "UTC", L"2024-02-29T23:59:59Z", Utc(2024, 2, 29, 23, 59, 59)},
     // The offset alone takes the fields to UTC, whatever the program's own zone.
-    { "offset_once_in_berlin", "Europe/Berlin", L"2024-03-05T14:07:09+02:00", Utc(2024, 3, 5, 12, 7, 9) },
-    { "offset_once_in_new_york", "America/New_York", L"2024-03-05T14:07:09+02:00", Utc(2024, 3, 5, 12, 7, 9) },
-    { "offset_once_in_tokyo", "Asia/Tokyo", L"2024-03-05T14:07:09-05:30", Utc(2024, 3, 5, 19, 37, 9) },
-    { "utc_in_tokyo", "Asia/Tokyo", L"2024-03-05T14:07:09Z", Utc(2024, 3, 5, 14, 7, 9) },
-    { "offset_crosses_midnight", "UTC", L"2024-03-05T23:30:00-02:00", Utc(2024, 3, 6, 1, 30) },
+    {"offset_once_in_berlin", "Europe/Berlin", L"2024-03-05T14:07:09+02:00", Utc(2024, 3, 5, 12, 7, 9)},
+    {"offset_once_in_new_york", "America/New_York", L"2024-03-05T14:07:09+02:00", Utc(2024, 3, 5, 12, 7, 9)},
+    {"offset_once_in_tokyo", "Asia/Tokyo", L"2024-03-05T14:07:09-05:30", Utc(2024, 3, 5, 19, 37, 9)},
+    {"utc_in_tokyo", "Asia/Tokyo", L"2024-03-05T14:07:09Z", Utc(2024, 3, 5, 14, 7, 9)},
+    {"offset_crosses_midnight", "UTC", L"2024-03-05T23:30:00-02:00", Utc(2024, 3, 6, 1, 30)},
     // Without a zone the text is the local wall clock.
-    { "local_in_utc", "UTC", L"2024-03-05T14:07:09", Utc(2024, 3, 5, 14, 7, 9) },
-    { "local_in_berlin", "Europe/Berlin", L"2024-03-05T14:07:09", Utc(2024, 3, 5, 13, 7, 9) },
-    { "local_in_new_york", "America/New_York", L"2024-03-05T14:07:09", Utc(2024, 3, 5, 19, 7, 9) },
-    { "local_before_spring_change", "Europe/Berlin", L"2024-03-31T01:30:00", Utc(2024, 3, 31, 0, 30) },
-    { "local_after_spring_change", "Europe/Berlin", L"2024-03-31T03:30:00", Utc(2024, 3, 31, 1, 30) },
-    { "local_summer_time", "Europe/Berlin", L"2024-07-01T12:00:00", Utc(2024, 7, 1, 10, 0) },
+    {"local_in_utc", "UTC", L"2024-03-05T14:07:09", Utc(2024, 3, 5, 14, 7, 9)},
+    {"local_in_berlin", "Europe/Berlin", L"2024-03-05T14:07:09", Utc(2024, 3, 5, 13, 7, 9)},
+    {"local_in_new_york", "America/New_York", L"2024-03-05T14:07:09", Utc(2024, 3, 5, 19, 7, 9)},
+    {"local_before_spring_change", "Europe/Berlin", L"2024-03-31T01:30:00", Utc(2024, 3, 31, 0, 30)},
+    {"local_after_spring_change", "Europe/Berlin", L"2024-03-31T03:30:00", Utc(2024, 3, 31, 1, 30)},
+    {"local_summer_time", "Europe/Berlin", L"2024-07-01T12:00:00", Utc(2024, 7, 1, 10, 0)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, IsoParse, ::testing::ValuesIn(kIsoCases),
@@ -393,8 +397,8 @@ TEST(TimeFormatIsoGarbage, IsRejectedAndLeavesTheTimeAlone)
 {
     const wchar_t* texts[] = {
         L"",
-        L"2024-03-05T14:07:0",           // 18 characters
-        L"abcdefghijklmnopqrs",          // 19 letters
+        L"2024-03-05T14:07:0",  // 18 characters
+        L"abcdefghijklmnopqrs", // 19 letters
         L"2024-03-05T14:07:09 garbage",
         L"2024/03/05T14:07:09Z",
         L"2024-13-05T14:07:09Z",
@@ -411,7 +415,7 @@ TEST(TimeFormatIsoGarbage, IsRejectedAndLeavesTheTimeAlone)
         L"2024-03-05T14:07:09*02:00",
         L"2024-03-05T14:07:09.",
         L"2024-03-05T1a:07:09Z",
-        L"２０２４-03-05T14:07:09Z",      // digits of another script
+        L"２０２４-03-05T14:07:09Z", // digits of another script
         L"+024-03-05T14:07:09Z",
     };
     for (const wchar_t* text : texts) {
@@ -468,11 +472,20 @@ TEST(TimeFormatDefaults, DesktopLanguageComesFromTheLocaleVariables)
         unsigned int expected;
     };
     const Row rows[] = {
-        { "de_DE.UTF-8", kGerman }, { "zh_TW.UTF-8", kChineseTaiwan }, { "zh_HK", kChineseTraditional },
-        { "zh_CN.UTF-8", kChineseSimplified }, { "pt_BR.UTF-8", kPortugueseBrazil }, { "pt_PT", 0x0816 },
-        { "ja_JP.UTF-8", kJapanese }, { "ru_RU.UTF-8", kRussian }, { "fr_CA", kFrench },
-        { "es_ES@euro", kSpanish }, { "it_IT", kItalian }, { "C.UTF-8", kEnglish }, { "nl_NL", kEnglish },
-        { "sv_SE:de_DE", kEnglish },
+        {"de_DE.UTF-8", kGerman},
+        {"zh_TW.UTF-8", kChineseTaiwan},
+        {"zh_HK", kChineseTraditional},
+        {"zh_CN.UTF-8", kChineseSimplified},
+        {"pt_BR.UTF-8", kPortugueseBrazil},
+        {"pt_PT", 0x0816},
+        {"ja_JP.UTF-8", kJapanese},
+        {"ru_RU.UTF-8", kRussian},
+        {"fr_CA", kFrench},
+        {"es_ES@euro", kSpanish},
+        {"it_IT", kItalian},
+        {"C.UTF-8", kEnglish},
+        {"nl_NL", kEnglish},
+        {"sv_SE:de_DE", kEnglish},
     };
     ScopedEnv lcAll("LC_ALL", nullptr);
     ScopedEnv lcMessages("LC_MESSAGES", nullptr);
@@ -490,4 +503,4 @@ TEST(TimeFormatDefaults, CLocaleClockIsTwentyFourHours)
     EXPECT_EQ(TimeFormatUtils::DefaultEnvironment().userShortTimePicture(), L"HH:mm");
 }
 
-}  // namespace
+} // namespace

@@ -7,9 +7,10 @@
 namespace {
 
 constexpr int64_t kMay6_1430Utc = 1715005800;  // 2024-05-06 14:30:00 UTC, a Monday (summer time)
-constexpr int64_t kJan15_1200Utc = 1705320000;  // 2024-01-15 12:00:00 UTC, a Monday (winter time)
+constexpr int64_t kJan15_1200Utc = 1705320000; // 2024-01-15 12:00:00 UTC, a Monday (winter time)
 
-TEST(BsxTime, LocalAndUtcFieldsInTwoTimeZones) {
+TEST(BsxTime, LocalAndUtcFieldsInTwoTimeZones)
+{
     struct Case {
         const char* zone;
         int64_t utc;
@@ -28,7 +29,7 @@ TEST(BsxTime, LocalAndUtcFieldsInTwoTimeZones) {
         clock.SetTimeZone(c.zone);
         clock.SetWallTimeMs(c.utc * 1000 + 999);
         const Bsx::CTime now = Bsx::CTime::GetCurrentTime();
-        EXPECT_EQ(now.GetTime(), c.utc);  // whole seconds
+        EXPECT_EQ(now.GetTime(), c.utc); // whole seconds
         EXPECT_EQ(Bsx::CTime::GetTickCount(), now);
         EXPECT_EQ(Bsx::CTime::GetCurrentGmtTime(), now);
         EXPECT_EQ(now.GetYear(), 2024);
@@ -36,7 +37,7 @@ TEST(BsxTime, LocalAndUtcFieldsInTwoTimeZones) {
         EXPECT_EQ(now.GetHour(), c.hour);
         EXPECT_EQ(now.GetMinute(), c.minute);
         EXPECT_EQ(now.GetSecond(), 0);
-        EXPECT_EQ(now.GetDayOfWeek(), 2);  // Monday; 1 is Sunday
+        EXPECT_EQ(now.GetDayOfWeek(), 2); // Monday; 1 is Sunday
 
         qbt::LocalTime gmt;
         ASSERT_TRUE(now.GetGmtTm(gmt));
@@ -51,19 +52,21 @@ TEST(BsxTime, LocalAndUtcFieldsInTwoTimeZones) {
     }
 }
 
-TEST(BsxTime, FormatLocalAndDayOfYear) {
+TEST(BsxTime, FormatLocalAndDayOfYear)
+{
     qbt::ManualClock clock;
     clock.SetTimeZone("Europe/Berlin");
     const Bsx::CTime t(kMay6_1430Utc);
-    EXPECT_EQ(t.Format(L"%H:%M %#d.%m.%Y"), L"16:30 6.05.2024");  // "%#d": no leading zero
+    EXPECT_EQ(t.Format(L"%H:%M %#d.%m.%Y"), L"16:30 6.05.2024"); // "%#d": no leading zero
     EXPECT_EQ(t.GetDayOfYear(), 127);
     EXPECT_EQ(Bsx::CTime(kJan15_1200Utc).FormatGmt(L"%j"), L"015");
     EXPECT_EQ(Bsx::CTime(0).FormatGmt(L"%Y-%m-%d %H:%M:%S"), L"1970-01-01 00:00:00");
     EXPECT_EQ(Bsx::CTime(-1).FormatGmt(L"%Y-%m-%d %H:%M:%S"), L"1969-12-31 23:59:59");
-    EXPECT_EQ(Bsx::CTime(951782400).FormatGmt(L"%Y-%m-%d %j"), L"2000-02-29 060");  // leap day
+    EXPECT_EQ(Bsx::CTime(951782400).FormatGmt(L"%Y-%m-%d %j"), L"2000-02-29 060"); // leap day
 }
 
-TEST(BsxTime, TimeAndDeltaFollowTheManualClock) {
+TEST(BsxTime, TimeAndDeltaFollowTheManualClock)
+{
     qbt::ManualClock clock;
     clock.SetWallTimeMs(kMay6_1430Utc * 1000);
     const Bsx::Time start = Bsx::Time::Now();
@@ -80,4 +83,4 @@ TEST(BsxTime, TimeAndDeltaFollowTheManualClock) {
     EXPECT_EQ(Bsx::CTime::GetCurrentTime() - Bsx::CTime(kMay6_1430Utc), 90);
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,8 @@ namespace {
 
 using Bsx::CommandLine;
 
-TEST(CommandLine, SwitchFormsTable) {
+TEST(CommandLine, SwitchFormsTable)
+{
     const std::string url = "vexarooms://join?email=a@b.c&x=1";
     struct Case {
         std::vector<std::string> argv;
@@ -20,13 +21,13 @@ TEST(CommandLine, SwitchFormsTable) {
         {{"prog", "/url:" + url}, true, url},
         {{"prog", "/url", url}, true, url},
         {{"prog", "-url=" + url}, true, url},
-        {{"prog", "--URL=" + url}, true, url},                   // names ignore case
-        {{"prog", "--url= spaced value "}, true, " spaced value "},  // verbatim
+        {{"prog", "--URL=" + url}, true, url},                      // names ignore case
+        {{"prog", "--url= spaced value "}, true, " spaced value "}, // verbatim
         {{"prog", "--url"}, true, ""},
         {{"prog", "--url="}, true, ""},
-        {{"prog", "--url", "--other"}, true, ""},                // next switch is not a value
-        {{"prog", "--", "--url=x"}, false, ""},                  // after "--" nothing is a switch
-        {{"prog", "/home/user/file"}, false, ""},                // a path is no switch
+        {{"prog", "--url", "--other"}, true, ""}, // next switch is not a value
+        {{"prog", "--", "--url=x"}, false, ""},   // after "--" nothing is a switch
+        {{"prog", "/home/user/file"}, false, ""}, // a path is no switch
         {{"prog", "url=" + url}, false, ""},
         {{"prog"}, false, ""},
         {{"prog", "--url=first", "--url=second"}, true, "second"},
@@ -40,15 +41,17 @@ TEST(CommandLine, SwitchFormsTable) {
     }
 }
 
-TEST(CommandLine, PositionalArgumentsAndOtherSwitches) {
+TEST(CommandLine, PositionalArgumentsAndOtherSwitches)
+{
     const CommandLine cl({"prog", "-5", "/tmp/x", "--standalone", "--lang", "de", "rest"});
     EXPECT_TRUE(cl.HasSwitch("standalone"));
-    EXPECT_EQ(cl.GetSwitchValueNative("standalone"), "");  // the next argument is a switch
+    EXPECT_EQ(cl.GetSwitchValueNative("standalone"), ""); // the next argument is a switch
     EXPECT_EQ(cl.GetSwitchValueNative("lang"), "de");
     EXPECT_EQ(cl.GetArgs(), (std::vector<std::string>{"-5", "/tmp/x", "rest"}));
 }
 
-TEST(CommandLine, ProcessCommandLineFromInitOrFromTheSystem) {
+TEST(CommandLine, ProcessCommandLineFromInitOrFromTheSystem)
+{
     CommandLine::Reset();
     EXPECT_EQ(CommandLine::ForCurrentProcess(), nullptr);
     const char* argv[] = {"prog", "--url=vexarooms://x"};
@@ -63,4 +66,4 @@ TEST(CommandLine, ProcessCommandLineFromInitOrFromTheSystem) {
     CommandLine::Reset();
 }
 
-}  // namespace
+} // namespace

@@ -14,16 +14,19 @@ using Bsx::CFileName;
 
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
         const char* old = std::getenv(name);
         m_had = old != nullptr;
-        if (old) m_old = old;
+        if (old)
+            m_old = old;
         if (value)
             ::setenv(name, value, 1);
         else
             ::unsetenv(name);
     }
-    ~ScopedEnv() {
+    ~ScopedEnv()
+    {
         if (m_had)
             ::setenv(m_name.c_str(), m_old.c_str(), 1);
         else
@@ -36,7 +39,8 @@ private:
     bool m_had = false;
 };
 
-TEST(FileName, PartsTable) {
+TEST(FileName, PartsTable)
+{
     struct Case {
         const wchar_t* path;
         const wchar_t* name;
@@ -51,7 +55,7 @@ TEST(FileName, PartsTable) {
         {L"noext", L"noext", L"", L"noext", L""},
         {L"/a/dir/", L"dir", L"", L"dir", L"/a"},
         {L"/file", L"file", L"", L"file", L"/"},
-        {L"C:\\x\\y.ini", L"y.ini", L".ini", L"y", L"C:/x"},  // backslashes are separators
+        {L"C:\\x\\y.ini", L"y.ini", L".ini", L"y", L"C:/x"}, // backslashes are separators
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Bsx::WideToUtf8(c.path));
@@ -66,7 +70,8 @@ TEST(FileName, PartsTable) {
     EXPECT_EQ(CFileName::Join(L"/", L"b"), L"/b");
 }
 
-TEST(FileName, SpecialFoldersFollowTheEnvironment) {
+TEST(FileName, SpecialFoldersFollowTheEnvironment)
+{
     {
         ScopedEnv config("XDG_CONFIG_HOME", "/custom/config/");
         ScopedEnv data("XDG_DATA_HOME", "/custom/data");
@@ -89,16 +94,17 @@ TEST(FileName, SpecialFoldersFollowTheEnvironment) {
     EXPECT_TRUE(CFileName::IsFile(CFileName::GetProgramPath()));
 }
 
-TEST(FileName, CreatesPrivateFoldersAndAnswersExistence) {
+TEST(FileName, CreatesPrivateFoldersAndAnswersExistence)
+{
     char templ[] = "/tmp/bsx_fn_XXXXXX";
     ASSERT_NE(::mkdtemp(templ), nullptr);
     const Bsx::CStringT root = Bsx::Utf8ToWide(templ);
     const Bsx::CStringT deep = CFileName::Join(root, L"CorvaneMeeting Dozov/logs");
 
-    EXPECT_FALSE(CFileName::CreateDirectory(deep));  // last level only: its parent is missing
+    EXPECT_FALSE(CFileName::CreateDirectory(deep)); // last level only: its parent is missing
     EXPECT_TRUE(CFileName::CreateDirectories(deep, 0700));
     EXPECT_TRUE(CFileName::IsDirectory(deep));
-    EXPECT_TRUE(CFileName::CreateDirectory(deep));  // existing folder is fine
+    EXPECT_TRUE(CFileName::CreateDirectory(deep)); // existing folder is fine
     struct stat st {};
     ASSERT_EQ(::stat(Bsx::WideToUtf8(deep).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -115,4 +121,4 @@ TEST(FileName, CreatesPrivateFoldersAndAnswersExistence) {
     std::filesystem::remove_all(templ);
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@
 
 namespace {
 
-std::string ReadAll(const std::wstring& path) {
+std::string ReadAll(const std::wstring& path)
+{
     std::ifstream in(Bsx::WideToUtf8(path));
     std::stringstream ss;
     ss << in.rdbuf();
@@ -22,13 +23,15 @@ std::string ReadAll(const std::wstring& path) {
 
 class LoggingTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char templ[] = "/tmp/bsx_log_XXXXXX";
         ASSERT_NE(::mkdtemp(templ), nullptr);
         m_root = templ;
         m_savedLevel = logging::GetMinLogLevel();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         logging::CloseLogFile();
         logging::SetMinLogLevel(m_savedLevel);
         std::filesystem::remove_all(m_root);
@@ -39,18 +42,23 @@ protected:
     int m_savedLevel = 0;
 };
 
-TEST_F(LoggingTest, LinesReachTheFileWithTimeLevelAndThread) {
+TEST_F(LoggingTest, LinesReachTheFileWithTimeLevelAndThread)
+{
     ASSERT_TRUE(logging::InitLogFile(LogsFolder(), L"controller"));
     EXPECT_EQ(logging::GetLogFilePath(), LogsFolder() + L"/controller.log");
     logging::SetMinLogLevel(0);
     const Bsx::CStringT room = L"Salle \u00E9t\u00E9";
-    QBT_LOG(1) << "[WinQBT] Class: " << "QBTController" << ", Init(), room " << room << ", ok " << true << ", n " << 42;
+    QBT_LOG(1) << "[WinQBT] Class: "
+               << "QBTController"
+               << ", Init(), room " << room << ", ok " << true << ", n " << 42;
     QBT_LOG(3) << L"[WinQBT] wide \u4F1A";
     logging::CloseLogFile();
 
     const std::string text = ReadAll(LogsFolder() + L"/controller.log");
     EXPECT_NE(text.find("[INFO] [" + std::to_string(::gettid()) + "] Logging_test.cpp:"), std::string::npos) << text;
-    EXPECT_NE(text.find("[WinQBT] Class: QBTController, Init(), room Salle \xC3\xA9t\xC3\xA9, ok 1, n 42\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[WinQBT] Class: QBTController, Init(), room Salle \xC3\xA9t\xC3\xA9, ok 1, n 42\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("[ERROR]"), std::string::npos);
     EXPECT_NE(text.find("[WinQBT] wide \xE4\xBC\x9A"), std::string::npos);
     // Line starts with a date and time: "2024-05-06 14:30:00.123 ".
@@ -60,7 +68,8 @@ TEST_F(LoggingTest, LinesReachTheFileWithTimeLevelAndThread) {
     EXPECT_EQ(text[19], '.');
 }
 
-TEST_F(LoggingTest, LevelsBelowTheMinimumAreNotWritten) {
+TEST_F(LoggingTest, LevelsBelowTheMinimumAreNotWritten)
+{
     ASSERT_TRUE(logging::InitLogFile(LogsFolder(), L"levels"));
     logging::SetMinLogLevel(2);
     int evaluated = 0;
@@ -70,10 +79,11 @@ TEST_F(LoggingTest, LevelsBelowTheMinimumAreNotWritten) {
     const std::string text = ReadAll(LogsFolder() + L"/levels.log");
     EXPECT_EQ(text.find("hidden"), std::string::npos);
     EXPECT_NE(text.find("shown"), std::string::npos);
-    EXPECT_EQ(evaluated, 0);  // the stream of a filtered line is not even built
+    EXPECT_EQ(evaluated, 0); // the stream of a filtered line is not even built
 }
 
-TEST_F(LoggingTest, LinesFromManyThreadsStayWhole) {
+TEST_F(LoggingTest, LinesFromManyThreadsStayWhole)
+{
     ASSERT_TRUE(logging::InitLogFile(LogsFolder(), L"threads"));
     logging::SetMinLogLevel(0);
     constexpr int kThreads = 4;
@@ -81,23 +91,27 @@ TEST_F(LoggingTest, LinesFromManyThreadsStayWhole) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < kLines; ++i) QBT_LOG(1) << "worker " << t << " line " << i << " end";
+            for (int i = 0; i < kLines; ++i)
+                QBT_LOG(1) << "worker " << t << " line " << i << " end";
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     logging::CloseLogFile();
 
     std::ifstream in(Bsx::WideToUtf8(LogsFolder() + L"/threads.log"));
     std::string line;
     int whole = 0;
     while (std::getline(in, line)) {
-        if (line.find(" worker ") == std::string::npos) continue;
+        if (line.find(" worker ") == std::string::npos)
+            continue;
         EXPECT_EQ(line.substr(line.size() - 4), " end") << line;
         ++whole;
     }
     EXPECT_EQ(whole, kThreads * kLines);
 }
 
-TEST_F(LoggingTest, UnusableFolderKeepsLinesOnStderr) {
+TEST_F(LoggingTest, UnusableFolderKeepsLinesOnStderr)
+{
     EXPECT_FALSE(logging::InitLogFile(L"/proc/no_such_place/logs", L"x"));
     EXPECT_TRUE(logging::GetLogFilePath().empty());
     testing::internal::CaptureStderr();
@@ -105,4 +119,4 @@ TEST_F(LoggingTest, UnusableFolderKeepsLinesOnStderr) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("still visible"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -14,26 +14,31 @@ namespace fs = std::filesystem;
 
 class PolicyProviderTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char templ[] = "/tmp/bsx_policy_XXXXXX";
         ASSERT_NE(::mkdtemp(templ), nullptr);
         m_folder = templ;
         fs::create_directories(m_folder + "/Vexa");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         qpref::DestroyPolicyProvider();
         Bsx::ClearBooleanPolicyValuesInMemory();
         fs::remove_all(m_folder);
     }
     void Write(const std::string& name, const std::string& text) { std::ofstream(m_folder + "/Vexa/" + name) << text; }
-    std::string Value(qpref::qPolicyId id) {
+    std::string Value(qpref::qPolicyId id)
+    {
         const qpref::IPolicyItem* item = qpref::GetPolicyProvider()->GetPolicyItem(id);
-        if (!item || !item->GetValue()) return "<none>";
+        if (!item || !item->GetValue())
+            return "<none>";
         std::string v;
         item->GetValue()->GetStringValue(v);
         return v;
     }
-    qpref::PolicyContext_s Context(const wchar_t* root) {
+    qpref::PolicyContext_s Context(const wchar_t* root)
+    {
         qpref::PolicyContext_s c;
         c.registryRoot = root;
         c.policyFolder = Bsx::Utf8ToWide(m_folder);
@@ -43,7 +48,8 @@ protected:
     std::string m_folder;
 };
 
-TEST_F(PolicyProviderTest, RootsMapToTheirOwnFiles) {
+TEST_F(PolicyProviderTest, RootsMapToTheirOwnFiles)
+{
     Write("Vexa Dozov Controllers.ini", "[Policies]\n63=yes\n");
     Write("Vexa Dozov.ini", "; room computer\n[Policies]\n63 = false\n7=x=y\n[Other]\n8=no\n");
 
@@ -53,12 +59,13 @@ TEST_F(PolicyProviderTest, RootsMapToTheirOwnFiles) {
     ASSERT_TRUE(qpref::CreatePolicyProvider(Context(L"SOFTWARE\\Policies\\Vexa\\Vexa Dozov")));
     EXPECT_EQ(Value(63), "false");
     EXPECT_EQ(Value(7), "x=y");
-    EXPECT_EQ(Value(8), "<none>");  // other sections do not count
+    EXPECT_EQ(Value(8), "<none>"); // other sections do not count
     EXPECT_EQ(Value(1), "<none>");
     EXPECT_FALSE(qpref::CreatePolicyProvider(Context(L"")));
 }
 
-TEST_F(PolicyProviderTest, AChangedFileIsReadAgainAndAMissingOneIsEmpty) {
+TEST_F(PolicyProviderTest, AChangedFileIsReadAgainAndAMissingOneIsEmpty)
+{
     ASSERT_TRUE(qpref::CreatePolicyProvider(Context(L"SOFTWARE\\Policies\\Vexa\\Vexa Dozov")));
     EXPECT_EQ(Value(63), "<none>");
     Write("Vexa Dozov.ini", "[Policies]\n63=true\n");
@@ -70,7 +77,8 @@ TEST_F(PolicyProviderTest, AChangedFileIsReadAgainAndAMissingOneIsEmpty) {
     EXPECT_EQ(Value(63), "<none>");
 }
 
-TEST_F(PolicyProviderTest, MemoryValues) {
+TEST_F(PolicyProviderTest, MemoryValues)
+{
     int value = 7;
     EXPECT_EQ(Bsx::QueryBooleanPolicyValueFromMemory(63, value, nullptr, nullptr), 0);
     EXPECT_EQ(value, 7);
@@ -79,4 +87,4 @@ TEST_F(PolicyProviderTest, MemoryValues) {
     EXPECT_EQ(value, 0);
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,8 @@ private:
 class Menu : public IQAccViewMenuStub {
 public:
     int GetItemCount() override { return static_cast<int>(m_items.size()); }
-    IQAccViewMenuItemStub* GetItem(int i) override {
+    IQAccViewMenuItemStub* GetItem(int i) override
+    {
         return i >= 0 && i < GetItemCount() ? &m_items[static_cast<size_t>(i)] : nullptr;
     }
     HWND GetWindow() override { return nullptr; }
@@ -38,7 +39,8 @@ public:
     std::vector<Item> m_items{Item(L"Copy"), Item(L"Paste")};
 };
 
-TEST(QAcc, ProxiesHoldNameAndRoleAndCanBeFound) {
+TEST(QAcc, ProxiesHoldNameAndRoleAndCanBeFound)
+{
     EXPECT_TRUE(QAccInitModule());
     const int count = QAccGetInitCount();
     Menu menu;
@@ -57,11 +59,11 @@ TEST(QAcc, ProxiesHoldNameAndRoleAndCanBeFound) {
     QAccDestroyProxyObject(&proxy);
     EXPECT_EQ(proxy, nullptr);
     EXPECT_EQ(QAccFindProxyObject(id), nullptr);
-    QAccDestroyProxyObject(&proxy);  // destroying a cleared pointer is harmless
+    QAccDestroyProxyObject(&proxy); // destroying a cleared pointer is harmless
     EXPECT_EQ(QAccCreateProxyObject(kQAccProxyKindMenu, nullptr), nullptr);
 
     QAccTermModule();
     EXPECT_EQ(QAccGetInitCount(), count - 1);
 }
 
-}  // namespace
+} // namespace

@@ -12,9 +12,11 @@ namespace {
 // A worker in the shape the program uses: commands under a lock, one auto-reset event.
 class CountingWorker : public Bsx::IThread {
 public:
-    void ThreadProc() override {
+    void ThreadProc() override
+    {
         for (;;) {
-            if (!m_wake.Wait(Bsx::CEvent::kInfinite)) continue;
+            if (!m_wake.Wait(Bsx::CEvent::kInfinite))
+                continue;
             std::vector<int> commands;
             {
                 Bsx::CAutoLock lock(m_lock);
@@ -29,7 +31,8 @@ public:
             }
         }
     }
-    void Post(int command) {
+    void Post(int command)
+    {
         {
             Bsx::CAutoLock lock(m_lock);
             m_queue.push_back(command);
@@ -44,27 +47,30 @@ public:
     std::atomic<int> m_sum{0};
 };
 
-TEST(Threading, WorkerTakesCommandsAndQuits) {
+TEST(Threading, WorkerTakesCommandsAndQuits)
+{
     CountingWorker worker;
     Bsx::CThread thread;
     ASSERT_TRUE(thread.Start(&worker, "counting"));
     EXPECT_TRUE(thread.IsValid());
-    EXPECT_FALSE(thread.Start(&worker));  // one thread per object
-    for (int i = 1; i <= 100; ++i) worker.Post(i);
+    EXPECT_FALSE(thread.Start(&worker)); // one thread per object
+    for (int i = 1; i <= 100; ++i)
+        worker.Post(i);
     worker.Post(-1);
     thread.Join();
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_EQ(worker.m_sum.load(), 5050);
-    EXPECT_TRUE(worker.m_done.IsSet());  // manual reset: stays set
+    EXPECT_TRUE(worker.m_done.IsSet()); // manual reset: stays set
     EXPECT_TRUE(worker.m_done.Wait(0));
     EXPECT_TRUE(worker.m_done.Wait(0));
 }
 
-TEST(Threading, AutoResetEventIsConsumedByOneWait) {
+TEST(Threading, AutoResetEventIsConsumedByOneWait)
+{
     Bsx::CEvent event;
     EXPECT_FALSE(event.Wait(0));
     event.Set();
-    event.Set();  // signals do not add up
+    event.Set(); // signals do not add up
     EXPECT_TRUE(event.Wait(0));
     EXPECT_FALSE(event.Wait(0));
     event.Set();
@@ -72,10 +78,11 @@ TEST(Threading, AutoResetEventIsConsumedByOneWait) {
     EXPECT_FALSE(event.Wait(0));
 }
 
-TEST(Threading, NoThreadProcIsRefused) {
+TEST(Threading, NoThreadProcIsRefused)
+{
     Bsx::CThread thread;
     EXPECT_FALSE(thread.Start(nullptr));
     EXPECT_FALSE(thread.IsValid());
 }
 
-}  // namespace
+} // namespace

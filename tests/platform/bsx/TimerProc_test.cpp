@@ -23,13 +23,15 @@ public:
     std::unique_ptr<Owner>* holder = nullptr;
 
 protected:
-    void OnTimer(uintptr_t id) override {
+    void OnTimer(uintptr_t id) override
+    {
         if (id == oneShot) {
             KillTimer(id);
             oneShot = 0;
         }
         m_fired->push_back(id);
-        if (deleteSelfOnTimer && holder) holder->reset();  // must be safe: nothing runs after us
+        if (deleteSelfOnTimer && holder)
+            holder->reset(); // must be safe: nothing runs after us
     }
 
 private:
@@ -42,7 +44,8 @@ protected:
     std::vector<uintptr_t> fired;
 };
 
-TEST_F(TimerProcTest, FiresPeriodicallyWithItsId) {
+TEST_F(TimerProcTest, FiresPeriodicallyWithItsId)
+{
     Owner owner(&fired);
     const uintptr_t id = owner.SetTimer(0, 100);
     ASSERT_NE(id, 0u);
@@ -58,20 +61,22 @@ TEST_F(TimerProcTest, FiresPeriodicallyWithItsId) {
     EXPECT_EQ(fired.size(), 3u);
 }
 
-TEST_F(TimerProcTest, SettingAnArmedIdReArmsIt) {
+TEST_F(TimerProcTest, SettingAnArmedIdReArmsIt)
+{
     Owner owner(&fired);
     const uintptr_t id = owner.SetTimer(0, 100);
     clock.AdvanceMs(60);
     EXPECT_EQ(owner.SetTimer(id, 100), id);
-    clock.AdvanceMs(60);  // 120 ms after the first arming, 60 after the second
+    clock.AdvanceMs(60); // 120 ms after the first arming, 60 after the second
     EXPECT_TRUE(fired.empty());
     clock.AdvanceMs(40);
     EXPECT_EQ(fired, std::vector<uintptr_t>{id});
     clock.AdvanceMs(100);
-    EXPECT_EQ(fired.size(), 2u);  // still one timer, not two
+    EXPECT_EQ(fired.size(), 2u); // still one timer, not two
 }
 
-TEST_F(TimerProcTest, OwnerDestroyedWithPendingTimerGetsNoCall) {
+TEST_F(TimerProcTest, OwnerDestroyedWithPendingTimerGetsNoCall)
+{
     auto owner = std::make_unique<Owner>(&fired);
     owner->SetTimer(0, 50);
     owner->SetTimer(9, 70);
@@ -80,7 +85,8 @@ TEST_F(TimerProcTest, OwnerDestroyedWithPendingTimerGetsNoCall) {
     EXPECT_TRUE(fired.empty());
 }
 
-TEST_F(TimerProcTest, OneShotAndSelfDeletionInsideOnTimer) {
+TEST_F(TimerProcTest, OneShotAndSelfDeletionInsideOnTimer)
+{
     auto owner = std::make_unique<Owner>(&fired);
     owner->oneShot = owner->SetTimer(0, 30);
     const uintptr_t shot = owner->oneShot;
@@ -96,7 +102,8 @@ TEST_F(TimerProcTest, OneShotAndSelfDeletionInsideOnTimer) {
     EXPECT_EQ(fired, (std::vector<uintptr_t>{shot, periodic}));
 }
 
-TEST_F(TimerProcTest, IdsAreFreshAcrossOwnersAndChosenIdsAreKept) {
+TEST_F(TimerProcTest, IdsAreFreshAcrossOwnersAndChosenIdsAreKept)
+{
     Owner a(&fired);
     Owner b(&fired);
     const uintptr_t ida = a.SetTimer(0, 10);
@@ -109,11 +116,12 @@ TEST_F(TimerProcTest, IdsAreFreshAcrossOwnersAndChosenIdsAreKept) {
     EXPECT_EQ(std::count(fired.begin(), fired.end(), idb), 2);
 }
 
-TEST_F(TimerProcTest, ZeroPeriodFiresOnTheNextRun) {
+TEST_F(TimerProcTest, ZeroPeriodFiresOnTheNextRun)
+{
     Owner owner(&fired);
     owner.oneShot = owner.SetTimer(0, 0);
     clock.AdvanceMs(1);
     EXPECT_EQ(fired.size(), 1u);
 }
 
-}  // namespace
+} // namespace

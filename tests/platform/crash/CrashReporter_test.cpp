@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-crash::SetupRecord RecordFor(const std::string& folder) {
+crash::SetupRecord RecordFor(const std::string& folder)
+{
     crash::SetupRecord r;
     r.appLabel = L"Test Controller";
     r.version = L"9.8.7";
@@ -30,20 +31,24 @@ crash::SetupRecord RecordFor(const std::string& folder) {
 
 class CrashReporterTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char templ[] = "/tmp/qbt_crash_XXXXXX";
         ASSERT_NE(::mkdtemp(templ), nullptr);
         m_folder = templ;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         crash::Uninstall();
         fs::remove_all(m_folder);
     }
 
-    std::vector<std::string> Reports() const {
+    std::vector<std::string> Reports() const
+    {
         std::vector<std::string> texts;
         for (const auto& entry : fs::directory_iterator(m_folder)) {
-            if (entry.path().filename().string().rfind(crash::kReportPrefix, 0) != 0) continue;
+            if (entry.path().filename().string().rfind(crash::kReportPrefix, 0) != 0)
+                continue;
             std::ifstream in(entry.path());
             std::stringstream ss;
             ss << in.rdbuf();
@@ -56,29 +61,37 @@ protected:
 };
 
 // Kept out of line and away from the sanitizers so that the fault is a real SIGSEGV.
-__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
+__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull()
+{
     volatile int* volatile p = nullptr;
     *p = 1;
 }
 
-__attribute__((noinline)) void CrashInChild(const crash::SetupRecord& record, int how) {
+__attribute__((noinline)) void CrashInChild(const crash::SetupRecord& record, int how)
+{
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
-    if (crash::Install(record) != crash::kInstalled) ::_exit(3);
-    if (how == SIGSEGV) WriteThroughNull();
-    if (how == SIGABRT) ::abort();
+    if (crash::Install(record) != crash::kInstalled)
+        ::_exit(3);
+    if (how == SIGSEGV)
+        WriteThroughNull();
+    if (how == SIGABRT)
+        ::abort();
     ::_exit(4);
 }
 
-int RunCrashingChild(const crash::SetupRecord& record, int how) {
+int RunCrashingChild(const crash::SetupRecord& record, int how)
+{
     const pid_t pid = ::fork();
-    if (pid == 0) CrashInChild(record, how);
+    if (pid == 0)
+        CrashInChild(record, how);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return status;
 }
 
-TEST_F(CrashReporterTest, NullDereferenceDiesBySegvAndLeavesAReport) {
+TEST_F(CrashReporterTest, NullDereferenceDiesBySegvAndLeavesAReport)
+{
     const int status = RunCrashingChild(RecordFor(m_folder), SIGSEGV);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
@@ -97,7 +110,8 @@ TEST_F(CrashReporterTest, NullDereferenceDiesBySegvAndLeavesAReport) {
     EXPECT_NE(text.find("End of report"), std::string::npos);
 }
 
-TEST_F(CrashReporterTest, AbortIsReportedAndStillKillsTheProcess) {
+TEST_F(CrashReporterTest, AbortIsReportedAndStillKillsTheProcess)
+{
     const int status = RunCrashingChild(RecordFor(m_folder), SIGABRT);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
@@ -106,7 +120,8 @@ TEST_F(CrashReporterTest, AbortIsReportedAndStillKillsTheProcess) {
     EXPECT_NE(reports[0].find("(SIGABRT)"), std::string::npos);
 }
 
-TEST_F(CrashReporterTest, InstallUninstallRestoresPreviousHandlers) {
+TEST_F(CrashReporterTest, InstallUninstallRestoresPreviousHandlers)
+{
     struct sigaction before {};
     ::sigaction(SIGSEGV, nullptr, &before);
 
@@ -124,22 +139,25 @@ TEST_F(CrashReporterTest, InstallUninstallRestoresPreviousHandlers) {
     struct sigaction after {};
     ::sigaction(SIGSEGV, nullptr, &after);
     EXPECT_EQ(reinterpret_cast<void*>(after.sa_sigaction), reinterpret_cast<void*>(before.sa_sigaction));
-    crash::Uninstall();  // twice is harmless
+    crash::Uninstall(); // twice is harmless
 }
 
-TEST_F(CrashReporterTest, MissingFolderIsRefused) {
+TEST_F(CrashReporterTest, MissingFolderIsRefused)
+{
     EXPECT_EQ(crash::Install(RecordFor(m_folder + "/missing")), crash::kNoDumpFolder);
     EXPECT_EQ(crash::Install(RecordFor("")), crash::kNoDumpFolder);
     EXPECT_FALSE(crash::IsInstalled());
 }
 
-TEST_F(CrashReporterTest, WriteProbeLeavesNothingBehind) {
+TEST_F(CrashReporterTest, WriteProbeLeavesNothingBehind)
+{
     EXPECT_TRUE(crash::CanWriteToFolder(Bsx::Utf8ToWide(m_folder), "vexatest"));
     EXPECT_TRUE(fs::is_empty(m_folder));
     EXPECT_FALSE(crash::CanWriteToFolder(Bsx::Utf8ToWide(m_folder + "/missing"), "vexatest"));
     fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::geteuid() != 0) EXPECT_FALSE(crash::CanWriteToFolder(Bsx::Utf8ToWide(m_folder), "vexatest"));
+    if (::geteuid() != 0)
+        EXPECT_FALSE(crash::CanWriteToFolder(Bsx::Utf8ToWide(m_folder), "vexatest"));
     fs::permissions(m_folder, fs::perms::owner_all);
 }
 
-}  // namespace
+} // namespace

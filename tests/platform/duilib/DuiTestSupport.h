@@ -38,7 +38,8 @@ public:
 
     [[nodiscard]] DuiLib::CControlUI* Find(const std::wstring& name) const { return manager->FindControl(name); }
     template <class T>
-    [[nodiscard]] T* FindAs(const std::wstring& name) const {
+    [[nodiscard]] T* FindAs(const std::wstring& name) const
+    {
         return dynamic_cast<T*>(Find(name));
     }
     [[nodiscard]] POINT CenterOf(const std::wstring& name) const;
@@ -68,4 +69,4 @@ public:
     DuiLib::CControlUI* root = nullptr;
 };
 
-}  // namespace duitest
+} // namespace duitest

@@ -15,11 +15,13 @@ using duitest::Page;
 
 namespace {
 
-bool SameRect(const RECT& a, const RECT& b) {
+bool SameRect(const RECT& a, const RECT& b)
+{
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST(DuiBuilderTest, EveryKnownKindIsBuilt) {
+TEST(DuiBuilderTest, EveryKnownKindIsBuilt)
+{
     struct Kind {
         const char* element;
         const wchar_t* interfaceName;
@@ -47,7 +49,8 @@ TEST(DuiBuilderTest, EveryKnownKindIsBuilt) {
         {"GifAnim", L"GifAnim"},
     };
     for (const Kind& k : kinds) {
-        const std::string xml = std::string("<Window><VerticalLayout><") + k.element + " name=\"x\"/></VerticalLayout></Window>";
+        const std::string xml =
+            std::string("<Window><VerticalLayout><") + k.element + " name=\"x\"/></VerticalLayout></Window>";
         Page page(xml);
         CControlUI* c = page.Find(L"x");
         ASSERT_NE(c, nullptr) << k.element;
@@ -55,7 +58,8 @@ TEST(DuiBuilderTest, EveryKnownKindIsBuilt) {
     }
 }
 
-TEST(DuiBuilderTest, AttributesReachTheControls) {
+TEST(DuiBuilderTest, AttributesReachTheControls)
+{
     Page page(R"(<Window size="300,200">
         <Font id="3" name="DejaVu Sans" size="18" bold="true"/>
         <Default name="Button" value="textcolor=&quot;#FF112233&quot; height=&quot;33&quot;"/>
@@ -75,7 +79,8 @@ TEST(DuiBuilderTest, AttributesReachTheControls) {
     EXPECT_EQ(page.manager->GetFont(3).size, 18);
     EXPECT_TRUE(page.manager->GetFont(3).bold);
     EXPECT_EQ(l->GetTextColor(), 0xFF232333u);
-    EXPECT_EQ(l->GetTextStyle() & (DT_RIGHT | DT_SINGLELINE | DT_END_ELLIPSIS), DT_RIGHT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_EQ(l->GetTextStyle() & (DT_RIGHT | DT_SINGLELINE | DT_END_ELLIPSIS),
+              DT_RIGHT | DT_SINGLELINE | DT_END_ELLIPSIS);
     EXPECT_TRUE(SameRect(l->GetPadding(), RECT{1, -2000, 3, 2000}));
     EXPECT_EQ(l->GetUserData(), L"7");
     EXPECT_EQ(l->GetToolTip(), L"tip");
@@ -110,7 +115,8 @@ TEST(DuiBuilderTest, AttributesReachTheControls) {
     EXPECT_TRUE(page.FindAs<COptionUI>(L"o")->IsSelected());
 }
 
-TEST(DuiBuilderTest, UnknownKindsAndAttributesAreSkipped) {
+TEST(DuiBuilderTest, UnknownKindsAndAttributesAreSkipped)
+{
     Page page(R"(<Window><VerticalLayout name="root">
         <Label name="before" height="20" frobnicate="yes"/>
         <Mystery name="m"><Button name="inside"/></Mystery>
@@ -127,29 +133,30 @@ TEST(DuiBuilderTest, UnknownKindsAndAttributesAreSkipped) {
 
 struct AvatarFactory : IDialogBuilderCallback {
     std::vector<std::wstring> asked;
-    CControlUI* CreateControl(const wchar_t* className) override {
+    CControlUI* CreateControl(const wchar_t* className) override
+    {
         asked.emplace_back(className);
-        if (std::wstring(className) == L"AvatarUI") return new CControlUI();
+        if (std::wstring(className) == L"AvatarUI")
+            return new CControlUI();
         return nullptr;
     }
 };
 
-TEST(DuiBuilderTest, CallbackMakesCustomControls) {
+TEST(DuiBuilderTest, CallbackMakesCustomControls)
+{
     AvatarFactory factory;
-    Page page(R"(<Window><VerticalLayout><AvatarUI name="avatar" width="40"/><Label name="l"/></VerticalLayout></Window>)",
-              400, 300, &factory);
+    Page page(
+        R"(<Window><VerticalLayout><AvatarUI name="avatar" width="40"/><Label name="l"/></VerticalLayout></Window>)",
+        400, 300, &factory);
     ASSERT_NE(page.Find(L"avatar"), nullptr);
     EXPECT_EQ(page.Find(L"avatar")->GetFixedWidth(), 40);
     EXPECT_EQ(factory.asked, std::vector<std::wstring>{L"AvatarUI"}) << "library kinds are not asked for";
 }
 
-TEST(DuiBuilderTest, BadLayoutsGiveNull) {
+TEST(DuiBuilderTest, BadLayoutsGiveNull)
+{
     const char* cases[] = {
-        "",
-        "<Window><VerticalLayout>",
-        "<Window><VerticalLayout></Window>",
-        "not xml at all",
-        "<Window/>",
+        "", "<Window><VerticalLayout>", "<Window><VerticalLayout></Window>", "not xml at all", "<Window/>",
     };
     for (const char* xml : cases) {
         CPaintManagerUI manager;
@@ -158,13 +165,15 @@ TEST(DuiBuilderTest, BadLayoutsGiveNull) {
     }
 }
 
-TEST(DuiBuilderTest, BuildsIntoAParentAndStampsCopies) {
+TEST(DuiBuilderTest, BuildsIntoAParentAndStampsCopies)
+{
     CPaintManagerUI manager;
     manager.SetClientSize(200, 200);
     auto* host = new CVerticalLayoutUI();
     manager.AttachDialog(host);
     CDialogBuilder builder;
-    CControlUI* first = builder.CreateFromXml(R"(<Window><Label name="row" height="20"/></Window>)", nullptr, nullptr, host);
+    CControlUI* first =
+        builder.CreateFromXml(R"(<Window><Label name="row" height="20"/></Window>)", nullptr, nullptr, host);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(host->GetCount(), 1);
     EXPECT_EQ(first->GetManager(), &manager) << "attached when added to an attached parent";
@@ -173,7 +182,8 @@ TEST(DuiBuilderTest, BuildsIntoAParentAndStampsCopies) {
     EXPECT_EQ(host->GetCount(), 2);
 }
 
-TEST(DuiBuilderTest, LayoutByIdComesFromTheResourceModule) {
+TEST(DuiBuilderTest, LayoutByIdComesFromTheResourceModule)
+{
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "dui_builder_res";
     std::filesystem::create_directories(dir / "layouts");
     std::ofstream(dir / "layouts" / "901.xml") << R"(<Window><VerticalLayout name="from_id"/></Window>)";
@@ -189,7 +199,8 @@ TEST(DuiBuilderTest, LayoutByIdComesFromTheResourceModule) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(DuiBuilderTest, VerticalLayoutStacksFixedAndStretchedChildren) {
+TEST(DuiBuilderTest, VerticalLayoutStacksFixedAndStretchedChildren)
+{
     Page page(R"(<Window><VerticalLayout name="root" inset="10,10,10,10" childpadding="5">
         <Control name="a" height="50"/>
         <Control name="b"/>
@@ -202,7 +213,8 @@ TEST(DuiBuilderTest, VerticalLayoutStacksFixedAndStretchedChildren) {
     EXPECT_TRUE(SameRect(page.Find(L"c")->GetPos(), RECT{30, 260, 130, 290}));
 }
 
-TEST(DuiBuilderTest, HorizontalLayoutFloatAndHiddenChildren) {
+TEST(DuiBuilderTest, HorizontalLayoutFloatAndHiddenChildren)
+{
     Page page(R"(<Window><HorizontalLayout name="root">
         <Control name="a" width="100"/>
         <Control name="hidden" width="50" visible="false"/>
@@ -218,7 +230,8 @@ TEST(DuiBuilderTest, HorizontalLayoutFloatAndHiddenChildren) {
     EXPECT_TRUE(SameRect(page.Find(L"b")->GetPos(), RECT{150, 0, 400, 300}));
 }
 
-TEST(DuiBuilderTest, TabAndTileLayouts) {
+TEST(DuiBuilderTest, TabAndTileLayouts)
+{
     Page page(R"(<Window><VerticalLayout>
         <TabLayout name="tabs" height="100" selectedid="1">
           <Control name="t0"/><Control name="t1"/><Control name="t2"/>
@@ -243,7 +256,8 @@ TEST(DuiBuilderTest, TabAndTileLayouts) {
     EXPECT_TRUE(SameRect(page.Find(L"g2")->GetPos(), RECT{0, 140, 200, 180}));
 }
 
-TEST(DuiBuilderTest, ScrollingAVerticalLayout) {
+TEST(DuiBuilderTest, ScrollingAVerticalLayout)
+{
     Page page(R"(<Window><VerticalLayout name="scroll" vscrollbar="true">
         <Control name="a" height="200"/><Control name="b" height="200"/>
       </VerticalLayout></Window>)",
@@ -259,7 +273,8 @@ TEST(DuiBuilderTest, ScrollingAVerticalLayout) {
     EXPECT_EQ(scroll->GetScrollPos().cy, 100) << "clamped to the range";
 }
 
-TEST(DuiBuilderTest, HighDpiConversions) {
+TEST(DuiBuilderTest, HighDpiConversions)
+{
     CHighDpi::SetScaleFactor(150);
     EXPECT_EQ(CHighDpi::Scale(100), 150);
     EXPECT_EQ(CHighDpi::ScaleBack(150), 100);
@@ -273,7 +288,8 @@ TEST(DuiBuilderTest, HighDpiConversions) {
     EXPECT_EQ(CHighDpi::Scale(100), 100);
 }
 
-TEST(DuiBuilderTest, AccessibleNameFallsBackAndCanBeCleared) {
+TEST(DuiBuilderTest, AccessibleNameFallsBackAndCanBeCleared)
+{
     Page page(R"(<Window><VerticalLayout><Button name="b" text="Join"/></VerticalLayout></Window>)");
     CControlUI* b = page.Find(L"b");
     CAccProxyObject* acc = b->GetAccProxyObject();
@@ -287,4 +303,4 @@ TEST(DuiBuilderTest, AccessibleNameFallsBackAndCanBeCleared) {
     EXPECT_EQ(b->GetAccProxyObject(), acc);
 }
 
-}  // namespace
+} // namespace

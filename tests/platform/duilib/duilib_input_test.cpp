@@ -24,21 +24,24 @@ const char* kTwoButtons = R"(<Window size="400,300">
 // Counts the raw events one control receives through its event source.
 struct EventLog {
     std::vector<int> types;
-    bool OnEvent(TEventUI* e) {
+    bool OnEvent(TEventUI* e)
+    {
         types.push_back(e->Type);
         return true;
     }
     [[nodiscard]] int Count(int type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
 };
 
-TEST(DuiInputTest, TapOnButtonSendsOneClick) {
+TEST(DuiInputTest, TapOnButtonSendsOneClick)
+{
     Page page(kTwoButtons);
     page.Tap(L"A");
     EXPECT_EQ(page.notes.Count(L"click", L"A"), 1);
     EXPECT_EQ(page.notes.Count(L"click"), 1);
 }
 
-TEST(DuiInputTest, ReleaseGoesToThePressedControlAndGivesNoClickElsewhere) {
+TEST(DuiInputTest, ReleaseGoesToThePressedControlAndGivesNoClickElsewhere)
+{
     Page page(kTwoButtons);
     EventLog logA;
     EventLog logB;
@@ -56,7 +59,8 @@ TEST(DuiInputTest, ReleaseGoesToThePressedControlAndGivesNoClickElsewhere) {
     EXPECT_EQ(page.notes.Count(L"click"), 0);
 }
 
-TEST(DuiInputTest, EachPointerKeepsItsOwnCapture) {
+TEST(DuiInputTest, EachPointerKeepsItsOwnCapture)
+{
     Page page(kTwoButtons);
     page.Down(page.CenterOf(L"A"), 1);
     page.Down(page.CenterOf(L"B"), 2);
@@ -66,14 +70,16 @@ TEST(DuiInputTest, EachPointerKeepsItsOwnCapture) {
     EXPECT_EQ(page.notes.Count(L"click", L"B"), 1);
 }
 
-TEST(DuiInputTest, MouseClickWorksLikeATap) {
+TEST(DuiInputTest, MouseClickWorksLikeATap)
+{
     Page page(kTwoButtons);
     page.MouseDown(page.CenterOf(L"C"));
     page.MouseUp(page.CenterOf(L"C"));
     EXPECT_EQ(page.notes.Count(L"click", L"C"), 1);
 }
 
-TEST(DuiInputTest, DisabledContainerStopsItsChildrenAndKeepsTheirOwnState) {
+TEST(DuiInputTest, DisabledContainerStopsItsChildrenAndKeepsTheirOwnState)
+{
     Page page(kTwoButtons);
     CControlUI* panel = page.Find(L"panel");
     CControlUI* c = page.Find(L"C");
@@ -96,7 +102,8 @@ TEST(DuiInputTest, DisabledContainerStopsItsChildrenAndKeepsTheirOwnState) {
     EXPECT_EQ(page.notes.Count(L"click", L"C"), 1);
 }
 
-TEST(DuiInputTest, OptionsOfAGroupExcludeEachOther) {
+TEST(DuiInputTest, OptionsOfAGroupExcludeEachOther)
+{
     Page page(R"(<Window><HorizontalLayout>
         <Option name="o1" width="50" group="g" selected="true"/>
         <Option name="o2" width="50" group="g"/>
@@ -124,14 +131,16 @@ TEST(DuiInputTest, OptionsOfAGroupExcludeEachOther) {
     EXPECT_EQ(page.notes.Count(L"selectchanged"), 0);
 }
 
-TEST(DuiInputTest, CheckBoxClickComesBeforeTheToggle) {
+TEST(DuiInputTest, CheckBoxClickComesBeforeTheToggle)
+{
     Page page(R"(<Window><VerticalLayout><CheckBox name="box" height="30"/></VerticalLayout></Window>)");
     auto* box = page.FindAs<CCheckBoxUI>(L"box");
     ASSERT_NE(box, nullptr);
     std::vector<std::pair<std::wstring, bool>> seen;
     box->OnNotify += CDelegate(std::function<bool(void*)>([&seen, box](void* p) {
         const std::wstring& type = static_cast<TNotifyUI*>(p)->sType;
-        if (type == L"click" || type == L"selectchanged") seen.emplace_back(type, box->GetCheck());
+        if (type == L"click" || type == L"selectchanged")
+            seen.emplace_back(type, box->GetCheck());
         return true;
     }));
 
@@ -155,7 +164,8 @@ const char* kEditPage = R"(<Window><VerticalLayout>
     <Button name="ok" height="30"/>
   </VerticalLayout></Window>)";
 
-TEST(DuiInputTest, EditTakesTypingEditingKeysAndLimits) {
+TEST(DuiInputTest, EditTakesTypingEditingKeysAndLimits)
+{
     Page page(kEditPage);
     auto* edit = page.FindAs<CEditUI>(L"edit");
     ASSERT_NE(edit, nullptr);
@@ -192,7 +202,8 @@ TEST(DuiInputTest, EditTakesTypingEditingKeysAndLimits) {
     EXPECT_EQ(edit->GetText(), L"Xa123") << "typing goes to the focused control only";
 }
 
-TEST(DuiInputTest, PasswordAndNumberOnlyEdits) {
+TEST(DuiInputTest, PasswordAndNumberOnlyEdits)
+{
     Page page(kEditPage);
     auto* pw = page.FindAs<CRichEditUI>(L"pw");
     auto* digits = page.FindAs<CEditUI>(L"digits");
@@ -219,7 +230,8 @@ const char* kListPage = R"(<Window><VerticalLayout>
     </List>
   </VerticalLayout></Window>)";
 
-TEST(DuiInputTest, ListRowTapClicksAndSelects) {
+TEST(DuiInputTest, ListRowTapClicksAndSelects)
+{
     Page page(kListPage);
     auto* list = page.FindAs<CListUI>(L"list");
     ASSERT_NE(list, nullptr);
@@ -249,7 +261,8 @@ TEST(DuiInputTest, ListRowTapClicksAndSelects) {
     EXPECT_EQ(list->GetCurSel(), 0);
 }
 
-TEST(DuiInputTest, ListActivatesWithEnterAndReportsUpdates) {
+TEST(DuiInputTest, ListActivatesWithEnterAndReportsUpdates)
+{
     Page page(kListPage);
     auto* list = page.FindAs<CListUI>(L"list");
     ASSERT_NE(list, nullptr);
@@ -284,7 +297,8 @@ TEST(DuiInputTest, ListActivatesWithEnterAndReportsUpdates) {
     EXPECT_EQ(list->GetCount(), 3);
 }
 
-TEST(DuiInputTest, SliderReportsOnReleaseAndWhileMovingWhenAsked) {
+TEST(DuiInputTest, SliderReportsOnReleaseAndWhileMovingWhenAsked)
+{
     Page page(R"(<Window><VerticalLayout>
         <Slider name="s" height="30" width="210" min="0" max="100" value="10" thumbsize="10,10"/>
         <Slider name="m" height="30" width="210" min="0" max="100" sendmove="true" thumbsize="10,10"/>
@@ -316,7 +330,8 @@ TEST(DuiInputTest, SliderReportsOnReleaseAndWhileMovingWhenAsked) {
     EXPECT_EQ(s->GetValue(), 100) << "clamped to the range";
 }
 
-TEST(DuiInputTest, TabMovesFocusAmongTabStops) {
+TEST(DuiInputTest, TabMovesFocusAmongTabStops)
+{
     Page page(kEditPage);
     page.Tap(L"edit");
     page.KeyDown(VK_TAB);
@@ -328,7 +343,8 @@ TEST(DuiInputTest, TabMovesFocusAmongTabStops) {
     EXPECT_EQ(page.manager->GetFocus(), page.Find(L"edit"));
 }
 
-TEST(DuiInputTest, ControlTimersRunOnTheLoopClock) {
+TEST(DuiInputTest, ControlTimersRunOnTheLoopClock)
+{
     Page page(kTwoButtons);
     CControlUI* a = page.Find(L"A");
     EventLog log;
@@ -354,15 +370,18 @@ struct Remover {
     CControlUI* victim = nullptr;
     int destroyedDuringHandler = -1;
     int* destroyed = nullptr;
-    bool OnClick(TNotifyUI* msg) {
-        if (msg->sType != L"click") return true;
+    bool OnClick(TNotifyUI* msg)
+    {
+        if (msg->sType != L"click")
+            return true;
         container->Remove(victim);
         destroyedDuringHandler = *destroyed;
         return true;
     }
 };
 
-TEST(DuiInputTest, HandlerRemovingItsOwnButtonIsSafe) {
+TEST(DuiInputTest, HandlerRemovingItsOwnButtonIsSafe)
+{
     Page page(kTwoButtons);
     auto* panel = dynamic_cast<CContainerUI*>(page.Find(L"panel"));
     CControlUI* c = page.Find(L"C");
@@ -384,7 +403,8 @@ TEST(DuiInputTest, HandlerRemovingItsOwnButtonIsSafe) {
     EXPECT_EQ(page.notes.Count(L"click", L"A"), 1);
 }
 
-TEST(DuiInputTest, HandlerRemovingTheWholePageIsSafe) {
+TEST(DuiInputTest, HandlerRemovingTheWholePageIsSafe)
+{
     Page page(R"(<Window><VerticalLayout name="host">
         <VerticalLayout name="page"><Button name="close" height="40"/><Edit name="e" height="30"/></VerticalLayout>
         <Button name="other" height="40"/>
@@ -414,7 +434,8 @@ TEST(DuiInputTest, HandlerRemovingTheWholePageIsSafe) {
     EXPECT_EQ(page.notes.Count(L"click", L"other"), 1);
 }
 
-TEST(DuiInputTest, AsyncNotifyOfADestroyedSenderIsDropped) {
+TEST(DuiInputTest, AsyncNotifyOfADestroyedSenderIsDropped)
+{
     Page page(kTwoButtons);
     CControlUI* c = page.Find(L"C");
     page.manager->SendNotify(c, L"custom", 0, 0, true);
@@ -425,19 +446,21 @@ TEST(DuiInputTest, AsyncNotifyOfADestroyedSenderIsDropped) {
     EXPECT_EQ(page.notes.Count(L"custom", L"A"), 1);
 }
 
-TEST(DuiInputTest, EventSourceReturningFalseStopsTheControl) {
+TEST(DuiInputTest, EventSourceReturningFalseStopsTheControl)
+{
     Page page(kTwoButtons);
-    page.Find(L"A")->OnEvent += CDelegate(std::function<bool(void*)>([](void* p) {
-        return static_cast<TEventUI*>(p)->Type != UIEVENT_BUTTONUP;
-    }));
+    page.Find(L"A")->OnEvent += CDelegate(
+        std::function<bool(void*)>([](void* p) { return static_cast<TEventUI*>(p)->Type != UIEVENT_BUTTONUP; }));
     page.Tap(L"A");
     EXPECT_EQ(page.notes.Count(L"click"), 0);
 }
 
-TEST(DuiInputTest, DelegatesAreRemovedByObjectAndMember) {
+TEST(DuiInputTest, DelegatesAreRemovedByObjectAndMember)
+{
     struct Handler {
         int calls = 0;
-        bool On(TNotifyUI*) {
+        bool On(TNotifyUI*)
+        {
             ++calls;
             return true;
         }
@@ -452,4 +475,4 @@ TEST(DuiInputTest, DelegatesAreRemovedByObjectAndMember) {
     EXPECT_TRUE(source.IsEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,8 @@ namespace {
 
 const std::string kDir = std::string(QBT_TEST_SOURCE_DIR) + "/platform/duilib";
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -25,7 +26,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 // A 32 x 32 picture of four coloured squares, registered under a name as the program does.
-void RegisterPattern(CPaintManagerUI& manager) {
+void RegisterPattern(CPaintManagerUI& manager)
+{
     std::vector<uint8_t> px(32 * 32 * 4);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
@@ -38,13 +40,16 @@ void RegisterPattern(CPaintManagerUI& manager) {
 
 class DuiPaintTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ReslibStartup(LoadResourceModuleFromFolder(Bsx::Utf8ToWide(std::string(QBT_TEST_SOURCE_DIR) + "/../resources")));
+    void SetUp() override
+    {
+        ReslibStartup(
+            LoadResourceModuleFromFolder(Bsx::Utf8ToWide(std::string(QBT_TEST_SOURCE_DIR) + "/../resources")));
     }
     void TearDown() override { ReslibShutdown(); }
 };
 
-TEST_F(DuiPaintTest, SampleLayoutMatchesTheReferencePicture) {
+TEST_F(DuiPaintTest, SampleLayoutMatchesTheReferencePicture)
+{
     CPaintManagerUI manager;
     RegisterPattern(manager);
     CDialogBuilder builder;
@@ -85,7 +90,8 @@ TEST_F(DuiPaintTest, SampleLayoutMatchesTheReferencePicture) {
     EXPECT_LE(differing, w * h / 200) << differing << " pixels differ; actual picture at " << actualPath;
 }
 
-TEST_F(DuiPaintTest, TextChangeRepaintsOnlyItsLabel) {
+TEST_F(DuiPaintTest, TextChangeRepaintsOnlyItsLabel)
+{
     duitest::Page page(ReadFile(kDir + "/layouts/sample.xml"), 320, 200);
     ASSERT_TRUE(page.manager->Paint());
     const RECT none = page.manager->GetDirtyRect();
@@ -103,7 +109,8 @@ TEST_F(DuiPaintTest, TextChangeRepaintsOnlyItsLabel) {
     EXPECT_FALSE(page.manager->Paint()) << "nothing left to paint";
 }
 
-TEST_F(DuiPaintTest, MissingImageIsDrawnAsNothing) {
+TEST_F(DuiPaintTest, MissingImageIsDrawnAsNothing)
+{
     duitest::Page page(R"(<Window><VerticalLayout bkcolor="#FFFFFFFF">
         <Control name="pic" height="50" bkimage="res='no_such_picture.png' restype='REVIRADAVAZ'"/>
         <Button name="b" height="40" normalimage="res='%s.PNG' restype='REVIRADAVAZ' source='0,0,0,0"/>
@@ -113,4 +120,4 @@ TEST_F(DuiPaintTest, MissingImageIsDrawnAsNothing) {
     EXPECT_FALSE(page.Find(L"pic")->DrawImage(page.manager->GetMeasureContext(), L"res='no_such_picture.png'"));
 }
 
-}  // namespace
+} // namespace

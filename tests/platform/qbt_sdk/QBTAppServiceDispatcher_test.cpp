@@ -61,9 +61,15 @@ TEST(QBTRecordTextTest, Utf8RoundTripAndBadBytes)
         std::wstring expected;
     };
     const Case cases[] = {
-        {"a\xff" "b", L"a\uFFFD" L"b"},         // stray byte
-        {"\xe4\xbc", L"\uFFFD\uFFFD"},        // cut in the middle of a character
-        {"\xc3" "A", L"\uFFFD" L"A"},          // lead byte without its continuation
+        {"a\xff"
+         "b",
+         L"a\uFFFD"
+         L"b"},                        // stray byte
+        {"\xe4\xbc", L"\uFFFD\uFFFD"}, // cut in the middle of a character
+        {"\xc3"
+         "A",
+         L"\uFFFD"
+         L"A"}, // lead byte without its continuation
         {"", L""},
     };
     for (const Case& c : cases) {
@@ -73,4 +79,4 @@ TEST(QBTRecordTextTest, Utf8RoundTripAndBadBytes)
     EXPECT_EQ(qbt_sdk::WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xef\xbf\xbd");
 }
 
-}  // namespace
+} // namespace

@@ -69,7 +69,7 @@ TEST(QBTSdkEntryTest, UnknownChoiceFallsBackToTheSimulatedRoom)
     ScopedEnv scenario("QBT_SIM_SCENARIO", "/nonexistent/scenario.json");
     IQBTAppService* service = qbt_init();
     ASSERT_NE(service, nullptr);
-    EXPECT_EQ(service->GetVersion(), L"1.0.0.1");  // built-in defaults
+    EXPECT_EQ(service->GetVersion(), L"1.0.0.1"); // built-in defaults
     qbt_uninit();
 }
 
@@ -87,4 +87,4 @@ TEST(QBTSdkEntryTest, TestServiceIsHandedOut)
     qbt_uninit();
 }
 
-}  // namespace
+} // namespace

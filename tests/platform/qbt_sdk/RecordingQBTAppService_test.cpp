@@ -46,8 +46,8 @@ TEST_F(RecordingQBTAppServiceTest, RecordsACallWithItsArguments)
     EXPECT_EQ(login.slot, 28);
     EXPECT_EQ(login.args, (std::vector<std::string>{"\"a@example.invalid\"", "\"pw\"", "\"\""}));
     EXPECT_EQ(*login.Value<std::wstring>(1), L"pw");
-    EXPECT_EQ(login.Value<int32_t>(1), nullptr);  // another type
-    EXPECT_EQ(login.Value<std::wstring>(3), nullptr);  // no such argument
+    EXPECT_EQ(login.Value<int32_t>(1), nullptr);      // another type
+    EXPECT_EQ(login.Value<std::wstring>(3), nullptr); // no such argument
 
     const auto calls = service.CallsNamed("JoinScheduledMeeting");
     ASSERT_EQ(calls.size(), 1u);
@@ -63,7 +63,7 @@ TEST_F(RecordingQBTAppServiceTest, PointersToBlocksAreKeptAsCopies)
     (*caps)[14] = 0;
     service.ConnectToQB(1, L"127.0.0.1", L"Room", L"key", 1, caps.get(), {"Linux", "6.1", "A|B"});
     service.ConnectToQB(2, L"127.0.0.1", L"Room", L"key", 1, nullptr, {});
-    caps.reset();  // the record outlives the caller's block
+    caps.reset(); // the record outlives the caller's block
 
     const auto calls = service.CallsNamed("ConnectToQB");
     ASSERT_EQ(calls.size(), 2u);
@@ -103,7 +103,7 @@ TEST_F(RecordingQBTAppServiceTest, OtherNamesOfASlotReachThatSlot)
     service.Clear();
     service.SetParticipantOption(4096, true);
     service.AnswerParticipantsMenuConfirm(1);
-    service.SetCoHost(4096, true);  // an operation of its own, without a number
+    service.SetCoHost(4096, true); // an operation of its own, without a number
     EXPECT_EQ(service.CallNames(),
               (std::vector<std::string>{"SetParticipantOptionC", "SetMeetingWideOption", "SetCoHost"}));
     EXPECT_EQ(service.Calls()[0].slot, 180);
@@ -130,8 +130,8 @@ TEST_F(RecordingQBTAppServiceTest, InjectedEventsArriveOnlyAtPump)
     EXPECT_TRUE(sink.Events().empty());
 
     service.Pump();
-    ASSERT_EQ(sink.Names(), (std::vector<std::string>{"myWebLoginFinish", "myConnect",
-                                                      "onUpdateMeetingListNotification"}));
+    ASSERT_EQ(sink.Names(),
+              (std::vector<std::string>{"myWebLoginFinish", "myConnect", "onUpdateMeetingListNotification"}));
     EXPECT_EQ(*sink.Events()[0].Value<int32_t>(0), 1002);
     EXPECT_EQ(sink.Events()[2].Value<std::vector<MeetingItem>>(0)->size(), 2u);
     service.Pump();
@@ -155,7 +155,7 @@ TEST_F(RecordingQBTAppServiceTest, EventsQueuedDuringDeliveryWaitForTheNextPump)
 TEST_F(RecordingQBTAppServiceTest, EventsForAnUnregisteredInterfaceAreDropped)
 {
     {
-        QBTEventInjector inject(service);  // gone before the pump: its events still arrive
+        QBTEventInjector inject(service); // gone before the pump: its events still arrive
         inject.RoomConnectionClosed(5);
         inject.CallStatus(3);
     }
@@ -165,4 +165,4 @@ TEST_F(RecordingQBTAppServiceTest, EventsForAnUnregisteredInterfaceAreDropped)
     EXPECT_EQ(service.DroppedEventCount(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -209,7 +209,7 @@ TEST_F(SimRoomServiceTest, UnknownOrStaleRefreshTokensFail)
         PumpUntilIdle();
         return RoomListToken();
     }();
-    const LoginInfo info = SignIn();  // hands out a newer token: the room-list token is replaced
+    const LoginInfo info = SignIn(); // hands out a newer token: the room-list token is replaced
     const std::wstring current = qbt_sdk::Utf8ToWide(info.refreshToken);
 
     struct TokenCase {
@@ -268,7 +268,7 @@ TEST_F(SimRoomServiceTest, NothingIsDeliveredOutsidePump)
     EXPECT_TRUE(sink.Events().empty());
     EXPECT_EQ(service->PendingEventCount(), 4u);
 
-    service->Pump();  // two per pump in the default scenario, in the order asked
+    service->Pump(); // two per pump in the default scenario, in the order asked
     EXPECT_EQ(sink.Names(), (std::vector<std::string>{"myReceiveRoomList", "myWebLoginFinish"}));
     service->Pump();
     EXPECT_EQ(sink.Events().size(), 4u);
@@ -393,4 +393,4 @@ TEST(SimScenarioTest, BuiltInDefaultsAcceptNoPassword)
     EXPECT_EQ(*events.Last("myWebLoginFinish")->Value<int32_t>(0), qbt_sdk::sim::kSignInBadPassword);
 }
 
-}  // namespace
+} // namespace

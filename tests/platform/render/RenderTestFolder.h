@@ -18,9 +18,8 @@ public:
     RenderTestFolder()
     {
         namespace fs = std::filesystem;
-        m_root = fs::temp_directory_path()
-                 / ("render_test_" + std::to_string(::getpid()) + "_"
-                    + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() / ("render_test_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root / "images" / "REVIRADAVAZ");
         fs::create_symlink(ShippedResources() / "fonts", m_root / "fonts");
@@ -46,7 +45,7 @@ public:
 
 private:
     std::filesystem::path m_root;
-    ResModule m_module { nullptr };
+    ResModule m_module{nullptr};
 };
 
 // Pixel access on an ARGB32 image surface.
@@ -67,10 +66,8 @@ inline uint32_t Alpha(uint32_t pixel)
 class TestCanvas {
 public:
     TestCanvas(int width, int height)
-        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height))
-        , m_cr(cairo_create(m_surface))
-    {
-    }
+        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), m_cr(cairo_create(m_surface))
+    {}
     ~TestCanvas()
     {
         cairo_destroy(m_cr);

@@ -25,7 +25,7 @@ TFontInfo Font(int size, bool bold = false, const wchar_t* family = L"")
 
 // Columns and rows that hold ink, to see where text landed.
 struct Ink {
-    int left { -1 }, right { -1 }, top { -1 }, bottom { -1 };
+    int left{-1}, right{-1}, top{-1}, bottom{-1};
 };
 
 Ink FindInk(const TestCanvas& canvas)
@@ -57,7 +57,7 @@ TEST_F(RenderTextTest, UsesTheShippedFontsOnly)
 
     std::set<std::string> families;
     FcConfig* config = FcConfigGetCurrent();
-    for (const FcSetName set : { FcSetSystem, FcSetApplication }) {
+    for (const FcSetName set : {FcSetSystem, FcSetApplication}) {
         FcFontSet* fonts = FcConfigGetFonts(config, set);
         for (int i = 0; fonts && i < fonts->nfont; ++i) {
             FcChar8* family = nullptr;
@@ -67,7 +67,8 @@ TEST_F(RenderTextTest, UsesTheShippedFontsOnly)
     }
     ASSERT_TRUE(families.count("DejaVu Sans"));
     for (const auto& family : families)
-        EXPECT_TRUE(family == "DejaVu Sans" || (family.rfind("Noto Sans", 0) == 0 && family.find("CJK") != std::string::npos))
+        EXPECT_TRUE(family == "DejaVu Sans" ||
+                    (family.rfind("Noto Sans", 0) == 0 && family.find("CJK") != std::string::npos))
             << family;
 }
 
@@ -87,7 +88,7 @@ TEST_F(RenderTextTest, FacesTheLayoutsNameMeasureLikeTheShippedOne)
 {
     const std::wstring text = L"Settings";
     const SIZE shipped = CRenderEngine::MeasureText(text, Font(14, false, L"DejaVu Sans"), DT_SINGLELINE, 0, 1.0);
-    for (const wchar_t* family : { L"Segoe UI", L"Arial", L"", L"No Such Family" }) {
+    for (const wchar_t* family : {L"Segoe UI", L"Arial", L"", L"No Such Family"}) {
         const SIZE size = CRenderEngine::MeasureText(text, Font(14, false, family), DT_SINGLELINE, 0, 1.0);
         EXPECT_EQ(size.cx, shipped.cx) << std::string(family, family + wcslen(family));
         EXPECT_EQ(size.cy, shipped.cy);
@@ -152,13 +153,13 @@ TEST_F(RenderTextTest, AlignmentPlacesTheText)
         bool centre;
     };
     const Case cases[] = {
-        { DT_SINGLELINE | DT_LEFT | DT_TOP, false, false, false },
-        { DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, true, true, false },
-        { DT_SINGLELINE | DT_CENTER | DT_VCENTER, false, false, true },
+        {DT_SINGLELINE | DT_LEFT | DT_TOP, false, false, false},
+        {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, true, true, false},
+        {DT_SINGLELINE | DT_CENTER | DT_VCENTER, false, false, true},
     };
     for (const auto& c : cases) {
         TestCanvas canvas(200, 60);
-        CRenderEngine::DrawText(canvas.cr(), RECT { 0, 0, 200, 60 }, L"Join", 0xFF000000, Font(16), c.style, 1.0);
+        CRenderEngine::DrawText(canvas.cr(), RECT{0, 0, 200, 60}, L"Join", 0xFF000000, Font(16), c.style, 1.0);
         const Ink ink = FindInk(canvas);
         ASSERT_GE(ink.left, 0) << c.style;
         if (c.centre) {
@@ -174,15 +175,15 @@ TEST_F(RenderTextTest, AlignmentPlacesTheText)
 TEST_F(RenderTextTest, CalcRectDrawsNothingAndColourAlphaZeroIsOpaque)
 {
     TestCanvas measured(200, 40);
-    CRenderEngine::DrawText(measured.cr(), RECT { 0, 0, 200, 40 }, L"Join", 0xFF000000, Font(16),
+    CRenderEngine::DrawText(measured.cr(), RECT{0, 0, 200, 40}, L"Join", 0xFF000000, Font(16),
                             DT_CALCRECT | DT_SINGLELINE, 1.0);
     EXPECT_LT(FindInk(measured).left, 0);
 
     TestCanvas drawn(200, 40);
-    CRenderEngine::DrawText(drawn.cr(), RECT { 0, 0, 200, 40 }, L"Join", 0x00BABACC, Font(16), DT_SINGLELINE, 1.0);
+    CRenderEngine::DrawText(drawn.cr(), RECT{0, 0, 200, 40}, L"Join", 0x00BABACC, Font(16), DT_SINGLELINE, 1.0);
     EXPECT_GE(FindInk(drawn).left, 0);
 
-    RECT rc { 10, 10, 9999, 9999 };
+    RECT rc{10, 10, 9999, 9999};
     CRenderEngine::CalcTextRect(rc, L"Join", Font(16), DT_CALCRECT | DT_SINGLELINE, 1.0);
     const SIZE size = CRenderEngine::MeasureText(L"Join", Font(16), DT_SINGLELINE, 0, 1.0);
     EXPECT_EQ(rc.right - rc.left, size.cx);
@@ -192,7 +193,7 @@ TEST_F(RenderTextTest, CalcRectDrawsNothingAndColourAlphaZeroIsOpaque)
 TEST_F(RenderTextTest, DrawnTextStaysInsideItsRectangle)
 {
     TestCanvas canvas(200, 40);
-    CRenderEngine::DrawText(canvas.cr(), RECT { 20, 10, 60, 30 }, L"A much longer text than fits", 0xFF000000, Font(16),
+    CRenderEngine::DrawText(canvas.cr(), RECT{20, 10, 60, 30}, L"A much longer text than fits", 0xFF000000, Font(16),
                             DT_SINGLELINE, 1.0);
     const Ink ink = FindInk(canvas);
     ASSERT_GE(ink.left, 0);

@@ -32,15 +32,14 @@ class ReslibTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("reslib_test_" + std::to_string(::getpid()) + "_"
-                                              + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() / ("reslib_test_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
-        WriteFile(m_root / "strings/507.xml",
-                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n"
-                  "  <string id=\"1000\">Room Controller</string>\n"
-                  "  <string id=\"2088\">Reconnecting...</string>\n"
-                  "  <string id=\"2164\">Failed (%d) &amp; more</string>\n"
-                  "</strings>\n");
+        WriteFile(m_root / "strings/507.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n"
+                                              "  <string id=\"1000\">Room Controller</string>\n"
+                                              "  <string id=\"2088\">Reconnecting...</string>\n"
+                                              "  <string id=\"2164\">Failed (%d) &amp; more</string>\n"
+                                              "</strings>\n");
         WriteFile(m_root / "strings/510.xml",
                   "<strings><string id=\"1000\">Raumsteuerung</string><string id=\"3000\">Nur Deutsch</string>"
                   "<string id=\"x\">no id</string></strings>");
@@ -68,7 +67,7 @@ protected:
     }
 
     fs::path m_root;
-    ResModule m_module { nullptr };
+    ResModule m_module{nullptr};
 };
 
 TEST_F(ReslibTest, SelectedTableGivesItsTexts)
@@ -92,10 +91,10 @@ TEST_F(ReslibTest, MissingIdFallsBackToEnglish)
 
 TEST_F(ReslibTest, UnknownIdIsEmpty)
 {
-    for (const unsigned int table : { 507u, 510u }) {
+    for (const unsigned int table : {507u, 510u}) {
         ASSERT_TRUE(LoadResXml(table));
         EXPECT_TRUE(LoadStringFromRes(999999).IsEmpty());
-        wchar_t buffer[8] = { L'x', L'x', 0 };
+        wchar_t buffer[8] = {L'x', L'x', 0};
         EXPECT_EQ(LoadStringFromRes(999999, nullptr, 0), 0);
         EXPECT_EQ(LoadStringFromRes(999999, buffer, 8), 0);
         EXPECT_EQ(buffer[0], L'\0');
@@ -123,8 +122,8 @@ TEST_F(ReslibTest, TablesOutOfRangeMissingOrCorruptAreRefused)
         unsigned int table;
         const char* why;
     };
-    const Case cases[] = { { 506, "below the range" }, { 516, "above the range" }, { 0, "zero" },
-                           { 511, "file missing" }, { 512, "file corrupt" } };
+    const Case cases[] = {
+        {506, "below the range"}, {516, "above the range"}, {0, "zero"}, {511, "file missing"}, {512, "file corrupt"}};
     for (const auto& c : cases) {
         EXPECT_FALSE(LoadResXml(c.table)) << c.why;
         // The previous selection stays usable.
@@ -146,24 +145,25 @@ TEST_F(ReslibTest, ImagesAreFoundWithoutRegardToCase)
         const char* expected;
     };
     const Case cases[] = {
-        { L"MuteMic.png", L"REVIRADAVAZ", "mute-mic" },
-        { L"mutemic.png", L"REVIRADAVAZ", "mute-mic" },
-        { L"MUTEMIC.PNG", L"reviradavaz", "mute-mic" },
-        { L"MuteMic.png", L"QMIMGRES", "mute-mic" },  // the type is a hint, not a wall
-        { L"MuteMic.png", L"", "mute-mic" },
-        { L"SWITCHCAMERA_SELECTED.PNG", L"QMIMGRES", "switch-camera" },
-        { L"SwitchCamera_Selected.png", L"REVIRADAVAZ", "switch-camera" },
-        { L"dup.png", L"REVIRADAVAZ", "dup-layout" },  // the type's own folder wins
-        { L"DUP.png", L"QMIMGRES", "dup-picture" },
-        { L"de.png", L"REVIRADAVAZ", "flag-de" },
-        { L"flags/de.png", L"REVIRADAVAZ", "flag-de" },
-        { L"REVIRADAVAZ\\Flags\\De.png", L"", "flag-de" },
-        { L"missing.png", L"REVIRADAVAZ", "" },
-        { L"", L"REVIRADAVAZ", "" },
-        { L"../strings/507.xml", L"", "" },
+        {L"MuteMic.png", L"REVIRADAVAZ", "mute-mic"},
+        {L"mutemic.png", L"REVIRADAVAZ", "mute-mic"},
+        {L"MUTEMIC.PNG", L"reviradavaz", "mute-mic"},
+        {L"MuteMic.png", L"QMIMGRES", "mute-mic"}, // the type is a hint, not a wall
+        {L"MuteMic.png", L"", "mute-mic"},
+        {L"SWITCHCAMERA_SELECTED.PNG", L"QMIMGRES", "switch-camera"},
+        {L"SwitchCamera_Selected.png", L"REVIRADAVAZ", "switch-camera"},
+        {L"dup.png", L"REVIRADAVAZ", "dup-layout"}, // the type's own folder wins
+        {L"DUP.png", L"QMIMGRES", "dup-picture"},
+        {L"de.png", L"REVIRADAVAZ", "flag-de"},
+        {L"flags/de.png", L"REVIRADAVAZ", "flag-de"},
+        {L"REVIRADAVAZ\\Flags\\De.png", L"", "flag-de"},
+        {L"missing.png", L"REVIRADAVAZ", ""},
+        {L"", L"REVIRADAVAZ", ""},
+        {L"../strings/507.xml", L"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ToText(LoadResourceBytes(c.name, c.type)), c.expected) << std::string(c.name, c.name + wcslen(c.name));
+        EXPECT_EQ(ToText(LoadResourceBytes(c.name, c.type)), c.expected)
+            << std::string(c.name, c.name + wcslen(c.name));
     EXPECT_FALSE(GetImagePath(L"mutemic.PNG", L"REVIRADAVAZ").empty());
     EXPECT_TRUE(GetImagePath(L"none.png", L"REVIRADAVAZ").empty());
 }
@@ -220,8 +220,8 @@ TEST(ReslibShippedTablesTest, EveryLanguageTableLoadsWithTitleAndTag)
         unsigned int table;
         const wchar_t* tag;
     };
-    const Case cases[] = { { 507, L"en-us" }, { 508, L"zh-cn" }, { 509, L"zh-tw" }, { 510, L"de-de" }, { 511, L"es-es" },
-                           { 512, L"fr-fr" }, { 513, L"ja-jp" }, { 514, L"pt-br" }, { 515, L"ru-ru" } };
+    const Case cases[] = {{507, L"en-us"}, {508, L"zh-cn"}, {509, L"zh-tw"}, {510, L"de-de"}, {511, L"es-es"},
+                          {512, L"fr-fr"}, {513, L"ja-jp"}, {514, L"pt-br"}, {515, L"ru-ru"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(LoadResXml(c.table)) << c.table;
         EXPECT_FALSE(LoadStringFromRes(1000).IsEmpty()) << c.table;

@@ -16,7 +16,7 @@ TEST(ManualClockTest, ReplacesTheProgramsTimeAndRestoresIt)
         clock.AdvanceMs(1500);
         EXPECT_EQ(qbt::Clock::NowMs(), qbt::ManualClock::kStartMs + 1500);
         EXPECT_EQ(qbt::Clock::WallTimeMs(), 1'700'000'001'500);
-        clock.AdvanceMs(-10);  // time never goes back
+        clock.AdvanceMs(-10); // time never goes back
         EXPECT_EQ(qbt::Clock::NowMs(), qbt::ManualClock::kStartMs + 1500);
     }
     EXPECT_GE(qbt::Clock::NowMs(), realBefore);
@@ -38,10 +38,10 @@ TEST(ManualClockTest, LocalTimeFollowsTheChosenZone)
         };
         // 2024-01-15 12:00:00 UTC and 2024-07-15 12:00:00 UTC.
         const Row rows[] = {
-            { "Europe/Berlin", 1705320000, 13, 3600, false },
-            { "Europe/Berlin", 1721044800, 14, 7200, true },
-            { "America/New_York", 1705320000, 7, -5 * 3600, false },
-            { "UTC", 1721044800, 12, 0, false },
+            {"Europe/Berlin", 1705320000, 13, 3600, false},
+            {"Europe/Berlin", 1721044800, 14, 7200, true},
+            {"America/New_York", 1705320000, 7, -5 * 3600, false},
+            {"UTC", 1721044800, 12, 0, false},
         };
         for (const Row& row : rows) {
             clock.SetTimeZone(row.zone);
@@ -64,4 +64,4 @@ TEST(ManualClockTest, LocalTimeFollowsTheChosenZone)
     EXPECT_EQ(tzAfter ? std::string(tzAfter) : std::string(), saved);
 }
 
-}  // namespace
+} // namespace

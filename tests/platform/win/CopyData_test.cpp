@@ -36,7 +36,7 @@ public:
             return 0;
         handled = true;
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        records.push_back({ data->dwData, std::string(static_cast<const char*>(data->lpData), data->cbData) });
+        records.push_back({data->dwData, std::string(static_cast<const char*>(data->lpData), data->cbData)});
         if (records.size() == quitAfter)
             win::MessageLoop::PostQuit(0);
         return static_cast<LRESULT>(100 + data->cbData);
@@ -97,7 +97,7 @@ TEST_F(CopyDataTest, AnotherProcessHandsOverInOrderWithKindAndBytes)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const std::string texts[] = { "first", std::string("with\0nul", 8), "third url" };
+        const std::string texts[] = {"first", std::string("with\0nul", 8), "third url"};
         int failures = 0;
         for (size_t i = 0; i < 3; ++i) {
             LRESULT result = 0;
@@ -113,7 +113,7 @@ TEST_F(CopyDataTest, AnotherProcessHandsOverInOrderWithKindAndBytes)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::vector<CopyRecord> expected = { { 1, "first" }, { 2, std::string("with\0nul", 8) }, { 3, "third url" } };
+    const std::vector<CopyRecord> expected = {{1, "first"}, {2, std::string("with\0nul", 8)}, {3, "third url"}};
     EXPECT_EQ(window.records, expected);
 }
 
@@ -128,7 +128,7 @@ TEST_F(CopyDataTest, NobodyListeningAndStaleSocket)
     chmod(std::filesystem::path(path).parent_path().c_str(), 0700);
     {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr {};
+        sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
@@ -159,7 +159,7 @@ TEST_F(CopyDataTest, NobodyListeningAndStaleSocket)
 bool SendRaw(const std::string& path, const std::string& bytes)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
@@ -196,10 +196,10 @@ TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunnin
         const char* logLine;
     };
     const Row rows[] = {
-        { "bad magic", Header(0x12345678, 1, 1, 3) + "abc", "malformed frame" },
-        { "bad version", Header(0x43544251, 9, 1, 3) + "abc", "malformed frame" },
-        { "over the cap", Header(0x43544251, 1, 1, win::kMaxCopyDataBytes + 1), "limit" },
-        { "short payload", Header(0x43544251, 1, 1, 10) + "abc", "truncated" },
+        {"bad magic", Header(0x12345678, 1, 1, 3) + "abc", "malformed frame"},
+        {"bad version", Header(0x43544251, 9, 1, 3) + "abc", "malformed frame"},
+        {"over the cap", Header(0x43544251, 1, 1, win::kMaxCopyDataBytes + 1), "limit"},
+        {"short payload", Header(0x43544251, 1, 1, 10) + "abc", "truncated"},
     };
     for (const Row& row : rows) {
         bool answered = true;
@@ -208,7 +208,7 @@ TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunnin
             if (std::string(row.what) == "short payload") {
                 // Send part of the payload, then hang up half-way.
                 const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-                sockaddr_un addr {};
+                sockaddr_un addr{};
                 addr.sun_family = AF_UNIX;
                 std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
                 connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
@@ -236,7 +236,8 @@ TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunnin
 
     // Too large to send at all.
     const std::string big(win::kMaxCopyDataBytes + 1, 'x');
-    EXPECT_FALSE(win::SendCopyDataToRunningInstance(className, 1, big.data(), static_cast<DWORD>(big.size()), &result, 2000));
+    EXPECT_FALSE(
+        win::SendCopyDataToRunningInstance(className, 1, big.data(), static_cast<DWORD>(big.size()), &result, 2000));
 
     // Still serving.
     window.quitAfter = 1;
@@ -245,7 +246,7 @@ TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunnin
     EXPECT_EQ(RunWithSafetyTimer(), 0);
     sender.join();
     EXPECT_TRUE(sent);
-    EXPECT_EQ(window.records, (std::vector<CopyRecord> { { 4, "ok" } }));
+    EXPECT_EQ(window.records, (std::vector<CopyRecord>{{4, "ok"}}));
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ public:
     std::vector<Received> received;
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override
     {
-        received.push_back({ msg, wParam, lParam, 0 });
+        received.push_back({msg, wParam, lParam, 0});
         handled = msg != WM_CLOSE && msg != WM_SYSKEYDOWN;
         return 0;
     }
@@ -33,7 +33,7 @@ protected:
 win::DisplayInfo MakeDisplay(int left, int width, int height, float scale, bool primary)
 {
     win::DisplayInfo d;
-    d.bounds = RECT { left, 0, left + width, height };
+    d.bounds = RECT{left, 0, left + width, height};
     d.workArea = d.bounds;
     d.scale = scale;
     d.primary = primary;
@@ -59,7 +59,7 @@ TEST_F(DisplayTest, ConfiguredDisplaysAreRenumberedAndWindowsTold)
     RecordingTopLevel window;
     ASSERT_TRUE(window.Create(L"DisplayTestWnd", L"t", 0, true));
     window.received.clear();
-    win::SetHeadlessDisplays({ MakeDisplay(0, 1920, 1080, 1.0f, true), MakeDisplay(1920, 1280, 720, 1.5f, false) });
+    win::SetHeadlessDisplays({MakeDisplay(0, 1920, 1080, 1.0f, true), MakeDisplay(1920, 1280, 720, 1.5f, false)});
     Drain();
     const auto displays = win::EnumDisplays();
     ASSERT_EQ(displays.size(), 2u);
@@ -75,7 +75,7 @@ TEST_F(DisplayTest, ConfiguredDisplaysAreRenumberedAndWindowsTold)
     EXPECT_EQ(second.GetDisplayIndex(), 1);
     // An index past the end lands on the last display.
     RecordingTopLevel third;
-    ASSERT_TRUE(third.Create(L"", L"t", 7, false, SIZE { 400, 300 }));
+    ASSERT_TRUE(third.Create(L"", L"t", 7, false, SIZE{400, 300}));
     EXPECT_EQ(third.GetDisplayIndex(), 1);
     EXPECT_EQ(third.GetClientSize().cx, 400);
     window.Destroy();
@@ -85,7 +85,7 @@ TEST_F(DisplayTest, ConfiguredDisplaysAreRenumberedAndWindowsTold)
 
 TEST_F(DisplayTest, SurfaceIsPresentedOnlyWhereDirty)
 {
-    win::SetHeadlessDisplays({ MakeDisplay(0, 64, 32, 1.0f, true) });
+    win::SetHeadlessDisplays({MakeDisplay(0, 64, 32, 1.0f, true)});
     RecordingTopLevel window;
     ASSERT_TRUE(window.Create(L"SurfaceTestWnd", L"t", 0, true));
     window.Show(true);
@@ -97,7 +97,7 @@ TEST_F(DisplayTest, SurfaceIsPresentedOnlyWhereDirty)
     for (int y = 0; y < surface.height; ++y)
         for (int x = 0; x < surface.width; ++x)
             *reinterpret_cast<uint32_t*>(surface.data + y * surface.stride + x * 4) = 0xFF112233;
-    const RECT dirty { 10, 5, 20, 8 };
+    const RECT dirty{10, 5, 20, 8};
     window.Present(&dirty);
     const std::vector<uint32_t> pixels = window.ReadPresentedPixels();
     ASSERT_EQ(pixels.size(), 64u * 32u);
@@ -120,8 +120,8 @@ TEST_F(DisplayTest, SurfaceIsPresentedOnlyWhereDirty)
 
 std::array<uint8_t, 128> MakeEdid(const char maker[3], uint16_t product, const char* name)
 {
-    std::array<uint8_t, 128> e {};
-    const uint8_t header[8] = { 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00 };
+    std::array<uint8_t, 128> e{};
+    const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
     std::copy(std::begin(header), std::end(header), e.begin());
     const unsigned packed = ((maker[0] - 'A' + 1) << 10) | ((maker[1] - 'A' + 1) << 5) | (maker[2] - 'A' + 1);
     e[8] = static_cast<uint8_t>(packed >> 8);
@@ -159,10 +159,10 @@ TEST(EdidTest, ModelIdIsMakerAndProductCode)
         const uint8_t* data;
         size_t size;
     };
-    const Row rows[] = { { "checksum", badSum.data(), badSum.size() },
-                         { "header", badHeader.data(), badHeader.size() },
-                         { "short", dell.data(), 100 },
-                         { "null", nullptr, 0 } };
+    const Row rows[] = {{"checksum", badSum.data(), badSum.size()},
+                        {"header", badHeader.data(), badHeader.size()},
+                        {"short", dell.data(), 100},
+                        {"null", nullptr, 0}};
     for (const Row& row : rows)
         EXPECT_TRUE(win::ModelIdFromEdid(row.data, row.size).empty()) << row.what;
 }
@@ -175,4 +175,4 @@ TEST(KeepDisplayOnTest, RemembersTheRequest)
     EXPECT_FALSE(win::IsKeepDisplayOn());
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,7 @@ TEST_F(MessageLoopTest, ThreadTimersFireAtTheirPeriodsInTimeOrder)
         UINT period;
         std::vector<int64_t> expected;
     };
-    const Row rows[] = { { 30, { 30, 60 } }, { 10, { 10, 20, 30, 40, 50, 60 } }, { 20, { 20, 40, 60 } } };
+    const Row rows[] = {{30, {30, 60}}, {10, {10, 20, 30, 40, 50, 60}}, {20, {20, 40, 60}}};
     std::vector<UINT_PTR> ids;
     for (const Row& row : rows) {
         ids.push_back(win::SetThreadTimer(row.period, [&, period = row.period](UINT_PTR) {
@@ -83,7 +83,7 @@ TEST_F(MessageLoopTest, KillStopsAndSettingAgainRestartsThePeriod)
         EXPECT_EQ(r.wParam, 7u);
         times.push_back(r.at - qbt::ManualClock::kStartMs);
     }
-    EXPECT_EQ(times, (std::vector<int64_t> { 170 }));
+    EXPECT_EQ(times, (std::vector<int64_t>{170}));
 
     EXPECT_TRUE(win::KillTimer(window.GetHWND(), 7));
     EXPECT_FALSE(win::KillTimer(window.GetHWND(), 7));
@@ -149,7 +149,7 @@ TEST_F(MessageLoopTest, WindowDestroyedWithAPendingTimerGetsNoCall)
     other->Destroy();
     EXPECT_EQ(win::SetTimer(other->GetHWND(), 1, 10), 0u);
     other.reset();
-    clock.AdvanceMs(100);  // ASan: nothing touches the freed object
+    clock.AdvanceMs(100); // ASan: nothing touches the freed object
 
     // A timer handler that destroys and frees its own window.
     class SelfDeleting : public win::MessageTarget {
@@ -176,7 +176,7 @@ TEST_F(MessageLoopTest, WindowDestroyedWithAPendingTimerGetsNoCall)
     ASSERT_TRUE(self->CreateMessageOnly(L"SelfDeleting"));
     const HWND hwnd = self->GetHWND();
     win::SetTimer(hwnd, 3, 10);
-    win::SetTimer(hwnd, 4, 10);  // due together: the second must not reach the freed object
+    win::SetTimer(hwnd, 4, 10); // due together: the second must not reach the freed object
     clock.AdvanceMs(50);
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(win::IsWindow(hwnd));
@@ -281,7 +281,7 @@ TEST_F(MessageLoopTest, FilterTakesMessagesAndMayRemoveItself)
     } filter;
     filter.loop = loop;
     loop->AddMessageFilter(&filter);
-    loop->AddMessageFilter(&filter);  // twice is once
+    loop->AddMessageFilter(&filter); // twice is once
     for (int i = 0; i < 3; ++i)
         win::PostMessage(window.GetHWND(), kPing, static_cast<WPARAM>(i), 0);
     win::PostMessage(window.GetHWND(), kPong, 0, 0);
@@ -365,7 +365,7 @@ TEST_F(MessageLoopTest, DefaultProcessingClosesAndPromotesThePrimaryPointer)
 TEST_F(MessageLoopTest, ModalLoopBuildingBlocks)
 {
     win::PostMessage(window.GetHWND(), kPing, 1, 0);
-    MSG msg {};
+    MSG msg{};
     EXPECT_TRUE(win::PeekMessage(&msg, false));
     EXPECT_EQ(msg.message, kPing);
     win::MessageLoop::PostQuit(9);
@@ -376,8 +376,8 @@ TEST_F(MessageLoopTest, ModalLoopBuildingBlocks)
     }
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 9u);
-    EXPECT_EQ(seen, (std::vector<UINT> { kPing }));
+    EXPECT_EQ(seen, (std::vector<UINT>{kPing}));
     EXPECT_EQ(window.Only(kPing).size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,7 @@ public:
 
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override
     {
-        received.push_back({ msg, wParam, lParam, qbt::Clock::NowMs() });
+        received.push_back({msg, wParam, lParam, qbt::Clock::NowMs()});
         handled = true;
         return onMessage ? onMessage(msg, wParam, lParam, handled) : 0;
     }
@@ -68,4 +68,7 @@ private:
     std::vector<std::string> m_lines;
 };
 
-inline void Drain() { win::MessageLoop::Current()->RunPending(); }
+inline void Drain()
+{
+    win::MessageLoop::Current()->RunPending();
+}

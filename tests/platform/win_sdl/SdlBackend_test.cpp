@@ -37,8 +37,8 @@ public:
 
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override
     {
-        got.push_back({ msg, wParam, lParam });
-        handled = handleAll || msg == WM_CLOSE;  // never destroyed behind the test's back
+        got.push_back({msg, wParam, lParam});
+        handled = handleAll || msg == WM_CLOSE; // never destroyed behind the test's back
         if (onMessage)
             onMessage(msg, wParam, lParam);
         return 0;
@@ -55,14 +55,20 @@ public:
     }
 };
 
-constexpr std::initializer_list<UINT> kMouseKinds = { WM_MOUSEMOVE,  WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
-                                                      WM_RBUTTONDOWN, WM_RBUTTONUP,   WM_MOUSEWHEEL };
-constexpr std::initializer_list<UINT> kPointerKinds = { WM_POINTERDOWN, WM_POINTERUPDATE, WM_POINTERUP };
-constexpr std::initializer_list<UINT> kKeyKinds = { WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR };
+constexpr std::initializer_list<UINT> kMouseKinds = {WM_MOUSEMOVE,   WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+                                                     WM_RBUTTONDOWN, WM_RBUTTONUP,   WM_MOUSEWHEEL};
+constexpr std::initializer_list<UINT> kPointerKinds = {WM_POINTERDOWN, WM_POINTERUPDATE, WM_POINTERUP};
+constexpr std::initializer_list<UINT> kKeyKinds = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR};
 
-void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+void Push(SDL_Event event)
+{
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
 
-void RunPending() { win::MessageLoop::Current()->RunPending(); }
+void RunPending()
+{
+    win::MessageLoop::Current()->RunPending();
+}
 
 class SdlBackendTest : public ::testing::Test {
 public:
@@ -79,7 +85,7 @@ public:
         window = std::make_unique<RecordingTopLevel>();
         ASSERT_TRUE(window->Create(L"", L"SDL back-end test", 0, true));
         window->Show(true);
-        RunPending();  // what SDL says about the new window itself
+        RunPending(); // what SDL says about the new window itself
         window->got.clear();
         SDL_SetModState(KMOD_NONE);
     }
@@ -91,11 +97,14 @@ public:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
-    [[nodiscard]] uint32_t Id(const RecordingTopLevel& w) const { return win::VideoSystem::Get().SdlIdFor(w.GetHWND()); }
+    [[nodiscard]] uint32_t Id(const RecordingTopLevel& w) const
+    {
+        return win::VideoSystem::Get().SdlIdFor(w.GetHWND());
+    }
 
     SDL_Event Motion(int x, int y, Uint32 state = 0, Uint32 which = 0) const
     {
-        SDL_Event e {};
+        SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
         e.motion.windowID = Id(*window);
         e.motion.which = which;
@@ -107,7 +116,7 @@ public:
 
     SDL_Event Button(bool down, Uint8 button, int x, int y, Uint8 clicks = 1, Uint32 which = 0) const
     {
-        SDL_Event e {};
+        SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.windowID = Id(*window);
         e.button.which = which;
@@ -121,7 +130,7 @@ public:
 
     SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) const
     {
-        SDL_Event e {};
+        SDL_Event e{};
         e.type = type;
         e.tfinger.windowID = Id(*window);
         e.tfinger.touchId = touch;
@@ -134,7 +143,7 @@ public:
 
     SDL_Event Key(bool down, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod, bool repeat = false) const
     {
-        SDL_Event e {};
+        SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.windowID = Id(*window);
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -147,7 +156,7 @@ public:
 
     SDL_Event WindowEvent(const RecordingTopLevel& w, Uint8 kind, int data1 = 0, int data2 = 0) const
     {
-        SDL_Event e {};
+        SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = Id(w);
         e.window.event = kind;
@@ -181,23 +190,23 @@ TEST_F(SdlBackendTest, MouseEventsBecomeMouseMessagesWithClientCoordinates)
         int y;
     };
     const Case cases[] = {
-        { "move", [](const SdlBackendTest& t) { return t.Motion(10, 20); }, WM_MOUSEMOVE, 0, 10, 20 },
-        { "left down", [](const SdlBackendTest& t) { return t.Button(true, SDL_BUTTON_LEFT, 30, 40); }, WM_LBUTTONDOWN,
-          MK_LBUTTON, 30, 40 },
-        { "drag", [](const SdlBackendTest& t) { return t.Motion(35, 45, SDL_BUTTON_LMASK); }, WM_MOUSEMOVE, MK_LBUTTON,
-          35, 45 },
-        { "drag out of the window", [](const SdlBackendTest& t) { return t.Motion(-5, -7, SDL_BUTTON_LMASK); },
-          WM_MOUSEMOVE, MK_LBUTTON, -5, -7 },
-        { "left up", [](const SdlBackendTest& t) { return t.Button(false, SDL_BUTTON_LEFT, 36, 46); }, WM_LBUTTONUP, 0,
-          36, 46 },
-        { "double click", [](const SdlBackendTest& t) { return t.Button(true, SDL_BUTTON_LEFT, 36, 46, 2); },
-          WM_LBUTTONDBLCLK, MK_LBUTTON, 36, 46 },
-        { "its up", [](const SdlBackendTest& t) { return t.Button(false, SDL_BUTTON_LEFT, 36, 46, 2); }, WM_LBUTTONUP,
-          0, 36, 46 },
-        { "right down", [](const SdlBackendTest& t) { return t.Button(true, SDL_BUTTON_RIGHT, 500, 300); },
-          WM_RBUTTONDOWN, MK_RBUTTON, 500, 300 },
-        { "right up", [](const SdlBackendTest& t) { return t.Button(false, SDL_BUTTON_RIGHT, 500, 300); }, WM_RBUTTONUP,
-          0, 500, 300 },
+        {"move", [](const SdlBackendTest& t) { return t.Motion(10, 20); }, WM_MOUSEMOVE, 0, 10, 20},
+        {"left down", [](const SdlBackendTest& t) { return t.Button(true, SDL_BUTTON_LEFT, 30, 40); }, WM_LBUTTONDOWN,
+         MK_LBUTTON, 30, 40},
+        {"drag", [](const SdlBackendTest& t) { return t.Motion(35, 45, SDL_BUTTON_LMASK); }, WM_MOUSEMOVE, MK_LBUTTON,
+         35, 45},
+        {"drag out of the window", [](const SdlBackendTest& t) { return t.Motion(-5, -7, SDL_BUTTON_LMASK); },
+         WM_MOUSEMOVE, MK_LBUTTON, -5, -7},
+        {"left up", [](const SdlBackendTest& t) { return t.Button(false, SDL_BUTTON_LEFT, 36, 46); }, WM_LBUTTONUP, 0,
+         36, 46},
+        {"double click", [](const SdlBackendTest& t) { return t.Button(true, SDL_BUTTON_LEFT, 36, 46, 2); },
+         WM_LBUTTONDBLCLK, MK_LBUTTON, 36, 46},
+        {"its up", [](const SdlBackendTest& t) { return t.Button(false, SDL_BUTTON_LEFT, 36, 46, 2); }, WM_LBUTTONUP, 0,
+         36, 46},
+        {"right down", [](const SdlBackendTest& t) { return t.Button(true, SDL_BUTTON_RIGHT, 500, 300); },
+         WM_RBUTTONDOWN, MK_RBUTTON, 500, 300},
+        {"right up", [](const SdlBackendTest& t) { return t.Button(false, SDL_BUTTON_RIGHT, 500, 300); }, WM_RBUTTONUP,
+         0, 500, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,11 +243,11 @@ TEST_F(SdlBackendTest, WheelCarriesNotchesAndPosition)
         Uint32 direction;
         int delta;
     };
-    const Case cases[] = { { 1, SDL_MOUSEWHEEL_NORMAL, 120 }, { -2, SDL_MOUSEWHEEL_NORMAL, -240 },
-                           { 1, SDL_MOUSEWHEEL_FLIPPED, -120 } };
+    const Case cases[] = {
+        {1, SDL_MOUSEWHEEL_NORMAL, 120}, {-2, SDL_MOUSEWHEEL_NORMAL, -240}, {1, SDL_MOUSEWHEEL_FLIPPED, -120}};
     for (const Case& c : cases) {
         window->got.clear();
-        SDL_Event e {};
+        SDL_Event e{};
         e.type = SDL_MOUSEWHEEL;
         e.wheel.windowID = Id(*window);
         e.wheel.y = c.y;
@@ -274,14 +283,14 @@ TEST_F(SdlBackendTest, TouchArrivesOnceAsPointerMessagesAndSdlsMouseCopyIsDroppe
     EXPECT_TRUE(window->Only(kMouseKinds).empty());
     const std::vector<Got> got = window->Only(kPointerKinds);
     ASSERT_EQ(got.size(), 3u);
-    const UINT expected[] = { WM_POINTERDOWN, WM_POINTERUPDATE, WM_POINTERUP };
+    const UINT expected[] = {WM_POINTERDOWN, WM_POINTERUPDATE, WM_POINTERUP};
     for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].msg, expected[i]);
         EXPECT_EQ(GET_POINTERID_WPARAM(got[i].wParam), GET_POINTERID_WPARAM(got[0].wParam));
         EXPECT_TRUE(IS_POINTER_PRIMARY_WPARAM(got[i].wParam));
         EXPECT_EQ(IS_POINTER_INCONTACT_WPARAM(got[i].wParam), expected[i] != WM_POINTERUP);
     }
-    EXPECT_GT(GET_POINTERID_WPARAM(got[0].wParam), 1u);  // 1 is the mouse's
+    EXPECT_GT(GET_POINTERID_WPARAM(got[0].wParam), 1u); // 1 is the mouse's
     EXPECT_EQ(GET_X_LPARAM(got[0].lParam), static_cast<int>(std::lround(0.5 * (size.cx - 1))));
     EXPECT_EQ(GET_Y_LPARAM(got[0].lParam), static_cast<int>(std::lround(0.25 * (size.cy - 1))));
     EXPECT_EQ(GET_X_LPARAM(got[1].lParam), static_cast<int>(std::lround(0.75 * (size.cx - 1))));
@@ -296,7 +305,7 @@ TEST_F(SdlBackendTest, UnhandledTouchIsPromotedToOneMouseClick)
     Push(Finger(SDL_FINGERUP, 7, 1, 0.5f, 0.5f));
     Push(Button(false, SDL_BUTTON_LEFT, 1, 1, 1, SDL_TOUCH_MOUSEID));
     RunPending();
-    const std::vector<Got> mouse = window->Only({ WM_LBUTTONDOWN, WM_LBUTTONUP });
+    const std::vector<Got> mouse = window->Only({WM_LBUTTONDOWN, WM_LBUTTONUP});
     ASSERT_EQ(mouse.size(), 2u);
     EXPECT_EQ(mouse[0].msg, WM_LBUTTONDOWN);
     EXPECT_EQ(mouse[1].msg, WM_LBUTTONUP);
@@ -312,10 +321,15 @@ TEST_F(SdlBackendTest, OnlyAFingerLandingAloneIsPrimary)
         bool primary;
     };
     const Step steps[] = {
-        { SDL_FINGERDOWN, 1, true },  { SDL_FINGERDOWN, 2, false }, { SDL_FINGERUP, 1, true },
+        {SDL_FINGERDOWN, 1, true},
+        {SDL_FINGERDOWN, 2, false},
+        {SDL_FINGERUP, 1, true},
         // Lands while finger 2 is still down: part of the same gesture.
-        { SDL_FINGERDOWN, 3, false }, { SDL_FINGERUP, 2, false },   { SDL_FINGERUP, 3, false },
-        { SDL_FINGERDOWN, 4, true },  { SDL_FINGERUP, 4, true },
+        {SDL_FINGERDOWN, 3, false},
+        {SDL_FINGERUP, 2, false},
+        {SDL_FINGERUP, 3, false},
+        {SDL_FINGERDOWN, 4, true},
+        {SDL_FINGERUP, 4, true},
     };
     for (const Step& s : steps)
         Push(Finger(s.type, 9, s.finger, 0.1f, 0.1f));
@@ -337,7 +351,7 @@ TEST_F(SdlBackendTest, OnlyAFingerLandingAloneIsPrimary)
 
 TEST_F(SdlBackendTest, KeysBecomeVirtualKeyMessages)
 {
-    constexpr LPARAM kUpBits = (LPARAM { 1 } << 30) | (LPARAM { 1 } << 31);
+    constexpr LPARAM kUpBits = (LPARAM{1} << 30) | (LPARAM{1} << 31);
     struct Case {
         const char* what;
         bool down;
@@ -348,38 +362,60 @@ TEST_F(SdlBackendTest, KeysBecomeVirtualKeyMessages)
         std::vector<Got> expected;
     };
     const Case cases[] = {
-        { "letter", true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, false, { { WM_KEYDOWN, 'A', 1 } } },
-        { "letter up", false, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, false, { { WM_KEYUP, 'A', 1 | kUpBits } } },
-        { "held letter", true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true,
-          { { WM_KEYDOWN, 'A', 1 | (LPARAM { 1 } << 30) } } },
-        { "digit", true, SDLK_7, SDL_SCANCODE_7, KMOD_NONE, false, { { WM_KEYDOWN, '7', 1 } } },
-        { "return types a carriage return", true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, false,
-          { { WM_KEYDOWN, VK_RETURN, 1 }, { WM_CHAR, '\r', 1 } } },
-        { "backspace", true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, false,
-          { { WM_KEYDOWN, VK_BACK, 1 }, { WM_CHAR, 0x08, 1 } } },
-        { "escape", true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, false,
-          { { WM_KEYDOWN, VK_ESCAPE, 1 }, { WM_CHAR, 0x1B, 1 } } },
-        { "tab", true, SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, false, { { WM_KEYDOWN, VK_TAB, 1 }, { WM_CHAR, 0x09, 1 } } },
-        { "ctrl+c types its control code", true, SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL, false,
-          { { WM_KEYDOWN, 'C', 1 }, { WM_CHAR, 0x03, 1 } } },
-        { "space", true, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, false, { { WM_KEYDOWN, VK_SPACE, 1 } } },
-        { "left", true, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, false, { { WM_KEYDOWN, VK_LEFT, 1 } } },
-        { "down", true, SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, false, { { WM_KEYDOWN, VK_DOWN, 1 } } },
-        { "delete", true, SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE, false, { { WM_KEYDOWN, VK_DELETE, 1 } } },
-        { "shift", true, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, false, { { WM_KEYDOWN, VK_SHIFT, 1 } } },
-        { "right ctrl", true, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_RCTRL, false, { { WM_KEYDOWN, VK_CONTROL, 1 } } },
-        { "F5", true, SDLK_F5, SDL_SCANCODE_F5, KMOD_NONE, false, { { WM_KEYDOWN, VK_F5, 1 } } },
-        { "F11", true, SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, false, { { WM_KEYDOWN, 0x7A, 1 } } },
-        { "F12", true, SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, false, { { WM_KEYDOWN, VK_F12, 1 } } },
-        { "alt+F4", true, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT, false,
-          { { WM_SYSKEYDOWN, VK_F4, 1 | (LPARAM { 1 } << 29) } } },
-        { "keypad 4 with num lock", true, SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_NUM, false, { { WM_KEYDOWN, 0x64, 1 } } },
-        { "keypad 4 without num lock", true, SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_NONE, false,
-          { { WM_KEYDOWN, VK_LEFT, 1 } } },
-        { "minus", true, SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_NONE, false, { { WM_KEYDOWN, 0xBD, 1 } } },
-        { "letter of a Cyrillic layout, by position", true, 0x0444, SDL_SCANCODE_A, KMOD_NONE, false,
-          { { WM_KEYDOWN, 'A', 1 } } },
-        { "a key without a virtual key", true, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, KMOD_NONE, false, {} },
+        {"letter", true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, false, {{WM_KEYDOWN, 'A', 1}}},
+        {"letter up", false, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, false, {{WM_KEYUP, 'A', 1 | kUpBits}}},
+        {"held letter", true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true, {{WM_KEYDOWN, 'A', 1 | (LPARAM{1} << 30)}}},
+        {"digit", true, SDLK_7, SDL_SCANCODE_7, KMOD_NONE, false, {{WM_KEYDOWN, '7', 1}}},
+        {"return types a carriage return",
+         true,
+         SDLK_RETURN,
+         SDL_SCANCODE_RETURN,
+         KMOD_NONE,
+         false,
+         {{WM_KEYDOWN, VK_RETURN, 1}, {WM_CHAR, '\r', 1}}},
+        {"backspace",
+         true,
+         SDLK_BACKSPACE,
+         SDL_SCANCODE_BACKSPACE,
+         KMOD_NONE,
+         false,
+         {{WM_KEYDOWN, VK_BACK, 1}, {WM_CHAR, 0x08, 1}}},
+        {"escape",
+         true,
+         SDLK_ESCAPE,
+         SDL_SCANCODE_ESCAPE,
+         KMOD_NONE,
+         false,
+         {{WM_KEYDOWN, VK_ESCAPE, 1}, {WM_CHAR, 0x1B, 1}}},
+        {"tab", true, SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, false, {{WM_KEYDOWN, VK_TAB, 1}, {WM_CHAR, 0x09, 1}}},
+        {"ctrl+c types its control code",
+         true,
+         SDLK_c,
+         SDL_SCANCODE_C,
+         KMOD_LCTRL,
+         false,
+         {{WM_KEYDOWN, 'C', 1}, {WM_CHAR, 0x03, 1}}},
+        {"space", true, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, false, {{WM_KEYDOWN, VK_SPACE, 1}}},
+        {"left", true, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, false, {{WM_KEYDOWN, VK_LEFT, 1}}},
+        {"down", true, SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, false, {{WM_KEYDOWN, VK_DOWN, 1}}},
+        {"delete", true, SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE, false, {{WM_KEYDOWN, VK_DELETE, 1}}},
+        {"shift", true, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, false, {{WM_KEYDOWN, VK_SHIFT, 1}}},
+        {"right ctrl", true, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_RCTRL, false, {{WM_KEYDOWN, VK_CONTROL, 1}}},
+        {"F5", true, SDLK_F5, SDL_SCANCODE_F5, KMOD_NONE, false, {{WM_KEYDOWN, VK_F5, 1}}},
+        {"F11", true, SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, false, {{WM_KEYDOWN, 0x7A, 1}}},
+        {"F12", true, SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, false, {{WM_KEYDOWN, VK_F12, 1}}},
+        {"alt+F4", true, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT, false, {{WM_SYSKEYDOWN, VK_F4, 1 | (LPARAM{1} << 29)}}},
+        {"keypad 4 with num lock", true, SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_NUM, false, {{WM_KEYDOWN, 0x64, 1}}},
+        {"keypad 4 without num lock", true, SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_NONE, false, {{WM_KEYDOWN, VK_LEFT, 1}}},
+        {"minus", true, SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_NONE, false, {{WM_KEYDOWN, 0xBD, 1}}},
+        {"letter of a Cyrillic layout, by position",
+         true,
+         0x0444,
+         SDL_SCANCODE_A,
+         KMOD_NONE,
+         false,
+         {{WM_KEYDOWN, 'A', 1}}},
+        {"a key without a virtual key", true, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, KMOD_NONE, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -404,18 +440,18 @@ TEST_F(SdlBackendTest, TextBecomesOneCharMessagePerCodePoint)
         std::vector<WPARAM> chars;
     };
     const Case cases[] = {
-        { "ASCII", "Hi", { 'H', 'i' } },
-        { "two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", { 0xE9, 0x20AC, 0x1F600 } },
-        { "CJK", "\xE4\xBC\x9A", { 0x4F1A } },
-        { "a broken sequence is skipped", "\xC3(", { '(' } },
-        { "a surrogate is skipped", "a\xED\xA0\x80z", { 'a', 'z' } },
-        { "an overlong form is skipped", "\xC0\xAF!", { '!' } },
-        { "a stray continuation byte is skipped", "\x80x", { 'x' } },
+        {"ASCII", "Hi", {'H', 'i'}},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {0xE9, 0x20AC, 0x1F600}},
+        {"CJK", "\xE4\xBC\x9A", {0x4F1A}},
+        {"a broken sequence is skipped", "\xC3(", {'('}},
+        {"a surrogate is skipped", "a\xED\xA0\x80z", {'a', 'z'}},
+        {"an overlong form is skipped", "\xC0\xAF!", {'!'}},
+        {"a stray continuation byte is skipped", "\x80x", {'x'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         window->got.clear();
-        SDL_Event e {};
+        SDL_Event e{};
         e.type = SDL_TEXTINPUT;
         e.text.windowID = Id(*window);
         std::strncpy(e.text.text, c.utf8, sizeof(e.text.text) - 1);
@@ -432,25 +468,25 @@ TEST_F(SdlBackendTest, TextBecomesOneCharMessagePerCodePoint)
 
 TEST_F(SdlBackendTest, TextFillingTheWholeEventIsReadWithinIt)
 {
-    SDL_Event e {};
+    SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     e.text.windowID = Id(*window);
-    std::memset(e.text.text, 'k', sizeof(e.text.text));  // no terminating zero
-    e.text.text[sizeof(e.text.text) - 1] = static_cast<char>(0xE2);  // a sequence cut at the end
+    std::memset(e.text.text, 'k', sizeof(e.text.text));             // no terminating zero
+    e.text.text[sizeof(e.text.text) - 1] = static_cast<char>(0xE2); // a sequence cut at the end
     Push(e);
     RunPending();
-    const std::vector<Got> got = window->Only({ WM_CHAR });
+    const std::vector<Got> got = window->Only({WM_CHAR});
     EXPECT_EQ(got.size(), sizeof(e.text.text) - 1);
 }
 
 TEST_F(SdlBackendTest, CloseRequestsBecomeOneCloseMessageEach)
 {
     RecordingTopLevel second;
-    ASSERT_TRUE(second.Create(L"", L"second", 0, false, SIZE { 200, 100 }));
+    ASSERT_TRUE(second.Create(L"", L"second", 0, false, SIZE{200, 100}));
     RunPending();
     window->got.clear();
     second.got.clear();
-    const auto closes = [](const RecordingTopLevel& w) { return w.Only({ WM_CLOSE }).size(); };
+    const auto closes = [](const RecordingTopLevel& w) { return w.Only({WM_CLOSE}).size(); };
 
     Push(WindowEvent(*window, SDL_WINDOWEVENT_CLOSE));
     RunPending();
@@ -460,7 +496,7 @@ TEST_F(SdlBackendTest, CloseRequestsBecomeOneCloseMessageEach)
     // Closing a window and the quit SDL may send right after it are one request.
     window->got.clear();
     Push(WindowEvent(*window, SDL_WINDOWEVENT_CLOSE));
-    SDL_Event quit {};
+    SDL_Event quit{};
     quit.type = SDL_QUIT;
     Push(quit);
     RunPending();
@@ -480,7 +516,7 @@ TEST_F(SdlBackendTest, CloseRequestsBecomeOneCloseMessageEach)
 TEST_F(SdlBackendTest, EventsGoToTheWindowTheyNameAndUnknownWindowsAreDropped)
 {
     RecordingTopLevel second;
-    ASSERT_TRUE(second.Create(L"", L"second", 0, false, SIZE { 200, 100 }));
+    ASSERT_TRUE(second.Create(L"", L"second", 0, false, SIZE{200, 100}));
     RunPending();
     second.got.clear();
     window->got.clear();
@@ -496,19 +532,19 @@ TEST_F(SdlBackendTest, EventsGoToTheWindowTheyNameAndUnknownWindowsAreDropped)
 
 TEST_F(SdlBackendTest, FocusChangesAreReportedOncePerChange)
 {
-    Push(WindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST));  // whatever the driver said before
+    Push(WindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST)); // whatever the driver said before
     RunPending();
     window->got.clear();
     for (int i = 0; i < 2; ++i)
         Push(WindowEvent(*window, SDL_WINDOWEVENT_FOCUS_GAINED));
     RunPending();
-    EXPECT_EQ(window->Only({ WM_SETFOCUS }).size(), 1u);
-    EXPECT_EQ(window->Only({ WM_ACTIVATEAPP }).size(), 1u);
+    EXPECT_EQ(window->Only({WM_SETFOCUS}).size(), 1u);
+    EXPECT_EQ(window->Only({WM_ACTIVATEAPP}).size(), 1u);
     for (int i = 0; i < 2; ++i)
         Push(WindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST));
     RunPending();
-    EXPECT_EQ(window->Only({ WM_KILLFOCUS }).size(), 1u);
-    EXPECT_EQ(window->Only({ WM_ACTIVATEAPP }).size(), 2u);
+    EXPECT_EQ(window->Only({WM_KILLFOCUS}).size(), 1u);
+    EXPECT_EQ(window->Only({WM_ACTIVATEAPP}).size(), 2u);
 }
 
 TEST_F(SdlBackendTest, SizeChangeResizesTheBufferAndTellsTheWindow)
@@ -518,7 +554,7 @@ TEST_F(SdlBackendTest, SizeChangeResizesTheBufferAndTellsTheWindow)
     const SIZE size = window->GetClientSize();
     EXPECT_EQ(size.cx, 800);
     EXPECT_EQ(size.cy, 600);
-    const std::vector<Got> got = window->Only({ WM_SIZE });
+    const std::vector<Got> got = window->Only({WM_SIZE});
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(LOWORD(got[0].lParam), 800);
     EXPECT_EQ(HIWORD(got[0].lParam), 600);
@@ -536,23 +572,25 @@ TEST_F(SdlBackendTest, PresentShowsTheBufferOnTheWindow)
             for (int x = r.left; x < r.right; ++x)
                 reinterpret_cast<uint32_t*>(surface.data + static_cast<ptrdiff_t>(y) * surface.stride)[x] = argb;
     };
-    fill(RECT { 0, 0, surface.width, surface.height }, 0xFF102030);
+    fill(RECT{0, 0, surface.width, surface.height}, 0xFF102030);
     window->Present();
-    fill(RECT { 10, 10, 20, 20 }, 0xFFFF0000);
-    fill(RECT { 30, 30, 40, 40 }, 0xFF00FF00);
-    const RECT dirty { 10, 10, 20, 20 };
-    window->Present(&dirty);  // the green square is painted but not presented
+    fill(RECT{10, 10, 20, 20}, 0xFFFF0000);
+    fill(RECT{30, 30, 40, 40}, 0xFF00FF00);
+    const RECT dirty{10, 10, 20, 20};
+    window->Present(&dirty); // the green square is painted but not presented
 
     const std::vector<uint32_t> shown = window->ReadPresentedPixels();
     ASSERT_EQ(shown.size(), static_cast<size_t>(surface.width) * static_cast<size_t>(surface.height));
-    const auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * static_cast<size_t>(surface.width) + static_cast<size_t>(x)]; };
+    const auto at = [&](int x, int y) {
+        return shown[static_cast<size_t>(y) * static_cast<size_t>(surface.width) + static_cast<size_t>(x)];
+    };
     EXPECT_EQ(at(0, 0), 0xFF102030u);
     EXPECT_EQ(at(15, 15), 0xFFFF0000u);
     EXPECT_EQ(at(35, 35), 0xFF102030u);
     EXPECT_EQ(at(surface.width - 1, surface.height - 1), 0xFF102030u);
 
     // A dirty rectangle reaching past the window is cut to it.
-    const RECT huge { -50, -50, surface.width + 500, surface.height + 500 };
+    const RECT huge{-50, -50, surface.width + 500, surface.height + 500};
     window->Present(&huge);
     EXPECT_EQ(window->ReadPresentedPixels()[35 * static_cast<size_t>(surface.width) + 35], 0xFF00FF00u);
 }
@@ -576,7 +614,7 @@ TEST_F(SdlBackendTest, ExposureShowsTheLastPictureAgain)
     RunPending();
     EXPECT_EQ(window->ReadPresentedPixels()[0], 0xFF445566u);
     EXPECT_EQ(window->PresentCount(), presents);
-    EXPECT_EQ(window->Only({ WM_PAINT }).size(), 1u);
+    EXPECT_EQ(window->Only({WM_PAINT}).size(), 1u);
 }
 
 // A bound on a wait that must end by itself, so a broken wake fails the test instead of hanging it.
@@ -629,10 +667,10 @@ TEST_F(SdlBackendTest, ABurstOfPostsLeavesRoomForInput)
     worker.join();
     Push(Motion(1, 2));
     RunPending();
-    const std::vector<Got> posts = window->Only({ WM_APP + 2 });
+    const std::vector<Got> posts = window->Only({WM_APP + 2});
     ASSERT_EQ(posts.size(), static_cast<size_t>(kPosts));
     EXPECT_EQ(posts.back().wParam, static_cast<WPARAM>(kPosts - 1));
-    EXPECT_EQ(window->Only({ WM_MOUSEMOVE }).size(), 1u);
+    EXPECT_EQ(window->Only({WM_MOUSEMOVE}).size(), 1u);
 }
 
 TEST_F(SdlBackendTest, TimersFireWhileTheLoopWaitsOnSdl)
@@ -651,4 +689,4 @@ TEST_F(SdlBackendTest, TimersFireWhileTheLoopWaitsOnSdl)
     EXPECT_EQ(fired, 3);
 }
 
-}  // namespace
+} // namespace

@@ -14,13 +14,16 @@ namespace {
 class CommonDialogTest : public FrameworkFixture {
 protected:
     DuiLib::CContainerUI* container = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         FrameworkFixture::SetUp();
         CreateMainWindow();
         container = DialogFactory::GetInstance()->GetDialogContainer();
     }
-    CommonDialog* Make(int currentType = 0) {
-        CommonDialog* dialog = CommonDialog::Create(MainWindow::GetInstance()->GetPaintManager(), MainWindow::GetInstance(), currentType);
+    CommonDialog* Make(int currentType = 0)
+    {
+        CommonDialog* dialog =
+            CommonDialog::Create(MainWindow::GetInstance()->GetPaintManager(), MainWindow::GetInstance(), currentType);
         container->SetVisible(true);
         container->Add(dialog);
         dialog->HideAllParts();
@@ -32,9 +35,12 @@ protected:
     static int Padding(DuiLib::CControlUI* c) { return c->GetPadding().top + c->GetPadding().bottom; }
 };
 
-TEST_F(CommonDialogTest, ShortAndLongTitlesGrowTheWidthUntilTheRatioHolds) {
-    const std::wstring texts[] = {L"Sign in", std::wstring(L"The room could not be reached. ") + L"Please check the network "
-                                              L"connection of this controller and of the room, then try again later."};
+TEST_F(CommonDialogTest, ShortAndLongTitlesGrowTheWidthUntilTheRatioHolds)
+{
+    const std::wstring texts[] = {L"Sign in",
+                                  std::wstring(L"The room could not be reached. ") +
+                                      L"Please check the network "
+                                      L"connection of this controller and of the room, then try again later."};
     int previousWidth = 0;
     for (const std::wstring& text : texts) {
         CommonDialog* d = Make();
@@ -55,7 +61,8 @@ TEST_F(CommonDialogTest, ShortAndLongTitlesGrowTheWidthUntilTheRatioHolds) {
     }
 }
 
-TEST_F(CommonDialogTest, EmptyShownMessageTakesOneLine) {
+TEST_F(CommonDialogTest, EmptyShownMessageTakesOneLine)
+{
     CommonDialog* a = Make();
     a->ShowMessage(true);
     a->AdjustLayout();
@@ -67,14 +74,16 @@ TEST_F(CommonDialogTest, EmptyShownMessageTakesOneLine) {
     EXPECT_EQ(a->m_pMessage->GetFixedHeight(), b->m_pMessage->GetFixedHeight());
 }
 
-TEST_F(CommonDialogTest, LongButtonTextsStackTheButtons) {
+TEST_F(CommonDialogTest, LongButtonTextsStackTheButtons)
+{
     const struct {
         const wchar_t* first;
         const wchar_t* second;
         int extra;
     } cases[] = {{L"Cancel", L"OK", 0},
                  {L"Cancel", L"Sign out of this room and return to the sign-in page", 46},
-                 {L"Keep the meeting running without the room joined", L"Sign out of this room and return to the sign-in page", 92}};
+                 {L"Keep the meeting running without the room joined",
+                  L"Sign out of this room and return to the sign-in page", 92}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
         CommonDialog* d = Make();
@@ -88,7 +97,8 @@ TEST_F(CommonDialogTest, LongButtonTextsStackTheButtons) {
     }
 }
 
-TEST_F(CommonDialogTest, EqualRatiosMakeTheWidthAtLeastTheHeight) {
+TEST_F(CommonDialogTest, EqualRatiosMakeTheWidthAtLeastTheHeight)
+{
     CommonDialog* d = Make();
     d->SetHeightRatio(1);
     d->SetWidthRatio(1);
@@ -99,7 +109,8 @@ TEST_F(CommonDialogTest, EqualRatiosMakeTheWidthAtLeastTheHeight) {
     EXPECT_GE(Width(d), Height(d));
 }
 
-TEST_F(CommonDialogTest, KeyboardLiftFollowsTheKeyboardTop) {
+TEST_F(CommonDialogTest, KeyboardLiftFollowsTheKeyboardTop)
+{
     CommonDialog* d = Make();
     d->m_pInputBox->SetVisible(true);
     const struct {
@@ -118,7 +129,8 @@ TEST_F(CommonDialogTest, KeyboardLiftFollowsTheKeyboardTop) {
     EXPECT_EQ(d->m_pContainer->GetPadding().bottom, 7);
 }
 
-TEST_F(CommonDialogTest, EnterMovesThroughTheBoxesAndFiresTheDefaultButton) {
+TEST_F(CommonDialogTest, EnterMovesThroughTheBoxesAndFiresTheDefaultButton)
+{
     CommonDialog* d = Make();
     d->m_pInputBox->SetVisible(true);
     d->m_pPasswordBox->SetVisible(true);
@@ -148,7 +160,8 @@ TEST_F(CommonDialogTest, EnterMovesThroughTheBoxesAndFiresTheDefaultButton) {
     EXPECT_EQ(fired, 1);
 }
 
-TEST_F(CommonDialogTest, MeetingPasswordDialogNeverAsksForTheKeyboard) {
+TEST_F(CommonDialogTest, MeetingPasswordDialogNeverAsksForTheKeyboard)
+{
     CommonDialog* d = Make(CommonDialog::kMeetingPasswordType);
     d->m_pPasswordBox->SetVisible(true);
     EXPECT_FALSE(d->HasKeyboardInput());
@@ -157,4 +170,4 @@ TEST_F(CommonDialogTest, MeetingPasswordDialogNeverAsksForTheKeyboard) {
     EXPECT_TRUE(e->HasKeyboardInput());
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,8 @@ class DialogFactoryTest : public FrameworkFixture {
 protected:
     DialogFactory* dialogs = nullptr;
     DuiLib::CContainerUI* container = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         FrameworkFixture::SetUp();
         CreateMainWindow();
         dialogs = DialogFactory::GetInstance();
@@ -35,7 +36,8 @@ protected:
     bool PagesEnabled() const { return PageController::GetInstance()->GetNormalPageContainer()->IsOwnEnabled(); }
 };
 
-TEST_F(DialogFactoryTest, OnlyTheLastDialogIsVisibleAndClosingRevealsTheOneBelow) {
+TEST_F(DialogFactoryTest, OnlyTheLastDialogIsVisibleAndClosingRevealsTheOneBelow)
+{
     dialogs->ShowDialog(DialogMeetingPassword, true, false, true, {});
     dialogs->ShowDialog(DialogParticipantActionConfirm, false, false, true, {});
     DuiLib::CControlUI* seven = dialogs->GetDialog(DialogMeetingPassword);
@@ -63,7 +65,8 @@ TEST_F(DialogFactoryTest, OnlyTheLastDialogIsVisibleAndClosingRevealsTheOneBelow
     EXPECT_EQ(dialogs->GetShownCount(), 0);
 }
 
-TEST_F(DialogFactoryTest, UnforcedShowOfTheCurrentTypeChangesNothing) {
+TEST_F(DialogFactoryTest, UnforcedShowOfTheCurrentTypeChangesNothing)
+{
     Counter shown(DialogFactory::kNotifyDialogShown);
     dialogs->ShowDialog(DialogSignInFailed, true, false, true, L"a");
     m_clock->RunPending();
@@ -85,7 +88,8 @@ struct CloseAllCase {
     bool fiveOpen, twelveOpen, thirtySevenOpen;
 };
 
-TEST_F(DialogFactoryTest, CloseAllKeepsTheInMeetingKindsDuringAMeeting) {
+TEST_F(DialogFactoryTest, CloseAllKeepsTheInMeetingKindsDuringAMeeting)
+{
     const CloseAllCase cases[] = {
         {"meeting, not forced", true, false, false, true, true},
         {"meeting, forced", true, true, false, false, false},
@@ -94,7 +98,8 @@ TEST_F(DialogFactoryTest, CloseAllKeepsTheInMeetingKindsDuringAMeeting) {
     for (const CloseAllCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_services.inMeeting = c.inMeeting;
-        for (int type : {5, 12, 37}) dialogs->ShowDialog(type, false, false, true, {});
+        for (int type : {5, 12, 37})
+            dialogs->ShowDialog(type, false, false, true, {});
         dialogs->CloseAllDialogs(c.force);
         EXPECT_EQ(dialogs->IsDialogShown(5), c.fiveOpen);
         EXPECT_EQ(dialogs->IsDialogShown(12), c.twelveOpen);
@@ -106,7 +111,8 @@ TEST_F(DialogFactoryTest, CloseAllKeepsTheInMeetingKindsDuringAMeeting) {
     }
 }
 
-TEST_F(DialogFactoryTest, TypesWithoutADialogAreRefused) {
+TEST_F(DialogFactoryTest, TypesWithoutADialogAreRefused)
+{
     for (int type : {0, 8, 9, 19, 23, 54}) {
         SCOPED_TRACE(type);
         dialogs->ShowDialog(type, true, false, true, {});
@@ -116,7 +122,8 @@ TEST_F(DialogFactoryTest, TypesWithoutADialogAreRefused) {
     }
 }
 
-TEST_F(DialogFactoryTest, ClosingOwnClassTypesRemovesTheirObjects) {
+TEST_F(DialogFactoryTest, ClosingOwnClassTypesRemovesTheirObjects)
+{
     for (int type : {1, 2, 29, 34, 36, 49}) {
         SCOPED_TRACE(type);
         dialogs->ShowDialog(type, false, false, true, {});
@@ -129,7 +136,8 @@ TEST_F(DialogFactoryTest, ClosingOwnClassTypesRemovesTheirObjects) {
     }
 }
 
-TEST_F(DialogFactoryTest, ConnectingTwiceCountsOnceAndTimesOut) {
+TEST_F(DialogFactoryTest, ConnectingTwiceCountsOnceAndTimesOut)
+{
     dialogs->ShowConnectingDialog(L"Connecting", false, false, 5);
     dialogs->ShowConnectingDialog(L"Connecting", false, false, 5);
     EXPECT_EQ(dialogs->GetShownCount(), 1);
@@ -141,7 +149,8 @@ TEST_F(DialogFactoryTest, ConnectingTwiceCountsOnceAndTimesOut) {
     EXPECT_EQ(dialogs->GetShownCount(), 0);
 }
 
-TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes) {
+TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes)
+{
     DialogBuildContext seen;
     for (int type : {DialogConnecting, DialogNormalTip}) {
         DialogFactory::RegisterOwnDialog(type, [&seen](const DialogBuildContext& context) {
@@ -153,7 +162,7 @@ TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes) {
         const char* name;
         bool connecting;
         int seconds;
-        bool animation;  // animation-only for the connecting dialog, with-animation for the tip
+        bool animation; // animation-only for the connecting dialog, with-animation for the tip
         bool transparent;
         UINT timeoutMs;
     } cases[] = {
@@ -165,8 +174,10 @@ TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seen = DialogBuildContext{};
-        if (c.connecting) dialogs->ShowConnectingDialog(L"Joining", c.animation, c.transparent, c.seconds);
-        else dialogs->ShowNormalTipDialog(c.seconds, c.animation, L"Saved");
+        if (c.connecting)
+            dialogs->ShowConnectingDialog(L"Joining", c.animation, c.transparent, c.seconds);
+        else
+            dialogs->ShowNormalTipDialog(c.seconds, c.animation, L"Saved");
         EXPECT_EQ(seen.dialogType, c.connecting ? DialogConnecting : DialogNormalTip);
         EXPECT_EQ(seen.text, c.connecting ? L"Joining" : L"Saved");
         EXPECT_EQ(seen.paintManager, dialogs->GetPaintManager());
@@ -178,15 +189,15 @@ TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes) {
     }
 }
 
-TEST_F(DialogFactoryTest, ReusedCameraSettingsShowTheCameraAskedForNow) {
+TEST_F(DialogFactoryTest, ReusedCameraSettingsShowTheCameraAskedForNow)
+{
     for (bool registered : {false, true}) {
         SCOPED_TRACE(registered);
         std::vector<std::wstring> reinits;
         if (registered) {
-            DialogFactory::RegisterOwnDialogReinit(DialogCameraAdvancedSetting,
-                                                   [&reinits](DuiLib::CControlUI*, const Bsx::CStringT& id) {
-                                                       reinits.push_back(id);
-                                                   });
+            DialogFactory::RegisterOwnDialogReinit(
+                DialogCameraAdvancedSetting,
+                [&reinits](DuiLib::CControlUI*, const Bsx::CStringT& id) { reinits.push_back(id); });
         }
         dialogs->ShowDialog(DialogCameraAdvancedSetting, false, false, true, L"camera-1");
         DuiLib::CControlUI* first = dialogs->GetDialog(DialogCameraAdvancedSetting);
@@ -209,7 +220,8 @@ TEST_F(DialogFactoryTest, ReusedCameraSettingsShowTheCameraAskedForNow) {
     }
 }
 
-TEST_F(DialogFactoryTest, TipHidesAfterItsClampedTime) {
+TEST_F(DialogFactoryTest, TipHidesAfterItsClampedTime)
+{
     const struct {
         int seconds;
         int64_t hideMs;
@@ -225,14 +237,16 @@ TEST_F(DialogFactoryTest, TipHidesAfterItsClampedTime) {
     }
 }
 
-TEST_F(DialogFactoryTest, RememberPreviousAndKeyboardFollowTheTopDialog) {
+TEST_F(DialogFactoryTest, RememberPreviousAndKeyboardFollowTheTopDialog)
+{
     dialogs->ShowDialog(DialogRoomDeleted, true, false, true, {});
     dialogs->ShowDialog(DialogConfirmPasscode, false, true, true, {});
     EXPECT_EQ(dialogs->GetPreviousDialogType(), DialogRoomDeleted);
     // A registered fill with an input box makes the keyboard come up.
     DialogFactory::RegisterCommonDialogFill(DialogDeviceRename, [](CommonDialog& dialog, const Bsx::CStringT& text) {
         dialog.HideAllParts();
-        if (dialog.m_pInputBox) dialog.m_pInputBox->SetVisible(true);
+        if (dialog.m_pInputBox)
+            dialog.m_pInputBox->SetVisible(true);
         dialog.SetTitle(text);
     });
     const int shows = m_services.keyboardShows;
@@ -243,7 +257,8 @@ TEST_F(DialogFactoryTest, RememberPreviousAndKeyboardFollowTheTopDialog) {
     EXPECT_TRUE(rename->HasKeyboardInput());
 }
 
-TEST_F(DialogFactoryTest, PlaceholderButtonClosesItsType) {
+TEST_F(DialogFactoryTest, PlaceholderButtonClosesItsType)
+{
     dialogs->ShowDialog(DialogClaimHost, true, false, true, {});
     CommonDialog* dialog = dialogs->GetCommonDialog(DialogClaimHost);
     ASSERT_NE(dialog, nullptr);
@@ -257,7 +272,8 @@ TEST_F(DialogFactoryTest, PlaceholderButtonClosesItsType) {
     EXPECT_EQ(dialogs->GetDialog(DialogClaimHost), nullptr);
 }
 
-TEST_F(DialogFactoryTest, WindowDialogsWithoutTheirWindowShowAPlaceholderAndBlockAlerts) {
+TEST_F(DialogFactoryTest, WindowDialogsWithoutTheirWindowShowAPlaceholderAndBlockAlerts)
+{
     EXPECT_TRUE(dialogs->IsNoBlockingDialogShown());
     dialogs->ShowSendProblemReportDialog();
     EXPECT_FALSE(dialogs->IsNoBlockingDialogShown());
@@ -268,4 +284,4 @@ TEST_F(DialogFactoryTest, WindowDialogsWithoutTheirWindowShowAPlaceholderAndBloc
     EXPECT_EQ(dialogs->GetShownCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -9,12 +9,14 @@
 #include "win/MessageLoop.h"
 #include "win_room/RoomInclude/MonitorData.h"
 
-void FrameworkFixture::SetUp() {
+void FrameworkFixture::SetUp()
+{
     m_clock = std::make_unique<qbt::ManualClock>();
     m_home = std::make_unique<TempHome>();
     ResModule module = LoadResourceModule();
     // A build of the test targets alone has no resources link beside them: use the source tree's.
-    if (!module) module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
+    if (!module)
+        module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
     ReslibStartup(module);
     LoadResXml(507);
     CNotificationCenter::GetInstance()->CreateNotificationWindow();
@@ -37,7 +39,8 @@ void FrameworkFixture::SetUp() {
     UseDisplays({Display(0, {0, 0, 1920, 1080}, true)});
 }
 
-void FrameworkFixture::UseDisplays(std::vector<win::DisplayInfo> displays) {
+void FrameworkFixture::UseDisplays(std::vector<win::DisplayInfo> displays)
+{
     m_displays = std::move(displays);
     win::SetHeadlessDisplays(m_displays);
     MonitorData::GetInstance()->SetSources([this] { return m_displays; },
@@ -45,7 +48,8 @@ void FrameworkFixture::UseDisplays(std::vector<win::DisplayInfo> displays) {
                                            [this] { return Bsx::CStringT(m_storedWhiteList); });
 }
 
-void FrameworkFixture::TearDown() {
+void FrameworkFixture::TearDown()
+{
     MainWindow::DestroyInstance();
     PageController::DestroyInstance();
     DialogFactory::DestroyInstance();
@@ -62,15 +66,18 @@ void FrameworkFixture::TearDown() {
     m_clock.reset();
 }
 
-MainWindow* FrameworkFixture::CreateMainWindow(std::vector<win::DisplayInfo> displays) {
-    if (!displays.empty()) UseDisplays(std::move(displays));
+MainWindow* FrameworkFixture::CreateMainWindow(std::vector<win::DisplayInfo> displays)
+{
+    if (!displays.empty())
+        UseDisplays(std::move(displays));
     MonitorData::GetInstance()->RefreshMonitors();
     MainWindow* window = MainWindow::GetInstance();
     window->CreateAndShow();
     return window;
 }
 
-win::DisplayInfo FrameworkFixture::Display(int index, RECT bounds, bool primary, std::wstring modelId, float scale) {
+win::DisplayInfo FrameworkFixture::Display(int index, RECT bounds, bool primary, std::wstring modelId, float scale)
+{
     win::DisplayInfo info;
     info.index = index;
     info.bounds = bounds;

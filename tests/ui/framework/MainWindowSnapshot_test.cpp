@@ -13,7 +13,8 @@ namespace {
 
 // Leaves a picture of the main window with a common dialog over a page in the build tree, for a
 // person to look at.
-TEST_F(FrameworkFixture, SavesAPictureOfADialogOverAPage) {
+TEST_F(FrameworkFixture, SavesAPictureOfADialogOverAPage)
+{
     MainWindow* window = CreateMainWindow();
     PageController::GetInstance()->ShowPage(PageMainPage, true, {});
     DialogFactory::RegisterCommonDialogFill(DialogConnectionClosed, [](CommonDialog& d, const Bsx::CStringT&) {
@@ -37,4 +38,4 @@ TEST_F(FrameworkFixture, SavesAPictureOfADialogOverAPage) {
     std::printf("main window picture: %s\n", path.c_str());
 }
 
-}  // namespace
+} // namespace

@@ -27,13 +27,15 @@ public:
 class MainWindowTest : public FrameworkFixture {
 protected:
     MainWindow* window = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         FrameworkFixture::SetUp();
         window = CreateMainWindow();
         ASSERT_NE(window->GetHWND(), nullptr);
     }
     LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return window->HandleMessage(msg, w, l); }
-    void SetPasscode(const std::string& passcode) {
+    void SetPasscode(const std::string& passcode)
+    {
         LoginInfo info;
         info.roomLockPasscode = passcode;
         QBTAppData::GetInstance()->SetLoginInfo(info);
@@ -41,7 +43,8 @@ protected:
     void SetIpc(bool on) { QBTAppData::GetInstance()->SetBoolValue(on, Key_IPC_IsSupportIPC); }
 };
 
-TEST_F(MainWindowTest, CreatesItsContainersAndHandsThemOn) {
+TEST_F(MainWindowTest, CreatesItsContainersAndHandsThemOn)
+{
     EXPECT_NE(window->GetNormalPageContainer(), nullptr);
     EXPECT_NE(window->GetDialogContainer(), nullptr);
     EXPECT_NE(window->GetMostTopContainer(), nullptr);
@@ -66,7 +69,8 @@ struct CloseCase {
     int expectIpcExits;
 };
 
-TEST_F(MainWindowTest, CloseFollowsPasscodeAndRoomApplication) {
+TEST_F(MainWindowTest, CloseFollowsPasscodeAndRoomApplication)
+{
     const CloseCase cases[] = {
         {"passcode set", "1234", false, false, false, true, 0, false, 0},
         {"passcode in join-only mode", "1234", true, false, false, false, 1, false, 0},
@@ -94,7 +98,8 @@ TEST_F(MainWindowTest, CloseFollowsPasscodeAndRoomApplication) {
     }
 }
 
-TEST_F(MainWindowTest, ExitTimerDestroysTheWindowAfterFiveSeconds) {
+TEST_F(MainWindowTest, ExitTimerDestroysTheWindowAfterFiveSeconds)
+{
     SetIpc(true);
     Send(WM_CLOSE);
     m_clock->AdvanceMs(4999);
@@ -105,7 +110,8 @@ TEST_F(MainWindowTest, ExitTimerDestroysTheWindowAfterFiveSeconds) {
     ASSERT_EQ(m_services.quits.size(), 1u);
 }
 
-TEST_F(MainWindowTest, QueryEndSessionSkipsThePasscodeUntilTheEndIsCancelled) {
+TEST_F(MainWindowTest, QueryEndSessionSkipsThePasscodeUntilTheEndIsCancelled)
+{
     SetPasscode("1234");
     EXPECT_EQ(Send(WM_QUERYENDSESSION), 1);
     Send(WM_CLOSE);
@@ -124,7 +130,8 @@ TEST_F(MainWindowTest, QueryEndSessionSkipsThePasscodeUntilTheEndIsCancelled) {
     EXPECT_EQ(window->GetHWND(), nullptr);
 }
 
-TEST_F(MainWindowTest, DisplayChangeRefitsAndCancelsAPendingExit) {
+TEST_F(MainWindowTest, DisplayChangeRefitsAndCancelsAPendingExit)
+{
     SetIpc(true);
     Send(WM_CLOSE);
     ASSERT_TRUE(window->IsExitTimerArmed());
@@ -140,7 +147,8 @@ TEST_F(MainWindowTest, DisplayChangeRefitsAndCancelsAPendingExit) {
     EXPECT_FALSE(window->IsRefitTimerArmed());
 }
 
-TEST_F(FrameworkFixture, RoomHostedWindowEndsWhenItsTouchMonitorGoes) {
+TEST_F(FrameworkFixture, RoomHostedWindowEndsWhenItsTouchMonitorGoes)
+{
     MainWindow* window = CreateMainWindow({Display(0, {0, 0, 1920, 1080}, true, L"AUO505D")});
     ASSERT_NE(window->GetHWND(), nullptr);
     EXPECT_EQ(m_services.autoLogins, 0);
@@ -156,7 +164,8 @@ struct CopyDataCase {
     const wchar_t* value;
 };
 
-TEST_F(MainWindowTest, CopyDataTakesTheLaunchUrlEmail) {
+TEST_F(MainWindowTest, CopyDataTakesTheLaunchUrlEmail)
+{
     const CopyDataCase cases[] = {
         {"vexarooms://join?x=1&email=room1", 1, true, L"room1"},
         {"vexarooms://x?email=", 1, true, L""},
@@ -184,7 +193,8 @@ TEST_F(MainWindowTest, CopyDataTakesTheLaunchUrlEmail) {
     EXPECT_EQ(Send(WM_COPYDATA, 0, 0), 1);
 }
 
-TEST_F(MainWindowTest, RegionalSettingChangePostsTheTimeFormatNotification) {
+TEST_F(MainWindowTest, RegionalSettingChangePostsTheTimeFormatNotification)
+{
     RecordingHandler handler(129);
     const wchar_t* intl = L"INTL";
     Send(WM_SETTINGCHANGE, 1, reinterpret_cast<LPARAM>(intl));
@@ -215,7 +225,8 @@ private:
     IMainWindowEvent* m_other;
 };
 
-TEST_F(MainWindowTest, CharactersReachListenersOnceInOrder) {
+TEST_F(MainWindowTest, CharactersReachListenersOnceInOrder)
+{
     std::vector<int> order;
     CharListener a(&order, 1), b(&order, 2), c(&order, 3);
     RemovingListener remover(window, &c);
@@ -233,7 +244,8 @@ TEST_F(MainWindowTest, CharactersReachListenersOnceInOrder) {
     window->RemoveListener(&remover);
 }
 
-TEST_F(MainWindowTest, TouchUsersAreCountedById) {
+TEST_F(MainWindowTest, TouchUsersAreCountedById)
+{
     window->EnableTouch(2);
     window->EnableTouch(2);
     EXPECT_TRUE(window->IsTouchRegistered());
@@ -247,9 +259,11 @@ TEST_F(MainWindowTest, TouchUsersAreCountedById) {
     EXPECT_FALSE(window->IsTouchRegistered());
 }
 
-TEST_F(MainWindowTest, NotificationsSignOutSwitchModesAndShowNoNetwork) {
+TEST_F(MainWindowTest, NotificationsSignOutSwitchModesAndShowNoNetwork)
+{
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {4u, 5u, 16u, 17u, 18u}) center->DispatchNotification(id, 0, 0);
+    for (unsigned int id : {4u, 5u, 16u, 17u, 18u})
+        center->DispatchNotification(id, 0, 0);
     EXPECT_EQ(m_services.logouts, 0);
     EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), 0);
 
@@ -272,4 +286,4 @@ TEST_F(MainWindowTest, NotificationsSignOutSwitchModesAndShowNoNetwork) {
     EXPECT_EQ(DialogFactory::GetInstance()->GetCurrentDialogType(), DialogProxyAuth);
 }
 
-}  // namespace
+} // namespace

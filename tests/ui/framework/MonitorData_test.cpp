@@ -8,14 +8,16 @@ namespace {
 class MonitorDataTest : public FrameworkFixture {
 protected:
     MonitorData* data = MonitorData::GetInstance();
-    int Refresh(std::vector<win::DisplayInfo> displays, RECT& rect) {
+    int Refresh(std::vector<win::DisplayInfo> displays, RECT& rect)
+    {
         UseDisplays(std::move(displays));
         data->RefreshMonitors();
         return data->GetTouchMonitorRect(rect);
     }
 };
 
-TEST_F(MonitorDataTest, OnePlainMonitorIsStandaloneOnThePrimary) {
+TEST_F(MonitorDataTest, OnePlainMonitorIsStandaloneOnThePrimary)
+{
     RECT rect;
     EXPECT_EQ(Refresh({Display(0, {0, 0, 1920, 1080}, true, L"DEL40B7")}, rect), 0);
     EXPECT_EQ(rect.right, 1920);
@@ -23,7 +25,8 @@ TEST_F(MonitorDataTest, OnePlainMonitorIsStandaloneOnThePrimary) {
     EXPECT_EQ(data->GetScalePercent(), 100);
 }
 
-TEST_F(MonitorDataTest, MonitorsAreOrderedByTheirCentres) {
+TEST_F(MonitorDataTest, MonitorsAreOrderedByTheirCentres)
+{
     const struct {
         const char* name;
         std::vector<win::DisplayInfo> displays;
@@ -33,13 +36,17 @@ TEST_F(MonitorDataTest, MonitorsAreOrderedByTheirCentres) {
         {"side by side, index 2",
          {Display(0, {1920, 0, 3840, 1080}, true), Display(1, {3840, 0, 5760, 1080}, false),
           Display(2, {0, 0, 1920, 1080}, false)},
-         L"2", 1},
-        {"stacked, index 1",
-         {Display(0, {0, 1080, 1920, 2160}, true), Display(1, {0, 0, 1920, 1080}, false)}, L"1", 0},
+         L"2",
+         1},
+        {"stacked, index 1", {Display(0, {0, 1080, 1920, 2160}, true), Display(1, {0, 0, 1920, 1080}, false)}, L"1", 0},
         {"index out of range falls back to the primary",
-         {Display(0, {1920, 0, 3840, 1080}, false), Display(1, {0, 0, 1920, 1080}, true)}, L"5", 1},
+         {Display(0, {1920, 0, 3840, 1080}, false), Display(1, {0, 0, 1920, 1080}, true)},
+         L"5",
+         1},
         {"not a number falls back to the primary",
-         {Display(0, {1920, 0, 3840, 1080}, false), Display(1, {0, 0, 1920, 1080}, true)}, L"abc", 1},
+         {Display(0, {1920, 0, 3840, 1080}, false), Display(1, {0, 0, 1920, 1080}, true)},
+         L"abc",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,18 +61,19 @@ TEST_F(MonitorDataTest, MonitorsAreOrderedByTheirCentres) {
     EXPECT_TRUE(data->HasTouchMonitor());
 }
 
-TEST_F(MonitorDataTest, CertifiedMonitorOnANonPrimaryDisplayIsChosen) {
+TEST_F(MonitorDataTest, CertifiedMonitorOnANonPrimaryDisplayIsChosen)
+{
     RECT rect;
-    const int position = Refresh({Display(0, {0, 0, 1920, 1080}, true, L"DEL40B7"),
-                                  Display(1, {1920, 0, 3840, 1080}, false, L"hpn3567")},
-                                 rect);
+    const int position = Refresh(
+        {Display(0, {0, 0, 1920, 1080}, true, L"DEL40B7"), Display(1, {1920, 0, 3840, 1080}, false, L"hpn3567")}, rect);
     EXPECT_TRUE(data->HasTouchMonitor());
     EXPECT_EQ(position, 1);
     EXPECT_EQ(rect.left, 1920);
     EXPECT_EQ(data->GetHelper().GetCertifiedModelName(), L"HP Slice 2.0");
 }
 
-TEST_F(MonitorDataTest, WhiteListStoredValidInvalidOrMissing) {
+TEST_F(MonitorDataTest, WhiteListStoredValidInvalidOrMissing)
+{
     const struct {
         const char* name;
         const wchar_t* stored;
@@ -74,7 +82,8 @@ TEST_F(MonitorDataTest, WhiteListStoredValidInvalidOrMissing) {
         size_t entries;
     } cases[] = {
         {"missing: built-in list", L"", L"AUO505D", true, 3},
-        {"valid stored list replaces the built-in one", LR"({"Models_v1":[{"name":"Room Panel","hardwareId":"ABC1234"},{"name":"No id","hardwareId":""}]})",
+        {"valid stored list replaces the built-in one",
+         LR"({"Models_v1":[{"name":"Room Panel","hardwareId":"ABC1234"},{"name":"No id","hardwareId":""}]})",
          L"xxABC1234", true, 1},
         {"valid stored list without the model", LR"({"Models_v1":[{"name":"Room Panel","hardwareId":"ABC1234"}]})",
          L"AUO505D", false, 1},
@@ -91,10 +100,11 @@ TEST_F(MonitorDataTest, WhiteListStoredValidInvalidOrMissing) {
     }
 }
 
-TEST_F(MonitorDataTest, ScalePercentFromTheDisplayScale) {
+TEST_F(MonitorDataTest, ScalePercentFromTheDisplayScale)
+{
     RECT rect;
     Refresh({Display(0, {0, 0, 1920, 1080}, true, L"", 2.0f)}, rect);
     EXPECT_EQ(data->GetScalePercent(), 200);
 }
 
-}  // namespace
+} // namespace

@@ -11,14 +11,16 @@ namespace {
 class PageControllerTest : public FrameworkFixture {
 protected:
     PageController* pages = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         FrameworkFixture::SetUp();
         CreateMainWindow();
         pages = PageController::GetInstance();
     }
 };
 
-TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer) {
+TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer)
+{
     for (int type = kFirstPageType; type <= kLastPageType; ++type) {
         const PageTypeInfo* info = GetPageTypeInfo(type);
         SCOPED_TRACE(type);
@@ -27,7 +29,8 @@ TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer) {
             EXPECT_EQ(pages->GetPage(type), nullptr);
             continue;
         }
-        if (type == PageDimScreenBlank) continue;  // shown only through its own operation
+        if (type == PageDimScreenBlank)
+            continue; // shown only through its own operation
         if (info->layer == PageLayer::MostTop) {
             pages->ShowMostTopPage(type);
             DuiLib::CControlUI* first = pages->GetPage(type);
@@ -56,11 +59,13 @@ TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer) {
         } else {
             EXPECT_NE(pages->GetPage(type), nullptr);
         }
-        if (type != PageSettingsMainPage) pages->HideCurrentPage();
+        if (type != PageSettingsMainPage)
+            pages->HideCurrentPage();
     }
 }
 
-TEST_F(PageControllerTest, CurrentPageIsNotShownAgainAndKeepsItsParameter) {
+TEST_F(PageControllerTest, CurrentPageIsNotShownAgainAndKeepsItsParameter)
+{
     pages->ShowPage(PageLoginWithEmail, true, L"first");
     pages->ShowPage(PageLoginWithEmail, true, L"second");
     auto* page = dynamic_cast<PlaceholderPage*>(pages->GetPage(PageLoginWithEmail));
@@ -68,7 +73,8 @@ TEST_F(PageControllerTest, CurrentPageIsNotShownAgainAndKeepsItsParameter) {
     EXPECT_EQ(page->GetParameter(), L"first");
 }
 
-TEST_F(PageControllerTest, OverlayKeepsThePageBelowAndRemembersIt) {
+TEST_F(PageControllerTest, OverlayKeepsThePageBelowAndRemembersIt)
+{
     pages->ShowPage(PageMainPage, true, {});
     pages->ShowPage(PageInCall, false, {});
     EXPECT_EQ(pages->GetPreviousPageType(), PageMainPage);
@@ -82,7 +88,8 @@ TEST_F(PageControllerTest, OverlayKeepsThePageBelowAndRemembersIt) {
     EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
 }
 
-TEST_F(PageControllerTest, KeptPageShownUnderALaterOverlayDoesNotBecomeCurrent) {
+TEST_F(PageControllerTest, KeptPageShownUnderALaterOverlayDoesNotBecomeCurrent)
+{
     pages->ShowPage(PageMainPage, true, {});
     pages->ShowPage(PageSharingPage, false, {});
     pages->GetPage(PageMainPage)->SetVisible(false);
@@ -90,7 +97,8 @@ TEST_F(PageControllerTest, KeptPageShownUnderALaterOverlayDoesNotBecomeCurrent) 
     EXPECT_EQ(pages->GetCurrentPageType(), PageSharingPage);
 }
 
-TEST_F(PageControllerTest, NoNetworkHidesTheCurrentPageAndInvitationKeepsItDisabled) {
+TEST_F(PageControllerTest, NoNetworkHidesTheCurrentPageAndInvitationKeepsItDisabled)
+{
     pages->ShowPage(PageMainPage, true, {});
     pages->ShowMostTopPage(PageReceiveRoomInvitation);
     EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
@@ -106,7 +114,8 @@ TEST_F(PageControllerTest, NoNetworkHidesTheCurrentPageAndInvitationKeepsItDisab
     EXPECT_EQ(pages->GetCurrentPageType(), 0);
 }
 
-TEST_F(PageControllerTest, PerTypeRulesDisableThePagesTheyCover) {
+TEST_F(PageControllerTest, PerTypeRulesDisableThePagesTheyCover)
+{
     pages->ShowPage(PageMainPage, true, {});
     pages->ShowPage(PageMeetingAlert, false, {});
     EXPECT_FALSE(pages->GetPage(PageMainPage)->IsOwnEnabled());
@@ -126,11 +135,12 @@ TEST_F(PageControllerTest, PerTypeRulesDisableThePagesTheyCover) {
     EXPECT_TRUE(dynamic_cast<PlaceholderPage*>(pages->GetPage(PageInCallSecond))->IsMarked());
 }
 
-TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage) {
+TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage)
+{
     const struct {
         const char* name;
         int type;
-        bool byHideCurrent;  // else by showing another page with hide-current
+        bool byHideCurrent; // else by showing another page with hide-current
         bool stillVisible;
     } cases[] = {
         {"settings main, hide current", PageSettingsMainPage, true, true},
@@ -159,11 +169,14 @@ TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage) {
     }
 }
 
-TEST_F(PageControllerTest, SwitchingAKeptTypeOffBuildsItHidden) {
+TEST_F(PageControllerTest, SwitchingAKeptTypeOffBuildsItHidden)
+{
     const struct {
         int type;
         bool built;
-    } cases[] = {{PageScreenSequenceCalibration, true}, {PageAudioEchoTest, true}, {PageSelectRoom, false},
+    } cases[] = {{PageScreenSequenceCalibration, true},
+                 {PageAudioEchoTest, true},
+                 {PageSelectRoom, false},
                  {PageInMeeting, false}};
     pages->ShowPage(PageBlankPage, true, {});
     for (const auto& c : cases) {
@@ -180,7 +193,8 @@ TEST_F(PageControllerTest, SwitchingAKeptTypeOffBuildsItHidden) {
     }
 }
 
-TEST_F(PageControllerTest, RegisteredFactoryBuildsThePage) {
+TEST_F(PageControllerTest, RegisteredFactoryBuildsThePage)
+{
     int built = 0;
     PageController::RegisterPageFactory(PageSelectRoom, [&built](const PageBuildContext& context) {
         ++built;
@@ -194,7 +208,8 @@ TEST_F(PageControllerTest, RegisteredFactoryBuildsThePage) {
     EXPECT_EQ(dynamic_cast<PlaceholderPage*>(pages->GetPage(PageSelectRoom)), nullptr);
 }
 
-TEST_F(PageControllerTest, PageDestroyedElsewhereLeavesNoStalePointer) {
+TEST_F(PageControllerTest, PageDestroyedElsewhereLeavesNoStalePointer)
+{
     pages->ShowPage(PageSelectRoom, true, {});
     pages->GetNormalPageContainer()->RemoveAll();
     win::MessageLoop::Current()->RunPending();
@@ -203,4 +218,4 @@ TEST_F(PageControllerTest, PageDestroyedElsewhereLeavesNoStalePointer) {
     EXPECT_EQ(pages->GetCurrentPageType(), PageSelectRoom);
 }
 
-}  // namespace
+} // namespace

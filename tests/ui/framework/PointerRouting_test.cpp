@@ -21,7 +21,8 @@ class RoutedControl : public DuiLib::CControlUI {
 public:
     RoutedControl(std::string name, std::vector<Delivery>* log) : m_label(std::move(name)), m_log(log) {}
     [[nodiscard]] UINT GetControlFlags() const override { return MainWindow::kPointerRoutingFlag; }
-    void DoEvent(DuiLib::TEventUI& event) override {
+    void DoEvent(DuiLib::TEventUI& event) override
+    {
         if (event.Type == DuiLib::UIEVENT_BUTTONDOWN || event.Type == DuiLib::UIEVENT_BUTTONUP ||
             event.Type == DuiLib::UIEVENT_MOUSEMOVE)
             m_log->push_back({m_label, event.Type, event.ptMouse, event.wKeyState});
@@ -39,7 +40,8 @@ protected:
     RoutedControl* right = nullptr;
     std::vector<Delivery> log;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         FrameworkFixture::SetUp();
         window = CreateMainWindow();
         auto* row = new DuiLib::CHorizontalLayoutUI();
@@ -48,17 +50,19 @@ protected:
         row->Add(left);
         row->Add(right);
         window->GetNormalPageContainer()->Add(row);
-        window->GetPaintManager()->Paint();  // lays the row out: left half and right half
+        window->GetPaintManager()->Paint(); // lays the row out: left half and right half
     }
-    void Send(UINT msg, UINT id, int x, int y) {
+    void Send(UINT msg, UINT id, int x, int y)
+    {
         window->HandleMessage(msg, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(x, y));
     }
 };
 
-TEST_F(PointerRoutingTest, EachFingerStaysWithTheControlItWentDownOn) {
-    Send(WM_POINTERDOWN, 1, 100, 100);   // finger 1 on the left
-    Send(WM_POINTERDOWN, 2, 1500, 100);  // finger 2 on the right
-    Send(WM_POINTERUPDATE, 1, 1600, 120);  // finger 1 moves over the right control
+TEST_F(PointerRoutingTest, EachFingerStaysWithTheControlItWentDownOn)
+{
+    Send(WM_POINTERDOWN, 1, 100, 100);    // finger 1 on the left
+    Send(WM_POINTERDOWN, 2, 1500, 100);   // finger 2 on the right
+    Send(WM_POINTERUPDATE, 1, 1600, 120); // finger 1 moves over the right control
     EXPECT_EQ(window->GetTrackedControl(1), left);
     EXPECT_EQ(window->GetTrackedControl(2), right);
     ASSERT_EQ(log.size(), 3u);
@@ -67,7 +71,7 @@ TEST_F(PointerRoutingTest, EachFingerStaysWithTheControlItWentDownOn) {
     EXPECT_EQ(log[2].pointerId, 1u);
 
     log.clear();
-    Send(WM_POINTERUP, 1, 1600, 120);  // released over the right control
+    Send(WM_POINTERUP, 1, 1600, 120); // released over the right control
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].control, "right");
     EXPECT_EQ(log[0].type, DuiLib::UIEVENT_BUTTONUP);
@@ -77,18 +81,19 @@ TEST_F(PointerRoutingTest, EachFingerStaysWithTheControlItWentDownOn) {
     EXPECT_EQ(window->GetTrackedControl(2), right);
 
     log.clear();
-    Send(MainWindow::kMsgPointerLeave, 1, 1600, 120);  // the up was delivered: nothing more
+    Send(MainWindow::kMsgPointerLeave, 1, 1600, 120); // the up was delivered: nothing more
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(PointerRoutingTest, CaptureLossReleasesEveryFingerInIdOrder) {
+TEST_F(PointerRoutingTest, CaptureLossReleasesEveryFingerInIdOrder)
+{
     Send(WM_POINTERDOWN, 7, 1500, 100);
     Send(WM_POINTERDOWN, 3, 100, 100);
     log.clear();
     window->HandleMessage(MainWindow::kMsgPointerCaptureChanged, 0, 0);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].control, "left");  // pointer 3
-    EXPECT_EQ(log[1].control, "right");  // pointer 7
+    EXPECT_EQ(log[1].control, "right"); // pointer 7
     for (const Delivery& d : log) {
         EXPECT_EQ(d.type, DuiLib::UIEVENT_BUTTONUP);
         EXPECT_EQ(d.pt.x, 0);
@@ -97,7 +102,8 @@ TEST_F(PointerRoutingTest, CaptureLossReleasesEveryFingerInIdOrder) {
     EXPECT_EQ(window->GetTrackedControl(3), nullptr);
 }
 
-TEST_F(PointerRoutingTest, DestroyedControlIsForgotten) {
+TEST_F(PointerRoutingTest, DestroyedControlIsForgotten)
+{
     Send(WM_POINTERDOWN, 1, 100, 100);
     auto* row = static_cast<DuiLib::CContainerUI*>(left->GetParent());
     row->Remove(left);
@@ -110,4 +116,4 @@ TEST_F(PointerRoutingTest, DestroyedControlIsForgotten) {
     EXPECT_EQ(log[0].control, "right");
 }
 
-}  // namespace
+} // namespace

@@ -8,7 +8,7 @@ CustomizationHandler& Handler()
     static CustomizationHandler handler;
     return handler;
 }
-}  // namespace
+} // namespace
 
 void CustomizationHook(int area, int hookId, int argumentCount, Bsx::CStringT* arguments)
 {
