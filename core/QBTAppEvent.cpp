@@ -1,4 +1,5 @@
 #include "core/QBTAppEvent.h"
+#include "core/QBTAppEventInternal.h"
 
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
@@ -48,21 +49,10 @@ int CallStateForCallStatus(int32_t status, int meetingType)
     }
 }
 
-void SetCallState(int state)
-{
-    QBTStateMachine::GetInstance()->SetState(state);
-}
-
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
-
 } // namespace
 
-#define QBT_SINK_LOG                                                                                                   \
-    QBT_LOG(1) << "[WinQBT]"                                                                                           \
-               << "Class: " << m_className.c_str()
+using qbt_event::SetCallState;
+using qbt_event::Store;
 
 QBTAppEvent::QBTAppEvent() = default;
 

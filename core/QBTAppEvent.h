@@ -218,6 +218,20 @@ private:
     static void Post(UINT id, int a = 0, int b = 0);
     void KillOwnTimer(UINT_PTR& member);
 
+    // ----- Private helpers and state by handler family (QBTAppEvent<Family>.cpp)
+
+    // login: sign-in, room connection, push channel, room set-up
+
+    // meeting: call status, meeting information, errors, exit
+
+    // room: room information, devices, in-meeting status, local sharing
+
+    // calls: meeting list, invitations, SIP, call-outs, web settings, participants
+
+    // devices: camera, sharing and device relays, chat, contacts, calendar
+
+    // account: account, mail, download, web server, certificates, connection checks
+
     Bsx::CStringT m_className{L"QBTAppEvent"};
     bool m_updatingMeetingInfo{false};
     bool m_autoLoginRetried{false};

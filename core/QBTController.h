@@ -120,11 +120,41 @@ public:
     // connecting dialog once the SDK took the request. False without a service, token or e-mail.
     bool LoginWithRefreshToken(bool quiet);
 
+    // ----- Sign-in, room connection and sign-out (QBTControllerLogin.cpp)
+
+    // ----- Room set-up wizard (QBTControllerSetup.cpp)
+
+    // ----- Device registration, schedule window and system operations (QBTControllerSystem.cpp)
+
+    // ----- Meeting operations, reconnect and meeting-state reset (QBTControllerMeeting.cpp)
+
+    // ----- Phone and SIP calls, exit and alert tests, meeting and panel requests (QBTControllerCalls.cpp)
+
+    // ----- Device, participant, camera and sharing operations (QBTControllerDevices.cpp)
+
+    // ----- IPC link, policies and certificates (QBTControllerHosted.cpp)
+
 protected:
     void OnTimer(UINT_PTR id) override;
 
 private:
     QBTController();
+
+    // ----- Private state by family (same order as above)
+
+    // login
+
+    // setup
+
+    // system
+
+    // meeting
+
+    // calls
+
+    // devices
+
+    // hosted
 
     void Announce(UINT stringId);
     void KillPumpTimer();

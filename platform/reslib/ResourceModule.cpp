@@ -26,6 +26,23 @@ fs::path TableFile(const fs::path& root, unsigned int tableId)
     return root / "strings" / (std::to_string(tableId) + ".xml");
 }
 
+// Each area of the program may keep its texts of a table in a file of its own, in a folder named
+// after the table ("strings/507/meeting.xml"); they are read in name order after the main file.
+std::vector<fs::path> TablePartFiles(const fs::path& root, unsigned int tableId)
+{
+    std::vector<fs::path> parts;
+    std::error_code ec;
+    const fs::path folder = root / "strings" / std::to_string(tableId);
+    if (!fs::is_directory(folder, ec))
+        return parts;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".xml")
+            parts.push_back(entry.path());
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
 std::wstring NormaliseImageName(const std::wstring& name)
 {
     std::wstring text = name;
@@ -157,8 +174,20 @@ void ResourceModule::EnsureFallbackLocked()
         m_fallback = m_selected;
         return;
     }
-    if (auto table = ParseStringTable(TableFile(m_root, kFallbackTable)))
+    if (auto table = LoadTable(m_root, kFallbackTable))
         m_fallback = std::move(*table);
+}
+
+std::optional<StringTable> ResourceModule::LoadTable(const fs::path& root, unsigned int tableId)
+{
+    auto table = ParseStringTable(TableFile(root, tableId));
+    if (!table)
+        return std::nullopt;
+    for (const fs::path& part : TablePartFiles(root, tableId)) {
+        if (auto more = ParseStringTable(part))
+            table->insert(more->begin(), more->end());
+    }
+    return table;
 }
 
 bool ResourceModule::SelectTable(unsigned int tableId)
@@ -176,7 +205,7 @@ bool ResourceModule::SelectTable(unsigned int tableId)
         QBT_LOG(logging::LOG_ERROR) << "[reslib] LoadResXml, string table file missing: " << file.string();
         return false;
     }
-    auto table = ParseStringTable(file);
+    auto table = LoadTable(m_root, tableId);
     if (!table)
         return false;
     m_selected = std::move(*table);

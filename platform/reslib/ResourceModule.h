@@ -37,6 +37,8 @@ public:
 
     // Parses one string-table file; nullopt when unreadable or not a table.
     [[nodiscard]] static std::optional<StringTable> ParseStringTable(const std::filesystem::path& file);
+    // The table's main file with the part files of its folder merged in; none when the main file is unreadable.
+    [[nodiscard]] static std::optional<StringTable> LoadTable(const std::filesystem::path& root, unsigned int tableId);
 
 private:
     ResourceModule() = default;

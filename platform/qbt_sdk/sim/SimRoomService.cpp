@@ -135,6 +135,18 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"GetDisplayVersion", &SimRoomService::OnGetDisplayVersion},
         {"GetWebServer", &SimRoomService::OnGetWebServer},
         {"IsDomainLoginMode", &SimRoomService::OnIsDomainLoginMode},
+        // login
+
+        // meeting
+
+        // calls
+
+        // devices
+
+        // hosted
+
+        // services
+
     };
     return handlers;
 }

@@ -90,6 +90,20 @@ private:
     [[nodiscard]] LoginInfo BuildLoginInfo(const SimRoom& room, const std::string& refreshToken) const;
     [[nodiscard]] std::vector<MeetingItem> BuildMeetingList() const;
 
+    // ----- Answers by family (SimRoom<Family>.cpp); each family adds its handlers to Handlers()
+
+    // login: sign-in results, pairing codes, room set-up
+
+    // meeting: start, join, call status, exit, room information, in-meeting status
+
+    // calls: call-outs, SIP, web settings, participants, invitations
+
+    // devices: devices, cameras, sharing, chat, contacts, calendar
+
+    // hosted: certificates, mail, downloads, connection checks
+
+    // services: participants pages, pins, far-end camera, chat, ultrasound, schedule window
+
     SimScenario m_scenario;
     WallClock m_wallClock;
     std::deque<PendingEvent> m_pending;

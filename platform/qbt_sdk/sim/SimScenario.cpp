@@ -118,6 +118,19 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
         scenario.eventsPerPump = 1;
     }
 
+    // ----- Scenario data by family
+    // login
+
+    // meeting
+
+    // calls
+
+    // devices
+
+    // hosted
+
+    // services
+
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];
         if (rooms.isArray()) {

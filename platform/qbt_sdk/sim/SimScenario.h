@@ -46,6 +46,20 @@ struct SimScenario {
     std::vector<SimMeeting> meetings;
     int eventsPerPump{2};
 
+    // ----- Scenario data by family (read in SimScenario.cpp under the same markers)
+
+    // login: sign-in result codes, pairing codes, set-up calendars and locations
+
+    // meeting: meetings the room runs, in-meeting states
+
+    // calls: call-outs, SIP service, web settings, participants, invitations
+
+    // devices: devices, cameras, presets, directory, chat
+
+    // hosted: certificate failure, connection checks, room application
+
+    // services: participants pages, pins, ultrasound, schedule window
+
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.
     [[nodiscard]] static bool Parse(const std::string& json, SimScenario& out, std::string& error,

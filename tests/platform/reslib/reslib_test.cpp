@@ -44,6 +44,9 @@ protected:
                   "<strings><string id=\"1000\">Raumsteuerung</string><string id=\"3000\">Nur Deutsch</string>"
                   "<string id=\"x\">no id</string></strings>");
         WriteFile(m_root / "strings/512.xml", "<strings><string id=\"1000\">broken");
+        WriteFile(m_root / "strings/510/b-meeting.xml", "<strings><string id=\"3001\">Besprechung</string></strings>");
+        WriteFile(m_root / "strings/510/a-broken.xml", "<strings><string id=\"3002\">kaputt");
+        WriteFile(m_root / "strings/507/home.xml", "<strings><string id=\"3001\">Meeting</string></strings>");
         WriteFile(m_root / "layouts/101.xml", "<Window><Label name=\"a\"/></Window>");
         WriteFile(m_root / "menus/7.xml", "<Menu/>");
         WriteFile(m_root / "sounds/3.wav", "RIFFdata");
@@ -81,6 +84,16 @@ TEST_F(ReslibTest, SelectedTableGivesItsTexts)
     EXPECT_EQ(LoadStringFromRes(1000), L"Room Controller");
     EXPECT_EQ(LoadStringFromRes(2164), L"Failed (%d) & more");
     EXPECT_TRUE(LoadStringFromRes(3000).IsEmpty()) << "a text of the German table must not linger";
+}
+
+TEST_F(ReslibTest, PartFilesOfATableAreMergedAndABrokenOneIsSkipped)
+{
+    ASSERT_TRUE(LoadResXml(510));
+    EXPECT_EQ(LoadStringFromRes(1000), L"Raumsteuerung");
+    EXPECT_EQ(LoadStringFromRes(3001), L"Besprechung");
+    EXPECT_TRUE(LoadStringFromRes(3002).IsEmpty());
+    ASSERT_TRUE(LoadResXml(507));
+    EXPECT_EQ(LoadStringFromRes(3001), L"Meeting");
 }
 
 TEST_F(ReslibTest, MissingIdFallsBackToEnglish)

@@ -1,0 +1,27 @@
+#pragma once
+
+// Helpers every file of the event sink shares. The sink's handlers are split over files by family
+// (QBTAppEvent.cpp keeps the frame: gates, posting, timers); each family file includes this.
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTStateMachine.h"
+
+namespace qbt_event {
+
+inline void SetCallState(int state)
+{
+    QBTStateMachine::GetInstance()->SetState(state);
+}
+
+inline QBTAppData* Store()
+{
+    return QBTAppData::GetInstance();
+}
+
+} // namespace qbt_event
+
+// The sink's log line prefix; used inside QBTAppEvent's members.
+#define QBT_SINK_LOG                                                                                                   \
+    QBT_LOG(1) << "[WinQBT]"                                                                                           \
+               << "Class: " << m_className.c_str()
