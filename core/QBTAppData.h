@@ -199,6 +199,12 @@ public:
     [[nodiscard]] MeetingItem GetSelectedMeeting() const { return selectedMeeting; }
     void SetSelectedMeeting(const MeetingItem& meeting) { selectedMeeting = meeting; }
 
+    // ----- Devices, calls and tests (family: meeting) ----------------------------------------
+
+    // ----- Set-up wizard, call-in numbers and join history (family: login) -------------------
+
+    // ----- Other families' store operations (calls, devices, hosted, services) --------------
+
     // ----- Members, in declaration order ----------------------------------------------------
     Bsx::CStringT className{L"QBTAppData"};
     std::map<Bsx::CStringT, Bsx::CStringT> stringValues;
@@ -254,6 +260,17 @@ public:
     CalendarServiceInfo calendarServiceInfo;
     CalendarResourceInfo calendarResource;
     Bsx::CStringT assignedLocationId;
+    // login
+
+    // meeting
+
+    // calls
+
+    // devices
+
+    // hosted
+
+    // services
 
 protected:
     QBTAppData() = default;

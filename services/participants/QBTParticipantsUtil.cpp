@@ -1,5 +1,8 @@
 #include "services/participants/QBTParticipantsUtil.h"
 
+#include "bsx/BsxString.h"
+#include "common/Util/KWNotificationCenter.h"
+
 #include <memory>
 
 namespace {
@@ -33,3 +36,88 @@ bool QBTParticipantsUtil::HasParticipant(int32_t userId) const
 {
     return participantMap.count(IdGroup(userId)) != 0;
 }
+
+void QBTParticipantsUtil::Reset()
+{
+    participantMap.clear();
+    userMap.clear();
+}
+
+void QBTParticipantsUtil::InitParticipants(const std::vector<ParticipantRecord>& participants)
+{
+    for (const ParticipantRecord& record : participants)
+        participantMap[IdGroup(record.userId)] = record;
+}
+
+void QBTParticipantsUtil::OnInitParticipantsDone()
+{
+    participantMap.clear();
+    userMap.clear();
+}
+
+void QBTParticipantsUtil::RefreshParticipantList() {}
+
+void QBTParticipantsUtil::RebuildUserMap()
+{
+    userMap.clear();
+    for (const auto& [key, record] : participantMap) {
+        if (record.audioType == 2)
+            userMap[key] = record;
+    }
+}
+
+void QBTParticipantsUtil::GetParticipantList(std::vector<ParticipantRecord>& out) const
+{
+    out.clear();
+    for (const auto& [key, record] : userMap)
+        out.push_back(record);
+}
+
+bool QBTParticipantsUtil::FindParticipantInMap(const std::wstring& displayName) const
+{
+    for (const auto& [key, record] : userMap) {
+        if (Bsx::Utf8ToWide(record.userName) == displayName)
+            return true;
+    }
+    return false;
+}
+
+void QBTParticipantsUtil::ClearUserMap()
+{
+    userMap.clear();
+}
+
+void QBTParticipantsUtil::OnUserJoin(const ParticipantRecord& record, bool refreshList)
+{
+    participantMap[IdGroup(record.userId)] = record;
+}
+
+void QBTParticipantsUtil::OnUserLeft(const ParticipantRecord& record, bool refreshList)
+{
+    participantMap.erase(IdGroup(record.userId));
+}
+
+void QBTParticipantsUtil::OnUserUpdate(const ParticipantRecord& record, bool refreshList)
+{
+    participantMap[IdGroup(record.userId)] = record;
+}
+
+void QBTParticipantsUtil::OnUserStatusChanged(const ParticipantRecord& record, bool refreshList)
+{
+    participantMap[IdGroup(record.userId)] = record;
+}
+
+void QBTParticipantsUtil::OnPinUserChanged(PinUserItem item) {}
+
+void QBTParticipantsUtil::OnMeetingExited(bool silent)
+{
+    silentMode = silent;
+    CNotificationCenter::GetInstance()->PostNotification(74, 0, 0);
+}
+
+void QBTParticipantsUtil::DoInSilentModeNotification(bool inSilentMode)
+{
+    CNotificationCenter::GetInstance()->PostNotification(74, 0, 0);
+}
+
+void QBTParticipantsUtil::OnAvatarDownloaded(const std::wstring& path) {}

@@ -1,5 +1,7 @@
 #include "services/schedule/ScheduleWindow.h"
 
+#include "common/Util/KWNotificationCenter.h"
+
 #include <memory>
 
 namespace {
@@ -24,4 +26,25 @@ void ScheduleWindow::SetWindowValues(int32_t startMs, int32_t endMs, int32_t wee
     m_end = endMs;
     m_weekdayMask = weekdayMask;
     m_flags = flags;
+}
+
+void ScheduleWindow::Activate()
+{
+    if (m_active)
+        return;
+    m_active = true;
+    CNotificationCenter::GetInstance()->PostNotification(41, 1, 0);
+}
+
+void ScheduleWindow::Deactivate(int reason)
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    CNotificationCenter::GetInstance()->PostNotification(41, 0, 0);
+}
+
+bool ScheduleWindow::IsNowOutside() const
+{
+    return false;
 }

@@ -20,6 +20,13 @@ public:
     [[nodiscard]] int32_t GetFlags() const { return m_flags; }
     [[nodiscard]] bool IsActive() const { return m_active; }
 
+    // Covers the main page with the dimmed page and stops the proximity signal; posts 41 (a = 1).
+    void Activate();
+    // Ends the window (reason 0, 1 or 2; the service is told unless 0); posts 41 (a = 0).
+    void Deactivate(int reason);
+    // True when the window is on, ends after it starts, and now lies outside it.
+    [[nodiscard]] bool IsNowOutside() const;
+
 private:
     ScheduleWindow() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qbt_sdk/QBTRecords.h"
+
 #include <functional>
 #include <memory>
 
@@ -19,6 +21,8 @@ public:
     virtual void CheckPlayUltrasound() = 0;
     // Tells the worker to stop and clears the current code.
     virtual void StopUltrasound() = 0;
+    // Reads the speaker white list and the limits of the service's ultrasound configuration.
+    virtual void ApplyWhitelistConfig(const UltrasoundConfig& config) {}
 
     // The process-wide player, created on first use by the installed factory.
     static IQBTUltraSonicPlayer* GetInstance();
