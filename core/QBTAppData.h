@@ -12,6 +12,7 @@
 
 #include "bsx/BsxString.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "services/history/QBTRecentJoin.h"
 
 #include <array>
 #include <cstdint>
@@ -202,6 +203,39 @@ public:
     // ----- Devices, calls and tests (family: meeting) ----------------------------------------
 
     // ----- Set-up wizard, call-in numbers and join history (family: login) -------------------
+    // Calendar-list result: an empty list changes nothing; otherwise every service is listed and
+    // those with resources (or of type "4" or "5") are also offered for choice.
+    void SetCalendarServices(const std::vector<CalendarServiceInfo>& services);
+    [[nodiscard]] std::vector<CalendarServiceInfo> GetCalendarServiceList() const { return calendarServiceList; }
+    [[nodiscard]] std::vector<CalendarServiceInfo> GetCalendarResourceList() const { return calendarServiceChoices; }
+    void SetCalendarServiceInfo(const CalendarServiceInfo& info) { calendarServiceInfo = info; }
+    [[nodiscard]] CalendarServiceInfo GetCalendarServiceInfo() const { return calendarServiceInfo; }
+    void SetCalendarResource(const CalendarResourceInfo& resource) { calendarResource = resource; }
+    [[nodiscard]] CalendarResourceInfo GetCalendarResource() const { return calendarResource; }
+    // Calendar-assigned result: adds the resource to the chosen service's list when it is new.
+    void AddAssignedCalendarResource(const CalendarResourceInfo& resource);
+    // Location-list result: keeps the tree and its copy pruned to the branches that can be chosen.
+    void SetLocationTree(const LocationNode& root);
+    [[nodiscard]] LocationNode GetLocationTree() const { return locationTree; }
+    [[nodiscard]] LocationNode GetCurrentLocationTree() const { return currentLocationTree; }
+    void ClearLocationTrees();
+    void SetAssignedLocationNode(const LocationNode& node) { assignedLocationNode = node; }
+    [[nodiscard]] LocationNode GetAssignedLocationNode() const { return assignedLocationNode; }
+    void SetAssignedLocationId(const Bsx::CStringT& id) { assignedLocationId = id; }
+    [[nodiscard]] Bsx::CStringT GetAssignedLocationId() const { return assignedLocationId; }
+    // The pruned copy of a node; false when nothing under it can be chosen.
+    [[nodiscard]] static bool PruneLocationNode(const LocationNode& node, LocationNode& pruned);
+
+    // Web settings' call-in list: the account's outside a meeting, the meeting's in one.
+    void UpdateCallInNumbers(const std::vector<CallInNumber>& numbers);
+    [[nodiscard]] std::vector<CallInNumber> GetCallInNumberList() const;
+    [[nodiscard]] std::string GetCallInCountryId() const;
+
+    // Join page, before a join: remembers what is being joined (unless paired or switched off).
+    void PrepareJoinHistory(const Bsx::CStringT& joinText);
+    // Meeting events: records the pending join on success (when it is the meeting given, if any).
+    void CompleteJoinHistory(const Bsx::CStringT& meetingNumber, bool success);
+    [[nodiscard]] std::vector<QBTRecentJoin::Entry> GetRecentJoinList() const;
 
     // ----- Other families' store operations (calls, devices, hosted, services) --------------
 

@@ -12,24 +12,7 @@
 namespace {
 
 constexpr int kStopPushRemoteRestart = 3003;
-constexpr UINT kPushTokenRetryMs = 60000;
 constexpr uint32_t kMaxRestartDelaySeconds = 600;
-constexpr int kMaxPushTokenRenewals = 3;
-constexpr int kPagePanel = 25;
-
-// Web sign-in results after which the sign-in pages are told that the sign-in finished.
-constexpr bool IsLoginFinishedResult(int32_t result)
-{
-    switch (result) {
-    case 0:
-    case 1001:
-    case 1002:
-    case 1006:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The call state a reported call status puts the room in; -1 leaves it as it is.
 int CallStateForCallStatus(int32_t status, int meetingType)
@@ -153,27 +136,6 @@ void QBTAppEvent::OnTimer(UINT_PTR id)
 
 // ----- Web events ------------------------------------------------------------------------------
 
-void QBTAppEvent::myWebLoginFinish(int32_t result, const LoginInfo* info)
-{
-    QBT_SINK_LOG << ", myWebLoginFinish(), result = " << result << " ";
-    // Whatever the result, the room starts from the signed-out state.
-    SetCallState(QBTCallState::kSignedOut);
-    if (result == 0 && info) {
-        Store()->SetLoginInfo(*info);
-        ApplyStateTimerPeriod(info->stateTimerPeriod);
-    }
-    if (IsLoginFinishedResult(result))
-        Post(4);
-}
-
-void QBTAppEvent::myReceiveRoomList(const std::vector<RoomListEntry>& rooms, const std::wstring& refreshToken,
-                                    const int32_t& accountValue)
-{
-    QBT_SINK_LOG << ", myReceiveRoomList(), room count = " << rooms.size() << " ";
-    Store()->SetRoomList(rooms);
-    Post(5);
-}
-
 void QBTAppEvent::onSendEmailResult(uint32_t result)
 {
     QBT_SINK_LOG << ", onSendEmailResult(), result = " << result << " ";
@@ -211,54 +173,6 @@ void QBTAppEvent::myGetReleaseNote(const LoginInfo* info)
 void QBTAppEvent::onDownloadFileResult(const std::wstring& localPath, int32_t result)
 {
     QBT_SINK_LOG << ", onDownloadFileResult(), path = " << localPath << ", result = " << result << " ";
-}
-
-void QBTAppEvent::myQueryWithParingCodeResult(int32_t result, const std::wstring& roomAppAddress,
-                                              const std::wstring& roomKey)
-{
-    QBT_SINK_LOG << ", myQueryWithParingCodeResult(), result = " << result << " ";
-    SetCallState(QBTCallState::kSignedOut);
-    Post(43, result);
-}
-
-void QBTAppEvent::myReceivedListCalendarResult(int32_t result, const std::vector<CalendarServiceInfo>& services)
-{
-    QBT_SINK_LOG << ", myReceivedListCalendarResult(), result = " << result << " ";
-    Store()->calendarServiceList = services;
-    Post(125, result);
-}
-
-void QBTAppEvent::myReceivedListLocationResult(int32_t result, const LocationNode& root)
-{
-    QBT_SINK_LOG << ", myReceivedListLocationResult(), result = " << result << " ";
-    Store()->locationTree = root;
-}
-
-void QBTAppEvent::myCreateRoomResult(int32_t result, const std::wstring& roomAddress, const std::wstring& lockPasscode)
-{
-    QBT_SINK_LOG << ", myCreateRoomResult(), result = " << result << " ";
-    Post(123, result);
-}
-
-void QBTAppEvent::myUpdateRoomNameOrLockCodeResult(int32_t result)
-{
-    QBT_SINK_LOG << ", myUpdateRoomNameOrLockCodeResult(), result = " << result << " ";
-    if (result != 0)
-        Post(124, result);
-}
-
-void QBTAppEvent::myAssignRoomCalendarResult(int32_t result, const CalendarResourceInfo& resource)
-{
-    QBT_SINK_LOG << ", myAssignRoomCalendarResult(), result = " << result << " ";
-    if (result != 0)
-        Post(50, result);
-}
-
-void QBTAppEvent::myAssignRoomLocationResult(int32_t result, const std::wstring& lockPasscode)
-{
-    QBT_SINK_LOG << ", myAssignRoomLocationResult(), result = " << result << " ";
-    if (result != 0)
-        Post(49, result);
 }
 
 void QBTAppEvent::onWebErrorCode(int32_t errorCode)
@@ -307,82 +221,7 @@ void QBTAppEvent::onUpdateUltrasoundInfo(const UltrasoundConfig* config)
                  << " ";
 }
 
-// ----- Room-connection events ------------------------------------------------------------------
 
-void QBTAppEvent::myConnect(int32_t reason)
-{
-    QBT_SINK_LOG << ", myConnect(), connect reason = " << reason << " ";
-}
-
-void QBTAppEvent::onCloseWithReason(int32_t reason)
-{
-    QBT_SINK_LOG << ", onCloseWithReason(), reason = " << reason << " ";
-    if (!InPanelMode())
-        return;
-    // The panel reconnects after a short random pause so that panels of one site do not all
-    // reach the service at the same moment.
-    if (Store()->GetLoginInfo().panelOnly)
-        Store()->ClearRoomConnectionTexts();
-    ArmReconnectTimer(NextReconnectDelayMs());
-}
-
-// ----- Push-channel events ---------------------------------------------------------------------
-
-void QBTAppEvent::onPushNotificationConnected(int32_t reason)
-{
-    QBT_SINK_LOG << " , onPushNotificationConnected reason = " << reason << " ";
-    if (reason != 0 || !Store()->GetLoginInfo().panelOnly)
-        return;
-    SetCallState(QBTCallState::kPushChannelUp);
-    QBTController::GetInstance()->ShowPage(kPagePanel, true);
-}
-
-void QBTAppEvent::onPushNotificationSendWithReason(int32_t reason)
-{
-    QBT_SINK_LOG << " , onPushNotificationSendWithReason reason = " << reason << " ";
-}
-
-void QBTAppEvent::onPushNotificationClosed(int32_t reason)
-{
-    QBT_SINK_LOG << " , onPushNotificationClosed reason = " << reason << " ";
-    if (reason == 0)
-        return;
-    QBTAppData* store = Store();
-    bool verified = false;
-    (void)store->GetBoolValue(QBTKeyConstants::Key_ConnectionVerified, verified);
-
-    if (reason >= 3501 && reason <= 3506) {
-        if (verified)
-            store->SetIntValue(101, QBTKeyConstants::Key_KickedOutBy);
-    } else if (reason == 3507) {
-        m_pushRetryCount = 0;
-        m_otherDeviceConnected = true;
-        store->SetIntValue(2, QBTKeyConstants::Key_KickedOutBy);
-        store->SetIntValue(3507, QBTKeyConstants::Key_OtherDeviceLoginReason);
-    } else if (reason == 3509) {
-        if (m_pushRetryCount < kMaxPushTokenRenewals) {
-            ++m_pushRetryCount;
-            m_pushTokenRefreshPending = true;
-            if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-                service->RenewPushToken();
-            if (store->GetLoginInfo().panelOnly)
-                ArmPushRetryTimer(kPushTokenRetryMs);
-        } else {
-            m_pushRetryCount = 0;
-            if (verified)
-                store->SetIntValue(102, QBTKeyConstants::Key_KickedOutBy);
-        }
-    }
-
-    const int kickedOutBy = store->GetIntValue(QBTKeyConstants::Key_KickedOutBy);
-    if (kickedOutBy <= -1 && QBTStateMachine::GetInstance()->GetState() == QBTCallState::kPushChannelUp) {
-        SetCallState(QBTCallState::kPushChannelLost);
-        return;
-    }
-    const bool canSignInAgain = store->GetIntValue(QBTKeyConstants::Key_LoginType) == 1 &&
-                                !store->GetStringValue(QBTKeyConstants::VexaRefreshToken).empty();
-    SetCallState(canSignInAgain ? QBTCallState::kReconnecting : QBTCallState::kSignedOut);
-}
 
 // ----- Room, meeting and call events -----------------------------------------------------------
 

@@ -221,6 +221,10 @@ private:
     // ----- Private helpers and state by handler family (QBTAppEvent<Family>.cpp)
 
     // login: sign-in, room connection, push channel, room set-up
+    void OnWebLoginSucceeded(const LoginInfo& info);
+    void OnWebLoginFailed(int32_t result);
+    // Shows the cannot-connect page, or makes it refresh itself when it is already current.
+    void ShowConnectFailedPage();
 
     // meeting: call status, meeting information, errors, exit
 

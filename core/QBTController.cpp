@@ -235,8 +235,7 @@ bool QBTController::PrepareReconnect()
 {
     if (!m_service)
         return false;
-    if (m_hooks.showConnectingDialog)
-        m_hooks.showConnectingDialog(LoadStringFromRes(2088), false, false, 0);
+    ShowWaitingDialog(2088, false, false, 0);
     return m_service->PrepareReconnect();
 }
 

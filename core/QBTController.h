@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "qbt_sdk/QBTRecords.h"
 
 class IQBTAppService;
 class QBTAppData;
@@ -122,9 +126,90 @@ public:
 
     // ----- Sign-in, room connection and sign-out (QBTControllerLogin.cpp)
 
+    // Every connecting dialog of a sign-in or a connection closes by itself after this long, so a
+    // request that is never answered cannot leave it up.
+    static constexpr int kConnectingTimeoutSeconds = 60;
+
+    // How the sign-in, set-up and connection operations and their events reach the framework
+    // beyond Hooks. An unset hook writes a log line (and answers false or 0).
+    struct LoginUiHooks {
+        std::function<void()> closeConnectingDialog;
+        std::function<void(int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text)>
+            showDialog;
+        std::function<void(int type)> closeDialog;
+        std::function<bool(int type)> isCurrentPage;
+        std::function<void()> hideCurrentPage;
+        std::function<void(int type)> showMostTopPage;
+        std::function<int()> mostTopPageType;
+        // The per-type show or hide of a page (the set-up pages).
+        std::function<void(int type, bool show)> switchPage;
+        // Makes the current page of that type visible once more, which refreshes it.
+        std::function<void(int type)> reshowPage;
+        // The main page: selection 0, content pages removed, navigation bar rebuilt (when shown).
+        std::function<void()> resetMainPage;
+        // The IPC link to the room application: whether it is up, and its sign-out message.
+        std::function<bool()> isIpcConnected;
+        std::function<void()> sendIpcSignOut;
+    };
+    void SetLoginUiHooks(LoginUiHooks hooks);
+    [[nodiscard]] const LoginUiHooks& GetLoginUiHooks() const { return m_loginUi; }
+    void CloseConnectingDialog();
+    void ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text);
+    void CloseDialog(int type);
+    [[nodiscard]] bool IsCurrentPage(int type) const;
+    void HideCurrentPage();
+    void ShowMostTopPage(int type);
+    [[nodiscard]] int GetMostTopPageType() const;
+    void SwitchPage(int type, bool show);
+    void ReshowPage(int type);
+    // The waiting dialog with a text of the resource module; 0 seconds means the sign-in bound.
+    void ShowWaitingDialog(UINT stringId, bool flag1, bool flag2, int seconds);
+
+    // E-mail sign-in with "Key_WorkEmail" and "Key_Password"; the refresh token when no password.
+    bool LoginWithEmail();
+    void StartConnectToRoom();
+    // Sends the controller's description and the room key once the link to the room is up.
+    void ConnectToQB();
+    void LogoutFromRoomList();
+    void Logout();
+    void LogoutToJoinOnlyMode();
+    void ClearSignInKeys();
+    // Hands the sign-in to the room application.
+    void PassLoginToken();
+
     // ----- Room set-up wizard (QBTControllerSetup.cpp)
 
+    static constexpr const wchar_t* kPairingVersionText = L"1.0.46457.0903";
+    void QueryWithPairingCode(Bsx::CStringT pairingCode);
+    void ClearPairingKeys();
+    void NewRoomAdded();
+    void NavigateToSelectCalendar(bool forceNavigate);
+    void RequestVexaPresenceCalendarList();
+    // True when it moved the wizard on, false when it asked for the location list first.
+    bool NavigateToSelectLocation(bool forceNavigate);
+    void CreateNewRoom(Bsx::CStringT roomName, Bsx::CStringT secondText);
+    void UpdateRoomNamerOrLockCode(bool isRename, Bsx::CStringT roomName, Bsx::CStringT passcode);
+    void AssignRoomCalendar();
+    void UnassignRoomCalendar();
+    [[nodiscard]] bool HasAssignedCalendar() const;
+    void AssignRoomLocation(LocationNode node);
+    void UnassignRoomLocation();
+
     // ----- Device registration, schedule window and system operations (QBTControllerSystem.cpp)
+
+    void SendDeviceInfo();
+    void DeleteDevice();
+    [[nodiscard]] Bsx::CStringT GetWebServer() const;
+    // After a language change: starts this program again with its arguments (not when hosted).
+    void RestartApp();
+    void SetScheduleWindowActive(bool active);
+    void UpdateScheduleWindow();
+    void LeaveScheduleWindowIfActive();
+    // Signs the desktop user off with the command the settings file names; nothing without one.
+    void LogOffWindows();
+    void ClearCallOutHistory();
+    // Tests: where the program's own restart goes (argv: the program and its arguments).
+    void SetProcessStarterForTesting(std::function<bool(const std::vector<std::string>& argv)> starter);
 
     // ----- Meeting operations, reconnect and meeting-state reset (QBTControllerMeeting.cpp)
 
@@ -143,10 +228,12 @@ private:
     // ----- Private state by family (same order as above)
 
     // login
+    LoginUiHooks m_loginUi;
 
     // setup
 
     // system
+    std::function<bool(const std::vector<std::string>& argv)> m_processStarter;
 
     // meeting
 

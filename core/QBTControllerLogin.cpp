@@ -1,59 +1,384 @@
-// The controller's refresh-token sign-in, used by the main window when the program starts.
+// The controller's sign-in, room connection and sign-out, and the framework calls they and the
+// sign-in and connection events share.
 
 #include "core/QBTController.h"
 
 #include "bsx/Logging.h"
+#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
+#include "core/QBTUtils.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
+#include "services/contacts/QBTContactList.h"
+#include "services/history/QBTCallOutHistory.h"
+#include "services/history/QBTRecentJoin.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/PageType.h"
+
+#include <utility>
+
+namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr int kPageLoginWithEmail = 1;
-constexpr int kPagePairingCode = 28;
 constexpr UINT kSigningInStringId = 2432;
+constexpr UINT kConnectingToRoomStringId = 2089;
+constexpr int kWorkModeController = 1;
+constexpr int kWorkModePanel = 2;
+constexpr int kStopPushSignOut = 3001;
+constexpr int kNotifySignedOutToJoinOnly = 55;
+
+bool ReadFlag(const wchar_t* key)
+{
+    bool value = false;
+    (void)QBTAppData::GetInstance()->GetBoolValue(key, value);
+    return value;
+}
 
 } // namespace
+
+#define QBT_LOGIN_LOG(level)                                                                                           \
+    QBT_LOG(level) << "[WinQBT]"                                                                                       \
+                   << "Class: " << m_className.c_str()
+
+// ----- Framework calls ------------------------------------------------------------------------
+
+void QBTController::SetLoginUiHooks(LoginUiHooks hooks)
+{
+    m_loginUi = std::move(hooks);
+}
+
+void QBTController::CloseConnectingDialog()
+{
+    if (m_loginUi.closeConnectingDialog)
+        m_loginUi.closeConnectingDialog();
+    else
+        QBT_LOGIN_LOG(1) << ", CloseConnectingDialog(), no dialog factory ";
+}
+
+void QBTController::ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force,
+                               const Bsx::CStringT& text)
+{
+    if (m_loginUi.showDialog)
+        m_loginUi.showDialog(type, closeCurrent, rememberPrevious, force, text);
+    else
+        QBT_LOGIN_LOG(1) << ", ShowDialog(), no dialog factory, type = " << type << " ";
+}
+
+void QBTController::CloseDialog(int type)
+{
+    if (m_loginUi.closeDialog)
+        m_loginUi.closeDialog(type);
+}
+
+bool QBTController::IsCurrentPage(int type) const
+{
+    return m_loginUi.isCurrentPage ? m_loginUi.isCurrentPage(type) : false;
+}
+
+void QBTController::HideCurrentPage()
+{
+    if (m_loginUi.hideCurrentPage)
+        m_loginUi.hideCurrentPage();
+}
+
+void QBTController::ShowMostTopPage(int type)
+{
+    if (m_loginUi.showMostTopPage)
+        m_loginUi.showMostTopPage(type);
+    else
+        QBT_LOGIN_LOG(1) << ", ShowMostTopPage(), no page controller, type = " << type << " ";
+}
+
+int QBTController::GetMostTopPageType() const
+{
+    return m_loginUi.mostTopPageType ? m_loginUi.mostTopPageType() : 0;
+}
+
+void QBTController::SwitchPage(int type, bool show)
+{
+    if (m_loginUi.switchPage)
+        m_loginUi.switchPage(type, show);
+}
+
+void QBTController::ReshowPage(int type)
+{
+    if (m_loginUi.reshowPage)
+        m_loginUi.reshowPage(type);
+}
+
+void QBTController::ShowWaitingDialog(UINT stringId, bool flag1, bool flag2, int seconds)
+{
+    if (!m_hooks.showConnectingDialog) {
+        QBT_LOGIN_LOG(1) << ", ShowWaitingDialog(), no dialog factory, text id = " << stringId << " ";
+        return;
+    }
+    m_hooks.showConnectingDialog(LoadStringFromRes(stringId), flag1, flag2,
+                                 seconds > 0 ? seconds : kConnectingTimeoutSeconds);
+}
+
+// ----- Sign-in --------------------------------------------------------------------------------
 
 bool QBTController::AutoLogin()
 {
     const bool sent = LoginWithRefreshToken(false);
-    QBT_LOG(1) << "[WinQBT]"
-               << "Class: " << m_className.c_str()
-               << ", AutoLogin() Login with refresh token, result = " << (sent ? 1 : 0) << " ";
-    if (!sent) {
-        bool supportsIpc = false;
-        (void)QBTAppData::GetInstance()->GetBoolValue(QBTKeyConstants::Key_IPC_IsSupportIPC, supportsIpc);
-        ShowPage(supportsIpc ? kPageLoginWithEmail : kPagePairingCode, true);
-    }
-    // The recent-joins list is loaded here once the join history exists.
+    QBT_LOGIN_LOG(1) << ", AutoLogin() Login with refresh token, result = " << (sent ? 1 : 0) << " ";
+    if (!sent)
+        ShowPage(ReadFlag(K::Key_IPC_IsSupportIPC) ? PageLoginWithEmail : PagePairingCode, true);
+    QBTRecentJoin::GetInstance()->LoadFromLocalDB();
     return sent;
+}
+
+bool QBTController::LoginWithEmail()
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    const Bsx::CStringT password = store->GetStringValue(K::Key_Password);
+    if (password.IsEmpty()) {
+        // The refresh-token sign-in shows its own connecting dialog; one is enough.
+        return LoginWithRefreshToken(false);
+    }
+    const Bsx::CStringT email = store->GetStringValue(K::Key_WorkEmail);
+    if (email.IsEmpty()) {
+        QBT_LOGIN_LOG(3) << ", LoginWithEmail() can not found email ";
+        return false;
+    }
+    store->SetIntValue(1, K::Key_LoginType);
+    QBT_LOGIN_LOG(1) << ", LoginWithEmail(), login with email and password ";
+    if (!m_service)
+        return false;
+    const bool accepted = m_service->LoginWithEmail(std::wstring(email), std::wstring(password), std::wstring());
+    // A refused request brings no answer, so nothing would ever close a dialog shown for it.
+    if (accepted)
+        ShowWaitingDialog(kSigningInStringId, false, true, 0);
+    else
+        QBT_LOGIN_LOG(3) << ", LoginWithEmail(), request refused ";
+    return accepted;
 }
 
 bool QBTController::LoginWithRefreshToken(bool quiet)
 {
     QBTAppData* store = QBTAppData::GetInstance();
-    const Bsx::CStringT roomEmail = store->GetStringValue(QBTKeyConstants::RoomEmail);
+    const Bsx::CStringT roomEmail = store->GetStringValue(K::RoomEmail);
     if (roomEmail.IsEmpty()) {
-        QBT_LOG(1) << "[WinQBT]"
-                   << "Class: " << m_className.c_str() << ", LoginWithRefreshToken() can not found room email ";
+        QBT_LOGIN_LOG(1) << ", LoginWithRefreshToken() can not found room email ";
         return false;
     }
-    const Bsx::CStringT token = store->GetStringValue(QBTKeyConstants::VexaRefreshToken);
+    const Bsx::CStringT token = store->GetStringValue(K::VexaRefreshToken);
     if (token.IsEmpty()) {
-        QBT_LOG(1) << "[WinQBT]"
-                   << "Class: " << m_className.c_str() << ", LoginWithRefreshToken() can not found refresh token ";
+        QBT_LOGIN_LOG(1) << ", LoginWithRefreshToken() can not found refresh token ";
         return false;
     }
-    store->SetIntValue(1, QBTKeyConstants::Key_LoginType);
+    store->SetIntValue(1, K::Key_LoginType);
     if (!m_service)
         return false;
-
     const bool accepted = m_service->LoginWithRefreshToken(std::wstring(token), std::wstring(roomEmail));
-    if (accepted && !quiet) {
-        if (m_hooks.showConnectingDialog)
-            m_hooks.showConnectingDialog(LoadStringFromRes(kSigningInStringId), false, false, 0);
-    }
+    if (accepted && !quiet)
+        ShowWaitingDialog(kSigningInStringId, false, false, 0);
     return accepted;
+}
+
+// ----- Room connection ------------------------------------------------------------------------
+
+void QBTController::StartConnectToRoom()
+{
+    QBT_LOGIN_LOG(1) << ", StartConnectToRoom() begin ";
+    QBTAppData* store = QBTAppData::GetInstance();
+    Bsx::CStringT address(Bsx::Utf8ToWide(store->GetLoginInfo().roomAppAddress));
+    if (!address.IsEmpty()) {
+        QBT_LOGIN_LOG(1) << ", StartConnectToRoom(), QB address = " << address.c_str() << " ";
+    } else if (ReadFlag(K::Key_IPC_IsSupportIPC)) {
+        QBT_LOGIN_LOG(1) << ", StartConnectToRoom(), support IPC with QB ";
+        address = store->GetStringValue(K::Key_IPC_QBAddress);
+    }
+    if (m_service && !address.IsEmpty()) {
+        m_service->StartConnectToRoom(std::wstring(address));
+        CloseDialog(DialogConfirmPasscode);
+        ShowWaitingDialog(kConnectingToRoomStringId, false, false, 0);
+        return;
+    }
+    QBT_LOGIN_LOG(3) << ", StartConnectToRoom() QB address is null ";
+    ShowPage(PageConnectZeradFailed, true);
+}
+
+void QBTController::ConnectToQB()
+{
+    QBT_LOGIN_LOG(1) << ", ConnectToQB() begin ";
+    QBTAppData* store = QBTAppData::GetInstance();
+
+    ConnectDeviceRecord device;
+    device.osName = "Windows";
+    device.osVersion = Bsx::WideToUtf8(QBTUtils::GetOSVersion());
+    device.deviceModel = Bsx::WideToUtf8(QBTUtils::GetDeviceModel());
+    ConnectCapabilityBlock capabilities;
+    capabilities.fill(1);
+    capabilities[14] = 0;
+    const int workMode = store->GetWorkMode() == kWorkModePanel ? kWorkModePanel : kWorkModeController;
+    const ConnectCapabilityBlock* block = workMode == kWorkModePanel ? nullptr : &capabilities;
+
+    store->SetBoolValue(false, K::Key_ConnectionVerified);
+    const Bsx::CStringT ipcAddress = store->GetStringValue(K::Key_IPC_QBAddress);
+    const Bsx::CStringT ipcToken = store->GetStringValue(K::Key_IPC_QBToken);
+    store->sipServiceInfo = SipServiceInfo{};
+    if (!m_service)
+        return;
+
+    const LoginInfo login = store->GetLoginInfo();
+    const std::wstring roomName = Bsx::Utf8ToWide(login.roomName);
+    if (!login.roomAppAddress.empty() && !login.roomKey.empty()) {
+        m_service->ConnectToQB(workMode, Bsx::Utf8ToWide(login.roomAppAddress), roomName,
+                               Bsx::Utf8ToWide(login.roomKey), 1, block, device);
+    } else if (!ipcAddress.IsEmpty() && !ipcToken.IsEmpty()) {
+        m_service->ConnectToQB(workMode, std::wstring(ipcAddress), roomName, std::wstring(ipcToken), 1, block, device);
+    } else {
+        QBT_LOGIN_LOG(3) << ", ConnectToQB() QB address or token is null ";
+        ShowPage(PageConnectZeradFailed, true);
+    }
+}
+
+// ----- Sign-out -------------------------------------------------------------------------------
+
+void QBTController::LogoutFromRoomList()
+{
+    if (QBTAppData::GetInstance()->GetLoginInfo().roomLockPasscode.empty()) {
+        Logout();
+        return;
+    }
+    QBTAppData::GetInstance()->SetIntValue(0, K::Key_DialogActionType);
+    ShowDialog(DialogConfirmPasscode, true, false, true, Bsx::CStringT());
+}
+
+void QBTController::ClearSignInKeys()
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    store->RemoveStringValue(K::VexaRefreshToken);
+    store->RemoveStringValue(K::RoomEmail);
+    store->RemoveStringValue(K::Key_WorkEmail);
+    store->RemoveStringValue(K::Key_Password);
+    store->RemoveBoolValue(K::Key_CanCreateRoom);
+    store->RemoveBoolValue(K::Key_LoginFromQBT);
+    (void)store->SaveToken(K::kRefreshTokenDBKey, Bsx::CStringT());
+    (void)store->SetValueToLocalDB(K::RoomEmail, Bsx::CStringT());
+}
+
+namespace {
+
+void RemoveInputSelections(QBTAppData* store)
+{
+    store->RemoveStringValue(K::Key_MeetingNumberLastInput);
+    store->RemoveStringValue(K::Key_SharingPageCountryId);
+    store->RemoveStringValue(K::Key_MainPageCountryId);
+}
+
+void EnterJoinOnlyMode(QBTAppData* store)
+{
+    store->SetRoomName(std::string());
+    store->SetBoolValue(true, K::Key_IsJoinOnlyMode);
+    store->SetBoolValue(false, K::LockSetting);
+    store->SetBoolValue(true, K::Key_IsPairedWithRoom);
+}
+
+} // namespace
+
+void QBTController::Logout()
+{
+    QBT_LOGIN_LOG(1) << ", Logout() begin ";
+    QBTAppData* store = QBTAppData::GetInstance();
+    RemoveInputSelections(store);
+    ClearSignInKeys();
+
+    QBTContactList::GetInstance()->ClearAllContacts();
+    if (!store->GetMeetingList().empty())
+        store->SetMeetingList({});
+    QBTCallOutHistory::GetInstance()->ClearHistory(1);
+    QBTCallOutHistory::GetInstance()->ClearHistory(2);
+    QBTRecentJoin::GetInstance()->ClearRecentJoin();
+
+    store->RemoveBoolValue(K::Key_IsRenameRoom);
+    store->RemoveStringValue(K::Key_NewCreatedRoomName);
+    store->RemoveStringValue(K::Key_NewCreatedRoomEmail);
+    store->RemoveStringValue(K::RoomEmail);
+    store->SetCalendarServiceInfo(CalendarServiceInfo{});
+    store->SetCalendarResource(CalendarResourceInfo{});
+    store->ClearLocationTrees();
+    store->sipServiceInfo = SipServiceInfo{};
+
+    if (ReadFlag(K::Key_IPC_IsSupportIPC)) {
+        const bool hadRoomApp = !store->GetLoginInfo().roomAppAddress.empty();
+        store->ResetLoginInfo();
+        if (m_loginUi.isIpcConnected && m_loginUi.isIpcConnected() && m_loginUi.sendIpcSignOut)
+            m_loginUi.sendIpcSignOut();
+        EnterJoinOnlyMode(store);
+        if (m_service) {
+            if (hadRoomApp)
+                m_service->SignOutQB(1);
+            m_service->SetRoomToken(std::wstring(store->GetStringValue(K::Key_IPC_QBToken)));
+        }
+        const bool wasCurrent = IsCurrentPage(PageMainPage);
+        ShowPage(PageMainPage, true);
+        if (wasCurrent)
+            ReshowPage(PageMainPage);
+        CNotificationCenter::GetInstance()->PostNotification(kNotifySignedOutToJoinOnly, 0, 0);
+        return;
+    }
+
+    QBT_LOGIN_LOG(1) << ", close connection with QB ";
+    const LoginInfo login = store->GetLoginInfo();
+    if (m_service) {
+        m_service->CloseQBConnection();
+        if (login.panelOnly)
+            m_service->StopPushNotification(kStopPushSignOut);
+    }
+    if (!login.roomAppAddress.empty())
+        DeleteDevice();
+    store->ResetLoginInfo();
+    QBTStateMachine::GetInstance()->SetState(QBTCallState::kSignedOut);
+    (void)store->SaveToken(K::kRefreshTokenDBKey, Bsx::CStringT());
+    (void)store->SetValueToLocalDB(K::RoomEmail, Bsx::CStringT());
+    store->RemoveStringValue(K::VexaRefreshToken);
+    store->RemoveStringValue(K::RoomEmail);
+    store->RemoveStringValue(K::Key_WorkEmail);
+    store->RemoveStringValue(K::Key_Password);
+    store->RemoveBoolValue(K::LockSetting);
+    store->RemoveBoolValue(K::Key_KickedOut);
+    store->RemoveIntValue(K::Key_KickedOutBy);
+    store->ResetRoomInfo();
+    (void)store->SetWorkMode(0);
+    ClearPairingKeys();
+    if (m_loginUi.resetMainPage)
+        m_loginUi.resetMainPage();
+    ShowPage(ReadFlag(K::Key_IPC_IsSupportIPC) ? PageLoginWithEmail : PagePairingCode, true);
+}
+
+void QBTController::LogoutToJoinOnlyMode()
+{
+    QBT_LOGIN_LOG(1) << ", Logout() begin ";
+    QBTAppData* store = QBTAppData::GetInstance();
+    RemoveInputSelections(store);
+    ClearSignInKeys();
+    QBTContactList::GetInstance()->ClearAllContacts();
+    if (!store->GetMeetingList().empty())
+        store->SetMeetingList({});
+    const bool hadRoomApp = !store->GetLoginInfo().roomAppAddress.empty();
+    store->ResetLoginInfo();
+    EnterJoinOnlyMode(store);
+    if (m_service && hadRoomApp)
+        m_service->SignOutQB(1);
+    ShowPage(PageMainPage, true);
+}
+
+void QBTController::PassLoginToken()
+{
+    QBT_LOGIN_LOG(1) << ", PassLoginToken begin ";
+    QBTAppData* store = QBTAppData::GetInstance();
+    const Bsx::CStringT token = store->GetStringValue(K::VexaRefreshToken);
+    if (token.IsEmpty()) {
+        QBT_LOGIN_LOG(2) << ", PassLoginToken() can not found refresh token ";
+        return;
+    }
+    const Bsx::CStringT roomEmail = store->GetStringValue(K::RoomEmail);
+    store->SetBoolValue(true, K::Key_LoginFromQBT);
+    if (m_service)
+        m_service->PassLoginToken(std::wstring(token), std::wstring(roomEmail));
 }

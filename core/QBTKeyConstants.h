@@ -31,6 +31,7 @@ inline constexpr const wchar_t* Key_LoginFromQBT = L"Key_LoginFromQBT";         
 inline constexpr const wchar_t* Key_ConnectionVerified = L"Key_ConnectionVerified";         // boolean
 inline constexpr const wchar_t* Key_OtherDeviceLoginReason = L"Key_OtherDeviceLoginReason"; // integer
 inline constexpr const wchar_t* Key_KickedOutBy = L"Key_KickedOutBy";                       // integer
+inline constexpr const wchar_t* Key_KickedOut = L"Key_KickedOut";                           // boolean
 inline constexpr const wchar_t* Key_PairingCode = L"Key_PairingCode";                       // text
 inline constexpr const wchar_t* Key_UrlScheme_Email = L"Key_UrlScheme_Email";               // text
 inline constexpr const wchar_t* Key_VexaPresenceVersion = L"Key_VexaPresenceVersion";       // text
@@ -127,6 +128,8 @@ inline constexpr const wchar_t* kWebServerKey = L"conf.webserver";
 inline constexpr const wchar_t* kConfWebServer = L"conf.webserver";
 inline constexpr const wchar_t* kStandaloneRunKey = L"qbt.standalone.run";
 inline constexpr const wchar_t* kTouchMonitorIndexKey = L"monitor.qbt";
+// The desktop session's sign-off command (program and arguments, no shell); absent: no sign-off.
+inline constexpr const wchar_t* kLogOffCommandKey = L"session.logoff.command";
 // "RoomEmail" is also a key of the settings file and of the encrypted store (RoomEmail above).
 
 // Keys of the encrypted store "controller.db".
@@ -183,6 +186,7 @@ inline constexpr std::array kStoreKeys{
     StoreKey{Key_ConnectionVerified, KeyMap::Bool},
     StoreKey{Key_OtherDeviceLoginReason, KeyMap::Int},
     StoreKey{Key_KickedOutBy, KeyMap::Int},
+    StoreKey{Key_KickedOut, KeyMap::Bool},
     StoreKey{Key_PairingCode, KeyMap::Text},
     StoreKey{Key_UrlScheme_Email, KeyMap::Text},
     StoreKey{Key_VexaPresenceVersion, KeyMap::Text},

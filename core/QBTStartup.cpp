@@ -151,8 +151,30 @@ void ConnectServices(QBTController* controller)
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
     controller->SetHooks(std::move(hooks));
 
+    QBTController::LoginUiHooks loginUi = controller->GetLoginUiHooks();
+    loginUi.closeConnectingDialog = [] { DialogFactory::GetInstance()->CloseConnectingDialog(); };
+    loginUi.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
+        DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
+    };
+    loginUi.closeDialog = [](int type) { DialogFactory::GetInstance()->CloseDialog(type); };
+    loginUi.isCurrentPage = [](int type) { return PageController::GetInstance()->IsCurrentPage(type); };
+    loginUi.hideCurrentPage = [] { PageController::GetInstance()->HideCurrentPage(); };
+    loginUi.showMostTopPage = [](int type) { PageController::GetInstance()->ShowMostTopPage(type); };
+    loginUi.mostTopPageType = [] { return PageController::GetInstance()->GetMostTopPageType(); };
+    loginUi.switchPage = [](int type, bool show) { PageController::GetInstance()->SwitchPage(show, {}, type); };
+    loginUi.reshowPage = [](int type) {
+        if (DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(type))
+            page->SetVisible(true);
+    };
+    controller->SetLoginUiHooks(std::move(loginUi));
+    // The firmware serial is read in the background now, so it is there when the room asks.
+    QBTUtils::PrefetchBiosSerialNumber();
+
     FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
     FrameworkServices::GetHooks().autoLogin = [controller] { (void)controller->AutoLogin(); };
+    FrameworkServices::GetHooks().logout = [controller] { controller->Logout(); };
+    FrameworkServices::GetHooks().startConnectToRoom = [controller] { controller->StartConnectToRoom(); };
+    FrameworkServices::GetHooks().restartApp = [controller] { controller->RestartApp(); };
 }
 
 // ----- Start-up and shutdown ------------------------------------------------------------------

@@ -136,6 +136,17 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"GetWebServer", &SimRoomService::OnGetWebServer},
         {"IsDomainLoginMode", &SimRoomService::OnIsDomainLoginMode},
         // login
+        {"QueryWithPairingCode", &SimRoomService::OnQueryWithPairingCode},
+        {"RequestVexaPresenceCalendarList", &SimRoomService::OnRequestCalendarList},
+        {"RequestLocationList", &SimRoomService::OnRequestLocationList},
+        {"CreateNewRoom", &SimRoomService::OnCreateNewRoom},
+        {"UpdateRoomNamerOrLockCode", &SimRoomService::OnUpdateRoomNamerOrLockCode},
+        {"AssignRoomCalendar", &SimRoomService::OnAssignRoomCalendar},
+        {"AssignRoomLocation", &SimRoomService::OnAssignRoomLocation},
+        {"PrepareReconnect", &SimRoomService::OnPrepareReconnect},
+        {"StopPushNotification", &SimRoomService::OnStopPushNotification},
+        {"RenewPushToken", &SimRoomService::OnRenewPushToken},
+        {"PassLoginToken", &SimRoomService::OnPassLoginToken},
 
         // meeting
 
@@ -185,6 +196,9 @@ ServiceResult SimRoomService::OnLoginWithEmail(const ServiceCall& call)
     const std::string email = TextArg(call, 0);
     const std::string password = TextArg(call, 1);
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: e-mail sign-in requested for " << email;
+    if (AnswerScriptedSignIn()) {
+        return {};
+    }
 
     if (!IsWellFormedEmail(email)) {
         QueueSignInFailure(kSignInBadAddress);
@@ -215,6 +229,9 @@ ServiceResult SimRoomService::OnLoginWithRefreshToken(const ServiceCall& call)
     const std::string token = TextArg(call, 0);
     const std::string roomEmail = TextArg(call, 1);
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: refresh-token sign-in requested for room " << roomEmail;
+    if (AnswerScriptedSignIn()) {
+        return {};
+    }
 
     if (!IsCurrentRefreshToken(token)) {
         QueueSignInFailure(kSignInTokenRejected);
@@ -234,6 +251,9 @@ ServiceResult SimRoomService::OnStartConnectToRoom(const ServiceCall& call)
 {
     const std::string address = TextArg(call, 0);
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: connection to room application " << address << " requested";
+    if (AnswerScriptedConnectFailure()) {
+        return {};
+    }
     m_connectedRoom = FindRoomByAppAddress(address);
     m_roomVerified = false;
     const int32_t reason = m_connectedRoom != nullptr ? 0 : kConnectUnreachable;

@@ -93,6 +93,38 @@ private:
     // ----- Answers by family (SimRoom<Family>.cpp); each family adds its handlers to Handlers()
 
     // login: sign-in results, pairing codes, room set-up
+public:
+    // The room application closes the link with this reason (as when the room goes away).
+    void CloseRoomConnection(int32_t reason);
+    // The service closes the push channel with this code (3501 to 3509).
+    void ClosePushChannel(int32_t code);
+    // Whether the push channel is up.
+    [[nodiscard]] bool IsPushChannelUp() const { return m_pushUp; }
+
+private:
+    ServiceResult OnQueryWithPairingCode(const ServiceCall& call);
+    ServiceResult OnRequestCalendarList(const ServiceCall& call);
+    ServiceResult OnRequestLocationList(const ServiceCall& call);
+    ServiceResult OnCreateNewRoom(const ServiceCall& call);
+    ServiceResult OnUpdateRoomNamerOrLockCode(const ServiceCall& call);
+    ServiceResult OnAssignRoomCalendar(const ServiceCall& call);
+    ServiceResult OnAssignRoomLocation(const ServiceCall& call);
+    ServiceResult OnPrepareReconnect(const ServiceCall& call);
+    ServiceResult OnStopPushNotification(const ServiceCall& call);
+    ServiceResult OnRenewPushToken(const ServiceCall& call);
+    ServiceResult OnPassLoginToken(const ServiceCall& call);
+    void QueuePush(std::string name, std::function<void(IPushNotificationConnectEvent&)> event);
+    // A scripted sign-in answer from the scenario, when one is due; true when it was queued.
+    bool AnswerScriptedSignIn();
+    // A scripted connection failure from the scenario, when one is due.
+    bool AnswerScriptedConnectFailure();
+    [[nodiscard]] int FindRoomIndexByAddress(const std::string& address) const;
+
+    std::size_t m_signInResultIndex{0};
+    int m_connectFailuresLeft{-1}; // -1 until the scenario's count is taken
+    std::size_t m_pushCloseIndex{0};
+    bool m_pushUp{false};
+    std::vector<std::string> m_usedPairingCodes;
 
     // meeting: start, join, call status, exit, room information, in-meeting status
 

@@ -72,6 +72,154 @@ bool FileExists(const std::string& path)
     return file.good();
 }
 
+void ReadIntList(const Json::Value& object, const char* key, std::vector<int32_t>& out,
+                 std::vector<std::string>& warnings)
+{
+    if (!object.isMember(key)) {
+        return;
+    }
+    const Json::Value& list = object[key];
+    if (!list.isArray()) {
+        warnings.push_back(std::string("\"") + key + "\" is not a list");
+        return;
+    }
+    for (const Json::Value& item : list) {
+        if (item.isInt()) {
+            out.push_back(item.asInt());
+        } else {
+            warnings.push_back(std::string("an entry of \"") + key + "\" is not a whole number");
+        }
+    }
+}
+
+void ReadStringList(const Json::Value& object, const char* key, std::vector<std::string>& out,
+                    std::vector<std::string>& warnings)
+{
+    if (!object.isMember(key)) {
+        return;
+    }
+    const Json::Value& list = object[key];
+    if (!list.isArray()) {
+        warnings.push_back(std::string("\"") + key + "\" is not a list");
+        return;
+    }
+    for (const Json::Value& item : list) {
+        if (item.isString()) {
+            out.push_back(item.asString());
+        } else {
+            warnings.push_back(std::string("an entry of \"") + key + "\" is not a text");
+        }
+    }
+}
+
+// Location trees are read to this depth; deeper branches are dropped with a warning.
+constexpr int kMaxLocationDepth = 16;
+
+void ReadLocation(const Json::Value& item, LocationNode& node, int depth, std::vector<std::string>& warnings)
+{
+    int value = 0;
+    ReadInt(item, "value", value, warnings);
+    node.value = value;
+    ReadBool(item, "selectable", node.selectable, warnings);
+    ReadString(item, "id", node.id, warnings);
+    ReadString(item, "name", node.text1, warnings);
+    ReadString(item, "text", node.text2, warnings);
+    if (!item.isMember("children")) {
+        return;
+    }
+    const Json::Value& children = item["children"];
+    if (!children.isArray()) {
+        warnings.emplace_back("a location's \"children\" is not a list");
+        return;
+    }
+    if (depth >= kMaxLocationDepth) {
+        warnings.emplace_back("the location tree is too deep; its deepest branches are left out");
+        return;
+    }
+    for (const Json::Value& child : children) {
+        if (!child.isObject()) {
+            warnings.emplace_back("a location is not an object");
+            continue;
+        }
+        LocationNode childNode;
+        ReadLocation(child, childNode, depth + 1, warnings);
+        node.children.push_back(std::move(childNode));
+    }
+}
+
+void ReadLoginScenario(const Json::Value& login, SimScenario::Login& out, std::vector<std::string>& warnings)
+{
+    ReadIntList(login, "signInResults", out.signInResults, warnings);
+    if (login.isMember("pairingCodes")) {
+        const Json::Value& codes = login["pairingCodes"];
+        if (codes.isArray()) {
+            for (const Json::Value& item : codes) {
+                SimScenario::PairingCode code;
+                if (item.isString()) {
+                    code.code = item.asString();
+                } else if (item.isObject()) {
+                    ReadString(item, "code", code.code, warnings);
+                    ReadInt(item, "room", code.room, warnings);
+                } else {
+                    warnings.emplace_back("a pairing code is neither a text nor an object");
+                    continue;
+                }
+                out.pairingCodes.push_back(code);
+            }
+        } else {
+            warnings.emplace_back("\"pairingCodes\" is not a list");
+        }
+    }
+    ReadStringList(login, "expiredPairingCodes", out.expiredPairingCodes, warnings);
+    ReadStringList(login, "usedPairingCodes", out.usedPairingCodes, warnings);
+    ReadInt(login, "wrongPairingResult", out.wrongPairingResult, warnings);
+    ReadInt(login, "expiredPairingResult", out.expiredPairingResult, warnings);
+    ReadInt(login, "usedPairingResult", out.usedPairingResult, warnings);
+    ReadString(login, "roomLockPasscode", out.roomLockPasscode, warnings);
+    ReadInt(login, "connectFailures", out.connectFailures, warnings);
+    ReadIntList(login, "pushCloseCodes", out.pushCloseCodes, warnings);
+    if (login.isMember("calendars")) {
+        const Json::Value& calendars = login["calendars"];
+        if (calendars.isArray()) {
+            for (const Json::Value& item : calendars) {
+                if (!item.isObject()) {
+                    warnings.emplace_back("a calendar is not an object");
+                    continue;
+                }
+                CalendarServiceInfo service;
+                ReadString(item, "id", service.serviceId, warnings);
+                ReadString(item, "name", service.name, warnings);
+                ReadString(item, "type", service.serviceType, warnings);
+                ReadString(item, "text", service.text3, warnings);
+                if (item.isMember("resources") && item["resources"].isArray()) {
+                    for (const Json::Value& r : item["resources"]) {
+                        if (!r.isObject()) {
+                            warnings.emplace_back("a calendar resource is not an object");
+                            continue;
+                        }
+                        CalendarResourceInfo resource;
+                        ReadString(r, "email", resource.email, warnings);
+                        ReadString(r, "name", resource.name, warnings);
+                        ReadString(r, "id", resource.id, warnings);
+                        service.resources.push_back(resource);
+                    }
+                } else if (item.isMember("resources")) {
+                    warnings.emplace_back("a calendar's \"resources\" is not a list");
+                }
+                out.calendars.push_back(std::move(service));
+            }
+        } else {
+            warnings.emplace_back("\"calendars\" is not a list");
+        }
+    }
+    if (login.isMember("locations")) {
+        if (login["locations"].isObject())
+            ReadLocation(login["locations"], out.locations, 0, warnings);
+        else
+            warnings.emplace_back("\"locations\" is not an object");
+    }
+}
+
 } // namespace
 
 bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& error,
@@ -120,6 +268,12 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
 
     // ----- Scenario data by family
     // login
+    if (root.isMember("login")) {
+        if (root["login"].isObject())
+            ReadLoginScenario(root["login"], scenario.login, warnings);
+        else
+            warnings.emplace_back("\"login\" is not an object");
+    }
 
     // meeting
 

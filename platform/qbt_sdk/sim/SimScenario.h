@@ -49,6 +49,31 @@ struct SimScenario {
     // ----- Scenario data by family (read in SimScenario.cpp under the same markers)
 
     // login: sign-in result codes, pairing codes, set-up calendars and locations
+    struct PairingCode {
+        std::string code;
+        int room{0}; // index into rooms
+    };
+    struct Login {
+        // The next sign-ins (e-mail or refresh token) answer these codes, in order, before the
+        // account's usual answer; 0 in the list means "answer as usual".
+        std::vector<int32_t> signInResults;
+        // Codes accepted once each (then used), and codes known to be expired or used already.
+        std::vector<PairingCode> pairingCodes;
+        std::vector<std::string> expiredPairingCodes;
+        std::vector<std::string> usedPairingCodes;
+        int32_t wrongPairingResult{7};
+        int32_t expiredPairingResult{8};
+        int32_t usedPairingResult{9};
+        std::vector<CalendarServiceInfo> calendars;
+        LocationNode locations;
+        // The lock passcode the room gets when it is created or given a location (a test value).
+        std::string roomLockPasscode{"000000"};
+        // The first connections to a room application fail with the unreachable reason.
+        int connectFailures{0};
+        // After each push-channel connection the channel closes with the next of these codes.
+        std::vector<int32_t> pushCloseCodes;
+    };
+    Login login;
 
     // meeting: meetings the room runs, in-meeting states
 

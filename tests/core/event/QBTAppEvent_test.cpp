@@ -93,7 +93,7 @@ std::vector<GateCase> GateCases()
 {
     return {
         // Web events.
-        SLOT("web 0", myWebLoginFinish(0, nullptr), {4}),
+        SLOT("web 0", myWebLoginFinish(1001, nullptr), {4}),
         SLOT("web 1", myReceiveRoomList({}, L"", 0), {5}),
         SLOT("web 5", onSendEmailResult(0), {57}),
         SLOT("web 6", onSendFeedbackResult(0), {}),
@@ -101,7 +101,8 @@ std::vector<GateCase> GateCases()
         SLOT("web 8", onWebinarRoleChangedNotification(1), {}),
         SLOT("web 9", myGetReleaseNote(nullptr), {8}),
         SLOT("web 10", onDownloadFileResult(L"/tmp/x", 0), {}),
-        SLOT("web 13", myQueryWithParingCodeResult(0, L"", L""), {43}),
+        // A pairing makes the room join-only (35) before the result is posted.
+        SLOT("web 13", myQueryWithParingCodeResult(0, L"", L""), {35, 43}),
         SLOT("web 14", myReceivedListCalendarResult(0, {}), {125}),
         SLOT("web 16", myCreateRoomResult(0, L"", L""), {123}),
         SLOT("web 17", myUpdateRoomNameOrLockCodeResult(5), {124}),
@@ -495,6 +496,7 @@ TEST_F(QBTAppEventTest, PanelReconnectsAfterARandomPause)
 {
     ASSERT_TRUE(QBTAppData::GetInstance()->SetWorkMode(QBTAppEvent::kWorkModePanel));
     SetPanelOnly(true);
+    QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::Key_ConnectionVerified);
     sink->onCloseWithReason(1);
     ASSERT_NE(sink->GetReconnectTimerId(), 0u);
     service.Clear();

@@ -343,7 +343,6 @@ TEST_F(SimRoomServiceTest, OtherOperationsAreAcceptedQuietly)
 {
     service->JoinMeeting(L"81234567890");
     EXPECT_EQ(service->StartPmiMeeting(30, 0), 0);
-    EXPECT_TRUE(service->PrepareReconnect());
     EXPECT_EQ(service->PendingEventCount(), 0u);
     EXPECT_EQ(service->GetVersion(), L"1.0.0.1");
     EXPECT_EQ(service->GetDisplayVersion(), L"1.0.0 (simulated room)");

@@ -1,0 +1,499 @@
+// The event sink's sign-in results, room-connection and push-channel events, and the room set-up
+// wizard's results.
+
+#include "core/QBTAppEvent.h"
+#include "core/QBTAppEventInternal.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
+#include "core/QBTUtils.h"
+#include "reslib/reslib.h"
+#include "services/history/QBTCallOutHistory.h"
+#include "services/history/QBTRecentJoin.h"
+#include "services/meetings/CalendarSettings.h"
+#include "services/meetings/MeetingAlertMgr.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/PageType.h"
+
+namespace K = QBTKeyConstants;
+
+using qbt_event::SetCallState;
+using qbt_event::Store;
+
+namespace {
+
+// Web sign-in results with their own handling.
+constexpr int32_t kLoginSuccess = 0;
+constexpr int32_t kLoginRetryOnce = 100;
+constexpr int32_t kLoginNetworkError = 100006000;
+constexpr int32_t kLoginNetworkError2 = 10107000;
+constexpr int32_t kLoginNetworkTimeout = 5003;
+constexpr int32_t kLoginIgnored = 4010;
+constexpr int32_t kLoginIgnored2 = 1012;
+constexpr int32_t kLoginNoAccess = 2;
+constexpr int32_t kLoginRoomRefused = 100068000;
+
+constexpr UINT kStringSignInFailedCode = 2164;
+constexpr UINT kStringSignInNoAccess = 2163;
+constexpr UINT kStringSignInRoomRefused = 2656;
+
+constexpr int kWorkModeController = 1;
+constexpr int kWorkModePanel = 2;
+constexpr int32_t kMaxConnectFailures = 15;
+constexpr int kMaxPushTokenRenewals = 3;
+constexpr UINT kPushTokenRetryMs = 60000;
+
+// Kicked-out reasons stored in "Key_KickedOutBy".
+constexpr int kKickedByService = 101;
+constexpr int kKickedByOtherDevice = 2;
+constexpr int kKickedByTokenRenewal = 102;
+
+bool ReadFlag(const wchar_t* key)
+{
+    bool value = false;
+    (void)Store()->GetBoolValue(key, value);
+    return value;
+}
+
+// Present and true; an absent key counts as false.
+bool FlagSet(const wchar_t* key)
+{
+    return ReadFlag(key);
+}
+
+QBTController* Controller()
+{
+    return QBTController::GetInstance();
+}
+
+bool IsWrongCredentials(int32_t result)
+{
+    return result == 1001 || result == 1002 || result == 1006;
+}
+
+} // namespace
+
+// ----- Sign-in results --------------------------------------------------------------------------
+
+void QBTAppEvent::myWebLoginFinish(int32_t result, const LoginInfo* info)
+{
+    QBT_SINK_LOG << " , myWebLoginFinish result = " << uint32_t(result) << " ";
+    // Closes a panel device's link and push channel with the record it signed in with before.
+    SetCallState(QBTCallState::kSignedOut);
+
+    if (result == kLoginRetryOnce && !m_autoLoginRetried) {
+        m_autoLoginRetried = true;
+        (void)Controller()->AutoLogin();
+        return;
+    }
+    if (result == kLoginNetworkError || result == kLoginNetworkError2) {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << ", myWebLoginFinish(), Network error ";
+        if (Controller()->GetMostTopPageType() != PageNoNetwork)
+            Controller()->ShowMostTopPage(PageNoNetwork);
+        return;
+    }
+    if (result == kLoginSuccess && info) {
+        OnWebLoginSucceeded(*info);
+        return;
+    }
+    if (result == kLoginSuccess)
+        QBT_SINK_LOG << ", myWebLoginFinish(), success without a sign-in record ";
+    OnWebLoginFailed(result);
+}
+
+void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
+{
+    QBTAppData* store = Store();
+    QBTController* controller = Controller();
+    SetCallState(QBTCallState::kReconnecting);
+    store->SetLoginInfo(info);
+    ApplyStateTimerPeriod(info.stateTimerPeriod);
+    CalendarSettings::GetInstance()->RefreshFromWebSettings();
+
+    const Bsx::CStringT token(Bsx::Utf8ToWide(info.refreshToken));
+    store->SetStringValue(K::VexaRefreshToken, token);
+    (void)store->SaveToken(K::kRefreshTokenDBKey, token);
+    if (!info.roomAddress.empty()) {
+        const Bsx::CStringT roomEmail(Bsx::Utf8ToWide(info.roomAddress));
+        store->SetStringValue(K::RoomEmail, roomEmail);
+        (void)store->SetValueToLocalDB(K::RoomEmail, roomEmail);
+    }
+    store->SetBoolValue(true, K::Key_CanCreateRoom);
+    if (info.disableCallHistory || info.panelOnly) {
+        QBTCallOutHistory::GetInstance()->ClearHistory(1);
+        QBTCallOutHistory::GetInstance()->ClearHistory(2);
+        QBTRecentJoin::GetInstance()->ClearRecentJoin();
+    }
+
+    if (FlagSet(K::Key_IsJoinOnlyMode)) {
+        QBT_SINK_LOG << ", myWebLoginFinish(), is join only mode need pass token to QB ";
+        controller->PassLoginToken();
+    } else {
+        store->SetBoolValue(false, K::Key_IsPairedWithRoom);
+        controller->CloseConnectingDialog();
+        const LoginInfo stored = store->GetLoginInfo();
+        bool connect = true;
+        if (FlagSet(K::Key_IPC_IsSupportIPC) || stored.controllerOnly) {
+            (void)store->SetWorkMode(kWorkModeController);
+        } else if (stored.panelOnly) {
+            (void)store->SetWorkMode(kWorkModePanel);
+        } else if (store->GetWorkMode() == 0) {
+            // First run: the work-mode page decides, and starts the connection itself.
+            SetCallState(QBTCallState::kChoosingWorkMode);
+            controller->ShowPage(PageSelectWorkMode, true);
+            connect = false;
+        }
+        if (connect) {
+            if (info.panelOnly) {
+                if (!controller->PrepareReconnect())
+                    QBT_SINK_LOG << ", failed to connect to push notification server ";
+            } else {
+                controller->StartConnectToRoom();
+            }
+        }
+    }
+    if (IQBTAppService* service = controller->GetService())
+        service->NotifyLoginFinished();
+    Post(4);
+}
+
+void QBTAppEvent::OnWebLoginFailed(int32_t result)
+{
+    QBTController* controller = Controller();
+    QBT_SINK_LOG << ", myWebLoginFinish(), login Web failed ";
+    if (IsWrongCredentials(result)) {
+        QBT_SINK_LOG << ", myWebLoginFinish(), wrong password or user not exist ";
+        controller->CloseConnectingDialog();
+        Store()->SetBoolValue(true, K::Key_LoginFailed_Wrong);
+        controller->ShowPage(PageLoginWithEmail, true);
+        Post(4);
+        return;
+    }
+    if (result == kLoginNetworkTimeout) {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << ", myWebLoginFinish(), Network over time ";
+        if (controller->GetMostTopPageType() != PageNoNetwork)
+            controller->ShowMostTopPage(PageNoNetwork);
+        return;
+    }
+    if (result == kLoginIgnored || result == kLoginIgnored2)
+        return;
+
+    Bsx::CStringT message;
+    if (result == kLoginNoAccess) {
+        message = LoadStringFromRes(kStringSignInNoAccess);
+    } else if (result == kLoginRoomRefused) {
+        message = LoadStringFromRes(kStringSignInRoomRefused);
+    } else {
+        // The code takes the place of the one number of the text; the text itself is ours.
+        const Bsx::CStringT pattern = LoadStringFromRes(kStringSignInFailedCode);
+        const size_t at = pattern.find(L"%d");
+        message = pattern;
+        if (at != std::wstring::npos)
+            message.replace(at, 2, std::to_wstring(result));
+    }
+    controller->CloseConnectingDialog();
+    controller->ShowDialog(DialogSignInFailed, true, false, true, message);
+}
+
+void QBTAppEvent::myReceiveRoomList(const std::vector<RoomListEntry>& rooms, const std::wstring& refreshToken,
+                                    const int32_t& accountValue)
+{
+    (void)accountValue;
+    QBT_SINK_LOG << ", myReceiveRoomList(), receive room number = " << rooms.size() << " ";
+    QBTAppData* store = Store();
+    QBTController* controller = Controller();
+    store->SetRoomList(rooms);
+    store->SetStringValue(K::VexaRefreshToken, refreshToken);
+    (void)store->SaveToken(K::kRefreshTokenDBKey, refreshToken);
+    store->SetBoolValue(true, K::Key_CanCreateRoom);
+
+    const Bsx::CStringT newRoom = store->GetStringValue(K::Key_NewCreatedRoomEmail);
+    if (!newRoom.IsEmpty()) {
+        store->SetStringValue(K::RoomEmail, newRoom);
+        (void)store->SetValueToLocalConfig(K::RoomEmail, newRoom, K::kSettingsFileName);
+        (void)controller->LoginWithRefreshToken(false);
+    } else {
+        controller->ShowPage(rooms.empty() ? PageNoVexaZeradFound : PageSelectRoom, true);
+        controller->CloseConnectingDialog();
+    }
+    Post(5);
+}
+
+// ----- Room connection --------------------------------------------------------------------------
+
+void QBTAppEvent::myConnect(int32_t reason)
+{
+    QBT_SINK_LOG << ", myConnect(), connect reason = " << reason << " ";
+    QBTController* controller = Controller();
+    if (reason == 0) {
+        m_connectFailureCount = 0;
+        controller->SendDeviceInfo();
+        SetCallState(QBTCallState::kRoomConnected);
+        controller->ConnectToQB();
+        MeetingAlertMgr::GetInstance()->Start();
+        return;
+    }
+    SetCallState(QBTCallState::kReconnecting);
+    if (m_connectFailureCount < kMaxConnectFailures) {
+        ++m_connectFailureCount;
+        ShowConnectFailedPage();
+    }
+    if (m_connectFailureCount >= kMaxConnectFailures) {
+        m_connectFailureCount = 0;
+        (void)controller->Reconnect();
+    }
+}
+
+void QBTAppEvent::ShowConnectFailedPage()
+{
+    QBTController* controller = Controller();
+    // A wait for the link ends here whatever comes next.
+    controller->CloseConnectingDialog();
+    if (controller->IsCurrentPage(PageConnectZeradFailed))
+        controller->ReshowPage(PageConnectZeradFailed);
+    else
+        controller->ShowPage(PageConnectZeradFailed, true);
+}
+
+void QBTAppEvent::onCloseWithReason(int32_t reason)
+{
+    QBT_SINK_LOG << ", onCloseWithReason(), reason = " << reason << " ";
+    const bool supportsIpc = ReadFlag(K::Key_IPC_IsSupportIPC);
+    MeetingAlertMgr::GetInstance()->Stop();
+    if (m_roomSignedOut && !supportsIpc) {
+        QBT_LOG(1) << "[WinQBT]"
+                   << "onCloseWithReason(), Vexa Dozov signed out ";
+        m_roomSignedOut = false;
+        return;
+    }
+    SetCallState(QBTCallState::kReconnecting);
+    if (m_otherDeviceConnected) {
+        QBT_LOG(1) << "[WinQBT]"
+                   << "onCloseWithReason(), other device connect to Room ";
+        m_otherDeviceConnected = false;
+        return;
+    }
+    QBTController* controller = Controller();
+    if (FlagSet(K::Key_ConnectionVerified)) {
+        if (InPanelMode()) {
+            // Panels of one site wait a moment each, so they do not all reach the service at once.
+            if (Store()->GetLoginInfo().panelOnly)
+                Store()->ClearRoomConnectionTexts();
+            ArmReconnectTimer(NextReconnectDelayMs());
+        } else {
+            (void)controller->Reconnect();
+        }
+        return;
+    }
+    if (!supportsIpc) {
+        controller->CloseConnectingDialog();
+        controller->ShowDialog(DialogConnectionClosed, true, false, true, Bsx::CStringT());
+        return;
+    }
+    if (!controller->LoginWithRefreshToken(false))
+        controller->StartConnectToRoom();
+}
+
+// ----- Push channel -----------------------------------------------------------------------------
+
+void QBTAppEvent::onPushNotificationConnected(int32_t reason)
+{
+    QBT_SINK_LOG << " , onPushNotificationConnected reason = " << reason << " ";
+    QBTController* controller = Controller();
+    const Bsx::CStringT ip = QBTUtils::GetLocalIPAddress();
+    if (reason == 0) {
+        QBT_SINK_LOG << " , succeed in connecting to VexaPresence, local IP address: : " << ip.c_str() << " ";
+        if (!Store()->GetLoginInfo().panelOnly)
+            return;
+        controller->SendDeviceInfo();
+        SetCallState(QBTCallState::kPushChannelUp);
+        controller->CloseConnectingDialog();
+        controller->ShowPage(PageVexaZeradPanel, true);
+        return;
+    }
+    QBT_SINK_LOG << " , failed to connect to notification server, local IP address: " << ip.c_str() << " ";
+    ShowConnectFailedPage();
+}
+
+void QBTAppEvent::onPushNotificationSendWithReason(int32_t reason)
+{
+    QBT_SINK_LOG << " , onPushNotificationSendWithReason reason = " << reason << " ";
+}
+
+void QBTAppEvent::onPushNotificationClosed(int32_t reason)
+{
+    QBT_SINK_LOG << " , onPushNotificationClosed reason = " << reason << " ";
+    if (reason == 0)
+        return;
+    QBTAppData* store = Store();
+    const bool verified = FlagSet(K::Key_ConnectionVerified);
+
+    if (reason >= 3501 && reason <= 3506) {
+        if (verified)
+            store->SetIntValue(kKickedByService, K::Key_KickedOutBy);
+    } else if (reason == 3507) {
+        m_pushRetryCount = 0;
+        m_otherDeviceConnected = true;
+        store->SetIntValue(kKickedByOtherDevice, K::Key_KickedOutBy);
+        store->SetIntValue(3507, K::Key_OtherDeviceLoginReason);
+        Controller()->ShowDialog(DialogSignedInElsewhere, true, false, true, Bsx::CStringT());
+    } else if (reason == 3509) {
+        if (m_pushRetryCount < kMaxPushTokenRenewals) {
+            ++m_pushRetryCount;
+            m_pushTokenRefreshPending = true;
+            if (IQBTAppService* service = Controller()->GetService())
+                service->RenewPushToken();
+            if (store->GetLoginInfo().panelOnly)
+                ArmPushRetryTimer(kPushTokenRetryMs);
+        } else {
+            m_pushRetryCount = 0;
+            if (verified)
+                store->SetIntValue(kKickedByTokenRenewal, K::Key_KickedOutBy);
+        }
+    }
+
+    const int kickedOutBy = store->GetIntValue(K::Key_KickedOutBy);
+    if (kickedOutBy <= -1 && QBTStateMachine::GetInstance()->GetState() == QBTCallState::kPushChannelUp) {
+        SetCallState(QBTCallState::kPushChannelLost);
+        return;
+    }
+    const bool canSignInAgain =
+        store->GetIntValue(K::Key_LoginType) == 1 && !store->GetStringValue(K::VexaRefreshToken).empty();
+    SetCallState(canSignInAgain ? QBTCallState::kReconnecting : QBTCallState::kSignedOut);
+}
+
+// ----- Room set-up results ----------------------------------------------------------------------
+
+void QBTAppEvent::myQueryWithParingCodeResult(int32_t result, const std::wstring& roomAppAddress,
+                                              const std::wstring& roomKey)
+{
+    QBTAppData* store = Store();
+    QBTController* controller = Controller();
+    controller->CloseConnectingDialog();
+    SetCallState(QBTCallState::kSignedOut);
+    if (result != 0) {
+        QBT_LOG(1) << "[WinQBT]"
+                   << "Class: QBTAppEvent, myQueryWithParingCodeResult(), query with paring code from web failed ";
+        // The query marked the room paired before it knew; a refused code pairs nothing.
+        store->RemoveBoolValue(K::Key_IsPairedWithRoom);
+        Post(43, result);
+        return;
+    }
+    const Bsx::CStringT newRoom = store->GetStringValue(K::Key_NewCreatedRoomEmail);
+    const Bsx::CStringT token = store->GetStringValue(K::VexaRefreshToken);
+    if (!newRoom.IsEmpty() && !token.IsEmpty()) {
+        controller->PassLoginToken();
+    } else {
+        SetCallState(QBTCallState::kReconnecting);
+        store->SetRoomAppAddress(Bsx::WideToUtf8(roomAppAddress));
+        store->SetRoomKey(Bsx::WideToUtf8(roomKey));
+        store->SetBoolValue(true, K::Key_IsJoinOnlyMode);
+        store->SetBoolValue(false, K::LockSetting);
+        store->SetBoolValue(true, K::Key_IsPairedWithRoom);
+        controller->StartConnectToRoom();
+    }
+    Post(43, 0);
+}
+
+void QBTAppEvent::myReceivedListCalendarResult(int32_t result, const std::vector<CalendarServiceInfo>& services)
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: QBTAppEvent, myReceivedListCalendarResult(), result = " << result << " ";
+    QBTAppData* store = Store();
+    if (result == 0 && !services.empty())
+        store->SetCalendarServices(services);
+    if (result != 0)
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class: QBTAppEvent, myReceivedListCalendarResult(), get calendar list failed ";
+    if (FlagSet(K::Key_NeedNavigateToSelectCalendar)) {
+        Controller()->NavigateToSelectCalendar(true);
+        store->RemoveBoolValue(K::Key_NeedNavigateToSelectCalendar);
+        return;
+    }
+    Post(125, result);
+}
+
+void QBTAppEvent::myReceivedListLocationResult(int32_t result, const LocationNode& root)
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: QBTAppEvent, onReceivedListLocationResult(), begin ";
+    QBTAppData* store = Store();
+    if (result == 0 && !root.children.empty())
+        store->SetLocationTree(root);
+    if (result != 0)
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class: QBTAppEvent, myReceivedListLocationResult(), get location list falied ";
+    if (FlagSet(K::Key_NeedNavigateToSelectLocation)) {
+        (void)Controller()->NavigateToSelectLocation(true);
+        store->RemoveBoolValue(K::Key_NeedNavigateToSelectLocation);
+    }
+}
+
+void QBTAppEvent::myCreateRoomResult(int32_t result, const std::wstring& roomAddress, const std::wstring& lockPasscode)
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: QBTAppEvent, myCreateRoomResult(), result = " << result << " ";
+    QBTAppData* store = Store();
+    if (result == 0 && !roomAddress.empty()) {
+        store->SetStringValue(K::Key_NewCreatedRoomEmail, roomAddress);
+        store->SetStringValue(K::RoomEmail, roomAddress);
+        store->SetStringValue(K::Key_RoomLockCode, lockPasscode);
+        store->AddCreatedRoomToList(Bsx::WideToUtf8(roomAddress));
+    }
+    Post(123, result);
+}
+
+void QBTAppEvent::myUpdateRoomNameOrLockCodeResult(int32_t result)
+{
+    if (result != 0) {
+        Post(124, result);
+        return;
+    }
+    if (FlagSet(K::Key_IsRenameRoom)) {
+        Post(124, 0);
+        return;
+    }
+    Controller()->NewRoomAdded();
+}
+
+void QBTAppEvent::myAssignRoomCalendarResult(int32_t result, const CalendarResourceInfo& resource)
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: QBTAppEvent, myAssignRoomCalendarResult(), result = " << result << " ";
+    QBTController* controller = Controller();
+    if (result == 0) {
+        Store()->AddAssignedCalendarResource(resource);
+        if (!resource.email.empty())
+            Store()->UpdateCreatedRoomInfo(resource.name);
+        if (controller->IsCurrentPage(PageEnterCalendarResource))
+            controller->HideCurrentPage();
+        (void)controller->NavigateToSelectLocation(false);
+        return;
+    }
+    controller->CloseConnectingDialog();
+    Post(50, result);
+    QBT_LOG(3) << "[WinQBT]"
+               << "Class: QBTAppEvent, myAssignRoomCalendarResult(), assign room calendar failed ";
+}
+
+void QBTAppEvent::myAssignRoomLocationResult(int32_t result, const std::wstring& lockPasscode)
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: QBTAppEvent, myAssignRoomLocationResult(), result = " << result << " ";
+    QBTController* controller = Controller();
+    controller->CloseConnectingDialog();
+    if (result == 0) {
+        Store()->SetStringValue(K::Key_RoomLockCode, lockPasscode);
+        if (!controller->IsCurrentPage(PageSetPasscode))
+            controller->ShowPage(PageSetPasscode, false);
+        return;
+    }
+    QBT_LOG(3) << "[WinQBT]"
+               << "Class: QBTAppEvent, myAssignRoomLocationResult(), assign room location failed ";
+    Post(49, result);
+}

@@ -1,0 +1,324 @@
+// The simulated room's answers to pairing, room set-up, scripted sign-in results, connection
+// failures and the push channel.
+
+#include "qbt_sdk/sim/SimRoomService.h"
+
+#include "bsx/Logging.h"
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+
+namespace qbt_sdk::sim {
+
+namespace {
+
+std::string TextOf(const ServiceCall& call, std::size_t index)
+{
+    const std::wstring* text = call.Value<std::wstring>(index);
+    return text ? WideToUtf8(*text) : std::string();
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& text)
+{
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+const LocationNode* FindLocation(const LocationNode& node, const std::string& id)
+{
+    if (!id.empty() && node.id == id) {
+        return &node;
+    }
+    for (const LocationNode& child : node.children) {
+        if (const LocationNode* found = FindLocation(child, id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// A room address for a new room's name: lower-case letters and digits, the rest dropped.
+std::string AddressForName(const std::string& name)
+{
+    std::string local;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) && u < 0x80) {
+            local += static_cast<char>(std::tolower(u));
+        }
+    }
+    if (local.empty()) {
+        local = "room";
+    }
+    return local + "@rooms.example.invalid";
+}
+
+// Random per run, like every key and token of the simulated room.
+std::string RandomToken()
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::random_device device;
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::string out(64, '0');
+    for (char& c : out) {
+        c = kDigits[digit(device)];
+    }
+    return out;
+}
+
+constexpr int32_t kSetupFailed = 1;
+constexpr int32_t kPushConnectFailed = 1;
+
+} // namespace
+
+int SimRoomService::FindRoomIndexByAddress(const std::string& address) const
+{
+    const SimRoom* room = FindRoomByAddress(address);
+    return room ? static_cast<int>(room - m_scenario.rooms.data()) : -1;
+}
+
+bool SimRoomService::AnswerScriptedSignIn()
+{
+    const std::vector<int32_t>& results = m_scenario.login.signInResults;
+    if (m_signInResultIndex >= results.size()) {
+        return false;
+    }
+    const int32_t result = results[m_signInResultIndex++];
+    if (result == kSignInSuccess) {
+        return false;
+    }
+    QueueSignInFailure(result);
+    return true;
+}
+
+bool SimRoomService::AnswerScriptedConnectFailure()
+{
+    if (m_connectFailuresLeft < 0) {
+        m_connectFailuresLeft = std::max(m_scenario.login.connectFailures, 0);
+    }
+    if (m_connectFailuresLeft == 0) {
+        return false;
+    }
+    --m_connectFailuresLeft;
+    m_connectedRoom = nullptr;
+    m_roomVerified = false;
+    QueueConnect("myConnect", [](IQBTAppConnectQBEvent& sink) { sink.myConnect(kConnectUnreachable); });
+    return true;
+}
+
+void SimRoomService::CloseRoomConnection(int32_t reason)
+{
+    m_connectedRoom = nullptr;
+    m_roomVerified = false;
+    QueueConnect("onCloseWithReason", [reason](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(reason); });
+}
+
+void SimRoomService::ClosePushChannel(int32_t code)
+{
+    m_pushUp = false;
+    QueuePush("onPushNotificationClosed",
+              [code](IPushNotificationConnectEvent& sink) { sink.onPushNotificationClosed(code); });
+    if (code == 3507) {
+        // Another device took the room: its link to this controller goes too.
+        CloseRoomConnection(code);
+    }
+}
+
+void SimRoomService::QueuePush(std::string name, std::function<void(IPushNotificationConnectEvent&)> event)
+{
+    m_pending.push_back({name, [this, name, event = std::move(event)] {
+                             if (IPushNotificationConnectEvent* sink = PushSink()) {
+                                 event(*sink);
+                             } else {
+                                 QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: no push interface for " << name;
+                             }
+                         }});
+}
+
+ServiceResult SimRoomService::OnQueryWithPairingCode(const ServiceCall& call)
+{
+    const std::string code = TextOf(call, 0);
+    const SimScenario::Login& login = m_scenario.login;
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: pairing query from " << TextOf(call, 1);
+
+    int32_t result = login.wrongPairingResult;
+    int roomIndex = -1;
+    if (Contains(login.expiredPairingCodes, code)) {
+        result = login.expiredPairingResult;
+    } else if (Contains(login.usedPairingCodes, code) || Contains(m_usedPairingCodes, code)) {
+        result = login.usedPairingResult;
+    } else {
+        const auto it =
+            std::find_if(login.pairingCodes.begin(), login.pairingCodes.end(),
+                         [&](const SimScenario::PairingCode& c) { return !code.empty() && c.code == code; });
+        if (it != login.pairingCodes.end() && it->room >= 0 &&
+            static_cast<std::size_t>(it->room) < m_scenario.rooms.size()) {
+            roomIndex = it->room;
+            result = 0;
+            m_usedPairingCodes.push_back(code); // a code pairs once
+        }
+    }
+    if (result != 0) {
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: pairing code refused, result = " << result;
+        QueueWeb("myQueryWithParingCodeResult", [result](IQBTAppWebEvent& sink) {
+            sink.myQueryWithParingCodeResult(result, std::wstring(), std::wstring());
+        });
+        return {};
+    }
+    const SimRoom& room = m_scenario.rooms[static_cast<std::size_t>(roomIndex)];
+    const std::wstring address = Utf8ToWide(room.appAddress);
+    const std::wstring key = Utf8ToWide(m_roomKeys[static_cast<std::size_t>(roomIndex)]);
+    QueueWeb("myQueryWithParingCodeResult",
+             [address, key](IQBTAppWebEvent& sink) { sink.myQueryWithParingCodeResult(0, address, key); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnRequestCalendarList(const ServiceCall& call)
+{
+    const bool known = FindRoomByAddress(TextOf(call, 0)) != nullptr;
+    const int32_t result = known ? 0 : kSetupFailed;
+    const std::vector<CalendarServiceInfo> calendars =
+        known ? m_scenario.login.calendars : std::vector<CalendarServiceInfo>{};
+    QueueWeb("myReceivedListCalendarResult",
+             [result, calendars](IQBTAppWebEvent& sink) { sink.myReceivedListCalendarResult(result, calendars); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnRequestLocationList(const ServiceCall&)
+{
+    const LocationNode root = m_scenario.login.locations;
+    QueueWeb("myReceivedListLocationResult",
+             [root](IQBTAppWebEvent& sink) { sink.myReceivedListLocationResult(0, root); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnCreateNewRoom(const ServiceCall& call)
+{
+    const std::string name = TextOf(call, 0);
+    if (name.empty() || m_refreshToken.empty()) {
+        QueueWeb("myCreateRoomResult",
+                 [](IQBTAppWebEvent& sink) { sink.myCreateRoomResult(kSetupFailed, std::wstring(), std::wstring()); });
+        return {};
+    }
+    SimRoom room;
+    room.name = name;
+    room.address = AddressForName(name);
+    room.appAddress = "127.0.1." + std::to_string(m_scenario.rooms.size() + 1);
+    // Room keys live beside the rooms, one per room; the pointer to a connected room stays valid
+    // only while no room is added, so the link is dropped first.
+    const int connectedIndex = m_connectedRoom ? static_cast<int>(m_connectedRoom - m_scenario.rooms.data()) : -1;
+    m_scenario.rooms.push_back(room);
+    m_roomKeys.push_back(RandomToken());
+    if (connectedIndex >= 0) {
+        m_connectedRoom = &m_scenario.rooms[static_cast<std::size_t>(connectedIndex)];
+    }
+    const std::wstring address = Utf8ToWide(room.address);
+    const std::wstring passcode = Utf8ToWide(m_scenario.login.roomLockPasscode);
+    QueueWeb("myCreateRoomResult",
+             [address, passcode](IQBTAppWebEvent& sink) { sink.myCreateRoomResult(0, address, passcode); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnUpdateRoomNamerOrLockCode(const ServiceCall& call)
+{
+    const int index = FindRoomIndexByAddress(TextOf(call, 0));
+    const int32_t result = index >= 0 ? 0 : kSetupFailed;
+    if (index >= 0 && !TextOf(call, 1).empty()) {
+        m_scenario.rooms[static_cast<std::size_t>(index)].name = TextOf(call, 1);
+    }
+    QueueWeb("myUpdateRoomNameOrLockCodeResult",
+             [result](IQBTAppWebEvent& sink) { sink.myUpdateRoomNameOrLockCodeResult(result); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnAssignRoomCalendar(const ServiceCall& call)
+{
+    const bool knownRoom = FindRoomByAddress(TextOf(call, 0)) != nullptr;
+    const std::string serviceId = TextOf(call, 1);
+    const std::string resourceId = TextOf(call, 2);
+    const std::string resourceEmail = TextOf(call, 3);
+    int32_t result = knownRoom ? 0 : kSetupFailed;
+    CalendarResourceInfo assigned;
+    if (knownRoom && !serviceId.empty()) {
+        result = kSetupFailed;
+        for (const CalendarServiceInfo& service : m_scenario.login.calendars) {
+            if (service.serviceId != serviceId) {
+                continue;
+            }
+            for (const CalendarResourceInfo& resource : service.resources) {
+                if (resource.id == resourceId || (!resourceEmail.empty() && resource.email == resourceEmail)) {
+                    assigned = resource;
+                    result = 0;
+                }
+            }
+            // Types "4" and "5" take a resource typed on the room's own page.
+            if (result != 0 && (service.serviceType == "4" || service.serviceType == "5") && !resourceEmail.empty()) {
+                assigned = CalendarResourceInfo{resourceEmail, resourceEmail, resourceId};
+                result = 0;
+            }
+        }
+    }
+    QueueWeb("myAssignRoomCalendarResult",
+             [result, assigned](IQBTAppWebEvent& sink) { sink.myAssignRoomCalendarResult(result, assigned); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnAssignRoomLocation(const ServiceCall& call)
+{
+    const bool knownRoom = FindRoomByAddress(TextOf(call, 0)) != nullptr;
+    const std::string locationId = TextOf(call, 1);
+    const LocationNode* node = FindLocation(m_scenario.login.locations, locationId);
+    // An empty id takes the location away again.
+    const bool ok = knownRoom && (locationId.empty() || (node != nullptr && node->selectable));
+    const int32_t result = ok ? 0 : kSetupFailed;
+    const std::wstring passcode = ok ? Utf8ToWide(m_scenario.login.roomLockPasscode) : std::wstring();
+    QueueWeb("myAssignRoomLocationResult",
+             [result, passcode](IQBTAppWebEvent& sink) { sink.myAssignRoomLocationResult(result, passcode); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnPrepareReconnect(const ServiceCall&)
+{
+    ServiceResult answer;
+    if (m_refreshToken.empty()) {
+        // Nothing signed in: the push server has nobody to connect.
+        QueuePush("onPushNotificationConnected",
+                  [](IPushNotificationConnectEvent& sink) { sink.onPushNotificationConnected(kPushConnectFailed); });
+        answer.flag = false;
+        return answer;
+    }
+    m_pushUp = true;
+    QueuePush("onPushNotificationConnected",
+              [](IPushNotificationConnectEvent& sink) { sink.onPushNotificationConnected(0); });
+    const std::vector<int32_t>& closes = m_scenario.login.pushCloseCodes;
+    if (m_pushCloseIndex < closes.size()) {
+        ClosePushChannel(closes[m_pushCloseIndex++]);
+    }
+    return answer;
+}
+
+ServiceResult SimRoomService::OnStopPushNotification(const ServiceCall&)
+{
+    // Closed by the controller itself: no close event comes back for that.
+    m_pushUp = false;
+    return {};
+}
+
+ServiceResult SimRoomService::OnRenewPushToken(const ServiceCall&)
+{
+    // The push channel's own token; the account's refresh token stays as it is.
+    const std::wstring token = Utf8ToWide(m_refreshToken.empty() ? std::string() : RandomToken());
+    const int32_t result = token.empty() ? kSetupFailed : 0;
+    QueueApp("onRefreshXMPPTokenResult",
+             [result, token](IQBTAppEvent& sink) { sink.onRefreshXMPPTokenResult(result, token); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnPassLoginToken(const ServiceCall& call)
+{
+    // The room application signs itself in with the handed-over token; nothing comes back here.
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: sign-in handed to the room application for " << TextOf(call, 1);
+    return {};
+}
+
+} // namespace qbt_sdk::sim
