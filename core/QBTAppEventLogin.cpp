@@ -242,8 +242,7 @@ void QBTAppEvent::myConnect(int32_t reason)
     if (m_connectFailureCount < kMaxConnectFailures) {
         ++m_connectFailureCount;
         ShowConnectFailedPage();
-    }
-    if (m_connectFailureCount >= kMaxConnectFailures) {
+    } else {
         m_connectFailureCount = 0;
         (void)controller->Reconnect();
     }

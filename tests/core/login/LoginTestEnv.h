@@ -1,0 +1,165 @@
+#pragma once
+
+// The controller on the recording room service with every framework call recorded: pages shown,
+// dialogs shown and closed, connecting dialogs with their time-outs, and the notifications posted.
+
+#include "core/controller/ControllerTestEnv.h"
+
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppEvent.h"
+#include "core/QBTKeyConstants.h"
+#include "reslib/reslib.h"
+
+#include <string>
+#include <vector>
+
+class RecordingNotifications final : public INotifcationHandler {
+public:
+    void OnNotification(unsigned int id, int a, int b) override { seen.push_back({id, a, b}); }
+    struct Seen {
+        unsigned int id;
+        int a;
+        int b;
+        bool operator==(const Seen&) const = default;
+    };
+    [[nodiscard]] std::vector<unsigned int> Ids() const
+    {
+        std::vector<unsigned int> ids;
+        for (const Seen& s : seen)
+            ids.push_back(s.id);
+        return ids;
+    }
+    std::vector<Seen> seen;
+};
+
+struct UiRecord {
+    struct Page {
+        int type;
+        bool hideCurrent;
+        bool operator==(const Page&) const = default;
+    };
+    struct Dialog {
+        int type;
+        std::wstring text;
+    };
+    struct Waiting {
+        std::wstring text;
+        bool flag1;
+        bool flag2;
+        int seconds;
+    };
+    std::vector<Page> pages;
+    std::vector<Dialog> dialogs;
+    std::vector<int> closedDialogs;
+    std::vector<Waiting> waiting;
+    std::vector<int> mostTop;
+    std::vector<int> reshown;
+    int closeConnecting{0};
+    int hideCurrent{0};
+    int currentPage{0};
+    int mostTopType{0};
+    bool waitingOpen{false};
+
+    [[nodiscard]] std::vector<int> PageTypes() const
+    {
+        std::vector<int> types;
+        for (const Page& p : pages)
+            types.push_back(p.type);
+        return types;
+    }
+    [[nodiscard]] std::vector<int> DialogTypes() const
+    {
+        std::vector<int> types;
+        for (const Dialog& d : dialogs)
+            types.push_back(d.type);
+        return types;
+    }
+    void Clear() { *this = UiRecord{currentPage, mostTopType}; }
+    UiRecord() = default;
+    UiRecord(int current, int top) : currentPage(current), mostTopType(top) {}
+};
+
+class LoginTestEnv : public ControllerTestEnv {
+protected:
+    void SetUp() override
+    {
+        ControllerTestEnv::SetUp();
+        // The string tables, from beside the program or from the source tree.
+        ResModule module = LoadResourceModule();
+        if (!module)
+            module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
+        ReslibStartup(module);
+        LoadResXml(507);
+        CNotificationCenter* center = CNotificationCenter::GetInstance();
+        center->CreateNotificationWindow();
+        for (unsigned int id = 1; id <= 131; ++id)
+            center->RegisterNotification(id, &notifications);
+        InstallHooks();
+        QBTController::GetInstance()->Init();
+        sink = QBTController::GetInstance()->GetEventSink();
+        sink->SeedRandom(11);
+        service.Clear();
+    }
+
+    void TearDown() override
+    {
+        CNotificationCenter::GetInstance()->UnRegisterNotification(&notifications);
+        CNotificationCenter::GetInstance()->Destroy();
+        QBTController::GetInstance()->SetLoginUiHooks({});
+        ControllerTestEnv::TearDown();
+        ReslibShutdown();
+    }
+
+    void InstallHooks()
+    {
+        QBTController* controller = QBTController::GetInstance();
+        QBTController::Hooks hooks;
+        hooks.showPage = [this](int type, bool hideCurrent, const Bsx::CStringT&) {
+            ui.pages.push_back({type, hideCurrent});
+            ui.currentPage = type;
+        };
+        hooks.showConnectingDialog = [this](const Bsx::CStringT& text, bool f1, bool f2, int seconds) {
+            ui.waiting.push_back({text, f1, f2, seconds});
+            ui.waitingOpen = true;
+        };
+        controller->SetHooks(hooks);
+        QBTController::LoginUiHooks login;
+        login.closeConnectingDialog = [this] {
+            ++ui.closeConnecting;
+            ui.waitingOpen = false;
+        };
+        login.showDialog = [this](int type, bool, bool, bool, const Bsx::CStringT& text) {
+            ui.dialogs.push_back({type, text});
+        };
+        login.closeDialog = [this](int type) { ui.closedDialogs.push_back(type); };
+        login.isCurrentPage = [this](int type) { return ui.currentPage == type; };
+        login.hideCurrentPage = [this] {
+            ++ui.hideCurrent;
+            ui.currentPage = 0;
+        };
+        login.showMostTopPage = [this](int type) {
+            ui.mostTop.push_back(type);
+            ui.mostTopType = type;
+        };
+        login.mostTopPageType = [this] { return ui.mostTopType; };
+        login.reshowPage = [this](int type) { ui.reshown.push_back(type); };
+        controller->SetLoginUiHooks(login);
+    }
+
+    // Lets posted notifications arrive.
+    void Settle() { clock.RunPending(); }
+
+    QBTAppData* Store() { return QBTAppData::GetInstance(); }
+    QBTController* Controller() { return QBTController::GetInstance(); }
+    [[nodiscard]] bool Flag(const wchar_t* key)
+    {
+        bool value = false;
+        return Store()->GetBoolValue(key, value) && value;
+    }
+    void SetFlag(const wchar_t* key, bool value) { Store()->SetBoolValue(value, key); }
+    [[nodiscard]] int CallState() { return QBTStateMachine::GetInstance()->GetState(); }
+
+    RecordingNotifications notifications;
+    UiRecord ui;
+    QBTAppEvent* sink{nullptr};
+};
