@@ -84,6 +84,8 @@ protected:
     void SetUp() override
     {
         ControllerTestEnv::SetUp();
+        if (serviceOverride)
+            qbt_set_service_for_testing(serviceOverride);
         // The string tables, from beside the program or from the source tree.
         ResModule module = LoadResourceModule();
         if (!module)
@@ -159,6 +161,8 @@ protected:
     void SetFlag(const wchar_t* key, bool value) { Store()->SetBoolValue(value, key); }
     [[nodiscard]] int CallState() { return QBTStateMachine::GetInstance()->GetState(); }
 
+    // A room service in place of the recording one (set before SetUp).
+    IQBTAppService* serviceOverride{nullptr};
     RecordingNotifications notifications;
     UiRecord ui;
     QBTAppEvent* sink{nullptr};
