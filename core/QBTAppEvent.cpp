@@ -221,8 +221,6 @@ void QBTAppEvent::onUpdateUltrasoundInfo(const UltrasoundConfig* config)
                  << " ";
 }
 
-
-
 // ----- Room, meeting and call events -----------------------------------------------------------
 
 void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& info)

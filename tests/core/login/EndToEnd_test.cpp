@@ -15,7 +15,8 @@ const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/../resour
 // The controller on the simulated room, headless, on the test clock.
 class EndToEndTest : public LoginTestEnv {
 protected:
-    EndToEndTest() : room(std::make_unique<qbt_sdk::sim::SimRoomService>(qbt_sdk::sim::SimScenario::LoadFromFile(kScenarioPath)))
+    EndToEndTest()
+        : room(std::make_unique<qbt_sdk::sim::SimRoomService>(qbt_sdk::sim::SimScenario::LoadFromFile(kScenarioPath)))
     {
         serviceOverride = room.get();
     }

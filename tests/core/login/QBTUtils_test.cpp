@@ -17,10 +17,10 @@ TEST(QBTUtilsText, EmailAddresses)
         const wchar_t* text;
         bool valid;
     } cases[] = {
-        {L"ab@cd.ef", true},      {L"_@a.b", true},          {L"first.last+tag@example.com", true},
-        {L"ab@cdef", false},      {L"ab@.cd", false},        {L"ab.@cd.ef", false},
-        {L"ab@cd.", false},       {L"a@b@c.de", false},      {L"a@b.", false},
-        {L"-ab@cd.ef", false},    {L"ab cd@ef.gh", false},   {L"", false},
+        {L"ab@cd.ef", true},   {L"_@a.b", true},        {L"first.last+tag@example.com", true},
+        {L"ab@cdef", false},   {L"ab@.cd", false},      {L"ab.@cd.ef", false},
+        {L"ab@cd.", false},    {L"a@b@c.de", false},    {L"a@b.", false},
+        {L"-ab@cd.ef", false}, {L"ab cd@ef.gh", false}, {L"", false},
         {L"abcdefgh", false},
     };
     for (const auto& c : cases)
@@ -33,8 +33,8 @@ TEST(QBTUtilsText, LinkNames)
         const wchar_t* text;
         bool valid;
     } cases[] = {
-        {L"room.one", true}, {L"abcde", true}, {L"Abcde", false}, {L"abcd", false}, {L"ab-cd", false},
-        {L"1abcd", false},
+        {L"room.one", true}, {L"abcde", true},  {L"Abcde", false},
+        {L"abcd", false},    {L"ab-cd", false}, {L"1abcd", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QBTUtils::IsValidLinkName(c.text), c.valid) << Bsx::WideToUtf8(c.text);
@@ -45,8 +45,7 @@ TEST(QBTUtilsText, NumbersAndNames)
     const struct {
         const wchar_t* in;
         const wchar_t* out;
-    } phone[] = {{L"1234567", L"1234567"}, {L"12345678", L"123-456-78"}, {L"+1234567890", L"+1234567890"},
-                 {L"", L""}};
+    } phone[] = {{L"1234567", L"1234567"}, {L"12345678", L"123-456-78"}, {L"+1234567890", L"+1234567890"}, {L"", L""}};
     for (const auto& c : phone)
         EXPECT_EQ(QBTUtils::FormatPhoneNumber(c.in, L"-"), c.out);
 
@@ -91,9 +90,11 @@ TEST(QBTUtilsText, VersionsCompareNumerically)
         const wchar_t* b;
         int sign;
     } cases[] = {
-        {L"5.10", L"5.9", 1}, {L"5.9", L"5.10", -1}, {L"5.1.2", L"5.1", 1}, {L"5.1", L"5.1.2", -1},
-        {L"5.17.2", L"5.17.2", 0}, {L"", L"", 0}, {L"", L"1", -1}, {L"05.1", L"5.1", 0},
-        {L"5.1b", L"5.1a", 1}, {L"99999999999999999999.1", L"9.1", 1},
+        {L"5.10", L"5.9", 1},      {L"5.9", L"5.10", -1},
+        {L"5.1.2", L"5.1", 1},     {L"5.1", L"5.1.2", -1},
+        {L"5.17.2", L"5.17.2", 0}, {L"", L"", 0},
+        {L"", L"1", -1},           {L"05.1", L"5.1", 0},
+        {L"5.1b", L"5.1a", 1},     {L"99999999999999999999.1", L"9.1", 1},
     };
     for (const auto& c : cases) {
         const int r = QBTUtils::CompareVersionText(c.a, c.b);

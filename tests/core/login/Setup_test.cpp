@@ -216,9 +216,8 @@ TEST_F(SetupTest, CalendarAssignedMovesToTheLocation)
 TEST(SetupRecordsTest, CalendarChoices)
 {
     QBTAppData* store = QBTAppData::GetInstance();
-    store->SetCalendarServices({{"g", "Google", "4", "", {}},
-                                {"o", "Other", "2", "", {}},
-                                {"e", "Exchange", "3", "", {{"a@x", "A", "1"}}}});
+    store->SetCalendarServices(
+        {{"g", "Google", "4", "", {}}, {"o", "Other", "2", "", {}}, {"e", "Exchange", "3", "", {{"a@x", "A", "1"}}}});
     EXPECT_EQ(store->GetCalendarServiceList().size(), 3u);
     ASSERT_EQ(store->GetCalendarResourceList().size(), 2u);
     EXPECT_EQ(store->GetCalendarResourceList()[0].serviceId, "g");
@@ -243,7 +242,7 @@ TEST(SetupRecordsTest, LocationTreeIsPrunedToWhatCanBeChosen)
     QBTAppData* store = QBTAppData::GetInstance();
     const LocationNode root =
         Branch("root", false,
-               {Branch("hq", true, {Leaf("hq-1", false)}),                      // own flag, nothing below: dropped
+               {Branch("hq", true, {Leaf("hq-1", false)}), // own flag, nothing below: dropped
                 Branch("annex", false, {Branch("wing", false, {Leaf("w-1", true)})}), // kept whole
                 Leaf("lobby", true), Leaf("store", false)});
     store->SetLocationTree(root);

@@ -1,9 +1,9 @@
 #include "core/login/LoginTestEnv.h"
 
 #include "services/history/QBTRecentJoin.h"
-#include <optional>
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
+#include <optional>
 
 namespace K = QBTKeyConstants;
 
