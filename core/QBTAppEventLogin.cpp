@@ -51,17 +51,12 @@ constexpr int kKickedByService = 101;
 constexpr int kKickedByOtherDevice = 2;
 constexpr int kKickedByTokenRenewal = 102;
 
+// Present and true; an absent key counts as false.
 bool ReadFlag(const wchar_t* key)
 {
     bool value = false;
     (void)Store()->GetBoolValue(key, value);
     return value;
-}
-
-// Present and true; an absent key counts as false.
-bool FlagSet(const wchar_t* key)
-{
-    return ReadFlag(key);
 }
 
 QBTController* Controller()
@@ -129,7 +124,7 @@ void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
         QBTRecentJoin::GetInstance()->ClearRecentJoin();
     }
 
-    if (FlagSet(K::Key_IsJoinOnlyMode)) {
+    if (ReadFlag(K::Key_IsJoinOnlyMode)) {
         QBT_SINK_LOG << ", myWebLoginFinish(), is join only mode need pass token to QB ";
         controller->PassLoginToken();
     } else {
@@ -137,7 +132,7 @@ void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
         controller->CloseConnectingDialog();
         const LoginInfo stored = store->GetLoginInfo();
         bool connect = true;
-        if (FlagSet(K::Key_IPC_IsSupportIPC) || stored.controllerOnly) {
+        if (ReadFlag(K::Key_IPC_IsSupportIPC) || stored.controllerOnly) {
             (void)store->SetWorkMode(kWorkModeController);
         } else if (stored.panelOnly) {
             (void)store->SetWorkMode(kWorkModePanel);
@@ -278,7 +273,7 @@ void QBTAppEvent::onCloseWithReason(int32_t reason)
         return;
     }
     QBTController* controller = Controller();
-    if (FlagSet(K::Key_ConnectionVerified)) {
+    if (ReadFlag(K::Key_ConnectionVerified)) {
         if (InPanelMode()) {
             // Panels of one site wait a moment each, so they do not all reach the service at once.
             if (Store()->GetLoginInfo().panelOnly)
@@ -330,7 +325,7 @@ void QBTAppEvent::onPushNotificationClosed(int32_t reason)
     if (reason == 0)
         return;
     QBTAppData* store = Store();
-    const bool verified = FlagSet(K::Key_ConnectionVerified);
+    const bool verified = ReadFlag(K::Key_ConnectionVerified);
 
     if (reason >= 3501 && reason <= 3506) {
         if (verified)
@@ -409,7 +404,7 @@ void QBTAppEvent::myReceivedListCalendarResult(int32_t result, const std::vector
     if (result != 0)
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: QBTAppEvent, myReceivedListCalendarResult(), get calendar list failed ";
-    if (FlagSet(K::Key_NeedNavigateToSelectCalendar)) {
+    if (ReadFlag(K::Key_NeedNavigateToSelectCalendar)) {
         Controller()->NavigateToSelectCalendar(true);
         store->RemoveBoolValue(K::Key_NeedNavigateToSelectCalendar);
         return;
@@ -427,7 +422,7 @@ void QBTAppEvent::myReceivedListLocationResult(int32_t result, const LocationNod
     if (result != 0)
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: QBTAppEvent, myReceivedListLocationResult(), get location list falied ";
-    if (FlagSet(K::Key_NeedNavigateToSelectLocation)) {
+    if (ReadFlag(K::Key_NeedNavigateToSelectLocation)) {
         (void)Controller()->NavigateToSelectLocation(true);
         store->RemoveBoolValue(K::Key_NeedNavigateToSelectLocation);
     }
@@ -453,7 +448,7 @@ void QBTAppEvent::myUpdateRoomNameOrLockCodeResult(int32_t result)
         Post(124, result);
         return;
     }
-    if (FlagSet(K::Key_IsRenameRoom)) {
+    if (ReadFlag(K::Key_IsRenameRoom)) {
         Post(124, 0);
         return;
     }

@@ -264,11 +264,16 @@ void QBTController::ClearSignInKeys()
 
 namespace {
 
-void RemoveInputSelections(QBTAppData* store)
+// What both sign-outs forget first: the typed inputs, the contacts and the meeting list.
+void ForgetAccountLists(QBTAppData* store)
 {
     store->RemoveStringValue(K::Key_MeetingNumberLastInput);
     store->RemoveStringValue(K::Key_SharingPageCountryId);
     store->RemoveStringValue(K::Key_MainPageCountryId);
+    QBTController::GetInstance()->ClearSignInKeys();
+    QBTContactList::GetInstance()->ClearAllContacts();
+    if (!store->GetMeetingList().empty())
+        store->SetMeetingList({});
 }
 
 void EnterJoinOnlyMode(QBTAppData* store)
@@ -285,12 +290,7 @@ void QBTController::Logout()
 {
     QBT_LOGIN_LOG(1) << ", Logout() begin ";
     QBTAppData* store = QBTAppData::GetInstance();
-    RemoveInputSelections(store);
-    ClearSignInKeys();
-
-    QBTContactList::GetInstance()->ClearAllContacts();
-    if (!store->GetMeetingList().empty())
-        store->SetMeetingList({});
+    ForgetAccountLists(store);
     QBTCallOutHistory::GetInstance()->ClearHistory(1);
     QBTCallOutHistory::GetInstance()->ClearHistory(2);
     QBTRecentJoin::GetInstance()->ClearRecentJoin();
@@ -355,11 +355,7 @@ void QBTController::LogoutToJoinOnlyMode()
 {
     QBT_LOGIN_LOG(1) << ", Logout() begin ";
     QBTAppData* store = QBTAppData::GetInstance();
-    RemoveInputSelections(store);
-    ClearSignInKeys();
-    QBTContactList::GetInstance()->ClearAllContacts();
-    if (!store->GetMeetingList().empty())
-        store->SetMeetingList({});
+    ForgetAccountLists(store);
     const bool hadRoomApp = !store->GetLoginInfo().roomAppAddress.empty();
     store->ResetLoginInfo();
     EnterJoinOnlyMode(store);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 #include <unistd.h>
 
 namespace qbt_sdk::sim {
@@ -72,8 +73,9 @@ bool FileExists(const std::string& path)
     return file.good();
 }
 
-void ReadIntList(const Json::Value& object, const char* key, std::vector<int32_t>& out,
-                 std::vector<std::string>& warnings)
+// A list of whole numbers or of texts; entries of another type are left out with a warning.
+template <class T>
+void ReadList(const Json::Value& object, const char* key, std::vector<T>& out, std::vector<std::string>& warnings)
 {
     if (!object.isMember(key)) {
         return;
@@ -84,31 +86,18 @@ void ReadIntList(const Json::Value& object, const char* key, std::vector<int32_t
         return;
     }
     for (const Json::Value& item : list) {
-        if (item.isInt()) {
-            out.push_back(item.asInt());
+        if constexpr (std::is_same_v<T, std::string>) {
+            if (item.isString()) {
+                out.push_back(item.asString());
+                continue;
+            }
         } else {
-            warnings.push_back(std::string("an entry of \"") + key + "\" is not a whole number");
+            if (item.isInt()) {
+                out.push_back(static_cast<T>(item.asInt()));
+                continue;
+            }
         }
-    }
-}
-
-void ReadStringList(const Json::Value& object, const char* key, std::vector<std::string>& out,
-                    std::vector<std::string>& warnings)
-{
-    if (!object.isMember(key)) {
-        return;
-    }
-    const Json::Value& list = object[key];
-    if (!list.isArray()) {
-        warnings.push_back(std::string("\"") + key + "\" is not a list");
-        return;
-    }
-    for (const Json::Value& item : list) {
-        if (item.isString()) {
-            out.push_back(item.asString());
-        } else {
-            warnings.push_back(std::string("an entry of \"") + key + "\" is not a text");
-        }
+        warnings.push_back(std::string("an entry of \"") + key + "\" has the wrong type");
     }
 }
 
@@ -149,7 +138,7 @@ void ReadLocation(const Json::Value& item, LocationNode& node, int depth, std::v
 
 void ReadLoginScenario(const Json::Value& login, SimScenario::Login& out, std::vector<std::string>& warnings)
 {
-    ReadIntList(login, "signInResults", out.signInResults, warnings);
+    ReadList(login, "signInResults", out.signInResults, warnings);
     if (login.isMember("pairingCodes")) {
         const Json::Value& codes = login["pairingCodes"];
         if (codes.isArray()) {
@@ -170,14 +159,14 @@ void ReadLoginScenario(const Json::Value& login, SimScenario::Login& out, std::v
             warnings.emplace_back("\"pairingCodes\" is not a list");
         }
     }
-    ReadStringList(login, "expiredPairingCodes", out.expiredPairingCodes, warnings);
-    ReadStringList(login, "usedPairingCodes", out.usedPairingCodes, warnings);
+    ReadList(login, "expiredPairingCodes", out.expiredPairingCodes, warnings);
+    ReadList(login, "usedPairingCodes", out.usedPairingCodes, warnings);
     ReadInt(login, "wrongPairingResult", out.wrongPairingResult, warnings);
     ReadInt(login, "expiredPairingResult", out.expiredPairingResult, warnings);
     ReadInt(login, "usedPairingResult", out.usedPairingResult, warnings);
     ReadString(login, "roomLockPasscode", out.roomLockPasscode, warnings);
     ReadInt(login, "connectFailures", out.connectFailures, warnings);
-    ReadIntList(login, "pushCloseCodes", out.pushCloseCodes, warnings);
+    ReadList(login, "pushCloseCodes", out.pushCloseCodes, warnings);
     if (login.isMember("calendars")) {
         const Json::Value& calendars = login["calendars"];
         if (calendars.isArray()) {
