@@ -496,6 +496,10 @@ TEST_F(QBTAppEventTest, PanelReconnectsAfterARandomPause)
 {
     ASSERT_TRUE(QBTAppData::GetInstance()->SetWorkMode(QBTAppEvent::kWorkModePanel));
     SetPanelOnly(true);
+    // The sink lives as long as the controller: a sign-out or a take-over that earlier tests
+    // reported is consumed by one close each, before the link counts as verified.
+    sink->onCloseWithReason(1);
+    sink->onCloseWithReason(1);
     QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::Key_ConnectionVerified);
     sink->onCloseWithReason(1);
     ASSERT_NE(sink->GetReconnectTimerId(), 0u);

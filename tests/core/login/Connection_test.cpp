@@ -4,12 +4,29 @@
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
 
+#include <memory>
+
 namespace K = QBTKeyConstants;
 
 namespace {
 
 class ConnectionTest : public LoginTestEnv {
 protected:
+    // A sink of its own: the counters and flags of the controller's sink outlive each test.
+    void SetUp() override
+    {
+        LoginTestEnv::SetUp();
+        own = std::make_unique<QBTAppEvent>();
+        own->SeedRandom(3);
+        sink = own.get();
+    }
+    void TearDown() override
+    {
+        own.reset();
+        LoginTestEnv::TearDown();
+    }
+
+    std::unique_ptr<QBTAppEvent> own;
     void SetPanelOnly(bool on)
     {
         LoginInfo info = Store()->GetLoginInfo();

@@ -120,7 +120,6 @@ std::vector<SignInCase> Cases()
          1,
          {"StartConnectToRoom", "NotifyLoginFinished"},
          true},
-        // The one automatic retry of a run: this case must be the first 100 the sink sees.
         {"100 retries once, then fails",
          {100, 100},
          none,
@@ -172,8 +171,10 @@ TEST_F(SignInResultTest, EachResultCode)
         notifications.seen.clear();
         service.Clear();
 
+        // A sink of its own: the one automatic retry of 100 is per sink (per run).
+        QBTAppEvent fresh;
         for (int32_t result : c.results)
-            sink->myWebLoginFinish(result, result == 0 ? &c.record : nullptr);
+            fresh.myWebLoginFinish(result, result == 0 ? &c.record : nullptr);
         Settle();
 
         // Pages shown by the handler itself (a connection start may show its own later).
@@ -219,8 +220,9 @@ TEST_F(SignInResultTest, FailureTextsCarryTheirCode)
     };
     for (const auto& c : cases) {
         ui = UiRecord{};
-        sink->myWebLoginFinish(100, nullptr); // uses up the one automatic retry
-        sink->myWebLoginFinish(c.result, nullptr);
+        QBTAppEvent fresh;
+        fresh.myWebLoginFinish(100, nullptr); // uses up the one automatic retry
+        fresh.myWebLoginFinish(c.result, nullptr);
         ASSERT_FALSE(ui.dialogs.empty());
         EXPECT_EQ(ui.dialogs.back().type, DialogSignInFailed);
         EXPECT_EQ(ui.dialogs.back().text, c.text) << c.result;
