@@ -92,7 +92,8 @@ TEST_F(SignInRequestTest, ConnectToRoomSendsKeyAndCapabilities)
     ASSERT_TRUE(Store()->SetWorkMode(2));
     Controller()->ConnectToQB();
     EXPECT_EQ(*service.CallsNamed("ConnectToQB")[1].Value<int32_t>(0), 2);
-    const auto* block = service.CallsNamed("ConnectToQB")[1].Value<std::optional<ConnectCapabilityBlock>>(5);
+    const RecordedCall panelCall = service.CallsNamed("ConnectToQB")[1];
+    const auto* block = panelCall.Value<std::optional<ConnectCapabilityBlock>>(5);
     ASSERT_NE(block, nullptr);
     EXPECT_FALSE(block->has_value());
     const auto* controllerBlock = call.Value<std::optional<ConnectCapabilityBlock>>(5);

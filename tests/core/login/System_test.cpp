@@ -27,7 +27,8 @@ TEST_F(SystemTest, DeviceRegistrationOnlyWhenNotHosted)
     Controller()->DeleteDevice();
     ASSERT_EQ(service.CountOf("SendDeviceInfo"), 1u);
     EXPECT_EQ(service.CountOf("DeleteDevice"), 1u);
-    const DeviceInfo* sent = service.CallsNamed("SendDeviceInfo")[0].Value<DeviceInfo>(0);
+    const RecordedCall call = service.CallsNamed("SendDeviceInfo")[0];
+    const DeviceInfo* sent = call.Value<DeviceInfo>(0);
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->osName, "Windows 10+");
 
