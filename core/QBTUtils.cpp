@@ -404,8 +404,10 @@ bool QBTUtils::ExecuteCommandAndGetOutput(const std::vector<std::string>& argv, 
                 }
             }
         }
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
+        // Seen as ended but not reaped yet: its id cannot go to another process while a kill
+        // by name may still look it up.
+        siginfo_t ended{};
+        if (waitid(P_PID, id_t(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid) {
             reaped = true;
             if (!open)
                 break;
@@ -429,7 +431,6 @@ bool QBTUtils::ExecuteCommandAndGetOutput(const std::vector<std::string>& argv, 
     if (timedOut && !reaped) {
         // Only this child, by the id it was started with.
         kill(pid, SIGKILL);
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         QBT_LOG(1) << "[ExecuteCommandAndGetOutput] time is up, child ended. app=" << argv[0];
     }
     close(pipeFds[0]);
@@ -437,6 +438,8 @@ bool QBTUtils::ExecuteCommandAndGetOutput(const std::vector<std::string>& argv, 
         std::lock_guard<std::mutex> lock(Children().mutex);
         Children().running.erase(pid);
     }
+    // Reaped only once nobody can find it by name any more.
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (timedOut && !reaped)
         return false;
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -640,7 +643,11 @@ Bsx::CStringT QBTUtils::MakePossessiveName(const Bsx::CStringT& name, const Bsx:
     const size_t at = pattern.find(kPossessive);
     if (at == std::wstring::npos)
         return fill(pattern);
-    return Bsx::CStringT(pattern.substr(0, at) + name + L"' " + pattern.substr(at + kPossessive.size()));
+    std::wstring out = pattern.substr(0, at);
+    out += static_cast<const std::wstring&>(name);
+    out += L"' ";
+    out += pattern.substr(at + kPossessive.size());
+    return Bsx::CStringT(out);
 }
 
 int QBTUtils::CompareVersionText(const Bsx::CStringT& a, const Bsx::CStringT& b)
