@@ -2,12 +2,15 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "qbt_sdk/QBTRecords.h"
 #include "win/MessageLoop.h"
 #include "win/WinTypes.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class IQBTAppService;
 class QBTAppData;
@@ -44,6 +47,18 @@ public:
         std::function<void()> phoneNumberUninit;
         std::function<void()> destroyKeyboardUtils;
         std::function<bool(MSG* msg)> translateMessage;
+        // Pages and dialogs the meeting and room events act on, by type.
+        std::function<void(int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text)>
+            showDialog;
+        std::function<void(int type)> closeDialog;
+        std::function<void()> closeConnectingDialog;
+        std::function<void()> closeFeedbackDialog;
+        std::function<int()> currentPageType;
+        std::function<int()> mostTopPageType;
+        std::function<void()> hideCurrentPage;
+        std::function<void()> hideMostTopPage;
+        std::function<void(int type, bool show)> switchPage;
+        std::function<void()> reshowSharingPage;
     };
 
     static QBTController* GetInstance();
@@ -107,7 +122,8 @@ public:
 
     // The SDK's own reconnection, with the connecting dialog; false without a service.
     bool PrepareReconnect();
-    // Chooses how to reach the room again. Only the SDK's own reconnection is wired so far.
+    // Chooses how to reach the room again: the SDK's own reconnection (panel-only sign-in), the
+    // paired room application, or a new sign-in. True only when a new sign-in was accepted.
     bool Reconnect();
 
     // Shows a page through the page controller (hiding the current one when asked).
@@ -121,14 +137,58 @@ public:
     bool LoginWithRefreshToken(bool quiet);
 
     // ----- Sign-in, room connection and sign-out (QBTControllerLogin.cpp)
+    // Signs in with the stored e-mail and password; true when the SDK took the request.
+    bool LoginWithEmail();
+    // Connects to the room application of the sign-in (or of the IPC link).
+    void StartConnectToRoom();
 
     // ----- Room set-up wizard (QBTControllerSetup.cpp)
 
     // ----- Device registration, schedule window and system operations (QBTControllerSystem.cpp)
 
     // ----- Meeting operations, reconnect and meeting-state reset (QBTControllerMeeting.cpp)
+    // Thin wrappers of the SDK's meeting requests: the answers arrive later as events. Each
+    // returns the SDK's code (0 accepted) and -1 when there is no service.
+    void JoinMeeting(const Bsx::CStringT& meetingNumber);
+    int StartPmiMeeting(int first, int second);
+    void StartMeetNow(std::vector<std::wstring> invitees, int duration);
+    int inviteAttendees(std::vector<std::wstring> invitees);
+    int InviteLegacyRoomSystems(std::vector<std::wstring> invitees);
+    int InviteLegacyRoomSystemWithIpOrE164Number(const std::wstring& address, int protocolType);
+    int CancelInvitingLegacyRoomSystemWithIpOrE164Number(const std::wstring& address, int protocolType);
+    int SendDTMFImp(const std::wstring& key, int userId);
+    int LaunchSharingMeeting(int first, int second, const Bsx::CStringT& text);
+    int StartScheduledMeeting(MeetingItem meeting);
+    // Ends the meeting for everybody.
+    void EndMeeting();
+    void RefreshContactList(int firstIndex, int count, int flag, const Bsx::CStringT& searchText, int fifth);
+    void SetCloudRecordingNotificationEmail(int64_t meetingNumber, const Bsx::CStringT& email,
+                                            const Bsx::CStringT& meetingText);
+    // The password is never logged. -1 without a service, so the dialog does not wait for nothing.
+    int SendMeetingPassword(const std::wstring& password);
+
+    // An ordinary meeting is running (status 2, type 0).
+    [[nodiscard]] bool IsInMeeting() const;
+    // The room's phone is a SIP phone.
+    [[nodiscard]] bool IsMeetingActive() const;
+    [[nodiscard]] bool IsInPhoneCall() const;
+    // A phone call (or a SIP phone call) is running or being dialled.
+    [[nodiscard]] bool IsBusyInCall() const;
+
+    // Signs the room in again: refresh token first, then the stored e-mail and password.
+    bool ReconnectToRoom();
+    // Forgets everything of one meeting: records, keys, participants, chat, dialogs.
+    void ResetMeetingState();
+    // Forgets everything of the link to the room, the meeting included; call state 1.
+    void ResetConnectionState();
 
     // ----- Phone and SIP calls, exit and alert tests, meeting and panel requests (QBTControllerCalls.cpp)
+    [[nodiscard]] bool IsSipCallActive() const;
+    bool ClearCallOutKeys();
+    // After the call status 0: back to the main page when the exit event came first.
+    void OnMeetingExited();
+    // Arms the after-meeting feedback when the meeting earned it.
+    void CheckShowFeedback();
 
     // ----- Device, participant, camera and sharing operations (QBTControllerDevices.cpp)
 

@@ -149,6 +149,18 @@ void ConnectServices(QBTController* controller)
         DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
     };
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
+    hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
+        DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
+    };
+    hooks.closeDialog = [](int type) { DialogFactory::GetInstance()->CloseDialog(type); };
+    hooks.closeConnectingDialog = [] { DialogFactory::GetInstance()->CloseConnectingDialog(); };
+    hooks.closeFeedbackDialog = [] { DialogFactory::GetInstance()->CloseFeedbackDialog(); };
+    hooks.currentPageType = [] { return PageController::GetInstance()->GetCurrentPageType(); };
+    hooks.mostTopPageType = [] { return PageController::GetInstance()->GetMostTopPageType(); };
+    hooks.hideCurrentPage = [] { PageController::GetInstance()->HideCurrentPage(); };
+    hooks.hideMostTopPage = [] { PageController::GetInstance()->HideMostTopPage(); };
+    hooks.switchPage = [](int type, bool show) { PageController::GetInstance()->SwitchPage(show, {}, type); };
+    hooks.reshowSharingPage = [] { PageController::GetInstance()->ReshowSharingPage(); };
     controller->SetHooks(std::move(hooks));
 
     FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
