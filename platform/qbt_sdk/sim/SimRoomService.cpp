@@ -138,6 +138,13 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         // login
 
         // meeting
+        {"JoinMeeting", &SimRoomService::OnJoinMeeting},
+        {"StartPmiMeeting", &SimRoomService::OnStartPmiMeeting},
+        {"SendMeetingPassword", &SimRoomService::OnSendMeetingPassword},
+        {"EndMeeting", &SimRoomService::OnEndMeeting},
+        {"LeaveJoiningMeeting", &SimRoomService::OnLeaveJoiningMeeting},
+        {"MuteAudio", &SimRoomService::OnMuteAudio},
+        {"MuteVideo", &SimRoomService::OnMuteVideo},
 
         // calls
 
@@ -271,6 +278,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     QueueApp("myUpdateVexaPresenceVersion",
              [presenceVersion](IQBTAppEvent& sink) { sink.myUpdateVexaPresenceVersion(presenceVersion); });
     QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
+    QueueLocalSharingStatus();
     QueueMeetingList();
     return {};
 }
