@@ -52,9 +52,8 @@ bool QBTAppData::HasMicrophoneWarning() const
 {
     const int32_t roomState = audioDeviceInfo.microphoneState;
     const auto& mics = audioDeviceInfo.microphones;
-    return std::any_of(mics.begin(), mics.end(), [roomState](const DeviceItem& d) {
-        return d.selected && d.warning && d.value0 != roomState;
-    });
+    return std::any_of(mics.begin(), mics.end(),
+                       [roomState](const DeviceItem& d) { return d.selected && d.warning && d.value0 != roomState; });
 }
 
 void QBTAppData::ClearSipCallInfo()

@@ -31,7 +31,6 @@ constexpr bool IsLoginFinishedResult(int32_t result)
     }
 }
 
-
 } // namespace
 
 using qbt_event::SetCallState;

@@ -177,8 +177,7 @@ void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool fla
     }
     QBT_SINK_LOG << ", onGoingToBeInMeetingNotification meeting type = " << meetingType << " ";
     Store()->SetIntValue(meetingType, QBTKeyConstants::Key_QBTMeetingType);
-    if (meetingType == kTypeSharing ||
-        (meetingType == kTypeOrdinary && ui::IsCurrentPage(ui::kPageMeetingAlert)))
+    if (meetingType == kTypeSharing || (meetingType == kTypeOrdinary && ui::IsCurrentPage(ui::kPageMeetingAlert)))
         MeetingAlertMgr::GetInstance()->HideAlertPage();
     Post(27);
 }

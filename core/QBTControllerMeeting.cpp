@@ -195,9 +195,9 @@ int QBTController::SendDTMFImp(const std::wstring& key, int userId)
 int QBTController::LaunchSharingMeeting(int first, int second, const Bsx::CStringT& text)
 {
     QBT_MEETING_LOG << ", LaunchSharingMeeting() begin";
-    const int result =
-        m_service ? m_service->LaunchSharingMeeting(first, kSharingMeetingDuration, std::wstring(text), second)
-                  : kNoService;
+    const int result = m_service
+                           ? m_service->LaunchSharingMeeting(first, kSharingMeetingDuration, std::wstring(text), second)
+                           : kNoService;
     QBT_MEETING_LOG << ", LaunchSharingMeeting() end";
     return result;
 }

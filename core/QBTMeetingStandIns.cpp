@@ -116,8 +116,7 @@ void QBTController::OnMeetingExited()
 void QBTController::CheckShowFeedback()
 {
     QBTAppData* store = QBTAppData::GetInstance();
-    const bool earned = !BoolValue(store, QBTKeyConstants::Key_IsJoinOnlyMode) &&
-                        store->GetLoginInfo().switch2 &&
+    const bool earned = !BoolValue(store, QBTKeyConstants::Key_IsJoinOnlyMode) && store->GetLoginInfo().switch2 &&
                         BoolValue(store, QBTKeyConstants::Key_NeedShowFeedback) &&
                         QBTStateMachine::GetInstance()->GetState() == QBTCallState::kNoMeeting;
     if (earned) {

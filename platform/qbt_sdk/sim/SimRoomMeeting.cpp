@@ -186,24 +186,25 @@ void SimRoomService::QueueMeetingRuns()
 
     MeetingCapabilityBlock capabilities{};
     capabilities[15] = 1; // the room chooses its displays
-    QueueApp("onUpdateMeetingCapabilityNotification", [capabilities](IQBTAppEvent& sink) {
-        sink.onUpdateMeetingCapabilityNotification(capabilities);
-    });
+    QueueApp("onUpdateMeetingCapabilityNotification",
+             [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
     const int32_t ownUserId = m_scenario.ownUserId;
     QueueApp("onUpdateMyUserIdNotification",
              [ownUserId](IQBTAppEvent& sink) { sink.onUpdateMyUserIdNotification(true, ownUserId); });
     QueueApp("onUpdateMeetingAudioStatus", [](IQBTAppEvent& sink) {
         sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kAudioConnected, false});
     });
-    QueueApp("onUpdateMeetingVideoStatus",
-             [](IQBTAppEvent& sink) { sink.onUpdateMeetingVideoStatus(MeetingVideoStatus{1, 0, 1}); });
+    QueueApp("onUpdateMeetingVideoStatus", [](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingVideoStatus(MeetingVideoStatus{1, 0, 1});
+    });
     QueueApp("onUpdateVideoLayoutNotification", [](IQBTAppEvent& sink) {
         sink.onUpdateVideoLayoutNotification(true, true, false, true, false, false, false, true, false);
     });
     QueueApp("onUpdateLayoutStatusNotification",
              [](IQBTAppEvent& sink) { sink.onUpdateLayoutStatusNotification(true, false, 1, 0); });
-    QueueApp("onUpdateMeetingSharingStatus",
-             [](IQBTAppEvent& sink) { sink.onUpdateMeetingSharingStatus(SharingCounters{0, 0}); });
+    QueueApp("onUpdateMeetingSharingStatus", [](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingSharingStatus(SharingCounters{0, 0});
+    });
     const bool locked = m_scenario.meetingLocked;
     QueueApp("onMeetingLockStatusNotification",
              [locked](IQBTAppEvent& sink) { sink.onMeetingLockStatusNotification(locked); });

@@ -110,7 +110,11 @@ private:
     void QueueMeetingRuns();
     void QueueMeetingExit(int32_t endForAll);
     void QueueLocalSharingStatus();
-    enum class SimMeetingPhase { None, AwaitingPassword, Running };
+    enum class SimMeetingPhase {
+        None,
+        AwaitingPassword,
+        Running
+    };
     SimMeetingPhase m_meetingPhase{SimMeetingPhase::None};
     SimJoinableMeeting m_meeting;
     bool m_audioMuted{false};

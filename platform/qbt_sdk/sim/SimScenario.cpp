@@ -129,7 +129,8 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
             std::string exitOrder = scenario.exitStatusFirst ? "statusFirst" : "exitedFirst";
             ReadString(meeting, "exitOrder", exitOrder, warnings);
             if (exitOrder != "statusFirst" && exitOrder != "exitedFirst")
-                warnings.emplace_back("\"meeting.exitOrder\" is neither statusFirst nor exitedFirst; statusFirst is used");
+                warnings.emplace_back(
+                    "\"meeting.exitOrder\" is neither statusFirst nor exitedFirst; statusFirst is used");
             scenario.exitStatusFirst = exitOrder != "exitedFirst";
             ReadBool(meeting, "locked", scenario.meetingLocked, warnings);
             ReadBool(meeting, "recording", scenario.meetingRecording, warnings);

@@ -184,50 +184,85 @@ TEST_F(MeetingEventsTest, InMeetingStatusRelays)
     MeetingCapabilityBlock capabilities{};
     capabilities[15] = 1;
     const Case cases[] = {
-        {"audio", [](QBTAppEvent& e) { e.onUpdateMeetingAudioStatus(MeetingAudioStatus{1, true}); },
+        {"audio",
+         [](QBTAppEvent& e) {
+             e.onUpdateMeetingAudioStatus(MeetingAudioStatus{1, true});
+         },
          [] { return Store()->meetingAudioStatus.audioState == 1 && Store()->meetingAudioStatus.muted; },
          {6, 0, 0}},
-        {"video", [](QBTAppEvent& e) { e.onUpdateMeetingVideoStatus(MeetingVideoStatus{1, 0, 1}); },
-         [] { return Store()->meetingVideoStatus == MeetingVideoStatus{1, 0, 1}; }, {7, 0, 0}},
-        {"sharing count", [](QBTAppEvent& e) { e.onUpdateMeetingSharingStatus(SharingCounters{3, 2}); },
+        {"video",
+         [](QBTAppEvent& e) {
+             e.onUpdateMeetingVideoStatus(MeetingVideoStatus{1, 0, 1});
+         },
+         [] {
+             return Store()->meetingVideoStatus == MeetingVideoStatus{1, 0, 1};
+         },
+         {7, 0, 0}},
+        {"sharing count",
+         [](QBTAppEvent& e) {
+             e.onUpdateMeetingSharingStatus(SharingCounters{3, 2});
+         },
          [] { return Store()->sharingCounters.sharingStatus == 3 && Store()->sharingCounters.value == 2; },
          {26, 0, 3}},
-        {"sharing repeated", [](QBTAppEvent& e) { e.onUpdateMeetingSharingStatus(SharingCounters{3, 2}); },
-         [] { return Store()->sharingCounters.sharingStatus == 3; }, {26, 3, 3}},
+        {"sharing repeated",
+         [](QBTAppEvent& e) {
+             e.onUpdateMeetingSharingStatus(SharingCounters{3, 2});
+         },
+         [] { return Store()->sharingCounters.sharingStatus == 3; },
+         {26, 3, 3}},
         {"video layouts",
          [](QBTAppEvent& e) {
              e.onUpdateVideoLayoutNotification(true, false, false, false, true, false, false, false, false);
          },
-         [] { return Store()->videoLayoutOptions == VideoLayoutOptions{1, 0, 0, 0, 0, 0, 0, 0, 1}; }, {28, 0, 0}},
-        {"layout status second half", [](QBTAppEvent& e) { e.onUpdateLayoutStatusNotification(true, true, 2, 9); },
+         [] { return Store()->videoLayoutOptions == VideoLayoutOptions{1, 0, 0, 0, 0, 0, 0, 0, 1}; },
+         {28, 0, 0}},
+        {"layout status second half",
+         [](QBTAppEvent& e) { e.onUpdateLayoutStatusNotification(true, true, 2, 9); },
          [] {
              const LayoutOptionsInfo& l = Store()->layoutStatus;
-             return l.flag2 && l.flag3 && l.value2 == 2 && l.value3 == 9 && !l.flag0 && Store()->layoutExtra.value1 == 9;
+             return l.flag2 && l.flag3 && l.value2 == 2 && l.value3 == 9 && !l.flag0 &&
+                    Store()->layoutExtra.value1 == 9;
          },
          {29, 0, 0}},
-        {"layout status extra only", [](QBTAppEvent& e) { e.onUpdateLayoutStatusNotification(false, true, 0, 4); },
-         [] { return Store()->layoutExtra.value1 == 4 && Store()->layoutStatus.value3 == 9; }, {30, 0, 0}},
+        {"layout status extra only",
+         [](QBTAppEvent& e) { e.onUpdateLayoutStatusNotification(false, true, 0, 4); },
+         [] { return Store()->layoutExtra.value1 == 4 && Store()->layoutStatus.value3 == 9; },
+         {30, 0, 0}},
         {"meeting options (recording)",
-         [](QBTAppEvent& e) { e.onUpdateMeetingOptionsNotification(MeetingOptionFlags{0, 1, 0, 0, 0, 1}); },
-         [] { return Store()->meetingOptionFlags == MeetingOptionFlags{0, 1, 0, 0, 0, 1}; }, {21, 0, 0}},
+         [](QBTAppEvent& e) {
+             e.onUpdateMeetingOptionsNotification(MeetingOptionFlags{0, 1, 0, 0, 0, 1});
+         },
+         [] { return Store()->meetingOptionFlags == MeetingOptionFlags{0, 1, 0, 0, 0, 1}; },
+         {21, 0, 0}},
         {"participant options",
-         [](QBTAppEvent& e) { e.onUpdateParticipantOptionsNotification(ParticipantOptionFlags{1, 0, 0, 1}); },
-         [] { return Store()->participantOptionFlags == ParticipantOptionFlags{1, 0, 0, 1}; }, {65, 0, 0}},
-        {"own user id", [](QBTAppEvent& e) { e.onUpdateMyUserIdNotification(true, 3072); },
-         [] { return Store()->ownUserId.flag && Store()->ownUserId.userId == 3072; }, {39, 0, 0}},
-        {"lock", [](QBTAppEvent& e) { e.onMeetingLockStatusNotification(true); },
+         [](QBTAppEvent& e) {
+             e.onUpdateParticipantOptionsNotification(ParticipantOptionFlags{1, 0, 0, 1});
+         },
+         [] {
+             return Store()->participantOptionFlags == ParticipantOptionFlags{1, 0, 0, 1};
+         },
+         {65, 0, 0}},
+        {"own user id",
+         [](QBTAppEvent& e) { e.onUpdateMyUserIdNotification(true, 3072); },
+         [] { return Store()->ownUserId.flag && Store()->ownUserId.userId == 3072; },
+         {39, 0, 0}},
+        {"lock",
+         [](QBTAppEvent& e) { e.onMeetingLockStatusNotification(true); },
          [] {
              bool locked = false;
              return Store()->GetBoolValue(K::Key_MeetingLockStatus, locked) && locked;
          },
          {58, 0, 0}},
-        {"pinned user", [pin](QBTAppEvent& e) { e.onPinUserNotification(pin, 3); },
+        {"pinned user",
+         [pin](QBTAppEvent& e) { e.onPinUserNotification(pin, 3); },
          [] {
              return Store()->pinLayoutState == 3 && Store()->pinnedUser.userId == 2048 &&
                     QBTPinUserManager::GetInstance()->HasPinnedUser();
          },
          {61, 1, 0}},
-        {"share settings", [](QBTAppEvent& e) { e.onShareSettingsChangedNotification(1, 2); }, [] { return true; },
+        {"share settings",
+         [](QBTAppEvent& e) { e.onShareSettingsChangedNotification(1, 2); },
+         [] { return true; },
          {45, 0, 0}},
     };
     for (const Case& c : cases) {

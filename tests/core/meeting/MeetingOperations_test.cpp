@@ -176,9 +176,9 @@ TEST_F(MeetingOperationsTest, MeetingResetEmptiesEveryMeetingValue)
                                                               {K::Key_QBTPSTNCallOutStatus, 8}};
     for (const auto& [key, value] : ints)
         s->SetIntValue(value, key);
-    const std::vector<const wchar_t*> bools = {K::Key_NewShareContentCheckFlag, K::Key_ChangeViewDialogShowing,
+    const std::vector<const wchar_t*> bools = {K::Key_NewShareContentCheckFlag,   K::Key_ChangeViewDialogShowing,
                                                K::Key_CallH323RoomSystemOnlyHide, K::Key_WaitingForHost,
-                                               K::Key_WaitingForHostFreeShowing, K::Key_IsInPhoneCalling};
+                                               K::Key_WaitingForHostFreeShowing,  K::Key_IsInPhoneCalling};
     for (const wchar_t* key : bools)
         s->SetBoolValue(true, key);
     const std::vector<const wchar_t*> texts = {K::Key_RecordingNotificationEmail, K::Key_InvitedH323RoomSystemStatus,
@@ -250,8 +250,8 @@ TEST_F(MeetingOperationsTest, ConnectionResetForgetsTheLinkAndGoesIdle)
     call.peerNumber = "100";
     s->SetSipCallInfo(call);
     SipPhoneMgr::GetInstance()->UpdateSipCall(call);
-    for (const wchar_t* key : {K::Key_PhoneLastInput, K::Key_MeetingNumberLastInput, K::Key_SharingPageCountryId,
-                               K::Key_MainPageCountryId})
+    for (const wchar_t* key :
+         {K::Key_PhoneLastInput, K::Key_MeetingNumberLastInput, K::Key_SharingPageCountryId, K::Key_MainPageCountryId})
         s->SetStringValue(key, L"49");
     s->SetIntValue(0, K::Key_QBTMeetingType);
     service.Clear();
@@ -266,8 +266,8 @@ TEST_F(MeetingOperationsTest, ConnectionResetForgetsTheLinkAndGoesIdle)
     EXPECT_FALSE(s->sipMicrophoneMuted);
     EXPECT_TRUE(s->GetSipCallInfo().callId.empty());
     EXPECT_TRUE(SipPhoneMgr::GetInstance()->GetCurrentCall().callId.empty());
-    for (const wchar_t* key : {K::Key_PhoneLastInput, K::Key_MeetingNumberLastInput, K::Key_SharingPageCountryId,
-                               K::Key_MainPageCountryId})
+    for (const wchar_t* key :
+         {K::Key_PhoneLastInput, K::Key_MeetingNumberLastInput, K::Key_SharingPageCountryId, K::Key_MainPageCountryId})
         EXPECT_TRUE(s->GetStringValue(key).IsEmpty()) << Bsx::WideToUtf8(key);
     EXPECT_EQ(State(), QBTCallState::kSignedOut);
     // The idle state of a panel-only sign-in closes the room link and the push channel, in that order.

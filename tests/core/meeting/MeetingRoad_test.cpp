@@ -47,8 +47,8 @@ TEST_F(MeetingRoadTest, JoinByNumberReachesTheInMeetingPage)
     EXPECT_EQ(*joins[0].Value<std::wstring>(0), L"81234567890");
 
     const std::string joining = "connecting " + Bsx::WideToUtf8(LoadStringFromRes(2262));
-    EXPECT_EQ(ui.effects, (std::vector<std::string>{"close feedback", joining, "close feedback", "close connecting",
-                                                    "page 7"}));
+    EXPECT_EQ(ui.effects,
+              (std::vector<std::string>{"close feedback", joining, "close feedback", "close connecting", "page 7"}));
     EXPECT_EQ(ui.currentPage, kInMeetingPage);
     EXPECT_EQ(State(), QBTCallState::kInMeeting);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingStatus), 2);

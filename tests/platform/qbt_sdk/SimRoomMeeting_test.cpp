@@ -202,8 +202,8 @@ TEST(SimScenarioMeetingTest, MeetingFieldsAreReadAndCheckedForType)
     EXPECT_EQ(warnings.size(), 2u);
 
     warnings.clear();
-    ASSERT_TRUE(SimScenario::Parse(R"({"meeting": {"exitOrder": "sideways", "joinable": {}}})", scenario, error,
-                                   warnings));
+    ASSERT_TRUE(
+        SimScenario::Parse(R"({"meeting": {"exitOrder": "sideways", "joinable": {}}})", scenario, error, warnings));
     EXPECT_TRUE(scenario.exitStatusFirst);
     EXPECT_EQ(warnings.size(), 2u);
 }

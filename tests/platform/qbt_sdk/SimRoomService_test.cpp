@@ -125,9 +125,9 @@ TEST_F(SimRoomServiceTest, MainRoadFromSignInToTodaysMeetings)
     service->ConnectToQB(1, qbt_sdk::Utf8ToWide(info.roomAppAddress), qbt_sdk::Utf8ToWide(info.roomName),
                          qbt_sdk::Utf8ToWide(info.roomKey), 1, &caps, ConnectDeviceRecord{"Linux", "6.1", "Sim|Box"});
     PumpUntilIdle();
-    EXPECT_EQ(sink.Names(), (std::vector<std::string>{"myUpdateVexaPresenceVersion", "myUpdateRoomInfo",
-                                                      "myUpdateAirPlayBlackMagicStatus",
-                                                      "onUpdateMeetingListNotification"}));
+    EXPECT_EQ(sink.Names(),
+              (std::vector<std::string>{"myUpdateVexaPresenceVersion", "myUpdateRoomInfo",
+                                        "myUpdateAirPlayBlackMagicStatus", "onUpdateMeetingListNotification"}));
     const RecordedEvent* roomInfo = sink.Last("myUpdateRoomInfo");
     ASSERT_NE(roomInfo, nullptr);
     EXPECT_EQ(roomInfo->Value<RoomInfo>(0)->roomName, "Boardroom");
