@@ -41,12 +41,6 @@ constexpr int32_t kSilencedCodeA = 100006000;
 constexpr int32_t kSilencedCodeB = 1006507000;
 constexpr int32_t kSipServiceCallPage = 50;
 
-bool StoredBool(const wchar_t* key)
-{
-    bool value = false;
-    return Store()->GetBoolValue(key, value) && value;
-}
-
 void ShowStoredMeetingPage()
 {
     const MeetingInfo meeting = Store()->GetMeetingInfo();
@@ -75,7 +69,7 @@ void QBTAppEvent::myCallStatus(int32_t status)
     if (status == kStatusInMeeting)
         store->RemoveStringValue(QBTKeyConstants::Key_MeetingNumberLastInput);
     if (status == kStatusEnded) {
-        if (StoredBool(QBTKeyConstants::Key_WaitingForHostFreeShowing))
+        if (ui::StoredFlag(QBTKeyConstants::Key_WaitingForHostFreeShowing))
             ui::CloseDialog(ui::kDialogWaitingForHostFree);
         store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHostFreeShowing);
     }

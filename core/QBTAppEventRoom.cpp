@@ -33,12 +33,6 @@ constexpr int kAirplayMirroring = 2;
 constexpr UINT kTextVideoBlocked = 2542;
 constexpr int kTipSeconds = 3;
 
-bool StoredBool(const wchar_t* key)
-{
-    bool value = false;
-    return Store()->GetBoolValue(key, value) && value;
-}
-
 // A meeting is being joined or runs: the room's report about itself must not take it away.
 bool MeetingRunning()
 {
@@ -139,7 +133,7 @@ void QBTAppEvent::onVexaPresenceSignedOutNotification()
     QBT_SINK_LOG << ", onVexaPresenceSignedOutNotification() ";
     m_roomSignedOut = true;
     // A room application on this computer tells the program itself over the IPC link.
-    if (StoredBool(QBTKeyConstants::Key_IPC_IsSupportIPC))
+    if (ui::StoredFlag(QBTKeyConstants::Key_IPC_IsSupportIPC))
         return;
     LeaveInvitationLayer();
     ui::ShowDialog(ui::kDialogRoomSignedOut);
@@ -271,7 +265,7 @@ void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
     QBTAppData* store = Store();
     store->SetBoolValue(locked, QBTKeyConstants::Key_MeetingLockStatus);
     // The meeting was unlocked so that someone can be invited: the invite page follows.
-    if (!locked && StoredBool(QBTKeyConstants::Key_IsUnlockMeetingByInvite)) {
+    if (!locked && ui::StoredFlag(QBTKeyConstants::Key_IsUnlockMeetingByInvite)) {
         ui::ShowPage(ui::kPageInvitePage, false);
         store->SetBoolValue(false, QBTKeyConstants::Key_IsUnlockMeetingByInvite);
     }

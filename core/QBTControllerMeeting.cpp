@@ -32,12 +32,6 @@ constexpr int kLoginTypeAccount = 1;
 constexpr size_t kCapabilitySipPhone = 6;
 constexpr size_t kCapabilityCallOut = 26;
 
-bool BoolValue(const QBTAppData* store, const wchar_t* key)
-{
-    bool value = false;
-    return store->GetBoolValue(key, value) && value;
-}
-
 } // namespace
 
 #define QBT_MEETING_LOG                                                                                                \
@@ -274,18 +268,17 @@ bool AsksSipPhone(const QBTController& controller)
 
 bool QBTController::IsInPhoneCall() const
 {
-    const QBTAppData* store = QBTAppData::GetInstance();
     if (AsksSipPhone(*this))
-        return BoolValue(store, QBTKeyConstants::Key_IsInSipPhoneCalling);
-    return BoolValue(store, QBTKeyConstants::Key_IsInPhoneCalling);
+        return qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IsInSipPhoneCalling);
+    return qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IsInPhoneCalling);
 }
 
 bool QBTController::IsBusyInCall() const
 {
     const QBTAppData* store = QBTAppData::GetInstance();
     if (AsksSipPhone(*this))
-        return BoolValue(store, QBTKeyConstants::Key_IsInSipPhoneCalling);
-    if (BoolValue(store, QBTKeyConstants::Key_IsInPhoneCalling))
+        return qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IsInSipPhoneCalling);
+    if (qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IsInPhoneCalling))
         return true;
     return !store->GetStringValue(QBTKeyConstants::Key_CalloutPhoneNumber).IsEmpty();
 }
@@ -297,7 +290,7 @@ bool QBTController::Reconnect()
     QBT_MEETING_LOG << ", Reconnect()"
                     << " ";
     QBTAppData* store = QBTAppData::GetInstance();
-    const bool paired = BoolValue(store, QBTKeyConstants::Key_IsPairedWithRoom);
+    const bool paired = qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IsPairedWithRoom);
     const bool viaSdk = store->GetLoginInfo().panelOnly;
     // Whatever path follows, the SIP service is reported anew once the room is back.
     store->ResetSipServiceInfo();

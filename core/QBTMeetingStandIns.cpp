@@ -25,12 +25,6 @@ constexpr int kSipCallStateInCall = 28;
 constexpr UINT kFeedbackDelayMs = 300;
 constexpr UINT kFeedbackDelayAfterErrorMs = 400;
 
-bool BoolValue(const QBTAppData* store, const wchar_t* key)
-{
-    bool value = false;
-    return store->GetBoolValue(key, value) && value;
-}
-
 } // namespace
 
 void QBTAppData::CompleteJoinHistory(const Bsx::CStringT& meetingNumber, bool success)
@@ -69,7 +63,7 @@ void QBTController::StartConnectToRoom()
 {
     QBTAppData* store = QBTAppData::GetInstance();
     Bsx::CStringT address = Bsx::Utf8ToWide(store->GetLoginInfo().roomAppAddress);
-    if (address.IsEmpty() && BoolValue(store, QBTKeyConstants::Key_IPC_IsSupportIPC))
+    if (address.IsEmpty() && qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IPC_IsSupportIPC))
         address = store->GetStringValue(QBTKeyConstants::Key_IPC_QBAddress);
     if (!m_service || address.IsEmpty()) {
         QBT_LOG(3) << "[WinQBT]"
@@ -105,7 +99,7 @@ bool QBTController::ClearCallOutKeys()
 
 void QBTController::OnMeetingExited()
 {
-    if (!BoolValue(QBTAppData::GetInstance(), QBTKeyConstants::Key_IsMacQBExitMeeting))
+    if (!qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IsMacQBExitMeeting))
         return;
     if (qbt_meeting_ui::IsCurrentPage(qbt_meeting_ui::kPageMainPage))
         return;
@@ -116,8 +110,9 @@ void QBTController::OnMeetingExited()
 void QBTController::CheckShowFeedback()
 {
     QBTAppData* store = QBTAppData::GetInstance();
-    const bool earned = !BoolValue(store, QBTKeyConstants::Key_IsJoinOnlyMode) && store->GetLoginInfo().switch2 &&
-                        BoolValue(store, QBTKeyConstants::Key_NeedShowFeedback) &&
+    const bool earned = !qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IsJoinOnlyMode) &&
+                        store->GetLoginInfo().switch2 &&
+                        qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_NeedShowFeedback) &&
                         QBTStateMachine::GetInstance()->GetState() == QBTCallState::kNoMeeting;
     if (earned) {
         const bool afterError = store->GetIntValue(QBTKeyConstants::Key_WaitingTimeBeforeShowFeedback) > 0;

@@ -7,6 +7,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
+#include "core/QBTAppData.h"
 #include "core/QBTController.h"
 
 namespace qbt_meeting_ui {
@@ -29,6 +30,13 @@ inline constexpr int kDialogWaitingForHost = 18;
 inline constexpr int kDialogRoomSignedOut = 22;
 inline constexpr int kDialogCallRoomSystem = 30;
 inline constexpr int kDialogWaitingForHostFree = 31;
+
+// A boolean of the store; false when absent.
+inline bool StoredFlag(const wchar_t* key)
+{
+    bool value = false;
+    return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
+}
 
 inline const QBTController::Hooks& Hooks()
 {
