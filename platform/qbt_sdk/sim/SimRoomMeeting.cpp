@@ -211,6 +211,14 @@ void SimRoomService::QueueMeetingRuns()
     const MeetingOptionFlags options{0, static_cast<uint8_t>(m_scenario.meetingRecording ? 1 : 0), 0, 0, 0, 1};
     QueueApp("onUpdateMeetingOptionsNotification",
              [options](IQBTAppEvent& sink) { sink.onUpdateMeetingOptionsNotification(options); });
+    if (m_scenario.roomReportDuringMeeting && !m_scenario.rooms.empty()) {
+        const SimRoom& room = m_connectedRoom != nullptr ? *m_connectedRoom : m_scenario.rooms.front();
+        RoomInfo info;
+        info.roomState = 1;
+        info.roomName = room.name;
+        info.roomVersion = room.version;
+        QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
+    }
 }
 
 void SimRoomService::QueueMeetingExit(int32_t endForAll)

@@ -140,6 +140,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
             ReadString(meeting, "sharingNetworkName", scenario.sharingNetworkName, warnings);
             ReadString(meeting, "sharingServerName", scenario.sharingServerName, warnings);
             ReadBool(meeting, "airPlayClientConnected", scenario.airPlayClientConnected, warnings);
+            ReadBool(meeting, "roomReportDuringMeeting", scenario.roomReportDuringMeeting, warnings);
             if (meeting.isMember("joinable")) {
                 const Json::Value& joinable = meeting["joinable"];
                 if (joinable.isArray()) {

@@ -71,6 +71,8 @@ struct SimScenario {
     std::string sharingNetworkName{"Corvane-Guest"};
     std::string sharingServerName{"Boardroom-Share"};
     bool airPlayClientConnected{false};
+    // The room application reports itself again once the meeting runs, as real rooms do.
+    bool roomReportDuringMeeting{true};
 
     // calls: call-outs, SIP service, web settings, participants, invitations
 

@@ -60,6 +60,9 @@ TEST_F(SimRoomMeetingEndToEnd, JoinByNumberRunLeaveAndBackToTheMainPage)
     EXPECT_TRUE(Store()->GetBoolValue(K::Key_MeetingLockStatus, locked) && !locked);
     for (unsigned int id : {17u, 18u, 27u, 6u, 7u, 28u, 29u, 26u, 58u, 21u, 33u, 39u})
         EXPECT_TRUE(notifications.Saw(id)) << id;
+    // The room re-reported itself while the meeting ran: the meeting kept its page and state.
+    EXPECT_EQ(Store()->GetRoomInfo().roomName, "Boardroom");
+    EXPECT_TRUE(notifications.Saw(16));
 
     // The microphone button goes through the room and comes back as the audio status.
     controller->ToggleAudioMute();

@@ -29,7 +29,8 @@ const std::vector<std::string> kRunning{"myCallStatus",
                                         "onUpdateLayoutStatusNotification",
                                         "onUpdateMeetingSharingStatus",
                                         "onMeetingLockStatusNotification",
-                                        "onUpdateMeetingOptionsNotification"};
+                                        "onUpdateMeetingOptionsNotification",
+                                        "myUpdateRoomInfo"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
 {
