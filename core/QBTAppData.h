@@ -11,6 +11,7 @@
 // texts or false.
 
 #include "bsx/BsxString.h"
+#include "bsx/BsxTime.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "services/history/QBTRecentJoin.h"
 
@@ -201,6 +202,45 @@ public:
     void SetSelectedMeeting(const MeetingItem& meeting) { selectedMeeting = meeting; }
 
     // ----- Devices, calls and tests (family: meeting) ----------------------------------------
+    // The first device of its list whose selected flag is set; an empty record when none is.
+    [[nodiscard]] DeviceItem GetSelectedCamera() const;
+    [[nodiscard]] DeviceItem GetSelectedMicrophone() const;
+    [[nodiscard]] std::vector<DeviceItem> GetCameraList() const { return audioDeviceInfo.meetingCameras; }
+    [[nodiscard]] std::vector<DeviceItem> GetCameraControlList() const { return audioDeviceInfo.controlCameras; }
+    // The first flagged microphone of that id whose state differs from the room's; false (and the
+    // out record untouched) when there is none.
+    bool GetCombinedMicConfirmInfo(const std::string& microphoneId, CombinedMicConfirmInfo& out) const;
+    [[nodiscard]] bool HasFlaggedMicrophone() const;
+    [[nodiscard]] bool HasMicrophoneWarning() const;
+
+    [[nodiscard]] SipCallInfo GetSipCallInfo() const { return sipCallInfo; }
+    void SetSipCallInfo(const SipCallInfo& call) { sipCallInfo = call; }
+    // The call ended: its four texts and the flag are emptied.
+    void ClearSipCallInfo();
+    // A record without type and texts means "no service" and empties the stored one.
+    void SetSipServiceInfo(const SipServiceInfo& service);
+    void ResetSipServiceInfo() { sipServiceInfo = SipServiceInfo{}; }
+    [[nodiscard]] SipServiceInfo GetSipServiceInfo() const { return sipServiceInfo; }
+    [[nodiscard]] SipServiceDetail GetSipServiceDetail() const { return sipServiceInfo.callOutDetail; }
+    [[nodiscard]] bool IsSipServiceTypeSix() const { return sipServiceInfo.serviceType == 6; }
+    [[nodiscard]] bool IsCallOutEnabled() const;
+    [[nodiscard]] Bsx::CStringT GetCallOutDefaultText() const;
+    // Success and the first call-out entry's two texts, when call-out is on and has entries.
+    bool GetCallOutInfo(std::string& first, std::string& second) const;
+    [[nodiscard]] std::vector<CallOutInfo> GetCallOutCountryList() const
+    {
+        return sipServiceInfo.callOutDetail.callOutList;
+    }
+    void SetCallOutInfo(const StringTriple& texts) { inCallInfo = texts; }
+    [[nodiscard]] StringTriple GetInCallInfo() const { return inCallInfo; }
+    // Time 0 reads back as unset.
+    void SetPhoneCallStartTime(Bsx::Time time) { phoneCallStartTime = time.ToTimeT(); }
+    // Stores the current time first when none is set.
+    [[nodiscard]] Bsx::Time GetPhoneCallStartTime();
+    [[nodiscard]] ContentCameraInfo GetContentCameraInfo() const { return contentCamera; }
+    void SetAudioEchoTestResult(const AudioEchoTestResult& result) { audioEchoTestResult = result; }
+    [[nodiscard]] AudioEchoTestResult GetAudioEchoTestResult() const { return audioEchoTestResult; }
+    [[nodiscard]] bool IsAudioTroubleShootingSupported() const;
 
     // ----- Set-up wizard, call-in numbers and join history (family: login) -------------------
     // Calendar-list result: an empty list changes nothing; otherwise every service is listed and
@@ -297,6 +337,7 @@ public:
     // login
 
     // meeting
+    PinUserItem pinnedUser; // the last pinned-user event's record
 
     // calls
 

@@ -14,24 +14,6 @@ namespace {
 constexpr int kStopPushRemoteRestart = 3003;
 constexpr uint32_t kMaxRestartDelaySeconds = 600;
 
-// The call state a reported call status puts the room in; -1 leaves it as it is.
-int CallStateForCallStatus(int32_t status, int meetingType)
-{
-    switch (status) {
-    case 0:
-        return QBTCallState::kNoMeeting;
-    case 1:
-        return QBTCallState::kJoiningMeeting;
-    case 2:
-        // An ordinary meeting reaches state 7 when its page is shown.
-        return (meetingType == 1 || meetingType == 2) ? QBTCallState::kInMeeting : -1;
-    case 3:
-        return QBTCallState::kSignedOut;
-    default:
-        return -1;
-    }
-}
-
 } // namespace
 
 using qbt_event::SetCallState;
@@ -223,121 +205,6 @@ void QBTAppEvent::onUpdateUltrasoundInfo(const UltrasoundConfig* config)
 
 // ----- Room, meeting and call events -----------------------------------------------------------
 
-void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& info)
-{
-    QBT_SINK_LOG << ", myUpdateRoomInfo()"
-                 << " ";
-    m_otherDeviceConnected = false;
-    Store()->SetRoomInfo(info);
-    Post(16);
-}
-
-void QBTAppEvent::myUpdateVexaPresenceVersion(std::wstring version)
-{
-    QBT_SINK_LOG << ", myUpdateVexaPresenceVersion(), version = " << version << " ";
-    Store()->SetStringValue(QBTKeyConstants::Key_VexaPresenceVersion, version);
-}
-
-void QBTAppEvent::onUpdateSettingsDeviceInfo(const AudioDeviceInfo& info)
-{
-    QBT_SINK_LOG << ", onUpdateSettingsDeviceInfo()"
-                 << " ";
-    Store()->audioDeviceInfo = info;
-    Post(20);
-}
-
-void QBTAppEvent::onMeetingErrorNotification(int32_t errorCode, std::wstring errorMessage)
-{
-    QBT_SINK_LOG << ", onMeetingErrorNotification(), errorCode = " << errorCode << " ";
-    if (InPanelMode()) {
-        Post(128);
-        return;
-    }
-}
-
-void QBTAppEvent::onMeetingEndedNotification(int32_t errorCode, std::wstring errorMessage)
-{
-    QBT_SINK_LOG << ", onMeetingEndedNotification(), errorCode = " << errorCode << " ";
-    if (InPanelMode()) {
-        Post(128);
-        return;
-    }
-}
-
-void QBTAppEvent::onOtherDeviceLoginNotification(int32_t reason)
-{
-    QBT_SINK_LOG << ", onOtherDeviceLoginNotification(), reason = " << reason << " ";
-    m_otherDeviceConnected = true;
-    Store()->SetIntValue(reason, QBTKeyConstants::Key_OtherDeviceLoginReason);
-    Post(47);
-}
-
-void QBTAppEvent::onSpeakerTestStatusNotification(int32_t value, bool flag)
-{
-    QBT_SINK_LOG << ", onSpeakerTestStatusNotification(), value = " << value << " ";
-    if (InPanelMode())
-        return;
-    Post(67, value, flag ? 1 : 0);
-}
-
-void QBTAppEvent::onMicrophoneTestStatusNotification(int32_t level)
-{
-    if (InPanelMode())
-        return;
-    Post(68, level);
-}
-
-void QBTAppEvent::onVexaPresenceSignedOutNotification()
-{
-    QBT_SINK_LOG << ", onVexaPresenceSignedOutNotification()"
-                 << " ";
-    m_roomSignedOut = true;
-}
-
-void QBTAppEvent::onUpdateScreenSequenceNotification(int32_t currentScreen, int32_t screenCount)
-{
-    QBT_SINK_LOG << ", onUpdateScreenSequenceNotification(), current = " << currentScreen << ", count = " << screenCount
-                 << " ";
-    if (InPanelMode())
-        return;
-    Store()->SetIntValue(currentScreen, QBTKeyConstants::Key_CurrentScreen);
-    Store()->SetIntValue(screenCount, QBTKeyConstants::Key_QuantityOfScreens);
-    Post(32);
-}
-
-void QBTAppEvent::onUpdateParticipantOptionsNotification(const ParticipantOptionFlags& flags)
-{
-    if (InPanelMode())
-        return;
-    Store()->participantOptionFlags = flags;
-    Post(65);
-}
-
-void QBTAppEvent::onUpdateMeetingCapabilityNotification(const MeetingCapabilityBlock& capabilities)
-{
-    QBT_SINK_LOG << ", onUpdateMeetingCapabilityNotification()"
-                 << " ";
-    Store()->SetMeetingCapabilities(capabilities);
-    Post(33);
-}
-
-void QBTAppEvent::onSupportHideSelfVideoNotification(bool supported)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetBoolValue(supported, QBTKeyConstants::Key_SupportHideSelfVideoInMeeting);
-}
-
-void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& status)
-{
-    QBT_SINK_LOG << ", myUpdateAirPlayBlackMagicStatus()"
-                 << " ";
-    if (InPanelMode())
-        return;
-    Store()->SetSharingStatus(status);
-    Post(23);
-}
-
 void QBTAppEvent::onUpdateMeetingListNotification(const std::vector<MeetingItem>& meetings)
 {
     QBT_SINK_LOG << ", onUpdateMeetingListNotification(), count = " << meetings.size() << " ";
@@ -355,14 +222,6 @@ void QBTAppEvent::onIncomingCallNotification(const RoomInvitationInfo& invitatio
 {
     if (InPanelMode())
         return;
-}
-
-void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool flag)
-{
-    if (InPanelMode())
-        return;
-    QBT_SINK_LOG << ", onGoingToBeInMeetingNotification(), meeting type = " << meetingType << " ";
-    Post(27);
 }
 
 void QBTAppEvent::onUpdatePresenceNotification(const std::vector<ContactItem>& presence)
@@ -434,142 +293,6 @@ void QBTAppEvent::onSipCallAudioStatusNotification(bool muted)
     Post(106);
 }
 
-void QBTAppEvent::onMessageEventNotification(int32_t messageEvent)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetIntValue(messageEvent, QBTKeyConstants::Key_QBTMessageEvent);
-}
-
-void QBTAppEvent::onPinUserNotification(PinUserItem item, int32_t pinLayoutState)
-{
-    if (InPanelMode())
-        return;
-    Store()->pinLayoutState = pinLayoutState;
-    Post(61, item.screenIndex);
-}
-
-void QBTAppEvent::onUpdateMyUserIdNotification(bool flag, int32_t userId)
-{
-    if (InPanelMode())
-        return;
-    Store()->ownUserId = OwnUserIdState{flag, userId};
-    Post(39);
-}
-
-void QBTAppEvent::myCallStatus(int32_t status)
-{
-    if (InPanelMode())
-        return;
-    QBT_SINK_LOG << ", myCallStatus(), status = " << status << " ";
-    QBTAppData* store = Store();
-    store->SetIntValue(status, QBTKeyConstants::Key_QBTMeetingStatus);
-    const int state = CallStateForCallStatus(status, store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType));
-    if (state >= 0)
-        SetCallState(state);
-    Post(17);
-}
-
-void QBTAppEvent::onMeetingPasswordRequiredNotification(bool passwordNeeded, bool lastPasswordWrong)
-{
-    if (InPanelMode())
-        return;
-    if (passwordNeeded)
-        Post(12);
-}
-
-void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetBoolValue(waiting, QBTKeyConstants::Key_WaitingForHost);
-    if (waiting)
-        Post(13);
-}
-
-void QBTAppEvent::onUpdateVideoLayoutNotification(bool p1, bool p2, bool p3, bool p4, bool p5, bool p6, bool p7,
-                                                  bool p8, bool p9)
-{
-    if (InPanelMode())
-        return;
-    // The fifth option is kept last: readers index the block in this order.
-    Store()->SetVideoLayoutOptions(VideoLayoutOptions{p1, p2, p3, p4, p6, p7, p8, p9, p5});
-    Post(28);
-}
-
-void QBTAppEvent::onUpdateLayoutStatusNotification(bool a, bool b, int32_t c, int32_t d)
-{
-    if (InPanelMode())
-        return;
-    QBTAppData* store = Store();
-    store->layoutExtra = LayoutExtraInfo{a, b, c, d};
-    if (c != 0) {
-        store->layoutStatus.flag2 = a;
-        store->layoutStatus.flag3 = b;
-        store->layoutStatus.value2 = c;
-        store->layoutStatus.value3 = d;
-        Post(29);
-        return;
-    }
-    Post(30);
-}
-
-void QBTAppEvent::onUpdateMeetingOptionsNotification(const MeetingOptionFlags& flags)
-{
-    if (InPanelMode())
-        return;
-    Store()->meetingOptionFlags = flags;
-    Post(21);
-}
-
-void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& info)
-{
-    QBT_SINK_LOG << ", myUpdateMeetingInfo()"
-                 << " ";
-    Store()->SetMeetingInfo(info);
-    if (InPanelMode()) {
-        Post(128);
-        return;
-    }
-    Post(18);
-}
-
-void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetBoolValue(locked, QBTKeyConstants::Key_MeetingLockStatus);
-    Post(58);
-}
-
-void QBTAppEvent::onUpdateMeetingAudioStatus(const MeetingAudioStatus& status)
-{
-    QBT_SINK_LOG << ", onUpdateMeetingAudioStatus(), state = " << status.audioState
-                 << ", muted = " << (status.muted ? 1 : 0) << " ";
-    if (InPanelMode())
-        return;
-    Store()->meetingAudioStatus = status;
-    Post(6);
-}
-
-void QBTAppEvent::onUpdateMeetingVideoStatus(const MeetingVideoStatus& status)
-{
-    if (InPanelMode())
-        return;
-    Store()->meetingVideoStatus = status;
-    Post(7);
-}
-
-void QBTAppEvent::onUpdateMeetingSharingStatus(const SharingCounters& counters)
-{
-    if (InPanelMode())
-        return;
-    QBTAppData* store = Store();
-    const int previous = store->sharingCounters.sharingStatus;
-    store->sharingCounters = counters;
-    Post(26, previous, counters.sharingStatus);
-}
-
 void QBTAppEvent::onCallOutNumberNotification(const CallOutNumberInfo& numbers)
 {
     if (InPanelMode())
@@ -584,23 +307,6 @@ void QBTAppEvent::onParticipantFlagsNotification(int32_t userId, const Participa
     // The store posts the participant-changed notification itself.
     Store()->UpdateParticipantFlags(
         userId, ParticipantFlagBytes{flags.flag0, flags.flag1, flags.flag2, flags.flag3, flags.flag4});
-}
-
-void QBTAppEvent::onShareSettingsChangedNotification(int32_t value0, int32_t value1)
-{
-    if (InPanelMode())
-        return;
-    Post(45);
-}
-
-void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
-{
-    QBT_SINK_LOG << ", OnMeetingExitedNotification(), result = " << result << " ";
-    if (InPanelMode()) {
-        Post(128);
-        return;
-    }
-    Post(38, result);
 }
 
 void QBTAppEvent::PSTNCallOutNotification(int32_t status)
@@ -894,13 +600,6 @@ void QBTAppEvent::onShareSourceStateNotification(const uint8_t* state)
         return;
     Store()->shareSourceState = state && *state != 0;
     Post(44);
-}
-
-void QBTAppEvent::onMicrophoneTestStateNotification(int32_t state)
-{
-    if (InPanelMode())
-        return;
-    Post(100);
 }
 
 void QBTAppEvent::onCanRaiseHandNotification(bool canRaiseHand)

@@ -227,8 +227,14 @@ private:
     void ShowConnectFailedPage();
 
     // meeting: call status, meeting information, errors, exit
+    // Whether an error or end event may show its message: two service codes are silenced.
+    [[nodiscard]] bool MeetingTipAllowed(const char* handler, int32_t errorCode, const std::wstring& message) const;
+    // The sharing page's sub-page for the stored local-share status: 1 for an AirPlay client.
+    [[nodiscard]] static int SharingSubPage();
 
     // room: room information, devices, in-meeting status, local sharing
+    // Brings the sharing page up, or shows it again when it is already up or underneath.
+    static void ShowSharingPage();
 
     // calls: meeting list, invitations, SIP, call-outs, web settings, participants
 

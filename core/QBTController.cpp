@@ -238,15 +238,3 @@ bool QBTController::PrepareReconnect()
     ShowWaitingDialog(2088, false, false, 0);
     return m_service->PrepareReconnect();
 }
-
-bool QBTController::Reconnect()
-{
-    QBT_CTL_LOG << ", Reconnect()"
-                << " ";
-    // A panel-only sign-in leaves reconnecting to the SDK.
-    if (QBTAppData::GetInstance()->GetLoginInfo().panelOnly) {
-        (void)PrepareReconnect();
-        return false;
-    }
-    return false;
-}

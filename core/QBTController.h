@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "qbt_sdk/QBTRecords.h"
 #include "win/MessageLoop.h"
 #include "win/WinTypes.h"
 
@@ -48,6 +49,27 @@ public:
         std::function<void()> phoneNumberUninit;
         std::function<void()> destroyKeyboardUtils;
         std::function<bool(MSG* msg)> translateMessage;
+        // Pages and dialogs the meeting and room events act on, by type.
+        std::function<void(int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text)>
+            showDialog;
+        std::function<void(int type)> closeDialog;
+        std::function<void()> closeConnectingDialog;
+        std::function<void()> closeFeedbackDialog;
+        std::function<int()> currentPageType;
+        std::function<int()> mostTopPageType;
+        std::function<void()> hideCurrentPage;
+        std::function<void()> hideMostTopPage;
+        std::function<void(int type, bool show)> switchPage;
+        std::function<void()> reshowSharingPage;
+        // Pages the sign-in, set-up and connection steps act on.
+        std::function<void(int type)> showMostTopPage;
+        // Makes the current page of that type visible once more, which refreshes it.
+        std::function<void(int type)> reshowPage;
+        // The main page: selection 0, content pages removed, navigation bar rebuilt (when shown).
+        std::function<void()> resetMainPage;
+        // The IPC link to the room application: whether it is up, and its sign-out message.
+        std::function<bool()> isIpcConnected;
+        std::function<void()> sendIpcSignOut;
     };
 
     static QBTController* GetInstance();
@@ -111,7 +133,8 @@ public:
 
     // The SDK's own reconnection, with the connecting dialog; false without a service.
     bool PrepareReconnect();
-    // Chooses how to reach the room again. Only the SDK's own reconnection is wired so far.
+    // Chooses how to reach the room again: the SDK's own reconnection (panel-only sign-in), the
+    // paired room application, or a new sign-in. True only when a new sign-in was accepted.
     bool Reconnect();
 
     // Shows a page through the page controller (hiding the current one when asked).
@@ -130,29 +153,8 @@ public:
     // request that is never answered cannot leave it up.
     static constexpr int kConnectingTimeoutSeconds = 60;
 
-    // How the sign-in, set-up and connection operations and their events reach the framework
-    // beyond Hooks. An unset hook writes a log line (and answers false or 0).
-    struct LoginUiHooks {
-        std::function<void()> closeConnectingDialog;
-        std::function<void(int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text)>
-            showDialog;
-        std::function<void(int type)> closeDialog;
-        std::function<bool(int type)> isCurrentPage;
-        std::function<void()> hideCurrentPage;
-        std::function<void(int type)> showMostTopPage;
-        std::function<int()> mostTopPageType;
-        // The per-type show or hide of a page (the set-up pages).
-        std::function<void(int type, bool show)> switchPage;
-        // Makes the current page of that type visible once more, which refreshes it.
-        std::function<void(int type)> reshowPage;
-        // The main page: selection 0, content pages removed, navigation bar rebuilt (when shown).
-        std::function<void()> resetMainPage;
-        // The IPC link to the room application: whether it is up, and its sign-out message.
-        std::function<bool()> isIpcConnected;
-        std::function<void()> sendIpcSignOut;
-    };
-    void SetLoginUiHooks(LoginUiHooks hooks);
-    [[nodiscard]] const LoginUiHooks& GetLoginUiHooks() const { return m_loginUi; }
+    // The framework steps of the sign-in, set-up and connection operations, through the hooks; an
+    // unset hook writes a log line (and answers false or 0).
     void CloseConnectingDialog();
     void ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text);
     void CloseDialog(int type);
@@ -212,8 +214,48 @@ public:
     void SetProcessStarterForTesting(std::function<bool(const std::vector<std::string>& argv)> starter);
 
     // ----- Meeting operations, reconnect and meeting-state reset (QBTControllerMeeting.cpp)
+    // Thin wrappers of the SDK's meeting requests: the answers arrive later as events. Each
+    // returns the SDK's code (0 accepted) and -1 when there is no service.
+    void JoinMeeting(const Bsx::CStringT& meetingNumber);
+    int StartPmiMeeting(int first, int second);
+    void StartMeetNow(std::vector<std::wstring> invitees, int duration);
+    int inviteAttendees(std::vector<std::wstring> invitees);
+    int InviteLegacyRoomSystems(std::vector<std::wstring> invitees);
+    int InviteLegacyRoomSystemWithIpOrE164Number(const std::wstring& address, int protocolType);
+    int CancelInvitingLegacyRoomSystemWithIpOrE164Number(const std::wstring& address, int protocolType);
+    int SendDTMFImp(const std::wstring& key, int userId);
+    int LaunchSharingMeeting(int first, int second, const Bsx::CStringT& text);
+    int StartScheduledMeeting(MeetingItem meeting);
+    // Ends the meeting for everybody.
+    void EndMeeting();
+    void RefreshContactList(int firstIndex, int count, int flag, const Bsx::CStringT& searchText, int fifth);
+    void SetCloudRecordingNotificationEmail(int64_t meetingNumber, const Bsx::CStringT& email,
+                                            const Bsx::CStringT& meetingText);
+    // The password is never logged. -1 without a service, so the dialog does not wait for nothing.
+    int SendMeetingPassword(const std::wstring& password);
+
+    // An ordinary meeting is running (status 2, type 0).
+    [[nodiscard]] bool IsInMeeting() const;
+    // The room's phone is a SIP phone.
+    [[nodiscard]] bool IsMeetingActive() const;
+    [[nodiscard]] bool IsInPhoneCall() const;
+    // A phone call (or a SIP phone call) is running or being dialled.
+    [[nodiscard]] bool IsBusyInCall() const;
+
+    // Signs the room in again: refresh token first, then the stored e-mail and password.
+    bool ReconnectToRoom();
+    // Forgets everything of one meeting: records, keys, participants, chat, dialogs.
+    void ResetMeetingState();
+    // Forgets everything of the link to the room, the meeting included; call state 1.
+    void ResetConnectionState();
 
     // ----- Phone and SIP calls, exit and alert tests, meeting and panel requests (QBTControllerCalls.cpp)
+    [[nodiscard]] bool IsSipCallActive() const;
+    bool ClearCallOutKeys();
+    // After the call status 0: back to the main page when the exit event came first.
+    void OnMeetingExited();
+    // Arms the after-meeting feedback when the meeting earned it.
+    void CheckShowFeedback();
 
     // ----- Device, participant, camera and sharing operations (QBTControllerDevices.cpp)
 
@@ -228,7 +270,6 @@ private:
     // ----- Private state by family (same order as above)
 
     // login
-    LoginUiHooks m_loginUi;
 
     // setup
 

@@ -45,15 +45,10 @@ bool ReadFlag(const wchar_t* key)
 
 // ----- Framework calls ------------------------------------------------------------------------
 
-void QBTController::SetLoginUiHooks(LoginUiHooks hooks)
-{
-    m_loginUi = std::move(hooks);
-}
-
 void QBTController::CloseConnectingDialog()
 {
-    if (m_loginUi.closeConnectingDialog)
-        m_loginUi.closeConnectingDialog();
+    if (m_hooks.closeConnectingDialog)
+        m_hooks.closeConnectingDialog();
     else
         QBT_LOGIN_LOG(1) << ", CloseConnectingDialog(), no dialog factory ";
 }
@@ -61,52 +56,52 @@ void QBTController::CloseConnectingDialog()
 void QBTController::ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force,
                                const Bsx::CStringT& text)
 {
-    if (m_loginUi.showDialog)
-        m_loginUi.showDialog(type, closeCurrent, rememberPrevious, force, text);
+    if (m_hooks.showDialog)
+        m_hooks.showDialog(type, closeCurrent, rememberPrevious, force, text);
     else
         QBT_LOGIN_LOG(1) << ", ShowDialog(), no dialog factory, type = " << type << " ";
 }
 
 void QBTController::CloseDialog(int type)
 {
-    if (m_loginUi.closeDialog)
-        m_loginUi.closeDialog(type);
+    if (m_hooks.closeDialog)
+        m_hooks.closeDialog(type);
 }
 
 bool QBTController::IsCurrentPage(int type) const
 {
-    return m_loginUi.isCurrentPage ? m_loginUi.isCurrentPage(type) : false;
+    return m_hooks.currentPageType ? m_hooks.currentPageType() == type : false;
 }
 
 void QBTController::HideCurrentPage()
 {
-    if (m_loginUi.hideCurrentPage)
-        m_loginUi.hideCurrentPage();
+    if (m_hooks.hideCurrentPage)
+        m_hooks.hideCurrentPage();
 }
 
 void QBTController::ShowMostTopPage(int type)
 {
-    if (m_loginUi.showMostTopPage)
-        m_loginUi.showMostTopPage(type);
+    if (m_hooks.showMostTopPage)
+        m_hooks.showMostTopPage(type);
     else
         QBT_LOGIN_LOG(1) << ", ShowMostTopPage(), no page controller, type = " << type << " ";
 }
 
 int QBTController::GetMostTopPageType() const
 {
-    return m_loginUi.mostTopPageType ? m_loginUi.mostTopPageType() : 0;
+    return m_hooks.mostTopPageType ? m_hooks.mostTopPageType() : 0;
 }
 
 void QBTController::SwitchPage(int type, bool show)
 {
-    if (m_loginUi.switchPage)
-        m_loginUi.switchPage(type, show);
+    if (m_hooks.switchPage)
+        m_hooks.switchPage(type, show);
 }
 
 void QBTController::ReshowPage(int type)
 {
-    if (m_loginUi.reshowPage)
-        m_loginUi.reshowPage(type);
+    if (m_hooks.reshowPage)
+        m_hooks.reshowPage(type);
 }
 
 void QBTController::ShowWaitingDialog(UINT stringId, bool flag1, bool flag2, int seconds)
@@ -307,8 +302,8 @@ void QBTController::Logout()
     if (ReadFlag(K::Key_IPC_IsSupportIPC)) {
         const bool hadRoomApp = !store->GetLoginInfo().roomAppAddress.empty();
         store->ResetLoginInfo();
-        if (m_loginUi.isIpcConnected && m_loginUi.isIpcConnected() && m_loginUi.sendIpcSignOut)
-            m_loginUi.sendIpcSignOut();
+        if (m_hooks.isIpcConnected && m_hooks.isIpcConnected() && m_hooks.sendIpcSignOut)
+            m_hooks.sendIpcSignOut();
         EnterJoinOnlyMode(store);
         if (m_service) {
             if (hadRoomApp)
@@ -346,8 +341,8 @@ void QBTController::Logout()
     store->ResetRoomInfo();
     (void)store->SetWorkMode(0);
     ClearPairingKeys();
-    if (m_loginUi.resetMainPage)
-        m_loginUi.resetMainPage();
+    if (m_hooks.resetMainPage)
+        m_hooks.resetMainPage();
     ShowPage(ReadFlag(K::Key_IPC_IsSupportIPC) ? PageLoginWithEmail : PagePairingCode, true);
 }
 

@@ -78,6 +78,8 @@ inline constexpr const wchar_t* Key_InvitedH323RoomSystemOperateType =
 inline constexpr const wchar_t* Key_LastFarEndRequestId = L"Key_LastFarEndRequestId";           // text
 inline constexpr const wchar_t* Key_LastFarEndResponseId = L"Key_LastFarEndResponseId";         // text
 inline constexpr const wchar_t* Key_NumberOfPresetsSupported = L"Key_NumberOfPresetsSupported"; // integer
+inline constexpr const wchar_t* Key_ChangeViewDialogShowing = L"Key_ChangeViewDialogShowing";   // boolean
+inline constexpr const wchar_t* Key_KeypadPopupUserId = L"Key_KeypadPopupUserId";               // integer
 
 // Call keys.
 inline constexpr const wchar_t* Key_CalloutPhoneNumber = L"Key_CalloutPhoneNumber";         // text
@@ -220,6 +222,8 @@ inline constexpr std::array kStoreKeys{
     StoreKey{Key_CallH323RoomSystemOnlyHide, KeyMap::Bool},
     StoreKey{Key_InvitedH323RoomSystemStatus, KeyMap::Text},
     StoreKey{Key_InvitedH323RoomSystemDtmfUserId, KeyMap::Int},
+    StoreKey{Key_ChangeViewDialogShowing, KeyMap::Bool},
+    StoreKey{Key_KeypadPopupUserId, KeyMap::Int},
     StoreKey{Key_InvitedH323RoomSystemDtmfUserName, KeyMap::Text},
     StoreKey{Key_InvitedH323RoomSystemInputText, KeyMap::Text},
     StoreKey{Key_InvitedH323RoomSystemOperateType, KeyMap::Int},

@@ -149,24 +149,24 @@ void ConnectServices(QBTController* controller)
         DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
     };
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
-    controller->SetHooks(std::move(hooks));
-
-    QBTController::LoginUiHooks loginUi = controller->GetLoginUiHooks();
-    loginUi.closeConnectingDialog = [] { DialogFactory::GetInstance()->CloseConnectingDialog(); };
-    loginUi.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
+    hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
         DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
     };
-    loginUi.closeDialog = [](int type) { DialogFactory::GetInstance()->CloseDialog(type); };
-    loginUi.isCurrentPage = [](int type) { return PageController::GetInstance()->IsCurrentPage(type); };
-    loginUi.hideCurrentPage = [] { PageController::GetInstance()->HideCurrentPage(); };
-    loginUi.showMostTopPage = [](int type) { PageController::GetInstance()->ShowMostTopPage(type); };
-    loginUi.mostTopPageType = [] { return PageController::GetInstance()->GetMostTopPageType(); };
-    loginUi.switchPage = [](int type, bool show) { PageController::GetInstance()->SwitchPage(show, {}, type); };
-    loginUi.reshowPage = [](int type) {
+    hooks.closeDialog = [](int type) { DialogFactory::GetInstance()->CloseDialog(type); };
+    hooks.closeConnectingDialog = [] { DialogFactory::GetInstance()->CloseConnectingDialog(); };
+    hooks.closeFeedbackDialog = [] { DialogFactory::GetInstance()->CloseFeedbackDialog(); };
+    hooks.currentPageType = [] { return PageController::GetInstance()->GetCurrentPageType(); };
+    hooks.mostTopPageType = [] { return PageController::GetInstance()->GetMostTopPageType(); };
+    hooks.hideCurrentPage = [] { PageController::GetInstance()->HideCurrentPage(); };
+    hooks.hideMostTopPage = [] { PageController::GetInstance()->HideMostTopPage(); };
+    hooks.switchPage = [](int type, bool show) { PageController::GetInstance()->SwitchPage(show, {}, type); };
+    hooks.reshowSharingPage = [] { PageController::GetInstance()->ReshowSharingPage(); };
+    hooks.showMostTopPage = [](int type) { PageController::GetInstance()->ShowMostTopPage(type); };
+    hooks.reshowPage = [](int type) {
         if (DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(type))
             page->SetVisible(true);
     };
-    controller->SetLoginUiHooks(std::move(loginUi));
+    controller->SetHooks(std::move(hooks));
     // The firmware serial is read in the background now, so it is there when the room asks.
     QBTUtils::PrefetchBiosSerialNumber();
 

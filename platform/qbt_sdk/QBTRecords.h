@@ -11,7 +11,8 @@
 // - CalendarResourceInfo is e-mail, name, id;
 // - SipCallInfo is four texts, a flag byte, a 32-bit value and the two-text call-out entry;
 // - DialInNumber is number then dialSuffix;
-// - MeetingInfo keeps the meeting number in its third text (meetingNumber);
+// - MeetingInfo keeps the meeting number in its third text (meetingNumber), the meeting type in the
+//   value after its five flag bytes and the webinar flags in the two flags after its options;
 // - AudioEchoTestResult is three 32-bit values, a flag, two 32-bit values, a text.
 
 #include <array>
@@ -378,11 +379,11 @@ struct MeetingInfo {
     std::vector<MeetingCallInNumber> meetingCallInNumbers;
     int32_t value3{0};
     std::array<uint8_t, 5> meetingFlags{};
-    int32_t value4{0};
+    int32_t meetingType{0}; // 0 ordinary, 1 sharing, 2 launched for a phone call-out
     MeetingItem scheduledMeeting;
     std::array<int32_t, 6> meetingOptions{-1, -1, -1, -1, -1, -1};
-    bool flag1{false};
-    bool flag2{false};
+    bool isWebinar{false};
+    bool isViewOnly{false}; // the room attends the webinar without audio and video
     std::string text8;
     bool flag3{false};
     std::vector<std::string> list2;

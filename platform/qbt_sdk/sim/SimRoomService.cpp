@@ -149,6 +149,13 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"PassLoginToken", &SimRoomService::OnPassLoginToken},
 
         // meeting
+        {"JoinMeeting", &SimRoomService::OnJoinMeeting},
+        {"StartPmiMeeting", &SimRoomService::OnStartPmiMeeting},
+        {"SendMeetingPassword", &SimRoomService::OnSendMeetingPassword},
+        {"EndMeeting", &SimRoomService::OnEndMeeting},
+        {"LeaveJoiningMeeting", &SimRoomService::OnLeaveJoiningMeeting},
+        {"MuteAudio", &SimRoomService::OnMuteAudio},
+        {"MuteVideo", &SimRoomService::OnMuteVideo},
 
         // calls
 
@@ -291,6 +298,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     QueueApp("myUpdateVexaPresenceVersion",
              [presenceVersion](IQBTAppEvent& sink) { sink.myUpdateVexaPresenceVersion(presenceVersion); });
     QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
+    QueueLocalSharingStatus();
     QueueMeetingList();
     return {};
 }

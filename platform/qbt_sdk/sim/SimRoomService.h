@@ -127,6 +127,30 @@ private:
     std::vector<std::string> m_usedPairingCodes;
 
     // meeting: start, join, call status, exit, room information, in-meeting status
+    // The room runs one meeting at a time, whether or not the controller finished its room
+    // connection, so meeting suites need not sign in first.
+    ServiceResult OnJoinMeeting(const ServiceCall& call);
+    ServiceResult OnStartPmiMeeting(const ServiceCall& call);
+    ServiceResult OnSendMeetingPassword(const ServiceCall& call);
+    ServiceResult OnEndMeeting(const ServiceCall& call);
+    ServiceResult OnLeaveJoiningMeeting(const ServiceCall& call);
+    ServiceResult OnMuteAudio(const ServiceCall& call);
+    ServiceResult OnMuteVideo(const ServiceCall& call);
+    [[nodiscard]] const SimJoinableMeeting* FindJoinableMeeting(const std::string& number) const;
+    void QueueMeetingAnnounced();
+    // After the password and the waiting room: the meeting runs and reports its state.
+    void QueueMeetingRuns();
+    void QueueMeetingExit(int32_t endForAll);
+    void QueueLocalSharingStatus();
+    enum class SimMeetingPhase {
+        None,
+        AwaitingPassword,
+        Running
+    };
+    SimMeetingPhase m_meetingPhase{SimMeetingPhase::None};
+    SimJoinableMeeting m_meeting;
+    bool m_audioMuted{false};
+    bool m_videoOn{true};
 
     // calls: call-outs, SIP, web settings, participants, invitations
 

@@ -265,6 +265,53 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     }
 
     // meeting
+    if (root.isMember("meeting")) {
+        const Json::Value& meeting = root["meeting"];
+        if (meeting.isObject()) {
+            ReadString(meeting, "personalMeetingNumber", scenario.personalMeetingNumber, warnings);
+            std::string exitOrder = scenario.exitStatusFirst ? "statusFirst" : "exitedFirst";
+            ReadString(meeting, "exitOrder", exitOrder, warnings);
+            if (exitOrder != "statusFirst" && exitOrder != "exitedFirst")
+                warnings.emplace_back(
+                    "\"meeting.exitOrder\" is neither statusFirst nor exitedFirst; statusFirst is used");
+            scenario.exitStatusFirst = exitOrder != "exitedFirst";
+            ReadBool(meeting, "locked", scenario.meetingLocked, warnings);
+            ReadBool(meeting, "recording", scenario.meetingRecording, warnings);
+            int ownUserId = scenario.ownUserId;
+            ReadInt(meeting, "ownUserId", ownUserId, warnings);
+            scenario.ownUserId = ownUserId;
+            ReadString(meeting, "sharingNetworkName", scenario.sharingNetworkName, warnings);
+            ReadString(meeting, "sharingServerName", scenario.sharingServerName, warnings);
+            ReadBool(meeting, "airPlayClientConnected", scenario.airPlayClientConnected, warnings);
+            ReadBool(meeting, "roomReportDuringMeeting", scenario.roomReportDuringMeeting, warnings);
+            if (meeting.isMember("joinable")) {
+                const Json::Value& joinable = meeting["joinable"];
+                if (joinable.isArray()) {
+                    for (const Json::Value& item : joinable) {
+                        if (!item.isObject()) {
+                            warnings.emplace_back("a joinable meeting is not an object");
+                            continue;
+                        }
+                        SimJoinableMeeting entry;
+                        ReadString(item, "meetingNumber", entry.meetingNumber, warnings);
+                        ReadString(item, "topic", entry.topic, warnings);
+                        ReadString(item, "password", entry.password, warnings);
+                        ReadBool(item, "waitingRoom", entry.waitingRoom, warnings);
+                        ReadBool(item, "viewOnlyWebinar", entry.viewOnlyWebinar, warnings);
+                        if (entry.meetingNumber.empty()) {
+                            warnings.emplace_back("a joinable meeting has no \"meetingNumber\"");
+                            continue;
+                        }
+                        scenario.joinableMeetings.push_back(entry);
+                    }
+                } else {
+                    warnings.emplace_back("\"meeting.joinable\" is not a list");
+                }
+            }
+        } else {
+            warnings.emplace_back("\"meeting\" is not an object");
+        }
+    }
 
     // calls
 

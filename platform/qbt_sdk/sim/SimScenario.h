@@ -32,6 +32,15 @@ struct SimMeeting {
     bool isPrivate{false};
 };
 
+// A meeting the room can join by number (the day's meetings can be joined too, without password).
+struct SimJoinableMeeting {
+    std::string meetingNumber;
+    std::string topic;
+    std::string password; // empty: none asked; a test value, never logged
+    bool waitingRoom{false};
+    bool viewOnlyWebinar{false};
+};
+
 struct SimScenario {
     std::string accountEmail{"room-admin@example.invalid"};
     // The password the simulated service accepts (a test value); empty accepts none. Never logged.
@@ -76,6 +85,19 @@ struct SimScenario {
     Login login;
 
     // meeting: meetings the room runs, in-meeting states
+    std::vector<SimJoinableMeeting> joinableMeetings;
+    std::string personalMeetingNumber{"8000000001"};
+    // The exit handshake: the call status 0 before the exit event, or after it.
+    bool exitStatusFirst{true};
+    bool meetingLocked{false};
+    bool meetingRecording{false};
+    int32_t ownUserId{1025};
+    // The room's local-share status, reported after the room information.
+    std::string sharingNetworkName{"Corvane-Guest"};
+    std::string sharingServerName{"Boardroom-Share"};
+    bool airPlayClientConnected{false};
+    // The room application reports itself again once the meeting runs, as real rooms do.
+    bool roomReportDuringMeeting{true};
 
     // calls: call-outs, SIP service, web settings, participants, invitations
 

@@ -120,7 +120,8 @@ std::vector<GateCase> GateCases()
         // No gate.
         SLOT("app 2", onUpdateSettingsDeviceInfo(AudioDeviceInfo{}), {20}),
         SLOT("app 6", onOtherDeviceLoginNotification(1), {47}),
-        SLOT("app 14", onUpdateMeetingCapabilityNotification(MeetingCapabilityBlock{}), {33}),
+        // The capability event refreshes the calendar settings, which post 19.
+        SLOT("app 14", onUpdateMeetingCapabilityNotification(MeetingCapabilityBlock{}), {19, 33}),
         SLOT("app 17", onUpdateMeetingListNotification({}), {19}),
         SLOT("app 68", onSendVexaZeradProblemReportResult(true), {66}),
         SLOT("app 76", onUpdateProxyNotification(L"proxy", 8080, 0), {70}),

@@ -107,7 +107,6 @@ protected:
     {
         CNotificationCenter::GetInstance()->UnRegisterNotification(&notifications);
         CNotificationCenter::GetInstance()->Destroy();
-        QBTController::GetInstance()->SetLoginUiHooks({});
         ControllerTestEnv::TearDown();
         ReslibShutdown();
     }
@@ -124,8 +123,7 @@ protected:
             ui.waiting.push_back({text, f1, f2, seconds});
             ui.waitingOpen = true;
         };
-        controller->SetHooks(hooks);
-        QBTController::LoginUiHooks login;
+        QBTController::Hooks& login = hooks;
         login.closeConnectingDialog = [this] {
             ++ui.closeConnecting;
             ui.waitingOpen = false;
@@ -134,7 +132,7 @@ protected:
             ui.dialogs.push_back({type, text});
         };
         login.closeDialog = [this](int type) { ui.closedDialogs.push_back(type); };
-        login.isCurrentPage = [this](int type) { return ui.currentPage == type; };
+        login.currentPageType = [this] { return ui.currentPage; };
         login.hideCurrentPage = [this] {
             ++ui.hideCurrent;
             ui.currentPage = 0;
@@ -145,7 +143,7 @@ protected:
         };
         login.mostTopPageType = [this] { return ui.mostTopType; };
         login.reshowPage = [this](int type) { ui.reshown.push_back(type); };
-        controller->SetLoginUiHooks(login);
+        controller->SetHooks(hooks);
     }
 
     // Lets posted notifications arrive.

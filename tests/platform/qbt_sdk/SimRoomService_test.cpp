@@ -125,8 +125,9 @@ TEST_F(SimRoomServiceTest, MainRoadFromSignInToTodaysMeetings)
     service->ConnectToQB(1, qbt_sdk::Utf8ToWide(info.roomAppAddress), qbt_sdk::Utf8ToWide(info.roomName),
                          qbt_sdk::Utf8ToWide(info.roomKey), 1, &caps, ConnectDeviceRecord{"Linux", "6.1", "Sim|Box"});
     PumpUntilIdle();
-    EXPECT_EQ(sink.Names(), (std::vector<std::string>{"myUpdateVexaPresenceVersion", "myUpdateRoomInfo",
-                                                      "onUpdateMeetingListNotification"}));
+    EXPECT_EQ(sink.Names(),
+              (std::vector<std::string>{"myUpdateVexaPresenceVersion", "myUpdateRoomInfo",
+                                        "myUpdateAirPlayBlackMagicStatus", "onUpdateMeetingListNotification"}));
     const RecordedEvent* roomInfo = sink.Last("myUpdateRoomInfo");
     ASSERT_NE(roomInfo, nullptr);
     EXPECT_EQ(roomInfo->Value<RoomInfo>(0)->roomName, "Boardroom");
@@ -341,8 +342,9 @@ TEST_F(SimRoomServiceTest, EventsForAnUnregisteredInterfaceAreDropped)
 
 TEST_F(SimRoomServiceTest, OtherOperationsAreAcceptedQuietly)
 {
-    service->JoinMeeting(L"81234567890");
-    EXPECT_EQ(service->StartPmiMeeting(30, 0), 0);
+    // Meetings have answers of their own (SimRoomMeeting_test); these do not.
+    EXPECT_EQ(service->SendDTMFImp(L"1", 5), 0);
+    EXPECT_EQ(service->InviteAttendees({L"a@example.invalid"}), 0);
     EXPECT_EQ(service->PendingEventCount(), 0u);
     EXPECT_EQ(service->GetVersion(), L"1.0.0.1");
     EXPECT_EQ(service->GetDisplayVersion(), L"1.0.0 (simulated room)");

@@ -1,0 +1,312 @@
+// The sink's meeting events: the call status and the meeting information that carry a meeting
+// from joining to running, the announcement of a meeting about to begin, the meeting's errors
+// and end, the exit, the waiting room and the meeting password.
+
+#include "core/QBTAppEvent.h"
+#include "core/QBTAppEventInternal.h"
+
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTMeetingUi.h"
+#include "reslib/reslib.h"
+#include "services/history/QBTRecentJoin.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "services/meetings/MeetingAlertMgr.h"
+#include "services/participants/QBTParticipantsUtil.h"
+
+using qbt_event::SetCallState;
+using qbt_event::Store;
+namespace ui = qbt_meeting_ui;
+
+namespace {
+
+constexpr int kStatusEnded = 0;
+constexpr int kStatusJoining = 1;
+constexpr int kStatusInMeeting = 2;
+constexpr int kStatusSignedOut = 3;
+constexpr int kTypeOrdinary = 0;
+constexpr int kTypeSharing = 1;
+constexpr int kTypePhoneCall = 2;
+constexpr int kTypeAbsent = -1;
+
+constexpr UINT kTextSharingMeeting = 2539;
+constexpr UINT kTextJoining = 2262;
+constexpr UINT kTextJoiningFlagged = 2540;
+constexpr UINT kTextMeetingEnded = 2772;
+constexpr UINT kTextWrongPassword = 2624;
+constexpr int kTipSeconds = 3;
+constexpr int kFeedbackWaitAfterError = 3000;
+
+constexpr int32_t kSilencedCodeA = 100006000;
+constexpr int32_t kSilencedCodeB = 1006507000;
+constexpr int32_t kSipServiceCallPage = 50;
+
+void ShowStoredMeetingPage()
+{
+    const MeetingInfo meeting = Store()->GetMeetingInfo();
+    QBTController::GetInstance()->NavigateToInMeeting(meeting.isWebinar, meeting.isViewOnly);
+}
+
+const wchar_t* OrNull(const std::wstring& text)
+{
+    return text.empty() ? L"NULL" : text.c_str();
+}
+
+} // namespace
+
+int QBTAppEvent::SharingSubPage()
+{
+    const SharingStatus sharing = Store()->GetSharingStatus();
+    return (sharing.isAirHostClientConnected || sharing.airplayStatus == 2) ? 1 : 0;
+}
+
+void QBTAppEvent::myCallStatus(int32_t status)
+{
+    if (InPanelMode())
+        return;
+    QBTAppData* store = Store();
+    QBTController* controller = QBTController::GetInstance();
+    if (status == kStatusInMeeting)
+        store->RemoveStringValue(QBTKeyConstants::Key_MeetingNumberLastInput);
+    if (status == kStatusEnded) {
+        if (ui::StoredFlag(QBTKeyConstants::Key_WaitingForHostFreeShowing))
+            ui::CloseDialog(ui::kDialogWaitingForHostFree);
+        store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHostFreeShowing);
+    }
+    QBT_SINK_LOG << ", myCallStatus() begin, Meeting Stuatus: " << status << " ";
+    store->SetIntValue(status, QBTKeyConstants::Key_QBTMeetingStatus);
+
+    switch (status) {
+    case kStatusInMeeting: {
+        ui::CloseFeedbackDialog();
+        store->SetBoolValue(true, QBTKeyConstants::Key_NeedShowFeedback);
+        const int type = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType);
+        if (type == kTypeAbsent) {
+            QBT_SINK_LOG << ", myCallStatus() begin, can not get meeting type";
+        } else if (type == kTypeOrdinary) {
+            ui::CloseConnectingDialog();
+            ShowStoredMeetingPage();
+        } else if (type == kTypeSharing) {
+            SetCallState(QBTCallState::kInMeeting);
+            // While a call runs the meeting information leaves the page alone; this event brings it.
+            if (controller->IsBusyInCall() && controller->IsSipCallActive()) {
+                store->SetIntValue(SharingSubPage(), QBTKeyConstants::Key_SharingPage_SubPage);
+                ui::ShowPage(ui::kPageSharingPage, true);
+            }
+        } else if (type == kTypePhoneCall) {
+            SetCallState(QBTCallState::kInMeeting);
+        }
+        break;
+    }
+    case kStatusEnded:
+        SetCallState(QBTCallState::kNoMeeting);
+        controller->OnMeetingExited();
+        break;
+    case kStatusJoining:
+        SetCallState(QBTCallState::kJoiningMeeting);
+        break;
+    case kStatusSignedOut:
+        SetCallState(QBTCallState::kSignedOut);
+        break;
+    default:
+        break;
+    }
+
+    store->RemoveBoolValue(QBTKeyConstants::Key_IsMacQBExitMeeting);
+    if (status == kStatusInMeeting)
+        MeetingAlertMgr::GetInstance()->HideAlertPage();
+    ReceiveRoomAndSIPMgr::GetInstance()->RefreshAcceptButtons();
+    Post(17);
+}
+
+void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& info)
+{
+    QBT_SINK_LOG << ", myUpdateMeetingInfo() begin meetingType: " << info.meetingType << " ";
+    QBTAppData* store = Store();
+    store->SetMeetingInfo(info);
+    const int status = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus);
+    if (info.meetingType == kTypeSharing && status == kStatusInMeeting)
+        SetCallState(QBTCallState::kInMeeting);
+    if (InPanelMode()) {
+        Post(128);
+        return;
+    }
+
+    if (!m_updatingMeetingInfo) {
+        m_updatingMeetingInfo = true;
+        store->SetIntValue(info.meetingType, QBTKeyConstants::Key_QBTMeetingType);
+        QBTController* controller = QBTController::GetInstance();
+        if (info.meetingType == kTypeOrdinary) {
+            if (status == kStatusInMeeting) {
+                ui::CloseConnectingDialog();
+                ShowStoredMeetingPage();
+                ReceiveRoomAndSIPMgr::GetInstance()->RefreshAcceptButtons();
+            }
+        } else if (info.meetingType == kTypeSharing) {
+            ui::CloseConnectingDialog();
+            if (!ui::IsCurrentPage(ui::kPageSharingPage) && !controller->IsBusyInCall()) {
+                store->SetIntValue(SharingSubPage(), QBTKeyConstants::Key_SharingPage_SubPage);
+                ui::ShowPage(ui::kPageSharingPage, true);
+            }
+        }
+        m_updatingMeetingInfo = false;
+    }
+
+    store->CompleteJoinHistory(Bsx::Utf8ToWide(info.meetingNumber), true);
+    QBTRecentJoin::GetInstance()->UpdateMeetingTopic(info);
+    Post(18);
+}
+
+void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool flag)
+{
+    if (InPanelMode())
+        return;
+    QBTController* controller = QBTController::GetInstance();
+    if (meetingType == kTypeSharing) {
+        if (!controller->IsBusyInCall() && !controller->IsSipCallActive())
+            ui::ShowConnectingDialog(LoadStringFromRes(kTextSharingMeeting), false, true, 0);
+    } else if (meetingType == kTypeOrdinary) {
+        ui::CloseFeedbackDialog();
+        ui::ShowConnectingDialog(LoadStringFromRes(flag ? kTextJoiningFlagged : kTextJoining), false, true, 0);
+    }
+    QBT_SINK_LOG << ", onGoingToBeInMeetingNotification meeting type = " << meetingType << " ";
+    Store()->SetIntValue(meetingType, QBTKeyConstants::Key_QBTMeetingType);
+    if (meetingType == kTypeSharing || (meetingType == kTypeOrdinary && ui::IsCurrentPage(ui::kPageMeetingAlert)))
+        MeetingAlertMgr::GetInstance()->HideAlertPage();
+    Post(27);
+}
+
+bool QBTAppEvent::MeetingTipAllowed(const char* handler, int32_t errorCode, const std::wstring& message) const
+{
+    if (errorCode == kSilencedCodeA || errorCode == kSilencedCodeB) {
+        QBT_SINK_LOG << ", " << handler << "(), return by errorCode";
+        return false;
+    }
+    if (message.find(L"Error code") != std::wstring::npos) {
+        QBT_SINK_LOG << ", " << handler << "(), find errorCode";
+        if (message.find(L"100006000") != std::wstring::npos || message.find(L"1006507000") != std::wstring::npos) {
+            QBT_SINK_LOG << ", " << handler << "(), return by errorMessage";
+            return false;
+        }
+    }
+    return true;
+}
+
+void QBTAppEvent::onMeetingErrorNotification(int32_t errorCode, std::wstring errorMessage)
+{
+    QBT_SINK_LOG << ", onMeetingErrorNotification(), errorCode =" << errorCode
+                 << ", errorMessage = " << OrNull(errorMessage) << " ";
+    // An error without a message still ends the join: the room leaves the joining state and the
+    // connecting dialog closes; only the tip has nothing to say.
+    if (!ui::IsCurrentPage(ui::kPageInvitePage))
+        SetCallState(QBTCallState::kNoMeeting);
+    if (InPanelMode()) {
+        Post(128);
+        return;
+    }
+    QBTAppData* store = Store();
+    store->SetIntValue(kFeedbackWaitAfterError, QBTKeyConstants::Key_WaitingTimeBeforeShowFeedback);
+    ui::CloseConnectingDialog();
+    store->CompleteJoinHistory(Bsx::CStringT(), false);
+    if (errorMessage.empty())
+        return;
+    if (MeetingTipAllowed("onMeetingErrorNotification", errorCode, errorMessage))
+        ui::ShowNormalTipDialog(kTipSeconds, false, errorMessage);
+}
+
+void QBTAppEvent::onMeetingEndedNotification(int32_t errorCode, std::wstring errorMessage)
+{
+    QBT_SINK_LOG << ", onMeetingEndedNotification(), errorCode =" << errorCode
+                 << ", errorMessage = " << OrNull(errorMessage) << " ";
+    Store()->SetIntValue(kFeedbackWaitAfterError, QBTKeyConstants::Key_WaitingTimeBeforeShowFeedback);
+    if (InPanelMode()) {
+        Post(128);
+        return;
+    }
+    if (errorMessage.empty())
+        errorMessage = LoadStringFromRes(kTextMeetingEnded);
+    ui::CloseConnectingDialog();
+    if (MeetingTipAllowed("onMeetingEndedNotification", errorCode, errorMessage))
+        ui::ShowNormalTipDialog(kTipSeconds, false, errorMessage);
+}
+
+void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
+{
+    QBTController* controller = QBTController::GetInstance();
+    if (InPanelMode()) {
+        controller->ResetMeetingState();
+        Post(128);
+        return;
+    }
+    if (result != 0) {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << ", OnMeetingExitedNotification failed result = " << result
+                   << " ";
+    } else {
+        QBTAppData* store = Store();
+        ui::CloseConnectingDialog();
+        const SipServiceInfo sip = store->GetSipServiceInfo();
+        const bool sipCallRunning = sip.serviceType == kSipServiceCallPage && !sip.serviceText1.empty();
+        if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kNoMeeting) {
+            // The call status 0 came first: this event brings the main page back.
+            ui::SwitchPage(ui::kPageInMeeting, false);
+            ui::SwitchPage(ui::kPageInWebinarMeeting, false);
+            ui::SwitchPage(ui::kPageSharingPage, false);
+            ui::ShowPage(ui::kPageMainPage, true);
+            if (!sipCallRunning)
+                controller->CheckShowFeedback();
+        } else {
+            // The call status 0 that follows brings it.
+            store->SetBoolValue(true, QBTKeyConstants::Key_IsMacQBExitMeeting);
+        }
+        QBTParticipantsUtil* participants = QBTParticipantsUtil::GetInstance();
+        if (participants->silentMode) {
+            ui::SwitchPage(ui::kPageSilentMode, false);
+            participants->OnMeetingExited(false);
+        }
+        if (sipCallRunning) {
+            if (ui::IsCurrentPage(ui::kPageSipInCall))
+                ui::HideCurrentPage();
+            ui::ShowPage(ui::kPageSipInCall, false);
+        }
+        controller->ResetMeetingState();
+        store->CompleteJoinHistory(Bsx::CStringT(), false);
+    }
+    ReceiveRoomAndSIPMgr::GetInstance()->RefreshAcceptButtons();
+    Post(38, result);
+}
+
+void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
+{
+    if (InPanelMode())
+        return;
+    QBTAppData* store = Store();
+    if (!waiting) {
+        ui::CloseDialog(ui::kDialogWaitingForHost);
+        ui::CloseDialog(ui::kDialogWaitingForHostFree);
+        store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHost);
+        store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHostFreeShowing);
+        return;
+    }
+    if (kind == 0) {
+        ui::ShowDialog(ui::kDialogWaitingForHost);
+        store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
+        store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHost);
+    } else if (kind == 1) {
+        ui::ShowDialog(ui::kDialogWaitingForHostFree);
+        store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
+        store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHostFreeShowing);
+    }
+    store->CompleteJoinHistory(Bsx::CStringT(), true);
+    Post(13);
+}
+
+void QBTAppEvent::onMeetingPasswordRequiredNotification(bool passwordNeeded, bool lastPasswordWrong)
+{
+    if (InPanelMode() || !passwordNeeded)
+        return;
+    const Bsx::CStringT text = lastPasswordWrong ? LoadStringFromRes(kTextWrongPassword) : Bsx::CStringT();
+    ui::ShowDialog(ui::kDialogMeetingPassword, text);
+    Store()->CompleteJoinHistory(Bsx::CStringT(), true);
+    Post(12);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// The pages and dialogs that the meeting and room events and the meeting operations show or
+// close, reached by type through the controller's hooks. Without a hook (a program without the
+// window framework, or a test that does not care) each step writes a log line instead, and the
+// page questions answer "none" (0), so no branch waits for a page that does not exist.
+
+#include "bsx/BsxString.h"
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+
+namespace qbt_meeting_ui {
+
+// Page and dialog types these steps name.
+inline constexpr int kPageMainPage = 3;
+inline constexpr int kPageInMeeting = 7;
+inline constexpr int kPageInvitePage = 8;
+inline constexpr int kPageMeetingAlert = 10;
+inline constexpr int kPageInWebinarMeeting = 13;
+inline constexpr int kPageSharingPage = 15;
+inline constexpr int kPageReceiveRoomInvitation = 16;
+inline constexpr int kPageSipInCall = 21;
+inline constexpr int kPagePanel = 25;
+inline constexpr int kPageSilentMode = 27;
+
+inline constexpr int kDialogMeetingPassword = 7;
+inline constexpr int kDialogSignedInElsewhere = 17;
+inline constexpr int kDialogWaitingForHost = 18;
+inline constexpr int kDialogRoomSignedOut = 22;
+inline constexpr int kDialogCallRoomSystem = 30;
+inline constexpr int kDialogWaitingForHostFree = 31;
+
+// A boolean of the store; false when absent.
+inline bool StoredFlag(const wchar_t* key)
+{
+    bool value = false;
+    return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
+}
+
+inline const QBTController::Hooks& Hooks()
+{
+    return QBTController::GetInstance()->GetHooks();
+}
+
+inline void LogMissing(const char* step, int type)
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: QBTController, " << step << "(), no window framework, type = " << type << " ";
+}
+
+inline void ShowPage(int type, bool hideCurrent)
+{
+    if (Hooks().showPage)
+        Hooks().showPage(type, hideCurrent, Bsx::CStringT());
+    else
+        LogMissing("ShowPage", type);
+}
+
+// Shows a dialog the way the meeting events do: the current dialog closes, nothing is
+// remembered, the dialog is forced up.
+inline void ShowDialog(int type, const Bsx::CStringT& text = {})
+{
+    QBTController::GetInstance()->ShowDialog(type, true, false, true, text);
+}
+
+inline void CloseDialog(int type)
+{
+    QBTController::GetInstance()->CloseDialog(type);
+}
+
+inline void CloseConnectingDialog()
+{
+    QBTController::GetInstance()->CloseConnectingDialog();
+}
+
+inline void CloseFeedbackDialog()
+{
+    if (Hooks().closeFeedbackDialog)
+        Hooks().closeFeedbackDialog();
+}
+
+inline void ShowConnectingDialog(const Bsx::CStringT& text, bool animationOnly, bool transparent, int seconds)
+{
+    if (Hooks().showConnectingDialog)
+        Hooks().showConnectingDialog(text, animationOnly, transparent, seconds);
+    else
+        LogMissing("ShowConnectingDialog", 1);
+}
+
+inline void ShowNormalTipDialog(int seconds, bool withAnimation, const Bsx::CStringT& text)
+{
+    if (Hooks().showNormalTipDialog)
+        Hooks().showNormalTipDialog(seconds, withAnimation, text);
+    else
+        LogMissing("ShowNormalTipDialog", 2);
+}
+
+inline int CurrentPageType()
+{
+    return Hooks().currentPageType ? Hooks().currentPageType() : 0;
+}
+
+inline bool IsCurrentPage(int type)
+{
+    return CurrentPageType() == type;
+}
+
+inline int MostTopPageType()
+{
+    return QBTController::GetInstance()->GetMostTopPageType();
+}
+
+inline void HideCurrentPage()
+{
+    QBTController::GetInstance()->HideCurrentPage();
+}
+
+inline void HideMostTopPage()
+{
+    if (Hooks().hideMostTopPage)
+        Hooks().hideMostTopPage();
+}
+
+inline void SwitchPage(int type, bool show)
+{
+    QBTController::GetInstance()->SwitchPage(type, show);
+}
+
+inline void ReshowSharingPage()
+{
+    if (Hooks().reshowSharingPage)
+        Hooks().reshowSharingPage();
+    else
+        LogMissing("ReshowSharingPage", kPageSharingPage);
+}
+
+} // namespace qbt_meeting_ui

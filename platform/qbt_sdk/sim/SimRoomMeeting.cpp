@@ -1,0 +1,251 @@
+// The simulated room's meetings: joining by number (with or without a password, through the
+// waiting room), the personal meeting, the events a room sends while the meeting comes up and
+// runs, the microphone and video, leaving and ending with the two-event exit in the scenario's
+// order, and the room's local-share status.
+
+#include "qbt_sdk/sim/SimRoomService.h"
+
+#include "bsx/Logging.h"
+
+namespace qbt_sdk::sim {
+
+namespace {
+
+constexpr int32_t kStatusEnded = 0;
+constexpr int32_t kStatusJoining = 1;
+constexpr int32_t kStatusInMeeting = 2;
+constexpr int32_t kTypeOrdinary = 0;
+constexpr int32_t kUnknownMeetingError = 3001;
+constexpr int32_t kStartRefused = 1;
+constexpr int32_t kAudioConnected = 1;
+
+std::string WideArg(const ServiceCall& call, std::size_t index)
+{
+    const std::wstring* text = call.Value<std::wstring>(index);
+    return text ? WideToUtf8(*text) : std::string();
+}
+
+// Compares without stopping at the first difference, as the service does for secrets.
+bool SameSecret(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+} // namespace
+
+const SimJoinableMeeting* SimRoomService::FindJoinableMeeting(const std::string& number) const
+{
+    for (const SimJoinableMeeting& meeting : m_scenario.joinableMeetings) {
+        if (meeting.meetingNumber == number)
+            return &meeting;
+    }
+    return nullptr;
+}
+
+ServiceResult SimRoomService::OnJoinMeeting(const ServiceCall& call)
+{
+    const std::string number = WideArg(call, 0);
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: join requested for meeting " << number;
+    if (m_meetingPhase != SimMeetingPhase::None) {
+        QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: a meeting is already running, join ignored";
+        return {};
+    }
+    SimJoinableMeeting meeting;
+    if (const SimJoinableMeeting* known = FindJoinableMeeting(number)) {
+        meeting = *known;
+    } else {
+        for (const SimMeeting& today : m_scenario.meetings) {
+            if (!number.empty() && today.meetingNumber == number)
+                meeting = SimJoinableMeeting{today.meetingNumber, today.topic, {}, false, false};
+        }
+    }
+    QueueMeetingAnnounced();
+    if (meeting.meetingNumber.empty()) {
+        QueueApp("onMeetingErrorNotification", [](IQBTAppEvent& sink) {
+            sink.onMeetingErrorNotification(kUnknownMeetingError,
+                                            L"This meeting ID is not valid. Please check it and try again.");
+        });
+        QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); });
+        return {};
+    }
+    m_meeting = meeting;
+    if (!meeting.password.empty()) {
+        m_meetingPhase = SimMeetingPhase::AwaitingPassword;
+        QueueApp("onMeetingPasswordRequiredNotification",
+                 [](IQBTAppEvent& sink) { sink.onMeetingPasswordRequiredNotification(true, false); });
+        return {};
+    }
+    QueueMeetingRuns();
+    return {};
+}
+
+ServiceResult SimRoomService::OnStartPmiMeeting(const ServiceCall&)
+{
+    ServiceResult result;
+    if (m_meetingPhase != SimMeetingPhase::None || m_scenario.personalMeetingNumber.empty()) {
+        result.number = kStartRefused;
+        return result;
+    }
+    m_meeting = SimJoinableMeeting{m_scenario.personalMeetingNumber, "Personal meeting", {}, false, false};
+    QueueMeetingAnnounced();
+    QueueMeetingRuns();
+    return result;
+}
+
+ServiceResult SimRoomService::OnSendMeetingPassword(const ServiceCall& call)
+{
+    ServiceResult result;
+    if (m_meetingPhase != SimMeetingPhase::AwaitingPassword) {
+        result.number = kStartRefused;
+        return result;
+    }
+    if (!SameSecret(WideArg(call, 0), m_meeting.password)) {
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: wrong meeting password";
+        QueueApp("onMeetingPasswordRequiredNotification",
+                 [](IQBTAppEvent& sink) { sink.onMeetingPasswordRequiredNotification(true, true); });
+        return result;
+    }
+    QueueMeetingRuns();
+    return result;
+}
+
+ServiceResult SimRoomService::OnEndMeeting(const ServiceCall& call)
+{
+    const int32_t* endForAll = call.Value<int32_t>(0);
+    if (m_meetingPhase != SimMeetingPhase::Running) {
+        QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: no meeting to end";
+        return {};
+    }
+    QueueMeetingExit(endForAll ? *endForAll : 0);
+    return {};
+}
+
+ServiceResult SimRoomService::OnLeaveJoiningMeeting(const ServiceCall&)
+{
+    if (m_meetingPhase != SimMeetingPhase::AwaitingPassword)
+        return {};
+    m_meetingPhase = SimMeetingPhase::None;
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnMuteAudio(const ServiceCall& call)
+{
+    const bool* mute = call.Value<bool>(0);
+    if (m_meetingPhase != SimMeetingPhase::Running || mute == nullptr)
+        return {};
+    m_audioMuted = *mute;
+    const MeetingAudioStatus status{kAudioConnected, m_audioMuted};
+    QueueApp("onUpdateMeetingAudioStatus", [status](IQBTAppEvent& sink) { sink.onUpdateMeetingAudioStatus(status); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnMuteVideo(const ServiceCall& call)
+{
+    const bool* stop = call.Value<bool>(0);
+    if (m_meetingPhase != SimMeetingPhase::Running || stop == nullptr)
+        return {};
+    m_videoOn = !*stop;
+    const MeetingVideoStatus status{1, 0, static_cast<uint8_t>(m_videoOn ? 1 : 0)};
+    QueueApp("onUpdateMeetingVideoStatus", [status](IQBTAppEvent& sink) { sink.onUpdateMeetingVideoStatus(status); });
+    return {};
+}
+
+void SimRoomService::QueueMeetingAnnounced()
+{
+    QueueApp("onGoingToBeInMeetingNotification",
+             [](IQBTAppEvent& sink) { sink.onGoingToBeInMeetingNotification(kTypeOrdinary, false); });
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusJoining); });
+}
+
+void SimRoomService::QueueMeetingRuns()
+{
+    m_meetingPhase = SimMeetingPhase::Running;
+    m_audioMuted = false;
+    m_videoOn = true;
+    if (m_meeting.waitingRoom) {
+        // The host lets the room in at once.
+        QueueApp("onWaitingForHostNotification",
+                 [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(true, 0); });
+        QueueApp("onWaitingForHostNotification",
+                 [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(false, 0); });
+    }
+    MeetingInfo info;
+    info.text0 = m_meeting.topic;
+    info.meetingNumber = m_meeting.meetingNumber;
+    info.meetingType = kTypeOrdinary;
+    info.isWebinar = m_meeting.viewOnlyWebinar;
+    info.isViewOnly = m_meeting.viewOnlyWebinar;
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusInMeeting); });
+    QueueApp("myUpdateMeetingInfo", [info](IQBTAppEvent& sink) { sink.myUpdateMeetingInfo(info); });
+
+    MeetingCapabilityBlock capabilities{};
+    capabilities[15] = 1; // the room chooses its displays
+    QueueApp("onUpdateMeetingCapabilityNotification",
+             [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
+    const int32_t ownUserId = m_scenario.ownUserId;
+    QueueApp("onUpdateMyUserIdNotification",
+             [ownUserId](IQBTAppEvent& sink) { sink.onUpdateMyUserIdNotification(true, ownUserId); });
+    QueueApp("onUpdateMeetingAudioStatus", [](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kAudioConnected, false});
+    });
+    QueueApp("onUpdateMeetingVideoStatus", [](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingVideoStatus(MeetingVideoStatus{1, 0, 1});
+    });
+    QueueApp("onUpdateVideoLayoutNotification", [](IQBTAppEvent& sink) {
+        sink.onUpdateVideoLayoutNotification(true, true, false, true, false, false, false, true, false);
+    });
+    QueueApp("onUpdateLayoutStatusNotification",
+             [](IQBTAppEvent& sink) { sink.onUpdateLayoutStatusNotification(true, false, 1, 0); });
+    QueueApp("onUpdateMeetingSharingStatus", [](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingSharingStatus(SharingCounters{0, 0});
+    });
+    const bool locked = m_scenario.meetingLocked;
+    QueueApp("onMeetingLockStatusNotification",
+             [locked](IQBTAppEvent& sink) { sink.onMeetingLockStatusNotification(locked); });
+    const MeetingOptionFlags options{0, static_cast<uint8_t>(m_scenario.meetingRecording ? 1 : 0), 0, 0, 0, 1};
+    QueueApp("onUpdateMeetingOptionsNotification",
+             [options](IQBTAppEvent& sink) { sink.onUpdateMeetingOptionsNotification(options); });
+    if (m_scenario.roomReportDuringMeeting && !m_scenario.rooms.empty()) {
+        const SimRoom& room = m_connectedRoom != nullptr ? *m_connectedRoom : m_scenario.rooms.front();
+        RoomInfo info;
+        info.roomState = 1;
+        info.roomName = room.name;
+        info.roomVersion = room.version;
+        QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
+    }
+}
+
+void SimRoomService::QueueMeetingExit(int32_t endForAll)
+{
+    m_meetingPhase = SimMeetingPhase::None;
+    if (endForAll != 0)
+        QueueApp("onMeetingEndedNotification",
+                 [](IQBTAppEvent& sink) { sink.onMeetingEndedNotification(0, L"The host ended the meeting."); });
+    auto status = [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); };
+    auto exited = [](IQBTAppEvent& sink) { sink.OnMeetingExitedNotification(0); };
+    if (m_scenario.exitStatusFirst) {
+        QueueApp("myCallStatus", status);
+        QueueApp("OnMeetingExitedNotification", exited);
+    } else {
+        QueueApp("OnMeetingExitedNotification", exited);
+        QueueApp("myCallStatus", status);
+    }
+}
+
+void SimRoomService::QueueLocalSharingStatus()
+{
+    SharingStatus status;
+    status.wifiName = m_scenario.sharingNetworkName;
+    status.airplayServerName = m_scenario.sharingServerName;
+    status.isAirHostClientConnected = m_scenario.airPlayClientConnected;
+    QueueApp("myUpdateAirPlayBlackMagicStatus",
+             [status](IQBTAppEvent& sink) { sink.myUpdateAirPlayBlackMagicStatus(status); });
+}
+
+} // namespace qbt_sdk::sim

@@ -1,0 +1,212 @@
+// The simulated room's meetings: the events of a join in the order a room sends them, the
+// password and the waiting room, unknown numbers, the microphone, and the exit in both orders.
+
+#include "RecordingEventSink.h"
+
+#include "qbt_sdk/sim/SimRoomService.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using qbt_sdk::sim::SimRoomService;
+using qbt_sdk::sim::SimScenario;
+
+namespace {
+
+const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/../resources/sim/default.json";
+
+const std::vector<std::string> kAnnounced{"onGoingToBeInMeetingNotification", "myCallStatus"};
+const std::vector<std::string> kRunning{"myCallStatus",
+                                        "myUpdateMeetingInfo",
+                                        "onUpdateMeetingCapabilityNotification",
+                                        "onUpdateMyUserIdNotification",
+                                        "onUpdateMeetingAudioStatus",
+                                        "onUpdateMeetingVideoStatus",
+                                        "onUpdateVideoLayoutNotification",
+                                        "onUpdateLayoutStatusNotification",
+                                        "onUpdateMeetingSharingStatus",
+                                        "onMeetingLockStatusNotification",
+                                        "onUpdateMeetingOptionsNotification",
+                                        "myUpdateRoomInfo"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class SimRoomMeetingTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(SimScenario::LoadFromFile(kScenarioPath)); }
+
+    void Start(SimScenario scenario)
+    {
+        service = std::make_unique<SimRoomService>(std::move(scenario), [] { return int64_t{1709647650000}; });
+        service->RegisterWebEvent(&sink);
+        service->RegisterConnectQBEvent(&sink);
+        service->RegisterPushNotificationEvent(&sink);
+        service->RegisterAppEvent(&sink);
+    }
+
+    void PumpUntilIdle()
+    {
+        for (int i = 0; i < 100 && service->PendingEventCount() > 0; ++i)
+            service->Pump();
+    }
+
+    std::vector<int32_t> CallStatuses() const
+    {
+        std::vector<int32_t> statuses;
+        for (const RecordedEvent& e : sink.Events()) {
+            if (e.name == "myCallStatus")
+                statuses.push_back(*e.Value<int32_t>(0));
+        }
+        return statuses;
+    }
+
+    std::unique_ptr<SimRoomService> service;
+    RecordingEventSink sink;
+};
+
+TEST_F(SimRoomMeetingTest, JoinByNumberRunsTheMeetingInTheRoomsOrder)
+{
+    service->JoinMeeting(L"81234567890");
+    EXPECT_TRUE(sink.Events().empty()) << "nothing outside the pump";
+    PumpUntilIdle();
+    EXPECT_EQ(sink.Names(), Join(kAnnounced, kRunning));
+    EXPECT_EQ(CallStatuses(), (std::vector<int32_t>{1, 2}));
+    const RecordedEvent* info = sink.Last("myUpdateMeetingInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Value<MeetingInfo>(0)->meetingNumber, "81234567890");
+    EXPECT_EQ(info->Value<MeetingInfo>(0)->text0, "Morning stand-up");
+    EXPECT_EQ(info->Value<MeetingInfo>(0)->meetingType, 0);
+
+    // A second join while the meeting runs is ignored.
+    sink.Clear();
+    service->JoinMeeting(L"84561237890");
+    PumpUntilIdle();
+    EXPECT_TRUE(sink.Events().empty());
+}
+
+TEST_F(SimRoomMeetingTest, ViewOnlyWebinarIsMarkedInTheMeetingInformation)
+{
+    service->JoinMeeting(L"85550001111");
+    PumpUntilIdle();
+    const MeetingInfo* info = sink.Last("myUpdateMeetingInfo")->Value<MeetingInfo>(0);
+    EXPECT_TRUE(info->isWebinar);
+    EXPECT_TRUE(info->isViewOnly);
+}
+
+TEST_F(SimRoomMeetingTest, PasswordIsAskedAgainUntilRight)
+{
+    service->JoinMeeting(L"86660002222");
+    PumpUntilIdle();
+    EXPECT_EQ(sink.Names(), Join(kAnnounced, {"onMeetingPasswordRequiredNotification"}));
+    EXPECT_FALSE(*sink.Last("onMeetingPasswordRequiredNotification")->Value<bool>(1));
+
+    sink.Clear();
+    EXPECT_EQ(service->SendMeetingPassword(L"guess"), 0);
+    PumpUntilIdle();
+    ASSERT_EQ(sink.Names(), (std::vector<std::string>{"onMeetingPasswordRequiredNotification"}));
+    EXPECT_TRUE(*sink.Last("onMeetingPasswordRequiredNotification")->Value<bool>(1)) << "the last one was wrong";
+
+    sink.Clear();
+    service->SendMeetingPassword(L"sim-meeting-pw");
+    PumpUntilIdle();
+    EXPECT_EQ(sink.Names(), kRunning);
+}
+
+TEST_F(SimRoomMeetingTest, WaitingRoomLetsTheRoomIn)
+{
+    service->JoinMeeting(L"87770003333");
+    PumpUntilIdle();
+    EXPECT_EQ(sink.Names(),
+              Join(Join(kAnnounced, {"onWaitingForHostNotification", "onWaitingForHostNotification"}), kRunning));
+}
+
+TEST_F(SimRoomMeetingTest, UnknownNumberEndsWithAnError)
+{
+    service->JoinMeeting(L"123");
+    PumpUntilIdle();
+    EXPECT_EQ(sink.Names(), Join(kAnnounced, {"onMeetingErrorNotification", "myCallStatus"}));
+    EXPECT_EQ(CallStatuses(), (std::vector<int32_t>{1, 0}));
+    EXPECT_FALSE(sink.Last("onMeetingErrorNotification")->Value<std::wstring>(1)->empty());
+}
+
+TEST_F(SimRoomMeetingTest, MicrophoneAndVideoFollowTheRequests)
+{
+    service->MuteAudio(true);
+    PumpUntilIdle();
+    EXPECT_TRUE(sink.Events().empty()) << "no meeting, no audio";
+    EXPECT_EQ(service->StartPmiMeeting(30, 0), 0);
+    PumpUntilIdle();
+    sink.Clear();
+    service->MuteAudio(true);
+    service->MuteVideo(true);
+    PumpUntilIdle();
+    EXPECT_EQ(sink.Names(), (std::vector<std::string>{"onUpdateMeetingAudioStatus", "onUpdateMeetingVideoStatus"}));
+    EXPECT_TRUE(sink.Last("onUpdateMeetingAudioStatus")->Value<MeetingAudioStatus>(0)->muted);
+    EXPECT_EQ((*sink.Last("onUpdateMeetingVideoStatus")->Value<MeetingVideoStatus>(0))[2], 0);
+    EXPECT_EQ(service->StartPmiMeeting(30, 0), 1) << "one meeting at a time";
+}
+
+TEST_F(SimRoomMeetingTest, ExitHandshakeInTheScenariosOrder)
+{
+    struct Case {
+        const char* name;
+        bool statusFirst;
+        int32_t endForAll;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"leave, status first", true, 0, {"myCallStatus", "OnMeetingExitedNotification"}},
+        {"leave, exit first", false, 0, {"OnMeetingExitedNotification", "myCallStatus"}},
+        {"end for all", true, 1, {"onMeetingEndedNotification", "myCallStatus", "OnMeetingExitedNotification"}},
+    };
+    for (const Case& c : cases) {
+        SimScenario scenario = SimScenario::LoadFromFile(kScenarioPath);
+        scenario.exitStatusFirst = c.statusFirst;
+        Start(scenario);
+        sink.Clear();
+        service->JoinMeeting(L"81234567890");
+        PumpUntilIdle();
+        sink.Clear();
+        service->EndMeeting(c.endForAll);
+        PumpUntilIdle();
+        EXPECT_EQ(sink.Names(), c.events) << c.name;
+        EXPECT_EQ(CallStatuses(), (std::vector<int32_t>{0})) << c.name;
+        // Ended: nothing more to end.
+        sink.Clear();
+        service->EndMeeting(0);
+        PumpUntilIdle();
+        EXPECT_TRUE(sink.Events().empty()) << c.name;
+    }
+}
+
+TEST(SimScenarioMeetingTest, MeetingFieldsAreReadAndCheckedForType)
+{
+    SimScenario scenario;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(SimScenario::Parse(
+        R"({"meeting": {"exitOrder": "exitedFirst", "locked": true, "joinable": [
+              {"meetingNumber": "1", "password": "p", "waitingRoom": true}, {"topic": "no number"}, 7]}})",
+        scenario, error, warnings));
+    EXPECT_FALSE(scenario.exitStatusFirst);
+    EXPECT_TRUE(scenario.meetingLocked);
+    ASSERT_EQ(scenario.joinableMeetings.size(), 1u);
+    EXPECT_EQ(scenario.joinableMeetings[0].password, "p");
+    EXPECT_TRUE(scenario.joinableMeetings[0].waitingRoom);
+    EXPECT_EQ(warnings.size(), 2u);
+
+    warnings.clear();
+    ASSERT_TRUE(
+        SimScenario::Parse(R"({"meeting": {"exitOrder": "sideways", "joinable": {}}})", scenario, error, warnings));
+    EXPECT_TRUE(scenario.exitStatusFirst);
+    EXPECT_EQ(warnings.size(), 2u);
+}
+
+} // namespace
