@@ -71,7 +71,8 @@ bool IsLayoutElement(const std::wstring& name)
 } // namespace
 
 struct CDialogBuilder::Impl {
-    // Controls made by one Create, its includes' included; shared by the builders of the includes.
+    // Controls and include expansions made by one Create, its includes' included (an include that
+    // makes no control must not repeat for ever either); shared by the builders of the includes.
     struct Budget {
         size_t controls = 0;
         bool exhausted = false;
@@ -84,14 +85,14 @@ struct CDialogBuilder::Impl {
     Budget ownBudget;
     Budget* budget = &ownBudget;
 
-    // False once the layout has made as many controls as one layout may (logged once).
+    // False once the layout has built as much as one layout may (logged once).
     bool TakeFromBudget()
     {
         if (budget->controls >= kMaxControlsPerLayout) {
             if (!budget->exhausted)
-                QBT_LOG(logging::LOG_ERROR)
-                    << "DuiLib: layout " << source << " makes more than "
-                    << static_cast<unsigned long long>(kMaxControlsPerLayout) << " controls; the rest is not built";
+                QBT_LOG(logging::LOG_ERROR) << "DuiLib: layout " << source << " makes more than "
+                                            << static_cast<unsigned long long>(kMaxControlsPerLayout)
+                                            << " controls and includes; the rest is not built";
             budget->exhausted = true;
             return false;
         }
@@ -174,7 +175,7 @@ struct CDialogBuilder::Impl {
             inner.budget = budget;
             if (!inner.Load(LoadLayoutXml(id), std::to_wstring(id)))
                 return;
-            for (int i = 0; i < count && !budget->exhausted; ++i)
+            for (int i = 0; i < count && TakeFromBudget(); ++i)
                 inner.Build(callback, manager, parent, depth + 1);
         }
     }

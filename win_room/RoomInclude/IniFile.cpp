@@ -86,6 +86,16 @@ bool EndsWithLineBreak(const std::string& text)
     return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
+// Appends a line break of the file's kind that stays a break of its own: after a lone "\r" a
+// "\n" would only complete that break, and a lone "\r" before a "\n" (a blank line that follows)
+// would swallow it. In both cases "\r\n" is used.
+void AppendLineBreak(std::string& out, const std::string& eol, char next)
+{
+    const bool afterLoneCr = eol.front() == '\n' && !out.empty() && out.back() == '\r';
+    const bool beforeLf = eol.back() == '\r' && next == '\n';
+    out += afterLoneCr || beforeLf ? "\r\n" : eol;
+}
+
 bool IsComment(std::string_view trimmed)
 {
     return !trimmed.empty() && (trimmed.front() == ';' || trimmed.front() == '#');
@@ -312,22 +322,19 @@ std::string IniFile::UpdateContents(const std::string& contents, const std::stri
             return contents;
         std::string out = contents;
         if (!out.empty() && !EndsWithLineBreak(out))
-            out += eol;
+            AppendLineBreak(out, eol, '\0');
         if (!out.empty())
-            out += eol;
-        out += "[" + section + "]" + eol + newLine + eol;
+            AppendLineBreak(out, eol, '['); // a blank line before the new section
+        out += "[" + section + "]";
+        AppendLineBreak(out, eol, '\0');
+        out += newLine;
+        AppendLineBreak(out, eol, '\0');
         return out;
     }
 
     std::string out;
     out.reserve(contents.size() + newLine.size() + 4);
     out.append(contents, 0, lines.empty() ? contents.size() : lines.front().begin);
-    auto addLine = [&]() {
-        if (!out.empty() && !EndsWithLineBreak(out))
-            out += eol;
-        out += newLine;
-        out += eol;
-    };
     bool written = false;
     size_t insertAt = first; // just after the section's last non-blank line
     for (size_t i = first; i < last; ++i)
@@ -340,23 +347,31 @@ std::string IniFile::UpdateContents(const std::string& contents, const std::stri
             std::string_view k;
             std::string_view v;
             if (KeyValue(Trim(line.text), k, v) && EqualsNoCase(k, wanted)) {
-                // The first entry takes the new value; duplicates go, or they would show through
-                // once the first is removed.
+                // The first entry takes the new value and keeps its own line break; duplicates
+                // go, or they would show through once the first is removed.
                 if (value && !written) {
-                    addLine();
+                    out += newLine;
+                    const size_t breakAt = line.begin + line.text.size();
+                    out.append(contents, breakAt, line.end - breakAt);
                     written = true;
                 }
                 continue;
             }
         }
         if (value && !written && i == insertAt) {
-            addLine();
+            // The line before ends in a line break (a later line follows it).
+            out += newLine;
+            AppendLineBreak(out, eol, contents[line.begin]);
             written = true;
         }
         out.append(contents, line.begin, line.end - line.begin);
     }
-    if (value && !written)
-        addLine();
+    if (value && !written) {
+        if (!out.empty() && !EndsWithLineBreak(out))
+            AppendLineBreak(out, eol, '\0');
+        out += newLine;
+        AppendLineBreak(out, eol, '\0');
+    }
     return out;
 }
 

@@ -209,6 +209,7 @@ TEST(DuiBuilderTest, IncludeCountsAndControlsPerLayoutAreCapped)
     std::filesystem::create_directories(dir / "layouts");
     std::ofstream(dir / "layouts" / "903.xml") << R"(<Window><Label name="row"/></Window>)";
     std::ofstream(dir / "layouts" / "904.xml") << R"(<Window><Include source="903" count="1000"/></Window>)";
+    std::ofstream(dir / "layouts" / "905.xml") << R"(<Window><Include source="905" count="1000"/></Window>)";
     ASSERT_TRUE(ReslibStartup(LoadResourceModuleFromFolder(dir.wstring())));
     ASSERT_TRUE(logging::InitLogFile((dir / "logs").wstring(), L"caps"));
     auto logText = [&] {
@@ -219,30 +220,39 @@ TEST(DuiBuilderTest, IncludeCountsAndControlsPerLayoutAreCapped)
 
     struct Row {
         const char* xml;
-        int children;
+        int children; // -1: more than a thousand, fewer than the cap
         const char* logLine;
     };
     const Row rows[] = {
         {R"(<Window><VerticalLayout><Include source="903" count="2000000000"/></VerticalLayout></Window>)", 1000,
          "includes layout 903 2000000000 times; built 1000 times"},
         {R"(<Window><VerticalLayout><Include source="903" count="-5"/></VerticalLayout></Window>)", 1, nullptr},
-        // A thousand times a thousand: the per-layout cap stops it (the host is one of the controls).
-        {R"(<Window><VerticalLayout><Include source="904" count="1000"/></VerticalLayout></Window>)", 9999,
-         "makes more than 10000 controls; the rest is not built"},
+        // A thousand times a thousand: the per-layout cap of controls and includes stops it (the
+        // host, the outer include and each inner include are counted with the labels).
+        {R"(<Window><VerticalLayout><Include source="904" count="1000"/></VerticalLayout></Window>)", -1,
+         "makes more than 10000 controls and includes; the rest is not built"},
+        // Including itself a thousand times at every level makes no control, and ends all the same.
+        {R"(<Window><VerticalLayout><Include source="905" count="1000"/></VerticalLayout></Window>)", 0, nullptr},
     };
     for (const Row& row : rows) {
         CPaintManagerUI manager;
         CDialogBuilder builder;
         auto* host = dynamic_cast<CContainerUI*>(builder.CreateFromXml(row.xml, nullptr, &manager, nullptr));
         ASSERT_NE(host, nullptr) << row.xml;
-        EXPECT_EQ(host->GetCount(), row.children) << row.xml;
+        const int built = host->GetCount();
+        if (row.children >= 0) {
+            EXPECT_EQ(built, row.children) << row.xml;
+        } else {
+            EXPECT_GT(built, 1000) << row.xml;
+            EXPECT_LT(built, 10000) << row.xml;
+        }
         if (row.logLine) {
             EXPECT_NE(logText().find(row.logLine), std::string::npos) << row.logLine;
         }
         // Stamping again has the whole budget once more.
         auto* again = dynamic_cast<CContainerUI*>(builder.Create(nullptr, &manager, nullptr));
         ASSERT_NE(again, nullptr);
-        EXPECT_EQ(again->GetCount(), row.children);
+        EXPECT_EQ(again->GetCount(), built);
         delete again;
         delete host;
     }
