@@ -98,7 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"crlfKept", "[CorvaneMeetingChat]\r\na=1\r\n", "k", "v", "[CorvaneMeetingChat]\r\na=1\r\nk=v\r\n"},
         UpdateCase{"blanksQuoted", "", "k", " v ", "[CorvaneMeetingChat]\nk=\" v \"\n"},
         UpdateCase{"quotesQuoted", "", "k", "\"v\"", "[CorvaneMeetingChat]\nk=\"\"v\"\"\n"},
-        UpdateCase{"emptySectionHeaderLast", "[CorvaneMeetingChat]", "k", "v", "[CorvaneMeetingChat]\nk=v\n"}),
+        UpdateCase{"emptySectionHeaderLast", "[CorvaneMeetingChat]", "k", "v", "[CorvaneMeetingChat]\nk=v\n"},
+        // A rewritten line keeps its own break: the file's first one ("\r") before the blank "\n"
+        // line that follows would make one "\r\n" of the two, and the blank line would be gone.
+        UpdateCase{"rewriteKeepsItsLineBreak", "[CorvaneMeetingChat]\rK=1\n+=old\n\n[N]\nk=3", "+", "2",
+                   "[CorvaneMeetingChat]\rK=1\n+=2\n\n[N]\nk=3"},
+        UpdateCase{"insertBeforeABlankLfLine", "[CorvaneMeetingChat]\rK=1\n\n[N]\n", "x", "1",
+                   "[CorvaneMeetingChat]\rK=1\nx=1\r\n\n[N]\n"},
+        UpdateCase{"newSectionAfterALoneCr", "[Other]\nx=1\r", "k", "v",
+                   "[Other]\nx=1\r\r\n[CorvaneMeetingChat]\nk=v\n"}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
 // Every value the writer accepts reads back byte for byte.
