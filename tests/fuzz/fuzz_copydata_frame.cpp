@@ -7,12 +7,6 @@
 #include "FuzzSupport.h"
 #include "win/CopyDataFrame.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::QuietLogs();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)

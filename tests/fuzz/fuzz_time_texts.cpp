@@ -17,12 +17,6 @@ constexpr std::array<unsigned int, 13> kLanguages = {0,      0x0409, 0x0804, 0x0
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::QuietLogs();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Input in(data, size);

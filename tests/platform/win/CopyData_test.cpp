@@ -156,8 +156,7 @@ TEST_F(CopyDataTest, NobodyListeningAndStaleSocket)
     EXPECT_FALSE(win::SendCopyDataToRunningInstance(className, 1, "x", 1, &result, 1000));
 }
 
-// Writes raw bytes to the receiver and waits until it hangs up; true when it answered anything.
-bool SendRaw(const std::string& path, const std::string& bytes)
+int ConnectRaw(const std::string& path)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
@@ -165,8 +164,17 @@ bool SendRaw(const std::string& path, const std::string& bytes)
     std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
         close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+// Writes raw bytes to the receiver and waits until it hangs up; true when it answered anything.
+bool SendRaw(const std::string& path, const std::string& bytes)
+{
+    const int fd = ConnectRaw(path);
+    if (fd < 0)
+        return false;
     send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     char reply[16];
     const ssize_t n = recv(fd, reply, sizeof(reply), 0);
@@ -182,19 +190,6 @@ std::string Header(uint32_t magic, uint32_t version, uint64_t kind, uint32_t siz
     std::memcpy(&h[8], &kind, 8);
     std::memcpy(&h[16], &size, 4);
     return h;
-}
-
-int ConnectRaw(const std::string& path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // True when the receiver hangs up on fd within timeoutMs.
@@ -287,11 +282,7 @@ TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunnin
             std::string bytes = row.bytes;
             if (std::string(row.what) == "short payload") {
                 // Send part of the payload, then hang up half-way.
-                const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-                sockaddr_un addr{};
-                addr.sun_family = AF_UNIX;
-                std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
-                connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+                const int fd = ConnectRaw(path);
                 send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
                 shutdown(fd, SHUT_WR);
                 char reply[16];
