@@ -6,6 +6,7 @@
 #include "clock/Clock.h"
 #include "reslib/reslib.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -840,8 +841,12 @@ std::wstring TimeFormatUtils::FormatHistoryDate(int64_t entry, int64_t now) cons
 
 std::wstring TimeFormatUtils::FormatDuration(int64_t startUs, int64_t endUs)
 {
-    // A clock set back during the call gives no negative texts.
-    const int64_t elapsedSeconds = endUs > startUs ? (endUs - startUs) / 1000000 : 0;
+    // A clock set back during the call gives no negative texts. Two far-apart times differ by
+    // more than int64_t holds, but always fit its unsigned twin; past kMaxHours the text stops.
+    constexpr uint64_t kMaxHours = 99999;
+    constexpr uint64_t kMaxSeconds = kMaxHours * 3600 + 59 * 60 + 59;
+    const uint64_t elapsedUs = endUs > startUs ? static_cast<uint64_t>(endUs) - static_cast<uint64_t>(startUs) : 0;
+    const auto elapsedSeconds = static_cast<int64_t>(std::min<uint64_t>(elapsedUs / 1000000, kMaxSeconds));
     const int64_t hours = elapsedSeconds / 3600;
     const int minutes = static_cast<int>((elapsedSeconds / 60) % 60);
     const int seconds = static_cast<int>(elapsedSeconds % 60);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the whole test suite twice: once in a plain build,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzz target for a
+# short fixed time (clang build in build-fuzz). Exits non-zero on any failure or finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,3 +25,5 @@ echo "== sanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQBT_SANITIZE=ON -DQBT_BUILD_BENCH=OFF
+echo "== fuzz targets"
+bash tests/fuzz/run.sh 12

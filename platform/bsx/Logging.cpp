@@ -3,6 +3,7 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -238,9 +239,22 @@ bool InitLogFile(const std::wstring& logsFolder, const std::wstring& baseName)
     }
     const std::wstring path = Bsx::CFileName::Join(logsFolder, baseName + L".log");
     std::shared_ptr<spdlog::logger> logger;
+    // The log file is private like every other file of ours. spdlog opens with fopen (0666 less the
+    // umask), so each file, also the fresh one after a rotation, is created 0600 just before, and
+    // one left more open by an earlier version is brought back to 0600 once open.
+    spdlog::file_event_handlers handlers;
+    handlers.before_open = [](const spdlog::filename_t& name) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    };
+    handlers.after_open = [](const spdlog::filename_t&, std::FILE* file) {
+        if (file != nullptr)
+            (void)::fchmod(::fileno(file), 0600);
+    };
     try {
-        auto sink =
-            std::make_shared<spdlog::sinks::rotating_file_sink_mt>(Bsx::WideToUtf8(path), kMaxFileBytes, kMaxFiles);
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(Bsx::WideToUtf8(path), kMaxFileBytes,
+                                                                           kMaxFiles, false, handlers);
         // The loggers are kept here, not in spdlog's registry, so that several files in a row work.
         logger = std::make_shared<spdlog::logger>("qbt", std::move(sink));
         logger->set_pattern("%v");

@@ -68,8 +68,8 @@ private:
     LogStream m_stream;
 };
 
-// Starts writing to <logsFolder>/<baseName>.log (rotating, 5 files of 10 MB); creates the folder
-// (mode 0700) when missing. False (and lines stay on stderr) when the file cannot be opened.
+// Starts writing to <logsFolder>/<baseName>.log (rotating, 5 files of 10 MB, each mode 0600);
+// creates the folder (mode 0700) when missing. False (and lines stay on stderr) when the file cannot be opened.
 bool InitLogFile(const std::wstring& logsFolder, const std::wstring& baseName);
 // Flushes and closes the file; later lines go to stderr again.
 void CloseLogFile();

@@ -113,7 +113,9 @@ bool CContainerUI::AddAt(CControlUI* control, int index)
         return false;
     if (index < 0 || index > static_cast<int>(m_items.size()))
         return false;
-    if (GetItemIndex(control) >= 0)
+    // Only a control whose parent is this one can already be in the list: adding a fresh control
+    // needs no search through every child (which made building a long list quadratic).
+    if (control->GetParent() == this && GetItemIndex(control) >= 0)
         return false;
     m_items.insert(m_items.begin() + index, control);
     CPaintManagerUI* manager = m_pManager ? m_pManager : control->GetManager();

@@ -24,6 +24,10 @@ namespace DuiLib {
 namespace {
 
 constexpr int kMaxIncludeDepth = 8;
+// A layout file is outside input: an include asking for a huge count, or includes multiplying
+// each other, must not hang the builder. Real layouts stay far below both.
+constexpr int kMaxIncludeCount = 1000;
+constexpr size_t kMaxControlsPerLayout = 10000;
 
 using Factory = CControlUI* (*)();
 
@@ -67,10 +71,34 @@ bool IsLayoutElement(const std::wstring& name)
 } // namespace
 
 struct CDialogBuilder::Impl {
+    // Controls and include expansions made by one Create, its includes' included (an include that
+    // makes no control must not repeat for ever either); shared by the builders of the includes.
+    struct Budget {
+        size_t controls = 0;
+        bool exhausted = false;
+    };
+
     pugi::xml_document doc;
     bool loaded = false;
     SIZE windowSize{0, 0};
     std::wstring source; // for log lines
+    Budget ownBudget;
+    Budget* budget = &ownBudget;
+
+    // False once the layout has built as much as one layout may (logged once).
+    bool TakeFromBudget()
+    {
+        if (budget->controls >= kMaxControlsPerLayout) {
+            if (!budget->exhausted)
+                QBT_LOG(logging::LOG_ERROR) << "DuiLib: layout " << source << " makes more than "
+                                            << static_cast<unsigned long long>(kMaxControlsPerLayout)
+                                            << " controls and includes; the rest is not built";
+            budget->exhausted = true;
+            return false;
+        }
+        ++budget->controls;
+        return true;
+    }
 
     bool Load(const std::string& xml, const std::wstring& what)
     {
@@ -137,11 +165,17 @@ struct CDialogBuilder::Impl {
                 return;
             }
             const unsigned int id = node.attribute("source").as_uint(0);
-            const int count = std::max(1, node.attribute("count").as_int(1));
+            int count = std::max(1, node.attribute("count").as_int(1));
+            if (count > kMaxIncludeCount) {
+                QBT_LOG(logging::LOG_ERROR) << "DuiLib: layout " << source << " includes layout " << id << " " << count
+                                            << " times; built " << kMaxIncludeCount << " times";
+                count = kMaxIncludeCount;
+            }
             Impl inner;
+            inner.budget = budget;
             if (!inner.Load(LoadLayoutXml(id), std::to_wstring(id)))
                 return;
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count && TakeFromBudget(); ++i)
                 inner.Build(callback, manager, parent, depth + 1);
         }
     }
@@ -151,6 +185,8 @@ struct CDialogBuilder::Impl {
                              int depth)
     {
         const std::wstring kind = W(node.name());
+        if (!TakeFromBudget())
+            return nullptr;
         CControlUI* control = nullptr;
         const auto& factories = Factories();
         const auto it = factories.find(kind);
@@ -221,6 +257,8 @@ struct CDialogBuilder::Impl {
     {
         if (!loaded)
             return nullptr;
+        if (depth == 0)
+            ownBudget = Budget{}; // each Create has the whole budget
         const pugi::xml_node top = doc.document_element();
         if (W(top.name()) == L"Window") {
             ApplyWindow(top, manager);

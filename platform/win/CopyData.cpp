@@ -1,14 +1,17 @@
 #include "win/CopyData.h"
 
+#include "win/CopyDataFrame.h"
 #include "win/Log.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,27 +27,16 @@ namespace win {
 
 namespace {
 
-constexpr uint32_t kRequestMagic = 0x43544251; // "QBTC"
-constexpr uint32_t kReplyMagic = 0x52544251;   // "QBTR"
-constexpr uint32_t kVersion = 1;
-// A sender that stalls mid-frame does not hold the listener longer than this.
-constexpr int kReceiveTimeoutMs = 2000;
+// A sender has this long from its connection to the last byte of its frame; an idle or stalled
+// one is dropped then, and never delays anyone else's frame, which is served side by side.
+constexpr int kFrameTimeoutMs = 2000;
+// Open connections at most; a new one beyond it replaces the oldest that has no answer pending.
+constexpr size_t kMaxConnections = 16;
 constexpr int kDefaultSendTimeoutMs = 5000;
 
-std::atomic<long> g_allowedPeerUid{-1};
+static_assert(kMaxCopyDataBytes == kCopyDataMaxPayload);
 
-#pragma pack(push, 1)
-struct RequestHeader {
-    uint32_t magic;
-    uint32_t version;
-    uint64_t kind;
-    uint32_t size;
-};
-struct Reply {
-    uint32_t magic;
-    int64_t result;
-};
-#pragma pack(pop)
+std::atomic<long> g_allowedPeerUid{-1};
 
 std::string Errno()
 {
@@ -156,6 +148,19 @@ bool PeerUid(int fd, uid_t& uid)
     return true;
 }
 
+void Signal(int eventFd)
+{
+    const uint64_t one = 1;
+    if (write(eventFd, &one, sizeof(one)) < 0)
+        Log(2, "CopyData: cannot wake the listener: " + Errno());
+}
+
+void Drain(int eventFd)
+{
+    uint64_t count = 0;
+    (void)!read(eventFd, &count, sizeof(count));
+}
+
 } // namespace
 
 struct CopyDataReceiver::State {
@@ -164,107 +169,281 @@ struct CopyDataReceiver::State {
     HWND hwnd{nullptr};
     int listenFd{-1};
     int stopFd{-1};
+    // Woken by the UI thread when it has answered a frame.
+    int answerFd{-1};
     std::thread thread;
     std::mutex lock;
-    std::condition_variable signal;
     bool stopping{false};
+    // Answers of the UI thread by connection id, for the listener to send.
+    std::vector<std::pair<uint64_t, LRESULT>> answers;
+
+    ~State()
+    {
+        for (int fd : {listenFd, stopFd, answerFd})
+            if (fd >= 0)
+                close(fd);
+    }
+    bool Stopping()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return stopping;
+    }
 };
 
 namespace {
 
-struct Request {
-    std::mutex lock;
-    std::condition_variable signal;
-    bool done{false};
-    LRESULT result{0};
+using Clock = std::chrono::steady_clock;
+
+struct Connection {
+    int fd{-1};
+    uint64_t id{0};
+    Clock::time_point deadline;
+    CopyDataFrameDecoder decoder;
+    bool awaitingAnswer{false}; // the frame is with the UI thread
 };
 
-void ServeConnection(CopyDataReceiver::State& state, int fd)
-{
-    uid_t peer = 0;
-    const long allowed = g_allowedPeerUid.load();
-    const uid_t expected = allowed < 0 ? getuid() : static_cast<uid_t>(allowed);
-    if (!PeerUid(fd, peer) || peer != expected) {
-        Log(2, "CopyData: refused a sender of another user (uid " + std::to_string(peer) + ")");
-        return;
-    }
-    SetTimeouts(fd, kReceiveTimeoutMs);
-    RequestHeader header{};
-    if (!ReadAll(fd, &header, sizeof(header))) {
-        Log(0, "CopyData: connection closed before a frame");
-        return;
-    }
-    if (header.magic != kRequestMagic || header.version != kVersion) {
-        Log(2, "CopyData: refused a malformed frame");
-        return;
-    }
-    if (header.size > kMaxCopyDataBytes) {
-        Log(2, "CopyData: refused a frame of " + std::to_string(header.size) + " bytes (limit " +
-                   std::to_string(kMaxCopyDataBytes) + ")");
-        return;
-    }
-    auto payload = std::make_shared<std::vector<uint8_t>>(header.size);
-    if (header.size > 0 && !ReadAll(fd, payload->data(), payload->size())) {
-        Log(2, "CopyData: refused a truncated frame");
-        return;
-    }
-
-    auto request = std::make_shared<Request>();
-    const HWND hwnd = state.hwnd;
-    const ULONG_PTR kind = static_cast<ULONG_PTR>(header.kind);
-    MessageLoop::Current()->PostTask([request, payload, hwnd, kind] {
-        COPYDATASTRUCT data;
-        data.dwData = kind;
-        data.cbData = static_cast<DWORD>(payload->size());
-        data.lpData = payload->empty() ? nullptr : payload->data();
-        const LRESULT result = SendMessage(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-        std::lock_guard<std::mutex> guard(request->lock);
-        request->result = result;
-        request->done = true;
-        request->signal.notify_all();
-    });
+class Listener {
+public:
+    Listener(CopyDataReceiver::State& state, std::weak_ptr<CopyDataReceiver::State> weak)
+        : m_state(state), m_weak(std::move(weak))
+    {}
+    ~Listener()
     {
-        // Wait for the UI thread, or for the receiver to stop (the UI thread may be the one
-        // stopping us, so never wait for it unconditionally).
-        std::unique_lock<std::mutex> lock(request->lock);
-        while (!request->done) {
-            {
-                std::lock_guard<std::mutex> guard(state.lock);
-                if (state.stopping)
-                    return;
-            }
-            request->signal.wait_for(lock, std::chrono::milliseconds(50));
-        }
+        for (Connection& c : m_connections)
+            close(c.fd);
     }
-    Reply reply{kReplyMagic, static_cast<int64_t>(request->result)};
-    if (!WriteAll(fd, &reply, sizeof(reply)))
-        Log(2, "CopyData: the sender left before the answer");
-}
 
-void ListenLoop(CopyDataReceiver::State* state)
-{
-    pollfd fds[2] = {{state->listenFd, POLLIN, 0}, {state->stopFd, POLLIN, 0}};
-    for (;;) {
-        fds[0].revents = 0;
-        fds[1].revents = 0;
-        const int n = poll(fds, 2, -1);
-        if (n < 0) {
-            if (errno == EINTR)
+    void Run()
+    {
+        std::vector<pollfd> fds;
+        for (;;) {
+            fds.assign({{m_state.listenFd, POLLIN, 0}, {m_state.stopFd, POLLIN, 0}, {m_state.answerFd, POLLIN, 0}});
+            // A connection whose frame is with the UI thread is not read again (a hang-up would
+            // otherwise wake the poll at once, over and over, until the answer comes).
+            for (const Connection& c : m_connections)
+                if (!c.awaitingAnswer)
+                    fds.push_back({c.fd, POLLIN, 0});
+            const int n = poll(fds.data(), fds.size(), NextTimeoutMs());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                Log(3, "CopyData: poll failed: " + Errno());
+                return;
+            }
+            if (fds[1].revents != 0)
+                return;
+            if (fds[2].revents != 0)
+                SendAnswers();
+            for (size_t i = 3; i < fds.size(); ++i)
+                if (fds[i].revents != 0)
+                    ReadFrom(fds[i].fd);
+            DropExpired();
+            Sweep();
+            if ((fds[0].revents & POLLIN) != 0)
+                AcceptAll();
+        }
+    }
+
+private:
+    int NextTimeoutMs() const
+    {
+        const Clock::time_point now = Clock::now();
+        long long best = -1;
+        for (const Connection& c : m_connections) {
+            if (c.awaitingAnswer)
                 continue;
-            Log(3, "CopyData: poll failed: " + Errno());
+            const long long left = std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count() + 1);
+            if (best < 0 || left < best)
+                best = left;
+        }
+        return static_cast<int>(std::min<long long>(best, kFrameTimeoutMs));
+    }
+
+    Connection* Find(int fd)
+    {
+        for (Connection& c : m_connections)
+            if (c.fd == fd)
+                return &c;
+        return nullptr;
+    }
+
+    // Closes at once; the entry goes in Sweep.
+    static void Drop(Connection& c)
+    {
+        if (c.fd >= 0)
+            close(c.fd);
+        c.fd = -1;
+    }
+
+    void Sweep()
+    {
+        m_connections.erase(
+            std::remove_if(m_connections.begin(), m_connections.end(), [](const Connection& c) { return c.fd < 0; }),
+            m_connections.end());
+    }
+
+    void AcceptAll()
+    {
+        for (;;) {
+            const int fd = accept4(m_state.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR)
+                    continue;
+                return; // EAGAIN: none left (or a connection that went away meanwhile)
+            }
+            uid_t peer = 0;
+            const long allowed = g_allowedPeerUid.load();
+            const uid_t expected = allowed < 0 ? getuid() : static_cast<uid_t>(allowed);
+            if (!PeerUid(fd, peer) || peer != expected) {
+                Log(2, "CopyData: refused a sender of another user (uid " + std::to_string(peer) + ")");
+                close(fd);
+                continue;
+            }
+            if (m_connections.size() >= kMaxConnections && !DropOldest()) {
+                Log(2, "CopyData: refused a connection: every slot waits for an answer");
+                close(fd);
+                continue;
+            }
+            Connection c;
+            c.fd = fd;
+            c.id = m_nextId++;
+            c.deadline = Clock::now() + std::chrono::milliseconds(kFrameTimeoutMs);
+            m_connections.push_back(std::move(c));
+        }
+    }
+
+    // Makes room for a newcomer: the oldest connection still without a whole frame goes.
+    bool DropOldest()
+    {
+        for (Connection& c : m_connections) {
+            if (!c.awaitingAnswer && c.fd >= 0) {
+                Log(2, "CopyData: too many open connections; dropped the oldest");
+                Drop(c);
+                Sweep();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void DropExpired()
+    {
+        const Clock::time_point now = Clock::now();
+        for (Connection& c : m_connections) {
+            if (c.fd < 0 || c.awaitingAnswer || now < c.deadline)
+                continue;
+            Log(c.decoder.Started() ? 2 : 0, c.decoder.Started()
+                                                 ? "CopyData: refused a frame that did not arrive in time"
+                                                 : "CopyData: dropped a connection that sent nothing");
+            Drop(c);
+        }
+    }
+
+    void ReadFrom(int fd)
+    {
+        Connection* c = Find(fd);
+        if (c == nullptr || c->awaitingAnswer)
+            return;
+        uint8_t buffer[4096];
+        while (c->decoder.GetStatus() == CopyDataFrameDecoder::Status::NeedMore) {
+            const ssize_t n = recv(c->fd, buffer, sizeof(buffer), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (n <= 0) {
+                if (c->decoder.Started())
+                    Log(2, "CopyData: refused a truncated frame");
+                else
+                    Log(0, "CopyData: connection closed before a frame");
+                Drop(*c);
+                return;
+            }
+            // Bytes after the one frame are not ours to read.
+            (void)c->decoder.Feed(buffer, static_cast<size_t>(n));
+        }
+        switch (c->decoder.GetStatus()) {
+        case CopyDataFrameDecoder::Status::Malformed:
+            Log(2, "CopyData: refused a malformed frame");
+            Drop(*c);
+            return;
+        case CopyDataFrameDecoder::Status::TooLarge:
+            Log(2, "CopyData: refused a frame of " + std::to_string(c->decoder.DeclaredSize()) + " bytes (limit " +
+                       std::to_string(kMaxCopyDataBytes) + ")");
+            Drop(*c);
+            return;
+        case CopyDataFrameDecoder::Status::Complete:
+            Deliver(*c);
+            return;
+        case CopyDataFrameDecoder::Status::NeedMore:
             return;
         }
-        if (fds[1].revents != 0)
-            return;
-        if ((fds[0].revents & POLLIN) == 0)
-            continue;
-        const int fd = accept4(state->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ServeConnection(*state, fd);
-        close(fd);
     }
-}
+
+    // Hands the frame to the UI thread, which sends WM_COPYDATA and gives the result back.
+    void Deliver(Connection& c)
+    {
+        auto payload = std::make_shared<std::vector<uint8_t>>(c.decoder.Payload());
+        const HWND hwnd = m_state.hwnd;
+        const auto kind = static_cast<ULONG_PTR>(c.decoder.Kind());
+        const uint64_t id = c.id;
+        std::weak_ptr<CopyDataReceiver::State> weak = m_weak;
+        const bool posted = MessageLoop::Current()->PostTask([weak, id, payload, hwnd, kind] {
+            // The receiver may be gone by now (its window destroyed): then nobody waits.
+            if (std::shared_ptr<CopyDataReceiver::State> alive = weak.lock(); !alive || alive->Stopping())
+                return;
+            COPYDATASTRUCT data;
+            data.dwData = kind;
+            data.cbData = static_cast<DWORD>(payload->size());
+            data.lpData = payload->empty() ? nullptr : payload->data();
+            const LRESULT result = SendMessage(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+            std::shared_ptr<CopyDataReceiver::State> state = weak.lock();
+            if (!state)
+                return;
+            {
+                std::lock_guard<std::mutex> guard(state->lock);
+                if (state->stopping)
+                    return;
+                state->answers.emplace_back(id, result);
+            }
+            Signal(state->answerFd);
+        });
+        if (!posted) {
+            Log(2, "CopyData: cannot hand the frame to the UI thread");
+            Drop(c);
+            return;
+        }
+        c.awaitingAnswer = true;
+    }
+
+    void SendAnswers()
+    {
+        Drain(m_state.answerFd);
+        std::vector<std::pair<uint64_t, LRESULT>> answers;
+        {
+            std::lock_guard<std::mutex> guard(m_state.lock);
+            answers.swap(m_state.answers);
+        }
+        for (const auto& [id, result] : answers) {
+            for (Connection& c : m_connections) {
+                if (c.id != id || c.fd < 0)
+                    continue;
+                // Twelve bytes into an empty socket buffer: a non-blocking send takes them whole.
+                const std::string reply = EncodeCopyDataReply(static_cast<int64_t>(result));
+                if (send(c.fd, reply.data(), reply.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reply.size()))
+                    Log(2, "CopyData: the sender left before the answer");
+                Drop(c);
+            }
+        }
+        Sweep();
+    }
+
+    CopyDataReceiver::State& m_state;
+    std::weak_ptr<CopyDataReceiver::State> m_weak;
+    std::vector<Connection> m_connections;
+    uint64_t m_nextId{1};
+};
 
 } // namespace
 
@@ -286,13 +465,12 @@ CopyDataReceiver::~CopyDataReceiver()
         std::lock_guard<std::mutex> guard(m_state->lock);
         m_state->stopping = true;
     }
-    const uint64_t one = 1;
-    if (write(m_state->stopFd, &one, sizeof(one)) < 0)
-        Log(2, "CopyData: cannot signal the listener: " + Errno());
+    Signal(m_state->stopFd);
     if (m_state->thread.joinable())
         m_state->thread.join();
+    // The rest of the state may live on a little in a task of the UI thread; the socket goes now.
     close(m_state->listenFd);
-    close(m_state->stopFd);
+    m_state->listenFd = -1;
     unlink(m_state->path.c_str());
 }
 
@@ -308,7 +486,8 @@ std::unique_ptr<CopyDataReceiver> CopyDataReceiver::Start(const std::wstring& cl
     if (!MakeAddress(path, addr))
         return nullptr;
 
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: the listener accepts until none is left, then goes back to its poll.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         Log(3, "CopyData: socket failed: " + Errno());
         return nullptr;
@@ -338,15 +517,8 @@ std::unique_ptr<CopyDataReceiver> CopyDataReceiver::Start(const std::wstring& cl
         }
     }
     chmod(path.c_str(), 0600);
-    if (listen(fd, 8) != 0) {
+    if (listen(fd, static_cast<int>(kMaxConnections)) != 0) {
         Log(3, "CopyData: listen failed: " + Errno());
-        close(fd);
-        unlink(path.c_str());
-        return nullptr;
-    }
-    const int stopFd = eventfd(0, EFD_CLOEXEC);
-    if (stopFd < 0) {
-        Log(3, "CopyData: eventfd failed: " + Errno());
         close(fd);
         unlink(path.c_str());
         return nullptr;
@@ -356,8 +528,17 @@ std::unique_ptr<CopyDataReceiver> CopyDataReceiver::Start(const std::wstring& cl
     state->path = path;
     state->hwnd = hwnd;
     state->listenFd = fd;
-    state->stopFd = stopFd;
-    state->thread = std::thread(ListenLoop, state.get());
+    state->stopFd = eventfd(0, EFD_CLOEXEC);
+    state->answerFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (state->stopFd < 0 || state->answerFd < 0) {
+        Log(3, "CopyData: eventfd failed: " + Errno());
+        unlink(path.c_str());
+        return nullptr; // the state closes what it holds
+    }
+    state->thread = std::thread([raw = state.get(), weak = std::weak_ptr<State>(state)] {
+        Listener listener(*raw, weak);
+        listener.Run();
+    });
     Log(1, "CopyData: listening on " + path);
     return std::unique_ptr<CopyDataReceiver>(new CopyDataReceiver(std::move(state)));
 }
@@ -377,6 +558,8 @@ bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
+    // Also bounds the connect, which waits while the listener's queue is full.
+    SetTimeouts(fd, timeoutMs > 0 ? timeoutMs : kDefaultSendTimeoutMs);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
         close(fd);
         return false; // nobody listens
@@ -387,18 +570,18 @@ bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind
         close(fd);
         return false;
     }
-    SetTimeouts(fd, timeoutMs > 0 ? timeoutMs : kDefaultSendTimeoutMs);
-    RequestHeader header{kRequestMagic, kVersion, static_cast<uint64_t>(kind), size};
-    Reply reply{};
-    const bool ok = WriteAll(fd, &header, sizeof(header)) && (size == 0 || WriteAll(fd, data, size)) &&
-                    ReadAll(fd, &reply, sizeof(reply)) && reply.magic == kReplyMagic;
+    const std::string frame = EncodeCopyDataRequest(static_cast<uint64_t>(kind), data, size);
+    uint8_t reply[kCopyDataReplyBytes] = {};
+    int64_t answer = 0;
+    const bool ok = WriteAll(fd, frame.data(), frame.size()) && ReadAll(fd, reply, sizeof(reply)) &&
+                    DecodeCopyDataReply(reply, sizeof(reply), answer);
     close(fd);
     if (!ok) {
         Log(2, "CopyData: no answer from the running instance");
         return false;
     }
     if (result != nullptr)
-        *result = static_cast<LRESULT>(reply.result);
+        *result = static_cast<LRESULT>(answer);
     return true;
 }
 

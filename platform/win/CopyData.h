@@ -5,7 +5,9 @@
 // gets WM_COPYDATA with a COPYDATASTRUCT and its result goes back to the sender.
 // Transport: a local socket named after the class in a private folder ($XDG_RUNTIME_DIR/qbt, or
 // /tmp/qbt-<uid>; mode 0700, owned by the user). Peers of another user are refused, frames over
-// kMaxCopyDataBytes or malformed are refused with a log line.
+// kMaxCopyDataBytes or malformed are refused with a log line. Connections are served side by side,
+// each with one deadline for its whole frame and a small cap on how many are open, so an idle or
+// slow peer never delays another's hand-over.
 
 #include "win/WinTypes.h"
 
@@ -14,7 +16,7 @@
 
 namespace win {
 
-constexpr DWORD kMaxCopyDataBytes = 64 * 1024;
+constexpr DWORD kMaxCopyDataBytes = 64 * 1024; // the same as kCopyDataMaxPayload
 
 // False when no instance listens for className, on timeout, or when the data is too large.
 bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind, const void* data, DWORD size,

@@ -1,12 +1,16 @@
 #include "win_room/RoomInclude/IniFile.h"
 
+#include "PermissionChecks.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
+#include <ostream>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,7 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"crlfKept", "[CorvaneMeetingChat]\r\na=1\r\n", "k", "v", "[CorvaneMeetingChat]\r\na=1\r\nk=v\r\n"},
         UpdateCase{"blanksQuoted", "", "k", " v ", "[CorvaneMeetingChat]\nk=\" v \"\n"},
         UpdateCase{"quotesQuoted", "", "k", "\"v\"", "[CorvaneMeetingChat]\nk=\"\"v\"\"\n"},
-        UpdateCase{"emptySectionHeaderLast", "[CorvaneMeetingChat]", "k", "v", "[CorvaneMeetingChat]\nk=v\n"}),
+        UpdateCase{"emptySectionHeaderLast", "[CorvaneMeetingChat]", "k", "v", "[CorvaneMeetingChat]\nk=v\n"},
+        // A rewritten line keeps its own break: the file's first one ("\r") before the blank "\n"
+        // line that follows would make one "\r\n" of the two, and the blank line would be gone.
+        UpdateCase{"rewriteKeepsItsLineBreak", "[CorvaneMeetingChat]\rK=1\n+=old\n\n[N]\nk=3", "+", "2",
+                   "[CorvaneMeetingChat]\rK=1\n+=2\n\n[N]\nk=3"},
+        UpdateCase{"insertBeforeABlankLfLine", "[CorvaneMeetingChat]\rK=1\n\n[N]\n", "x", "1",
+                   "[CorvaneMeetingChat]\rK=1\nx=1\r\n\n[N]\n"},
+        UpdateCase{"newSectionAfterALoneCr", "[Other]\nx=1\r", "k", "v",
+                   "[Other]\nx=1\r\r\n[CorvaneMeetingChat]\nk=v\n"}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
 // Every value the writer accepts reads back byte for byte.
@@ -136,6 +148,59 @@ protected:
     std::string path = home.DataFolder() + "/test.ini";
 };
 
+// Every kind of line end, and none after the last line: writing one key (new or existing)
+// changes no other value, and the lines not written keep their bytes.
+struct LineEndCase {
+    const char* name;
+    std::string contents;
+    std::string addedLines; // what a new key's line ends with
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IniLineEndTest : public IniFileOnDisk, public ::testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(IniLineEndTest, ValuesSurviveWritesOfOtherKeys)
+{
+    const LineEndCase& c = GetParam();
+    ASSERT_TRUE(TempHome::WriteFile(path, c.contents));
+    const std::pair<const char*, const char*> expected[] = {{"RoomName", "Board"}, {"Email", "a@b"}};
+    auto check = [&](const char* when) {
+        for (const auto& [key, value] : expected)
+            EXPECT_EQ(IniFile::ReadValue(path, kSection, key).value, value) << key << " " << when;
+        EXPECT_EQ(IniFile::ReadValue(path, "Other", "x").value, "1") << when;
+    };
+    check("before");
+    int error = 0;
+    ASSERT_TRUE(IniFile::WriteValue(path, kSection, "Other", "1", 0600, false, &error));
+    check("after adding a key");
+    EXPECT_EQ(IniFile::ReadValue(path, kSection, "Other").value, "1");
+    const std::string afterAdd = TempHome::ReadFile(path);
+    EXPECT_NE(afterAdd.find("Other=1" + c.addedLines), std::string::npos) << afterAdd;
+    ASSERT_TRUE(IniFile::WriteValue(path, kSection, "Other", "2", 0600, false, &error));
+    ASSERT_TRUE(IniFile::RemoveValue(path, kSection, "Other", &error));
+    check("after changing and removing it");
+    EXPECT_EQ(IniFile::ReadValue(path, kSection, "Other").status, IniFile::ReadStatus::KeyMissing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, IniLineEndTest,
+    ::testing::Values(
+        LineEndCase{"lf", "[Other]\nx=1\n[CorvaneMeetingChat]\nRoomName=Board\nEmail=a@b\n", "\n"},
+        LineEndCase{"crlf", "[Other]\r\nx=1\r\n[CorvaneMeetingChat]\r\nRoomName=Board\r\nEmail=a@b\r\n", "\r\n"},
+        LineEndCase{"loneCr", "[Other]\rx=1\r[CorvaneMeetingChat]\rRoomName=Board\rEmail=a@b\r", "\r"},
+        LineEndCase{"crlfEndingInLoneCr", "[Other]\r\nx=1\r\n[CorvaneMeetingChat]\r\nEmail=a@b\r\nRoomName=Board\r",
+                    "\r\n"},
+        LineEndCase{"lfNoneAtEnd", "[Other]\nx=1\n[CorvaneMeetingChat]\nRoomName=Board\nEmail=a@b", "\n"},
+        LineEndCase{"crlfNoneAtEnd", "[Other]\r\nx=1\r\n[CorvaneMeetingChat]\r\nEmail=a@b\r\nRoomName=Board", "\r\n"},
+        LineEndCase{"mixed", "[Other]\nx=1\r[CorvaneMeetingChat]\r\nRoomName=Board\rEmail=a@b\n", "\n"},
+        LineEndCase{"sectionLastAndBlankLines",
+                    "[Other]\r\nx=1\r\n\r\n[CorvaneMeetingChat]\r\nRoomName=Board\r\n\rEmail=a@b\r\r\n", "\r\n"}),
+    [](const ::testing::TestParamInfo<LineEndCase>& info) { return std::string(info.param.name); });
+
 TEST_F(IniFileOnDisk, MissingFileReadsAsMissing)
 {
     const IniFile::ReadResult r = IniFile::ReadValue(path, kSection, "k");
@@ -173,29 +238,79 @@ TEST_F(IniFileOnDisk, ForcedModeIsRestoredEvenWithoutChange)
 
 TEST_F(IniFileOnDisk, UnwritableFolderFailsAndKeepsTheFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
     int error = 0;
     ASSERT_TRUE(IniFile::WriteValue(path, kSection, "k", "old", 0600, false, &error));
     ASSERT_EQ(::chmod(home.DataFolder().c_str(), 0500), 0);
-    EXPECT_FALSE(IniFile::WriteValue(path, kSection, "k", "new", 0600, false, &error));
-    EXPECT_NE(error, 0);
-    EXPECT_FALSE(IniFile::RemoveValue(path, kSection, "k", &error));
+    {
+        PermissionChecksApply asAnyone;
+        EXPECT_FALSE(IniFile::WriteValue(path, kSection, "k", "new", 0600, false, &error));
+        EXPECT_EQ(error, EACCES);
+        EXPECT_FALSE(IniFile::RemoveValue(path, kSection, "k", &error));
+        EXPECT_EQ(error, EACCES);
+    }
     ::chmod(home.DataFolder().c_str(), 0700);
     EXPECT_EQ(IniFile::ReadValue(path, kSection, "k").value, "old");
 }
 
 TEST_F(IniFileOnDisk, UnreadableFileIsNeverReplaced)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
     ASSERT_TRUE(TempHome::WriteFile(path, "[CorvaneMeetingChat]\nkeep=me\n"));
     ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
-    EXPECT_EQ(IniFile::ReadValue(path, kSection, "keep").status, IniFile::ReadStatus::ReadError);
-    int error = 0;
-    EXPECT_FALSE(IniFile::WriteValue(path, kSection, "k", "v", 0600, false, &error));
+    {
+        PermissionChecksApply asAnyone;
+        EXPECT_EQ(IniFile::ReadValue(path, kSection, "keep").status, IniFile::ReadStatus::ReadError);
+        int error = 0;
+        EXPECT_FALSE(IniFile::WriteValue(path, kSection, "k", "v", 0600, false, &error));
+        EXPECT_EQ(error, EACCES);
+    }
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(TempHome::ReadFile(path), "[CorvaneMeetingChat]\nkeep=me\n");
+}
+
+// Leftovers of interrupted writes: only "<name>.XXXXXX" files of ours older than a minute go.
+TEST_F(IniFileOnDisk, StaleTemporariesGoOnTheNextWriteAndNothingElse)
+{
+    const std::string folder = home.DataFolder();
+    int error = 0;
+    ASSERT_TRUE(IniFile::WriteValue(path, kSection, "k", "v", 0600, false, &error));
+    auto make = [&](const std::string& name, bool old) {
+        const std::string p = folder + "/" + name;
+        EXPECT_TRUE(TempHome::WriteFile(p, "[CorvaneMeetingChat]\nVexa=old-token\n"));
+        if (old) {
+            const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    };
+    const char* removed[] = {"test.ini.Ab3dE9", "test.ini.zzzzzz"};
+    const char* kept[] = {"test.ini.Q1w2E3" /* fresh */,
+                          "test.ini.abcde",
+                          "test.ini.abcdefg",
+                          "test.ini.ab-def",
+                          "test.ini.bak",
+                          "other.ini.Ab3dE9",
+                          "xtest.ini.Ab3dE9"};
+    for (const char* name : removed)
+        make(name, true);
+    make(kept[0], false);
+    for (size_t i = 1; i < std::size(kept); ++i)
+        make(kept[i], true);
+    std::filesystem::create_directory(folder + "/test.ini.Dir123");
+    std::filesystem::create_symlink(folder + "/test.ini.bak", folder + "/test.ini.Lnk123");
+
+    ASSERT_TRUE(IniFile::WriteValue(path, kSection, "k", "w", 0600, false, &error));
+    for (const char* name : removed)
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/test.ini.Dir123"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/test.ini.Lnk123"));
+    EXPECT_EQ(IniFile::ReadValue(path, kSection, "k").value, "w");
+
+    // A removal is a write too.
+    make("test.ini.Rm0vEd", true);
+    ASSERT_TRUE(IniFile::RemoveValue(path, kSection, "k", &error));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/test.ini.Rm0vEd"));
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(IniFileOnDisk, MissingFolderFails)

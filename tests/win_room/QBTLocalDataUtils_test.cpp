@@ -1,5 +1,6 @@
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
+#include "PermissionChecks.h"
 #include "core/QBTKeyConstants.h"
 #include "support/TempHome.h"
 #include "win_room/RoomInclude/DataProtection.h"
@@ -9,6 +10,8 @@
 
 #include <csignal>
 #include <cstdint>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -243,14 +246,31 @@ TEST_F(LocalDataTest, UnwritableDataFolderKeepsStoredValues)
         EXPECT_FALSE(Utils()->SetValueToLocalConfig(L"conf.webserver", L"https://new"));
         EXPECT_FALSE(Utils()->SetValueToLocalDB(L"Vexa", L"new-token"));
     }
-    if (::geteuid() != 0) {
-        ASSERT_EQ(::chmod(home.DataFolder().c_str(), 0500), 0);
+    ASSERT_EQ(::chmod(home.DataFolder().c_str(), 0500), 0);
+    {
+        PermissionChecksApply asAnyone;
         EXPECT_FALSE(Utils()->SetValueToLocalConfig(L"conf.webserver", L"https://new"));
         EXPECT_FALSE(Utils()->SetValueToLocalDB(L"Vexa", L"new-token"));
-        ASSERT_EQ(::chmod(home.DataFolder().c_str(), 0700), 0);
     }
+    ASSERT_EQ(::chmod(home.DataFolder().c_str(), 0700), 0);
     EXPECT_EQ(Utils()->GetValueFromLocalConfig(L"conf.webserver"), L"https://old");
     EXPECT_EQ(Utils()->GetValueFromLocalDB(L"Vexa"), L"old-token");
+}
+
+// A writer killed between its temporary copy and the rename leaves the copy; the token a later
+// sign-out removes must not live on in it, and the store itself stays.
+TEST_F(LocalDataTest, SignOutAlsoRemovesOldCopiesOfTheStore)
+{
+    ASSERT_TRUE(Utils()->SetValueToLocalDB(L"RoomEmail", L"r@example"));
+    ASSERT_TRUE(Utils()->SetValueToLocalDB(L"Vexa", L"the-token"));
+    const std::string copy = home.StorePath() + ".k1LLed";
+    std::filesystem::copy_file(home.StorePath(), copy);
+    const timespec old[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), old, 0), 0);
+    ASSERT_TRUE(Utils()->SetValueToLocalDB(L"Vexa", L""));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_TRUE(Utils()->GetValueFromLocalDB(L"Vexa").IsEmpty());
+    EXPECT_EQ(Utils()->GetValueFromLocalDB(L"RoomEmail"), L"r@example");
 }
 
 TEST_F(LocalDataTest, MissingDataFolderFailsTheWrite)

@@ -2,6 +2,7 @@
 
 #include "bsx/FileName.h"
 #include "bsx/Logging.h"
+#include "win_room/RoomInclude/IniFile.h"
 
 #include <array>
 #include <cerrno>
@@ -122,6 +123,8 @@ bool LoadKey(Key& key)
         QBT_LOG(3) << "DataProtection: no folder for the key file (neither XDG_DATA_HOME nor HOME is set)";
         return false;
     }
+    // A key file's creation killed half-way leaves "controller.key.XXXXXX" beside it.
+    IniFile::RemoveStaleTemporariesOnce(path);
     int error = 0;
     if (ReadKeyFile(path, key, error))
         return true;

@@ -2,8 +2,9 @@
 
 // Per-user sealing of stored values: AES-256-GCM under a 32-byte key that lives in a file only the
 // user can read, "$XDG_DATA_HOME/CorvaneMeeting Dozov/controller.key" (default ~/.local/share),
-// created on first use. A sealed value is: one format byte, a random 12-byte nonce, the cipher text
-// and the 16-byte tag. A value sealed under another key, or altered in any byte, does not open.
+// created on first use (a creation killed half-way leaves "controller.key.XXXXXX", removed the
+// next time the key is first read in a process once it is over a minute old). A sealed value is:
+// one format byte, a random 12-byte nonce, the cipher text and the 16-byte tag. A value sealed under another key, or altered in any byte, does not open.
 
 #include <string>
 

@@ -1,9 +1,15 @@
 #include "win_room/RoomInclude/IniFile.h"
 
+#include "bsx/Logging.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,9 +45,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// One line of the file without its line break, and where it sits.
+// One line of the file without its line break, and where it sits. A line ends at "\r\n", "\n",
+// a lone "\r" (files of old editors) or the end of the file.
 struct Line {
-    std::string_view text; // without "\r\n" / "\n"
+    std::string_view text; // without its line break
     size_t begin{0};       // offset of the line
     size_t end{0};         // offset just past its line break
 };
@@ -54,15 +61,39 @@ std::vector<Line> SplitLines(const std::string& contents)
     if (contents.compare(0, 3, "\xEF\xBB\xBF") == 0)
         pos = 3;
     while (pos < contents.size()) {
-        size_t nl = contents.find('\n', pos);
-        const size_t next = nl == std::string::npos ? contents.size() : nl + 1;
-        size_t textEnd = nl == std::string::npos ? contents.size() : nl;
-        if (textEnd > pos && contents[textEnd - 1] == '\r')
-            --textEnd;
+        const size_t brk = contents.find_first_of("\r\n", pos);
+        const size_t textEnd = brk == std::string::npos ? contents.size() : brk;
+        size_t next = brk == std::string::npos ? contents.size() : brk + 1;
+        if (brk != std::string::npos && contents[brk] == '\r' && next < contents.size() && contents[next] == '\n')
+            ++next;
         lines.push_back(Line{std::string_view(contents).substr(pos, textEnd - pos), pos, next});
         pos = next;
     }
     return lines;
+}
+
+// The file's own line break (its first one), for the lines we add; "\n" for a file without any.
+std::string LineBreakOf(const std::string& contents)
+{
+    const size_t brk = contents.find_first_of("\r\n");
+    if (brk == std::string::npos || contents[brk] == '\n')
+        return "\n";
+    return brk + 1 < contents.size() && contents[brk + 1] == '\n' ? "\r\n" : "\r";
+}
+
+bool EndsWithLineBreak(const std::string& text)
+{
+    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
+
+// Appends a line break of the file's kind that stays a break of its own: after a lone "\r" a
+// "\n" would only complete that break, and a lone "\r" before a "\n" (a blank line that follows)
+// would swallow it. In both cases "\r\n" is used.
+void AppendLineBreak(std::string& out, const std::string& eol, char next)
+{
+    const bool afterLoneCr = eol.front() == '\n' && !out.empty() && out.back() == '\r';
+    const bool beforeLf = eol.back() == '\r' && next == '\n';
+    out += afterLoneCr || beforeLf ? "\r\n" : eol;
 }
 
 bool IsComment(std::string_view trimmed)
@@ -185,7 +216,63 @@ void SetError(int* errorNumber, int value)
         *errorNumber = value;
 }
 
+// "<name>.XXXXXX" as mkstemp makes it from "<name>.XXXXXX": six letters or digits.
+bool IsTemporaryOf(std::string_view entry, std::string_view name)
+{
+    if (entry.size() != name.size() + 1 + 6 || entry.substr(0, name.size()) != name || entry[name.size()] != '.')
+        return false;
+    for (const char c : entry.substr(name.size() + 1)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+// True the first time a path is asked about in this process.
+bool FirstTimeFor(const std::string& path)
+{
+    static std::mutex lock;
+    static std::set<std::string> seen;
+    std::lock_guard<std::mutex> guard(lock);
+    return seen.insert(path).second;
+}
+
 } // namespace
+
+void IniFile::RemoveStaleTemporaries(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, name))
+            continue;
+        struct stat st {};
+        // Only our own plain files; a younger one may be another instance's write in progress.
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || now - st.st_mtime < kStaleTemporarySeconds)
+            continue;
+        const int error = ::unlinkat(dirFd, entry->d_name, 0) == 0 ? 0 : errno;
+        if (error == 0)
+            QBT_LOG(1) << "IniFile: removed " << folder << "/" << entry->d_name << ", left by an interrupted write";
+        else
+            QBT_LOG(2) << "IniFile: cannot remove the leftover " << folder << "/" << entry->d_name << ", error "
+                       << error;
+    }
+    ::closedir(dir);
+}
+
+void IniFile::RemoveStaleTemporariesOnce(const std::string& path)
+{
+    if (FirstTimeFor(path))
+        RemoveStaleTemporaries(path);
+}
 
 bool IniFile::IsWritableKey(const std::string& key)
 {
@@ -226,8 +313,7 @@ std::string IniFile::UpdateContents(const std::string& contents, const std::stri
     const std::vector<Line> lines = SplitLines(contents);
     const std::string_view wanted = Trim(key);
     const std::string newLine = value ? std::string(wanted) + "=" + Quote(*value) : std::string();
-    // Keep the file's own line breaks for the lines we add.
-    const std::string eol = contents.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    const std::string eol = LineBreakOf(contents);
 
     size_t first = 0;
     size_t last = 0;
@@ -235,23 +321,20 @@ std::string IniFile::UpdateContents(const std::string& contents, const std::stri
         if (!value)
             return contents;
         std::string out = contents;
-        if (!out.empty() && out.back() != '\n')
-            out += eol;
+        if (!out.empty() && !EndsWithLineBreak(out))
+            AppendLineBreak(out, eol, '\0');
         if (!out.empty())
-            out += eol;
-        out += "[" + section + "]" + eol + newLine + eol;
+            AppendLineBreak(out, eol, '['); // a blank line before the new section
+        out += "[" + section + "]";
+        AppendLineBreak(out, eol, '\0');
+        out += newLine;
+        AppendLineBreak(out, eol, '\0');
         return out;
     }
 
     std::string out;
     out.reserve(contents.size() + newLine.size() + 4);
     out.append(contents, 0, lines.empty() ? contents.size() : lines.front().begin);
-    auto addLine = [&]() {
-        if (!out.empty() && out.back() != '\n')
-            out += eol;
-        out += newLine;
-        out += eol;
-    };
     bool written = false;
     size_t insertAt = first; // just after the section's last non-blank line
     for (size_t i = first; i < last; ++i)
@@ -264,28 +347,38 @@ std::string IniFile::UpdateContents(const std::string& contents, const std::stri
             std::string_view k;
             std::string_view v;
             if (KeyValue(Trim(line.text), k, v) && EqualsNoCase(k, wanted)) {
-                // The first entry takes the new value; duplicates go, or they would show through
-                // once the first is removed.
+                // The first entry takes the new value and keeps its own line break; duplicates
+                // go, or they would show through once the first is removed.
                 if (value && !written) {
-                    addLine();
+                    out += newLine;
+                    const size_t breakAt = line.begin + line.text.size();
+                    out.append(contents, breakAt, line.end - breakAt);
                     written = true;
                 }
                 continue;
             }
         }
         if (value && !written && i == insertAt) {
-            addLine();
+            // The line before ends in a line break (a later line follows it).
+            out += newLine;
+            AppendLineBreak(out, eol, contents[line.begin]);
             written = true;
         }
         out.append(contents, line.begin, line.end - line.begin);
     }
-    if (value && !written)
-        addLine();
+    if (value && !written) {
+        if (!out.empty() && !EndsWithLineBreak(out))
+            AppendLineBreak(out, eol, '\0');
+        out += newLine;
+        AppendLineBreak(out, eol, '\0');
+    }
     return out;
 }
 
 IniFile::ReadResult IniFile::ReadValue(const std::string& path, const std::string& section, const std::string& key)
 {
+    // Writes clean up as they go; the first look at a file also clears what an earlier run left.
+    RemoveStaleTemporariesOnce(path);
     ReadResult result;
     std::string contents;
     int error = 0;
@@ -388,6 +481,7 @@ bool IniFile::WriteValue(const std::string& path, const std::string& section, co
     mode_t mode = newFileMode;
     if (!LoadForRewrite(path, contents, exists, mode, errorNumber))
         return false;
+    RemoveStaleTemporaries(path);
     const mode_t existingMode = mode;
     if (forceMode || !exists)
         mode = newFileMode;
@@ -410,6 +504,7 @@ bool IniFile::RemoveValue(const std::string& path, const std::string& section, c
     mode_t mode = 0600;
     if (!LoadForRewrite(path, contents, exists, mode, errorNumber))
         return false;
+    RemoveStaleTemporaries(path);
     if (!exists)
         return true;
     const std::string rewritten = UpdateContents(contents, section, key, nullptr);

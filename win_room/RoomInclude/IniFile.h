@@ -7,8 +7,13 @@
 // surrounding blanks trimmed and one pair of enclosing double quotes removed; the writer quotes a
 // value that would otherwise lose its blanks or quotes, so every value reads back as written.
 //
-// Every write replaces the file atomically: a temporary file in the same folder is written,
-// flushed to disk and renamed over the old one, then the folder is flushed.
+// Lines may end in "\r\n", "\n" or a lone "\r" (the last one may have no end at all); lines that are
+// not written keep their bytes, and added lines take the file's own line end.
+//
+// Every write replaces the file atomically: a temporary file "<name>.XXXXXX" in the same folder is
+// written, flushed to disk and renamed over the old one, then the folder is flushed. Temporary
+// files of that naming that an interrupted write left behind (older than a minute, ours) are
+// removed on the next write and on the first read of the file in a process.
 
 #include <string>
 #include <sys/types.h>
@@ -51,6 +56,13 @@ public:
                                                     const std::string& key, const std::string* value);
     [[nodiscard]] static bool IsWritableKey(const std::string& key);
     [[nodiscard]] static bool IsWritableValue(const std::string& value);
+
+    // Removes "<path>.XXXXXX" files of ours older than kStaleTemporarySeconds (a younger one may be
+    // another instance's write in progress); nothing else in the folder is touched.
+    static void RemoveStaleTemporaries(const std::string& path);
+    static constexpr long kStaleTemporarySeconds = 60;
+    // The same, the first time a path is named in this process (a file's first opening).
+    static void RemoveStaleTemporariesOnce(const std::string& path);
 
     // Replaces path with contents atomically; false with errno in errorNumber on failure.
     [[nodiscard]] static bool ReplaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode,

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwctype>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -21,6 +22,7 @@ namespace {
 constexpr int kMaxFrames = 1000;
 constexpr int64_t kMaxAnimationMs = 10 * 60 * 1000;
 constexpr int kMaxDimension = 16384;
+constexpr uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
 
 std::wstring FoldKey(const std::wstring& text)
 {
@@ -246,10 +248,18 @@ std::shared_ptr<TImageData> TImageData::Decode(const std::vector<uint8_t>& bytes
 
 std::shared_ptr<TImageData> TImageData::FromFile(const std::string& path)
 {
+    // Only a plain file of a sane size: a layout naming a folder ("/") made the stream throw, and
+    // a device (/dev/zero) would be read for ever.
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxFileBytes)
+        return nullptr;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     return Decode(bytes);
 }
 

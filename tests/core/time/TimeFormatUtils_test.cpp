@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -345,6 +346,20 @@ TEST(TimeFormatDuration, MinutesAndSecondsThenHours)
         EXPECT_EQ(TimeFormatUtils::FormatDuration(start, start + c.seconds * 1000000 + c.extraMicroseconds), c.expected)
             << c.seconds;
     }
+}
+
+// Times as far apart as they can be: no overflow (the sanitizer build would stop on one), and the
+// text stops at its longest form.
+TEST(TimeFormatDuration, FarApartTimesClamp)
+{
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(TimeFormatUtils::FormatDuration(kMin, kMax), L"99999:59:59");
+    EXPECT_EQ(TimeFormatUtils::FormatDuration(-1, kMax), L"99999:59:59");
+    EXPECT_EQ(TimeFormatUtils::FormatDuration(kMax, kMin), L"00:00");
+    EXPECT_EQ(TimeFormatUtils::FormatDuration(kMin, kMin + 61000000), L"01:01");
+    EXPECT_EQ(TimeFormatUtils::FormatDuration(0, (99999LL * 3600 + 3599) * 1000000), L"99999:59:59");
+    EXPECT_EQ(TimeFormatUtils::FormatDuration(0, (99999LL * 3600 + 3600) * 1000000), L"99999:59:59");
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,6 +68,40 @@ TEST_F(LoggingTest, LinesReachTheFileWithTimeLevelAndThread)
     EXPECT_EQ(text[4], '-');
     EXPECT_EQ(text[10], ' ');
     EXPECT_EQ(text[19], '.');
+}
+
+unsigned ModeOf(const std::wstring& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(Bsx::WideToUtf8(path).c_str(), &st), 0) << Bsx::WideToUtf8(path);
+    return st.st_mode & 0777;
+}
+
+// The log is private whatever the umask: a new file, one an older version left open to others,
+// and the fresh file a rotation starts.
+TEST_F(LoggingTest, LogFilesAreCreatedPrivate)
+{
+    const mode_t oldMask = ::umask(022);
+    ASSERT_TRUE(logging::InitLogFile(LogsFolder(), L"fresh"));
+    QBT_LOG(1) << "line";
+    logging::CloseLogFile();
+    EXPECT_EQ(ModeOf(LogsFolder() + L"/fresh.log"), 0600u);
+
+    // An old file open to others, already at the rotation size (sparse), so the next line rotates.
+    const std::wstring full = LogsFolder() + L"/full.log";
+    {
+        std::ofstream out(Bsx::WideToUtf8(full));
+    }
+    ASSERT_EQ(::chmod(Bsx::WideToUtf8(full).c_str(), 0644), 0);
+    ASSERT_EQ(::truncate(Bsx::WideToUtf8(full).c_str(), 10 * 1024 * 1024), 0);
+    ASSERT_TRUE(logging::InitLogFile(LogsFolder(), L"full"));
+    EXPECT_EQ(ModeOf(full), 0600u);
+    QBT_LOG(1) << "after the rotation";
+    logging::CloseLogFile();
+    ::umask(oldMask);
+    EXPECT_EQ(ModeOf(LogsFolder() + L"/full.1.log"), 0600u);
+    EXPECT_EQ(ModeOf(full), 0600u);
+    EXPECT_NE(ReadAll(full).find("after the rotation"), std::string::npos);
 }
 
 TEST_F(LoggingTest, LevelsBelowTheMinimumAreNotWritten)

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "DuiTestSupport.h"
+#include "bsx/Logging.h"
 #include "reslib/reslib.h"
 
 using namespace DuiLib;
@@ -195,6 +197,66 @@ TEST(DuiBuilderTest, LayoutByIdComesFromTheResourceModule)
     EXPECT_EQ(root->GetName(), L"from_id");
     delete root;
     EXPECT_EQ(builder.Create(902, L"XML", nullptr, &manager, nullptr), nullptr) << "missing layout";
+    ReslibShutdown();
+    std::filesystem::remove_all(dir);
+}
+
+// A huge include count, or includes multiplying each other, build a bounded number of controls
+// and say so in the log instead of hanging the builder.
+TEST(DuiBuilderTest, IncludeCountsAndControlsPerLayoutAreCapped)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "dui_builder_caps";
+    std::filesystem::create_directories(dir / "layouts");
+    std::ofstream(dir / "layouts" / "903.xml") << R"(<Window><Label name="row"/></Window>)";
+    std::ofstream(dir / "layouts" / "904.xml") << R"(<Window><Include source="903" count="1000"/></Window>)";
+    std::ofstream(dir / "layouts" / "905.xml") << R"(<Window><Include source="905" count="1000"/></Window>)";
+    ASSERT_TRUE(ReslibStartup(LoadResourceModuleFromFolder(dir.wstring())));
+    ASSERT_TRUE(logging::InitLogFile((dir / "logs").wstring(), L"caps"));
+    auto logText = [&] {
+        logging::FlushLog();
+        std::ifstream in(dir / "logs" / "caps.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    struct Row {
+        const char* xml;
+        int children; // -1: more than a thousand, fewer than the cap
+        const char* logLine;
+    };
+    const Row rows[] = {
+        {R"(<Window><VerticalLayout><Include source="903" count="2000000000"/></VerticalLayout></Window>)", 1000,
+         "includes layout 903 2000000000 times; built 1000 times"},
+        {R"(<Window><VerticalLayout><Include source="903" count="-5"/></VerticalLayout></Window>)", 1, nullptr},
+        // A thousand times a thousand: the per-layout cap of controls and includes stops it (the
+        // host, the outer include and each inner include are counted with the labels).
+        {R"(<Window><VerticalLayout><Include source="904" count="1000"/></VerticalLayout></Window>)", -1,
+         "makes more than 10000 controls and includes; the rest is not built"},
+        // Including itself a thousand times at every level makes no control, and ends all the same.
+        {R"(<Window><VerticalLayout><Include source="905" count="1000"/></VerticalLayout></Window>)", 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        CPaintManagerUI manager;
+        CDialogBuilder builder;
+        auto* host = dynamic_cast<CContainerUI*>(builder.CreateFromXml(row.xml, nullptr, &manager, nullptr));
+        ASSERT_NE(host, nullptr) << row.xml;
+        const int built = host->GetCount();
+        if (row.children >= 0) {
+            EXPECT_EQ(built, row.children) << row.xml;
+        } else {
+            EXPECT_GT(built, 1000) << row.xml;
+            EXPECT_LT(built, 10000) << row.xml;
+        }
+        if (row.logLine) {
+            EXPECT_NE(logText().find(row.logLine), std::string::npos) << row.logLine;
+        }
+        // Stamping again has the whole budget once more.
+        auto* again = dynamic_cast<CContainerUI*>(builder.Create(nullptr, &manager, nullptr));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->GetCount(), built);
+        delete again;
+        delete host;
+    }
+    logging::CloseLogFile();
     ReslibShutdown();
     std::filesystem::remove_all(dir);
 }

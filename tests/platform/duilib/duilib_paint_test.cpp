@@ -118,6 +118,9 @@ TEST_F(DuiPaintTest, MissingImageIsDrawnAsNothing)
                        200, 100);
     EXPECT_TRUE(page.manager->Paint());
     EXPECT_FALSE(page.Find(L"pic")->DrawImage(page.manager->GetMeasureContext(), L"res='no_such_picture.png'"));
+    // A path naming a folder made the reader throw; a device would be read for ever.
+    for (const wchar_t* path : {L"/", L"res='/tmp'", L"/dev/zero", L"/proc/self/fd/0"})
+        EXPECT_FALSE(page.Find(L"pic")->DrawImage(page.manager->GetMeasureContext(), path)) << path;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -155,8 +156,7 @@ TEST_F(CopyDataTest, NobodyListeningAndStaleSocket)
     EXPECT_FALSE(win::SendCopyDataToRunningInstance(className, 1, "x", 1, &result, 1000));
 }
 
-// Writes raw bytes to the receiver and waits until it hangs up; true when it answered anything.
-bool SendRaw(const std::string& path, const std::string& bytes)
+int ConnectRaw(const std::string& path)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
@@ -164,8 +164,17 @@ bool SendRaw(const std::string& path, const std::string& bytes)
     std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
         close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+// Writes raw bytes to the receiver and waits until it hangs up; true when it answered anything.
+bool SendRaw(const std::string& path, const std::string& bytes)
+{
+    const int fd = ConnectRaw(path);
+    if (fd < 0)
+        return false;
     send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     char reply[16];
     const ssize_t n = recv(fd, reply, sizeof(reply), 0);
@@ -181,6 +190,72 @@ std::string Header(uint32_t magic, uint32_t version, uint64_t kind, uint32_t siz
     std::memcpy(&h[8], &kind, 8);
     std::memcpy(&h[16], &size, 4);
     return h;
+}
+
+// True when the receiver hangs up on fd within timeoutMs.
+bool HungUpWithin(int fd, int timeoutMs)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0)
+        return false;
+    char byte = 0;
+    return recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+// Idle connections (more than the receiver keeps open) and a sender stalled mid-frame, all of the
+// same user, must not delay a valid hand-over; and the stalled one, though it keeps adding a byte
+// now and then, is dropped once its whole frame is overdue.
+TEST_F(CopyDataTest, IdleAndSlowConnectionsDoNotDelayAHandOver)
+{
+    LogCapture log;
+    ReceivingWindow window;
+    ASSERT_TRUE(window.Create(className, L"receiver", 0, true));
+    window.quitAfter = 1;
+    const std::string path = win::CopyDataSocketPath(className);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::vector<int> idle;
+        for (int i = 0; i < 24; ++i)
+            idle.push_back(ConnectRaw(path));
+        const int slow = ConnectRaw(path);
+        const std::string frame = Header(0x43544251, 1, 1, 4) + "slow";
+        size_t sent = 0;
+        if (slow < 0 || send(slow, frame.data(), 1, MSG_NOSIGNAL) != 1)
+            _exit(8);
+        ++sent;
+        int failures = 0;
+        // Well under what the idle ones could hold a one-at-a-time listener (2 s each).
+        LRESULT result = 0;
+        if (!win::SendCopyDataToRunningInstance(className, 7, "url", 3, &result, 3000))
+            failures |= 1;
+        else if (result != 103)
+            failures |= 2;
+        // A byte every 400 ms would keep a per-read limit from ever firing; the frame's own
+        // deadline (2 s) must end it well before the last byte.
+        bool dropped = false;
+        while (!dropped && sent < frame.size()) {
+            dropped = HungUpWithin(slow, 400);
+            if (!dropped && send(slow, frame.data() + sent, 1, MSG_NOSIGNAL) == 1)
+                ++sent;
+        }
+        if (!dropped || sent >= frame.size())
+            failures |= 4;
+        for (int fd : idle)
+            if (fd >= 0)
+                close(fd);
+        close(slow);
+        _exit(failures);
+    }
+    EXPECT_EQ(RunWithSafetyTimer(), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no answer in time, 2: wrong answer, 4: stalled frame kept";
+    EXPECT_EQ(window.records, (std::vector<CopyRecord>{{7, "url"}}));
+    EXPECT_TRUE(log.Contains("too many open connections"));
+    EXPECT_TRUE(log.Contains("did not arrive in time"));
 }
 
 TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunning)
@@ -207,11 +282,7 @@ TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunnin
             std::string bytes = row.bytes;
             if (std::string(row.what) == "short payload") {
                 // Send part of the payload, then hang up half-way.
-                const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-                sockaddr_un addr{};
-                addr.sun_family = AF_UNIX;
-                std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
-                connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+                const int fd = ConnectRaw(path);
                 send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
                 shutdown(fd, SHUT_WR);
                 char reply[16];
