@@ -128,9 +128,33 @@ Bsx::CStringT FormatPhoneNumber(const Bsx::CStringT& text, const Bsx::CStringT& 
     return result;
 }
 
+// In a US English UI, "'s" at position `at` becomes a bare apostrophe when the character before
+// it is the letter (ignoring case).
+Bsx::CStringT PossessiveAt(const Bsx::CStringT& text, size_t at, const Bsx::CStringT& letter)
+{
+    if (at == Bsx::CStringT::npos || at == 0 || letter.empty() || text.compare(at, 2, L"'s") != 0)
+        return text;
+    unsigned int language = Env().uiLanguageId ? Env().uiLanguageId() : 0;
+    if (language == 0)
+        language = QBTController::GetUserDefaultUILanguage();
+    if (language != kUsEnglish)
+        return text;
+    if (std::towlower(static_cast<wint_t>(text[at - 1])) != std::towlower(static_cast<wint_t>(letter[0])))
+        return text;
+    Bsx::CStringT result = text;
+    result.replace(at, 2, L"'");
+    return result;
+}
+
+// The default title of a name: the possessive is fixed right after the name only, so a name that
+// itself holds "'s" (or a title text with more of them) keeps them.
 Bsx::CStringT TitleFromName(const Bsx::CStringT& name)
 {
-    return MeetingListHelper::GetPossessiveName(FormatOne(kNameTitle, name), L"s");
+    const Bsx::CStringT title = FormatOne(kNameTitle, name);
+    const size_t at = name.empty() ? title.find(L"'s") : title.find(name);
+    if (at == Bsx::CStringT::npos)
+        return title;
+    return PossessiveAt(title, name.empty() ? at : at + name.size(), L"s");
 }
 
 // Step 2.2/2.3 of the title rules: from the creator's name, else the e-mail's name part; empty
@@ -423,20 +447,8 @@ Bsx::CStringT MeetingListHelper::GetMeetingDisplayTopic(const CalendarSettings& 
 
 Bsx::CStringT MeetingListHelper::GetPossessiveName(const Bsx::CStringT& text, const Bsx::CStringT& letter)
 {
-    const size_t at = text.find(L"'s");
-    if (at == Bsx::CStringT::npos || at == 0 || letter.empty())
-        return text;
-    unsigned int language = Env().uiLanguageId ? Env().uiLanguageId() : 0;
-    if (language == 0)
-        language = QBTController::GetUserDefaultUILanguage();
-    if (language != kUsEnglish)
-        return text;
-    if (std::towlower(static_cast<wint_t>(text[at - 1])) != std::towlower(static_cast<wint_t>(letter[0])))
-        return text;
-    // Only the ending right after the name: the rest of the title keeps its own "'s".
-    Bsx::CStringT result = text;
-    result.replace(at, 2, L"'");
-    return result;
+    // Only the first "'s" (the one after the name): the rest of the text keeps its own.
+    return PossessiveAt(text, text.find(L"'s"), letter);
 }
 
 Bsx::CStringT MeetingListHelper::GetMeetingButtonText(const CalendarSettings& cs, const MeetingItem& m)
