@@ -72,28 +72,34 @@ void QBTRecentHistoryItem::CaptureLayout()
     m_captured = true;
     const DuiLib::CControlUI* button = Part(L"Delete_Button");
     m_revealWidth = (button ? button->GetFixedWidth() : 0) + kRevealMargin;
+    const DuiLib::CControlUI* content = Part(L"Phonenumber_Layout");
+    m_contentWidth = content ? content->GetFixedWidth() : 0;
 }
 
-// The delete part takes the reveal width at the right and the content gives way to it; hidden,
-// the content has the row again.
+void QBTRecentHistoryItem::PlaceDeletePart(int width, bool visible)
+{
+    if (DuiLib::CControlUI* deletePart = Part(L"DeleteButton_Layout")) {
+        deletePart->SetFixedWidth(std::max(width, 0));
+        deletePart->SetVisible(visible);
+    }
+    // The content moves over by the same amount, so the row keeps its width.
+    if (DuiLib::CControlUI* content = Part(L"Phonenumber_Layout"); content && m_contentWidth > 0)
+        content->SetFixedWidth(std::max(m_contentWidth - (visible ? std::max(width, 0) : 0), 0));
+    NeedUpdate();
+}
+
+// The delete part takes the reveal width at the right and the content moves left by as much;
+// hidden, the content has the row again.
 void QBTRecentHistoryItem::ShowDeleteButton(bool show)
 {
     CaptureLayout();
-    if (DuiLib::CControlUI* deletePart = Part(L"DeleteButton_Layout")) {
-        deletePart->SetFixedWidth(m_revealWidth);
-        deletePart->SetVisible(show);
-    }
-    NeedUpdate();
+    PlaceDeletePart(m_revealWidth, show);
 }
 
 void QBTRecentHistoryItem::SlideContent(int offset)
 {
     CaptureLayout();
-    if (DuiLib::CControlUI* deletePart = Part(L"DeleteButton_Layout")) {
-        deletePart->SetFixedWidth(std::max(offset, 0));
-        deletePart->SetVisible(true);
-    }
-    NeedUpdate();
+    PlaceDeletePart(offset, true);
 }
 
 void QBTRecentHistoryItem::HideDeletePart()

@@ -37,6 +37,7 @@ protected:
 private:
     void ForgetPress() { m_pressX = m_pressY = -1; }
     void SelectInList(bool sendNotify);
+    void PlaceDeletePart(int width, bool visible);
 
     int m_pressX{-1};
     int m_pressY{-1};
@@ -44,6 +45,7 @@ private:
     bool m_deleteShown{false};
     bool m_captured{false};
     int m_revealWidth{0};
+    int m_contentWidth{0};
 };
 
 class QBTRecentCallHistoryItem : public QBTRecentHistoryItem {
