@@ -62,4 +62,26 @@ std::vector<Bsx::CStringT> Split(const Bsx::CStringT& text, const Bsx::CStringT&
     return pieces;
 }
 
+std::vector<std::vector<Bsx::CStringT>> ReadEntries(const Bsx::CStringT& stored, wchar_t required, size_t fields)
+{
+    std::vector<std::vector<Bsx::CStringT>> entries;
+    Bsx::CStringT body;
+    const bool escaped = StripMarker(stored, body);
+    if (body.empty() || body.find(required) == Bsx::CStringT::npos)
+        return entries;
+    for (const Bsx::CStringT& piece : Split(body, L";")) {
+        if (piece.empty())
+            continue;
+        std::vector<Bsx::CStringT> slots(fields);
+        size_t position = 0;
+        for (const Bsx::CStringT& field : Split(piece, L",")) {
+            if (position < fields && !field.empty())
+                slots[position] = escaped ? Unescape(field) : field;
+            ++position;
+        }
+        entries.push_back(std::move(slots));
+    }
+    return entries;
+}
+
 } // namespace HistoryValueCodec

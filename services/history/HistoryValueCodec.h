@@ -28,4 +28,11 @@ bool StripMarker(const Bsx::CStringT& stored, Bsx::CStringT& body);
 // Cuts a text at every delimiter; empty pieces are kept (callers skip or count them).
 [[nodiscard]] std::vector<Bsx::CStringT> Split(const Bsx::CStringT& text, const Bsx::CStringT& delimiter);
 
+// The entries of a stored list: the value is cut at every ";" (empty pieces skipped) and each
+// piece at every ","; fields are taken by position, a non-empty field at position p below
+// `fields` filling slot p, while an empty field (or one beyond) only moves the position on. A
+// value without `required` anywhere holds no entry. Fields of an escaped value are unescaped.
+[[nodiscard]] std::vector<std::vector<Bsx::CStringT>> ReadEntries(const Bsx::CStringT& stored, wchar_t required,
+                                                                  size_t fields);
+
 } // namespace HistoryValueCodec

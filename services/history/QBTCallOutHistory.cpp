@@ -114,41 +114,19 @@ Bsx::CStringT QBTCallOutHistory::EncodeHistory(const std::vector<CallOutHistoryE
     return text;
 }
 
-bool QBTCallOutHistory::DecodeEntry(const Bsx::CStringT& piece, bool escaped, CallOutHistoryEntry& entry)
-{
-    entry = CallOutHistoryEntry{};
-    // Fields by position: a non-empty field at 0 is the number, at 1 the time; an empty field (or
-    // any beyond) only moves the position, so an empty first field makes the next one the time.
-    int position = 0;
-    for (const Bsx::CStringT& field : HistoryValueCodec::Split(piece, L",")) {
-        if (position == 0 && !field.empty()) {
-            entry.number = escaped ? HistoryValueCodec::Unescape(field) : field;
-            position = 1;
-        } else if (position == 1 && !field.empty()) {
-            int64_t value = -1;
-            if (Bsx::StringToInt64(field, &value))
-                entry.callTime = value;
-            position = 2;
-        } else {
-            ++position;
-        }
-    }
-    return !entry.number.empty();
-}
-
 void QBTCallOutHistory::DecodeHistory(const Bsx::CStringT& stored, std::vector<CallOutHistoryEntry>& list)
 {
     list.clear();
-    Bsx::CStringT body;
-    const bool escaped = HistoryValueCodec::StripMarker(stored, body);
-    if (body.empty() || body.find(L';') == Bsx::CStringT::npos)
-        return;
-    for (const Bsx::CStringT& piece : HistoryValueCodec::Split(body, L";")) {
-        if (piece.empty())
+    // Number, then time; an empty first field makes the next one the time, and an entry whose
+    // number came out empty is dropped.
+    for (const auto& fields : HistoryValueCodec::ReadEntries(stored, L';', 2)) {
+        if (fields[0].empty())
             continue;
-        CallOutHistoryEntry entry;
-        if (DecodeEntry(piece, escaped, entry))
-            list.push_back(entry);
+        CallOutHistoryEntry entry{fields[0], -1};
+        int64_t value = -1;
+        if (!fields[1].empty() && Bsx::StringToInt64(fields[1], &value))
+            entry.callTime = value;
+        list.push_back(entry);
     }
 }
 

@@ -49,7 +49,6 @@ private:
 
     [[nodiscard]] static bool IsValidType(int callType) { return callType >= 1 && callType <= 4; }
     static Bsx::CStringT EncodeEntry(const CallOutHistoryEntry& entry, bool escaped);
-    static bool DecodeEntry(const Bsx::CStringT& piece, bool escaped, CallOutHistoryEntry& entry);
     void LoadHistory(int callType);
     void StoreHistory(int callType);
 

@@ -143,34 +143,15 @@ Bsx::CStringT QBTRecentJoin::EncodeList(const std::vector<RecentJoinEntry>& list
 void QBTRecentJoin::DecodeList(const Bsx::CStringT& stored, std::vector<RecentJoinEntry>& list)
 {
     list.clear();
-    Bsx::CStringT body;
-    const bool escaped = HistoryValueCodec::StripMarker(stored, body);
-    if (body.empty() || body.find(L',') == Bsx::CStringT::npos)
-        return;
-    for (const Bsx::CStringT& piece : HistoryValueCodec::Split(body, L";")) {
-        if (piece.empty())
+    // Topic, id, time; an entry without a topic reads its id from the second field and its time
+    // from the third. Entries without an id are dropped; the limit of 10 is not applied here.
+    for (const auto& fields : HistoryValueCodec::ReadEntries(stored, L',', 3)) {
+        if (fields[1].empty())
             continue;
-        // Fields by position: topic, id, time; an empty field only moves the position, so an
-        // entry without a topic reads its id from the second field and its time from the third.
-        RecentJoinEntry entry;
-        int position = 0;
-        for (const Bsx::CStringT& field : HistoryValueCodec::Split(piece, L",")) {
-            if (position == 0 && !field.empty()) {
-                entry.topic = field;
-                position = 1;
-            } else if (position == 1 && !field.empty()) {
-                entry.meetingId = escaped ? HistoryValueCodec::Unescape(field) : field;
-                position = 2;
-            } else if (position == 2 && !field.empty()) {
-                int64_t value = -1;
-                if (Bsx::StringToInt64(field, &value))
-                    entry.joinTime = value;
-                position = 3;
-            } else {
-                ++position;
-            }
-        }
-        if (!entry.meetingId.empty())
-            list.push_back(entry);
+        RecentJoinEntry entry{fields[0], fields[1], -1};
+        int64_t value = -1;
+        if (!fields[2].empty() && Bsx::StringToInt64(fields[2], &value))
+            entry.joinTime = value;
+        list.push_back(entry);
     }
 }
