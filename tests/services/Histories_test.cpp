@@ -83,7 +83,7 @@ TEST_F(HistoriesTest, CallOutListKeepsTenNewestAndWritesThrough)
 {
     QBTCallOutHistory* history = QBTCallOutHistory::GetInstance();
     for (int i = 0; i < 11; ++i)
-        EXPECT_TRUE(history->AddHistory(Bsx::CStringT(L"555000") + std::to_wstring(i), 1, 100 + i));
+        EXPECT_TRUE(history->AddHistory(Bsx::CStringT(L"555000" + std::to_wstring(i)), 1, 100 + i));
     auto list = history->GetHistory(1);
     ASSERT_EQ(list.size(), 10u);
     EXPECT_EQ(list.front().number, L"55500010"); // newest first
@@ -178,7 +178,7 @@ TEST(RecentJoinFormatTest, ReadsEveryPlainValue)
     // Eleven stored entries read in full.
     Bsx::CStringT eleven;
     for (int i = 0; i < 11; ++i)
-        eleven += (i ? L";" : L"") + Bsx::CStringT(L",") + std::to_wstring(100 + i) + L",1";
+        eleven += std::wstring(i ? L";" : L"") + L"," + std::to_wstring(100 + i) + L",1";
     std::vector<RecentJoinEntry> list;
     QBTRecentJoin::DecodeList(eleven, list);
     EXPECT_EQ(list.size(), 11u);
