@@ -858,6 +858,15 @@ std::wstring TimeFormatUtils::FormatDuration(int64_t startUs, int64_t endUs)
     return buffer;
 }
 
+bool TimeFormatUtils::LocalDayNumber(int64_t t, int64_t& day)
+{
+    qbt::LocalTime local{};
+    if (!qbt::Clock::ToLocal(t, local))
+        return false;
+    day = DaysFromCivil(local.year, local.month, local.day);
+    return true;
+}
+
 bool TimeFormatUtils::ParseISO8601Time(const std::wstring& text, int64_t& out)
 {
     if (text.size() < 19)

@@ -1,17 +1,19 @@
 #include "services/meetings/CalendarSettings.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "services/meetings/CalendarLoginFields.h"
 
 #include <memory>
 
 namespace {
 std::unique_ptr<CalendarSettings> g_instance;
+constexpr unsigned int kMeetingListChanged = 19;
 } // namespace
 
 CalendarSettings* CalendarSettings::GetInstance()
 {
     if (!g_instance)
-        g_instance.reset(new CalendarSettings());
+        g_instance = std::make_unique<CalendarSettings>();
     return g_instance.get();
 }
 
@@ -22,6 +24,21 @@ void CalendarSettings::DestroyInstance()
 
 void CalendarSettings::RefreshFromWebSettings()
 {
-    m_forcePrivateMeeting = QBTAppData::GetInstance()->GetLoginInfo().forcePrivateMeeting;
-    CNotificationCenter::GetInstance()->PostNotification(19, 0, 0);
+    QBTAppData* store = QBTAppData::GetInstance();
+    const LoginInfo login = store->GetLoginInfo();
+    const auto capabilities = store->meetingCapabilities;
+
+    forcePrivateMeeting = login.forcePrivateMeeting;
+    hidePrivateOwner = CalendarLoginFields::HidePrivateOwner(login);
+    thirdPartyJoinEnabled = CalendarLoginFields::JoinOtherServices(login);
+    checkInEnabled = login.qbcheckInStatus && capabilities[CalendarLoginFields::kCapabilityCheckIn] != 0;
+
+    if (checkInEnabled && login.qbtimeForPriorCheckIn > 0 && login.timeForCheckInAfterStart > 0) {
+        checkInBeforeMs = msPerSecond * int64_t{login.qbtimeForPriorCheckIn};
+        checkInAfterMs = msPerSecond * int64_t{login.timeForCheckInAfterStart};
+    } else {
+        checkInBeforeMs = defaultCheckInWindowMs;
+        checkInAfterMs = defaultCheckInWindowMs;
+    }
+    CNotificationCenter::GetInstance()->PostNotification(kMeetingListChanged, 0, 0);
 }

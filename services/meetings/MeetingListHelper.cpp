@@ -1,65 +1,655 @@
 #include "services/meetings/MeetingListHelper.h"
 
+#include "bsx/Logging.h"
+#include "clock/Clock.h"
+#include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/TimeFormatUtils.h"
+#include "services/meetings/CalendarLoginFields.h"
+#include "services/meetings/CalendarSettings.h"
+#include "services/meetings/MeetingRecords.h"
 
-bool MeetingListHelper::IsThirdPartyMeeting(const ThirdPartyMeetingInfo& info)
+#include <algorithm>
+#include <cwctype>
+
+namespace {
+
+constexpr unsigned int kNoTimeText = 2014;
+constexpr unsigned int kRoomSystemJoinButton = 2265;
+constexpr unsigned int kIdLineNumber = 2298;
+constexpr unsigned int kNoTitle = 2355;
+constexpr unsigned int kPrivateTitle = 2407;
+constexpr unsigned int kLongNumberButton = 2541;
+constexpr unsigned int kNameTitle = 2622;
+constexpr unsigned int kCheckInButton = 2640;
+constexpr unsigned int kIdLabelGoTo = 2641;
+constexpr unsigned int kDialInButton = 2642;
+constexpr unsigned int kIdLabelMeetingId = 2643;
+constexpr unsigned int kIdLabelMeetingNumber = 2644;
+constexpr unsigned int kIdLineLinkName = 2701;
+constexpr unsigned int kProvider2Name = 2851;
+constexpr unsigned int kUsEnglish = 0x409;
+
+const wchar_t* const kVexaIcon = L"res='meeting_type_vexa.png' restype='REVIRADAVAZ'";
+const wchar_t* const kAudioOnlyIcon = L"res='meeting_type_audio_only.png' restype='REVIRADAVAZ'";
+
+MeetingListHelper::Environment& Env()
 {
-    return info.provider >= 1 && info.provider <= 5 && !info.joinText.empty();
+    static MeetingListHelper::Environment env = MeetingListHelper::DefaultEnvironment();
+    return env;
 }
 
-bool MeetingListHelper::CanStartMeeting(const MeetingItem& meeting)
+Bsx::CStringT Wide(const std::string& text)
 {
-    return !meeting.meetingNumber.empty() || IsThirdPartyMeeting(meeting.thirdParty);
+    return Bsx::Utf8ToWide(text);
 }
 
-bool MeetingListHelper::CanJoinThirdPartyMeeting(const ThirdPartyMeetingInfo& info)
+Bsx::CStringT Text(unsigned int id)
 {
-    return IsThirdPartyMeeting(info);
+    return Env().loadString ? Env().loadString(id) : Bsx::CStringT();
 }
 
-bool MeetingListHelper::TestRoomSettingsForMeeting(const ThirdPartyMeetingInfo& info)
+Bsx::CStringT FormatOne(unsigned int id, const Bsx::CStringT& value)
 {
+    Bsx::CStringT result;
+    result.Format(Text(id).c_str(), value.c_str());
+    return result;
+}
+
+LoginInfo Login()
+{
+    return Env().loginInfo ? Env().loginInfo() : LoginInfo{};
+}
+
+bool Capability(size_t index)
+{
+    return Env().capabilityFlag && Env().capabilityFlag(index);
+}
+
+bool HasRoomSystemAddress(const ThirdPartyMeetingInfo& tp)
+{
+    return !tp.sipAddress.empty() || !tp.h323Address.empty();
+}
+
+// A time text the rules may parse: not empty and not the "no time" text.
+bool IsTimeText(const Bsx::CStringT& time)
+{
+    return !time.empty() && time != Text(kNoTimeText);
+}
+
+bool ParseTime(const Bsx::CStringT& time, int64_t& seconds)
+{
+    if (TimeFormatUtils::ParseISO8601Time(time, seconds))
+        return true;
+    QBT_LOG(2) << "[WinQBT]"
+               << "Class: MeetingListHelper, " << Bsx::WideToUtf8(time) << " is not in the correct format. ";
+    return false;
+}
+
+int64_t NowSeconds()
+{
+    return qbt::Clock::WallTimeMs() / 1000;
+}
+
+// A personal link name: a lower-case letter first, then lower-case letters, digits, ".", "-", "_".
+bool IsValidLinkName(const Bsx::CStringT& text)
+{
+    if (text.empty() || !(text[0] >= L'a' && text[0] <= L'z'))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'.' || c == L'-' || c == L'_';
+    });
+}
+
+Bsx::CStringT Lower(Bsx::CStringT text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return text;
+}
+
+// The part of an address before its first at sign; empty without one.
+Bsx::CStringT EmailPart(const Bsx::CStringT& address)
+{
+    const size_t at = address.find(L'@');
+    return at == Bsx::CStringT::npos ? Bsx::CStringT() : Bsx::CStringT(address.substr(0, at));
+}
+
+// Ten digits become 3-3-4: the separator after the 6th, then after the 3rd character, for texts
+// longer than 7 characters that begin with a digit.
+Bsx::CStringT FormatPhoneNumber(const Bsx::CStringT& text, const Bsx::CStringT& separator)
+{
+    if (text.size() <= 7 || !(text[0] >= L'0' && text[0] <= L'9'))
+        return text;
+    Bsx::CStringT result = text;
+    result.insert(6, separator);
+    result.insert(3, separator);
+    return result;
+}
+
+// In a US English UI, "'s" at position `at` becomes a bare apostrophe when the character before
+// it is the letter (ignoring case).
+Bsx::CStringT PossessiveAt(const Bsx::CStringT& text, size_t at, const Bsx::CStringT& letter)
+{
+    if (at == Bsx::CStringT::npos || at == 0 || letter.empty() || text.compare(at, 2, L"'s") != 0)
+        return text;
+    unsigned int language = Env().uiLanguageId ? Env().uiLanguageId() : 0;
+    if (language == 0)
+        language = QBTController::GetUserDefaultUILanguage();
+    if (language != kUsEnglish)
+        return text;
+    if (std::towlower(static_cast<wint_t>(text[at - 1])) != std::towlower(static_cast<wint_t>(letter[0])))
+        return text;
+    Bsx::CStringT result = text;
+    result.replace(at, 2, L"'");
+    return result;
+}
+
+// The default title of a name: the possessive is fixed right after the name only, so a name that
+// itself holds "'s" (or a title text with more of them) keeps them.
+Bsx::CStringT TitleFromName(const Bsx::CStringT& name)
+{
+    const Bsx::CStringT title = FormatOne(kNameTitle, name);
+    const size_t at = name.empty() ? title.find(L"'s") : title.find(name);
+    if (at == Bsx::CStringT::npos)
+        return title;
+    return PossessiveAt(title, name.empty() ? at : at + name.size(), L"s");
+}
+
+// Step 2.2/2.3 of the title rules: from the creator's name, else the e-mail's name part; empty
+// when the booking has neither.
+Bsx::CStringT TitleFromOwner(const MeetingItem& m)
+{
+    if (!m.creatorName.empty())
+        return TitleFromName(Wide(m.creatorName));
+    if (!m.organizerEmail.empty())
+        return TitleFromName(EmailPart(Wide(m.organizerEmail)));
+    return {};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Environment
+
+MeetingListHelper::Environment MeetingListHelper::DefaultEnvironment()
+{
+    Environment env;
+    env.loginInfo = [] { return QBTAppData::GetInstance()->GetLoginInfo(); };
+    env.capabilityFlag = [](size_t index) {
+        const auto& block = QBTAppData::GetInstance()->meetingCapabilities;
+        return index < block.size() && block[index] != 0;
+    };
+    env.isCallOutEnabled = [] {
+        const SipServiceInfo& sip = QBTAppData::GetInstance()->sipServiceInfo;
+        return sip.callOutEnabled && !sip.callOutDetail.callOutList.empty();
+    };
+    env.isMeetingActive = [] {
+        QBTAppData* store = QBTAppData::GetInstance();
+        if (store->sipServiceInfo.serviceText1.empty())
+            return false;
+        if (store->meetingCapabilities[CalendarLoginFields::kCapabilityCallOutJoin] != 0 && Env().isCallOutEnabled &&
+            Env().isCallOutEnabled())
+            return false;
+        return store->meetingCapabilities[6] != 0;
+    };
+    env.isCallInNumber = [](const std::string& number) {
+        if (number == "400" || number == "800")
+            return true;
+        if (number.empty())
+            return false;
+        auto plain = [](std::string text) {
+            std::erase(text, '+');
+            return text;
+        };
+        const std::string wanted = plain(number);
+        for (const CallInNumber& entry : QBTAppData::GetInstance()->loginInfo.callInNumbers) {
+            if (plain(entry.number) == wanted)
+                return true;
+        }
+        return false;
+    };
+    env.uiLanguageId = [] { return QBTController::GetInstance()->GetUILanguageId(); };
+    env.roomInfoText3 = [] { return QBTAppData::GetInstance()->GetRoomInfo().roomText2; };
+    env.loadString = [](unsigned int id) { return QBTAppUtils::LoadStringFromRes(id); };
+    return env;
+}
+
+void MeetingListHelper::SetEnvironment(Environment environment)
+{
+    Env() = std::move(environment);
+}
+
+void MeetingListHelper::ResetEnvironment()
+{
+    Env() = DefaultEnvironment();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Other services' meetings
+
+bool MeetingListHelper::IsThirdPartyMeeting(const ThirdPartyMeetingInfo& tp)
+{
+    return tp.provider >= 1 && tp.provider <= 5 && !tp.joinText.empty();
+}
+
+bool MeetingListHelper::IsUnsupportedThirdPartyMeeting(const ThirdPartyMeetingInfo& tp)
+{
+    return tp.provider >= 1 && !IsThirdPartyMeeting(tp);
+}
+
+bool MeetingListHelper::CanJoinThirdPartyMeeting(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
+{
+    if (!cs.thirdPartyJoinEnabled)
+        return true;
+    if (Env().isMeetingActive && Env().isMeetingActive())
+        return true;
+    if (Capability(CalendarLoginFields::kCapabilityCallOutJoin) && Env().isCallOutEnabled && Env().isCallOutEnabled())
+        return true;
+    const DialInNumber d = GetFirstDialIn(tp);
+    if (!d.number.empty() && !d.dialSuffix.empty())
+        return !(Env().isCallInNumber && Env().isCallInNumber(d.number));
     return true;
 }
 
-bool MeetingListHelper::TestRoomSettingsForThirdParty(const ThirdPartyMeetingInfo& info)
+bool MeetingListHelper::TestRoomSettingsForMeeting(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
 {
-    return IsThirdPartyMeeting(info);
+    return !(cs.thirdPartyJoinEnabled && CalendarLoginFields::RoomSystemJoinFlagA(Login()) &&
+             Capability(CalendarLoginFields::kCapabilityRoomSystemRoute) && HasRoomSystemAddress(tp));
+}
+
+bool MeetingListHelper::TestRoomSettingsForThirdParty(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
+{
+    const LoginInfo login = Login();
+    const bool flagA = CalendarLoginFields::RoomSystemJoinFlagA(login);
+    const bool route = Capability(CalendarLoginFields::kCapabilityEitherRoomFlag)
+                           ? (flagA || CalendarLoginFields::RoomSystemJoinFlagB(login))
+                           : (flagA && Capability(CalendarLoginFields::kCapabilityRoomSystemRoute));
+    return route && cs.thirdPartyJoinEnabled && tp.provider >= 1 && !tp.joinText.empty() && HasRoomSystemAddress(tp);
+}
+
+bool MeetingListHelper::IsUnjoinableThirdPartyMeeting(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
+{
+    return IsThirdPartyMeeting(tp) && CanJoinThirdPartyMeeting(cs, tp) && TestRoomSettingsForMeeting(cs, tp);
+}
+
+bool MeetingListHelper::ShowThirdPartyJoin(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
+{
+    return IsThirdPartyMeeting(tp) && !(CanJoinThirdPartyMeeting(cs, tp) && TestRoomSettingsForMeeting(cs, tp));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers
+
+bool MeetingListHelper::IsUnjoinableMeeting(const CalendarSettings& cs, const MeetingItem& m)
+{
+    return HasShortMeetingNumber(m) || IsUnsupportedThirdPartyMeeting(m.thirdParty) ||
+           IsUnjoinableThirdPartyMeeting(cs, m.thirdParty);
+}
+
+bool MeetingListHelper::HasShortMeetingNumber(const MeetingItem& m)
+{
+    const size_t bytes = m.meetingNumber.size();
+    return bytes >= 1 && bytes <= 8 && !IsPersonalLinkName(Wide(m.meetingNumber)) && m.thirdParty.provider < 1;
+}
+
+bool MeetingListHelper::HasLongMeetingNumber(const MeetingItem& m)
+{
+    return IsPersonalLinkName(Wide(m.meetingNumber)) || (m.meetingNumber.size() >= 9 && m.thirdParty.provider < 1);
+}
+
+bool MeetingListHelper::IsPersonalLinkName(const Bsx::CStringT& text)
+{
+    return text.size() >= 5 && IsValidLinkName(Lower(text));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Times
+
+bool MeetingListHelper::IsInCheckInWindow(const CalendarSettings& cs, const Bsx::CStringT& time)
+{
+    if (!IsTimeText(time))
+        return false;
+    int64_t s = 0;
+    if (!ParseTime(time, s))
+        return false;
+    const int64_t now = NowSeconds();
+    const int64_t opens = (s * 1000 - cs.checkInBeforeMs) / 1000;
+    const int64_t closes = (s * 1000 + cs.checkInAfterMs) / 1000;
+    return opens <= now && now <= closes;
+}
+
+bool MeetingListHelper::IsTimeAhead(const Bsx::CStringT& time)
+{
+    if (!IsTimeText(time))
+        return false;
+    int64_t s = 0;
+    if (!ParseTime(time, s))
+        return false;
+    return NowSeconds() <= s;
+}
+
+bool MeetingListHelper::IsNextDay(const Bsx::CStringT& start, const Bsx::CStringT& end)
+{
+    if (start.empty() && end.empty())
+        return true;
+    if (start.empty() || end.empty())
+        return false;
+    int64_t s = 0;
+    int64_t e = 0;
+    if (!TimeFormatUtils::ParseISO8601Time(start, s) || !TimeFormatUtils::ParseISO8601Time(end, e))
+        return false;
+    // The room's calendar days, not UTC's: in any other zone a booking from 23:00 to 01:00 local
+    // time crosses UTC midnight at another hour, and one within a local day may cross it.
+    int64_t startDay = 0;
+    int64_t endDay = 0;
+    if (!TimeFormatUtils::LocalDayNumber(s, startDay) || !TimeFormatUtils::LocalDayNumber(e, endDay))
+        return false;
+    return startDay + 1 == endDay;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Check-in and rights
+
+bool MeetingListHelper::CanCheckIn(const CalendarSettings& cs, const MeetingItem& m)
+{
+    return cs.checkInEnabled && HasEditRights(cs, m);
+}
+
+bool MeetingListHelper::HasEditRights(const CalendarSettings& cs, const MeetingItem& m)
+{
+    if (m.roomRole.empty() && m.permittedActions.empty())
+        return true;
+    if (m.roomRole == cs.ownerRole || m.roomRole == cs.writerRole)
+        return true;
+    return std::any_of(m.permittedActions.begin(), m.permittedActions.end(), [&](const std::string& action) {
+        return action == cs.modifyAction || action == cs.deleteAction;
+    });
+}
+
+bool MeetingListHelper::IsCheckedIn(const CalendarSettings& cs, const MeetingItem& m)
+{
+    return m.checkInStatus == cs.checkedInValue;
+}
+
+bool MeetingListHelper::NeedsCheckIn(const CalendarSettings& cs, const MeetingItem& m)
+{
+    return !IsInstantMeeting(Wide(m.topic)) && Wide(m.startTime) != Text(kNoTimeText) && CanCheckIn(cs, m) &&
+           !IsCheckedIn(cs, m) && IsUnjoinableMeeting(cs, m);
+}
+
+bool MeetingListHelper::IsInstantMeeting(const Bsx::CStringT& topic)
+{
+    return topic.CompareNoCase(L"Instant Meeting") == 0;
+}
+
+bool MeetingListHelper::ShowMeetingDetails(const MeetingItem& m)
+{
+    if (IsInstantMeeting(Wide(m.topic))) {
+        const std::string own = Env().roomInfoText3 ? Env().roomInfoText3() : std::string();
+        if (m.meetingNumber != own)
+            return false;
+    }
+    return !CalendarLoginFields::HideMeetingDetails(Login());
+}
+
+bool MeetingListHelper::HasMeetingTypeIcon(const CalendarSettings& cs, const MeetingItem& m)
+{
+    return HasShortMeetingNumber(m) || IsUnsupportedThirdPartyMeeting(m.thirdParty) ||
+           HasThirdPartyTypeIcon(cs, m, true);
+}
+
+bool MeetingListHelper::HasThirdPartyTypeIcon(const CalendarSettings& cs, const MeetingItem& m, bool fallback)
+{
+    if (!IsThirdPartyMeeting(m.thirdParty))
+        return fallback;
+    return TestRoomSettingsForThirdParty(cs, m.thirdParty) || !CanJoinThirdPartyMeeting(cs, m.thirdParty);
+}
+
+bool MeetingListHelper::IsRecurringMeeting(const MeetingItem& m)
+{
+    switch (CalendarLoginFields::CalendarKind(Login())) {
+    case 1:
+        return !m.seriesId.empty();
+    case 2:
+        return m.recurrenceType == "Occurrence" || m.recurrenceType == "Exception" ||
+               m.recurrenceType == "RecurringMaster";
+    default:
+        return false;
+    }
+}
+
+bool MeetingListHelper::IsSameMeetingRecord(const MeetingItem& a, const MeetingItem& b)
+{
+    return MeetingRecords::IsSameMeetingRecord(a, b);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row texts
+
+Bsx::CStringT MeetingListHelper::GetMeetingDisplayTopic(const CalendarSettings& cs, const MeetingItem& m)
+{
+    if (!m.isPrivate && !cs.forcePrivateMeeting) {
+        Bsx::CStringT topic = Wide(m.topic);
+        topic.Trim();
+        if (!topic.empty())
+            return topic;
+        Bsx::CStringT owner = TitleFromOwner(m);
+        return owner.empty() ? Text(kNoTitle) : owner;
+    }
+    // A private booking never shows its topic.
+    if (cs.hidePrivateOwner)
+        return Text(kPrivateTitle);
+    Bsx::CStringT owner = TitleFromOwner(m);
+    return owner.empty() ? Text(kPrivateTitle) : owner;
+}
+
+Bsx::CStringT MeetingListHelper::GetPossessiveName(const Bsx::CStringT& text, const Bsx::CStringT& letter)
+{
+    // Only the first "'s" (the one after the name): the rest of the text keeps its own.
+    return PossessiveAt(text, text.find(L"'s"), letter);
+}
+
+Bsx::CStringT MeetingListHelper::GetMeetingButtonText(const CalendarSettings& cs, const MeetingItem& m)
+{
+    if (IsThirdPartyMeeting(m.thirdParty)) {
+        if (TestRoomSettingsForThirdParty(cs, m.thirdParty))
+            return Text(kRoomSystemJoinButton);
+        if (!CanJoinThirdPartyMeeting(cs, m.thirdParty))
+            return Text(kDialInButton);
+        return CanCheckIn(cs, m) ? Text(kCheckInButton) : Bsx::CStringT();
+    }
+    if (HasShortMeetingNumber(m) || IsUnsupportedThirdPartyMeeting(m.thirdParty))
+        return CanCheckIn(cs, m) ? Text(kCheckInButton) : Bsx::CStringT();
+    if (HasLongMeetingNumber(m))
+        return Text(kLongNumberButton);
+    return {};
+}
+
+Bsx::CStringT MeetingListHelper::GetMeetingIdText(const MeetingItem& m, const Bsx::CStringT& idText)
+{
+    if (HasLongMeetingNumber(m)) {
+        if (!idText.empty() && !(idText[0] >= L'0' && idText[0] <= L'9'))
+            return FormatOne(kIdLineLinkName, idText);
+        return FormatOne(kIdLineNumber, idText);
+    }
+    if (!IsThirdPartyMeeting(m.thirdParty))
+        return {};
+    switch (m.thirdParty.provider) {
+    case 3:
+        return Text(kIdLabelGoTo) + L": " + idText;
+    case 2:
+    case 4:
+        return Text(kIdLabelMeetingId) + L": " + idText;
+    case 1:
+        return Text(kIdLabelMeetingNumber) + L": " + idText;
+    case 5:
+        return FormatOne(kIdLineNumber, idText);
+    default:
+        return {};
+    }
+}
+
+Bsx::CStringT MeetingListHelper::GetMeetingTypeIcon(const CalendarSettings& cs, const MeetingItem& m)
+{
+    if (IsThirdPartyMeeting(m.thirdParty) && !TestRoomSettingsForThirdParty(cs, m.thirdParty) &&
+        !CanJoinThirdPartyMeeting(cs, m.thirdParty))
+        return kAudioOnlyIcon;
+    return kVexaIcon;
+}
+
+Bsx::CStringT MeetingListHelper::GetThirdPartyProviderName(const ThirdPartyMeetingInfo& tp)
+{
+    switch (tp.provider) {
+    case 1:
+        return L"WebEx";
+    case 2:
+        return Text(kProvider2Name);
+    case 3:
+        return L"GoToMeeting";
+    case 4:
+        return L"Microsoft Teams";
+    case 5:
+        return L"BlueJeans";
+    default:
+        return {};
+    }
+}
+
+Bsx::CStringT MeetingListHelper::GetThirdPartyJoinText(const ThirdPartyMeetingInfo& tp)
+{
+    switch (tp.provider) {
+    case 1:
+        return Text(2659);
+    case 2:
+        return Text(2658);
+    case 3:
+        return Text(2657);
+    case 4:
+        return Text(2850);
+    case 5:
+        return Text(2849);
+    default:
+        return {};
+    }
+}
+
+Bsx::CStringT MeetingListHelper::FormatMeetingNumber(const Bsx::CStringT& text)
+{
+    return FormatPhoneNumber(text, L"-");
+}
+
+Bsx::CStringT MeetingListHelper::GetOrganizerName(const MeetingItem& m)
+{
+    if (!m.organizerName.empty())
+        return Wide(m.organizerName);
+    if (!m.creatorName.empty())
+        return Wide(m.creatorName);
+    Bsx::CStringT token;
+    (void)GetNextToken(Wide(m.organizerEmail), L"@", 0, token);
+    return token;
+}
+
+DialInNumber MeetingListHelper::GetFirstDialIn(const ThirdPartyMeetingInfo& tp)
+{
+    return tp.dialIns.empty() ? DialInNumber{} : tp.dialIns.front();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Forms on the process-wide calendar settings
+
+bool MeetingListHelper::CanJoinThirdPartyMeeting(const ThirdPartyMeetingInfo& tp)
+{
+    return CanJoinThirdPartyMeeting(*CalendarSettings::GetInstance(), tp);
+}
+
+bool MeetingListHelper::TestRoomSettingsForMeeting(const ThirdPartyMeetingInfo& tp)
+{
+    return TestRoomSettingsForMeeting(*CalendarSettings::GetInstance(), tp);
+}
+
+bool MeetingListHelper::TestRoomSettingsForThirdParty(const ThirdPartyMeetingInfo& tp)
+{
+    return TestRoomSettingsForThirdParty(*CalendarSettings::GetInstance(), tp);
+}
+
+bool MeetingListHelper::CanStartMeeting(const MeetingItem& m)
+{
+    // The bookings the list treats as the room's own (check-in rules) are the ones it starts.
+    return IsUnjoinableMeeting(*CalendarSettings::GetInstance(), m);
+}
+
+bool MeetingListHelper::CanJoinFromList(const MeetingItem& m)
+{
+    return !IsUnjoinableMeeting(*CalendarSettings::GetInstance(), m);
+}
+
+bool MeetingListHelper::IsMeetingCreatorRoom(const MeetingItem& m)
+{
+    return CanCheckIn(*CalendarSettings::GetInstance(), m);
+}
+
+bool MeetingListHelper::IsSameMeetingId(const MeetingItem& m)
+{
+    return IsCheckedIn(*CalendarSettings::GetInstance(), m);
+}
+
+bool MeetingListHelper::NeedsCheckIn(const MeetingItem& m)
+{
+    return NeedsCheckIn(*CalendarSettings::GetInstance(), m);
+}
+
+Bsx::CStringT MeetingListHelper::GetMeetingDisplayTopic(const MeetingItem& m)
+{
+    return GetMeetingDisplayTopic(*CalendarSettings::GetInstance(), m);
+}
+
+Bsx::CStringT MeetingListHelper::GetMeetingButtonText(const MeetingItem& m)
+{
+    return GetMeetingButtonText(*CalendarSettings::GetInstance(), m);
+}
+
+Bsx::CStringT MeetingListHelper::GetMeetingTypeIcon(const MeetingItem& m)
+{
+    return GetMeetingTypeIcon(*CalendarSettings::GetInstance(), m);
 }
 
 std::string MeetingListHelper::FormatMeetingNumber(std::string meetingId)
 {
-    return meetingId;
+    return Bsx::WideToUtf8(FormatMeetingNumber(Bsx::CStringT(Wide(meetingId))));
 }
 
 std::pair<std::string, std::string> MeetingListHelper::GetDialInNumbers(ThirdPartyMeetingInfo info)
 {
-    if (info.dialIns.empty())
-        return {};
-    return {info.dialIns.front().number, info.dialIns.front().dialSuffix};
+    const DialInNumber first = GetFirstDialIn(info);
+    return {first.number, first.dialSuffix};
 }
 
-std::wstring MeetingListHelper::GetThirdPartyJoinText(ThirdPartyMeetingInfo info)
+// ---------------------------------------------------------------------------------------------
+// Tokens
+
+size_t FindNextToken(const Bsx::CStringT& text, const Bsx::CStringT& delimiter, size_t position, size_t& spanBegin,
+                     size_t& spanEnd)
 {
-    UINT id = 0;
-    switch (info.provider) {
-    case 1:
-        id = 2659;
-        break;
-    case 2:
-        id = 2658;
-        break;
-    case 3:
-        id = 2657;
-        break;
-    case 4:
-        id = 2850;
-        break;
-    case 5:
-        id = 2849;
-        break;
-    default:
-        return {};
+    if (text.empty() || position >= text.size())
+        return 0;
+    const size_t found = delimiter.empty() ? Bsx::CStringT::npos : text.find(delimiter, position);
+    spanBegin = position;
+    if (found == Bsx::CStringT::npos) {
+        spanEnd = text.size();
+        return text.size();
     }
-    return QBTAppUtils::LoadStringFromRes(id);
+    spanEnd = found;
+    return found + delimiter.size();
+}
+
+size_t GetNextToken(const Bsx::CStringT& text, const Bsx::CStringT& delimiter, size_t position, Bsx::CStringT& token)
+{
+    size_t begin = 0;
+    size_t end = 0;
+    const size_t next = FindNextToken(text, delimiter, position, begin, end);
+    if (next != 0)
+        token = text.substr(begin, end - begin);
+    return next;
 }

@@ -186,6 +186,7 @@ ServiceResult SimRoomService::OnPump(const ServiceCall&)
         return {}; // a handler that pumps again gets nothing: delivery stays in queue order
     }
     m_pumping = true;
+    QueueDueCallers();
     // Only what was queued before this pump: answers to calls made by the handlers come later.
     std::size_t budget = std::min<std::size_t>(m_pending.size(), static_cast<std::size_t>(m_scenario.eventsPerPump));
     while (budget-- > 0 && !m_pending.empty()) {
@@ -300,6 +301,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
     QueueLocalSharingStatus();
     QueueMeetingList();
+    StartCallerSchedule();
     return {};
 }
 
@@ -471,6 +473,7 @@ std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
         item.roomName = roomName;
         meetings.push_back(std::move(item));
     }
+    AppendBookings(meetings, nowMs, roomName);
     return meetings;
 }
 

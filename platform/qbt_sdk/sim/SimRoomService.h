@@ -155,6 +155,13 @@ private:
     // calls: call-outs, SIP, web settings, participants, invitations
 
     // devices: devices, cameras, sharing, chat, contacts, calendar
+    // Today's bookings of the scenario's calendar, after the plain meetings.
+    void AppendBookings(std::vector<MeetingItem>& meetings, int64_t nowMs, const std::string& roomName) const;
+    // Room invitations and SIP calls ring at their times after the room connected.
+    void StartCallerSchedule();
+    void QueueDueCallers();
+    int64_t m_callersDueFromMs{-1};
+    std::size_t m_nextCaller{0};
 
     // hosted: certificates, mail, downloads, connection checks
 

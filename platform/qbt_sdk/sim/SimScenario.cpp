@@ -316,6 +316,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     // calls
 
     // devices
+    ReadDevicesScenario(&root, scenario.devices, warnings);
 
     // hosted
 

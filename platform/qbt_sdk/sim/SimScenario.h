@@ -6,6 +6,7 @@
 // scenario only the failure paths of the e-mail sign-in can be reached.
 
 #include "qbt_sdk/QBTRecords.h"
+#include "qbt_sdk/sim/SimDevicesScenario.h"
 
 #include <cstdint>
 #include <string>
@@ -102,6 +103,7 @@ struct SimScenario {
     // calls: call-outs, SIP service, web settings, participants, invitations
 
     // devices: devices, cameras, presets, directory, chat
+    SimDevicesScenario devices; // today's bookings of every kind, room invitations and SIP calls
 
     // hosted: certificate failure, connection checks, room application
 

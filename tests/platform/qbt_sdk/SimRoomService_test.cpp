@@ -137,7 +137,8 @@ TEST_F(SimRoomServiceTest, MainRoadFromSignInToTodaysMeetings)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->slot, 17);
     const auto& meetings = *list->Value<std::vector<MeetingItem>>(0);
-    ASSERT_EQ(meetings.size(), 3u);
+    // The plain meetings first, then the calendar's bookings of every kind.
+    ASSERT_EQ(meetings.size(), 3u + service->Scenario().devices.bookings.size());
     EXPECT_EQ(meetings[0].topic, "Morning stand-up");
     EXPECT_EQ(meetings[0].meetingNumber, "81234567890");
     // Relative to now (14:07:30, whole minutes): 20 minutes ago, 45 minutes long.
