@@ -265,6 +265,7 @@ public:
     // meeting
 
     // calls
+    bool ownVideoMirrored{false}; // the camera-control dialog shows it as the mirror state
 
     // devices
 

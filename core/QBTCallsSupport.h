@@ -1,0 +1,44 @@
+#pragma once
+
+// Tests and store steps that the call-out, SIP and web-settings code needs from the meeting
+// operations, the call-in number records and the schedule-window operation. They live here, in
+// one place, so that the call code reads the same answers from wherever it runs; each says which
+// operation it answers for, and follows that operation's rule.
+
+#include "bsx/BsxString.h"
+#include "qbt_sdk/QBTRecords.h"
+
+#include <vector>
+
+namespace qbt_calls {
+
+// The room's phone is a SIP phone that a meeting is using (QBTController::IsMeetingActive).
+[[nodiscard]] bool IsMeetingActive();
+// A phone call-out or SIP phone call is in progress (QBTController::IsBusyInCall).
+[[nodiscard]] bool IsBusyInCall();
+// The SIP service offers phone call-outs (QBTAppData::IsCallOutEnabled).
+[[nodiscard]] bool IsCallOutEnabled();
+// The first entry of the SIP service's call-out list; false and empty texts without one
+// (QBTAppData::GetCallOutInfo).
+bool GetCallOutInfo(CallOutInfo& out);
+// The call-in numbers of the web settings: the account's while no ordinary meeting runs, else
+// the meeting's (QBTAppData::UpdateCallInNumbers and GetCallInNumberList).
+void UpdateCallInNumbers(const std::vector<CallInNumber>& numbers);
+[[nodiscard]] std::vector<CallInNumber> GetCallInNumberList();
+// Enters or leaves the quiet window for the current time (QBTController::UpdateScheduleWindow).
+void UpdateScheduleWindow();
+// The selected camera; an empty record when none is (QBTAppData::GetSelectedCamera).
+[[nodiscard]] DeviceItem GetSelectedCamera();
+// Empties the current SIP call's texts and flag (QBTAppData::ClearSipCallInfo).
+void ClearSipCallInfo();
+// Stores the SIP service; a record of type 0 without service texts resets it
+// (QBTAppData::SetSipServiceInfo).
+void SetSipServiceInfo(const SipServiceInfo& service);
+
+// Shows a tip with the text of a string id (DialogFactory::ShowNormalTipDialog, no animation).
+void ShowTip(UINT stringId, int seconds);
+// The page controller's answers and requests.
+[[nodiscard]] bool IsCurrentPage(int pageType);
+void ShowPage(int pageType, bool hideCurrent);
+
+} // namespace qbt_calls
