@@ -438,7 +438,9 @@ bool QBTController::IsReadyForMeetingAlert()
     }
     if (!dialogs->IsNoBlockingDialogShown())
         return false;
-    return dialogs->GetCurrentDialogType() != DialogFeedback;
+    // The feedback dialog is built on its own and never becomes the factory's current type, so
+    // its shown flag is asked as well: an alert must not cover the feedback question.
+    return dialogs->GetCurrentDialogType() != DialogFeedback && !dialogs->IsDialogShown(DialogFeedback);
 }
 
 bool QBTController::IsSupportedDialInCountryCode(std::string countryCode) const

@@ -96,7 +96,14 @@ protected:
         MonitorData::GetInstance()->RefreshMonitors();
         MainWindow::GetInstance()->CreateAndShow();
 
+        // Joined to the framework as start-up joins them; the feedback dialog is counted.
         QBTController::Hooks hooks;
+        hooks.showPage = [](int pageType, bool hideCurrent, const Bsx::CStringT& parameter) {
+            PageController::GetInstance()->ShowPage(pageType, hideCurrent, parameter);
+        };
+        hooks.showNormalTipDialog = [](int seconds, bool flag, const Bsx::CStringT& text) {
+            DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
+        };
         hooks.showFeedbackDialog = [this] { ++feedbackShown; };
         QBTController::GetInstance()->SetHooks(hooks);
         QBTController::GetInstance()->Init();
