@@ -16,6 +16,7 @@ constexpr UINT kPushTokenRetryMs = 60000;
 constexpr uint32_t kMaxRestartDelaySeconds = 600;
 constexpr int kMaxPushTokenRenewals = 3;
 constexpr int kPagePanel = 25;
+constexpr int kPageMain = 3;
 
 // Web sign-in results after which the sign-in pages are told that the sign-in finished.
 constexpr bool IsLoginFinishedResult(int32_t result)
@@ -548,6 +549,11 @@ void QBTAppEvent::myCallStatus(int32_t status)
     const int state = CallStateForCallStatus(status, store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType));
     if (state >= 0)
         SetCallState(state);
+    // The end of a meeting comes as this status and the meeting-exited event, in either order:
+    // whichever comes second takes the room back to the main page.
+    if (status == 0)
+        QBTController::GetInstance()->OnMeetingExited();
+    store->RemoveBoolValue(QBTKeyConstants::Key_IsMacQBExitMeeting);
     Post(17);
 }
 
@@ -665,6 +671,10 @@ void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
         Post(128);
         return;
     }
+    if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kNoMeeting)
+        QBTController::GetInstance()->ShowPage(kPageMain, true);
+    else
+        Store()->SetBoolValue(true, QBTKeyConstants::Key_IsMacQBExitMeeting);
     Post(38, result);
 }
 

@@ -140,6 +140,22 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         // meeting
 
         // calls
+        {"PhoneCallOut", &SimRoomService::OnPhoneCallOut},
+        {"LaunchCallOutMeeting", &SimRoomService::OnLaunchCallOutMeeting},
+        {"EndMeeting", &SimRoomService::OnEndMeeting},
+        {"JoinMeeting", &SimRoomService::OnJoinMeeting},
+        {"RequestParticipants", &SimRoomService::OnRequestParticipants},
+        {"RemoveUser", &SimRoomService::OnRemoveUser},
+        {"DialSipCall", &SimRoomService::OnDialSipCall},
+        {"AcceptSipCall", &SimRoomService::OnAcceptSipCall},
+        {"HangupSipCall", &SimRoomService::OnHangupSipCall},
+        {"MuteSipCallAudio", &SimRoomService::OnMuteSipCallAudio},
+        {"InviteLegacyRoomSystemWithIpOrE164Number", &SimRoomService::OnInviteRoomSystem},
+        {"ClaimHost", &SimRoomService::OnClaimHost},
+        {"ReserveMeeting", &SimRoomService::OnReserveMeeting},
+        {"ReleaseReservation", &SimRoomService::OnReleaseReservation},
+        {"ReleaseReservationSeries", &SimRoomService::OnReleaseReservation},
+        {"ReleaseReservationOccurrence", &SimRoomService::OnReleaseReservation},
 
         // devices
 
@@ -272,6 +288,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
              [presenceVersion](IQBTAppEvent& sink) { sink.myUpdateVexaPresenceVersion(presenceVersion); });
     QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
     QueueMeetingList();
+    QueueCallsAfterConnect();
     return {};
 }
 
