@@ -69,16 +69,8 @@ ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
         const auto it = std::find_if(m_participants.begin(), m_participants.end(), [&](const ParticipantRecord& p) {
             return p.audioType == kPhoneAudio && p.userName == name;
         });
-        if (it != m_participants.end()) {
-            const ParticipantRecord left = *it;
-            m_participants.erase(it);
-            const auto count = static_cast<int32_t>(m_participants.size());
-            QueueApp("onParticipantEventNotification", [left](IQBTAppEvent& sink) {
-                sink.onParticipantEventNotification({ParticipantEvent{kParticipantLeft, 0, "", left}});
-            });
-            QueueApp("onParticipantCountChangedNotification",
-                     [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
-        }
+        if (it != m_participants.end())
+            RemoveParticipant(it);
         return {};
     }
 
@@ -202,6 +194,12 @@ ServiceResult SimRoomService::OnRemoveUser(const ServiceCall& call)
         result.number = 1;
         return result;
     }
+    RemoveParticipant(it);
+    return result;
+}
+
+void SimRoomService::RemoveParticipant(std::vector<ParticipantRecord>::iterator it)
+{
     const ParticipantRecord left = *it;
     m_participants.erase(it);
     const auto count = static_cast<int32_t>(m_participants.size());
@@ -210,7 +208,6 @@ ServiceResult SimRoomService::OnRemoveUser(const ServiceCall& call)
     });
     QueueApp("onParticipantCountChangedNotification",
              [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
-    return result;
 }
 
 // ----- SIP calls -------------------------------------------------------------------------------

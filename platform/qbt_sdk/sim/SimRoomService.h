@@ -115,6 +115,8 @@ private:
     void QueueCallsAfterConnect();
     void QueueSipCallStatus(const SipCallInfo& call, int32_t status);
     void QueueCallEnded(const SipCallInfo& call, int32_t reason);
+    // A participant leaves: the leave event and the new count.
+    void RemoveParticipant(std::vector<ParticipantRecord>::iterator it);
     [[nodiscard]] std::vector<ParticipantRecord> MeetingParticipantPage(int32_t offset, int32_t count) const;
     // The call-out meeting the room runs, its participants (the room first) and the SIP call.
     bool m_callOutMeetingRunning{false};
