@@ -35,6 +35,8 @@ constexpr int kMeetingTypeSharing = 1;
 constexpr int kMeetingTypeCallOut = 2;
 constexpr int kSipCallStateActive = 28;
 constexpr int kSipServiceCallRunning = 50;
+// A meeting type the SIP-service page rule does not know: no page change.
+constexpr int kNoPageChange = 99;
 constexpr int kParticipantPageSize = 50;
 constexpr int kCallOutFailureTipSeconds = 3;
 constexpr int kSipEndTipSeconds = 3;
@@ -309,8 +311,9 @@ void QBTAppEvent::onSIPCallStatusNotification(const SipCallInfo& call, int32_t s
         SipPhoneMgr::GetInstance()->UpdateSipCall(call);
         store->sipCallState = status;
         if (status == 26) {
-            PageController* pages = PageController::GetInstance();
-            if (!pages->IsCurrentPage(PageSipInCall) && pages->GetMostTopPageType() != PageReceiveRoomInvitation)
+            PageController* pages = qbt_calls::Pages();
+            if (pages && !pages->IsCurrentPage(PageSipInCall) &&
+                pages->GetMostTopPageType() != PageReceiveRoomInvitation)
                 pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
         }
     }
@@ -404,8 +407,9 @@ void QBTAppEvent::onError(const Bsx::CStringT& text)
     const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
     if (!number.IsEmpty())
         (void)controller->StartPhoneCallOut(number, true, true);
-    if (!qbt_calls::IsCurrentPage(PageInMeeting))
-        DialogFactory::GetInstance()->ShowNormalTipDialog(kCallOutFailureTipSeconds, false, text);
+    DialogFactory* dialogs = qbt_calls::Dialogs();
+    if (dialogs && !qbt_calls::IsCurrentPage(PageInMeeting))
+        dialogs->ShowNormalTipDialog(kCallOutFailureTipSeconds, false, text);
 
     IQBTAppService* service = Service();
     switch (store->GetIntValue(K::Key_QBTMeetingType)) {
@@ -473,7 +477,8 @@ void QBTAppEvent::onJoinMeetingResult(bool result)
     if (InPanelMode() || result)
         return;
     SetCallState(QBTCallState::kNoMeeting);
-    DialogFactory::GetInstance()->CloseConnectingDialog();
+    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+        dialogs->CloseConnectingDialog();
     qbt_calls::ShowTip(kStringJoinFailed, kJoinFailureTipSeconds);
 }
 
@@ -697,8 +702,8 @@ void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
         type = store->GetIntValue(K::Key_QBTMeetingType);
         QBT_LOG(1) << "[WinQBT]"
                    << "Class QBTAppEvent: onUpdateSipService nMeetingType = " << type;
-        PageController* pages = PageController::GetInstance();
-        switch (type) {
+        PageController* pages = qbt_calls::Pages();
+        switch (pages ? type : kNoPageChange) {
         case kMeetingTypeOrdinary:
             if (pages->IsCurrentPage(PageSipInCall))
                 pages->HideCurrentPage();
@@ -894,17 +899,20 @@ void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
     const Bsx::CStringT text = LoadStringFromRes(promptCode == 2 ? kStringClaimHostWrongKey : kStringClaimHost);
     // Shown as the current dialog, without remembering the one before; the factory posts the
     // dialog-shown notification (89) that closes open menus.
-    DialogFactory::GetInstance()->ShowDialog(DialogClaimHost, false, false, true, text);
+    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+        dialogs->ShowDialog(DialogClaimHost, false, false, true, text);
 }
 
 void QBTAppEvent::onVideoUnmuteRequestEndedNotification(int32_t value)
 {
-    DialogFactory::GetInstance()->CloseDialog(DialogHostAskStartVideo);
+    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+        dialogs->CloseDialog(DialogHostAskStartVideo);
 }
 
 void QBTAppEvent::onAudioUnmuteRequestEndedNotification(int32_t value)
 {
-    DialogFactory* dialogs = DialogFactory::GetInstance();
-    dialogs->CloseDialog(DialogHostAskUnmute);
-    dialogs->CloseDialog(DialogHostAskUnmuteSecond);
+    if (DialogFactory* dialogs = qbt_calls::Dialogs()) {
+        dialogs->CloseDialog(DialogHostAskUnmute);
+        dialogs->CloseDialog(DialogHostAskUnmuteSecond);
+    }
 }

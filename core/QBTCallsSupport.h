@@ -10,6 +10,9 @@
 
 #include <vector>
 
+class DialogFactory;
+class PageController;
+
 namespace qbt_calls {
 
 // The room's phone is a SIP phone that a meeting is using (QBTController::IsMeetingActive).
@@ -35,6 +38,10 @@ void ClearSipCallInfo();
 // (QBTAppData::SetSipServiceInfo).
 void SetSipServiceInfo(const SipServiceInfo& service);
 
+// The page controller and the dialog factory once the main window has set them up; null before
+// (and without) a window, so that nothing is built that no container would own.
+[[nodiscard]] PageController* Pages();
+[[nodiscard]] DialogFactory* Dialogs();
 // Shows a tip with the text of a string id (DialogFactory::ShowNormalTipDialog, no animation).
 void ShowTip(UINT stringId, int seconds);
 // The page controller's answers and requests.

@@ -179,9 +179,30 @@ void SetSipServiceInfo(const SipServiceInfo& service)
         Store()->sipServiceInfo = service;
 }
 
+PageController* Pages()
+{
+    PageController* pages = PageController::GetInstance();
+    if (pages->GetNormalPageContainer())
+        return pages;
+    QBT_LOG(1) << "[WinQBT]"
+               << "qbt_calls: no main window, pages are not shown ";
+    return nullptr;
+}
+
+DialogFactory* Dialogs()
+{
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    if (dialogs->GetDialogContainer())
+        return dialogs;
+    QBT_LOG(1) << "[WinQBT]"
+               << "qbt_calls: no main window, dialogs are not shown ";
+    return nullptr;
+}
+
 void ShowTip(UINT stringId, int seconds)
 {
-    DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, false, LoadStringFromRes(stringId));
+    if (DialogFactory* dialogs = Dialogs())
+        dialogs->ShowNormalTipDialog(seconds, false, LoadStringFromRes(stringId));
 }
 
 bool IsCurrentPage(int pageType)
@@ -191,7 +212,8 @@ bool IsCurrentPage(int pageType)
 
 void ShowPage(int pageType, bool hideCurrent)
 {
-    PageController::GetInstance()->ShowPage(pageType, hideCurrent, Bsx::CStringT());
+    if (PageController* pages = Pages())
+        pages->ShowPage(pageType, hideCurrent, Bsx::CStringT());
 }
 
 } // namespace qbt_calls
