@@ -340,6 +340,7 @@ public:
     PinUserItem pinnedUser; // the last pinned-user event's record
 
     // calls
+    bool ownVideoMirrored{false}; // the camera-control dialog shows it as the mirror state
 
     // devices
 

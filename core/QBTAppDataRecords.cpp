@@ -216,10 +216,12 @@ void QBTAppData::SetScheduleWindowSettings(const WebSettingsInfo& info)
         loginInfo.scheduleWindowFlags = info.scheduleWindowFlags;
     if (info.present[kFieldScheduleWeekdays])
         loginInfo.scheduleWindowWeekdays = info.scheduleWindowWeekdays;
-    // The window takes the record's values whether marked present or not, cut to 32 bits.
+    // The window follows the sign-in record, which now holds every value this push brought and
+    // the earlier ones for the rest: a push that leaves the window out must not switch it off.
+    // The window keeps 32 bits.
     ScheduleWindow::GetInstance()->SetWindowValues(
-        static_cast<int32_t>(info.scheduleWindowStart), static_cast<int32_t>(info.scheduleWindowEnd),
-        info.scheduleWindowWeekdays, static_cast<int32_t>(info.scheduleWindowFlags));
+        static_cast<int32_t>(loginInfo.scheduleWindowStart), static_cast<int32_t>(loginInfo.scheduleWindowEnd),
+        loginInfo.scheduleWindowWeekdays, static_cast<int32_t>(loginInfo.scheduleWindowFlags));
 }
 
 // ----- Meetings, sharing and layout ---------------------------------------------------------

@@ -205,197 +205,10 @@ void QBTAppEvent::onUpdateUltrasoundInfo(const UltrasoundConfig* config)
 
 // ----- Room, meeting and call events -----------------------------------------------------------
 
-void QBTAppEvent::onUpdateMeetingListNotification(const std::vector<MeetingItem>& meetings)
-{
-    QBT_SINK_LOG << ", onUpdateMeetingListNotification(), count = " << meetings.size() << " ";
-    Store()->SetMeetingList(meetings);
-    Post(19);
-}
-
-void QBTAppEvent::onSipIncomingCallNotification(const SipCallInfo& call)
-{
-    if (InPanelMode())
-        return;
-}
-
-void QBTAppEvent::onIncomingCallNotification(const RoomInvitationInfo& invitation)
-{
-    if (InPanelMode())
-        return;
-}
-
 void QBTAppEvent::onUpdatePresenceNotification(const std::vector<ContactItem>& presence)
 {
     if (InPanelMode())
         return;
-}
-
-void QBTAppEvent::onCameraControlRequestNotification(const FarEndCameraRequest& request)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetFarEndCameraRequest(request);
-    Post(83);
-}
-
-void QBTAppEvent::onRoomSystemCallingStatus(int32_t status)
-{
-    QBT_SINK_LOG << ", onRoomSystemCallingStatus(), status = " << status << " ";
-    if (InPanelMode())
-        return;
-    Post(114, status);
-}
-
-void QBTAppEvent::onRoomSystemCallingUserInfo(int32_t userId, std::wstring userName)
-{
-    QBT_SINK_LOG << ", onRoomSystemCallingUserInfo(), user id = " << userId << " ";
-    if (InPanelMode())
-        return;
-    Post(116, userId);
-}
-
-void QBTAppEvent::onClearContactResultNotification(int32_t selector) {}
-
-void QBTAppEvent::onContactsBasicInfoNotification(std::wstring text, int32_t value)
-{
-    if (InPanelMode())
-        return;
-}
-
-void QBTAppEvent::onSortContactListsNotification(int32_t value)
-{
-    if (InPanelMode())
-        return;
-}
-
-void QBTAppEvent::mySIPCallTerminatedNotification(const SipCallInfo& call, int32_t reason)
-{
-    if (InPanelMode())
-        return;
-    QBT_SINK_LOG << ", mySIPCallTerminatedNotification(), reason = " << reason << " ";
-    Post(108);
-}
-
-void QBTAppEvent::onSIPCallStatusNotification(const SipCallInfo& call, int32_t status)
-{
-    if (InPanelMode())
-        return;
-    QBT_SINK_LOG << ", onSIPCallStatusNotification(), status = " << status << " ";
-    Store()->sipCallInfo = call;
-    Post(107);
-}
-
-void QBTAppEvent::onSipCallAudioStatusNotification(bool muted)
-{
-    if (InPanelMode())
-        return;
-    Store()->sipMicrophoneMuted = muted;
-    Post(106);
-}
-
-void QBTAppEvent::onCallOutNumberNotification(const CallOutNumberInfo& numbers)
-{
-    if (InPanelMode())
-        return;
-    Post(109);
-}
-
-void QBTAppEvent::onParticipantFlagsNotification(int32_t userId, const ParticipantFlags& flags)
-{
-    if (InPanelMode())
-        return;
-    // The store posts the participant-changed notification itself.
-    Store()->UpdateParticipantFlags(
-        userId, ParticipantFlagBytes{flags.flag0, flags.flag1, flags.flag2, flags.flag3, flags.flag4});
-}
-
-void QBTAppEvent::PSTNCallOutNotification(int32_t status)
-{
-    QBT_SINK_LOG << ", PSTNCallOutNotification(), status = " << status << " ";
-    if (InPanelMode())
-        return;
-    Post(105, status);
-}
-
-void QBTAppEvent::myStartMeetingResult(bool result)
-{
-    QBT_SINK_LOG << ", myStartMeetingResult(), result = " << (result ? 1 : 0) << " ";
-    if (InPanelMode())
-        return;
-    Post(25, result ? 1 : 0);
-}
-
-void QBTAppEvent::onJoinMeetingResult(bool result)
-{
-    QBT_SINK_LOG << ", onJoinMeetingResult(), result = " << (result ? 1 : 0) << " ";
-    if (InPanelMode())
-        return;
-    if (!result)
-        SetCallState(QBTCallState::kNoMeeting);
-}
-
-void QBTAppEvent::myStartLocalPresentation(bool result)
-{
-    if (InPanelMode())
-        return;
-    Post(24, result ? 1 : 0);
-}
-
-void QBTAppEvent::onMirrorOwnVideoResult(bool result)
-{
-    if (InPanelMode())
-        return;
-    Post(20);
-}
-
-void QBTAppEvent::onSendVexaZeradProblemReportResult(bool result)
-{
-    QBT_SINK_LOG << ", onSendVexaZeradProblemReportResult(), result = " << (result ? 1 : 0) << " ";
-    Post(66, result ? 1 : 0);
-}
-
-void QBTAppEvent::onInviteRoomSystemManuallyResult(bool result)
-{
-    if (InPanelMode())
-        return;
-    Post(115, result ? 1 : 0);
-}
-
-void QBTAppEvent::onUpdateScreenCountNotification(int32_t screenCount, int32_t cecScreenCount)
-{
-    if (InPanelMode())
-        return;
-    QBT_SINK_LOG << ", onUpdateScreenCountNotification(), screens = " << screenCount << ", cec = " << cecScreenCount
-                 << " ";
-    Post(31);
-}
-
-void QBTAppEvent::onUpdateProxyNotification(const std::wstring& proxyHost, int32_t proxyPort, int32_t value)
-{
-    QBT_SINK_LOG << ", onUpdateProxyNotification(), port = " << proxyPort << " ";
-    Post(70);
-}
-
-void QBTAppEvent::onUpdatedWebSettingsNotification(const WebSettingsSwitches* switches, const WebSettingsInfo* settings)
-{
-    QBT_SINK_LOG << ", onUpdatedWebSettingsNotification()"
-                 << " ";
-    if (switches)
-        Store()->SetWebSettingsSwitches(*switches);
-    if (settings)
-        Store()->SetWebSettings(*settings);
-    Post(10);
-}
-
-void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
-{
-    QBT_SINK_LOG << ", onUpdateSipService()"
-                 << " ";
-    if (InPanelMode())
-        return;
-    if (service)
-        Store()->sipServiceInfo = *service;
-    Post(9, Store()->GetIntValue(QBTKeyConstants::Key_QBTMeetingType));
 }
 
 void QBTAppEvent::onUpdateLayoutOptionsNotification(const LayoutOptionsInfo& options)
@@ -433,34 +246,12 @@ void QBTAppEvent::onRoomInvitationCancelledNotification(const RoomInvitationInfo
         return;
 }
 
-void QBTAppEvent::myVideoRequestUnmuteByhostNotification(int32_t userId)
-{
-    if (InPanelMode())
-        return;
-    Post(87, userId);
-}
-
-void QBTAppEvent::onAudioRequestUnmuteByhostNotification(int32_t type, bool isShow)
-{
-    QBT_SINK_LOG << ", onAudioRequestUnmuteByhostNotification(), type = " << type << " ";
-    if (InPanelMode())
-        return;
-    Post(88, type, isShow ? 1 : 0);
-}
-
 void QBTAppEvent::onClosedCaptionNotification(int32_t captionSwitch, int32_t fontSize)
 {
     if (InPanelMode())
         return;
     Store()->closedCaption = ClosedCaptionState{captionSwitch, fontSize};
     Post(40);
-}
-
-void QBTAppEvent::onMuteOnEntryNotification(bool muted)
-{
-    if (InPanelMode())
-        return;
-    Post(62);
 }
 
 void QBTAppEvent::onCameraControlStateNotification(bool state)
@@ -523,19 +314,6 @@ void QBTAppEvent::onScheduleWindowNotification(bool insideWindow)
     QBT_SINK_LOG << ", onScheduleWindowNotification(), inside = " << (insideWindow ? 1 : 0) << " ";
 }
 
-void QBTAppEvent::onCloudRecordingEmailNotification(int32_t result)
-{
-    if (InPanelMode())
-        return;
-    Post(36);
-}
-
-void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
-{
-    if (InPanelMode())
-        return;
-}
-
 void QBTAppEvent::myVexaPresenceLoginWithVexa(const PresenceLoginInfo& login)
 {
     if (InPanelMode())
@@ -571,21 +349,6 @@ void QBTAppEvent::onScheduledMeetingStartNotification(const MeetingItem& meeting
         return;
 }
 
-void QBTAppEvent::onUpdateInitMeetingParticipants(const std::vector<ParticipantRecord>& participants, int32_t total,
-                                                  int32_t offset)
-{
-    if (InPanelMode())
-        return;
-    Post(59, offset, total);
-}
-
-void QBTAppEvent::onParticipantEventNotification(const std::vector<ParticipantEvent>& events)
-{
-    if (InPanelMode())
-        return;
-    Post(60);
-}
-
 void QBTAppEvent::onShareSourceListNotification(const std::vector<int32_t>& sources)
 {
     if (InPanelMode())
@@ -602,19 +365,6 @@ void QBTAppEvent::onShareSourceStateNotification(const uint8_t* state)
     Post(44);
 }
 
-void QBTAppEvent::onCanRaiseHandNotification(bool canRaiseHand)
-{
-    if (InPanelMode())
-        return;
-    Post(92);
-}
-
-void QBTAppEvent::onInSilentModeNotification(bool isInSilentMode)
-{
-    if (InPanelMode())
-        return;
-}
-
 void QBTAppEvent::onScheduleCalendarResult(int32_t result)
 {
     QBT_SINK_LOG << ", onScheduleCalendarResult(), result = " << result << " ";
@@ -627,13 +377,6 @@ void QBTAppEvent::onDeleteCalendarResult(int32_t result)
     Post(126);
 }
 
-void QBTAppEvent::onParticipantsOptionNotification(bool on)
-{
-    if (InPanelMode())
-        return;
-    Post(54);
-}
-
 void QBTAppEvent::onCameraIntelligentZoomNotification(bool first, bool second)
 {
     QBT_SINK_LOG << ", onCameraIntelligentZoomNotification()"
@@ -641,19 +384,6 @@ void QBTAppEvent::onCameraIntelligentZoomNotification(bool first, bool second)
     if (InPanelMode())
         return;
     Post(76);
-}
-
-void QBTAppEvent::onParticipantsStateNotification(bool on)
-{
-    if (InPanelMode())
-        return;
-    Post(63);
-}
-
-void QBTAppEvent::onParticipantCountChangedNotification(int32_t count)
-{
-    if (InPanelMode())
-        return;
 }
 
 void QBTAppEvent::onVerifyConnectionFinished(int32_t result)
@@ -666,13 +396,6 @@ void QBTAppEvent::onRoomPromptNotification(bool show)
 {
     if (InPanelMode())
         return;
-}
-
-void QBTAppEvent::onParticipantsSecondStateNotification(bool on)
-{
-    if (InPanelMode())
-        return;
-    Post(64);
 }
 
 void QBTAppEvent::onDisplayTopBannerNotification(bool on)
@@ -762,7 +485,3 @@ void QBTAppEvent::onRefreshXMPPTokenResult(int32_t result, std::wstring token)
     if (result == 0 && !token.empty())
         m_pushTokenRefreshPending = false;
 }
-
-void QBTAppEvent::onVideoUnmuteRequestEndedNotification(int32_t value) {}
-
-void QBTAppEvent::onAudioUnmuteRequestEndedNotification(int32_t value) {}

@@ -237,6 +237,12 @@ private:
     static void ShowSharingPage();
 
     // calls: meeting list, invitations, SIP, call-outs, web settings, participants
+    // The call-out's connected and failure paths, and the check after every participant change.
+    void ApplyCallOutStatus(bool connected);
+    void onError(const Bsx::CStringT& text);
+    void UpdateCallOutStatus();
+    void ApplyWebSettingsRecord(const WebSettingsInfo& settings, bool& refreshCalendar);
+    void ApplyWebSettingsSwitches(const WebSettingsSwitches& switches, bool& refreshCalendar);
 
     // devices: camera, sharing and device relays, chat, contacts, calendar
 

@@ -17,6 +17,9 @@
 class IQBTAppService;
 class QBTAppData;
 class QBTAppEvent;
+struct CallOutInfo;
+struct MeetingItem;
+struct SipCallInfo;
 
 // The process-wide object that binds the room SDK: it obtains the service interface, owns the
 // SDK event sink, registers it, starts the SDK's logging, hands the SDK the device id and the UI
@@ -250,12 +253,49 @@ public:
     void ResetConnectionState();
 
     // ----- Phone and SIP calls, exit and alert tests, meeting and panel requests (QBTControllerCalls.cpp)
+    // Phone call-outs and SIP calls. Without a service the requests are skipped.
     [[nodiscard]] bool IsSipCallActive() const;
+    [[nodiscard]] bool IsInReceiveSipCallPage() const;
+    // Dials into another service's calendar meeting, launching a meeting to carry the call when
+    // the room is in none.
+    void CallOut(MeetingItem meeting);
+    // -1 without a service (nothing was asked, so the caller must not act as if accepted).
+    int LaunchCallOutMeeting(MeetingItem meeting);
+    int StartPhoneCallOut(Bsx::CStringT number, bool cancel, bool addToHistory);
+    [[nodiscard]] Bsx::CStringT MakeUniqueCallOutName(Bsx::CStringT number) const;
+    void EndPhoneCall();
     bool ClearCallOutKeys();
-    // After the call status 0: back to the main page when the exit event came first.
+    // -1 without a service.
+    int SwitchCallToMeeting();
+    int DialSipCall(CallOutInfo callOut, Bsx::CStringT number);
+    int HangupSipCall(SipCallInfo call);
+    void SendSipDTMF(SipCallInfo call, Bsx::CStringT key);
+    int MuteSipCallAudio(bool mute);
+
+    // After a meeting: the main page and the feedback offer; whether a meeting alert may show.
     void OnMeetingExited();
-    // Arms the after-meeting feedback when the meeting earned it.
     void CheckShowFeedback();
+    [[nodiscard]] bool IsReadyForMeetingAlert();
+    [[nodiscard]] bool IsSupportedDialInCountryCode(std::string countryCode) const;
+    int NotifyMeetingAlert(int flag, Bsx::CStringT topic, Bsx::CStringT time, Bsx::CStringT text);
+    void SendFeedback(Bsx::CStringT rating, Bsx::CStringT report, Bsx::CStringT account);
+    int SetScreenOrder(int command, int value1, int value2, int value3);
+    int JoinScheduledMeeting(MeetingItem meeting);
+
+    // Camera speed, captions, answers to the room's questions, bookings and the lock passcode.
+    void SetCameraMoveSpeed(Bsx::CStringT cameraName, double speed);
+    int SetClosedCaptionSettings(bool on, int fontSizeLevel);
+    int AnswerCombinedMicConfirm(int count, std::wstring deviceId, std::wstring deviceName, std::wstring deviceText);
+    void AnswerCertificateTrust(bool trust);
+    int ReportUIEvent(int value1, int value2, int value3, Bsx::CStringT text);
+    int SetMeetingWideOption(bool on);
+    int AdmitFromWaitingRoom(const std::vector<int32_t>& userIds, bool admit);
+    int SelectDisplaySource(int screen, int source, bool flag);
+    int ReleaseReservation(MeetingItem meeting);
+    int ReserveMeeting(MeetingItem meeting);
+    int ReleaseReservationSeries(MeetingItem meeting);
+    int ReleaseReservationOccurrence(MeetingItem meeting);
+    void ChangeLockPasscode(const Bsx::CStringT& currentPasscode, const Bsx::CStringT& newPasscode);
 
     // ----- Device, participant, camera and sharing operations (QBTControllerDevices.cpp)
 

@@ -59,6 +59,7 @@ inline constexpr const wchar_t* Key_NeedShowFeedback = L"Key_NeedShowFeedback"; 
 inline constexpr const wchar_t* Key_WaitingTimeBeforeShowFeedback = L"Key_WaitingTimeBeforeShowFeedback"; // integer
 inline constexpr const wchar_t* Key_FeedbackAutoDisapear = L"Key_FeedbackAutoDisapear";                   // boolean
 inline constexpr const wchar_t* Key_RecordingNotificationEmail = L"Key_RecordingNotificationEmail";       // text
+inline constexpr const wchar_t* Key_StartMeetingResultMessage = L"Key_StartMeetingResultMessage";         // text
 inline constexpr const wchar_t* Key_SetCloudRecordingNotificationEmailResult =
     L"Key_SetCloudRecordingNotificationEmailResult";                                                          // integer
 inline constexpr const wchar_t* Key_CanRaiseHand = L"Key_CanRaiseHand";                                       // boolean
@@ -201,6 +202,7 @@ inline constexpr std::array kStoreKeys{
     StoreKey{Key_QBTMeetingType, KeyMap::Int},
     StoreKey{Key_QBTMeetingStatus, KeyMap::Int},
     StoreKey{Key_QBTMessageEvent, KeyMap::Int},
+    StoreKey{Key_StartMeetingResultMessage, KeyMap::Text},
     StoreKey{Key_MeetingLockStatus, KeyMap::Bool},
     StoreKey{Key_IsUnlockMeetingByInvite, KeyMap::Bool},
     StoreKey{Key_WaitingForHost, KeyMap::Bool},

@@ -138,35 +138,7 @@ QBTStartup::MainWindowHooks& ActiveMainWindowHooks()
 // without the other; the program joins them here.
 void ConnectServices(QBTController* controller)
 {
-    QBTController::Hooks hooks = controller->GetHooks();
-    hooks.showPage = [](int pageType, bool hideCurrent, const Bsx::CStringT& parameter) {
-        PageController::GetInstance()->ShowPage(pageType, hideCurrent, parameter);
-    };
-    hooks.showConnectingDialog = [](const Bsx::CStringT& text, bool flag1, bool flag2, int seconds) {
-        DialogFactory::GetInstance()->ShowConnectingDialog(text, flag1, flag2, seconds);
-    };
-    hooks.showNormalTipDialog = [](int seconds, bool flag, const Bsx::CStringT& text) {
-        DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
-    };
-    hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
-    hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
-        DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
-    };
-    hooks.closeDialog = [](int type) { DialogFactory::GetInstance()->CloseDialog(type); };
-    hooks.closeConnectingDialog = [] { DialogFactory::GetInstance()->CloseConnectingDialog(); };
-    hooks.closeFeedbackDialog = [] { DialogFactory::GetInstance()->CloseFeedbackDialog(); };
-    hooks.currentPageType = [] { return PageController::GetInstance()->GetCurrentPageType(); };
-    hooks.mostTopPageType = [] { return PageController::GetInstance()->GetMostTopPageType(); };
-    hooks.hideCurrentPage = [] { PageController::GetInstance()->HideCurrentPage(); };
-    hooks.hideMostTopPage = [] { PageController::GetInstance()->HideMostTopPage(); };
-    hooks.switchPage = [](int type, bool show) { PageController::GetInstance()->SwitchPage(show, {}, type); };
-    hooks.reshowSharingPage = [] { PageController::GetInstance()->ReshowSharingPage(); };
-    hooks.showMostTopPage = [](int type) { PageController::GetInstance()->ShowMostTopPage(type); };
-    hooks.reshowPage = [](int type) {
-        if (DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(type))
-            page->SetVisible(true);
-    };
-    controller->SetHooks(std::move(hooks));
+    controller->SetHooks(QBTStartup::FrameworkControllerHooks(controller->GetHooks()));
     // The firmware serial is read in the background now, so it is there when the room asks.
     QBTUtils::PrefetchBiosSerialNumber();
 
@@ -415,4 +387,36 @@ int QBTRunApplication(int argc, char** argv)
     logging::CloseLogFile();
     Trace("Exit(" + std::to_string(exitCode) + ")");
     return exitCode;
+}
+
+QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks hooks)
+{
+    hooks.showPage = [](int pageType, bool hideCurrent, const Bsx::CStringT& parameter) {
+        PageController::GetInstance()->ShowPage(pageType, hideCurrent, parameter);
+    };
+    hooks.showConnectingDialog = [](const Bsx::CStringT& text, bool flag1, bool flag2, int seconds) {
+        DialogFactory::GetInstance()->ShowConnectingDialog(text, flag1, flag2, seconds);
+    };
+    hooks.showNormalTipDialog = [](int seconds, bool flag, const Bsx::CStringT& text) {
+        DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
+    };
+    hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
+    hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
+        DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
+    };
+    hooks.closeDialog = [](int type) { DialogFactory::GetInstance()->CloseDialog(type); };
+    hooks.closeConnectingDialog = [] { DialogFactory::GetInstance()->CloseConnectingDialog(); };
+    hooks.closeFeedbackDialog = [] { DialogFactory::GetInstance()->CloseFeedbackDialog(); };
+    hooks.currentPageType = [] { return PageController::GetInstance()->GetCurrentPageType(); };
+    hooks.mostTopPageType = [] { return PageController::GetInstance()->GetMostTopPageType(); };
+    hooks.hideCurrentPage = [] { PageController::GetInstance()->HideCurrentPage(); };
+    hooks.hideMostTopPage = [] { PageController::GetInstance()->HideMostTopPage(); };
+    hooks.switchPage = [](int type, bool show) { PageController::GetInstance()->SwitchPage(show, {}, type); };
+    hooks.reshowSharingPage = [] { PageController::GetInstance()->ReshowSharingPage(); };
+    hooks.showMostTopPage = [](int type) { PageController::GetInstance()->ShowMostTopPage(type); };
+    hooks.reshowPage = [](int type) {
+        if (DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(type))
+            page->SetVisible(true);
+    };
+    return hooks;
 }

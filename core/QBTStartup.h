@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/QBTController.h"
+
 // The program's start-up and shutdown, in the fixed order every process-wide part relies on: the
 // notification window exists before the first message is pumped, the controller is initialised
 // before any page exists and is shut down before the notification center forgets its handlers,
@@ -43,6 +45,9 @@ public:
 
     static void SetMainWindowHooks(MainWindowHooks hooks);
     static void ResetMainWindowHooks();
+    // The controller's hooks joined to the page controller and the dialog factory, as the program
+    // joins them; the given hooks keep what these do not set.
+    [[nodiscard]] static QBTController::Hooks FrameworkControllerHooks(QBTController::Hooks hooks);
     // The hooks over the framework's MainWindow.
     [[nodiscard]] static MainWindowHooks DefaultMainWindowHooks();
 

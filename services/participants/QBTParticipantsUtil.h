@@ -43,6 +43,8 @@ public:
     // Phone participants, rebuilt by RebuildUserMap.
     std::map<int32_t, ParticipantRecord> userMap;
     bool silentMode{false};
+    // The participants option the room reports (set by the SDK's event).
+    bool participantsOption{false};
     // Values the meeting reset sets back to these after Reset.
     int32_t showAudioParticipantsState{-1};
     int32_t showAudioParticipantsValue{-1};

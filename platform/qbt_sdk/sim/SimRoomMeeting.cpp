@@ -55,6 +55,8 @@ ServiceResult SimRoomService::OnJoinMeeting(const ServiceCall& call)
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: a meeting is already running, join ignored";
         return {};
     }
+    if (RefuseFailedJoin(number))
+        return {};
     SimJoinableMeeting meeting;
     if (const SimJoinableMeeting* known = FindJoinableMeeting(number)) {
         meeting = *known;
@@ -117,6 +119,8 @@ ServiceResult SimRoomService::OnSendMeetingPassword(const ServiceCall& call)
 ServiceResult SimRoomService::OnEndMeeting(const ServiceCall& call)
 {
     const int32_t* endForAll = call.Value<int32_t>(0);
+    if (EndCallOutMeeting())
+        return {};
     if (m_meetingPhase != SimMeetingPhase::Running) {
         QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: no meeting to end";
         return {};

@@ -158,6 +158,20 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"MuteVideo", &SimRoomService::OnMuteVideo},
 
         // calls
+        {"PhoneCallOut", &SimRoomService::OnPhoneCallOut},
+        {"LaunchCallOutMeeting", &SimRoomService::OnLaunchCallOutMeeting},
+        {"RequestParticipants", &SimRoomService::OnRequestParticipants},
+        {"RemoveUser", &SimRoomService::OnRemoveUser},
+        {"DialSipCall", &SimRoomService::OnDialSipCall},
+        {"AcceptSipCall", &SimRoomService::OnAcceptSipCall},
+        {"HangupSipCall", &SimRoomService::OnHangupSipCall},
+        {"MuteSipCallAudio", &SimRoomService::OnMuteSipCallAudio},
+        {"InviteLegacyRoomSystemWithIpOrE164Number", &SimRoomService::OnInviteRoomSystem},
+        {"ClaimHost", &SimRoomService::OnClaimHost},
+        {"ReserveMeeting", &SimRoomService::OnReserveMeeting},
+        {"ReleaseReservation", &SimRoomService::OnReleaseReservation},
+        {"ReleaseReservationSeries", &SimRoomService::OnReleaseReservation},
+        {"ReleaseReservationOccurrence", &SimRoomService::OnReleaseReservation},
 
         // devices
 
@@ -302,6 +316,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     QueueLocalSharingStatus();
     QueueMeetingList();
     StartCallerSchedule();
+    QueueCallsAfterConnect();
     return {};
 }
 

@@ -153,6 +153,33 @@ private:
     bool m_videoOn{true};
 
     // calls: call-outs, SIP, web settings, participants, invitations
+    ServiceResult OnPhoneCallOut(const ServiceCall& call);
+    ServiceResult OnLaunchCallOutMeeting(const ServiceCall& call);
+    // A call-out meeting ends with the exit first; false when none runs.
+    bool EndCallOutMeeting();
+    // A join of a number the scenario lists as failing is refused; false for any other number.
+    bool RefuseFailedJoin(const std::string& number);
+    ServiceResult OnRequestParticipants(const ServiceCall& call);
+    ServiceResult OnRemoveUser(const ServiceCall& call);
+    ServiceResult OnDialSipCall(const ServiceCall& call);
+    ServiceResult OnAcceptSipCall(const ServiceCall& call);
+    ServiceResult OnHangupSipCall(const ServiceCall& call);
+    ServiceResult OnMuteSipCallAudio(const ServiceCall& call);
+    ServiceResult OnInviteRoomSystem(const ServiceCall& call);
+    ServiceResult OnClaimHost(const ServiceCall& call);
+    ServiceResult OnReserveMeeting(const ServiceCall& call);
+    ServiceResult OnReleaseReservation(const ServiceCall& call);
+    // The web settings and the SIP service a room sends once it accepted the room key.
+    void QueueCallsAfterConnect();
+    void QueueSipCallStatus(const SipCallInfo& call, int32_t status);
+    void QueueCallEnded(const SipCallInfo& call, int32_t reason);
+    // A participant leaves: the leave event and the new count.
+    void RemoveParticipant(std::vector<ParticipantRecord>::iterator it);
+    [[nodiscard]] std::vector<ParticipantRecord> MeetingParticipantPage(int32_t offset, int32_t count) const;
+    // The call-out meeting the room runs, its participants (the room first) and the SIP call.
+    bool m_callOutMeetingRunning{false};
+    std::vector<ParticipantRecord> m_participants;
+    SipCallInfo m_sipCall;
 
     // devices: devices, cameras, sharing, chat, contacts, calendar
     // Today's bookings of the scenario's calendar, after the plain meetings.

@@ -209,6 +209,137 @@ void ReadLoginScenario(const Json::Value& login, SimScenario::Login& out, std::v
     }
 }
 
+// ----- calls
+
+std::vector<std::string> ReadTexts(const Json::Value& object, const char* key, std::vector<std::string>& warnings)
+{
+    std::vector<std::string> out;
+    ReadList(object, key, out, warnings);
+    return out;
+}
+
+// Indices listed under the key (for presence marks and switches), each below the limit.
+std::vector<std::size_t> ReadIndices(const Json::Value& object, const char* key, std::size_t limit,
+                                     std::vector<std::string>& warnings)
+{
+    std::vector<std::size_t> out;
+    if (!object.isMember(key))
+        return out;
+    if (!object[key].isArray()) {
+        warnings.push_back(std::string("\"") + key + "\" is not a list");
+        return out;
+    }
+    for (const Json::Value& item : object[key]) {
+        if (item.isInt() && item.asInt() >= 0 && static_cast<std::size_t>(item.asInt()) < limit)
+            out.push_back(static_cast<std::size_t>(item.asInt()));
+        else
+            warnings.push_back(std::string("an entry of \"") + key + "\" is out of range");
+    }
+    return out;
+}
+
+SimScenario::WebSettingsPush ReadWebSettingsPush(const Json::Value& item, std::vector<std::string>& warnings)
+{
+    SimScenario::WebSettingsPush push;
+    WebSettingsInfo& w = push.settings;
+    ReadString(item, "secondaryRoomName", w.secondaryRoomName, warnings);
+    ReadString(item, "roomName", w.roomName, warnings);
+    ReadString(item, "defaultCountryId", w.defaultCountryId, warnings);
+    ReadString(item, "sharingKey", w.sharingKey, warnings);
+    int value = w.stateTimerPeriod;
+    ReadInt(item, "stateTimerPeriod", value, warnings);
+    w.stateTimerPeriod = value;
+    ReadBool(item, "checkIn", w.qbcheckInStatus, warnings);
+    value = w.qbtimeForPriorCheckIn;
+    ReadInt(item, "checkInBeforeSeconds", value, warnings);
+    w.qbtimeForPriorCheckIn = value;
+    value = w.timeForCheckInAfterStart;
+    ReadInt(item, "checkInAfterSeconds", value, warnings);
+    w.timeForCheckInAfterStart = value;
+    int start = 0;
+    int end = 0;
+    int flags = 0;
+    ReadInt(item, "scheduleWindowStartMs", start, warnings);
+    ReadInt(item, "scheduleWindowEndMs", end, warnings);
+    ReadInt(item, "scheduleWindowFlags", flags, warnings);
+    value = 0;
+    ReadInt(item, "scheduleWindowWeekdays", value, warnings);
+    w.scheduleWindowStart = start;
+    w.scheduleWindowEnd = end;
+    w.scheduleWindowFlags = flags;
+    w.scheduleWindowWeekdays = value;
+    if (item.isMember("callInNumbers") && item["callInNumbers"].isArray()) {
+        for (const Json::Value& entry : item["callInNumbers"]) {
+            CallInNumber number;
+            if (entry.isObject()) {
+                ReadString(entry, "country", number.text0, warnings);
+                ReadString(entry, "city", number.text1, warnings);
+                ReadString(entry, "number", number.number, warnings);
+                w.phoneEntryList.push_back(number);
+            }
+        }
+    }
+    for (std::size_t field : ReadIndices(item, "present", kWebSettingsFieldCount, warnings))
+        w.present[field] = true;
+    for (std::size_t index : ReadIndices(item, "switches", kWebSettingsSwitchBytes, warnings))
+        push.switches[index] = 1;
+    return push;
+}
+
+void ReadCalls(const Json::Value& calls, SimScenario& scenario, std::vector<std::string>& warnings)
+{
+    if (calls.isMember("failingNumbers") && calls["failingNumbers"].isArray()) {
+        for (const Json::Value& item : calls["failingNumbers"]) {
+            SimScenario::CallOutFailure failure;
+            if (!item.isObject()) {
+                warnings.emplace_back("a failing number is not an object");
+                continue;
+            }
+            ReadString(item, "number", failure.number, warnings);
+            int status = failure.status;
+            ReadInt(item, "status", status, warnings);
+            failure.status = status;
+            scenario.failingNumbers.push_back(failure);
+        }
+    }
+    scenario.failingSipNumbers = ReadTexts(calls, "failingSipNumbers", warnings);
+    scenario.failedJoins = ReadTexts(calls, "failedJoins", warnings);
+    scenario.hostRequests = ReadTexts(calls, "hostRequests", warnings);
+    scenario.failingRoomSystems = ReadTexts(calls, "failingRoomSystems", warnings);
+    ReadBool(calls, "failCallOutMeetingStart", scenario.failCallOutMeetingStart, warnings);
+    int value = scenario.meetingParticipants;
+    ReadInt(calls, "meetingParticipants", value, warnings);
+    scenario.meetingParticipants = value < 1 ? 1 : value;
+    ReadString(calls, "hostKey", scenario.hostKey, warnings);
+    value = scenario.reserveResult;
+    ReadInt(calls, "reserveResult", value, warnings);
+    scenario.reserveResult = value;
+    value = scenario.releaseResult;
+    ReadInt(calls, "releaseResult", value, warnings);
+    scenario.releaseResult = value;
+    if (calls.isMember("webSettings") && calls["webSettings"].isArray()) {
+        for (const Json::Value& item : calls["webSettings"]) {
+            if (item.isObject())
+                scenario.webSettingsPushes.push_back(ReadWebSettingsPush(item, warnings));
+            else
+                warnings.emplace_back("a web-settings push is not an object");
+        }
+    }
+    if (calls.isMember("sipService") && calls["sipService"].isObject()) {
+        const Json::Value& sip = calls["sipService"];
+        SipServiceInfo& service = scenario.sipService;
+        scenario.hasSipService = true;
+        value = service.serviceType;
+        ReadInt(sip, "serviceType", value, warnings);
+        service.serviceType = value;
+        ReadString(sip, "server", service.serviceText1, warnings);
+        ReadBool(sip, "callOutEnabled", service.callOutEnabled, warnings);
+        ReadString(sip, "callOutText", service.callOutDetail.callOutText, warnings);
+        for (const std::string& number : ReadTexts(sip, "callOutNumbers", warnings))
+            service.callOutDetail.callOutList.push_back(CallOutInfo{number, number});
+    }
+}
+
 } // namespace
 
 bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& error,
@@ -314,6 +445,12 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     }
 
     // calls
+    if (root.isMember("calls")) {
+        if (root["calls"].isObject())
+            ReadCalls(root["calls"], scenario, warnings);
+        else
+            warnings.emplace_back("\"calls\" is not an object");
+    }
 
     // devices
     ReadDevicesScenario(&root, scenario.devices, warnings);

@@ -101,6 +101,36 @@ struct SimScenario {
     bool roomReportDuringMeeting{true};
 
     // calls: call-outs, SIP service, web settings, participants, invitations
+    // Read from the object "calls"; every field is optional.
+    struct CallOutFailure {
+        std::string number;
+        int32_t status{5}; // 5 busy, 13 to 16 refused
+    };
+    struct WebSettingsPush {
+        WebSettingsInfo settings; // with the presence marks the scenario names
+        WebSettingsSwitches switches{};
+    };
+    // Numbers whose call-out fails with the given status; every other number connects.
+    std::vector<CallOutFailure> failingNumbers;
+    // SIP numbers whose call fails (ended with reason 4); every other one connects.
+    std::vector<std::string> failingSipNumbers;
+    // Meeting numbers whose join fails; a call-out meeting that fails to start.
+    std::vector<std::string> failedJoins;
+    bool failCallOutMeetingStart{false};
+    // People in a meeting the room starts (the room included), sent in pages of 50.
+    int32_t meetingParticipants{3};
+    // Web settings sent after the room connected, in order (the first is the full set).
+    std::vector<WebSettingsPush> webSettingsPushes;
+    bool hasSipService{false};
+    SipServiceInfo sipService;
+    // The host key that claims host; a wrong key prompts again (code 2).
+    std::string hostKey;
+    // The host's requests sent once a call-out meeting runs: "video", "audio".
+    std::vector<std::string> hostRequests;
+    // Room-system addresses that do not answer (status 9998); every other one connects.
+    std::vector<std::string> failingRoomSystems;
+    int32_t reserveResult{0};
+    int32_t releaseResult{0};
 
     // devices: devices, cameras, presets, directory, chat
     SimDevicesScenario devices; // today's bookings of every kind, room invitations and SIP calls

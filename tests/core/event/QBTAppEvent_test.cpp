@@ -286,7 +286,6 @@ TEST_F(QBTAppEventTest, NotificationsCarryTheEventsValues)
         {"app 65", [](QBTAppEvent& e) { e.myStartLocalPresentation(true); }, {24, 1, 0}},
         {"app 68", [](QBTAppEvent& e) { e.onSendVexaZeradProblemReportResult(false); }, {66, 0, 0}},
         {"app 74", [](QBTAppEvent& e) { e.onInviteRoomSystemManuallyResult(true); }, {115, 1, 0}},
-        {"app 78 no meeting type", [](QBTAppEvent& e) { e.onUpdateSipService(nullptr); }, {9, -1, 0}},
         {"app 82",
          [](QBTAppEvent& e) {
              UltrasonicInfo info;

@@ -179,11 +179,12 @@ TEST_F(RecordsTest, ScheduleWindowTakesPresentFieldsIntoTheSignInRecord)
     EXPECT_EQ(Store()->loginInfo.scheduleWindowEnd, web.scheduleWindowEnd);
     EXPECT_EQ(Store()->loginInfo.scheduleWindowFlags, 0);
     EXPECT_EQ(Store()->loginInfo.scheduleWindowWeekdays, 0x3e);
+    // The window takes the record's values: the present ones just copied, the kept ones for the rest.
     const ScheduleWindow* window = ScheduleWindow::GetInstance();
-    EXPECT_EQ(window->GetStart(), 8 * 3600 * 1000);
+    EXPECT_EQ(window->GetStart(), 111);
     EXPECT_EQ(window->GetEnd(), 18 * 3600 * 1000);
     EXPECT_EQ(window->GetWeekdayMask(), 0x3e);
-    EXPECT_EQ(window->GetFlags(), 5);
+    EXPECT_EQ(window->GetFlags(), 0);
 }
 
 // ----- Meetings -----------------------------------------------------------------------------

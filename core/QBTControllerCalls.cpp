@@ -1,0 +1,571 @@
+// The controller's phone and SIP call operations, the after-meeting steps and the meeting-alert
+// test, and the small requests of the meeting pages, the device pages and the scheduling panel.
+#include "core/QBTController.h"
+
+#include "bsx/BsxTime.h"
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTCallsSupport.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
+#include "qbt_sdk/qbt_sdk.h"
+#include "reslib/reslib.h"
+#include "services/history/QBTCallOutHistory.h"
+#include "services/meetings/MeetingListHelper.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "services/schedule/ScheduleWindow.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+
+#include <cmath>
+#include <utility>
+
+namespace K = QBTKeyConstants;
+
+namespace {
+
+constexpr int kMeetingTypeOrdinary = 0;
+constexpr int kMeetingTypeSharing = 1;
+constexpr int kMeetingTypeCallOut = 2;
+constexpr int kSipCallStateActive = 28;
+constexpr int kCallTypePhone = 1;
+constexpr int kLaunchCallOutFirstArgument = 30;
+constexpr UINT kStringCallOutFailed = 2059;
+constexpr int kCallOutFailedTipSeconds = 2;
+constexpr UINT kFeedbackDelayMs = 300;
+constexpr UINT kFeedbackDelayAfterErrorMs = 400;
+constexpr int kWorkModePanel = 2;
+constexpr int kCapabilityCallOutByte = 3;
+constexpr int kCapabilitySipPhoneByte = 6;
+constexpr int kCapabilityCloudPbxByte = 26;
+constexpr int kMaxCaptionLevel = 2;
+
+QBTAppData* Store()
+{
+    return QBTAppData::GetInstance();
+}
+
+bool BoolValue(const wchar_t* key)
+{
+    bool value = false;
+    (void)Store()->GetBoolValue(key, value);
+    return value;
+}
+
+uint8_t CallOutCapabilityByte()
+{
+    return Store()->meetingCapabilities[kCapabilityCallOutByte];
+}
+
+std::wstring WithoutPlus(const std::string& text)
+{
+    std::wstring wide = Bsx::Utf8ToWide(text);
+    std::erase(wide, L'+');
+    return wide;
+}
+
+} // namespace
+
+#define QBT_CALLS_LOG(level)                                                                                           \
+    QBT_LOG(level) << "[WinQBT]"                                                                                       \
+                   << "Class: " << m_className.c_str()
+
+// ----- Tests and store steps shared with the event sink ----------------------------------------
+
+namespace qbt_calls {
+
+bool IsCallOutEnabled()
+{
+    return Store()->IsCallOutEnabled();
+}
+
+bool GetCallOutInfo(CallOutInfo& out)
+{
+    const SipServiceInfo& service = Store()->sipServiceInfo;
+    out = CallOutInfo{};
+    if (!service.callOutEnabled || service.callOutDetail.callOutList.empty())
+        return false;
+    out = service.callOutDetail.callOutList.front();
+    return true;
+}
+
+bool IsMeetingActive()
+{
+    return QBTController::GetInstance()->IsMeetingActive();
+}
+
+bool IsBusyInCall()
+{
+    return QBTController::GetInstance()->IsBusyInCall();
+}
+
+void UpdateCallInNumbers(const std::vector<CallInNumber>& numbers)
+{
+    Store()->UpdateCallInNumbers(numbers);
+}
+
+std::vector<CallInNumber> GetCallInNumberList()
+{
+    return Store()->GetCallInNumberList();
+}
+
+void UpdateScheduleWindow()
+{
+    QBTController::GetInstance()->UpdateScheduleWindow();
+}
+
+DeviceItem GetSelectedCamera()
+{
+    return Store()->GetSelectedCamera();
+}
+
+void ClearSipCallInfo()
+{
+    Store()->ClearSipCallInfo();
+}
+
+void SetSipServiceInfo(const SipServiceInfo& service)
+{
+    Store()->SetSipServiceInfo(service);
+}
+
+PageController* Pages()
+{
+    PageController* pages = PageController::GetInstance();
+    if (pages->GetNormalPageContainer())
+        return pages;
+    QBT_LOG(1) << "[WinQBT]"
+               << "qbt_calls: no main window, pages are not shown ";
+    return nullptr;
+}
+
+DialogFactory* Dialogs()
+{
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    if (dialogs->GetDialogContainer())
+        return dialogs;
+    QBT_LOG(1) << "[WinQBT]"
+               << "qbt_calls: no main window, dialogs are not shown ";
+    return nullptr;
+}
+
+void ShowTip(UINT stringId, int seconds)
+{
+    if (DialogFactory* dialogs = Dialogs())
+        dialogs->ShowNormalTipDialog(seconds, false, LoadStringFromRes(stringId));
+}
+
+bool IsCurrentPage(int pageType)
+{
+    return QBTController::GetInstance()->IsCurrentPage(pageType);
+}
+
+void ShowPage(int pageType, bool hideCurrent)
+{
+    QBTController::GetInstance()->ShowPage(pageType, hideCurrent);
+}
+
+} // namespace qbt_calls
+
+// ----- Phone call-outs and SIP calls -----------------------------------------------------------
+
+bool QBTController::IsSipCallActive() const
+{
+    QBTAppData* store = Store();
+    if (store->sipCallState == kSipCallStateActive)
+        return true;
+    const SipCallInfo call = store->sipCallInfo;
+    return !call.isIncoming && !call.peerNumber.empty();
+}
+
+bool QBTController::IsInReceiveSipCallPage() const
+{
+    return BoolValue(K::Key_IsInRecieveSipCallPage);
+}
+
+void QBTController::CallOut(MeetingItem meeting)
+{
+    const ThirdPartyMeetingInfo& other = meeting.thirdParty;
+    const auto [countryCode, dialNumber] = MeetingListHelper::GetDialInNumbers(other);
+    const Bsx::CStringT number = Bsx::Utf8ToWide(countryCode + dialNumber);
+    const Bsx::CStringT meetingId = Bsx::Utf8ToWide(other.joinText);
+    const Bsx::CStringT joinText = MeetingListHelper::GetThirdPartyJoinText(other);
+    const Bsx::CStringT shownId = Bsx::Utf8ToWide(MeetingListHelper::FormatMeetingNumber(other.joinText));
+    if (number.IsEmpty() || meetingId.IsEmpty())
+        return;
+
+    QBTAppData* store = Store();
+    if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kNoMeeting) {
+        const int previousType = store->GetIntValue(K::Key_QBTMeetingType);
+        store->SetIntValue(kMeetingTypeCallOut, K::Key_QBTMeetingType);
+        if (LaunchCallOutMeeting(meeting) != 0) {
+            QBT_CALLS_LOG(3) << ", CallOut, launch meeting failed when try to call out.";
+            // No meeting came up for the call, so the room is not in a call-out meeting: a type of 2
+            // left behind would hold back the meeting alert and name the next call-out wrongly.
+            if (previousType < 0)
+                store->RemoveIntValue(K::Key_QBTMeetingType);
+            else
+                store->SetIntValue(previousType, K::Key_QBTMeetingType);
+            return;
+        }
+    }
+
+    if (StartPhoneCallOut(number, false, false) != 0) {
+        qbt_calls::ShowTip(kStringCallOutFailed, kCallOutFailedTipSeconds);
+        return;
+    }
+    store->SetStringValue(K::Key_CalloutPhoneNumber, number);
+    store->inCallInfo = StringTriple{meetingId, joinText, shownId};
+    qbt_calls::ShowPage(kPageInCall, false);
+}
+
+int QBTController::LaunchCallOutMeeting(MeetingItem meeting)
+{
+    if (!m_service)
+        return -1;
+    return m_service->LaunchCallOutMeeting(kLaunchCallOutFirstArgument, meeting);
+}
+
+int QBTController::StartPhoneCallOut(Bsx::CStringT number, bool cancel, bool addToHistory)
+{
+    if (!m_service)
+        return -1;
+    QBTAppData* store = Store();
+    store->callOutStartTime = 0;
+    Bsx::CStringT displayName = number;
+    // What this request stores, so that a refused request can take it back.
+    bool storedKeys = false;
+    if (cancel) {
+        store->RemoveStringValue(K::Key_CalloutUserName);
+        store->RemoveStringValue(K::Key_CalloutPhoneNumber);
+        store->RemoveBoolValue(K::Key_IsInPhoneCalling);
+        store->RemoveStringValue(K::Key_InCallLastInput);
+        QBTParticipantsUtil::GetInstance()->ClearUserMap();
+    } else if (!number.IsEmpty()) {
+        displayName = MakeUniqueCallOutName(number);
+        store->SetStringValue(K::Key_CalloutUserName, displayName);
+        store->SetStringValue(K::Key_CalloutPhoneNumber, number);
+        store->RemoveIntValue(K::Key_QBTPSTNCallOutStatus);
+        store->RemoveBoolValue(K::Key_IsInPhoneCalling);
+        if (addToHistory)
+            QBTCallOutHistory::GetInstance()->AddHistory(Bsx::WideToUtf8(number), kCallTypePhone,
+                                                         Bsx::CTime::GetCurrentTime().GetTime());
+        QBTParticipantsUtil::GetInstance()->ClearUserMap();
+        storedKeys = true;
+    }
+    const int result =
+        m_service->PhoneCallOut(std::wstring(number), std::wstring(displayName), cancel, 0, 0, CallOutCapabilityByte());
+    if (result != 0 && storedKeys) {
+        // A refused call-out places no call: a number left behind would keep the room busy
+        // until some page happened to clear it.
+        store->RemoveStringValue(K::Key_CalloutUserName);
+        store->RemoveStringValue(K::Key_CalloutPhoneNumber);
+    }
+    return result;
+}
+
+Bsx::CStringT QBTController::MakeUniqueCallOutName(Bsx::CStringT number) const
+{
+    const int type = Store()->GetIntValue(K::Key_QBTMeetingType);
+    if (type == kMeetingTypeSharing || type == kMeetingTypeCallOut)
+        return number;
+    const QBTParticipantsUtil* participants = QBTParticipantsUtil::GetInstance();
+    Bsx::CStringT candidate = number;
+    for (int counter = 0; participants->FindParticipantInMap(candidate); ++counter)
+        candidate = Bsx::CStringT(std::wstring(number) + L"_" + std::to_wstring(counter));
+    return candidate;
+}
+
+void QBTController::EndPhoneCall()
+{
+    QBTAppData* store = Store();
+    const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
+    if (!number.IsEmpty())
+        (void)StartPhoneCallOut(number, true, true);
+
+    std::vector<ParticipantRecord> phoneParticipants;
+    QBTParticipantsUtil::GetInstance()->GetParticipantList(phoneParticipants);
+    const auto removeAll = [this, &phoneParticipants] {
+        if (!m_service)
+            return;
+        for (const ParticipantRecord& participant : phoneParticipants)
+            (void)m_service->RemoveUser(participant.userId);
+    };
+
+    switch (store->GetIntValue(K::Key_QBTMeetingType)) {
+    case kMeetingTypeCallOut:
+        if (m_service)
+            m_service->EndMeeting(1);
+        break;
+    case kMeetingTypeSharing:
+        if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kInMeeting) {
+            removeAll();
+            if (!store->meetingAudioStatus.muted)
+                ToggleAudioMute();
+        }
+        break;
+    default:
+        removeAll();
+        break;
+    }
+    (void)ClearCallOutKeys();
+}
+
+bool QBTController::ClearCallOutKeys()
+{
+    QBTAppData* store = Store();
+    if (!store->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty())
+        store->RemoveStringValue(K::Key_CalloutPhoneNumber);
+    store->RemoveBoolValue(K::Key_IsInPhoneCalling);
+    store->RemoveStringValue(K::Key_InCallLastInput);
+    store->RemoveIntValue(K::Key_QBTPSTNCallOutStatus);
+    store->callOutStartTime = 0;
+    return true;
+}
+
+int QBTController::SwitchCallToMeeting()
+{
+    // The caller turns the call page into the meeting page on 0: without a service nothing was asked.
+    if (!m_service)
+        return -1;
+    return m_service->PhoneCallOut(std::wstring(), std::wstring(), false, 0, 1, CallOutCapabilityByte());
+}
+
+int QBTController::DialSipCall(CallOutInfo callOut, Bsx::CStringT number)
+{
+    if (!m_service)
+        return 0;
+    return m_service->DialSipCall(callOut, std::wstring(number));
+}
+
+int QBTController::HangupSipCall(SipCallInfo call)
+{
+    if (!m_service)
+        return 0;
+    return m_service->HangupSipCall(call);
+}
+
+void QBTController::SendSipDTMF(SipCallInfo call, Bsx::CStringT key)
+{
+    if (m_service)
+        (void)m_service->SendSipDTMF(call, std::wstring(key));
+}
+
+int QBTController::MuteSipCallAudio(bool mute)
+{
+    if (!m_service)
+        return 0;
+    return m_service->MuteSipCallAudio(mute);
+}
+
+// ----- After a meeting, meeting alerts ---------------------------------------------------------
+
+void QBTController::OnMeetingExited()
+{
+    if (!BoolValue(K::Key_IsMacQBExitMeeting) || qbt_calls::IsCurrentPage(PageMainPage))
+        return;
+    qbt_calls::ShowPage(PageMainPage, true);
+    CheckShowFeedback();
+}
+
+void QBTController::CheckShowFeedback()
+{
+    QBTAppData* store = Store();
+    const bool offer = !BoolValue(K::Key_IsJoinOnlyMode) && store->loginInfo.switch2 &&
+                       BoolValue(K::Key_NeedShowFeedback) &&
+                       QBTStateMachine::GetInstance()->GetState() == QBTCallState::kNoMeeting;
+    if (offer) {
+        // After a meeting error the room waits a little longer; the stored value only says that.
+        const UINT delay = store->GetIntValue(K::Key_WaitingTimeBeforeShowFeedback) > 0 ? kFeedbackDelayAfterErrorMs
+                                                                                        : kFeedbackDelayMs;
+        store->RemoveIntValue(K::Key_WaitingTimeBeforeShowFeedback);
+        ArmFeedbackTimer(delay);
+    }
+    store->RemoveBoolValue(K::Key_NeedShowFeedback);
+}
+
+bool QBTController::IsReadyForMeetingAlert()
+{
+    QBTAppData* store = Store();
+    if (store->GetWorkMode() == kWorkModePanel)
+        return false;
+    const int status = store->GetIntValue(K::Key_QBTMeetingStatus);
+    if (status == 2 || status == 1)
+        return false;
+    const int type = store->GetMeetingType();
+    if (type == kMeetingTypeSharing || type == kMeetingTypeOrdinary || type == kMeetingTypeCallOut)
+        return false;
+    if (!qbt_calls::IsCurrentPage(PageMainPage) && !qbt_calls::IsCurrentPage(PageMeetingAlert))
+        return false;
+    const DialogFactory* dialogs = DialogFactory::GetInstance();
+    switch (dialogs->GetCurrentDialogType()) {
+    case DialogSendProblemReport:
+    case DialogPrivacyPolicy:
+    case DialogUnlockSettings:
+    case DialogCallRoomSystem:
+        return false;
+    default:
+        break;
+    }
+    if (!dialogs->IsNoBlockingDialogShown())
+        return false;
+    // The feedback dialog is built on its own and never becomes the factory's current type, so
+    // its shown flag is asked as well: an alert must not cover the feedback question.
+    return dialogs->GetCurrentDialogType() != DialogFeedback && !dialogs->IsDialogShown(DialogFeedback);
+}
+
+bool QBTController::IsSupportedDialInCountryCode(std::string countryCode) const
+{
+    if (countryCode == "400" || countryCode == "800")
+        return true;
+    if (countryCode.empty())
+        return false;
+    const std::wstring wanted = WithoutPlus(countryCode);
+    for (const CallInNumber& entry : qbt_calls::GetCallInNumberList()) {
+        if (!entry.number.empty() && WithoutPlus(entry.number) == wanted)
+            return true;
+    }
+    return false;
+}
+
+int QBTController::NotifyMeetingAlert(int flag, Bsx::CStringT topic, Bsx::CStringT time, Bsx::CStringT text)
+{
+    if (!m_service)
+        return 0;
+    return m_service->NotifyMeetingAlert(flag, std::wstring(topic), std::wstring(time), std::wstring(text));
+}
+
+void QBTController::SendFeedback(Bsx::CStringT rating, Bsx::CStringT report, Bsx::CStringT account)
+{
+    if (m_service)
+        m_service->SendFeedback(std::wstring(rating), std::wstring(report), std::wstring(account));
+}
+
+int QBTController::SetScreenOrder(int command, int value1, int value2, int value3)
+{
+    if (!m_service)
+        return 0;
+    return m_service->SetScreenOrder(command, value1, value2, value3);
+}
+
+int QBTController::JoinScheduledMeeting(MeetingItem meeting)
+{
+    if (!m_service)
+        return 0;
+    return m_service->JoinScheduledMeeting(meeting);
+}
+
+// ----- Meeting, device and panel requests ------------------------------------------------------
+
+void QBTController::SetCameraMoveSpeed(Bsx::CStringT cameraName, double speed)
+{
+    if (!m_service || !(speed >= 0.0))
+        return;
+    int s = speed >= 100.0 ? 100 : static_cast<int>(std::trunc(speed));
+    if (s <= 1)
+        s = 1;
+    QBTAppData* store = Store();
+    const DeviceItem selected = qbt_calls::GetSelectedCamera();
+    // A refused request leaves both stored speeds alone: they must show what the cameras run at.
+    if (cameraName.IsEmpty()) {
+        if (m_service->SetCameraMoveSpeed(s) < 0)
+            return;
+        store->audioDeviceInfo.cameraMoveSpeed = s;
+        if (store->contentCamera.name == selected.id)
+            store->contentCamera.moveSpeed = s;
+        return;
+    }
+    if (m_service->SetNamedCameraMoveSpeed(s, std::wstring(cameraName)) < 0)
+        return;
+    store->contentCamera.moveSpeed = s;
+    if (Bsx::Utf8ToWide(selected.id) == std::wstring(cameraName))
+        store->audioDeviceInfo.cameraMoveSpeed = s;
+}
+
+int QBTController::SetClosedCaptionSettings(bool on, int fontSizeLevel)
+{
+    if (!m_service)
+        return -1;
+    const int level = fontSizeLevel > kMaxCaptionLevel ? kMaxCaptionLevel : (fontSizeLevel < 0 ? 0 : fontSizeLevel);
+    Store()->closedCaption = ClosedCaptionState{on ? 1 : 0, level};
+    return m_service->SetClosedCaptionSettings(on, level);
+}
+
+int QBTController::AnswerCombinedMicConfirm(int count, std::wstring deviceId, std::wstring deviceName,
+                                            std::wstring deviceText)
+{
+    if (!m_service)
+        return -1;
+    return m_service->AnswerCombinedMicConfirm(count, std::move(deviceId), std::move(deviceName),
+                                               std::move(deviceText));
+}
+
+void QBTController::AnswerCertificateTrust(bool trust)
+{
+    if (!m_service)
+        return;
+    const CertificateInfo certificate = Store()->GetCertificateInfo();
+    m_service->AnswerCertificateTrust(certificate, trust, trust);
+}
+
+int QBTController::ReportUIEvent(int value1, int value2, int value3, Bsx::CStringT text)
+{
+    if (!m_service)
+        return 0;
+    return m_service->ReportUIEvent(value1, value2, value3, std::wstring(text));
+}
+
+int QBTController::SetMeetingWideOption(bool on)
+{
+    if (!m_service)
+        return 0;
+    return m_service->SetMeetingWideOption(on);
+}
+
+int QBTController::AdmitFromWaitingRoom(const std::vector<int32_t>& userIds, bool admit)
+{
+    if (!m_service)
+        return 0;
+    return m_service->AdmitFromWaitingRoom(userIds, admit);
+}
+
+int QBTController::SelectDisplaySource(int screen, int source, bool flag)
+{
+    if (!m_service)
+        return 0;
+    return m_service->SelectDisplaySource(screen, source, flag);
+}
+
+int QBTController::ReleaseReservation(MeetingItem meeting)
+{
+    if (!m_service)
+        return 0;
+    return m_service->ReleaseReservation(meeting);
+}
+
+int QBTController::ReserveMeeting(MeetingItem meeting)
+{
+    if (!m_service)
+        return 0;
+    return m_service->ReserveMeeting(meeting);
+}
+
+int QBTController::ReleaseReservationSeries(MeetingItem meeting)
+{
+    if (!m_service)
+        return 0;
+    return m_service->ReleaseReservationSeries(meeting);
+}
+
+int QBTController::ReleaseReservationOccurrence(MeetingItem meeting)
+{
+    if (!m_service)
+        return 0;
+    return m_service->ReleaseReservationOccurrence(meeting);
+}
+
+void QBTController::ChangeLockPasscode(const Bsx::CStringT& currentPasscode, const Bsx::CStringT& newPasscode)
+{
+    if (m_service)
+        m_service->ChangeLockPasscode(std::wstring(currentPasscode), std::wstring(newPasscode));
+}

@@ -1,0 +1,338 @@
+// The simulated room's answers for phone call-outs and the meeting that carries them, the
+// participant pages, SIP calls, room-system invitations, the host's requests, bookings, and the
+// web settings and SIP service it sends once the room is connected.
+#include "qbt_sdk/sim/SimRoomService.h"
+
+#include "bsx/Logging.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qbt_sdk::sim {
+
+namespace {
+
+constexpr int32_t kPageLimit = 50;
+constexpr int32_t kPhoneAudio = 2;
+constexpr int32_t kComputerAudio = 1;
+constexpr int32_t kCallOutDialing = 1;
+constexpr int32_t kCallOutRinging = 2;
+constexpr int32_t kCallOutAlerting = 3;
+constexpr int32_t kCallOutConnected = 8;
+constexpr int32_t kSipCalling = 20;
+constexpr int32_t kSipConnecting = 26;
+constexpr int32_t kSipInCall = 28;
+constexpr int32_t kSipEndedByPeer = 2;
+constexpr int32_t kSipFailed = 4;
+constexpr int32_t kRoomSystemNoAnswer = 9998;
+constexpr int32_t kClaimHostWrongKey = 2;
+constexpr int32_t kClaimHostAsk = 1;
+constexpr int32_t kParticipantJoined = 0;
+constexpr int32_t kParticipantLeft = 1;
+
+std::string Text(const ServiceCall& call, std::size_t index)
+{
+    const std::wstring* text = call.Value<std::wstring>(index);
+    return text ? WideToUtf8(*text) : std::string();
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+ParticipantRecord MakeParticipant(int32_t index, std::string name, int32_t audioType)
+{
+    ParticipantRecord record;
+    // Ids keep their low 10 bits free, as the room's ids do.
+    record.userId = (index + 1) << 10;
+    record.userName = std::move(name);
+    record.audioType = audioType;
+    return record;
+}
+
+} // namespace
+
+// ----- Phone call-outs and the meeting that carries them ---------------------------------------
+
+ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
+{
+    const std::string number = Text(call, 0);
+    const std::string name = Text(call, 1);
+    const bool cancel = call.Value<bool>(2) && *call.Value<bool>(2);
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: phone call-out " << (cancel ? "cancelled" : "requested") << " for "
+                               << number;
+    if (number.empty())
+        return {}; // the call page turned into the meeting page: nothing to dial
+
+    if (cancel) {
+        const auto it = std::find_if(m_participants.begin(), m_participants.end(), [&](const ParticipantRecord& p) {
+            return p.audioType == kPhoneAudio && p.userName == name;
+        });
+        if (it != m_participants.end())
+            RemoveParticipant(it);
+        return {};
+    }
+
+    QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutDialing); });
+    for (const SimScenario::CallOutFailure& failure : m_scenario.failingNumbers) {
+        if (failure.number == number) {
+            const int32_t status = failure.status;
+            QueueApp("PSTNCallOutNotification", [status](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(status); });
+            return {};
+        }
+    }
+    QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutRinging); });
+    QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutAlerting); });
+    // The callee answers: the phone joins the meeting before the room reports the call connected.
+    const ParticipantRecord phone =
+        MakeParticipant(static_cast<int32_t>(m_participants.size()) + 100, name.empty() ? number : name, kPhoneAudio);
+    m_participants.push_back(phone);
+    const auto count = static_cast<int32_t>(m_participants.size());
+    QueueApp("onParticipantEventNotification", [phone](IQBTAppEvent& sink) {
+        sink.onParticipantEventNotification({ParticipantEvent{kParticipantJoined, 0, "", phone}});
+    });
+    QueueApp("onParticipantCountChangedNotification",
+             [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
+    QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutConnected); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnLaunchCallOutMeeting(const ServiceCall& call)
+{
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: call-out meeting requested";
+    if (m_scenario.failCallOutMeetingStart) {
+        QueueApp("myStartMeetingResult", [](IQBTAppEvent& sink) { sink.myStartMeetingResult(false); });
+        return {};
+    }
+    m_callOutMeetingRunning = true;
+    m_participants.clear();
+    const std::string roomName = m_connectedRoom ? m_connectedRoom->name : std::string("Simulated Room");
+    m_participants.push_back(MakeParticipant(0, roomName, kComputerAudio));
+    for (int32_t i = 1; i < m_scenario.meetingParticipants; ++i)
+        m_participants.push_back(MakeParticipant(i, "Participant " + std::to_string(i), kComputerAudio));
+    m_participants.front().isHost = true;
+
+    MeetingInfo info;
+    info.text0 = "Call-out meeting";
+    info.meetingNumber = "85000000001";
+    info.meetingType = 2; // a phone call's meeting
+    const auto count = static_cast<int32_t>(m_participants.size());
+    QueueApp("myStartMeetingResult", [](IQBTAppEvent& sink) { sink.myStartMeetingResult(true); });
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(1); });
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(2); });
+    QueueApp("myUpdateMeetingInfo", [info](IQBTAppEvent& sink) { sink.myUpdateMeetingInfo(info); });
+    QueueApp("onParticipantCountChangedNotification",
+             [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
+    const int32_t hostId = m_scenario.meetingParticipants > 1 ? m_participants[1].userId : 0;
+    for (const std::string& request : m_scenario.hostRequests) {
+        if (request == "video")
+            QueueApp("myVideoRequestUnmuteByhostNotification",
+                     [hostId](IQBTAppEvent& sink) { sink.myVideoRequestUnmuteByhostNotification(hostId); });
+        else if (request == "audio")
+            QueueApp("onAudioRequestUnmuteByhostNotification",
+                     [](IQBTAppEvent& sink) { sink.onAudioRequestUnmuteByhostNotification(1, true); });
+        else if (request == "claimHost")
+            QueueApp("onClaimHostPromptNotification",
+                     [](IQBTAppEvent& sink) { sink.onClaimHostPromptNotification(kClaimHostAsk); });
+    }
+    return {};
+}
+
+bool SimRoomService::EndCallOutMeeting()
+{
+    if (!m_callOutMeetingRunning)
+        return false;
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: call-out meeting ended";
+    m_callOutMeetingRunning = false;
+    m_participants.clear();
+    // The room reports the exit and then the call status, as a real room does for an end by the host.
+    QueueApp("OnMeetingExitedNotification", [](IQBTAppEvent& sink) { sink.OnMeetingExitedNotification(0); });
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(0); });
+    return true;
+}
+
+bool SimRoomService::RefuseFailedJoin(const std::string& number)
+{
+    if (!Contains(m_scenario.failedJoins, number))
+        return false;
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: join of " << number << " refused";
+    QueueApp("onJoinMeetingResult", [](IQBTAppEvent& sink) { sink.onJoinMeetingResult(false); });
+    return true;
+}
+
+ServiceResult SimRoomService::OnRequestParticipants(const ServiceCall& call)
+{
+    const int32_t offset = call.Value<int32_t>(0) ? *call.Value<int32_t>(0) : 0;
+    const int32_t count = call.Value<int32_t>(1) ? *call.Value<int32_t>(1) : 0;
+    const std::vector<ParticipantRecord> page = MeetingParticipantPage(offset, count);
+    const auto total = static_cast<int32_t>(m_participants.size());
+    QueueApp("onUpdateInitMeetingParticipants",
+             [page, total, offset](IQBTAppEvent& sink) { sink.onUpdateInitMeetingParticipants(page, total, offset); });
+    return {};
+}
+
+std::vector<ParticipantRecord> SimRoomService::MeetingParticipantPage(int32_t offset, int32_t count) const
+{
+    std::vector<ParticipantRecord> page;
+    const auto total = static_cast<int32_t>(m_participants.size());
+    const int32_t size = std::min(std::max(count, 0), kPageLimit);
+    for (int32_t i = std::max(offset, 0); i < total && static_cast<int32_t>(page.size()) < size; ++i)
+        page.push_back(m_participants[static_cast<std::size_t>(i)]);
+    return page;
+}
+
+ServiceResult SimRoomService::OnRemoveUser(const ServiceCall& call)
+{
+    const int32_t userId = call.Value<int32_t>(0) ? *call.Value<int32_t>(0) : 0;
+    const auto it = std::find_if(m_participants.begin(), m_participants.end(),
+                                 [userId](const ParticipantRecord& p) { return p.userId == userId; });
+    ServiceResult result;
+    if (it == m_participants.end()) {
+        result.number = 1;
+        return result;
+    }
+    RemoveParticipant(it);
+    return result;
+}
+
+void SimRoomService::RemoveParticipant(std::vector<ParticipantRecord>::iterator it)
+{
+    const ParticipantRecord left = *it;
+    m_participants.erase(it);
+    const auto count = static_cast<int32_t>(m_participants.size());
+    QueueApp("onParticipantEventNotification", [left](IQBTAppEvent& sink) {
+        sink.onParticipantEventNotification({ParticipantEvent{kParticipantLeft, 0, "", left}});
+    });
+    QueueApp("onParticipantCountChangedNotification",
+             [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
+}
+
+// ----- SIP calls -------------------------------------------------------------------------------
+
+void SimRoomService::QueueSipCallStatus(const SipCallInfo& call, int32_t status)
+{
+    QueueApp("onSIPCallStatusNotification",
+             [call, status](IQBTAppEvent& sink) { sink.onSIPCallStatusNotification(call, status); });
+}
+
+void SimRoomService::QueueCallEnded(const SipCallInfo& call, int32_t reason)
+{
+    QueueApp("mySIPCallTerminatedNotification",
+             [call, reason](IQBTAppEvent& sink) { sink.mySIPCallTerminatedNotification(call, reason); });
+}
+
+ServiceResult SimRoomService::OnDialSipCall(const ServiceCall& call)
+{
+    const std::string number = Text(call, 1);
+    m_sipCall = SipCallInfo{};
+    m_sipCall.callId = "sim-sip-" + number;
+    m_sipCall.peerNumber = number;
+    m_sipCall.peerNumberCopy = number;
+    if (const CallOutInfo* entry = call.Value<CallOutInfo>(0))
+        m_sipCall.callOutEntry = *entry;
+    QueueSipCallStatus(m_sipCall, kSipCalling);
+    if (Contains(m_scenario.failingSipNumbers, number)) {
+        QueueCallEnded(m_sipCall, kSipFailed);
+        m_sipCall = SipCallInfo{};
+        return {};
+    }
+    QueueSipCallStatus(m_sipCall, kSipConnecting);
+    QueueSipCallStatus(m_sipCall, kSipInCall);
+    QueueApp("onSipCallAudioStatusNotification",
+             [](IQBTAppEvent& sink) { sink.onSipCallAudioStatusNotification(false); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnAcceptSipCall(const ServiceCall& call)
+{
+    if (const SipCallInfo* incoming = call.Value<SipCallInfo>(0))
+        m_sipCall = *incoming;
+    QueueSipCallStatus(m_sipCall, kSipConnecting);
+    QueueSipCallStatus(m_sipCall, kSipInCall);
+    QueueApp("onSipCallAudioStatusNotification",
+             [](IQBTAppEvent& sink) { sink.onSipCallAudioStatusNotification(false); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnHangupSipCall(const ServiceCall& call)
+{
+    SipCallInfo ended = m_sipCall;
+    if (const SipCallInfo* given = call.Value<SipCallInfo>(0); given && !given->callId.empty())
+        ended = *given;
+    m_sipCall = SipCallInfo{};
+    QueueCallEnded(ended, kSipEndedByPeer);
+    return {};
+}
+
+ServiceResult SimRoomService::OnMuteSipCallAudio(const ServiceCall& call)
+{
+    const bool muted = call.Value<bool>(0) && *call.Value<bool>(0);
+    QueueApp("onSipCallAudioStatusNotification",
+             [muted](IQBTAppEvent& sink) { sink.onSipCallAudioStatusNotification(muted); });
+    return {};
+}
+
+// ----- Room systems, host, bookings ------------------------------------------------------------
+
+ServiceResult SimRoomService::OnInviteRoomSystem(const ServiceCall& call)
+{
+    const std::string address = Text(call, 0);
+    const bool answers = !Contains(m_scenario.failingRoomSystems, address);
+    QueueApp("onInviteRoomSystemManuallyResult",
+             [answers](IQBTAppEvent& sink) { sink.onInviteRoomSystemManuallyResult(answers); });
+    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(0); });
+    if (!answers) {
+        QueueApp("onRoomSystemCallingStatus",
+                 [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kRoomSystemNoAnswer); });
+        return {};
+    }
+    for (int32_t status : {1, 2, 3})
+        QueueApp("onRoomSystemCallingStatus", [status](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(status); });
+    const std::wstring name = Utf8ToWide(address);
+    const int32_t userId = (static_cast<int32_t>(m_participants.size()) + 200) << 10;
+    QueueApp("onRoomSystemCallingUserInfo",
+             [userId, name](IQBTAppEvent& sink) { sink.onRoomSystemCallingUserInfo(userId, name); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnClaimHost(const ServiceCall& call)
+{
+    const std::string key = Text(call, 0);
+    // Compared whole; the key is never logged.
+    if (!m_scenario.hostKey.empty() && key == m_scenario.hostKey)
+        return {};
+    QueueApp("onClaimHostPromptNotification",
+             [](IQBTAppEvent& sink) { sink.onClaimHostPromptNotification(kClaimHostWrongKey); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnReserveMeeting(const ServiceCall&)
+{
+    const int32_t result = m_scenario.reserveResult;
+    QueueApp("onScheduleCalendarResult", [result](IQBTAppEvent& sink) { sink.onScheduleCalendarResult(result); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnReleaseReservation(const ServiceCall&)
+{
+    const int32_t result = m_scenario.releaseResult;
+    QueueApp("onDeleteCalendarResult", [result](IQBTAppEvent& sink) { sink.onDeleteCalendarResult(result); });
+    return {};
+}
+
+// ----- After the room connected ----------------------------------------------------------------
+
+void SimRoomService::QueueCallsAfterConnect()
+{
+    for (const SimScenario::WebSettingsPush& push : m_scenario.webSettingsPushes) {
+        QueueApp("onUpdatedWebSettingsNotification",
+                 [push](IQBTAppEvent& sink) { sink.onUpdatedWebSettingsNotification(&push.switches, &push.settings); });
+    }
+    if (m_scenario.hasSipService) {
+        const SipServiceInfo service = m_scenario.sipService;
+        QueueApp("onUpdateSipService", [service](IQBTAppEvent& sink) { sink.onUpdateSipService(&service); });
+    }
+}
+
+} // namespace qbt_sdk::sim
