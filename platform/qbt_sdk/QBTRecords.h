@@ -443,6 +443,10 @@ struct FarEndCameraRequest {
     std::string text;
     bool flag{false};
     ParticipantFlagBytes participantFlags{};
+    // Both must be set for an offer (kind 5) to be shown; their place in the record is not
+    // known, so they come last.
+    bool isOfferOpen{false};
+    bool isOfferAllowed{false};
 };
 
 // Numbers being called (wide texts).
@@ -665,7 +669,7 @@ struct ChatMessageRecord {
 
 // One chat message as the program keeps it: the SDK's record plus the flag the sink sets.
 struct ChatMessageInfo : ChatMessageRecord {
-    bool showSender{false};
+    bool showSender{true};
 
     ChatMessageInfo() = default;
     explicit ChatMessageInfo(const ChatMessageRecord& record) : ChatMessageRecord(record) {}
