@@ -561,6 +561,14 @@ std::vector<uint32_t> QBTUltraSonicPlayer::WaitForCommands(uint32_t repeat)
     return {repeat};
 }
 
+std::vector<uint32_t> QBTUltraSonicPlayer::TakeQueuedCommands()
+{
+    std::vector<uint32_t> queued;
+    Bsx::CAutoLock guard(m_queueLock);
+    queued.swap(m_queue);
+    return queued;
+}
+
 std::vector<uint32_t> QBTUltraSonicPlayer::GetHandledCommands() const
 {
     Bsx::CAutoLock guard(m_handledLock);
