@@ -561,6 +561,12 @@ std::vector<uint32_t> QBTUltraSonicPlayer::WaitForCommands(uint32_t repeat)
     return {repeat};
 }
 
+std::vector<int16_t> QBTUltraSonicPlayer::GetPendingSamples() const
+{
+    Bsx::CAutoLock guard(m_bufferLock);
+    return m_pending;
+}
+
 std::vector<uint32_t> QBTUltraSonicPlayer::TakeQueuedCommands()
 {
     std::vector<uint32_t> queued;

@@ -99,6 +99,8 @@ public:
     [[nodiscard]] int GetEnergyWeakenLevel() const { return m_energyWeakenLevel; }
     [[nodiscard]] bool HasWorker() const { return m_worker.IsValid(); }
     [[nodiscard]] bool HasAudioClient() const { return m_audioClient != nullptr; }
+    // The samples waiting for the worker (tests).
+    [[nodiscard]] std::vector<int16_t> GetPendingSamples() const;
     // Takes the commands not yet collected by the worker (a player without a worker: tests).
     std::vector<uint32_t> TakeQueuedCommands();
     // Commands the worker has handled, in order (diagnostics and tests).
