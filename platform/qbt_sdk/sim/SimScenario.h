@@ -6,6 +6,7 @@
 // scenario only the failure paths of the e-mail sign-in can be reached.
 
 #include "qbt_sdk/QBTRecords.h"
+#include "qbt_sdk/sim/SimServicesScenario.h"
 
 #include <cstdint>
 #include <string>
@@ -59,6 +60,7 @@ struct SimScenario {
     // hosted: certificate failure, connection checks, room application
 
     // services: participants pages, pins, ultrasound, schedule window
+    SimServicesScenario services;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.
