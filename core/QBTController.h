@@ -2,9 +2,9 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "qbt_sdk/QBTRecords.h"
 #include "win/MessageLoop.h"
 #include "win/WinTypes.h"
-#include "qbt_sdk/QBTRecords.h"
 
 #include <cstdint>
 #include <functional>
@@ -138,8 +138,8 @@ public:
     // into a block of the caller's; the SDK's buffer is given back after the copy. False (the
     // caller's block, count and format untouched) without a service or when the SDK refuses the
     // code; false with an empty block when the copy cannot be allocated.
-    bool GenerateUltrasound(const Bsx::CStringT& code, int action, std::unique_ptr<int16_t[]>& block,
-                            int32_t& count, UltrasoundFormat& format);
+    bool GenerateUltrasound(const Bsx::CStringT& code, int action, std::unique_ptr<int16_t[]>& block, int32_t& count,
+                            UltrasoundFormat& format);
 
     // ----- IPC link, policies and certificates (QBTControllerHosted.cpp)
 

@@ -29,8 +29,8 @@ bool PcmStream::Open(const std::string& device, unsigned channels, unsigned bits
         return false;
     }
     // Half a second of device buffer: enough for any block the player writes at once.
-    result = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, channels, sampleRate, 1,
-                                500000);
+    result =
+        snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, channels, sampleRate, 1, 500000);
     if (result < 0) {
         QBT_LOG(logging::LOG_ERROR) << "audio: " << device << " refuses the format: " << snd_strerror(result);
         snd_pcm_close(pcm);
@@ -65,8 +65,8 @@ PcmStream::WriteResult PcmStream::WriteBlock(const int16_t* samples, std::size_t
             // An underrun between two blocks is expected: the stream is made ready again.
             n = snd_pcm_recover(m_pcm, static_cast<int>(n), 1);
             if (n < 0) {
-                QBT_LOG(logging::LOG_ERROR) << "audio: write failed on " << m_device << ": "
-                                            << snd_strerror(static_cast<int>(n));
+                QBT_LOG(logging::LOG_ERROR)
+                    << "audio: write failed on " << m_device << ": " << snd_strerror(static_cast<int>(n));
                 return WriteResult::Failed;
             }
             continue;

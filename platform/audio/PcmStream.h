@@ -26,7 +26,11 @@ public:
     // "file:FILE=/path.wav,FORMAT=wav") for 16-bit playback. False, with a log line, when the
     // device is missing or refuses the format; only 16 bits per sample are supported.
     bool Open(const std::string& device, unsigned channels, unsigned bitsPerSample, unsigned sampleRate);
-    enum class WriteResult { Played, Failed, TimedOut };
+    enum class WriteResult {
+        Played,
+        Failed,
+        TimedOut
+    };
 
     // Writes count samples (all channels counted) and waits until they have played, at most the
     // block's length plus kWriteMarginMs.

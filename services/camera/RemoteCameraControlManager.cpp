@@ -116,8 +116,8 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
             return;
         m_offeringUser = request.userId;
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, std::to_wstring(request.userId));
-        const Bsx::CStringT text = BuildOfferText(QBTAppUtils::LoadStringFromRes(2597), name,
-                                                  QBTController::GetInstance()->GetUILanguageId());
+        const Bsx::CStringT text =
+            BuildOfferText(QBTAppUtils::LoadStringFromRes(2597), name, QBTController::GetInstance()->GetUILanguageId());
         DialogFactory::GetInstance()->ShowDialog(kOfferDialog, false, false, true, text);
     }
 }

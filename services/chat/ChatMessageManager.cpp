@@ -40,8 +40,7 @@ void ChatMessageManager::AddMessages(const std::vector<ChatMessageInfo>& message
                 batch.end());
     batch.erase(std::remove_if(batch.begin(), batch.end(),
                                [this](const ChatMessageInfo& message) {
-                                   return std::binary_search(m_messages.begin(), m_messages.end(), message,
-                                                             IndexLess);
+                                   return std::binary_search(m_messages.begin(), m_messages.end(), message, IndexLess);
                                }),
                 batch.end());
     if (batch.size() != messages.size())

@@ -135,7 +135,8 @@ bool QBTParticipantsUtil::PassesPhoneRule(const ParticipantRecord& record) const
     const int meetingType = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType);
     if (meetingType != 0 && meetingType != -1)
         return true;
-    return Bsx::Utf8ToWide(record.userName) == std::wstring(store->GetStringValue(QBTKeyConstants::Key_CalloutUserName));
+    return Bsx::Utf8ToWide(record.userName) ==
+           std::wstring(store->GetStringValue(QBTKeyConstants::Key_CalloutUserName));
 }
 
 // ----- Events ---------------------------------------------------------------------------------------
@@ -529,7 +530,8 @@ void QBTParticipantsUtil::SetRowParticipant(int& index, const ParticipantRecord&
         return;
     const int32_t key = IdGroup(record.userId);
     if (index < m_rowCount) {
-        if (index >= m_firstVisibleRow - kRefreshMargin && index <= m_firstVisibleRow + m_rowsPerView + kRefreshMargin) {
+        if (index >= m_firstVisibleRow - kRefreshMargin &&
+            index <= m_firstVisibleRow + m_rowsPerView + kRefreshMargin) {
             ParticipantsItem* row = m_rows[static_cast<std::size_t>(index)];
             row->SetParticipant(record);
             m_rowIndexByKey[key] = index;

@@ -29,7 +29,15 @@ public:
     // Rows refreshed beyond each end of the view.
     static constexpr int kRefreshMargin = 2;
 
-    enum Category { kWaiting, kRaisedHands, kCoHosts, kVideoOn, kVideoOff, kOthers, kCategoryCount };
+    enum Category {
+        kWaiting,
+        kRaisedHands,
+        kCoHosts,
+        kVideoOn,
+        kVideoOff,
+        kOthers,
+        kCategoryCount
+    };
 
     static QBTParticipantsUtil* GetInstance();
     static void DestroyInstance();

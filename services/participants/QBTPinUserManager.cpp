@@ -52,8 +52,9 @@ PinUserItem QBTPinUserManager::GetPinnedUserAt(int index) const
 
 bool QBTPinUserManager::IsUserPinned(int32_t userId) const
 {
-    return std::any_of(m_pinned.begin(), m_pinned.end(),
-                       [userId](const PinUserItem& item) { return item.userId != -1 && SameUser(item.userId, userId); });
+    return std::any_of(m_pinned.begin(), m_pinned.end(), [userId](const PinUserItem& item) {
+        return item.userId != -1 && SameUser(item.userId, userId);
+    });
 }
 
 bool QBTPinUserManager::IsFlaggedPinUser(int32_t userId) const

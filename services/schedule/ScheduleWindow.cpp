@@ -72,7 +72,8 @@ bool ScheduleWindow::IsNowOutside() const
         return false;
     if ((m_weekdayMask & (1 << local.weekday)) == 0)
         return true;
-    const int64_t t = ((static_cast<int64_t>(local.hour) * 60 + local.minute) * 60 + local.second) * 1000 + nowMs % 1000;
+    const int64_t t =
+        ((static_cast<int64_t>(local.hour) * 60 + local.minute) * 60 + local.second) * 1000 + nowMs % 1000;
     return t < m_start || t > m_end;
 }
 

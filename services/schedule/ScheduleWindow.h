@@ -11,7 +11,11 @@
 // (0 Sunday); flags bit 0 switches the window on, bits 0 and 2 together put it in force.
 class ScheduleWindow {
 public:
-    enum Reason { kReasonSdk = 0, kReasonWebSettings = 1, kReasonUser = 2 };
+    enum Reason {
+        kReasonSdk = 0,
+        kReasonWebSettings = 1,
+        kReasonUser = 2
+    };
 
     static ScheduleWindow* GetInstance();
     // Forgets the window (shutdown, tests).

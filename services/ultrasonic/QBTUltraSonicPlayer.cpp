@@ -30,8 +30,7 @@ private:
     audio::MixerVolume m_mixer;
 };
 
-bool ControllerGenerate(const Bsx::CStringT& code, int action, std::vector<int16_t>& samples,
-                        UltrasoundFormat& format)
+bool ControllerGenerate(const Bsx::CStringT& code, int action, std::vector<int16_t>& samples, UltrasoundFormat& format)
 {
     std::unique_ptr<int16_t[]> block;
     int32_t count = 0;
@@ -468,13 +467,13 @@ void QBTUltraSonicPlayer::ApplyWhitelistConfig(const UltrasoundConfig& config)
         const std::string name = nameText ? *nameText : std::string();
         const std::string* itemVersion = Find(item, "qbt_version");
         if (!itemVersion) {
-            QBT_LOG(logging::LOG_INFO) << kPrefix << "ultrasound: device = " << name << " not support for no qbt_version";
+            QBT_LOG(logging::LOG_INFO) << kPrefix << "ultrasound: device = " << name
+                                       << " not support for no qbt_version";
             continue;
         }
         if (CompareVersionText(*itemVersion, version) > 0) {
-            QBT_LOG(logging::LOG_INFO) << kPrefix << "ultrasound: device = " << name
-                                       << " not support. (target version " << *itemVersion << " , current version "
-                                       << version << ")...";
+            QBT_LOG(logging::LOG_INFO) << kPrefix << "ultrasound: device = " << name << " not support. (target version "
+                                       << *itemVersion << " , current version " << version << ")...";
             continue;
         }
         kept.push_back(item);

@@ -61,7 +61,7 @@ public:
     struct Environment {
         // Synthesizes the samples of a code (QBTController::GenerateUltrasound).
         std::function<bool(const Bsx::CStringT& code, int action, std::vector<int16_t>& samples,
-                            UltrasoundFormat& format)>
+                           UltrasoundFormat& format)>
             generate;
         std::function<std::vector<audio::RenderDevice>()> listDevices;
         std::function<std::unique_ptr<IUltrasoundVolume>()> makeVolume;

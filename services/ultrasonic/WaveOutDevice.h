@@ -18,7 +18,11 @@
 
 class WaveOutDevice {
 public:
-    enum Action { kPlay = 1, kStart = 2, kFadeOut = 4 };
+    enum Action {
+        kPlay = 1,
+        kStart = 2,
+        kFadeOut = 4
+    };
     // Blocks written silent after each open.
     static constexpr int kMutedBlocks = 2;
 

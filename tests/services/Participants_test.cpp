@@ -49,7 +49,13 @@ TEST_F(ParticipantsTest, CountsFollowJoinsLeavesAndUpdates)
     const Case cases[] = {
         {"same key twice is one participant", true, {{'j', a}, {'j', a2}}, 1, 0, 0, 1},
         {"re-join with a raised hand counts the hand once", true, {{'j', Hand(a)}, {'j', Hand(a2)}}, 1, 0, 1, 1},
-        {"waiting room off counts nobody waiting", false, {{'j', Waiting(a)}, {'j', Waiting(Person(9216, "B"))}}, 2, 0, 0, 2},
+        {"waiting room off counts nobody waiting",
+         false,
+         {{'j', Waiting(a)}, {'j', Waiting(Person(9216, "B"))}},
+         2,
+         0,
+         0,
+         2},
         {"leave lowers once", true, {{'j', Waiting(a)}, {'l', a2}, {'l', a}}, 0, 0, 0, 0},
         {"update out of the waiting room", true, {{'j', Waiting(a)}, {'u', a2}}, 1, 0, 0, 1},
         {"update of a key not filed counts nothing", true, {{'j', a}, {'u', Waiting(Person(20480, "X"))}}, 1, 0, 0, 1},
@@ -135,12 +141,12 @@ TEST_F(ParticipantsTest, RowsInSectionOrderSortedByName)
     videoOn.hasVideo = videoOn.isVideoOn = true;
     ParticipantRecord videoOff = Person(6144, "Novid");
     videoOff.hasVideo = true;
-    store->InitParticipants({Person(7168, "bob"), Person(8192, "Bob"), Person(9216, "alice"), videoOff, videoOn,
-                             cohost, Hand(Person(10240, "Hand")), host, Me(Person(2048, "Room"), false),
+    store->InitParticipants({Person(7168, "bob"), Person(8192, "Bob"), Person(9216, "alice"), videoOff, videoOn, cohost,
+                             Hand(Person(10240, "Hand")), host, Me(Person(2048, "Room"), false),
                              Person(512, "not a user")});
     store->RefreshParticipantList();
-    const std::vector<std::wstring> expected = {L"Room", L"Hosting", L"Hand", L"zed co", L"Vid",
-                                                L"Novid", L"alice", L"bob", L"Bob", L""};
+    const std::vector<std::wstring> expected = {L"Room",  L"Hosting", L"Hand", L"zed co", L"Vid",
+                                                L"Novid", L"alice",   L"bob",  L"Bob",    L""};
     EXPECT_EQ(list.Texts(), expected);
     // "bob" (7168) and "Bob" (8192) compare equal: the smaller id first; the row map points at the
     // row that shows the key.
@@ -222,8 +228,8 @@ TEST_F(ParticipantsTest, InitialListReplacesEarlierRowsInOrder)
 {
     ParticipantList list(4);
     Store* store = Store::GetInstance();
-    store->InitParticipants({Person(4096, "zz"), Person(5120, "yy"), Person(6144, "xx"), Person(7168, "ww"),
-                             Person(8192, "vv")});
+    store->InitParticipants(
+        {Person(4096, "zz"), Person(5120, "yy"), Person(6144, "xx"), Person(7168, "ww"), Person(8192, "vv")});
     store->RefreshParticipantList();
     // A second initial list (the meeting restarted its list) with fewer, other participants.
     store->OnInitParticipantsDone();
@@ -244,11 +250,11 @@ TEST_F(ParticipantsTest, PinsRefreshThePinnedRows)
         int32_t user;
         std::vector<int32_t> pins;
     } cases[] = {
-        {3, 4096, {}},             // screen 3 is not stored
-        {2, 4096, {0, 0, 4096}},   // fillers below
-        {2, 8192, {0, 0, 8192}},   // replaced
-        {2, -1, {0, 0, 0}},        // unpinned
-        {0, -1, {0, 0, 0}},        // unpinning an empty screen changes nothing
+        {3, 4096, {}},           // screen 3 is not stored
+        {2, 4096, {0, 0, 4096}}, // fillers below
+        {2, 8192, {0, 0, 8192}}, // replaced
+        {2, -1, {0, 0, 0}},      // unpinned
+        {0, -1, {0, 0, 0}},      // unpinning an empty screen changes nothing
     };
     for (const Case& c : cases) {
         PinUserItem item;
@@ -320,8 +326,8 @@ TEST_F(ParticipantsTest, PictureCacheNamesAndDownloads)
     // A file that is no picture is not usable; a PNG header with a size is.
     {
         std::ofstream out(Bsx::WideToUtf8(path), std::ios::binary);
-        const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                       0,    0,   0,   4,   0,    0,    0,    4};
+        const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                       'I',  'H', 'D', 'R', 0,    0,    0,    4,    0, 0, 0, 4};
         out.write(reinterpret_cast<const char*>(png), sizeof png);
     }
     EXPECT_TRUE(Store::IsUsableImageFile(path));

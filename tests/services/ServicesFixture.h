@@ -18,9 +18,9 @@
 #include "services/schedule/ScheduleWindow.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "support/RecordingQBTAppService.h"
+#include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/DialogFactory.h"
 #include "win/MessageLoop.h"
 
 #include <memory>

@@ -72,10 +72,18 @@ public:
         for (std::size_t i = 0; i < events.size(); ++i) {
             const bool last = i + 1 == events.size();
             switch (events[i].kind) {
-            case 0: store->OnUserJoin(events[i].participant, last); break;
-            case 1: store->OnUserLeft(events[i].participant, last); break;
-            case 2: store->OnUserUpdate(events[i].participant, last); break;
-            default: store->OnUserStatusChanged(events[i].participant, last); break;
+            case 0:
+                store->OnUserJoin(events[i].participant, last);
+                break;
+            case 1:
+                store->OnUserLeft(events[i].participant, last);
+                break;
+            case 2:
+                store->OnUserUpdate(events[i].participant, last);
+                break;
+            default:
+                store->OnUserStatusChanged(events[i].participant, last);
+                break;
             }
         }
         CNotificationCenter::GetInstance()->PostNotification(60, 0, 0);

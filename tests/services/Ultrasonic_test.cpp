@@ -28,7 +28,8 @@ std::vector<int16_t> ReadWav(const std::string& path)
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples;
     for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
-        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+        samples.push_back(
+            static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
     return samples;
 }
 
@@ -183,8 +184,9 @@ TEST_F(UltrasonicTest, UserChangedNotificationRespectsTheQuietState)
         SetCode(c.code);
         player->OnUserChangedNotification(c.action);
         EXPECT_EQ(generated.size(), c.generations);
-        if (c.generations == 1)
+        if (c.generations == 1) {
             EXPECT_EQ(generated[0], "/8");
+        }
     }
 }
 
@@ -223,7 +225,8 @@ TEST_F(UltrasonicTest, WhitelistMatchIgnoresCase)
 
 TEST_F(UltrasonicTest, DevicePickVersionGateAndVolume)
 {
-    devices = {{"plughw:CARD=PCH,DEV=0", "Speakers", "SND\\card0"}, Tap("plughw:CARD=Audio,DEV=0"),
+    devices = {{"plughw:CARD=PCH,DEV=0", "Speakers", "SND\\card0"},
+               Tap("plughw:CARD=Audio,DEV=0"),
                {"plughw:CARD=Hub,DEV=0", "Lenovo Hub 500 Audio", "USB\\VID_17EF&PID_A017\\card2"}};
     service.SetReturn("GetVersion", L"5.0.0");
     auto player = MakePlayer();
@@ -292,8 +295,9 @@ TEST(WaveOutDeviceTest, TransitionRule)
         const std::vector<int16_t> block = Block(c.peak, 100);
         const std::vector<int16_t> out = device.MakeTransitionBlock(block, write);
         EXPECT_EQ(write, c.write);
-        if (c.write && c.unchanged)
+        if (c.write && c.unchanged) {
             EXPECT_EQ(out, block);
+        }
         if (c.write && !c.unchanged) {
             // Gain 0.8 at the start, gliding to 1 at the end of the neutral signal.
             EXPECT_EQ(out.size(), 100u);
@@ -367,7 +371,8 @@ TEST_F(UltrasonicTest, TheSignalReallyPlaysOnAFilePcm)
         const auto stopDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (;;) {
             const auto handled = player->GetHandledCommands();
-            if ((!handled.empty() && handled.back() == kUltrasoundStop) || std::chrono::steady_clock::now() > stopDeadline)
+            if ((!handled.empty() && handled.back() == kUltrasoundStop) ||
+                std::chrono::steady_clock::now() > stopDeadline)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

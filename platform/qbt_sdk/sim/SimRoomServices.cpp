@@ -116,9 +116,8 @@ void SimRoomService::QueueParticipantPage(int32_t offset)
     std::vector<ParticipantRecord> page;
     for (int32_t i = offset; i < total && i < offset + kPageSize; ++i)
         page.push_back(ToRecord(all[static_cast<std::size_t>(i)]));
-    QueueApp("onUpdateInitMeetingParticipants", [page, total, offset](IQBTAppEvent& sink) {
-        sink.onUpdateInitMeetingParticipants(page, total, offset);
-    });
+    QueueApp("onUpdateInitMeetingParticipants",
+             [page, total, offset](IQBTAppEvent& sink) { sink.onUpdateInitMeetingParticipants(page, total, offset); });
 }
 
 void SimRoomService::BeginMeetingServices()
@@ -152,9 +151,8 @@ void SimRoomService::PlayServicesScript(std::size_t first, std::size_t count)
                         event.participant = ToRecord(p);
                 }
             }
-            QueueApp("onParticipantEventNotification", [event](IQBTAppEvent& sink) {
-                sink.onParticipantEventNotification({event});
-            });
+            QueueApp("onParticipantEventNotification",
+                     [event](IQBTAppEvent& sink) { sink.onParticipantEventNotification({event}); });
         } else if (step.event == "request") {
             FarEndCameraRequest request;
             request.requestType = step.kind;
@@ -274,7 +272,8 @@ ServiceResult SimRoomService::OnDownloadFile(const ServiceCall& call)
         break;
     }
     QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: picture " << url << " result " << result;
-    QueueWeb("onDownloadFileResult", [path, result](IQBTAppWebEvent& sink) { sink.onDownloadFileResult(path, result); });
+    QueueWeb("onDownloadFileResult",
+             [path, result](IQBTAppWebEvent& sink) { sink.onDownloadFileResult(path, result); });
     ServiceResult answer;
     answer.flag = true;
     return answer;
