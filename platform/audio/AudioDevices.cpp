@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,7 +86,7 @@ std::vector<RenderDevice> ListRenderDevices(const std::string& procRoot)
         if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
             digits.size() > 3)
             continue;
-        const int index = std::stoi(digits);
+        const int index = std::atoi(digits.c_str());
         const std::string cardId = ReadFirstLine(it->path() / "id");
         if (cardId.empty()) {
             QBT_LOG(logging::LOG_WARNING) << "audio: card " << index << " has no id, skipped";

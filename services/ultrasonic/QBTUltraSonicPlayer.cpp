@@ -64,6 +64,17 @@ std::vector<int16_t> Attenuate(std::vector<int16_t> samples, int level)
 
 } // namespace
 
+bool QBTUltraSonicPlayer::GenerateWithController(const Bsx::CStringT& code, int action, std::vector<int16_t>& samples,
+                                                 UltrasoundFormat& format)
+{
+    std::unique_ptr<int16_t[]> block;
+    int32_t count = 0;
+    if (!QBTController::GetInstance()->GenerateUltrasound(code, action, block, count, format))
+        return false;
+    samples.assign(block.get(), block.get() + count);
+    return true;
+}
+
 std::unique_ptr<IQBTUltraSonicPlayer> QBTUltraSonicPlayer::Create()
 {
     return Create(Environment{});
@@ -82,7 +93,7 @@ QBTUltraSonicPlayer* QBTUltraSonicPlayer::GetInstance()
 QBTUltraSonicPlayer::QBTUltraSonicPlayer(Environment environment) : m_env(std::move(environment))
 {
     if (!m_env.generate)
-        m_env.generate = ControllerGenerate;
+        m_env.generate = GenerateWithController;
     if (!m_env.listDevices)
         m_env.listDevices = [] { return audio::ListRenderDevices(); };
     if (!m_env.makeVolume)

@@ -69,6 +69,10 @@ public:
         unsigned watchPeriodMs{1000};
     };
 
+    // The controller's synthesis as the player takes it (the default of Environment::generate).
+    static bool GenerateWithController(const Bsx::CStringT& code, int action, std::vector<int16_t>& samples,
+                                       UltrasoundFormat& format);
+
     static std::unique_ptr<IQBTUltraSonicPlayer> Create();
     static std::unique_ptr<QBTUltraSonicPlayer> Create(Environment environment);
     // The process-wide player when it is this kind, else null.

@@ -166,12 +166,7 @@ protected:
             env.generate = [this](const Bsx::CStringT& code, int action, std::vector<int16_t>& samples,
                                   UltrasoundFormat& format) {
                 ++generations;
-                std::unique_ptr<int16_t[]> block;
-                int32_t count = 0;
-                if (!QBTController::GetInstance()->GenerateUltrasound(code, action, block, count, format))
-                    return false;
-                samples.assign(block.get(), block.get() + count);
-                return true;
+                return QBTUltraSonicPlayer::GenerateWithController(code, action, samples, format);
             };
             return QBTUltraSonicPlayer::Create(std::move(env));
         });

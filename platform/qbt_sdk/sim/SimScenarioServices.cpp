@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+#include <cstdlib>
+
 namespace qbt_sdk::sim {
 
 namespace {
@@ -107,8 +109,16 @@ void ReadServicesScenario(const Json::Value& root, SimServicesScenario& out, std
             SimPicture picture;
             Read(item, "url", picture.url, warnings);
             std::string color;
-            if (Read(item, "color", color, warnings) && color.size() == 7 && color[0] == '#')
-                picture.color = static_cast<uint32_t>(std::stoul(color.substr(1), nullptr, 16));
+            if (Read(item, "color", color, warnings)) {
+                char* end = nullptr;
+                const unsigned long value = color.size() == 7 && color[0] == '#'
+                                                ? std::strtoul(color.c_str() + 1, &end, 16)
+                                                : 0;
+                if (end && *end == '\0')
+                    picture.color = static_cast<uint32_t>(value);
+                else
+                    warnings.emplace_back("services: a picture's \"color\" is not #RRGGBB");
+            }
             Read(item, "size", picture.size, warnings);
             if (picture.size < 1 || picture.size > 512)
                 picture.size = 64;
