@@ -30,16 +30,6 @@ private:
     audio::MixerVolume m_mixer;
 };
 
-bool ControllerGenerate(const Bsx::CStringT& code, int action, std::vector<int16_t>& samples, UltrasoundFormat& format)
-{
-    std::unique_ptr<int16_t[]> block;
-    int32_t count = 0;
-    if (!QBTController::GetInstance()->GenerateUltrasound(code, action, block, count, format))
-        return false;
-    samples.assign(block.get(), block.get() + count);
-    return true;
-}
-
 std::string Upper(std::string text)
 {
     for (char& c : text)
