@@ -186,8 +186,10 @@ protected:
         ScheduleWindow::DestroyInstance();
         QBTController::GetInstance()->Uninit();
         qbt_set_service_for_testing(nullptr);
-        QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
+        // The state change below asks for a player: it must not be one of this test's.
         IQBTUltraSonicPlayer::SetFactory({});
+        QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
+        IQBTUltraSonicPlayer::DestroyInstance();
         m_bridge.reset();
         m_sim.reset();
         FrameworkFixture::TearDown();
