@@ -43,8 +43,8 @@ struct Meeting {
             manager.Init(nullptr);
             manager.SetClientSize(400, kRowsPerView * QBTParticipantsUtil::kRowHeight);
             DuiLib::CDialogBuilder builder;
-            root = builder.CreateFromXml(R"(<Window><List name="list" vscrollbar="true"/></Window>)", nullptr,
-                                         &manager, nullptr);
+            root = builder.CreateFromXml(R"(<Window><List name="list" vscrollbar="true"/></Window>)", nullptr, &manager,
+                                         nullptr);
             manager.AttachDialog(root);
             store->SetOwnerPage(root);
             store->SetListControl(static_cast<DuiLib::CListUI*>(manager.FindControl(L"list")));

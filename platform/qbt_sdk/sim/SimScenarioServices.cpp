@@ -111,9 +111,8 @@ void ReadServicesScenario(const Json::Value& root, SimServicesScenario& out, std
             std::string color;
             if (Read(item, "color", color, warnings)) {
                 char* end = nullptr;
-                const unsigned long value = color.size() == 7 && color[0] == '#'
-                                                ? std::strtoul(color.c_str() + 1, &end, 16)
-                                                : 0;
+                const unsigned long value =
+                    color.size() == 7 && color[0] == '#' ? std::strtoul(color.c_str() + 1, &end, 16) : 0;
                 if (end && *end == '\0')
                     picture.color = static_cast<uint32_t>(value);
                 else
