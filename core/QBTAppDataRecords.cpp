@@ -253,7 +253,7 @@ void QBTAppData::ResetMeetingInfo()
     m.value1 = 0;
     m.text6.clear();
     m.text7.clear();
-    m.flag0 = false;
+    m.isWebinar = false;
     m.value2 = 0;
     m.meetingCallInNumbers.clear();
     m.value3 = 0;

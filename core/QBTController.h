@@ -299,6 +299,14 @@ public:
 
     // ----- Device, participant, camera and sharing operations (QBTControllerDevices.cpp)
 
+    // devices
+    // Has the SDK synthesize the proximity signal of a code for an action and copies the samples
+    // into a block of the caller's; the SDK's buffer is given back after the copy. False (the
+    // caller's block, count and format untouched) without a service or when the SDK refuses the
+    // code; false with an empty block when the copy cannot be allocated.
+    bool GenerateUltrasound(const Bsx::CStringT& code, int action, std::unique_ptr<int16_t[]>& block, int32_t& count,
+                            UltrasoundFormat& format);
+
     // ----- IPC link, policies and certificates (QBTControllerHosted.cpp)
 
 protected:

@@ -16,6 +16,7 @@
 #include "duilib/render/UIRender.h"
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
+#include "services/ultrasonic/QBTUltraSonicPlayer.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
@@ -294,6 +295,7 @@ int QBTRunApplication(int argc, char** argv)
     // 3. Controller.
     QBTController* controller = QBTController::GetInstance();
     ConnectServices(controller);
+    IQBTUltraSonicPlayer::SetFactoryIfNone([] { return QBTUltraSonicPlayer::Create(); });
     controller->Init();
     Trace("QBTController::Init");
 

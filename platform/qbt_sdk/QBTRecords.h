@@ -374,7 +374,7 @@ struct MeetingInfo {
     int32_t value1{0};
     std::string text6;
     std::string text7;
-    bool flag0{false};
+    bool isWebinar{false}; // the meeting is a webinar
     int32_t value2{0};
     std::vector<MeetingCallInNumber> meetingCallInNumbers;
     int32_t value3{0};
@@ -382,10 +382,11 @@ struct MeetingInfo {
     int32_t meetingType{0}; // 0 ordinary, 1 sharing, 2 launched for a phone call-out
     MeetingItem scheduledMeeting;
     std::array<int32_t, 6> meetingOptions{-1, -1, -1, -1, -1, -1};
-    bool isWebinar{false};
-    bool isViewOnly{false}; // the room attends the webinar without audio and video
+    // The meeting's two waiting-room flags; the first also picks the waiting-room header's text.
+    bool flag1{false};
+    bool flag2{false};
     std::string text8;
-    bool flag3{false};
+    bool isViewOnly{false}; // the room attends the webinar without audio and video
     std::vector<std::string> list2;
 };
 
@@ -444,6 +445,10 @@ struct FarEndCameraRequest {
     std::string text;
     bool flag{false};
     ParticipantFlagBytes participantFlags{};
+    // Both must be set for an offer (kind 5) to be shown; their place in the record is not
+    // known, so they come last.
+    bool isOfferOpen{false};
+    bool isOfferAllowed{false};
 };
 
 // Numbers being called (wide texts).
@@ -666,7 +671,7 @@ struct ChatMessageRecord {
 
 // One chat message as the program keeps it: the SDK's record plus the flag the sink sets.
 struct ChatMessageInfo : ChatMessageRecord {
-    bool showSender{false};
+    bool showSender{true};
 
     ChatMessageInfo() = default;
     explicit ChatMessageInfo(const ChatMessageRecord& record) : ChatMessageRecord(record) {}

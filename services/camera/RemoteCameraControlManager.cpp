@@ -1,9 +1,33 @@
 #include "services/camera/RemoteCameraControlManager.h"
 
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
+#include "core/QBTStateMachine.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "services/participants/QBTPinUserManager.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+
+#include <cstdlib>
 #include <memory>
 
 namespace {
+
 std::unique_ptr<RemoteCameraControlManager> g_instance;
+constexpr unsigned kEnglishUnitedStates = 1033;
+
+bool SameUser(int32_t a, int32_t b)
+{
+    return (a >> 10) == (b >> 10);
+}
+
 } // namespace
 
 RemoteCameraControlManager* RemoteCameraControlManager::GetInstance()
@@ -18,7 +42,183 @@ void RemoteCameraControlManager::DestroyInstance()
     g_instance.reset();
 }
 
+RemoteCameraControlManager::RemoteCameraControlManager()
+{
+    RegisterNotifications();
+}
+
+void RemoteCameraControlManager::RegisterNotifications()
+{
+    CNotificationCenter* center = CNotificationCenter::GetInstance();
+    center->RegisterNotification(kNotifyParticipantEvent, this);
+    center->RegisterNotification(kNotifyPinUser, this);
+}
+
+int RemoteCameraControlManager::ReadStoredId(const wchar_t* key)
+{
+    const std::string text = Bsx::WideToUtf8(QBTAppData::GetInstance()->GetStringValue(key));
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    // Not a number counts as none.
+    if (text.empty() || !end || *end != '\0')
+        return 0;
+    return static_cast<int>(value);
+}
+
+void RemoteCameraControlManager::PostFarEndState(int userId, int start)
+{
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->PostNotification(kNotifyFarEndCameraChanged, userId, start);
+}
+
+Bsx::CStringT RemoteCameraControlManager::BuildOfferText(const Bsx::CStringT& templateText, const Bsx::CStringT& name,
+                                                         unsigned languageId)
+{
+    Bsx::CStringT text = templateText;
+    const bool endsInS = !name.empty() && (name.back() == L's' || name.back() == L'S');
+    if (languageId == kEnglishUnitedStates && endsInS) {
+        // Only the possessive that follows the name becomes "'"; other "'s" of the text stay.
+        text.Replace(L"%s's", L"%s'");
+    }
+    Bsx::CStringT formatted;
+    formatted.Format(text.c_str(), name.c_str(), name.c_str());
+    return formatted;
+}
+
 void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraRequest& request)
 {
     m_lastRequest = request;
+    KillTimerIfSet();
+    QBTParticipantsUtil* participants = QBTParticipantsUtil::GetInstance();
+    if (participants->silentMode)
+        return;
+    const ParticipantRecord requester = participants->GetParticipantByUserId(request.userId);
+    if (requester.isInWaitingRoom)
+        return;
+    const Bsx::CStringT name = Bsx::Utf8ToWide(requester.userName);
+    QBTAppData* store = QBTAppData::GetInstance();
+    if (request.requestType == kRequest) {
+        const int stored = ReadStoredId(QBTKeyConstants::Key_LastFarEndRequestId);
+        if (SameUser(request.userId, stored))
+            return;
+        m_requestingUser = request.userId;
+        store->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, std::to_wstring(request.userId));
+        Bsx::CStringT text;
+        text.Format(QBTAppUtils::LoadStringFromRes(2184).c_str(), name.c_str());
+        DialogFactory::GetInstance()->ShowDialog(kRequestDialog, false, false, true, text);
+        return;
+    }
+    if (request.requestType == kOffer) {
+        const int stored = ReadStoredId(QBTKeyConstants::Key_LastFarEndResponseId);
+        if (SameUser(request.userId, stored) || (stored != 0 && stored == request.userId))
+            return;
+        if (!request.isOfferOpen || !request.isOfferAllowed)
+            return;
+        m_offeringUser = request.userId;
+        store->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, std::to_wstring(request.userId));
+        const Bsx::CStringT text =
+            BuildOfferText(QBTAppUtils::LoadStringFromRes(2597), name, QBTController::GetInstance()->GetUILanguageId());
+        DialogFactory::GetInstance()->ShowDialog(kOfferDialog, false, false, true, text);
+    }
+}
+
+void RemoteCameraControlManager::Answer(bool yes)
+{
+    const int stored = ReadStoredId(QBTKeyConstants::Key_LastFarEndRequestId);
+    if (stored > 0) {
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+            service->SendRemoteCameraRequest(stored, std::wstring(), 0, kRequest, yes ? 1 : 0);
+    }
+    QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, L"0");
+    m_requestingUser = 0;
+    KillTimerIfSet();
+    DialogFactory::GetInstance()->CloseDialog(kRequestDialog);
+}
+
+void RemoteCameraControlManager::ApproveRequest()
+{
+    Answer(true);
+}
+
+void RemoteCameraControlManager::DeclineRequest()
+{
+    Answer(false);
+}
+
+void RemoteCameraControlManager::EndRequest()
+{
+    KillTimerIfSet();
+    DialogFactory::GetInstance()->CloseDialog(kOfferDialog);
+    QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, L"0");
+    m_offeringUser = 0;
+}
+
+void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
+{
+    KillTimerIfSet();
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    dialogs->CloseDialog(kOfferDialog);
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+        service->ShareContent(0, 0, 0);
+    const int offerer = ReadStoredId(QBTKeyConstants::Key_LastFarEndResponseId);
+    QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, L"0");
+    m_offeringUser = 0;
+    if (!QBTPinUserManager::GetInstance()->HasFlaggedUser()) {
+        dialogs->ShowNormalTipDialog(3, false, QBTAppUtils::LoadStringFromRes(2169));
+        return;
+    }
+    if (QBTStateMachine::GetInstance()->GetState() != QBTCallState::kInMeeting) {
+        for (int type = 1; type <= 53; ++type) {
+            if (dialogs->IsDialogShown(type))
+                dialogs->CloseDialog(type);
+        }
+    } else {
+        dialogs->CloseDialogsExceptInMeeting();
+    }
+    if (offerer == 0) {
+        QBT_LOG(2) << "[WinQBT]"
+                   << "Class RemoteCameraControlManager: OnNotify_CameraControlRequestNowButtonClick Error nUserId="
+                   << offerer;
+        return;
+    }
+    PostFarEndState(offerer, 1);
+    PageController* pages = PageController::GetInstance();
+    if (pages->IsCurrentPage(PageInvitePage))
+        pages->HideCurrentPage();
+}
+
+bool RemoteCameraControlManager::HasFlaggedPinUser() const
+{
+    return QBTPinUserManager::GetInstance()->HasFlaggedUser();
+}
+
+void RemoteCameraControlManager::CheckRequestUsers()
+{
+    QBTParticipantsUtil* participants = QBTParticipantsUtil::GetInstance();
+    if (participants->silentMode) {
+        DeclineRequest();
+        EndRequest();
+        PostFarEndState(0, 0);
+        return;
+    }
+    if (m_offeringUser != 0) {
+        const ParticipantRecord offerer = participants->GetParticipantByUserId(m_offeringUser);
+        if (offerer.userId < 1 || offerer.isInWaitingRoom || !offerer.canBeCameraControlled)
+            EndRequest();
+    }
+    if (m_requestingUser != 0) {
+        const ParticipantRecord requester = participants->GetParticipantByUserId(m_requestingUser);
+        if (requester.userId < 1 || requester.isInWaitingRoom)
+            DeclineRequest();
+    }
+}
+
+void RemoteCameraControlManager::OnNotification(unsigned int id, int /*a*/, int /*b*/)
+{
+    if (id == kNotifyParticipantEvent) {
+        CheckRequestUsers();
+    } else if (id == kNotifyPinUser && !QBTPinUserManager::GetInstance()->HasFlaggedUser()) {
+        EndRequest();
+        PostFarEndState(0, 0);
+    }
 }

@@ -1,11 +1,17 @@
 #include "services/chat/ChatMessageManager.h"
 
-#include <algorithm>
+#include "bsx/Logging.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 std::unique_ptr<ChatMessageManager> g_instance;
+
+bool IndexLess(const ChatMessageInfo& a, const ChatMessageInfo& b)
+{
+    return a.messageIndex < b.messageIndex;
+}
 } // namespace
 
 ChatMessageManager* ChatMessageManager::GetInstance()
@@ -22,16 +28,51 @@ void ChatMessageManager::DestroyInstance()
 
 void ChatMessageManager::AddMessages(const std::vector<ChatMessageInfo>& messages)
 {
-    m_messages.insert(m_messages.end(), messages.begin(), messages.end());
-    std::stable_sort(m_messages.begin(), m_messages.end(), [](const ChatMessageInfo& a, const ChatMessageInfo& b) {
-        return a.messageIndex < b.messageIndex;
-    });
+    if (messages.empty())
+        return;
+    // The batch in index order without the indices it repeats or the store already holds.
+    std::vector<ChatMessageInfo> batch(messages);
+    std::stable_sort(batch.begin(), batch.end(), IndexLess);
+    batch.erase(std::unique(batch.begin(), batch.end(),
+                            [](const ChatMessageInfo& a, const ChatMessageInfo& b) {
+                                return a.messageIndex == b.messageIndex;
+                            }),
+                batch.end());
+    batch.erase(std::remove_if(batch.begin(), batch.end(),
+                               [this](const ChatMessageInfo& message) {
+                                   return std::binary_search(m_messages.begin(), m_messages.end(), message, IndexLess);
+                               }),
+                batch.end());
+    if (batch.size() != messages.size())
+        QBT_LOG(1) << "[WinQBT]Class: ChatMessageManager, AddMessages(), repeated messages dropped: "
+                   << messages.size() - batch.size();
+    if (batch.empty())
+        return;
+    if (m_messages.empty() || m_messages.back().messageIndex < batch.front().messageIndex) {
+        m_messages.insert(m_messages.end(), std::make_move_iterator(batch.begin()),
+                          std::make_move_iterator(batch.end()));
+        return;
+    }
+    const auto middle = static_cast<std::ptrdiff_t>(m_messages.size());
+    m_messages.insert(m_messages.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    std::inplace_merge(m_messages.begin(), m_messages.begin() + middle, m_messages.end(), IndexLess);
+}
+
+std::vector<ChatMessageInfo*> ChatMessageManager::GetMessagesBefore(int32_t messageIndex)
+{
+    std::vector<ChatMessageInfo*> out;
+    for (ChatMessageInfo& message : m_messages) {
+        if (messageIndex >= 0 && message.messageIndex >= messageIndex)
+            break;
+        out.push_back(&message);
+    }
+    return out;
 }
 
 void ChatMessageManager::Clear()
 {
     m_messages.clear();
-    chatSettingFirst = false;
+    chatSettingFirst = true;
     chatSettingSecond = false;
     messageCount = 0;
 }

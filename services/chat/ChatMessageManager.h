@@ -5,20 +5,28 @@
 #include <cstdint>
 #include <vector>
 
-// The meeting's chat messages, ordered by message index. The meeting reset empties it.
+// The meeting's chat messages, kept in one list ordered by message index, with the room's two chat
+// settings and the unread count the room reports. New messages arrive as they are sent, older
+// ones when the chat view asks for history; either way a batch is merged by index and a message
+// whose index is already stored is not stored twice. The controller's meeting reset destroys the
+// store; the next use creates an empty one.
 class ChatMessageManager {
 public:
     static ChatMessageManager* GetInstance();
     static void DestroyInstance();
 
-    // Merges received messages into the store, ordered by message index.
+    // Merges a batch (oldest first, as the room sends it) into the store.
     void AddMessages(const std::vector<ChatMessageInfo>& messages);
-    // Empties the message queue and resets the counters and settings.
+    // The stored messages before the index, oldest first; all of them for a negative index. The
+    // pointers stay valid until the next AddMessages or the store's destruction.
+    [[nodiscard]] std::vector<ChatMessageInfo*> GetMessagesBefore(int32_t messageIndex);
+    // Empties the messages and sets the settings and the unread count back to their first values.
     void Clear();
     [[nodiscard]] const std::vector<ChatMessageInfo>& GetMessages() const { return m_messages; }
 
-    // Written directly by the event sink and the chat view.
-    bool chatSettingFirst{false};
+    // Written directly by the event sink and the chat view: the notification setting, the
+    // full-chat setting and the unread count (-1 is a case of its own for the meeting page).
+    bool chatSettingFirst{true};
     bool chatSettingSecond{false};
     int32_t messageCount{0};
 

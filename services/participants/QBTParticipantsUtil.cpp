@@ -1,13 +1,50 @@
 #include "services/participants/QBTParticipantsUtil.h"
 
 #include "bsx/BsxString.h"
+#include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
+#include "core/QBTStateMachine.h"
+#include "duilib/UIList.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "services/participants/AvatarFiles.h"
+#include "services/participants/QBTPinUserManager.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
+#define QBT_PARTICIPANTS_LOG(level) QBT_LOG(level) << "[WinQBT]Class: QBTParticipantsUtil"
+
 namespace {
+
 std::unique_ptr<QBTParticipantsUtil> g_participants;
+
+bool HandRaised(const ParticipantRecord& record)
+{
+    return record.isHandRaised != 0 && record.isHandRaiseVisible != 0;
 }
+
+std::wstring Fold(const std::string& name)
+{
+    Bsx::CStringT folded(Bsx::Utf8ToWide(name));
+    folded.MakeLower();
+    return static_cast<std::wstring&&>(folded);
+}
+
+bool SameContent(const ParticipantRecord& record, int category, const std::string& name, int32_t userId)
+{
+    return record.userName == name && record.userId == userId && category >= -1;
+}
+
+} // namespace
 
 QBTParticipantsUtil* QBTParticipantsUtil::GetInstance()
 {
@@ -21,6 +58,8 @@ void QBTParticipantsUtil::DestroyInstance()
     g_participants.reset();
 }
 
+// ----- Queries ------------------------------------------------------------------------------------
+
 bool QBTParticipantsUtil::GetParticipantByUserId(int32_t userId, ParticipantRecord& record) const
 {
     const auto it = participantMap.find(IdGroup(userId));
@@ -32,38 +71,48 @@ bool QBTParticipantsUtil::GetParticipantByUserId(int32_t userId, ParticipantReco
     return true;
 }
 
+ParticipantRecord QBTParticipantsUtil::GetParticipantByUserId(int32_t userId) const
+{
+    ParticipantRecord record;
+    GetParticipantByUserId(userId, record);
+    return record;
+}
+
 bool QBTParticipantsUtil::HasParticipant(int32_t userId) const
 {
     return participantMap.count(IdGroup(userId)) != 0;
 }
 
-void QBTParticipantsUtil::Reset()
+bool QBTParticipantsUtil::IsHostOrCoHost() const
 {
-    participantMap.clear();
-    userMap.clear();
+    return IsRealUser(m_myRecord.userId) && m_myRecord.userId != 0 && (m_myRecord.isHost || m_myRecord.isCoHost);
 }
 
-void QBTParticipantsUtil::InitParticipants(const std::vector<ParticipantRecord>& participants)
+int QBTParticipantsUtil::GetDisplayedParticipantCount() const
 {
-    for (const ParticipantRecord& record : participants)
-        participantMap[IdGroup(record.userId)] = record;
+    return IsHostOrCoHost() ? m_totalCount : m_totalCount - m_waitingCount;
 }
 
-void QBTParticipantsUtil::OnInitParticipantsDone()
+bool QBTParticipantsUtil::IsHiddenFromAttendees()
 {
-    participantMap.clear();
-    userMap.clear();
+    // The meeting record's two waiting-room flags are the two flag bytes after its options.
+    const MeetingInfo info = QBTAppData::GetInstance()->GetMeetingInfo();
+    return info.flag1 || info.flag2;
 }
 
-void QBTParticipantsUtil::RefreshParticipantList() {}
-
-void QBTParticipantsUtil::RebuildUserMap()
+bool QBTParticipantsUtil::HasPhoneParticipant() const
 {
-    userMap.clear();
-    for (const auto& [key, record] : participantMap) {
-        if (record.audioType == 2)
-            userMap[key] = record;
+    return std::any_of(participantMap.begin(), participantMap.end(),
+                       [](const auto& entry) { return entry.second.audioType == 2; });
+}
+
+bool QBTParticipantsUtil::FindParticipantInMap(const std::wstring& displayName) const
+{
+    for (const auto& [key, record] : userMap) {
+        if (record.audioType == 2 && Bsx::Utf8ToWide(record.userName) == displayName)
+            return true;
     }
+    return false;
 }
 
 void QBTParticipantsUtil::GetParticipantList(std::vector<ParticipantRecord>& out) const
@@ -73,51 +122,649 @@ void QBTParticipantsUtil::GetParticipantList(std::vector<ParticipantRecord>& out
         out.push_back(record);
 }
 
-bool QBTParticipantsUtil::FindParticipantInMap(const std::wstring& displayName) const
-{
-    for (const auto& [key, record] : userMap) {
-        if (Bsx::Utf8ToWide(record.userName) == displayName)
-            return true;
-    }
-    return false;
-}
-
 void QBTParticipantsUtil::ClearUserMap()
 {
     userMap.clear();
 }
 
+bool QBTParticipantsUtil::PassesPhoneRule(const ParticipantRecord& record) const
+{
+    if (record.audioType != 2)
+        return false;
+    QBTAppData* store = QBTAppData::GetInstance();
+    const int meetingType = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType);
+    // Only an ordinary meeting (type 0) keeps the phone map to the one number the room called.
+    if (meetingType != 0)
+        return true;
+    return Bsx::Utf8ToWide(record.userName) ==
+           std::wstring(store->GetStringValue(QBTKeyConstants::Key_CalloutUserName));
+}
+
+// ----- Events ---------------------------------------------------------------------------------------
+
+void QBTParticipantsUtil::PostSilentModeChanged()
+{
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->PostNotification(kNotifyUltrasoundMeetingState, 0, 0);
+}
+
+void QBTParticipantsUtil::Reset()
+{
+    m_ownerPage = nullptr;
+    m_list = nullptr;
+    m_waitingHeader = nullptr;
+    m_inMeetingHeader = nullptr;
+    m_myUserKey = 0;
+    m_rowsPerView = 0;
+    m_totalCount = 0;
+    m_waitingCount = 0;
+    m_rowCount = 0;
+    m_raisedHandCount = 0;
+    silentMode = false;
+    PostSilentModeChanged();
+    m_rows.clear();
+    m_arriving.clear();
+    ClearSections();
+    m_screenPins.clear();
+    participantMap.clear();
+    m_pendingDownloads.clear();
+    m_avatarFiles.clear();
+    m_rowIndexByKey.clear();
+    userMap.clear();
+    m_myRecord = ParticipantRecord{};
+    m_hostRecord = ParticipantRecord{};
+    m_firstVisibleRow = 0;
+}
+
+void QBTParticipantsUtil::FileRecord(const ParticipantRecord& record)
+{
+    // A record of a key already filed is an update: its counts move by the difference only, so a
+    // participant whose id changed in its low bits is never counted twice.
+    const bool hidden = IsHiddenFromAttendees();
+    const int32_t key = IdGroup(record.userId);
+    auto it = participantMap.find(key);
+    if (it != participantMap.end()) {
+        const ParticipantRecord& old = it->second;
+        if (hidden && old.isInWaitingRoom != record.isInWaitingRoom)
+            m_waitingCount += record.isInWaitingRoom ? 1 : -1;
+        if (HandRaised(old) != HandRaised(record))
+            m_raisedHandCount += HandRaised(record) ? 1 : -1;
+        it->second = record;
+        return;
+    }
+    participantMap.emplace(key, record);
+    ++m_totalCount;
+    if (HandRaised(record))
+        ++m_raisedHandCount;
+    if (record.isInWaitingRoom && hidden)
+        ++m_waitingCount;
+}
+
+void QBTParticipantsUtil::InitParticipants(const std::vector<ParticipantRecord>& participants)
+{
+    for (const ParticipantRecord& record : participants) {
+        if (record.isMyself) {
+            m_myRecord = record;
+            m_myUserKey = IdGroup(record.userId);
+        }
+        if (record.isHost)
+            m_hostRecord = record;
+        FileRecord(record);
+        m_arriving.push_back(record);
+    }
+}
+
+void QBTParticipantsUtil::OnInitParticipantsDone()
+{
+    m_arriving.clear();
+    m_sections[kWaiting].clear();
+    participantMap.clear();
+    m_index.clear();
+    for (auto& section : m_sections)
+        section.clear();
+    m_waitingCount = 0;
+    m_raisedHandCount = 0;
+    m_totalCount = 0;
+}
+
+void QBTParticipantsUtil::RefreshParticipantList()
+{
+    // The distinct participants: a key that arrived twice is one participant.
+    m_totalCount = static_cast<int>(participantMap.size());
+    if (!IsListShown())
+        return;
+    for (const ParticipantRecord& record : m_arriving) {
+        participantMap[IdGroup(record.userId)] = record;
+        RequestAvatar(record, true);
+    }
+    // The rows go through the one layout, so they are sorted, skip ids that are no users and keep
+    // the row map on rows that exist.
+    UpdateParticipantsUI(false, true);
+}
+
+void QBTParticipantsUtil::RebuildUserMap()
+{
+    // Every filed participant counts, also those who joined after the first pages.
+    userMap.clear();
+    for (const auto& [key, record] : participantMap) {
+        if (PassesPhoneRule(record))
+            userMap[key] = record;
+    }
+}
+
 void QBTParticipantsUtil::OnUserJoin(const ParticipantRecord& record, bool refreshList)
 {
-    participantMap[IdGroup(record.userId)] = record;
+    FileRecord(record);
+    if (record.isMyself) {
+        m_myRecord = record;
+        m_myUserKey = IdGroup(record.userId);
+    }
+    if (refreshList && IsListShown())
+        UpdateParticipantsUI(false, true);
+    if (PassesPhoneRule(record))
+        userMap[IdGroup(record.userId)] = record;
 }
 
 void QBTParticipantsUtil::OnUserLeft(const ParticipantRecord& record, bool refreshList)
 {
-    participantMap.erase(IdGroup(record.userId));
+    const int32_t key = IdGroup(record.userId);
+    auto it = participantMap.find(key);
+    if (it != participantMap.end()) {
+        const ParticipantRecord stored = it->second;
+        if (HandRaised(stored))
+            --m_raisedHandCount;
+        participantMap.erase(it);
+        --m_totalCount;
+        if (stored.isInWaitingRoom && IsHiddenFromAttendees())
+            --m_waitingCount;
+    }
+    if (record.isMyself) {
+        m_myRecord.userId = 0;
+        m_myUserKey = 0;
+    }
+    if (refreshList && IsListShown())
+        UpdateParticipantsUI(false, true);
+    userMap.erase(key);
 }
 
 void QBTParticipantsUtil::OnUserUpdate(const ParticipantRecord& record, bool refreshList)
 {
-    participantMap[IdGroup(record.userId)] = record;
+    const int32_t key = IdGroup(record.userId);
+    if (participantMap.count(key) != 0)
+        FileRecord(record);
+    if (record.isMyself)
+        m_myRecord = record;
+    if (refreshList && IsListShown())
+        UpdateParticipantsUI(false, true);
+    if (auto phone = userMap.find(key); phone != userMap.end())
+        phone->second = record;
 }
 
 void QBTParticipantsUtil::OnUserStatusChanged(const ParticipantRecord& record, bool refreshList)
 {
-    participantMap[IdGroup(record.userId)] = record;
+    if (auto it = participantMap.find(IdGroup(record.userId)); it != participantMap.end())
+        it->second = record;
+    if (record.isMyself)
+        m_myRecord = record;
+    if (refreshList && IsListShown())
+        UpdateParticipantsUI(false, true);
 }
 
-void QBTParticipantsUtil::OnPinUserChanged(PinUserItem item) {}
+void QBTParticipantsUtil::ReapplyRecord(int32_t userId)
+{
+    if (auto it = participantMap.find(IdGroup(userId)); it != participantMap.end()) {
+        const ParticipantRecord stored = it->second;
+        OnUserUpdate(stored, true);
+    }
+}
+
+void QBTParticipantsUtil::OnPinUserChanged(PinUserItem item)
+{
+    const std::vector<PinUserItem> pins = QBTPinUserManager::GetInstance()->GetPinnedUsers();
+    if (item.screenIndex < 0 || static_cast<std::size_t>(item.screenIndex) >= pins.size())
+        return;
+    const auto index = static_cast<std::size_t>(item.screenIndex);
+    if (m_screenPins.size() < index + 1)
+        m_screenPins.resize(index + 1, 0);
+    const int32_t previous = m_screenPins[index];
+    m_screenPins[index] = item.userId == -1 ? 0 : item.userId;
+    if (previous != 0)
+        ReapplyRecord(previous);
+    if (item.userId != -1)
+        ReapplyRecord(item.userId);
+}
 
 void QBTParticipantsUtil::OnMeetingExited(bool silent)
 {
     silentMode = silent;
-    CNotificationCenter::GetInstance()->PostNotification(74, 0, 0);
+    PostSilentModeChanged();
 }
 
 void QBTParticipantsUtil::DoInSilentModeNotification(bool inSilentMode)
 {
-    CNotificationCenter::GetInstance()->PostNotification(74, 0, 0);
+    silentMode = inSilentMode;
+    PostSilentModeChanged();
+    PageController* pages = PageController::GetInstance();
+    const int current = pages->GetCurrentPageType();
+    QBT_PARTICIPANTS_LOG(1) << ", DoInSilentModeNotification(), GetCurrentPageType() =  " << current;
+    if (inSilentMode) {
+        if (current == PageSilentMode)
+            return;
+        DialogFactory* dialogs = DialogFactory::GetInstance();
+        dialogs->CloseAllDialogs(true);
+        dialogs->CloseCameraAdvancedSettingDialog();
+        if (current == PageInvitePage)
+            pages->HideCurrentPage();
+        pages->ShowPage(PageSilentMode, true, L"");
+        return;
+    }
+    if (current != PageSilentMode)
+        return;
+    if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kInMeeting)
+        pages->ShowPage(PageInMeeting, true, L"");
+    else
+        pages->HideCurrentPage();
 }
 
-void QBTParticipantsUtil::OnAvatarDownloaded(const std::wstring& path) {}
+// ----- Sections ---------------------------------------------------------------------------------------
+
+bool QBTParticipantsUtil::CompareParticipantByName(const ParticipantRecord& a, const ParticipantRecord& b)
+{
+    const std::wstring fa = Fold(a.userName);
+    const std::wstring fb = Fold(b.userName);
+    if (fa != fb)
+        return fa < fb;
+    return a.userId < b.userId;
+}
+
+bool QBTParticipantsUtil::RefLess(const SortRef& a, const SortRef& b)
+{
+    const int order = a.folded.compare(b.folded);
+    if (order != 0)
+        return order < 0;
+    return a.userId < b.userId;
+}
+
+int QBTParticipantsUtil::CategoryOf(const ParticipantRecord& record, bool hidden)
+{
+    if (record.isMyself || record.isHost)
+        return -1;
+    if (record.isInWaitingRoom && hidden)
+        return kWaiting;
+    if (HandRaised(record))
+        return kRaisedHands;
+    if (record.isCoHost)
+        return kCoHosts;
+    if (record.hasVideo)
+        return record.isVideoOn ? kVideoOn : kVideoOff;
+    return kOthers;
+}
+
+void QBTParticipantsUtil::RemoveFromSection(const IndexEntry& entry, int32_t key)
+{
+    if (entry.category < 0)
+        return;
+    std::vector<SortRef>& section = m_sections[entry.category];
+    const SortRef probe{entry.folded, entry.userId, key};
+    auto it = std::lower_bound(section.begin(), section.end(), probe, RefLess);
+    for (; it != section.end() && !RefLess(probe, *it); ++it) {
+        if (it->key == key) {
+            section.erase(it);
+            return;
+        }
+    }
+}
+
+void QBTParticipantsUtil::AddToSection(IndexEntry& entry, int32_t key)
+{
+    if (entry.category < 0)
+        return;
+    std::vector<SortRef>& section = m_sections[entry.category];
+    SortRef ref{entry.folded, entry.userId, key};
+    section.insert(std::upper_bound(section.begin(), section.end(), ref, RefLess), std::move(ref));
+}
+
+void QBTParticipantsUtil::ClearSections()
+{
+    m_index.clear();
+    for (auto& section : m_sections)
+        section.clear();
+}
+
+void QBTParticipantsUtil::CategorizeParticipants()
+{
+    // The sections stay sorted between events: one walk of the map, side by side with the index,
+    // finds what changed (whoever wrote it) and moves only those records.
+    const bool hidden = IsHiddenFromAttendees();
+    const ParticipantRecord* me = nullptr;
+    const ParticipantRecord* host = nullptr;
+    auto entry = m_index.begin();
+    for (auto it = participantMap.begin(); it != participantMap.end(); ++it) {
+        const int32_t key = it->first;
+        const ParticipantRecord& record = it->second;
+        if (record.isMyself)
+            me = &record;
+        else if (record.isHost)
+            host = &record;
+        if (record.isMyself && record.isHost)
+            host = &record;
+        while (entry != m_index.end() && entry->first < key) {
+            RemoveFromSection(entry->second, entry->first);
+            entry = m_index.erase(entry);
+        }
+        const int category = CategoryOf(record, hidden);
+        if (entry != m_index.end() && entry->first == key) {
+            IndexEntry& known = entry->second;
+            if (known.category != category || !SameContent(record, category, known.name, known.userId)) {
+                RemoveFromSection(known, key);
+                if (known.name != record.userName) {
+                    known.name = record.userName;
+                    known.folded = Fold(record.userName);
+                }
+                known.userId = record.userId;
+                known.category = category;
+                AddToSection(known, key);
+            }
+            ++entry;
+        } else {
+            IndexEntry added;
+            added.category = category;
+            added.userId = record.userId;
+            added.name = record.userName;
+            added.folded = Fold(record.userName);
+            auto inserted = m_index.emplace_hint(entry, key, std::move(added));
+            AddToSection(inserted->second, key);
+            entry = std::next(inserted);
+        }
+    }
+    while (entry != m_index.end()) {
+        RemoveFromSection(entry->second, entry->first);
+        entry = m_index.erase(entry);
+    }
+    if (me)
+        m_myRecord = *me;
+    if (host)
+        m_hostRecord = *host;
+}
+
+std::vector<ParticipantRecord> QBTParticipantsUtil::GetCategory(Category category) const
+{
+    std::vector<ParticipantRecord> records;
+    for (const SortRef& ref : m_sections[category]) {
+        if (auto it = participantMap.find(ref.key); it != participantMap.end())
+            records.push_back(it->second);
+    }
+    return records;
+}
+
+// ----- Rows -----------------------------------------------------------------------------------------
+
+bool QBTParticipantsUtil::IsListShown() const
+{
+    return m_ownerPage && m_list && m_list->IsVisible();
+}
+
+ParticipantsItem* QBTParticipantsUtil::AppendRow()
+{
+    auto* row = new ParticipantsItem(m_list->GetManager(), m_ownerPage);
+    m_list->Add(row);
+    row->SetFixedHeight(kRowHeight);
+    m_rows.push_back(row);
+    ++m_rowCount;
+    return row;
+}
+
+void QBTParticipantsUtil::ApplyPicture(ParticipantsItem* row, const ParticipantRecord& record, bool existing)
+{
+    const auto file = m_avatarFiles.find(IdGroup(record.userId));
+    if (file != m_avatarFiles.end()) {
+        row->SetAvatarImage(file->second);
+        return;
+    }
+    if (existing)
+        row->SetAvatarImage(L"");
+    RequestAvatar(record, false);
+}
+
+void QBTParticipantsUtil::SetRowParticipant(int& index, const ParticipantRecord& record)
+{
+    if (!IsRealUser(record.userId) || record.userId == 0)
+        return;
+    const int32_t key = IdGroup(record.userId);
+    if (index < m_rowCount) {
+        if (index >= m_firstVisibleRow - kRefreshMargin &&
+            index <= m_firstVisibleRow + m_rowsPerView + kRefreshMargin) {
+            ParticipantsItem* row = m_rows[static_cast<std::size_t>(index)];
+            row->SetParticipant(record);
+            m_rowIndexByKey[key] = index;
+            ApplyPicture(row, record, true);
+        }
+    } else {
+        ParticipantsItem* row = AppendRow();
+        row->SetParticipant(record);
+        m_rowIndexByKey[key] = index;
+        ApplyPicture(row, record, false);
+    }
+    ++index;
+}
+
+void QBTParticipantsUtil::SetRowByKey(int& index, int32_t key, int32_t userId)
+{
+    if (!IsRealUser(userId))
+        return;
+    const bool exists = index < m_rowCount;
+    const bool near =
+        index >= m_firstVisibleRow - kRefreshMargin && index <= m_firstVisibleRow + m_rowsPerView + kRefreshMargin;
+    if (exists && !near) {
+        // A row far from the view keeps what it shows; only its place is counted.
+        ++index;
+        return;
+    }
+    if (auto it = participantMap.find(key); it != participantMap.end())
+        SetRowParticipant(index, it->second);
+}
+
+void QBTParticipantsUtil::UpdateParticipantsUI(bool /*first*/, bool resort)
+{
+    if (!m_ownerPage || !m_list || participantMap.empty())
+        return;
+    if (resort)
+        CategorizeParticipants();
+    m_rowIndexByKey.clear();
+    m_firstVisibleRow = m_list->GetScrollPos().cy / kRowHeight;
+
+    int index = 0;
+    const bool hostOrCoHost = IsHostOrCoHost();
+    if (hostOrCoHost) {
+        for (const SortRef& ref : m_sections[kWaiting])
+            SetRowByKey(index, ref.key, ref.userId);
+    }
+    if (m_myRecord.userId != 0)
+        SetRowParticipant(index, m_myRecord);
+    if (!m_myRecord.isHost && m_hostRecord.userId != 0 && IdGroup(m_hostRecord.userId) != IdGroup(m_myRecord.userId))
+        SetRowParticipant(index, m_hostRecord);
+    for (int category = kRaisedHands; category < kCategoryCount; ++category) {
+        for (const SortRef& ref : m_sections[category])
+            SetRowByKey(index, ref.key, ref.userId);
+    }
+    const int waiting = static_cast<int>(m_sections[kWaiting].size());
+    UpdateWaitingRoomHeader(waiting);
+    UpdateInMeetingHeader(waiting, m_totalCount - waiting);
+    // Rows past the last participant laid out show nobody.
+    for (int i = index; i < m_rowCount; ++i) {
+        ParticipantsItem* row = m_rows[static_cast<std::size_t>(i)];
+        if (!row->IsEmptyRow())
+            row->Clear();
+    }
+    FinishRows();
+}
+
+void QBTParticipantsUtil::UpdateWaitingRoomHeader(int waiting)
+{
+    const bool show = IsHostOrCoHost() && waiting > 0;
+    if (m_waitingHeader && !show) {
+        m_list->Remove(m_waitingHeader);
+        m_waitingHeader = nullptr;
+        return;
+    }
+    if (!show)
+        return;
+    if (!m_waitingHeader) {
+        m_waitingHeader = new ParticipantsSubTitleItem(m_list->GetManager(), m_list, this);
+        m_waitingHeader->SetFixedHeight(kHeaderHeight);
+        m_list->AddAt(m_waitingHeader, 0);
+    }
+    const bool firstFlag = QBTAppData::GetInstance()->GetMeetingInfo().flag1;
+    const UINT id = firstFlag ? (waiting < 2 ? 2715 : 2752) : (waiting < 2 ? 2753 : 2754);
+    Bsx::CStringT title;
+    title.Format(QBTAppUtils::LoadStringFromRes(id).c_str(), waiting);
+    m_waitingHeader->SetTitle(title);
+    m_waitingHeader->SetButtonVisible(waiting > 1);
+}
+
+void QBTParticipantsUtil::UpdateInMeetingHeader(int waiting, int others)
+{
+    if (m_inMeetingHeader) {
+        m_list->Remove(m_inMeetingHeader);
+        m_inMeetingHeader = nullptr;
+    }
+    if (waiting < 1 || !IsHostOrCoHost())
+        return;
+    m_inMeetingHeader = new ParticipantsSubTitleItem(m_list->GetManager(), m_list, this);
+    m_inMeetingHeader->SetFixedHeight(kHeaderHeight);
+    m_list->AddAt(m_inMeetingHeader, waiting + 1);
+    Bsx::CStringT title;
+    title.Format(QBTAppUtils::LoadStringFromRes(others < 2 ? 2713 : 2751).c_str(), others);
+    m_inMeetingHeader->SetTitle(title);
+    m_inMeetingHeader->SetButtonVisible(false);
+}
+
+void QBTParticipantsUtil::FinishRows()
+{
+    const int shown = IsHostOrCoHost() ? m_totalCount : m_totalCount - m_waitingCount;
+    const int target = std::max(shown, m_rowsPerView);
+    for (int i = std::max(shown, 0); i < m_rowCount; ++i)
+        m_rows[static_cast<std::size_t>(i)]->UpdateAvatar();
+    bool trimmed = false;
+    while (m_rowCount > target) {
+        ParticipantsItem* last = m_rows.back();
+        m_rows.pop_back();
+        --m_rowCount;
+        m_list->Remove(last);
+        trimmed = true;
+    }
+    if (trimmed) {
+        for (auto it = m_rowIndexByKey.begin(); it != m_rowIndexByKey.end();) {
+            if (it->second >= m_rowCount)
+                it = m_rowIndexByKey.erase(it);
+            else
+                ++it;
+        }
+    }
+    while (m_rowCount < target)
+        AppendRow();
+    if (m_rowCount > 0)
+        m_list->SelectItem(0, false, false);
+}
+
+ParticipantsItem* QBTParticipantsUtil::LookupUserGroupEntry(int32_t userId) const
+{
+    const int32_t key = IdGroup(userId);
+    const auto it = m_rowIndexByKey.find(key);
+    if (it == m_rowIndexByKey.end() || it->second < 0 || it->second >= static_cast<int>(m_rows.size()))
+        return nullptr;
+    ParticipantsItem* row = m_rows[static_cast<std::size_t>(it->second)];
+    if (row->IsEmptyRow() || IdGroup(row->GetUserId()) != key)
+        return nullptr;
+    return row;
+}
+
+// ----- Pictures ---------------------------------------------------------------------------------------
+
+Bsx::CStringT QBTParticipantsUtil::SafeFolderName(const std::string& text)
+{
+    return Bsx::Utf8ToWide(AvatarFiles::SafeFolderName(text));
+}
+
+Bsx::CStringT QBTParticipantsUtil::GetAvatarFolder()
+{
+    // The sign-in record names the folder; a new account gets its own.
+    const std::string account = QBTAppData::GetInstance()->GetLoginInfo().text2;
+    if (!m_avatarFolderReady || account != m_avatarAccount) {
+        m_avatarAccount = account;
+        m_avatarFolder = QBTAppData::GetInstance()->GetLocalDataFilePath(SafeFolderName(account));
+        std::error_code error;
+        const std::filesystem::path folder(Bsx::WideToUtf8(m_avatarFolder));
+        if (!std::filesystem::is_directory(folder, error))
+            std::filesystem::create_directories(folder, error);
+        if (error)
+            QBT_PARTICIPANTS_LOG(3) << ", GetAvatarFolder(), cannot create the picture folder: " << error.message();
+        m_avatarFolder += L"/";
+        m_avatarFolderReady = true;
+    }
+    return m_avatarFolder;
+}
+
+Bsx::CStringT QBTParticipantsUtil::GetAvatarFileName(const ParticipantRecord& record)
+{
+    if (record.avatarUrl.empty())
+        return {};
+    return Bsx::Utf8ToWide("conf_avatar_" + AvatarFiles::Md5Hex(record.avatarUrl));
+}
+
+Bsx::CStringT QBTParticipantsUtil::GetAvatarFilePath(const ParticipantRecord& record)
+{
+    if (record.avatarUrl.empty())
+        return {};
+    return GetAvatarFolder() + GetAvatarFileName(record);
+}
+
+bool QBTParticipantsUtil::IsUsableImageFile(const Bsx::CStringT& path)
+{
+    return AvatarFiles::HasPictureSize(Bsx::WideToUtf8(path));
+}
+
+void QBTParticipantsUtil::RequestAvatar(const ParticipantRecord& record, bool forced)
+{
+    if (record.avatarUrl.empty())
+        return;
+    const int32_t key = IdGroup(record.userId);
+    const Bsx::CStringT path = GetAvatarFilePath(record);
+    const bool usable = !path.empty() && IsUsableImageFile(path);
+    if (usable) {
+        if (IsListShown()) {
+            if (ParticipantsItem* row = LookupUserGroupEntry(record.userId))
+                row->SetAvatarImage(path);
+        }
+        m_avatarFiles[key] = path;
+    }
+    if (!forced && (usable || m_pendingDownloads.count(path) != 0))
+        return;
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+        service->DownloadFile(Bsx::Utf8ToWide(record.avatarUrl), path, 0, 0);
+    m_pendingDownloads[path] = key;
+}
+
+void QBTParticipantsUtil::OnAvatarDownloaded(const std::wstring& path)
+{
+    const auto it = m_pendingDownloads.find(path);
+    if (it == m_pendingDownloads.end())
+        return;
+    m_avatarFiles[it->second] = path;
+    m_pendingDownloads.erase(it);
+    RefreshAvatarRows();
+}
+
+void QBTParticipantsUtil::RefreshAvatarRows()
+{
+    if (!IsListShown())
+        return;
+    for (const auto& [key, file] : m_avatarFiles) {
+        const auto row = m_rowIndexByKey.find(key);
+        if (row == m_rowIndexByKey.end() || row->second >= static_cast<int>(m_rows.size()))
+            continue;
+        ParticipantsItem* item = m_rows[static_cast<std::size_t>(row->second)];
+        if (!item->IsEmptyRow() && IdGroup(item->GetUserId()) == key)
+            item->SetAvatarImage(file);
+    }
+}

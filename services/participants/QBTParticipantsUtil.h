@@ -1,26 +1,68 @@
 #pragma once
 
+#include "bsx/BsxString.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "ui/pages/controls/participants/ParticipantsItem.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-// The meeting's participants as the room reports them. Records are kept in a map keyed by the id
-// group (the user id shifted right by 10 bits), because the low bits of a user id change when
-// the same person re-joins.
-class QBTParticipantsUtil {
+namespace DuiLib {
+class CControlUI;
+class CListUI;
+class CPaintManagerUI;
+} // namespace DuiLib
+
+// The meeting's participants as the room reports them. Records are kept in a map keyed by the
+// user key (the user id shifted right by 10 bits), because the low bits of a user id change when
+// the same person re-joins; ids 0..1023 are never real users. When the participants page has
+// attached its list, the store fills the rows itself: sections in a fixed order (waiting, the room,
+// the host, raised hands, co-hosts, video on, video off, others), each sorted by name, rows reused
+// by index and only the rows near the view refreshed.
+class QBTParticipantsUtil : public IParticipantsSubTitleItemSink {
 public:
+    static constexpr int kRowHeight = 60;
+    static constexpr int kHeaderHeight = 40;
+    // Rows refreshed beyond each end of the view.
+    static constexpr int kRefreshMargin = 2;
+
+    enum Category {
+        kWaiting,
+        kRaisedHands,
+        kCoHosts,
+        kVideoOn,
+        kVideoOff,
+        kOthers,
+        kCategoryCount
+    };
+
     static QBTParticipantsUtil* GetInstance();
     static void DestroyInstance();
 
     [[nodiscard]] static int32_t IdGroup(int32_t userId) { return userId >> 10; }
+    [[nodiscard]] static bool IsRealUser(int32_t userId) { return userId < 0 || userId > 1023; }
 
-    // The kept record whose id group matches; false and an empty record when there is none.
+    // ----- Queries
+    // The kept record whose user key matches; false and an empty record when there is none.
     bool GetParticipantByUserId(int32_t userId, ParticipantRecord& record) const;
+    [[nodiscard]] ParticipantRecord GetParticipantByUserId(int32_t userId) const;
     [[nodiscard]] bool HasParticipant(int32_t userId) const;
+    [[nodiscard]] ParticipantRecord GetMyParticipantInfo() const { return m_myRecord; }
+    [[nodiscard]] ParticipantRecord GetHostRecord() const { return m_hostRecord; }
+    [[nodiscard]] int GetDisplayedParticipantCount() const;
+    [[nodiscard]] bool IsHostOrCoHost() const;
+    [[nodiscard]] static bool IsHiddenFromAttendees();
+    [[nodiscard]] bool HasPhoneParticipant() const;
+    [[nodiscard]] int GetTotalCount() const { return m_totalCount; }
+    [[nodiscard]] int GetWaitingCount() const { return m_waitingCount; }
+    [[nodiscard]] int GetRaisedHandCount() const { return m_raisedHandCount; }
+    [[nodiscard]] int32_t GetMyUserKey() const { return m_myUserKey; }
+    [[nodiscard]] const std::vector<int32_t>& GetScreenPins() const { return m_screenPins; }
 
+    // ----- Event entry points
     void Reset();
     void InitParticipants(const std::vector<ParticipantRecord>& participants);
     void OnInitParticipantsDone();
@@ -38,7 +80,42 @@ public:
     void DoInSilentModeNotification(bool inSilentMode);
     void OnAvatarDownloaded(const std::wstring& path);
 
-    // Keyed by id group; a lookup by key inserts an empty record, the caller overwrites it.
+    // ----- The list of the participants page
+    void SetOwnerPage(DuiLib::CControlUI* page) { m_ownerPage = page; }
+    void SetListControl(DuiLib::CListUI* list) { m_list = list; }
+    void SetRowsPerView(int rows) { m_rowsPerView = rows < 0 ? 0 : rows; }
+    [[nodiscard]] DuiLib::CListUI* GetListControl() const { return m_list; }
+    [[nodiscard]] int GetRowsPerView() const { return m_rowsPerView; }
+    [[nodiscard]] int GetRowCount() const { return m_rowCount; }
+    [[nodiscard]] int GetFirstVisibleRow() const { return m_firstVisibleRow; }
+    [[nodiscard]] const std::vector<ParticipantsItem*>& GetRows() const { return m_rows; }
+    [[nodiscard]] ParticipantsSubTitleItem* GetWaitingHeader() const { return m_waitingHeader; }
+    [[nodiscard]] ParticipantsSubTitleItem* GetInMeetingHeader() const { return m_inMeetingHeader; }
+    void UpdateParticipantsUI(bool first, bool resort);
+    [[nodiscard]] ParticipantsItem* LookupUserGroupEntry(int32_t userId) const;
+    // The records of each section in row order (kept sorted as records come and go).
+    void CategorizeParticipants();
+    [[nodiscard]] std::vector<ParticipantRecord> GetCategory(Category category) const;
+    void OnSubTitleButtonClick(DuiLib::CControlUI* header) override {}
+
+    // ----- Picture cache
+    [[nodiscard]] Bsx::CStringT GetAvatarFolder();
+    [[nodiscard]] static Bsx::CStringT GetAvatarFileName(const ParticipantRecord& record);
+    [[nodiscard]] Bsx::CStringT GetAvatarFilePath(const ParticipantRecord& record);
+    // The file exists and its header names a picture whose width and height are not zero.
+    [[nodiscard]] static bool IsUsableImageFile(const Bsx::CStringT& path);
+    void RequestAvatar(const ParticipantRecord& record, bool forced);
+    void RefreshAvatarRows();
+    [[nodiscard]] const std::map<std::wstring, int32_t>& GetPendingDownloads() const { return m_pendingDownloads; }
+    [[nodiscard]] const std::map<int32_t, std::wstring>& GetAvatarFiles() const { return m_avatarFiles; }
+
+    // A folder name made from a service text: letters, digits, "-", "_" and "@" only, never empty,
+    // never "." or "..", so the text cannot lead outside the data folder.
+    [[nodiscard]] static Bsx::CStringT SafeFolderName(const std::string& text);
+    // "a" sorts before "b": names without regard to case, then the smaller user id.
+    [[nodiscard]] static bool CompareParticipantByName(const ParticipantRecord& a, const ParticipantRecord& b);
+
+    // Keyed by user key; a lookup by key inserts an empty record, the caller overwrites it.
     std::map<int32_t, ParticipantRecord> participantMap;
     // Phone participants, rebuilt by RebuildUserMap.
     std::map<int32_t, ParticipantRecord> userMap;
@@ -53,4 +130,63 @@ public:
 
 private:
     QBTParticipantsUtil() = default;
+
+    // One record's place in its section: the name folded once, so sorting compares plain texts.
+    struct SortRef {
+        std::wstring folded;
+        int32_t userId{0};
+        int32_t key{0};
+    };
+    struct IndexEntry {
+        int category{-1}; // -1: not listed in a section (the room itself, the host)
+        int32_t userId{0};
+        std::string name;
+        std::wstring folded;
+        bool isMyself{false};
+        bool isHost{false};
+    };
+
+    [[nodiscard]] static int CategoryOf(const ParticipantRecord& record, bool hidden);
+    [[nodiscard]] static bool RefLess(const SortRef& a, const SortRef& b);
+    void RemoveFromSection(const IndexEntry& entry, int32_t key);
+    void AddToSection(IndexEntry& entry, int32_t key);
+    void ClearSections();
+    [[nodiscard]] bool IsListShown() const;
+    [[nodiscard]] bool PassesPhoneRule(const ParticipantRecord& record) const;
+    void FileRecord(const ParticipantRecord& record);
+    void SetRowParticipant(int& index, const ParticipantRecord& record);
+    void SetRowByKey(int& index, int32_t key, int32_t userId);
+    void ApplyPicture(ParticipantsItem* row, const ParticipantRecord& record, bool existing);
+    void UpdateWaitingRoomHeader(int waiting);
+    void UpdateInMeetingHeader(int waiting, int others);
+    void FinishRows();
+    ParticipantsItem* AppendRow();
+    void PostSilentModeChanged();
+    void ReapplyRecord(int32_t userId);
+
+    Bsx::CStringT m_avatarFolder;
+    std::string m_avatarAccount;
+    bool m_avatarFolderReady{false};
+
+    DuiLib::CControlUI* m_ownerPage{nullptr};
+    DuiLib::CListUI* m_list{nullptr};
+    ParticipantsSubTitleItem* m_waitingHeader{nullptr};
+    ParticipantsSubTitleItem* m_inMeetingHeader{nullptr};
+    ParticipantRecord m_myRecord;
+    ParticipantRecord m_hostRecord;
+    int32_t m_myUserKey{0};
+    int m_rowsPerView{0};
+    int m_totalCount{0};
+    int m_waitingCount{0};
+    int m_rowCount{0};
+    int m_raisedHandCount{0};
+    std::vector<ParticipantsItem*> m_rows;
+    std::unordered_map<int32_t, int> m_rowIndexByKey;
+    std::vector<ParticipantRecord> m_arriving;
+    std::map<int32_t, IndexEntry> m_index;
+    std::vector<SortRef> m_sections[kCategoryCount];
+    std::map<std::wstring, int32_t> m_pendingDownloads;
+    std::map<int32_t, std::wstring> m_avatarFiles;
+    std::vector<int32_t> m_screenPins;
+    int m_firstVisibleRow{0};
 };

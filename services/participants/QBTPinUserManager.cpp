@@ -1,14 +1,14 @@
 #include "services/participants/QBTPinUserManager.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 std::unique_ptr<QBTPinUserManager> g_pinUsers;
 
-// An empty slot carries user id 0.
-bool HoldsUser(const PinUserItem& item)
+bool SameUser(int32_t a, int32_t b)
 {
-    return item.userId != 0;
+    return (a >> 10) == (b >> 10);
 }
 } // namespace
 
@@ -30,15 +30,52 @@ void QBTPinUserManager::SetPinnedUser(PinUserItem item)
         return;
     const auto index = static_cast<size_t>(item.screenIndex);
     if (m_pinned.size() < index + 1)
-        m_pinned.resize(index + 1);
+        m_pinned.resize(index + 1, PinUserItem{});
     m_pinned[index] = item;
+}
+
+PinUserItem QBTPinUserManager::DefaultEntry()
+{
+    PinUserItem item;
+    item.screenIndex = -1;
+    item.userId = -1;
+    item.value16 = -1;
+    return item;
+}
+
+PinUserItem QBTPinUserManager::GetPinnedUserAt(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_pinned.size())
+        return DefaultEntry();
+    return m_pinned[static_cast<size_t>(index)];
+}
+
+bool QBTPinUserManager::IsUserPinned(int32_t userId) const
+{
+    return std::any_of(m_pinned.begin(), m_pinned.end(), [userId](const PinUserItem& item) {
+        return item.userId != -1 && SameUser(item.userId, userId);
+    });
+}
+
+bool QBTPinUserManager::IsFlaggedPinUser(int32_t userId) const
+{
+    return std::any_of(m_pinned.begin(), m_pinned.end(), [userId](const PinUserItem& item) {
+        return item.canControlCamera && SameUser(item.userId, userId);
+    });
+}
+
+bool QBTPinUserManager::HasFlaggedUser() const
+{
+    return std::any_of(m_pinned.begin(), m_pinned.end(), [](const PinUserItem& item) { return item.canControlCamera; });
+}
+
+bool QBTPinUserManager::HasPinnedUser() const
+{
+    return GetPinnedCount() > 0;
 }
 
 int QBTPinUserManager::GetPinnedCount() const
 {
-    int count = 0;
-    for (const PinUserItem& item : m_pinned)
-        if (HoldsUser(item))
-            ++count;
-    return count;
+    return static_cast<int>(
+        std::count_if(m_pinned.begin(), m_pinned.end(), [](const PinUserItem& item) { return item.isPinned; }));
 }

@@ -1,12 +1,41 @@
 #include "services/schedule/ScheduleWindow.h"
 
+#include "bsx/Logging.h"
+#include "clock/Clock.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "services/ultrasonic/QBTUltraSonicPlayer.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
+
 std::unique_ptr<ScheduleWindow> g_scheduleWindow;
+
+std::function<int()>& HomeTabProvider()
+{
+    static std::function<int()> provider;
+    return provider;
 }
+
+void PostScheduleState(int a)
+{
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->PostNotification(kNotifyScheduleWindow, a, 0);
+}
+
+void SetSignalEnabled(bool enabled)
+{
+    if (QBTUltraSonicPlayer* player = QBTUltraSonicPlayer::GetInstance())
+        player->SetEnabledByProgram(enabled);
+}
+
+} // namespace
 
 ScheduleWindow* ScheduleWindow::GetInstance()
 {
@@ -20,6 +49,11 @@ void ScheduleWindow::DestroyInstance()
     g_scheduleWindow.reset();
 }
 
+void ScheduleWindow::SetHomeTabProvider(std::function<int()> provider)
+{
+    HomeTabProvider() = std::move(provider);
+}
+
 void ScheduleWindow::SetWindowValues(int32_t startMs, int32_t endMs, int32_t weekdayMask, int32_t flags)
 {
     m_start = startMs;
@@ -28,23 +62,55 @@ void ScheduleWindow::SetWindowValues(int32_t startMs, int32_t endMs, int32_t wee
     m_flags = flags;
 }
 
+bool ScheduleWindow::IsNowOutside() const
+{
+    if ((m_flags & 1) == 0 || m_end <= m_start)
+        return false;
+    const int64_t nowMs = qbt::Clock::WallTimeMs();
+    qbt::LocalTime local;
+    if (!qbt::Clock::ToLocal(nowMs / 1000, local))
+        return false;
+    if ((m_weekdayMask & (1 << local.weekday)) == 0)
+        return true;
+    const int64_t t =
+        ((static_cast<int64_t>(local.hour) * 60 + local.minute) * 60 + local.second) * 1000 + nowMs % 1000;
+    return t < m_start || t > m_end;
+}
+
 void ScheduleWindow::Activate()
 {
-    if (m_active)
+    PageController* pages = PageController::GetInstance();
+    if (!pages->IsCurrentPage(PageMainPage) || pages->GetMostTopPageType() != 0)
         return;
+    SetSignalEnabled(false);
+    IQBTUltraSonicPlayer::GetInstance()->StopUltrasound();
+    pages->ShowDimScreenBlank();
     m_active = true;
-    CNotificationCenter::GetInstance()->PostNotification(41, 1, 0);
+    QBT_LOG(1) << "[WinQBT]Class: ScheduleWindow, Activate()";
+    PostScheduleState(1);
 }
 
 void ScheduleWindow::Deactivate(int reason)
 {
     if (!m_active)
         return;
+    SetSignalEnabled(true);
+    IQBTUltraSonicPlayer::GetInstance()->CheckPlayUltrasound();
+    if (reason != kReasonSdk)
+        NotifyServiceOnLeave();
+    PageController::GetInstance()->HideDimScreenBlank();
     m_active = false;
-    CNotificationCenter::GetInstance()->PostNotification(41, 0, 0);
+    QBT_LOG(1) << "[WinQBT]Class: ScheduleWindow, Deactivate(), reason = " << reason;
+    PostScheduleState(0);
 }
 
-bool ScheduleWindow::IsNowOutside() const
+void ScheduleWindow::NotifyServiceOnLeave()
 {
-    return false;
+    if (!PageController::GetInstance()->IsCurrentPage(PageMainPage))
+        return;
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
+    if (!service)
+        return;
+    const int tab = HomeTabProvider() ? HomeTabProvider()() : 0;
+    service->NotifyScheduleWindow(tab, true);
 }

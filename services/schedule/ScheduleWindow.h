@@ -1,13 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-// The weekly quiet window of the web settings, created on first use by whichever caller needs it
-// (all values zero, inactive). Start and end are milliseconds after midnight; bit d of the weekday
-// mask is weekday d (0 Sunday); bit 0 of the flags switches the window on, and bits 0 and 2 both
-// set mean the window is in force.
+// The weekly window of hours of the web settings. Outside it, while the main page shows, the room
+// goes quiet: the dimmed cover page goes over the main page, the proximity signal stops and the
+// main page is told (notification 41, a = 1) to wait for a press. A press, the main page being
+// hidden, a most-top page, the SDK or new web settings end the quiet state (41, a = 0).
+// Start and end are milliseconds after local midnight; bit d of the weekday mask is weekday d
+// (0 Sunday); flags bit 0 switches the window on, bits 0 and 2 together put it in force.
 class ScheduleWindow {
 public:
+    enum Reason {
+        kReasonSdk = 0,
+        kReasonWebSettings = 1,
+        kReasonUser = 2
+    };
+
     static ScheduleWindow* GetInstance();
     // Forgets the window (shutdown, tests).
     static void DestroyInstance();
@@ -19,13 +28,18 @@ public:
     [[nodiscard]] int32_t GetWeekdayMask() const { return m_weekdayMask; }
     [[nodiscard]] int32_t GetFlags() const { return m_flags; }
     [[nodiscard]] bool IsActive() const { return m_active; }
+    // Bits 0 and 2: time-driven quieting is in force.
+    [[nodiscard]] bool IsInForce() const { return (m_flags & 5) == 5; }
 
-    // Covers the main page with the dimmed page and stops the proximity signal; posts 41 (a = 1).
     void Activate();
-    // Ends the window (reason 0, 1 or 2; the service is told unless 0); posts 41 (a = 0).
     void Deactivate(int reason);
-    // True when the window is on, ends after it starts, and now lies outside it.
+    // The window is on, ends after it starts, and the local time lies on a day outside the mask
+    // or before the start or after the end (the end instant itself is inside).
     [[nodiscard]] bool IsNowOutside() const;
+    void NotifyServiceOnLeave();
+
+    // The main page's current tab, reported with the leave (0 until the home page provides it).
+    static void SetHomeTabProvider(std::function<int()> provider);
 
 private:
     ScheduleWindow() = default;

@@ -45,3 +45,9 @@ void IQBTUltraSonicPlayer::SetFactory(Factory factory)
 {
     Slot().factory = std::move(factory);
 }
+
+void IQBTUltraSonicPlayer::SetFactoryIfNone(Factory factory)
+{
+    if (!Slot().factory)
+        Slot().factory = std::move(factory);
+}

@@ -33,4 +33,7 @@ public:
     static bool HasInstance();
     // Installs the factory used by the next creation; an empty factory restores the silent player.
     static void SetFactory(Factory factory);
+    // Installs the factory unless one is installed already (start-up's default, which a test's
+    // own factory keeps precedence over).
+    static void SetFactoryIfNone(Factory factory);
 };

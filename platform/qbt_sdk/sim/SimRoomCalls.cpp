@@ -163,6 +163,8 @@ bool SimRoomService::RefuseFailedJoin(const std::string& number)
 
 ServiceResult SimRoomService::OnRequestParticipants(const ServiceCall& call)
 {
+    if (!m_callOutMeetingRunning)
+        return RequestServicesParticipants(call);
     const int32_t offset = call.Value<int32_t>(0) ? *call.Value<int32_t>(0) : 0;
     const int32_t count = call.Value<int32_t>(1) ? *call.Value<int32_t>(1) : 0;
     const std::vector<ParticipantRecord> page = MeetingParticipantPage(offset, count);

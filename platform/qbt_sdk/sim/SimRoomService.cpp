@@ -178,7 +178,16 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         // hosted
 
         // services
-
+        {"PinUserToScreen", &SimRoomService::OnPinUserToScreen},
+        {"UnpinUser", &SimRoomService::OnUnpinUser},
+        {"SendRemoteCameraRequest", &SimRoomService::OnSendRemoteCameraRequest},
+        {"RequestChatHistory", &SimRoomService::OnRequestChatHistory},
+        {"DownloadFile", &SimRoomService::OnDownloadFile},
+        {"GenerateUltrasound", &SimRoomService::OnGenerateUltrasound},
+        {"GetUltrasoundSamples", &SimRoomService::OnGetUltrasoundSamples},
+        {"GetUltrasoundSampleCount", &SimRoomService::OnGetUltrasoundSampleCount},
+        {"GetUltrasoundFormat", &SimRoomService::OnGetUltrasoundFormat},
+        {"ReleaseUltrasound", &SimRoomService::OnReleaseUltrasound},
     };
     return handlers;
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,6 +48,14 @@ public:
     SimRoomService& operator=(const SimRoomService&) = delete;
 
     [[nodiscard]] const SimScenario& Scenario() const { return m_scenario; }
+    // services: what the room's meeting sends as it begins (the proximity code, the speaker
+    // white list, the first page of participants), and the scenario's script of live events.
+    void BeginMeetingServices();
+    // Queues count steps of the script from first (all of them by default).
+    void PlayServicesScript(std::size_t first = 0, std::size_t count = static_cast<std::size_t>(-1));
+    [[nodiscard]] int CameraAnswerCount() const { return m_cameraAnswers; }
+    [[nodiscard]] static std::vector<int16_t> SignalFor(const std::string& code, int32_t action);
+
     // Events queued and not yet delivered.
     [[nodiscard]] std::size_t PendingEventCount() const { return m_pending.size(); }
     // Whether the text is an e-mail address the service would accept.
@@ -193,6 +202,22 @@ private:
     // hosted: certificates, mail, downloads, connection checks
 
     // services: participants pages, pins, far-end camera, chat, ultrasound, schedule window
+    // The scenario meeting's participants in pages of 50 (a call-out meeting has its own).
+    ServiceResult RequestServicesParticipants(const ServiceCall& call);
+    ServiceResult OnPinUserToScreen(const ServiceCall& call);
+    ServiceResult OnUnpinUser(const ServiceCall& call);
+    ServiceResult OnSendRemoteCameraRequest(const ServiceCall& call);
+    ServiceResult OnRequestChatHistory(const ServiceCall& call);
+    ServiceResult OnDownloadFile(const ServiceCall& call);
+    ServiceResult OnGenerateUltrasound(const ServiceCall& call);
+    ServiceResult OnGetUltrasoundSamples(const ServiceCall& call);
+    ServiceResult OnGetUltrasoundSampleCount(const ServiceCall& call);
+    ServiceResult OnGetUltrasoundFormat(const ServiceCall& call);
+    ServiceResult OnReleaseUltrasound(const ServiceCall& call);
+    void QueueParticipantPage(int32_t offset);
+    std::vector<int16_t> m_signal;
+    std::map<int32_t, int32_t> m_pins;
+    int m_cameraAnswers{0};
 
     SimScenario m_scenario;
     WallClock m_wallClock;

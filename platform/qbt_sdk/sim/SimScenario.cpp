@@ -458,6 +458,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     // hosted
 
     // services
+    ReadServicesScenario(root, scenario.services, warnings);
 
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];

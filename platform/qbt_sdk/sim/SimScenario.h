@@ -7,6 +7,7 @@
 
 #include "qbt_sdk/QBTRecords.h"
 #include "qbt_sdk/sim/SimDevicesScenario.h"
+#include "qbt_sdk/sim/SimServicesScenario.h"
 
 #include <cstdint>
 #include <string>
@@ -138,6 +139,7 @@ struct SimScenario {
     // hosted: certificate failure, connection checks, room application
 
     // services: participants pages, pins, ultrasound, schedule window
+    SimServicesScenario services;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.

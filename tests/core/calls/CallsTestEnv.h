@@ -8,8 +8,8 @@
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppEvent.h"
-#include "core/QBTStartup.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTStartup.h"
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/contacts/QBTContactList.h"
@@ -185,8 +185,10 @@ protected:
     static void AddPhoneParticipant(int32_t userId, const std::string& name)
     {
         QBTParticipantsUtil* participants = QBTParticipantsUtil::GetInstance();
-        participants->InitParticipants({Participant(userId, name, 2)});
-        participants->RebuildUserMap();
+        const ParticipantRecord record = Participant(userId, name, 2);
+        participants->InitParticipants({record});
+        // Straight into the phone map: its rebuild keeps only the called name in an ordinary meeting.
+        participants->userMap[QBTParticipantsUtil::IdGroup(userId)] = record;
     }
 
     PostRecorder posted;

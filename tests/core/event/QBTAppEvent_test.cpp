@@ -116,7 +116,7 @@ std::vector<GateCase> GateCases()
         SLOT("app 4", onMeetingErrorNotification(1, L"x"), {128}),
         SLOT("app 5", onMeetingEndedNotification(1, L"x"), {128}),
         SLOT("app 48", myUpdateMeetingInfo(MeetingInfo{}), {128}),
-        SLOT("app 59", OnMeetingExitedNotification(0), {128}),
+        SLOT("app 59", OnMeetingExitedNotification(0), {74, 128}), // the meeting reset tells the signal (74)
         // No gate.
         SLOT("app 2", onUpdateSettingsDeviceInfo(AudioDeviceInfo{}), {20}),
         SLOT("app 6", onOtherDeviceLoginNotification(1), {47}),

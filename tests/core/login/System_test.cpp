@@ -75,18 +75,17 @@ TEST_F(SystemTest, SignOffRunsOnlyTheConfiguredCommand)
     EXPECT_TRUE(std::ifstream(marker).good());
 }
 
-TEST_F(SystemTest, ScheduleWindowReasons)
+TEST_F(SystemTest, ScheduleWindowCoversOnlyTheMainPage)
 {
+    // No main page is up here, so nothing is covered whatever the controller asks; the window's
+    // own suite covers activation over the main page and the reasons it is left with.
     ScheduleWindow* window = ScheduleWindow::GetInstance();
+    window->SetWindowValues(0, 0, 0, 5);
     Controller()->SetScheduleWindowActive(true);
-    EXPECT_TRUE(window->IsActive());
-    // New settings while the window is not in force lift the cover.
+    EXPECT_FALSE(window->IsActive());
     window->SetWindowValues(0, 0, 0, 0);
     Controller()->UpdateScheduleWindow();
     EXPECT_FALSE(window->IsActive());
-    Controller()->LeaveScheduleWindowIfActive();
-    EXPECT_FALSE(window->IsActive());
-    Controller()->SetScheduleWindowActive(true);
     Controller()->LeaveScheduleWindowIfActive();
     EXPECT_FALSE(window->IsActive());
 }

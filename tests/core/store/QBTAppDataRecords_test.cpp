@@ -305,6 +305,7 @@ TEST_F(RecordsTest, NewShareContent)
 {
     PinUserItem pin;
     pin.userId = 4096;
+    pin.isPinned = true;
     QBTPinUserManager::GetInstance()->SetPinnedUser(pin);
     Store()->shareSourceState = true;
     Store()->shareSourceList = {1};

@@ -1,0 +1,325 @@
+// The simulated room's meeting services: participant pages, pins, far-end camera requests,
+// silent mode, chat, avatar pictures, the proximity signal and the schedule window.
+
+#include "qbt_sdk/sim/SimRoomService.h"
+
+#include "bsx/Logging.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace qbt_sdk::sim {
+
+namespace {
+
+constexpr int32_t kPageSize = 50;
+constexpr int32_t kSignalRate = 48000;
+constexpr int32_t kSignalSamples = 4800; // 100 ms
+constexpr double kPi = 3.14159265358979323846;
+
+int32_t IntArg(const ServiceCall& call, std::size_t index)
+{
+    const int32_t* value = call.Value<int32_t>(index);
+    return value ? *value : 0;
+}
+
+std::string TextArgOf(const ServiceCall& call, std::size_t index)
+{
+    const std::wstring* text = call.Value<std::wstring>(index);
+    return text ? WideToUtf8(*text) : std::string();
+}
+
+ParticipantRecord ToRecord(const SimParticipant& p)
+{
+    ParticipantRecord record;
+    record.userId = p.userId;
+    record.userName = p.name;
+    record.isHost = p.host;
+    record.isMyself = p.myself;
+    record.isCoHost = p.coHost;
+    record.isInWaitingRoom = p.waiting;
+    record.isHandRaised = p.handRaised ? 1 : 0;
+    record.isHandRaiseVisible = p.handRaised ? 1 : 0;
+    record.hasVideo = p.video;
+    record.isVideoOn = p.videoOn;
+    record.canBeCameraControlled = p.cameraControl;
+    record.audioType = p.audioType;
+    record.avatarUrl = p.avatarUrl;
+    return record;
+}
+
+ChatMessageRecord ToRecord(const SimChatMessage& m)
+{
+    ChatMessageRecord record;
+    record.messageIndex = m.index;
+    record.senderUserId = m.senderUserId;
+    record.senderName = m.senderName;
+    record.messageText = m.text;
+    record.messageKind = m.kind;
+    record.sendTime = "2026-01-01T09:00:00Z";
+    return record;
+}
+
+// A 24-bit BMP of one colour.
+std::string SquareBitmap(uint32_t color, int32_t size)
+{
+    const int32_t rowBytes = (size * 3 + 3) / 4 * 4;
+    const int32_t dataBytes = rowBytes * size;
+    std::string bmp(54 + static_cast<std::size_t>(dataBytes), '\0');
+    const auto put32 = [&bmp](std::size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<uint32_t>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(size));
+    put32(22, static_cast<uint32_t>(size));
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, static_cast<uint32_t>(dataBytes));
+    for (int32_t y = 0; y < size; ++y) {
+        for (int32_t x = 0; x < size; ++x) {
+            const std::size_t at = 54 + static_cast<std::size_t>(y * rowBytes + x * 3);
+            bmp[at] = static_cast<char>(color & 0xFF);
+            bmp[at + 1] = static_cast<char>((color >> 8) & 0xFF);
+            bmp[at + 2] = static_cast<char>((color >> 16) & 0xFF);
+        }
+    }
+    return bmp;
+}
+
+} // namespace
+
+std::vector<int16_t> SimRoomService::SignalFor(const std::string& code, int32_t action)
+{
+    // One tone per code, in the band devices listen to; the empty code (action 8) is quieter.
+    uint32_t hash = 2166136261u;
+    for (const char c : code)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    const double frequency = 18000.0 + static_cast<double>(hash % 20) * 100.0;
+    const double amplitude = code.empty() ? 4000.0 : 8000.0 + (action == 0 ? 0.0 : 500.0);
+    std::vector<int16_t> samples(kSignalSamples);
+    for (int32_t i = 0; i < kSignalSamples; ++i)
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<int16_t>(amplitude * std::sin(2.0 * kPi * frequency * i / kSignalRate));
+    return samples;
+}
+
+void SimRoomService::QueueParticipantPage(int32_t offset)
+{
+    const auto& all = m_scenario.services.participants;
+    const auto total = static_cast<int32_t>(all.size());
+    std::vector<ParticipantRecord> page;
+    for (int32_t i = offset; i < total && i < offset + kPageSize; ++i)
+        page.push_back(ToRecord(all[static_cast<std::size_t>(i)]));
+    QueueApp("onUpdateInitMeetingParticipants",
+             [page, total, offset](IQBTAppEvent& sink) { sink.onUpdateInitMeetingParticipants(page, total, offset); });
+}
+
+void SimRoomService::BeginMeetingServices()
+{
+    const SimServicesScenario& services = m_scenario.services;
+    SharingStatus status;
+    status.proximityCode = services.proximityCode;
+    QueueApp("myUpdateAirPlayBlackMagicStatus",
+             [status](IQBTAppEvent& sink) { sink.myUpdateAirPlayBlackMagicStatus(status); });
+    if (!services.speakerWhitelist.empty()) {
+        UltrasoundConfig config;
+        for (const auto& values : services.speakerWhitelist)
+            config.speakerWhitelist.push_back(SpeakerWhitelistItem{values});
+        QueueWeb("onUpdateUltrasoundInfo", [config](IQBTAppWebEvent& sink) { sink.onUpdateUltrasoundInfo(&config); });
+    }
+    QueueParticipantPage(0);
+}
+
+void SimRoomService::PlayServicesScript(std::size_t first, std::size_t count)
+{
+    const auto& script = m_scenario.services.script;
+    for (std::size_t i = first; i < script.size() && i - first < count; ++i) {
+        const SimServicesStep& step = script[i];
+        if (step.event == "join" || step.event == "leave" || step.event == "update") {
+            ParticipantEvent event;
+            event.kind = step.event == "join" ? 0 : step.event == "leave" ? 1 : 2;
+            event.participant = ToRecord(step.participant);
+            if (step.event == "leave") {
+                for (const SimParticipant& p : m_scenario.services.participants) {
+                    if (p.userId == step.participant.userId)
+                        event.participant = ToRecord(p);
+                }
+            }
+            QueueApp("onParticipantEventNotification",
+                     [event](IQBTAppEvent& sink) { sink.onParticipantEventNotification({event}); });
+        } else if (step.event == "request") {
+            FarEndCameraRequest request;
+            request.requestType = step.kind;
+            request.userId = step.userId;
+            request.isOfferOpen = request.isOfferAllowed = step.kind == 5;
+            QueueApp("onCameraControlRequestNotification",
+                     [request](IQBTAppEvent& sink) { sink.onCameraControlRequestNotification(request); });
+        } else if (step.event == "pin" || step.event == "unpin") {
+            PinUserItem item;
+            item.screenIndex = step.screen;
+            item.userId = step.event == "pin" ? step.userId : -1;
+            item.isPinned = step.event == "pin";
+            item.canControlCamera = step.event == "pin" && step.flag;
+            QueueApp("onPinUserNotification", [item](IQBTAppEvent& sink) { sink.onPinUserNotification(item, 0); });
+        } else if (step.event == "silentMode") {
+            const bool on = step.flag;
+            QueueApp("onInSilentModeNotification", [on](IQBTAppEvent& sink) { sink.onInSilentModeNotification(on); });
+        } else if (step.event == "chat") {
+            std::vector<ChatMessageRecord> messages;
+            for (const SimChatMessage& m : step.messages)
+                messages.push_back(ToRecord(m));
+            QueueApp("onReceiveChatMessageNotification",
+                     [messages](IQBTAppEvent& sink) { sink.onReceiveChatMessageNotification(messages); });
+        } else if (step.event == "ultrasound") {
+            UltrasonicInfo info;
+            info.actionCode = step.action;
+            QueueApp("onUltrasoundNotification", [info](IQBTAppEvent& sink) { sink.onUltrasoundNotification(info); });
+        } else if (step.event == "scheduleWindow") {
+            const bool inside = step.flag;
+            QueueApp("onScheduleWindowNotification",
+                     [inside](IQBTAppEvent& sink) { sink.onScheduleWindowNotification(inside); });
+        } else {
+            QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: unknown services step " << step.event;
+        }
+    }
+}
+
+ServiceResult SimRoomService::RequestServicesParticipants(const ServiceCall& call)
+{
+    const int32_t offset = std::max(0, IntArg(call, 0));
+    QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: participants requested from " << offset;
+    QueueParticipantPage(offset);
+    return {};
+}
+
+ServiceResult SimRoomService::OnPinUserToScreen(const ServiceCall& call)
+{
+    PinUserItem item;
+    item.userId = IntArg(call, 0);
+    item.screenIndex = IntArg(call, 1);
+    item.isPinned = true;
+    for (const SimParticipant& p : m_scenario.services.participants) {
+        if ((p.userId >> 10) == (item.userId >> 10))
+            item.canControlCamera = p.cameraControl;
+    }
+    m_pins[item.screenIndex] = item.userId;
+    QueueApp("onPinUserNotification", [item](IQBTAppEvent& sink) { sink.onPinUserNotification(item, 0); });
+    ServiceResult result;
+    result.number = 0;
+    return result;
+}
+
+ServiceResult SimRoomService::OnUnpinUser(const ServiceCall& call)
+{
+    const int32_t userId = IntArg(call, 0);
+    for (auto& [screen, pinned] : m_pins) {
+        if (pinned == userId) {
+            pinned = -1;
+            PinUserItem item;
+            item.screenIndex = screen;
+            item.userId = -1;
+            QueueApp("onPinUserNotification", [item](IQBTAppEvent& sink) { sink.onPinUserNotification(item, 0); });
+        }
+    }
+    return {};
+}
+
+ServiceResult SimRoomService::OnSendRemoteCameraRequest(const ServiceCall& call)
+{
+    ++m_cameraAnswers;
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: far-end camera answer for user " << IntArg(call, 0) << ", kind "
+                               << IntArg(call, 3) << ", answer " << IntArg(call, 4);
+    ServiceResult result;
+    result.number = 0;
+    return result;
+}
+
+ServiceResult SimRoomService::OnRequestChatHistory(const ServiceCall& call)
+{
+    const int32_t before = IntArg(call, 0);
+    const int32_t count = IntArg(call, 1);
+    std::vector<ChatMessageRecord> messages;
+    for (const SimChatMessage& m : m_scenario.services.chatHistory) {
+        if (before < 0 || m.index < before)
+            messages.push_back(ToRecord(m));
+    }
+    if (count > 0 && messages.size() > static_cast<std::size_t>(count))
+        messages.erase(messages.begin(), messages.end() - count);
+    QueueApp("onReceiveChatMessageNotification",
+             [messages](IQBTAppEvent& sink) { sink.onReceiveChatMessageNotification(messages); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnDownloadFile(const ServiceCall& call)
+{
+    const std::string url = TextArgOf(call, 0);
+    const std::wstring* target = call.Value<std::wstring>(1);
+    const std::wstring path = target ? *target : std::wstring();
+    int32_t result = 1;
+    for (const SimPicture& picture : m_scenario.services.pictures) {
+        if (picture.url != url || path.empty())
+            continue;
+        std::ofstream out(std::filesystem::path(WideToUtf8(path)), std::ios::binary | std::ios::trunc);
+        const std::string bmp = SquareBitmap(picture.color, picture.size);
+        out.write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
+        result = out ? 0 : 2;
+        break;
+    }
+    QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: picture " << url << " result " << result;
+    QueueWeb("onDownloadFileResult",
+             [path, result](IQBTAppWebEvent& sink) { sink.onDownloadFileResult(path, result); });
+    ServiceResult answer;
+    answer.flag = true;
+    return answer;
+}
+
+ServiceResult SimRoomService::OnGenerateUltrasound(const ServiceCall& call)
+{
+    const std::string code = TextArgOf(call, 0);
+    const int32_t action = IntArg(call, 1);
+    ServiceResult result;
+    // A code the room would not broadcast: anything but six digits, except the empty code of
+    // the user-change signal.
+    const bool valid = (code.empty() && action == 8) ||
+                       (code.size() == 6 && code.find_first_not_of("0123456789") == std::string::npos);
+    result.flag = valid;
+    if (valid)
+        m_signal = SignalFor(code, action);
+    return result;
+}
+
+ServiceResult SimRoomService::OnGetUltrasoundSamples(const ServiceCall&)
+{
+    ServiceResult result;
+    result.samples = m_signal.empty() ? nullptr : m_signal.data();
+    return result;
+}
+
+ServiceResult SimRoomService::OnGetUltrasoundSampleCount(const ServiceCall&)
+{
+    ServiceResult result;
+    result.number = static_cast<int64_t>(m_signal.size());
+    return result;
+}
+
+ServiceResult SimRoomService::OnGetUltrasoundFormat(const ServiceCall&)
+{
+    ServiceResult result;
+    result.format = UltrasoundFormat{(16 << 16) | 1, kSignalRate};
+    return result;
+}
+
+ServiceResult SimRoomService::OnReleaseUltrasound(const ServiceCall&)
+{
+    m_signal.clear();
+    m_signal.shrink_to_fit();
+    return {};
+}
+
+} // namespace qbt_sdk::sim
