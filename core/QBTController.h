@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/QBTPolicyConfig.h"
 #include "win/MessageLoop.h"
 #include "win/WinTypes.h"
 
@@ -134,6 +135,12 @@ public:
 
     // ----- IPC link, policies and certificates (QBTControllerHosted.cpp)
 
+    // The group-policy reader, created on first use.
+    [[nodiscard]] QBTPolicyConfig* GetPolicyConfig();
+    // The trust dialog's answer for the stored certificate (the answer is passed twice: trust and
+    // remember). Nothing without a service.
+    void AnswerCertificateTrust(bool trust);
+
 protected:
     void OnTimer(UINT_PTR id) override;
 
@@ -155,6 +162,7 @@ private:
     // devices
 
     // hosted
+    std::unique_ptr<QBTPolicyConfig> m_policyConfig;
 
     void Announce(UINT stringId);
     void KillPumpTimer();

@@ -144,6 +144,13 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         // devices
 
         // hosted
+        {"AnswerCertificateTrust", &SimRoomService::OnAnswerCertificateTrust},
+        {"SetAudioEchoTestRunning", &SimRoomService::OnSetAudioEchoTestRunning},
+        {"ChangeLockPasscode", &SimRoomService::OnChangeLockPasscode},
+        {"RenewPushToken", &SimRoomService::OnRenewPushToken},
+        {"SendEmail", &SimRoomService::OnSendEmail},
+        {"SendFeedback", &SimRoomService::OnSendFeedback},
+        {"DownloadFile", &SimRoomService::OnDownloadFile},
 
         // services
 
@@ -226,7 +233,9 @@ ServiceResult SimRoomService::OnLoginWithRefreshToken(const ServiceCall& call)
         return {};
     }
     const LoginInfo info = BuildLoginInfo(*room, IssueRefreshToken());
-    QueueWeb("myWebLoginFinish", [info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(kSignInSuccess, &info); });
+    QueueSignInAfterCertificateCheck([this, info] {
+        QueueWeb("myWebLoginFinish", [info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(kSignInSuccess, &info); });
+    });
     return {};
 }
 
@@ -404,7 +413,7 @@ std::string SimRoomService::IssueRefreshToken()
 
 bool SimRoomService::IsCurrentRefreshToken(const std::string& token) const
 {
-    return !m_refreshToken.empty() && EqualConstantTime(token, m_refreshToken);
+    return (!m_refreshToken.empty() && EqualConstantTime(token, m_refreshToken)) || IsHostedRefreshKey(token);
 }
 
 LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string& refreshToken) const
