@@ -24,6 +24,7 @@
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
+#include "win_room/RoomInclude/MonitorData.h"
 
 #include <utility>
 
@@ -151,6 +152,8 @@ void ConnectServices(QBTController* controller)
         DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
     };
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
+    // The touch-monitor data decides at step 4 whether the program is room-hosted.
+    hooks.refreshMonitors = [] { MonitorData::GetInstance()->RefreshMonitors(); };
     controller->SetHooks(std::move(hooks));
 
     FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
