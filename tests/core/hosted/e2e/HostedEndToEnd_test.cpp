@@ -1,3 +1,6 @@
+// Its own program: the whole run on real time leaves the UI thread's timers of that run behind,
+// which must not meet the suites on the manual clock.
+
 // The whole program room-hosted against the simulated room application over the real socket: the
 // link comes up, keep-alives flow, the handed-over refresh key signs the room in, a sign-out from
 // the room application brings the sign-in page, the link drops and comes back, and Exit ends the
