@@ -14,6 +14,8 @@ constexpr UINT kTrustOkStringId = 2651;
 constexpr UINT kTrustAskStringId = 2653;
 constexpr UINT kTrustRefusedStringId = 2655;
 constexpr const wchar_t* kUnknownSite = L"unknown site";
+// Wide enough for a host name on one line.
+constexpr int kDialogWidth = 480;
 
 // Both buttons close the dialog first, then answer.
 CommonDialog::Handler Answer(bool trust)
@@ -28,6 +30,7 @@ CommonDialog::Handler Answer(bool trust)
 void FillTrustCertificate(CommonDialog& dialog, const Bsx::CStringT&)
 {
     dialog.HideAllParts();
+    dialog.SetDialogWidth(kDialogWidth);
     dialog.ShowMessage(true);
     (void)QBTController::GetInstance()->GetPolicyConfig();
     if (QBTPolicyConfig::GetCertificateTrustPolicy() == 0) {
@@ -41,12 +44,16 @@ void FillTrustCertificate(CommonDialog& dialog, const Bsx::CStringT&)
         dialog.SetSecondButton(factory->GetOkText());
         dialog.SetFirstButtonHandler(Answer(false));
         dialog.SetSecondButtonHandler(Answer(true));
+        if (dialog.m_pTwoButtonPanel)
+            dialog.m_pTwoButtonPanel->SetVisible(true);
         return;
     }
     // The policy decided: the user is only told; the certificate stays untrusted.
     dialog.SetMessage(LoadStringFromRes(kTrustRefusedStringId));
     dialog.SetSingleButton(LoadStringFromRes(kTrustOkStringId));
     dialog.SetSingleButtonHandler(Answer(false));
+    if (dialog.m_pOneButtonPanel)
+        dialog.m_pOneButtonPanel->SetVisible(true);
 }
 
 } // namespace

@@ -322,3 +322,31 @@ TEST_F(HostedEventsTest, EchoTestResultsBannerTroubleShootingAndPushToken)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostedEventsTest, SavesPicturesOfTheTrustDialog)
+{
+    struct Case {
+        const char* file;
+        const char* policy;
+    };
+    for (const Case& c : {Case{"trust_certificate_ask.png", nullptr}, Case{"trust_certificate_refused.png", "yes"}}) {
+        WritePolicy("Vexa Dozov Controllers", c.policy);
+        QBTController::GetInstance()->GetPolicyConfig()->RegisterPolicyObserver();
+        CertificateInfo certificate;
+        certificate.siteName = "rooms.example.invalid";
+        sink->VTLS_NotifyCertItemVerifyFailed(&certificate);
+        DuiLib::CPaintManagerUI* pm = MainWindow::GetInstance()->GetPaintManager();
+        pm->SetPaintTarget({}, {});
+        pm->NeedUpdate();
+        ASSERT_TRUE(pm->Paint());
+        const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + c.file;
+        ASSERT_TRUE(pm->SavePng(path));
+        std::printf("trust dialog picture: %s\n", path.c_str());
+        DialogFactory::GetInstance()->CloseDialog(DialogTrustCertificate);
+        win::MessageLoop::Current()->RunPending();
+    }
+}
+
+} // namespace
