@@ -5,6 +5,8 @@
 
 #include "core/QBTKeyConstants.h"
 #include "core/QBTPolicyConfig.h"
+#include "qbt_sdk/sim/SimRoomApp.h"
+#include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
@@ -347,6 +349,68 @@ TEST_F(HostedEventsTest, SavesPicturesOfTheTrustDialog)
         DialogFactory::GetInstance()->CloseDialog(DialogTrustCertificate);
         win::MessageLoop::Current()->RunPending();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The simulated service asks the TLS settings at sign-in, reports its failing certificate and
+// signs the room in only once the user trusts it in the dialog.
+class SimCertificateTest : public HostedFixture {
+protected:
+    void SetUp() override
+    {
+        HostedFixture::SetUp();
+        QBTController::GetInstance()->Uninit();
+        qbt_sdk::sim::SimScenario scenario;
+        scenario.certificateFailure = true;
+        scenario.hostedEvents = {"verifyConnection", "webinarRole:1"};
+        sim = std::make_unique<qbt_sdk::sim::SimRoomService>(scenario);
+        qbt_set_service_for_testing(sim.get());
+        QBTController::GetInstance()->Init();
+        sink = QBTController::GetInstance()->GetEventSink();
+        qbt_sdk::sim::SetHostedRefreshKey("hosted-key");
+        QBTAppData* store = QBTAppData::GetInstance();
+        store->SetStringValue(K::RoomEmail, L"sim-room@example.invalid");
+        store->SetStringValue(K::VexaRefreshToken, L"hosted-key");
+    }
+    void TearDown() override
+    {
+        qbt_sdk::sim::SetHostedRefreshKey("");
+        HostedFixture::TearDown();
+        sim.reset();
+    }
+    std::unique_ptr<qbt_sdk::sim::SimRoomService> sim;
+};
+
+TEST_F(SimCertificateTest, SignInWaitsForTheUsersTrust)
+{
+    ASSERT_TRUE(QBTController::GetInstance()->LoginWithRefreshToken(true));
+    m_clock->AdvanceMs(1500);
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogTrustCertificate));
+    EXPECT_TRUE(QBTAppData::GetInstance()->GetLoginInfo().roomName.empty()) << "held until trusted";
+    CommonDialog* dialog = dialogs->GetCommonDialog(DialogTrustCertificate);
+    ASSERT_NE(dialog, nullptr);
+    DuiLib::TNotifyUI click;
+    click.sType = L"click";
+    click.pSender = dialog->m_pSecondButton;
+    dialog->m_pSecondButton->OnNotify(&click);
+    m_clock->AdvanceMs(1500);
+    EXPECT_FALSE(QBTAppData::GetInstance()->GetLoginInfo().roomName.empty());
+    bool verified = false;
+    EXPECT_TRUE(QBTAppData::GetInstance()->GetBoolValue(K::Key_ConnectionVerified, verified) && verified);
+}
+
+TEST_F(SimCertificateTest, PolicyFalseSkipsVerificationAndTheDialog)
+{
+    WritePolicy("Vexa Dozov Controllers", "false");
+    QBTController::GetInstance()->GetPolicyConfig()->RegisterPolicyObserver();
+    ASSERT_TRUE(QBTController::GetInstance()->LoginWithRefreshToken(true));
+    m_clock->AdvanceMs(1500);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogTrustCertificate));
+    EXPECT_FALSE(QBTAppData::GetInstance()->GetLoginInfo().roomName.empty());
 }
 
 } // namespace
