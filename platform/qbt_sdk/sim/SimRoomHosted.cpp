@@ -8,6 +8,7 @@
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
 
+#include <memory>
 #include <random>
 
 namespace qbt_sdk::sim {
@@ -49,22 +50,26 @@ bool SimRoomService::IsHostedRefreshKey(const std::string& token) const
     return !key.empty() && SameSecret(token, key);
 }
 
-void SimRoomService::QueueSignInAfterCertificateCheck(std::function<void()> answer)
+void SimRoomService::QueueSignInAfterCertificateCheck(std::function<void(IQBTAppWebEvent&)> answer)
 {
-    QueueWeb("GetSSLVerifyInfo", [this, answer](IQBTAppWebEvent& sink) {
-        SSLVerifyInfo verify;
-        sink.GetSSLVerifyInfo(&verify);
-        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: certificates verified = " << verify.verifyServerCertificate;
-        if (!verify.verifyServerCertificate || !m_scenario.certificateFailure || m_certificateTrusted) {
-            answer();
-            QueueHostedEvents();
+    auto verify = std::make_shared<bool>(true);
+    QueueWeb("GetSSLVerifyInfo", [verify](IQBTAppWebEvent& sink) {
+        SSLVerifyInfo info;
+        sink.GetSSLVerifyInfo(&info);
+        *verify = info.verifyServerCertificate;
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: certificates verified = " << *verify;
+    });
+    QueueWeb("myWebLoginFinish", [this, verify, answer](IQBTAppWebEvent& sink) {
+        if (*verify && m_scenario.certificateFailure && !m_certificateTrusted) {
+            m_heldSignIn = answer;
+            CertificateInfo certificate;
+            certificate.siteName = m_scenario.certificateSite;
+            certificate.text0 = "CN=" + m_scenario.certificateSite;
+            sink.VTLS_NotifyCertItemVerifyFailed(&certificate);
             return;
         }
-        m_heldSignIn = answer;
-        CertificateInfo certificate;
-        certificate.siteName = m_scenario.certificateSite;
-        certificate.text0 = "CN=" + m_scenario.certificateSite;
-        sink.VTLS_NotifyCertItemVerifyFailed(&certificate);
+        answer(sink);
+        QueueHostedEvents();
     });
 }
 
@@ -113,9 +118,8 @@ ServiceResult SimRoomService::OnAnswerCertificateTrust(const ServiceCall& call)
         return {};
     }
     m_certificateTrusted = true;
-    std::function<void()> answer = std::move(m_heldSignIn);
+    QueueWeb("myWebLoginFinish", std::move(m_heldSignIn));
     m_heldSignIn = nullptr;
-    answer();
     QueueHostedEvents();
     return {};
 }

@@ -233,9 +233,7 @@ ServiceResult SimRoomService::OnLoginWithRefreshToken(const ServiceCall& call)
         return {};
     }
     const LoginInfo info = BuildLoginInfo(*room, IssueRefreshToken());
-    QueueSignInAfterCertificateCheck([this, info] {
-        QueueWeb("myWebLoginFinish", [info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(kSignInSuccess, &info); });
-    });
+    QueueSignInAfterCertificateCheck([info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(kSignInSuccess, &info); });
     return {};
 }
 

@@ -103,7 +103,7 @@ private:
     // hosted: certificates, mail, downloads, connection checks
     // Runs a successful sign-in's answer now, or holds it until the controller trusts the
     // scenario's failing certificate; asks the TLS settings first.
-    void QueueSignInAfterCertificateCheck(std::function<void()> answer);
+    void QueueSignInAfterCertificateCheck(std::function<void(IQBTAppWebEvent&)> answer);
     void QueueHostedEvents();
     [[nodiscard]] bool IsHostedRefreshKey(const std::string& token) const;
     ServiceResult OnAnswerCertificateTrust(const ServiceCall& call);
@@ -113,7 +113,7 @@ private:
     ServiceResult OnSendEmail(const ServiceCall& call);
     ServiceResult OnSendFeedback(const ServiceCall& call);
     ServiceResult OnDownloadFile(const ServiceCall& call);
-    std::function<void()> m_heldSignIn;
+    std::function<void(IQBTAppWebEvent&)> m_heldSignIn;
     bool m_certificateTrusted{false};
 
     // services: participants pages, pins, far-end camera, chat, ultrasound, schedule window
