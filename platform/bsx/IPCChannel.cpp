@@ -246,6 +246,7 @@ int CIPCChannelThread::IsServerGood()
         return 0;
     }
     m_pendingFd = fd;
+    m_pendingPid = pid;
     return 1;
 }
 
@@ -258,9 +259,10 @@ bool CIPCChannelThread::Start()
         if (m_pendingFd < 0 && !IsServerGood())
             return false;
         const int fd = m_pendingFd;
+        const int32_t pid = m_pendingPid;
         m_pendingFd = -1;
         SetConnection(fd);
-        m_thread = std::thread([this, fd] { ClientLoop(fd); });
+        m_thread = std::thread([this, fd, pid] { Serve(fd, pid); });
         return true;
     }
     if (!CheckFolder(SocketFolder(), true))
@@ -377,24 +379,14 @@ void CIPCChannelThread::ServerLoop()
             continue;
         }
         SetConnection(fd);
-        if (m_listener)
-            m_listener->OnChannelConnected(pid);
-        ReadLoop(fd);
-        CloseConnection();
-        if (!m_stopping && m_listener)
-            m_listener->OnChannelError();
+        Serve(fd, pid);
     }
 }
 
-void CIPCChannelThread::ClientLoop(int fd)
+void CIPCChannelThread::Serve(int fd, int32_t peerPid)
 {
-    int32_t pid = 0;
-    ucred cred{};
-    socklen_t len = sizeof(cred);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0)
-        pid = cred.pid;
     if (m_listener)
-        m_listener->OnChannelConnected(pid);
+        m_listener->OnChannelConnected(peerPid);
     ReadLoop(fd);
     CloseConnection();
     if (!m_stopping && m_listener)

@@ -98,7 +98,8 @@ public:
 
 private:
     void ServerLoop();
-    void ClientLoop(int fd);
+    // Tells the listener of the connection, reads it until it ends and reports the end.
+    void Serve(int fd, int32_t peerPid);
     // Reads frames until the peer closes, a frame is refused or the channel stops.
     void ReadLoop(int fd);
     void SetConnection(int fd);
@@ -111,6 +112,7 @@ private:
     int m_stopFd{-1};
     int m_listenFd{-1};
     int m_pendingFd{-1}; // client: connected by IsServerGood, taken by Start
+    int32_t m_pendingPid{0};
     mutable std::mutex m_lock;
     int m_connFd{-1};
     std::thread m_thread;
