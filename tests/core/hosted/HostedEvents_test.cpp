@@ -414,3 +414,23 @@ TEST_F(SimCertificateTest, PolicyFalseSkipsVerificationAndTheDialog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostedEventsTest, PasscodeChangeResultReachesTheChangePasscodeDialog)
+{
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    dialogs->ShowDialog(DialogChangeLockPasscode, true, false, true, {});
+    sink->onPasscodeVerifyResultNotification(1);
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogChangeLockPasscode)) << "a refused change keeps the dialog";
+    CommonDialog* dialog = dialogs->GetCommonDialog(DialogChangeLockPasscode);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_pErrorTips, nullptr);
+    EXPECT_FALSE(dialog->m_pErrorTips->GetText().empty());
+    sink->onPasscodeVerifyResultNotification(0);
+    win::MessageLoop::Current()->RunPending();
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogChangeLockPasscode));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogNormalTip));
+}
+
+} // namespace
