@@ -345,6 +345,8 @@ public:
     // devices
 
     // hosted
+    // When the echo test last reported a running or finished state (monotonic ms, 0 never).
+    int64_t audioEchoTestTimeMs{0};
 
     // services
 

@@ -118,91 +118,6 @@ void QBTAppEvent::OnTimer(UINT_PTR id)
 
 // ----- Web events ------------------------------------------------------------------------------
 
-void QBTAppEvent::onSendEmailResult(uint32_t result)
-{
-    QBT_SINK_LOG << ", onSendEmailResult(), result = " << result << " ";
-    Post(57, int(result));
-}
-
-void QBTAppEvent::onSendFeedbackResult(int32_t result)
-{
-    if (InPanelMode())
-        return;
-}
-
-void QBTAppEvent::onSetCloudRecordingNotificationEmailResult(int32_t result)
-{
-    QBT_SINK_LOG << ", onSetCloudRecordingNotificationEmailResult(), result = " << result << " ";
-    if (InPanelMode())
-        return;
-    Post(22);
-}
-
-void QBTAppEvent::onWebinarRoleChangedNotification(int32_t roleState)
-{
-    QBT_SINK_LOG << ", onWebinarRoleChangedNotification(), role state = " << roleState << " ";
-    if (InPanelMode())
-        return;
-}
-
-void QBTAppEvent::myGetReleaseNote(const LoginInfo* info)
-{
-    QBT_SINK_LOG << ", myGetReleaseNote()"
-                 << " ";
-    Post(8);
-}
-
-void QBTAppEvent::onDownloadFileResult(const std::wstring& localPath, int32_t result)
-{
-    QBT_SINK_LOG << ", onDownloadFileResult(), path = " << localPath << ", result = " << result << " ";
-}
-
-void QBTAppEvent::onWebErrorCode(int32_t errorCode)
-{
-    QBT_SINK_LOG << ", onWebErrorCode(), error code = " << errorCode << " ";
-}
-
-bool QBTAppEvent::SetWebServerAddress(const std::wstring& name, const std::wstring& value)
-{
-    QBT_SINK_LOG << ", SetWebServerAddress(), name = " << name << " ";
-    if (name == QBTKeyConstants::kConfWebServer)
-        (void)Store()->SetValueToLocalConfig(name, value, QBTKeyConstants::kSettingsFileName);
-    else
-        (void)Store()->SetValueToLocalDB(name, value);
-    return true;
-}
-
-bool QBTAppEvent::GetWebServerAddress(const std::wstring& name, std::wstring& value)
-{
-    QBT_SINK_LOG << ", GetWebServerAddress(), name = " << name << " ";
-    if (name == QBTKeyConstants::kConfWebServer) {
-        value = Store()->GetWebServerFromConfig();
-        return true;
-    }
-    value = Store()->GetValueFromLocalDB(name);
-    return !value.empty();
-}
-
-void QBTAppEvent::GetSSLVerifyInfo(SSLVerifyInfo* info)
-{
-    QBT_SINK_LOG << ", GetSSLVerifyInfo()"
-                 << " ";
-}
-
-void QBTAppEvent::VTLS_NotifyCertItemVerifyFailed(const CertificateInfo* certificate)
-{
-    QBT_SINK_LOG << ", VTLS_NotifyCertItemVerifyFailed()"
-                 << " ";
-    if (certificate)
-        Store()->SetCertificateInfo(*certificate);
-}
-
-void QBTAppEvent::onUpdateUltrasoundInfo(const UltrasoundConfig* config)
-{
-    QBT_SINK_LOG << ", onUpdateUltrasoundInfo()"
-                 << " ";
-}
-
 // ----- Room, meeting and call events -----------------------------------------------------------
 
 void QBTAppEvent::onUpdatePresenceNotification(const std::vector<ContactItem>& presence)
@@ -328,21 +243,6 @@ void QBTAppEvent::myVexaPresenceLoginFailed(int32_t result)
         return;
 }
 
-void QBTAppEvent::onAudioEchoTestResultNotification(const AudioEchoTestResult& result)
-{
-    if (InPanelMode())
-        return;
-    Store()->audioEchoTestResult = result;
-    Post(101);
-}
-
-void QBTAppEvent::onAudioTroubleShootingSupportNotification(const AudioTroubleShootingInfo* info)
-{
-    if (info)
-        Store()->audioTroubleShooting = *info;
-    Post(104);
-}
-
 void QBTAppEvent::onScheduledMeetingStartNotification(const MeetingItem& meeting)
 {
     if (InPanelMode())
@@ -386,25 +286,6 @@ void QBTAppEvent::onCameraIntelligentZoomNotification(bool first, bool second)
     Post(76);
 }
 
-void QBTAppEvent::onVerifyConnectionFinished(int32_t result)
-{
-    QBT_SINK_LOG << ", onVerifyConnectionFinished(), result = " << result << " ";
-    Store()->SetBoolValue(result == 0, QBTKeyConstants::Key_ConnectionVerified);
-}
-
-void QBTAppEvent::onRoomPromptNotification(bool show)
-{
-    if (InPanelMode())
-        return;
-}
-
-void QBTAppEvent::onDisplayTopBannerNotification(bool on)
-{
-    if (InPanelMode())
-        return;
-    Post(130);
-}
-
 void QBTAppEvent::onReceiveChatMessageNotification(const std::vector<ChatMessageRecord>& messages)
 {
     bool anyShown = false;
@@ -424,32 +305,10 @@ void QBTAppEvent::onChatMessageCountNotification(int32_t count)
     Post(53, count);
 }
 
-void QBTAppEvent::onPasscodeVerifyResultNotification(int32_t result)
-{
-    QBT_SINK_LOG << ", onPasscodeVerifyResultNotification(), result = " << result << " ";
-}
-
 void QBTAppEvent::onSpeakerVolumeNotification(float volume)
 {
     Store()->audioDeviceInfo.speakerVolume = volume;
     Post(37);
-}
-
-void QBTAppEvent::onConnectionVerifiedNotification(int32_t result)
-{
-    QBT_SINK_LOG << ", onConnectionVerifiedNotification(), result = " << result << " ";
-}
-
-void QBTAppEvent::onReceivedPushNotificationEvent(std::wstring eventType, std::wstring eventID)
-{
-    QBT_SINK_LOG << ", onReceivedPushNotificationEvent(), eventType = " << eventType << ", eventID = " << eventID
-                 << " ";
-}
-
-void QBTAppEvent::onRoomDeletedOnWebNotification(const RoomDeletedInfo& info)
-{
-    QBT_SINK_LOG << ", onRoomDeletedOnWebNotification()"
-                 << " ";
 }
 
 void QBTAppEvent::onRemoteControlRefreshCalendar(bool refresh)
@@ -462,26 +321,3 @@ void QBTAppEvent::onRemoteControlRefreshCalendar(bool refresh)
 }
 
 void QBTAppEvent::onUpdateCalendarInfo(int32_t value) {}
-
-void QBTAppEvent::onRemoteControlRestart(bool restart, int32_t delaySeconds)
-{
-    QBT_SINK_LOG << ", onRemoteControlRestart(), restart = " << (restart ? 1 : 0) << ", delay = " << delaySeconds
-                 << " ";
-    if (!restart)
-        return;
-    // Compared without sign so that a negative delay is refused.
-    if (uint32_t(delaySeconds) > kMaxRestartDelaySeconds) {
-        QBT_LOG(3) << "[WinQBT]"
-                   << "Class: " << m_className.c_str()
-                   << ", onRemoteControlRestart(), delay out of range = " << delaySeconds << " ";
-        return;
-    }
-    ArmRestartTimer(UINT(delaySeconds) * 1000);
-}
-
-void QBTAppEvent::onRefreshXMPPTokenResult(int32_t result, std::wstring token)
-{
-    QBT_SINK_LOG << ", onRefreshXMPPTokenResult(), result = " << result << " ";
-    if (result == 0 && !token.empty())
-        m_pushTokenRefreshPending = false;
-}

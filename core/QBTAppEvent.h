@@ -6,6 +6,7 @@
 #include "win/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <random>
 
 // The one object through which the room SDK reports everything: web and account results, the
@@ -247,6 +248,13 @@ private:
     // devices: camera, sharing and device relays, chat, contacts, calendar
 
     // account: account, mail, download, web server, certificates, connection checks
+public:
+    // Names of the program's own encrypted-store entries, which the SDK may not read or write.
+    [[nodiscard]] static bool IsReservedStoreKey(const std::wstring& name);
+    // How web error 1001 resets the connection state (the controller's reset); tests record it.
+    static void SetResetConnectionStateHandler(std::function<void()> handler);
+
+private:
 
     Bsx::CStringT m_className{L"QBTAppEvent"};
     bool m_updatingMeetingInfo{false};

@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/QBTPolicyConfig.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "win/MessageLoop.h"
 #include "win/WinTypes.h"
@@ -309,6 +310,9 @@ public:
 
     // ----- IPC link, policies and certificates (QBTControllerHosted.cpp)
 
+    // The group-policy reader, created on first use.
+    [[nodiscard]] QBTPolicyConfig* GetPolicyConfig();
+
 protected:
     void OnTimer(UINT_PTR id) override;
 
@@ -331,6 +335,7 @@ private:
     // devices
 
     // hosted
+    std::unique_ptr<QBTPolicyConfig> m_policyConfig;
 
     void Announce(UINT stringId);
     void KillPumpTimer();

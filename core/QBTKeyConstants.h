@@ -119,6 +119,7 @@ inline constexpr const wchar_t* Key_IPC_QBAddress = L"Key_IPC_QBAddress";       
 inline constexpr const wchar_t* Key_IPC_QBToken = L"Key_IPC_QBToken";             // text
 inline constexpr const wchar_t* Key_IPC_DeivceId = L"Key_IPC_DeivceId";           // text
 inline constexpr const wchar_t* Key_IPC_IsIoTDevice = L"Key_IPC_IsIoTDevice";     // boolean
+inline constexpr const wchar_t* Key_IPC_IsQBLogined = L"Key_IPC_IsQBLogined";     // boolean
 inline constexpr const wchar_t* Key_IPC_IsLogin = L"Key_IPC_IsLogin";             // boolean
 inline constexpr const wchar_t* Key_NetworkChangeType = L"Key_NetworkChangeType"; // integer
 inline constexpr const wchar_t* Key_ProxyHost = L"Key_ProxyHost";                 // text
@@ -261,6 +262,7 @@ inline constexpr std::array kStoreKeys{
     StoreKey{Key_IPC_QBToken, KeyMap::Text},
     StoreKey{Key_IPC_DeivceId, KeyMap::Text},
     StoreKey{Key_IPC_IsIoTDevice, KeyMap::Bool},
+    StoreKey{Key_IPC_IsQBLogined, KeyMap::Bool},
     StoreKey{Key_IPC_IsLogin, KeyMap::Bool},
     StoreKey{Key_NetworkChangeType, KeyMap::Int},
     StoreKey{Key_ProxyHost, KeyMap::Text},

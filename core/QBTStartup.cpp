@@ -8,6 +8,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
+#include "core/QBTHostedDialogs.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "crash/CrashReporter.h"
@@ -23,6 +24,8 @@
 #include "ui/framework/PageController.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
+#include "win_room/InternalQBT/IPCConnectMgr.h"
+#include "win_room/RoomInclude/MonitorData.h"
 
 #include <utility>
 
@@ -148,6 +151,17 @@ void ConnectServices(QBTController* controller)
     FrameworkServices::GetHooks().logout = [controller] { controller->Logout(); };
     FrameworkServices::GetHooks().startConnectToRoom = [controller] { controller->StartConnectToRoom(); };
     FrameworkServices::GetHooks().restartApp = [controller] { controller->RestartApp(); };
+
+    // The room-hosted link: the framework's IPC hooks reach the connection manager only while it
+    // exists (it is created at step 4 when the program is not standalone).
+    FrameworkServices::GetHooks().isIpcConnected = [] {
+        return IPCConnectMgr::HasInstance() && IPCConnectMgr::GetInstance()->IsLinked();
+    };
+    FrameworkServices::GetHooks().sendIpcExit = [] {
+        if (IPCConnectMgr::HasInstance())
+            (void)IPCConnectMgr::GetInstance()->SendExit();
+    };
+    RegisterHostedDialogFills();
 }
 
 // ----- Start-up and shutdown ------------------------------------------------------------------
@@ -156,6 +170,10 @@ void Shutdown(win::MessageLoop* loop)
 {
     StartupState& state = State();
     (void)loop;
+
+    // The link ends with the loop, so no timer of it fires into a later one.
+    if (IPCConnectMgr::HasInstance())
+        IPCConnectMgr::GetInstance()->Stop();
 
     QBTUtils::KeepScreenOn(false);
     Trace("KeepScreenOn(0)");
@@ -299,9 +317,9 @@ int QBTRunApplication(int argc, char** argv)
     controller->Init();
     Trace("QBTController::Init");
 
-    // 4. The IPC link to the room application; the link itself is not part of this build yet.
+    // 4. The IPC link to the room application.
     if (!QBTAppData::GetInstance()->IsStandaloneRun()) {
-        Log("QBTRunApplication", "IPC link to the room application not available in this build");
+        IPCConnectMgr::GetInstance()->Start();
         Trace("StartIpcLink");
     }
 
@@ -361,8 +379,9 @@ int QBTRunApplication(int argc, char** argv)
             ActiveMainWindowHooks().show();
             Trace("ShowMainWindow");
 
-            // 20. Group-policy observer; the reader is not part of this build yet.
-            Log("QBTRunApplication", "no group-policy reader in this build");
+            // 20. Group-policy observer.
+            if (QBTPolicyConfig* policies = controller->GetPolicyConfig())
+                policies->RegisterPolicyObserver();
             Trace("RegisterPolicyObserver");
 
             // 21. Log service.
@@ -416,6 +435,8 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
     hooks.switchPage = [](int type, bool show) { PageController::GetInstance()->SwitchPage(show, {}, type); };
     hooks.reshowSharingPage = [] { PageController::GetInstance()->ReshowSharingPage(); };
     hooks.showMostTopPage = [](int type) { PageController::GetInstance()->ShowMostTopPage(type); };
+    // The touch-monitor data decides at step 4 whether the program is room-hosted.
+    hooks.refreshMonitors = [] { MonitorData::GetInstance()->RefreshMonitors(); };
     hooks.reshowPage = [](int type) {
         if (DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(type))
             page->SetVisible(true);

@@ -552,6 +552,24 @@ void DialogFactory::CloseFeedbackDialog()
         CloseOwnOnlyDialog(DialogFeedback);
 }
 
+void DialogFactory::OnPasscodeVerifyResult(int result)
+{
+    constexpr UINT kPasscodeNotChangedStringId = 2670;
+    constexpr UINT kPasscodeChangedStringId = 2671;
+    QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
+                               << "Class: " << m_className << ", OnPasscodeVerifyResult(), result = " << result << " ";
+    if (result == 0) {
+        CloseDialog(DialogChangeLockPasscode);
+        ShowNormalTipDialog(0, false, LoadStringFromRes(kPasscodeChangedStringId));
+        return;
+    }
+    if (CommonDialog* dialog = GetCommonDialog(DialogChangeLockPasscode)) {
+        dialog->SetErrorTips(LoadStringFromRes(kPasscodeNotChangedStringId));
+        return;
+    }
+    ShowNormalTipDialog(0, false, LoadStringFromRes(kPasscodeNotChangedStringId));
+}
+
 void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cameraId)
 {
     if (!show)

@@ -94,6 +94,9 @@ public:
     void CloseAudioEchoTestLevelInfoDialog();
     void ShowFeedbackDialog();
     void CloseFeedbackDialog();
+    // The answer to a lock-passcode change of the change-passcode dialog: 0 closes it and shows a
+    // tip; any other result shows the error in the dialog.
+    void OnPasscodeVerifyResult(int result);
 
     [[nodiscard]] DuiLib::CPaintManagerUI* GetPaintManager() const { return m_paintManager; }
     [[nodiscard]] DuiLib::IDialogBuilderCallback* GetBuilderCallback() const { return m_builderCallback; }

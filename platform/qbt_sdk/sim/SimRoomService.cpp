@@ -176,6 +176,11 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         // devices
 
         // hosted
+        {"AnswerCertificateTrust", &SimRoomService::OnAnswerCertificateTrust},
+        {"SetAudioEchoTestRunning", &SimRoomService::OnSetAudioEchoTestRunning},
+        {"ChangeLockPasscode", &SimRoomService::OnChangeLockPasscode},
+        {"SendEmail", &SimRoomService::OnSendEmail},
+        {"SendFeedback", &SimRoomService::OnSendFeedback},
 
         // services
         {"PinUserToScreen", &SimRoomService::OnPinUserToScreen},
@@ -274,7 +279,7 @@ ServiceResult SimRoomService::OnLoginWithRefreshToken(const ServiceCall& call)
         return {};
     }
     const LoginInfo info = BuildLoginInfo(*room, IssueRefreshToken());
-    QueueWeb("myWebLoginFinish", [info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(kSignInSuccess, &info); });
+    QueueSignInAfterCertificateCheck([info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(kSignInSuccess, &info); });
     return {};
 }
 
@@ -458,7 +463,7 @@ std::string SimRoomService::IssueRefreshToken()
 
 bool SimRoomService::IsCurrentRefreshToken(const std::string& token) const
 {
-    return !m_refreshToken.empty() && EqualConstantTime(token, m_refreshToken);
+    return (!m_refreshToken.empty() && EqualConstantTime(token, m_refreshToken)) || IsHostedRefreshKey(token);
 }
 
 LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string& refreshToken) const

@@ -200,6 +200,18 @@ private:
     std::size_t m_nextCaller{0};
 
     // hosted: certificates, mail, downloads, connection checks
+    // Runs a successful sign-in's answer now, or holds it until the controller trusts the
+    // scenario's failing certificate; asks the TLS settings first.
+    void QueueSignInAfterCertificateCheck(std::function<void(IQBTAppWebEvent&)> answer);
+    void QueueHostedEvents();
+    [[nodiscard]] bool IsHostedRefreshKey(const std::string& token) const;
+    ServiceResult OnAnswerCertificateTrust(const ServiceCall& call);
+    ServiceResult OnSetAudioEchoTestRunning(const ServiceCall& call);
+    ServiceResult OnChangeLockPasscode(const ServiceCall& call);
+    ServiceResult OnSendEmail(const ServiceCall& call);
+    ServiceResult OnSendFeedback(const ServiceCall& call);
+    std::function<void(IQBTAppWebEvent&)> m_heldSignIn;
+    bool m_certificateTrusted{false};
 
     // services: participants pages, pins, far-end camera, chat, ultrasound, schedule window
     // The scenario meeting's participants in pages of 50 (a call-out meeting has its own).

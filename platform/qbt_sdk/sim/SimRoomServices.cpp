@@ -261,6 +261,13 @@ ServiceResult SimRoomService::OnDownloadFile(const ServiceCall& call)
     const std::string url = TextArgOf(call, 0);
     const std::wstring* target = call.Value<std::wstring>(1);
     const std::wstring path = target ? *target : std::wstring();
+    if (path.empty()) {
+        // Nowhere to put the file: the request is refused and answered with the failure.
+        QueueWeb("onDownloadFileResult", [](IQBTAppWebEvent& sink) { sink.onDownloadFileResult(std::wstring(), 5); });
+        ServiceResult refused;
+        refused.flag = false;
+        return refused;
+    }
     int32_t result = 1;
     for (const SimPicture& picture : m_scenario.services.pictures) {
         if (picture.url != url || path.empty())

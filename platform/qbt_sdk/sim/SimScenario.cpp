@@ -456,6 +456,22 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     ReadDevicesScenario(&root, scenario.devices, warnings);
 
     // hosted
+    ReadBool(root, "certificateFailure", scenario.certificateFailure, warnings);
+    ReadString(root, "certificateSite", scenario.certificateSite, warnings);
+    ReadString(root, "lockPasscode", scenario.lockPasscode, warnings);
+    if (root.isMember("hostedEvents")) {
+        const Json::Value& events = root["hostedEvents"];
+        if (events.isArray()) {
+            for (const Json::Value& item : events) {
+                if (item.isString())
+                    scenario.hostedEvents.push_back(item.asString());
+                else
+                    warnings.emplace_back("a hosted event is not a text");
+            }
+        } else {
+            warnings.emplace_back("\"hostedEvents\" is not an array");
+        }
+    }
 
     // services
     ReadServicesScenario(root, scenario.services, warnings);

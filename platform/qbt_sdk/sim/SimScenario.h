@@ -137,6 +137,16 @@ struct SimScenario {
     SimDevicesScenario devices; // today's bookings of every kind, room invitations and SIP calls
 
     // hosted: certificate failure, connection checks, room application
+    // The web server's certificate fails verification at sign-in; the sign-in goes on only after
+    // the controller trusts it.
+    bool certificateFailure{false};
+    std::string certificateSite{"rooms.example.invalid"};
+    // The lock passcode ChangeLockPasscode checks (a test value; never logged).
+    std::string lockPasscode;
+    // Events sent after a successful sign-in, in order: "verifyConnection", "verifyConnectionFailed",
+    // "connectionVerified", "releaseNote", "webError1001", "restart:<seconds>", "roomDeleted",
+    // "prompt", "promptClose", "webinarRole:<state>".
+    std::vector<std::string> hostedEvents;
 
     // services: participants pages, pins, ultrasound, schedule window
     SimServicesScenario services;

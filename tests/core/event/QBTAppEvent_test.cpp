@@ -99,7 +99,7 @@ std::vector<GateCase> GateCases()
         SLOT("web 6", onSendFeedbackResult(0), {}),
         SLOT("web 7", onSetCloudRecordingNotificationEmailResult(0), {}),
         SLOT("web 8", onWebinarRoleChangedNotification(1), {}),
-        SLOT("web 9", myGetReleaseNote(nullptr), {8}),
+        SLOT("web 9", myGetReleaseNote(nullptr), {19, 8}),
         SLOT("web 10", onDownloadFileResult(L"/tmp/x", 0), {}),
         // A pairing makes the room join-only (35) before the result is posted.
         SLOT("web 13", myQueryWithParingCodeResult(0, L"", L""), {35, 43}),

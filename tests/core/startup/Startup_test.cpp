@@ -15,6 +15,7 @@
 #include "reslib/reslib.h"
 #include "ui/framework/MainWindow.h"
 #include "win/Display.h"
+#include "win_room/RoomInclude/MonitorData.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,9 @@ TEST_F(StartupTest, MainWindowIsTitledWithTheProgramTitleString)
 TEST_F(StartupTest, RoomHostedRunStartsTheLinkAndUsesTheLogService)
 {
     InstallClosingMainWindow();
+    // The monitor data exists first: made later (by the policy reader's root choice) it would
+    // install its own answer over this one.
+    (void)MonitorData::GetInstance();
     QBTAppData::SetTouchMonitorQuery([] { return true; });
 
     EXPECT_EQ(RunEntry({}), 0);

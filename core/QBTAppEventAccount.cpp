@@ -1,0 +1,351 @@
+// Handlers of the account family: mail, feedback, recording-notice and download results, the
+// account refresh, the web layer's settings, TLS questions and certificate failures, and the
+// service's connection checks, remote commands and audio-test results.
+
+#include "core/QBTAppEvent.h"
+#include "core/QBTAppEventInternal.h"
+
+#include "clock/Clock.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTPolicyConfig.h"
+#include "reslib/reslib.h"
+#include "services/meetings/CalendarSettings.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+
+#include <cwctype>
+
+using qbt_event::SetCallState;
+using qbt_event::Store;
+
+namespace {
+
+constexpr UINT kFeedbackNotSentStringId = 2474;
+constexpr UINT kFeedbackSentStringId = 2475;
+constexpr UINT kWebinarAttendeeStringId = 2425;
+constexpr UINT kWebinarPanelistStringId = 2426;
+constexpr int kFeedbackTipSeconds = 3;
+constexpr int32_t kWebErrorResetConnection = 1001;
+constexpr uint32_t kMaxRestartDelaySeconds = 600;
+
+std::function<void()>& ResetConnectionState()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+// The names of the program's own encrypted-store entries (compared ignoring case, as the store's
+// keys are).
+bool EqualsNoCase(const std::wstring& a, const wchar_t* b)
+{
+    const std::wstring other(b);
+    if (a.size() != other.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::towlower(a[i]) != std::towlower(other[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void QBTAppEvent::SetResetConnectionStateHandler(std::function<void()> handler)
+{
+    ResetConnectionState() = std::move(handler);
+}
+
+bool QBTAppEvent::IsReservedStoreKey(const std::wstring& name)
+{
+    namespace K = QBTKeyConstants;
+    for (const wchar_t* key :
+         {K::kRefreshTokenDBKey, K::Key_QBWorkMode, K::RecentJoinMeetingList, K::PSTN_PHONE_CALLOUT_HISTORY,
+          K::SIP_PHONE_CALLOUT_HISTORY, K::CLOUD_PBX_CALLOUT_HISTORY, K::InternalQBTWhiteList, K::RoomEmail}) {
+        if (EqualsNoCase(name, key))
+            return true;
+    }
+    return false;
+}
+
+// ----- Account, mail and download results ---------------------------------------------------------
+
+void QBTAppEvent::onSendEmailResult(uint32_t result)
+{
+    QBT_SINK_LOG << ", onSendEmailResult, result = " << result << " ";
+    Post(57, int(result));
+}
+
+void QBTAppEvent::onSendFeedbackResult(int32_t result)
+{
+    if (InPanelMode())
+        return;
+    bool autoDisappear = false;
+    if (!Store()->GetBoolValue(QBTKeyConstants::Key_FeedbackAutoDisapear, autoDisappear) || !autoDisappear) {
+        DialogFactory::GetInstance()->ShowNormalTipDialog(
+            kFeedbackTipSeconds, false,
+            LoadStringFromRes(result == 0 ? kFeedbackSentStringId : kFeedbackNotSentStringId));
+    }
+    Store()->RemoveStringValue(QBTKeyConstants::Key_LastMeetingNumber);
+}
+
+void QBTAppEvent::onSetCloudRecordingNotificationEmailResult(int32_t result)
+{
+    QBT_SINK_LOG << ", onSetCloudRecordingNotificationEmailResult(), begin ";
+    if (InPanelMode())
+        return;
+    Store()->SetIntValue(result, QBTKeyConstants::Key_SetCloudRecordingNotificationEmailResult);
+    Post(22);
+}
+
+void QBTAppEvent::onWebinarRoleChangedNotification(int32_t roleState)
+{
+    QBT_SINK_LOG << ", onWebinarRoleChangedNotification(), qbtRoleState = " << roleState << " ";
+    if (InPanelMode())
+        return;
+    UINT stringId = 0;
+    if (roleState == 1)
+        stringId = kWebinarPanelistStringId;
+    else if (roleState == 2)
+        stringId = kWebinarAttendeeStringId;
+    else
+        return;
+    SetCallState(QBTCallState::kNoMeeting);
+    Store()->ResetMeetingInfo();
+    const Bsx::CStringT message = LoadStringFromRes(stringId);
+    if (!message.IsEmpty())
+        DialogFactory::GetInstance()->ShowConnectingDialog(message, false, false, 0);
+}
+
+void QBTAppEvent::myGetReleaseNote(const LoginInfo* info)
+{
+    QBT_SINK_LOG << ", myGetReleaseNote(), begin ";
+    Store()->SetBoolValue(true, QBTKeyConstants::Key_CanCreateRoom);
+    if (info) {
+        // The room's own presence address is kept: the room-deleted event compares with it.
+        LoginInfo refreshed = *info;
+        refreshed.text2 = Store()->GetLoginInfo().text2;
+        Store()->SetLoginInfo(refreshed);
+    }
+    CalendarSettings::GetInstance()->RefreshFromWebSettings();
+    Post(8);
+}
+
+void QBTAppEvent::onDownloadFileResult(const std::wstring& localPath, int32_t result)
+{
+    if (result == 0)
+        QBTParticipantsUtil::GetInstance()->OnAvatarDownloaded(localPath);
+    // The avatar sinks and the panel's background picture are told once their owners exist.
+}
+
+// ----- Web server, error and certificate events ---------------------------------------------------
+
+void QBTAppEvent::onWebErrorCode(int32_t errorCode)
+{
+    if (errorCode != kWebErrorResetConnection)
+        return;
+    if (ResetConnectionState())
+        ResetConnectionState()();
+    else
+        QBT_SINK_LOG << ", onWebErrorCode(), reset of the connection state not available ";
+}
+
+bool QBTAppEvent::SetWebServerAddress(const std::wstring& name, const std::wstring& value)
+{
+    if (name == QBTKeyConstants::kConfWebServer) {
+        (void)Store()->SetValueToLocalConfig(name, value, QBTKeyConstants::kSettingsFileName);
+        Store()->SetStringValue(QBTKeyConstants::kConfWebServer, value);
+        return true;
+    }
+    // The SDK's own settings live beside the program's entries; it may not replace those.
+    if (IsReservedStoreKey(name)) {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << ", SetWebServerAddress(), refused the reserved name " << name
+                   << " ";
+        return false;
+    }
+    (void)Store()->SetValueToLocalDB(name, value);
+    return true;
+}
+
+bool QBTAppEvent::GetWebServerAddress(const std::wstring& name, std::wstring& value)
+{
+    if (name == QBTKeyConstants::kConfWebServer) {
+        value = Store()->GetWebServerFromConfig();
+        return true;
+    }
+    if (IsReservedStoreKey(name)) {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << ", GetWebServerAddress(), refused the reserved name " << name
+                   << " ";
+        return false;
+    }
+    const Bsx::CStringT stored = Store()->GetValueFromLocalDB(name);
+    if (!stored.IsEmpty())
+        value = stored;
+    return !stored.IsEmpty();
+}
+
+void QBTAppEvent::GetSSLVerifyInfo(SSLVerifyInfo* info)
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "QBTAppEvent: GetSSLVerifyInfo()"
+               << " ";
+    if (!info)
+        return;
+    info->caFilePath = Bsx::WideToUtf8(Store()->GetCaBundlePath());
+    // Only the administrator's explicit "false" or "no" turns verification off; a missing reader
+    // verifies, as an unset policy does.
+    (void)QBTController::GetInstance()->GetPolicyConfig();
+    info->verifyServerCertificate = QBTPolicyConfig::GetCertificateTrustPolicy() != -1;
+}
+
+void QBTAppEvent::VTLS_NotifyCertItemVerifyFailed(const CertificateInfo* certificate)
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "QBTAppEvent: VTLS_NotifyCertItemVerifyFailed"
+               << " ";
+    if (certificate)
+        Store()->SetCertificateInfo(*certificate);
+    if (QBTPolicyConfig::GetCertificateTrustPolicy() == -1) {
+        QBT_LOG(2) << "[WinQBT]"
+                   << "QBTAppEvent:  VTLS_NotifyCertItemVerifyFailed(), not show any certificate dialog"
+                   << " ";
+        return;
+    }
+    DialogFactory::GetInstance()->ShowDialog(DialogTrustCertificate, true, false, true, {});
+}
+
+void QBTAppEvent::onUpdateUltrasoundInfo(const UltrasoundConfig* config)
+{
+    if (config)
+        IQBTUltraSonicPlayer::GetInstance()->ApplyWhitelistConfig(*config);
+}
+
+// ----- Connection checks, remote control and audio tests ------------------------------------------
+
+void QBTAppEvent::onAudioEchoTestResultNotification(const AudioEchoTestResult& result)
+{
+    if (InPanelMode())
+        return;
+    Store()->audioEchoTestResult = result;
+    const int32_t state = result.value0;
+    if (state == 1 || state == 4 || state == 5)
+        Store()->audioEchoTestTimeMs = qbt::Clock::NowMs();
+    PageController* pages = PageController::GetInstance();
+    if (pages->IsCurrentPage(PageAudioEchoTest)) {
+        Post(101);
+        return;
+    }
+    if (state != 0) {
+        pages->ShowPage(PageAudioEchoTest, false, {});
+        Post(101);
+        return;
+    }
+    if (result.value4 > 0 && !result.text.empty())
+        Post(101);
+}
+
+void QBTAppEvent::onAudioTroubleShootingSupportNotification(const AudioTroubleShootingInfo* info)
+{
+    Store()->SetBoolValue(true, QBTKeyConstants::Key_AudioTroubleShootingSupported);
+    if (info)
+        Store()->audioTroubleShooting = *info;
+    Post(104);
+}
+
+void QBTAppEvent::onVerifyConnectionFinished(int32_t result)
+{
+    QBT_SINK_LOG << ",  onVerifyConnectionFinished(), result = " << result << " ";
+    Store()->SetBoolValue(result == 0, QBTKeyConstants::Key_ConnectionVerified);
+    if (result == 0)
+        return;
+    // A room application that hosts the controller reports the state itself.
+    bool hosted = false;
+    if (Store()->GetBoolValue(QBTKeyConstants::Key_IPC_IsSupportIPC, hosted) && hosted)
+        return;
+    DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, true, false, true, {});
+}
+
+void QBTAppEvent::onRoomPromptNotification(bool show)
+{
+    if (InPanelMode())
+        return;
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    if (!show) {
+        dialogs->CloseDialog(DialogRoomYesNoPrompt);
+        return;
+    }
+    if (dialogs->GetCurrentDialogType() == DialogRoomYesNoPrompt)
+        return;
+    dialogs->ShowDialog(DialogRoomYesNoPrompt, false, false, true, {});
+}
+
+void QBTAppEvent::onDisplayTopBannerNotification(bool on)
+{
+    if (InPanelMode())
+        return;
+    Store()->SetBoolValue(on, QBTKeyConstants::Key_DisplayTopBanner);
+    Post(130);
+}
+
+void QBTAppEvent::onPasscodeVerifyResultNotification(int32_t result)
+{
+    DialogFactory::GetInstance()->OnPasscodeVerifyResult(result);
+}
+
+void QBTAppEvent::onConnectionVerifiedNotification(int32_t result)
+{
+    if (result == 0)
+        Store()->SetBoolValue(true, QBTKeyConstants::Key_ConnectionVerified);
+}
+
+void QBTAppEvent::onReceivedPushNotificationEvent(std::wstring eventType, std::wstring eventID)
+{
+    QBT_SINK_LOG << " , onReceivedPushNotificationEvent eventType = " << (eventType.empty() ? L"NULL" : eventType)
+                 << ", eventID=" << (eventID.empty() ? L"NULL" : eventID) << " ";
+}
+
+void QBTAppEvent::onRoomDeletedOnWebNotification(const RoomDeletedInfo& info)
+{
+    const std::string roomId = Store()->GetLoginInfo().text2;
+    if (roomId.empty())
+        return;
+    for (const std::string& id : info.roomIds) {
+        if (id != roomId)
+            continue;
+        QBT_SINK_LOG << " , Room has been deleted on Web roomJid = " << id << " ";
+        DialogFactory* dialogs = DialogFactory::GetInstance();
+        dialogs->CloseAllDialogs(false);
+        dialogs->ShowDialog(DialogRoomDeleted, true, false, true, {});
+        return;
+    }
+}
+
+void QBTAppEvent::onRemoteControlRestart(bool restart, int32_t delaySeconds)
+{
+    QBT_SINK_LOG << "remote control restart =" << (restart ? 1 : 0) << " room delayInSeconds=" << delaySeconds << " ";
+    if (!restart)
+        return;
+    // Compared without sign so that a negative delay is refused.
+    if (uint32_t(delaySeconds) > kMaxRestartDelaySeconds) {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << " , invalid restart command, delay " << delaySeconds
+                   << " seconds is out of [0, 600] ";
+        return;
+    }
+    ArmRestartTimer(UINT(delaySeconds) * 1000);
+}
+
+void QBTAppEvent::onRefreshXMPPTokenResult(int32_t result, std::wstring token)
+{
+    // The new token is never logged.
+    QBT_SINK_LOG << " , refresh XMPP token result = " << result << " ";
+    if (result == 0 && !token.empty())
+        m_pushTokenRefreshPending = false;
+}
