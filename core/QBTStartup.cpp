@@ -20,8 +20,10 @@
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
+#include "win_room/RoomInclude/MonitorData.h"
 
 #include <utility>
 
@@ -149,7 +151,12 @@ void ConnectServices(QBTController* controller)
         DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
     };
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
+    // Installed before Init, whose monitor step must see the displays: whether a touch monitor is
+    // attached decides between a standalone and a room-hosted run.
+    hooks.refreshMonitors = [] { MonitorData::GetInstance()->RefreshMonitors(); };
+    hooks.destroyKeyboardUtils = [] { QBTVirtualKeyboardUtils::DestroyInstance(); };
     controller->SetHooks(std::move(hooks));
+    QBTAppData::SetTouchMonitorQuery([] { return MonitorData::GetInstance()->HasTouchMonitor(); });
 
     FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
     FrameworkServices::GetHooks().autoLogin = [controller] { (void)controller->AutoLogin(); };

@@ -1,4 +1,5 @@
 #include "duilib/UIManager.h"
+#include "duilib/UIFontTable.h"
 
 #include <algorithm>
 
@@ -761,12 +762,15 @@ int CPaintManagerUI::AddFont(const std::wstring& family, int size, bool bold, bo
 const TFontInfo& CPaintManagerUI::GetFont(int index) const
 {
     const auto it = m_fonts.find(index);
-    return it == m_fonts.end() ? m_defaultFont : it->second;
+    if (it != m_fonts.end())
+        return it->second;
+    const TFontInfo* shared = CFontTable::Find(index);
+    return shared != nullptr ? *shared : m_defaultFont;
 }
 
 bool CPaintManagerUI::HasFont(int index) const
 {
-    return m_fonts.count(index) != 0;
+    return m_fonts.count(index) != 0 || CFontTable::Find(index) != nullptr;
 }
 
 void CPaintManagerUI::SetDefaultFont(const std::wstring& family, int size, bool bold, bool underline, bool italic)

@@ -87,6 +87,7 @@ protected:
     {
         QBTStartup::ResetMainWindowHooks();
         QBTAppData::SetTouchMonitorQuery({});
+        win::SetHeadlessDisplays({});
         Bsx::CommandLine::Reset();
         ASSERT_FALSE(crash::IsInstalled());
     }
@@ -165,7 +166,15 @@ TEST_F(StartupTest, MainWindowIsTitledWithTheProgramTitleString)
 TEST_F(StartupTest, RoomHostedRunStartsTheLinkAndUsesTheLogService)
 {
     InstallClosingMainWindow();
-    QBTAppData::SetTouchMonitorQuery([] { return true; });
+    // A certified touch monitor of the built-in list: the controller's own monitor step (which
+    // runs only with an SDK) finds it.
+    startup_test::ScopedEnv sdk("QBT_SDK", "sim");
+    win::DisplayInfo display;
+    display.bounds = display.workArea = {0, 0, 1920, 1080};
+    display.primary = true;
+    display.name = L"DISPLAY1";
+    display.modelId = L"HPN3567";
+    win::SetHeadlessDisplays({display});
 
     EXPECT_EQ(RunEntry({}), 0);
 
