@@ -594,32 +594,19 @@ void CPaintManagerUI::HandleKey(int type, WPARAM wParam, LPARAM lParam)
     // The window's OK and cancel: Enter with nothing focused, Escape always (after the focused
     // control saw it).
     const bool dialogKey = type == UIEVENT_KEYDOWN && (wParam == VK_ESCAPE || (wParam == VK_RETURN && !m_pFocus));
+    const std::shared_ptr<bool> alive = m_alive;
     CControlUI* c = m_pFocus;
-    if (!c || !c->IsEnabled() || !c->IsVisible()) {
-        if (dialogKey && m_pRoot)
-            SendNotify(m_pRoot, wParam == VK_ESCAPE ? DUI_MSGTYPE_DIALOGIDCANCEL : DUI_MSGTYPE_DIALOGIDOK);
-        return;
+    if (c && c->IsEnabled() && c->IsVisible()) {
+        TEventUI e;
+        e.Type = type;
+        e.chKey = static_cast<wchar_t>(wParam);
+        e.wParam = wParam;
+        e.lParam = lParam;
+        e.ptMouse = m_ptLastMouse;
+        SendEvent(c, e);
     }
-    if (dialogKey) {
-        const std::shared_ptr<bool> alive = m_alive;
-        TEventUI key;
-        key.Type = type;
-        key.chKey = static_cast<wchar_t>(wParam);
-        key.wParam = wParam;
-        key.lParam = lParam;
-        key.ptMouse = m_ptLastMouse;
-        SendEvent(c, key);
-        if (*alive && m_pRoot)
-            SendNotify(m_pRoot, DUI_MSGTYPE_DIALOGIDCANCEL);
-        return;
-    }
-    TEventUI e;
-    e.Type = type;
-    e.chKey = static_cast<wchar_t>(wParam);
-    e.wParam = wParam;
-    e.lParam = lParam;
-    e.ptMouse = m_ptLastMouse;
-    SendEvent(c, e);
+    if (dialogKey && *alive && m_pRoot)
+        SendNotify(m_pRoot, wParam == VK_ESCAPE ? DUI_MSGTYPE_DIALOGIDCANCEL : DUI_MSGTYPE_DIALOGIDOK);
 }
 
 void CPaintManagerUI::SetFocus(CControlUI* control)

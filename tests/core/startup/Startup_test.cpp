@@ -15,6 +15,7 @@
 #include "reslib/reslib.h"
 #include "ui/framework/MainWindow.h"
 #include "win/Display.h"
+#include "win_room/RoomInclude/MonitorData.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,8 @@ protected:
         QBTStartup::ResetMainWindowHooks();
         QBTAppData::SetTouchMonitorQuery({});
         win::SetHeadlessDisplays({});
+        // The monitor data outlives a run: the next one starts from the plain display again.
+        MonitorData::GetInstance()->RefreshMonitors();
         Bsx::CommandLine::Reset();
         ASSERT_FALSE(crash::IsInstalled());
     }
