@@ -66,3 +66,43 @@ TEST(DialogKeysTest, EnterWithoutFocusIsOkAndEscapeIsCancel)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ListGlideTest, TouchDragScrollsAndAQuickReleaseGlidesOnTimer32512)
+{
+    std::string rows;
+    for (int i = 0; i < 30; ++i)
+        rows += "<ListContainerElement name=\"row" + std::to_string(i) + "\" height=\"50\"/>";
+    Page page("<Window><List name=\"list\" touchmode=\"true\" scrollenabled=\"true\">" + rows + "</List></Window>", 300,
+              200);
+    auto* list = page.FindAs<DuiLib::CListUI>(L"list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->IsTouchMode());
+    page.manager->UpdateLayout();
+
+    page.Down(POINT{100, 150});
+    page.clock.AdvanceMs(10);
+    page.Move(POINT{100, 120});
+    page.clock.AdvanceMs(10);
+    page.Move(POINT{100, 80});
+    EXPECT_EQ(list->GetScrollPos().cy, 70);
+    page.clock.AdvanceMs(10);
+    page.Up(POINT{100, 80});
+    EXPECT_EQ(page.notes.Count(L"itemclick"), 0); // a drag is no tap
+    EXPECT_TRUE(list->IsGliding());
+    page.clock.AdvanceMs(16);
+    EXPECT_GT(list->GetScrollPos().cy, 70);
+    page.clock.AdvanceMs(5000);
+    EXPECT_FALSE(list->IsGliding());
+    const int rest = list->GetScrollPos().cy;
+    page.clock.AdvanceMs(1000);
+    EXPECT_EQ(list->GetScrollPos().cy, rest);
+
+    // A tap still clicks.
+    list->SetScrollPos(SIZE{0, 0});
+    page.Tap(page.CenterOf(L"row1"));
+    EXPECT_EQ(page.notes.Count(L"itemclick"), 1);
+}
+
+} // namespace
