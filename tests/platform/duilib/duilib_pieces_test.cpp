@@ -106,3 +106,17 @@ TEST(ListGlideTest, TouchDragScrollsAndAQuickReleaseGlidesOnTimer32512)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LinkTextTest, ATapOnALinkTextSendsLink)
+{
+    Page page(R"(<Window><VerticalLayout><Text name="policy" link="true" text="Privacy policy" height="40"/>
+        <Text name="plain" text="Plain" height="40"/></VerticalLayout></Window>)");
+    page.Tap(L"policy");
+    page.Tap(L"plain");
+    EXPECT_EQ(page.notes.Count(L"link", L"policy"), 1);
+    EXPECT_EQ(page.notes.Count(L"link", L"plain"), 0);
+}
+
+} // namespace
