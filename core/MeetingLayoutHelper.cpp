@@ -1,16 +1,11 @@
 #include "core/MeetingLayoutHelper.h"
 
 #include "core/QBTAppData.h"
+#include "services/participants/QBTPinUserManager.h"
 
 #include <utility>
 
 namespace {
-
-std::function<bool()>& PinnedUserQuery()
-{
-    static std::function<bool()> query;
-    return query;
-}
 
 constexpr std::size_t kDisplayChoiceByte = 15;
 constexpr std::size_t kMultiShareByte = 22;
@@ -26,11 +21,6 @@ MeetingLayoutHelper* MeetingLayoutHelper::GetInstance()
 {
     static MeetingLayoutHelper helper;
     return &helper;
-}
-
-void MeetingLayoutHelper::SetPinnedUserQuery(std::function<bool()> query)
-{
-    PinnedUserQuery() = std::move(query);
 }
 
 bool MeetingLayoutHelper::CanChooseDisplay(const MeetingLayoutState& s)
@@ -225,7 +215,6 @@ MeetingLayoutState MeetingLayoutHelper::ReadState()
     s.extra[0] = store->layoutExtra.flag0 ? 1 : 0;
     s.extra[1] = store->layoutExtra.flag1 ? 1 : 0;
     s.shareSourceCount = store->shareSourceList.size();
-    const auto& query = PinnedUserQuery();
-    s.hasPinnedUser = query ? query() : false;
+    s.hasPinnedUser = QBTPinUserManager::GetInstance()->HasPinnedUser();
     return s;
 }

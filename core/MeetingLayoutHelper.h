@@ -27,9 +27,6 @@ class MeetingLayoutHelper {
 public:
     static MeetingLayoutHelper* GetInstance();
 
-    // Whether some user is pinned; the pinned-user manager installs its answer here.
-    static void SetPinnedUserQuery(std::function<bool()> query);
-
     [[nodiscard]] bool CanChooseDisplay() const;
     [[nodiscard]] bool IsThumbnailLayoutStyle() const;
     [[nodiscard]] bool IsLayoutOptionFirstFlagSet() const;

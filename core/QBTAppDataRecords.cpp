@@ -6,6 +6,7 @@
 #include "clock/Clock.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "core/TimeFormatUtils.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "services/schedule/ScheduleWindow.h"
@@ -31,79 +32,6 @@ void SortRooms(std::vector<RoomListEntry>& rooms)
         const Bsx::CStringT nameB = Bsx::Utf8ToWide(b.roomName);
         return nameA.CompareNoCase(nameB.c_str()) < 0;
     });
-}
-
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
-{
-    // Days since 1970-01-01 of a proleptic Gregorian date.
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-bool ReadDigits(const std::string& text, size_t& pos, int count, int& value)
-{
-    value = 0;
-    for (int i = 0; i < count; ++i, ++pos) {
-        if (pos >= text.size() || text[pos] < '0' || text[pos] > '9')
-            return false;
-        value = value * 10 + (text[pos] - '0');
-    }
-    return true;
-}
-
-// "YYYY-MM-DDTHH:MM:SS[.fff][Z|+HH:MM|-HHMM]" to UTC seconds; without a zone the time is UTC.
-bool ParseIso8601(const std::string& text, int64_t& utcSeconds)
-{
-    size_t pos = 0;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!ReadDigits(text, pos, 4, year) || pos >= text.size() || text[pos++] != '-' ||
-        !ReadDigits(text, pos, 2, month) || pos >= text.size() || text[pos++] != '-' ||
-        !ReadDigits(text, pos, 2, day) || pos >= text.size() || (text[pos] != 'T' && text[pos] != ' '))
-        return false;
-    ++pos;
-    if (!ReadDigits(text, pos, 2, hour) || pos >= text.size() || text[pos++] != ':' ||
-        !ReadDigits(text, pos, 2, minute))
-        return false;
-    if (pos < text.size() && text[pos] == ':') {
-        ++pos;
-        if (!ReadDigits(text, pos, 2, second))
-            return false;
-        if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
-            ++pos;
-            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
-                ++pos;
-        }
-    }
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return false;
-    int offsetSeconds = 0;
-    if (pos < text.size()) {
-        const char sign = text[pos++];
-        if (sign == 'Z' || sign == 'z') {
-            if (pos != text.size())
-                return false;
-        } else if (sign == '+' || sign == '-') {
-            int oh = 0, om = 0;
-            if (!ReadDigits(text, pos, 2, oh))
-                return false;
-            if (pos < text.size() && text[pos] == ':')
-                ++pos;
-            if (pos < text.size() && !ReadDigits(text, pos, 2, om))
-                return false;
-            if (pos != text.size() || oh > 23 || om > 59)
-                return false;
-            offsetSeconds = (oh * 3600 + om * 60) * (sign == '-' ? -1 : 1);
-        } else {
-            return false;
-        }
-    }
-    utcSeconds = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
-                 minute * 60 + second - offsetSeconds;
-    return true;
 }
 
 int64_t NowUtcSeconds()
@@ -309,8 +237,9 @@ std::vector<MeetingItem> QBTAppData::GetUpcomingMeetingListAt(int64_t nowUtcSeco
             upcomingMeetingList.push_back(meeting);
             continue;
         }
+        // The same reading as the date texts: a time without a zone is the room's local time.
         int64_t end = 0;
-        if (!ParseIso8601(meeting.endTime, end)) {
+        if (!TimeFormatUtils::ParseISO8601Time(Bsx::Utf8ToWide(meeting.endTime), end)) {
             QBT_STORE_LOG(1) << ", GetUpcomingMeetingList(), end time does not parse: " << meeting.endTime << " ";
             continue;
         }

@@ -22,6 +22,7 @@
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -145,6 +146,7 @@ void ConnectServices(QBTController* controller)
     controller->SetHooks(QBTStartup::FrameworkControllerHooks(controller->GetHooks()));
     // The firmware serial is read in the background now, so it is there when the room asks.
     QBTUtils::PrefetchBiosSerialNumber();
+    QBTAppData::SetTouchMonitorQuery([] { return MonitorData::GetInstance()->HasTouchMonitor(); });
 
     FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
     FrameworkServices::GetHooks().autoLogin = [controller] { (void)controller->AutoLogin(); };
@@ -435,8 +437,10 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
     hooks.switchPage = [](int type, bool show) { PageController::GetInstance()->SwitchPage(show, {}, type); };
     hooks.reshowSharingPage = [] { PageController::GetInstance()->ReshowSharingPage(); };
     hooks.showMostTopPage = [](int type) { PageController::GetInstance()->ShowMostTopPage(type); };
-    // The touch-monitor data decides at step 4 whether the program is room-hosted.
+    // Installed before Init, whose monitor step must see the displays: whether a touch monitor is
+    // attached decides between a standalone and a room-hosted run.
     hooks.refreshMonitors = [] { MonitorData::GetInstance()->RefreshMonitors(); };
+    hooks.destroyKeyboardUtils = [] { QBTVirtualKeyboardUtils::DestroyInstance(); };
     hooks.reshowPage = [](int type) {
         if (DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(type))
             page->SetVisible(true);

@@ -107,6 +107,24 @@ bool CContainerUI::Add(CControlUI* control)
     return AddAt(control, static_cast<int>(m_items.size()));
 }
 
+bool CContainerUI::AttachControl(CControlUI* control)
+{
+    if (!control || control == this)
+        return false;
+    if (GetItemIndex(control) >= 0) {
+        CPaintManagerUI* manager = m_pManager ? m_pManager : control->GetManager();
+        control->SetManager(manager, this, m_pManager != nullptr && m_bInited);
+        NeedUpdate();
+        return true;
+    }
+    if (CControlUI* parent = control->GetParent()) {
+        auto* container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
+        if (container)
+            container->Remove(control, true);
+    }
+    return Add(control);
+}
+
 bool CContainerUI::AddAt(CControlUI* control, int index)
 {
     if (!control || control == this)

@@ -41,6 +41,10 @@ public:
     [[nodiscard]] int GetCount() const override;
     // Takes ownership; the control is initialised when this container already is.
     bool Add(CControlUI* control) override;
+    // Makes control a child of this container without destroying it anywhere: a child of another
+    // container moves here (at the end); a child of this one stays in its place and is attached
+    // again to this container's paint manager (initialised when the container is).
+    bool AttachControl(CControlUI* control);
     bool AddAt(CControlUI* control, int index) override;
     bool Remove(CControlUI* control, bool doNotDestroy = false) override;
     bool RemoveAt(int index, bool doNotDestroy = false) override;

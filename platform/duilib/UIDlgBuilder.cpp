@@ -1,5 +1,7 @@
 #include "duilib/UIDlgBuilder.h"
 
+#include "duilib/UIButtonLayout.h"
+
 #include <pugixml.hpp>
 
 #include <functional>
@@ -40,6 +42,8 @@ const std::unordered_map<std::wstring, Factory>& Factories()
         {L"HorizontalLayout", []() -> CControlUI* { return new CHorizontalLayoutUI(); }},
         {L"TileLayout", []() -> CControlUI* { return new CTileLayoutUI(); }},
         {L"TabLayout", []() -> CControlUI* { return new CTabLayoutUI(); }},
+        {L"ButtonLayout", []() -> CControlUI* { return new CButtonLayoutUI(); }},
+        {L"VerticalButtonLayout", []() -> CControlUI* { return new CVerticalButtonLayoutUI(); }},
         {L"Label", []() -> CControlUI* { return new CLabelUI(); }},
         {L"Text", []() -> CControlUI* { return new CTextUI(); }},
         {L"Button", []() -> CControlUI* { return new CButtonUI(); }},

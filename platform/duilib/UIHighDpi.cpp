@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "win/Display.h"
+#include "win/WindowGeometry.h"
 
 namespace DuiLib {
 
@@ -110,6 +111,93 @@ POINT CHighDpi::ToLogic(const POINT& pt, const IScalable* scale)
 {
     const int p = PercentOf(scale);
     return {Div(pt.x, p), Div(pt.y, p)};
+}
+
+namespace {
+
+int DisplayPercentAt(POINT pixels)
+{
+    const int percent = static_cast<int>(std::lround(win::DisplayFromPoint(pixels).scale * 100.0f));
+    return percent > 0 ? percent : 100;
+}
+
+POINT Centre(const RECT& r)
+{
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+} // namespace
+
+RECT CScalable::GetNearScreenRectByPointHdpi(POINT logical, bool wholeScreen) const
+{
+    const int percent = GetScaleFactor();
+    const POINT pixels{Mul(logical.x, percent), Mul(logical.y, percent)};
+    const win::DisplayInfo display = win::DisplayFromPoint(pixels);
+    const RECT& r = wholeScreen ? display.bounds : display.workArea;
+    return {Div(r.left, percent), Div(r.top, percent), Div(r.right, percent), Div(r.bottom, percent)};
+}
+
+int CHighDpi::GetWindowScaleFactor(HWND hwnd)
+{
+    RECT rect;
+    if (!win::GetWindowRect(hwnd, &rect))
+        return g_scalePercent;
+    return DisplayPercentAt(Centre(rect));
+}
+
+bool CHighDpi::GetWindowRectHdpi(HWND hwnd, RECT* rect)
+{
+    RECT pixels;
+    if (rect == nullptr || !win::GetWindowRect(hwnd, &pixels))
+        return false;
+    const int p = DisplayPercentAt(Centre(pixels));
+    *rect = {Div(pixels.left, p), Div(pixels.top, p), Div(pixels.right, p), Div(pixels.bottom, p)};
+    return true;
+}
+
+RECT CHighDpi::GetWindowRectHdpi(HWND hwnd)
+{
+    RECT rect{};
+    (void)GetWindowRectHdpi(hwnd, &rect);
+    return rect;
+}
+
+bool CHighDpi::ClientToScreenHdpi(HWND hwnd, POINT* point)
+{
+    RECT window;
+    if (point == nullptr || !GetWindowRectHdpi(hwnd, &window))
+        return false;
+    point->x += window.left;
+    point->y += window.top;
+    return true;
+}
+
+bool CHighDpi::ClientToScreenHdpi(HWND hwnd, RECT* rect)
+{
+    RECT window;
+    if (rect == nullptr || !GetWindowRectHdpi(hwnd, &window))
+        return false;
+    *rect = {rect->left + window.left, rect->top + window.top, rect->right + window.left, rect->bottom + window.top};
+    return true;
+}
+
+bool CHighDpi::GetCursorPosHdpi(POINT* point, const IScalable* scale)
+{
+    POINT pixels;
+    if (point == nullptr || !win::GetCursorPos(&pixels))
+        return false;
+    const int p = scale != nullptr ? PercentOf(scale) : DisplayPercentAt(pixels);
+    *point = {Div(pixels.x, p), Div(pixels.y, p)};
+    return true;
+}
+
+bool CHighDpi::MoveWindowHdpi(HWND hwnd, const RECT& logical, bool repaint)
+{
+    // The scale of the display the rectangle lands on: try the window's own first.
+    int p = GetWindowScaleFactor(hwnd);
+    p = DisplayPercentAt(POINT{Mul((logical.left + logical.right) / 2, p), Mul((logical.top + logical.bottom) / 2, p)});
+    return win::MoveWindow(hwnd, Mul(logical.left, p), Mul(logical.top, p), Mul(logical.right - logical.left, p),
+                           Mul(logical.bottom - logical.top, p), repaint);
 }
 
 } // namespace DuiLib

@@ -28,6 +28,9 @@ public:
         SetDpi(dpi);
         SetScaleFactor(percent);
     }
+    // The work area (or, with wholeScreen, the bounds) of the display nearest a point, all in
+    // layout units at this object's scale. Menus keep themselves inside it.
+    [[nodiscard]] RECT GetNearScreenRectByPointHdpi(POINT logical, bool wholeScreen = false) const;
 
 private:
     int m_nScaleFactor = 100;
@@ -59,6 +62,19 @@ public:
     [[nodiscard]] static RECT ToLogic(const RECT& pixels, const IScalable* scale = nullptr);
     [[nodiscard]] static POINT ToPixel(const POINT& logical, const IScalable* scale = nullptr);
     [[nodiscard]] static POINT ToLogic(const POINT& pixels, const IScalable* scale = nullptr);
+
+    // Windows in layout units, at the scale of the display under the window (screen
+    // coordinates divided by it): pages size themselves from the main window's rectangle, menus
+    // and pop-ups anchor at points of their owners.
+    [[nodiscard]] static int GetWindowScaleFactor(HWND hwnd);
+    static bool GetWindowRectHdpi(HWND hwnd, RECT* rect);
+    [[nodiscard]] static RECT GetWindowRectHdpi(HWND hwnd);
+    static bool ClientToScreenHdpi(HWND hwnd, POINT* point);
+    static bool ClientToScreenHdpi(HWND hwnd, RECT* rect);
+    // The cursor (last mouse or finger position) at the given scale, or the display's under it.
+    static bool GetCursorPosHdpi(POINT* point, const IScalable* scale = nullptr);
+    // Moves a window to a rectangle given in layout units of the display it lands on.
+    static bool MoveWindowHdpi(HWND hwnd, const RECT& logical, bool repaint = true);
 };
 
 } // namespace DuiLib

@@ -136,4 +136,51 @@ void* CTextUI::GetInterface(const std::wstring& name)
     return CLabelUI::GetInterface(name);
 }
 
+UINT CTextUI::GetControlFlags() const
+{
+    return m_bLink && IsEnabled() ? UIFLAG_TABSTOP : CLabelUI::GetControlFlags();
+}
+
+void CTextUI::DoEvent(TEventUI& event)
+{
+    if (!m_bLink) {
+        CLabelUI::DoEvent(event);
+        return;
+    }
+    switch (event.Type) {
+    case UIEVENT_BUTTONDOWN:
+        m_bLinkPressed = IsEnabled() && Contains(event.ptMouse);
+        return;
+    case UIEVENT_BUTTONUP: {
+        const bool tapped = m_bLinkPressed && Contains(event.ptMouse) && IsEnabled();
+        m_bLinkPressed = false;
+        if (tapped && m_pManager)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_LINK);
+        return;
+    }
+    case UIEVENT_KEYDOWN:
+        if ((event.chKey == VK_RETURN || event.chKey == VK_SPACE) && IsEnabled() && m_pManager) {
+            m_pManager->SendNotify(this, DUI_MSGTYPE_LINK);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    CLabelUI::DoEvent(event);
+}
+
+void CTextUI::SetAttribute(const std::wstring& name, const std::wstring& value)
+{
+    if (name == L"link") {
+        m_bLink = value == L"true";
+        return;
+    }
+    if (name == L"linkcolor") {
+        CLabelUI::SetAttribute(L"textcolor", value);
+        return;
+    }
+    CLabelUI::SetAttribute(name, value);
+}
+
 } // namespace DuiLib

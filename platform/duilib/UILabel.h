@@ -34,11 +34,21 @@ protected:
 };
 
 // A label that wraps by default.
+// A block of text. With link="true" the whole text is a link: a tap on it sends "link" (the window
+// bases re-post it to themselves), in the link colour "linkcolor" when one is given.
 class CTextUI : public CLabelUI {
 public:
     CTextUI();
     [[nodiscard]] const wchar_t* GetClass() const override;
     void* GetInterface(const std::wstring& name) override;
+    [[nodiscard]] UINT GetControlFlags() const override;
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+    [[nodiscard]] bool IsLink() const { return m_bLink; }
+
+private:
+    bool m_bLink = false;
+    bool m_bLinkPressed = false;
 };
 
 } // namespace DuiLib

@@ -1,5 +1,9 @@
 #include "duilib/UIList.h"
 
+#include "clock/Clock.h"
+
+#include <cmath>
+
 #include <algorithm>
 
 #include "duilib/UIManager.h"
@@ -254,10 +258,43 @@ bool CListUI::DoPaint(cairo_t* cr, const RECT& rcPaint)
     return true;
 }
 
+namespace {
+constexpr int kTapTolerance = 10; // pixels
+constexpr UINT kGlideStepMs = 16;
+constexpr double kGlideMinSpeed = 0.3; // pixels per ms
+constexpr double kGlideFriction = 0.92;
+} // namespace
+
 void CListUI::OnRowPress(TEventUI& event)
 {
     m_bPressed = true;
+    m_bDragged = false;
+    if (m_bTouchMode) {
+        if (m_pManager)
+            m_pManager->KillTimer(this, kGlideTimerId);
+        m_glideVelocity = 0.0;
+        m_dragStartY = m_lastY = event.ptMouse.y;
+        m_dragStartScroll = GetScrollPos().cy;
+        m_lastMoveMs = qbt::Clock::NowMs();
+    }
     RaiseOn(*this, event, UIEVENT_LISTMOVE_BEGIN);
+}
+
+void CListUI::OnRowMove(TEventUI& event)
+{
+    if (!m_bPressed || !m_bTouchMode)
+        return;
+    const int y = event.ptMouse.y;
+    if (std::abs(y - m_dragStartY) > kTapTolerance)
+        m_bDragged = true;
+    if (!m_bDragged)
+        return;
+    const int64_t now = qbt::Clock::NowMs();
+    if (now > m_lastMoveMs)
+        m_glideVelocity = static_cast<double>(m_lastY - y) / static_cast<double>(now - m_lastMoveMs);
+    m_lastY = y;
+    m_lastMoveMs = now;
+    SetScrollPos(SIZE{GetScrollPos().cx, m_dragStartScroll - (y - m_dragStartY)});
 }
 
 void CListUI::OnRowRelease(TEventUI& event)
@@ -265,7 +302,24 @@ void CListUI::OnRowRelease(TEventUI& event)
     if (!m_bPressed)
         return;
     m_bPressed = false;
+    if (m_bTouchMode && m_bDragged && std::abs(m_glideVelocity) >= kGlideMinSpeed && m_pManager)
+        m_pManager->SetTimer(this, kGlideTimerId, kGlideStepMs);
+    else
+        m_glideVelocity = 0.0;
     RaiseOn(*this, event, UIEVENT_LISTMOVE_END);
+}
+
+void CListUI::GlideStep()
+{
+    const SIZE before = GetScrollPos();
+    SetScrollPos(SIZE{before.cx, before.cy + static_cast<int>(std::lround(m_glideVelocity * kGlideStepMs))});
+    m_glideVelocity *= kGlideFriction;
+    const bool stuck = GetScrollPos().cy == before.cy;
+    if (stuck || std::abs(m_glideVelocity) < kGlideMinSpeed / 4) {
+        m_glideVelocity = 0.0;
+        if (m_pManager)
+            m_pManager->KillTimer(this, kGlideTimerId);
+    }
 }
 
 void CListUI::DoEvent(TEventUI& event)
@@ -281,6 +335,12 @@ void CListUI::DoEvent(TEventUI& event)
     case UIEVENT_LISTMOVE_BEGIN:
     case UIEVENT_LISTMOVE_END:
         return;
+    case UIEVENT_TIMER:
+        if (event.wParam == kGlideTimerId) {
+            GlideStep();
+            return;
+        }
+        break;
     case UIEVENT_KEYDOWN:
         if (!IsEnabled() || !IsKeyboardEnabled())
             return;
@@ -446,7 +506,7 @@ void CListContainerElementUI::DoEvent(TEventUI& event)
         m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
         if (list)
             list->OnRowRelease(event);
-        if (!pressed || !Contains(event.ptMouse) || !IsEnabled())
+        if (!pressed || !Contains(event.ptMouse) || !IsEnabled() || (list && list->WasDragged()))
             return;
         if (m_pManager)
             m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
@@ -454,6 +514,8 @@ void CListContainerElementUI::DoEvent(TEventUI& event)
         return;
     }
     case UIEVENT_MOUSEMOVE:
+        if (list && (m_uButtonState & UISTATE_CAPTURED))
+            list->OnRowMove(event);
         return;
     case UIEVENT_MOUSEENTER:
     case UIEVENT_MOUSELEAVE:

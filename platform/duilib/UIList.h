@@ -149,11 +149,23 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
-    // Rows report a press and release so the list can tell its event source.
+    // Rows report a press, their moves and the release so the list can tell its event source
+    // and, in touch mode, follow the finger.
     void OnRowPress(TEventUI& event);
+    void OnRowMove(TEventUI& event);
     void OnRowRelease(TEventUI& event);
+    // In touch mode a row dragged farther than a tap's tolerance is not clicked.
+    [[nodiscard]] bool WasDragged() const { return m_bDragged; }
+
+    // The timer of the container that holds the rows (the list itself here): in touch mode a
+    // release with speed keeps the rows gliding on it, slowing down; a new press, the end of the
+    // rows or the page (KillTimer) stops it.
+    static constexpr UINT kGlideTimerId = 32512;
+    [[nodiscard]] CContainerUI* GetList() { return this; }
+    [[nodiscard]] bool IsGliding() const { return m_glideVelocity != 0.0; }
 
 private:
+    void GlideStep();
     void Reindex(int from);
     void ContentChanged();
 
@@ -163,6 +175,12 @@ private:
     bool m_bTouchMode = false;
     bool m_bContentChanged = false;
     bool m_bPressed = false;
+    bool m_bDragged = false;
+    int m_dragStartY = 0;
+    int m_dragStartScroll = 0;
+    int m_lastY = 0;
+    int64_t m_lastMoveMs = 0;
+    double m_glideVelocity = 0.0;             // pixels per ms, positive scrolls down the rows
     CHorizontalLayoutUI* m_pHeader = nullptr; // owned
 };
 

@@ -1,4 +1,5 @@
 #include "duilib/UIManager.h"
+#include "duilib/UIFontTable.h"
 
 #include <algorithm>
 
@@ -590,16 +591,22 @@ void CPaintManagerUI::HandleKey(int type, WPARAM wParam, LPARAM lParam)
             return;
         }
     }
+    // The window's OK and cancel: Enter with nothing focused, Escape always (after the focused
+    // control saw it).
+    const bool dialogKey = type == UIEVENT_KEYDOWN && (wParam == VK_ESCAPE || (wParam == VK_RETURN && !m_pFocus));
+    const std::shared_ptr<bool> alive = m_alive;
     CControlUI* c = m_pFocus;
-    if (!c || !c->IsEnabled() || !c->IsVisible())
-        return;
-    TEventUI e;
-    e.Type = type;
-    e.chKey = static_cast<wchar_t>(wParam);
-    e.wParam = wParam;
-    e.lParam = lParam;
-    e.ptMouse = m_ptLastMouse;
-    SendEvent(c, e);
+    if (c && c->IsEnabled() && c->IsVisible()) {
+        TEventUI e;
+        e.Type = type;
+        e.chKey = static_cast<wchar_t>(wParam);
+        e.wParam = wParam;
+        e.lParam = lParam;
+        e.ptMouse = m_ptLastMouse;
+        SendEvent(c, e);
+    }
+    if (dialogKey && *alive && m_pRoot)
+        SendNotify(m_pRoot, wParam == VK_ESCAPE ? DUI_MSGTYPE_DIALOGIDCANCEL : DUI_MSGTYPE_DIALOGIDOK);
 }
 
 void CPaintManagerUI::SetFocus(CControlUI* control)
@@ -761,12 +768,15 @@ int CPaintManagerUI::AddFont(const std::wstring& family, int size, bool bold, bo
 const TFontInfo& CPaintManagerUI::GetFont(int index) const
 {
     const auto it = m_fonts.find(index);
-    return it == m_fonts.end() ? m_defaultFont : it->second;
+    if (it != m_fonts.end())
+        return it->second;
+    const TFontInfo* shared = CFontTable::Find(index);
+    return shared != nullptr ? *shared : m_defaultFont;
 }
 
 bool CPaintManagerUI::HasFont(int index) const
 {
-    return m_fonts.count(index) != 0;
+    return m_fonts.count(index) != 0 || CFontTable::Find(index) != nullptr;
 }
 
 void CPaintManagerUI::SetDefaultFont(const std::wstring& family, int size, bool bold, bool underline, bool italic)

@@ -119,7 +119,8 @@ public:
     void KillTimer(CControlUI* control);
     void RemoveAllTimers();
 
-    // Font table by index; a missing index gives the default font.
+    // Font table by index: this manager's own fonts, then the shared table (UIFontTable.h), then
+    // the default font.
     int AddFont(int index, const std::wstring& family, int size, bool bold = false, bool underline = false,
                 bool italic = false);
     int AddFont(const std::wstring& family, int size, bool bold = false, bool underline = false, bool italic = false);

@@ -102,8 +102,12 @@ void CScrollBarUI::DoEvent(TEventUI& event)
         return;
     case UIEVENT_BUTTONUP:
         m_bDragging = false;
-        if (m_pManager && m_pOwner)
+        if (m_pManager && m_pOwner) {
             m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL);
+            // A list's bar also says so as the list's own scroll notification.
+            if (m_pOwner->GetInterface(L"List") != nullptr)
+                m_pManager->SendNotify(this, DUI_MSGTYPE_LISTSCROLL);
+        }
         return;
     default:
         break;

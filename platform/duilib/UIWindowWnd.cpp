@@ -1,8 +1,11 @@
 #include "duilib/UIWindowWnd.h"
 
 #include "duilib/UIManager.h"
+
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
+#include "win/WindowGeometry.h"
+#include <algorithm>
 
 namespace DuiLib {
 
@@ -64,10 +67,18 @@ HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exS
     const bool fullScreen = cx <= 0 || cy <= 0;
     const SIZE size{fullScreen ? 0 : cx, fullScreen ? 0 : cy};
     const wchar_t* className = GetWindowClassName();
-    if (!m_target->Create(className ? className : L"", name ? name : L"", m_displayIndex, fullScreen, size)) {
+    // An owned window with a size of its own is a pop-up over its owner (menus, pickers, the
+    // keyboard); everything else is a window on a display.
+    const bool popup = parent != nullptr && win::IsWindow(parent) && !fullScreen;
+    const bool created =
+        popup ? m_target->CreatePopup(className ? className : L"", name ? name : L"", parent,
+                                      RECT{x, y, x + cx, y + cy}, (exStyle & UI_WS_EX_TOPMOST) != 0)
+              : m_target->Create(className ? className : L"", name ? name : L"", m_displayIndex, fullScreen, size);
+    if (!created) {
         m_target.reset();
         return nullptr;
     }
+    TakeDisplayScale();
     return GetHWND();
 }
 
@@ -100,7 +111,56 @@ LRESULT CWindowWnd::DefWindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
 void CWindowWnd::ShowWindow(bool show, bool takeFocus)
 {
     if (m_target && m_target->GetHWND())
-        m_target->Show(show);
+        m_target->Show(show, takeFocus && (m_exStyle & UI_WS_EX_NOACTIVATE) == 0);
+}
+
+void CWindowWnd::TakeDisplayScale()
+{
+    if (!m_target || !m_target->GetHWND())
+        return;
+    const RECT rect = m_target->GetWindowRect();
+    const win::DisplayInfo display =
+        win::DisplayFromPoint(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    const int percent = static_cast<int>(display.scale * 100.0f + 0.5f);
+    SetDpiAndScaleFactor(96 * percent / 100, percent);
+    // The bound manager may be gone already (a window replaces its manager at WM_CREATE).
+    const auto& managers = CPaintManagerUI::GetPaintManagers();
+    if (m_boundManager && std::find(managers.begin(), managers.end(), m_boundManager) != managers.end())
+        m_boundManager->SetScale(percent);
+}
+
+bool CWindowWnd::MoveWindow(const RECT& pixels, bool repaint)
+{
+    if (!m_target || !m_target->GetHWND())
+        return false;
+    if (!m_target->IsPopup()) {
+        // A window on a display goes to the display holding the rectangle's centre.
+        const win::DisplayInfo display =
+            win::DisplayFromPoint(POINT{(pixels.left + pixels.right) / 2, (pixels.top + pixels.bottom) / 2});
+        MoveToDisplay(display.index);
+    } else {
+        m_target->SetWindowRect(pixels);
+    }
+    TakeDisplayScale();
+    return true;
+}
+
+RECT CWindowWnd::GetWindowRect() const
+{
+    return m_target && m_target->GetHWND() ? m_target->GetWindowRect() : RECT{};
+}
+
+void CWindowWnd::SetTopMost(bool topMost)
+{
+    m_exStyle = topMost ? (m_exStyle | UI_WS_EX_TOPMOST) : (m_exStyle & ~UI_WS_EX_TOPMOST);
+    if (m_target && m_target->GetHWND())
+        m_target->SetTopMost(topMost);
+}
+
+void CWindowWnd::BringToTop()
+{
+    if (m_target && m_target->GetHWND())
+        m_target->BringToTop();
 }
 
 bool CWindowWnd::IsWindowVisible() const
@@ -165,6 +225,9 @@ void CWindowWnd::BindPaintManager(CPaintManagerUI* manager)
         [target](const RECT* dirty) { target->Present(dirty); });
     const SIZE size = target->GetClientSize();
     manager->SetClientSize(size.cx, size.cy);
+    m_boundManager = manager;
+    // Layout units become pixels at the display's scale: a 200 % display draws twice as large.
+    manager->SetScale(GetScaleFactor());
 }
 
 } // namespace DuiLib

@@ -63,8 +63,11 @@ public:
     [[nodiscard]] HWND GetHWND() const;
     operator HWND() const { return GetHWND(); }
 
-    // A width or height of 0 makes the window cover its display. The parent only orders windows
-    // (there are no child windows here). Null when the window could not be created.
+    // A width or height of 0 makes the window cover its display. With a live parent and a size,
+    // the window is a pop-up owned by the parent at (x, y, cx, cy) in screen pixels (see
+    // win::TopLevelWindow::CreatePopup); UI_WS_EX_TOPMOST puts it in the top-most band. The
+    // window's scale (and its paint manager's DPI) comes from the display under it. Null when the
+    // window could not be created.
     HWND Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, const RECT& rc);
     HWND Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, int x = 0, int y = 0, int cx = 0,
                 int cy = 0);
@@ -79,7 +82,14 @@ public:
     // The default processing of a message the window did not handle.
     LRESULT DefWindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
+    // A window with UI_WS_EX_NOACTIVATE never takes the keys when shown.
     void ShowWindow(bool show = true, bool takeFocus = true);
+    // Pixels, screen coordinates. A pop-up moves and resizes; a full-screen window goes to the
+    // display holding the rectangle's centre. The scale follows the display.
+    bool MoveWindow(const RECT& pixels, bool repaint = true);
+    [[nodiscard]] RECT GetWindowRect() const;
+    void SetTopMost(bool topMost);
+    void BringToTop();
     [[nodiscard]] bool IsWindowVisible() const;
     // Posts WM_CLOSE.
     void Close(UINT ret = 0);
@@ -107,6 +117,7 @@ public:
 
 private:
     class Target;
+    void TakeDisplayScale();
     friend class Target;
     LRESULT Dispatch(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled);
 
@@ -117,6 +128,7 @@ private:
     int m_displayIndex = 0;
     bool m_defaultRequested = false;
     bool m_destructing = false;
+    CPaintManagerUI* m_boundManager = nullptr;
 };
 
 } // namespace DuiLib

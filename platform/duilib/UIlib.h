@@ -4,6 +4,7 @@
 
 #include "duilib/UIAccessibility.h"
 #include "duilib/UIButton.h"
+#include "duilib/UIButtonLayout.h"
 #include "duilib/UIContainer.h"
 #include "duilib/UIControl.h"
 #include "duilib/UIDefine.h"

@@ -3,12 +3,15 @@
 #include "win/CopyData.h"
 #include "win/Log.h"
 #include "win/VideoSystem.h"
+#include "win/WindowGeometry.h"
 #include "win/WindowInternal.h"
+#include "win/WindowRegistry.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace win {
 
@@ -81,21 +84,27 @@ public:
         }
         if (r.right <= r.left || r.bottom <= r.top)
             return;
+        const std::vector<uint32_t>& source = Compose(r);
         if (m_sdl == nullptr) {
             for (int y = r.top; y < r.bottom; ++y) {
                 const size_t row = static_cast<size_t>(y) * static_cast<size_t>(m_width);
-                std::memcpy(&m_presented[row + static_cast<size_t>(r.left)],
-                            &m_pixels[row + static_cast<size_t>(r.left)], static_cast<size_t>(r.right - r.left) * 4);
+                std::memcpy(&m_presented[row + static_cast<size_t>(r.left)], &source[row + static_cast<size_t>(r.left)],
+                            static_cast<size_t>(r.right - r.left) * 4);
             }
             return;
         }
-        ShowOnSdl(r);
+        ShowOnSdl(r, source);
     }
 
+    // The picture to show for r: the window's own pixels, or a copy with its visible pop-ups
+    // blended over them bottom to top.
+    const std::vector<uint32_t>& Compose(const RECT& r);
+
     // Copies part of the buffer to the SDL window and shows it.
-    void ShowOnSdl(RECT r)
+    void ShowOnSdl(RECT r) { ShowOnSdl(r, m_composed.size() == m_pixels.size() ? m_composed : m_pixels); }
+    void ShowOnSdl(RECT r, const std::vector<uint32_t>& pixels)
     {
-        if (m_sdl == nullptr || m_pixels.empty())
+        if (m_sdl == nullptr || pixels.empty())
             return;
         SDL_Surface* target = SDL_GetWindowSurface(m_sdl);
         if (target == nullptr) {
@@ -108,8 +117,8 @@ public:
         r.bottom = std::min(r.bottom, std::min(target->h, m_height));
         if (r.right <= r.left || r.bottom <= r.top)
             return;
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(m_pixels.data(), m_width, m_height, 32, m_width * 4,
-                                                                 SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), m_width,
+                                                                 m_height, 32, m_width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (source == nullptr) {
             Log(2, std::string("TopLevelWindow: present failed: ") + SDL_GetError());
             return;
@@ -146,6 +155,14 @@ public:
     }
 
     SDL_Window* m_sdl{nullptr};
+    // Screen position of the client area's top-left corner.
+    int m_x{0};
+    int m_y{0};
+    bool m_popup{false};
+    HWND m_owner{nullptr};
+    // The real window a pop-up is composited into.
+    HWND m_rootOwner{nullptr};
+    bool m_topMost{false};
     int m_width{0};
     int m_height{0};
     int m_displayIndex{0};
@@ -154,8 +171,196 @@ public:
     int m_presentCount{0};
     std::vector<uint32_t> m_pixels;
     std::vector<uint32_t> m_presented;
+    // Owner pixels with the pop-ups over them, when there are pop-ups.
+    std::vector<uint32_t> m_composed;
     std::unique_ptr<CopyDataReceiver> m_receiver;
+    HWND m_self{nullptr};
 };
+
+namespace {
+
+// Every pop-up of the process, bottom of the z-order first (UI thread).
+std::vector<HWND>& PopupOrder()
+{
+    static std::vector<HWND> order;
+    return order;
+}
+
+TopLevelWindow* WindowOf(HWND hwnd)
+{
+    return dynamic_cast<TopLevelWindow*>(FromHandle(hwnd));
+}
+
+// A finger or the mouse that went down on a pop-up: (root owner, pointer id) -> pop-up.
+struct PointerKey {
+    HWND root;
+    UINT pointer;
+    bool operator<(const PointerKey& o) const { return root != o.root ? root < o.root : pointer < o.pointer; }
+};
+std::map<PointerKey, HWND>& PointerOwners()
+{
+    static std::map<PointerKey, HWND> owners;
+    return owners;
+}
+// The pop-up that takes the keys of its root owner (shown with activation).
+std::map<HWND, HWND>& ActivePopups()
+{
+    static std::map<HWND, HWND> active;
+    return active;
+}
+
+constexpr UINT kMousePointer = 0xFFFFFFFFu;
+
+bool Contains(const RECT& r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+uint32_t Over(uint32_t src, uint32_t dst)
+{
+    const uint32_t a = src >> 24;
+    if (a == 0xFF)
+        return src;
+    if (a == 0)
+        return dst;
+    // Premultiplied (cairo) source over destination.
+    const uint32_t inv = 255 - a;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t s = (src >> shift) & 0xFF;
+        const uint32_t d = (dst >> shift) & 0xFF;
+        out |= std::min<uint32_t>(255, s + (d * inv + 127) / 255) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+const std::vector<uint32_t>& TopLevelWindowBackend::Compose(const RECT& r)
+{
+    std::vector<const TopLevelWindowBackend*> layers;
+    for (HWND popup : PopupOrder()) {
+        TopLevelWindow* window = WindowOf(popup);
+        if (window == nullptr || !window->IsVisible() || window->GetOwner() == nullptr)
+            continue;
+        if (window->m_backend->m_rootOwner == m_self)
+            layers.push_back(window->m_backend.get());
+    }
+    if (layers.empty()) {
+        m_composed.clear();
+        return m_pixels;
+    }
+    if (m_composed.size() != m_pixels.size())
+        m_composed = m_pixels;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        std::memcpy(&m_composed[row + static_cast<size_t>(r.left)], &m_pixels[row + static_cast<size_t>(r.left)],
+                    static_cast<size_t>(r.right - r.left) * 4);
+    }
+    for (const TopLevelWindowBackend* layer : layers) {
+        // The pop-up's rectangle in this window's client coordinates, cut to r.
+        const RECT place{layer->m_x - m_x, layer->m_y - m_y, layer->m_x - m_x + layer->m_width,
+                         layer->m_y - m_y + layer->m_height};
+        const RECT part = Intersect(place, r);
+        for (int y = part.top; y < part.bottom; ++y) {
+            uint32_t* out = &m_composed[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+            const uint32_t* in =
+                &layer->m_pixels[static_cast<size_t>(y - place.top) * static_cast<size_t>(layer->m_width)];
+            for (int x = part.left; x < part.right; ++x)
+                out[x] = Over(in[x - place.left], out[x]);
+        }
+    }
+    return m_composed;
+}
+
+HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam)
+{
+    if (PopupOrder().empty())
+        return nullptr;
+    const bool pointer = msg == WM_POINTERDOWN || msg == WM_POINTERUPDATE || msg == WM_POINTERUP;
+    const bool mouse = msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_LBUTTONDBLCLK ||
+                       msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP || msg == WM_MOUSEWHEEL;
+    const bool key =
+        msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP;
+    if (!pointer && !mouse && !key)
+        return nullptr;
+    TopLevelWindow* root = WindowOf(hwnd);
+    if (root == nullptr || root->IsPopup())
+        return nullptr;
+    if (key) {
+        auto it = ActivePopups().find(hwnd);
+        if (it == ActivePopups().end())
+            return nullptr;
+        TopLevelWindow* popup = WindowOf(it->second);
+        return popup != nullptr && popup->IsVisible() ? it->second : nullptr;
+    }
+    const RECT rootRect = root->GetWindowRect();
+    const POINT screen{GET_X_LPARAM(lParam) + rootRect.left, GET_Y_LPARAM(lParam) + rootRect.top};
+    const UINT pointerId = pointer ? GET_POINTERID_WPARAM(wParam) : kMousePointer;
+    const bool down =
+        msg == WM_POINTERDOWN || msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_LBUTTONDBLCLK;
+    const bool up = msg == WM_POINTERUP || msg == WM_LBUTTONUP || msg == WM_RBUTTONUP;
+    const PointerKey keyOf{hwnd, pointerId};
+
+    HWND target = nullptr;
+    auto held = PointerOwners().find(keyOf);
+    if (held != PointerOwners().end() && !down) {
+        target = IsWindow(held->second) ? held->second : nullptr;
+        if (target == nullptr)
+            PointerOwners().erase(held);
+    } else {
+        // The top-most visible pop-up of this root under the point.
+        const std::vector<HWND>& order = PopupOrder();
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            TopLevelWindow* popup = WindowOf(*it);
+            if (popup == nullptr || !popup->IsVisible() || popup->m_backend->m_rootOwner != hwnd)
+                continue;
+            if (Contains(popup->GetWindowRect(), screen)) {
+                target = *it;
+                break;
+            }
+        }
+        if (down) {
+            if (target != nullptr)
+                PointerOwners()[keyOf] = target;
+            else
+                PointerOwners().erase(keyOf);
+        }
+    }
+    if (up)
+        PointerOwners().erase(keyOf);
+    if (target == nullptr)
+        return nullptr;
+    const RECT place = WindowOf(target)->GetWindowRect();
+    lParam = MAKELPARAM(screen.x - place.left, screen.y - place.top);
+    return target;
+}
+
+HWND WindowFromPoint(POINT point)
+{
+    const std::vector<HWND>& order = PopupOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        TopLevelWindow* popup = WindowOf(*it);
+        if (popup != nullptr && popup->IsVisible() && Contains(popup->GetWindowRect(), point))
+            return *it;
+    }
+    for (HWND hwnd : WindowRegistry::Get().TopLevelWindows()) {
+        TopLevelWindow* window = WindowOf(hwnd);
+        if (window != nullptr && !window->IsPopup() && window->IsVisible() && Contains(window->GetWindowRect(), point))
+            return hwnd;
+    }
+    return nullptr;
+}
 
 TopLevelWindow::TopLevelWindow() = default;
 
@@ -188,6 +393,8 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
     auto backend = std::make_unique<TopLevelWindowBackend>();
     backend->m_displayIndex = index;
     backend->m_fullScreen = fullScreen;
+    backend->m_x = fullScreen ? area.left : area.left + (area.right - area.left - width) / 2;
+    backend->m_y = fullScreen ? area.top : area.top + (area.bottom - area.top - height) / 2;
     if (!video.Headless()) {
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (fullScreen)
@@ -210,6 +417,7 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
     if (m_backend->m_sdl != nullptr)
         video.AddSdlWindow(SDL_GetWindowID(m_backend->m_sdl), GetHWND());
     const HWND hwnd = GetHWND();
+    m_backend->m_self = hwnd;
     DeliverMessage(hwnd, WM_CREATE, 0, 0);
     if (!IsWindow(hwnd))
         return false; // WM_CREATE destroyed it
@@ -218,11 +426,154 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
     return true;
 }
 
+bool TopLevelWindow::CreatePopup(const std::wstring& className, const std::wstring& title, HWND owner,
+                                 const RECT& screenRect, bool topMost)
+{
+    if (GetHWND() != nullptr)
+        return false;
+    TopLevelWindow* ownerWindow = WindowOf(owner);
+    if (ownerWindow == nullptr || !ownerWindow->m_backend) {
+        Log(3, "TopLevelWindow: a pop-up needs a live owner window");
+        return false;
+    }
+    auto backend = std::make_unique<TopLevelWindowBackend>();
+    backend->m_popup = true;
+    backend->m_owner = owner;
+    backend->m_rootOwner = ownerWindow->m_backend->m_popup ? ownerWindow->m_backend->m_rootOwner : owner;
+    backend->m_topMost = topMost;
+    backend->m_displayIndex = ownerWindow->GetDisplayIndex();
+    backend->m_x = screenRect.left;
+    backend->m_y = screenRect.top;
+    backend->Resize(screenRect.right - screenRect.left, screenRect.bottom - screenRect.top);
+    backend->m_presented.assign(backend->m_pixels.size(), 0);
+    m_backend = std::move(backend);
+    if (!Register(className, true)) {
+        m_backend.reset();
+        return false;
+    }
+    const HWND hwnd = GetHWND();
+    m_backend->m_self = hwnd;
+    PopupOrder().push_back(hwnd);
+    BringToTop();
+    DeliverMessage(hwnd, WM_CREATE, 0, 0);
+    return IsWindow(hwnd);
+}
+
+bool TopLevelWindow::IsPopup() const
+{
+    return m_backend && m_backend->m_popup;
+}
+
+HWND TopLevelWindow::GetOwner() const
+{
+    return m_backend ? m_backend->m_owner : nullptr;
+}
+
+RECT TopLevelWindow::GetWindowRect() const
+{
+    if (!m_backend)
+        return {};
+    return RECT{m_backend->m_x, m_backend->m_y, m_backend->m_x + m_backend->m_width,
+                m_backend->m_y + m_backend->m_height};
+}
+
+bool TopLevelWindow::SetWindowRect(const RECT& screenRect)
+{
+    if (!m_backend || GetHWND() == nullptr)
+        return false;
+    if (!m_backend->m_popup)
+        return true; // a top-level window keeps its display's place
+    const RECT before = GetWindowRect();
+    const bool moved = screenRect.left != before.left || screenRect.top != before.top;
+    const int width = std::max(1, static_cast<int>(screenRect.right - screenRect.left));
+    const int height = std::max(1, static_cast<int>(screenRect.bottom - screenRect.top));
+    const bool sized = width != m_backend->m_width || height != m_backend->m_height;
+    m_backend->m_x = screenRect.left;
+    m_backend->m_y = screenRect.top;
+    if (sized) {
+        m_backend->Resize(width, height);
+        m_backend->m_presented.assign(m_backend->m_pixels.size(), 0);
+    }
+    const HWND hwnd = GetHWND();
+    if (IsVisible()) {
+        RepaintOwnerArea(before);
+        RepaintOwnerArea(GetWindowRect());
+    }
+    if (moved)
+        DeliverMessage(hwnd, WM_MOVE, 0, MAKELPARAM(screenRect.left, screenRect.top));
+    if (sized && IsWindow(hwnd))
+        DeliverMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    return true;
+}
+
+void TopLevelWindow::SetTopMost(bool topMost)
+{
+    if (!m_backend)
+        return;
+    m_backend->m_topMost = topMost;
+    BringToTop();
+}
+
+bool TopLevelWindow::IsTopMost() const
+{
+    return m_backend && m_backend->m_topMost;
+}
+
+void TopLevelWindow::BringToTop()
+{
+    if (!IsPopup())
+        return;
+    std::vector<HWND>& order = PopupOrder();
+    const HWND hwnd = GetHWND();
+    order.erase(std::remove(order.begin(), order.end(), hwnd), order.end());
+    // Above every pop-up of its band: the top-most band lies above the others.
+    auto at = order.end();
+    if (!m_backend->m_topMost) {
+        at = std::find_if(order.begin(), order.end(), [](HWND other) {
+            TopLevelWindow* window = WindowOf(other);
+            return window != nullptr && window->IsTopMost();
+        });
+    }
+    order.insert(at, hwnd);
+    if (IsVisible())
+        RepaintOwnerArea(GetWindowRect());
+}
+
+void TopLevelWindow::RepaintOwnerArea(const RECT& screenRect)
+{
+    TopLevelWindow* root = m_backend ? WindowOf(m_backend->m_rootOwner) : nullptr;
+    if (root == nullptr || !root->m_backend)
+        return;
+    const RECT rootRect = root->GetWindowRect();
+    const RECT local{screenRect.left - rootRect.left, screenRect.top - rootRect.top, screenRect.right - rootRect.left,
+                     screenRect.bottom - rootRect.top};
+    root->m_backend->Present(&local);
+    --root->m_backend->m_presentCount; // the owner did not paint anything new
+}
+
 void TopLevelWindow::Show(bool show)
+{
+    Show(show, true);
+}
+
+void TopLevelWindow::Show(bool show, bool activate)
 {
     if (!m_backend || m_backend->m_visible == show)
         return;
     m_backend->m_visible = show;
+    if (m_backend->m_popup) {
+        const HWND hwnd = GetHWND();
+        if (show && activate)
+            ActivePopups()[m_backend->m_rootOwner] = hwnd;
+        if (!show) {
+            auto it = ActivePopups().find(m_backend->m_rootOwner);
+            if (it != ActivePopups().end() && it->second == hwnd)
+                ActivePopups().erase(it);
+        }
+        RepaintOwnerArea(GetWindowRect());
+        DeliverMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
+        return;
+    }
     if (m_backend->m_sdl != nullptr) {
         if (show) {
             SDL_ShowWindow(m_backend->m_sdl);
@@ -290,8 +641,20 @@ Surface TopLevelWindow::LockSurface()
 
 void TopLevelWindow::Present(const RECT* dirty)
 {
-    if (m_backend && GetHWND() != nullptr)
+    if (!m_backend || GetHWND() == nullptr)
+        return;
+    if (!m_backend->m_popup) {
         m_backend->Present(dirty);
+        return;
+    }
+    ++m_backend->m_presentCount;
+    m_backend->m_presented = m_backend->m_pixels;
+    if (!IsVisible())
+        return;
+    RECT area = GetWindowRect();
+    if (dirty != nullptr)
+        area = RECT{area.left + dirty->left, area.top + dirty->top, area.left + dirty->right, area.top + dirty->bottom};
+    RepaintOwnerArea(Intersect(area, GetWindowRect()));
 }
 
 std::vector<uint32_t> TopLevelWindow::ReadPresentedPixels() const
@@ -331,6 +694,31 @@ void TopLevelWindow::OnDestroyWindow()
 {
     if (!m_backend)
         return;
+    // Owned pop-ups go with their owner, as owned windows do.
+    const HWND self = GetHWND();
+    std::vector<HWND> owned;
+    for (HWND popup : PopupOrder()) {
+        TopLevelWindow* window = WindowOf(popup);
+        if (window != nullptr && window->GetOwner() == self)
+            owned.push_back(popup);
+    }
+    for (HWND popup : owned)
+        if (TopLevelWindow* window = WindowOf(popup))
+            window->Destroy();
+    if (m_backend->m_popup) {
+        const HWND hwnd = GetHWND();
+        std::vector<HWND>& order = PopupOrder();
+        order.erase(std::remove(order.begin(), order.end(), hwnd), order.end());
+        for (auto it = PointerOwners().begin(); it != PointerOwners().end();)
+            it = it->second == hwnd ? PointerOwners().erase(it) : std::next(it);
+        auto active = ActivePopups().find(m_backend->m_rootOwner);
+        if (active != ActivePopups().end() && active->second == hwnd)
+            ActivePopups().erase(active);
+        if (m_backend->m_visible) {
+            m_backend->m_visible = false;
+            RepaintOwnerArea(GetWindowRect());
+        }
+    }
     m_backend->m_receiver.reset();
     m_backend->DestroySdl();
 }

@@ -12,6 +12,16 @@
 //   closing -> WM_CLOSE; display added or removed -> WM_DISPLAYCHANGE; size -> WM_SIZE.
 // A window created with a class name also receives WM_COPYDATA sent from another process of the
 // same user (see CopyData.h).
+//
+// Pop-ups (CreatePopup) are owned windows placed at a screen rectangle: menus, pickers, the
+// on-screen keyboard. A kiosk often has no window manager to stack separate windows, and tests run
+// headless, so a pop-up has no window-system window of its own: its pixels are composited over its
+// root owner's picture, in z-order. It is still a window in every other way: its own handle and
+// messages, its own buffer (so its own paint manager), shown and hidden, moved, ordered (top-most
+// band, brought to front), shown without activation. Input to the root owner whose point lies in
+// a visible pop-up goes to the top-most such pop-up instead, in its client coordinates; a finger
+// or button that went down on a pop-up stays with it until it is lifted. Key messages go to the
+// pop-up last shown with activation, while it is visible.
 
 #include "win/Surface.h"
 #include "win/WinTypes.h"
@@ -36,7 +46,25 @@ public:
     bool Create(const std::wstring& className, const std::wstring& title, int displayIndex, bool fullScreen,
                 SIZE size = {});
 
+    // Pop-up owned by `owner` at screenRect (pixels, screen coordinates); parts outside the root
+    // owner's display are clipped. WM_CREATE is sent once it exists; hidden until Show(true).
+    bool CreatePopup(const std::wstring& className, const std::wstring& title, HWND owner, const RECT& screenRect,
+                     bool topMost = false);
+
     void Show(bool show);
+    // activate = false shows a pop-up without taking the keys (a top-level window ignores it).
+    void Show(bool show, bool activate);
+    [[nodiscard]] bool IsPopup() const;
+    [[nodiscard]] HWND GetOwner() const;
+    // The window's rectangle on the screen, in pixels.
+    [[nodiscard]] RECT GetWindowRect() const;
+    // Moves and sizes a pop-up (a top-level window keeps its display and size); WM_MOVE and WM_SIZE
+    // follow. False for a window that is gone.
+    bool SetWindowRect(const RECT& screenRect);
+    // Z-order of pop-ups: top-most ones stay above the others; BringToTop raises within its band.
+    void SetTopMost(bool topMost);
+    [[nodiscard]] bool IsTopMost() const;
+    void BringToTop();
     [[nodiscard]] bool IsVisible() const;
     [[nodiscard]] SIZE GetClientSize() const;
     [[nodiscard]] int GetDisplayIndex() const;
@@ -67,6 +95,11 @@ protected:
     void OnDestroyWindow() override;
 
 private:
+    friend class TopLevelWindowBackend;
+    friend HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam);
+    // Repaints the part of the root owner's picture a pop-up covers (screen rectangle).
+    void RepaintOwnerArea(const RECT& screenRect);
+
     std::unique_ptr<TopLevelWindowBackend> m_backend;
 };
 

@@ -2,6 +2,8 @@
 
 #include "win/MessageLoop.h"
 #include "win/MessageLoopImpl.h"
+#include "win/Touch.h"
+#include "win/WindowGeometry.h"
 #include "win/WindowInternal.h"
 #include "win/WindowRegistry.h"
 
@@ -49,14 +51,20 @@ LRESULT DeliverMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     MessageTarget* target = WindowRegistry::Get().Find(hwnd);
     if (target == nullptr)
         return 0;
+    NoteInput(hwnd, msg, wParam, lParam);
+    LPARAM popupParam = lParam;
+    if (const HWND popup = RouteInputToPopup(hwnd, msg, wParam, popupParam))
+        return DeliverMessage(popup, msg, wParam, popupParam);
     bool handled = false;
-    const LRESULT result = target->HandleMessage(msg, wParam, lParam, handled);
-    if (handled)
-        return result;
+    LRESULT result = target->HandleMessage(msg, wParam, lParam, handled);
     // The handler may have destroyed the window (or its object): look it up again.
-    if (!WindowRegistry::Get().Contains(hwnd))
-        return result;
-    return DefaultProcessing(hwnd, msg, wParam, lParam);
+    if (!handled && WindowRegistry::Get().Contains(hwnd))
+        result = DefaultProcessing(hwnd, msg, wParam, lParam);
+    // A window registered for touch also gets each finger as WM_TOUCH.
+    if ((msg == WM_POINTERDOWN || msg == WM_POINTERUPDATE || msg == WM_POINTERUP) &&
+        WindowRegistry::Get().Contains(hwnd))
+        SendTouchMessage(hwnd, msg, wParam, lParam);
+    return result;
 }
 
 MessageTarget::~MessageTarget()

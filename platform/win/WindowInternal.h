@@ -9,4 +9,9 @@ namespace win {
 
 LRESULT DeliverMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Input to a top-level window whose point lies in one of its visible pop-ups (or whose pointer
+// went down on one), and keys while a pop-up is active: the pop-up to deliver to, with lParam
+// turned into its client coordinates; nullptr when the window keeps the message.
+HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam);
+
 } // namespace win

@@ -3,6 +3,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "win/MessageLoop.h"
 
 namespace {
@@ -87,13 +88,21 @@ void FrameworkServices::SendIpcExit()
 }
 void FrameworkServices::ShowVirtualKeyboard()
 {
-    if (Storage().showVirtualKeyboard)
+    if (Storage().showVirtualKeyboard) {
         Storage().showVirtualKeyboard();
+        return;
+    }
+    QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
 }
 void FrameworkServices::CloseVirtualKeyboard()
 {
-    if (Storage().closeVirtualKeyboard)
+    if (Storage().closeVirtualKeyboard) {
         Storage().closeVirtualKeyboard();
+        return;
+    }
+    // Nothing to close when the keyboard was never asked for.
+    if (QBTVirtualKeyboardUtils::HasInstance())
+        QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
 }
 bool FrameworkServices::IsScreenReaderRunning()
 {

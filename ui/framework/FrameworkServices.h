@@ -13,14 +13,15 @@
 class FrameworkServices {
 public:
     struct Hooks {
-        std::function<void()> logout;               // QBTController::Logout
-        std::function<void()> autoLogin;            // QBTController::AutoLogin
-        std::function<void()> startConnectToRoom;   // QBTController::StartConnectToRoom
-        std::function<void()> restartApp;           // QBTController::RestartApp
-        std::function<bool()> isInMeeting;          // QBTController::IsInMeeting; default reads the store
-        std::function<void()> clearRecentJoin;      // QBTRecentJoin::ClearRecentJoin
-        std::function<bool()> isIpcConnected;       // IPCConnectMgr link state 1
-        std::function<void()> sendIpcExit;          // IPCConnectMgr::SendExit
+        std::function<void()> logout;             // QBTController::Logout
+        std::function<void()> autoLogin;          // QBTController::AutoLogin
+        std::function<void()> startConnectToRoom; // QBTController::StartConnectToRoom
+        std::function<void()> restartApp;         // QBTController::RestartApp
+        std::function<bool()> isInMeeting;        // QBTController::IsInMeeting; default reads the store
+        std::function<void()> clearRecentJoin;    // QBTRecentJoin::ClearRecentJoin
+        std::function<bool()> isIpcConnected;     // IPCConnectMgr link state 1
+        std::function<void()> sendIpcExit;        // IPCConnectMgr::SendExit
+        // Default: QBTVirtualKeyboardUtils::ShowKeyboard / CloseKeyboard.
         std::function<void()> showVirtualKeyboard;  // QBTUtils::ShowVirtualKeyboard
         std::function<void()> closeVirtualKeyboard; // QBTVirtualKeyboardUtils::CloseKeyboard
         std::function<bool()> isScreenReaderRunning;

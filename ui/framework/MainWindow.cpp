@@ -1,5 +1,8 @@
 #include "ui/framework/MainWindow.h"
 
+#include "win/DesktopEvents.h"
+#include "win/Touch.h"
+
 #include <algorithm>
 #include <cwctype>
 
@@ -197,6 +200,8 @@ LRESULT MainWindow::OnCreate()
     CreatePaintManagerAndLayout(GetSkinResourceId(), L"xml");
     InitWindowFont();
     InitWindow();
+    // The session ending and the system's time zone changing reach this window as messages.
+    (void)win::DesktopEvents::Start();
     return 0;
 }
 
@@ -228,6 +233,7 @@ void MainWindow::InitContainers()
 
 void MainWindow::OnDestroy()
 {
+    win::DesktopEvents::Stop();
     ShowTaskbar();
     Log("MainWindow: OnDestroy");
     FrameworkServices::PostQuit(0);
@@ -441,15 +447,21 @@ void MainWindow::OnMouseLeave(WPARAM wParam, LPARAM lParam)
 
 void MainWindow::EnableTouch(int id)
 {
-    // Touch input arrives as pointer messages here; the set only records who asked for it.
+    // Registered while some page wants raw touches; the fingers then also arrive as WM_TOUCH.
+    const bool wasEmpty = m_touchUsers.empty();
     m_touchUsers.insert(id);
+    if (wasEmpty && GetHWND())
+        win::RegisterTouchWindow(GetHWND());
 }
 
 void MainWindow::DisableTouch(int id)
 {
     if (m_destroying)
         return;
+    const bool wasEmpty = m_touchUsers.empty();
     m_touchUsers.erase(id);
+    if (!wasEmpty && m_touchUsers.empty() && GetHWND())
+        win::UnregisterTouchWindow(GetHWND());
 }
 
 // ----- Pointer routing -------------------------------------------------------------------------

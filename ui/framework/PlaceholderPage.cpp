@@ -3,10 +3,12 @@
 #include "bsx/BsxString.h"
 
 namespace {
-constexpr DWORD kBackground = 0xFF1D2B3A;
+// The dark page surface, with the page-title and body type of the shared font table.
+constexpr DWORD kBackground = 0xFF0F2337;
 constexpr DWORD kTitleColor = 0xFFFFFFFF;
-constexpr DWORD kMessageColor = 0xFFB0C4D8;
-constexpr int kTitleFont = 5;
+constexpr DWORD kMessageColor = 0xB3FFFFFF;
+constexpr int kTitleFont = 0;    // 40 px bold
+constexpr int kMessageFont = 24; // 24 px
 } // namespace
 
 PlaceholderPage::PlaceholderPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner,
@@ -18,18 +20,20 @@ PlaceholderPage::PlaceholderPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::
 
     // The name sits in the upper part of the page, where a dialog over the page leaves it visible.
     auto* column = new DuiLib::CVerticalLayoutUI();
-    column->SetInset({0, 120, 0, 0});
+    column->SetInset({48, 160, 48, 0});
+    column->SetChildPadding(16);
     m_title = new DuiLib::CLabelUI();
     m_title->SetName(L"PlaceholderPage_Title_Label");
     m_title->SetText(TitleOf(pageType));
     m_title->SetTextColor(kTitleColor);
     m_title->SetTextStyle(DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    m_title->SetFixedHeight(60);
+    m_title->SetFixedHeight(64);
     m_message = new DuiLib::CLabelUI();
     m_message->SetName(L"PlaceholderPage_Message_Label");
     m_message->SetTextColor(kMessageColor);
     m_message->SetTextStyle(DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     m_message->SetFixedHeight(40);
+    m_message->SetFont(kMessageFont);
     m_message->SetVisible(false);
     column->Add(m_title);
     column->Add(m_message);
@@ -41,7 +45,6 @@ PlaceholderPage::~PlaceholderPage() = default;
 
 void PlaceholderPage::DoInit()
 {
-    // The main window's layout has a large bold font under this index.
     if (m_title)
         m_title->SetFont(kTitleFont);
 }

@@ -112,14 +112,14 @@ void CertifiedTouchMonitorHelper::EnumAllMonitors(const std::vector<win::Display
 
 bool CertifiedTouchMonitorHelper::IsCertifiedDevice(const Bsx::CStringT& adapterId, const Bsx::CStringT& monitorId)
 {
-    if (adapterId.empty() && monitorId.empty())
+    // Both ids are needed: a record missing either is not a known adapter-and-monitor pair.
+    if (adapterId.empty() || monitorId.empty())
         return false;
     const std::wstring adapter = Lower(adapterId);
     const std::wstring monitor = Lower(monitorId);
     for (const WhiteListEntry& entry : m_whiteList) {
         const std::wstring id = Lower(entry.hardwareId);
-        if ((!monitor.empty() && monitor.find(id) != std::wstring::npos) ||
-            (!adapter.empty() && adapter.find(id) != std::wstring::npos)) {
+        if (monitor.find(id) != std::wstring::npos || adapter.find(id) != std::wstring::npos) {
             m_certifiedModelName = entry.modelName;
             return true;
         }

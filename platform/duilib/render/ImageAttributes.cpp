@@ -111,6 +111,10 @@ void Apply(TImageAttributes& out, const std::wstring& key, const std::wstring& v
         out.scaleType = ParseScaleType(value);
     } else if (name == L"hole") {
         out.hole = ParseBool(value);
+    } else if (name == L"xtiled") {
+        out.xtiled = ParseBool(value);
+    } else if (name == L"ytiled") {
+        out.ytiled = ParseBool(value);
     } else if (name == L"frame") {
         out.frame = std::max(0, static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)));
     }

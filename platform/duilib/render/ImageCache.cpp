@@ -158,7 +158,10 @@ std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double 
     std::shared_ptr<TImageData> image;
     if (rendered)
         image = TImageData::FromSurface(surface);
-    else
+    if (image) {
+        // Picture units are the SVG's own; the pixels are `scale` times as many.
+        image->SetVectorSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)), scale);
+    } else
         QBT_LOG(logging::LOG_ERROR) << "[render] SVG not drawable: " << (error ? error->message : "unknown");
     if (error)
         g_error_free(error);
@@ -294,6 +297,27 @@ std::shared_ptr<const TImageData> CImageCache::GetImage(const std::wstring& name
     }
     std::lock_guard guard(m_lock);
     const auto [it, inserted] = m_loaded.emplace(loadedKey, std::move(image));
+    return it->second;
+}
+
+std::shared_ptr<const TImageData> CImageCache::GetImage(const std::wstring& name, const std::wstring& type,
+                                                        double scale)
+{
+    std::shared_ptr<const TImageData> plain = GetImage(name, type);
+    if (!plain || !plain->IsVector() || scale <= 0 || std::abs(scale - plain->Density()) < 1e-6 || name.front() == L'/')
+        return plain;
+    const int percent = static_cast<int>(std::lround(scale * 100));
+    const std::wstring scaledKey = FoldKey(name) + L'|' + FoldKey(type) + L'@' + std::to_wstring(percent);
+    {
+        std::lock_guard guard(m_lock);
+        if (const auto it = m_loaded.find(scaledKey); it != m_loaded.end())
+            return it->second;
+    }
+    std::shared_ptr<TImageData> image = TImageData::Decode(LoadResourceBytes(name, type), percent / 100.0);
+    if (!image)
+        return plain;
+    std::lock_guard guard(m_lock);
+    const auto [it, inserted] = m_loaded.emplace(scaledKey, std::move(image));
     return it->second;
 }
 

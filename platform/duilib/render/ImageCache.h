@@ -27,8 +27,21 @@ public:
     // Takes a reference of an ARGB32 surface (premultiplied alpha) as a one-frame picture.
     [[nodiscard]] static std::shared_ptr<TImageData> FromSurface(cairo_surface_t* surface);
 
+    // Size in picture units; the surfaces hold Density() pixels per unit (an SVG rasterised at
+    // the scale it is drawn at has more than one).
     [[nodiscard]] int Width() const { return m_width; }
     [[nodiscard]] int Height() const { return m_height; }
+    [[nodiscard]] double Density() const { return m_density; }
+    [[nodiscard]] bool IsVector() const { return m_vector; }
+    // Marks a picture rasterised from a vector source: size in its own units, `density` pixels
+    // per unit.
+    void SetVectorSize(int width, int height, double density)
+    {
+        m_width = width;
+        m_height = height;
+        m_density = density;
+        m_vector = true;
+    }
     [[nodiscard]] int FrameCount() const { return static_cast<int>(m_frames.size()); }
     // Null for an index out of range.
     [[nodiscard]] cairo_surface_t* Surface(int frame = 0) const;
@@ -40,6 +53,8 @@ private:
     int m_width{0};
     int m_height{0};
     bool m_hasAlpha{true};
+    double m_density{1.0};
+    bool m_vector{false};
     std::vector<cairo_surface_t*> m_frames; // owned references
     std::vector<int> m_delaysMs;
 };
@@ -53,6 +68,10 @@ public:
     // Null when the picture is neither registered nor in the resource module (nor, for an
     // absolute path, a readable file). A failed load is not cached, so a later file can appear.
     [[nodiscard]] std::shared_ptr<const TImageData> GetImage(const std::wstring& name, const std::wstring& type);
+    // The same for drawing at a scale: an SVG is rasterised at that scale (kept per scale), so it
+    // stays sharp; bitmaps are the same as above.
+    [[nodiscard]] std::shared_ptr<const TImageData> GetImage(const std::wstring& name, const std::wstring& type,
+                                                             double scale);
     void AddImage(const std::wstring& key, std::shared_ptr<const TImageData> image);
     [[nodiscard]] bool HasImage(const std::wstring& key) const;
     void RemoveImage(const std::wstring& key);

@@ -76,20 +76,26 @@ struct Box {
 
 // One patch of a picture: the source box of the frame stretched onto the destination box. The
 // patch is cut out first so that filtering never bleeds in pixels of its neighbours.
-void DrawPatch(cairo_t* cr, cairo_surface_t* frame, const Box& src, const Box& dst, double alpha)
+// src is in picture units; the frame holds `density` pixels per unit. A tile size (> 0) repeats
+// the patch at that size along the axis instead of stretching it.
+void DrawPatch(cairo_t* cr, cairo_surface_t* frame, double density, Box src, const Box& dst, double alpha,
+               double tileW = 0, double tileH = 0)
 {
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0)
         return;
+    src = Box{src.x * density, src.y * density, src.w * density, src.h * density};
     cairo_surface_t* patch = cairo_surface_create_for_rectangle(frame, src.x, src.y, src.w, src.h);
     cairo_save(cr);
     cairo_rectangle(cr, dst.x, dst.y, dst.w, dst.h);
     cairo_clip(cr);
     cairo_translate(cr, dst.x, dst.y);
-    cairo_scale(cr, dst.w / src.w, dst.h / src.h);
+    const double cellW = tileW > 0 ? tileW : dst.w;
+    const double cellH = tileH > 0 ? tileH : dst.h;
+    cairo_scale(cr, cellW / src.w, cellH / src.h);
     cairo_set_source_surface(cr, patch, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    const bool sameSize = std::abs(dst.w - src.w) < 1e-9 && std::abs(dst.h - src.h) < 1e-9;
+    cairo_pattern_set_extend(pattern, tileW > 0 || tileH > 0 ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+    const bool sameSize = std::abs(cellW - src.w) < 1e-9 && std::abs(cellH - src.h) < 1e-9;
     cairo_pattern_set_filter(pattern, sameSize ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     if (alpha >= 1.0)
         cairo_paint(cr);
@@ -194,7 +200,7 @@ bool CRenderEngine::DrawImageString(cairo_t* cr, const RECT& rcItem, const RECT&
     TImageAttributes attr;
     if (!ParseImageAttributes(imageAttr, attr))
         return false;
-    const std::shared_ptr<const TImageData> image = GetImage(attr.name, attr.type);
+    const std::shared_ptr<const TImageData> image = CImageCache::Instance().GetImage(attr.name, attr.type, scale);
     if (!image)
         return false;
     return DrawImage(cr, *image, rcItem, rcPaint, attr, scale);
@@ -256,14 +262,17 @@ bool CRenderEngine::DrawImage(cairo_t* cr, const TImageData& image, const RECT& 
         }
         const double x = std::round(dest.left + (dw - w) / 2.0);
         const double y = std::round(dest.top + (dh - h) / 2.0);
-        DrawPatch(cr, frame, {double(source.left), double(source.top), sw, sh}, {x, y, w, h}, alpha);
+        DrawPatch(cr, frame, image.Density(), {double(source.left), double(source.top), sw, sh}, {x, y, w, h}, alpha);
         cairo_restore(cr);
         return true;
     }
 
     if (!nineGrid) {
-        DrawPatch(cr, frame, {double(source.left), double(source.top), sw, sh},
-                  {double(dest.left), double(dest.top), dw, dh}, alpha);
+        // Tiled: the picture keeps its own size (at the scale) and repeats along the axis.
+        const double tileW = attr.xtiled ? sw * scale : 0;
+        const double tileH = attr.ytiled ? sh * scale : 0;
+        DrawPatch(cr, frame, image.Density(), {double(source.left), double(source.top), sw, sh},
+                  {double(dest.left), double(dest.top), dw, dh}, alpha, tileW, tileH);
         cairo_restore(cr);
         return true;
     }
@@ -300,7 +309,7 @@ bool CRenderEngine::DrawImage(cairo_t* cr, const TImageData& image, const RECT& 
         for (int col = 0; col < 3; ++col) {
             if (row == 1 && col == 1 && attr.hole)
                 continue;
-            DrawPatch(cr, frame, {sx[col], sy[row], swidth[col], sheight[row]},
+            DrawPatch(cr, frame, image.Density(), {sx[col], sy[row], swidth[col], sheight[row]},
                       {dx[col], dy[row], dwidth[col], dheight[row]}, alpha);
         }
     }

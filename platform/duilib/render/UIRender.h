@@ -57,8 +57,10 @@ struct TImageAttributes {
     RECT corner{0, 0, 0, 0}; // nine-grid: left, top, right, bottom edge widths, layout units
     BYTE fade{255};          // 255 opaque, 0 invisible
     bool hasDest{false};
-    bool hole{false}; // hole='true': the nine-grid centre is not painted
-    int frame{0};     // frame of a multi-frame picture (GIF)
+    bool hole{false};   // hole='true': the nine-grid centre is not painted
+    bool xtiled{false}; // xtiled='true' / ytiled='true': repeated at its own size along that axis
+    bool ytiled{false};
+    int frame{0}; // frame of a multi-frame picture (GIF)
     ImageScaleType scaleType{ImageScaleType::Stretch};
 };
 

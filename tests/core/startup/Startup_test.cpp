@@ -88,6 +88,9 @@ protected:
     {
         QBTStartup::ResetMainWindowHooks();
         QBTAppData::SetTouchMonitorQuery({});
+        win::SetHeadlessDisplays({});
+        // The monitor data outlives a run: the next one starts from the plain display again.
+        MonitorData::GetInstance()->RefreshMonitors();
         Bsx::CommandLine::Reset();
         ASSERT_FALSE(crash::IsInstalled());
     }
@@ -166,10 +169,15 @@ TEST_F(StartupTest, MainWindowIsTitledWithTheProgramTitleString)
 TEST_F(StartupTest, RoomHostedRunStartsTheLinkAndUsesTheLogService)
 {
     InstallClosingMainWindow();
-    // The monitor data exists first: made later (by the policy reader's root choice) it would
-    // install its own answer over this one.
-    (void)MonitorData::GetInstance();
-    QBTAppData::SetTouchMonitorQuery([] { return true; });
+    // A certified touch monitor of the built-in list: the controller's own monitor step (which
+    // runs only with an SDK) finds it.
+    startup_test::ScopedEnv sdk("QBT_SDK", "sim");
+    win::DisplayInfo display;
+    display.bounds = display.workArea = {0, 0, 1920, 1080};
+    display.primary = true;
+    display.name = L"DISPLAY1";
+    display.modelId = L"HPN3567";
+    win::SetHeadlessDisplays({display});
 
     EXPECT_EQ(RunEntry({}), 0);
 

@@ -1,6 +1,7 @@
 #include "core/MeetingLayoutHelper.h"
 
 #include "core/QBTAppData.h"
+#include "services/participants/QBTPinUserManager.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,10 @@ TEST(MeetingLayoutHelperTest, ShareContentNeedsAllThree)
 TEST(MeetingLayoutHelperTest, QuestionsReadTheStoreAfresh)
 {
     QBTAppData* store = QBTAppData::GetInstance();
-    MeetingLayoutHelper::SetPinnedUserQuery([] { return true; });
+    PinUserItem pin;
+    pin.userId = 16778240;
+    pin.isPinned = true;
+    QBTPinUserManager::GetInstance()->SetPinnedUser(pin);
     MeetingLayoutHelper* helper = MeetingLayoutHelper::GetInstance();
 
     EXPECT_FALSE(helper->CanChooseDisplay());
@@ -156,7 +160,7 @@ TEST(MeetingLayoutHelperTest, QuestionsReadTheStoreAfresh)
     store->shareSourceList = {1, 2};
     EXPECT_TRUE(helper->HasShareContent());
 
-    MeetingLayoutHelper::SetPinnedUserQuery({});
+    QBTPinUserManager::DestroyInstance();
     EXPECT_FALSE(helper->HasShareContent());
     QBTAppData::DestroyInstance();
 }

@@ -271,22 +271,25 @@ MeetingItem Meeting(const std::string& topic, const std::string& end)
 
 TEST_F(RecordsTest, UpcomingMeetingsDropOnlyThoseThatEnded)
 {
-    // 2024-05-06 10:00:00 UTC
+    // 2024-05-06 10:00:00 UTC, the room at UTC+2: a time without a zone is the room's local time,
+    // as the date texts read it, so 11:59:59 there has ended and 12:00:01 has not.
+    qbt::ManualClock clock;
+    clock.SetTimeZone("EET-2");
     const int64_t now = 1714989600;
     Store()->SetMeetingList(
         {Meeting("noEnd", ""), Meeting("endsNow", "2024-05-06T10:00:00Z"),
          Meeting("endedSecondAgo", "2024-05-06T09:59:59Z"), Meeting("offsetLater", "2024-05-06T12:30:00+02:00"),
          Meeting("offsetEnded", "2024-05-06T11:59:59+02:00"), Meeting("negativeOffset", "2024-05-06T06:00:00-04:00"),
-         Meeting("fraction", "2024-05-06T10:00:00.500Z"), Meeting("noZoneIsUtc", "2024-05-06T10:00:01"),
-         Meeting("garbage", "tomorrow"), Meeting("badMonth", "2024-13-01T00:00:00Z"),
-         Meeting("trailing", "2024-05-06T11:00:00Zjunk")});
+         Meeting("fraction", "2024-05-06T10:00:00.500Z"), Meeting("noZoneIsLocal", "2024-05-06T12:00:01"),
+         Meeting("noZoneEndedLocally", "2024-05-06T11:59:59"), Meeting("garbage", "tomorrow"),
+         Meeting("badMonth", "2024-13-01T00:00:00Z"), Meeting("trailing", "2024-05-06T11:00:00Zjunk")});
     std::vector<std::string> topics;
     for (const MeetingItem& m : Store()->GetUpcomingMeetingListAt(now))
         topics.push_back(m.topic);
     EXPECT_EQ(topics, (std::vector<std::string>{"noEnd", "endsNow", "offsetLater", "negativeOffset", "fraction",
-                                                "noZoneIsUtc"}));
+                                                "noZoneIsLocal"}));
     EXPECT_EQ(Store()->upcomingMeetingList.size(), topics.size());
-    EXPECT_EQ(Store()->meetingList.size(), 11u);
+    EXPECT_EQ(Store()->meetingList.size(), 12u);
 }
 
 TEST_F(RecordsTest, UpcomingMeetingsFollowTheClock)

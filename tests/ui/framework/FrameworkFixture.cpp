@@ -1,5 +1,7 @@
 #include "FrameworkFixture.h"
 
+#include <cstdlib>
+
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "reslib/reslib.h"
@@ -11,6 +13,9 @@
 
 void FrameworkFixture::SetUp()
 {
+    // The suite's windows are headless whatever the environment says, so a test run alone (with
+    // no QBT_TEST from the test runner) sees the same display and window sizes.
+    ::setenv("QBT_WINDOW_BACKEND", "headless", 1);
     m_clock = std::make_unique<qbt::ManualClock>();
     m_home = std::make_unique<TempHome>();
     ResModule module = LoadResourceModule();

@@ -11,7 +11,11 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/MainWindowEventBase.h"
 #include "ui/framework/PageController.h"
+#include "win/DesktopEvents.h"
 #include "win/MessageLoop.h"
+#include <chrono>
+#include <signal.h>
+#include <thread>
 
 namespace {
 
@@ -128,6 +132,35 @@ TEST_F(MainWindowTest, QueryEndSessionSkipsThePasscodeUntilTheEndIsCancelled)
 
     Send(WM_ENDSESSION, 1);
     EXPECT_EQ(window->GetHWND(), nullptr);
+}
+
+// The session manager's SIGTERM reaches the window as the query then the end: it closes without
+// asking for the lock passcode, through its ordinary destruction (which ends the loop), and a
+// setting written before is on disk.
+TEST_F(MainWindowTest, SessionEndSignalClosesWithoutThePasscodeAndKeepsTheSettings)
+{
+    SetPasscode("1234");
+    QBTAppData::GetInstance()->SetValueToLocalConfig(L"monitor.qbt", L"1", QBTKeyConstants::kSettingsFileName);
+    ASSERT_TRUE(win::DesktopEvents::IsRunning());
+    raise(SIGTERM);
+    for (int i = 0; i < 500 && window->GetHWND() != nullptr; ++i) {
+        m_clock->RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the watcher thread hands over
+    }
+    EXPECT_EQ(window->GetHWND(), nullptr);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConfirmPasscode));
+    EXPECT_FALSE(m_services.quits.empty());
+    EXPECT_FALSE(win::DesktopEvents::IsRunning());
+    EXPECT_EQ(QBTAppData::GetInstance()->GetValueFromLocalConfig(L"monitor.qbt", QBTKeyConstants::kSettingsFileName),
+              L"1");
+}
+
+TEST_F(MainWindowTest, TimeZoneChangeReachesTheWindowAsTheTimeFormatNotification)
+{
+    RecordingHandler formats(129); // the time format changed
+    win::DesktopEvents::TimeZoneChanged();
+    m_clock->RunPending();
+    EXPECT_EQ(formats.count, 1);
 }
 
 TEST_F(MainWindowTest, DisplayChangeRefitsAndCancelsAPendingExit)

@@ -100,6 +100,27 @@ TEST_F(MonitorDataTest, WhiteListStoredValidInvalidOrMissing)
     }
 }
 
+// A record missing either of its two ids is not certified, even when the other one matches.
+TEST_F(MonitorDataTest, CertifiedOnlyWithBothIds)
+{
+    const struct {
+        const wchar_t* adapterId;
+        const wchar_t* monitorId;
+        bool certified;
+    } cases[] = {
+        {L"DISPLAY1", L"HPN3567", true},
+        {L"", L"HPN3567", false},
+        {L"HPN3567", L"", false},
+        {L"", L"", false},
+    };
+    CertifiedTouchMonitorHelper helper;
+    helper.ParseWhiteList(LR"({"Models_v1":[{"name":"HP Slice 2.0","hardwareId":"HPN3567"}]})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "adapter '" << c.adapterId << "' monitor '" << c.monitorId << "'");
+        EXPECT_EQ(helper.IsCertifiedDevice(c.adapterId, c.monitorId), c.certified);
+    }
+}
+
 TEST_F(MonitorDataTest, ScalePercentFromTheDisplayScale)
 {
     RECT rect;

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FrameworkFixture.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
+#include "duilib/UIlib.h"
+#include "keyboard/OnScreenKeyboard.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "win/Window.h"
+
+namespace {
+
+class KeyboardReports : public INotifcationHandler {
+public:
+    KeyboardReports() { CNotificationCenter::GetInstance()->RegisterNotification(kNotifyVirtualKeyboard, this); }
+    ~KeyboardReports() override { CNotificationCenter::GetInstance()->UnRegisterNotification(this); }
+    void OnNotification(unsigned int id, int a, int b) override { shown.push_back(a); }
+    std::vector<int> shown;
+};
+
+class VirtualKeyboardTest : public FrameworkFixture {
+protected:
+    void SetUp() override
+    {
+        FrameworkFixture::SetUp();
+        window = CreateMainWindow();
+        // A page with an edit box, as the sign-in page has.
+        edit = new DuiLib::CEditUI();
+        edit->SetName(L"Test_Edit");
+        edit->SetFixedHeight(64);
+        window->GetNormalPageContainer()->Add(edit);
+        window->GetPaintManager()->SetFocus(edit);
+        reports = std::make_unique<KeyboardReports>();
+    }
+    void TearDown() override
+    {
+        reports.reset();
+        QBTVirtualKeyboardUtils::DestroyInstance();
+        FrameworkFixture::TearDown();
+    }
+    void Tap(const std::wstring& label)
+    {
+        POINT at;
+        ASSERT_TRUE(kbd::OnScreenKeyboard::Get().GetKeyCentre(label, at)) << "no key " << label.size();
+        const LPARAM point = MAKELPARAM(at.x, at.y); // the main window covers the screen from 0, 0
+        const WPARAM down = MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT);
+        win::SendMessage(window->GetHWND(), WM_POINTERDOWN, down, point);
+        win::SendMessage(window->GetHWND(), WM_POINTERUP, MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY), point);
+        m_clock->RunPending();
+    }
+    static int StoredTop() { return QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_VirtualKeyboard_Top); }
+
+    MainWindow* window = nullptr;
+    DuiLib::CEditUI* edit = nullptr;
+    std::unique_ptr<KeyboardReports> reports;
+};
+
+TEST_F(VirtualKeyboardTest, OpensTypesIntoTheFocusedEditReportsItsTopAndCloses)
+{
+    QBTVirtualKeyboardUtils* utils = QBTVirtualKeyboardUtils::GetInstance();
+    utils->ShowKeyboard();
+    m_clock->RunPending();
+    kbd::OnScreenKeyboard& keyboard = kbd::OnScreenKeyboard::Get();
+    ASSERT_TRUE(keyboard.IsShown());
+    const RECT rect = keyboard.GetRect();
+    EXPECT_EQ(rect.bottom, 1080);
+    EXPECT_EQ(rect.top, 1080 - kbd::OnScreenKeyboard::HeightFor(1080));
+    EXPECT_EQ(rect.right - rect.left, 1920);
+    EXPECT_TRUE(utils->IsPolling());
+
+    // Typing does not move the focus away from the edit box.
+    Tap(L"a");
+    Tap(L"@");
+    Tap(kbd::OnScreenKeyboard::kShift);
+    Tap(L"B");
+    Tap(kbd::OnScreenKeyboard::kDotCom);
+    EXPECT_EQ(edit->GetText(), L"a@B.com");
+    EXPECT_FALSE(keyboard.IsShifted());
+    Tap(kbd::OnScreenKeyboard::kBackspace);
+    EXPECT_EQ(edit->GetText(), L"a@B.co");
+    Tap(kbd::OnScreenKeyboard::kDigits);
+    Tap(L"7");
+    EXPECT_EQ(edit->GetText(), L"a@B.co7");
+    EXPECT_EQ(window->GetPaintManager()->GetFocus(), edit);
+
+    // The poll reports it once, with its top edge; asking again while it is up posts nothing.
+    reports->shown.clear();
+    m_clock->AdvanceMs(QBTVirtualKeyboardUtils::kPollMs);
+    EXPECT_EQ(reports->shown, (std::vector<int>{1}));
+    EXPECT_EQ(StoredTop(), rect.top);
+    utils->ShowKeyboard();
+    m_clock->AdvanceMs(QBTVirtualKeyboardUtils::kPollMs * 3);
+    EXPECT_EQ(reports->shown, (std::vector<int>{1}));
+
+    // The page goes: it closes the keyboard.
+    reports->shown.clear();
+    utils->CloseKeyboard();
+    m_clock->RunPending();
+    EXPECT_FALSE(keyboard.IsShown());
+    EXPECT_FALSE(utils->IsPolling());
+    EXPECT_EQ(StoredTop(), 0);
+    ASSERT_FALSE(reports->shown.empty());
+    EXPECT_EQ(reports->shown.back(), 0);
+}
+
+TEST_F(VirtualKeyboardTest, ClosingWhatWasNeverShownPostsNothing)
+{
+    QBTVirtualKeyboardUtils* utils = QBTVirtualKeyboardUtils::GetInstance();
+    utils->CloseKeyboard();
+    m_clock->AdvanceMs(1000);
+    EXPECT_TRUE(reports->shown.empty());
+    EXPECT_EQ(utils->GetValueNames().size(), 3u);
+}
+
+TEST_F(VirtualKeyboardTest, AKeyboardOnAnotherMonitorIsClosedAndShownAgainOnTheTouchMonitor)
+{
+    kbd::OnScreenKeyboard& keyboard = kbd::OnScreenKeyboard::Get();
+    ASSERT_TRUE(keyboard.Show(window->GetHWND(), RECT{1920, 0, 3840, 1080}));
+    QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
+    EXPECT_FALSE(keyboard.IsShown());
+    m_clock->RunPending();
+    ASSERT_TRUE(keyboard.IsShown());
+    EXPECT_EQ(keyboard.GetRect().left, 0);
+}
+
+TEST_F(VirtualKeyboardTest, PagesAndTheHideKey)
+{
+    QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
+    m_clock->RunPending();
+    kbd::OnScreenKeyboard& keyboard = kbd::OnScreenKeyboard::Get();
+    Tap(kbd::OnScreenKeyboard::kDigits);
+    Tap(kbd::OnScreenKeyboard::kSymbols);
+    EXPECT_EQ(keyboard.GetPage(), kbd::OnScreenKeyboard::Page::Symbols);
+    Tap(L"#");
+    Tap(kbd::OnScreenKeyboard::kLetters);
+    EXPECT_EQ(keyboard.GetPage(), kbd::OnScreenKeyboard::Page::Letters);
+    Tap(kbd::OnScreenKeyboard::kSpace);
+    EXPECT_EQ(edit->GetText(), L"# ");
+    Tap(kbd::OnScreenKeyboard::kHide);
+    EXPECT_FALSE(keyboard.IsShown());
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+// The on-screen keyboard as the pages see it: shows and closes the program's own keyboard
+// (platform/keyboard) at the bottom of the touch monitor, polls every 300 ms whether it is up there
+// and tells the pages with notification 84 {1 shown / 0 hidden, 0}; the keyboard's top edge is
+// kept in the store under "Key_VirtualKeyboard_Top" (0 when hidden) so pages can lift their
+// content above it. Pages, the common dialog and the dialog factory call ShowKeyboard when a text
+// box gets the focus and CloseKeyboard when it loses it or the page goes. Created on first use
+// (the main window must exist), deleted by the controller's shutdown. UI thread only.
+
+#include "bsx/TimerProc.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "win/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+class QBTVirtualKeyboardUtils : public Bsx::CTimerProc, public INotifcationHandler {
+public:
+    static constexpr uint32_t kPollMs = 300;
+
+    static QBTVirtualKeyboardUtils* GetInstance();
+    static void DestroyInstance();
+    [[nodiscard]] static bool HasInstance();
+
+    ~QBTVirtualKeyboardUtils() override;
+
+    void ShowKeyboard();
+    void CloseKeyboard();
+
+    // Whether the keyboard is up; onTouchMonitor is false when it is up elsewhere. Stores its top
+    // edge (or 0) as the polling does.
+    bool IsTabTipWindowShown(bool& onTouchMonitor);
+
+    void RegisterNotifications() override;
+    void OnNotification(unsigned int id, int a, int b) override;
+
+    [[nodiscard]] bool IsPolling() const { return m_timerId != 0; }
+    [[nodiscard]] bool GetLastShown() const { return m_lastShown; }
+    [[nodiscard]] const std::vector<std::wstring>& GetValueNames() const { return m_valueNames; }
+
+    // The keyboard layer's own reports of showing and hiding, in place of the platform's input
+    // pane: the pane's two callbacks.
+    void OnPaneShowing(const RECT& rect);
+    void OnPaneHiding();
+
+protected:
+    void OnTimer(uintptr_t id) override;
+
+private:
+    QBTVirtualKeyboardUtils();
+    void Init();
+    bool ForceX86Version();
+    bool RestoreX64Version();
+    void ShowX86Version();
+    void CloseTabTip();
+    void CloseTextInputWindows();
+    void KillPollTimer();
+
+    std::vector<std::wstring> m_valueNames;
+    uintptr_t m_timerId{0};
+    bool m_lastShown{false};
+};
