@@ -251,11 +251,8 @@ private:
 public:
     // Names of the program's own encrypted-store entries, which the SDK may not read or write.
     [[nodiscard]] static bool IsReservedStoreKey(const std::wstring& name);
-    // How web error 1001 resets the connection state (the controller's reset); tests record it.
-    static void SetResetConnectionStateHandler(std::function<void()> handler);
 
 private:
-
     Bsx::CStringT m_className{L"QBTAppEvent"};
     bool m_updatingMeetingInfo{false};
     bool m_autoLoginRetried{false};

@@ -34,12 +34,6 @@ constexpr int kFeedbackTipSeconds = 3;
 constexpr int32_t kWebErrorResetConnection = 1001;
 constexpr uint32_t kMaxRestartDelaySeconds = 600;
 
-std::function<void()>& ResetConnectionState()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
 // The names of the program's own encrypted-store entries (compared ignoring case, as the store's
 // keys are).
 bool EqualsNoCase(const std::wstring& a, const wchar_t* b)
@@ -55,11 +49,6 @@ bool EqualsNoCase(const std::wstring& a, const wchar_t* b)
 }
 
 } // namespace
-
-void QBTAppEvent::SetResetConnectionStateHandler(std::function<void()> handler)
-{
-    ResetConnectionState() = std::move(handler);
-}
 
 bool QBTAppEvent::IsReservedStoreKey(const std::wstring& name)
 {
@@ -149,10 +138,7 @@ void QBTAppEvent::onWebErrorCode(int32_t errorCode)
 {
     if (errorCode != kWebErrorResetConnection)
         return;
-    if (ResetConnectionState())
-        ResetConnectionState()();
-    else
-        QBT_SINK_LOG << ", onWebErrorCode(), reset of the connection state not available ";
+    QBTController::GetInstance()->ResetConnectionState();
 }
 
 bool QBTAppEvent::SetWebServerAddress(const std::wstring& name, const std::wstring& value)

@@ -441,6 +441,11 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
     // attached decides between a standalone and a room-hosted run.
     hooks.refreshMonitors = [] { MonitorData::GetInstance()->RefreshMonitors(); };
     hooks.destroyKeyboardUtils = [] { QBTVirtualKeyboardUtils::DestroyInstance(); };
+    hooks.isIpcConnected = [] { return IPCConnectMgr::HasInstance() && IPCConnectMgr::GetInstance()->IsLinked(); };
+    hooks.sendIpcSignOut = [] {
+        if (IPCConnectMgr::HasInstance())
+            (void)IPCConnectMgr::GetInstance()->SendSignOut();
+    };
     hooks.reshowPage = [](int type) {
         if (DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(type))
             page->SetVisible(true);

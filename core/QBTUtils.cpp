@@ -1,4 +1,5 @@
 #include "core/QBTUtils.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
 
 #include "bsx/Logging.h"
 #include "bsx/SystemInfo.h"
@@ -746,8 +747,7 @@ Bsx::CStringT QBTUtils::GetSystemCountryCode()
 
 void QBTUtils::ShowVirtualKeyboard()
 {
-    // The on-screen keyboard utilities are not part of this program yet; the framework's own
-    // keyboard hook is the way to it until they are.
-    QBT_UTILS_LOG(1) << ", ShowVirtualKeyboard(), no on-screen keyboard installed"
+    QBT_UTILS_LOG(1) << ", ShowVirtualKeyboard() "
                      << " ";
+    QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
 }

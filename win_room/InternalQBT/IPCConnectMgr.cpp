@@ -75,9 +75,7 @@ IPCConnectMgr::~IPCConnectMgr()
 IPCConnectMgr::Hooks IPCConnectMgr::DefaultHooks()
 {
     Hooks hooks;
-    // The sign-out into join-only mode belongs to the sign-in operations; until the controller
-    // offers it, the link says so and goes on.
-    hooks.logoutToJoinOnlyMode = [] { Log(2, "IPCConnectMgr: LogoutToJoinOnlyMode not available in this build"); };
+    hooks.logoutToJoinOnlyMode = [] { QBTController::GetInstance()->LogoutToJoinOnlyMode(); };
     hooks.startConnectToRoom = [] { FrameworkServices::StartConnectToRoom(); };
     hooks.loginWithRefreshToken = [](bool quiet) { return QBTController::GetInstance()->LoginWithRefreshToken(quiet); };
     hooks.showConnectingDialog = [](const Bsx::CStringT& text, bool flag1, bool flag2, int seconds) {

@@ -184,12 +184,12 @@ TEST_F(HostedEventsTest, TheSdkCannotReachTheProgramsOwnStoreEntries)
 
 TEST_F(HostedEventsTest, WebErrorOnly1001ResetsTheConnection)
 {
-    int resets = 0;
-    QBTAppEvent::SetResetConnectionStateHandler([&resets] { ++resets; });
+    // The connection reset puts the room back to signed out (call state 1).
+    QBTStateMachine::GetInstance()->SetState(QBTCallState::kNoMeeting);
     sink->onWebErrorCode(1002);
-    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kNoMeeting);
     sink->onWebErrorCode(1001);
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kSignedOut);
 }
 
 TEST_F(HostedEventsTest, FeedbackResults)

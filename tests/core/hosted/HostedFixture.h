@@ -76,7 +76,6 @@ protected:
 
     void TearDown() override
     {
-        QBTAppEvent::SetResetConnectionStateHandler({});
         Bsx::ClearBooleanPolicyValuesInMemory();
         qpref::DestroyPolicyProvider();
         MainWindow::DestroyInstance();
