@@ -377,7 +377,6 @@ public:
     [[nodiscard]] Bsx::CStringT GetShareUrl() const;
     [[nodiscard]] Bsx::CStringT GetJoinUrl() const;
 
-
     // ----- IPC link, policies and certificates (QBTControllerHosted.cpp)
 
 protected:

@@ -1,6 +1,7 @@
 #include "core/calls/CallsTestEnv.h"
 
 #include "services/chat/ChatMessageManager.h"
+#include "services/meetings/CalendarLoginFields.h"
 
 namespace {
 
@@ -42,32 +43,71 @@ struct RelayCase {
 TEST_F(DeviceEventsTest, RelaysStoreAndPostOutsideThePanelMode)
 {
     const RelayCase cases[] = {
-        {"layout options", [](QBTAppEvent& e) { LayoutOptionsInfo o; o.value0 = 3; e.onUpdateLayoutOptionsNotification(o); },
-         {29, 0, 0}, [] { return Store()->layoutStatus.value0 == 3; }},
-        {"ultrasound", [](QBTAppEvent& e) { UltrasonicInfo u; u.actionCode = 6; e.onUltrasoundNotification(u); },
-         {94, 6, 0}, nullptr},
-        {"microphone muted", [](QBTAppEvent& e) { e.onMicrophoneMutedNotification(true); }, {99, 1, 0},
-         [] { return BoolKey(K::Key_CurSelectedMicMuted); }},
-        {"camera control state", [](QBTAppEvent& e) { e.onCameraControlStateNotification(true); }, {79, 1, 0},
+        {"layout options",
+         [](QBTAppEvent& e) {
+             LayoutOptionsInfo o;
+             o.value0 = 3;
+             e.onUpdateLayoutOptionsNotification(o);
+         },
+         {29, 0, 0},
+         [] { return Store()->layoutStatus.value0 == 3; }},
+        {"ultrasound",
+         [](QBTAppEvent& e) {
+             UltrasonicInfo u;
+             u.actionCode = 6;
+             e.onUltrasoundNotification(u);
+         },
+         {94, 6, 0},
          nullptr},
-        {"camera presets", [](QBTAppEvent& e) { e.onCameraPresetsNotification({{1, "Door"}}, 3); }, {78, 0, 0},
+        {"microphone muted",
+         [](QBTAppEvent& e) { e.onMicrophoneMutedNotification(true); },
+         {99, 1, 0},
+         [] { return BoolKey(K::Key_CurSelectedMicMuted); }},
+        {"camera control state", [](QBTAppEvent& e) { e.onCameraControlStateNotification(true); }, {79, 1, 0}, nullptr},
+        {"camera presets",
+         [](QBTAppEvent& e) {
+             e.onCameraPresetsNotification({{1, "Door"}}, 3);
+         },
+         {78, 0, 0},
          [] {
              return Store()->GetCameraPresetName(1) == "Door" &&
                     Store()->GetIntValue(K::Key_NumberOfPresetsSupported) == 3;
          }},
-        {"camera control option", [](QBTAppEvent& e) { e.onCameraControlOptionNotification(false); }, {77, 0, 0},
+        {"camera control option",
+         [](QBTAppEvent& e) { e.onCameraControlOptionNotification(false); },
+         {77, 0, 0},
          nullptr},
-        {"content camera state", [](QBTAppEvent& e) { e.onContentCameraStateNotification(true); }, {96, 1, 0},
-         nullptr},
-        {"content camera", [](QBTAppEvent& e) { ContentCameraInfo i; i.name = "cam9"; e.onContentCameraInfoNotification(i); },
-         {95, 0, 0}, [] { return Store()->contentCamera.name == "cam9"; }},
-        {"share sources", [](QBTAppEvent& e) { e.onShareSourceListNotification({2, 0}); }, {46, 0, 0},
-         [] { return Store()->shareSourceList == std::vector<int32_t>{2, 0}; }},
-        {"share source state", [](QBTAppEvent& e) { const uint8_t on = 1; e.onShareSourceStateNotification(&on); },
-         {44, 0, 0}, [] { return Store()->shareSourceState; }},
-        {"intelligent zoom", [](QBTAppEvent& e) { e.onCameraIntelligentZoomNotification(true, false); }, {76, 0, 0},
+        {"content camera state", [](QBTAppEvent& e) { e.onContentCameraStateNotification(true); }, {96, 1, 0}, nullptr},
+        {"content camera",
+         [](QBTAppEvent& e) {
+             ContentCameraInfo i;
+             i.name = "cam9";
+             e.onContentCameraInfoNotification(i);
+         },
+         {95, 0, 0},
+         [] { return Store()->contentCamera.name == "cam9"; }},
+        {"share sources",
+         [](QBTAppEvent& e) {
+             e.onShareSourceListNotification({2, 0});
+         },
+         {46, 0, 0},
+         [] {
+             return Store()->shareSourceList == std::vector<int32_t>{2, 0};
+         }},
+        {"share source state",
+         [](QBTAppEvent& e) {
+             const uint8_t on = 1;
+             e.onShareSourceStateNotification(&on);
+         },
+         {44, 0, 0},
+         [] { return Store()->shareSourceState; }},
+        {"intelligent zoom",
+         [](QBTAppEvent& e) { e.onCameraIntelligentZoomNotification(true, false); },
+         {76, 0, 0},
          [] { return Store()->intelligentZoomFirst && !Store()->intelligentZoomSecond; }},
-        {"captions", [](QBTAppEvent& e) { e.onClosedCaptionNotification(1, 2); }, {40, 0, 0},
+        {"captions",
+         [](QBTAppEvent& e) { e.onClosedCaptionNotification(1, 2); },
+         {40, 0, 0},
          [] { return Store()->closedCaption.captionSwitch == 1 && Store()->closedCaption.fontSize == 2; }},
     };
     // The panel mode first, on an untouched store.
@@ -256,6 +296,93 @@ TEST_F(DeviceEventsTest, BookingResultsInEveryMode)
     Deliver([](QBTAppEvent& e) { e.onRemoteControlRefreshCalendar(false); });
     Deliver([](QBTAppEvent& e) { e.onRemoteControlRefreshCalendar(true); });
     EXPECT_EQ(Requests(), (std::vector<std::string>{"RefreshCalendar()"}));
+}
+
+} // namespace
+
+namespace {
+
+class AutoStartTest : public DeviceEventsTest {
+protected:
+    void SetUp() override
+    {
+        DeviceEventsTest::SetUp();
+        QBTController::Hooks hooks = Controller()->GetHooks();
+        hooks.showDialog = [this](int type, bool, bool, bool, const Bsx::CStringT&) { dialogs.push_back(type); };
+        hooks.showConnectingDialog = [this](const Bsx::CStringT&, bool, bool, int seconds) {
+            connectingSeconds.push_back(seconds);
+        };
+        Controller()->SetHooks(hooks);
+        ShowPage(PageMainPage);
+        Store()->loginInfo.autoStartScheduleMeeting = true;
+        // The room joins other services' meetings as a room system.
+        CalendarSettings::GetInstance()->thirdPartyJoinEnabled = true;
+        CalendarLoginFields::SetRoomSystemJoinFlagA(Store()->loginInfo, true);
+        Store()->meetingCapabilities[CalendarLoginFields::kCapabilityRoomSystemRoute] = 1;
+    }
+    static MeetingItem OtherService(bool roomSystemAddress = true)
+    {
+        MeetingItem meeting;
+        meeting.topic = "Partner sync";
+        meeting.thirdParty.provider = 3;
+        meeting.thirdParty.joinText = "987654321";
+        if (roomSystemAddress)
+            meeting.thirdParty.h323Address = "10.0.0.9";
+        return meeting;
+    }
+    std::vector<int> dialogs;
+    std::vector<int> connectingSeconds;
+};
+
+TEST_F(AutoStartTest, AcceptedStartWaitsWithATimeOut)
+{
+    Deliver([](QBTAppEvent& e) { e.onScheduledMeetingStartNotification(OtherService()); });
+    EXPECT_EQ(RequestNames(), (std::vector<std::string>{"StartPmiMeeting"}));
+    EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 0);
+    EXPECT_EQ(Store()->alertMeeting.joinText, "987654321");
+    EXPECT_EQ(dialogs, std::vector<int>{30});
+    ASSERT_EQ(connectingSeconds.size(), 1u);
+    EXPECT_GT(connectingSeconds[0], 0);
+}
+
+// A refused start leaves no waiting dialog that nothing would close.
+TEST_F(AutoStartTest, RefusedStartShowsNoWaitingDialog)
+{
+    service.SetReturn("StartPmiMeeting", int32_t(5));
+    Deliver([](QBTAppEvent& e) { e.onScheduledMeetingStartNotification(OtherService()); });
+    EXPECT_EQ(RequestNames(), (std::vector<std::string>{"StartPmiMeeting"}));
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_TRUE(connectingSeconds.empty());
+    EXPECT_TRUE(Store()->alertMeeting.joinText.empty());
+}
+
+TEST_F(AutoStartTest, BranchesThatStartNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        MeetingItem meeting;
+    } cases[] = {
+        {"not another service's meeting", [] {}, MeetingItem{}},
+        {"the room joins it natively", [] { CalendarSettings::GetInstance()->thirdPartyJoinEnabled = false; },
+         OtherService()},
+        {"auto-start switched off", [] { Store()->loginInfo.autoStartScheduleMeeting = false; }, OtherService()},
+        {"panel mode", [] { Store()->SetWorkMode(2); }, OtherService()},
+        {"another page is up", [this] { ShowPage(PageSettingsMainPage); }, OtherService()},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        item.arrange();
+        service.Clear();
+        Deliver([m = item.meeting](QBTAppEvent& e) { e.onScheduledMeetingStartNotification(m); });
+        EXPECT_TRUE(Requests().empty());
+        EXPECT_TRUE(dialogs.empty());
+        // Put the arrangement back for the next case.
+        CalendarSettings::GetInstance()->thirdPartyJoinEnabled = true;
+        Store()->loginInfo.autoStartScheduleMeeting = true;
+        Store()->SetWorkMode(1);
+        ShowPage(PageMainPage);
+    }
 }
 
 } // namespace

@@ -39,22 +39,52 @@ TEST_F(DeviceOperationsTest, WrappersPassArgumentsInTheSdkOrder)
     QBTController* c = Controller();
     SetDevices({Device("mic1", true)}, {Device("spk1"), Device("spk2", true)}, {Device("cam1", true)});
     const OperationCase cases[] = {
-        {"select microphone", [c] { c->SelectMicrophone(L"id", L"nm", L"tx"); return 0; },
+        {"select microphone",
+         [c] {
+             c->SelectMicrophone(L"id", L"nm", L"tx");
+             return 0;
+         },
          "SelectMicrophone(\"id\", \"nm\", \"tx\")", 0},
-        {"select speaker", [c] { c->SelectSpeaker(L"id", L"nm", L"tx"); return 0; },
+        {"select speaker",
+         [c] {
+             c->SelectSpeaker(L"id", L"nm", L"tx");
+             return 0;
+         },
          "SelectSpeaker(\"id\", \"nm\", \"tx\")", 0},
-        {"select camera", [c] { c->SelectCamera(L"id", L"nm", L"tx"); return 0; },
+        {"select camera",
+         [c] {
+             c->SelectCamera(L"id", L"nm", L"tx");
+             return 0;
+         },
          "SelectCamera(\"id\", \"nm\", \"tx\")", 0},
         {"serial port", [c] { return c->SetCameraSerialPort(L"id", L"nm", L"tx", 3); },
          "SetCameraSerialPort(\"id\", \"nm\", \"tx\", 3)", 0},
         {"display name", [c] { return c->SetDeviceDisplayName(L"id", L"nm", 2, L"new"); },
          "SetDeviceDisplayName(\"id\", \"nm\", 2, \"new\")", 0},
-        {"test speaker: the selected one", [c] { c->TestSpeaker(); return 0; },
+        {"test speaker: the selected one",
+         [c] {
+             c->TestSpeaker();
+             return 0;
+         },
          "TestSpeaker(\"spk2\", \"spk2 name\", \"spk2 third\")", 0},
-        {"test mic", [c] { c->StartTestMic(); return 0; }, "StartTestMic(\"mic1\", \"mic1 name\", \"mic1 third\")", 0},
-        {"stop test mic", [c] { c->StopTestMic(); return 0; }, "StopTestMic(\"mic1\", \"mic1 name\", \"mic1 third\")",
-         0},
-        {"mute audio", [c] { c->MuteAudio(true); return 0; }, "MuteAudio(true)", 0},
+        {"test mic",
+         [c] {
+             c->StartTestMic();
+             return 0;
+         },
+         "StartTestMic(\"mic1\", \"mic1 name\", \"mic1 third\")", 0},
+        {"stop test mic",
+         [c] {
+             c->StopTestMic();
+             return 0;
+         },
+         "StopTestMic(\"mic1\", \"mic1 name\", \"mic1 third\")", 0},
+        {"mute audio",
+         [c] {
+             c->MuteAudio(true);
+             return 0;
+         },
+         "MuteAudio(true)", 0},
         {"lock meeting", [c] { return c->SetMeetingLocked(true); }, "SetMeetingLocked(true)", 0},
         {"claim host", [c] { return c->ClaimHost(L"123456"); }, "ClaimHost(\"123456\")", 0},
         {"remove user", [c] { return c->RemoveUser(42); }, "RemoveUser(42)", 0},
@@ -69,7 +99,12 @@ TEST_F(DeviceOperationsTest, WrappersPassArgumentsInTheSdkOrder)
         {"option C", [c] { return c->SetParticipantOptionC(42, false); }, "SetParticipantOptionC(42, false)", 0},
         {"show self", [c] { return c->ShowHideSelf(false); }, "ShowHideSelf(false)", 0},
         {"audio participants", [c] { return c->ShowAudioParticipants(true); }, "ShowAudioParticipants(true)", 0},
-        {"gallery page", [c] { c->ChangeGalleryPage(1, true); return 0; }, "ChangeGalleryPage(1, true)", 0},
+        {"gallery page",
+         [c] {
+             c->ChangeGalleryPage(1, true);
+             return 0;
+         },
+         "ChangeGalleryPage(1, true)", 0},
         {"mirror", [c] { return c->SetCameraMirrorEffect(1, L""); }, "SetCameraMirrorEffect(1, \"\")", 0},
         {"save preset", [c] { return c->SaveCameraPreset(2, L"id", L"nm", L"tx"); },
          "SaveCameraPreset(2, \"id\", \"nm\", \"tx\")", 0},
@@ -81,7 +116,11 @@ TEST_F(DeviceOperationsTest, WrappersPassArgumentsInTheSdkOrder)
          "SendRemoteCameraRequest(7, \"\", 0, 5, 1)", 0},
         {"share", [c] { return c->ShareContent(1, 1, 0); }, "ShareContent(1, 1, 0)", -1},
         {"content camera", [c] { return c->ShareContentCamera(L"cam9"); }, "ShareContentCamera(\"cam9\", 1)", -1},
-        {"problem report", [c] { c->SendProblemReport(L"to", L"sub", L"body", L"me"); return 0; },
+        {"problem report",
+         [c] {
+             c->SendProblemReport(L"to", L"sub", L"body", L"me");
+             return 0;
+         },
          "SendProblemReport(\"to\", \"sub\", \"body\", \"me\")", 0},
     };
     for (const OperationCase& item : cases) {
@@ -156,8 +195,7 @@ TEST_F(DeviceOperationsTest, VolumesGoToTheSelectedDevice)
         std::string speakerId;
     } cases[] = {
         {"selected ones", {Device("m1"), Device("m2", true)}, {Device("s1"), Device("s2", true)}, 1, 1, "s2"},
-        {"none selected: no microphone, the first speaker", {Device("m1")}, {Device("s1"), Device("s2")}, 0, 1,
-         "s1"},
+        {"none selected: no microphone, the first speaker", {Device("m1")}, {Device("s1"), Device("s2")}, 0, 1, "s1"},
         {"empty lists", {}, {}, 0, 0, ""},
     };
     for (const auto& item : cases) {
@@ -244,7 +282,11 @@ TEST_F(DeviceOperationsTest, VolumeStepsStayOnTheScale)
 // The volume locks over the settings lock (absent, on, off), web switch 1 and flag byte 4.
 TEST_F(DeviceOperationsTest, VolumeLocksOverTheSettingsLock)
 {
-    enum Lock { Absent, On, Off };
+    enum Lock {
+        Absent,
+        On,
+        Off
+    };
     const struct {
         Lock lock;
         bool switch1;
