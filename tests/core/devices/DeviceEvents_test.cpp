@@ -1,7 +1,13 @@
 #include "core/calls/CallsTestEnv.h"
 
+#include "bsx/Logging.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/meetings/CalendarLoginFields.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -246,8 +252,25 @@ TEST_F(DeviceEventsTest, PresenceSignInSavesTheTokenAndSignsIn)
     Store()->SetBoolValue(true, K::Key_LoginFromQBT);
     Store()->SetBoolValue(false, K::LockSetting);
     Store()->SetBoolValue(true, K::Key_IsPairedWithRoom);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("devices_log_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const int level = logging::GetMinLogLevel();
+    logging::SetMinLogLevel(logging::LOG_VERBOSE);
+    ASSERT_TRUE(logging::InitLogFile(folder.wstring(), L"devices"));
     PresenceLoginInfo login{L"presence-token-1", L"room@corp.test", L"room-key-7"};
     Deliver([login](QBTAppEvent& e) { e.myVexaPresenceLoginWithVexa(login); });
+    logging::FlushLog();
+    const std::wstring logPath = logging::GetLogFilePath();
+    logging::CloseLogFile();
+    logging::SetMinLogLevel(level);
+    std::stringstream text;
+    text << std::ifstream{std::filesystem::path(logPath)}.rdbuf();
+    std::filesystem::remove_all(folder);
+    // The sign-in is logged; the token, the room key and the address are not.
+    EXPECT_NE(text.str().find("myVexaPresenceLoginWithVexa(), QB login success"), std::string::npos);
+    for (const char* secret : {"presence-token-1", "room-key-7", "room@corp.test"})
+        EXPECT_EQ(text.str().find(secret), std::string::npos) << secret;
     EXPECT_FALSE(HasBoolKey(K::Key_LoginFromQBT));
     EXPECT_TRUE(BoolKey(K::LockSetting));
     EXPECT_FALSE(BoolKey(K::Key_IsPairedWithRoom));
