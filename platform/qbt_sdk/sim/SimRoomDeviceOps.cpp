@@ -17,6 +17,7 @@ namespace {
 
 constexpr size_t kVolumeSettableFlag = 4;
 constexpr int32_t kRefused = -1;
+constexpr int32_t kParticipantUpdated = 2;
 
 void ReadDevices(const Json::Value& object, const char* key, std::vector<SimDevice>& out,
                  std::vector<std::string>& warnings)
@@ -343,6 +344,33 @@ ServiceResult SimRoomService::OnQueryContactList(const ServiceCall& call)
     if (search.empty())
         QueueApp("onUpdatePresenceNotification",
                  [page](IQBTAppEvent& sink) { sink.onUpdatePresenceNotification(page); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnParticipantAction(const ServiceCall& call)
+{
+    const int32_t userId = call.Value<int32_t>(0) ? *call.Value<int32_t>(0) : 0;
+    const bool on = call.Value<bool>(1) && *call.Value<bool>(1);
+    const auto it = std::find_if(m_participants.begin(), m_participants.end(),
+                                 [userId](const ParticipantRecord& p) { return p.userId == userId; });
+    if (it == m_participants.end())
+        return ServiceResult{kRefused};
+    if (call.name == "MuteUserAudio")
+        it->isAudioMuted = on ? 1 : 0;
+    else
+        it->isVideoOn = !on;
+    const ParticipantRecord updated = *it;
+    QueueApp("onParticipantEventNotification", [updated](IQBTAppEvent& sink) {
+        sink.onParticipantEventNotification({ParticipantEvent{kParticipantUpdated, 0, "", updated}});
+    });
+    return {};
+}
+
+ServiceResult SimRoomService::OnSetMeetingLocked(const ServiceCall& call)
+{
+    const bool locked = call.Value<bool>(0) && *call.Value<bool>(0);
+    QueueApp("onMeetingLockStatusNotification",
+             [locked](IQBTAppEvent& sink) { sink.onMeetingLockStatusNotification(locked); });
     return {};
 }
 

@@ -188,6 +188,9 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"RenameCameraPreset", &SimRoomService::OnRenameCameraPreset},
         {"ShareContentCamera", &SimRoomService::OnShareContentCamera},
         {"QueryContactList", &SimRoomService::OnQueryContactList},
+        {"MuteUserAudio", &SimRoomService::OnParticipantAction},
+        {"MuteUserVideo", &SimRoomService::OnParticipantAction},
+        {"SetMeetingLocked", &SimRoomService::OnSetMeetingLocked},
 
         // hosted
 

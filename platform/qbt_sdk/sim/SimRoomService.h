@@ -201,6 +201,9 @@ private:
     ServiceResult OnRenameCameraPreset(const ServiceCall& call);
     ServiceResult OnShareContentCamera(const ServiceCall& call);
     ServiceResult OnQueryContactList(const ServiceCall& call);
+    // Host actions on a participant of the running call-out meeting: an updated participant.
+    ServiceResult OnParticipantAction(const ServiceCall& call);
+    ServiceResult OnSetMeetingLocked(const ServiceCall& call);
     // The device information and the directory's size, as a room reports them once connected.
     void QueueDeviceOpsAfterConnect();
     // The meeting's devices, speaker volume and the scenario's chat once a meeting runs.

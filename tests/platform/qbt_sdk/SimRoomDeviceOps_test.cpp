@@ -132,4 +132,27 @@ TEST_F(SimRoomDeviceOpsTest, DirectoryPagesAndSearch)
     EXPECT_EQ(sink.Last("onUpdatePresenceNotification"), nullptr);
 }
 
+TEST_F(SimRoomDeviceOpsTest, HostActionsUpdateTheParticipant)
+{
+    ASSERT_EQ(room->LaunchCallOutMeeting(30, MeetingItem{}), 0);
+    PumpAll();
+    sink.Clear();
+    EXPECT_EQ(room->MuteUserAudio(99, true), -1);
+    const int32_t second = 2 << 10; // the room's ids keep their low 10 bits free
+    EXPECT_EQ(room->MuteUserAudio(second, true), 0);
+    PumpAll();
+    const RecordedEvent* update = sink.Last("onParticipantEventNotification");
+    ASSERT_NE(update, nullptr);
+    const auto& events = *update->Value<std::vector<ParticipantEvent>>(0);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, 2);
+    EXPECT_EQ(events[0].participant.userId, second);
+    EXPECT_EQ(events[0].participant.isAudioMuted, 1);
+
+    EXPECT_EQ(room->SetMeetingLocked(true), 0);
+    PumpAll();
+    ASSERT_NE(sink.Last("onMeetingLockStatusNotification"), nullptr);
+    EXPECT_TRUE(*sink.Last("onMeetingLockStatusNotification")->Value<bool>(0));
+}
+
 } // namespace
