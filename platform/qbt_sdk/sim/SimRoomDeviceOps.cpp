@@ -164,10 +164,19 @@ void SimRoomService::QueueDeviceInfo()
     QueueApp("onUpdateSettingsDeviceInfo", [info](IQBTAppEvent& sink) { sink.onUpdateSettingsDeviceInfo(info); });
 }
 
+// A room without devices or directory in its scenario reports neither.
+static bool HasDevices(const SimDeviceOpsScenario& s)
+{
+    return !s.microphones.empty() || !s.speakers.empty() || !s.cameras.empty();
+}
+
 void SimRoomService::QueueDeviceOpsAfterConnect()
 {
-    QueueDeviceInfo();
     const SimDeviceOpsScenario& s = m_scenario.deviceOps;
+    if (HasDevices(s))
+        QueueDeviceInfo();
+    if (s.directory.empty())
+        return;
     int32_t rooms = 0;
     for (const SimContact& c : s.directory)
         rooms += c.kind == 1 ? 1 : 0;
@@ -180,11 +189,16 @@ void SimRoomService::QueueDeviceOpsAfterConnect()
 
 void SimRoomService::QueueDeviceOpsInMeeting()
 {
-    QueueDeviceInfo();
-    const float volume = m_deviceInfo.speakerVolume;
-    QueueApp("onSpeakerVolumeNotification", [volume](IQBTAppEvent& sink) { sink.onSpeakerVolumeNotification(volume); });
-    QueueApp("onCameraPresetsNotification", [presets = m_presets, n = m_scenario.deviceOps.presetsSupported](
-                                                IQBTAppEvent& sink) { sink.onCameraPresetsNotification(presets, n); });
+    if (HasDevices(m_scenario.deviceOps)) {
+        QueueDeviceInfo();
+        const float volume = m_deviceInfo.speakerVolume;
+        QueueApp("onSpeakerVolumeNotification",
+                 [volume](IQBTAppEvent& sink) { sink.onSpeakerVolumeNotification(volume); });
+        QueueApp("onCameraPresetsNotification",
+                 [presets = m_presets, n = m_scenario.deviceOps.presetsSupported](IQBTAppEvent& sink) {
+                     sink.onCameraPresetsNotification(presets, n);
+                 });
+    }
     std::vector<ChatMessageRecord> messages;
     int32_t index = 0;
     for (const SimChatMessage& m : m_scenario.deviceOps.chat) {

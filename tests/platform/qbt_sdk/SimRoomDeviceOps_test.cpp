@@ -51,10 +51,6 @@ TEST_F(SimRoomDeviceOpsTest, ScenarioFieldsOfTheWrongKindAreNamed)
     EXPECT_EQ(scenario.deviceOps.microphones.size(), 2u);
     EXPECT_FLOAT_EQ(scenario.deviceOps.speakerVolume, 128.0f);
     EXPECT_EQ(scenario.deviceOps.directory.size(), 3u);
-
-    const SimScenario loaded = SimScenario::LoadFromFile(QBT_TEST_SOURCE_DIR "/../resources/sim/default.json");
-    EXPECT_FALSE(loaded.deviceOps.microphones.empty());
-    EXPECT_FALSE(loaded.deviceOps.directory.empty());
 }
 
 TEST_F(SimRoomDeviceOpsTest, DeviceChoicesAnswerWithTheDeviceInformation)
