@@ -343,6 +343,9 @@ public:
     bool ownVideoMirrored{false}; // the camera-control dialog shows it as the mirror state
 
     // devices
+    // The two intelligent-zoom states of the camera control.
+    bool intelligentZoomFirst{false};
+    bool intelligentZoomSecond{false};
 
     // hosted
     // When the echo test last reported a running or finished state (monotonic ms, 0 never).

@@ -21,6 +21,8 @@ class QBTAppEvent;
 struct CallOutInfo;
 struct MeetingItem;
 struct SipCallInfo;
+struct RoomInvitationInfo;
+struct DeviceItem;
 
 // The process-wide object that binds the room SDK: it obtains the service interface, owns the
 // SDK event sink, registers it, starts the SDK's logging, hands the SDK the device id and the UI
@@ -299,6 +301,82 @@ public:
     void ChangeLockPasscode(const Bsx::CStringT& currentPasscode, const Bsx::CStringT& newPasscode);
 
     // ----- Device, participant, camera and sharing operations (QBTControllerDevices.cpp)
+    // (the device, participant, camera and sharing requests: QBTControllerDeviceOps.cpp)
+    // Devices are named to the SDK by their id, name and third text, in that order. Without a
+    // service every request is skipped and the value given beside it is answered.
+    void SelectMicrophone(const Bsx::CStringT& id, const Bsx::CStringT& name, const Bsx::CStringT& text);
+    void SelectSpeaker(const Bsx::CStringT& id, const Bsx::CStringT& name, const Bsx::CStringT& text);
+    void SelectCamera(const Bsx::CStringT& id, const Bsx::CStringT& name, const Bsx::CStringT& text);
+    int SetCameraSerialPort(const Bsx::CStringT& id, const Bsx::CStringT& name, const Bsx::CStringT& text,
+                            int serialPort); // 0
+    int SetDeviceDisplayName(const std::wstring& id, const std::wstring& name, int deviceKind,
+                             const std::wstring& displayName); // 0
+    // To the selected microphone; nothing when none is selected.
+    void SetMicrophoneVolume(double level);
+    // To the selected speaker (the first one when none is); keeps the level in the store.
+    void SetSpeakerVolume(int origin, double level);
+    // The first selected speaker, else the first speaker, else an empty record.
+    [[nodiscard]] DeviceItem GetSelectedSpeaker() const;
+    void TestSpeaker();
+    void StartMicrophoneTest();
+    void StopMicrophoneTest();
+    void StartTestMic();
+    void StopTestMic();
+    void MuteAudio(bool mute);
+    [[nodiscard]] bool IsMicrophoneLive() const;
+    // One volume step down and up on the SDK's 0..255 scale.
+    [[nodiscard]] static float VolumeToSliderValue(float volume);
+    [[nodiscard]] static float SliderValueToVolume(float volume);
+    [[nodiscard]] bool IsVolumeControlLocked() const;
+    [[nodiscard]] bool CanAdjustVolume() const;
+    [[nodiscard]] bool CanAdjustVolumeInSettings() const;
+
+    // Host actions and camera actions; each answers the SDK's code, 0 without a service.
+    int SetMeetingLocked(bool lock);
+    int ClaimHost(const std::wstring& hostKey);
+    int RemoveUser(int userId);
+    int MuteUserAudio(int userId, bool mute);
+    int MuteUserVideo(int userId, bool stop);
+    int RaiseUserHand(int userId, bool raise);
+    int PinUserToScreen(int userId, int screen);
+    int SetParticipantOptionA(bool on, int userId);
+    int SetParticipantOptionB(int userId, bool on);
+    int SetParticipantOptionC(int userId, bool on);
+    int ShowHideSelf(bool show);
+    int ShowAudioParticipants(bool show);
+    void ChangeGalleryPage(int direction, bool flag);
+    int SwitchCamera(DeviceItem camera);
+    int SetCameraMirrorEffect(int mirror, const std::wstring& cameraId);
+    int SaveCameraPreset(int preset, const std::wstring& id, const std::wstring& name, const std::wstring& text);
+    int RecallCameraPreset(int preset, const std::wstring& id, const std::wstring& name, const std::wstring& text);
+    // For the selected camera (empty texts when none is selected).
+    int RenameCameraPreset(int preset, const std::wstring& newName);
+    int SendRemoteCameraRequest(int userId, const std::wstring& request, int flag, int kind, int value);
+
+    // Sharing, invitations, mail and the web host; -1 without a service unless stated.
+    int ShareContent(int first, int second, int third);
+    int ShareContentCamera(const Bsx::CStringT& cameraId);
+    int AcceptRoomInvitation(RoomInvitationInfo invitation);
+    int DeclineRoomInvitation(RoomInvitationInfo invitation);
+    int AcceptSipCall(SipCallInfo call);
+    int DeclineSipCall(SipCallInfo call);
+    // 1 sent, -1 refused or no service: the invite page shows its tip for both.
+    int SendEmail(const std::wstring& recipients, const std::wstring& text, const std::wstring& subject,
+                  const std::wstring& htmlBody, const std::vector<std::wstring>& attachments);
+    void SendProblemReport(const std::wstring& recipient, const std::wstring& subject, const std::wstring& htmlBody,
+                           const std::wstring& reporter);
+    // The password is never logged.
+    void SendProxyCredentials(const std::wstring& proxyHost, int port, const std::wstring& userName,
+                              const std::wstring& password, int cancelled);
+    // The service's own web site (the build's default domain or one of its sub-domains).
+    [[nodiscard]] bool IsDefaultWebHost() const;
+    // Tests: whether a host text names the default web site.
+    [[nodiscard]] static bool IsDefaultWebHostText(const std::wstring& host);
+    // The web host without a leading scheme.
+    [[nodiscard]] Bsx::CStringT GetWebHostUrl() const;
+    // The share and join addresses of another web host; empty for the default one or none.
+    [[nodiscard]] Bsx::CStringT GetShareUrl() const;
+    [[nodiscard]] Bsx::CStringT GetJoinUrl() const;
 
     // devices
     // Has the SDK synthesize the proximity signal of a code for an action and copies the samples
@@ -333,6 +411,7 @@ private:
     // calls
 
     // devices
+    [[nodiscard]] Bsx::CStringT WebHostAddress(const wchar_t* path) const;
 
     // hosted
     std::unique_ptr<QBTPolicyConfig> m_policyConfig;

@@ -741,6 +741,11 @@ bool TimeFormatUtils::IsTwelveHourClock() const
     return m_shortTimeFormat.find(L't') != std::wstring::npos;
 }
 
+bool TimeFormatUtils::HasTwoDigitHours() const
+{
+    return m_shortTimeFormat.find(L"HH") != std::wstring::npos || m_shortTimeFormat.find(L"hh") != std::wstring::npos;
+}
+
 unsigned int TimeFormatUtils::EffectiveLanguage(bool forPattern) const
 {
     unsigned int language = m_environment.uiLanguageId ? m_environment.uiLanguageId() : 0;
@@ -782,9 +787,7 @@ std::wstring TimeFormatUtils::FormatTimeOfDay(int64_t t) const
     if (IsTwelveHourClock()) {
         pattern = m_shortTimeFormat.find(L"hh") != std::wstring::npos ? L"%I:%M %p" : L"%#I:%M %p";
     } else {
-        const bool twoDigits =
-            m_shortTimeFormat.find(L"HH") != std::wstring::npos || m_shortTimeFormat.find(L"hh") != std::wstring::npos;
-        pattern = twoDigits ? L"%H:%M" : L"%#H:%M";
+        pattern = HasTwoDigitHours() ? L"%H:%M" : L"%#H:%M";
     }
     return FormatLocal(t, pattern, CreateLocaleForLanguage(language));
 }

@@ -77,7 +77,16 @@ public:
     // FormatTimeOfDay of a parsed ISO-8601 text; empty when the text does not parse.
     [[nodiscard]] std::wstring FormatISOTimeOfDay(const std::wstring& text) const;
 
+    // Echo-test rating: the short text and the longer one of a level (empty for unknown levels),
+    // and the settings line of the last echo test: rating and, when the time parses, its date.
+    [[nodiscard]] std::wstring GetAudioLevelRatingText(int level) const;
+    [[nodiscard]] std::wstring GetAudioLevelRatingDetail(int level) const;
+    [[nodiscard]] std::wstring FormatAudioTestResultText(int level, const std::string& isoTime) const;
+
 private:
+    // True when the user's picture writes the hour with two letters ("HH" or "hh").
+    [[nodiscard]] bool HasTwoDigitHours() const;
+    [[nodiscard]] std::wstring LoadText(unsigned int id) const;
     // Pattern formatting with a given locale table (null = the C locale).
     [[nodiscard]] static std::wstring FormatLocal(int64_t t, const std::wstring& pattern, const TimeLocaleNames* names);
     [[nodiscard]] unsigned int EffectiveLanguage(bool forPattern) const;

@@ -40,7 +40,10 @@ void QBTContactList::UpdateSearchContacts(const std::vector<ContactItem>& contac
     m_searchContacts.insert(m_searchContacts.end(), contacts.begin(), contacts.end());
 }
 
-void QBTContactList::FlushPendingContacts(const std::vector<ContactItem>& contacts) {}
+void QBTContactList::FlushPendingContacts(const std::vector<ContactItem>& contacts)
+{
+    m_contacts.insert(m_contacts.end(), contacts.begin(), contacts.end());
+}
 
 void QBTContactList::LoadNextPage(const std::wstring& filter, int kind) {}
 
@@ -55,3 +58,12 @@ void QBTContactList::OnDynamicContactList()
 void QBTContactList::SortContactLists() {}
 
 void QBTContactList::UpdatePresence(const std::vector<PresenceRecordInfo>& presence) {}
+
+void QBTContactList::UpdatePresence(const std::vector<ContactItem>& presence)
+{
+    for (const ContactItem& update : presence)
+        for (std::vector<ContactItem>* list : {&m_contacts, &m_searchContacts})
+            for (ContactItem& contact : *list)
+                if (contact.id == update.id)
+                    contact.presence = update.presence;
+}

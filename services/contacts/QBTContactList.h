@@ -25,6 +25,8 @@ public:
     void OnDynamicContactList();
     void SortContactLists();
     void UpdatePresence(const std::vector<PresenceRecordInfo>& presence);
+    // The presence event: each listed contact's presence, by id, in both lists.
+    void UpdatePresence(const std::vector<ContactItem>& presence);
 
     // Written directly by the event sink and the controller.
     int32_t groupCount{0};

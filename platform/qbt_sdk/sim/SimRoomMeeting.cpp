@@ -223,6 +223,7 @@ void SimRoomService::QueueMeetingRuns()
         info.roomVersion = room.version;
         QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
     }
+    QueueDeviceOpsInMeeting();
 }
 
 void SimRoomService::QueueMeetingExit(int32_t endForAll)

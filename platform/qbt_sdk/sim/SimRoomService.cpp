@@ -174,6 +174,23 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"ReleaseReservationOccurrence", &SimRoomService::OnReleaseReservation},
 
         // devices
+        {"SelectMicrophone", &SimRoomService::OnSelectDevice},
+        {"SelectSpeaker", &SimRoomService::OnSelectDevice},
+        {"SelectCamera", &SimRoomService::OnSelectDevice},
+        {"SetDeviceDisplayName", &SimRoomService::OnSetDeviceDisplayName},
+        {"SetMicrophoneVolume", &SimRoomService::OnSetMicrophoneVolume},
+        {"SetSpeakerVolume", &SimRoomService::OnSetSpeakerVolume},
+        {"StartMicrophoneTest", &SimRoomService::OnStartMicrophoneTest},
+        {"StartTestMic", &SimRoomService::OnStartMicrophoneTest},
+        {"SwitchCamera", &SimRoomService::OnSwitchCamera},
+        {"SaveCameraPreset", &SimRoomService::OnSaveCameraPreset},
+        {"RecallCameraPreset", &SimRoomService::OnRecallCameraPreset},
+        {"RenameCameraPreset", &SimRoomService::OnRenameCameraPreset},
+        {"ShareContentCamera", &SimRoomService::OnShareContentCamera},
+        {"QueryContactList", &SimRoomService::OnQueryContactList},
+        {"MuteUserAudio", &SimRoomService::OnParticipantAction},
+        {"MuteUserVideo", &SimRoomService::OnParticipantAction},
+        {"SetMeetingLocked", &SimRoomService::OnSetMeetingLocked},
 
         // hosted
         {"AnswerCertificateTrust", &SimRoomService::OnAnswerCertificateTrust},
@@ -331,6 +348,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     QueueMeetingList();
     StartCallerSchedule();
     QueueCallsAfterConnect();
+    QueueDeviceOpsAfterConnect();
     return {};
 }
 

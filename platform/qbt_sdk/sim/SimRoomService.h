@@ -198,6 +198,30 @@ private:
     void QueueDueCallers();
     int64_t m_callersDueFromMs{-1};
     std::size_t m_nextCaller{0};
+    // The room's devices, presets and directory (SimRoomDeviceOps.cpp).
+    ServiceResult OnSelectDevice(const ServiceCall& call);
+    ServiceResult OnSetDeviceDisplayName(const ServiceCall& call);
+    ServiceResult OnSetMicrophoneVolume(const ServiceCall& call);
+    ServiceResult OnSetSpeakerVolume(const ServiceCall& call);
+    ServiceResult OnStartMicrophoneTest(const ServiceCall& call);
+    ServiceResult OnSwitchCamera(const ServiceCall& call);
+    ServiceResult OnSaveCameraPreset(const ServiceCall& call);
+    ServiceResult OnRecallCameraPreset(const ServiceCall& call);
+    ServiceResult OnRenameCameraPreset(const ServiceCall& call);
+    ServiceResult OnShareContentCamera(const ServiceCall& call);
+    ServiceResult OnQueryContactList(const ServiceCall& call);
+    // Host actions on a participant of the running call-out meeting: an updated participant.
+    ServiceResult OnParticipantAction(const ServiceCall& call);
+    ServiceResult OnSetMeetingLocked(const ServiceCall& call);
+    // The device information and the directory's size, as a room reports them once connected.
+    void QueueDeviceOpsAfterConnect();
+    // The meeting's devices, speaker volume and the scenario's chat once a meeting runs.
+    void QueueDeviceOpsInMeeting();
+    void QueueDeviceInfo();
+    void LoadDeviceOps();
+    bool m_deviceOpsLoaded{false};
+    AudioDeviceInfo m_deviceInfo;
+    CameraPresetMap m_presets;
 
     // hosted: certificates, mail, downloads, connection checks
     // Runs a successful sign-in's answer now, or holds it until the controller trusts the

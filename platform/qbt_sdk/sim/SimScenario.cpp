@@ -454,6 +454,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
 
     // devices
     ReadDevicesScenario(&root, scenario.devices, warnings);
+    ReadDeviceOpsScenario(&root, scenario.deviceOps, warnings);
 
     // hosted
     ReadBool(root, "certificateFailure", scenario.certificateFailure, warnings);

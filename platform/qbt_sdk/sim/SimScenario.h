@@ -6,6 +6,7 @@
 // scenario only the failure paths of the e-mail sign-in can be reached.
 
 #include "qbt_sdk/QBTRecords.h"
+#include "qbt_sdk/sim/SimDeviceOpsScenario.h"
 #include "qbt_sdk/sim/SimDevicesScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
 
@@ -134,7 +135,8 @@ struct SimScenario {
     int32_t releaseResult{0};
 
     // devices: devices, cameras, presets, directory, chat
-    SimDevicesScenario devices; // today's bookings of every kind, room invitations and SIP calls
+    SimDevicesScenario devices;     // today's bookings of every kind, room invitations and SIP calls
+    SimDeviceOpsScenario deviceOps; // devices, presets, directory and chat
 
     // hosted: certificate failure, connection checks, room application
     // The web server's certificate fails verification at sign-in; the sign-in goes on only after

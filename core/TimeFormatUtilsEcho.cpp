@@ -1,0 +1,65 @@
+// The texts of the audio echo test's rating: the echo-test page, its level dialog and the line of
+// the room-information settings page.
+#include "core/TimeFormatUtils.h"
+
+#include "bsx/BsxString.h"
+
+namespace {
+
+struct RatingTexts {
+    int level;
+    unsigned int shortId; // 0: no short text
+    unsigned int detailId;
+};
+
+constexpr RatingTexts kRatings[] = {
+    {5, 2677, 2676}, {4, 2681, 2680}, {3, 2679, 2678}, {2, 2683, 2682}, {1, 2675, 2674}, {0, 2698, 2697}, {-1, 0, 2031},
+};
+
+constexpr unsigned int kLastEchoTestStringId = 2687;
+
+const RatingTexts* RatingOf(int level)
+{
+    for (const RatingTexts& rating : kRatings)
+        if (rating.level == level)
+            return &rating;
+    return nullptr;
+}
+
+} // namespace
+
+std::wstring TimeFormatUtils::LoadText(unsigned int id) const
+{
+    return id != 0 && m_environment.loadString ? m_environment.loadString(id) : std::wstring();
+}
+
+std::wstring TimeFormatUtils::GetAudioLevelRatingText(int level) const
+{
+    const RatingTexts* rating = RatingOf(level);
+    return rating ? LoadText(rating->shortId) : std::wstring();
+}
+
+std::wstring TimeFormatUtils::GetAudioLevelRatingDetail(int level) const
+{
+    const RatingTexts* rating = RatingOf(level);
+    return rating ? LoadText(rating->detailId) : std::wstring();
+}
+
+std::wstring TimeFormatUtils::FormatAudioTestResultText(int level, const std::string& isoTime) const
+{
+    std::wstring text = LoadText(kLastEchoTestStringId) + GetAudioLevelRatingDetail(level);
+    int64_t t = 0;
+    if (!ParseISO8601Time(Bsx::Utf8ToWide(isoTime), t))
+        return text;
+    // The hour is written as the time texts write it: a two-letter hour of either case keeps its
+    // leading zero.
+    const wchar_t* pattern = nullptr;
+    if (IsTwelveHourClock())
+        pattern = L"%Y/%m/%d %I:%M %p";
+    else
+        pattern = HasTwoDigitHours() ? L"%Y/%m/%d %H:%M" : L"%Y/%m/%d %#H:%M";
+    const std::wstring date = FormatWithPattern(t, pattern);
+    if (!date.empty())
+        text += L" (" + date + L")";
+    return text;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Scenario data of the simulated room's devices and directory: the microphones, speakers and
+// cameras it reports, its speaker volume, the camera presets, the directory with presence, and
+// the chat messages that arrive once a meeting runs.
+
+#include "qbt_sdk/sim/SimServicesScenario.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qbt_sdk::sim {
+
+struct SimDevice {
+    std::string id;
+    std::string name;
+    std::string text;
+    bool selected{false};
+};
+
+struct SimContact {
+    std::string id;
+    std::string name;
+    int32_t presence{0};
+    int32_t kind{0}; // 1 room system
+};
+
+struct SimDeviceOpsScenario {
+    std::vector<SimDevice> microphones;
+    std::vector<SimDevice> speakers;
+    std::vector<SimDevice> cameras;
+    float speakerVolume{128.0f};
+    // Whether the room lets the controller set its speaker volume.
+    bool volumeSettable{true};
+    // The level the microphone test reports.
+    int32_t microphoneTestLevel{60};
+    int32_t presetsSupported{3};
+    int32_t directoryGroups{1};
+    std::vector<SimContact> directory;
+    std::vector<SimChatMessage> chat;
+};
+
+// Reads "devices" (microphones, speakers, cameras, speakerVolume, volumeSettable,
+// microphoneTestLevel, presetsSupported), "directory" and "chat" of the scenario's root object (a
+// Json::Value, passed opaquely); fields of the wrong type keep their defaults and are named.
+void ReadDeviceOpsScenario(const void* jsonRoot, SimDeviceOpsScenario& out, std::vector<std::string>& warnings);
+
+} // namespace qbt_sdk::sim
