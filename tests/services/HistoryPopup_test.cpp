@@ -8,6 +8,7 @@
 #include "services/history/QBTRecentHistoryItem.h"
 #include "services/history/QBTRecentHistoryListView.h"
 #include "services/history/QBTRecentJoin.h"
+#include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -24,11 +25,7 @@ namespace {
 
 void LoadResources()
 {
-    ResModule module = LoadResourceModule();
-    if (!module)
-        module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
-    ReslibStartup(module);
-    LoadResXml(507);
+    qbt_test::StartTestResources();
 }
 
 // A surface without a window: layout 177 in a paint manager of its own, and a modal "loop" that

@@ -1,6 +1,7 @@
 // The simulated room's answers for phone call-outs and the meeting that carries them, the
 // participant pages, SIP calls, room-system invitations, the host's requests, bookings, and the
 // web settings and SIP service it sends once the room is connected.
+#include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include "bsx/Logging.h"
@@ -30,17 +31,6 @@ constexpr int32_t kClaimHostAsk = 1;
 constexpr int32_t kParticipantJoined = 0;
 constexpr int32_t kParticipantLeft = 1;
 
-std::string Text(const ServiceCall& call, std::size_t index)
-{
-    const std::wstring* text = call.Value<std::wstring>(index);
-    return text ? WideToUtf8(*text) : std::string();
-}
-
-bool Contains(const std::vector<std::string>& list, const std::string& value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 ParticipantRecord MakeParticipant(int32_t index, std::string name, int32_t audioType)
 {
     ParticipantRecord record;
@@ -57,8 +47,8 @@ ParticipantRecord MakeParticipant(int32_t index, std::string name, int32_t audio
 
 ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
 {
-    const std::string number = Text(call, 0);
-    const std::string name = Text(call, 1);
+    const std::string number = TextArg(call, 0);
+    const std::string name = TextArg(call, 1);
     const bool cancel = call.Value<bool>(2) && *call.Value<bool>(2);
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: phone call-out " << (cancel ? "cancelled" : "requested") << " for "
                                << number;
@@ -226,7 +216,7 @@ void SimRoomService::QueueCallEnded(const SipCallInfo& call, int32_t reason)
 
 ServiceResult SimRoomService::OnDialSipCall(const ServiceCall& call)
 {
-    const std::string number = Text(call, 1);
+    const std::string number = TextArg(call, 1);
     m_sipCall = SipCallInfo{};
     m_sipCall.callId = "sim-sip-" + number;
     m_sipCall.peerNumber = number;
@@ -279,7 +269,7 @@ ServiceResult SimRoomService::OnMuteSipCallAudio(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnInviteRoomSystem(const ServiceCall& call)
 {
-    const std::string address = Text(call, 0);
+    const std::string address = TextArg(call, 0);
     const bool answers = !Contains(m_scenario.failingRoomSystems, address);
     QueueApp("onInviteRoomSystemManuallyResult",
              [answers](IQBTAppEvent& sink) { sink.onInviteRoomSystemManuallyResult(answers); });
@@ -300,7 +290,7 @@ ServiceResult SimRoomService::OnInviteRoomSystem(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnClaimHost(const ServiceCall& call)
 {
-    const std::string key = Text(call, 0);
+    const std::string key = TextArg(call, 0);
     // Compared whole; the key is never logged.
     if (!m_scenario.hostKey.empty() && key == m_scenario.hostKey)
         return {};

@@ -1,6 +1,7 @@
 // The simulated room's devices, camera presets, content camera, directory and meeting chat
 // (family: devices).
 
+#include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include "bsx/BsxString.h"
@@ -51,12 +52,6 @@ DeviceItem ToDeviceItem(const SimDevice& device)
     item.text2 = device.text;
     item.selected = device.selected;
     return item;
-}
-
-std::string Utf8Arg(const ServiceCall& call, std::size_t index)
-{
-    const std::wstring* text = call.Value<std::wstring>(index);
-    return text ? WideToUtf8(*text) : std::string();
 }
 
 std::wstring Lower(std::wstring text)
@@ -221,7 +216,7 @@ ServiceResult SimRoomService::OnSelectDevice(const ServiceCall& call)
 {
     LoadDeviceOps();
     std::vector<DeviceItem>* devices = ListOf(call.name, m_deviceInfo);
-    if (!SelectById(*devices, Utf8Arg(call, 0))) {
+    if (!SelectById(*devices, TextArg(call, 0))) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: " << call.name << " of an unknown device";
         return {};
     }
@@ -234,8 +229,8 @@ ServiceResult SimRoomService::OnSelectDevice(const ServiceCall& call)
 ServiceResult SimRoomService::OnSetDeviceDisplayName(const ServiceCall& call)
 {
     LoadDeviceOps();
-    const std::string id = Utf8Arg(call, 0);
-    const std::string name = Utf8Arg(call, 3);
+    const std::string id = TextArg(call, 0);
+    const std::string name = TextArg(call, 3);
     bool renamed = false;
     for (std::vector<DeviceItem>* list :
          {&m_deviceInfo.microphones, &m_deviceInfo.speakers, &m_deviceInfo.cameras, &m_deviceInfo.meetingCameras})
@@ -313,7 +308,7 @@ ServiceResult SimRoomService::OnRenameCameraPreset(const ServiceCall& call)
     const int32_t* preset = call.Value<int32_t>(0);
     if (!preset || !m_presets.contains(*preset))
         return ServiceResult{kRefused};
-    m_presets[*preset] = Utf8Arg(call, 1);
+    m_presets[*preset] = TextArg(call, 1);
     QueueApp("onCameraPresetsNotification", [presets = m_presets, n = m_scenario.deviceOps.presetsSupported](
                                                 IQBTAppEvent& sink) { sink.onCameraPresetsNotification(presets, n); });
     return {};
@@ -323,7 +318,7 @@ ServiceResult SimRoomService::OnShareContentCamera(const ServiceCall& call)
 {
     LoadDeviceOps();
     ContentCameraInfo info;
-    info.name = Utf8Arg(call, 0);
+    info.name = TextArg(call, 0);
     const auto& cameras = m_deviceInfo.cameras;
     if (std::none_of(cameras.begin(), cameras.end(), [&](const DeviceItem& d) { return d.id == info.name; }))
         return ServiceResult{kRefused};

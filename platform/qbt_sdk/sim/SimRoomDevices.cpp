@@ -1,5 +1,6 @@
 // The simulated room's calendar of the day and the callers that ring it (family: devices).
 
+#include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include "bsx/Logging.h"
@@ -120,16 +121,6 @@ void ReadList(const Json::Value& root, const char* key, std::vector<T>& out, Rea
     }
 }
 
-std::string IsoUtcText(int64_t utcMs)
-{
-    const std::time_t seconds = static_cast<std::time_t>(utcMs / 1000);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return buffer;
-}
-
 } // namespace
 
 void ReadDevicesScenario(const void* jsonRoot, SimDevicesScenario& out, std::vector<std::string>& warnings)
@@ -148,8 +139,8 @@ void SimRoomService::AppendBookings(std::vector<MeetingItem>& meetings, int64_t 
         item.topic = b.topic;
         item.meetingNumber = b.meetingNumber;
         item.organizerName = b.organizerName;
-        item.startTime = IsoUtcText(startMs);
-        item.endTime = IsoUtcText(startMs + int64_t{b.durationMinutes} * 60000);
+        item.startTime = IsoUtc(startMs);
+        item.endTime = IsoUtc(startMs + int64_t{b.durationMinutes} * 60000);
         item.organizerEmail = b.organizerEmail;
         item.creatorName = b.creatorName;
         item.isPrivate = b.isPrivate;

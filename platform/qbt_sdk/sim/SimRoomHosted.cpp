@@ -2,6 +2,7 @@
 // certificate, the room application's refresh key, mail, feedback, downloads, the echo test, the
 // lock passcode and the push token, and the scenario's connection checks and remote commands.
 
+#include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomApp.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
@@ -14,23 +15,6 @@
 namespace qbt_sdk::sim {
 
 namespace {
-
-std::string TextOf(const ServiceCall& call, std::size_t index)
-{
-    const std::wstring* text = call.Value<std::wstring>(index);
-    return text ? WideToUtf8(*text) : std::string();
-}
-
-// The whole texts are compared, so the time taken says nothing about where they differ.
-bool SameSecret(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
-}
 
 // "name:value" -> value as a number (fallback when missing).
 int ValueOf(const std::string& event, int fallback)
@@ -136,8 +120,8 @@ ServiceResult SimRoomService::OnSetAudioEchoTestRunning(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnChangeLockPasscode(const ServiceCall& call)
 {
-    const std::string current = TextOf(call, 0);
-    const std::string replacement = TextOf(call, 1);
+    const std::string current = TextArg(call, 0);
+    const std::string replacement = TextArg(call, 1);
     const bool accepted = !replacement.empty() && SameSecret(current, m_scenario.lockPasscode);
     if (accepted)
         m_scenario.lockPasscode = replacement;
@@ -149,7 +133,7 @@ ServiceResult SimRoomService::OnChangeLockPasscode(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnSendEmail(const ServiceCall& call)
 {
-    const std::string recipients = TextOf(call, 0);
+    const std::string recipients = TextArg(call, 0);
     const uint32_t result = recipients.empty() ? 1 : 0;
     QueueWeb("onSendEmailResult", [result](IQBTAppWebEvent& sink) { sink.onSendEmailResult(result); });
     ServiceResult answer;

@@ -1,6 +1,7 @@
 // The simulated room's answers to pairing, room set-up, scripted sign-in results, connection
 // failures and the push channel.
 
+#include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include "bsx/Logging.h"
@@ -12,17 +13,6 @@
 namespace qbt_sdk::sim {
 
 namespace {
-
-std::string TextOf(const ServiceCall& call, std::size_t index)
-{
-    const std::wstring* text = call.Value<std::wstring>(index);
-    return text ? WideToUtf8(*text) : std::string();
-}
-
-bool Contains(const std::vector<std::string>& list, const std::string& text)
-{
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
 
 const LocationNode* FindLocation(const LocationNode& node, const std::string& id)
 {
@@ -137,9 +127,9 @@ void SimRoomService::QueuePush(std::string name, std::function<void(IPushNotific
 
 ServiceResult SimRoomService::OnQueryWithPairingCode(const ServiceCall& call)
 {
-    const std::string code = TextOf(call, 0);
+    const std::string code = TextArg(call, 0);
     const SimScenario::Login& login = m_scenario.login;
-    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: pairing query from " << TextOf(call, 1);
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: pairing query from " << TextArg(call, 1);
 
     int32_t result = login.wrongPairingResult;
     int roomIndex = -1;
@@ -175,7 +165,7 @@ ServiceResult SimRoomService::OnQueryWithPairingCode(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnRequestCalendarList(const ServiceCall& call)
 {
-    const bool known = FindRoomByAddress(TextOf(call, 0)) != nullptr;
+    const bool known = FindRoomByAddress(TextArg(call, 0)) != nullptr;
     const int32_t result = known ? 0 : kSetupFailed;
     const std::vector<CalendarServiceInfo> calendars =
         known ? m_scenario.login.calendars : std::vector<CalendarServiceInfo>{};
@@ -194,7 +184,7 @@ ServiceResult SimRoomService::OnRequestLocationList(const ServiceCall&)
 
 ServiceResult SimRoomService::OnCreateNewRoom(const ServiceCall& call)
 {
-    const std::string name = TextOf(call, 0);
+    const std::string name = TextArg(call, 0);
     if (name.empty() || m_refreshToken.empty()) {
         QueueWeb("myCreateRoomResult",
                  [](IQBTAppWebEvent& sink) { sink.myCreateRoomResult(kSetupFailed, std::wstring(), std::wstring()); });
@@ -221,10 +211,10 @@ ServiceResult SimRoomService::OnCreateNewRoom(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnUpdateRoomNamerOrLockCode(const ServiceCall& call)
 {
-    const int index = FindRoomIndexByAddress(TextOf(call, 0));
+    const int index = FindRoomIndexByAddress(TextArg(call, 0));
     const int32_t result = index >= 0 ? 0 : kSetupFailed;
-    if (index >= 0 && !TextOf(call, 1).empty()) {
-        m_scenario.rooms[static_cast<std::size_t>(index)].name = TextOf(call, 1);
+    if (index >= 0 && !TextArg(call, 1).empty()) {
+        m_scenario.rooms[static_cast<std::size_t>(index)].name = TextArg(call, 1);
     }
     QueueWeb("myUpdateRoomNameOrLockCodeResult",
              [result](IQBTAppWebEvent& sink) { sink.myUpdateRoomNameOrLockCodeResult(result); });
@@ -233,10 +223,10 @@ ServiceResult SimRoomService::OnUpdateRoomNamerOrLockCode(const ServiceCall& cal
 
 ServiceResult SimRoomService::OnAssignRoomCalendar(const ServiceCall& call)
 {
-    const bool knownRoom = FindRoomByAddress(TextOf(call, 0)) != nullptr;
-    const std::string serviceId = TextOf(call, 1);
-    const std::string resourceId = TextOf(call, 2);
-    const std::string resourceEmail = TextOf(call, 3);
+    const bool knownRoom = FindRoomByAddress(TextArg(call, 0)) != nullptr;
+    const std::string serviceId = TextArg(call, 1);
+    const std::string resourceId = TextArg(call, 2);
+    const std::string resourceEmail = TextArg(call, 3);
     int32_t result = knownRoom ? 0 : kSetupFailed;
     CalendarResourceInfo assigned;
     if (knownRoom && !serviceId.empty()) {
@@ -265,8 +255,8 @@ ServiceResult SimRoomService::OnAssignRoomCalendar(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnAssignRoomLocation(const ServiceCall& call)
 {
-    const bool knownRoom = FindRoomByAddress(TextOf(call, 0)) != nullptr;
-    const std::string locationId = TextOf(call, 1);
+    const bool knownRoom = FindRoomByAddress(TextArg(call, 0)) != nullptr;
+    const std::string locationId = TextArg(call, 1);
     const LocationNode* node = FindLocation(m_scenario.login.locations, locationId);
     // An empty id takes the location away again.
     const bool ok = knownRoom && (locationId.empty() || (node != nullptr && node->selectable));
@@ -317,7 +307,7 @@ ServiceResult SimRoomService::OnRenewPushToken(const ServiceCall&)
 ServiceResult SimRoomService::OnPassLoginToken(const ServiceCall& call)
 {
     // The room application signs itself in with the handed-over token; nothing comes back here.
-    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: sign-in handed to the room application for " << TextOf(call, 1);
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: sign-in handed to the room application for " << TextArg(call, 1);
     return {};
 }
 

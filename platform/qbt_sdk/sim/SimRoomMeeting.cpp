@@ -3,6 +3,7 @@
 // runs, the microphone and video, leaving and ending with the two-event exit in the scenario's
 // order, and the room's local-share status.
 
+#include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include "bsx/Logging.h"
@@ -19,23 +20,6 @@ constexpr int32_t kUnknownMeetingError = 3001;
 constexpr int32_t kStartRefused = 1;
 constexpr int32_t kAudioConnected = 1;
 
-std::string WideArg(const ServiceCall& call, std::size_t index)
-{
-    const std::wstring* text = call.Value<std::wstring>(index);
-    return text ? WideToUtf8(*text) : std::string();
-}
-
-// Compares without stopping at the first difference, as the service does for secrets.
-bool SameSecret(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
-}
-
 } // namespace
 
 const SimJoinableMeeting* SimRoomService::FindJoinableMeeting(const std::string& number) const
@@ -49,7 +33,7 @@ const SimJoinableMeeting* SimRoomService::FindJoinableMeeting(const std::string&
 
 ServiceResult SimRoomService::OnJoinMeeting(const ServiceCall& call)
 {
-    const std::string number = WideArg(call, 0);
+    const std::string number = TextArg(call, 0);
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: join requested for meeting " << number;
     if (m_meetingPhase != SimMeetingPhase::None) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: a meeting is already running, join ignored";
@@ -106,7 +90,7 @@ ServiceResult SimRoomService::OnSendMeetingPassword(const ServiceCall& call)
         result.number = kStartRefused;
         return result;
     }
-    if (!SameSecret(WideArg(call, 0), m_meeting.password)) {
+    if (!SameSecret(TextArg(call, 0), m_meeting.password)) {
         QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: wrong meeting password";
         QueueApp("onMeetingPasswordRequiredNotification",
                  [](IQBTAppEvent& sink) { sink.onMeetingPasswordRequiredNotification(true, true); });

@@ -1,4 +1,5 @@
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "qbt_sdk/sim/SimHelpers.h"
 
 #include "bsx/Logging.h"
 // The clock layer gives "now" (and its manual test clock); the system clock stands in where it is missing.
@@ -36,40 +37,11 @@ std::string RandomHex(std::size_t bytes)
     return out;
 }
 
-// Compares without stopping at the first difference, so the time taken says nothing about a token.
-bool EqualConstantTime(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return difference == 0;
-}
-
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-std::string IsoUtc(int64_t utcMs)
-{
-    const std::time_t seconds = static_cast<std::time_t>(utcMs / 1000);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return buffer;
-}
-
-std::string TextArg(const ServiceCall& call, std::size_t index)
-{
-    const std::wstring* text = call.Value<std::wstring>(index);
-    return text ? WideToUtf8(*text) : std::string();
 }
 
 } // namespace
@@ -259,7 +231,7 @@ ServiceResult SimRoomService::OnLoginWithEmail(const ServiceCall& call)
     }
     const bool knownAccount = EqualNoCase(email, m_scenario.accountEmail);
     const bool passwordMatches =
-        !m_scenario.accountPassword.empty() && EqualConstantTime(password, m_scenario.accountPassword);
+        !m_scenario.accountPassword.empty() && SameSecret(password, m_scenario.accountPassword);
     if (!knownAccount || !passwordMatches) {
         QueueSignInFailure(kSignInBadPassword);
         return {};
@@ -327,7 +299,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
         return {};
     }
     const auto index = static_cast<std::size_t>(room - m_scenario.rooms.data());
-    if (!EqualConstantTime(key, m_roomKeys[index])) {
+    if (!SameSecret(key, m_roomKeys[index])) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: room " << room->name << " rejected the room key";
         m_connectedRoom = nullptr;
         QueueConnect("onCloseWithReason",
@@ -481,7 +453,7 @@ std::string SimRoomService::IssueRefreshToken()
 
 bool SimRoomService::IsCurrentRefreshToken(const std::string& token) const
 {
-    return (!m_refreshToken.empty() && EqualConstantTime(token, m_refreshToken)) || IsHostedRefreshKey(token);
+    return (!m_refreshToken.empty() && SameSecret(token, m_refreshToken)) || IsHostedRefreshKey(token);
 }
 
 LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string& refreshToken) const

@@ -1,6 +1,7 @@
 // The simulated room's meeting services: participant pages, pins, far-end camera requests,
 // silent mode, chat, avatar pictures, the proximity signal and the schedule window.
 
+#include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include "bsx/Logging.h"
@@ -17,18 +18,6 @@ constexpr int32_t kPageSize = 50;
 constexpr int32_t kSignalRate = 48000;
 constexpr int32_t kSignalSamples = 4800; // 100 ms
 constexpr double kPi = 3.14159265358979323846;
-
-int32_t IntArg(const ServiceCall& call, std::size_t index)
-{
-    const int32_t* value = call.Value<int32_t>(index);
-    return value ? *value : 0;
-}
-
-std::string TextArgOf(const ServiceCall& call, std::size_t index)
-{
-    const std::wstring* text = call.Value<std::wstring>(index);
-    return text ? WideToUtf8(*text) : std::string();
-}
 
 ParticipantRecord ToRecord(const SimParticipant& p)
 {
@@ -258,7 +247,7 @@ ServiceResult SimRoomService::OnRequestChatHistory(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnDownloadFile(const ServiceCall& call)
 {
-    const std::string url = TextArgOf(call, 0);
+    const std::string url = TextArg(call, 0);
     const std::wstring* target = call.Value<std::wstring>(1);
     const std::wstring path = target ? *target : std::wstring();
     if (path.empty()) {
@@ -288,7 +277,7 @@ ServiceResult SimRoomService::OnDownloadFile(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnGenerateUltrasound(const ServiceCall& call)
 {
-    const std::string code = TextArgOf(call, 0);
+    const std::string code = TextArg(call, 0);
     const int32_t action = IntArg(call, 1);
     ServiceResult result;
     // A code the room would not broadcast: anything but six digits, except the empty code of

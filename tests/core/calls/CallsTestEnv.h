@@ -21,6 +21,8 @@
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/schedule/ScheduleWindow.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "support/FrameworkTearDown.h"
+#include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
@@ -66,15 +68,8 @@ protected:
     void SetUp() override
     {
         ControllerTestEnv::SetUp();
-        ResModule module = LoadResourceModule();
-        if (!module)
-            module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
-        ReslibStartup(module);
-        LoadResXml(507);
-        CNotificationCenter* center = CNotificationCenter::GetInstance();
-        center->CreateNotificationWindow();
-        for (unsigned int id = 1; id <= 131; ++id)
-            center->RegisterNotification(id, &posted);
+        qbt_test::StartTestResources();
+        qbt_test::HearAllNotifications(&posted);
 
         win::DisplayInfo display;
         display.index = 0;
@@ -109,16 +104,7 @@ protected:
     void TearDown() override
     {
         CNotificationCenter::GetInstance()->UnRegisterNotification(&posted);
-        MainWindow::DestroyInstance();
-        PageController::DestroyInstance();
-        DialogFactory::DestroyInstance();
-        PageController::ClearPageFactories();
-        DialogFactory::ClearRegistrations();
-        win::MessageLoop::Current()->RunPending();
-        CNotificationCenter::GetInstance()->Destroy();
-        MonitorData::GetInstance()->SetSources({}, {}, {});
-        win::SetHeadlessDisplays({});
-        FrameworkServices::ResetHooks();
+        qbt_test::TearDownFramework();
         QBTParticipantsUtil::DestroyInstance();
         SipPhoneMgr::DestroyInstance();
         QBTCallOutHistory::DestroyInstance();

@@ -9,6 +9,7 @@
 #include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
 #include "reslib/reslib.h"
+#include "support/TestResources.h"
 
 #include <string>
 #include <vector>
@@ -86,16 +87,8 @@ protected:
         ControllerTestEnv::SetUp();
         if (serviceOverride)
             qbt_set_service_for_testing(serviceOverride);
-        // The string tables, from beside the program or from the source tree.
-        ResModule module = LoadResourceModule();
-        if (!module)
-            module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
-        ReslibStartup(module);
-        LoadResXml(507);
-        CNotificationCenter* center = CNotificationCenter::GetInstance();
-        center->CreateNotificationWindow();
-        for (unsigned int id = 1; id <= 131; ++id)
-            center->RegisterNotification(id, &notifications);
+        qbt_test::StartTestResources();
+        qbt_test::HearAllNotifications(&notifications);
         InstallHooks();
         QBTController::GetInstance()->Init();
         sink = QBTController::GetInstance()->GetEventSink();

@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "reslib/reslib.h"
+#include "support/TestResources.h"
 
 #include <algorithm>
 
@@ -26,15 +27,8 @@ int FrameworkModel::Count(const std::string& effect) const
 void MeetingTestEnv::SetUp()
 {
     ControllerTestEnv::SetUp();
-    ResModule module = LoadResourceModule();
-    if (!module)
-        module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
-    ReslibStartup(module);
-    LoadResXml(507);
-    CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->CreateNotificationWindow();
-    for (unsigned int id = 1; id <= 131; ++id)
-        center->RegisterNotification(id, &notifications);
+    qbt_test::StartTestResources();
+    qbt_test::HearAllNotifications(&notifications);
     BindHooks();
     QBTController::GetInstance()->Init();
     sink = QBTController::GetInstance()->GetEventSink();

@@ -5,6 +5,8 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "reslib/reslib.h"
+#include "support/FrameworkTearDown.h"
+#include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -18,12 +20,7 @@ void FrameworkFixture::SetUp()
     ::setenv("QBT_WINDOW_BACKEND", "headless", 1);
     m_clock = std::make_unique<qbt::ManualClock>();
     m_home = std::make_unique<TempHome>();
-    ResModule module = LoadResourceModule();
-    // A build of the test targets alone has no resources link beside them: use the source tree's.
-    if (!module)
-        module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
-    ReslibStartup(module);
-    LoadResXml(507);
+    qbt_test::StartTestResources();
     CNotificationCenter::GetInstance()->CreateNotificationWindow();
 
     FrameworkServices::Hooks hooks;
@@ -55,16 +52,7 @@ void FrameworkFixture::UseDisplays(std::vector<win::DisplayInfo> displays)
 
 void FrameworkFixture::TearDown()
 {
-    MainWindow::DestroyInstance();
-    PageController::DestroyInstance();
-    DialogFactory::DestroyInstance();
-    PageController::ClearPageFactories();
-    DialogFactory::ClearRegistrations();
-    win::MessageLoop::Current()->RunPending();
-    CNotificationCenter::GetInstance()->Destroy();
-    MonitorData::GetInstance()->SetSources({}, {}, {});
-    win::SetHeadlessDisplays({});
-    FrameworkServices::ResetHooks();
+    qbt_test::TearDownFramework();
     QBTAppData::DestroyInstance();
     ReslibShutdown();
     m_home.reset();

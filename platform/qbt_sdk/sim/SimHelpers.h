@@ -1,0 +1,56 @@
+// Small readers the simulated room's family files share: call arguments, secret comparison,
+// list membership and the room's ISO time texts.
+#pragma once
+
+#include "qbt_sdk/sim/SimRoomService.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace qbt_sdk::sim {
+
+// The text argument at index as UTF-8; empty when missing or of another kind.
+inline std::string TextArg(const ServiceCall& call, std::size_t index)
+{
+    const std::wstring* text = call.Value<std::wstring>(index);
+    return text ? WideToUtf8(*text) : std::string();
+}
+
+// The number argument at index; 0 when missing or of another kind.
+inline int32_t IntArg(const ServiceCall& call, std::size_t index)
+{
+    const int32_t* value = call.Value<int32_t>(index);
+    return value ? *value : 0;
+}
+
+// Compares without stopping at the first difference, so the time taken says nothing about a secret.
+inline bool SameSecret(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+inline bool Contains(const std::vector<std::string>& list, const std::string& value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// UTC milliseconds as the room writes times: "2026-01-01T09:00:00Z".
+inline std::string IsoUtc(int64_t utcMs)
+{
+    const std::time_t seconds = static_cast<std::time_t>(utcMs / 1000);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return buffer;
+}
+
+} // namespace qbt_sdk::sim
