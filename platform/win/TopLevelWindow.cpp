@@ -283,6 +283,14 @@ const std::vector<uint32_t>& TopLevelWindowBackend::Compose(const RECT& r)
     return m_composed;
 }
 
+// Tells a window that held a pointer that the pointer's messages now go to `to` (nullptr: to nobody
+// in particular), so it drops what the pointer had pressed.
+void LosePointerCapture(HWND from, UINT pointerId, HWND to)
+{
+    if (IsWindow(from))
+        DeliverMessage(from, WM_POINTERCAPTURECHANGED, MAKEWPARAM(pointerId, 0), reinterpret_cast<LPARAM>(to));
+}
+
 HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam)
 {
     if (PopupOrder().empty())
@@ -331,10 +339,14 @@ HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam)
             }
         }
         if (down) {
+            const HWND lost = held != PointerOwners().end() ? held->second : nullptr;
             if (target != nullptr)
                 PointerOwners()[keyOf] = target;
             else
                 PointerOwners().erase(keyOf);
+            // The pointer went down again without its up: the pop-up that held it loses it.
+            if (lost != nullptr && lost != target)
+                LosePointerCapture(lost, pointerId, target != nullptr ? target : hwnd);
         }
     }
     if (up)
@@ -563,13 +575,33 @@ void TopLevelWindow::Show(bool show, bool activate)
     m_backend->m_visible = show;
     if (m_backend->m_popup) {
         const HWND hwnd = GetHWND();
-        if (show && activate)
-            ActivePopups()[m_backend->m_rootOwner] = hwnd;
+        const HWND root = m_backend->m_rootOwner;
+        HWND deactivated = nullptr;
+        if (show && activate) {
+            auto it = ActivePopups().find(root);
+            deactivated = it != ActivePopups().end() ? it->second : root;
+            ActivePopups()[root] = hwnd;
+        }
+        std::vector<UINT> released;
         if (!show) {
-            auto it = ActivePopups().find(m_backend->m_rootOwner);
+            auto it = ActivePopups().find(root);
             if (it != ActivePopups().end() && it->second == hwnd)
                 ActivePopups().erase(it);
+            // A hidden pop-up keeps no pointer: the next messages of those pointers go to what lies below.
+            for (auto held = PointerOwners().begin(); held != PointerOwners().end();) {
+                if (held->second == hwnd) {
+                    released.push_back(held->first.pointer);
+                    held = PointerOwners().erase(held);
+                } else {
+                    ++held;
+                }
+            }
         }
+        // The window that loses the activation drops its pressed state, as on a desktop.
+        if (deactivated != nullptr && deactivated != hwnd && IsWindow(deactivated))
+            DeliverMessage(deactivated, WM_CANCELMODE, 0, 0);
+        for (UINT pointerId : released)
+            LosePointerCapture(hwnd, pointerId, nullptr);
         RepaintOwnerArea(GetWindowRect());
         DeliverMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
         return;

@@ -8,7 +8,9 @@
 #include "win/WindowRegistry.h"
 
 #include <future>
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace win {
 
@@ -44,27 +46,90 @@ LRESULT DefaultProcessing(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-} // namespace
+bool IsPointerMessage(UINT msg)
+{
+    return msg == WM_POINTERDOWN || msg == WM_POINTERUPDATE || msg == WM_POINTERUP;
+}
 
-LRESULT DeliverMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+// The window each pointer was last over: (window the pointer's messages arrive at, pointer id) -> window.
+std::map<std::pair<HWND, UINT>, HWND>& PointerOver()
+{
+    static std::map<std::pair<HWND, UINT>, HWND> over;
+    return over;
+}
+
+// The point of a pointer message sent to `from` in the client coordinates of `to`.
+LPARAM PointIn(HWND from, HWND to, LPARAM lParam)
+{
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (from != to && ClientToScreen(from, &point))
+        ScreenToClient(to, &point);
+    return MAKELPARAM(point.x, point.y);
+}
+
+// A pointer that moved from one window to another leaves the first, as controls drop their hover
+// and pressed state on WM_POINTERLEAVE.
+void LeavePreviousWindow(HWND entry, HWND over, WPARAM wParam, LPARAM lParam)
+{
+    auto& map = PointerOver();
+    const auto key = std::make_pair(entry, static_cast<UINT>(GET_POINTERID_WPARAM(wParam)));
+    auto it = map.find(key);
+    if (it == map.end()) {
+        map.emplace(key, over);
+        return;
+    }
+    const HWND previous = it->second;
+    it->second = over;
+    if (previous != over && WindowRegistry::Get().Contains(previous))
+        DeliverMessage(previous, WM_POINTERLEAVE, wParam, PointIn(entry, previous, lParam));
+}
+
+// A pointer that went up is over no window any more.
+void LeaveOnUp(HWND entry, HWND over, WPARAM wParam, LPARAM lParam)
+{
+    PointerOver().erase(std::make_pair(entry, static_cast<UINT>(GET_POINTERID_WPARAM(wParam))));
+    if (WindowRegistry::Get().Contains(over))
+        DeliverMessage(over, WM_POINTERLEAVE, wParam, PointIn(entry, over, lParam));
+}
+
+// routed: the message came to its root owner and was routed on to this pop-up, where its pointer
+// is already tracked.
+LRESULT Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool routed)
 {
     MessageTarget* target = WindowRegistry::Get().Find(hwnd);
     if (target == nullptr)
         return 0;
     NoteInput(hwnd, msg, wParam, lParam);
     LPARAM popupParam = lParam;
-    if (const HWND popup = RouteInputToPopup(hwnd, msg, wParam, popupParam))
-        return DeliverMessage(popup, msg, wParam, popupParam);
+    if (const HWND popup = RouteInputToPopup(hwnd, msg, wParam, popupParam)) {
+        if (IsPointerMessage(msg))
+            LeavePreviousWindow(hwnd, popup, wParam, lParam);
+        const LRESULT result = Deliver(popup, msg, wParam, popupParam, true);
+        if (msg == WM_POINTERUP)
+            LeaveOnUp(hwnd, popup, wParam, lParam);
+        return result;
+    }
+    const bool track = IsPointerMessage(msg) && !routed;
+    if (track)
+        LeavePreviousWindow(hwnd, hwnd, wParam, lParam);
     bool handled = false;
     LRESULT result = target->HandleMessage(msg, wParam, lParam, handled);
     // The handler may have destroyed the window (or its object): look it up again.
     if (!handled && WindowRegistry::Get().Contains(hwnd))
         result = DefaultProcessing(hwnd, msg, wParam, lParam);
     // A window registered for touch also gets each finger as WM_TOUCH.
-    if ((msg == WM_POINTERDOWN || msg == WM_POINTERUPDATE || msg == WM_POINTERUP) &&
-        WindowRegistry::Get().Contains(hwnd))
+    if (IsPointerMessage(msg) && WindowRegistry::Get().Contains(hwnd))
         SendTouchMessage(hwnd, msg, wParam, lParam);
+    if (track && msg == WM_POINTERUP)
+        LeaveOnUp(hwnd, hwnd, wParam, lParam);
     return result;
+}
+
+} // namespace
+
+LRESULT DeliverMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return Deliver(hwnd, msg, wParam, lParam, false);
 }
 
 MessageTarget::~MessageTarget()

@@ -322,3 +322,89 @@ TEST_F(PopupTest, TimeZoneLinkChangeReachesTheWindow)
 }
 
 } // namespace
+
+// Which window hears that a pointer left it, lost its capture, or lost the activation.
+TEST_F(PopupTest, LeaveCaptureChangedAndCancelModeReachTheWindowThatLostIt)
+{
+    enum Who {
+        Main,
+        Popup,
+        Other
+    };
+    struct Expect {
+        Who who;
+        UINT msg;
+        int count;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ColourWindow& popup, ColourWindow& other)> steps;
+        std::vector<Expect> expected;
+    };
+    const UINT kLeave = WM_POINTERLEAVE;
+    const UINT kCapture = WM_POINTERCAPTURECHANGED;
+    const UINT kCancel = WM_CANCELMODE;
+    const std::vector<Case> cases = {
+        {"a hovering finger leaves the pop-up into its owner",
+         [&](ColourWindow&, ColourWindow&) {
+             Tap(2, 150, 150, WM_POINTERUPDATE);
+             Tap(2, 400, 150, WM_POINTERUPDATE);
+             Tap(2, 400, 150, WM_POINTERUP);
+         },
+         {{Popup, kLeave, 1}, {Main, kLeave, 1}, {Popup, kCapture, 0}, {Main, kCancel, 0}}},
+        {"a finger goes up on the owner",
+         [&](ColourWindow&, ColourWindow&) {
+             Tap(1, 50, 50);
+             Tap(1, 50, 50, WM_POINTERUP);
+         },
+         {{Main, kLeave, 1}, {Popup, kLeave, 0}}},
+        {"a finger goes up on the pop-up",
+         [&](ColourWindow&, ColourWindow&) {
+             Tap(3, 150, 150);
+             Tap(3, 150, 150, WM_POINTERUP);
+         },
+         {{Popup, kLeave, 1}, {Main, kLeave, 0}}},
+        {"the capture moves from the pop-up to the owner",
+         [&](ColourWindow&, ColourWindow&) {
+             Tap(1, 150, 150);
+             Tap(1, 50, 50); // down again without its up
+             Tap(1, 50, 50, WM_POINTERUP);
+         },
+         {{Popup, kCapture, 1}, {Main, kCapture, 0}, {Popup, kLeave, 1}, {Main, kLeave, 1}}},
+        {"the window layer releases the capture of a pop-up that is hidden",
+         [&](ColourWindow& popup, ColourWindow&) {
+             Tap(2, 150, 150);
+             popup.Show(false);
+             Tap(2, 150, 150, WM_POINTERUP);
+         },
+         {{Popup, kCapture, 1}, {Popup, kLeave, 1}, {Main, kLeave, 1}}},
+        {"the activation moves to a pop-up and then to another",
+         [&](ColourWindow& popup, ColourWindow& other) {
+             popup.Show(false);
+             popup.Show(true, true);
+             other.Show(true, true);
+         },
+         {{Main, kCancel, 1}, {Popup, kCancel, 1}, {Other, kCancel, 0}}},
+        {"a pop-up shown without activation takes nothing from the owner",
+         [&](ColourWindow&, ColourWindow& other) { other.Show(true, false); },
+         {{Main, kCancel, 0}, {Popup, kCancel, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.received.clear();
+        ColourWindow popup;
+        ColourWindow other;
+        ASSERT_TRUE(popup.CreatePopup(L"popup", L"", main.GetHWND(), RECT{100, 100, 300, 200}));
+        ASSERT_TRUE(other.CreatePopup(L"other", L"", main.GetHWND(), RECT{500, 500, 600, 600}));
+        popup.Show(true, false);
+        c.steps(popup, other);
+        ColourWindow* windows[] = {&main, &popup, &other};
+        for (const Expect& e : c.expected)
+            EXPECT_EQ(windows[e.who]->Count(e.msg), e.count) << "window " << e.who << " message " << e.msg;
+        // Each leave carries its pointer's id, in the pointer messages' form.
+        for (ColourWindow* w : windows)
+            for (const Received& r : w->received)
+                if (r.msg == kLeave || r.msg == kCapture)
+                    EXPECT_NE(GET_POINTERID_WPARAM(r.wParam), 0u);
+    }
+}
