@@ -187,7 +187,7 @@ void ForgetSipCall()
     QBTAppData* store = Store();
     store->sipMicrophoneMuted = false;
     store->sipCallState = 0;
-    qbt_calls::ClearSipCallInfo();
+    Store()->ClearSipCallInfo();
     SipPhoneMgr::GetInstance()->UpdateSipCall(store->sipCallInfo);
 }
 
@@ -443,8 +443,8 @@ void QBTAppEvent::UpdateCallOutStatus()
     const size_t phoneParticipants = QBTParticipantsUtil::GetInstance()->userMap.size();
     if (phoneParticipants > 0)
         store->SetBoolValue(true, K::Key_IsInPhoneCalling);
-    const bool cloudPbx = store->meetingCapabilities[kCapabilityCloudPbxByte] != 0 && qbt_calls::IsCallOutEnabled();
-    if (!qbt_calls::IsCurrentPage(PageInvitePage) && (qbt_calls::IsMeetingActive() || cloudPbx))
+    const bool cloudPbx = store->meetingCapabilities[kCapabilityCloudPbxByte] != 0 && Store()->IsCallOutEnabled();
+    if (!qbt_calls::IsCurrentPage(PageInvitePage) && (QBTController::GetInstance()->IsMeetingActive() || cloudPbx))
         return;
     if (!store->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty())
         return;
@@ -452,7 +452,7 @@ void QBTAppEvent::UpdateCallOutStatus()
         store->RemoveStringValue(K::Key_CalloutPhoneNumber);
         return;
     }
-    if (qbt_calls::IsBusyInCall()) {
+    if (QBTController::GetInstance()->IsBusyInCall()) {
         QBT_SINK_LOG << ", UpdateCallOutStatus, callee has hangup call, no calls left.";
         onError(LoadStringFromRes(kStringCallEnded));
     }
@@ -580,7 +580,7 @@ void QBTAppEvent::ApplyWebSettingsRecord(const WebSettingsInfo& w, bool& refresh
         Post(11, kPhoneSettingCountry, 1);
     }
     if (has(kFieldPhoneEntryList)) {
-        qbt_calls::UpdateCallInNumbers(w.phoneEntryList);
+        Store()->UpdateCallInNumbers(w.phoneEntryList);
         Post(11, kPhoneSettingEntries, 1);
     }
     if (has(kFieldRoomKey))
@@ -614,7 +614,7 @@ void QBTAppEvent::ApplyWebSettingsRecord(const WebSettingsInfo& w, bool& refresh
     if (has(kFieldStateTimerPeriod))
         ApplyStateTimerPeriod(w.stateTimerPeriod);
     store->SetScheduleWindowSettings(w);
-    qbt_calls::UpdateScheduleWindow();
+    QBTController::GetInstance()->UpdateScheduleWindow();
 }
 
 void QBTAppEvent::ApplyWebSettingsSwitches(const WebSettingsSwitches& s, bool& refreshCalendar)
@@ -723,7 +723,7 @@ void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
             break;
         }
     }
-    qbt_calls::SetSipServiceInfo(*service);
+    Store()->SetSipServiceInfo(*service);
     CalendarSettings::GetInstance()->RefreshFromWebSettings();
     Post(9, type);
 }

@@ -74,11 +74,6 @@ std::wstring WithoutPlus(const std::string& text)
 
 namespace qbt_calls {
 
-bool IsCallOutEnabled()
-{
-    return Store()->IsCallOutEnabled();
-}
-
 bool GetCallOutInfo(CallOutInfo& out)
 {
     const SipServiceInfo& service = Store()->sipServiceInfo;
@@ -87,46 +82,6 @@ bool GetCallOutInfo(CallOutInfo& out)
         return false;
     out = service.callOutDetail.callOutList.front();
     return true;
-}
-
-bool IsMeetingActive()
-{
-    return QBTController::GetInstance()->IsMeetingActive();
-}
-
-bool IsBusyInCall()
-{
-    return QBTController::GetInstance()->IsBusyInCall();
-}
-
-void UpdateCallInNumbers(const std::vector<CallInNumber>& numbers)
-{
-    Store()->UpdateCallInNumbers(numbers);
-}
-
-std::vector<CallInNumber> GetCallInNumberList()
-{
-    return Store()->GetCallInNumberList();
-}
-
-void UpdateScheduleWindow()
-{
-    QBTController::GetInstance()->UpdateScheduleWindow();
-}
-
-DeviceItem GetSelectedCamera()
-{
-    return Store()->GetSelectedCamera();
-}
-
-void ClearSipCallInfo()
-{
-    Store()->ClearSipCallInfo();
-}
-
-void SetSipServiceInfo(const SipServiceInfo& service)
-{
-    Store()->SetSipServiceInfo(service);
 }
 
 PageController* Pages()
@@ -421,7 +376,7 @@ bool QBTController::IsSupportedDialInCountryCode(std::string countryCode) const
     if (countryCode.empty())
         return false;
     const std::wstring wanted = WithoutPlus(countryCode);
-    for (const CallInNumber& entry : qbt_calls::GetCallInNumberList()) {
+    for (const CallInNumber& entry : Store()->GetCallInNumberList()) {
         if (!entry.number.empty() && WithoutPlus(entry.number) == wanted)
             return true;
     }
@@ -465,7 +420,7 @@ void QBTController::SetCameraMoveSpeed(Bsx::CStringT cameraName, double speed)
     if (s <= 1)
         s = 1;
     QBTAppData* store = Store();
-    const DeviceItem selected = qbt_calls::GetSelectedCamera();
+    const DeviceItem selected = Store()->GetSelectedCamera();
     // A refused request leaves both stored speeds alone: they must show what the cameras run at.
     if (cameraName.IsEmpty()) {
         if (m_service->SetCameraMoveSpeed(s) < 0)
