@@ -179,8 +179,15 @@ struct CDialogBuilder::Impl {
             inner.budget = budget;
             if (!inner.Load(LoadLayoutXml(id), std::to_wstring(id)))
                 return;
-            for (int i = 0; i < count && TakeFromBudget(); ++i)
-                inner.Build(callback, manager, parent, depth + 1);
+            for (int i = 0; i < count && TakeFromBudget(); ++i) {
+                CControlUI* built = inner.Build(callback, manager, parent, depth + 1);
+                // With a parent the included controls belong to it; without one nothing would own them.
+                if (built && !parent) {
+                    QBT_LOG(logging::LOG_WARNING)
+                        << "DuiLib: layout " << source << " includes layout " << id << " outside a container; dropped";
+                    delete built;
+                }
+            }
         }
     }
 
