@@ -353,6 +353,10 @@ public:
 
     // services
 
+    // home
+
+    // panel
+
 protected:
     QBTAppData() = default;
 

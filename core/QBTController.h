@@ -386,6 +386,10 @@ public:
     bool GenerateUltrasound(const Bsx::CStringT& code, int action, std::unique_ptr<int16_t[]>& block, int32_t& count,
                             UltrasoundFormat& format);
 
+    // home
+
+    // panel
+
     // ----- IPC link, policies and certificates (QBTControllerHosted.cpp)
 
     // The group-policy reader, created on first use.
@@ -415,6 +419,10 @@ private:
 
     // hosted
     std::unique_ptr<QBTPolicyConfig> m_policyConfig;
+
+    // home
+
+    // panel
 
     void Announce(UINT stringId);
     void KillPumpTimer();

@@ -23,6 +23,7 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "ui/pages/PageRegistry.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -137,35 +138,6 @@ QBTStartup::MainWindowHooks& ActiveMainWindowHooks()
     return hooks;
 }
 
-// ----- Links between the process-wide parts ---------------------------------------------------
-
-// The controller and the framework reach each other through hooks, so each builds and runs
-// without the other; the program joins them here.
-void ConnectServices(QBTController* controller)
-{
-    controller->SetHooks(QBTStartup::FrameworkControllerHooks(controller->GetHooks()));
-    // The firmware serial is read in the background now, so it is there when the room asks.
-    QBTUtils::PrefetchBiosSerialNumber();
-    QBTAppData::SetTouchMonitorQuery([] { return MonitorData::GetInstance()->HasTouchMonitor(); });
-
-    FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
-    FrameworkServices::GetHooks().autoLogin = [controller] { (void)controller->AutoLogin(); };
-    FrameworkServices::GetHooks().logout = [controller] { controller->Logout(); };
-    FrameworkServices::GetHooks().startConnectToRoom = [controller] { controller->StartConnectToRoom(); };
-    FrameworkServices::GetHooks().restartApp = [controller] { controller->RestartApp(); };
-
-    // The room-hosted link: the framework's IPC hooks reach the connection manager only while it
-    // exists (it is created at step 4 when the program is not standalone).
-    FrameworkServices::GetHooks().isIpcConnected = [] {
-        return IPCConnectMgr::HasInstance() && IPCConnectMgr::GetInstance()->IsLinked();
-    };
-    FrameworkServices::GetHooks().sendIpcExit = [] {
-        if (IPCConnectMgr::HasInstance())
-            (void)IPCConnectMgr::GetInstance()->SendExit();
-    };
-    RegisterHostedDialogFills();
-}
-
 // ----- Start-up and shutdown ------------------------------------------------------------------
 
 void Shutdown(win::MessageLoop* loop)
@@ -225,6 +197,35 @@ void Shutdown(win::MessageLoop* loop)
 } // namespace
 
 // ----- QBTStartup -----------------------------------------------------------------------------
+
+// The controller and the framework reach each other through hooks, so each builds and runs
+// without the other; the program joins them here.
+void QBTStartup::ConnectServices(QBTController* controller)
+{
+    controller->SetHooks(QBTStartup::FrameworkControllerHooks(controller->GetHooks()));
+    // The firmware serial is read in the background now, so it is there when the room asks.
+    QBTUtils::PrefetchBiosSerialNumber();
+    QBTAppData::SetTouchMonitorQuery([] { return MonitorData::GetInstance()->HasTouchMonitor(); });
+
+    FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
+    FrameworkServices::GetHooks().autoLogin = [controller] { (void)controller->AutoLogin(); };
+    FrameworkServices::GetHooks().logout = [controller] { controller->Logout(); };
+    FrameworkServices::GetHooks().startConnectToRoom = [controller] { controller->StartConnectToRoom(); };
+    FrameworkServices::GetHooks().restartApp = [controller] { controller->RestartApp(); };
+
+    // The room-hosted link: the framework's IPC hooks reach the connection manager only while it
+    // exists (it is created at step 4 when the program is not standalone).
+    FrameworkServices::GetHooks().isIpcConnected = [] {
+        return IPCConnectMgr::HasInstance() && IPCConnectMgr::GetInstance()->IsLinked();
+    };
+    FrameworkServices::GetHooks().sendIpcExit = [] {
+        if (IPCConnectMgr::HasInstance())
+            (void)IPCConnectMgr::GetInstance()->SendExit();
+    };
+    RegisterHostedDialogFills();
+    // Pages and dialogs by type, before the main window shows its first page.
+    RegisterPagesAndDialogs();
+}
 
 void QBTStartup::SetMainWindowHooks(MainWindowHooks hooks)
 {
@@ -314,7 +315,7 @@ int QBTRunApplication(int argc, char** argv)
 
     // 3. Controller.
     QBTController* controller = QBTController::GetInstance();
-    ConnectServices(controller);
+    QBTStartup::ConnectServices(controller);
     IQBTUltraSonicPlayer::SetFactoryIfNone([] { return QBTUltraSonicPlayer::Create(); });
     controller->Init();
     Trace("QBTController::Init");

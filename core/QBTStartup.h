@@ -48,6 +48,9 @@ public:
     // The controller's hooks joined to the page controller and the dialog factory, as the program
     // joins them; the given hooks keep what these do not set.
     [[nodiscard]] static QBTController::Hooks FrameworkControllerHooks(QBTController::Hooks hooks);
+    // Joins the controller, the framework and the room-hosted link, and registers every page and
+    // dialog by type (start-up step 3; the end-to-end tests call it too).
+    static void ConnectServices(QBTController* controller);
     // The hooks over the framework's MainWindow.
     [[nodiscard]] static MainWindowHooks DefaultMainWindowHooks();
 

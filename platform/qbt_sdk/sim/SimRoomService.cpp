@@ -182,6 +182,10 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"GetUltrasoundSampleCount", &SimRoomService::OnGetUltrasoundSampleCount},
         {"GetUltrasoundFormat", &SimRoomService::OnGetUltrasoundFormat},
         {"ReleaseUltrasound", &SimRoomService::OnReleaseUltrasound},
+
+        // home
+
+        // panel
     };
     return handlers;
 }

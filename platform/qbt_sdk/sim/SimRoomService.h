@@ -255,6 +255,10 @@ private:
     std::map<int32_t, int32_t> m_pins;
     int m_cameraAnswers{0};
 
+    // home: the home pages' bookings, alerts, meeting starts, lost-room and cover pages
+
+    // panel: the scheduling panel's room calendar, bookings, check-in and release
+
     SimScenario m_scenario;
     WallClock m_wallClock;
     std::deque<PendingEvent> m_pending;

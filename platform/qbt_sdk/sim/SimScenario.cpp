@@ -477,6 +477,10 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     // services
     ReadServicesScenario(root, scenario.services, warnings);
 
+    // home
+
+    // panel
+
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];
         if (rooms.isArray()) {

@@ -153,6 +153,10 @@ struct SimScenario {
     // services: participants pages, pins, ultrasound, schedule window
     SimServicesScenario services;
 
+    // home: bookings of every kind, alerts, network and room failures, support texts, tab flags
+
+    // panel: the room calendar of the scheduling panel
+
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.
     [[nodiscard]] static bool Parse(const std::string& json, SimScenario& out, std::string& error,

@@ -1,0 +1,294 @@
+#include "support/app/RoomAppFixture.h"
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTStartup.h"
+#include "core/QBTStateMachine.h"
+#include "qbt_sdk/qbt_sdk.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
+#include "services/history/QBTRecentJoin.h"
+#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "support/FrameworkTearDown.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "win/Display.h"
+#include "win/MessageLoop.h"
+#include "win/TopLevelWindow.h"
+#include "win/Window.h"
+#include "win/WindowGeometry.h"
+#include "win_room/RoomInclude/MonitorData.h"
+#include "win_room/RoomInclude/QBTLocalDataUtils.h"
+
+namespace {
+
+// The room's ultrasonic signal is not played in tests.
+class SilentUltraSonicPlayer final : public IQBTUltraSonicPlayer {
+public:
+    void Init() override {}
+    void CheckPlayUltrasound() override {}
+    void StopUltrasound() override {}
+};
+
+win::DisplayInfo TestDisplay()
+{
+    win::DisplayInfo info;
+    info.index = 0;
+    info.bounds = {0, 0, 1920, 1080};
+    info.workArea = info.bounds;
+    info.scale = 1.0f;
+    info.name = L"DISPLAY-0";
+    info.primary = true;
+    return info;
+}
+
+// The string tables from beside the test program or, for a build of the test targets alone, from
+// the source tree.
+void StartResources()
+{
+    ResModule module = LoadResourceModule();
+    if (!module)
+        module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_SUPPORT_SOURCE_DIR "/../resources"));
+    ReslibStartup(module);
+    LoadResXml(507);
+}
+
+bool ControlShown(DuiLib::CControlUI* control)
+{
+    for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
+        if (!c->IsVisible())
+            return false;
+    return true;
+}
+
+} // namespace
+
+RoomAppTest::RoomAppTest() = default;
+RoomAppTest::~RoomAppTest() = default;
+
+void RoomAppTest::SetUp()
+{
+    // Headless whatever the environment says, so a test run alone sees the same screen.
+    ::setenv("QBT_WINDOW_BACKEND", "headless", 1);
+    clock = std::make_unique<qbt::ManualClock>();
+    m_home = std::make_unique<TempHome>();
+    StartResources();
+    CNotificationCenter::GetInstance()->CreateNotificationWindow();
+
+    win::SetHeadlessDisplays({TestDisplay()});
+    MonitorData::GetInstance()->SetSources([] { return std::vector<win::DisplayInfo>{TestDisplay()}; },
+                                           [] { return Bsx::CStringT(); }, [] { return Bsx::CStringT(); });
+
+    qbt_sdk::sim::SimScenario scenario;
+    if (!scenarioJson.empty()) {
+        std::string error;
+        std::vector<std::string> warnings;
+        EXPECT_TRUE(qbt_sdk::sim::SimScenario::Parse(scenarioJson, scenario, error, warnings)) << error;
+        for (const std::string& warning : warnings)
+            ADD_FAILURE() << "scenario: " << warning;
+    } else {
+        scenario = qbt_sdk::sim::SimScenario::LoadFromFile(
+            scenarioPath.empty() ? std::string(QBT_SUPPORT_SOURCE_DIR "/../resources/sim/default.json") : scenarioPath);
+    }
+    m_room = std::make_unique<qbt_sdk::sim::SimRoomService>(std::move(scenario));
+    qbt_set_service_for_testing(m_room.get());
+
+    IQBTUltraSonicPlayer::DestroyInstance();
+    IQBTUltraSonicPlayer::SetFactory([] { return std::make_unique<SilentUltraSonicPlayer>(); });
+
+    // As start-up: the controller joined to the framework and initialised, then the main window.
+    QBTController* controller = QBTController::GetInstance();
+    QBTStartup::ConnectServices(controller);
+    controller->Init();
+    if (!startSignedOut)
+        FrameworkServices::GetHooks().autoLogin = [] {};
+    m_window = MainWindow::GetInstance();
+    ASSERT_NE(m_window->CreateAndShow(), nullptr);
+    Settle();
+}
+
+void RoomAppTest::TearDown()
+{
+    QBTVirtualKeyboardUtils::DestroyInstance();
+    MainWindow::DestroyInstance();
+    m_window = nullptr;
+    QBTController::GetInstance()->Uninit();
+    QBTController::GetInstance()->SetHooks({});
+    qbt_test::TearDownFramework();
+    DuiLib::CRenderEngine::ClearImageCache();
+    qbt_set_service_for_testing(nullptr);
+    IQBTUltraSonicPlayer::DestroyInstance();
+    IQBTUltraSonicPlayer::SetFactory({});
+    QBTRecentJoin::DestroyInstance();
+    QBTAppData::DestroyInstance();
+    QBTLocalDataUtils::DestroyInstance();
+    QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
+    ReslibShutdown();
+    m_room.reset();
+    m_home.reset();
+    clock.reset();
+}
+
+void RoomAppTest::RunPumps(int count)
+{
+    for (int i = 0; i < count; ++i)
+        clock->AdvanceMs(QBTController::kPumpPeriodMs);
+    Settle();
+}
+
+void RoomAppTest::AdvanceMs(uint64_t ms)
+{
+    clock->AdvanceMs(ms);
+    Settle();
+}
+
+void RoomAppTest::Settle()
+{
+    clock->RunPending();
+}
+
+DuiLib::CControlUI* RoomAppTest::Find(const std::wstring& name) const
+{
+    // Pop-ups first: they lie over the main window.
+    const auto& managers = DuiLib::CPaintManagerUI::GetPaintManagers();
+    for (auto it = managers.rbegin(); it != managers.rend(); ++it) {
+        DuiLib::CPaintManagerUI* pm = *it;
+        const HWND hwnd = pm->GetPaintWindow();
+        if (hwnd) {
+            auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(hwnd));
+            if (!window || !window->IsVisible())
+                continue;
+        }
+        if (DuiLib::CControlUI* control = pm->FindControl(name); control && ControlShown(control))
+            return control;
+    }
+    return nullptr;
+}
+
+bool RoomAppTest::Tap(const std::wstring& name)
+{
+    DuiLib::CControlUI* control = Find(name);
+    if (!control) {
+        ADD_FAILURE() << "no control shown named " << Bsx::WideToUtf8(name);
+        return false;
+    }
+    return TapControl(control);
+}
+
+bool RoomAppTest::TapControl(DuiLib::CControlUI* control)
+{
+    if (!control || !control->GetManager())
+        return false;
+    // Lay out first, so the control's rectangle is where the screen shows it.
+    control->GetManager()->Paint();
+    const RECT r = control->GetPos();
+    POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (const HWND hwnd = control->GetManager()->GetPaintWindow())
+        (void)win::ClientToScreen(hwnd, &pt);
+    TapAt(pt);
+    return true;
+}
+
+void RoomAppTest::TapAt(POINT screenPoint)
+{
+    POINT client = screenPoint;
+    (void)win::ScreenToClient(m_window->GetHWND(), &client);
+    const UINT id = m_nextPointerId++;
+    Send(WM_POINTERDOWN, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(client.x, client.y));
+    AdvanceMs(40);
+    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(client.x, client.y));
+    Settle();
+}
+
+void RoomAppTest::Drag(POINT from, POINT to, int steps, uint64_t stepMs)
+{
+    const HWND hwnd = m_window->GetHWND();
+    (void)win::ScreenToClient(hwnd, &from);
+    (void)win::ScreenToClient(hwnd, &to);
+    const UINT id = m_nextPointerId++;
+    const WPARAM wp = MAKEWPARAM(static_cast<int>(id), 0);
+    Send(WM_POINTERDOWN, wp, MAKELPARAM(from.x, from.y));
+    for (int i = 1; i <= steps; ++i) {
+        AdvanceMs(stepMs);
+        const int x = from.x + (to.x - from.x) * i / steps;
+        const int y = from.y + (to.y - from.y) * i / steps;
+        Send(WM_POINTERUPDATE, wp, MAKELPARAM(x, y));
+    }
+    Send(WM_POINTERUP, wp, MAKELPARAM(to.x, to.y));
+    Settle();
+}
+
+void RoomAppTest::PressKey(UINT virtualKey)
+{
+    Send(WM_KEYDOWN, virtualKey, 0);
+    Send(WM_KEYUP, virtualKey, 0);
+    Settle();
+}
+
+void RoomAppTest::TypeText(const std::wstring& text)
+{
+    for (wchar_t c : text)
+        Send(WM_CHAR, static_cast<WPARAM>(c), 0);
+    Settle();
+}
+
+int RoomAppTest::CurrentPage() const
+{
+    return PageController::GetInstance()->GetCurrentPageType();
+}
+
+int RoomAppTest::MostTopPage() const
+{
+    return PageController::GetInstance()->GetMostTopPageType();
+}
+
+int RoomAppTest::CurrentDialog() const
+{
+    return DialogFactory::GetInstance()->GetCurrentDialogType();
+}
+
+std::string RoomAppTest::SavePicture(const std::string& name)
+{
+    DuiLib::CPaintManagerUI* pm = m_window->GetPaintManager();
+    pm->NeedUpdate();
+    Settle();
+    for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers())
+        each->Paint();
+    win::TopLevelWindow* target = m_window->GetTopLevelWindow();
+    std::vector<uint32_t> pixels = target->ReadPresentedPixels();
+    const SIZE size = target->GetClientSize();
+    const std::string path = std::string(QBT_SUPPORT_BINARY_DIR) + "/" + name + ".png";
+    if (pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy)) {
+        ADD_FAILURE() << "the screen has no picture to save";
+        return path;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, size.cx, size.cy, size.cx * 4);
+    EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
+    std::printf("picture: %s\n", path.c_str());
+    return path;
+}
+
+QBTController* RoomAppTest::Controller() const
+{
+    return QBTController::GetInstance();
+}
+
+QBTAppData* RoomAppTest::Store() const
+{
+    return QBTAppData::GetInstance();
+}
+
+void RoomAppTest::Send(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    (void)win::SendMessage(m_window->GetHWND(), msg, wParam, lParam);
+}

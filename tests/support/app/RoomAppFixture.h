@@ -1,0 +1,91 @@
+#pragma once
+
+// The whole program, headless, on the simulated room and the manual clock: the controller joined
+// to the framework as start-up joins them, every page and dialog registered by type, the main
+// window full screen on one 1920x1080 display. Tests drive it as a person would, with touches and
+// keys, and leave pictures of what the screen shows in the build tree.
+//
+// Link: a suite using it links qbt_app (every suite outside tests/platform/ does).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "clock/ManualClock.h"
+#include "duilib/UIlib.h"
+#include "support/TempHome.h"
+#include "win/WinTypes.h"
+
+class MainWindow;
+class QBTAppData;
+class QBTController;
+namespace qbt_sdk::sim {
+class SimRoomService;
+}
+
+class RoomAppTest : public ::testing::Test {
+protected:
+    RoomAppTest();
+    ~RoomAppTest() override;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // ----- Set in the constructor of a derived fixture, before SetUp
+    // The scenario file; resources/sim/default.json when empty.
+    std::string scenarioPath;
+    // When not empty, this JSON text is the scenario instead of the file.
+    std::string scenarioJson;
+    // Whether the program signs in as it would at start-up (the main window's first step); false
+    // leaves it at its first page with nothing sent.
+    bool startSignedOut = true;
+
+    // ----- Time
+    // Runs `count` pump periods: the room's events arrive, timers fire, posted work runs.
+    void RunPumps(int count = 40);
+    // Moves the test clock on by ms (timers due meanwhile fire in order), then runs posted work.
+    void AdvanceMs(uint64_t ms);
+    // Runs what is posted, without moving the clock.
+    void Settle();
+
+    // ----- Input, as a finger or a keyboard gives it (through the window layer, so pop-ups get
+    // what lies over them)
+    // Finds a visible control by name in the main window or any visible pop-up of the program.
+    [[nodiscard]] DuiLib::CControlUI* Find(const std::wstring& name) const;
+    // Taps the centre of the named control; false (and a test failure) when it is not shown.
+    bool Tap(const std::wstring& name);
+    bool TapControl(DuiLib::CControlUI* control);
+    // Taps at a point of the screen (pixels).
+    void TapAt(POINT screenPoint);
+    // A finger down at `from`, moved in steps to `to`, then lifted (test clock moves stepMs per step).
+    void Drag(POINT from, POINT to, int steps = 8, uint64_t stepMs = 16);
+    // Keys from a hardware keyboard: WM_KEYDOWN / WM_KEYUP, and WM_CHAR for each character.
+    void PressKey(UINT virtualKey);
+    void TypeText(const std::wstring& text);
+
+    // ----- What the screen shows
+    [[nodiscard]] int CurrentPage() const;
+    [[nodiscard]] int MostTopPage() const;
+    // The type of the dialog shown, 0 for none.
+    [[nodiscard]] int CurrentDialog() const;
+    // Paints and saves the screen (main window with its pop-ups) as <build>/tests/<name>.png;
+    // returns the path.
+    std::string SavePicture(const std::string& name);
+
+    [[nodiscard]] qbt_sdk::sim::SimRoomService& Room() { return *m_room; }
+    [[nodiscard]] QBTController* Controller() const;
+    [[nodiscard]] QBTAppData* Store() const;
+    [[nodiscard]] MainWindow* Window() const { return m_window; }
+
+    std::unique_ptr<qbt::ManualClock> clock;
+
+private:
+    void Send(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<qbt_sdk::sim::SimRoomService> m_room;
+    MainWindow* m_window = nullptr;
+    UINT m_nextPointerId = 1;
+};

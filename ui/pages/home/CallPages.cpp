@@ -1,0 +1,3 @@
+#include "ui/pages/PageRegistry.h"
+
+void RegisterCallPages() {}
