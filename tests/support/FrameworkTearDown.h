@@ -8,6 +8,7 @@
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/pages/home/HomeSubPages.h"
 #include "win/Display.h"
 #include "win/MessageLoop.h"
 #include "win_room/RoomInclude/MonitorData.h"
@@ -21,6 +22,7 @@ inline void TearDownFramework()
     DialogFactory::DestroyInstance();
     PageController::ClearPageFactories();
     DialogFactory::ClearRegistrations();
+    ClearHomeSubPages();
     win::MessageLoop::Current()->RunPending();
     CNotificationCenter::GetInstance()->Destroy();
     MonitorData::GetInstance()->SetSources({}, {}, {});
