@@ -2,6 +2,7 @@
 // (family: devices).
 
 #include "qbt_sdk/sim/SimHelpers.h"
+#include "qbt_sdk/sim/SimJson.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include "bsx/BsxString.h"
@@ -81,6 +82,77 @@ bool SelectById(std::vector<DeviceItem>& devices, const std::string& id)
     return true;
 }
 
+// "presenceSignIn" and "inMeeting" of the "devices" object.
+void ReadDeviceEvents(const Json::Value& devices, SimDeviceOpsScenario& out, std::vector<std::string>& warnings)
+{
+    if (devices.isMember("presenceSignIn")) {
+        const Json::Value& presence = devices["presenceSignIn"];
+        if (presence.isObject()) {
+            ReadInt64(presence, "afterMs", out.presenceSignInAfterMs, warnings);
+            ReadInt(presence, "result", out.presenceSignInResult, warnings);
+        } else {
+            warnings.emplace_back("\"presenceSignIn\" is not an object");
+        }
+    }
+    if (!devices.isMember("inMeeting"))
+        return;
+    const Json::Value& meeting = devices["inMeeting"];
+    if (!meeting.isObject()) {
+        warnings.emplace_back("\"inMeeting\" is not an object");
+        return;
+    }
+    if (meeting.isMember("layoutOptions")) {
+        const Json::Value& layout = meeting["layoutOptions"];
+        if (layout.isObject()) {
+            LayoutOptionsInfo& o = out.layoutOptions;
+            ReadBool(layout, "flag0", o.flag0, warnings);
+            ReadBool(layout, "flag1", o.flag1, warnings);
+            ReadBool(layout, "flag2", o.flag2, warnings);
+            ReadBool(layout, "flag3", o.flag3, warnings);
+            ReadInt(layout, "value0", o.value0, warnings);
+            ReadInt(layout, "value1", o.value1, warnings);
+            ReadInt(layout, "value2", o.value2, warnings);
+            ReadInt(layout, "value3", o.value3, warnings);
+            out.hasLayoutOptions = true;
+        } else {
+            warnings.emplace_back("\"layoutOptions\" is not an object");
+        }
+    }
+    if (meeting.isMember("shareSources")) {
+        const Json::Value& sources = meeting["shareSources"];
+        if (sources.isArray()) {
+            for (const Json::Value& item : sources) {
+                if (item.isInt())
+                    out.shareSources.push_back(item.asInt());
+                else
+                    warnings.emplace_back("a share source is not a whole number");
+            }
+        } else {
+            warnings.emplace_back("\"shareSources\" is not a list");
+        }
+    }
+    if (meeting.isMember("shareSourceState")) {
+        int state = 0;
+        ReadInt(meeting, "shareSourceState", state, warnings);
+        out.shareSourceState = static_cast<uint8_t>(std::clamp(state, 0, 255));
+        out.hasShareSourceState = meeting["shareSourceState"].isInt();
+    }
+    if (meeting.isMember("captions")) {
+        const Json::Value& captions = meeting["captions"];
+        if (captions.isObject()) {
+            ReadInt(captions, "switch", out.captionSwitch, warnings);
+            ReadInt(captions, "fontSize", out.captionFontSize, warnings);
+            out.hasCaptions = true;
+        } else {
+            warnings.emplace_back("\"captions\" is not an object");
+        }
+    }
+    if (meeting.isMember("canRaiseHand")) {
+        ReadBool(meeting, "canRaiseHand", out.canRaiseHand, warnings);
+        out.hasCanRaiseHand = meeting["canRaiseHand"].isBool();
+    }
+}
+
 } // namespace
 
 void ReadDeviceOpsScenario(const void* jsonRoot, SimDeviceOpsScenario& out, std::vector<std::string>& warnings)
@@ -101,6 +173,7 @@ void ReadDeviceOpsScenario(const void* jsonRoot, SimDeviceOpsScenario& out, std:
             out.volumeSettable = devices.get("volumeSettable", out.volumeSettable).asBool();
             out.microphoneTestLevel = devices.get("microphoneTestLevel", out.microphoneTestLevel).asInt();
             out.presetsSupported = devices.get("presetsSupported", out.presetsSupported).asInt();
+            ReadDeviceEvents(devices, out, warnings);
         } else {
             warnings.emplace_back("\"devices\" is not an object");
         }
@@ -171,6 +244,8 @@ static bool HasDevices(const SimDeviceOpsScenario& s)
 void SimRoomService::QueueDeviceOpsAfterConnect()
 {
     const SimDeviceOpsScenario& s = m_scenario.deviceOps;
+    if (s.presenceSignInAfterMs >= 0 && m_presenceSignInDueMs < 0)
+        m_presenceSignInDueMs = m_wallClock() + s.presenceSignInAfterMs;
     if (HasDevices(s))
         QueueDeviceInfo();
     if (s.directory.empty())
@@ -210,6 +285,54 @@ void SimRoomService::QueueDeviceOpsInMeeting()
     if (!messages.empty())
         QueueApp("onReceiveChatMessageNotification",
                  [messages](IQBTAppEvent& sink) { sink.onReceiveChatMessageNotification(messages); });
+    QueueMeetingExtras();
+}
+
+void SimRoomService::QueueMeetingExtras()
+{
+    const SimDeviceOpsScenario& s = m_scenario.deviceOps;
+    if (s.hasLayoutOptions)
+        QueueApp("onUpdateLayoutOptionsNotification",
+                 [options = s.layoutOptions](IQBTAppEvent& sink) { sink.onUpdateLayoutOptionsNotification(options); });
+    if (!s.shareSources.empty())
+        QueueApp("onShareSourceListNotification",
+                 [sources = s.shareSources](IQBTAppEvent& sink) { sink.onShareSourceListNotification(sources); });
+    if (s.hasShareSourceState)
+        QueueApp("onShareSourceStateNotification",
+                 [state = s.shareSourceState](IQBTAppEvent& sink) { sink.onShareSourceStateNotification(&state); });
+    if (s.hasCaptions)
+        QueueApp("onClosedCaptionNotification", [on = s.captionSwitch, size = s.captionFontSize](IQBTAppEvent& sink) {
+            sink.onClosedCaptionNotification(on, size);
+        });
+    if (s.hasCanRaiseHand)
+        QueueApp("onCanRaiseHandNotification",
+                 [can = s.canRaiseHand](IQBTAppEvent& sink) { sink.onCanRaiseHandNotification(can); });
+}
+
+void SimRoomService::QueueDuePresenceSignIn()
+{
+    if (m_presenceSignInDueMs < 0 || m_wallClock() < m_presenceSignInDueMs)
+        return;
+    m_presenceSignInDueMs = -1;
+    const int32_t result = m_scenario.deviceOps.presenceSignInResult;
+    if (result != 0) {
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the room's presence sign-in failed, result = " << result;
+        QueueApp("myVexaPresenceLoginFailed", [result](IQBTAppEvent& sink) { sink.myVexaPresenceLoginFailed(result); });
+        return;
+    }
+    if (m_scenario.rooms.empty()) {
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: no room to sign in by presence";
+        return;
+    }
+    // The room application signed the room in itself and hands the controller a token of its own,
+    // which the service then accepts like any other (and never logs).
+    const SimRoom& room = m_scenario.rooms.front();
+    PresenceLoginInfo login;
+    login.refreshToken = Bsx::Utf8ToWide(IssueRefreshToken());
+    login.roomEmail = Bsx::Utf8ToWide(room.address);
+    login.roomKey = m_roomKeys.empty() ? std::wstring() : Bsx::Utf8ToWide(m_roomKeys.front());
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the room signed in by presence";
+    QueueApp("myVexaPresenceLoginWithVexa", [login](IQBTAppEvent& sink) { sink.myVexaPresenceLoginWithVexa(login); });
 }
 
 ServiceResult SimRoomService::OnSelectDevice(const ServiceCall& call)

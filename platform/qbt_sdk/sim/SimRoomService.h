@@ -218,6 +218,11 @@ private:
     // The meeting's devices, speaker volume and the scenario's chat once a meeting runs.
     void QueueDeviceOpsInMeeting();
     void QueueDeviceInfo();
+    // Layout options, share sources, captions and raise-hand as the scenario's meeting reports them.
+    void QueueMeetingExtras();
+    // The scenario's presence sign-in once it is due (checked at every pump).
+    void QueueDuePresenceSignIn();
+    int64_t m_presenceSignInDueMs{-1};
     void LoadDeviceOps();
     bool m_deviceOpsLoaded{false};
     AudioDeviceInfo m_deviceInfo;

@@ -1,6 +1,7 @@
 #include "qbt_sdk/sim/SimScenario.h"
 
 #include "bsx/Logging.h"
+#include "qbt_sdk/sim/SimJson.h"
 
 #include <json/json.h>
 
@@ -15,45 +16,6 @@
 namespace qbt_sdk::sim {
 
 namespace {
-
-void ReadString(const Json::Value& object, const char* key, std::string& out, std::vector<std::string>& warnings)
-{
-    if (!object.isMember(key)) {
-        return;
-    }
-    const Json::Value& value = object[key];
-    if (!value.isString()) {
-        warnings.push_back(std::string("\"") + key + "\" is not a text");
-        return;
-    }
-    out = value.asString();
-}
-
-void ReadInt(const Json::Value& object, const char* key, int& out, std::vector<std::string>& warnings)
-{
-    if (!object.isMember(key)) {
-        return;
-    }
-    const Json::Value& value = object[key];
-    if (!value.isInt()) {
-        warnings.push_back(std::string("\"") + key + "\" is not a whole number");
-        return;
-    }
-    out = value.asInt();
-}
-
-void ReadBool(const Json::Value& object, const char* key, bool& out, std::vector<std::string>& warnings)
-{
-    if (!object.isMember(key)) {
-        return;
-    }
-    const Json::Value& value = object[key];
-    if (!value.isBool()) {
-        warnings.push_back(std::string("\"") + key + "\" is not true or false");
-        return;
-    }
-    out = value.asBool();
-}
 
 std::string ProgramFolder()
 {

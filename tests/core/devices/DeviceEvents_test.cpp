@@ -379,6 +379,20 @@ TEST_F(AutoStartTest, RefusedStartShowsNoWaitingDialog)
     EXPECT_TRUE(Store()->alertMeeting.joinText.empty());
 }
 
+// A meeting whose dial-in is one of the service's own call-in numbers, with no room-system address
+// to dial: the room calls that number out instead, in a call-out meeting of its own.
+TEST_F(AutoStartTest, AMeetingTheRoomCannotDialIsCalledOut)
+{
+    QBTStateMachine::GetInstance()->SetState(QBTCallState::kNoMeeting);
+    MeetingItem meeting = OtherService(false);
+    meeting.thirdParty.dialIns = {DialInNumber{"800", ",,987654321#"}};
+    Deliver([meeting](QBTAppEvent& e) { e.onScheduledMeetingStartNotification(meeting); });
+    EXPECT_EQ(RequestNames(), (std::vector<std::string>{"LaunchCallOutMeeting", "PhoneCallOut"}));
+    EXPECT_EQ(Store()->GetStringValue(K::Key_CalloutPhoneNumber), L"800,,987654321#");
+    EXPECT_TRUE(Store()->alertMeeting.joinText.empty());
+    EXPECT_TRUE(connectingSeconds.empty());
+}
+
 TEST_F(AutoStartTest, BranchesThatStartNothing)
 {
     const struct {

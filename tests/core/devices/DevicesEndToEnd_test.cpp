@@ -32,7 +32,7 @@ protected:
         qbt_sdk::sim::SimScenario scenario;
         std::string error;
         std::vector<std::string> warnings;
-        ASSERT_TRUE(qbt_sdk::sim::SimScenario::Parse(kScenario, scenario, error, warnings)) << error;
+        ASSERT_TRUE(qbt_sdk::sim::SimScenario::Parse(scenarioText, scenario, error, warnings)) << error;
         EXPECT_TRUE(warnings.empty());
         room = std::make_unique<qbt_sdk::sim::SimRoomService>(scenario);
         qbt_set_service_for_testing(room.get());
@@ -55,7 +55,45 @@ protected:
     }
 
     std::unique_ptr<qbt_sdk::sim::SimRoomService> room;
+    const char* scenarioText = kScenario;
 };
+
+const char* const kMeetingExtras = R"({
+  "devices": {
+    "inMeeting": {
+      "layoutOptions": {"flag0": true, "value0": 3, "value1": 2},
+      "shareSources": [1, 4],
+      "shareSourceState": 1,
+      "captions": {"switch": 1, "fontSize": 2},
+      "canRaiseHand": true
+    }
+  }
+})";
+
+class MeetingExtrasEndToEndTest : public DevicesEndToEndTest {
+protected:
+    MeetingExtrasEndToEndTest() { scenarioText = kMeetingExtras; }
+};
+
+TEST_F(MeetingExtrasEndToEndTest, LayoutSharingCaptionsAndRaiseHandArriveWithTheMeeting)
+{
+    ShowPage(PageMainPage);
+    Settle();
+    ASSERT_EQ(Controller()->StartPmiMeeting(30, 0), 0);
+    RunRoom();
+    ASSERT_TRUE(Controller()->IsInMeeting());
+
+    const LayoutOptionsInfo layout = Store()->layoutStatus;
+    EXPECT_TRUE(layout.flag0);
+    EXPECT_EQ(layout.value0, 3);
+    EXPECT_EQ(layout.value1, 2);
+    EXPECT_EQ(Store()->shareSourceList, (std::vector<int32_t>{1, 4}));
+    EXPECT_TRUE(Store()->shareSourceState);
+    EXPECT_EQ(Store()->closedCaption.captionSwitch, 1);
+    EXPECT_EQ(Store()->closedCaption.fontSize, 2);
+    bool canRaiseHand = false;
+    EXPECT_TRUE(Store()->GetBoolValue(K::Key_CanRaiseHand, canRaiseHand) && canRaiseHand);
+}
 
 TEST_F(DevicesEndToEndTest, DevicesPresetsChatAndDirectoryInAMeeting)
 {

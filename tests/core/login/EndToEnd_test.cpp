@@ -86,4 +86,39 @@ TEST_F(EndToEndTest, PairingCodeConnectsAsAfterASignIn)
     EXPECT_GE(CallState(), QBTCallState::kRoomConnected);
 }
 
+// The room application signs the room in by itself two seconds after the room connected.
+class PresenceSignInTest : public EndToEndTest {
+protected:
+    PresenceSignInTest()
+    {
+        qbt_sdk::sim::SimScenario scenario = qbt_sdk::sim::SimScenario::LoadFromFile(kScenarioPath);
+        scenario.deviceOps.presenceSignInAfterMs = 2000;
+        room = std::make_unique<qbt_sdk::sim::SimRoomService>(scenario);
+        serviceOverride = room.get();
+    }
+};
+
+TEST_F(PresenceSignInTest, TheRoomsOwnSignInReplacesTheTokenAndReconnects)
+{
+    Store()->SetStringValue(K::Key_WorkEmail, L"room-admin@example.invalid");
+    Store()->SetStringValue(K::Key_Password, L"sim-test-password");
+    ASSERT_TRUE(Controller()->LoginWithEmail());
+    RunPumps();
+    Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
+    ASSERT_TRUE(Controller()->LoginWithRefreshToken(false));
+    RunPumps(10);
+    ASSERT_GE(CallState(), QBTCallState::kRoomConnected);
+    const Bsx::CStringT before = Store()->RestoreToken(K::kRefreshTokenDBKey);
+
+    RunPumps(40); // past the two seconds: the presence sign-in, then the controller's own
+    const Bsx::CStringT after = Store()->RestoreToken(K::kRefreshTokenDBKey);
+    EXPECT_FALSE(after.IsEmpty());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, Store()->GetStringValue(K::VexaRefreshToken));
+    EXPECT_TRUE(Flag(K::LockSetting));
+    EXPECT_FALSE(Flag(K::Key_IsJoinOnlyMode));
+    EXPECT_GE(CallState(), QBTCallState::kRoomConnected);
+    EXPECT_TRUE(ui.dialogs.empty());
+}
+
 } // namespace

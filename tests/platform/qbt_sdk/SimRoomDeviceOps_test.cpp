@@ -53,6 +53,28 @@ TEST_F(SimRoomDeviceOpsTest, ScenarioFieldsOfTheWrongKindAreNamed)
     EXPECT_EQ(scenario.deviceOps.directory.size(), 3u);
 }
 
+TEST(SimDeviceEventsScenarioTest, MeetingExtrasAndPresenceFieldsOfTheWrongKindKeepTheirDefaults)
+{
+    SimScenario scenario;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(SimScenario::Parse(R"({"devices": {"presenceSignIn": {"afterMs": "soon"},
+        "inMeeting": {"layoutOptions": 3, "shareSources": [1, "two", 4], "shareSourceState": true,
+                      "captions": {"switch": 1, "fontSize": "big"}, "canRaiseHand": 1}}})",
+                                   scenario, error, warnings))
+        << error;
+    const qbt_sdk::sim::SimDeviceOpsScenario& s = scenario.deviceOps;
+    EXPECT_EQ(warnings.size(), 6u);
+    EXPECT_EQ(s.presenceSignInAfterMs, -1);
+    EXPECT_FALSE(s.hasLayoutOptions);
+    EXPECT_EQ(s.shareSources, (std::vector<int32_t>{1, 4}));
+    EXPECT_FALSE(s.hasShareSourceState);
+    EXPECT_TRUE(s.hasCaptions);
+    EXPECT_EQ(s.captionSwitch, 1);
+    EXPECT_EQ(s.captionFontSize, 0);
+    EXPECT_FALSE(s.hasCanRaiseHand);
+}
+
 TEST_F(SimRoomDeviceOpsTest, DeviceChoicesAnswerWithTheDeviceInformation)
 {
     room->SelectMicrophone(L"nope", L"", L"");
