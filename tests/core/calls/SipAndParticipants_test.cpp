@@ -52,8 +52,9 @@ TEST_F(SipAndParticipantsTest, SipStatusGroups)
         EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId.empty(), !c.kept);
         EXPECT_EQ(SipPhoneMgr::GetInstance()->lastSipCallStatus, c.status);
         EXPECT_EQ(posted.Of(107).size(), 1u);
-        if (c.status == 26)
+        if (c.status == 26) {
             EXPECT_TRUE(Pages()->IsCurrentPage(PageSipInCall)) << "status 26 brings the SIP call page";
+        }
         if (c.status == 5) {
             ShowPage(PageMainPage);
             Settle();
@@ -206,8 +207,9 @@ TEST_F(SipAndParticipantsTest, ClaimHostPromptAndEndedRequests)
         Deliver([&c](QBTAppEvent& e) { e.onClaimHostPromptNotification(c.code); });
         EXPECT_EQ(dialogs->IsDialogShown(DialogClaimHost), c.text != 0);
         EXPECT_EQ(posted.Of(89).size(), c.text != 0 ? 1u : 0u);
-        if (c.text != 0)
+        if (c.text != 0) {
             EXPECT_EQ(dialogs->GetCurrentDialogType(), DialogClaimHost);
+        }
     }
 
     ASSERT_TRUE(Store()->SetWorkMode(QBTAppEvent::kWorkModePanel));

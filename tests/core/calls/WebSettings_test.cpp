@@ -268,8 +268,9 @@ TEST_F(WebSettingsTest, SipServiceWithARunningCall)
         EXPECT_EQ(Store()->sipServiceInfo.serviceType, c.serviceType);
         EXPECT_EQ(Store()->sipCallState, c.serviceType == 50 ? 28 : 0);
         EXPECT_EQ(posted.Of(9), (std::vector<Posted>{{9, c.notified, 0}}));
-        if (c.meetingType == 1)
+        if (c.meetingType == 1) {
             EXPECT_EQ(Pages()->GetPreviousPageType(), PageSharingPage) << "the SIP page lies over the sharing page";
+        }
     }
 }
 
