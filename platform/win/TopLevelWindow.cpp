@@ -1,6 +1,7 @@
 #include "win/TopLevelWindow.h"
 
 #include "win/CopyData.h"
+#include "win/DisplayConnection.h"
 #include "win/Log.h"
 #include "win/VideoSystem.h"
 #include "win/WindowGeometry.h"
@@ -254,7 +255,10 @@ RECT KeepInsideRoot(HWND root, const RECT& rect)
     const RECT area = window->GetWindowRect();
     if (area.right <= area.left || area.bottom <= area.top)
         return rect;
-    return KeepRectInside(rect, area);
+    // Wholly outside it, the pop-up was meant for another display: left where it was asked.
+    const bool meets =
+        rect.left < area.right && rect.right > area.left && rect.top < area.bottom && rect.bottom > area.top;
+    return meets ? KeepRectInside(rect, area) : rect;
 }
 
 } // namespace
@@ -448,6 +452,7 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
             Log(3, std::string("TopLevelWindow: SDL_CreateWindow failed: ") + SDL_GetError());
             return false;
         }
+        WatchDisplayConnection(backend->m_sdl);
         SDL_GetWindowSize(backend->m_sdl, &width, &height);
     }
     backend->Resize(width, height);

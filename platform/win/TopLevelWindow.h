@@ -49,6 +49,7 @@ public:
     // Pop-up owned by `owner` at screenRect (pixels, screen coordinates). A rectangle that reaches
     // past the root owner's window (its display, when full-screen) is moved inside it, and cut
     // only where it is larger: a picker asked for near a screen edge stays whole and reachable.
+    // One wholly outside it is left where it was asked (and is not seen).
     // WM_CREATE is sent once it exists; hidden until Show(true).
     bool CreatePopup(const std::wstring& className, const std::wstring& title, HWND owner, const RECT& screenRect,
                      bool topMost = false);

@@ -116,8 +116,8 @@ TEST_F(PointerRoutingTest, APlainButtonPressedByTheFingerLosesItsPressAndClick)
 {
     auto* button = new DuiLib::CButtonUI();
     button->SetName(L"plain");
-    button->SetFixedHeight(200);
-    window->GetNormalPageContainer()->AddAt(button, 0);
+    button->SetFixedWidth(200);
+    static_cast<DuiLib::CContainerUI*>(left->GetParent())->Add(button);
     window->GetPaintManager()->Paint();
     const RECT rc = button->GetPos();
     const int x = (rc.left + rc.right) / 2;
