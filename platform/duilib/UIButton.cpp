@@ -81,7 +81,7 @@ void CButtonUI::DoEvent(TEventUI& event)
         return;
     case UIEVENT_BUTTONUP:
         if (m_uButtonState & UISTATE_CAPTURED) {
-            const bool inside = Contains(event.ptMouse);
+            const bool inside = Contains(event.ptMouse) && !event.bCanceled;
             m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
             Invalidate();
             if (inside)

@@ -52,7 +52,7 @@ public:
             return;
         case UIEVENT_BUTTONUP:
             if (m_state & UISTATE_CAPTURED) {
-                const bool inside = this->Contains(event.ptMouse);
+                const bool inside = this->Contains(event.ptMouse) && !event.bCanceled;
                 m_state &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
                 this->Invalidate();
                 if (inside && this->IsEnabled() && this->m_pManager)

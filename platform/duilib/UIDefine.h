@@ -109,6 +109,12 @@ struct TEventUI {
     UINT wKeyState = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+    // Set on the button-up that ends a press the pointer never released: the window lost the
+    // pointer (to another window, to a pop-up taking the activation, to another application) or
+    // the pointer left it. Controls end what the press began and act on nothing (no click, no
+    // glide); handlers of raw events see an ordinary button-up, so what they started at the press
+    // stops.
+    bool bCanceled = false;
 };
 
 // Receives every notification of a paint manager's controls.

@@ -1,6 +1,7 @@
 #include "duilib/UILabel.h"
 
 #include "duilib/UIManager.h"
+#include "duilib/UITextMarkup.h"
 #include "duilib/render/UIRender.h"
 
 namespace DuiLib {
@@ -13,25 +14,10 @@ const TFontInfo& FontOf(const CPaintManagerUI* manager, int index)
     return manager ? manager->GetFont(index) : fallback;
 }
 
-// Drops the "<f N>" / "</f>" markup and turns "<n>" into a line break (the text is drawn in the
-// control's own font).
-std::wstring StripMarkup(const std::wstring& text)
+// The runs of a marked-up text, each in its font of the manager's table.
+std::vector<TTextSpan> SpansOf(const CPaintManagerUI* manager, const std::wstring& text)
 {
-    std::wstring out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'<') {
-            const size_t close = text.find(L'>', i);
-            if (close != std::wstring::npos) {
-                const std::wstring tag = text.substr(i + 1, close - i - 1);
-                if (tag == L"n")
-                    out += L'\n';
-                i = close;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    return ParseTextMarkup(text, [manager](int index) { return FontOf(manager, index); });
 }
 
 } // namespace
@@ -83,8 +69,10 @@ void CLabelUI::SetShowHtml(bool html)
 
 SIZE CLabelUI::MeasureText(int maxWidth) const
 {
-    const std::wstring text = m_bShowHtml ? StripMarkup(m_sText) : m_sText;
-    return CRenderEngine::MeasureText(text, FontOf(m_pManager, m_iFont), m_uTextStyle, maxWidth, GetScale());
+    const TFontInfo& font = FontOf(m_pManager, m_iFont);
+    if (m_bShowHtml)
+        return CRenderEngine::MeasureText(SpansOf(m_pManager, m_sText), font, m_uTextStyle, maxWidth, GetScale());
+    return CRenderEngine::MeasureText(m_sText, font, m_uTextStyle, maxWidth, GetScale());
 }
 
 SIZE CLabelUI::EstimateSize(SIZE available)
@@ -104,8 +92,13 @@ void CLabelUI::PaintText(cairo_t* cr)
     if (m_sText.empty())
         return;
     const RECT rc = GetTextRect();
-    const std::wstring text = m_bShowHtml ? StripMarkup(m_sText) : m_sText;
-    CRenderEngine::DrawText(cr, rc, text, CurrentTextColor(), FontOf(m_pManager, m_iFont), m_uTextStyle, GetScale());
+    const TFontInfo& font = FontOf(m_pManager, m_iFont);
+    if (m_bShowHtml) {
+        CRenderEngine::DrawText(cr, rc, SpansOf(m_pManager, m_sText), CurrentTextColor(), font, m_uTextStyle,
+                                GetScale());
+        return;
+    }
+    CRenderEngine::DrawText(cr, rc, m_sText, CurrentTextColor(), font, m_uTextStyle, GetScale());
 }
 
 void CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
@@ -152,7 +145,7 @@ void CTextUI::DoEvent(TEventUI& event)
         m_bLinkPressed = IsEnabled() && Contains(event.ptMouse);
         return;
     case UIEVENT_BUTTONUP: {
-        const bool tapped = m_bLinkPressed && Contains(event.ptMouse) && IsEnabled();
+        const bool tapped = m_bLinkPressed && Contains(event.ptMouse) && IsEnabled() && !event.bCanceled;
         m_bLinkPressed = false;
         if (tapped && m_pManager)
             m_pManager->SendNotify(this, DUI_MSGTYPE_LINK);

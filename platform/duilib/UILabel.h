@@ -24,7 +24,8 @@ public:
     // Size the text needs with the control's font and style, in pixels.
     [[nodiscard]] SIZE MeasureText(int maxWidth = 9999) const;
 
-    // Markup "<f N>..</f>" and "<n>" in the text (buttons showing two fonts).
+    // Markup "<f N>..</f>" (a run in font N) and "<n>" (a line break) in the text, drawn and
+    // measured in those fonts (duilib/UITextMarkup.h); buttons showing two fonts use it.
     [[nodiscard]] bool IsShowHtml() const { return m_bShowHtml; }
     void SetShowHtml(bool html = true);
 

@@ -302,7 +302,8 @@ void CListUI::OnRowRelease(TEventUI& event)
     if (!m_bPressed)
         return;
     m_bPressed = false;
-    if (m_bTouchMode && m_bDragged && std::abs(m_glideVelocity) >= kGlideMinSpeed && m_pManager)
+    // A drag the pointer was taken from stops where it is: it does not glide on.
+    if (m_bTouchMode && m_bDragged && !event.bCanceled && std::abs(m_glideVelocity) >= kGlideMinSpeed && m_pManager)
         m_pManager->SetTimer(this, kGlideTimerId, kGlideStepMs);
     else
         m_glideVelocity = 0.0;
@@ -506,7 +507,7 @@ void CListContainerElementUI::DoEvent(TEventUI& event)
         m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
         if (list)
             list->OnRowRelease(event);
-        if (!pressed || !Contains(event.ptMouse) || !IsEnabled() || (list && list->WasDragged()))
+        if (!pressed || event.bCanceled || !Contains(event.ptMouse) || !IsEnabled() || (list && list->WasDragged()))
             return;
         if (m_pManager)
             m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);

@@ -449,15 +449,28 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         HandlePointerUp(LOWORD(wParam), PointFromLParam(lParam), wParam, lParam);
         return true;
     case WM_MOUSELEAVE:
-        if (m_pEventHover) {
-            CControlUI* old = m_pEventHover;
-            m_pEventHover = nullptr;
-            TEventUI e;
-            e.Type = UIEVENT_MOUSELEAVE;
-            e.ptMouse = m_ptLastMouse;
-            SendEvent(old, e);
-        }
+        EndHover();
         return true;
+    case WM_POINTERLEAVE: {
+        // After a release the pointer holds nothing here; a pointer that leaves while it still
+        // holds a control (it went down again elsewhere without its up) ends that press. A
+        // window that took the pointer only as the mouse held it under the mouse's id.
+        const UINT pointerId = LOWORD(wParam);
+        m_ptLastMouse = PointFromLParam(lParam);
+        if (GetCapture(pointerId) != nullptr)
+            CancelPointer(pointerId);
+        else if (IS_POINTER_PRIMARY_WPARAM(wParam))
+            CancelPointer(kMousePointerId);
+        return true;
+    }
+    case WM_POINTERCAPTURECHANGED: {
+        const UINT pointerId = LOWORD(wParam);
+        CancelPointer(GetCapture(pointerId) != nullptr ? pointerId : kMousePointerId);
+        return true;
+    }
+    case WM_CANCELMODE:
+        CancelMode();
+        return false;
     case WM_MOUSEWHEEL: {
         CControlUI* c = FindControl(m_ptLastMouse);
         if (!c || !c->IsEnabled())
@@ -549,6 +562,54 @@ void CPaintManagerUI::HandlePointerUp(UINT pointerId, POINT pt, WPARAM wParam, L
         return;
     TEventUI e = PointerEvent(UIEVENT_BUTTONUP, pointerId, pt, wParam, lParam);
     SendEvent(captured, e);
+}
+
+void CPaintManagerUI::EndHover()
+{
+    CControlUI* old = m_pEventHover;
+    if (!old)
+        return;
+    m_pEventHover = nullptr;
+    TEventUI e;
+    e.Type = UIEVENT_MOUSELEAVE;
+    e.ptMouse = m_ptLastMouse;
+    SendEvent(old, e);
+}
+
+void CPaintManagerUI::CancelPointer(UINT pointerId)
+{
+    CControlUI* captured = GetCapture(pointerId);
+    if (!captured)
+        return;
+    DispatchScope scope(this);
+    ReleaseCapture(pointerId);
+    if (captured == m_pEventHover)
+        m_pEventHover = nullptr;
+    TEventUI leave;
+    leave.Type = UIEVENT_MOUSELEAVE;
+    leave.ptMouse = m_ptLastMouse;
+    leave.wKeyState = pointerId;
+    SendEvent(captured, leave);
+    // The leave may have removed the control.
+    if (!scope.ManagerAlive() || !IsOwnControl(captured))
+        return;
+    TEventUI up = PointerEvent(UIEVENT_BUTTONUP, pointerId, m_ptLastMouse, 0, 0);
+    up.bCanceled = true;
+    SendEvent(captured, up);
+}
+
+void CPaintManagerUI::CancelMode()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    std::vector<UINT> pointers;
+    for (const auto& [pointerId, control] : m_captures)
+        pointers.push_back(pointerId);
+    for (UINT pointerId : pointers) {
+        CancelPointer(pointerId);
+        if (!*alive)
+            return;
+    }
+    EndHover();
 }
 
 void CPaintManagerUI::HandleHover(POINT pt)

@@ -190,6 +190,12 @@ private:
     void HandlePointerMove(UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam);
     void HandlePointerUp(UINT pointerId, POINT pt, WPARAM wParam, LPARAM lParam);
     void HandleHover(POINT pt);
+    // Ends a press the pointer will not release here: the control it went down on hears the
+    // pointer leave and a cancelled button-up at the pointer's last point.
+    void CancelPointer(UINT pointerId);
+    // Every press ends, and the hover with it (WM_CANCELMODE).
+    void CancelMode();
+    void EndHover();
     void HandleKey(int type, WPARAM wParam, LPARAM lParam);
     void OnTimerFired(UINT_PTR threadTimerId);
     void LayoutIfNeeded();

@@ -213,6 +213,17 @@ void CSliderUI::DoEvent(TEventUI& event)
         }
         return;
     case UIEVENT_BUTTONUP:
+        if ((m_uButtonState & UISTATE_CAPTURED) && event.bCanceled) {
+            // A drag the pointer was taken from goes back to the value it started at; a
+            // listener told of the values on the way hears of the return too.
+            m_uButtonState &= ~(UISTATE_CAPTURED | UISTATE_PUSHED);
+            const int before = m_nValue;
+            SetValue(m_nValueAtPress);
+            Invalidate();
+            if (m_bSendMove && before != m_nValue && m_pManager)
+                m_pManager->SendNotify(this, DUI_MSGTYPE_VALUECHANGED);
+            return;
+        }
         if (m_uButtonState & UISTATE_CAPTURED) {
             m_uButtonState &= ~(UISTATE_CAPTURED | UISTATE_PUSHED);
             SetValue(ValueAtPoint(event.ptMouse));

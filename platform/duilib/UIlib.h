@@ -19,4 +19,5 @@
 #include "duilib/UIManager.h"
 #include "duilib/UIScrollBar.h"
 #include "duilib/UISlider.h"
+#include "duilib/UITextMarkup.h"
 #include "duilib/render/UIRender.h"

@@ -4,6 +4,7 @@
 #include "win/TopLevelWindow.h"
 #include "win/VideoSystem.h"
 #include "win/Window.h"
+#include "win/WindowInternal.h"
 #include "win/WindowRegistry.h"
 
 #include <SDL.h>
@@ -357,6 +358,7 @@ void SdlEventSource::HandleWindowEvent(const SDL_Event& event)
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (m_focused.erase(hwnd) != 0) {
+            PostCancelMode(hwnd);
             PostMessage(hwnd, WM_KILLFOCUS, 0, 0);
             PostMessage(hwnd, WM_ACTIVATEAPP, 0, 0);
         }

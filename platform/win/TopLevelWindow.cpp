@@ -1,6 +1,7 @@
 #include "win/TopLevelWindow.h"
 
 #include "win/CopyData.h"
+#include "win/DisplayConnection.h"
 #include "win/Log.h"
 #include "win/VideoSystem.h"
 #include "win/WindowGeometry.h"
@@ -244,6 +245,22 @@ uint32_t Over(uint32_t src, uint32_t dst)
     return out;
 }
 
+// A pop-up is drawn into its root owner's picture: a part outside it could be neither seen nor
+// touched.
+RECT KeepInsideRoot(HWND root, const RECT& rect)
+{
+    const TopLevelWindow* window = WindowOf(root);
+    if (window == nullptr)
+        return rect;
+    const RECT area = window->GetWindowRect();
+    if (area.right <= area.left || area.bottom <= area.top)
+        return rect;
+    // Wholly outside it, the pop-up was meant for another display: left where it was asked.
+    const bool meets =
+        rect.left < area.right && rect.right > area.left && rect.top < area.bottom && rect.bottom > area.top;
+    return meets ? KeepRectInside(rect, area) : rect;
+}
+
 } // namespace
 
 const std::vector<uint32_t>& TopLevelWindowBackend::Compose(const RECT& r)
@@ -293,8 +310,6 @@ void LosePointerCapture(HWND from, UINT pointerId, HWND to)
 
 HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam)
 {
-    if (PopupOrder().empty())
-        return nullptr;
     const bool pointer = msg == WM_POINTERDOWN || msg == WM_POINTERUPDATE || msg == WM_POINTERUP;
     const bool mouse = msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_LBUTTONDBLCLK ||
                        msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP || msg == WM_MOUSEWHEEL;
@@ -326,6 +341,9 @@ HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam)
         target = IsWindow(held->second) ? held->second : nullptr;
         if (target == nullptr)
             PointerOwners().erase(held);
+        // Held by the root owner itself: it keeps the pointer's messages, wherever they are.
+        if (target == hwnd)
+            target = nullptr;
     } else {
         // The top-most visible pop-up of this root under the point.
         const std::vector<HWND>& order = PopupOrder();
@@ -340,13 +358,13 @@ HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam)
         }
         if (down) {
             const HWND lost = held != PointerOwners().end() ? held->second : nullptr;
-            if (target != nullptr)
-                PointerOwners()[keyOf] = target;
-            else
-                PointerOwners().erase(keyOf);
-            // The pointer went down again without its up: the pop-up that held it loses it.
-            if (lost != nullptr && lost != target)
-                LosePointerCapture(lost, pointerId, target != nullptr ? target : hwnd);
+            // A pointer stays with the window it went down on, the root owner too, so a finger
+            // that drags across a pop-up does not hand its move and up to it.
+            const HWND holder = target != nullptr ? target : hwnd;
+            PointerOwners()[keyOf] = holder;
+            // The pointer went down again without its up: the window that held it loses it.
+            if (lost != nullptr && lost != holder)
+                LosePointerCapture(lost, pointerId, holder);
         }
     }
     if (up)
@@ -356,6 +374,22 @@ HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam)
     const RECT place = WindowOf(target)->GetWindowRect();
     lParam = MAKELPARAM(screen.x - place.left, screen.y - place.top);
     return target;
+}
+
+void PostCancelMode(HWND root)
+{
+    std::vector<HWND> windows{root};
+    const auto add = [&windows](HWND hwnd) {
+        if (IsWindow(hwnd) && std::find(windows.begin(), windows.end(), hwnd) == windows.end())
+            windows.push_back(hwnd);
+    };
+    if (auto active = ActivePopups().find(root); active != ActivePopups().end())
+        add(active->second);
+    for (const auto& [key, holder] : PointerOwners())
+        if (key.root == root)
+            add(holder);
+    for (HWND hwnd : windows)
+        PostMessage(hwnd, WM_CANCELMODE, 0, 0);
 }
 
 HWND WindowFromPoint(POINT point)
@@ -418,6 +452,7 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
             Log(3, std::string("TopLevelWindow: SDL_CreateWindow failed: ") + SDL_GetError());
             return false;
         }
+        WatchDisplayConnection(backend->m_sdl);
         SDL_GetWindowSize(backend->m_sdl, &width, &height);
     }
     backend->Resize(width, height);
@@ -454,9 +489,10 @@ bool TopLevelWindow::CreatePopup(const std::wstring& className, const std::wstri
     backend->m_rootOwner = ownerWindow->m_backend->m_popup ? ownerWindow->m_backend->m_rootOwner : owner;
     backend->m_topMost = topMost;
     backend->m_displayIndex = ownerWindow->GetDisplayIndex();
-    backend->m_x = screenRect.left;
-    backend->m_y = screenRect.top;
-    backend->Resize(screenRect.right - screenRect.left, screenRect.bottom - screenRect.top);
+    const RECT placed = KeepInsideRoot(backend->m_rootOwner, screenRect);
+    backend->m_x = placed.left;
+    backend->m_y = placed.top;
+    backend->Resize(placed.right - placed.left, placed.bottom - placed.top);
     backend->m_presented.assign(backend->m_pixels.size(), 0);
     m_backend = std::move(backend);
     if (!Register(className, true)) {
@@ -489,12 +525,13 @@ RECT TopLevelWindow::GetWindowRect() const
                 m_backend->m_y + m_backend->m_height};
 }
 
-bool TopLevelWindow::SetWindowRect(const RECT& screenRect)
+bool TopLevelWindow::SetWindowRect(const RECT& askedRect)
 {
     if (!m_backend || GetHWND() == nullptr)
         return false;
     if (!m_backend->m_popup)
         return true; // a top-level window keeps its display's place
+    const RECT screenRect = KeepInsideRoot(m_backend->m_rootOwner, askedRect);
     const RECT before = GetWindowRect();
     const bool moved = screenRect.left != before.left || screenRect.top != before.top;
     const int width = std::max(1, static_cast<int>(screenRect.right - screenRect.left));
@@ -737,6 +774,9 @@ void TopLevelWindow::OnDestroyWindow()
     for (HWND popup : owned)
         if (TopLevelWindow* window = WindowOf(popup))
             window->Destroy();
+    // The pointers it held are nobody's now.
+    for (auto it = PointerOwners().begin(); it != PointerOwners().end();)
+        it = it->first.root == self ? PointerOwners().erase(it) : std::next(it);
     if (m_backend->m_popup) {
         const HWND hwnd = GetHWND();
         std::vector<HWND>& order = PopupOrder();

@@ -46,8 +46,11 @@ public:
     bool Create(const std::wstring& className, const std::wstring& title, int displayIndex, bool fullScreen,
                 SIZE size = {});
 
-    // Pop-up owned by `owner` at screenRect (pixels, screen coordinates); parts outside the root
-    // owner's display are clipped. WM_CREATE is sent once it exists; hidden until Show(true).
+    // Pop-up owned by `owner` at screenRect (pixels, screen coordinates). A rectangle that reaches
+    // past the root owner's window (its display, when full-screen) is moved inside it, and cut
+    // only where it is larger: a picker asked for near a screen edge stays whole and reachable.
+    // One wholly outside it is left where it was asked (and is not seen).
+    // WM_CREATE is sent once it exists; hidden until Show(true).
     bool CreatePopup(const std::wstring& className, const std::wstring& title, HWND owner, const RECT& screenRect,
                      bool topMost = false);
 
@@ -58,8 +61,9 @@ public:
     [[nodiscard]] HWND GetOwner() const;
     // The window's rectangle on the screen, in pixels.
     [[nodiscard]] RECT GetWindowRect() const;
-    // Moves and sizes a pop-up (a top-level window keeps its display and size); WM_MOVE and WM_SIZE
-    // follow. False for a window that is gone.
+    // Moves and sizes a pop-up (a top-level window keeps its display and size), kept inside the
+    // root owner's window as CreatePopup keeps it; WM_MOVE and WM_SIZE follow. False for a window
+    // that is gone.
     bool SetWindowRect(const RECT& screenRect);
     // Z-order of pop-ups: top-most ones stay above the others; BringToTop raises within its band.
     void SetTopMost(bool topMost);

@@ -46,12 +46,16 @@ LRESULT DefaultProcessing(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+LRESULT Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool routed);
+
 bool IsPointerMessage(UINT msg)
 {
     return msg == WM_POINTERDOWN || msg == WM_POINTERUPDATE || msg == WM_POINTERUP;
 }
 
-// The window each pointer was last over: (window the pointer's messages arrive at, pointer id) -> window.
+// The window each pointer was last over: (window the pointer's messages arrive at, pointer id) -> window;
+// the mouse under kMouseOver.
+constexpr UINT kMouseOver = 0xFFFFFFFFu;
 std::map<std::pair<HWND, UINT>, HWND>& PointerOver()
 {
     static std::map<std::pair<HWND, UINT>, HWND> over;
@@ -84,6 +88,44 @@ void LeavePreviousWindow(HWND entry, HWND over, WPARAM wParam, LPARAM lParam)
         DeliverMessage(previous, WM_POINTERLEAVE, wParam, PointIn(entry, previous, lParam));
 }
 
+// The mouse over another window than before (a pop-up, or its owner around it) leaves the one it
+// was over, so hover states end there as they do when the mouse leaves the window system's window.
+void TrackMouseOver(HWND entry, HWND over)
+{
+    auto& map = PointerOver();
+    const auto key = std::make_pair(entry, kMouseOver);
+    auto it = map.find(key);
+    if (it == map.end()) {
+        map.emplace(key, over);
+        return;
+    }
+    const HWND previous = it->second;
+    it->second = over;
+    // As a routed message: this leave is ours, not the window system's, and leaves nothing else.
+    if (previous != over && WindowRegistry::Get().Contains(previous))
+        Deliver(previous, WM_MOUSELEAVE, 0, 0, true);
+}
+
+// The mouse left the window system's window: the pop-up of it that the mouse was over is left too.
+void LeaveMouseOver(HWND entry)
+{
+    auto& map = PointerOver();
+    auto it = map.find(std::make_pair(entry, kMouseOver));
+    if (it == map.end())
+        return;
+    const HWND over = it->second;
+    map.erase(it);
+    if (over != entry && WindowRegistry::Get().Contains(over))
+        Deliver(over, WM_MOUSELEAVE, 0, 0, true);
+}
+
+// A window that goes away is over nothing and has nothing over it.
+void ForgetPointersOver(HWND hwnd)
+{
+    std::erase_if(PointerOver(),
+                  [hwnd](const auto& entry) { return entry.first.first == hwnd || entry.second == hwnd; });
+}
+
 // A pointer that went up is over no window any more.
 void LeaveOnUp(HWND entry, HWND over, WPARAM wParam, LPARAM lParam)
 {
@@ -101,9 +143,13 @@ LRESULT Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool routed)
         return 0;
     NoteInput(hwnd, msg, wParam, lParam);
     LPARAM popupParam = lParam;
+    if (!routed && msg == WM_MOUSELEAVE)
+        LeaveMouseOver(hwnd);
     if (const HWND popup = RouteInputToPopup(hwnd, msg, wParam, popupParam)) {
         if (IsPointerMessage(msg))
             LeavePreviousWindow(hwnd, popup, wParam, lParam);
+        if (msg == WM_MOUSEMOVE)
+            TrackMouseOver(hwnd, popup);
         const LRESULT result = Deliver(popup, msg, wParam, popupParam, true);
         if (msg == WM_POINTERUP)
             LeaveOnUp(hwnd, popup, wParam, lParam);
@@ -112,6 +158,8 @@ LRESULT Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool routed)
     const bool track = IsPointerMessage(msg) && !routed;
     if (track)
         LeavePreviousWindow(hwnd, hwnd, wParam, lParam);
+    if (msg == WM_MOUSEMOVE && !routed)
+        TrackMouseOver(hwnd, hwnd);
     bool handled = false;
     LRESULT result = target->HandleMessage(msg, wParam, lParam, handled);
     // The handler may have destroyed the window (or its object): look it up again.
@@ -140,6 +188,7 @@ MessageTarget::~MessageTarget()
     const HWND hwnd = m_hwnd;
     MessageLoop::Current()->Impl().KillWindowTimers(hwnd);
     WindowRegistry::Get().Remove(hwnd);
+    ForgetPointersOver(hwnd);
     m_hwnd = nullptr;
 }
 
@@ -176,6 +225,7 @@ void MessageTarget::Destroy()
     OnDestroyWindow();
     MessageLoop::Current()->Impl().KillWindowTimers(hwnd);
     WindowRegistry::Get().Remove(hwnd);
+    ForgetPointersOver(hwnd);
     m_hwnd = nullptr;
     m_destroying = false;
     // Last: the object may delete itself here.

@@ -113,7 +113,11 @@ DisplayInfo DisplayFromPoint(POINT point)
 RECT KeepRectOnDisplay(const RECT& rect)
 {
     const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    const RECT area = DisplayFromPoint(centre).workArea;
+    return KeepRectInside(rect, DisplayFromPoint(centre).workArea);
+}
+
+RECT KeepRectInside(const RECT& rect, const RECT& area)
+{
     const int width = std::min(rect.right - rect.left, area.right - area.left);
     const int height = std::min(rect.bottom - rect.top, area.bottom - area.top);
     const int left = std::clamp(static_cast<int>(rect.left), static_cast<int>(area.left), area.right - width);

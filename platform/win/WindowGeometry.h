@@ -27,6 +27,8 @@ bool SetCursorPos(int x, int y);
 // The rectangle moved (not resized, unless it is larger) so that it lies inside the work area
 // of the display nearest its centre.
 [[nodiscard]] RECT KeepRectOnDisplay(const RECT& rect);
+// The same for any area (a pop-up inside the window it is drawn into).
+[[nodiscard]] RECT KeepRectInside(const RECT& rect, const RECT& area);
 // The visible window under a screen point, pop-ups first (top-most first); nullptr for none.
 [[nodiscard]] HWND WindowFromPoint(POINT point);
 

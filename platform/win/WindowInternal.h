@@ -14,4 +14,9 @@ LRESULT DeliverMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // turned into its client coordinates; nullptr when the window keeps the message.
 HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam);
 
+// The program lost the focus of a top-level window to another application: the window, its active
+// pop-up and every window holding one of its pointers get WM_CANCELMODE (posted), so pressed
+// controls, drags and modal pop-ups end as they do when another window takes the activation.
+void PostCancelMode(HWND root);
+
 } // namespace win

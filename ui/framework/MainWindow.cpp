@@ -176,11 +176,20 @@ LRESULT MainWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_POINTERUPDATE:
         result = OnPointerUpdate(wParam, lParam, useDefault);
         break;
+    // The routed controls first, then the paint manager's own presses (the pointer as the mouse).
     case kMsgPointerLeave:
-        result = OnPointerLeave(wParam, lParam);
+        handled = false;
+        OnPointerLeave(wParam, lParam);
         break;
     case kMsgPointerCaptureChanged:
-        result = OnPointerCaptureChanged();
+        handled = false;
+        OnPointerCaptureChanged();
+        break;
+    case WM_CANCELMODE:
+        // Another window took the activation: what the fingers pressed here ends as when the
+        // capture goes.
+        handled = false;
+        OnPointerCaptureChanged();
         break;
     default:
         handled = false;
@@ -472,7 +481,8 @@ DuiLib::CControlUI* MainWindow::GetTrackedControl(UINT pointerId) const
     return it == m_trackedPointers.end() ? nullptr : it->second;
 }
 
-void MainWindow::Deliver(DuiLib::CControlUI* control, int type, POINT pt, UINT pointerId, WPARAM wParam, LPARAM lParam)
+void MainWindow::Deliver(DuiLib::CControlUI* control, int type, POINT pt, UINT pointerId, WPARAM wParam, LPARAM lParam,
+                         bool canceled)
 {
     if (!control)
         return;
@@ -485,6 +495,7 @@ void MainWindow::Deliver(DuiLib::CControlUI* control, int type, POINT pt, UINT p
     event.wKeyState = pointerId;
     event.wParam = wParam;
     event.lParam = lParam;
+    event.bCanceled = canceled;
     if (m_paintManager)
         m_paintManager->SendEvent(control, event);
     else
@@ -588,7 +599,9 @@ LRESULT MainWindow::OnPointerLeave(WPARAM wParam, LPARAM lParam)
         return 0;
     m_trackedPointers.erase(pointerId);
     UnwatchIfUntracked(tracked);
-    Deliver(tracked, DuiLib::UIEVENT_BUTTONUP, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, pointerId, wParam, lParam);
+    // The release went elsewhere (or nowhere): the control's press ends without acting.
+    Deliver(tracked, DuiLib::UIEVENT_BUTTONUP, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, pointerId, wParam, lParam,
+            true);
     return 0;
 }
 
@@ -604,7 +617,7 @@ LRESULT MainWindow::OnPointerCaptureChanged()
     for (DuiLib::CControlUI* control : taken) {
         if (m_paintManager && !m_paintManager->IsOwnControl(control))
             continue;
-        Deliver(control, DuiLib::UIEVENT_BUTTONUP, {0, 0}, 0, 0, 0);
+        Deliver(control, DuiLib::UIEVENT_BUTTONUP, {0, 0}, 0, 0, 0, true);
     }
     return 0;
 }

@@ -120,7 +120,9 @@ private:
     void OnNetworkChanged();
     void OnSignedOutByRoom();
 
-    void Deliver(DuiLib::CControlUI* control, int type, POINT pt, UINT pointerId, WPARAM wParam, LPARAM lParam);
+    // canceled: the press ends without its release (TEventUI::bCanceled).
+    void Deliver(DuiLib::CControlUI* control, int type, POINT pt, UINT pointerId, WPARAM wParam, LPARAM lParam,
+                 bool canceled = false);
     void WatchControl(DuiLib::CControlUI* control);
     void UnwatchIfUntracked(DuiLib::CControlUI* control);
     void ForEachListener(const std::function<void(IMainWindowEvent*)>& call);

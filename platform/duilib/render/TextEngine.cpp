@@ -83,6 +83,16 @@ std::string StripPrefixes(const std::string& text, int& mnemonicByte)
     return out;
 }
 
+std::string FamilyOf(const TFontInfo& font)
+{
+    return font.family.empty() ? std::string(kDefaultFamily) : Bsx::WideToUtf8(font.family);
+}
+
+double PixelSize(const TFontInfo& font, double scale)
+{
+    return std::max(1.0, font.size * scale);
+}
+
 using SetConfigFn = void (*)(PangoFcFontMap*, FcConfig*);
 
 // pango_fc_font_map_set_config lives in pangoft2, which pangocairo loads but our link line does
@@ -182,22 +192,18 @@ void CTextEngine::InitLocked()
     }
 }
 
-PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const std::wstring& text, const TFontInfo& font, UINT style,
+PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const LaidText& text, const TFontInfo& font, UINT style,
                                      int width, int height, double scale)
 {
-    int mnemonic = -1;
-    std::string utf8 = Bsx::WideToUtf8(text);
-    if (!(style & DT_NOPREFIX))
-        utf8 = StripPrefixes(utf8, mnemonic);
-
+    const std::string& utf8 = text.utf8;
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
 
+    const double factor = scale > 0 ? scale : 1.0;
     PangoFontDescription* desc = pango_font_description_new();
-    const std::string family = font.family.empty() ? std::string(kDefaultFamily) : Bsx::WideToUtf8(font.family);
+    const std::string family = FamilyOf(font);
     pango_font_description_set_family(desc, family.c_str());
-    const double pixels = std::max(1.0, font.size * (scale > 0 ? scale : 1.0));
-    pango_font_description_set_absolute_size(desc, pixels * PANGO_SCALE);
+    pango_font_description_set_absolute_size(desc, PixelSize(font, factor) * PANGO_SCALE);
     pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_layout_set_font_description(layout, desc);
@@ -206,13 +212,35 @@ PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const std::wstring& 
     PangoAttrList* attrs = pango_attr_list_new();
     pango_attr_list_insert(
         attrs, pango_attr_language_new(pango_language_from_string(LanguageOfTable(GetSelectedStringTable()))));
-    if (font.underline) {
-        pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    } else if (mnemonic >= 0) {
+    // Underlines per range: the whole text's, except where a run's own font says otherwise.
+    std::vector<std::pair<int, int>> underlined;
+    int covered = 0;
+    for (const LaidText::Run& run : text.runs) {
+        if (font.underline && run.start > covered)
+            underlined.emplace_back(covered, run.start);
+        if (run.font.underline)
+            underlined.emplace_back(run.start, run.end);
+        covered = run.end;
+        const auto apply = [&attrs, &run](PangoAttribute* attribute) {
+            attribute->start_index = static_cast<guint>(run.start);
+            attribute->end_index = static_cast<guint>(run.end);
+            pango_attr_list_insert(attrs, attribute);
+        };
+        apply(pango_attr_family_new(FamilyOf(run.font).c_str()));
+        apply(pango_attr_size_new_absolute(static_cast<int>(PixelSize(run.font, factor) * PANGO_SCALE)));
+        apply(pango_attr_weight_new(run.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
+        apply(pango_attr_style_new(run.font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL));
+    }
+    if (font.underline && static_cast<int>(utf8.size()) > covered)
+        underlined.emplace_back(covered, static_cast<int>(utf8.size()));
+    if (!font.underline && text.runs.empty() && text.mnemonic >= 0) {
+        const gchar* next = g_utf8_next_char(utf8.c_str() + text.mnemonic);
+        underlined.emplace_back(text.mnemonic, static_cast<int>(next - utf8.c_str()));
+    }
+    for (const auto& [start, end] : underlined) {
         PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-        underline->start_index = static_cast<guint>(mnemonic);
-        const gchar* next = g_utf8_next_char(utf8.c_str() + mnemonic);
-        underline->end_index = static_cast<guint>(next - utf8.c_str());
+        underline->start_index = static_cast<guint>(start);
+        underline->end_index = static_cast<guint>(end);
         pango_attr_list_insert(attrs, underline);
     }
     pango_layout_set_attributes(layout, attrs);
@@ -240,11 +268,48 @@ PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const std::wstring& 
     return layout;
 }
 
+CTextEngine::LaidText CTextEngine::LayOut(const std::wstring& text, UINT style)
+{
+    LaidText laid;
+    laid.utf8 = Bsx::WideToUtf8(text);
+    if (!(style & DT_NOPREFIX))
+        laid.utf8 = StripPrefixes(laid.utf8, laid.mnemonic);
+    return laid;
+}
+
+CTextEngine::LaidText CTextEngine::LayOut(const std::vector<TTextSpan>& spans)
+{
+    LaidText laid;
+    for (const TTextSpan& span : spans) {
+        const int start = static_cast<int>(laid.utf8.size());
+        laid.utf8 += Bsx::WideToUtf8(span.text);
+        const int end = static_cast<int>(laid.utf8.size());
+        if (span.font && end > start)
+            laid.runs.push_back(LaidText::Run{start, end, *span.font});
+    }
+    return laid;
+}
+
 SIZE CTextEngine::Measure(const std::wstring& text, const TFontInfo& font, UINT style, int maxWidth, int maxHeight,
                           double scale)
 {
     if (text.empty())
         return SIZE{0, 0};
+    return MeasureLaid(LayOut(text, style), font, style, maxWidth, maxHeight, scale);
+}
+
+SIZE CTextEngine::Measure(const std::vector<TTextSpan>& spans, const TFontInfo& font, UINT style, int maxWidth,
+                          int maxHeight, double scale)
+{
+    const LaidText laid = LayOut(spans);
+    if (laid.utf8.empty())
+        return SIZE{0, 0};
+    return MeasureLaid(laid, font, style, maxWidth, maxHeight, scale);
+}
+
+SIZE CTextEngine::MeasureLaid(const LaidText& text, const TFontInfo& font, UINT style, int maxWidth, int maxHeight,
+                              double scale)
+{
     std::lock_guard guard(m_lock);
     InitLocked();
     PangoLayout* layout = MakeLayout(m_measureContext, text, font, style, maxWidth, maxHeight, scale);
@@ -257,7 +322,24 @@ SIZE CTextEngine::Measure(const std::wstring& text, const TFontInfo& font, UINT 
 void CTextEngine::Draw(cairo_t* cr, const RECT& rc, const std::wstring& text, DWORD argb, const TFontInfo& font,
                        UINT style, double scale)
 {
-    if (!cr || text.empty() || (style & DT_CALCRECT))
+    if (text.empty())
+        return;
+    DrawLaid(cr, rc, LayOut(text, style), argb, font, style, scale);
+}
+
+void CTextEngine::Draw(cairo_t* cr, const RECT& rc, const std::vector<TTextSpan>& spans, DWORD argb,
+                       const TFontInfo& font, UINT style, double scale)
+{
+    const LaidText laid = LayOut(spans);
+    if (laid.utf8.empty())
+        return;
+    DrawLaid(cr, rc, laid, argb, font, style, scale);
+}
+
+void CTextEngine::DrawLaid(cairo_t* cr, const RECT& rc, const LaidText& text, DWORD argb, const TFontInfo& font,
+                           UINT style, double scale)
+{
+    if (!cr || (style & DT_CALCRECT))
         return;
     const int width = rc.right - rc.left;
     const int height = rc.bottom - rc.top;

@@ -9,6 +9,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace DuiLib {
 
@@ -23,8 +24,26 @@ public:
               double scale);
     [[nodiscard]] SIZE Measure(const std::wstring& text, const TFontInfo& font, UINT style, int maxWidth, int maxHeight,
                                double scale);
+    // A text of runs; `font` for the runs without a font of their own.
+    void Draw(cairo_t* cr, const RECT& rc, const std::vector<TTextSpan>& spans, DWORD argb, const TFontInfo& font,
+              UINT style, double scale);
+    [[nodiscard]] SIZE Measure(const std::vector<TTextSpan>& spans, const TFontInfo& font, UINT style, int maxWidth,
+                               int maxHeight, double scale);
 
 private:
+    // The text as pango takes it: UTF-8, the byte of the underlined mnemonic (-1: none), and the
+    // byte ranges drawn in a font of their own.
+    struct LaidText {
+        struct Run {
+            int start{0};
+            int end{0};
+            TFontInfo font;
+        };
+        std::string utf8;
+        int mnemonic{-1};
+        std::vector<Run> runs;
+    };
+
     CTextEngine() = default;
     ~CTextEngine();
     CTextEngine(const CTextEngine&) = delete;
@@ -32,8 +51,14 @@ private:
 
     void InitLocked();
     // A layout of the text on context, laid out for a box of width/height pixels (<= 0: unbounded).
-    PangoLayout* MakeLayout(PangoContext* context, const std::wstring& text, const TFontInfo& font, UINT style,
-                            int width, int height, double scale);
+    PangoLayout* MakeLayout(PangoContext* context, const LaidText& text, const TFontInfo& font, UINT style, int width,
+                            int height, double scale);
+    static LaidText LayOut(const std::wstring& text, UINT style);
+    static LaidText LayOut(const std::vector<TTextSpan>& spans);
+    SIZE MeasureLaid(const LaidText& text, const TFontInfo& font, UINT style, int maxWidth, int maxHeight,
+                     double scale);
+    void DrawLaid(cairo_t* cr, const RECT& rc, const LaidText& text, DWORD argb, const TFontInfo& font, UINT style,
+                  double scale);
 
     std::mutex m_lock;
     bool m_initialised{false};

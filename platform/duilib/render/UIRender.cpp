@@ -335,6 +335,18 @@ void CRenderEngine::CalcTextRect(RECT& rc, const std::wstring& text, const TFont
     rc.bottom = rc.top + size.cy;
 }
 
+void CRenderEngine::DrawText(cairo_t* cr, const RECT& rc, const std::vector<TTextSpan>& spans, DWORD argb,
+                             const TFontInfo& font, UINT style, double scale)
+{
+    CTextEngine::Instance().Draw(cr, rc, spans, argb, font, style, scale);
+}
+
+SIZE CRenderEngine::MeasureText(const std::vector<TTextSpan>& spans, const TFontInfo& font, UINT style, int maxWidth,
+                                double scale)
+{
+    return CTextEngine::Instance().Measure(spans, font, style, maxWidth, 0, scale);
+}
+
 std::wstring CRenderEngine::GetDefaultFontFamily()
 {
     return L"DejaVu Sans";

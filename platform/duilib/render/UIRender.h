@@ -13,7 +13,9 @@
 
 #include <cairo.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // Text style flags, with the values the layouts and the program's measuring code use.
 constexpr UINT DT_TOP = 0x0;
@@ -37,6 +39,15 @@ struct TFontInfo {
     bool bold{false};
     bool italic{false};
     bool underline{false};
+};
+
+// A run of text in a font of its own (font index `fontIndex`, resolved to `font`) or, without
+// one, in the font the whole text is drawn with. A text of several runs is laid out as one: the
+// runs share lines, alignment and wrapping.
+struct TTextSpan {
+    std::wstring text;
+    int fontIndex{-1};
+    std::optional<TFontInfo> font;
 };
 
 // How an image is scaled into its destination ("scaletype" attribute).
@@ -98,6 +109,12 @@ public:
                                           double scale);
     // With DT_CALCRECT semantics: rc.right/bottom become the measured extent from rc.left/top.
     static void CalcTextRect(RECT& rc, const std::wstring& text, const TFontInfo& font, UINT style, double scale);
+    // The same for a text of runs in several fonts (see ParseTextMarkup); `font` is the font of
+    // runs without one. '&' is not a mnemonic prefix here.
+    static void DrawText(cairo_t* cr, const RECT& rc, const std::vector<TTextSpan>& spans, DWORD argb,
+                         const TFontInfo& font, UINT style, double scale);
+    [[nodiscard]] static SIZE MeasureText(const std::vector<TTextSpan>& spans, const TFontInfo& font, UINT style,
+                                          int maxWidth, double scale);
 
     // The family every UI text uses unless a font names another (shipped in resources/fonts).
     [[nodiscard]] static std::wstring GetDefaultFontFamily();

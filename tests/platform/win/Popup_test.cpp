@@ -5,6 +5,7 @@
 #include "win/TopLevelWindow.h"
 #include "win/Touch.h"
 #include "win/WindowGeometry.h"
+#include "win/WindowInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,23 @@ TEST_F(PopupTest, GeometryAndKeepingInsideTheScreen)
         EXPECT_EQ(kept.right, c.kept.right);
         EXPECT_EQ(kept.bottom, c.kept.bottom);
     }
+    // A pop-up is drawn into its owner's picture: asked for past its edge, it is moved inside whole,
+    // when created and when moved.
+    for (const auto& c : cases) {
+        ColourWindow edge;
+        ASSERT_TRUE(edge.CreatePopup(L"edge", L"", popup.GetHWND(), c.asked));
+        const RECT placed = edge.GetWindowRect();
+        EXPECT_EQ(placed.left, c.kept.left);
+        EXPECT_EQ(placed.top, c.kept.top);
+        EXPECT_EQ(placed.right, c.kept.right);
+        EXPECT_EQ(placed.bottom, c.kept.bottom);
+        ASSERT_TRUE(win::MoveWindow(popup.GetHWND(), c.asked.left, c.asked.top, c.asked.right - c.asked.left,
+                                    c.asked.bottom - c.asked.top));
+        ASSERT_TRUE(win::GetWindowRect(popup.GetHWND(), &rect));
+        EXPECT_EQ(rect.left, c.kept.left);
+        EXPECT_EQ(rect.bottom, c.kept.bottom);
+        EXPECT_EQ(popup.GetClientSize().cx, c.kept.right - c.kept.left);
+    }
     // The cursor follows the last pointer, in screen coordinates.
     Tap(1, 7, 9);
     POINT cursor;
@@ -388,6 +406,48 @@ TEST_F(PopupTest, LeaveCaptureChangedAndCancelModeReachTheWindowThatLostIt)
         {"a pop-up shown without activation takes nothing from the owner",
          [&](ColourWindow&, ColourWindow& other) { other.Show(true, false); },
          {{Main, kCancel, 0}, {Popup, kCancel, 0}}},
+        {"a finger that went down on the owner stays with it across a pop-up",
+         [&](ColourWindow&, ColourWindow&) {
+             Tap(2, 50, 150);
+             Tap(2, 150, 150, WM_POINTERUPDATE);
+             Tap(2, 160, 150, WM_POINTERUP);
+         },
+         {{Main, WM_POINTERUPDATE, 1},
+          {Main, WM_POINTERUP, 1},
+          {Popup, WM_POINTERUPDATE, 0},
+          {Popup, WM_POINTERUP, 0},
+          {Popup, kLeave, 0},
+          {Main, kLeave, 1}}},
+        {"the mouse moving into a pop-up and out again leaves each window it was over",
+         [&](ColourWindow&, ColourWindow&) {
+             for (POINT p : {POINT{50, 50}, POINT{150, 150}, POINT{160, 150}, POINT{400, 400}})
+                 win::SendMessage(main.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+         },
+         {{Main, WM_MOUSELEAVE, 1}, {Popup, WM_MOUSELEAVE, 1}}},
+        {"the mouse leaving the window system's window leaves the pop-up it was over",
+         [&](ColourWindow&, ColourWindow&) {
+             win::SendMessage(main.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
+             win::SendMessage(main.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(150, 150)); // the owner is left
+             win::SendMessage(main.GetHWND(), WM_MOUSELEAVE, 0, 0);
+             win::SendMessage(main.GetHWND(), WM_MOUSELEAVE, 0, 0); // nothing left to leave below it
+         },
+         {{Main, WM_MOUSELEAVE, 3}, {Popup, WM_MOUSELEAVE, 1}}},
+        {"losing the focus to another application cancels the window, its active pop-up and pressed ones",
+         [&](ColourWindow& popup, ColourWindow& other) {
+             other.Show(true, false);
+             Tap(3, 550, 550); // held by the pop-up shown without activation
+             popup.Show(false);
+             popup.Show(true, true); // the owner loses the activation to it once
+             win::PostCancelMode(main.GetHWND());
+             Drain();
+         },
+         {{Main, kCancel, 2}, {Popup, kCancel, 1}, {Other, kCancel, 1}}},
+        {"losing the focus with nothing pressed cancels the window alone",
+         [&](ColourWindow&, ColourWindow&) {
+             win::PostCancelMode(main.GetHWND());
+             Drain();
+         },
+         {{Main, kCancel, 1}, {Popup, kCancel, 0}, {Other, kCancel, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -545,6 +545,12 @@ TEST_F(SdlBackendTest, FocusChangesAreReportedOncePerChange)
     RunPending();
     EXPECT_EQ(window->Only({WM_KILLFOCUS}).size(), 1u);
     EXPECT_EQ(window->Only({WM_ACTIVATEAPP}).size(), 2u);
+    // Another application took the focus: what is pressed in the window ends.
+    EXPECT_EQ(window->Only({WM_CANCELMODE}).size(), 1u);
+    window->got.clear();
+    Push(WindowEvent(*window, SDL_WINDOWEVENT_LEAVE));
+    RunPending();
+    EXPECT_EQ(window->Only({WM_MOUSELEAVE}).size(), 1u);
 }
 
 TEST_F(SdlBackendTest, SizeChangeResizesTheBufferAndTellsTheWindow)

@@ -7,6 +7,7 @@
 #include "duilib/UIlib.h"
 #include "ui/framework/MainWindow.h"
 #include "win/MessageLoop.h"
+#include "win/Window.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct Delivery {
     int type;
     POINT pt;
     UINT pointerId;
+    bool canceled;
 };
 
 class RoutedControl : public DuiLib::CControlUI {
@@ -25,7 +27,7 @@ public:
     {
         if (event.Type == DuiLib::UIEVENT_BUTTONDOWN || event.Type == DuiLib::UIEVENT_BUTTONUP ||
             event.Type == DuiLib::UIEVENT_MOUSEMOVE)
-            m_log->push_back({m_label, event.Type, event.ptMouse, event.wKeyState});
+            m_log->push_back({m_label, event.Type, event.ptMouse, event.wKeyState, event.bCanceled});
     }
 
 private:
@@ -87,19 +89,71 @@ TEST_F(PointerRoutingTest, EachFingerStaysWithTheControlItWentDownOn)
 
 TEST_F(PointerRoutingTest, CaptureLossReleasesEveryFingerInIdOrder)
 {
-    Send(WM_POINTERDOWN, 7, 1500, 100);
-    Send(WM_POINTERDOWN, 3, 100, 100);
-    log.clear();
-    window->HandleMessage(MainWindow::kMsgPointerCaptureChanged, 0, 0);
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].control, "left");  // pointer 3
-    EXPECT_EQ(log[1].control, "right"); // pointer 7
-    for (const Delivery& d : log) {
-        EXPECT_EQ(d.type, DuiLib::UIEVENT_BUTTONUP);
-        EXPECT_EQ(d.pt.x, 0);
-        EXPECT_EQ(d.pointerId, 0u);
+    // Losing the activation to another window ends the fingers' presses as losing the capture does.
+    for (UINT loss : {MainWindow::kMsgPointerCaptureChanged, WM_CANCELMODE}) {
+        SCOPED_TRACE(loss);
+        Send(WM_POINTERDOWN, 7, 1500, 100);
+        Send(WM_POINTERDOWN, 3, 100, 100);
+        log.clear();
+        window->HandleMessage(loss, 0, 0);
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].control, "left");  // pointer 3
+        EXPECT_EQ(log[1].control, "right"); // pointer 7
+        for (const Delivery& d : log) {
+            EXPECT_EQ(d.type, DuiLib::UIEVENT_BUTTONUP);
+            EXPECT_EQ(d.pt.x, 0);
+            EXPECT_EQ(d.pointerId, 0u);
+            EXPECT_TRUE(d.canceled); // no control acts on it as on a release
+        }
+        EXPECT_EQ(window->GetTrackedControl(3), nullptr);
+        EXPECT_EQ(window->GetTrackedControl(7), nullptr);
     }
-    EXPECT_EQ(window->GetTrackedControl(3), nullptr);
+}
+
+// A plain button takes the primary finger as the mouse (the window's default processing); the
+// window's losses reach its paint manager too.
+TEST_F(PointerRoutingTest, APlainButtonPressedByTheFingerLosesItsPressAndClick)
+{
+    auto* button = new DuiLib::CButtonUI();
+    button->SetName(L"plain");
+    button->SetFixedWidth(200);
+    static_cast<DuiLib::CContainerUI*>(left->GetParent())->Add(button);
+    window->GetPaintManager()->Paint();
+    const RECT rc = button->GetPos();
+    const int x = (rc.left + rc.right) / 2;
+    const int y = (rc.top + rc.bottom) / 2;
+    struct Recorder : DuiLib::INotifyUI {
+        int clicks = 0;
+        void Notify(DuiLib::TNotifyUI& msg) override { clicks += msg.sType == DuiLib::DUI_MSGTYPE_CLICK ? 1 : 0; }
+    } recorder;
+    window->GetPaintManager()->AddNotifier(&recorder);
+    const WPARAM primary = MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT);
+    const struct {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+    } losses[] = {
+        {"another window took the activation", WM_CANCELMODE, 0},
+        {"the window lost the pointer", MainWindow::kMsgPointerCaptureChanged, MAKEWPARAM(1, 0)},
+        {"the primary pointer left without its up here", MainWindow::kMsgPointerLeave,
+         MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY)},
+    };
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        win::SendMessage(window->GetHWND(), WM_POINTERDOWN, primary, MAKELPARAM(x, y));
+        ASSERT_TRUE(button->GetButtonState() & DuiLib::UISTATE_PUSHED);
+        win::SendMessage(window->GetHWND(), loss.msg, loss.wParam, MAKELPARAM(x, y));
+        EXPECT_FALSE(button->GetButtonState() & DuiLib::UISTATE_PUSHED);
+        win::SendMessage(window->GetHWND(), WM_POINTERUP, MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY),
+                         MAKELPARAM(x, y));
+        win::MessageLoop::Current()->RunPending();
+        EXPECT_EQ(recorder.clicks, 0);
+    }
+    win::SendMessage(window->GetHWND(), WM_POINTERDOWN, primary, MAKELPARAM(x, y));
+    win::SendMessage(window->GetHWND(), WM_POINTERUP, MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY), MAKELPARAM(x, y));
+    win::MessageLoop::Current()->RunPending();
+    EXPECT_EQ(recorder.clicks, 1);
+    window->GetPaintManager()->RemoveNotifier(&recorder);
 }
 
 TEST_F(PointerRoutingTest, DestroyedControlIsForgotten)

@@ -1,0 +1,436 @@
+// The real SDL back-end on an X server without a window manager (Xvfb, started here): a
+// full-screen window, an owned pop-up composited into it and the on-screen keyboard, driven by
+// real X input (the XTest extension). Skipped, with the reason, when no X server can be started.
+
+#include "bsx/BsxString.h"
+#include "duilib/UIWindowWnd.h"
+#include "duilib/UIlib.h"
+#include "keyboard/OnScreenKeyboard.h"
+#include "reslib/reslib.h"
+#include "win/Display.h"
+#include "win/DisplayConnection.h"
+#include "win/MessageLoop.h"
+#include "win/Timers.h"
+#include "win/TopLevelWindow.h"
+#include "win/VideoSystem.h"
+
+// SDL's headers by their full path: the test programs do not get SDL's include folder.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+
+// An X server of our own on a free display number (Xvfb picks it and writes it to a pipe).
+class XServer {
+public:
+    bool Start(std::string& why)
+    {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why = "no pipe";
+            return false;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);
+            }
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (m_pid < 0) {
+            close(fds[0]);
+            why = "fork failed";
+            return false;
+        }
+        // The display number arrives once the server listens; a server that cannot start exits.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count());
+            if (poll(&p, 1, std::max(1, left)) <= 0)
+                break;
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            why = "Xvfb is missing or did not start";
+            Stop();
+            return false;
+        }
+        display = ":" + number;
+        return true;
+    }
+
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+    std::string display;
+
+private:
+    pid_t m_pid{-1};
+};
+
+// Real pointer input on the X server through its XTest extension, the libraries loaded at run
+// time (the build needs no X development files).
+class XPointer {
+public:
+    bool Open(const std::string& display)
+    {
+        m_x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        m_xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!m_x11 || !m_xtst)
+            return false;
+        m_openDisplay = reinterpret_cast<OpenDisplayFn>(dlsym(m_x11, "XOpenDisplay"));
+        m_closeDisplay = reinterpret_cast<CloseDisplayFn>(dlsym(m_x11, "XCloseDisplay"));
+        m_flush = reinterpret_cast<FlushFn>(dlsym(m_x11, "XFlush"));
+        m_motion = reinterpret_cast<MotionFn>(dlsym(m_xtst, "XTestFakeMotionEvent"));
+        m_button = reinterpret_cast<ButtonFn>(dlsym(m_xtst, "XTestFakeButtonEvent"));
+        if (!m_openDisplay || !m_closeDisplay || !m_flush || !m_motion || !m_button)
+            return false;
+        m_display = m_openDisplay(display.c_str());
+        return m_display != nullptr;
+    }
+    ~XPointer()
+    {
+        if (m_display)
+            m_closeDisplay(m_display);
+        if (m_xtst)
+            dlclose(m_xtst);
+        if (m_x11)
+            dlclose(m_x11);
+    }
+    void Click(POINT at)
+    {
+        m_motion(m_display, 0, at.x, at.y, 0);
+        m_button(m_display, 1, 1, 0);
+        m_button(m_display, 1, 0, 0);
+        m_flush(m_display);
+    }
+
+private:
+    using OpenDisplayFn = void* (*)(const char*);
+    using CloseDisplayFn = int (*)(void*);
+    using FlushFn = int (*)(void*);
+    using MotionFn = int (*)(void*, int, int, int, unsigned long);
+    using ButtonFn = int (*)(void*, unsigned int, int, unsigned long);
+    void* m_x11{nullptr};
+    void* m_xtst{nullptr};
+    void* m_display{nullptr};
+    OpenDisplayFn m_openDisplay{nullptr};
+    CloseDisplayFn m_closeDisplay{nullptr};
+    FlushFn m_flush{nullptr};
+    MotionFn m_motion{nullptr};
+    ButtonFn m_button{nullptr};
+};
+
+struct Clicks : DuiLib::INotifyUI {
+    std::vector<std::wstring> senders;
+    void Notify(DuiLib::TNotifyUI& msg) override
+    {
+        if (msg.sType == DuiLib::DUI_MSGTYPE_CLICK && msg.pSender)
+            senders.push_back(msg.pSender->GetName());
+    }
+    [[nodiscard]] int Count(const std::wstring& name) const
+    {
+        return static_cast<int>(std::count(senders.begin(), senders.end(), name));
+    }
+};
+
+// A window of the UI library painting one tree: the full-screen owner, or a pop-up of it.
+class TreeWindow : public DuiLib::CWindowWnd {
+public:
+    TreeWindow(std::function<DuiLib::CControlUI*()> build, Clicks& clicks) : m_build(std::move(build)), m_clicks(clicks)
+    {}
+    ~TreeWindow() override
+    {
+        DestroyWindow();
+        manager.reset();
+    }
+    [[nodiscard]] const wchar_t* GetWindowClassName() const override { return L"xvfb_test_window"; }
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == WM_CREATE) {
+            manager = std::make_unique<DuiLib::CPaintManagerUI>();
+            manager->Init(GetHWND(), L"xvfb_test");
+            BindPaintManager(manager.get());
+            manager->AttachDialog(m_build());
+            manager->AddNotifier(&m_clicks);
+            return 0;
+        }
+        if (msg == WM_DESTROY && manager)
+            manager->RemoveNotifier(&m_clicks);
+        LRESULT result = 0;
+        if (manager && manager->MessageHandler(msg, wParam, lParam, result))
+            return result;
+        return DefWindowProc(msg, wParam, lParam);
+    }
+    std::unique_ptr<DuiLib::CPaintManagerUI> manager;
+
+private:
+    std::function<DuiLib::CControlUI*()> m_build;
+    Clicks& m_clicks;
+};
+
+DuiLib::CButtonUI* MakeButton(const std::wstring& name, DWORD colour)
+{
+    auto* button = new DuiLib::CButtonUI();
+    button->SetName(name);
+    button->SetBkColor(colour);
+    return button;
+}
+
+constexpr DWORD kOwnerColour = 0xFF0F2337;
+constexpr DWORD kOwnerButtonColour = 0xFF23A55A;
+constexpr DWORD kPopupColour = 0xFF0E72ED;
+
+uint32_t PixelAt(const win::TopLevelWindow& window, POINT p)
+{
+    const std::vector<uint32_t> pixels = window.ReadPresentedPixels();
+    const size_t index =
+        static_cast<size_t>(p.y) * static_cast<size_t>(window.GetClientSize().cx) + static_cast<size_t>(p.x);
+    return index < pixels.size() ? pixels[index] | 0xFF000000u : 0;
+}
+
+POINT CentreOf(const RECT& r)
+{
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+class XvfbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_started = s_server.Start(s_why);
+        if (!s_started)
+            return;
+        setenv("DISPLAY", s_server.display.c_str(), 1);
+        // Before anything touches the video system: the SDL back-end on the X server.
+        (void)win::UseSdlBackendForTesting("x11");
+        ReslibStartup(
+            LoadResourceModuleFromFolder(Bsx::Utf8ToWide(std::string(QBT_TEST_SOURCE_DIR) + "/../resources")));
+    }
+    static void TearDownTestSuite()
+    {
+        if (!s_started)
+            return;
+        kbd::OnScreenKeyboard::Get().Destroy();
+        ReslibShutdown();
+        // The X connection goes before its server does.
+        SDL_VideoQuit();
+        s_server.Stop();
+    }
+    void SetUp() override
+    {
+        if (!s_started)
+            GTEST_SKIP() << "no X server could be started (" << s_why << "): the SDL back-end under X is not tested";
+        // Asking for the displays starts the video system on the server.
+        const bool displays = !win::EnumDisplays().empty();
+        const char* driver = SDL_GetCurrentVideoDriver();
+        ASSERT_TRUE(displays && driver != nullptr) << "SDL video did not start on " << s_server.display;
+        ASSERT_STREQ(driver, "x11");
+        owner = std::make_unique<TreeWindow>(
+            [] {
+                auto* root = new DuiLib::CVerticalLayoutUI();
+                root->SetBkColor(kOwnerColour);
+                auto* row = new DuiLib::CHorizontalLayoutUI();
+                row->SetFixedHeight(120);
+                auto* button = MakeButton(L"owner_button", kOwnerButtonColour);
+                button->SetFixedWidth(300);
+                row->Add(button);
+                auto* edit = new DuiLib::CEditUI();
+                edit->SetName(L"edit");
+                edit->SetFixedWidth(400);
+                edit->SetBkColor(0xFFFFFFFF);
+                row->Add(edit);
+                root->Add(row);
+                return root;
+            },
+            clicks);
+        ASSERT_NE(owner->Create(nullptr, L"owner", DuiLib::UI_WS_POPUP, 0, 0, 0, 0, 0), nullptr);
+        owner->ShowWindow(true);
+        Settle();
+    }
+    void TearDown() override
+    {
+        popup.reset();
+        owner.reset();
+        Settle();
+    }
+
+    // Runs the loop until `done` holds, waiting on the X server's events (not on the clock).
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true) {
+            win::MessageLoop::Current()->RunPending();
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            SDL_WaitEventTimeout(nullptr, 20); // leaves the event for the loop
+        }
+    }
+    // Paints what is dirty and lets the server's answers in.
+    void Settle()
+    {
+        for (TreeWindow* w : {owner.get(), popup.get()})
+            if (w && w->manager)
+                w->manager->Paint();
+        (void)PumpUntil([] { return false; }, 100);
+    }
+    [[nodiscard]] win::TopLevelWindow& OwnerWindow() const { return *owner->GetTopLevelWindow(); }
+
+    static inline XServer s_server;
+    static inline bool s_started = false;
+    static inline std::string s_why;
+    Clicks clicks;
+    std::unique_ptr<TreeWindow> owner;
+    std::unique_ptr<TreeWindow> popup;
+};
+
+TEST_F(XvfbTest, APopupNearTheScreenEdgeIsKeptInsideAndTakesTheClicksOverIt)
+{
+    popup = std::make_unique<TreeWindow>([] { return MakeButton(L"popup_button", kPopupColour); }, clicks);
+    // Asked for partly past the bottom-right corner.
+    const RECT asked{kScreenWidth - 100, kScreenHeight - 100, kScreenWidth + 100, kScreenHeight + 100};
+    ASSERT_NE(popup->Create(owner->GetHWND(), L"popup", DuiLib::UI_WS_POPUP, 0, asked), nullptr);
+    popup->ShowWindow(true);
+    Settle();
+    const RECT placed = popup->GetWindowRect();
+    EXPECT_EQ(placed.left, kScreenWidth - 200);
+    EXPECT_EQ(placed.top, kScreenHeight - 200);
+    EXPECT_EQ(placed.right, kScreenWidth);
+    EXPECT_EQ(placed.bottom, kScreenHeight);
+
+    // What the X server shows: the pop-up over its owner.
+    const POINT popupCentre = CentreOf(placed);
+    const POINT ownerButton = CentreOf(owner->manager->FindControl(L"owner_button")->GetPos());
+    EXPECT_EQ(PixelAt(OwnerWindow(), popupCentre), kPopupColour);
+    EXPECT_EQ(PixelAt(OwnerWindow(), ownerButton), kOwnerButtonColour);
+    EXPECT_EQ(PixelAt(OwnerWindow(), POINT{640, 400}), kOwnerColour);
+
+    XPointer pointer;
+    if (!pointer.Open(s_server.display))
+        GTEST_SKIP() << "no XTest on " << s_server.display << ": real clicks are not tested";
+    pointer.Click(popupCentre);
+    EXPECT_TRUE(PumpUntil([&] { return clicks.Count(L"popup_button") == 1; }));
+    pointer.Click(ownerButton);
+    EXPECT_TRUE(PumpUntil([&] { return clicks.Count(L"owner_button") == 1; }));
+    EXPECT_EQ(clicks.Count(L"popup_button"), 1);
+
+    // Hidden, the pop-up neither shows nor takes the clicks where it was.
+    popup->ShowWindow(false);
+    Settle();
+    EXPECT_EQ(PixelAt(OwnerWindow(), popupCentre), kOwnerColour);
+    pointer.Click(popupCentre);
+    pointer.Click(ownerButton);
+    EXPECT_TRUE(PumpUntil([&] { return clicks.Count(L"owner_button") == 2; }));
+    EXPECT_EQ(clicks.Count(L"popup_button"), 1);
+}
+
+TEST_F(XvfbTest, TheOnScreenKeyboardShowsOverTheWindowAndTypesIntoTheFocusedEdit)
+{
+    auto* edit = static_cast<DuiLib::CEditUI*>(owner->manager->FindControl(L"edit"));
+    owner->manager->SetFocus(edit);
+    kbd::OnScreenKeyboard& keyboard = kbd::OnScreenKeyboard::Get();
+    ASSERT_TRUE(keyboard.Show(owner->GetHWND(), RECT{0, 0, kScreenWidth, kScreenHeight}));
+    Settle();
+    const RECT rect = keyboard.GetRect();
+    EXPECT_EQ(rect.bottom, kScreenHeight);
+    EXPECT_EQ(rect.top, kScreenHeight - kbd::OnScreenKeyboard::HeightFor(kScreenHeight));
+    const POINT inside{kScreenWidth / 2, rect.top + 4}; // the keyboard's margin, above the keys
+    EXPECT_NE(PixelAt(OwnerWindow(), inside), kOwnerColour);
+
+    XPointer pointer;
+    if (!pointer.Open(s_server.display))
+        GTEST_SKIP() << "no XTest on " << s_server.display << ": real taps on the keys are not tested";
+    const struct {
+        const wchar_t* key;
+        const wchar_t* typed;
+    } taps[] = {{L"a", L"a"},
+                {L"z", L"az"},
+                {kbd::OnScreenKeyboard::kDotCom, L"az.com"},
+                {kbd::OnScreenKeyboard::kBackspace, L"az.co"}};
+    for (const auto& tap : taps) {
+        POINT key{};
+        ASSERT_TRUE(keyboard.GetKeyCentre(tap.key, key));
+        pointer.Click(key);
+        // The keyboard types on the key's release, as the key and character messages of a
+        // hardware keyboard.
+        EXPECT_TRUE(PumpUntil([&] { return edit->GetText() == tap.typed; }))
+            << "typed: " << Bsx::WideToUtf8(edit->GetText());
+    }
+    EXPECT_TRUE(clicks.senders.empty());         // the owner's own button heard nothing
+    EXPECT_EQ(owner->manager->GetFocus(), edit); // the keyboard never took the focus
+
+    POINT hide{};
+    ASSERT_TRUE(keyboard.GetKeyCentre(kbd::OnScreenKeyboard::kHide, hide));
+    pointer.Click(hide);
+    EXPECT_TRUE(PumpUntil([&] { return !keyboard.IsShown(); }));
+    Settle();
+    EXPECT_EQ(PixelAt(OwnerWindow(), inside), kOwnerColour);
+}
+
+// Last, as it takes the server away: the program's loop ends with the display-lost code instead
+// of Xlib ending the process from inside SDL, and the windows can still be destroyed.
+TEST_F(XvfbTest, ZLosingTheXServerEndsTheLoopInsteadOfTheProcess)
+{
+    popup = std::make_unique<TreeWindow>([] { return MakeButton(L"popup_button", kPopupColour); }, clicks);
+    ASSERT_NE(popup->Create(owner->GetHWND(), L"popup", DuiLib::UI_WS_POPUP, 0, RECT{10, 10, 110, 110}), nullptr);
+    popup->ShowWindow(true);
+    Settle();
+    s_server.Stop();
+    // A bound for the test only: the loss is noticed at the next look at the server's events.
+    const UINT_PTR bound = win::SetThreadTimer(10000, [](UINT_PTR id) {
+        win::KillThreadTimer(id);
+        win::MessageLoop::PostQuit(99);
+    });
+    EXPECT_EQ(win::MessageLoop::Current()->Run(), win::kDisplayLostExitCode);
+    win::KillThreadTimer(bound);
+    EXPECT_TRUE(win::IsDisplayLost());
+    popup.reset();
+    owner.reset();     // the windows go on a dead connection without ending the process
+    s_started = false; // nothing of the server is left to tear down
+    kbd::OnScreenKeyboard::Get().Destroy();
+    ReslibShutdown();
+}
+
+} // namespace
