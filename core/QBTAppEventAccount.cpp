@@ -14,6 +14,7 @@
 #include "services/meetings/CalendarSettings.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "ui/framework/AvatarDownUtils.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
@@ -129,6 +130,8 @@ void QBTAppEvent::onDownloadFileResult(const std::wstring& localPath, int32_t re
 {
     if (result == 0)
         QBTParticipantsUtil::GetInstance()->OnAvatarDownloaded(localPath);
+    // Pages waiting for an avatar hear of every finished download; a failed one leaves no picture.
+    AvatarDownUtils::GetInstance()->OnAvatarDownloaded(localPath);
     // The avatar sinks and the panel's background picture are told once their owners exist.
 }
 

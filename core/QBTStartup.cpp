@@ -23,6 +23,7 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "ui/framework/QMPicture.h"
 #include "ui/pages/PageRegistry.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
@@ -158,6 +159,7 @@ void Shutdown(win::MessageLoop* loop)
     }
 
     DuiLib::CRenderEngine::ClearImageCache();
+    CQMPicture::ClearPictureCache();
     Trace("ClearPictureCache");
 
     if (state.resourceModule) {

@@ -4,6 +4,7 @@
 #include "win/MessageLoopImpl.h"
 #include "win/Touch.h"
 #include "win/WindowGeometry.h"
+#include "win/WindowHooks.h"
 #include "win/WindowInternal.h"
 #include "win/WindowRegistry.h"
 
@@ -160,6 +161,12 @@ LRESULT Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool routed)
         LeavePreviousWindow(hwnd, hwnd, wParam, lParam);
     if (msg == WM_MOUSEMOVE && !routed)
         TrackMouseOver(hwnd, hwnd);
+    // Hooks of other objects on this window see its own messages first.
+    LRESULT hooked = 0;
+    if (!routed && RunMessageHooks(hwnd, msg, wParam, lParam, hooked))
+        return hooked;
+    if (WindowRegistry::Get().Find(hwnd) != target)
+        return 0;
     bool handled = false;
     LRESULT result = target->HandleMessage(msg, wParam, lParam, handled);
     // The handler may have destroyed the window (or its object): look it up again.
@@ -223,6 +230,7 @@ void MessageTarget::Destroy()
     const HWND hwnd = m_hwnd;
     DeliverMessage(hwnd, WM_DESTROY, 0, 0);
     OnDestroyWindow();
+    DropMessageHooks(hwnd);
     MessageLoop::Current()->Impl().KillWindowTimers(hwnd);
     WindowRegistry::Get().Remove(hwnd);
     ForgetPointersOver(hwnd);

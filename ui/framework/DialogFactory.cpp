@@ -473,7 +473,12 @@ void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, bool animationOnly,
     context.transparent = transparent;
     context.timeoutMs = seconds > 0 ? static_cast<UINT>(seconds) * 1000u : 0;
     AddDialog(DialogConnecting, BuildDialog(context));
-    if (context.timeoutMs > 0)
+    // A connecting dialog class of its own keeps its own time-out; the factory's stands in for
+    // the placeholder only.
+    const auto own = Registrations().own.find(DialogConnecting);
+    const bool ownTimeout = own != Registrations().own.end() && own->second && GetDialog(DialogConnecting) != nullptr &&
+                            GetDialog(DialogConnecting)->GetName() == L"ConnectingDialog";
+    if (context.timeoutMs > 0 && !ownTimeout)
         m_connectingTimer = SetTimer(0, context.timeoutMs);
 }
 

@@ -31,7 +31,11 @@ constexpr UINT DT_NOPREFIX = 0x800;
 constexpr UINT DT_EDITCONTROL = 0x2000;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
 
+using ResModule = struct ResModule__*;
+
 namespace DuiLib {
+
+struct TSvgImage;
 
 struct TFontInfo {
     std::wstring family; // empty: CRenderEngine::GetDefaultFontFamily()
@@ -129,6 +133,21 @@ public:
     static void ClearImageCache();
 
     [[nodiscard]] static bool SavePng(cairo_surface_t* surface, const std::string& path);
+
+    // SVG drawings of the resource module kept as a handle (render/SVGRender.cpp): loaded once,
+    // rasterised at the scale each draw asks for. The module handle names the resource module
+    // (null: the started one). Null when the resource is missing or is no SVG.
+    [[nodiscard]] static TSvgImage* SVGLoadFromResource(ResModule module, const std::wstring& name,
+                                                        const std::wstring& type);
+    // Rasterises at scalePercent (100 = one pixel per unit); bitmap gets a new reference the
+    // caller releases (cairo_surface_destroy), width and height its pixel size, alpha true.
+    // False (outputs untouched) for a null handle or a failed rasterisation.
+    static bool SVGPrepareBitmap(TSvgImage* image, int scalePercent, cairo_surface_t** bitmap, int* width, int* height,
+                                 bool* alpha);
+    // The drawing's own size in units (0 for null).
+    [[nodiscard]] static double SVGGetWidth(const TSvgImage* image);
+    [[nodiscard]] static double SVGGetHeight(const TSvgImage* image);
+    static void SVGFree(TSvgImage* image);
 };
 
 } // namespace DuiLib

@@ -262,7 +262,9 @@ ServiceResult SimRoomService::OnDownloadFile(const ServiceCall& call)
         if (picture.url != url || path.empty())
             continue;
         std::ofstream out(std::filesystem::path(WideToUtf8(path)), std::ios::binary | std::ios::trunc);
-        const std::string bmp = SquareBitmap(picture.color, picture.size);
+        std::string bmp = SquareBitmap(picture.color, picture.size);
+        if (picture.truncate > 0 && static_cast<std::size_t>(picture.truncate) < bmp.size())
+            bmp.resize(static_cast<std::size_t>(picture.truncate));
         out.write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
         result = out ? 0 : 2;
         break;

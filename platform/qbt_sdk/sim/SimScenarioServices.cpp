@@ -119,8 +119,11 @@ void ReadServicesScenario(const Json::Value& root, SimServicesScenario& out, std
                     warnings.emplace_back("services: a picture's \"color\" is not #RRGGBB");
             }
             Read(item, "size", picture.size, warnings);
-            if (picture.size < 1 || picture.size > 512)
+            if (picture.size < 1 || picture.size > 4096)
                 picture.size = 64;
+            Read(item, "truncate", picture.truncate, warnings);
+            if (picture.truncate < 0)
+                picture.truncate = 0;
             out.pictures.push_back(picture);
         }
     }

@@ -39,11 +39,14 @@ struct SimChatMessage {
     int32_t kind{0};
 };
 
-// A picture the simulated service "downloads": a square of one colour.
+// A picture the simulated service "downloads": a square of one colour. "size" may go up to 4096
+// pixels (files over the avatar limits); "truncate" keeps only that many bytes (a download cut
+// short), 0 keeps the whole file.
 struct SimPicture {
     std::string url;
     uint32_t color{0x2E8CFF};
     int32_t size{64};
+    int32_t truncate{0};
 };
 
 // One live event: "join", "leave", "update" (participant), "request" (kind 3 or 5, userId),

@@ -1,0 +1,50 @@
+#pragma once
+
+// The whole program headless (RoomAppTest) with what the widget suites look at besides: the
+// accessibility events the menus send, and the picture caches emptied after each test.
+
+#include <vector>
+
+#include "duilib/UIAccNotify.h"
+#include "support/app/RoomAppFixture.h"
+#include "ui/framework/QMPicture.h"
+#include "win/MessageLoop.h"
+
+struct AccEvent {
+    DWORD event = 0;
+    HWND hwnd = nullptr;
+    LONG child = 0;
+};
+
+class WidgetsTest : public RoomAppTest {
+protected:
+    void SetUp() override
+    {
+        // The program of an earlier test ended its loop with a quit that is still pending; it
+        // would stop every later round of posted work and timers.
+        MSG stale{};
+        for (int i = 0; i < 100000 && win::PeekMessage(&stale, true); ++i) {}
+        RoomAppTest::SetUp();
+        m_accListener = DuiLib::AddAccEventListener([this](DWORD event, HWND hwnd, LONG, LONG child) {
+            accEvents.push_back(AccEvent{event, hwnd, child});
+        });
+    }
+    void TearDown() override
+    {
+        DuiLib::RemoveAccEventListener(m_accListener);
+        CQMPicture::ClearPictureCache();
+        RoomAppTest::TearDown();
+    }
+    [[nodiscard]] int CountAcc(DWORD event) const
+    {
+        int n = 0;
+        for (const AccEvent& e : accEvents)
+            n += e.event == event ? 1 : 0;
+        return n;
+    }
+
+    std::vector<AccEvent> accEvents;
+
+private:
+    int m_accListener = 0;
+};

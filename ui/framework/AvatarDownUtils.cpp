@@ -1,0 +1,162 @@
+#include "ui/framework/AvatarDownUtils.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "bsx/Logging.h"
+#include "core/KelpoMD5.h"
+#include "core/QBTController.h"
+#include "duilib/render/ImageCache.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "services/participants/QBTParticipantsUtil.h"
+
+#define AVATAR_LOG QBT_LOG(logging::LOG_INFO) << "[WinQBT] " << __FILE__ << ":" << __LINE__ << " "
+
+AvatarDownUtils* AvatarDownUtils::GetInstance()
+{
+    static AvatarDownUtils instance;
+    return &instance;
+}
+
+Bsx::CStringT AvatarDownUtils::MakeAvatarCacheFileName(const std::string& url)
+{
+    if (url.empty())
+        return {};
+    Kelpo::MD5 md5;
+    md5.Update(url.data(), static_cast<uint32_t>(url.size()));
+    return Bsx::Utf8ToWide("conf_avatar_" + md5.ToHexString());
+}
+
+namespace {
+
+// Whether a file holds its picture whole: the decoder fills in what a cut download lacks for some
+// formats, so their own length or end marks are checked.
+bool IsComplete(const std::string& file, uintmax_t size)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[6] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof(head));
+    if (!in)
+        return false;
+    if (head[0] == 'B' && head[1] == 'M') {
+        const uint32_t declared = head[2] | (head[3] << 8) | (head[4] << 16) | (static_cast<uint32_t>(head[5]) << 24);
+        return declared <= size;
+    }
+    unsigned char tail[2] = {};
+    in.seekg(-2, std::ios::end);
+    in.read(reinterpret_cast<char*>(tail), sizeof(tail));
+    if (!in)
+        return false;
+    if (head[0] == 0xFF && head[1] == 0xD8)
+        return tail[0] == 0xFF && tail[1] == 0xD9;
+    if (head[0] == 'G' && head[1] == 'I' && head[2] == 'F')
+        return tail[1] == 0x3B;
+    return true;
+}
+
+} // namespace
+
+bool AvatarDownUtils::IsValidAvatarFile(const Bsx::CStringT& path)
+{
+    if (path.empty())
+        return false;
+    const std::string file = Bsx::WideToUtf8(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size == 0 || size > kMaxFileBytes)
+        return false;
+    int width = 0;
+    int height = 0;
+    if (!gdk_pixbuf_get_file_info(file.c_str(), &width, &height))
+        return false;
+    if (width < 1 || height < 1 || width > kMaxPixels || height > kMaxPixels || !IsComplete(file, size))
+        return false;
+    // A truncated download still has a valid header: only a whole decode tells.
+    return DuiLib::TImageData::FromFile(file) != nullptr;
+}
+
+Bsx::CStringT AvatarDownUtils::GetAvatarLocalPath(const std::string& url)
+{
+    const Bsx::CStringT name = MakeAvatarCacheFileName(url);
+    if (name.empty())
+        return {};
+    // One folder per signed-in account, its name made safe from the account text.
+    return QBTParticipantsUtil::GetInstance()->GetAvatarFolder() + name;
+}
+
+void AvatarDownUtils::TellAll(const std::wstring& url, const Bsx::CStringT& path)
+{
+    auto it = m_urlToSinks.find(url);
+    if (it == m_urlToSinks.end())
+        return;
+    // Taken out first: a sink may request or release while it is told.
+    std::vector<IDownloadFinishSink*> sinks = std::move(it->second);
+    m_urlToSinks.erase(it);
+    for (IDownloadFinishSink* sink : sinks) {
+        if (sink)
+            sink->OnDownloadFinish(path);
+    }
+}
+
+void AvatarDownUtils::RequestAvatar(IDownloadFinishSink* sink, std::string url)
+{
+    if (sink == nullptr || url.empty())
+        return;
+    const Bsx::CStringT path = GetAvatarLocalPath(url);
+    const Bsx::CStringT wideUrl = Bsx::Utf8ToWide(url);
+    if (!path.empty() && IsValidAvatarFile(path)) {
+        ReleaseSink(url, sink);
+        sink->OnDownloadFinish(path);
+        return;
+    }
+    m_pathToUrl[path] = wideUrl;
+    std::vector<IDownloadFinishSink*>& sinks = m_urlToSinks[wideUrl];
+    if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end())
+        sinks.push_back(sink);
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
+    const bool started = service != nullptr && service->DownloadFile(wideUrl, path, 0, 0);
+    if (!started) {
+        // Nothing will answer: the waiting pages hear now and show their initials.
+        AVATAR_LOG << "AvatarDownUtils::RequestAvatar(), no download started ";
+        TellAll(wideUrl, path);
+    }
+}
+
+void AvatarDownUtils::OnAvatarDownloaded(const std::wstring& path)
+{
+    auto it = m_pathToUrl.find(path);
+    if (it == m_pathToUrl.end() || it->second.empty())
+        return;
+    TellAll(it->second, path);
+}
+
+void AvatarDownUtils::ReleaseSink(std::string url, IDownloadFinishSink* sink)
+{
+    auto it = m_urlToSinks.find(Bsx::Utf8ToWide(url));
+    if (it == m_urlToSinks.end())
+        return;
+    auto& sinks = it->second;
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+    if (sinks.empty())
+        m_urlToSinks.erase(it);
+}
+
+void AvatarDownUtils::ReleaseSink(IDownloadFinishSink* sink)
+{
+    for (auto it = m_urlToSinks.begin(); it != m_urlToSinks.end();) {
+        auto& sinks = it->second;
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+        it = sinks.empty() ? m_urlToSinks.erase(it) : std::next(it);
+    }
+}
+
+size_t AvatarDownUtils::WaitingSinkCount(const std::string& url) const
+{
+    auto it = m_urlToSinks.find(Bsx::Utf8ToWide(url));
+    return it == m_urlToSinks.end() ? 0 : it->second.size();
+}
