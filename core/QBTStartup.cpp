@@ -8,7 +8,6 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
-#include "core/QBTHostedDialogs.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "crash/CrashReporter.h"
@@ -222,7 +221,6 @@ void QBTStartup::ConnectServices(QBTController* controller)
         if (IPCConnectMgr::HasInstance())
             (void)IPCConnectMgr::GetInstance()->SendExit();
     };
-    RegisterHostedDialogFills();
     // Pages and dialogs by type, before the main window shows its first page.
     RegisterPagesAndDialogs();
 }
