@@ -38,6 +38,11 @@ void ShowDeleteCalendarResultTip(int code)
     DialogFactory::GetInstance()->ShowNormalTipDialog(0, false, Text(id));
 }
 
+std::wstring TextOfLine(const DuiLib::CControlUI* line)
+{
+    return line ? std::wstring(line->GetText()) : std::wstring();
+}
+
 void ShowChangePasscodeError(CommonDialog& dialog, const Bsx::CStringT& text, int rightPadding)
 {
     if (IsRussianUi())
@@ -261,6 +266,8 @@ void DialogFactory::InitInfoNoticeDialog(CommonDialog& dialog, const Bsx::CStrin
     if (dialog.m_pSingleButton) {
         dialog.m_pSingleButton->SetFont(16);
         dialog.m_pSingleButton->SetTextColor(0xFF5AC8FA);
+        // The light-blue label reads on the dark surface, not on the primary blue.
+        dialog.m_pSingleButton->SetBkColor(0xFF17304A);
     }
 }
 
@@ -423,11 +430,16 @@ void DialogFactory::RefreshPasscodeWait()
         anyOpen = true;
         const bool errorLine = type == DialogChangeLockPasscode;
         if (waiting) {
+            const bool changed =
+                (errorLine ? TextOfLine(dialog->m_pErrorTips) : TextOfLine(dialog->m_pMessage)) != countdown;
             if (errorLine)
                 dialog->SetErrorTips(countdown);
             else
                 dialog->SetMessage(countdown);
             dialog->EnableSecondButton(false);
+            // A longer line than the one measured when the dialog opened: measure again.
+            if (changed && dialog->IsVisible())
+                dialog->AdjustLayout();
             continue;
         }
         if (!m_passcodeWaitShown)
