@@ -19,6 +19,7 @@
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
@@ -423,6 +424,7 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
         DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
     };
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
+    hooks.announce = [](const Bsx::CStringT& text) { CKWAccNotifyCenter::GetInstance()->Notify(text); };
     hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
         DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
     };
