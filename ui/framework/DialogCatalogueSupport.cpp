@@ -1,7 +1,10 @@
 #include "ui/framework/DialogCatalogueSupport.h"
 
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "reslib/reslib.h"
+#include "ui/framework/LockPasscodeGuard.h"
 
 namespace dialog_catalogue {
 
@@ -120,6 +123,46 @@ void ShowPreviousDialog()
     const int previous = factory->GetPreviousDialogType();
     if (previous != 0)
         factory->ShowDialog(previous, true, false, true, {});
+}
+
+void Post(unsigned int id, int a)
+{
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->PostNotification(id, a, 0);
+}
+
+bool OnLockPasscodeChanged(int type, const DuiLib::TNotifyUI* msg)
+{
+    DialogFactory* factory = DialogFactory::GetInstance();
+    CommonDialog* dialog = factory->GetCommonDialog(type);
+    if (!IsTextChanged(msg) || !dialog)
+        return true;
+    if (LockPasscodeGuard::GetInstance().IsWaiting()) {
+        factory->RefreshPasscodeWait();
+        return true;
+    }
+    dialog->EnableSecondButton(!dialog->GetPasswordText().empty());
+    dialog->SetMessage({});
+    return true;
+}
+
+bool VerifyLockPasscode(CommonDialog& dialog)
+{
+    constexpr UINT kWrongPasscodeStringId = 2623;
+    DialogFactory* factory = DialogFactory::GetInstance();
+    LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
+    if (guard.IsWaiting()) {
+        factory->RefreshPasscodeWait();
+        return false;
+    }
+    if (guard.Verify(dialog.GetPasswordText(), QBTAppData::GetInstance()->GetLoginInfo().roomLockPasscode))
+        return true;
+    dialog.SetPasswordText({});
+    dialog.SetMessage(Text(kWrongPasscodeStringId));
+    if (dialog.m_pPasswordBox)
+        dialog.m_pPasswordBox->SetFocus();
+    factory->RefreshPasscodeWait();
+    return false;
 }
 
 } // namespace dialog_catalogue

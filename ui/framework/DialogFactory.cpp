@@ -557,6 +557,8 @@ void DialogFactory::CloseCombinedMicConfirmDialog()
 }
 void DialogFactory::ShowAudioEchoTestLevelInfoDialog()
 {
+    // The proxy sign-in gives way, as it does to the waiting dialog.
+    CloseDialog(DialogProxyAuth);
     ShowOwnOnlyDialog(DialogAudioEchoTestLevelInfo, {});
 }
 void DialogFactory::CloseAudioEchoTestLevelInfoDialog()
@@ -565,6 +567,7 @@ void DialogFactory::CloseAudioEchoTestLevelInfoDialog()
 }
 void DialogFactory::ShowFeedbackDialog()
 {
+    CloseDialog(DialogProxyAuth);
     ShowOwnOnlyDialog(DialogFeedback, {});
 }
 void DialogFactory::CloseFeedbackDialog()

@@ -10,7 +10,6 @@
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/LockPasscodeGuard.h"
 #include "ui/framework/PageController.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
 
@@ -26,12 +25,6 @@ constexpr unsigned int kNotifyLockSettingChanged = 71;
 constexpr unsigned int kNotifyPresetRenamed = 80;
 constexpr unsigned int kNotifyPendingActionDropped = 97;
 constexpr unsigned int kNotifyPendingActionRun = 98;
-
-void Post(unsigned int id)
-{
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(id, 0, 0);
-}
 
 bool IsBlank(const Bsx::CStringT& text)
 {
@@ -306,16 +299,7 @@ void DialogFactory::InitUnlockSettingsDialog(CommonDialog& dialog, const Bsx::CS
 
 bool DialogFactory::OnNotify_UnlockSettingsDialogPasswordChanged(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogUnlockSettings);
-    if (!IsTextChanged(msg) || !dialog)
-        return true;
-    if (LockPasscodeGuard::GetInstance().IsWaiting()) {
-        RefreshPasscodeWait();
-        return true;
-    }
-    dialog->EnableSecondButton(!dialog->GetPasswordText().empty());
-    dialog->SetMessage({});
-    return true;
+    return OnLockPasscodeChanged(DialogUnlockSettings, msg);
 }
 
 bool DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
@@ -333,20 +317,8 @@ bool DialogFactory::OnNotify_UnlockSettingsDialogSecondButtonClick(DuiLib::TNoti
     CommonDialog* dialog = GetCommonDialog(DialogUnlockSettings);
     if (!IsClick(msg) || !dialog)
         return true;
-    LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
-    if (guard.IsWaiting()) {
-        RefreshPasscodeWait();
+    if (!VerifyLockPasscode(*dialog))
         return true;
-    }
-    const std::string lock = QBTAppData::GetInstance()->GetLoginInfo().roomLockPasscode;
-    if (!guard.Verify(dialog->GetPasswordText(), lock)) {
-        dialog->SetPasswordText({});
-        dialog->SetMessage(Text(2623));
-        if (dialog->m_pPasswordBox)
-            dialog->m_pPasswordBox->SetFocus();
-        RefreshPasscodeWait();
-        return true;
-    }
     if (GetPendingSettingsAction() == -1) {
         QBTAppData::GetInstance()->SetBoolValue(false, K::LockSetting);
         Post(kNotifyLockSettingChanged);

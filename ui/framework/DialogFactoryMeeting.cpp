@@ -66,12 +66,6 @@ bool ParseMeetingNumber(const std::string& text, int64_t& number)
     return error == std::errc() && end == text.data() + text.size() && number >= 0;
 }
 
-void Post(unsigned int id, int a)
-{
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(id, a, 0);
-}
-
 } // namespace
 
 // ----- 11: claim host -------------------------------------------------------------------------

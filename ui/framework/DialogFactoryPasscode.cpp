@@ -9,7 +9,6 @@
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
-#include "ui/framework/LockPasscodeGuard.h"
 #include "ui/framework/MainWindow.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
 
@@ -33,12 +32,6 @@ enum LockedSystemAction {
     kToPanel = 5,
     kToController = 6,
 };
-
-void Post(unsigned int id)
-{
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(id, 0, 0);
-}
 
 IPCConnectMgr* Link()
 {
@@ -109,16 +102,7 @@ void DialogFactory::InitConfirmPasscodeDialog(CommonDialog& dialog, const Bsx::C
 
 bool DialogFactory::OnNotify_ConfirmPasscodeDialogPasswordChanged(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogConfirmPasscode);
-    if (!IsTextChanged(msg) || !dialog)
-        return true;
-    if (LockPasscodeGuard::GetInstance().IsWaiting()) {
-        RefreshPasscodeWait();
-        return true;
-    }
-    dialog->EnableSecondButton(!dialog->GetPasswordText().empty());
-    dialog->SetMessage({});
-    return true;
+    return OnLockPasscodeChanged(DialogConfirmPasscode, msg);
 }
 
 bool DialogFactory::OnNotify_ConfirmPasscodeDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
@@ -135,20 +119,8 @@ bool DialogFactory::OnNotify_ConfirmPasscodeDialogSecondButtonClick(DuiLib::TNot
     CommonDialog* dialog = GetCommonDialog(DialogConfirmPasscode);
     if (!IsClick(msg) || !dialog)
         return true;
-    LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
-    if (guard.IsWaiting()) {
-        RefreshPasscodeWait();
+    if (!VerifyLockPasscode(*dialog))
         return true;
-    }
-    const std::string lock = QBTAppData::GetInstance()->GetLoginInfo().roomLockPasscode;
-    if (!guard.Verify(dialog->GetPasswordText(), lock)) {
-        dialog->SetPasswordText({});
-        dialog->SetMessage(Text(2623));
-        if (dialog->m_pPasswordBox)
-            dialog->m_pPasswordBox->SetFocus();
-        RefreshPasscodeWait();
-        return true;
-    }
     switch (m_confirmPasscodeAction) {
     case kSignOut:
     case kSignOutFromElsewhere:

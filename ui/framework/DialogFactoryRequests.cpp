@@ -20,12 +20,6 @@ constexpr int kCameraRequestFont = 25;
 constexpr unsigned int kNotifyScreenSourceAnswer = 121;
 constexpr unsigned int kNotifyScreenSourceSecondAnswer = 122;
 
-void Post(unsigned int id, int a)
-{
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(id, a, 0);
-}
-
 void FillCameraRequest(CommonDialog& dialog, const Bsx::CStringT& title, UINT firstId, UINT secondId,
                        DialogFactory::NotifyHandler onFirst, DialogFactory::NotifyHandler onSecond)
 {

@@ -25,12 +25,6 @@ constexpr UINT kPasscodeWaitTickMs = 1000;
 constexpr int kWrongCurrentPasscode = 86;
 constexpr int kNewPasscodeRefused = 2245;
 
-void Post(unsigned int id)
-{
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(id, 0, 0);
-}
-
 // The delete-result tip of the scheduling panel (code 2: the booking is the running meeting).
 void ShowDeleteCalendarResultTip(int code)
 {
@@ -157,16 +151,7 @@ void DialogFactory::InitWindowsLogOffDialog(CommonDialog& dialog, const Bsx::CSt
 
 bool DialogFactory::OnNotify_WindowsLogOffDialogPasswordChanged(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogWindowsLogOff);
-    if (!IsTextChanged(msg) || !dialog)
-        return true;
-    if (LockPasscodeGuard::GetInstance().IsWaiting()) {
-        RefreshPasscodeWait();
-        return true;
-    }
-    dialog->EnableSecondButton(!dialog->GetPasswordText().empty());
-    dialog->SetMessage({});
-    return true;
+    return OnLockPasscodeChanged(DialogWindowsLogOff, msg);
 }
 
 bool DialogFactory::OnNotify_WindowsLogOffDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
@@ -181,20 +166,8 @@ bool DialogFactory::OnNotify_WindowsLogOffDialogSecondButtonClick(DuiLib::TNotif
     CommonDialog* dialog = GetCommonDialog(DialogWindowsLogOff);
     if (!IsClick(msg) || !dialog)
         return true;
-    LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
-    if (guard.IsWaiting()) {
-        RefreshPasscodeWait();
-        return true;
-    }
-    if (guard.Verify(dialog->GetPasswordText(), QBTAppData::GetInstance()->GetLoginInfo().roomLockPasscode)) {
+    if (VerifyLockPasscode(*dialog))
         QBTController::GetInstance()->LogOffWindows();
-        return true;
-    }
-    dialog->SetPasswordText({});
-    dialog->SetMessage(Text(2623));
-    if (dialog->m_pPasswordBox)
-        dialog->m_pPasswordBox->SetFocus();
-    RefreshPasscodeWait();
     return true;
 }
 

@@ -59,6 +59,9 @@ protected:
         CNotificationCenter::GetInstance()->CreateNotificationWindow();
         FrameworkServices::Hooks hooks;
         hooks.postQuit = [](int) {};
+        // The passcode dialogs ask for the on-screen keyboard; these tests need none.
+        hooks.showVirtualKeyboard = [] {};
+        hooks.closeVirtualKeyboard = [] {};
         FrameworkServices::SetHooks(std::move(hooks));
         win::SetHeadlessDisplays({Display()});
         MonitorData::GetInstance()->SetSources([] { return std::vector<win::DisplayInfo>{Display()}; },

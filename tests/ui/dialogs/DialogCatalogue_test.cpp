@@ -364,3 +364,41 @@ TEST_F(DialogCatalogueTest, RecordingAddressReportNamesTheMeeting)
 }
 
 } // namespace
+
+namespace {
+
+// The builders that do more than fill: 31 keeps its own flag, the waiting dialog comes back over
+// the SIP call page only while the room is joining, and the feedback dialog closes the proxy one.
+TEST_F(DialogCatalogueTest, WaitingDialogsAndTheProxyGivingWay)
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    Open(DialogWaitingForHostFree);
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogWaitingForHostFree));
+    dialogs->CloseDialog(DialogWaitingForHostFree);
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogWaitingForHostFree));
+    EXPECT_EQ(dialogs->GetShownCount(), 0);
+
+    store->SetBoolValue(true, K::Key_WaitingForHost);
+    dialogs->ShowWaitingForHostDialog();
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogWaitingForHost)) << "not while the room is not joining";
+    QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
+    dialogs->ShowWaitingForHostDialog();
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
+    store->SetIntValue(0, K::Key_QBTMeetingType);
+    dialogs->ShowConnectingDialog(L"", false, false, 0);
+    service.Clear();
+    Click(dialogs->GetCommonDialog(DialogWaitingForHost)->m_pSingleButton);
+    RunPending();
+    EXPECT_EQ(store->GetIntValue(K::Key_QBTMeetingType), -1) << "removed";
+    EXPECT_EQ(service.CountOf("LeaveJoiningMeeting"), 1u);
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogConnecting));
+    bool waiting = true;
+    EXPECT_TRUE(store->GetBoolValue(K::Key_WaitingForHost, waiting) && !waiting);
+
+    Open(DialogProxyAuth);
+    dialogs->ShowFeedbackDialog();
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogProxyAuth));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogFeedback));
+}
+
+} // namespace
