@@ -8,7 +8,6 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
-#include "core/QBTHostedDialogs.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "crash/CrashReporter.h"
@@ -20,6 +19,7 @@
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
@@ -224,7 +224,6 @@ void QBTStartup::ConnectServices(QBTController* controller)
         if (IPCConnectMgr::HasInstance())
             (void)IPCConnectMgr::GetInstance()->SendExit();
     };
-    RegisterHostedDialogFills();
     // Pages and dialogs by type, before the main window shows its first page.
     RegisterPagesAndDialogs();
 }
@@ -427,6 +426,7 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
         DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
     };
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
+    hooks.announce = [](const Bsx::CStringT& text) { CKWAccNotifyCenter::GetInstance()->Notify(text); };
     hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
         DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
     };

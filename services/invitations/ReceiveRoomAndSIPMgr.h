@@ -109,6 +109,9 @@ public:
     [[nodiscard]] std::vector<SipCallInfo> GetSipCalls() const;
     [[nodiscard]] bool IsCheckTimerArmed() const { return m_timerId != 0; }
 
+    // Empties the list (the signed-in-elsewhere dialog clears it with the connection).
+    void ClearRoomInvitation();
+
     [[nodiscard]] static bool IsSameInvitation(const RoomInvitationInfo& a, const RoomInvitationInfo& b);
     [[nodiscard]] static bool IsSameCall(const SipCallInfo& a, const SipCallInfo& b);
 
@@ -117,7 +120,6 @@ private:
 
     void CacheRoomInvitationItem(const RoomInvitationInfo& info);
     void AddSipIncomingCallItem(const SipCallInfo& call);
-    void ClearRoomInvitation();
     void CheckIfInvitationExpired();
     void NotifyInvitationChanged();
     // Posts 34 while entries remain, else takes the most-top layer down when it is ours.

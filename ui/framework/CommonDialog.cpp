@@ -418,6 +418,8 @@ void CommonDialog::AdjustLayout()
         }
         if (IsShown(m_pSubTitle)) {
             const int h = MeasureLabelHeight(m_pSubTitle, width, m_pSubTitle->GetText());
+            // Held at its measured height like the title, so the layout cannot squeeze it.
+            m_pSubTitle->SetFixedHeight(h);
             titles += h + VerticalPadding(m_pSubTitle);
         }
         if (IsShown(m_pMessage)) {

@@ -11,6 +11,7 @@
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
+#include "ui/framework/MaxCharHelper.h"
 
 class CommonDialog : public DuiLib::CContainerUI, public INotifcationHandler {
 public:
@@ -80,6 +81,8 @@ public:
     void ClickDefaultButton(DuiLib::TNotifyUI* msg);
 
     [[nodiscard]] int GetCreatedDialogType() const { return m_createdType; }
+    // Limits the input box to 32 characters once a builder attaches it.
+    [[nodiscard]] MaxCharHelper& GetMaxCharHelper() { return m_maxCharHelper; }
 
     // Controls (null when the layout lacks them).
     DuiLib::CContainerUI* m_pContainer = nullptr;
@@ -124,4 +127,5 @@ private:
     int m_minHeight = 0;
     int m_heightRatio = kDefaultHeightRatio;
     int m_widthRatio = kDefaultWidthRatio;
+    MaxCharHelper m_maxCharHelper;
 };

@@ -21,6 +21,7 @@ struct Registry {
     std::map<int, DialogFactory::OwnDialogBuilder> own;
     std::map<int, DialogFactory::OwnDialogReinit> reinit;
     std::map<int, DialogFactory::WindowDialogBuilder> windows;
+    std::map<int, DialogFactory::CommonDialogSteps> steps;
 };
 
 Registry& Registrations()
@@ -79,6 +80,10 @@ void DialogFactory::RegisterOwnDialogReinit(int type, OwnDialogReinit reinit)
 void DialogFactory::RegisterWindowDialog(int type, WindowDialogBuilder builder)
 {
     Registrations().windows[type] = std::move(builder);
+}
+void DialogFactory::RegisterCommonDialogSteps(int type, CommonDialogSteps steps)
+{
+    Registrations().steps[type] = std::move(steps);
 }
 void DialogFactory::ClearRegistrations()
 {
@@ -426,9 +431,23 @@ void DialogFactory::BuildCommonDialog(int type, bool show, const Bsx::CStringT& 
 {
     if (!IsValidType(type))
         return;
+    // Copied: a step may register or clear registrations (tests) while it runs.
+    CommonDialogSteps steps;
+    if (auto it = Registrations().steps.find(type); it != Registrations().steps.end())
+        steps = it->second;
+    if (steps.beforeRemove)
+        steps.beforeRemove(show);
     RemoveDialog(type);
-    if (show)
-        AddDialog(type, BuildDialog(type, text));
+    if (!show) {
+        if (steps.afterHide)
+            steps.afterHide();
+        return;
+    }
+    if (steps.beforeCreate)
+        steps.beforeCreate();
+    AddDialog(type, BuildDialog(type, text));
+    if (steps.afterShow)
+        steps.afterShow();
 }
 
 void DialogFactory::ShowOwnOnlyDialog(int type, const Bsx::CStringT& text)
@@ -520,6 +539,8 @@ void DialogFactory::OnTimer(uintptr_t id)
         CloseConnectingDialog();
     } else if (id == m_tipTimer) {
         CloseNormalTipDialog();
+    } else if (id == m_passcodeWaitTimer) {
+        RefreshPasscodeWait();
     }
 }
 
@@ -541,6 +562,8 @@ void DialogFactory::CloseCombinedMicConfirmDialog()
 }
 void DialogFactory::ShowAudioEchoTestLevelInfoDialog()
 {
+    // The proxy sign-in gives way, as it does to the waiting dialog.
+    CloseDialog(DialogProxyAuth);
     ShowOwnOnlyDialog(DialogAudioEchoTestLevelInfo, {});
 }
 void DialogFactory::CloseAudioEchoTestLevelInfoDialog()
@@ -549,30 +572,13 @@ void DialogFactory::CloseAudioEchoTestLevelInfoDialog()
 }
 void DialogFactory::ShowFeedbackDialog()
 {
+    CloseDialog(DialogProxyAuth);
     ShowOwnOnlyDialog(DialogFeedback, {});
 }
 void DialogFactory::CloseFeedbackDialog()
 {
     if (GetDialog(DialogFeedback) || IsDialogShown(DialogFeedback))
         CloseOwnOnlyDialog(DialogFeedback);
-}
-
-void DialogFactory::OnPasscodeVerifyResult(int result)
-{
-    constexpr UINT kPasscodeNotChangedStringId = 2670;
-    constexpr UINT kPasscodeChangedStringId = 2671;
-    QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
-                               << "Class: " << m_className << ", OnPasscodeVerifyResult(), result = " << result << " ";
-    if (result == 0) {
-        CloseDialog(DialogChangeLockPasscode);
-        ShowNormalTipDialog(0, false, LoadStringFromRes(kPasscodeChangedStringId));
-        return;
-    }
-    if (CommonDialog* dialog = GetCommonDialog(DialogChangeLockPasscode)) {
-        dialog->SetErrorTips(LoadStringFromRes(kPasscodeNotChangedStringId));
-        return;
-    }
-    ShowNormalTipDialog(0, false, LoadStringFromRes(kPasscodeNotChangedStringId));
 }
 
 void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cameraId)

@@ -43,6 +43,17 @@ public:
     using OwnDialogReinit = std::function<void(DuiLib::CControlUI* dialog, const Bsx::CStringT& text)>;
     // Makes the window object of a window dialog (types 27 and 28).
     using WindowDialogBuilder = std::function<std::unique_ptr<QBTWindowBase>()>;
+    // The steps some CommonDialog types add to the generic builder step (each may be empty).
+    struct CommonDialogSteps {
+        // Before the type's old dialog is removed; show tells whether a new one follows.
+        std::function<void(bool show)> beforeRemove;
+        // Before the new dialog is created (show only).
+        std::function<void()> beforeCreate;
+        // After the new dialog was made visible.
+        std::function<void()> afterShow;
+        // After the old dialog was removed when nothing is shown again.
+        std::function<void()> afterHide;
+    };
 
     static constexpr unsigned int kNotifyDialogShown = 89;
     static constexpr UINT kCancelStringId = 2063;
@@ -56,6 +67,7 @@ public:
     static void RegisterOwnDialog(int type, OwnDialogBuilder builder);
     static void RegisterOwnDialogReinit(int type, OwnDialogReinit reinit);
     static void RegisterWindowDialog(int type, WindowDialogBuilder builder);
+    static void RegisterCommonDialogSteps(int type, CommonDialogSteps steps);
     static void ClearRegistrations();
 
     ~DialogFactory() override;
@@ -97,6 +109,157 @@ public:
     // The answer to a lock-passcode change of the change-passcode dialog: 0 closes it and shows a
     // tip; any other result shows the error in the dialog.
     void OnPasscodeVerifyResult(int result);
+    // Shows the waiting-for-host dialog again (over the SIP call page) while the call state is 6.
+    void ShowWaitingForHostDialog();
+    // Gives up the meeting being joined from the waiting-for-host dialogs.
+    void LeaveWaitingMeeting();
+
+    // ----- The catalogue's fill steps and button handlers (DialogFactory<Group>.cpp) ----------
+    // Each fill begins with HideAllParts; each handler acts on "click" (the change handlers on
+    // "textchanged") and returns true.
+    using Fill = void (DialogFactory::*)(CommonDialog& dialog, const Bsx::CStringT& text);
+    using NotifyHandler = bool (DialogFactory::*)(DuiLib::TNotifyUI* msg);
+
+    // In-meeting and sharing dialogs (DialogFactoryMeeting.cpp).
+    void InitClaimHostDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_ClaimHostDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ClaimHostDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ClaimHostDialogInputChanged(DuiLib::TNotifyUI* msg);
+    void InitParticipantActionConfirmDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_ParticipantActionConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ParticipantActionConfirmDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitRecordingEmailInputDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_RecordingEmailInputDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_RecordingEmailInputDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_RecordingEmailInputDialogInputChanged(DuiLib::TNotifyUI* msg);
+    void InitRecordingEmailNoticeDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_RecordingEmailNoticeDialogSingleButtonClick(DuiLib::TNotifyUI* msg);
+    void InitRecordingConfirmDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_RecordingConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_RecordingConfirmDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitSharingNoticeDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_SharingNoticeDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_SharingNoticeDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitMultiShareConfirmDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_MultiShareConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_MultiShareConfirmDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+
+    // Connection, proxy and settings dialogs (DialogFactoryConnection.cpp).
+    void InitProxyAuthDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_ProxyAuthDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ProxyAuthDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ProxyAuthDialogTextChanged(DuiLib::TNotifyUI* msg);
+    void InitConnectionClosedDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_ConnectionClosedDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ConnectionClosedDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitSignedInElsewhereDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_SignedInElsewhereDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_SignedInElsewhereDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitCameraPresetRenameDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_CameraPresetRenameDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_CameraPresetRenameDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitDeviceRenameDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_DeviceRenameDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_DeviceRenameDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitUnlockSettingsDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_UnlockSettingsDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_UnlockSettingsDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_UnlockSettingsDialogPasswordChanged(DuiLib::TNotifyUI* msg);
+
+    // Meeting-entry and host-request dialogs (DialogFactoryJoin.cpp).
+    void InitMeetingPasswordDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_MeetingPasswordDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_MeetingPasswordDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_MeetingPasswordDialogPasswordChanged(DuiLib::TNotifyUI* msg);
+    void InitWaitingForHostDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_WaitingForHostDialogSingleButtonClick(DuiLib::TNotifyUI* msg);
+    void InitWaitingForHostFreeDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_WaitingForHostFreeDialogSingleButtonClick(DuiLib::TNotifyUI* msg);
+    void InitHostAskStartVideoDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_HostAskStartVideoDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_HostAskStartVideoDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitHostAskUnmuteDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_HostAskUnmuteDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_HostAskUnmuteDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitHostAskUnmuteSecondDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_HostAskUnmuteSecondDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_HostAskUnmuteSecondDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitUnlockMeetingToInviteDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_UnlockMeetingToInviteDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_UnlockMeetingToInviteDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_UnlockMeetingToInviteDialogSingleButtonClick(DuiLib::TNotifyUI* msg);
+    void InitRoomYesNoPromptDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_RoomYesNoPromptDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_RoomYesNoPromptDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitParticipantsMenuConfirmDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_ParticipantsMenuConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ParticipantsMenuConfirmDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+
+    // Passcode and sign-in dialogs (DialogFactoryPasscode.cpp).
+    void InitConfirmPasscodeDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_ConfirmPasscodeDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ConfirmPasscodeDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ConfirmPasscodeDialogPasswordChanged(DuiLib::TNotifyUI* msg);
+    void InitSignInFailedDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_SignInFailedDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_SignInFailedDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitRoomSignedOutDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_RoomSignedOutDialogSingleButtonClick(DuiLib::TNotifyUI* msg);
+
+    // Certificate, camera-control and screen-source dialogs (DialogFactoryRequests.cpp).
+    void InitTrustCertificateDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_TrustCertificateDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_TrustCertificateDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitCameraControlRequestDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_CameraControlRequestDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_CameraControlRequestDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitCameraControlRequestTimedDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_CameraControlRequestTimedDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_CameraControlRequestTimedDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitScreenSourceConfirmDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_ScreenSourceConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ScreenSourceConfirmDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitScreenSourceConfirmSecondDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_ScreenSourceConfirmSecondDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ScreenSourceConfirmSecondDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+
+    // Room, booking and lock-passcode dialogs (DialogFactoryRoom.cpp).
+    void InitEndBookingConfirmDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_EndBookingConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_EndBookingConfirmDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitPanelNoticeDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_PanelNoticeDialogSingleButtonClick(DuiLib::TNotifyUI* msg);
+    void InitWindowsLogOffDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_WindowsLogOffDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_WindowsLogOffDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_WindowsLogOffDialogPasswordChanged(DuiLib::TNotifyUI* msg);
+    void InitNewRoomSignInDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_NewRoomSignInDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_NewRoomSignInDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    void InitRoomDeletedDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_RoomDeletedDialogButtonClick(DuiLib::TNotifyUI* msg);
+    void InitInfoNoticeDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool OnNotify_InfoNoticeDialogSingleButtonClick(DuiLib::TNotifyUI* msg);
+    void InitChangeLockPasscodeDialog(CommonDialog& dialog, const Bsx::CStringT& text);
+    bool UpdateChangeLockPasscodeButton(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ChangeLockPasscodeDialogFirstButtonClick(DuiLib::TNotifyUI* msg);
+    bool OnNotify_ChangeLockPasscodeDialogSecondButtonClick(DuiLib::TNotifyUI* msg);
+    bool CheckNewLockPasscodeRepeated(CommonDialog& dialog);
+    bool CheckNewLockPasscodeDiffers(CommonDialog& dialog);
+
+    // The lock-passcode dialogs (5, 20, 47, 53) while the guard makes them wait: the countdown
+    // line and the OK button follow the guard every second.
+    void RefreshPasscodeWait();
+
+    // The trust dialog (32) is answered exactly once: by a button, or with false when it is
+    // closed any other way (the SDK would otherwise wait for an answer that never comes).
+    void MarkTrustQuestionOpen() { m_trustAnswered = false; }
+    void AnswerTrustQuestionIfOpen();
+
+    // The settings pages' pending action (-1 none): set when a locked control asks for the
+    // settings passcode (type 5), which then posts 98 to run it or 97 to drop it.
+    void SetPendingSettingsAction(int action) { m_pendingSettingsAction = action; }
+    [[nodiscard]] int GetPendingSettingsAction() const { return m_pendingSettingsAction; }
 
     [[nodiscard]] DuiLib::CPaintManagerUI* GetPaintManager() const { return m_paintManager; }
     [[nodiscard]] DuiLib::IDialogBuilderCallback* GetBuilderCallback() const { return m_builderCallback; }
@@ -149,6 +312,15 @@ private:
     std::map<int, std::unique_ptr<QBTWindowBase>> m_windows;
     std::map<int, bool> m_windowPlaceholder;
     uintptr_t m_connectingTimer = 0;
+    // Ticks every second while a lock-passcode dialog waits for the guard.
+    uintptr_t m_passcodeWaitTimer = 0;
+    bool m_passcodeWaitShown = false;
+    // The trust dialog (32) answers once: by a button, or with false when closed any other way.
+    bool m_trustAnswered = true;
+    // The locked system action the open confirm-passcode dialog (20) runs, read when it was filled.
+    int m_confirmPasscodeAction = -1;
+    // Stand-in for the settings pages' pending action (-1 none) until those pages keep it.
+    int m_pendingSettingsAction = -1;
     uintptr_t m_tipTimer = 0;
     UINT m_tipHideMs = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

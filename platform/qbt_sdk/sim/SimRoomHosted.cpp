@@ -118,14 +118,27 @@ ServiceResult SimRoomService::OnSetAudioEchoTestRunning(const ServiceCall& call)
     return {};
 }
 
+namespace {
+constexpr int32_t kWrongCurrentPasscode = 86;
+constexpr int32_t kNewPasscodeRefused = 2245;
+constexpr size_t kShortestPasscode = 4;
+} // namespace
+
 ServiceResult SimRoomService::OnChangeLockPasscode(const ServiceCall& call)
 {
     const std::string current = TextArg(call, 0);
     const std::string replacement = TextArg(call, 1);
-    const bool accepted = !replacement.empty() && SameSecret(current, m_scenario.lockPasscode);
-    if (accepted)
+    // The room's answers: 86 the current passcode is wrong, 2245 the new one is refused (shorter
+    // than four characters); a scenario may script any other failure.
+    int32_t result = 0;
+    if (m_scenario.lockPasscodeChangeResult != 0)
+        result = m_scenario.lockPasscodeChangeResult;
+    else if (!SameSecret(current, m_scenario.lockPasscode))
+        result = kWrongCurrentPasscode;
+    else if (replacement.size() < kShortestPasscode)
+        result = kNewPasscodeRefused;
+    if (result == 0)
         m_scenario.lockPasscode = replacement;
-    const int32_t result = accepted ? 0 : 1;
     QueueApp("onPasscodeVerifyResultNotification",
              [result](IQBTAppEvent& sink) { sink.onPasscodeVerifyResultNotification(result); });
     return {};

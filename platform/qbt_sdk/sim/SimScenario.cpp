@@ -422,6 +422,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     ReadBool(root, "certificateFailure", scenario.certificateFailure, warnings);
     ReadString(root, "certificateSite", scenario.certificateSite, warnings);
     ReadString(root, "lockPasscode", scenario.lockPasscode, warnings);
+    ReadInt(root, "lockPasscodeChangeResult", scenario.lockPasscodeChangeResult, warnings);
     if (root.isMember("hostedEvents")) {
         const Json::Value& events = root["hostedEvents"];
         if (events.isArray()) {

@@ -145,6 +145,8 @@ struct SimScenario {
     std::string certificateSite{"rooms.example.invalid"};
     // The lock passcode ChangeLockPasscode checks (a test value; never logged).
     std::string lockPasscode;
+    // A scripted answer to every passcode change (0: the room decides by the passcodes).
+    int32_t lockPasscodeChangeResult{0};
     // Events sent after a successful sign-in, in order: "verifyConnection", "verifyConnectionFailed",
     // "connectionVerified", "releaseNote", "webError1001", "restart:<seconds>", "roomDeleted",
     // "prompt", "promptClose", "webinarRole:<state>".

@@ -78,13 +78,13 @@ TEST_F(HostedEventsTest, Policy63ByRootThroughTheTlsQuestionAndTheTrustDialog)
             ASSERT_NE(dialog, nullptr);
             service.Clear();
             if (c.expected == 0) {
-                // The user decides: two buttons, the site named; the second one trusts.
+                // The user decides: two buttons, the site named; the first one trusts.
                 EXPECT_NE(dialog->m_pMessage->GetText().find(L"rooms.example.invalid"), std::wstring::npos);
-                ASSERT_TRUE(dialog->m_pSecondButton && dialog->m_pSecondButton->IsOwnVisible());
+                ASSERT_TRUE(dialog->m_pFirstButton && dialog->m_pFirstButton->IsOwnVisible());
                 DuiLib::TNotifyUI click;
                 click.sType = L"click";
-                click.pSender = dialog->m_pSecondButton;
-                dialog->m_pSecondButton->OnNotify(&click);
+                click.pSender = dialog->m_pFirstButton;
+                dialog->m_pFirstButton->OnNotify(&click);
             } else {
                 // The policy decided: the user is only told, and the one button trusts nothing.
                 ASSERT_TRUE(dialog->m_pSingleButton && dialog->m_pSingleButton->IsOwnVisible());
@@ -395,8 +395,8 @@ TEST_F(SimCertificateTest, SignInWaitsForTheUsersTrust)
     ASSERT_NE(dialog, nullptr);
     DuiLib::TNotifyUI click;
     click.sType = L"click";
-    click.pSender = dialog->m_pSecondButton;
-    dialog->m_pSecondButton->OnNotify(&click);
+    click.pSender = dialog->m_pFirstButton;
+    dialog->m_pFirstButton->OnNotify(&click);
     m_clock->AdvanceMs(1500);
     EXPECT_FALSE(QBTAppData::GetInstance()->GetLoginInfo().roomName.empty());
     bool verified = false;

@@ -9,7 +9,6 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
-#include "core/QBTHostedDialogs.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
@@ -19,6 +18,7 @@
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/pages/PageRegistry.h"
 #include "win/Display.h"
 #include "win/MessageLoop.h"
 #include "win_room/RoomInclude/MonitorData.h"
@@ -59,6 +59,9 @@ protected:
         CNotificationCenter::GetInstance()->CreateNotificationWindow();
         FrameworkServices::Hooks hooks;
         hooks.postQuit = [](int) {};
+        // The passcode dialogs ask for the on-screen keyboard; these tests need none.
+        hooks.showVirtualKeyboard = [] {};
+        hooks.closeVirtualKeyboard = [] {};
         FrameworkServices::SetHooks(std::move(hooks));
         win::SetHeadlessDisplays({Display()});
         MonitorData::GetInstance()->SetSources([] { return std::vector<win::DisplayInfo>{Display()}; },
@@ -69,7 +72,7 @@ protected:
         QBTController::GetInstance()->SetHooks({});
         QBTController::GetInstance()->Init();
         MainWindow::GetInstance()->CreateAndShow();
-        RegisterHostedDialogFills();
+        RegisterDialogCatalogue();
         sink = QBTController::GetInstance()->GetEventSink();
         service.Clear();
     }

@@ -87,12 +87,25 @@ TEST_F(SimRoomHostedTest, AnswersMailFeedbackDownloadsEchoTestPasscodeAndPushTok
     service->ChangeLockPasscode(L"0000", L"5678");
     service->ChangeLockPasscode(L"1234", L"5678");
     service->ChangeLockPasscode(L"1234", L"9999"); // the passcode is 5678 now
+    service->ChangeLockPasscode(L"5678", L"12");   // too short
     service->RenewPushToken();
     PumpAll();
     EXPECT_EQ(events.names, (std::vector<std::string>{"mail", "feedback", "download", "download", "echo", "echo",
-                                                      "passcode", "passcode", "passcode", "pushToken"}));
-    // A picture the room does not have fails (1); the push token needs a signed-in account.
-    EXPECT_EQ(events.values, (std::vector<int>{0, 0, 1, 5, 1, 0, 1, 0, 1, -1}));
+                                                      "passcode", "passcode", "passcode", "passcode", "pushToken"}));
+    // A picture the room does not have fails (1); a wrong current passcode is 86, a refused new
+    // one 2245; the push token needs a signed-in account.
+    EXPECT_EQ(events.values, (std::vector<int>{0, 0, 1, 5, 1, 0, 86, 0, 86, 2245, -1}));
+}
+
+TEST_F(SimRoomHostedTest, AScenarioScriptsThePasscodeChangeAnswer)
+{
+    SimScenario scenario;
+    scenario.lockPasscode = "1234";
+    scenario.lockPasscodeChangeResult = 7;
+    Make(scenario);
+    service->ChangeLockPasscode(L"1234", L"5678");
+    PumpAll();
+    EXPECT_EQ(events.values, (std::vector<int>{7}));
 }
 
 TEST_F(SimRoomHostedTest, TheRoomApplicationsKeySignsInAndTheScenarioEventsFollow)

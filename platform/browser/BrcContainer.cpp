@@ -1,0 +1,180 @@
+#include "browser/BrcContainer.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "bsx/Logging.h"
+#include "win/MessageLoop.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kLauncher = "xdg-open";
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+    const size_t n = std::strlen(prefix);
+    if (text.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// Runs the launcher with the address as its one argument and gives its exit (or -1 when it could
+// not start) and what it printed.
+int RunLauncher(const std::string& url, std::string& output)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv{const_cast<char*>(kLauncher), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, kLauncher, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return -1;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
+        if (n <= 0)
+            break;
+        if (output.size() < 65536)
+            output.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128;
+}
+
+class BrcContainer final : public IBrcContainer {
+public:
+    explicit BrcContainer(IBrcContainerSink* sink) : m_sink(sink) {}
+    ~BrcContainer() override
+    {
+        *m_alive = false;
+        (void)WaitForLaunchesForTesting();
+    }
+
+    bool Create(HWND parent, int, int) override
+    {
+        m_window = parent;
+        return true;
+    }
+    HWND GetWindow() override { return m_window; }
+
+    bool Navigate(const char* utf8Url, int) override
+    {
+        const std::string url = utf8Url ? utf8Url : "";
+        if (!BrcIsOpenableUrl(url)) {
+            QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                        << "BrcContainer: Navigate, refused an address that is not http or https ";
+            if (m_sink)
+                m_sink->NotifyNavigateError(url.c_str(), kErrorRefusedAddress, 0);
+            return false;
+        }
+        win::MessageLoop* loop = win::MessageLoop::Current();
+        std::weak_ptr<bool> alive = m_alive;
+        IBrcContainerSink* sink = m_sink;
+        auto shared = m_output;
+        m_workers.emplace_back([loop, alive, sink, url, shared] {
+            std::string output;
+            const int code = RunLauncher(url, output);
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->text += output;
+            }
+            if (code == 0 || !loop)
+                return;
+            loop->PostTask([alive, sink, url, code] {
+                auto token = alive.lock();
+                if (!token || !*token || !sink)
+                    return;
+                sink->NotifyNavigateError(url.c_str(), code < 0 ? kErrorStartFailed : kErrorBrowserFailed, code);
+            });
+        });
+        return true;
+    }
+
+    int Close() override
+    {
+        m_window = nullptr;
+        return 0;
+    }
+    int Release() override { return 0; }
+
+    std::string WaitForLaunchesForTesting() override
+    {
+        for (std::thread& worker : m_workers) {
+            if (worker.joinable())
+                worker.join();
+        }
+        m_workers.clear();
+        std::lock_guard<std::mutex> lock(m_output->mutex);
+        return m_output->text;
+    }
+
+private:
+    struct Output {
+        std::mutex mutex;
+        std::string text;
+    };
+    IBrcContainerSink* m_sink = nullptr;
+    HWND m_window = nullptr;
+    std::vector<std::thread> m_workers;
+    std::shared_ptr<Output> m_output = std::make_shared<Output>();
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace
+
+bool BrcIsOpenableUrl(const std::string& url)
+{
+    size_t hostStart = 0;
+    if (StartsWithNoCase(url, "https://"))
+        hostStart = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        hostStart = 7;
+    else
+        return false;
+    if (url.size() <= hostStart || url[hostStart] == '/')
+        return false;
+    // A leading "-" could be read as an option by the launcher; control characters never belong.
+    return std::none_of(url.begin(), url.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+IBrcContainer* BrcCreateContainer(IBrcContainerSink* sink)
+{
+    if (!sink)
+        return nullptr;
+    return new BrcContainer(sink);
+}
+
+void BrcDestroyContainer(IBrcContainer* container)
+{
+    delete container;
+}

@@ -1,0 +1,136 @@
+// One guard for the lock-passcode dialogs: three free tries, then 30 s doubling up to 15 minutes,
+// counted on the test clock across closing and reopening; a match resets it.
+
+#include "DialogsFixture.h"
+#include "core/QBTAppData.h"
+#include "core/QBTKeyConstants.h"
+#include "reslib/reslib.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/LockPasscodeGuard.h"
+
+namespace K = QBTKeyConstants;
+
+namespace {
+
+class PasscodeGuardTest : public DialogsFixture {
+protected:
+    void SetUp() override
+    {
+        DialogsFixture::SetUp();
+        SetLockPasscode("2468");
+        QBTAppData::GetInstance()->SetIntValue(4, K::Key_DialogActionType);
+    }
+    // Opens the type fresh, types the passcode and presses OK; true when the press was taken.
+    bool Try(int type, const wchar_t* passcode)
+    {
+        CommonDialog* dialog = dialogs->GetCommonDialog(type);
+        if (!dialog)
+            dialog = Open(type);
+        Type(dialog->m_pPasswordBox, passcode);
+        if (!dialog->m_pSecondButton->IsEnabled())
+            return false;
+        Click(dialog->m_pSecondButton);
+        RunPending();
+        return true;
+    }
+};
+
+TEST(LockPasscodeGuardTest, ComparesWholeTextsOnly)
+{
+    EXPECT_TRUE(LockPasscodeGuard::ConstantTimeEquals("2468", "2468"));
+    for (const char* other : {"2468 ", "246", "24680", "", "1468"})
+        EXPECT_FALSE(LockPasscodeGuard::ConstantTimeEquals("2468", other)) << other;
+}
+
+TEST_F(PasscodeGuardTest, WaitsAfterThreeWrongTriesAcrossReopeningAndDoubles)
+{
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Try(DialogUnlockSettings, L"0000"));
+        EXPECT_TRUE(dialogs->IsDialogShown(DialogUnlockSettings));
+    }
+    CommonDialog* dialog = dialogs->GetCommonDialog(DialogUnlockSettings);
+    EXPECT_FALSE(dialog->m_pSecondButton->IsEnabled());
+    EXPECT_NE(TextOf(dialog->m_pMessage).find(L"30"), std::wstring::npos) << TextOf(dialog->m_pMessage);
+    EXPECT_EQ(TextOf(dialog->m_pMessage).find(L"0000"), std::wstring::npos) << "never shown";
+
+    // Another dialog of the same guard waits too, and the countdown runs on the clock.
+    dialogs->CloseDialog(DialogUnlockSettings);
+    Open(DialogConfirmPasscode);
+    EXPECT_FALSE(Try(DialogConfirmPasscode, L"2468")) << "even the right passcode waits";
+    m_clock->AdvanceMs(10000);
+    EXPECT_NE(TextOf(dialogs->GetCommonDialog(DialogConfirmPasscode)->m_pMessage).find(L"20"), std::wstring::npos);
+    m_clock->AdvanceMs(20000);
+    EXPECT_FALSE(LockPasscodeGuard::GetInstance().IsWaiting());
+    EXPECT_TRUE(dialogs->GetCommonDialog(DialogConfirmPasscode)->m_pMessage->GetText().empty());
+
+    // The fourth wrong try waits 60 s, the fifth 120 s; the longest wait is 15 minutes.
+    ASSERT_TRUE(Try(DialogConfirmPasscode, L"1111"));
+    EXPECT_EQ(LockPasscodeGuard::GetInstance().RemainingMs(), 60000);
+    m_clock->AdvanceMs(60000);
+    ASSERT_TRUE(Try(DialogConfirmPasscode, L"1111"));
+    EXPECT_EQ(LockPasscodeGuard::GetInstance().RemainingMs(), 120000);
+    for (int i = 0; i < 6; ++i) {
+        m_clock->AdvanceMs(LockPasscodeGuard::GetInstance().RemainingMs());
+        ASSERT_TRUE(Try(DialogConfirmPasscode, L"1111"));
+    }
+    EXPECT_EQ(LockPasscodeGuard::GetInstance().RemainingMs(), LockPasscodeGuard::kLongestWaitMs);
+
+    // A match after the wait resets the count and runs the action.
+    m_clock->AdvanceMs(LockPasscodeGuard::kLongestWaitMs);
+    ASSERT_TRUE(Try(DialogConfirmPasscode, L"2468"));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogConfirmPasscode));
+    EXPECT_EQ(LockPasscodeGuard::GetInstance().GetFailureCount(), 0);
+}
+
+TEST_F(PasscodeGuardTest, TheChangePasscodeDialogsRefusalsCount)
+{
+    for (int i = 0; i < 3; ++i) {
+        CommonDialog* dialog = Open(DialogChangeLockPasscode);
+        Type(dialog->m_pPasswordBox, L"9999");
+        Type(dialog->m_pSecondPasswordBox, L"1357");
+        Type(dialog->m_pThirdPasswordBox, L"1357");
+        Click(dialog->m_pSecondButton);
+        dialogs->OnPasscodeVerifyResult(86);
+    }
+    EXPECT_TRUE(LockPasscodeGuard::GetInstance().IsWaiting());
+    EXPECT_FALSE(dialogs->GetCommonDialog(DialogChangeLockPasscode)->m_pSecondButton->IsEnabled());
+    EXPECT_FALSE(Try(DialogWindowsLogOff, L"2468"));
+}
+
+// Type 20 runs the action read when it opened, whatever the key says at the click.
+TEST_F(PasscodeGuardTest, ConfirmPasscodeRunsTheActionItOpenedWith)
+{
+    QBTAppData::GetInstance()->SetIntValue(2, K::Key_DialogActionType);
+    Open(DialogConfirmPasscode);
+    QBTAppData::GetInstance()->SetIntValue(0, K::Key_DialogActionType); // written under the dialog
+    ASSERT_TRUE(Try(DialogConfirmPasscode, L"2468"));
+    EXPECT_EQ(log.logouts, 0);
+    EXPECT_EQ(log.ipcExits, 1) << "the exit it was opened for";
+}
+
+// Shut down and restart with the room PC unreachable say so.
+TEST_F(PasscodeGuardTest, PcActionsWithTheLinkDownShowATip)
+{
+    for (int code : {3, 4}) {
+        SCOPED_TRACE(code);
+        QBTAppData::GetInstance()->SetIntValue(code, K::Key_DialogActionType);
+        Open(DialogConfirmPasscode);
+        ASSERT_TRUE(Try(DialogConfirmPasscode, L"2468"));
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogConfirmPasscode));
+        ASSERT_TRUE(dialogs->IsDialogShown(DialogNormalTip));
+        dialogs->CloseNormalTipDialog();
+    }
+}
+
+TEST_F(PasscodeGuardTest, WrongPasscodeEmptiesTheBoxAndTypingClearsTheLine)
+{
+    Open(DialogConfirmPasscode);
+    ASSERT_TRUE(Try(DialogConfirmPasscode, L"2468 "));
+    CommonDialog* dialog = dialogs->GetCommonDialog(DialogConfirmPasscode);
+    EXPECT_TRUE(dialog->GetPasswordText().empty());
+    EXPECT_EQ(TextOf(dialog->m_pMessage), LoadStringFromRes(2623));
+    Type(dialog->m_pPasswordBox, L"2");
+    EXPECT_TRUE(TextOf(dialog->m_pMessage).empty());
+}
+
+} // namespace

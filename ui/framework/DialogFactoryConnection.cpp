@@ -1,0 +1,330 @@
+// The connection, proxy and settings dialogs of the catalogue: proxy sign-in, connection closed,
+// signed in elsewhere, camera preset and device renames, and the settings passcode.
+
+#include <cwctype>
+
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "ui/framework/DialogCatalogueSupport.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+#include "win_room/InternalQBT/IPCConnectMgr.h"
+
+using namespace dialog_catalogue;
+namespace K = QBTKeyConstants;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kPageLoginWithEmail = 1;
+constexpr unsigned int kNotifyDeviceRenamed = 48;
+constexpr unsigned int kNotifyLockSettingChanged = 71;
+constexpr unsigned int kNotifyPresetRenamed = 80;
+constexpr unsigned int kNotifyPendingActionDropped = 97;
+constexpr unsigned int kNotifyPendingActionRun = 98;
+
+bool IsBlank(const Bsx::CStringT& text)
+{
+    for (wchar_t c : text) {
+        if (!std::iswspace(c))
+            return false;
+    }
+    return true;
+}
+
+Bsx::CStringT DefaultPresetName(int index)
+{
+    return FormatText(2124, std::to_wstring(index + 1));
+}
+
+// Who answers the proxy: the SDK and, while the link is up, the room application.
+void AnswerProxy(const Bsx::CStringT& user, const Bsx::CStringT& password, bool cancelled)
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    const Bsx::CStringT host = store->GetStringValue(K::Key_ProxyHost);
+    const int port = store->GetIntValue(K::Key_ProxyPort);
+    QBTController::GetInstance()->SendProxyCredentials(host, port, user, password, cancelled ? 1 : 0);
+    IPCConnectMgr* link = IPCConnectMgr::HasInstance() ? IPCConnectMgr::GetInstance() : nullptr;
+    (void)IPCConnectMgr::SendProxyCredentials(link, host, port, user, password, cancelled ? 1 : 0);
+    // Without an SDK service nothing answers, so nothing is waited for.
+    if (Service())
+        DialogFactory::GetInstance()->ShowConnectingDialog(Text(2432), false, false, 0);
+}
+
+Bsx::CStringT SignedInElsewhereMessage(int reason)
+{
+    switch (reason) {
+    case 0:
+        return Text(2271);
+    case 2:
+        return Text(2273);
+    case 3:
+        return Text(2270);
+    case 4:
+        return Text(2274);
+    default:
+        return Text(2272);
+    }
+}
+
+} // namespace
+
+// ----- 6: proxy sign-in -----------------------------------------------------------------------
+
+void DialogFactory::InitProxyAuthDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogSize(370, 280);
+    ShowTitle(dialog, Text(2415));
+    QBTAppData* store = QBTAppData::GetInstance();
+    std::wstring address = store->GetStringValue(K::Key_ProxyHost);
+    address += L":" + std::to_wstring(store->GetIntValue(K::Key_ProxyPort));
+    ShowMessageText(dialog, Bsx::CStringT(address));
+    Show(dialog.m_pInputBox, false);
+    Show(dialog.m_pPasswordBox, false);
+    if (dialog.m_pPasswordBox)
+        dialog.m_pPasswordBox->SetPadding({15, 0, 15, 10});
+    if (dialog.m_pInputBox)
+        dialog.m_pInputBox->SetPadding({15, 10, 15, 5});
+    SetGradientBackdrop(dialog);
+    dialog.SetInputPrompt(Text(2416));
+    dialog.SetPasswordPrompt(Text(2414));
+    ShowTwoButtons(dialog, GetCancelText(), GetOkText(), &DialogFactory::OnNotify_ProxyAuthDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_ProxyAuthDialogSecondButtonClick);
+    dialog.SetInputChangedHandler(Bind(&DialogFactory::OnNotify_ProxyAuthDialogTextChanged));
+    dialog.SetPasswordChangedHandler(Bind(&DialogFactory::OnNotify_ProxyAuthDialogTextChanged));
+    dialog.EnableSecondButton(false);
+    CloseConnectingDialog();
+}
+
+bool DialogFactory::OnNotify_ProxyAuthDialogTextChanged(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogProxyAuth);
+    if (IsTextChanged(msg) && dialog)
+        dialog->EnableSecondButton(!dialog->GetInputText().empty() && !dialog->GetPasswordText().empty());
+    return true;
+}
+
+bool DialogFactory::OnNotify_ProxyAuthDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogProxyAuth);
+    AnswerProxy({}, {}, true);
+    return true;
+}
+
+bool DialogFactory::OnNotify_ProxyAuthDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogProxyAuth);
+    if (!IsClick(msg) || !dialog)
+        return true;
+    const Bsx::CStringT user = dialog->GetInputText();
+    const Bsx::CStringT password = dialog->GetPasswordText();
+    CloseDialog(DialogProxyAuth);
+    AnswerProxy(user, password, false);
+    return true;
+}
+
+// ----- 16: connection closed ------------------------------------------------------------------
+
+void DialogFactory::InitConnectionClosedDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(kWidth);
+    ShowTitle(dialog, Text(2181));
+    dialog.SetTitlePadding({20, 20, 20, 20});
+    SetGradientBackdrop(dialog);
+    ShowTwoButtons(dialog, Text(2422), Text(2522), &DialogFactory::OnNotify_ConnectionClosedDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_ConnectionClosedDialogSecondButtonClick);
+}
+
+bool DialogFactory::OnNotify_ConnectionClosedDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogConnectionClosed);
+    (void)QBTController::GetInstance()->Reconnect();
+    return true;
+}
+
+bool DialogFactory::OnNotify_ConnectionClosedDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogConnectionClosed);
+    QBTController::GetInstance()->Logout();
+    PageController::GetInstance()->ShowPage(kPageLoginWithEmail, true, {});
+    return true;
+}
+
+// ----- 17: signed in elsewhere ----------------------------------------------------------------
+
+void DialogFactory::InitSignedInElsewhereDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    ClosePrivacyPolicyDialog();
+    CloseSendProblemReportDialog(false);
+    CloseCameraAdvancedSettingDialog();
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(kWidth);
+    ShowTitle(dialog, Text(2730));
+    dialog.SetTitlePadding({10, 10, 10, 10});
+    SetGradientBackdrop(dialog);
+    ShowMessageText(dialog,
+                    SignedInElsewhereMessage(QBTAppData::GetInstance()->GetIntValue(K::Key_OtherDeviceLoginReason)));
+    dialog.SetMessagePadding({20, 0, 20, 20});
+    // The labels name what each button does: the first signs out, the second reconnects.
+    ShowTwoButtons(dialog, Text(2522), Text(2422), &DialogFactory::OnNotify_SignedInElsewhereDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_SignedInElsewhereDialogSecondButtonClick);
+    ReceiveRoomAndSIPMgr::GetInstance()->ClearRoomInvitation();
+    // The SIP call state record is cleared with the invitations.
+    QBTAppData::GetInstance()->sipCallState = 0;
+}
+
+bool DialogFactory::OnNotify_SignedInElsewhereDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    QBTAppData::GetInstance()->SetIntValue(1, K::Key_DialogActionType);
+    ShowDialog(DialogConfirmPasscode, true, true, true, {});
+    return true;
+}
+
+bool DialogFactory::OnNotify_SignedInElsewhereDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogSignedInElsewhere);
+    (void)QBTController::GetInstance()->Reconnect();
+    return true;
+}
+
+// ----- 3: camera preset rename ----------------------------------------------------------------
+
+void DialogFactory::InitCameraPresetRenameDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(kWidth);
+    ShowTitle(dialog, Text(2429));
+    const int index = QBTAppData::GetInstance()->GetIntValue(K::Key_DialogActionData);
+    Bsx::CStringT name = Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetCameraPresetName(index));
+    if (IsBlank(name))
+        name = DefaultPresetName(index);
+    if (DuiLib::CRichEditUI* box = dialog.m_pInputBox) {
+        box->SetVisible(true);
+        box->SetText(name);
+        box->SetSelAll();
+    }
+    ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_CameraPresetRenameDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_CameraPresetRenameDialogSecondButtonClick);
+}
+
+bool DialogFactory::OnNotify_CameraPresetRenameDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogCameraPresetRename);
+    return true;
+}
+
+bool DialogFactory::OnNotify_CameraPresetRenameDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogCameraPresetRename);
+    if (!IsClick(msg) || !dialog)
+        return true;
+    const int index = QBTAppData::GetInstance()->GetIntValue(K::Key_DialogActionData);
+    Bsx::CStringT name = dialog->GetInputText();
+    if (IsBlank(name))
+        name = DefaultPresetName(index);
+    (void)QBTController::GetInstance()->RenameCameraPreset(index, name);
+    QBTAppData::GetInstance()->SetCameraPresetName(index, Bsx::WideToUtf8(name));
+    Post(kNotifyPresetRenamed);
+    CloseDialog(DialogCameraPresetRename);
+    return true;
+}
+
+// ----- 4: device rename -----------------------------------------------------------------------
+
+void DialogFactory::InitDeviceRenameDialog(CommonDialog& dialog, const Bsx::CStringT& text)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(kWidth);
+    ShowTitle(dialog, Text(2794));
+    dialog.SetTitlePadding({20, 15, 20, 20});
+    if (DuiLib::CRichEditUI* box = dialog.m_pInputBox) {
+        box->SetVisible(true);
+        box->SetText(text);
+        box->SetSelAll();
+        dialog.GetMaxCharHelper().Attach(box);
+    }
+    ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_DeviceRenameDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_DeviceRenameDialogSecondButtonClick);
+}
+
+bool DialogFactory::OnNotify_DeviceRenameDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogDeviceRename);
+    return true;
+}
+
+bool DialogFactory::OnNotify_DeviceRenameDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogDeviceRename);
+    if (!IsClick(msg) || !dialog)
+        return true;
+    QBTAppData::GetInstance()->SetStringValue(K::Key_DeviceDisplayNewName, dialog->GetInputText());
+    Post(kNotifyDeviceRenamed);
+    CloseDialog(DialogDeviceRename);
+    return true;
+}
+
+// ----- 5: settings passcode -------------------------------------------------------------------
+
+void DialogFactory::InitUnlockSettingsDialog(CommonDialog& dialog, const Bsx::CStringT& text)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(kWidth);
+    ShowTitle(dialog, text.empty() ? Text(2587) : text);
+    Show(dialog.m_pPasswordBox, false);
+    ShowErrorMessageLine(dialog);
+    ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_UnlockSettingsDialogSecondButtonClick);
+    dialog.SetPasswordChangedHandler(Bind(&DialogFactory::OnNotify_UnlockSettingsDialogPasswordChanged));
+    dialog.EnableSecondButton(false);
+    RefreshPasscodeWait();
+}
+
+bool DialogFactory::OnNotify_UnlockSettingsDialogPasswordChanged(DuiLib::TNotifyUI* msg)
+{
+    return OnLockPasscodeChanged(DialogUnlockSettings, msg);
+}
+
+bool DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    if (GetPendingSettingsAction() != -1)
+        Post(kNotifyPendingActionDropped);
+    CloseDialog(DialogUnlockSettings);
+    return true;
+}
+
+bool DialogFactory::OnNotify_UnlockSettingsDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogUnlockSettings);
+    if (!IsClick(msg) || !dialog)
+        return true;
+    if (!VerifyLockPasscode(*dialog))
+        return true;
+    if (GetPendingSettingsAction() == -1) {
+        QBTAppData::GetInstance()->SetBoolValue(false, K::LockSetting);
+        Post(kNotifyLockSettingChanged);
+    } else {
+        Post(kNotifyPendingActionRun);
+    }
+    CloseDialog(DialogUnlockSettings);
+    return true;
+}

@@ -1,0 +1,334 @@
+// The in-meeting and sharing dialogs of the catalogue: claiming host, participant actions,
+// recording notices and the sharing questions.
+
+#include <charconv>
+
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTUtils.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/DialogCatalogueSupport.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/UIEventReport.h"
+
+using namespace dialog_catalogue;
+namespace K = QBTKeyConstants;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kClaimHostMinChars = 6;
+constexpr int kClaimHostMaxChars = 10;
+constexpr int kClaimHostFont = 20;
+constexpr size_t kRemovalQuestionCapability = 21;
+constexpr unsigned int kNotifySharingNoticeAnswer = 113;
+constexpr unsigned int kNotifyMultiShareAnswer = 119;
+
+Bsx::CStringT ParticipantName(int userId)
+{
+    const ParticipantRecord record = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(userId);
+    return Bsx::Utf8ToWide(record.userName);
+}
+
+Bsx::CStringT ParticipantActionTitle(int action, int userId)
+{
+    switch (action) {
+    case 0:
+        return Text(2291);
+    case 1:
+        return Text(2586);
+    case 2:
+        return FormatText(2084, ParticipantName(userId));
+    case 3:
+    case 4: {
+        Bsx::CStringT title = FormatText(2085, ParticipantName(userId));
+        const auto& capabilities = QBTAppData::GetInstance()->meetingCapabilities;
+        if (capabilities.size() > kRemovalQuestionCapability && capabilities[kRemovalQuestionCapability] != 0)
+            title += L"\r\n" + Text(2638);
+        return title;
+    }
+    case 5:
+        return FormatText(2739, ParticipantName(userId));
+    default:
+        return {};
+    }
+}
+
+// The meeting number as the service wants it; false when the text is not a whole number.
+bool ParseMeetingNumber(const std::string& text, int64_t& number)
+{
+    if (text.empty())
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() && number >= 0;
+}
+
+} // namespace
+
+// ----- 11: claim host -------------------------------------------------------------------------
+
+void DialogFactory::InitClaimHostDialog(CommonDialog& dialog, const Bsx::CStringT& text)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(kWidth);
+    ShowTitle(dialog, Text(2076));
+    if (!text.empty())
+        ShowMessageText(dialog, text);
+    if (DuiLib::CRichEditUI* box = dialog.m_pInputBox) {
+        box->SetVisible(true);
+        box->SetMaxChar(kClaimHostMaxChars);
+        box->SetFont(kClaimHostFont);
+        // The host key is a secret on a shared screen: typed as dots like every passcode.
+        box->SetPasswordMode(true);
+    }
+    ShowTwoButtons(dialog, GetCancelText(), GetOkText(), &DialogFactory::OnNotify_ClaimHostDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_ClaimHostDialogSecondButtonClick);
+    dialog.SetInputChangedHandler(Bind(&DialogFactory::OnNotify_ClaimHostDialogInputChanged));
+    dialog.EnableSecondButton(false);
+}
+
+bool DialogFactory::OnNotify_ClaimHostDialogInputChanged(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogClaimHost);
+    if (!IsTextChanged(msg) || !dialog)
+        return true;
+    dialog->EnableSecondButton(dialog->GetInputText().size() >= kClaimHostMinChars);
+    return true;
+}
+
+bool DialogFactory::OnNotify_ClaimHostDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogClaimHost);
+    return true;
+}
+
+bool DialogFactory::OnNotify_ClaimHostDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogClaimHost);
+    if (!IsClick(msg) || !dialog)
+        return true;
+    const Bsx::CStringT key = dialog->GetInputText();
+    (void)QBTController::GetInstance()->ClaimHost(key);
+    CloseDialog(DialogClaimHost);
+    return true;
+}
+
+// ----- 12: participant action confirmation ----------------------------------------------------
+
+void DialogFactory::InitParticipantActionConfirmDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(kWidth);
+    QBTAppData* store = QBTAppData::GetInstance();
+    const int action = store->GetIntValue(K::Key_DialogActionType);
+    const int userId = store->GetIntValue(K::Key_DialogActionData);
+    ShowTitle(dialog, ParticipantActionTitle(action, userId));
+    dialog.SetTitlePadding({20, 20, 20, 20});
+    ShowTwoButtons(dialog, GetCancelText(), GetOkText(),
+                   &DialogFactory::OnNotify_ParticipantActionConfirmDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_ParticipantActionConfirmDialogSecondButtonClick);
+}
+
+bool DialogFactory::OnNotify_ParticipantActionConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogParticipantActionConfirm);
+    return true;
+}
+
+bool DialogFactory::OnNotify_ParticipantActionConfirmDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    QBTAppData* store = QBTAppData::GetInstance();
+    const int action = store->GetIntValue(K::Key_DialogActionType);
+    const int userId = store->GetIntValue(K::Key_DialogActionData);
+    QBTController* controller = QBTController::GetInstance();
+    switch (action) {
+    case 0:
+        (void)controller->SetMeetingLocked(true);
+        break;
+    case 1:
+        (void)controller->SetMeetingLocked(false);
+        break;
+    case 2:
+        if (IQBTAppService* service = Service())
+            service->ConfirmedParticipantAction(userId);
+        break;
+    case 3:
+    case 4:
+        (void)controller->RemoveUser(userId);
+        break;
+    case 5:
+        (void)controller->SetParticipantOptionC(userId, true);
+        break;
+    default:
+        break;
+    }
+    CloseDialog(DialogParticipantActionConfirm);
+    return true;
+}
+
+// ----- 13: recording notification address ----------------------------------------------------
+
+void DialogFactory::InitRecordingEmailInputDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(kWidth);
+    ShowTitle(dialog, Text(2336));
+    dialog.SetTitlePadding({20, 24, 20, 0});
+    if (dialog.m_pInputBox) {
+        dialog.m_pInputBox->SetVisible(true);
+        dialog.m_pInputBox->SetPadding({15, 20, 15, 20});
+    }
+    ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_RecordingEmailInputDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_RecordingEmailInputDialogSecondButtonClick);
+    dialog.SetInputChangedHandler(Bind(&DialogFactory::OnNotify_RecordingEmailInputDialogInputChanged));
+    dialog.EnableSecondButton(false);
+}
+
+bool DialogFactory::OnNotify_RecordingEmailInputDialogInputChanged(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogRecordingEmailInput);
+    if (IsTextChanged(msg) && dialog)
+        dialog->EnableSecondButton(QBTUtils::IsValidEmail(dialog->GetInputText()));
+    return true;
+}
+
+bool DialogFactory::OnNotify_RecordingEmailInputDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogRecordingEmailInput);
+    return true;
+}
+
+bool DialogFactory::OnNotify_RecordingEmailInputDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogRecordingEmailInput);
+    if (!IsClick(msg) || !dialog)
+        return true;
+    const Bsx::CStringT address = dialog->GetInputText();
+    const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
+    // The report names the meeting, never the typed address.
+    ReportUIEvent(2, 18, 58, BuildUIEventParams(11, Bsx::Utf8ToWide(meeting.text1)));
+    int64_t number = 0;
+    if (!ParseMeetingNumber(meeting.text0, number))
+        return true;
+    QBTController::GetInstance()->SetCloudRecordingNotificationEmail(number, address, Bsx::Utf8ToWide(meeting.text0));
+    QBTAppData::GetInstance()->SetStringValue(K::Key_RecordingNotificationEmail, address);
+    CloseDialog(DialogRecordingEmailInput);
+    return true;
+}
+
+// ----- 14: recording notification result -----------------------------------------------------
+
+void DialogFactory::InitRecordingEmailNoticeDialog(CommonDialog& dialog, const Bsx::CStringT& text)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogSize(340, 200);
+    ShowTitle(dialog, Text(2079));
+    ShowMessageText(dialog, text);
+    ShowSingleButton(dialog, Text(2359), &DialogFactory::OnNotify_RecordingEmailNoticeDialogSingleButtonClick);
+}
+
+bool DialogFactory::OnNotify_RecordingEmailNoticeDialogSingleButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogRecordingEmailNotice);
+    return true;
+}
+
+// ----- 15: recording confirmation -------------------------------------------------------------
+
+void DialogFactory::InitRecordingConfirmDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    if (IsRussianUi()) {
+        dialog.SetDialogWidth(300);
+        dialog.SetTitlePadding({20, 20, 20, 20});
+    } else {
+        dialog.SetDialogWidth(kWidth);
+        dialog.SetTitlePadding({0, 20, 0, 20});
+    }
+    ShowTitle(dialog, Text(2553));
+    ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_RecordingConfirmDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_RecordingConfirmDialogSecondButtonClick);
+}
+
+bool DialogFactory::OnNotify_RecordingConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogRecordingConfirm);
+    return true;
+}
+
+bool DialogFactory::OnNotify_RecordingConfirmDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    if (IQBTAppService* service = Service())
+        service->SetMeetingRecording(1, 0);
+    CloseDialog(DialogRecordingConfirm);
+    return true;
+}
+
+// ----- 35: sharing notice ---------------------------------------------------------------------
+
+void DialogFactory::InitSharingNoticeDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(kWidth);
+    ShowTitle(dialog, Text(2557));
+    ShowMessageText(dialog, Text(2556));
+    ShowTwoButtons(dialog, GetCancelText(), Text(2554), &DialogFactory::OnNotify_SharingNoticeDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_SharingNoticeDialogSecondButtonClick);
+}
+
+bool DialogFactory::OnNotify_SharingNoticeDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogSharingNotice);
+    return true;
+}
+
+bool DialogFactory::OnNotify_SharingNoticeDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogSharingNotice);
+    Post(kNotifySharingNoticeAnswer, 0);
+    return true;
+}
+
+// ----- 42: multi-share confirmation -----------------------------------------------------------
+
+void DialogFactory::InitMultiShareConfirmDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    ShowMessageText(dialog, Text(2672));
+    dialog.SetMessagePadding({15, 15, 15, 15});
+    ShowTwoButtons(dialog, Text(2063), Text(2110), &DialogFactory::OnNotify_MultiShareConfirmDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_MultiShareConfirmDialogSecondButtonClick);
+}
+
+bool DialogFactory::OnNotify_MultiShareConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogMultiShareConfirm);
+    Post(kNotifyMultiShareAnswer, 0);
+    return true;
+}
+
+bool DialogFactory::OnNotify_MultiShareConfirmDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogMultiShareConfirm);
+    Post(kNotifyMultiShareAnswer, 1);
+    return true;
+}

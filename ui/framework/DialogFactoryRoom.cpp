@@ -1,0 +1,440 @@
+// The room, booking and lock-passcode dialogs of the catalogue: ending a booking, the panel's
+// notices, the desktop sign-off, the new and deleted room, and changing the lock passcode.
+
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/TimeFormatUtils.h"
+#include "services/meetings/CalendarSettings.h"
+#include "services/meetings/MeetingListHelper.h"
+#include "ui/framework/DialogCatalogueSupport.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkServices.h"
+#include "ui/framework/LockPasscodeGuard.h"
+
+using namespace dialog_catalogue;
+namespace K = QBTKeyConstants;
+
+namespace {
+
+constexpr unsigned int kNotifySignOut = 1;
+constexpr UINT kPasscodeWaitStringId = 2960;
+constexpr UINT kPasscodeWaitTickMs = 1000;
+// The room's answer to a passcode change: the current passcode was wrong.
+constexpr int kWrongCurrentPasscode = 86;
+constexpr int kNewPasscodeRefused = 2245;
+
+// The delete-result tip of the scheduling panel (code 2: the booking is the running meeting).
+void ShowDeleteCalendarResultTip(int code)
+{
+    const UINT id = code == 1 ? 2157 : code == 2 ? 2158 : 2156;
+    DialogFactory::GetInstance()->ShowNormalTipDialog(0, false, Text(id));
+}
+
+std::wstring TextOfLine(const DuiLib::CControlUI* line)
+{
+    return line ? std::wstring(line->GetText()) : std::wstring();
+}
+
+void ShowChangePasscodeError(CommonDialog& dialog, const Bsx::CStringT& text, int rightPadding)
+{
+    if (IsRussianUi())
+        dialog.SetErrorTipsPadding({15, 0, rightPadding, 0});
+    dialog.SetErrorTips(text);
+}
+
+} // namespace
+
+// ----- 45: end a booking ----------------------------------------------------------------------
+
+void DialogFactory::InitEndBookingConfirmDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    const MeetingItem booking = QBTAppData::GetInstance()->GetSelectedMeeting();
+    dialog.HideAllParts();
+    ShowTitle(dialog, MeetingListHelper::GetMeetingDisplayTopic(booking));
+    dialog.SetDialogWidth(300);
+    dialog.SetTitlePadding({20, 20, 20, 20});
+    const CalendarSettings* settings = CalendarSettings::GetInstance();
+    switch (booking.reservationType) {
+    case 0: {
+        if (!booking.isPrivate && !settings->forcePrivateMeeting && !settings->hidePrivateOwner) {
+            const Bsx::CStringT message = Text(2379) + MeetingListHelper::GetOrganizerName(booking);
+            if (!message.empty())
+                ShowMessageText(dialog, message);
+        }
+        ShowSingleButton(dialog, Text(2077), &DialogFactory::OnNotify_EndBookingConfirmDialogFirstButtonClick);
+        return;
+    }
+    case 1: {
+        const std::wstring time =
+            TimeFormatUtils::GetInstance()->FormatISOTimeOfDay(Bsx::Utf8ToWide(booking.startTime));
+        if (!time.empty())
+            ShowMessageText(dialog, Text(2456) + Bsx::CStringT(time));
+        ShowTwoButtons(dialog, Text(2077), Text(2126), &DialogFactory::OnNotify_EndBookingConfirmDialogFirstButtonClick,
+                       &DialogFactory::OnNotify_EndBookingConfirmDialogSecondButtonClick);
+        return;
+    }
+    default:
+        // Not a booking the panel may show: gone before it is seen.
+        win::MessageLoop::Current()->PostTask(
+            [] { DialogFactory::GetInstance()->CloseDialog(DialogEndBookingConfirm); });
+        return;
+    }
+}
+
+bool DialogFactory::OnNotify_EndBookingConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogEndBookingConfirm);
+    QBTAppData::GetInstance()->SetSelectedMeeting(MeetingItem{});
+    return true;
+}
+
+bool DialogFactory::OnNotify_EndBookingConfirmDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogEndBookingConfirm);
+    QBTAppData* store = QBTAppData::GetInstance();
+    const MeetingItem booking = store->GetSelectedMeeting();
+    const MeetingInfo meeting = store->GetMeetingInfo();
+    if (!meeting.text1.empty() && meeting.text1 == booking.meetingNumber) {
+        ShowDeleteCalendarResultTip(2);
+        return true;
+    }
+    (void)QBTController::GetInstance()->ReleaseReservation(booking);
+    // Without an SDK service no result will come: nothing to wait for.
+    if (!Service())
+        return true;
+    ShowConnectingDialog(Text(2127), false, true, 0);
+    store->SetBoolValue(true, K::Key_DidTapToDeleteCalendar);
+    return true;
+}
+
+// ----- 46: panel notice -----------------------------------------------------------------------
+
+void DialogFactory::InitPanelNoticeDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    ShowTitle(dialog, Text(2204));
+    dialog.SetDialogWidth(300);
+    dialog.SetTitlePadding({20, 20, 20, 20});
+    ShowSingleButton(dialog, GetOkText(), &DialogFactory::OnNotify_PanelNoticeDialogSingleButtonClick);
+}
+
+bool DialogFactory::OnNotify_PanelNoticeDialogSingleButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogPanelNotice);
+    return true;
+}
+
+// ----- 47: desktop sign-off behind the lock passcode ------------------------------------------
+
+void DialogFactory::InitWindowsLogOffDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(320);
+    ShowTitle(dialog, Text(2791));
+    dialog.SetSubTitle(Text(2792));
+    Show(dialog.m_pSubTitle, false);
+    ShowErrorMessageLine(dialog);
+    Show(dialog.m_pPasswordBox, false);
+    ShowTwoButtons(dialog, GetCancelText(), Text(2110), &DialogFactory::OnNotify_WindowsLogOffDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_WindowsLogOffDialogSecondButtonClick);
+    dialog.SetPasswordChangedHandler(Bind(&DialogFactory::OnNotify_WindowsLogOffDialogPasswordChanged));
+    dialog.EnableSecondButton(false);
+    RefreshPasscodeWait();
+}
+
+bool DialogFactory::OnNotify_WindowsLogOffDialogPasswordChanged(DuiLib::TNotifyUI* msg)
+{
+    return OnLockPasscodeChanged(DialogWindowsLogOff, msg);
+}
+
+bool DialogFactory::OnNotify_WindowsLogOffDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogWindowsLogOff);
+    return true;
+}
+
+bool DialogFactory::OnNotify_WindowsLogOffDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogWindowsLogOff);
+    if (!IsClick(msg) || !dialog)
+        return true;
+    if (VerifyLockPasscode(*dialog))
+        QBTController::GetInstance()->LogOffWindows();
+    return true;
+}
+
+// ----- 50: sign in to the new room ------------------------------------------------------------
+
+void DialogFactory::InitNewRoomSignInDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(320);
+    ShowTitle(dialog, Text(2341));
+    ShowMessageText(dialog, Text(2340));
+    if (dialog.m_pMessage)
+        dialog.m_pMessage->SetTextColor(0xFF333333);
+    ShowTwoButtons(dialog, Text(2522), Text(2086), &DialogFactory::OnNotify_NewRoomSignInDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_NewRoomSignInDialogSecondButtonClick);
+    dialog.EnableSecondButton(true);
+}
+
+bool DialogFactory::OnNotify_NewRoomSignInDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogNewRoomSignIn);
+    Post(kNotifySignOut);
+    return true;
+}
+
+bool DialogFactory::OnNotify_NewRoomSignInDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogNewRoomSignIn);
+    (void)QBTController::GetInstance()->LoginWithEmail();
+    return true;
+}
+
+// ----- 51: the room was deleted ---------------------------------------------------------------
+
+void DialogFactory::InitRoomDeletedDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    const Bsx::CStringT title = FormatText(2449, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(320);
+    ShowTitle(dialog, title);
+    if (dialog.m_pMessage)
+        dialog.m_pMessage->SetTabStop(true);
+    ShowSingleButton(dialog, GetOkText(), &DialogFactory::OnNotify_RoomDeletedDialogButtonClick);
+}
+
+bool DialogFactory::OnNotify_RoomDeletedDialogButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!IsClick(msg))
+        return true;
+    CloseDialog(DialogRoomDeleted);
+    QBTController::GetInstance()->Logout();
+    return true;
+}
+
+// ----- 52: notice -----------------------------------------------------------------------------
+
+void DialogFactory::InitInfoNoticeDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    ShowMessageText(dialog, Text(2812));
+    if (dialog.m_pMessage)
+        dialog.m_pMessage->SetFont(17);
+    dialog.SetMessagePadding({10, 10, 10, 10});
+    ShowSingleButton(dialog, GetOkText(), &DialogFactory::OnNotify_InfoNoticeDialogSingleButtonClick);
+    if (dialog.m_pSingleButton) {
+        dialog.m_pSingleButton->SetFont(16);
+        dialog.m_pSingleButton->SetTextColor(0xFF5AC8FA);
+        // The light-blue label reads on the dark surface, not on the primary blue.
+        dialog.m_pSingleButton->SetBkColor(0xFF17304A);
+    }
+}
+
+bool DialogFactory::OnNotify_InfoNoticeDialogSingleButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogInfoNotice);
+    return true;
+}
+
+// ----- 53: change the lock passcode -----------------------------------------------------------
+
+void DialogFactory::InitChangeLockPasscodeDialog(CommonDialog& dialog, const Bsx::CStringT&)
+{
+    dialog.HideAllParts();
+    dialog.SetDialogWidth(250);
+    ShowTitle(dialog, Text(2834));
+    if (dialog.m_pTitle)
+        dialog.m_pTitle->SetFont(23);
+    dialog.SetTitlePadding({15, 20, 15, 0});
+    if (DuiLib::CLabelUI* subtitle = dialog.m_pSubTitle) {
+        subtitle->SetVisible(true);
+        subtitle->SetFont(12);
+        subtitle->SetText(Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomInfo().text));
+        subtitle->SetTextStyle((subtitle->GetTextStyle() & ~(DT_WORDBREAK | DT_EDITCONTROL)) | DT_SINGLELINE |
+                               DT_END_ELLIPSIS);
+        subtitle->SetPadding({15, 0, 15, 5});
+    }
+    if (DuiLib::CLabelUI* error = dialog.m_pErrorTips) {
+        error->SetVisible(true);
+        error->SetText({});
+        error->SetTextColor(kErrorTextColor);
+        error->SetFont(12);
+        error->SetTextPadding({15, 0, 15, 0});
+    }
+    const UINT prompts[] = {2841, 2842, 2843};
+    DuiLib::CRichEditUI* boxes[] = {dialog.m_pPasswordBox, dialog.m_pSecondPasswordBox, dialog.m_pThirdPasswordBox};
+    for (int i = 0; i < 3; ++i) {
+        if (!boxes[i])
+            continue;
+        boxes[i]->SetVisible(true);
+        boxes[i]->SetPadding({15, 0, 15, 5});
+    }
+    dialog.SetPasswordPrompt(Text(prompts[0]));
+    dialog.SetSecondPasswordPrompt(Text(prompts[1]));
+    dialog.SetThirdPasswordPrompt(Text(prompts[2]));
+    dialog.SetHeightRatio(1);
+    dialog.SetWidthRatio(1);
+    ShowTwoButtons(dialog, GetCancelText(), GetOkText(),
+                   &DialogFactory::OnNotify_ChangeLockPasscodeDialogFirstButtonClick,
+                   &DialogFactory::OnNotify_ChangeLockPasscodeDialogSecondButtonClick);
+    dialog.EnableSecondButton(false);
+    const CommonDialog::Handler changed = Bind(&DialogFactory::UpdateChangeLockPasscodeButton);
+    dialog.SetPasswordChangedHandler(changed);
+    dialog.SetSecondPasswordChangedHandler(changed);
+    dialog.SetThirdPasswordChangedHandler(changed);
+    RefreshPasscodeWait();
+}
+
+bool DialogFactory::UpdateChangeLockPasscodeButton(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogChangeLockPasscode);
+    if (!IsTextChanged(msg) || !dialog)
+        return true;
+    if (LockPasscodeGuard::GetInstance().IsWaiting()) {
+        RefreshPasscodeWait();
+        return true;
+    }
+    dialog->EnableSecondButton(!dialog->GetSecondPasswordText().empty() && !dialog->GetThirdPasswordText().empty());
+    return true;
+}
+
+bool DialogFactory::OnNotify_ChangeLockPasscodeDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (IsClick(msg))
+        CloseDialog(DialogChangeLockPasscode);
+    return true;
+}
+
+bool DialogFactory::CheckNewLockPasscodeRepeated(CommonDialog& dialog)
+{
+    const Bsx::CStringT second = dialog.GetSecondPasswordText();
+    const Bsx::CStringT third = dialog.GetThirdPasswordText();
+    if (!second.empty() && !third.empty() && second != third) {
+        ShowChangePasscodeError(dialog, Text(2835), 15);
+        return false;
+    }
+    dialog.SetErrorTips({});
+    return true;
+}
+
+bool DialogFactory::CheckNewLockPasscodeDiffers(CommonDialog& dialog)
+{
+    if (dialog.GetPasswordText() == dialog.GetSecondPasswordText()) {
+        ShowChangePasscodeError(dialog, Text(2836), 18);
+        return false;
+    }
+    dialog.SetErrorTips({});
+    return true;
+}
+
+bool DialogFactory::OnNotify_ChangeLockPasscodeDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogChangeLockPasscode);
+    if (!IsClick(msg) || !dialog)
+        return true;
+    if (LockPasscodeGuard::GetInstance().IsWaiting()) {
+        RefreshPasscodeWait();
+        return true;
+    }
+    if (!CheckNewLockPasscodeRepeated(*dialog) || !CheckNewLockPasscodeDiffers(*dialog))
+        return true;
+    const Bsx::CStringT current = dialog->GetPasswordText();
+    const Bsx::CStringT replacement = dialog->GetSecondPasswordText();
+    dialog->ShowWaitingLogin(true);
+    FrameworkServices::CloseVirtualKeyboard();
+    QBTController::GetInstance()->ChangeLockPasscode(current, replacement);
+    return true;
+}
+
+void DialogFactory::OnPasscodeVerifyResult(int result)
+{
+    CommonDialog* dialog = GetCommonDialog(DialogChangeLockPasscode);
+    if (!dialog)
+        return;
+    if (result == 0) {
+        LockPasscodeGuard::GetInstance().RecordSuccess();
+        CloseDialog(DialogChangeLockPasscode);
+        ShowNormalTipDialog(0, false, Text(2840));
+        return;
+    }
+    dialog->ShowWaitingLogin(false);
+    if (result == kWrongCurrentPasscode) {
+        // A wrong current passcode is a guess like any other.
+        LockPasscodeGuard::GetInstance().RecordFailure();
+        ShowChangePasscodeError(*dialog, Text(2837), 15);
+        RefreshPasscodeWait();
+        return;
+    }
+    if (result == kNewPasscodeRefused) {
+        ShowChangePasscodeError(*dialog, Text(2838), 65);
+        return;
+    }
+    ShowChangePasscodeError(*dialog, FormatText(2839, std::to_wstring(result)), 15);
+}
+
+// ----- The wait of the lock-passcode guard ----------------------------------------------------
+
+void DialogFactory::RefreshPasscodeWait()
+{
+    LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
+    const bool waiting = guard.IsWaiting();
+    const Bsx::CStringT countdown =
+        waiting ? FormatText(kPasscodeWaitStringId, std::to_wstring(guard.RemainingSeconds())) : Bsx::CStringT();
+    bool anyOpen = false;
+    for (int type : {DialogUnlockSettings, DialogConfirmPasscode, DialogWindowsLogOff, DialogChangeLockPasscode}) {
+        CommonDialog* dialog = GetCommonDialog(type);
+        if (!dialog)
+            continue;
+        anyOpen = true;
+        const bool errorLine = type == DialogChangeLockPasscode;
+        if (waiting) {
+            const bool changed =
+                (errorLine ? TextOfLine(dialog->m_pErrorTips) : TextOfLine(dialog->m_pMessage)) != countdown;
+            if (errorLine)
+                dialog->SetErrorTips(countdown);
+            else
+                dialog->SetMessage(countdown);
+            dialog->EnableSecondButton(false);
+            // A longer line than the one measured when the dialog opened: measure again.
+            if (changed && dialog->IsVisible())
+                dialog->AdjustLayout();
+            continue;
+        }
+        if (!m_passcodeWaitShown)
+            continue;
+        // The wait is over: the line is emptied and the OK button follows the boxes again.
+        if (errorLine) {
+            dialog->SetErrorTips({});
+            dialog->EnableSecondButton(!dialog->GetSecondPasswordText().empty() &&
+                                       !dialog->GetThirdPasswordText().empty());
+        } else {
+            dialog->SetMessage({});
+            dialog->EnableSecondButton(!dialog->GetPasswordText().empty());
+        }
+    }
+    m_passcodeWaitShown = waiting && anyOpen;
+    if (m_passcodeWaitShown) {
+        if (!m_passcodeWaitTimer)
+            m_passcodeWaitTimer = SetTimer(0, kPasscodeWaitTickMs);
+        return;
+    }
+    if (m_passcodeWaitTimer) {
+        KillTimer(m_passcodeWaitTimer);
+        m_passcodeWaitTimer = 0;
+    }
+}

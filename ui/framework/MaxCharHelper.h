@@ -1,0 +1,23 @@
+#pragma once
+
+// Keeps the text of one edit control at most 32 characters long: every change that makes it
+// longer is cut back to its first 32 characters.
+
+#include "duilib/UIlib.h"
+
+class MaxCharHelper {
+public:
+    static constexpr int kMaxChars = 32;
+
+    // Remembers the control and watches its notifications; nothing for a null control.
+    void Attach(DuiLib::CControlUI* control);
+
+    [[nodiscard]] DuiLib::CControlUI* GetControl() const { return m_control; }
+    [[nodiscard]] int GetMaxChars() const { return m_maxChars; }
+
+private:
+    bool OnControlNotify(void* param);
+
+    DuiLib::CControlUI* m_control = nullptr;
+    int m_maxChars = kMaxChars;
+};
