@@ -13,7 +13,7 @@ constexpr int kPopupLoopExit = 0x48495354;
 } // namespace
 
 // Hands every message of the nested run to the pop-up's filter first.
-class TopMostContainerSurface::LoopFilter : public win::IMessageFilter {
+class PopupModalLoop::LoopFilter : public win::IMessageFilter {
 public:
     explicit LoopFilter(const std::function<bool(const MSG&)>& filter) : m_filter(filter) {}
     bool PreTranslateMessage(MSG* msg) override { return msg && m_filter(*msg); }
@@ -67,7 +67,7 @@ void TopMostContainerSurface::MoveAndShow(const RECT& rc)
     m_root->NeedParentUpdate();
 }
 
-bool TopMostContainerSurface::RunModalLoop(const std::function<bool(const MSG&)>& filter)
+bool PopupModalLoop::Run(const std::function<bool(const MSG&)>& filter)
 {
     win::MessageLoop* loop = win::MessageLoop::Current();
     if (!loop)
@@ -87,12 +87,22 @@ bool TopMostContainerSurface::RunModalLoop(const std::function<bool(const MSG&)>
     return true;
 }
 
-void TopMostContainerSurface::EndModal()
+void PopupModalLoop::End()
 {
     if (m_endRequested)
         return;
     m_endRequested = true;
     win::MessageLoop::PostQuit(kPopupLoopExit);
+}
+
+bool TopMostContainerSurface::RunModalLoop(const std::function<bool(const MSG&)>& filter)
+{
+    return m_loop.Run(filter);
+}
+
+void TopMostContainerSurface::EndModal()
+{
+    m_loop.End();
 }
 
 bool TopMostContainerSurface::IsPressOutside(const MSG& msg) const
