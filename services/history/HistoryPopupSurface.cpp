@@ -95,6 +95,11 @@ void PopupModalLoop::End()
     win::MessageLoop::PostQuit(kPopupLoopExit);
 }
 
+bool PopupModalLoop::IsPress(const MSG& msg)
+{
+    return msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_POINTERDOWN;
+}
+
 bool TopMostContainerSurface::RunModalLoop(const std::function<bool(const MSG&)>& filter)
 {
     return m_loop.Run(filter);
@@ -107,7 +112,7 @@ void TopMostContainerSurface::EndModal()
 
 bool TopMostContainerSurface::IsPressOutside(const MSG& msg) const
 {
-    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN && msg.message != WM_POINTERDOWN)
+    if (!PopupModalLoop::IsPress(msg))
         return false;
     const POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
     return pt.x < m_rect.left || pt.x >= m_rect.right || pt.y < m_rect.top || pt.y >= m_rect.bottom;

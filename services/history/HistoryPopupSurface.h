@@ -41,6 +41,8 @@ class PopupModalLoop {
 public:
     bool Run(const std::function<bool(const MSG&)>& filter);
     void End();
+    // Whether a message is a press (button or pointer down), the kind that may close a pop-up.
+    [[nodiscard]] static bool IsPress(const MSG& msg);
 
 private:
     class LoopFilter;

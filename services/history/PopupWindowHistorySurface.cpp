@@ -109,7 +109,7 @@ void PopupWindowHistorySurface::EndModal()
 
 bool PopupWindowHistorySurface::IsPressOutside(const MSG& msg) const
 {
-    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN && msg.message != WM_POINTERDOWN)
+    if (!PopupModalLoop::IsPress(msg))
         return false;
     // The window layer hands a press over the pop-up to the pop-up itself; any other window's
     // press lies outside it.

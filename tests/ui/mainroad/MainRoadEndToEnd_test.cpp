@@ -116,8 +116,8 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     ASSERT_NE(HostSubPage(HomeSubPage::JoinMeeting), nullptr);
     EXPECT_FALSE(EnabledOf(L"JoinMeeting_Join_Button"));
     SavePicture("mainroad_e2e_08_join_empty");
-    for (const wchar_t* key : {L"Eight", L"One", L"Two", L"Three", L"Four", L"Five", L"Six", L"Seven", L"Eight",
-                               L"Nine", L"Zero"})
+    for (const wchar_t* key :
+         {L"Eight", L"One", L"Two", L"Three", L"Four", L"Five", L"Six", L"Seven", L"Eight", L"Nine", L"Zero"})
         ASSERT_TRUE(Tap(std::wstring(L"JoinMeeting_") + key + L"_Button"));
     EXPECT_EQ(TextOf(L"JoinMeeting_MeetingNumber_Label"), L"812-3456-7890");
     EXPECT_TRUE(EnabledOf(L"JoinMeeting_Join_Button"));

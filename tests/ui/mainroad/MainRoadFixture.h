@@ -13,8 +13,6 @@
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/HomeSubPages.h"
-#include "win/Window.h"
-#include "win/WindowGeometry.h"
 
 class MainRoadTest : public RoomAppTest {
 protected:
@@ -30,54 +28,6 @@ protected:
         if (at != std::string::npos)
             json.replace(at, from.size(), to);
         return json;
-    }
-
-    // A finger as a touch screen reports it: the one finger on the glass is the primary pointer and
-    // in contact while down (the window layer then also gives it to controls that know only the
-    // mouse). These hide the fixture's forms of the same name.
-    void TapAt(POINT screenPoint)
-    {
-        const UINT id = m_fingerId++;
-        const POINT client = ToClient(screenPoint);
-        SendPointer(WM_POINTERDOWN, id, true, client);
-        AdvanceMs(40);
-        SendPointer(WM_POINTERUP, id, false, client);
-        Settle();
-    }
-    void Drag(POINT from, POINT to, int steps = 8, uint64_t stepMs = 16)
-    {
-        const UINT id = m_fingerId++;
-        from = ToClient(from);
-        to = ToClient(to);
-        SendPointer(WM_POINTERDOWN, id, true, from);
-        for (int i = 1; i <= steps; ++i) {
-            AdvanceMs(stepMs);
-            SendPointer(WM_POINTERUPDATE, id, true,
-                        POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-        }
-        SendPointer(WM_POINTERUP, id, false, to);
-        Settle();
-    }
-    bool TapControl(DuiLib::CControlUI* control)
-    {
-        if (!control || !control->GetManager())
-            return false;
-        control->GetManager()->Paint();
-        const RECT r = control->GetPos();
-        POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        if (const HWND hwnd = control->GetManager()->GetPaintWindow())
-            (void)win::ClientToScreen(hwnd, &pt);
-        TapAt(pt);
-        return true;
-    }
-    bool Tap(const std::wstring& name)
-    {
-        DuiLib::CControlUI* control = Find(name);
-        if (!control) {
-            ADD_FAILURE() << "no control shown named " << Bsx::WideToUtf8(name);
-            return false;
-        }
-        return TapControl(control);
     }
 
     [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
@@ -124,19 +74,4 @@ protected:
         Settle();
         return sub;
     }
-
-private:
-    POINT ToClient(POINT screen) const
-    {
-        (void)win::ScreenToClient(Window()->GetHWND(), &screen);
-        return screen;
-    }
-    void SendPointer(UINT msg, UINT id, bool inContact, POINT client)
-    {
-        const UINT flags = POINTER_MESSAGE_FLAG_PRIMARY | (inContact ? POINTER_MESSAGE_FLAG_INCONTACT : 0u);
-        (void)win::SendMessage(Window()->GetHWND(), msg, MAKEWPARAM(static_cast<int>(id), flags),
-                               MAKELPARAM(client.x, client.y));
-    }
-
-    UINT m_fingerId = 1000;
 };

@@ -85,7 +85,8 @@ TEST(ServiceAddressCheck, OnlyHostNamesAndHttpsAddresses)
 TEST(ServiceAddressCheck, SignUpAddressIsAlwaysHttps)
 {
     EXPECT_EQ(BuildSignUpUrl(L"rooms.example.com", false), L"https://rooms.example.com/signup?from_app=vexarooms");
-    EXPECT_EQ(BuildSignUpUrl(L"https://rooms.example.com/", true), L"https://rooms.example.com/signup?from_app=vexaroom");
+    EXPECT_EQ(BuildSignUpUrl(L"https://rooms.example.com/", true),
+              L"https://rooms.example.com/signup?from_app=vexaroom");
     EXPECT_EQ(BuildSignUpUrl(L"http://rooms.example.com", false), L"");
     EXPECT_EQ(BuildSignUpUrl(L"x; xdg-open evil", false), L"");
 }

@@ -203,9 +203,9 @@ void JoinMeeting::DoInit()
     mainroad::SetTextById(m_keyboardText, kShowKeyboardText);
     mainroad::SetAccessibleText(m_keyboardText, mainroad::Text(kShowKeyboardText));
     mainroad::SetTextById(m_title, kTitleText);
-    for (DuiLib::CControlUI* control : {static_cast<DuiLib::CControlUI*>(m_delete),
-                                        static_cast<DuiLib::CControlUI*>(m_join),
-                                        static_cast<DuiLib::CControlUI*>(m_history)})
+    for (DuiLib::CControlUI* control :
+         {static_cast<DuiLib::CControlUI*>(m_delete), static_cast<DuiLib::CControlUI*>(m_join),
+          static_cast<DuiLib::CControlUI*>(m_history)})
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &JoinMeeting::OnClick);
     for (DuiLib::CControlUI* control : {m_keyboardText, m_keyboardImage})
@@ -466,7 +466,8 @@ void JoinMeeting::ShowJoinHistory()
     const int chosen = m_historyPopup->TrackPopup(anchor);
 
     const std::vector<QBTRecentJoin::Entry> list = QBTAppData::GetInstance()->GetRecentJoinList();
-    if (chosen >= 0 && static_cast<size_t>(chosen) < list.size() && !list[static_cast<size_t>(chosen)].meetingId.empty()) {
+    if (chosen >= 0 && static_cast<size_t>(chosen) < list.size() &&
+        !list[static_cast<size_t>(chosen)].meetingId.empty()) {
         m_joinText = std::wstring(list[static_cast<size_t>(chosen)].meetingId);
         UpdateMeetingNumber();
         DoJoin();

@@ -252,8 +252,8 @@ void LoginWithEmail::SetBackText()
 {
     if (!m_backLabel)
         return;
-    const bool toMain = ReadFlag(K::Key_IPC_IsSupportIPC) || ReadFlag(K::Key_IsJoinOnlyMode) ||
-                        ReadFlag(K::Key_IsPairedWithRoom);
+    const bool toMain =
+        ReadFlag(K::Key_IPC_IsSupportIPC) || ReadFlag(K::Key_IsJoinOnlyMode) || ReadFlag(K::Key_IsPairedWithRoom);
     const std::wstring text = mainroad::Text(toMain ? kBackToMainText : kBackToPairingText);
     if (!toMain)
         m_backLabel->SetFont(kBackToPairingFont);
@@ -410,7 +410,7 @@ bool LoginWithEmail::OnClearNotify(DuiLib::TNotifyUI* msg)
 {
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
         return true;
-    DuiLib::CRichEditUI* field = msg->pSender == m_userNameClear ? m_userName
+    DuiLib::CRichEditUI* field = msg->pSender == m_userNameClear   ? m_userName
                                  : msg->pSender == m_passwordClear ? m_password
                                                                    : nullptr;
     if (!field)

@@ -30,9 +30,10 @@ void RegisterMainRoadPages()
         return new PairingCode(context.paintManager, context.owner);
     });
 
-    DialogFactory::RegisterOwnDialog(DialogPairingCodeInfo, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
-        return new PairingCodeInfoDialog(context.paintManager, context.builderCallback);
-    });
+    DialogFactory::RegisterOwnDialog(
+        DialogPairingCodeInfo, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
+            return new PairingCodeInfoDialog(context.paintManager, context.builderCallback);
+        });
 
     RegisterHomeSubPage(HomeSubPage::JoinMeeting,
                         [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner) {

@@ -15,7 +15,7 @@
 
 // The key rules on their own: what one character does to the code typed so far.
 struct PairingKeyOutcome {
-    bool ignored = true;     // nothing changed and nothing is redrawn
+    bool ignored = true;      // nothing changed and nothing is redrawn
     bool hideMessage = false; // the wrong-code line and the retry button go away
 };
 [[nodiscard]] PairingKeyOutcome ApplyPairingKey(std::wstring& code, bool pending, wchar_t character);

@@ -110,8 +110,8 @@ void SelectRoom::DoInit()
         m_search->OnEvent += DuiLib::MakeDelegate(this, &SelectRoom::OnSearchEvent);
         m_search->OnNotify += DuiLib::MakeDelegate(this, &SelectRoom::OnSearchNotify);
     }
-    for (DuiLib::CControlUI* button : {static_cast<DuiLib::CControlUI*>(m_signOut), m_clear,
-                                       static_cast<DuiLib::CControlUI*>(m_addRoom)})
+    for (DuiLib::CControlUI* button :
+         {static_cast<DuiLib::CControlUI*>(m_signOut), m_clear, static_cast<DuiLib::CControlUI*>(m_addRoom)})
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &SelectRoom::OnClick);
     mainroad::SetVisibleIf(m_clear, false);
