@@ -110,6 +110,7 @@ void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
     CalendarSettings::GetInstance()->RefreshFromWebSettings();
 
     const Bsx::CStringT token(Bsx::Utf8ToWide(info.refreshToken));
+    store->RemoveStringValue(K::Key_Password);
     store->SetStringValue(K::VexaRefreshToken, token);
     (void)store->SaveToken(K::kRefreshTokenDBKey, token);
     if (!info.roomAddress.empty()) {
@@ -203,6 +204,9 @@ void QBTAppEvent::myReceiveRoomList(const std::vector<RoomListEntry>& rooms, con
     QBTAppData* store = Store();
     QBTController* controller = Controller();
     store->SetRoomList(rooms);
+    // The account is in: from here on the refresh token signs in (rooms, reconnects), so the
+    // typed password has no reader left and leaves the store.
+    store->RemoveStringValue(K::Key_Password);
     store->SetStringValue(K::VexaRefreshToken, refreshToken);
     (void)store->SaveToken(K::kRefreshTokenDBKey, refreshToken);
     store->SetBoolValue(true, K::Key_CanCreateRoom);

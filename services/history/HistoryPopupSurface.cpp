@@ -13,7 +13,7 @@ constexpr int kPopupLoopExit = 0x48495354;
 } // namespace
 
 // Hands every message of the nested run to the pop-up's filter first.
-class TopMostContainerSurface::LoopFilter : public win::IMessageFilter {
+class PopupModalLoop::LoopFilter : public win::IMessageFilter {
 public:
     explicit LoopFilter(const std::function<bool(const MSG&)>& filter) : m_filter(filter) {}
     bool PreTranslateMessage(MSG* msg) override { return msg && m_filter(*msg); }
@@ -67,7 +67,7 @@ void TopMostContainerSurface::MoveAndShow(const RECT& rc)
     m_root->NeedParentUpdate();
 }
 
-bool TopMostContainerSurface::RunModalLoop(const std::function<bool(const MSG&)>& filter)
+bool PopupModalLoop::Run(const std::function<bool(const MSG&)>& filter)
 {
     win::MessageLoop* loop = win::MessageLoop::Current();
     if (!loop)
@@ -87,7 +87,7 @@ bool TopMostContainerSurface::RunModalLoop(const std::function<bool(const MSG&)>
     return true;
 }
 
-void TopMostContainerSurface::EndModal()
+void PopupModalLoop::End()
 {
     if (m_endRequested)
         return;
@@ -95,9 +95,24 @@ void TopMostContainerSurface::EndModal()
     win::MessageLoop::PostQuit(kPopupLoopExit);
 }
 
+bool PopupModalLoop::IsPress(const MSG& msg)
+{
+    return msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_POINTERDOWN;
+}
+
+bool TopMostContainerSurface::RunModalLoop(const std::function<bool(const MSG&)>& filter)
+{
+    return m_loop.Run(filter);
+}
+
+void TopMostContainerSurface::EndModal()
+{
+    m_loop.End();
+}
+
 bool TopMostContainerSurface::IsPressOutside(const MSG& msg) const
 {
-    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN && msg.message != WM_POINTERDOWN)
+    if (!PopupModalLoop::IsPress(msg))
         return false;
     const POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
     return pt.x < m_rect.left || pt.x >= m_rect.right || pt.y < m_rect.top || pt.y >= m_rect.bottom;

@@ -35,6 +35,20 @@ public:
     virtual void Destroy() = 0;
 };
 
+// The nested run of the UI message loop that a surface uses as its modal loop: every message goes
+// to the filter first; End() ends the run after the current message.
+class PopupModalLoop {
+public:
+    bool Run(const std::function<bool(const MSG&)>& filter);
+    void End();
+    // Whether a message is a press (button or pointer down), the kind that may close a pop-up.
+    [[nodiscard]] static bool IsPress(const MSG& msg);
+
+private:
+    class LoopFilter;
+    bool m_endRequested{false};
+};
+
 // The pop-up as a container in the main window's top-most container.
 class TopMostContainerSurface : public IHistoryPopupSurface {
 public:
@@ -51,13 +65,11 @@ public:
     void Destroy() override;
 
 private:
-    class LoopFilter;
-
     DuiLib::CContainerUI* m_root{nullptr};
     DuiLib::CContainerUI* m_host{nullptr};
     DuiLib::INotifyUI* m_notifier{nullptr};
     bool m_hostWasVisible{false};
-    bool m_endRequested{false};
+    PopupModalLoop m_loop;
     RECT m_rect{0, 0, 0, 0};
 };
 

@@ -377,7 +377,7 @@ ServiceResult SimRoomService::OnGetWebServer(const ServiceCall&)
 ServiceResult SimRoomService::OnIsDomainLoginMode(const ServiceCall&)
 {
     ServiceResult result;
-    result.flag = false;
+    result.flag = m_scenario.login.domainLoginMode;
     return result;
 }
 

@@ -129,6 +129,7 @@ void ReadLoginScenario(const Json::Value& login, SimScenario::Login& out, std::v
     ReadString(login, "roomLockPasscode", out.roomLockPasscode, warnings);
     ReadInt(login, "connectFailures", out.connectFailures, warnings);
     ReadList(login, "pushCloseCodes", out.pushCloseCodes, warnings);
+    ReadBool(login, "domainLoginMode", out.domainLoginMode, warnings);
     if (login.isMember("calendars")) {
         const Json::Value& calendars = login["calendars"];
         if (calendars.isArray()) {

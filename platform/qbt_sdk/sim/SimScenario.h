@@ -84,6 +84,8 @@ struct SimScenario {
         int connectFailures{0};
         // After each push-channel connection the channel closes with the next of these codes.
         std::vector<int32_t> pushCloseCodes;
+        // Whether the sign-in page offers its field for another service domain.
+        bool domainLoginMode{false};
     };
     Login login;
 

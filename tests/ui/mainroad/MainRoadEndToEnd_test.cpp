@@ -1,0 +1,133 @@
+// The main road as a person walks it, on the simulated room, by touches and keys only: the first
+// run pairs the controller on the pairing-code page (a wrong code first), the paired room's
+// sign-in entrance leads to the e-mail sign-in (a refused password first), the room selection
+// (signed out once with its Sign Out, then a search) signs the chosen room in, and a meeting is
+// joined by number on the key pad. Each page leaves a picture in the build tree.
+
+#include "MainRoadFixture.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+
+namespace {
+
+namespace K = QBTKeyConstants;
+
+std::wstring Res(unsigned int id)
+{
+    return std::wstring(QBTAppUtils::LoadStringFromRes(id));
+}
+
+TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
+{
+    // ----- First run: the pairing-code page with the on-screen keyboard up
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_TRUE(Shown(L"Keyboard_Key_q"));
+    SavePicture("mainroad_e2e_01_pairing_empty");
+
+    // A wrong code: refused on the page, the code stays in the cells, Retry offered
+    TapKeys(L"abcdef");
+    RunPumps(10);
+    EXPECT_EQ(CurrentPage(), PagePairingCode);
+    EXPECT_EQ(TextOf(L"ParingCode_WrongCode_Label"), Res(2377));
+    EXPECT_TRUE(Shown(L"ParingCode_Retry_Button"));
+    EXPECT_EQ(TextOf(L"ParingCode_SixKey_Label"), L"F");
+    SavePicture("mainroad_e2e_02_pairing_refused");
+
+    // The right code: the cells bring the keyboard back; a new letter starts a new code
+    ASSERT_TRUE(Tap(L"ParingCode_ShowKeyBoard_Horizontal"));
+    TapKeys(L"kqzp");
+    EXPECT_FALSE(Shown(L"ParingCode_WrongCode_Label"));
+    EXPECT_EQ(TextOf(L"ParingCode_OneKey_Label"), L"K");
+    EXPECT_EQ(TextOf(L"ParingCode_FiveKey_Label"), L"");
+    SavePicture("mainroad_e2e_03_pairing_typing");
+    TapKeys(L"rm");
+    RunPumps(60);
+    bool joinOnly = false;
+    EXPECT_TRUE(Store()->GetBoolValue(K::Key_IsJoinOnlyMode, joinOnly) && joinOnly);
+    EXPECT_EQ(CurrentPage(), PageMainPage);
+
+    // ----- The paired room's main page offers the sign-in entrance
+    ASSERT_NE(HostSubPage(HomeSubPage::LoginEntrance), nullptr);
+    EXPECT_FALSE(Shown(L"LoginEntrance_StartTestMeeting_Button"));
+    SavePicture("mainroad_e2e_04_sign_in_entrance");
+    ASSERT_TRUE(Tap(L"LoginEntrance_SignIn_Button"));
+    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    EXPECT_FALSE(EnabledOf(L"Login_SignIn_Button"));
+
+    // A refused password: the page stays, shows why, the password is emptied
+    ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
+    TypeText(L"room-admin@example.invalid");
+    ASSERT_TRUE(Tap(L"Login_Password_Edit"));
+    TypeText(L"not-the-password");
+    EXPECT_TRUE(EnabledOf(L"Login_SignIn_Button"));
+    SavePicture("mainroad_e2e_05_sign_in_filled");
+    ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"), Res(2165));
+    EXPECT_EQ(TextOf(L"Login_Password_Edit"), L"");
+    EXPECT_EQ(TextOf(L"Login_UserName_Edit"), L"room-admin@example.invalid");
+    SavePicture("mainroad_e2e_06_sign_in_refused");
+
+    // The right one, then Enter
+    ASSERT_TRUE(Tap(L"Login_Password_Edit"));
+    TypeText(L"sim-test-password");
+    EXPECT_FALSE(Shown(L"Login_InvalidInfo_Label"));
+    PressKey(VK_RETURN);
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageSelectRoom);
+    // Nothing reads the typed password once the account is in.
+    EXPECT_TRUE(Store()->GetStringValue(K::Key_Password).IsEmpty());
+    SavePicture("mainroad_e2e_07_room_selection");
+
+    // Sign Out (no lock passcode before a room is chosen) goes back to the e-mail sign-in
+    ASSERT_TRUE(Tap(L"SelectRoom_SignOut_Button"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
+    ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
+    TypeText(L"room-admin@example.invalid");
+    ASSERT_TRUE(Tap(L"Login_Password_Edit"));
+    TypeText(L"sim-test-password");
+    ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageSelectRoom);
+
+    // The room is chosen with a tap on its row
+    DuiLib::CControlUI* row = nullptr;
+    for (DuiLib::CControlUI* c = Find(L"LoginRoomItem_DisplayName_Label"); c; c = c->GetParent())
+        if (dynamic_cast<DuiLib::CListContainerElementUI*>(c)) {
+            row = c;
+            break;
+        }
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(TapControl(row));
+    RunPumps(80);
+    EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), L"boardroom@example.invalid");
+    EXPECT_EQ(CurrentPage(), PageMainPage);
+
+    // ----- Join by number on the key pad
+    ASSERT_NE(HostSubPage(HomeSubPage::JoinMeeting), nullptr);
+    EXPECT_FALSE(EnabledOf(L"JoinMeeting_Join_Button"));
+    SavePicture("mainroad_e2e_08_join_empty");
+    for (const wchar_t* key :
+         {L"Eight", L"One", L"Two", L"Three", L"Four", L"Five", L"Six", L"Seven", L"Eight", L"Nine", L"Zero"})
+        ASSERT_TRUE(Tap(std::wstring(L"JoinMeeting_") + key + L"_Button"));
+    EXPECT_EQ(TextOf(L"JoinMeeting_MeetingNumber_Label"), L"812-3456-7890");
+    EXPECT_TRUE(EnabledOf(L"JoinMeeting_Join_Button"));
+    EXPECT_FALSE(EnabledOf(L"JoinMeeting_One_Button"));
+    SavePicture("mainroad_e2e_09_join_number");
+    ASSERT_TRUE(Tap(L"JoinMeeting_Join_Button"));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    RunPumps(80);
+    EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), 7);
+    EXPECT_EQ(CurrentPage(), PageInMeeting);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+// The whole program on the simulated room (RoomAppTest), with the few steps the main road's tests
+// share: reading what a control shows, typing on the on-screen keyboard, and hosting one of the
+// main page's sub-pages in the main page the way the main page hosts them.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/app/RoomAppFixture.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+#include "ui/pages/home/HomeSubPages.h"
+
+class MainRoadTest : public RoomAppTest {
+protected:
+    // The default scenario's text with one replacement (first occurrence).
+    static std::string DefaultScenarioWith(const std::string& from, const std::string& to)
+    {
+        std::ifstream in(QBT_TEST_SOURCE_DIR "/../resources/sim/default.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string json = text.str();
+        const size_t at = json.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            json.replace(at, from.size(), to);
+        return json;
+    }
+
+    [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
+    [[nodiscard]] std::wstring TextOf(const std::wstring& name) const
+    {
+        DuiLib::CControlUI* control = Find(name);
+        return control ? control->GetText() : L"<not shown>";
+    }
+    [[nodiscard]] bool EnabledOf(const std::wstring& name) const
+    {
+        DuiLib::CControlUI* control = Find(name);
+        return control && control->IsEnabled();
+    }
+
+    // Letters and digits on the on-screen keyboard (lower-case letter keys; digits on their page).
+    void TapKeys(const std::wstring& text)
+    {
+        for (wchar_t c : text)
+            Tap(L"Keyboard_Key_" + std::wstring(1, c));
+    }
+
+    // The main page shown, its own content put aside, and the sub-page built into it with the
+    // main window's paint manager and builder callback, as the main page builds its tabs.
+    DuiLib::CControlUI* HostSubPage(HomeSubPage which)
+    {
+        PageController* pages = PageController::GetInstance();
+        if (!pages->IsCurrentPage(PageMainPage))
+            pages->ShowPage(PageMainPage, true, {});
+        auto* main = dynamic_cast<DuiLib::CContainerUI*>(pages->GetPage(PageMainPage));
+        if (!main) {
+            ADD_FAILURE() << "no main page";
+            return nullptr;
+        }
+        for (int i = 0; i < main->GetCount(); ++i)
+            main->GetItemAt(i)->SetVisible(false);
+        DuiLib::CControlUI* sub = CreateHomeSubPage(which, Window()->GetPaintManager(),
+                                                    static_cast<DuiLib::IDialogBuilderCallback*>(Window()));
+        if (!sub) {
+            ADD_FAILURE() << "no sub-page";
+            return nullptr;
+        }
+        main->Add(sub);
+        sub->SetVisible(true);
+        Settle();
+        return sub;
+    }
+};

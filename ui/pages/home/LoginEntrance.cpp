@@ -1,0 +1,84 @@
+#include "ui/pages/home/LoginEntrance.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTController.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+#include "ui/pages/home/CustomizationHook.h"
+#include "ui/pages/home/MainRoadUi.h"
+
+namespace {
+constexpr unsigned int kWelcomeText = 2266;
+constexpr unsigned int kSignInText = 2519;
+constexpr unsigned int kTestMeetingText = 2544;
+constexpr unsigned int kTestMeetingWaitText = 2545;
+} // namespace
+
+LoginEntrance::LoginEntrance(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+{
+    DuiLib::CDialogBuilder builder;
+    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+}
+
+void LoginEntrance::DoInit()
+{
+    m_welcome = mainroad::FindAs<DuiLib::CLabelUI>(this, L"LoginEntrance_Welcome_Label");
+    m_signIn = mainroad::FindAs<DuiLib::CButtonUI>(this, L"LoginEntrance_SignIn_Button");
+    m_testMeeting = mainroad::FindAs<DuiLib::CButtonUI>(this, L"LoginEntrance_StartTestMeeting_Button");
+    m_paired = mainroad::FindAs<DuiLib::CControlUI>(this, L"LoginEntrance_Paired_VerticalLayout");
+    for (DuiLib::CButtonUI* button : {m_signIn, m_testMeeting})
+        if (button)
+            button->OnNotify += DuiLib::MakeDelegate(this, &LoginEntrance::OnButtonNotify);
+}
+
+void LoginEntrance::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible)
+        UpdateTexts();
+}
+
+void LoginEntrance::UpdateTexts()
+{
+    mainroad::SetTextById(m_welcome, kWelcomeText);
+    mainroad::SetTextById(m_signIn, kSignInText);
+    mainroad::SetTextById(m_testMeeting, kTestMeetingText);
+    mainroad::SetVisibleIf(m_paired, true);
+    CustomizationHook(kCustomizationAreaSignInEntrance, kCustomizationHookTestMeeting, 1, this);
+}
+
+bool LoginEntrance::OnButtonNotify(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    if (msg->pSender == m_signIn)
+        OnSignIn();
+    else if (msg->pSender == m_testMeeting)
+        OnStartTestMeeting();
+    return true;
+}
+
+void LoginEntrance::OnSignIn()
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: " << m_className.c_str() << ", Login entrance sign in button click";
+    // The main page, and this entrance with it, may be taken away inside the call; nothing of
+    // the entrance is touched after it.
+    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, Bsx::CStringT());
+}
+
+void LoginEntrance::OnStartTestMeeting()
+{
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
+    if (!service) {
+        // Nothing was sent, so no answer would ever close a waiting dialog.
+        QBT_LOG(2) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << ", OnStartTestMeeting(), no service ";
+        return;
+    }
+    service->StartTestMeeting();
+    DialogFactory::GetInstance()->ShowConnectingDialog(mainroad::Text(kTestMeetingWaitText), false, true,
+                                                       kTestMeetingWaitSeconds);
+}

@@ -1,0 +1,253 @@
+#include "ui/pages/home/PairingCode.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
+#include "core/QBTUtils.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "ui/pages/home/MainRoadUi.h"
+
+namespace {
+
+constexpr unsigned int kTitleText = 2375;
+constexpr unsigned int kSignInText = 2519;
+constexpr unsigned int kRetryText = 2438;
+constexpr unsigned int kCodeUsedText = 2376;
+constexpr unsigned int kCodeExpiredText = 2372;
+constexpr unsigned int kCodeWrongText = 2377;
+constexpr int kResultCodeUsed = 300;
+constexpr int kResultCodeExpired = 4011;
+// Room beside the measured message, so its last letter is never clipped.
+constexpr int kMessageMargin = 10;
+
+constexpr const wchar_t* kCellNames[] = {
+    L"ParingCode_OneKey_Label",  L"ParingCode_TwoKey_Label",  L"ParingCode_ThreeKey_Label",
+    L"ParingCode_FourKey_Label", L"ParingCode_FiveKey_Label", L"ParingCode_SixKey_Label",
+};
+
+bool IsLetter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+std::wstring Upper(std::wstring text)
+{
+    for (wchar_t& c : text)
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+    return text;
+}
+
+void CloseKeyboard()
+{
+    QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
+}
+
+} // namespace
+
+PairingKeyOutcome ApplyPairingKey(std::wstring& code, bool pending, wchar_t character)
+{
+    PairingKeyOutcome outcome;
+    if (character == 8 || character == L'.') {
+        if (!code.empty())
+            code.pop_back();
+        outcome.ignored = false;
+        outcome.hideMessage = true;
+        return outcome;
+    }
+    if (IsLetter(character)) {
+        if (code.size() > PairingCode::kCodeLength)
+            return outcome;
+        // A complete code that is not waiting for its answer was refused or is stale: the next
+        // letter begins a new one. While it waits, a seventh letter is kept but not shown.
+        if (code.size() == PairingCode::kCodeLength && !pending)
+            code.clear();
+        code.push_back(character);
+        code = Upper(code);
+        outcome.ignored = false;
+        outcome.hideMessage = true;
+        return outcome;
+    }
+    // Enter and every other key leave the code as it is (and may send a complete one again).
+    outcome.ignored = false;
+    return outcome;
+}
+
+PairingCode::PairingCode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+    : m_paintManager(paintManager)
+{
+    DuiLib::CDialogBuilder builder;
+    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    SetTag(PagePairingCode);
+}
+
+PairingCode::~PairingCode()
+{
+    CloseKeyboard();
+    if (m_listening)
+        MainWindow::GetInstance()->RemoveListener(this);
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+    m_cells.clear();
+}
+
+void PairingCode::DoInit()
+{
+    m_cells.clear();
+    for (const wchar_t* name : kCellNames)
+        if (auto* cell = mainroad::FindAs<DuiLib::CLabelUI>(this, name))
+            m_cells.push_back(cell);
+    m_wrongCode = mainroad::FindAs<DuiLib::CLabelUI>(this, L"ParingCode_WrongCode_Label");
+    m_signIn = mainroad::FindAs<DuiLib::CButtonUI>(this, L"ParingCode_SignIn_Button");
+    m_info = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCode_Info_Button");
+    m_retry = mainroad::FindAs<DuiLib::CButtonUI>(this, L"ParingCode_Retry_Button");
+    m_showKeyboard = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCode_ShowKeyBoard_Horizontal");
+    m_title = mainroad::FindAs<DuiLib::CLabelUI>(this, L"ParingCode_Title_Label");
+
+    mainroad::SetTextById(m_signIn, kSignInText);
+    mainroad::SetTextById(m_retry, kRetryText);
+    mainroad::SetTextById(m_title, kTitleText);
+    mainroad::SetAccessibleText(m_title, mainroad::Text(kTitleText));
+    for (DuiLib::CControlUI* control : {static_cast<DuiLib::CControlUI*>(m_signIn), m_info,
+                                        static_cast<DuiLib::CControlUI*>(m_retry), m_showKeyboard})
+        if (control)
+            control->OnNotify += DuiLib::MakeDelegate(this, &PairingCode::OnClick);
+    RegisterNotifications();
+    QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
+}
+
+void PairingCode::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible && !m_listening) {
+        MainWindow::GetInstance()->AddListener(this);
+        m_listening = true;
+    } else if (!visible && m_listening) {
+        MainWindow::GetInstance()->RemoveListener(this);
+        m_listening = false;
+    }
+}
+
+void PairingCode::RegisterNotifications()
+{
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyPairingCodeResult, this);
+}
+
+void PairingCode::OnNotification(unsigned int id, int a, int)
+{
+    if (id == kNotifyPairingCodeResult)
+        myQueryWithParingCodeResult(a);
+}
+
+void PairingCode::OnMainWindowChar(WPARAM character)
+{
+    if (!IsVisible())
+        return;
+    const PairingKeyOutcome outcome = ApplyPairingKey(m_code, m_pending, static_cast<wchar_t>(character));
+    if (outcome.ignored)
+        return;
+    if (outcome.hideMessage)
+        HideWrongCode();
+    SetCodeToCells();
+    if (m_code.size() == kCodeLength) {
+        CloseKeyboard();
+        m_pending = true;
+        SendCode();
+    }
+}
+
+bool PairingCode::OnClick(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !msg->pSender)
+        return true;
+    DuiLib::CControlUI* sender = msg->pSender;
+    if (sender == m_signIn) {
+        // This page goes away inside the call (its deletion waits for this click to end).
+        PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, Bsx::CStringT());
+    } else if (sender == m_info) {
+        CloseKeyboard();
+        DialogFactory::GetInstance()->ShowDialog(DialogPairingCodeInfo, true, false, true, Bsx::CStringT());
+    } else if (sender == m_showKeyboard) {
+        QBTUtils::ShowVirtualKeyboard();
+    } else if (sender == m_retry) {
+        SendCode();
+    }
+    return true;
+}
+
+void PairingCode::SendCode()
+{
+    QBTController::GetInstance()->QueryWithPairingCode(Bsx::CStringT(m_code));
+}
+
+void PairingCode::myQueryWithParingCodeResult(int result)
+{
+    // The code itself stays out of the log.
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class: " << m_className.c_str() << ", myQueryWithParingCodeResult, result = " << result;
+    ClearCells();
+    if (result == 0) {
+        mainroad::SetVisibleIf(m_wrongCode, false);
+        m_pending = false;
+        return;
+    }
+    m_code = std::wstring(QBTAppData::GetInstance()->GetStringValue(QBTKeyConstants::Key_PairingCode));
+    SetCodeToCells();
+    unsigned int message = kCodeWrongText;
+    bool retry = true;
+    if (result == kResultCodeUsed) {
+        message = kCodeUsedText;
+        retry = false;
+    } else if (result == kResultCodeExpired) {
+        message = kCodeExpiredText;
+        retry = false;
+        m_code.clear();
+        SetCodeToCells();
+    }
+    mainroad::SetVisibleIf(m_retry, retry);
+    ShowWrongCode(message);
+    m_pending = false;
+}
+
+void PairingCode::ShowWrongCode(unsigned int stringId)
+{
+    if (!m_wrongCode)
+        return;
+    const std::wstring text = mainroad::Text(stringId);
+    m_wrongCode->SetText(text);
+    mainroad::SetAccessibleText(m_wrongCode, text);
+    const SIZE size = mainroad::MeasureInControl(m_wrongCode, text);
+    m_wrongCode->SetFixedWidth(static_cast<int>(size.cx) + kMessageMargin);
+    m_wrongCode->SetVisible(true);
+}
+
+void PairingCode::HideWrongCode()
+{
+    mainroad::SetVisibleIf(m_wrongCode, false);
+    mainroad::SetVisibleIf(m_retry, false);
+}
+
+void PairingCode::SetCodeToCells()
+{
+    if (m_cells.size() != kCodeLength)
+        return;
+    for (size_t i = 0; i < kCodeLength; ++i) {
+        const std::wstring text = i < m_code.size() ? std::wstring(1, m_code[i]) : std::wstring();
+        m_cells[i]->SetText(text);
+        mainroad::SetAccessibleText(m_cells[i], text);
+    }
+}
+
+void PairingCode::ClearCells()
+{
+    for (DuiLib::CLabelUI* cell : m_cells) {
+        cell->SetText(std::wstring());
+        mainroad::SetAccessibleText(cell, std::wstring());
+    }
+}

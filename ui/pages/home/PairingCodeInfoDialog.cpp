@@ -1,0 +1,81 @@
+#include "ui/pages/home/PairingCodeInfoDialog.h"
+
+#include "core/QBTController.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/pages/home/MainRoadUi.h"
+
+namespace {
+
+constexpr unsigned int kTitleText = 2374;
+constexpr unsigned int kContentText = 2373;
+constexpr int kTitleMargin = 10;
+
+// The explanation names the address twice; the text is ours, so it holds exactly two "%s".
+std::wstring FormatTwice(std::wstring pattern, const std::wstring& value)
+{
+    for (int i = 0; i < 2; ++i) {
+        const size_t at = pattern.find(L"%s");
+        if (at == std::wstring::npos)
+            break;
+        pattern.replace(at, 2, value);
+    }
+    return pattern;
+}
+
+} // namespace
+
+PairingCodeInfoDialog::PairingCodeInfoDialog(DuiLib::CPaintManagerUI* paintManager,
+                                             DuiLib::IDialogBuilderCallback* owner)
+{
+    DuiLib::CDialogBuilder builder;
+    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+}
+
+void PairingCodeInfoDialog::DoInit()
+{
+    m_title = mainroad::FindAs<DuiLib::CLabelUI>(this, L"PaireCodeInfoDialog_Title_Label");
+    m_content = mainroad::FindAs<DuiLib::CControlUI>(this, L"PaireCodeInfoDialog_Content_Text");
+    m_close = mainroad::FindAs<DuiLib::CControlUI>(this, L"PaireCodeInfoDialog_Close_Button");
+    m_background = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCodeInfoDialog_Background_ButtonLayout");
+    m_contentBox = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCodeInfoDialog_Content_Layout");
+
+    for (DuiLib::CControlUI* control : {m_close, m_background, m_contentBox}) {
+        if (!control)
+            continue;
+        control->OnNotify += DuiLib::MakeDelegate(this, &PairingCodeInfoDialog::OnNotifyClose);
+        control->OnEvent += DuiLib::MakeDelegate(this, &PairingCodeInfoDialog::OnPointerEvent);
+    }
+
+    const std::wstring title = mainroad::Text(kTitleText);
+    if (m_title) {
+        const SIZE size = mainroad::MeasureInControl(m_title, title);
+        if (size.cx + kTitleMargin > kOneLineTitleWidth)
+            m_title->SetFixedHeight(2 * static_cast<int>(size.cy) + 2);
+        m_title->SetText(title);
+        mainroad::SetAccessibleText(m_title, title);
+    }
+    const std::wstring address = std::wstring(QBTController::GetInstance()->GetWebServer());
+    if (m_content) {
+        const std::wstring text = FormatTwice(mainroad::Text(kContentText), address);
+        m_content->SetText(text);
+        mainroad::SetAccessibleText(m_content, text);
+    }
+}
+
+bool PairingCodeInfoDialog::OnPointerEvent(DuiLib::TEventUI* event)
+{
+    if (event && event->Type == DuiLib::UIEVENT_BUTTONUP)
+        m_closeArmed = event->pSender != m_contentBox;
+    return true;
+}
+
+bool PairingCodeInfoDialog::OnNotifyClose(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    if ((msg->pSender == m_close || msg->pSender == m_background) && m_closeArmed) {
+        DialogFactory* factory = DialogFactory::GetInstance();
+        factory->CloseDialog(factory->GetCurrentDialogType());
+    }
+    return true;
+}
