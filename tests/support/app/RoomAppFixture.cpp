@@ -30,6 +30,9 @@
 
 namespace {
 
+constexpr int kFingerDown = POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT;
+constexpr int kFingerUp = POINTER_MESSAGE_FLAG_PRIMARY;
+
 // The room's ultrasonic signal is not played in tests.
 class SilentUltraSonicPlayer final : public IQBTUltraSonicPlayer {
 public:
@@ -202,9 +205,11 @@ void RoomAppTest::TapAt(POINT screenPoint)
     POINT client = screenPoint;
     (void)win::ScreenToClient(m_window->GetHWND(), &client);
     const UINT id = m_nextPointerId++;
-    Send(WM_POINTERDOWN, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(client.x, client.y));
+    // One finger: the primary pointer, in contact until it lifts (so the window layer also
+    // promotes it to the mouse for controls that only know the mouse).
+    Send(WM_POINTERDOWN, MAKEWPARAM(static_cast<int>(id), kFingerDown), MAKELPARAM(client.x, client.y));
     AdvanceMs(40);
-    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(client.x, client.y));
+    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), kFingerUp), MAKELPARAM(client.x, client.y));
     Settle();
 }
 
@@ -214,7 +219,7 @@ void RoomAppTest::Drag(POINT from, POINT to, int steps, uint64_t stepMs)
     (void)win::ScreenToClient(hwnd, &from);
     (void)win::ScreenToClient(hwnd, &to);
     const UINT id = m_nextPointerId++;
-    const WPARAM wp = MAKEWPARAM(static_cast<int>(id), 0);
+    const WPARAM wp = MAKEWPARAM(static_cast<int>(id), kFingerDown);
     Send(WM_POINTERDOWN, wp, MAKELPARAM(from.x, from.y));
     for (int i = 1; i <= steps; ++i) {
         AdvanceMs(stepMs);
@@ -222,7 +227,7 @@ void RoomAppTest::Drag(POINT from, POINT to, int steps, uint64_t stepMs)
         const int y = from.y + (to.y - from.y) * i / steps;
         Send(WM_POINTERUPDATE, wp, MAKELPARAM(x, y));
     }
-    Send(WM_POINTERUP, wp, MAKELPARAM(to.x, to.y));
+    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), kFingerUp), MAKELPARAM(to.x, to.y));
     Settle();
 }
 
