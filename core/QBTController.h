@@ -387,6 +387,9 @@ public:
                             UltrasoundFormat& format);
 
     // home
+    // Tells the service which home tab is shown and whether the user chose it (slot 131);
+    // nothing without a service.
+    void NotifyScheduleWindow(int homeTab, bool userChose);
 
     // panel
 

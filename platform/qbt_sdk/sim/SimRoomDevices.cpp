@@ -133,7 +133,13 @@ void ReadDevicesScenario(const void* jsonRoot, SimDevicesScenario& out, std::vec
 void SimRoomService::AppendBookings(std::vector<MeetingItem>& meetings, int64_t nowMs,
                                     const std::string& roomName) const
 {
-    for (const SimBooking& b : m_scenario.devices.bookings) {
+    AppendBookingList(m_scenario.devices.bookings, meetings, nowMs, roomName);
+}
+
+void SimRoomService::AppendBookingList(const std::vector<SimBooking>& bookings, std::vector<MeetingItem>& meetings,
+                                       int64_t nowMs, const std::string& roomName)
+{
+    for (const SimBooking& b : bookings) {
         const int64_t startMs = nowMs + int64_t{b.startOffsetMinutes} * 60000;
         MeetingItem item;
         item.topic = b.topic;

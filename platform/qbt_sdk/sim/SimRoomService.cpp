@@ -184,6 +184,11 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"ReleaseUltrasound", &SimRoomService::OnReleaseUltrasound},
 
         // home
+        {"StartScheduledMeeting", &SimRoomService::OnStartScheduledMeeting},
+        {"JoinScheduledMeeting", &SimRoomService::OnJoinScheduledMeeting},
+        {"NotifyMeetingAlert", &SimRoomService::OnNotifyMeetingAlert},
+        {"DismissMeetingAlert", &SimRoomService::OnDismissMeetingAlert},
+        {"NotifyScheduleWindow", &SimRoomService::OnNotifyScheduleWindow},
 
         // panel
     };
@@ -209,6 +214,7 @@ ServiceResult SimRoomService::OnPump(const ServiceCall&)
     m_pumping = true;
     QueueDueCallers();
     QueueDuePresenceSignIn();
+    QueueDueHomeEvents();
     // Only what was queued before this pump: answers to calls made by the handlers come later.
     std::size_t budget = std::min<std::size_t>(m_pending.size(), static_cast<std::size_t>(m_scenario.eventsPerPump));
     while (budget-- > 0 && !m_pending.empty()) {
@@ -324,6 +330,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     QueueLocalSharingStatus();
     QueueMeetingList();
     StartCallerSchedule();
+    StartHomeSchedule();
     QueueCallsAfterConnect();
     QueueDeviceOpsAfterConnect();
     return {};
@@ -474,6 +481,7 @@ LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string&
     info.panelOnly = m_scenario.panelOnly;
     info.ultrasonicDisabled = true; // the simulated room has no speaker to play through
     info.stateTimerPeriod = m_scenario.stateTimerPeriod;
+    ApplyHomeLoginFields(info);
     return info;
 }
 
@@ -498,6 +506,7 @@ std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
         meetings.push_back(std::move(item));
     }
     AppendBookings(meetings, nowMs, roomName);
+    AppendHomeBookings(meetings, nowMs, roomName);
     return meetings;
 }
 

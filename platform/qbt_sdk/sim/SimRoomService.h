@@ -193,6 +193,8 @@ private:
     // devices: devices, cameras, sharing, chat, contacts, calendar
     // Today's bookings of the scenario's calendar, after the plain meetings.
     void AppendBookings(std::vector<MeetingItem>& meetings, int64_t nowMs, const std::string& roomName) const;
+    static void AppendBookingList(const std::vector<SimBooking>& bookings, std::vector<MeetingItem>& meetings,
+                                  int64_t nowMs, const std::string& roomName);
     // Room invitations and SIP calls ring at their times after the room connected.
     void StartCallerSchedule();
     void QueueDueCallers();
@@ -261,6 +263,40 @@ private:
     int m_cameraAnswers{0};
 
     // home: the home pages' bookings, alerts, meeting starts, lost-room and cover pages
+public:
+    // What the controller told the service about the home pages, in order.
+    struct HomeRecord {
+        struct Alert {
+            int32_t afterStart{0};
+            std::string topic;
+            std::string time;
+        };
+        struct TabReport {
+            int32_t homeTab{0};
+            bool userChose{false};
+        };
+        std::vector<Alert> alertsShown;
+        int alertsDismissed{0};
+        std::vector<TabReport> tabReports;
+    };
+    [[nodiscard]] const HomeRecord& Home() const { return m_homeRecord; }
+
+private:
+    ServiceResult OnStartScheduledMeeting(const ServiceCall& call);
+    ServiceResult OnJoinScheduledMeeting(const ServiceCall& call);
+    ServiceResult OnNotifyMeetingAlert(const ServiceCall& call);
+    ServiceResult OnDismissMeetingAlert(const ServiceCall& call);
+    ServiceResult OnNotifyScheduleWindow(const ServiceCall& call);
+    void ApplyHomeLoginFields(LoginInfo& info) const;
+    void AppendHomeBookings(std::vector<MeetingItem>& meetings, int64_t nowMs, const std::string& roomName) const;
+    // The quiet window begins (and ends) at the scenario's times after the room connected.
+    void StartHomeSchedule();
+    void QueueDueHomeEvents();
+    HomeRecord m_homeRecord;
+    std::vector<std::string> m_checkedInTopics;
+    int64_t m_quietDueFromMs{-1};
+    bool m_quietSent{false};
+    bool m_quietEndSent{false};
 
     // panel: the scheduling panel's room calendar, bookings, check-in and release
 

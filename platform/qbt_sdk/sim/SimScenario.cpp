@@ -442,6 +442,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     ReadServicesScenario(root, scenario.services, warnings);
 
     // home
+    ReadHomeScenario(&root, scenario.home, warnings);
 
     // panel
 

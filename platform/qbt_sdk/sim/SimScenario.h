@@ -8,6 +8,7 @@
 #include "qbt_sdk/QBTRecords.h"
 #include "qbt_sdk/sim/SimDeviceOpsScenario.h"
 #include "qbt_sdk/sim/SimDevicesScenario.h"
+#include "qbt_sdk/sim/SimHomeScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
 
 #include <cstdint>
@@ -158,6 +159,7 @@ struct SimScenario {
     SimServicesScenario services;
 
     // home: bookings of every kind, alerts, network and room failures, support texts, tab flags
+    SimHomeScenario home;
 
     // panel: the room calendar of the scheduling panel
 

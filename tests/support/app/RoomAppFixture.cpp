@@ -30,6 +30,9 @@
 
 namespace {
 
+constexpr int kFingerDown = POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT;
+constexpr int kFingerUp = POINTER_MESSAGE_FLAG_PRIMARY;
+
 // The room's ultrasonic signal is not played in tests.
 class SilentUltraSonicPlayer final : public IQBTUltraSonicPlayer {
 public:
@@ -60,9 +63,6 @@ void StartResources()
     ReslibStartup(module);
     LoadResXml(507);
 }
-
-constexpr UINT kFingerDown = POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT;
-constexpr UINT kFingerUp = POINTER_MESSAGE_FLAG_PRIMARY;
 
 bool ControlShown(DuiLib::CControlUI* control)
 {

@@ -1,3 +1,61 @@
 #include "ui/pages/PageRegistry.h"
 
-void RegisterHomePages() {}
+#include "core/QBTController.h"
+#include "services/schedule/ScheduleWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/home/BlankPage.h"
+#include "ui/pages/home/ConnectZeradFailed.h"
+#include "ui/pages/home/DimScreenBlank.h"
+#include "ui/pages/home/HomeSubPages.h"
+#include "ui/pages/home/MainPage.h"
+#include "ui/pages/home/MeetingAlert.h"
+#include "ui/pages/home/MeetingList.h"
+#include "ui/pages/home/NoNetwork.h"
+#include "ui/pages/home/ReceiveRoomInvitation.h"
+
+namespace {
+
+template <class Page>
+void Register(PageType type)
+{
+    PageController::RegisterPageFactory(
+        type, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+            return new Page(context.paintManager, context.owner);
+        });
+}
+
+// What a sign-out does to the home page: no tab chosen, and when the page is up its sub-pages
+// go and the rail is rebuilt.
+void ResetMainPage()
+{
+    CurrentHomeTab = HomeTabNone;
+    auto* page = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+    if (!page || !page->IsVisible())
+        return;
+    page->RemoveContentPages();
+    page->UpdateNavigationBar();
+}
+
+} // namespace
+
+void RegisterHomePages()
+{
+    Register<MainPage>(PageMainPage);
+    Register<ConnectZeradFailed>(PageConnectZeradFailed);
+    Register<MeetingAlert>(PageMeetingAlert);
+    Register<NoNetwork>(PageNoNetwork);
+    Register<ReceiveRoomInvitation>(PageReceiveRoomInvitation);
+    Register<DimScreenBlank>(PageDimScreenBlank);
+    Register<BlankPage>(PageBlankPage);
+
+    RegisterHomeSubPage(HomeSubPage::MeetingList,
+                        [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner) {
+                            return static_cast<DuiLib::CControlUI*>(new MeetingList(paintManager, owner));
+                        });
+
+    ScheduleWindow::SetHomeTabProvider([] { return static_cast<int>(CurrentHomeTab); });
+    QBTController* controller = QBTController::GetInstance();
+    QBTController::Hooks hooks = controller->GetHooks();
+    hooks.resetMainPage = ResetMainPage;
+    controller->SetHooks(std::move(hooks));
+}

@@ -1,0 +1,54 @@
+#include "services/meetings/BookingActions.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "ui/framework/DialogFactory.h"
+
+namespace {
+
+constexpr unsigned int kStartingText = 2540;
+
+void SetOrdinaryMeetingType()
+{
+    QBTAppData::GetInstance()->SetIntValue(0, QBTKeyConstants::Key_QBTMeetingType);
+}
+
+} // namespace
+
+namespace BookingActions {
+
+bool StartBooking(const MeetingItem& meeting)
+{
+    SetOrdinaryMeetingType();
+    const int result = QBTController::GetInstance()->StartScheduledMeeting(meeting);
+    if (result != 0) {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "BookingActions: StartBooking(), the start was not sent or refused, result = " << result << " ";
+        return false;
+    }
+    DialogFactory::GetInstance()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(kStartingText), false, true,
+                                                       kWaitingTimeoutSeconds);
+    return true;
+}
+
+bool StartThirdPartyBooking(const MeetingItem& meeting)
+{
+    SetOrdinaryMeetingType();
+    const int result = QBTController::GetInstance()->StartPmiMeeting(0, 0);
+    if (result != 0) {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "BookingActions: StartThirdPartyBooking(), the start was not sent or refused, result = "
+                   << result << " ";
+        return false;
+    }
+    QBTAppData::GetInstance()->SetAlertMeeting(meeting.thirdParty);
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    dialogs->ShowDialog(kCallRoomSystemDialog, true, false, true, Bsx::CStringT());
+    dialogs->ShowConnectingDialog(Bsx::CStringT(), true, true, kWaitingTimeoutSeconds);
+    return true;
+}
+
+} // namespace BookingActions

@@ -1,0 +1,596 @@
+// The home pages in the whole program, headless on the simulated room and the test clock, driven
+// by touches: the main page and its tabs, the meeting list, the meeting alert, the invitations,
+// the lost-network and cannot-connect pages and the quiet window's cover.
+
+#include "support/app/RoomAppFixture.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "qbt_sdk/HomeLoginFields.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
+#include "services/meetings/CalendarSettings.h"
+#include "services/meetings/MeetingAlertMgr.h"
+#include "services/schedule/ScheduleWindow.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+#include "ui/pages/home/ConnectZeradFailed.h"
+#include "ui/pages/home/MainPage.h"
+#include "services/meetings/BookingActions.h"
+#include "ui/framework/DialogType.h"
+#include "ui/pages/home/MeetingAlert.h"
+#include "ui/pages/home/MeetingList.h"
+#include "ui/pages/home/ReceiveRoomInvitation.h"
+#include "ui/pages/home/ReceiveRoomInvitationItem.h"
+
+#include <string>
+
+
+namespace {
+
+namespace K = QBTKeyConstants;
+
+// Today's calendar of the room: one booking of every kind the list tells apart, and one that is
+// due within the lead time (the alert), relative to the moment the room connects.
+std::string Scenario(const std::string& home, const std::string& more = "")
+{
+    return R"json({
+  "account": {"email": "room-admin@example.invalid", "password": "sim-test-password"},
+  "displayVersion": "1.0.0 (simulated room)",
+  "rooms": [{"name": "Boardroom", "address": "boardroom@example.invalid", "appAddress": "127.0.0.1"}],
+  "bookings": [
+    {"topic": "Quarterly review (ended)", "meetingNumber": "83456789012", "organizerName": "Priya Nair",
+     "startOffsetMinutes": -150, "durationMinutes": 60},
+    {"topic": "Morning stand-up", "meetingNumber": "81234567890", "organizerName": "Dana Reyes",
+     "startOffsetMinutes": -20, "durationMinutes": 45},
+    {"topic": "Vendor sync", "meetingNumber": "", "organizerName": "Alex Moreau", "startOffsetMinutes": 30,
+     "provider": 4, "joinText": "https://meet.example.invalid/l/482913", "dialInNumber": "+14155550123",
+     "dialInSuffix": ",,482913#"},
+    {"topic": "", "meetingNumber": "", "organizerEmail": "jules.harris@example.invalid", "startOffsetMinutes": 200,
+     "private": true},
+    {"topic": "Office hours", "meetingNumber": "dana.reyes", "organizerName": "Dana Reyes",
+     "startOffsetMinutes": 240, "durationMinutes": 60}
+  ],
+  "home": )json" + home + more +
+           "}";
+}
+
+const char* const kHome = R"json({
+    "bookings": [
+      {"topic": "Facilities walk-through", "meetingNumber": "4417", "organizerName": "Chris Evans",
+       "startOffsetMinutes": 6, "roomRole": "owner"},
+      {"topic": "Client pitch: the new meeting rooms for the whole third floor and the lobby", "meetingNumber": "86420135790",
+       "organizerName": "Sam Okafor", "startOffsetMinutes": 12, "durationMinutes": 30}
+    ],
+    "supportEmail": "it-help@example.invalid",
+    "supportPhone": "+1 415 555 0100",
+    "roomAddress": "tcp|pkg|rlb://127.0.0.1:9086"
+  })json";
+
+class HomeAppTest : public RoomAppTest {
+protected:
+    explicit HomeAppTest(const std::string& home = kHome, const std::string& more = "")
+    {
+        startSignedOut = false;
+        scenarioJson = Scenario(home, more);
+    }
+
+    void TearDown() override
+    {
+        RoomAppTest::TearDown();
+        // The process-wide helpers the home pages use start afresh for the next test.
+        MeetingAlertMgr::DestroyInstance();
+        ReceiveRoomAndSIPMgr::DestroyInstance();
+        ScheduleWindow::DestroyInstance();
+        CalendarSettings::DestroyInstance();
+        CurrentHomeTab = HomeTabNone;
+    }
+
+    // The account signs in, the room is chosen, its application connects.
+    // The meeting list is opened afterwards unless asked not to (the first show lands on meet
+    // now: the room's calendar arrives only after the sign-in's notification).
+    void SignIn(bool openMeetingList = true, int pumps = 60)
+    {
+        Store()->SetStringValue(K::Key_WorkEmail, L"room-admin@example.invalid");
+        Store()->SetStringValue(K::Key_Password, L"sim-test-password");
+        ASSERT_TRUE(Controller()->LoginWithEmail());
+        RunPumps();
+        Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
+        ASSERT_TRUE(Controller()->LoginWithRefreshToken(false));
+        RunPumps(pumps);
+        if (openMeetingList && CurrentPage() == PageMainPage && Find(L"MainPage_MeetList_Button"))
+            ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
+    }
+
+    [[nodiscard]] MainPage* Main() const
+    {
+        return dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+    }
+    [[nodiscard]] MeetingList* List() const
+    {
+        MainPage* main = Main();
+        return main ? dynamic_cast<MeetingList*>(main->GetSubPage(HomeSubPage::MeetingList)) : nullptr;
+    }
+    [[nodiscard]] DuiLib::CListUI* Rows() const
+    {
+        return dynamic_cast<DuiLib::CListUI*>(Find(L"MeetingList_MeetingList_List"));
+    }
+    [[nodiscard]] std::wstring TextOf(const wchar_t* name) const
+    {
+        DuiLib::CControlUI* control = Find(name);
+        return control ? control->GetText() : std::wstring();
+    }
+    // The row whose booking has this topic, -1 when none.
+    [[nodiscard]] int RowOf(const std::string& topic) const
+    {
+        MeetingList* list = List();
+        if (!list)
+            return -1;
+        const auto& kept = list->GetKeptMeetings();
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (kept[i].topic == topic)
+                return static_cast<int>(i);
+        return -1;
+    }
+    void TapRow(int index)
+    {
+        DuiLib::CListUI* rows = Rows();
+        ASSERT_NE(rows, nullptr);
+        ASSERT_LT(index, rows->GetCount());
+        rows->EnsureVisible(index);
+        ASSERT_TRUE(TapControl(rows->GetItemAt(index)));
+    }
+    // Moves on minute by minute until the page is current, at most `minutes` times.
+    bool WaitForPage(int type, int minutes)
+    {
+        for (int i = 0; i < minutes && CurrentPage() != type; ++i)
+            AdvanceMs(60000);
+        return CurrentPage() == type;
+    }
+};
+
+// ----- Main page and tabs ----------------------------------------------------------------------
+
+TEST_F(HomeAppTest, ASignedInStartShowsTodaysMeetingsOnTheMeetingListTab)
+{
+    SignIn(false);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    // Nothing was stored when the sign-in reported back, so the first show is meet now.
+    EXPECT_EQ(CurrentHomeTab, HomeTabMeetNow);
+    SavePicture("home_main_first_show");
+    ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
+    EXPECT_EQ(CurrentHomeTab, HomeTabMeetingList);
+    ASSERT_NE(List(), nullptr);
+    EXPECT_TRUE(List()->IsVisible());
+    // The ended booking is not listed; every other one is, in calendar order.
+    ASSERT_NE(Rows(), nullptr);
+    EXPECT_EQ(Rows()->GetCount(), static_cast<int>(Store()->GetUpcomingMeetingList().size()));
+    EXPECT_EQ(RowOf("Quarterly review (ended)"), -1);
+    EXPECT_GE(RowOf("Office hours"), 0);
+    EXPECT_FALSE(TextOf(L"MeetingList_MeetingListToday_Label").empty());
+    SavePicture("home_meeting_list_full");
+}
+
+TEST_F(HomeAppTest, TabsSwitchAndTheServiceHearsWhichTabIsShown)
+{
+    SignIn();
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
+    EXPECT_EQ(CurrentHomeTab, HomeTabJoin);
+    EXPECT_FALSE(List()->IsVisible());
+    ASSERT_FALSE(Room().Home().tabReports.empty());
+    EXPECT_EQ(Room().Home().tabReports.back().homeTab, HomeTabJoin);
+    EXPECT_TRUE(Room().Home().tabReports.back().userChose);
+
+    // A tab whose page has not landed shows a plain page with its name.
+    ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
+    EXPECT_EQ(CurrentHomeTab, HomeTabSettings);
+    ASSERT_NE(Main()->GetVisibleSubPage(), nullptr);
+    SavePicture("home_tab_settings_plain");
+
+    // The tab already shown: nothing recreated, nothing reported.
+    const size_t reports = Room().Home().tabReports.size();
+    DuiLib::CControlUI* page = Main()->GetVisibleSubPage();
+    ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
+    EXPECT_EQ(Main()->GetVisibleSubPage(), page);
+    EXPECT_EQ(Room().Home().tabReports.size(), reports);
+
+    ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
+    EXPECT_TRUE(List()->IsVisible());
+}
+
+class QuietCalendarTest : public HomeAppTest {
+protected:
+    QuietCalendarTest() : HomeAppTest("{}") {}
+};
+
+TEST_F(QuietCalendarTest, TenMinutesAfterTheLastTapThePageGoesBackToItsDefaultTab)
+{
+    SignIn();
+    Store()->SetBoolValue(true, K::Key_ConnectionVerified);
+    ASSERT_TRUE(Tap(L"MainPage_Phone_Button"));
+    AdvanceMs(5 * 60000);
+    EXPECT_EQ(CurrentHomeTab, HomeTabPhone);
+    // An open dialog postpones it.
+    DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, true, false, true, L"closed");
+    AdvanceMs(6 * 60000);
+    EXPECT_EQ(CurrentHomeTab, HomeTabPhone);
+    DialogFactory::GetInstance()->CloseDialog(DialogConnectionClosed);
+    AdvanceMs(60000);
+    EXPECT_EQ(CurrentHomeTab, HomeTabMeetingList);
+    ASSERT_FALSE(Room().Home().tabReports.empty());
+    EXPECT_FALSE(Room().Home().tabReports.back().userChose);
+}
+
+// Tab rules by the sign-in record's flags and join-only mode, from a page shown again.
+TEST_F(HomeAppTest, TabRules)
+{
+    SignIn();
+    ASSERT_NE(Main(), nullptr);
+    struct Case {
+        const char* name;
+        bool hidesMeeting;
+        bool hidesCalling;
+        bool joinOnly;
+        HomeTab start;
+        HomeTab expected;
+        bool meetNowShown, listShown, phoneShown;
+    };
+    const Case cases[] = {
+        {"no flags, meeting list", false, false, false, HomeTabMeetingList, HomeTabMeetingList, true, true, true},
+        {"meeting tabs hidden", true, false, false, HomeTabMeetingList, HomeTabJoin, false, false, true},
+        {"calling tabs hidden", false, true, false, HomeTabPhone, HomeTabJoin, false, true, false},
+        {"both hidden", true, true, false, HomeTabMeetNow, HomeTabJoin, false, false, false},
+        {"join-only mode", false, false, true, HomeTabSettings, HomeTabMeetNow, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginInfo login = Store()->GetLoginInfo();
+        HomeLoginFields::SetTabFlags(login, c.hidesMeeting, c.hidesCalling);
+        Store()->SetLoginInfo(login);
+        Store()->SetBoolValue(c.joinOnly, K::Key_IsJoinOnlyMode);
+        CurrentHomeTab = c.start;
+        Main()->SetVisible(false);
+        Main()->SetVisible(true);
+        Settle();
+        EXPECT_EQ(CurrentHomeTab, c.expected);
+        EXPECT_EQ(Find(L"MainPage_MeetNow_Button") != nullptr, c.meetNowShown);
+        EXPECT_EQ(Find(L"MainPage_MeetList_Button") != nullptr, c.listShown);
+        EXPECT_EQ(Find(L"MainPage_Phone_Button") != nullptr, c.phoneShown);
+        if (c.joinOnly) {
+            // The sign-in entrance stands in for the account tabs; no report in this mode.
+            EXPECT_NE(Main()->GetSubPage(HomeSubPage::LoginEntrance), nullptr);
+            EXPECT_TRUE(Main()->GetSubPage(HomeSubPage::LoginEntrance)->IsVisible());
+        }
+    }
+    SavePicture("home_tabs_join_only");
+}
+
+// ----- Meeting list ----------------------------------------------------------------------------
+
+TEST_F(HomeAppTest, ATappedRowShowsItsDetails)
+{
+    SignIn();
+    const int row = RowOf("Office hours");
+    ASSERT_GE(row, 0);
+    TapRow(row);
+    EXPECT_EQ(List()->GetSelectedIndex(), row);
+    EXPECT_EQ(TextOf(L"MeetingList_MeetingDetialTopic_Text"), L"Office hours");
+    EXPECT_NE(TextOf(L"MeetingList_MeetingDetialCreator_Text").find(L"Dana Reyes"), std::wstring::npos);
+    EXPECT_NE(Find(L"MeetingList_MeetingDetialButton_Button"), nullptr);
+    SavePicture("home_meeting_details_link_name");
+
+    // Another service's meeting names that service.
+    TapRow(RowOf("Vendor sync"));
+    EXPECT_NE(Find(L"MeetingList_MeetingDetialServerName_Text"), nullptr);
+    // A drag is not a tap.
+    const int before = List()->GetSelectedIndex();
+    DuiLib::CControlUI* other = Rows()->GetItemAt(RowOf("Office hours"));
+    const RECT r = other->GetPos();
+    Drag({r.left + 100, r.top + 30}, {r.left + 100, r.top + 60});
+    EXPECT_EQ(List()->GetSelectedIndex(), before);
+}
+
+TEST_F(HomeAppTest, PrivateBookingsHideTheirNumberAndOrganizerWhenTheSettingsSaySo)
+{
+    SignIn();
+    CalendarSettings::GetInstance()->forcePrivateMeeting = true;
+    CalendarSettings::GetInstance()->hidePrivateOwner = true;
+    List()->SetVisible(true);
+    Settle();
+    TapRow(RowOf("Office hours"));
+    EXPECT_EQ(Find(L"MeetingList_MeetingDetialID_Text"), nullptr);
+    EXPECT_EQ(Find(L"MeetingList_MeetingDetialCreator_Text"), nullptr);
+    CalendarSettings::GetInstance()->hidePrivateOwner = false;
+    List()->SetVisible(true);
+    Settle();
+    TapRow(RowOf("Office hours"));
+    EXPECT_NE(Find(L"MeetingList_MeetingDetialCreator_Text"), nullptr);
+}
+
+TEST_F(HomeAppTest, StartOneBookingAndCheckInAnother)
+{
+    SignIn();
+    CalendarSettings::GetInstance()->checkInEnabled = true;
+    List()->SetVisible(true);
+    Settle();
+    // A booking to check in to: its button checks the room in, and the calendar's answer shows
+    // the checked-in mark.
+    TapRow(RowOf("Facilities walk-through"));
+    ASSERT_TRUE(Tap(L"MeetingList_MeetingDetialButton_Button"));
+    RunPumps(10);
+    TapRow(RowOf("Facilities walk-through"));
+    EXPECT_NE(Find(L"MeetingList_CheckedIn_HorizontalLayout"), nullptr);
+    SavePicture("home_meeting_checked_in");
+
+    // A booking with a meeting number starts: the waiting dialog, then the meeting page.
+    TapRow(RowOf("Morning stand-up"));
+    ASSERT_TRUE(Tap(L"MeetingList_MeetingDetialButton_Button"));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    RunPumps(30);
+    EXPECT_EQ(CurrentPage(), PageInMeeting);
+}
+
+TEST_F(HomeAppTest, AStartTheRoomRefusesLeavesNoWaitingDialog)
+{
+    SignIn();
+    MeetingItem nothingToStart;
+    nothingToStart.topic = "No number";
+    EXPECT_FALSE(BookingActions::StartBooking(nothingToStart));
+    EXPECT_NE(CurrentDialog(), DialogConnecting);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+}
+
+// ----- Meeting alert ---------------------------------------------------------------------------
+
+TEST_F(HomeAppTest, TheAlertComesIsDismissedReturnsInTheLastMinuteAndStarts)
+{
+    SignIn();
+    ASSERT_TRUE(WaitForPage(PageMeetingAlert, 6));
+    EXPECT_NE(TextOf(L"MeetingAlert_MeetingName_Label").find(L"Client pitch"), std::wstring::npos);
+    ASSERT_FALSE(Room().Home().alertsShown.empty());
+    EXPECT_EQ(Room().Home().alertsShown.back().afterStart, 0);
+    DuiLib::CControlUI* start = Find(L"MeetingAlert_Start_Button");
+    ASSERT_NE(start, nullptr);
+    EXPECT_GE(start->GetFixedWidth(), MeetingAlert::kMinStartWidth);
+    SavePicture("home_alert_before_start");
+
+    ASSERT_TRUE(Tap(L"MeetingAlert_Dissmiss_Button"));
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_GE(Room().Home().alertsDismissed, 1);
+
+    // Back once in the last minute before the start.
+    ASSERT_TRUE(WaitForPage(PageMeetingAlert, 12));
+    EXPECT_TRUE(MeetingAlertMgr::GetInstance()->GetAlertMeeting().isLastMinute);
+    ASSERT_TRUE(Tap(L"MeetingAlert_Start_Button"));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    RunPumps(30);
+    EXPECT_EQ(CurrentPage(), PageInMeeting);
+}
+
+class StartedAlertTest : public HomeAppTest {
+protected:
+    StartedAlertTest()
+        : HomeAppTest(R"json({"bookings": [{"topic": "Kick-off", "meetingNumber": "86420135790",
+                      "organizerName": "Sam Okafor", "startOffsetMinutes": -2, "durationMinutes": 30}]})json")
+    {
+    }
+};
+
+TEST_F(StartedAlertTest, ABookingThatHasBegunIsAlertedInItsStartedForm)
+{
+    SignIn();
+    ASSERT_TRUE(WaitForPage(PageMeetingAlert, 3));
+    EXPECT_EQ(MeetingAlertMgr::GetInstance()->IsAlertMeetingStarted(), 1);
+    ASSERT_FALSE(Room().Home().alertsShown.empty());
+    EXPECT_EQ(Room().Home().alertsShown.back().afterStart, 1);
+    SavePicture("home_alert_after_start");
+}
+
+// ----- Invitations -----------------------------------------------------------------------------
+
+class InvitationTest : public HomeAppTest {
+protected:
+    InvitationTest()
+        : HomeAppTest("{}", R"json(, "callers": [
+        {"kind": "room", "afterSeconds": 5, "callerJID": "huddle@example.invalid", "callerName": "Huddle Space",
+         "meetingNumber": 84561237890, "remainingSeconds": 120},
+        {"kind": "room", "afterSeconds": 6, "callerJID": "lobby@example.invalid", "callerName": "Lobby Screen",
+         "meetingNumber": 84561237891, "remainingSeconds": 120},
+        {"kind": "sip", "afterSeconds": 7, "callId": "sim-call-1", "callerId": "Reception",
+         "peerNumber": "+14155550199"}
+      ])json")
+    {
+    }
+};
+
+TEST_F(InvitationTest, AnInvitationOverEverythingAnsweredFromTheLargeAreaAndFromARow)
+{
+    SignIn();
+    AdvanceMs(5500);
+    RunPumps(4);
+    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    EXPECT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Huddle Space");
+    SavePicture("home_invitation_one");
+
+    AdvanceMs(2000);
+    RunPumps(6);
+    auto* rows = dynamic_cast<DuiLib::CListUI*>(Find(L"ReceiveRoomInvitation_MultiRoomInvitation_List"));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetCount(), 2);
+    SavePicture("home_invitation_three");
+
+    // Decline the one shown large: the next moves up.
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
+    RunPumps(2);
+    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    EXPECT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Lobby Screen");
+
+    // Accept the row's call: the page goes.
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitationListItem_Accept_Button"));
+    RunPumps(10);
+    EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
+}
+
+// ----- Lost network and room -------------------------------------------------------------------
+
+class NetworkTest : public HomeAppTest {
+protected:
+    NetworkTest() : HomeAppTest(kHome, R"json(, "login": {"signInResults": [0, 100006000]})json") {}
+};
+
+TEST_F(NetworkTest, TheNetworkFailsAndThePageRetries)
+{
+    SignIn();
+    ASSERT_EQ(MostTopPage(), PageNoNetwork);
+    EXPECT_FALSE(TextOf(L"NoNetwork_Title_Support").empty());
+    SavePicture("home_no_network");
+    // A minute later it tries again by itself; this time the sign-in goes through.
+    AdvanceMs(60000);
+    RunPumps(60);
+    EXPECT_NE(MostTopPage(), PageNoNetwork);
+    EXPECT_EQ(CurrentPage(), PageMainPage);
+}
+
+class UnreachableRoomTest : public HomeAppTest {
+protected:
+    UnreachableRoomTest() : HomeAppTest(kHome, R"json(, "login": {"connectFailures": 1})json") {}
+};
+
+TEST_F(UnreachableRoomTest, TheRoomIsUnreachableDetailsOpenAndSignOut)
+{
+    SignIn();
+    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    EXPECT_EQ(Find(L"ConnectRoomFailed_Detail_Layout"), nullptr); // collapsed at every show
+    SavePicture("home_cannot_connect");
+    ASSERT_TRUE(Tap(L"ConnectRoomFailed_ShowDetail_Button"));
+    ASSERT_NE(Find(L"ConnectRoomFailed_Detail_Layout"), nullptr);
+    const std::wstring address = TextOf(L"ConnectRoomFailed_RoomIP_Label");
+    EXPECT_NE(address.find(L"127.0.0.1"), std::wstring::npos);
+    EXPECT_EQ(address.find(L"9086"), std::wstring::npos);
+    EXPECT_EQ(address.find(L"rlb"), std::wstring::npos);
+    EXPECT_NE(TextOf(L"ConnectRoomFailed_Support_Label").find(L"it-help@example.invalid"), std::wstring::npos);
+    SavePicture("home_cannot_connect_details");
+    ASSERT_TRUE(Tap(L"ConnectRoomFailed_SignOut_Button"));
+    Settle();
+    EXPECT_NE(CurrentPage(), PageConnectZeradFailed);
+}
+
+TEST_F(UnreachableRoomTest, ItRetriesByItselfAMinuteLater)
+{
+    SignIn();
+    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    auto* page = dynamic_cast<ConnectZeradFailed*>(PageController::GetInstance()->GetPage(PageConnectZeradFailed));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsRetryTimerArmed());
+    AdvanceMs(59000);
+    // The controller's reconnection decides where the room goes next; this page is left.
+    AdvanceMs(1000);
+    RunPumps(60);
+    EXPECT_NE(CurrentPage(), PageConnectZeradFailed);
+}
+
+// ----- Quiet window ----------------------------------------------------------------------------
+
+class QuietWindowTest : public HomeAppTest {
+protected:
+    QuietWindowTest() : HomeAppTest(R"json({"quietAfterSeconds": 20})json") {}
+};
+
+TEST_F(QuietWindowTest, TheQuietWindowDimsThePageUntilATouch)
+{
+    SignIn();
+    AdvanceMs(21000);
+    RunPumps(4);
+    DuiLib::CControlUI* cover = PageController::GetInstance()->GetPage(PageDimScreenBlank);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->IsVisible());
+    SavePicture("home_quiet_window_dimmed");
+    TapAt({960, 540});
+    Settle();
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageDimScreenBlank), nullptr);
+}
+
+// ----- A second language -----------------------------------------------------------------------
+
+TEST_F(HomeAppTest, PicturesInGerman)
+{
+    ASSERT_TRUE(LoadResXml(510));
+    SignIn();
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    SavePicture("home_meeting_list_de");
+    TapRow(RowOf("Vendor sync"));
+    SavePicture("home_meeting_details_de");
+    ASSERT_TRUE(WaitForPage(PageMeetingAlert, 6));
+    SavePicture("home_alert_before_start_de");
+}
+
+TEST_F(UnreachableRoomTest, PicturesInGerman)
+{
+    ASSERT_TRUE(LoadResXml(510));
+    SignIn();
+    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    ASSERT_TRUE(Tap(L"ConnectRoomFailed_ShowDetail_Button"));
+    SavePicture("home_cannot_connect_details_de");
+}
+
+// ----- Texts and sizes -------------------------------------------------------------------------
+
+TEST(HomeTexts, RoomAddressLosesItsChannelPrefixAndOnlyARealPort)
+{
+    struct Case {
+        const char* address;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {"tcp|pkg|rlb://127.0.0.1:9086", L"127.0.0.1"},
+        {"tcp://10.0.0.1", L"10.0.0.1"},
+        {"10.1.2.3:80", L"10.1.2.3"},
+        {"room-pc.example.invalid", L"room-pc.example.invalid"},
+        {"tcp://fe80::1:9086", L"fe80::1:9086"},
+        {"tcp://[fe80::1]:9086", L"[fe80::1]"},
+        {"host:name", L"host:name"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConnectZeradFailed::RoomAddressForDisplay(c.address), c.shown) << c.address;
+}
+
+TEST(HomeTexts, StartButtonNeverNarrowsAsItsCaptionGrows)
+{
+    struct Case {
+        int caption;
+        int width;
+    };
+    const Case cases[] = {{0, 200}, {129, 200}, {130, 200}, {139, 200}, {140, 200}, {141, 201}, {300, 360}};
+    int previous = 0;
+    for (const Case& c : cases) {
+        const int width = MeetingAlert::StartButtonWidth(c.caption);
+        EXPECT_EQ(width, c.width) << c.caption;
+        EXPECT_GE(width, previous);
+        previous = width;
+    }
+}
+
+TEST(HomeTexts, InvitationColumnWidths)
+{
+    struct Case {
+        int accept;
+        int width;
+        bool twoLines;
+    };
+    // Side width 520: half 260.
+    const Case rows[] = {{100, 150, false}, {150, 255, true}, {200, 210, false}, {300, 255, true}};
+    for (const Case& c : rows) {
+        const auto columns = ReceiveRoomInvitationItem::ColumnWidths(c.accept, 520);
+        EXPECT_EQ(columns.width, c.width) << c.accept;
+        EXPECT_EQ(columns.twoLines, c.twoLines) << c.accept;
+    }
+    EXPECT_EQ(ReceiveRoomInvitation::ColumnWidth(120), 150);
+    EXPECT_EQ(ReceiveRoomInvitation::ColumnWidth(200), 210);
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+// Page type 35: an empty page in the home surface, shown while a newly created room signs in.
+
+#include "duilib/UIlib.h"
+
+class BlankPage : public DuiLib::CContainerUI {
+public:
+    static constexpr unsigned int kLayoutId = 207;
+    static constexpr int kPageType = 35;
+
+    BlankPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
+    void DoInit() override {}
+};

@@ -1,0 +1,506 @@
+#include "ui/pages/home/MainPage.h"
+
+#include "qbt_sdk/HomeLoginFields.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "services/schedule/ScheduleWindow.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/PageType.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/home/HomePageParts.h"
+
+namespace {
+
+constexpr unsigned int kNotifyWebLogin = 4;
+constexpr unsigned int kNotifyAccountInfo = 8;
+constexpr unsigned int kNotifySipService = 9;
+constexpr unsigned int kNotifyJoinOnlyMode = 35;
+constexpr unsigned int kNotifyScheduleWindow = 41;
+constexpr unsigned int kNotifyMostTopPage = 42;
+
+constexpr int kRoomConnectedState = 5;
+constexpr int kReasonUserTouch = 2;
+
+// The placeholder a tab shows until its own page is registered: the tab's name on the home
+// page's surface.
+class PlainSubPage : public DuiLib::CContainerUI {
+public:
+    explicit PlainSubPage(const std::wstring& title)
+    {
+        SetBkColor(0xFF0F2337);
+        SetName(L"MainPage_PlainSubPage_Container");
+        auto* column = new DuiLib::CVerticalLayoutUI();
+        column->SetInset({48, 48, 48, 48});
+        auto* label = new DuiLib::CLabelUI();
+        label->SetName(L"MainPage_PlainSubPage_Title_Label");
+        label->SetFixedHeight(64);
+        label->SetTextColor(0xFFFFFFFF);
+        label->SetTextStyle(DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        label->SetText(title);
+        m_title = label;
+        column->Add(label);
+        Add(column);
+    }
+    void DoInit() override
+    {
+        if (m_title)
+            m_title->SetFont(0);
+    }
+
+private:
+    DuiLib::CLabelUI* m_title = nullptr;
+};
+
+bool StoreFlag(const wchar_t* key)
+{
+    bool value = false;
+    return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
+}
+
+bool IsJoinOnlyMode()
+{
+    return StoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode);
+}
+
+LoginInfo Login()
+{
+    return QBTAppData::GetInstance()->GetLoginInfo();
+}
+
+bool HidesMeetingTabs()
+{
+    return HomeLoginFields::HidesMeetingTabs(Login());
+}
+
+bool HidesCallingTabs()
+{
+    return HomeLoginFields::HidesCallingTabs(Login());
+}
+
+int64_t NowSeconds()
+{
+    return Bsx::CTime::GetTickCount().GetTime();
+}
+
+} // namespace
+
+const std::array<MainPage::Tab, 6>& MainPage::Tabs()
+{
+    static const std::array<Tab, 6> tabs{{
+        {L"MainPage_MeetNow_Layout", L"MainPage_MeetNow_Button", 2308, L"meetNow.png", L"meetnowhighlighted.png",
+         L"26,0,70,44"},
+        {L"MainPage_MeetList_Layout", L"MainPage_MeetList_Button", 2301, L"meetingList.png",
+         L"meetingListHighlighted.png", L"26,0,70,44"},
+        {L"MainPage_JoinMeeting_Layout", L"MainPage_JoinMeeting_Button", 2265, L"joinMeeting.png",
+         L"joinMeetingHighlighted.png", L"26,0,70,44"},
+        {L"MainPage_Presentation_Layout", L"MainPage_Presentation_Button", 2288, L"menuLocalPresentation.png",
+         L"menuLocalPresentationHighlighted.png", L"26,0,70,44"},
+        {L"MainPage_Phone_Layout", L"MainPage_Phone_Button", 2129, L"dialOut.png", L"dialOutHighlighted.png",
+         L"26,0,70,44"},
+        {L"MainPage_Settings_Layout", L"MainPage_Settings_Button", 2478, L"menu_settings.png",
+         L"menu_settingsHighlighted.png", L"31,0,65,34"},
+    }};
+    return tabs;
+}
+
+MainPage::MainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+    : m_paintManager(paintManager), m_owner(owner), m_lastInteraction(NowSeconds())
+{
+    (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
+    RegisterNotifications();
+    SetTag(kPageType);
+}
+
+MainPage::~MainPage()
+{
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+    MainWindow::GetInstance()->RemoveListener(this);
+    KillPageTimer();
+}
+
+void MainPage::RegisterNotifications()
+{
+    CNotificationCenter* center = CNotificationCenter::GetInstance();
+    for (unsigned int id : {kNotifyWebLogin, kNotifyAccountInfo, kNotifySipService, kNotifyJoinOnlyMode,
+                            kNotifyScheduleWindow, kNotifyMostTopPage})
+        center->RegisterNotification(id, this);
+}
+
+void MainPage::DoInit()
+{
+    m_root = home_ui::Find(this, L"MainPage_Container");
+    m_navigation = home_ui::Find(this, L"MainPage_Navigate_Container");
+    m_contentFrame = home_ui::Find<DuiLib::CContainerUI>(this, L"MainPage_ContentFrame_Container");
+    for (size_t i = 0; i < Tabs().size(); ++i) {
+        const Tab& tab = Tabs()[i];
+        m_layouts[i] = home_ui::Find(this, tab.layout);
+        m_buttons[i] = home_ui::Find<DuiLib::CButtonUI>(this, tab.button);
+        if (!m_buttons[i])
+            continue;
+        home_ui::SetTextAndName(m_buttons[i], home_ui::Text(tab.textId));
+        m_buttons[i]->OnNotify += DuiLib::MakeDelegate(this, &MainPage::OnNavigationNotify);
+        SetButtonSelected(static_cast<HomeTab>(i + 1), false);
+    }
+    m_userChose = true;
+    ReceiveRoomAndSIPMgr::GetInstance()->StartCheckTimer();
+}
+
+void MainPage::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    KillPageTimer();
+    if (!visible) {
+        m_rememberedMeetingTabsFlag = false;
+        RemoveContentPages();
+        QBTController::GetInstance()->LeaveScheduleWindowIfActive();
+        return;
+    }
+    m_lastInteraction = Bsx::CTime(NowSeconds());
+    m_rememberedMeetingTabsFlag = HidesMeetingTabs();
+    RefreshAfterSignIn();
+    m_timerId = SetTimer(0, kTimerPeriodMs);
+    if (m_buttons[0])
+        m_buttons[0]->SetFocus();
+}
+
+void MainPage::KillPageTimer()
+{
+    if (m_timerId != 0) {
+        (void)KillTimer(m_timerId);
+        m_timerId = 0;
+    }
+}
+
+// ----- Sub-pages -------------------------------------------------------------------------------
+
+DuiLib::CControlUI* MainPage::GetSubPage(HomeSubPage which) const
+{
+    return m_subPages[static_cast<size_t>(which) - 1];
+}
+
+DuiLib::CControlUI* MainPage::GetVisibleSubPage() const
+{
+    for (DuiLib::CControlUI* page : m_subPages)
+        if (page && page->IsVisible())
+            return page;
+    return nullptr;
+}
+
+void MainPage::ShowSubPage(HomeSubPage which, bool show)
+{
+    DuiLib::CControlUI*& page = m_subPages[static_cast<size_t>(which) - 1];
+    if (!page) {
+        page = CreateHomeSubPage(which, m_paintManager, this);
+        if (!page) {
+            const int index = static_cast<int>(which) - 1;
+            const std::wstring title =
+                index < static_cast<int>(Tabs().size()) ? home_ui::Text(Tabs()[static_cast<size_t>(index)].textId)
+                                                        : std::wstring();
+            page = new PlainSubPage(title);
+        }
+        // Hidden before it joins the frame, so its first show is the one asked for below.
+        page->SetVisible(false);
+        if (!m_contentFrame) {
+            delete page;
+            page = nullptr;
+            return;
+        }
+        m_contentFrame->Add(page);
+    }
+    page->SetVisible(show);
+}
+
+void MainPage::ShowTabSubPage(HomeTab tab, bool show)
+{
+    if (tab >= HomeTabMeetNow && tab <= HomeTabSettings)
+        ShowSubPage(static_cast<HomeSubPage>(tab), show);
+}
+
+void MainPage::RemoveContentPages()
+{
+    for (size_t i = 0; i < Tabs().size(); ++i)
+        SetButtonSelected(static_cast<HomeTab>(i + 1), false);
+    if (!m_contentFrame)
+        return;
+    for (int i = m_contentFrame->GetCount() - 1; i >= 0; --i) {
+        DuiLib::CControlUI* child = m_contentFrame->GetItemAt(i);
+        for (DuiLib::CControlUI*& page : m_subPages) {
+            if (page == child)
+                page = nullptr;
+        }
+        (void)m_contentFrame->RemoveAt(i);
+    }
+}
+
+// ----- Tabs ------------------------------------------------------------------------------------
+
+void MainPage::SetButtonSelected(HomeTab tab, bool selected)
+{
+    if (tab < HomeTabMeetNow || tab > HomeTabSettings)
+        return;
+    const size_t index = static_cast<size_t>(tab) - 1;
+    DuiLib::CButtonUI* button = m_buttons[index];
+    if (!button)
+        return;
+    const Tab& info = Tabs()[index];
+    button->SetTextColor(selected ? kSelectedColor : kNormalColor);
+    button->SetNormalImage(std::wstring(L"res='") + (selected ? info.selectedImage : info.image) +
+                           L"' restype='REVIRADAVAZ' dest='" + info.dest + L"' source='0,0,0,0' corner='0,0,0,0'");
+}
+
+void MainPage::SetLayoutVisible(HomeTab tab, bool visible)
+{
+    if (DuiLib::CControlUI* layout = m_layouts[static_cast<size_t>(tab) - 1])
+        layout->SetVisible(visible);
+}
+
+void MainPage::UpdateNavigationBar()
+{
+    for (HomeTab tab : {HomeTabMeetNow, HomeTabMeetingList, HomeTabPhone})
+        SetLayoutVisible(tab, true);
+    if (CurrentHomeTab == HomeTabNone)
+        CurrentHomeTab = HomeTabMeetNow;
+    if (HidesMeetingTabs()) {
+        SetLayoutVisible(HomeTabMeetNow, false);
+        SetLayoutVisible(HomeTabMeetingList, false);
+        if (CurrentHomeTab <= HomeTabMeetingList)
+            CurrentHomeTab = HomeTabJoin;
+    }
+    if (HidesCallingTabs()) {
+        SetLayoutVisible(HomeTabMeetNow, false);
+        SetLayoutVisible(HomeTabPhone, false);
+        if (CurrentHomeTab <= HomeTabMeetNow || CurrentHomeTab == HomeTabPhone)
+            CurrentHomeTab = HomeTabJoin;
+    }
+    m_displayedTab = CurrentHomeTab;
+}
+
+void MainPage::UpdateTabHighlight()
+{
+    ShowLoginEntrance(false);
+    if (m_displayedTab != CurrentHomeTab) {
+        SetButtonSelected(m_displayedTab, false);
+        ShowTabSubPage(m_displayedTab, false);
+    }
+    SetButtonSelected(CurrentHomeTab, true);
+    m_displayedTab = CurrentHomeTab;
+}
+
+void MainPage::ReportTab()
+{
+    QBTController::GetInstance()->NotifyScheduleWindow(CurrentHomeTab, m_userChose);
+}
+
+void MainPage::ShowCurrentTabContent()
+{
+    if (!IsJoinOnlyMode()) {
+        switch (CurrentHomeTab) {
+        case HomeTabMeetNow:
+            ShowMeetNowPage(!HidesMeetingTabs() && !HidesCallingTabs());
+            break;
+        case HomeTabMeetingList:
+            ShowMeetingListPage(true);
+            break;
+        case HomeTabJoin:
+            ShowJoinMeetingPage(true);
+            break;
+        case HomeTabPresentation:
+            ShowPresentationPage(true);
+            break;
+        case HomeTabPhone:
+            ShowPhonePage(true);
+            break;
+        case HomeTabSettings:
+            ShowSettingsPage(true);
+            break;
+        default:
+            break;
+        }
+        ReportTab();
+    } else {
+        if (CurrentHomeTab != HomeTabJoin)
+            ShowTabSubPage(CurrentHomeTab, false);
+        if (CurrentHomeTab == HomeTabJoin)
+            ShowJoinMeetingPage(true);
+        else if (CurrentHomeTab == HomeTabSettings)
+            ShowSettingsPage(true);
+        else
+            ShowLoginEntrance(true);
+    }
+    m_lastInteraction = Bsx::CTime(NowSeconds());
+}
+
+void MainPage::SwitchToCurrentTab()
+{
+    UpdateTabHighlight();
+    ShowCurrentTabContent();
+}
+
+void MainPage::ApplyCallingTabsHidden()
+{
+    if (!HidesCallingTabs())
+        return;
+    switch (CurrentHomeTab) {
+    case HomeTabMeetNow:
+    case HomeTabMeetingList:
+    case HomeTabPhone:
+        ShowMeetingListPage(true);
+        break;
+    case HomeTabPresentation:
+        ShowPresentationPage(true);
+        break;
+    case HomeTabSettings:
+        ShowSettingsPage(true);
+        break;
+    default:
+        CurrentHomeTab = HomeTabJoin;
+        ShowJoinMeetingPage(true);
+        break;
+    }
+    UpdateTabHighlight();
+}
+
+void MainPage::RefreshAfterSignIn()
+{
+    UpdateNavigationBar();
+    if (IsJoinOnlyMode()) {
+        CurrentHomeTab = HomeTabMeetNow;
+        SwitchToCurrentTab();
+        return;
+    }
+    SwitchToCurrentTab();
+    ApplyCallingTabsHidden();
+}
+
+void MainPage::SelectDefaultTab()
+{
+    if (IsJoinOnlyMode()) {
+        CurrentHomeTab = HidesCallingTabs() ? HomeTabMeetingList : HomeTabMeetNow;
+    } else if (HidesMeetingTabs() || HidesCallingTabs()) {
+        ShowMeetNowPage(false);
+        CurrentHomeTab = HomeTabJoin;
+    } else {
+        CurrentHomeTab = QBTAppData::GetInstance()->upcomingMeetingList.empty() ? HomeTabMeetNow : HomeTabMeetingList;
+    }
+    if (StoreFlag(QBTKeyConstants::Key_IsJoinOnlyModeUpdate))
+        SwitchToCurrentTab();
+}
+
+void MainPage::ResetToDefaultTab()
+{
+    if (IsJoinOnlyMode())
+        CurrentHomeTab = HomeTabMeetNow;
+    else if (HidesMeetingTabs() || HidesCallingTabs())
+        CurrentHomeTab = HomeTabJoin;
+    else
+        CurrentHomeTab = QBTAppData::GetInstance()->upcomingMeetingList.empty() ? HomeTabMeetNow : HomeTabMeetingList;
+    if (CurrentHomeTab != m_displayedTab)
+        SwitchToCurrentTab();
+}
+
+bool MainPage::OnNavigationNotify(DuiLib::TNotifyUI* msg)
+{
+    if (!home_ui::IsClick(msg))
+        return true;
+    HomeTab clicked = HomeTabNone;
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons[i] && msg->pSender == m_buttons[i])
+            clicked = static_cast<HomeTab>(i + 1);
+    }
+    if (clicked == HomeTabNone)
+        return true;
+    m_userChose = true;
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        SetButtonSelected(static_cast<HomeTab>(i + 1), static_cast<HomeTab>(i + 1) == clicked);
+    m_lastInteraction = Bsx::CTime(NowSeconds());
+    if (clicked != CurrentHomeTab) {
+        CurrentHomeTab = clicked;
+        SwitchToCurrentTab();
+    }
+    return true;
+}
+
+// ----- Idle check and notifications ------------------------------------------------------------
+
+bool MainPage::IsIdle() const
+{
+    if (QBTStateMachine::GetInstance()->GetState() != kRoomConnectedState)
+        return false;
+    if (!StoreFlag(QBTKeyConstants::Key_ConnectionVerified))
+        return false;
+    if (NowSeconds() - m_lastInteraction.GetTime() < kIdleResetSeconds)
+        return false;
+    const int dialog = DialogFactory::GetInstance()->GetCurrentDialogType();
+    if (dialog >= 1 && dialog <= kLastDialogType)
+        return false;
+    const int mostTop = PageController::GetInstance()->GetMostTopPageType();
+    return mostTop < 1 || mostTop > kLastPageType;
+}
+
+void MainPage::OnTimer(uintptr_t id)
+{
+    if (id != m_timerId || !IsIdle())
+        return;
+    m_userChose = false;
+    ResetToDefaultTab();
+}
+
+void MainPage::OnAccountInfoChanged()
+{
+    const bool flag = HidesMeetingTabs();
+    if (flag != m_rememberedMeetingTabsFlag) {
+        const HomeTab kept = CurrentHomeTab;
+        UpdateNavigationBar();
+        if (kept <= HomeTabMeetingList)
+            ShowCurrentTabContent();
+    }
+    m_rememberedMeetingTabsFlag = flag;
+    if (CurrentHomeTab != m_displayedTab)
+        SwitchToCurrentTab();
+}
+
+void MainPage::OnNotification(unsigned int id, int a, int)
+{
+    if (!IsVisible())
+        return;
+    switch (id) {
+    case kNotifyWebLogin:
+        RefreshAfterSignIn();
+        SelectDefaultTab();
+        break;
+    case kNotifyAccountInfo:
+        OnAccountInfoChanged();
+        break;
+    case kNotifySipService:
+        if (CurrentHomeTab == HomeTabPhone)
+            ShowPhonePage(true);
+        break;
+    case kNotifyJoinOnlyMode:
+        SelectDefaultTab();
+        break;
+    case kNotifyScheduleWindow:
+        if (a > 0)
+            MainWindow::GetInstance()->AddListener(this);
+        else
+            MainWindow::GetInstance()->RemoveListener(this);
+        break;
+    case kNotifyMostTopPage:
+        if (ScheduleWindow::GetInstance()->IsActive())
+            ScheduleWindow::GetInstance()->Deactivate(kReasonUserTouch);
+        break;
+    default:
+        break;
+    }
+}
+
+int MainPage::OnMainWindowButtonDown(WPARAM, LPARAM)
+{
+    if (ScheduleWindow::GetInstance()->IsActive())
+        ScheduleWindow::GetInstance()->Deactivate(kReasonUserTouch);
+    return 0;
+}

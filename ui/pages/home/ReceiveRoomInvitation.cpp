@@ -1,0 +1,223 @@
+#include "ui/pages/home/ReceiveRoomInvitation.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTKeyConstants.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "ui/pages/home/HomePageParts.h"
+#include "ui/pages/home/ReceiveRoomInvitationItem.h"
+
+namespace {
+
+constexpr unsigned int kNotifyInvitationList = 34;
+constexpr unsigned int kDeclineText = 2123;
+constexpr unsigned int kInvitingText = 2259;
+constexpr int kColumnMargin = 10;
+
+ReceiveRoomAndSIPMgr* Invitations()
+{
+    return ReceiveRoomAndSIPMgr::GetInstance();
+}
+
+} // namespace
+
+ReceiveRoomInvitation::ReceiveRoomInvitation(DuiLib::CPaintManagerUI* paintManager,
+                                             DuiLib::IDialogBuilderCallback* owner)
+    : m_paintManager(paintManager), m_owner(owner)
+{
+    (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
+    (void)home_ui::WindowSize(m_width, m_height);
+    m_sideWidth = m_width * 260 / 1024;
+    m_nameFormat = L"%s " + home_ui::Text(kInvitingText);
+    SetTag(kPageType);
+}
+
+ReceiveRoomInvitation::~ReceiveRoomInvitation()
+{
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+void ReceiveRoomInvitation::RegisterNotifications()
+{
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyInvitationList, this);
+}
+
+int ReceiveRoomInvitation::ColumnWidth(int w)
+{
+    return w > kMinColumnWidth ? w + kColumnMargin : kMinColumnWidth;
+}
+
+void ReceiveRoomInvitation::DoInit()
+{
+    using home_ui::Find;
+    m_name = Find(this, L"ReceiveRoomInvitation_CallUserName_Label");
+    m_callId = Find(this, L"ReceiveRoomInvitation_CallID_Label");
+    m_status = Find(this, L"ReceiveRoomInvitation_CallStatus_Label");
+    m_avatar = Find(this, L"ReceiveRoomInvitation_CallUserAvatar_AvatarUI");
+    m_defaultAvatar = Find(this, L"ReceiveRoomInvitation_CallUserDefaultAvatar_AvatarUI");
+    m_acceptIcon = Find(this, L"ReceiveRoomInvitation_AcceptIcon_Button");
+    m_acceptText = Find(this, L"ReceiveRoomInvitation_AcceptText_Label");
+    m_decline = Find(this, L"ReceiveRoomInvitation_Decline_Button");
+    m_declineText = Find(this, L"ReceiveRoomInvitation_DeclineText_Label");
+    m_acceptColumn = Find(this, L"ReceiveRoomInvitation_Accept_VerticalLayout");
+    m_declineColumn = Find(this, L"ReceiveRoomInvitation_Decline_VerticalLayout");
+    m_list = Find<DuiLib::CListUI>(this, L"ReceiveRoomInvitation_MultiRoomInvitation_List");
+    m_topView = Find(this, L"ReceiveRoomInvitation_TopMainView_VerticalLayout");
+
+    const Bsx::CStringT decline = home_ui::Text(kDeclineText);
+    if (m_declineText)
+        m_declineText->SetText(decline);
+    if (m_decline)
+        m_decline->SetAccessibleName(decline);
+    for (DuiLib::CControlUI* button : {m_decline, m_acceptIcon}) {
+        if (button)
+            button->OnNotify += DuiLib::MakeDelegate(this, &ReceiveRoomInvitation::OnButtonNotify);
+    }
+    if (m_avatar)
+        m_avatar->OnDestroy += DuiLib::MakeDelegate(this, &ReceiveRoomInvitation::OnAvatarControlDestroy);
+    if (m_topView)
+        m_topView->SetFixedWidth(m_width - 2 * m_sideWidth);
+    RefreshInvitations();
+    RegisterNotifications();
+}
+
+bool ReceiveRoomInvitation::OnAvatarControlDestroy(void*)
+{
+    m_avatar = nullptr;
+    m_avatarAddress.clear();
+    return true;
+}
+
+void ReceiveRoomInvitation::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (!visible) {
+        CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+        return;
+    }
+    QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
+    if (m_name)
+        m_name->SetFocus();
+    RegisterNotifications();
+}
+
+void ReceiveRoomInvitation::OnNotification(unsigned int id, int, int)
+{
+    if (id == kNotifyInvitationList)
+        RefreshInvitations();
+}
+
+void ReceiveRoomInvitation::RefreshInvitations()
+{
+    if (m_list) {
+        m_list->RemoveAll();
+        m_further.clear();
+        if (Invitations()->Entries().size() >= 2) {
+            Invitations()->GetInvitationList(m_further);
+            for (const RoomInvitationItem& entry : m_further) {
+                auto* row = new ReceiveRoomInvitationItem(m_owner, m_paintManager, m_sideWidth, entry);
+                row->SetSink(this);
+                m_list->Add(row);
+                row->SetFixedHeight(kRowHeight);
+            }
+        }
+    }
+
+    const RoomInvitationItem first = Invitations()->GetFirstInvitation();
+    if (first.kind == ReceiveRoomAndSIPMgr::kKindSip) {
+        if (m_avatar)
+            m_avatar->SetVisible(false);
+        if (m_defaultAvatar)
+            m_defaultAvatar->SetVisible(false);
+        home_ui::SetTextAndName(m_callId, first.secondLine);
+        if (m_callId)
+            m_callId->SetVisible(true);
+        if (!first.nameLine.empty())
+            home_ui::SetTextAndName(m_name, first.nameLine);
+    } else {
+        if (m_callId)
+            m_callId->SetVisible(false);
+        const std::wstring caller = Bsx::Utf8ToWide(first.invitation.callerName);
+        if (m_name) {
+            m_name->SetText(caller);
+            std::wstring spoken = m_nameFormat;
+            if (const size_t at = spoken.find(L"%s"); at != std::wstring::npos)
+                spoken.replace(at, 2, caller);
+            m_name->SetAccessibleName(spoken);
+        }
+        // No picture downloader in this build yet: the address is remembered for it and the
+        // default picture stands in, so the circle is never empty.
+        m_avatarAddress = first.invitation.callerAvatar;
+        if (m_avatar) {
+            m_avatar->SetVisible(false);
+            m_avatar->SetBkImage(L"");
+        }
+        if (m_defaultAvatar) {
+            m_defaultAvatar->SetVisible(true);
+            m_defaultAvatar->SetBkImage(L"res='default_avatar.png' restype='REVIRADAVAZ'");
+        }
+    }
+
+    home_ui::SetTextAndName(m_status, first.statusText);
+    if (m_acceptIcon) {
+        m_acceptIcon->SetBkImage(first.acceptImage);
+        if (first.acceptIconWidth > 0)
+            m_acceptIcon->SetFixedWidth(first.acceptIconWidth);
+        m_acceptIcon->SetAccessibleName(first.acceptText);
+    }
+    if (m_acceptText)
+        m_acceptText->SetText(first.acceptText);
+    const int width = ColumnWidth(home_ui::TextWidth(m_acceptText, first.acceptText));
+    for (DuiLib::CControlUI* column : {m_acceptColumn, m_declineColumn}) {
+        if (column)
+            column->SetFixedWidth(width);
+    }
+}
+
+void ReceiveRoomInvitation::OnDownloadFinish(const std::wstring& path)
+{
+    if (!m_avatar || path.empty())
+        return;
+    m_avatar->SetVisible(true);
+    m_avatar->SetBkImage(L"file='" + path + L"'");
+    if (m_defaultAvatar)
+        m_defaultAvatar->SetVisible(false);
+}
+
+bool ReceiveRoomInvitation::OnButtonNotify(DuiLib::TNotifyUI* msg)
+{
+    if (!home_ui::IsClick(msg))
+        return true;
+    const RoomInvitationItem first = Invitations()->GetFirstInvitation();
+    const bool sip = first.kind == ReceiveRoomAndSIPMgr::kKindSip;
+    // Every answer may take this page down; the UI library destroys it after this handler.
+    if (msg->pSender == m_acceptIcon) {
+        if (sip)
+            Invitations()->AcceptSIPCall(first.call);
+        else
+            Invitations()->AcceptRoomInvitation(first.invitation);
+    } else if (msg->pSender == m_decline) {
+        if (sip)
+            Invitations()->DeclineSIPCallInSIPCallPage(first.call);
+        else
+            Invitations()->DeclineRoomInvitation(true, first.invitation);
+    }
+    return true;
+}
+
+void ReceiveRoomInvitation::OnRoomInvitationItemAction(const RoomInvitationInfo& invitation, bool accept)
+{
+    if (accept) {
+        QBTAppData::GetInstance()->SetBoolValue(false, QBTKeyConstants::Key_NeedShowFeedback);
+        Invitations()->AcceptRoomInvitation(invitation);
+    } else {
+        Invitations()->DeclineRoomInvitation(true, invitation);
+    }
+}
+
+void ReceiveRoomInvitation::OnSipCallItemAction(const SipCallInfo& call, bool accept)
+{
+    if (accept)
+        Invitations()->AcceptSIPCall(call);
+    else
+        Invitations()->DeclineSIPCallInSIPCallPage(call);
+}
