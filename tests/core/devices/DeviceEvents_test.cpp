@@ -225,10 +225,15 @@ TEST_F(DeviceEventsTest, DirectoryResetOnlyWhenTheCountsChange)
     Deliver([](QBTAppEvent& e) { e.onDynamicContactListNotification({}, L"", 0, true, 0); });
     EXPECT_EQ(list->GetContacts().size(), 2u);
 
-    // Search pages by kind: the full total or the search total.
+    // Search pages by kind: the full total or the search total; the directory itself stays.
+    list->SetSearchKey(L"c");
     Deliver([](QBTAppEvent& e) { e.onDynamicContactListNotification({Contact("c")}, L"c", 12, true, 0); });
     EXPECT_EQ(list->fullListTotal, 12);
-    EXPECT_EQ(list->GetContacts().size(), 3u);
+    EXPECT_EQ(list->GetContacts().size(), 2u);
+    list->SetSearchKey(L"d");
+    // Results of the earlier search text arrive late: they are not mixed into this one.
+    Deliver([](QBTAppEvent& e) { e.onDynamicContactListNotification({Contact("c2")}, L"c", 12, false, 0); });
+    EXPECT_TRUE(list->GetSearchContacts().empty());
     Deliver([](QBTAppEvent& e) { e.onDynamicContactListNotification({Contact("d")}, L"d", 1, false, 0); });
     EXPECT_EQ(list->searchTotal, 1);
     ASSERT_EQ(list->GetSearchContacts().size(), 1u);

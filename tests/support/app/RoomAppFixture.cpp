@@ -61,6 +61,8 @@ void StartResources()
     LoadResXml(507);
 }
 
+constexpr int kPrimaryInContact = POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT;
+
 bool ControlShown(DuiLib::CControlUI* control)
 {
     for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
@@ -202,9 +204,11 @@ void RoomAppTest::TapAt(POINT screenPoint)
     POINT client = screenPoint;
     (void)win::ScreenToClient(m_window->GetHWND(), &client);
     const UINT id = m_nextPointerId++;
-    Send(WM_POINTERDOWN, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(client.x, client.y));
+    // One finger is the primary pointer, as a real touch is: controls that know only the mouse
+    // get it promoted to the mouse.
+    Send(WM_POINTERDOWN, MAKEWPARAM(static_cast<int>(id), kPrimaryInContact), MAKELPARAM(client.x, client.y));
     AdvanceMs(40);
-    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(client.x, client.y));
+    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), POINTER_MESSAGE_FLAG_PRIMARY), MAKELPARAM(client.x, client.y));
     Settle();
 }
 
@@ -214,7 +218,7 @@ void RoomAppTest::Drag(POINT from, POINT to, int steps, uint64_t stepMs)
     (void)win::ScreenToClient(hwnd, &from);
     (void)win::ScreenToClient(hwnd, &to);
     const UINT id = m_nextPointerId++;
-    const WPARAM wp = MAKEWPARAM(static_cast<int>(id), 0);
+    const WPARAM wp = MAKEWPARAM(static_cast<int>(id), kPrimaryInContact);
     Send(WM_POINTERDOWN, wp, MAKELPARAM(from.x, from.y));
     for (int i = 1; i <= steps; ++i) {
         AdvanceMs(stepMs);
@@ -222,7 +226,7 @@ void RoomAppTest::Drag(POINT from, POINT to, int steps, uint64_t stepMs)
         const int y = from.y + (to.y - from.y) * i / steps;
         Send(WM_POINTERUPDATE, wp, MAKELPARAM(x, y));
     }
-    Send(WM_POINTERUP, wp, MAKELPARAM(to.x, to.y));
+    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), POINTER_MESSAGE_FLAG_PRIMARY), MAKELPARAM(to.x, to.y));
     Settle();
 }
 
