@@ -324,8 +324,11 @@ void Phone::RefreshNumberDisplay(const Bsx::CStringT& text, bool asYouType)
         }
         m_numberLabel->SetAccessibleName(m_numberLabel->GetText());
     }
-    if (m_call)
+    if (m_call) {
         m_call->SetEnabled(!m_number.IsEmpty());
+        // A disabled call button must look so: the success colour at 40 %.
+        m_call->SetBkColor(m_number.IsEmpty() ? 0x6623A55A : 0xFF23A55A);
+    }
     if (m_backspace)
         m_backspace->SetVisible(!m_number.IsEmpty());
     UpdateRecallButton();
