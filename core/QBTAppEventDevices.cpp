@@ -221,7 +221,7 @@ void QBTAppEvent::onDynamicContactsBasicInfoNotification(int32_t numberOfGroups,
     contacts->groupCount = numberOfGroups;
     contacts->roomCount = numberOfVexaZerad;
     contacts->contactCount = numberOfContacts;
-    contacts->LoadNextPage(std::wstring(), 0);
+    contacts->LoadNextPage(0, Bsx::CStringT(), false);
     QBTController::GetInstance()->RefreshContactList(kContactPageFirst, kContactPageCount, kContactPageNewQuery,
                                                      Bsx::CStringT(), 0);
 }
@@ -243,6 +243,10 @@ void QBTAppEvent::onDynamicContactListNotification(const std::vector<ContactItem
             list->OnDynamicContactList();
         }
         list->FlushPendingContacts(contacts);
+        return;
+    }
+    if (!list->IsCurrentSearch(filter)) {
+        QBT_SINK_LOG << ", onDynamicContactListNotification: results of an earlier search dropped";
         return;
     }
     if (listKind) {

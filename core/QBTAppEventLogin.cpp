@@ -122,6 +122,8 @@ void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
     if (info.disableCallHistory || info.panelOnly) {
         QBTCallOutHistory::GetInstance()->ClearHistory(1);
         QBTCallOutHistory::GetInstance()->ClearHistory(2);
+        // The cloud-PBX numbers belong to the account as much as the others do.
+        QBTCallOutHistory::GetInstance()->ClearHistory(3);
         QBTRecentJoin::GetInstance()->ClearRecentJoin();
     }
 

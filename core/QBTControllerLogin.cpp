@@ -288,6 +288,8 @@ void QBTController::Logout()
     ForgetAccountLists(store);
     QBTCallOutHistory::GetInstance()->ClearHistory(1);
     QBTCallOutHistory::GetInstance()->ClearHistory(2);
+    // The cloud-PBX numbers belong to the account as much as the others do.
+    QBTCallOutHistory::GetInstance()->ClearHistory(3);
     QBTRecentJoin::GetInstance()->ClearRecentJoin();
 
     store->RemoveBoolValue(K::Key_IsRenameRoom);

@@ -180,7 +180,8 @@ int QBTController::CancelInvitingLegacyRoomSystemWithIpOrE164Number(const std::w
 
 int QBTController::SendDTMFImp(const std::wstring& key, int userId)
 {
-    QBT_MEETING_LOG << ", SendDTMFImp() key= " << key << ", userId = " << userId;
+    // Key tones carry meeting numbers and pass codes: the log says that a key went, not which.
+    QBT_MEETING_LOG << ", SendDTMFImp() one key, userId = " << userId;
     if (!m_service)
         return kNoService;
     return m_service->SendDTMFImp(key, userId);

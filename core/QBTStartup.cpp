@@ -25,6 +25,7 @@
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/framework/QMPicture.h"
 #include "ui/pages/PageRegistry.h"
+#include "ui/pages/home/Phone.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -427,6 +428,9 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
     };
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
     hooks.announce = [](const Bsx::CStringT& text) { CKWAccNotifyCenter::GetInstance()->Notify(text); };
+    // The phone page's number formatter is bound for the whole process at start-up.
+    hooks.phoneNumberInit = [] { Phone::QBTPhoneNumberInit(); };
+    hooks.phoneNumberUninit = [] { Phone::QBTPhoneNumberUnInit(); };
     hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
         DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
     };

@@ -1,9 +1,83 @@
 #include "services/contacts/QBTContactList.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <utility>
+
+#include "bsx/Logging.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTStateMachine.h"
+
+using QBTAppUtils::LoadStringFromRes;
 
 namespace {
+
 std::unique_ptr<QBTContactList> g_instance;
+
+constexpr int kContactsChanged = 56;
+constexpr int kRefreshFlag = 1;
+constexpr int kRefreshCount = 60;
+constexpr int kMeetingDuration = 30;
+constexpr int kRoomSystemKind = 1;
+
+bool HasId(const std::vector<ContactItem>& list, const std::string& id)
+{
+    return std::any_of(list.begin(), list.end(), [&](const ContactItem& c) { return c.id == id; });
+}
+
+void AddUnique(std::vector<ContactItem>& list, const std::vector<ContactItem>& batch)
+{
+    for (const ContactItem& contact : batch)
+        if (!HasId(list, contact.id))
+            list.push_back(contact);
+}
+
+// Only the letters a to z fold, as the C library's toupper does byte by byte.
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void SortByName(std::vector<ContactItem>& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ContactItem& a, const ContactItem& b) { return a.name < b.name; });
+}
+
+// A legacy room system's id is its dial address, equal to its name.
+void SplitSelection(const std::vector<ContactItem>& selection, std::vector<std::wstring>& people,
+                    std::vector<std::wstring>& roomSystems)
+{
+    for (const ContactItem& contact : selection) {
+        if (contact.id != contact.name)
+            people.push_back(Bsx::Utf8ToWide(contact.id));
+        else
+            roomSystems.push_back(Bsx::Utf8ToWide(contact.name));
+    }
+}
+
+// Why a contact in presence 2 is busy.
+UINT BusyTextId(int detail)
+{
+    switch (detail) {
+    case 1:
+        return 2636;
+    case 2:
+        return 2229;
+    case 3:
+        return 2228;
+    case 4:
+        return 2844;
+    default:
+        return 2227;
+    }
+}
+
 } // namespace
 
 QBTContactList* QBTContactList::GetInstance()
@@ -18,36 +92,115 @@ void QBTContactList::DestroyInstance()
     g_instance.reset();
 }
 
-void QBTContactList::ClearAllContacts()
+QBTContactList::~QBTContactList() = default;
+
+void QBTContactList::Post(int a)
 {
-    m_contacts.clear();
-    m_searchContacts.clear();
-    selectedContacts.clear();
+    CNotificationCenter::GetInstance()->PostNotification(kContactsChanged, a, 0);
 }
 
-void QBTContactList::ClearResultList(int selector)
+void QBTContactList::SetSearchKey(const Bsx::CStringT& text)
 {
-    (selector == 0 ? m_contacts : m_searchContacts).clear();
+    m_searchText = text;
+    searchActive = !text.IsEmpty();
 }
 
-void QBTContactList::UpdateContacts(const std::vector<ContactItem>& contacts)
+void QBTContactList::ClearSearchKey()
 {
-    m_contacts.insert(m_contacts.end(), contacts.begin(), contacts.end());
+    if (!m_searchText.IsEmpty())
+        SetSearchKey(Bsx::CStringT());
 }
 
-void QBTContactList::UpdateSearchContacts(const std::vector<ContactItem>& contacts)
+bool QBTContactList::IsCurrentSearch(const std::wstring& filter) const
 {
-    m_searchContacts.insert(m_searchContacts.end(), contacts.begin(), contacts.end());
+    return searchActive && filter == std::wstring(m_searchText);
 }
 
-void QBTContactList::FlushPendingContacts(const std::vector<ContactItem>& contacts)
+const std::vector<ContactItem>& QBTContactList::FrontList() const
 {
-    m_contacts.insert(m_contacts.end(), contacts.begin(), contacts.end());
+    return QBTStateMachine::GetInstance()->GetState() == QBTCallState::kInMeeting ? m_meetingFront : m_idleFront;
 }
 
-void QBTContactList::LoadNextPage(const std::wstring& filter, int kind) {}
+void QBTContactList::LoadNextPage(int phoneFlag, const Bsx::CStringT& text, bool nextPage)
+{
+    nextPageMode = nextPage;
+    if (!text.IsEmpty()) {
+        SetSearchKey(text);
+        LoadNextSearchPage(nextPage, phoneFlag, text);
+        return;
+    }
+    searchActive = false;
+    int offset = 0;
+    int count = kPageCount;
+    if (nextPage) {
+        offset = static_cast<int>(m_contacts.size());
+        const int total = contactCount + roomCount;
+        if (offset + kPageCount > total)
+            count = total - offset;
+        if (count <= 0)
+            return;
+    } else {
+        m_contacts.clear();
+    }
+    QBTController::GetInstance()->RefreshContactList(offset, count, 0, Bsx::CStringT(), phoneFlag);
+}
 
-void QBTContactList::OnContactsBasicInfo(std::wstring text, int value) {}
+void QBTContactList::LoadNextSearchPage(bool nextPage, int phoneFlag, const Bsx::CStringT& text)
+{
+    int offset = 0;
+    int count = kPageCount;
+    if (nextPage) {
+        const int a = static_cast<int>(m_resultsA.size());
+        const int b = static_cast<int>(m_resultsB.size());
+        int total = 0;
+        if (searchTotal > fullListTotal) {
+            if (a >= searchTotal)
+                return;
+            offset = a;
+            total = searchTotal;
+        } else {
+            if (b >= fullListTotal)
+                return;
+            offset = b;
+            total = fullListTotal;
+        }
+        if (offset + kPageCount > total)
+            count = total - offset;
+        if (count <= 0)
+            return;
+    } else {
+        m_resultsA.clear();
+        m_resultsB.clear();
+    }
+    QBTController::GetInstance()->RefreshContactList(offset, count, 0, text, phoneFlag);
+}
+
+void QBTContactList::QueryContacts(int offset, int count)
+{
+    // A window of no rows asks for the default window instead of nothing.
+    if (offset < 0)
+        offset = 0;
+    if (count <= 0)
+        count = kRefreshCount;
+    QBTController::GetInstance()->RefreshContactList(offset, count, kRefreshFlag, Bsx::CStringT(), 0);
+}
+
+void QBTContactList::FlushPendingContacts(const std::vector<ContactItem>& batch)
+{
+    const int n = static_cast<int>(m_contacts.size());
+    const int b = static_cast<int>(batch.size());
+    if (frontMerged || n + b < roomCount) {
+        m_contacts.insert(m_contacts.end(), batch.begin(), batch.end());
+    } else {
+        const int rooms = std::clamp(roomCount - n, 0, b);
+        m_contacts.insert(m_contacts.end(), batch.begin(), batch.begin() + rooms);
+        const std::vector<ContactItem>& front = FrontList();
+        m_contacts.insert(m_contacts.end(), front.begin(), front.end());
+        m_contacts.insert(m_contacts.end(), batch.begin() + rooms, batch.end());
+        frontMerged = true;
+    }
+    Post(0);
+}
 
 void QBTContactList::OnDynamicContactList()
 {
@@ -55,15 +208,251 @@ void QBTContactList::OnDynamicContactList()
     selectedContacts.clear();
 }
 
-void QBTContactList::SortContactLists() {}
-
-void QBTContactList::UpdatePresence(const std::vector<PresenceRecordInfo>& presence) {}
-
-void QBTContactList::UpdatePresence(const std::vector<ContactItem>& presence)
+void QBTContactList::BuildShownResults(bool includeB)
 {
-    for (const ContactItem& update : presence)
-        for (std::vector<ContactItem>* list : {&m_contacts, &m_searchContacts})
-            for (ContactItem& contact : *list)
-                if (contact.id == update.id)
-                    contact.presence = update.presence;
+    m_shownResults.clear();
+    if (!m_searchText.IsEmpty()) {
+        const std::string key = Upper(Bsx::WideToUtf8(m_searchText));
+        std::vector<ContactItem> front;
+        for (const ContactItem& contact : FrontList())
+            if (Upper(contact.name).find(key) != std::string::npos)
+                front.push_back(contact);
+        SortByName(front);
+        m_shownResults = std::move(front);
+    }
+    m_shownResults.insert(m_shownResults.end(), m_resultsA.begin(), m_resultsA.end());
+    if (includeB && static_cast<int>(m_resultsA.size()) >= searchTotal)
+        AddUnique(m_shownResults, m_resultsB);
+    Post(0);
+}
+
+void QBTContactList::UpdateSearchContacts(const std::vector<ContactItem>& batch)
+{
+    if (!nextPageMode)
+        m_resultsA.clear();
+    AddUnique(m_resultsA, batch);
+    if (!nextPageMode) {
+        BuildShownResults(false);
+        return;
+    }
+    if (batch.empty())
+        return;
+    AddUnique(m_shownResults, batch);
+    if (static_cast<int>(m_resultsA.size()) >= searchTotal)
+        AddUnique(m_shownResults, m_resultsB);
+    Post(0);
+}
+
+void QBTContactList::UpdateContacts(const std::vector<ContactItem>& batch)
+{
+    if (!nextPageMode)
+        m_resultsB.clear();
+    AddUnique(m_resultsB, batch);
+    if (!nextPageMode) {
+        BuildShownResults(true);
+        return;
+    }
+    if (static_cast<int>(m_resultsA.size()) >= searchTotal)
+        AddUnique(m_shownResults, m_resultsB);
+    Post(0);
+}
+
+void QBTContactList::OnContactsBasicInfo(std::wstring id, bool idle)
+{
+    if (id.empty())
+        return;
+    ContactItem contact;
+    contact.id = Bsx::WideToUtf8(id);
+    contact.name = contact.id;
+    contact.presence = -1;
+    std::vector<ContactItem>& list = FrontListOf(idle);
+    auto found = std::find_if(list.begin(), list.end(), [&](const ContactItem& c) { return c.id == contact.id; });
+    if (found != list.end())
+        list.erase(found);
+    list.push_back(std::move(contact));
+}
+
+void QBTContactList::ClearResultList(bool idle)
+{
+    FrontListOf(idle).clear();
+}
+
+void QBTContactList::SortContactLists()
+{
+    SortByName(m_idleFront);
+    SortByName(m_meetingFront);
+    if (m_timerId != 0)
+        KillTimer(m_timerId);
+    m_timerId = SetTimer(1, kFlushDelayMs);
+}
+
+void QBTContactList::OnTimer(uintptr_t id)
+{
+    if (id != m_timerId || id == 0)
+        return;
+    KillTimer(m_timerId);
+    m_timerId = 0;
+    FlushPendingContacts({});
+}
+
+void QBTContactList::UpdatePresence(const std::vector<ContactItem>& batch)
+{
+    if (batch.empty())
+        return;
+    m_presenceBatch = batch;
+    for (const ContactItem& update : batch) {
+        if (update.id.empty())
+            continue;
+        auto replaceFirst = [&](std::vector<ContactItem>& list) {
+            auto found =
+                std::find_if(list.begin(), list.end(), [&](const ContactItem& c) { return c.id == update.id; });
+            if (found != list.end())
+                *found = update;
+        };
+        if (searchActive)
+            replaceFirst(m_shownResults);
+        replaceFirst(m_contacts);
+    }
+    Post(1);
+}
+
+void QBTContactList::ToggleSelectedContact(const ContactItem& contact, bool selected)
+{
+    if (selected) {
+        if (!HasId(selectedContacts, contact.id))
+            selectedContacts.push_back(contact);
+        return;
+    }
+    auto found = std::find_if(selectedContacts.begin(), selectedContacts.end(),
+                              [&](const ContactItem& c) { return c.id == contact.id; });
+    if (found != selectedContacts.end())
+        selectedContacts.erase(found);
+}
+
+void QBTContactList::ClearAllContacts()
+{
+    m_contacts.clear();
+    m_shownResults.clear();
+    selectedContacts.clear();
+    m_idleFront.clear();
+    m_meetingFront.clear();
+    m_resultsA.clear();
+    m_resultsB.clear();
+    m_presenceBatch.clear();
+    groupCount = roomCount = contactCount = 0;
+    fullListTotal = searchTotal = 0;
+    nextPageMode = searchActive = frontMerged = directoryReset = false;
+    m_searchText = Bsx::CStringT();
+}
+
+void QBTContactList::StartMeetingWithSelected()
+{
+    QBTController* controller = QBTController::GetInstance();
+    if (selectedContacts.empty()) {
+        (void)controller->StartPmiMeeting(kMeetingDuration, 0);
+        return;
+    }
+    std::vector<std::wstring> people;
+    std::vector<std::wstring> roomSystems;
+    SplitSelection(selectedContacts, people, roomSystems);
+    if (!people.empty())
+        controller->StartMeetNow(people, kMeetingDuration);
+    else
+        (void)controller->StartPmiMeeting(kMeetingDuration, 0);
+    if (!roomSystems.empty())
+        (void)controller->InviteLegacyRoomSystems(roomSystems);
+}
+
+void QBTContactList::InviteSelectedContacts()
+{
+    if (selectedContacts.empty())
+        return;
+    std::vector<std::wstring> people;
+    std::vector<std::wstring> roomSystems;
+    SplitSelection(selectedContacts, people, roomSystems);
+    QBTController* controller = QBTController::GetInstance();
+    if (!people.empty())
+        (void)controller->inviteAttendees(people);
+    if (!roomSystems.empty())
+        (void)controller->InviteLegacyRoomSystems(roomSystems);
+    ClearSelection();
+}
+
+void QBTContactList::GetVisibleContacts(std::vector<PhoneContactEntry>& rows) const
+{
+    rows.clear();
+    for (const ContactItem& contact : searchActive ? m_shownResults : m_contacts) {
+        if (!contact.hasPhoneNumbers || contact.phoneNumbers.firstNumber.empty())
+            continue;
+        const std::wstring name = Bsx::Utf8ToWide(contact.name);
+        rows.push_back({true, name, Bsx::Utf8ToWide(contact.phoneNumbers.firstNumber), contact.id});
+        for (const std::string& number : contact.phoneNumbers.furtherNumbers)
+            rows.push_back({false, name, Bsx::Utf8ToWide(number), contact.id});
+    }
+}
+
+Bsx::CStringT QBTContactList::GetPresenceText(const ContactItem& contact)
+{
+    if (contact.kind == kRoomSystemKind)
+        return LoadStringFromRes(2765);
+    switch (contact.presence) {
+    case 0:
+        return LoadStringFromRes(2231);
+    case 1:
+        return LoadStringFromRes(2224);
+    case 2:
+        return LoadStringFromRes(BusyTextId(contact.busyDetail));
+    case 3:
+        if (contact.availableDetail2)
+            return LoadStringFromRes(2223);
+        if (contact.availableDetail0)
+            return LoadStringFromRes(2226);
+        if (contact.availableDetail1)
+            return LoadStringFromRes(2230);
+        return LoadStringFromRes(2223);
+    case 4:
+        return LoadStringFromRes(2232);
+    default:
+        return {};
+    }
+}
+
+uint32_t QBTContactList::GetPresenceColor(const ContactItem& contact)
+{
+    if (contact.kind == kRoomSystemKind)
+        return 0x664B96CD;
+    switch (contact.presence) {
+    case 0:
+    case 1:
+        return 0xFF808080;
+    case 2:
+    case 4:
+        return 0xFFFF1E5A;
+    case 3:
+        return 0xFF4BC800;
+    default:
+        return 0x00FFFFFF;
+    }
+}
+
+Bsx::CStringT QBTContactList::GetPresenceIcon(const ContactItem& contact)
+{
+    const wchar_t* picture = nullptr;
+    switch (contact.presence) {
+    case 0:
+    case 1:
+        picture = L"MeetNow_Status_Offline.png";
+        break;
+    case 2:
+    case 4:
+        picture = L"MeetNow_Status_InMeeting.png";
+        break;
+    case 3:
+        picture = L"MeetNow_Status_Available.png";
+        break;
+    default:
+        return {};
+    }
+    return Bsx::CStringT(std::wstring(L"res='") + picture +
+                         L"' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='4,25,12,33'");
 }

@@ -38,6 +38,8 @@ public:
     void SetHeightLimit(int limit) { m_heightLimit = limit; }
     void SetClearButtonHeight(int height) { m_clearButtonHeight = height; }
     void SetRowHeight(int height) { m_rowHeight = height; }
+    // The phone page keeps one pop-up and gives it the history type of its current route.
+    void SetListKind(int kind) { m_listKind = kind; }
 
     // Shows the list at the anchor (pixels) and returns the result when the pop-up closes.
     int TrackPopup(const POINT& anchor);

@@ -65,6 +65,11 @@ ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
     }
 
     QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutDialing); });
+    // The number the room dials, as the call page shows it.
+    CallOutNumberInfo dialled;
+    dialled.numbers.push_back(Utf8ToWide(number));
+    QueueApp("onCallOutNumberNotification",
+             [dialled](IQBTAppEvent& sink) { sink.onCallOutNumberNotification(dialled); });
     for (const SimScenario::CallOutFailure& failure : m_scenario.failingNumbers) {
         if (failure.number == number) {
             const int32_t status = failure.status;
@@ -265,6 +270,19 @@ ServiceResult SimRoomService::OnMuteSipCallAudio(const ServiceCall& call)
     return {};
 }
 
+ServiceResult SimRoomService::OnSendSipDTMF(const ServiceCall& call)
+{
+    // Key tones carry meeting numbers and pass codes: kept for the tests, never logged.
+    m_sentTones.push_back(TextArg(call, 1));
+    return {};
+}
+
+ServiceResult SimRoomService::OnSendDTMFImp(const ServiceCall& call)
+{
+    m_sentTones.push_back(TextArg(call, 0));
+    return {};
+}
+
 // ----- Room systems, host, bookings ------------------------------------------------------------
 
 ServiceResult SimRoomService::OnInviteRoomSystem(const ServiceCall& call)
@@ -320,6 +338,13 @@ void SimRoomService::QueueCallsAfterConnect()
     for (const SimScenario::WebSettingsPush& push : m_scenario.webSettingsPushes) {
         QueueApp("onUpdatedWebSettingsNotification",
                  [push](IQBTAppEvent& sink) { sink.onUpdatedWebSettingsNotification(&push.switches, &push.settings); });
+    }
+    if (!m_scenario.roomCapabilities.empty()) {
+        MeetingCapabilityBlock capabilities{};
+        for (int32_t index : m_scenario.roomCapabilities)
+            capabilities[static_cast<std::size_t>(index)] = 1;
+        QueueApp("onUpdateMeetingCapabilityNotification",
+                 [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
     }
     if (m_scenario.hasSipService) {
         const SipServiceInfo service = m_scenario.sipService;

@@ -138,6 +138,8 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"AcceptSipCall", &SimRoomService::OnAcceptSipCall},
         {"HangupSipCall", &SimRoomService::OnHangupSipCall},
         {"MuteSipCallAudio", &SimRoomService::OnMuteSipCallAudio},
+        {"SendSipDTMF", &SimRoomService::OnSendSipDTMF},
+        {"SendDTMFImp", &SimRoomService::OnSendDTMFImp},
         {"InviteLegacyRoomSystemWithIpOrE164Number", &SimRoomService::OnInviteRoomSystem},
         {"ClaimHost", &SimRoomService::OnClaimHost},
         {"ReserveMeeting", &SimRoomService::OnReserveMeeting},

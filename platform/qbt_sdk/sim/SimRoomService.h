@@ -58,6 +58,8 @@ public:
 
     // Events queued and not yet delivered.
     [[nodiscard]] std::size_t PendingEventCount() const { return m_pending.size(); }
+    // calls: the key tones sent into a SIP call or to a meeting's phone participants, in order.
+    [[nodiscard]] const std::vector<std::string>& SentTones() const { return m_sentTones; }
     // Whether the text is an e-mail address the service would accept.
     [[nodiscard]] static bool IsWellFormedEmail(const std::string& email);
 
@@ -174,6 +176,8 @@ private:
     ServiceResult OnAcceptSipCall(const ServiceCall& call);
     ServiceResult OnHangupSipCall(const ServiceCall& call);
     ServiceResult OnMuteSipCallAudio(const ServiceCall& call);
+    ServiceResult OnSendSipDTMF(const ServiceCall& call);
+    ServiceResult OnSendDTMFImp(const ServiceCall& call);
     ServiceResult OnInviteRoomSystem(const ServiceCall& call);
     ServiceResult OnClaimHost(const ServiceCall& call);
     ServiceResult OnReserveMeeting(const ServiceCall& call);
@@ -187,6 +191,7 @@ private:
     [[nodiscard]] std::vector<ParticipantRecord> MeetingParticipantPage(int32_t offset, int32_t count) const;
     // The call-out meeting the room runs, its participants (the room first) and the SIP call.
     bool m_callOutMeetingRunning{false};
+    std::vector<std::string> m_sentTones;
     std::vector<ParticipantRecord> m_participants;
     SipCallInfo m_sipCall;
 

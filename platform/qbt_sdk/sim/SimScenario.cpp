@@ -300,7 +300,15 @@ void ReadCalls(const Json::Value& calls, SimScenario& scenario, std::vector<std:
         ReadString(sip, "callOutText", service.callOutDetail.callOutText, warnings);
         for (const std::string& number : ReadTexts(sip, "callOutNumbers", warnings))
             service.callOutDetail.callOutList.push_back(CallOutInfo{number, number});
+        // The room's own SIP number, and why a registration failed.
+        ReadString(sip, "number", service.text, warnings);
+        ReadString(sip, "failureText", service.serviceText0, warnings);
+        value = service.value;
+        ReadInt(sip, "failureCode", value, warnings);
+        service.value = value;
     }
+    for (std::size_t index : ReadIndices(calls, "capabilities", kMeetingCapabilityEventBytes, warnings))
+        scenario.roomCapabilities.push_back(static_cast<int32_t>(index));
 }
 
 } // namespace

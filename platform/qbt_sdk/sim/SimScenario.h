@@ -128,6 +128,9 @@ struct SimScenario {
     std::vector<WebSettingsPush> webSettingsPushes;
     bool hasSipService{false};
     SipServiceInfo sipService;
+    // Meeting-capability flags the room reports once connected (6 SIP phone, 26 cloud PBX); none
+    // sends no capability event.
+    std::vector<int32_t> roomCapabilities;
     // The host key that claims host; a wrong key prompts again (code 2).
     std::string hostKey;
     // The host's requests sent once a call-out meeting runs: "video", "audio".

@@ -208,7 +208,9 @@ TEST_F(DeviceEventsTest, DirectoryResetOnlyWhenTheCountsChange)
     EXPECT_TRUE(list->directoryReset);
     EXPECT_EQ(list->roomCount, 5);
     EXPECT_EQ(list->contactCount, 40);
-    EXPECT_EQ(Requests(), (std::vector<std::string>{"QueryContactList(0, 60, 1, \"\", 0)"}));
+    // The first page of the directory, then the presence around the first rows.
+    EXPECT_EQ(Requests(),
+              (std::vector<std::string>{"QueryContactList(0, 30, 0, \"\", 0)", "QueryContactList(0, 60, 1, \"\", 0)"}));
 
     // A first page of the whole directory ends the reset and is shown.
     Deliver([](QBTAppEvent& e) { e.onDynamicContactListNotification({Contact("a"), Contact("b")}, L"", 40, true, 0); });
@@ -225,10 +227,16 @@ TEST_F(DeviceEventsTest, DirectoryResetOnlyWhenTheCountsChange)
     Deliver([](QBTAppEvent& e) { e.onDynamicContactListNotification({}, L"", 0, true, 0); });
     EXPECT_EQ(list->GetContacts().size(), 2u);
 
-    // Search pages by kind: the full total or the search total.
+    // Search pages by kind: the full total or the search total; the directory itself stays.
+    list->SetSearchKey(L"c");
     Deliver([](QBTAppEvent& e) { e.onDynamicContactListNotification({Contact("c")}, L"c", 12, true, 0); });
     EXPECT_EQ(list->fullListTotal, 12);
-    EXPECT_EQ(list->GetContacts().size(), 3u);
+    EXPECT_EQ(list->GetContacts().size(), 2u);
+    list->SetSearchKey(L"d");
+    // Results of the earlier search text arrive late: they are not mixed into this one.
+    Deliver([](QBTAppEvent& e) { e.onDynamicContactListNotification({Contact("c2")}, L"c", 12, false, 0); });
+    for (const ContactItem& shown : list->GetSearchContacts())
+        EXPECT_NE(shown.id, "c2");
     Deliver([](QBTAppEvent& e) { e.onDynamicContactListNotification({Contact("d")}, L"d", 1, false, 0); });
     EXPECT_EQ(list->searchTotal, 1);
     ASSERT_EQ(list->GetSearchContacts().size(), 1u);

@@ -140,7 +140,7 @@ TEST_F(DevicesEndToEndTest, DevicesPresetsChatAndDirectoryInAMeeting)
     RunRoom();
     ASSERT_EQ(contacts->GetContacts().size(), 3u);
     EXPECT_EQ(contacts->GetContacts()[1].presence, 2);
-    Controller()->RefreshContactList(0, 60, 1, L"alv", 0);
+    contacts->LoadNextPage(0, L"alv", false);
     RunRoom();
     ASSERT_EQ(contacts->GetSearchContacts().size(), 1u);
     EXPECT_EQ(contacts->GetSearchContacts()[0].name, "Bruno Alvarez");

@@ -64,6 +64,7 @@ void StartResources()
     LoadResXml(507);
 }
 
+
 bool ControlShown(DuiLib::CControlUI* control)
 {
     for (DuiLib::CControlUI* c = control; c; c = c->GetParent())

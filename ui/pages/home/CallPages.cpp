@@ -1,3 +1,28 @@
 #include "ui/pages/PageRegistry.h"
 
-void RegisterCallPages() {}
+#include "ui/framework/PageController.h"
+#include "ui/pages/home/HomeSubPages.h"
+#include "ui/pages/home/Phone.h"
+#include "ui/pages/home/SilentModePage.h"
+#include "ui/pages/home/SipInCall.h"
+
+// The calling pages: the phone page (its own type and the main page's phone tab), the SIP call
+// page and the silent-mode page.
+void RegisterCallPages()
+{
+    PageController::RegisterPageFactory(PagePhone, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+        auto* page = new Phone(context.paintManager, context.owner);
+        page->SetSharingPageMode(context.marked);
+        return page;
+    });
+    PageController::RegisterPageFactory(PageSipInCall, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+        return new SipInCall(context.paintManager, context.owner);
+    });
+    PageController::RegisterPageFactory(PageSilentMode, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+        return new SilentModePage(context.paintManager, context.owner);
+    });
+    RegisterHomeSubPage(HomeSubPage::Phone,
+                        [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner) {
+                            return static_cast<DuiLib::CControlUI*>(new Phone(paintManager, owner));
+                        });
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+// The whole program on the simulated room with a "calls" part of our own: the default scenario
+// with the fields a test adds to its "calls" object (SIP service, capabilities, countries).
+
+#include "support/app/RoomAppFixture.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
+#include "services/contacts/QBTContactList.h"
+#include "services/history/QBTCallOutHistory.h"
+#include "services/sip/SipPhoneMgr.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/home/Phone.h"
+#include "ui/pages/home/SelectCountryDialog.h"
+
+// The four countries the room calls out to, as the web settings send them.
+inline constexpr const char* kFourCountries =
+    R"("webSettings": [{"callInNumbers": [{"country": "GB", "city": "United Kingdom", "number": "+44"},
+                                          {"country": "DE", "city": "Germany", "number": "+49"},
+                                          {"country": "US", "city": "United States", "number": "+1"},
+                                          {"country": "FR", "city": "France", "number": "+33"}],
+                       "present": [8]}])";
+
+class CallsAppTest : public RoomAppTest {
+protected:
+    // Adds the fields (a JSON member list without braces) to the default scenario's "calls".
+    void UseCalls(const std::string& fields)
+    {
+        std::ifstream in(QBT_TEST_SOURCE_DIR "/../resources/sim/default.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string json = text.str();
+        const std::string key = "\"calls\": {";
+        const size_t at = json.find(key);
+        EXPECT_NE(at, std::string::npos);
+        if (at == std::string::npos)
+            return;
+        json.insert(at + key.size(), fields + ",");
+        // The scenario's scheduled callers would cover the pages these tests look at.
+        const std::string callers = "\"callers\": [";
+        if (const size_t start = json.find(callers); start != std::string::npos) {
+            size_t end = start + callers.size();
+            for (int depth = 1; end < json.size() && depth > 0; ++end)
+                depth += json[end] == '[' ? 1 : json[end] == ']' ? -1 : 0;
+            json.replace(start, end - start, "\"callers\": []");
+        }
+        scenarioJson = json;
+    }
+
+    void TearDown() override
+    {
+        SelectCountryDialog::SetLoopForTesting({});
+        Phone::SetHistorySurfaceFactoryForTesting({});
+        RoomAppTest::TearDown();
+        SipPhoneMgr::DestroyInstance();
+        QBTContactList::DestroyInstance();
+        QBTCallOutHistory::DestroyInstance();
+    }
+
+    // Signs the account in, picks the first room and connects to it, as the sign-in pages do.
+    void SignInToRoom()
+    {
+        RunPumps(20);
+        Store()->SetStringValue(QBTKeyConstants::Key_WorkEmail, L"room-admin@example.invalid");
+        Store()->SetStringValue(QBTKeyConstants::Key_Password, L"sim-test-password");
+        EXPECT_TRUE(Controller()->LoginWithEmail());
+        for (int i = 0; i < 50 && Store()->GetStringValue(QBTKeyConstants::VexaRefreshToken).IsEmpty(); ++i)
+            RunPumps(4);
+        Store()->SetStringValue(QBTKeyConstants::RoomEmail, L"boardroom@example.invalid");
+        EXPECT_TRUE(Controller()->LoginWithRefreshToken(false));
+        for (int i = 0; i < 50 && QBTStateMachine::GetInstance()->GetState() < QBTCallState::kRoomConnected; ++i)
+            RunPumps(4);
+        RunPumps(40);
+    }
+
+    // Signs in and shows the phone page as its own page.
+    Phone* OpenPhonePage()
+    {
+        SignInToRoom();
+        PageController::GetInstance()->ShowPage(PagePhone, false, Bsx::CStringT());
+        Settle();
+        return dynamic_cast<Phone*>(PageController::GetInstance()->GetPage(PagePhone));
+    }
+
+    std::wstring Text(const std::wstring& name) const
+    {
+        DuiLib::CControlUI* control = Find(name);
+        return control ? control->GetText() : std::wstring(L"<hidden>");
+    }
+
+    void TapKeys(const std::wstring& keys)
+    {
+        static const wchar_t* const names[] = {L"Phone_Zero_Button",  L"Phone_One_Button",   L"Phone_Two_Button",
+                                               L"Phone_Three_Button", L"Phone_Four_Button",  L"Phone_Five_Button",
+                                               L"Phone_Six_Button",   L"Phone_Seven_Button", L"Phone_Eight_Button",
+                                               L"Phone_Nine_Button"};
+        for (wchar_t key : keys) {
+            if (key == L'*')
+                Tap(L"Phone_Star_Button");
+            else if (key == L'#')
+                Tap(L"Phone_Pound_Button");
+            else
+                Tap(names[key - L'0']);
+            Settle();
+        }
+    }
+};

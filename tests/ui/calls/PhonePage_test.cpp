@@ -1,0 +1,144 @@
+#include "CallsAppFixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/QBTAppData.h"
+#include "core/QBTKeyConstants.h"
+#include "platform/qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/PageType.h"
+
+namespace {
+
+namespace K = QBTKeyConstants;
+
+// Picks the row of the named country when the picker opens, after leaving a picture of it.
+void PickCountryWhenOpen(const std::wstring& name, std::function<void()> whileOpen = {})
+{
+    SelectCountryDialog::SetLoopForTesting([name, whileOpen](SelectCountryDialog& dialog) {
+        if (whileOpen)
+            whileOpen();
+        const std::vector<CountryCodeEntry>& records = dialog.GetRecords();
+        for (size_t i = 0; i < records.size(); ++i)
+            if (records[i].name == name) {
+                dialog.ChooseRow(static_cast<int>(i), true);
+                return;
+            }
+        dialog.Dismiss();
+    });
+}
+
+class PhonePstnTest : public CallsAppTest {
+protected:
+    PhonePstnTest() { UseCalls(kFourCountries); }
+};
+
+// Choose Great Britain in the picker, type a London number and see it grouped as it is typed;
+// then Germany: the same digits are shown by German rules and dialled with +49.
+TEST_F(PhonePstnTest, ChooseCountryAndTypeALondonNumber)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    ASSERT_TRUE(Phone::IsFormatterBound());
+    EXPECT_EQ(phone->GetRoute(), Phone::Route::Pstn);
+    EXPECT_NE(Find(L"Phone_Country_Button"), nullptr);
+    SavePicture("calls_phone_empty");
+
+    PickCountryWhenOpen(L"United Kingdom", [this] { SavePicture("calls_country_picker"); });
+    ASSERT_TRUE(Tap(L"Phone_Country_Button"));
+    Settle();
+    EXPECT_EQ(std::wstring(phone->GetCountry().first), L"GB");
+    EXPECT_EQ(std::wstring(phone->GetCountry().second), L"+44");
+    EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_MainPageCountryId)), L"GB");
+    ASSERT_NE(phone->GetCountryDialog(), nullptr);
+    EXPECT_FALSE(phone->GetCountryDialog()->IsOpen());
+
+    const std::wstring digits = L"2079460958";
+    const std::vector<std::wstring> shown = {L"2",       L"20",        L"20 7",       L"20 79",       L"20 794",
+                                             L"20 7946", L"20 7946 0", L"20 7946 09", L"20 7946 095", L"20 7946 0958"};
+    for (size_t i = 0; i < digits.size(); ++i) {
+        TapKeys(digits.substr(i, 1));
+        EXPECT_EQ(Text(L"Phone_PhoneNumber_Label"), shown[i]) << "after " << i + 1 << " digits";
+    }
+    EXPECT_EQ(Find(L"Phone_PhoneNumber_Label")->GetUserData(), L"+44 20 7946 0958");
+    SavePicture("calls_phone_london_number");
+
+    PickCountryWhenOpen(L"Germany");
+    ASSERT_TRUE(Tap(L"Phone_Country_Button"));
+    Settle();
+    EXPECT_EQ(std::wstring(phone->GetCountry().first), L"DE");
+    const std::wstring dial = Find(L"Phone_PhoneNumber_Label")->GetUserData();
+    EXPECT_EQ(dial.rfind(L"+49", 0), 0u) << dial;
+    EXPECT_EQ(Text(L"Phone_PhoneNumber_Label").find(L"+"), std::wstring::npos);
+
+    // A picker closed without a choice changes nothing.
+    SelectCountryDialog::SetLoopForTesting([](SelectCountryDialog& dialog) { dialog.Dismiss(); });
+    ASSERT_TRUE(Tap(L"Phone_Country_Button"));
+    Settle();
+    EXPECT_EQ(std::wstring(phone->GetCountry().first), L"DE");
+}
+
+// A number too wide for the display shows its last characters after "...".
+TEST_F(PhonePstnTest, LongNumberShowsItsTail)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    PickCountryWhenOpen(L"United Kingdom");
+    ASSERT_TRUE(Tap(L"Phone_Country_Button"));
+    TapKeys(L"207946095812345678901234");
+    const std::wstring text = Text(L"Phone_PhoneNumber_Label");
+    EXPECT_EQ(text.rfind(L"...", 0), 0u) << text;
+    EXPECT_EQ(text.back(), L'4');
+    SavePicture("calls_phone_long_number");
+}
+
+// Call out over the meeting's phone call-out: the idle room launches the meeting that carries the
+// call, the room dials the number and the call page follows.
+TEST_F(PhonePstnTest, CallOutLaunchesTheCarryingMeetingAndDials)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    PickCountryWhenOpen(L"United Kingdom");
+    ASSERT_TRUE(Tap(L"Phone_Country_Button"));
+    TapKeys(L"2079460958");
+    ASSERT_TRUE(Tap(L"Phone_Call_Button"));
+    Settle();
+    EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 2);
+    EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_CalloutPhoneNumber)), L"+44 20 7946 0958");
+    EXPECT_TRUE(phone->GetNumber().IsEmpty());
+    RunPumps(40);
+    EXPECT_TRUE(CurrentPage() == PageInCall || CurrentPage() == PageInMeeting) << CurrentPage();
+    EXPECT_EQ(Store()->GetIntValue(K::Key_QBTPSTNCallOutStatus), 8);
+}
+
+// Only one country: the button says so instead of opening the picker.
+class OneCountryTest : public CallsAppTest {
+protected:
+    OneCountryTest()
+    {
+        UseCalls(R"("webSettings": [{"callInNumbers": [{"country": "FR", "city": "France", "number": "+33"}],
+                                      "present": [8]}])");
+    }
+};
+
+TEST_F(OneCountryTest, ShowsATipInsteadOfThePicker)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(std::wstring(phone->GetCountry().first), L"FR");
+    bool opened = false;
+    SelectCountryDialog::SetLoopForTesting([&opened](SelectCountryDialog& dialog) {
+        opened = true;
+        dialog.Dismiss();
+    });
+    ASSERT_TRUE(Tap(L"Phone_Country_Button"));
+    Settle();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+}
+
+} // namespace

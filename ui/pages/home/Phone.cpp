@@ -1,0 +1,679 @@
+#include "ui/pages/home/Phone.h"
+
+#include <ctime>
+
+#include "bsx/Logging.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
+#include "duilib/UIHighDpi.h"
+#include "phonenumber/PhoneNumberFormatter.h"
+#include "services/history/HistoryPopupSurface.h"
+#include "services/history/QBTCallOutHistory.h"
+#include "services/history/QBTRecentHistoryListView.h"
+#include "services/sip/SipPhoneMgr.h"
+#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
+
+using QBTAppUtils::LoadStringFromRes;
+
+namespace {
+
+namespace K = QBTKeyConstants;
+
+constexpr size_t kCapabilityCloudPbx = 26;
+constexpr size_t kCapabilitySipPhone = 6;
+constexpr size_t kSwitchHidePbxTabBar = 30;
+constexpr int kCallStateConnected = QBTCallState::kNoMeeting;
+constexpr int kCallStateInMeeting = QBTCallState::kInMeeting;
+constexpr int kCallStateLaunching = QBTCallState::kJoiningMeeting;
+constexpr int kMeetingTypeSharing = 1;
+constexpr int kMeetingTypePhoneCall = 2;
+constexpr int kServiceRegistered = 6;
+constexpr int kServiceFailed = 5;
+
+// Notifications of the page, in the order it registers them.
+constexpr unsigned int kNotifications[] = {9, 110, 10, 11, 8, 56, 112, 84, 129};
+
+std::function<std::unique_ptr<IHistoryPopupSurface>()>& HistorySurfaceFactory()
+{
+    static std::function<std::unique_ptr<IHistoryPopupSurface>()> factory;
+    return factory;
+}
+
+QBTAppData* Store()
+{
+    return QBTAppData::GetInstance();
+}
+
+} // namespace
+
+#define QBT_PHONE_LOG(level)                                                                                           \
+    QBT_LOG(level) << "[WinQBT]"                                                                                       \
+                   << "Class: Phone, "
+
+Phone::Phone(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+    : m_paintManager(paintManager), m_owner(owner), m_formatterBuffer(new char[kFormatterBufferSize])
+{
+    SetName(L"Phone_Page");
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", owner, paintManager, this))
+        QBT_PHONE_LOG(3) << "Phone(), layout 168 missing ";
+    SetTag(kPageType);
+}
+
+Phone::~Phone()
+{
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+    if (m_countryDialog)
+        m_countryDialog->Hide();
+    if (m_historyPopup)
+        m_historyPopup->Hide();
+}
+
+void Phone::SetHistorySurfaceFactoryForTesting(std::function<std::unique_ptr<IHistoryPopupSurface>()> factory)
+{
+    HistorySurfaceFactory() = std::move(factory);
+}
+
+// ----- Routes ------------------------------------------------------------------------------------
+
+Phone::Route Phone::GetRoute() const
+{
+    if (m_inMeetingMode)
+        return Route::Pstn;
+    const QBTAppData* store = Store();
+    if (store->meetingCapabilities[kCapabilityCloudPbx] != 0 && store->IsCallOutEnabled())
+        return Route::Pbx;
+    if (!store->GetSipServiceInfo().serviceText1.empty() && store->meetingCapabilities[kCapabilitySipPhone] != 0)
+        return Route::Sip;
+    return Route::Pstn;
+}
+
+int Phone::GetCallType() const
+{
+    switch (GetRoute()) {
+    case Route::Pbx:
+        return 3;
+    case Route::Sip:
+        return 2;
+    case Route::Pstn:
+        break;
+    }
+    return 1;
+}
+
+bool Phone::HasCallOutCountries() const
+{
+    return !m_country.second.IsEmpty() && !Store()->GetCallInNumberList().empty();
+}
+
+bool Phone::CanUseKeypad() const
+{
+    if (m_inMeetingMode)
+        return HasCallOutCountries();
+    if (GetRoute() != Route::Pstn)
+        return Store()->IsSipServiceTypeSix();
+    return HasCallOutCountries();
+}
+
+Bsx::CStringT Phone::GetUnavailableText() const
+{
+    if (!m_inMeetingMode) {
+        const Route route = GetRoute();
+        if (route == Route::Pbx) {
+            const int code = Store()->GetSipServiceInfo().value;
+            if (code <= 0)
+                return {};
+            if (code == 401 || code == 403 || code == 407)
+                return LoadStringFromRes(2763);
+            return LoadStringFromRes(2762);
+        }
+        if (route == Route::Sip)
+            return LoadStringFromRes(2066);
+    }
+    return LoadStringFromRes(2055);
+}
+
+void Phone::ShowTip(const Bsx::CStringT& text)
+{
+    if (DialogFactory* dialogs = DialogFactory::GetInstance(); dialogs->GetDialogContainer())
+        dialogs->ShowNormalTipDialog(kTipSeconds, false, text);
+}
+
+void Phone::ShowCallOutFailedTip()
+{
+    ShowTip(LoadStringFromRes(2059));
+}
+
+// ----- Initialisation and visibility --------------------------------------------------------------
+
+void Phone::DoInit()
+{
+    PageController* pages = PageController::GetInstance();
+    m_inMeetingMode = pages->IsCurrentPage(PageInvitePage) || pages->IsCurrentPage(PageInMeeting);
+
+    m_sharingHead = FindSubControl(L"Phone_ShareingPage_Head_Layout");
+    m_returnButton = Find<DuiLib::CButtonUI>(L"Phone_SharingPage_Return_Button");
+    m_sharingLabel = Find<DuiLib::CLabelUI>(L"Phone_SharingPage_Label");
+    m_pbxTitle = FindSubControl(L"PbxPhone_Title_Layout");
+    m_padding = FindSubControl(L"Phone_padding_control");
+    m_mainTab = Find<DuiLib::CTabLayoutUI>(L"Phone_Main_TabLayout");
+    m_keypadOption = Find<DuiLib::COptionUI>(L"Phone_Keypad_Option");
+    m_contactOption = Find<DuiLib::COptionUI>(L"Phone_Contact_Option");
+    m_searchEdit = Find<DuiLib::CEditUI>(L"Phone_Search_Edit");
+    m_searchCancel = Find<DuiLib::CButtonUI>(L"Phone_Search_Cancel_Button");
+    m_searchClear = Find<DuiLib::CButtonUI>(L"Phone_Search_Clear_Button");
+    m_contactList = Find<DuiLib::CListUI>(L"Phone_Contact_List");
+    m_numberLabel = Find<DuiLib::CLabelUI>(L"Phone_PhoneNumber_Label");
+    m_countryButton = Find<DuiLib::CButtonUI>(L"Phone_Country_Button");
+    m_backspace = Find<DuiLib::CButtonUI>(L"Phone_Backspace_Button");
+    m_recall = Find<DuiLib::CButtonUI>(L"Phone_Recall_Button");
+    m_call = Find<DuiLib::CButtonUI>(L"Phone_Call_Button");
+    m_roomPanel = FindSubControl(L"Phone_Room_Panel");
+    m_roomTab = Find<DuiLib::CTabLayoutUI>(L"Phone_Room_TabLayout");
+    m_roomDisplay = Find<DuiLib::CLabelUI>(L"Phone_Room_Display_Label");
+    m_roomNumber = Find<DuiLib::CLabelUI>(L"Phone_Room_Number_Label");
+    m_extNumber = Find<DuiLib::CLabelUI>(L"PbxPhone_ExtNumber_Label");
+    m_directNumber = Find<DuiLib::CLabelUI>(L"PbxPhone_DirectNumber_Label");
+    m_regFailed = Find<DuiLib::CLabelUI>(L"PbxPhone_Reg_Failed_Label");
+
+    if (m_sharingHead)
+        m_sharingHead->SetVisible(m_sharingPageMode);
+    if (m_returnButton) {
+        m_returnButton->SetText(LoadStringFromRes(2288));
+        m_returnButton->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnReturnClick);
+    }
+    if (m_sharingLabel)
+        m_sharingLabel->SetText(LoadStringFromRes(2129));
+    if (m_pbxTitle)
+        m_pbxTitle->SetVisible(false);
+    if (DuiLib::CControlUI* hide = FindSubControl(L"Phone_Hide_Button"))
+        hide->SetVisible(false);
+    if (m_keypadOption)
+        m_keypadOption->SetText(LoadStringFromRes(2727));
+    if (m_contactOption)
+        m_contactOption->SetText(LoadStringFromRes(2102));
+    if (m_countryButton) {
+        m_countryButton->SetAccessibleName(LoadStringFromRes(2114));
+        m_countryButton->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnCountryClick);
+    }
+    if (m_backspace)
+        m_backspace->SetAccessibleName(LoadStringFromRes(2126));
+    if (m_recall) {
+        m_recall->SetAccessibleName(LoadStringFromRes(2421));
+        m_recall->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnRecallClick);
+    }
+    if (m_call) {
+        m_call->SetAccessibleName(LoadStringFromRes(2048));
+        m_call->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnCallClick);
+    }
+    for (DuiLib::CLabelUI* label : {m_roomDisplay, m_roomNumber, m_extNumber, m_directNumber, m_regFailed})
+        if (label)
+            label->SetText(L"");
+    if (m_keypadOption)
+        m_keypadOption->Selected(true, false);
+    SetUpContactsTab();
+
+    if (m_sharingPageMode)
+        m_number = Store()->GetStringValue(K::Key_PhoneLastInput);
+    BindKeys();
+    InitCountry();
+    SyncCountryFromList();
+    ApplyCountry();
+    RefreshNumberDisplay(m_number, false);
+    RefreshServicePanel();
+    RegisterNotifications();
+}
+
+void Phone::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (IsVisible())
+        OnShown();
+    if (!visible)
+        OnHidden();
+}
+
+void Phone::SetInternVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetInternVisible(visible);
+    if (IsVisible())
+        OnShown();
+    if (!visible)
+        OnHidden();
+}
+
+void Phone::OnShown()
+{
+    if (!IsInited())
+        return;
+    if (m_numberLabel)
+        m_numberLabel->SetFocus();
+    RefreshNumberDisplay(m_number, false);
+    RefreshServicePanel();
+}
+
+void Phone::OnHidden()
+{
+    if (m_countryDialog)
+        m_countryDialog->Hide();
+    if (m_historyPopup)
+        m_historyPopup->Hide();
+    if (m_searchEdit) {
+        QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
+        if (m_searchCancel)
+            m_searchCancel->SetVisible(false);
+    }
+    if (!m_inMeetingMode && GetRoute() == Route::Pbx && !HidesPbxTabBar() && m_keypadOption)
+        m_keypadOption->Selected(true);
+}
+
+void Phone::RegisterNotifications()
+{
+    for (unsigned int id : kNotifications)
+        CNotificationCenter::GetInstance()->RegisterNotification(id, this);
+}
+
+bool Phone::HidesPbxTabBar() const
+{
+    return Store()->webSettingsSwitches[kSwitchHidePbxTabBar] != 0;
+}
+
+// ----- Notifications ---------------------------------------------------------------------------------
+
+void Phone::OnNotification(unsigned int id, int a, int b)
+{
+    switch (id) {
+    case 8:
+        OnAccountInfoUpdated();
+        break;
+    case 9:
+        RefreshNumberDisplay(m_number, false);
+        RefreshServicePanel();
+        break;
+    case 10:
+        OnWebSettingsChanged();
+        break;
+    case 11:
+        if (IsVisible())
+            OnWebSettingItemChanged(a, b);
+        break;
+    case 56:
+        OnContactsChanged(a);
+        break;
+    case 84:
+        OnKeyboardChanged();
+        break;
+    case 110:
+        ReturnToSharingPage();
+        break;
+    case 112:
+        if (IsVisible()) {
+            RefreshNumberDisplay(m_number, false);
+            RefreshServicePanel();
+        }
+        break;
+    case 129:
+        RefillCallHistory();
+        break;
+    default:
+        break;
+    }
+}
+
+void Phone::OnAccountInfoUpdated()
+{
+    if (!m_inMeetingMode && GetRoute() == Route::Pbx && m_pbxTitle)
+        m_pbxTitle->SetVisible(!HidesPbxTabBar());
+    InitCountry();
+    SyncCountryFromList();
+    UpdateRecallButton();
+}
+
+void Phone::OnWebSettingsChanged()
+{
+    if (m_inMeetingMode || GetRoute() != Route::Pbx || !m_pbxTitle)
+        return;
+    if (m_keypadOption)
+        m_keypadOption->Selected(true);
+    m_pbxTitle->SetVisible(!HidesPbxTabBar());
+}
+
+void Phone::OnWebSettingItemChanged(int which, int state)
+{
+    switch (which) {
+    case 14:
+        UpdateRecallButton();
+        if (state != 0 && m_historyPopup)
+            m_historyPopup->Hide();
+        break;
+    case 17:
+        InitCountry();
+        break;
+    case 18:
+        SyncCountryFromList();
+        InitCountry();
+        break;
+    default:
+        break;
+    }
+}
+
+// ----- Call-out ------------------------------------------------------------------------------------
+
+bool Phone::OnCallClick(void* param)
+{
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (!msg || msg->sType != L"click")
+        return true;
+    if (!CanUseKeypad()) {
+        ShowTip(GetUnavailableText());
+        return true;
+    }
+    const Bsx::CStringT dial = m_numberLabel ? Bsx::CStringT(m_numberLabel->GetUserData()) : m_number;
+    if (!dial.IsEmpty())
+        CallOut(dial);
+    return true;
+}
+
+void Phone::CallOut(const Bsx::CStringT& number)
+{
+    QBTAppData* store = Store();
+    store->RemoveStringValue(K::Key_PhoneLastInput);
+    const Route route = GetRoute();
+    if (route != Route::Pstn) {
+        SipPhoneMgr* sip = SipPhoneMgr::GetInstance();
+        sip->sharingPageVisible = m_sharingPageMode;
+        // The history records a number only once the room has dialled it.
+        if (sip->SetCallOutNumber(number) == 0) {
+            (void)QBTCallOutHistory::GetInstance()->AddHistory(number, GetCallType(),
+                                                               static_cast<int64_t>(std::time(nullptr)));
+        } else {
+            QBT_PHONE_LOG(3) << "CallOut(), the room's phone cannot dial now ";
+            ShowTip(GetUnavailableText());
+        }
+        if (m_searchEdit)
+            m_searchEdit->SetText(L"");
+    } else {
+        PstnCallOut(number);
+    }
+    if (m_numberLabel)
+        m_numberLabel->SetText(L"");
+    m_number.clear();
+    RefreshNumberDisplay(m_number, false);
+}
+
+void Phone::PstnCallOut(const Bsx::CStringT& number)
+{
+    if (number.IsEmpty())
+        return;
+    QBTAppData* store = Store();
+    QBTController* controller = QBTController::GetInstance();
+    const int meetingType = store->GetIntValue(K::Key_QBTMeetingType);
+    QBTStateMachine* machine = QBTStateMachine::GetInstance();
+    if (machine->GetState() == kCallStateConnected) {
+        int result = 0;
+        if (meetingType == kMeetingTypeSharing) {
+            result = controller->LaunchSharingMeeting(meetingType, 2, Bsx::CStringT());
+            if (result == 0) {
+                machine->SetState(kCallStateLaunching);
+                if (IQBTUltraSonicPlayer::HasInstance())
+                    IQBTUltraSonicPlayer::GetInstance()->CheckPlayUltrasound();
+            }
+        } else {
+            store->SetIntValue(kMeetingTypePhoneCall, K::Key_QBTMeetingType);
+            result = controller->LaunchCallOutMeeting(MeetingItem{});
+        }
+        if (result != 0) {
+            QBT_PHONE_LOG(3) << "CallOut, launch meeting failed when try to call out.";
+            // The room did not start the meeting that carries the call: say so, as for a refused call.
+            ShowCallOutFailedTip();
+            return;
+        }
+    }
+    if (controller->StartPhoneCallOut(number, false, true) != 0) {
+        ShowCallOutFailedTip();
+        return;
+    }
+    if (m_sharingPageMode && machine->GetState() == kCallStateInMeeting && store->meetingAudioStatus.muted)
+        controller->SetAudioMuted(false);
+    store->SetStringValue(K::Key_CalloutPhoneNumber, number);
+    if (m_inMeetingMode) {
+        if (GetParent())
+            if (auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(GetParent()->GetInterface(L"TabLayout"))) {
+                tabs->SelectItem(1);
+                return;
+            }
+    }
+    PageController::GetInstance()->ShowPage(m_sharingPageMode ? PageInCallSecond : PageInCall, false, Bsx::CStringT());
+}
+
+// ----- Status panel ------------------------------------------------------------------------------------
+
+void Phone::RefreshServicePanel()
+{
+    if (m_inMeetingMode || !m_roomPanel)
+        return;
+    const Route route = GetRoute();
+    m_roomPanel->SetVisible(route != Route::Pstn);
+    if (route == Route::Pbx)
+        FillPbxPanel();
+    else if (route == Route::Sip)
+        FillSipPanel();
+    if (m_countryButton)
+        m_countryButton->SetVisible(route == Route::Pstn);
+    if (m_pbxTitle)
+        m_pbxTitle->SetVisible(route == Route::Pbx && !HidesPbxTabBar());
+    if (m_padding)
+        m_padding->SetVisible(route != Route::Pbx);
+    if (route != Route::Pbx)
+        ShowDialPadTab();
+    SetZeroKeyFace(route == Route::Pbx);
+}
+
+void Phone::FillPbxPanel()
+{
+    if (!m_roomTab)
+        return;
+    const SipServiceInfo service = Store()->GetSipServiceInfo();
+    if (service.serviceType == kServiceRegistered) {
+        m_roomTab->SelectItem(0);
+        int width = 0;
+        const Bsx::CStringT extension = Store()->GetCallOutDefaultText();
+        if (m_extNumber) {
+            m_extNumber->SetVisible(!extension.IsEmpty());
+            m_extNumber->SetText(LoadStringFromRes(2743) + L" " + extension);
+            if (!extension.IsEmpty())
+                width += m_extNumber->GetFixedWidth();
+        }
+        const std::vector<CallOutInfo> list = Store()->GetCallOutCountryList();
+        const std::string direct = list.empty() ? std::string() : list.front().number;
+        if (m_directNumber) {
+            m_directNumber->SetVisible(!direct.empty());
+            m_directNumber->SetText(Bsx::Utf8ToWide(direct));
+            if (!direct.empty())
+                width += m_directNumber->GetFixedWidth();
+        }
+        if (auto* item = dynamic_cast<DuiLib::CContainerUI*>(m_roomTab->GetItemAt(0)))
+            if (DuiLib::CControlUI* first = item->GetItemAt(0))
+                first->SetFixedWidth(width);
+        return;
+    }
+    if (service.serviceType == kServiceFailed) {
+        m_roomTab->SelectItem(1);
+        if (m_regFailed)
+            m_regFailed->SetText(Bsx::Utf8ToWide(service.serviceText0));
+        return;
+    }
+    m_roomTab->SelectItem(2);
+}
+
+void Phone::FillSipPanel()
+{
+    if (!m_roomTab)
+        return;
+    const SipServiceInfo service = Store()->GetSipServiceInfo();
+    if (service.serviceType == kServiceRegistered) {
+        if (m_regFailed) {
+            m_regFailed->SetText(L"");
+            m_regFailed->SetAccessibleName(L"");
+        }
+        std::wstring display = LoadStringFromRes(2572);
+        display.erase(0, display.find_first_not_of(L' '));
+        display.erase(display.find_last_not_of(L' ') + 1);
+        if (m_roomDisplay)
+            m_roomDisplay->SetText(display);
+        if (m_roomNumber)
+            m_roomNumber->SetText(Bsx::Utf8ToWide(service.text));
+        m_roomTab->SelectItem(3);
+        int width =
+            (m_roomDisplay ? m_roomDisplay->GetFixedWidth() : 0) + (m_roomNumber ? m_roomNumber->GetFixedWidth() : 0);
+        if (auto* item = dynamic_cast<DuiLib::CContainerUI*>(m_roomTab->GetItemAt(3)))
+            if (DuiLib::CControlUI* first = item->GetItemAt(0))
+                first->SetFixedWidth(width);
+        return;
+    }
+    const Bsx::CStringT text = SipPhoneMgr::GetInstance()->GetSipPhoneNumber();
+    if (m_regFailed) {
+        m_regFailed->SetText(text);
+        m_regFailed->SetAccessibleName(text);
+    }
+    m_roomTab->SelectItem(1);
+}
+
+// ----- Recall and the history pop-up ------------------------------------------------------------------
+
+void Phone::UpdateRecallButton()
+{
+    if (!m_recall)
+        return;
+    const bool hasHistory = !QBTCallOutHistory::GetInstance()->GetHistory(GetCallType()).empty();
+    m_recall->SetVisible(hasHistory && m_number.IsEmpty() && !Store()->GetLoginInfo().disableCallHistory);
+}
+
+bool Phone::OnRecallClick(void* param)
+{
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (!msg || msg->sType != L"click")
+        return true;
+    if (!CanUseKeypad()) {
+        ShowTip(GetUnavailableText());
+        return true;
+    }
+    ShowCallHistory();
+    return true;
+}
+
+POINT Phone::HistoryAnchor() const
+{
+    const RECT rc = m_recall ? m_recall->GetPos() : RECT{0, 0, 0, 0};
+    return POINT{rc.left - 120, rc.bottom + 1};
+}
+
+void Phone::ShowCallHistory()
+{
+    if (!m_paintManager || !m_recall)
+        return;
+    const int type = GetCallType();
+    if (!m_historyPopup) {
+        auto factory = HistorySurfaceFactory();
+        m_historyPopup = std::make_unique<QBTRecentHistoryListView>(
+            type, factory ? factory() : std::unique_ptr<IHistoryPopupSurface>());
+    }
+    m_historyPopup->SetListKind(type);
+    m_historyPopup->SetClearButtonHeight(40);
+    m_historyPopup->SetRowHeight(50);
+    m_historyPopup->SetWidth(m_recall->GetWidth() + 316);
+    m_historyPopup->SetHeightLimit(429);
+    const int row = m_historyPopup->TrackPopup(HistoryAnchor());
+    const std::vector<CallOutHistoryEntry> history = QBTCallOutHistory::GetInstance()->GetHistory(type);
+    if (row >= 0 && row < static_cast<int>(history.size())) {
+        CallOut(history[static_cast<size_t>(row)].number);
+        return;
+    }
+    RefreshNumberDisplay(m_number, false);
+    RefreshServicePanel();
+}
+
+void Phone::RefillCallHistory()
+{
+    // The regional settings changed while the pop-up shows: its rows are filled again in place,
+    // inside the loop that already runs (a second loop would close the same pop-up twice).
+    if (!m_historyPopup || !m_historyPopup->IsTracking())
+        return;
+    (void)m_historyPopup->TrackPopup(HistoryAnchor());
+}
+
+// ----- Sharing page ------------------------------------------------------------------------------------
+
+bool Phone::OnReturnClick(void* param)
+{
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (msg && msg->sType == L"click")
+        PageController::GetInstance()->ShowPage(PageSharingPage, true, Bsx::CStringT());
+    return true;
+}
+
+void Phone::ReturnToSharingPage()
+{
+    PageController* pages = PageController::GetInstance();
+    pages->HideCurrentPage();
+    pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
+}
+
+// ----- Formatter binding -----------------------------------------------------------------------------------
+
+namespace {
+const phonenumber::FormatterModule*& BoundModule()
+{
+    static const phonenumber::FormatterModule* module = nullptr;
+    return module;
+}
+} // namespace
+
+void Phone::QBTPhoneNumberInit()
+{
+    if (BoundModule())
+        return;
+    const phonenumber::FormatterModule* module = phonenumber::LoadFormatterModule();
+    if (!module) {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Phone::QBTPhoneNumberInit(), load qbtphonenumber.dll failed";
+        return;
+    }
+    const std::pair<const char*, const void*> functions[] = {
+        {"ResetFormatter", reinterpret_cast<const void*>(module->ResetFormatter)},
+        {"FormatAsYouType", reinterpret_cast<const void*>(module->FormatAsYouType)},
+        {"ResetInputDigit", reinterpret_cast<const void*>(module->ResetInputDigit)},
+        {"FormatNationalNumber", reinterpret_cast<const void*>(module->FormatNationalNumber)},
+    };
+    for (const auto& [name, function] : functions)
+        if (!function)
+            QBT_LOG(3) << "[WinQBT]"
+                       << "Phone::QBTPhoneNumberInit(), GetProcAddress " << name << " failed";
+    BoundModule() = module;
+}
+
+void Phone::QBTPhoneNumberUnInit()
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "Phone::QBTPhoneNumberUnInit(), begin";
+    if (BoundModule())
+        phonenumber::FreeFormatterModule(BoundModule());
+    BoundModule() = nullptr;
+}
+
+bool Phone::IsFormatterBound()
+{
+    return BoundModule() != nullptr;
+}
+
+const phonenumber::FormatterModule* PhoneFormatterModule()
+{
+    return BoundModule();
+}
