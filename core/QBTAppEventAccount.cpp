@@ -129,6 +129,9 @@ void QBTAppEvent::onDownloadFileResult(const std::wstring& localPath, int32_t re
 {
     if (result == 0)
         QBTParticipantsUtil::GetInstance()->OnAvatarDownloaded(localPath);
+    // The panel's picture is handed over whatever the result: applying it tests the file.
+    if (InPanelMode() && QBTController::GetInstance()->panelDownloadFinished)
+        QBTController::GetInstance()->panelDownloadFinished(localPath);
     // The avatar sinks and the panel's background picture are told once their owners exist.
 }
 

@@ -186,6 +186,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         // home
 
         // panel
+        {"JoinScheduledMeeting", &SimRoomService::OnPanelJoinScheduledMeeting},
     };
     return handlers;
 }
@@ -325,6 +326,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     StartCallerSchedule();
     QueueCallsAfterConnect();
     QueueDeviceOpsAfterConnect();
+    QueuePanelAfterConnect();
     return {};
 }
 
@@ -424,7 +426,7 @@ void SimRoomService::QueueSignInFailure(int32_t result)
 
 void SimRoomService::QueueMeetingList()
 {
-    const std::vector<MeetingItem> meetings = BuildMeetingList();
+    const std::vector<MeetingItem> meetings = PanelActive() ? PanelMeetingList() : BuildMeetingList();
     QueueApp("onUpdateMeetingListNotification",
              [meetings](IQBTAppEvent& sink) { sink.onUpdateMeetingListNotification(meetings); });
 }
@@ -473,6 +475,7 @@ LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string&
     info.panelOnly = m_scenario.panelOnly;
     info.ultrasonicDisabled = true; // the simulated room has no speaker to play through
     info.stateTimerPeriod = m_scenario.stateTimerPeriod;
+    ApplyPanelLogin(info);
     return info;
 }
 

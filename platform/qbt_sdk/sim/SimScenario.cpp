@@ -480,6 +480,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     // home
 
     // panel
+    ReadPanelScenario(root, scenario.panel, warnings);
 
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];
