@@ -174,8 +174,19 @@ void ReserveMeeting::RefreshPage()
     RebuildExistingBlocks();
     SetTopicEditing(false);
     RefreshFreeTime();
+    m_scrollPending = true;
     if (m_list)
         m_list->SetScrollPos({0, m_savedScrollPosition});
+}
+
+void ReserveMeeting::SetPos(RECT rc, bool needInvalidate)
+{
+    DuiLib::CContainerUI::SetPos(rc, needInvalidate);
+    // The scroll range exists only once the rows are laid out, so the first scroll waits for it.
+    if (!m_scrollPending || !m_list || m_list->GetScrollRange().cy <= 0)
+        return;
+    m_scrollPending = false;
+    m_list->SetScrollPos({0, m_savedScrollPosition});
 }
 
 void ReserveMeeting::FitToWindow()

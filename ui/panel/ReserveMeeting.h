@@ -36,6 +36,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void DoEvent(DuiLib::TEventUI& event) override;
+    void SetPos(RECT rc, bool needInvalidate = true) override;
 
     void RegisterNotifications() override;
     void OnNotification(unsigned int id, int a, int b) override;
@@ -98,7 +99,8 @@ private:
     POINT m_tapPoint{0, 0};
     bool m_userAdjusted = false;
     int m_lastDragOffset = 0;
-    int m_waitTicks = -1; // seconds waited for the booking's answer, -1 when none is awaited
+    bool m_scrollPending = false; // the list scrolls to the current time once it is laid out
+    int m_waitTicks = -1;         // seconds waited for the booking's answer, -1 when none is awaited
 
     DuiLib::CListUI* m_list = nullptr;
     DuiLib::CLabelUI* m_rangeLabel = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/panel/SelectWorkMode.h"
 
+#include <string_view>
+
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
@@ -41,9 +43,17 @@ SelectWorkMode::SelectWorkMode(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
 
 void SelectWorkMode::DoInit()
 {
-    for (const TextOf& text : kTexts)
-        if (DuiLib::CControlUI* control = FindSubControl(text.name))
+    for (const TextOf& text : kTexts) {
+        DuiLib::CControlUI* control = FindSubControl(text.name);
+        if (!control)
+            continue;
+        // The choices are pictures with their caption below; the button carries its text as the
+        // name a screen reader announces.
+        if (std::wstring_view(text.name).ends_with(L"_Button"))
+            control->SetAccessibleName(LoadStringFromRes(text.id));
+        else
             control->SetText(LoadStringFromRes(text.id));
+    }
     m_horizontal = FindSubControl(L"SelectWorkMode_Horizontal_Layout");
     m_vertical = FindSubControl(L"SelectWorkMode_Vertical_Layout");
     for (const wchar_t* name : {L"SelectWorkMode_HController_Button", L"SelectWorkMode_VController_Button"})

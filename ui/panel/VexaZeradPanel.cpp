@@ -308,7 +308,8 @@ void VexaZeradPanel::AdjustLayout()
     }
     int columnHeight = 0;
     for (DuiLib::CLabelUI* label : {m_timeLabel, m_dateLabel})
-        columnHeight += label ? label->MeasureText(m.columnWidth).cy : 1;
+        columnHeight +=
+            label ? std::max(label->GetFixedHeight(), static_cast<int>(label->MeasureText(m.columnWidth).cy)) : 1;
     const int headerHeight = std::max(nameHeight, columnHeight);
     if (m_topInterval)
         m_topInterval->SetFixedHeight(m.topHeight);

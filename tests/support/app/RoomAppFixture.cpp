@@ -61,6 +61,13 @@ void StartResources()
     LoadResXml(507);
 }
 
+// One finger, the primary pointer (windows that know only the mouse get it as the mouse).
+WPARAM FingerWParam(UINT id, bool inContact)
+{
+    const UINT flags = POINTER_MESSAGE_FLAG_PRIMARY | (inContact ? POINTER_MESSAGE_FLAG_INCONTACT : 0);
+    return MAKEWPARAM(static_cast<int>(id), static_cast<int>(flags));
+}
+
 bool ControlShown(DuiLib::CControlUI* control)
 {
     for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
@@ -202,9 +209,9 @@ void RoomAppTest::TapAt(POINT screenPoint)
     POINT client = screenPoint;
     (void)win::ScreenToClient(m_window->GetHWND(), &client);
     const UINT id = m_nextPointerId++;
-    Send(WM_POINTERDOWN, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(client.x, client.y));
+    Send(WM_POINTERDOWN, FingerWParam(id, true), MAKELPARAM(client.x, client.y));
     AdvanceMs(40);
-    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(client.x, client.y));
+    Send(WM_POINTERUP, FingerWParam(id, false), MAKELPARAM(client.x, client.y));
     Settle();
 }
 
@@ -214,7 +221,7 @@ void RoomAppTest::Drag(POINT from, POINT to, int steps, uint64_t stepMs)
     (void)win::ScreenToClient(hwnd, &from);
     (void)win::ScreenToClient(hwnd, &to);
     const UINT id = m_nextPointerId++;
-    const WPARAM wp = MAKEWPARAM(static_cast<int>(id), 0);
+    const WPARAM wp = FingerWParam(id, true);
     Send(WM_POINTERDOWN, wp, MAKELPARAM(from.x, from.y));
     for (int i = 1; i <= steps; ++i) {
         AdvanceMs(stepMs);
@@ -222,7 +229,7 @@ void RoomAppTest::Drag(POINT from, POINT to, int steps, uint64_t stepMs)
         const int y = from.y + (to.y - from.y) * i / steps;
         Send(WM_POINTERUPDATE, wp, MAKELPARAM(x, y));
     }
-    Send(WM_POINTERUP, wp, MAKELPARAM(to.x, to.y));
+    Send(WM_POINTERUP, FingerWParam(id, false), MAKELPARAM(to.x, to.y));
     Settle();
 }
 
