@@ -43,7 +43,7 @@ struct SimPanelScenario {
     std::string backgroundUrl;
     uint32_t backgroundColor{0x1B3D5E};
     int backgroundSize{64};
-    // Answers: 0 accepts.
+    // Answers: 0 accepts; a negative booking answer is never sent.
     int reserveResult{0};
     int releaseResult{0};
     int checkInResult{0};

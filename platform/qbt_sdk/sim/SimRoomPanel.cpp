@@ -117,6 +117,8 @@ ServiceResult SimRoomService::PanelReserve(const ServiceCall& call)
         std::stable_sort(m_panelCalendar.begin(), m_panelCalendar.end(),
                          [](const MeetingItem& a, const MeetingItem& b) { return a.startTime < b.startTime; });
     }
+    if (result < 0)
+        return {}; // a service that never answers
     QueueApp("onScheduleCalendarResult", [result](IQBTAppEvent& sink) { sink.onScheduleCalendarResult(result); });
     if (result == 0)
         QueueMeetingList();

@@ -189,3 +189,68 @@ TEST_F(PanelRefusalsTest, AWorkingModeThatCannotBeStoredIsReported)
 }
 
 } // namespace
+
+namespace {
+
+// ----- A service that does not answer, or refuses a release -----------------------------------
+
+class PanelSilentServiceTest : public PanelAppTest {
+protected:
+    PanelSilentServiceTest()
+    {
+        scenarioJson = PanelScenario(R"({"calendarType": 1, "reserveResult": -1, "releaseResult": 1,
+            "bookings": [{"topic": "Nobody comes", "creatorName": "Lee Tanaka",
+                          "creatorEmail": "lee.tanaka@example.invalid", "startOffsetMinutes": 5,
+                          "durationMinutes": 30}]})");
+    }
+};
+
+TEST_F(PanelSilentServiceTest, TheBookingWaitEndsWithItsTip)
+{
+    OpenPanel();
+    ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), 26);
+    auto* page = dynamic_cast<ReserveMeeting*>(Find(L"ReserveMeeting_Container")->GetParent());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Tap(L"ReserveMeeting_Reserve_Button"));
+    RunPumps(4);
+    EXPECT_TRUE(page->IsWaitingForResult());
+    AdvanceMs((ReserveMeeting::kBookingWaitSeconds + 1) * 1000);
+    EXPECT_FALSE(page->IsWaitingForResult());
+    EXPECT_EQ(CurrentPage(), 26);
+    EXPECT_EQ(TipText(*this, Find(L"CommonDialog_Message")), QBTAppUtils::LoadStringFromRes(2170));
+}
+
+TEST_F(PanelSilentServiceTest, NoNoticeForAReleaseTheServiceRefused)
+{
+    OpenPanel();
+    // Ten minutes after its start, plus a little: the release is asked for once and refused.
+    AdvanceMs((5 * 60 + 600 + 5) * 1000);
+    RunPumps(10);
+    EXPECT_NE(CalendarBooking("Nobody comes"), nullptr);
+    EXPECT_TRUE(Room().PanelMails().empty());
+    EXPECT_EQ(Room().PanelReleaseCount(), 0);
+    AdvanceMs(2 * 60 * 1000);
+    EXPECT_TRUE(Room().PanelMails().empty());
+}
+
+TEST_F(PanelSilentServiceTest, APullOnTheListAsksForTheCalendar)
+{
+    OpenPanel();
+    ASSERT_NE(Row(0), nullptr);
+    const int64_t before = Panel()->GetLastCalendarRefresh();
+    AdvanceMs(5000);
+    const RECT rc = Row(0)->GetPos();
+    const POINT from{(rc.left + rc.right) / 2, rc.top + 10};
+    Drag(from, {from.x, from.y + 40}, 4); // exactly 40 px: nothing
+    EXPECT_FALSE(Panel()->IsPullRefreshing());
+    EXPECT_EQ(Panel()->GetLastCalendarRefresh(), before);
+    Drag(from, {from.x, from.y + 41}, 4);
+    EXPECT_TRUE(Panel()->IsPullRefreshing());
+    EXPECT_GT(Panel()->GetLastCalendarRefresh(), before);
+    RunPumps(10); // the new list ends the refresh
+    EXPECT_FALSE(Panel()->IsPullRefreshing());
+}
+
+} // namespace
