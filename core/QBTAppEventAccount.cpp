@@ -132,6 +132,9 @@ void QBTAppEvent::onDownloadFileResult(const std::wstring& localPath, int32_t re
         QBTParticipantsUtil::GetInstance()->OnAvatarDownloaded(localPath);
     // Pages waiting for an avatar hear of every finished download; a failed one leaves no picture.
     AvatarDownUtils::GetInstance()->OnAvatarDownloaded(localPath);
+    // The panel's picture is handed over whatever the result: applying it tests the file.
+    if (InPanelMode() && QBTController::GetInstance()->panelDownloadFinished)
+        QBTController::GetInstance()->panelDownloadFinished(localPath);
     // The avatar sinks and the panel's background picture are told once their owners exist.
 }
 

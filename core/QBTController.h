@@ -392,6 +392,9 @@ public:
     void NotifyScheduleWindow(int homeTab, bool userChose);
 
     // panel
+    // The scheduling panel's background picture is told of finished downloads in work mode 2
+    // (the panel pages install it; the event sink calls it).
+    std::function<void(const std::wstring& localPath)> panelDownloadFinished;
 
     // ----- IPC link, policies and certificates (QBTControllerHosted.cpp)
 

@@ -317,15 +317,19 @@ ServiceResult SimRoomService::OnClaimHost(const ServiceCall& call)
     return {};
 }
 
-ServiceResult SimRoomService::OnReserveMeeting(const ServiceCall&)
+ServiceResult SimRoomService::OnReserveMeeting(const ServiceCall& call)
 {
+    if (PanelActive())
+        return PanelReserve(call);
     const int32_t result = m_scenario.reserveResult;
     QueueApp("onScheduleCalendarResult", [result](IQBTAppEvent& sink) { sink.onScheduleCalendarResult(result); });
     return {};
 }
 
-ServiceResult SimRoomService::OnReleaseReservation(const ServiceCall&)
+ServiceResult SimRoomService::OnReleaseReservation(const ServiceCall& call)
 {
+    if (PanelActive())
+        return PanelRelease(call);
     const int32_t result = m_scenario.releaseResult;
     QueueApp("onDeleteCalendarResult", [result](IQBTAppEvent& sink) { sink.onDeleteCalendarResult(result); });
     return {};

@@ -128,6 +128,9 @@ ServiceResult SimRoomService::OnStartScheduledMeeting(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnJoinScheduledMeeting(const ServiceCall& call)
 {
+    // The scheduling panel checks in bookings of its own room calendar.
+    if (PanelActive())
+        return OnPanelJoinScheduledMeeting(call);
     // A check-in: the calendar answers with the booking marked as checked in.
     if (const MeetingItem* booking = call.Value<MeetingItem>(0)) {
         if (!Contains(m_checkedInTopics, booking->topic))

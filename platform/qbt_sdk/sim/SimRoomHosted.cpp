@@ -146,6 +146,8 @@ ServiceResult SimRoomService::OnChangeLockPasscode(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnSendEmail(const ServiceCall& call)
 {
+    if (PanelActive())
+        RecordPanelMail(call);
     const std::string recipients = TextArg(call, 0);
     const uint32_t result = recipients.empty() ? 1 : 0;
     QueueWeb("onSendEmailResult", [result](IQBTAppWebEvent& sink) { sink.onSendEmailResult(result); });

@@ -192,7 +192,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"DismissMeetingAlert", &SimRoomService::OnDismissMeetingAlert},
         {"NotifyScheduleWindow", &SimRoomService::OnNotifyScheduleWindow},
 
-        // panel
+        // panel (a check-in of the panel's calendar goes through the home family's JoinScheduledMeeting)
     };
     return handlers;
 }
@@ -335,6 +335,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     StartHomeSchedule();
     QueueCallsAfterConnect();
     QueueDeviceOpsAfterConnect();
+    QueuePanelAfterConnect();
     return {};
 }
 
@@ -434,7 +435,7 @@ void SimRoomService::QueueSignInFailure(int32_t result)
 
 void SimRoomService::QueueMeetingList()
 {
-    const std::vector<MeetingItem> meetings = BuildMeetingList();
+    const std::vector<MeetingItem> meetings = PanelActive() ? PanelMeetingList() : BuildMeetingList();
     QueueApp("onUpdateMeetingListNotification",
              [meetings](IQBTAppEvent& sink) { sink.onUpdateMeetingListNotification(meetings); });
 }
@@ -484,6 +485,7 @@ LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string&
     info.ultrasonicDisabled = true; // the simulated room has no speaker to play through
     info.stateTimerPeriod = m_scenario.stateTimerPeriod;
     ApplyHomeLoginFields(info);
+    ApplyPanelLogin(info);
     return info;
 }
 

@@ -304,6 +304,31 @@ private:
     bool m_quietEndSent{false};
 
     // panel: the scheduling panel's room calendar, bookings, check-in and release
+public:
+    struct SentMail {
+        std::string recipient;
+        std::string subject;
+        std::string body;
+    };
+    // The mails the service was asked to send while the scenario has a panel calendar.
+    [[nodiscard]] const std::vector<SentMail>& PanelMails() const { return m_panelMails; }
+    // The room's calendar as the service holds it now (empty before the room connected).
+    [[nodiscard]] const std::vector<MeetingItem>& PanelCalendar() const { return m_panelCalendar; }
+    [[nodiscard]] int PanelReleaseCount() const { return m_panelReleases; }
+
+private:
+    [[nodiscard]] bool PanelActive() const { return m_scenario.panel.present; }
+    void ApplyPanelLogin(LoginInfo& info) const;
+    void QueuePanelAfterConnect();
+    [[nodiscard]] std::vector<MeetingItem> PanelMeetingList();
+    ServiceResult PanelReserve(const ServiceCall& call);
+    ServiceResult PanelRelease(const ServiceCall& call);
+    void RecordPanelMail(const ServiceCall& call);
+    ServiceResult OnPanelJoinScheduledMeeting(const ServiceCall& call);
+    std::vector<MeetingItem> m_panelCalendar;
+    bool m_panelCalendarBuilt{false};
+    std::vector<SentMail> m_panelMails;
+    int m_panelReleases{0};
 
     SimScenario m_scenario;
     WallClock m_wallClock;

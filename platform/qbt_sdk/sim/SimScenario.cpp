@@ -453,6 +453,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     ReadHomeScenario(&root, scenario.home, warnings);
 
     // panel
+    ReadPanelScenario(root, scenario.panel, warnings);
 
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];

@@ -5,6 +5,7 @@
 // built-in defaults with a log line. The built-in defaults accept no password, so without a
 // scenario only the failure paths of the e-mail sign-in can be reached.
 
+#include "qbt_sdk/sim/SimPanelScenario.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "qbt_sdk/sim/SimDeviceOpsScenario.h"
 #include "qbt_sdk/sim/SimDevicesScenario.h"
@@ -165,6 +166,7 @@ struct SimScenario {
     SimHomeScenario home;
 
     // panel: the room calendar of the scheduling panel
+    SimPanelScenario panel;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.

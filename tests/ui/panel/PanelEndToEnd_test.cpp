@@ -1,0 +1,117 @@
+#include "PanelAppSupport.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/panel/QBVReserveMeeting.h"
+#include "ui/panel/VexaZeradPanel.h"
+
+namespace {
+
+using panel_test::PanelScenario;
+
+constexpr const char* kDay = R"({
+  "calendarType": 1,
+  "checkIn": true,
+  "checkInBeforeSeconds": 600,
+  "checkInAfterSeconds": 600,
+  "bookings": [
+    {"topic": "Design review", "creatorName": "Sam Okafor", "creatorEmail": "sam.okafor@example.invalid",
+     "startOffsetMinutes": 2, "durationMinutes": 30},
+    {"topic": "Nobody comes", "creatorName": "Lee {room} Tanaka", "creatorEmail": "lee.tanaka@example.invalid",
+     "startOffsetMinutes": 40, "durationMinutes": 20},
+    {"topic": "Budget planning", "creatorName": "Dana Reyes", "creatorEmail": "dana.reyes@example.invalid",
+     "startOffsetMinutes": 120, "durationMinutes": 60, "checkedIn": true},
+    {"topic": "Quarterly offsite", "creatorName": "Ari Lind", "creatorEmail": "ari.lind@example.invalid",
+     "startOffsetMinutes": 300, "durationMinutes": 90, "private": true}
+  ]
+})";
+
+class PanelEndToEndTest : public panel_test::PanelAppTest {
+protected:
+    PanelEndToEndTest() { scenarioJson = PanelScenario(kDay); }
+};
+
+TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
+{
+    SignInToRoom();
+    ASSERT_EQ(CurrentPage(), 24) << "the working mode is asked for first";
+    SavePicture("panel_select_work_mode");
+
+    EXPECT_EQ(CurrentDialog(), 0);
+    ASSERT_TRUE(Tap(L"SelectWorkMode_HPanel_Button"));
+    RunPumps(80);
+    EXPECT_EQ(Store()->GetWorkMode(), 2);
+    ASSERT_EQ(CurrentPage(), 25);
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_EQ(ShownTopics(),
+              (std::vector<std::string>{"Design review", "Nobody comes", "Budget planning", "Quarterly offsite"}));
+    SavePicture("panel_room_panel_full");
+
+    // Check in: the row waits for the service, then shows what the calendar says.
+    ASSERT_TRUE(Tap(L"QBPanelMeetingListItem_CheckIn_Button"));
+    RunPumps(20);
+    ASSERT_NE(CalendarBooking("Design review"), nullptr);
+    EXPECT_EQ(CalendarBooking("Design review")->checkInStatus, "1");
+    auto* firstRow = dynamic_cast<QBPanelMeetingListItem*>(List()->GetItemAt(0));
+    ASSERT_NE(firstRow, nullptr);
+    EXPECT_TRUE(firstRow->GetBookingState() == BookingCheckedIn || firstRow->GetBookingState() == BookingInProgress);
+    SavePicture("panel_room_panel_checked_in");
+
+    // End "Budget planning" early: its row asks for the end-booking confirmation.
+    auto* budgetRow = dynamic_cast<QBPanelMeetingListItem*>(List()->GetItemAt(2));
+    ASSERT_NE(budgetRow, nullptr);
+    ASSERT_TRUE(TapControl(budgetRow));
+    RunPumps(4);
+    EXPECT_EQ(CurrentDialog(), 45);
+    EXPECT_EQ(Store()->GetSelectedMeeting().topic, "Budget planning");
+    // What the confirmation of that dialog does (the dialog itself belongs to the dialog catalogue).
+    DialogFactory::GetInstance()->CloseDialog(45);
+    Controller()->ReleaseReservation(Store()->GetSelectedMeeting());
+    Store()->SetBoolValue(true, QBTKeyConstants::Key_DidTapToDeleteCalendar);
+    RunPumps(20);
+    EXPECT_EQ(CalendarBooking("Budget planning"), nullptr);
+    EXPECT_EQ(ShownTopics(), (std::vector<std::string>{"Design review", "Nobody comes", "Quarterly offsite"}));
+    bool waiting = true;
+    Store()->GetBoolValue(QBTKeyConstants::Key_DidTapToDeleteCalendar, waiting);
+    EXPECT_FALSE(waiting);
+
+    // Book the free hour after "Nobody comes" on the time line.
+    ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), 26);
+    SavePicture("panel_booking_page");
+    DuiLib::CControlUI* block = Find(L"ReserveMeetingNewTimeBlock_Area_Layout");
+    ASSERT_NE(block, nullptr);
+    const RECT rc = block->GetPos();
+    const POINT from{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    Drag(from, {from.x, from.y + 160}, 10); // two hours later
+    RunPumps(4);
+    SavePicture("panel_booking_page_dragged");
+    ASSERT_TRUE(Tap(L"ReserveMeeting_Reserve_Button"));
+    RunPumps(30);
+    EXPECT_EQ(CurrentPage(), 25);
+    EXPECT_EQ(ShownTopics().size(), 4u);
+    EXPECT_NE(CalendarBooking("Room booking"), nullptr);
+
+    // Nobody checks in to "Nobody comes" (starts at 10:38): released ten minutes after its start.
+    const size_t mailsBefore = Room().PanelMails().size();
+    AdvanceMs(uint64_t{50} * 60 * 1000 - 30 * 1000);
+    RunPumps(10);
+    EXPECT_EQ(CalendarBooking("Nobody comes"), nullptr);
+    ASSERT_EQ(Room().PanelMails().size(), mailsBefore + 1);
+    const auto& mail = Room().PanelMails().back();
+    EXPECT_EQ(mail.recipient, "lee.tanaka@example.invalid");
+    EXPECT_NE(mail.subject.find("Nobody comes"), std::string::npos);
+    // The creator's name is written as it is: its "{room}" is not a placeholder.
+    EXPECT_NE(mail.body.find("Lee {room} Tanaka"), std::string::npos);
+    EXPECT_NE(mail.body.find("10 minutes"), std::string::npos);
+    // Once only, however long the clock runs on.
+    AdvanceMs(5 * 60 * 1000);
+    EXPECT_EQ(Room().PanelMails().size(), mailsBefore + 1);
+    SavePicture("panel_room_panel_after_release");
+}
+
+} // namespace

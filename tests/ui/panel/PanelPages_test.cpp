@@ -1,0 +1,256 @@
+#include "PanelAppSupport.h"
+
+#include <filesystem>
+
+#include "core/QBTAppUtils.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/panel/QBVBackgroundImage.h"
+#include "ui/panel/ReserveMeeting.h"
+
+namespace {
+
+using panel_test::PanelAppTest;
+using panel_test::PanelScenario;
+
+std::wstring TipText(const RoomAppTest& test, DuiLib::CControlUI* message)
+{
+    (void)test;
+    return message ? message->GetText() : std::wstring();
+}
+
+// ----- A day without bookings --------------------------------------------------------------------
+
+class PanelEmptyDayTest : public PanelAppTest {
+protected:
+    PanelEmptyDayTest() { scenarioJson = PanelScenario(R"({"calendarType": 1, "bookings": []})"); }
+};
+
+TEST_F(PanelEmptyDayTest, OnePlaceholderRowAndTheWholeDayToBook)
+{
+    OpenPanel();
+    ASSERT_NE(List(), nullptr);
+    ASSERT_EQ(List()->GetCount(), 1);
+    ASSERT_NE(Row(0), nullptr);
+    EXPECT_TRUE(Row(0)->IsPlaceholder());
+    ASSERT_TRUE(TapControl(Row(0)));
+    RunPumps(4);
+    EXPECT_EQ(CurrentDialog(), 0) << "the placeholder row is no booking to end";
+    EXPECT_FALSE(Panel()->IsRoomInUse());
+    SavePicture("panel_room_panel_empty");
+
+    ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), 26);
+    auto* page = dynamic_cast<ReserveMeeting*>(Find(L"ReserveMeeting_Container")->GetParent());
+    ASSERT_NE(page, nullptr);
+    // 09:58: half an hour from now, its end rounded up to five minutes.
+    EXPECT_EQ(page->GetCommittedRange(), (MinuteRange{598, 630}));
+    EXPECT_GT(page->GetScrollY(), 0) << "the current time is shown, two rows below the top";
+    SavePicture("panel_booking_page_empty_day");
+
+    // Left alone for five minutes, the page goes back to the panel.
+    AdvanceMs(301 * 1000);
+    EXPECT_EQ(CurrentPage(), 25);
+}
+
+// ----- Long texts, and the room in use ---------------------------------------------------------
+
+class PanelLongTextsTest : public PanelAppTest {
+protected:
+    PanelLongTextsTest()
+    {
+        scenarioJson = PanelScenario(
+            R"({"calendarType": 1, "bookings": [
+              {"topic": "Quarterly business review with the regional leadership team and the external auditors", "creatorName": "Dana Reyes", "creatorEmail": "dana.reyes@example.invalid", "startOffsetMinutes": -30, "durationMinutes": 90, "checkedIn": true},
+              {"topic": "Onboarding: introduction to the meeting rooms, the calendars and the scheduling panels", "creatorName": "Sam Okafor", "creatorEmail": "sam.okafor@example.invalid", "startOffsetMinutes": 62, "durationMinutes": 30},
+              {"topic": "All day", "wholeDay": true, "creatorName": "Facilities", "creatorEmail": "facilities@example.invalid"}
+            ]})",
+            "Executive Boardroom and Innovation Laboratory, East Wing, Level 3");
+    }
+};
+
+TEST_F(PanelLongTextsTest, LongNamesFitAndTheRoomShowsInUse)
+{
+    OpenPanel();
+    EXPECT_TRUE(Panel()->IsRoomInUse());
+    auto* name = dynamic_cast<DuiLib::CLabelUI*>(Find(L"VexaZeradPanel_RoomName_Label"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetFont(), 35) << "a name too wide for every larger font";
+    auto* status = dynamic_cast<DuiLib::CLabelUI*>(Find(L"VexaZeradPanel_RoomStatus_Label"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetText(), QBTAppUtils::LoadStringFromRes(2044));
+    EXPECT_EQ(Find(L"VexaZeradPanel_RoomStatus_Layout")->GetBkColor(), VexaZeradPanel::kInUseColor);
+    // The whole-day booking is drawn in progress with its own time text.
+    ASSERT_NE(Row(2), nullptr);
+    EXPECT_EQ(Row(2)->GetBookingState(), BookingInProgress);
+    SavePicture("panel_room_panel_long_texts");
+
+    ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
+    RunPumps(10);
+    // The whole-day booking leaves no free time: the panel's notice instead of the booking page.
+    EXPECT_EQ(CurrentPage(), 25);
+    EXPECT_EQ(CurrentDialog(), 46);
+}
+
+// ----- No calendar -------------------------------------------------------------------------------
+
+class PanelNoCalendarTest : public PanelAppTest {
+protected:
+    PanelNoCalendarTest() { scenarioJson = PanelScenario(R"({"calendarType": 0, "bookings": []})"); }
+};
+
+TEST_F(PanelNoCalendarTest, ErrorInsteadOfTheListAndNoReserveButton)
+{
+    OpenPanel();
+    EXPECT_EQ(Find(L"VexaZeradPanel_Meeting_List"), nullptr);
+    ASSERT_NE(Find(L"VexaZeradPanel_ErrorTips_Label"), nullptr);
+    EXPECT_EQ(Find(L"VexaZeradPanel_ErrorTips_Label")->GetText(), QBTAppUtils::LoadStringFromRes(2011));
+    EXPECT_EQ(Find(L"VexaZeradPanel_Reserve_Button"), nullptr);
+    SavePicture("panel_room_panel_no_calendar");
+}
+
+// ----- Refusals: check-in, booking, the working mode --------------------------------------------
+
+class PanelRefusalsTest : public PanelAppTest {
+protected:
+    PanelRefusalsTest()
+    {
+        scenarioJson = PanelScenario(R"({"calendarType": 1, "checkInResult": 1, "reserveResult": 3,
+            "backgroundUrl": "https://pictures.example.invalid/panel.png", "backgroundColor": 3050327,
+            "bookings": [{"topic": "Design review", "creatorName": "Sam Okafor",
+                          "creatorEmail": "sam.okafor@example.invalid", "startOffsetMinutes": 2,
+                          "durationMinutes": 30}]})");
+    }
+    void SetUp() override
+    {
+        PanelAppTest::SetUp();
+        // Decoded at once, so the picture is there before the test looks.
+        QBVBackgroundImage::GetInstance()->SetWorkerRunner([](std::function<void()> work) { work(); });
+    }
+    void TearDown() override
+    {
+        QBVBackgroundImage::DestroyInstance();
+        PanelAppTest::TearDown();
+    }
+};
+
+TEST_F(PanelRefusalsTest, ARefusedCheckInIsNotShownAsDone)
+{
+    OpenPanel();
+    ASSERT_NE(Row(0), nullptr);
+    ASSERT_EQ(Row(0)->GetBookingState(), BookingCheckInOpen);
+    ASSERT_TRUE(Tap(L"QBPanelMeetingListItem_CheckIn_Button"));
+    RunPumps(10);
+    EXPECT_EQ(Row(0)->GetBookingState(), BookingCheckInOpen);
+    EXPECT_FALSE(Row(0)->IsCheckInPending());
+    EXPECT_NE(Find(L"QBPanelMeetingListItem_CheckIn_Button"), nullptr);
+    EXPECT_EQ(Find(L"QBPanelMeetingListItem_CheckeIn_Label"), nullptr);
+}
+
+TEST_F(PanelRefusalsTest, TheBackgroundPictureIsDownloadedCachedAndDarkened)
+{
+    OpenPanel();
+    DuiLib::CControlUI* root = Find(L"VexaZeradPanel_Container");
+    ASSERT_NE(root, nullptr);
+    const Bsx::CStringT cached = QBVBackgroundImage::GetInstance()->GetCacheFolder() + L"/" +
+                                 QBVBackgroundImage::MakeCacheFileName("https://pictures.example.invalid/panel.png");
+    EXPECT_TRUE(IsValidImageFile(cached));
+    EXPECT_EQ(root->GetBkImage(), QBVBackgroundImage::MakeCacheFileName(Bsx::WideToUtf8(cached)));
+    SavePicture("panel_room_panel_background");
+}
+
+TEST_F(PanelRefusalsTest, ARefusedBookingStaysOnThePageWithItsTip)
+{
+    OpenPanel();
+    ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), 26);
+    ASSERT_TRUE(Tap(L"ReserveMeeting_Reserve_Button"));
+    RunPumps(8); // the answer, within the tip's three seconds
+    EXPECT_EQ(CurrentPage(), 26);
+    EXPECT_EQ(TipText(*this, Find(L"CommonDialog_Message")), QBTAppUtils::LoadStringFromRes(2170));
+    SavePicture("panel_booking_page_refused");
+}
+
+TEST_F(PanelRefusalsTest, AWorkingModeThatCannotBeStoredIsReported)
+{
+    SignInToRoom();
+    ASSERT_EQ(CurrentPage(), 24);
+    // The encrypted store cannot be written: a folder stands where its file would be.
+    const std::filesystem::path store(Bsx::WideToUtf8(Store()->GetLocalDataFilePath(L"controller.db")));
+    std::filesystem::remove(store);
+    std::filesystem::create_directories(store);
+    ASSERT_TRUE(Tap(L"SelectWorkMode_HPanel_Button"));
+    RunPumps(4);
+    EXPECT_EQ(CurrentPage(), 24) << "no connection without a stored mode";
+    EXPECT_EQ(Store()->GetWorkMode(), 0);
+    EXPECT_EQ(TipText(*this, Find(L"CommonDialog_Message")), QBTAppUtils::LoadStringFromRes(2998));
+    SavePicture("panel_select_work_mode_not_saved");
+}
+
+} // namespace
+
+namespace {
+
+// ----- A service that does not answer, or refuses a release -----------------------------------
+
+class PanelSilentServiceTest : public PanelAppTest {
+protected:
+    PanelSilentServiceTest()
+    {
+        scenarioJson = PanelScenario(R"({"calendarType": 1, "reserveResult": -1, "releaseResult": 1,
+            "bookings": [{"topic": "Nobody comes", "creatorName": "Lee Tanaka",
+                          "creatorEmail": "lee.tanaka@example.invalid", "startOffsetMinutes": 5,
+                          "durationMinutes": 30}]})");
+    }
+};
+
+TEST_F(PanelSilentServiceTest, TheBookingWaitEndsWithItsTip)
+{
+    OpenPanel();
+    ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), 26);
+    auto* page = dynamic_cast<ReserveMeeting*>(Find(L"ReserveMeeting_Container")->GetParent());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Tap(L"ReserveMeeting_Reserve_Button"));
+    RunPumps(4);
+    EXPECT_TRUE(page->IsWaitingForResult());
+    AdvanceMs((ReserveMeeting::kBookingWaitSeconds + 1) * 1000);
+    EXPECT_FALSE(page->IsWaitingForResult());
+    EXPECT_EQ(CurrentPage(), 26);
+    EXPECT_EQ(TipText(*this, Find(L"CommonDialog_Message")), QBTAppUtils::LoadStringFromRes(2170));
+}
+
+TEST_F(PanelSilentServiceTest, NoNoticeForAReleaseTheServiceRefused)
+{
+    OpenPanel();
+    // Ten minutes after its start, plus a little: the release is asked for once and refused.
+    AdvanceMs((5 * 60 + 600 + 5) * 1000);
+    RunPumps(10);
+    EXPECT_NE(CalendarBooking("Nobody comes"), nullptr);
+    EXPECT_TRUE(Room().PanelMails().empty());
+    EXPECT_EQ(Room().PanelReleaseCount(), 0);
+    AdvanceMs(2 * 60 * 1000);
+    EXPECT_TRUE(Room().PanelMails().empty());
+}
+
+TEST_F(PanelSilentServiceTest, APullOnTheListAsksForTheCalendar)
+{
+    OpenPanel();
+    ASSERT_NE(Row(0), nullptr);
+    const int64_t before = Panel()->GetLastCalendarRefresh();
+    AdvanceMs(5000);
+    const RECT rc = Row(0)->GetPos();
+    const POINT from{(rc.left + rc.right) / 2, rc.top + 10};
+    Drag(from, {from.x, from.y + 40}, 4); // exactly 40 px: nothing
+    EXPECT_FALSE(Panel()->IsPullRefreshing());
+    EXPECT_EQ(Panel()->GetLastCalendarRefresh(), before);
+    Drag(from, {from.x, from.y + 41}, 4);
+    EXPECT_TRUE(Panel()->IsPullRefreshing());
+    EXPECT_GT(Panel()->GetLastCalendarRefresh(), before);
+    RunPumps(10); // the new list ends the refresh
+    EXPECT_FALSE(Panel()->IsPullRefreshing());
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "ui/panel/QBVBackgroundImage.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "bsx/Logging.h"
+#include "core/KelpoMD5.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "win/MessageLoop.h"
+
+namespace {
+
+std::unique_ptr<QBVBackgroundImage>& Instance()
+{
+    static std::unique_ptr<QBVBackgroundImage> instance;
+    return instance;
+}
+
+constexpr const wchar_t* kCacheFolderName = L"qbPanel";
+
+} // namespace
+
+bool IsValidImageFile(const Bsx::CStringT& path)
+{
+    const std::string file = Bsx::WideToUtf8(path);
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec))
+        return false;
+    int width = 0;
+    int height = 0;
+    // The header is enough to know a picture and its size; nothing is decoded.
+    return gdk_pixbuf_get_file_info(file.c_str(), &width, &height) != nullptr && width > 0 && height > 0;
+}
+
+QBVBackgroundImage* QBVBackgroundImage::GetInstance()
+{
+    auto& instance = Instance();
+    if (!instance)
+        instance.reset(new QBVBackgroundImage());
+    return instance.get();
+}
+
+void QBVBackgroundImage::DestroyInstance()
+{
+    Instance().reset();
+}
+
+QBVBackgroundImage::~QBVBackgroundImage()
+{
+    *m_alive = false;
+    for (std::thread& worker : m_workers)
+        if (worker.joinable())
+            worker.join();
+}
+
+Bsx::CStringT QBVBackgroundImage::MakeCacheFileName(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    Kelpo::MD5 md5;
+    md5.Update(text.data(), static_cast<uint32_t>(text.size()));
+    return Bsx::Utf8ToWide(md5.ToHexString());
+}
+
+Bsx::CStringT QBVBackgroundImage::GetCacheFolder()
+{
+    const Bsx::CStringT folder = QBTAppData::GetInstance()->GetLocalDataFilePath(kCacheFolderName);
+    std::error_code ec;
+    const std::filesystem::path path(Bsx::WideToUtf8(folder));
+    if (!std::filesystem::is_directory(path, ec) && !std::filesystem::create_directory(path, ec))
+        QBT_LOG(1) << "[WinQBT]Class: QBVBackgroundImage, GetCacheFolder(), cannot create the cache folder";
+    return folder;
+}
+
+void QBVBackgroundImage::RequestBackgroundImage(IDownloadQBVBackgroundImageSink* sink, const std::string& url)
+{
+    if (url.empty())
+        return;
+    const Bsx::CStringT path = GetCacheFolder() + L"/" + MakeCacheFileName(url);
+    if (IsValidImageFile(path)) {
+        if (sink)
+            sink->OnBackgroundImageDownloaded(path);
+        return;
+    }
+    for (const BackgroundImageRequest& waiting : m_waiting)
+        if (waiting.url == url)
+            return;
+    m_waiting.push_back({url, path, sink});
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+        (void)service->DownloadFile(Bsx::Utf8ToWide(url), path, 1, 1);
+}
+
+void QBVBackgroundImage::OnDownloadFinished(const Bsx::CStringT& localPath)
+{
+    const auto it = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                 [&localPath](const BackgroundImageRequest& r) { return r.localPath == localPath; });
+    if (it == m_waiting.end())
+        return;
+    IDownloadQBVBackgroundImageSink* sink = it->sink;
+    m_waiting.erase(it);
+    if (sink)
+        sink->OnBackgroundImageDownloaded(localPath);
+}
+
+void QBVBackgroundImage::ForgetSink(IDownloadQBVBackgroundImageSink* sink)
+{
+    for (BackgroundImageRequest& request : m_waiting)
+        if (request.sink == sink)
+            request.sink = nullptr;
+}
+
+void QBVBackgroundImage::ForgetControl(DuiLib::CControlUI* control)
+{
+    std::erase_if(m_pendingApply, [control](const PendingApply& p) { return p.control == control; });
+}
+
+uint32_t QBVBackgroundImage::DarkenPixel(uint32_t argb)
+{
+    const auto channel = [argb](int shift) { return (argb >> shift) & 0xFFu; };
+    const auto dark = [](uint32_t v) { return static_cast<uint32_t>(0.7 * v); };
+    const uint32_t a = static_cast<uint32_t>(0.7 * channel(24) + 76);
+    return (a << 24) | (dark(channel(16)) << 16) | (dark(channel(8)) << 8) | dark(channel(0));
+}
+
+bool QBVBackgroundImage::LoadDarkened(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    int w = 0;
+    int h = 0;
+    if (!gdk_pixbuf_get_file_info(path.c_str(), &w, &h) || w <= 0 || h <= 0) {
+        QBT_LOG(1) << "[WinQBT]Class: QBVBackgroundImage, LoadDarkened(), the file is no picture";
+        return false;
+    }
+    if (w > kMaxPictureSide || h > kMaxPictureSide) {
+        QBT_LOG(1) << "[WinQBT]Class: QBVBackgroundImage, LoadDarkened(), picture too large: " << w << " x " << h;
+        return false;
+    }
+    GError* error = nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    if (!pixbuf) {
+        if (error)
+            g_error_free(error);
+        QBT_LOG(1) << "[WinQBT]Class: QBVBackgroundImage, LoadDarkened(), the picture cannot be decoded";
+        return false;
+    }
+    width = gdk_pixbuf_get_width(pixbuf);
+    height = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    // One pass: each pixel is read, darkened and written once.
+    for (int y = 0; y < height; ++y) {
+        const guchar* row = data + static_cast<size_t>(y) * stride;
+        uint32_t* out = pixels.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const guchar* p = row + static_cast<size_t>(x) * channels;
+            const uint32_t a = alpha ? p[3] : 0xFFu;
+            out[x] = DarkenPixel((a << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]);
+        }
+    }
+    g_object_unref(pixbuf);
+    return true;
+}
+
+void QBVBackgroundImage::ApplyBackgroundImage(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* control,
+                                              const Bsx::CStringT& path)
+{
+    if (!paintManager || !control || path.empty())
+        return;
+    const std::wstring key = MakeCacheFileName(Bsx::WideToUtf8(path));
+    if (paintManager->HasImage(key)) {
+        control->SetBkImage(key);
+        return;
+    }
+    const uint64_t ticket = m_nextTicket++;
+    m_pendingApply.push_back({ticket, control});
+    win::MessageLoop* loop = win::MessageLoop::Current();
+    std::weak_ptr<bool> alive = m_alive;
+    auto work = [this, alive, loop, paintManager, control, key, ticket, file = Bsx::WideToUtf8(path)] {
+        auto pixels = std::make_shared<std::vector<uint32_t>>();
+        int width = 0;
+        int height = 0;
+        const bool decoded = LoadDarkened(file, *pixels, width, height);
+        auto finish = [this, alive, paintManager, control, key, ticket, decoded, pixels, width, height] {
+            const auto live = alive.lock();
+            if (live && *live)
+                Finish(paintManager, control, key, decoded, *pixels, width, height, ticket);
+        };
+        if (!loop || loop->IsLoopThread())
+            finish();
+        else
+            loop->PostTask(finish);
+    };
+    if (m_runner) {
+        m_runner(work);
+        return;
+    }
+    m_workers.emplace_back(work);
+}
+
+void QBVBackgroundImage::Finish(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* control,
+                                const std::wstring& key, bool decoded, const std::vector<uint32_t>& pixels, int width,
+                                int height, uint64_t ticket)
+{
+    const auto it = std::find_if(m_pendingApply.begin(), m_pendingApply.end(),
+                                 [ticket](const PendingApply& p) { return p.ticket == ticket; });
+    if (it == m_pendingApply.end() || it->control != control)
+        return; // the control went away meanwhile
+    m_pendingApply.erase(it);
+    if (!decoded) {
+        // Not a picture, or too large: the built-in picture rather than a background left empty.
+        control->SetBkImage(kBuiltInBackground);
+        return;
+    }
+    if (!paintManager->AddImage(key, reinterpret_cast<const uint8_t*>(pixels.data()), width, height, false))
+        return;
+    control->SetBkImage(key);
+}

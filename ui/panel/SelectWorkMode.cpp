@@ -1,0 +1,112 @@
+#include "ui/panel/SelectWorkMode.h"
+
+#include <string_view>
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/panel/PanelLayout.h"
+
+using QBTAppUtils::LoadStringFromRes;
+
+namespace {
+
+constexpr UINT kQuestion = 2417;
+constexpr UINT kController = 2445;
+constexpr UINT kPanel = 2457;
+constexpr UINT kModeNotSaved = 2998;
+constexpr int kTipSeconds = 3;
+
+struct TextOf {
+    const wchar_t* name;
+    UINT id;
+};
+constexpr TextOf kTexts[] = {
+    {L"SelectWorkMode_Question_Label", kQuestion},      {L"SelectWorkMode_HController_Button", kController},
+    {L"SelectWorkMode_HController_Label", kController}, {L"SelectWorkMode_HPanel_Button", kPanel},
+    {L"SelectWorkMode_HPanel_Label", kPanel},           {L"SelectWorkMode_VController_Button", kController},
+    {L"SelectWorkMode_VController_Label", kController}, {L"SelectWorkMode_VPanel_Button", kPanel},
+    {L"SelectWorkMode_VPanel_Label", kPanel},
+};
+
+} // namespace
+
+SelectWorkMode::SelectWorkMode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+    : m_paintManager(paintManager), m_owner(owner)
+{
+    DuiLib::CDialogBuilder builder;
+    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    SetTag(kPageType);
+}
+
+void SelectWorkMode::DoInit()
+{
+    for (const TextOf& text : kTexts) {
+        DuiLib::CControlUI* control = FindSubControl(text.name);
+        if (!control)
+            continue;
+        // The choices are pictures with their caption below; the button carries its text as the
+        // name a screen reader announces.
+        if (std::wstring_view(text.name).ends_with(L"_Button"))
+            control->SetAccessibleName(LoadStringFromRes(text.id));
+        else
+            control->SetText(LoadStringFromRes(text.id));
+    }
+    m_horizontal = FindSubControl(L"SelectWorkMode_Horizontal_Layout");
+    m_vertical = FindSubControl(L"SelectWorkMode_Vertical_Layout");
+    for (const wchar_t* name : {L"SelectWorkMode_HController_Button", L"SelectWorkMode_VController_Button"})
+        if (DuiLib::CControlUI* button = FindSubControl(name))
+            button->OnNotify += DuiLib::MakeDelegate(this, &SelectWorkMode::OnControllerClick);
+    for (const wchar_t* name : {L"SelectWorkMode_HPanel_Button", L"SelectWorkMode_VPanel_Button"})
+        if (DuiLib::CControlUI* button = FindSubControl(name))
+            button->OnNotify += DuiLib::MakeDelegate(this, &SelectWorkMode::OnPanelClick);
+}
+
+void SelectWorkMode::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible)
+        UpdateOrientation();
+}
+
+void SelectWorkMode::UpdateOrientation()
+{
+    const PanelLayout::WindowSize size = PanelLayout::MainWindowSize();
+    if (!size.valid)
+        return;
+    const bool landscape = size.width > size.height;
+    if (m_horizontal)
+        m_horizontal->SetVisible(landscape);
+    if (m_vertical)
+        m_vertical->SetVisible(!landscape);
+}
+
+bool SelectWorkMode::OnControllerClick(void* param)
+{
+    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
+        ChooseMode(1);
+    return true;
+}
+
+bool SelectWorkMode::OnPanelClick(void* param)
+{
+    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
+        ChooseMode(2);
+    return true;
+}
+
+void SelectWorkMode::ChooseMode(int mode)
+{
+    // Connecting without a stored mode would make the room's answer store the controller mode, so
+    // a mode that could not be written is reported and the page stays for another try.
+    if (!QBTAppData::GetInstance()->SetWorkMode(mode)) {
+        QBT_LOG(1) << "[WinQBT]Class: SelectWorkMode, ChooseMode(), the work mode " << mode << " was not stored";
+        DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, false, LoadStringFromRes(kModeNotSaved));
+        return;
+    }
+    QBTController::GetInstance()->StartConnectToRoom();
+}
