@@ -20,15 +20,10 @@ public:
     }
 };
 
-Bsx::CStringT Trim(const Bsx::CStringT& text)
+Bsx::CStringT Trim(Bsx::CStringT text)
 {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::iswspace(text[begin]))
-        ++begin;
-    while (end > begin && std::iswspace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
+    text.Trim();
+    return text;
 }
 
 bool Inside(const RECT& r, POINT p)

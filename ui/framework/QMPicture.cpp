@@ -160,6 +160,13 @@ IQMUIPicEx* CQMPicture::GetPicture(ResModule module, const Bsx::CStringT& name, 
     }
     if (!picture->LoadFromResource(module, key))
         return nullptr;
+    return Keep(cache, key, std::move(picture), imageCount, left, top, right, bottom);
+}
+
+IQMUIPicEx* CQMPicture::Keep(std::map<Bsx::CStringT, std::unique_ptr<CQMPicture>>& cache, const Bsx::CStringT& key,
+                             std::unique_ptr<CQMPicture> picture, int imageCount, int left, int top, int right,
+                             int bottom)
+{
     picture->SetCorners(left, top, right, bottom);
     picture->SetImageCount(imageCount);
     if (HasExtension(key, L".gif"))
@@ -179,11 +186,7 @@ IQMUIPicEx* CQMPicture::GetFilePicture(int imageCount, int left, int top, int ri
     auto picture = std::make_unique<CQMPicture>();
     if (!picture->LoadFromFile(path.c_str()))
         return nullptr;
-    picture->SetCorners(left, top, right, bottom);
-    picture->SetImageCount(imageCount);
-    if (HasExtension(key, L".gif"))
-        picture->ReadFrameInfo();
-    return cache.emplace(key, std::move(picture)).first->second.get();
+    return Keep(cache, key, std::move(picture), imageCount, left, top, right, bottom);
 }
 
 IQMUIPicEx* CQMPicture::FindFilePicture(const Bsx::CStringT& path)

@@ -119,6 +119,10 @@ public:
     [[nodiscard]] int GetCurrentFrame() const { return m_currentFrame; }
 
 private:
+    // Sets up a freshly loaded picture and caches it under key.
+    static IQMUIPicEx* Keep(std::map<Bsx::CStringT, std::unique_ptr<CQMPicture>>& cache, const Bsx::CStringT& key,
+                            std::unique_ptr<CQMPicture> picture, int imageCount, int left, int top, int right,
+                            int bottom);
     bool LoadFromResource(ResModule module, const Bsx::CStringT& name);
     bool TakeBitmap(std::shared_ptr<const DuiLib::TImageData> image);
     void FreeBitmap();

@@ -223,6 +223,25 @@ TEST_F(PictureTest, FilePicturesAreFoundReloadedOrRefused)
     EXPECT_EQ(CQMPicture::GetFilePicture(1, 0, 0, 0, 0, path + L".missing"), nullptr);
 }
 
+TEST_F(PictureTest, SvgPicturesAreDrawnAtTheScaleAsked)
+{
+    IQMUIPicEx* icon = CQMPicture::GetPicture(nullptr, L"icon_mic.svg", 1, 0, 0, 0, 0);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(static_cast<CQMPicture*>(icon)->IsSvg());
+    EXPECT_EQ(static_cast<CQMPicture*>(icon)->GetImageCount(), 0);
+    const int w = icon->GetWidth();
+    ASSERT_GT(w, 0);
+    DuiLib::CScalable twice;
+    twice.SetDpiAndScaleFactor(192, 200);
+    Canvas canvas(2 * w, 2 * icon->GetHeight());
+    icon->DrawWithGdiPlus(0, canvas.cr, RECT{0, 0, w, icon->GetHeight()}, false, &twice);
+    int painted = 0;
+    for (int y = 0; y < 2 * icon->GetHeight(); ++y)
+        for (int x = 0; x < 2 * w; ++x)
+            painted += canvas.At(x, y) != 0 ? 1 : 0;
+    EXPECT_GT(painted, 0) << "a drawing has no bitmap, but DrawWithGdiPlus draws it";
+}
+
 TEST_F(PictureTest, TheTooltipBackgroundDecodesIntoABitmapSlot)
 {
     QMBitmapSlot slot;
