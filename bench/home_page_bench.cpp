@@ -4,13 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "clock/ManualClock.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "qbt_sdk/sim/SimHelpers.h"
 #include "reslib/reslib.h"
 #include "support/TempHome.h"
 #include "ui/framework/MainWindow.h"
@@ -23,15 +23,7 @@
 
 namespace {
 
-std::string Iso(int64_t utcMs)
-{
-    const std::time_t t = static_cast<std::time_t>(utcMs / 1000);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buffer;
-}
+using qbt_sdk::sim::IsoUtc;
 
 std::vector<MeetingItem> Bookings(int count, int64_t nowMs)
 {
@@ -42,8 +34,8 @@ std::vector<MeetingItem> Bookings(int count, int64_t nowMs)
         m.meetingNumber = std::to_string(81234567000LL + i);
         m.organizerName = "Dana Reyes";
         const int64_t start = nowMs + int64_t{i + 1} * 15 * 60000;
-        m.startTime = Iso(start);
-        m.endTime = Iso(start + 30 * 60000);
+        m.startTime = IsoUtc(start);
+        m.endTime = IsoUtc(start + 30 * 60000);
         list.push_back(m);
     }
     return list;

@@ -40,8 +40,8 @@ bool StartThirdPartyBooking(const MeetingItem& meeting)
     const int result = QBTController::GetInstance()->StartPmiMeeting(0, 0);
     if (result != 0) {
         QBT_LOG(3) << "[WinQBT]"
-                   << "BookingActions: StartThirdPartyBooking(), the start was not sent or refused, result = "
-                   << result << " ";
+                   << "BookingActions: StartThirdPartyBooking(), the start was not sent or refused, result = " << result
+                   << " ";
         return false;
     }
     QBTAppData::GetInstance()->SetAlertMeeting(meeting.thirdParty);

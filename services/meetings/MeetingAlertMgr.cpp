@@ -349,10 +349,7 @@ void MeetingAlertMgr::DropAlert(const MeetingItem& m)
 
 MeetingAlertItem* MeetingAlertMgr::LiveAlert()
 {
-    for (MeetingAlertItem& e : m_alerts)
-        if (e.isActive)
-            return &e;
-    return nullptr;
+    return const_cast<MeetingAlertItem*>(std::as_const(*this).LiveAlert());
 }
 
 const MeetingAlertItem* MeetingAlertMgr::LiveAlert() const

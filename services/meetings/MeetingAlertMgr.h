@@ -43,7 +43,7 @@ public:
         std::function<void(int type)> closeDialog;
         std::function<void()> dismissMeetingAlert; // service operation 133
         std::function<bool()> isRoomBusy;
-        std::function<void(const MeetingItem&)> startBooking; // what the meeting list starts
+        std::function<void(const MeetingItem&)> startBooking;         // what the meeting list starts
         std::function<void(const MeetingItem&)> joinScheduledMeeting; // service operation 168
     };
     static Actions DefaultActions();

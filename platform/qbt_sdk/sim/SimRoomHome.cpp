@@ -106,8 +106,7 @@ void SimRoomService::QueueDueHomeEvents()
     if (m_quietSent && !m_quietEndSent && home.quietForSeconds >= 0 &&
         now >= begins + int64_t{home.quietForSeconds} * 1000) {
         m_quietEndSent = true;
-        QueueApp("onScheduleWindowNotification",
-                 [](IQBTAppEvent& sink) { sink.onScheduleWindowNotification(false); });
+        QueueApp("onScheduleWindowNotification", [](IQBTAppEvent& sink) { sink.onScheduleWindowNotification(false); });
     }
 }
 

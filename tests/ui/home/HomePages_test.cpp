@@ -4,30 +4,30 @@
 
 #include "support/app/RoomAppFixture.h"
 
+#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "qbt_sdk/HomeLoginFields.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "services/meetings/BookingActions.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/schedule/ScheduleWindow.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/ConnectZeradFailed.h"
 #include "ui/pages/home/MainPage.h"
-#include "services/meetings/BookingActions.h"
-#include "ui/framework/DialogType.h"
 #include "ui/pages/home/MeetingAlert.h"
 #include "ui/pages/home/MeetingList.h"
 #include "ui/pages/home/ReceiveRoomInvitation.h"
 #include "ui/pages/home/ReceiveRoomInvitationItem.h"
 
 #include <string>
-
 
 namespace {
 
@@ -54,8 +54,8 @@ std::string Scenario(const std::string& home, const std::string& more = "")
     {"topic": "Office hours", "meetingNumber": "dana.reyes", "organizerName": "Dana Reyes",
      "startOffsetMinutes": 240, "durationMinutes": 60}
   ],
-  "home": )json" + home + more +
-           "}";
+  "home": )json" +
+           home + more + "}";
 }
 
 const char* const kHome = R"json({
@@ -294,6 +294,32 @@ TEST_F(HomeAppTest, ATappedRowShowsItsDetails)
     EXPECT_EQ(List()->GetSelectedIndex(), before);
 }
 
+TEST_F(HomeAppTest, AMinuteWithoutATapBringsTheListBackToItsFirstRow)
+{
+    SignIn();
+    TapRow(RowOf("Office hours"));
+    AdvanceMs(30000);
+    TapRow(RowOf("Office hours")); // a tap starts the minute again
+    AdvanceMs(45000);
+    EXPECT_EQ(List()->GetSelectedIndex(), RowOf("Office hours"));
+    AdvanceMs(20000);
+    EXPECT_EQ(List()->GetSelectedIndex(), 0);
+}
+
+TEST_F(HomeAppTest, AnEmptyDayShowsRefreshWhichAsksTheCalendarAgain)
+{
+    SignIn();
+    Store()->SetMeetingList({});
+    CNotificationCenter::GetInstance()->DispatchNotification(19, 0, 0);
+    Settle();
+    ASSERT_NE(Find(L"MeetingList_NoMeetingRefresh_Button"), nullptr);
+    EXPECT_EQ(Find(L"MeetingList_MeetingList_List"), nullptr);
+    SavePicture("home_meeting_list_empty");
+    ASSERT_TRUE(Tap(L"MeetingList_NoMeetingRefresh_Button"));
+    RunPumps(10);
+    EXPECT_NE(Find(L"MeetingList_MeetingList_List"), nullptr);
+}
+
 TEST_F(HomeAppTest, PrivateBookingsHideTheirNumberAndOrganizerWhenTheSettingsSaySo)
 {
     SignIn();
@@ -377,8 +403,7 @@ protected:
     StartedAlertTest()
         : HomeAppTest(R"json({"bookings": [{"topic": "Kick-off", "meetingNumber": "86420135790",
                       "organizerName": "Sam Okafor", "startOffsetMinutes": -2, "durationMinutes": 30}]})json")
-    {
-    }
+    {}
 };
 
 TEST_F(StartedAlertTest, ABookingThatHasBegunIsAlertedInItsStartedForm)
@@ -404,8 +429,7 @@ protected:
         {"kind": "sip", "afterSeconds": 7, "callId": "sim-call-1", "callerId": "Reception",
          "peerNumber": "+14155550199"}
       ])json")
-    {
-    }
+    {}
 };
 
 TEST_F(InvitationTest, AnInvitationOverEverythingAnsweredFromTheLargeAreaAndFromARow)

@@ -5,10 +5,10 @@
 
 #include "clock/ManualClock.h"
 #include "core/QBTAppData.h"
+#include "qbt_sdk/sim/SimHelpers.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,15 +16,7 @@ namespace {
 
 constexpr int64_t kNowMs = 1'767'261'600'000; // a whole minute, in the middle of a UTC day
 
-std::string Iso(int64_t utcMs)
-{
-    const std::time_t t = static_cast<std::time_t>(utcMs / 1000);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buffer;
-}
+using qbt_sdk::sim::IsoUtc;
 
 class MeetingAlertMgrTest : public ::testing::Test {
 protected:
@@ -66,8 +58,8 @@ protected:
         MeetingItem m;
         m.topic = "Design review";
         m.meetingNumber = std::move(number);
-        m.startTime = Iso(kNowMs + startSeconds * 1000);
-        m.endTime = Iso(kNowMs + startSeconds * 1000 + int64_t{minutes} * 60000);
+        m.startTime = IsoUtc(kNowMs + startSeconds * 1000);
+        m.endTime = IsoUtc(kNowMs + startSeconds * 1000 + int64_t{minutes} * 60000);
         return m;
     }
     static void SetList(std::vector<MeetingItem> list) { QBTAppData::GetInstance()->SetMeetingList(list); }

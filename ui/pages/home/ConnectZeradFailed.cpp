@@ -1,14 +1,14 @@
 #include "ui/pages/home/ConnectZeradFailed.h"
 
-#include "qbt_sdk/HomeLoginFields.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
+#include "qbt_sdk/HomeLoginFields.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
 #include "ui/pages/home/HomePageParts.h"
 
 #include <algorithm>
@@ -130,8 +130,8 @@ void ConnectZeradFailed::DoInit()
 
     home_ui::SetTextAndName(m_title, home_ui::Text(kTitleText));
     home_ui::SetTextAndName(m_contactIt, home_ui::Text(kContactItText));
-    home_ui::SetTextAndName(m_signOut, home_ui::Text(StoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode) ? kLeaveJoinOnlyText
-                                                                                                    : kSignOutText));
+    home_ui::SetTextAndName(
+        m_signOut, home_ui::Text(StoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode) ? kLeaveJoinOnlyText : kSignOutText));
     home_ui::SetTextAndName(m_retry, home_ui::Text(kRetryText));
     SetTipLines();
     for (DuiLib::CControlUI* button : {static_cast<DuiLib::CControlUI*>(m_showDetail), m_signOut, m_retry}) {
@@ -232,7 +232,8 @@ void ConnectZeradFailed::FillDetails()
         width = std::max(width, MeasuredWidth(m_roomName, roomName));
 
     const std::string& address = login.roomAddress;
-    SetDetailLine(m_roomIp, address.empty() ? std::wstring() : home_ui::Format(kRoomIpText, RoomAddressForDisplay(address)),
+    SetDetailLine(m_roomIp,
+                  address.empty() ? std::wstring() : home_ui::Format(kRoomIpText, RoomAddressForDisplay(address)),
                   width, &height);
     const Bsx::CStringT local = QBTUtils::GetLocalIPAddress();
     SetDetailLine(m_localIp, local.empty() ? std::wstring() : home_ui::Format(kLocalIpText, local), width, &height);
@@ -249,10 +250,11 @@ void ConnectZeradFailed::FillDetails()
 void ConnectZeradFailed::ApplyDetailShown()
 {
     if (m_showDetail) {
-        m_showDetail->SetNormalImage(
-            std::wstring(L"res='") + (m_detailShown ? L"connection_hideDetail.png" : L"connection_showDetail.png") +
-            L"' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='0,22,10,27'");
-        home_ui::SetTextAndName(m_showDetail, L"   " + home_ui::Text(m_detailShown ? kHideDetailText : kShowDetailText));
+        m_showDetail->SetNormalImage(std::wstring(L"res='") +
+                                     (m_detailShown ? L"connection_hideDetail.png" : L"connection_showDetail.png") +
+                                     L"' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='0,22,10,27'");
+        home_ui::SetTextAndName(m_showDetail,
+                                L"   " + home_ui::Text(m_detailShown ? kHideDetailText : kShowDetailText));
     }
     if (m_detail)
         m_detail->SetVisible(m_detailShown);

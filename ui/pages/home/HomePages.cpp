@@ -1,7 +1,9 @@
 #include "ui/pages/PageRegistry.h"
 
 #include "core/QBTController.h"
+#include "services/meetings/MeetingAlertMgr.h"
 #include "services/schedule/ScheduleWindow.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/BlankPage.h"
 #include "ui/pages/home/ConnectZeradFailed.h"
@@ -18,10 +20,9 @@ namespace {
 template <class Page>
 void Register(PageType type)
 {
-    PageController::RegisterPageFactory(
-        type, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
-            return new Page(context.paintManager, context.owner);
-        });
+    PageController::RegisterPageFactory(type, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+        return new Page(context.paintManager, context.owner);
+    });
 }
 
 // What a sign-out does to the home page: no tab chosen, and when the page is up its sub-pages
@@ -53,6 +54,8 @@ void RegisterHomePages()
                             return static_cast<DuiLib::CControlUI*>(new MeetingList(paintManager, owner));
                         });
 
+    // The page controller leaves the alert when it takes the alert page down for another one.
+    FrameworkServices::GetHooks().hideMeetingAlert = [] { MeetingAlertMgr::GetInstance()->HideAlertPage(); };
     ScheduleWindow::SetHomeTabProvider([] { return static_cast<int>(CurrentHomeTab); });
     QBTController* controller = QBTController::GetInstance();
     QBTController::Hooks hooks = controller->GetHooks();

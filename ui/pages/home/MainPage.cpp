@@ -1,17 +1,17 @@
 #include "ui/pages/home/MainPage.h"
 
-#include "qbt_sdk/HomeLoginFields.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
+#include "qbt_sdk/HomeLoginFields.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/schedule/ScheduleWindow.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
 #include "ui/pages/home/HomePageParts.h"
 
 namespace {
@@ -198,9 +198,11 @@ void MainPage::ShowSubPage(HomeSubPage which, bool show)
         page = CreateHomeSubPage(which, m_paintManager, this);
         if (!page) {
             const int index = static_cast<int>(which) - 1;
-            const std::wstring title =
-                index < static_cast<int>(Tabs().size()) ? home_ui::Text(Tabs()[static_cast<size_t>(index)].textId)
-                                                        : std::wstring();
+            // A tab's placeholder carries the tab's name; the sign-in entrance's, as the
+            // framework's placeholders do, the name of what will stand there.
+            const std::wstring title = index < static_cast<int>(Tabs().size())
+                                           ? home_ui::Text(Tabs()[static_cast<size_t>(index)].textId)
+                                           : std::wstring(L"LoginEntrance");
             page = new PlainSubPage(title);
         }
         // Hidden before it joins the frame, so its first show is the one asked for below.

@@ -94,9 +94,9 @@ void MeetingList::DoInit()
 
     if (m_detail)
         m_detail->SetFixedWidth(m_width / 2);
-    const std::pair<DuiLib::CControlUI*, double> heights[] = {
-        {m_row1, 0.22}, {m_row2, 0.56}, {m_row3, 0.22}, {m_noMeetingLogo, 0.571}, {m_noMeetingTips, 0.142},
-        {m_noMeetingRefresh, 0.287}};
+    const std::pair<DuiLib::CControlUI*, double> heights[] = {{m_row1, 0.22},           {m_row2, 0.56},
+                                                              {m_row3, 0.22},           {m_noMeetingLogo, 0.571},
+                                                              {m_noMeetingTips, 0.142}, {m_noMeetingRefresh, 0.287}};
     for (const auto& [control, factor] : heights) {
         if (control)
             control->SetFixedHeight(static_cast<int>(m_height * factor));
@@ -288,7 +288,7 @@ void MeetingList::ShowMeetingDetail(int index)
     if (m_meetings.empty())
         return;
     m_selected = index >= 0 && static_cast<size_t>(index) < m_meetings.size() ? m_meetings[static_cast<size_t>(index)]
-                                                                             : MeetingItem{};
+                                                                              : MeetingItem{};
     const MeetingItem& m = m_selected;
     home_ui::SetTextAndName(m_topic, MeetingListHelper::GetMeetingDisplayTopic(m));
     home_ui::SetTextAndName(m_time, MeetingTexts::TimeText(m, true));

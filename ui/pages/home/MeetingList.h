@@ -52,7 +52,12 @@ private:
     void ShowActionButton(const MeetingItem& m);
     void HideActionButton();
     // The check-in rules; true when they showed the button or the checked-in marker.
-    enum class CheckIn { Nothing, Button, Marker, SameIdFailed };
+    enum class CheckIn {
+        Nothing,
+        Button,
+        Marker,
+        SameIdFailed
+    };
     [[nodiscard]] CheckIn ApplyCheckInRules(const MeetingItem& m);
     void KillIdleTimer();
 

@@ -30,7 +30,9 @@ void MeetingListItemElem::FillItem()
     Bsx::CStringT number;
     if (!MeetingTexts::HidesPrivateDetails(m_meeting)) {
         const Bsx::CStringT raw = MeetingTexts::NumberText(m_meeting);
-        if (!MeetingListHelper::HasShortMeetingNumber(m_meeting) && !MeetingListHelper::IsVexaMeeting(m_meeting.thirdParty))
+        // A booking without any number shows no bare "ID: ".
+        if (!raw.empty() && !MeetingListHelper::HasShortMeetingNumber(m_meeting) &&
+            !MeetingListHelper::IsVexaMeeting(m_meeting.thirdParty))
             number = Bsx::CStringT(L"ID: " + raw);
     }
     if (m_time)

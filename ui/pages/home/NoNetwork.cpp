@@ -1,10 +1,10 @@
 #include "ui/pages/home/NoNetwork.h"
 
 #include "bsx/Logging.h"
-#include "qbt_sdk/HomeLoginFields.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "qbt_sdk/HomeLoginFields.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"

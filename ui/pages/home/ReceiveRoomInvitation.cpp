@@ -33,6 +33,11 @@ ReceiveRoomInvitation::ReceiveRoomInvitation(DuiLib::CPaintManagerUI* paintManag
 
 ReceiveRoomInvitation::~ReceiveRoomInvitation()
 {
+    // The avatar control is destroyed with the container after this body: it must not call
+    // back into a page that is already gone.
+    if (m_avatar)
+        m_avatar->OnDestroy -= DuiLib::MakeDelegate(this, &ReceiveRoomInvitation::OnAvatarControlDestroy);
+    m_avatar = nullptr;
     CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 

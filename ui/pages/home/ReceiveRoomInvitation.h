@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-class ReceiveRoomInvitation : public DuiLib::CContainerUI, public IReceiveRoomInvitationSink, public INotifcationHandler {
+class ReceiveRoomInvitation : public DuiLib::CContainerUI,
+                              public IReceiveRoomInvitationSink,
+                              public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 156;
     static constexpr int kPageType = 16;

@@ -38,8 +38,8 @@ void ReceiveRoomInvitationItem::DoInit()
     m_declineLabel = Find(this, L"ReceiveRoomInvitationListItem_Decline_Label");
     m_declineColumn = Find(this, L"ReceiveRoomInvitationListItem_Decline_VerticalLayout");
 
-    const std::string& caller = m_entry.kind == ReceiveRoomAndSIPMgr::kKindSip ? m_entry.call.callerId
-                                                                                : m_invitation.callerName;
+    const std::string& caller =
+        m_entry.kind == ReceiveRoomAndSIPMgr::kKindSip ? m_entry.call.callerId : m_invitation.callerName;
     home_ui::SetTextAndName(m_callerName, Bsx::Utf8ToWide(caller));
     home_ui::SetTextAndName(m_status, m_entry.statusText);
     const Bsx::CStringT decline = home_ui::Text(kDeclineText);

@@ -13,8 +13,8 @@ public:
     static constexpr int kColumnMargin = 10;
     static constexpr int kSmallFont = 4;
 
-    ReceiveRoomInvitationItem(DuiLib::IDialogBuilderCallback* owner, DuiLib::CPaintManagerUI* paintManager, int sideWidth,
-                              RoomInvitationItem entry);
+    ReceiveRoomInvitationItem(DuiLib::IDialogBuilderCallback* owner, DuiLib::CPaintManagerUI* paintManager,
+                              int sideWidth, RoomInvitationItem entry);
 
     void DoInit() override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
