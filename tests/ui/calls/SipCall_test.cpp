@@ -204,3 +204,21 @@ TEST_F(CallsAppTest, HangUpReachesTheRoomOnAnyRoute)
 }
 
 } // namespace
+
+namespace {
+
+// Signing out forgets the numbers every route called, the cloud PBX's among them, so the next
+// account sees none of them.
+TEST_F(CallsAppTest, SignOutClearsEveryCallOutHistory)
+{
+    SignInToRoom();
+    QBTCallOutHistory* history = QBTCallOutHistory::GetInstance();
+    for (int type : {1, 2, 3})
+        ASSERT_TRUE(history->AddHistory(std::string("555010") + char('0' + type), type, 1700000000));
+    Controller()->Logout();
+    Settle();
+    for (int type : {1, 2, 3})
+        EXPECT_TRUE(history->GetHistory(type).empty()) << "type " << type;
+}
+
+} // namespace
