@@ -61,6 +61,10 @@ void StartResources()
     LoadResXml(507);
 }
 
+// The pointer flags of a finger on the screen and of the same finger lifted.
+constexpr int kFingerDown = static_cast<int>(POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT);
+constexpr int kFingerUp = static_cast<int>(POINTER_MESSAGE_FLAG_PRIMARY);
+
 bool ControlShown(DuiLib::CControlUI* control)
 {
     for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
@@ -202,9 +206,11 @@ void RoomAppTest::TapAt(POINT screenPoint)
     POINT client = screenPoint;
     (void)win::ScreenToClient(m_window->GetHWND(), &client);
     const UINT id = m_nextPointerId++;
-    Send(WM_POINTERDOWN, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(client.x, client.y));
+    // A lone finger is the primary pointer, as the touch screen reports it, so windows that only
+    // know the mouse get the press too.
+    Send(WM_POINTERDOWN, MAKEWPARAM(static_cast<int>(id), kFingerDown), MAKELPARAM(client.x, client.y));
     AdvanceMs(40);
-    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), 0), MAKELPARAM(client.x, client.y));
+    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), kFingerUp), MAKELPARAM(client.x, client.y));
     Settle();
 }
 
@@ -214,7 +220,7 @@ void RoomAppTest::Drag(POINT from, POINT to, int steps, uint64_t stepMs)
     (void)win::ScreenToClient(hwnd, &from);
     (void)win::ScreenToClient(hwnd, &to);
     const UINT id = m_nextPointerId++;
-    const WPARAM wp = MAKEWPARAM(static_cast<int>(id), 0);
+    const WPARAM wp = MAKEWPARAM(static_cast<int>(id), kFingerDown);
     Send(WM_POINTERDOWN, wp, MAKELPARAM(from.x, from.y));
     for (int i = 1; i <= steps; ++i) {
         AdvanceMs(stepMs);
@@ -222,7 +228,7 @@ void RoomAppTest::Drag(POINT from, POINT to, int steps, uint64_t stepMs)
         const int y = from.y + (to.y - from.y) * i / steps;
         Send(WM_POINTERUPDATE, wp, MAKELPARAM(x, y));
     }
-    Send(WM_POINTERUP, wp, MAKELPARAM(to.x, to.y));
+    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), kFingerUp), MAKELPARAM(to.x, to.y));
     Settle();
 }
 
