@@ -8,6 +8,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTMeetingUi.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
@@ -50,12 +51,6 @@ constexpr int32_t kMeetingKindWithoutPrompt = 3;
 IQBTAppService* Service()
 {
     return QBTController::GetInstance()->GetService();
-}
-
-bool StoredFlag(const wchar_t* key)
-{
-    bool value = false;
-    return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
 }
 
 void ShowTip(UINT id)
@@ -113,7 +108,7 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
     } else if (sender == m_recordingButton) {
         OnRecordingClicked();
     } else if (sender == m_inviteButton) {
-        if (StoredFlag(K::Key_MeetingLockStatus))
+        if (qbt_meeting_ui::StoredFlag(K::Key_MeetingLockStatus))
             DialogFactory::GetInstance()->ShowDialog(kDialogUnlockToInvite, false, false, true, {});
         else
             PageController::GetInstance()->ShowPage(kPageInvite, false, {});

@@ -7,6 +7,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTMeetingUi.h"
 #include "core/QBTUtils.h"
 #include "duilib/UILoopBridge.h"
 #include "reslib/reslib.h"
@@ -110,12 +111,6 @@ void SetFixedHeightIf(DuiLib::CControlUI* control, int height)
 {
     if (control && control->GetFixedHeight() != height)
         control->SetFixedHeight(height);
-}
-
-bool StoredFlag(const wchar_t* key)
-{
-    bool value = false;
-    return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
 }
 
 } // namespace
@@ -332,7 +327,7 @@ void InMeeting::UpdateShareButton()
                         : kStringShare;
     SetTextOf(m_shareLabel, id);
     SetAccName(m_shareButton, id);
-    const bool enabled = !StoredFlag(K::Key_IsJoinOnlyMode);
+    const bool enabled = !qbt_meeting_ui::StoredFlag(K::Key_IsJoinOnlyMode);
     SetEnabledIf(m_shareButton, enabled);
     SetEnabledIf(m_shareLabel, enabled);
 }
@@ -340,7 +335,7 @@ void InMeeting::UpdateShareButton()
 void InMeeting::UpdateInviteButton()
 {
     const QBTAppData* store = QBTAppData::GetInstance();
-    const bool offered = !StoredFlag(K::Key_IsJoinOnlyMode) || !store->GetCallInNumberList().empty() ||
+    const bool offered = !qbt_meeting_ui::StoredFlag(K::Key_IsJoinOnlyMode) || !store->GetCallInNumberList().empty() ||
                          store->TestMeetingCapabilityFlags();
     SetEnabledIf(m_inviteButton, offered);
     SetEnabledIf(m_inviteLabel, offered);
