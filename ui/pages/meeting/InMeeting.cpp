@@ -94,12 +94,17 @@ InMeeting::~InMeeting()
     // The container destroys every hosted dialog with it; nothing may point at them afterwards.
     if (m_container)
         m_container->RemoveAll();
+    ForgetDialogs();
+    QBTParticipantsUtil::GetInstance()->SetListControl(nullptr);
+}
+
+void InMeeting::ForgetDialogs()
+{
     m_changeViewDialog = m_thumbnailOptionsDialog = m_speakerOptionsDialog = nullptr;
     m_participantsDialog = m_settingsDialog = m_meetingInfoDialog = nullptr;
     m_cameraControl = m_farEndCameraControl = m_shareCameraControl = nullptr;
     m_shareDialog = m_chatView = m_switchCameraMenu = nullptr;
     m_leaveDialog = nullptr;
-    QBTParticipantsUtil::GetInstance()->SetListControl(nullptr);
 }
 
 void InMeeting::ClearControlPointers()
@@ -234,6 +239,8 @@ void InMeeting::BindHandlers()
 
 void InMeeting::DoInit()
 {
+    // Hosted dialogs live in the container found here; any kept from an earlier tree are gone.
+    ForgetDialogs();
     ClearControlPointers();
     FindControls();
 

@@ -126,6 +126,7 @@ private:
     void FindControls();
     void BindHandlers();
     void ClearControlPointers();
+    void ForgetDialogs();
     // After a show or hide of the page: forgotten dialogs, the switch-camera menu, silent mode.
     void AfterVisibilityChange();
     void DisableMainPanel();
