@@ -338,6 +338,9 @@ public:
 
     // meeting
     PinUserItem pinnedUser; // the last pinned-user event's record
+    // The room's recording options (negative: not reported); bit 40 asks for a notification
+    // address before cloud recording starts. No event of the room reports it yet.
+    int64_t roomRecordingOptions{-1};
 
     // calls
     bool ownVideoMirrored{false}; // the camera-control dialog shows it as the mirror state

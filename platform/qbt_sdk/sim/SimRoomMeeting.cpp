@@ -1,7 +1,9 @@
 // The simulated room's meetings: joining by number (with or without a password, through the
 // waiting room), the personal meeting, the events a room sends while the meeting comes up and
 // runs, the microphone and video, leaving and ending with the two-event exit in the scenario's
-// order, and the room's local-share status.
+// order, and the room's local-share status; while a meeting runs: its layouts and gallery pages,
+// cloud recording with its notice address, the next camera, the host's requests, share sources and
+// closed captions.
 
 #include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomService.h"
@@ -19,6 +21,9 @@ constexpr int32_t kTypeOrdinary = 0;
 constexpr int32_t kUnknownMeetingError = 3001;
 constexpr int32_t kStartRefused = 1;
 constexpr int32_t kAudioConnected = 1;
+constexpr int32_t kLayoutGallery = 1;
+constexpr int32_t kLayoutThumbnail = 3;
+constexpr int32_t kLayoutContentOnly = 4;
 
 } // namespace
 
@@ -130,6 +135,10 @@ ServiceResult SimRoomService::OnMuteAudio(const ServiceCall& call)
     m_audioMuted = *mute;
     const MeetingAudioStatus status{kAudioConnected, m_audioMuted};
     QueueApp("onUpdateMeetingAudioStatus", [status](IQBTAppEvent& sink) { sink.onUpdateMeetingAudioStatus(status); });
+    // The room's own microphone follows the meeting's mute.
+    const bool muted = m_audioMuted;
+    QueueApp("onMicrophoneMutedNotification",
+             [muted](IQBTAppEvent& sink) { sink.onMicrophoneMutedNotification(muted); });
     return {};
 }
 
@@ -156,6 +165,9 @@ void SimRoomService::QueueMeetingRuns()
     m_meetingPhase = SimMeetingPhase::Running;
     m_audioMuted = false;
     m_videoOn = true;
+    m_recording = false;
+    m_videoLayout = kLayoutGallery;
+    m_galleryPage = 0;
     if (m_meeting.waitingRoom) {
         // The host lets the room in at once.
         QueueApp("onWaitingForHostNotification",
@@ -196,7 +208,12 @@ void SimRoomService::QueueMeetingRuns()
     const bool locked = m_scenario.meetingLocked;
     QueueApp("onMeetingLockStatusNotification",
              [locked](IQBTAppEvent& sink) { sink.onMeetingLockStatusNotification(locked); });
-    const MeetingOptionFlags options{0, static_cast<uint8_t>(m_scenario.meetingRecording ? 1 : 0), 0, 0, 0, 1};
+    const MeetingOptionFlags options{static_cast<uint8_t>(m_scenario.recordingAllowed ? 1 : 0),
+                                     static_cast<uint8_t>(m_scenario.meetingRecording ? 1 : 0),
+                                     0,
+                                     0,
+                                     0,
+                                     1};
     QueueApp("onUpdateMeetingOptionsNotification",
              [options](IQBTAppEvent& sink) { sink.onUpdateMeetingOptionsNotification(options); });
     if (m_scenario.roomReportDuringMeeting && !m_scenario.rooms.empty()) {
@@ -235,6 +252,168 @@ void SimRoomService::QueueLocalSharingStatus()
     status.isAirHostClientConnected = m_scenario.airPlayClientConnected;
     QueueApp("myUpdateAirPlayBlackMagicStatus",
              [status](IQBTAppEvent& sink) { sink.myUpdateAirPlayBlackMagicStatus(status); });
+}
+
+// ----- While the meeting runs --------------------------------------------------------------
+
+ServiceResult SimRoomService::OnSetVideoLayout(const ServiceCall& call)
+{
+    const int32_t* layout = call.Value<int32_t>(0);
+    if (m_meetingPhase != SimMeetingPhase::Running || !layout || *layout < kLayoutGallery ||
+        *layout > kLayoutContentOnly)
+        return {};
+    m_videoLayout = *layout;
+    QueueVideoLayout();
+    return {};
+}
+
+void SimRoomService::QueueVideoLayout()
+{
+    const bool gallery = m_videoLayout == kLayoutGallery;
+    const bool thumbnail = m_videoLayout == kLayoutThumbnail;
+    const bool contentOnly = m_videoLayout == kLayoutContentOnly;
+    QueueApp("onUpdateVideoLayoutNotification", [gallery, thumbnail, contentOnly](IQBTAppEvent& sink) {
+        sink.onUpdateVideoLayoutNotification(true, gallery, thumbnail, true, false, false, contentOnly, true, false);
+    });
+    // The layout options follow: a thumbnail strip only in the thumbnail layout, paged like the gallery.
+    LayoutOptionsInfo options;
+    options.flag0 = thumbnail;
+    options.flag1 = thumbnail;
+    options.flag2 = true;
+    options.flag3 = true;
+    QueueApp("onUpdateLayoutOptionsNotification",
+             [options](IQBTAppEvent& sink) { sink.onUpdateLayoutOptionsNotification(options); });
+    if (gallery)
+        QueueGalleryPage();
+}
+
+ServiceResult SimRoomService::OnChangeGalleryPage(const ServiceCall& call)
+{
+    const int32_t* direction = call.Value<int32_t>(0);
+    if (m_meetingPhase != SimMeetingPhase::Running || !direction || m_videoLayout != kLayoutGallery)
+        return {};
+    const int32_t last = m_scenario.galleryPages - 1;
+    const int32_t next = *direction == 0 ? m_galleryPage - 1 : m_galleryPage + 1;
+    if (next < 0 || next > last)
+        return {};
+    m_galleryPage = next;
+    QueueGalleryPage();
+    return {};
+}
+
+void SimRoomService::QueueGalleryPage()
+{
+    const bool first = m_galleryPage == 0;
+    const bool last = m_galleryPage >= m_scenario.galleryPages - 1;
+    const int32_t page = m_galleryPage + 1;
+    QueueApp("onUpdateLayoutStatusNotification",
+             [first, last, page](IQBTAppEvent& sink) { sink.onUpdateLayoutStatusNotification(first, last, page, 0); });
+}
+
+ServiceResult SimRoomService::OnSetCloudRecording(const ServiceCall& call)
+{
+    const int32_t* start = call.Value<int32_t>(0);
+    if (m_meetingPhase != SimMeetingPhase::Running || !start || !m_scenario.recordingAllowed)
+        return {};
+    const bool starting = *start != 0;
+    if (starting == m_recording)
+        return {};
+    m_recording = starting;
+    QueueRecordingState();
+    if (starting && m_scenario.recordingEmailNotice >= 0) {
+        const int32_t notice = m_scenario.recordingEmailNotice;
+        QueueApp("onCloudRecordingEmailNotification",
+                 [notice](IQBTAppEvent& sink) { sink.onCloudRecordingEmailNotification(notice); });
+    }
+    return {};
+}
+
+void SimRoomService::QueueRecordingState()
+{
+    const auto on = static_cast<uint8_t>(m_recording ? 1 : 0);
+    const MeetingOptionFlags options{static_cast<uint8_t>(m_scenario.recordingAllowed ? 1 : 0),
+                                     static_cast<uint8_t>(m_scenario.meetingRecording ? 1 : 0),
+                                     on,
+                                     0,
+                                     on,
+                                     1};
+    QueueApp("onUpdateMeetingOptionsNotification",
+             [options](IQBTAppEvent& sink) { sink.onUpdateMeetingOptionsNotification(options); });
+}
+
+ServiceResult SimRoomService::OnSetCloudRecordingNotificationEmail(const ServiceCall& call)
+{
+    // The address itself is the room's business; only whether it was taken comes back.
+    const std::wstring* email = call.Value<std::wstring>(0);
+    const int32_t result = email && !email->empty() ? m_scenario.recordingEmailResult : 1;
+    QueueWeb("onSetCloudRecordingNotificationEmailResult",
+             [result](IQBTAppWebEvent& sink) { sink.onSetCloudRecordingNotificationEmailResult(result); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnSwitchToNextCamera(const ServiceCall&)
+{
+    LoadDeviceOps();
+    std::vector<DeviceItem>& cameras = m_deviceInfo.meetingCameras;
+    if (m_meetingPhase != SimMeetingPhase::Running || cameras.size() < 2)
+        return {};
+    std::size_t current = 0;
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        if (cameras[i].selected)
+            current = i;
+    }
+    for (DeviceItem& camera : cameras)
+        camera.selected = false;
+    cameras[(current + 1) % cameras.size()].selected = true;
+    QueueDeviceInfo();
+    return {};
+}
+
+ServiceResult SimRoomService::OnShareContent(const ServiceCall&)
+{
+    // The room shows its share instructions and reports its local-share status again.
+    QueueLocalSharingStatus();
+    return {};
+}
+
+ServiceResult SimRoomService::OnRespondToVideoUnmuteRequest(const ServiceCall& call)
+{
+    const int32_t* answer = call.Value<int32_t>(0);
+    if (m_meetingPhase != SimMeetingPhase::Running || !answer || *answer == 0 || m_videoOn)
+        return {};
+    m_videoOn = true;
+    QueueApp("onUpdateMeetingVideoStatus", [](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingVideoStatus(MeetingVideoStatus{1, 0, 1});
+    });
+    return {};
+}
+
+void SimRoomService::HostAsksToStartVideo(int32_t hostUserId)
+{
+    if (m_meetingPhase != SimMeetingPhase::Running)
+        return;
+    QueueApp("myVideoRequestUnmuteByhostNotification",
+             [hostUserId](IQBTAppEvent& sink) { sink.myVideoRequestUnmuteByhostNotification(hostUserId); });
+}
+
+void SimRoomService::HostAsksToUnmute(int32_t kind, bool show)
+{
+    if (m_meetingPhase != SimMeetingPhase::Running)
+        return;
+    QueueApp("onAudioRequestUnmuteByhostNotification",
+             [kind, show](IQBTAppEvent& sink) { sink.onAudioRequestUnmuteByhostNotification(kind, show); });
+}
+
+void SimRoomService::SetShareSources(std::vector<int32_t> sources)
+{
+    QueueApp("onShareSourceListNotification",
+             [sources = std::move(sources)](IQBTAppEvent& sink) { sink.onShareSourceListNotification(sources); });
+}
+
+void SimRoomService::SetClosedCaptions(bool on, int32_t fontSize)
+{
+    QueueApp("onClosedCaptionNotification",
+             [on, fontSize](IQBTAppEvent& sink) { sink.onClosedCaptionNotification(on ? 1 : 0, fontSize); });
 }
 
 } // namespace qbt_sdk::sim

@@ -128,6 +128,13 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"LeaveJoiningMeeting", &SimRoomService::OnLeaveJoiningMeeting},
         {"MuteAudio", &SimRoomService::OnMuteAudio},
         {"MuteVideo", &SimRoomService::OnMuteVideo},
+        {"SetVideoLayout", &SimRoomService::OnSetVideoLayout},
+        {"ChangeGalleryPage", &SimRoomService::OnChangeGalleryPage},
+        {"SetCloudRecording", &SimRoomService::OnSetCloudRecording},
+        {"SetCloudRecordingNotificationEmail", &SimRoomService::OnSetCloudRecordingNotificationEmail},
+        {"SwitchToNextCamera", &SimRoomService::OnSwitchToNextCamera},
+        {"ShareContent", &SimRoomService::OnShareContent},
+        {"RespondToVideoUnmuteRequest", &SimRoomService::OnRespondToVideoUnmuteRequest},
 
         // calls
         {"PhoneCallOut", &SimRoomService::OnPhoneCallOut},

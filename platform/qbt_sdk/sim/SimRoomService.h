@@ -153,6 +153,31 @@ private:
     void QueueMeetingRuns();
     void QueueMeetingExit(int32_t endForAll);
     void QueueLocalSharingStatus();
+    ServiceResult OnSetVideoLayout(const ServiceCall& call);
+    ServiceResult OnChangeGalleryPage(const ServiceCall& call);
+    ServiceResult OnSetCloudRecording(const ServiceCall& call);
+    ServiceResult OnSetCloudRecordingNotificationEmail(const ServiceCall& call);
+    ServiceResult OnSwitchToNextCamera(const ServiceCall& call);
+    ServiceResult OnShareContent(const ServiceCall& call);
+    ServiceResult OnRespondToVideoUnmuteRequest(const ServiceCall& call);
+    void QueueVideoLayout();
+    void QueueGalleryPage();
+    void QueueRecordingState();
+
+public:
+    // The host's requests to the room while a meeting runs: to start its video (from the
+    // participant with this user id) and to unmute (kind 0 the room's audio, 1 its phone audio;
+    // show false withdraws the request).
+    void HostAsksToStartVideo(int32_t hostUserId);
+    void HostAsksToUnmute(int32_t kind, bool show);
+    // The meeting's share sources and closed captions change.
+    void SetShareSources(std::vector<int32_t> sources);
+    void SetClosedCaptions(bool on, int32_t fontSize);
+    [[nodiscard]] bool IsRecording() const { return m_recording; }
+    [[nodiscard]] int32_t VideoLayout() const { return m_videoLayout; }
+    [[nodiscard]] int32_t GalleryPage() const { return m_galleryPage; }
+
+private:
     enum class SimMeetingPhase {
         None,
         AwaitingPassword,
@@ -162,6 +187,9 @@ private:
     SimJoinableMeeting m_meeting;
     bool m_audioMuted{false};
     bool m_videoOn{true};
+    bool m_recording{false};
+    int32_t m_videoLayout{1}; // 1 gallery, 2 speaker, 3 thumbnail, 4 content only
+    int32_t m_galleryPage{0};
 
     // calls: call-outs, SIP, web settings, participants, invitations
     ServiceResult OnPhoneCallOut(const ServiceCall& call);

@@ -386,6 +386,16 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
             ReadString(meeting, "sharingServerName", scenario.sharingServerName, warnings);
             ReadBool(meeting, "airPlayClientConnected", scenario.airPlayClientConnected, warnings);
             ReadBool(meeting, "roomReportDuringMeeting", scenario.roomReportDuringMeeting, warnings);
+            ReadBool(meeting, "recordingAllowed", scenario.recordingAllowed, warnings);
+            int recordingEmailResult = scenario.recordingEmailResult;
+            ReadInt(meeting, "recordingEmailResult", recordingEmailResult, warnings);
+            scenario.recordingEmailResult = recordingEmailResult;
+            int recordingEmailNotice = scenario.recordingEmailNotice;
+            ReadInt(meeting, "recordingEmailNotice", recordingEmailNotice, warnings);
+            scenario.recordingEmailNotice = recordingEmailNotice;
+            int galleryPages = scenario.galleryPages;
+            ReadInt(meeting, "galleryPages", galleryPages, warnings);
+            scenario.galleryPages = galleryPages < 1 ? 1 : galleryPages;
             if (meeting.isMember("joinable")) {
                 const Json::Value& joinable = meeting["joinable"];
                 if (joinable.isArray()) {

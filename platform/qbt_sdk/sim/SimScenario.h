@@ -105,6 +105,15 @@ struct SimScenario {
     bool airPlayClientConnected{false};
     // The room application reports itself again once the meeting runs, as real rooms do.
     bool roomReportDuringMeeting{true};
+    // Cloud recording may be started (the first recording flag); the answer to setting the
+    // recording notice address (0 accepted); the notice result sent once recording starts (-1:
+    // none is sent).
+    bool recordingAllowed{false};
+    int32_t recordingEmailResult{0};
+    int32_t recordingEmailNotice{-1};
+    // Gallery pages of the meeting's video; the page arrows move between them (the meeting opens
+    // on the first of two).
+    int32_t galleryPages{2};
 
     // calls: call-outs, SIP service, web settings, participants, invitations
     // Read from the object "calls"; every field is optional.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,8 +148,11 @@ TEST_F(SimRoomMeetingTest, MicrophoneAndVideoFollowTheRequests)
     service->MuteAudio(true);
     service->MuteVideo(true);
     PumpUntilIdle();
-    EXPECT_EQ(sink.Names(), (std::vector<std::string>{"onUpdateMeetingAudioStatus", "onUpdateMeetingVideoStatus"}));
+    // The room's own microphone follows the meeting's mute.
+    EXPECT_EQ(sink.Names(), (std::vector<std::string>{"onUpdateMeetingAudioStatus", "onMicrophoneMutedNotification",
+                                                      "onUpdateMeetingVideoStatus"}));
     EXPECT_TRUE(sink.Last("onUpdateMeetingAudioStatus")->Value<MeetingAudioStatus>(0)->muted);
+    EXPECT_TRUE(*sink.Last("onMicrophoneMutedNotification")->Value<bool>(0));
     EXPECT_EQ((*sink.Last("onUpdateMeetingVideoStatus")->Value<MeetingVideoStatus>(0))[2], 0);
     EXPECT_EQ(service->StartPmiMeeting(30, 0), 1) << "one meeting at a time";
 }
@@ -207,6 +211,62 @@ TEST(SimScenarioMeetingTest, MeetingFieldsAreReadAndCheckedForType)
         SimScenario::Parse(R"({"meeting": {"exitOrder": "sideways", "joinable": {}}})", scenario, error, warnings));
     EXPECT_TRUE(scenario.exitStatusFirst);
     EXPECT_EQ(warnings.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// While a meeting runs the room answers the in-meeting page's requests: layouts with their
+// options, gallery pages, recording, the notice address, the next camera, and the host's asks.
+TEST_F(SimRoomMeetingTest, ARunningMeetingAnswersThePagesRequests)
+{
+    EXPECT_EQ(service->StartPmiMeeting(30, 0), 0);
+    PumpUntilIdle();
+    struct Case {
+        const char* what;
+        std::function<void(SimRoomService&)> act;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"speaker layout",
+         [](SimRoomService& s) { s.SetVideoLayout(2); },
+         {"onUpdateVideoLayoutNotification", "onUpdateLayoutOptionsNotification"}},
+        {"gallery layout",
+         [](SimRoomService& s) { s.SetVideoLayout(1); },
+         {"onUpdateVideoLayoutNotification", "onUpdateLayoutOptionsNotification", "onUpdateLayoutStatusNotification"}},
+        {"next gallery page",
+         [](SimRoomService& s) { s.ChangeGalleryPage(1, false); },
+         {"onUpdateLayoutStatusNotification"}},
+        {"past the last page", [](SimRoomService& s) { s.ChangeGalleryPage(1, false); }, {}},
+        {"recording starts",
+         [](SimRoomService& s) { s.SetCloudRecording(1, 1); },
+         {"onUpdateMeetingOptionsNotification"}},
+        {"recording again", [](SimRoomService& s) { s.SetCloudRecording(1, 1); }, {}},
+        {"notice address",
+         [](SimRoomService& s) { (void)s.SetCloudRecordingNotificationEmail(L"a@b.example", L"", 1); },
+         {"onSetCloudRecordingNotificationEmailResult"}},
+        {"host asks to unmute",
+         [](SimRoomService& s) { s.HostAsksToUnmute(0, true); },
+         {"onAudioRequestUnmuteByhostNotification"}},
+        {"host asks for video",
+         [](SimRoomService& s) { s.HostAsksToStartVideo(2048); },
+         {"myVideoRequestUnmuteByhostNotification"}},
+        {"share sources and captions",
+         [](SimRoomService& s) {
+             s.SetShareSources({1, 2});
+             s.SetClosedCaptions(true, 1);
+         },
+         {"onShareSourceListNotification", "onClosedCaptionNotification"}},
+    };
+    for (const Case& c : cases) {
+        sink.Clear();
+        c.act(*service);
+        PumpUntilIdle();
+        EXPECT_EQ(sink.Names(), c.events) << c.what;
+    }
+    EXPECT_TRUE(service->IsRecording());
+    EXPECT_EQ(service->GalleryPage(), 1);
 }
 
 } // namespace

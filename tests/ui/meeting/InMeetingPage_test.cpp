@@ -1,0 +1,404 @@
+// The in-meeting page's own rules, on the whole program in a running meeting: the dialogs it
+// hosts and how its panel comes back, the notifications it ignores while hidden, the badges and
+// arrows, the recording choices and the volume steps, and pictures of its main states.
+#include "MeetingFixture.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
+#include "services/chat/ChatMessageManager.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/meeting/HostedDialogStandIn.h"
+#include "ui/pages/meeting/InMeeting.h"
+#include "ui/pages/meeting/LeaveMeeting.h"
+
+namespace {
+
+namespace K = QBTKeyConstants;
+using InMeetingPage = MeetingAppTest;
+
+int ChildCount(InMeeting* page)
+{
+    return page->GetDialogContainer() ? page->GetDialogContainer()->GetCount() : -1;
+}
+
+// Every way a hosted dialog goes away gives the button panel back, also when the dialog itself
+// would not (the page hides it from outside).
+TEST_F(InMeetingPage, EveryWayAHostedDialogClosesGivesThePanelBack)
+{
+    ASSERT_TRUE(JoinMeeting());
+    struct Case {
+        const char* what;
+        std::function<void(InMeeting*)> open;
+        std::function<void(InMeeting*)> close;
+    };
+    const Case cases[] = {
+        {"its own OK button", [](InMeeting* p) { p->ShowParticipantsDialog(); },
+         [this](InMeeting* p) {
+             auto* dialog = dynamic_cast<DuiLib::CContainerUI*>(p->GetParticipantsDialog());
+             ASSERT_NE(dialog, nullptr);
+             TapControl(dialog->FindSubControl(L"CommonDialog_SingleButton"));
+         }},
+        {"a SIP call page action (111)", [](InMeeting* p) { p->ShowMeetingInformation(); },
+         [this](InMeeting*) { Post(111); }},
+        {"the call page hanging up (112, a = 21)", [](InMeeting* p) { p->ShowSettingsDialog(); },
+         [this](InMeeting*) { Post(112, 21); }},
+        {"far-end camera control starting over it (90)", [](InMeeting* p) { p->ShowChangeViewDialog(); },
+         [this](InMeeting*) {
+             Post(90, 4096, 1);
+             Post(90, 4096, 0);
+         }},
+        {"the options button going away", [](InMeeting* p) { p->ShowThumbnailViewOptions(); },
+         [](InMeeting* p) { p->UpdateOptionsButton(); }},
+        {"the change-view button switching off", [](InMeeting* p) { p->ShowChangeViewDialog(); },
+         [](InMeeting* p) { p->UpdateChangeViewButtons(); }},
+        {"the page being hidden", [](InMeeting* p) { p->ShowParticipantsDialog(); },
+         [](InMeeting* p) {
+             p->SetVisible(false);
+             p->SetVisible(true);
+         }},
+        {"the leave dialog's back button", [](InMeeting* p) { p->ShowLeaveDialog(); },
+         [this](InMeeting*) { Tap(L"BackToMeeting_Button"); }},
+    };
+    // Layout status without options or a layout choice: both buttons switch off on their update.
+    Store()->layoutStatus = LayoutOptionsInfo{};
+    for (const Case& c : cases) {
+        InMeeting* page = Page();
+        ASSERT_NE(page, nullptr);
+        c.open(page);
+        Settle();
+        EXPECT_FALSE(PanelEnabled()) << c.what;
+        EXPECT_TRUE(page->IsAnyHostedDialogShown()) << c.what;
+        c.close(page);
+        Settle();
+        EXPECT_FALSE(Page()->IsAnyHostedDialogShown()) << c.what;
+        EXPECT_TRUE(PanelEnabled()) << c.what;
+    }
+}
+
+TEST_F(InMeetingPage, DialogsBuiltAnewLeaveOneInTheContainerAndReusedOnesStay)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeeting* page = Page();
+    const int before = ChildCount(page);
+    page->ShowChangeViewDialog();
+    page->ShowChangeViewDialog();
+    Settle();
+    EXPECT_EQ(ChildCount(page), before + 1);
+    page->ShowThumbnailViewOptions();
+    page->ShowThumbnailViewOptions();
+    Settle();
+    EXPECT_EQ(ChildCount(page), before + 2);
+    DuiLib::CControlUI* participants = (page->ShowParticipantsDialog(), page->GetParticipantsDialog());
+    page->HideMeetingDialogs();
+    page->ShowParticipantsDialog();
+    EXPECT_EQ(page->GetParticipantsDialog(), participants);
+    EXPECT_EQ(ChildCount(page), before + 3);
+}
+
+TEST_F(InMeetingPage, FarEndCameraControlHidesTheOthersAndEndsCleanly)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeeting* page = Page();
+    page->ShowParticipantsDialog();
+    Post(90, 4096, 1);
+    auto* camera = dynamic_cast<HostedDialogStandIn*>(page->GetFarEndCameraControl());
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->IsOwnVisible());
+    EXPECT_EQ(camera->GetCameraMode(), 2);
+    EXPECT_EQ(camera->GetCameraUserId(), 4096);
+    EXPECT_FALSE(page->GetParticipantsDialog()->IsOwnVisible());
+    SavePicture("meeting_page_hosted_stand_in");
+    Post(90, 4096, 0);
+    EXPECT_FALSE(camera->IsOwnVisible());
+    EXPECT_TRUE(PanelEnabled());
+}
+
+TEST_F(InMeetingPage, ShowingThePageAgainGivesNewSettingsAndCameraDialogs)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeeting* page = Page();
+    page->ShowSettingsDialog();
+    page->ShowCameraControl();
+    DuiLib::CControlUI* settings = page->GetSettingsDialog();
+    DuiLib::CControlUI* camera = page->GetCameraControl();
+    page->HideMeetingDialogs();
+    page->SetVisible(false);
+    page->SetVisible(true);
+    EXPECT_EQ(page->GetSettingsDialog(), nullptr);
+    page->ShowSettingsDialog();
+    page->ShowCameraControl();
+    EXPECT_NE(page->GetSettingsDialog(), settings);
+    EXPECT_NE(page->GetCameraControl(), camera);
+    EXPECT_EQ(dynamic_cast<HostedDialogStandIn*>(page->GetCameraControl())->GetCameraMode(), 0);
+}
+
+// A page whose layout lacks every control still takes every notification, update and action.
+TEST_F(InMeetingPage, EveryControlIsOptional)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeeting* page = Page();
+    page->HideMeetingDialogs();
+    page->RemoveAll();
+    page->DoInit();
+    EXPECT_EQ(page->GetMainPanel(), nullptr);
+    for (unsigned int id : {6u,  7u,  20u, 21u, 22u,  36u,  30u,  29u, 28u, 59u,  60u,  10u, 71u, 37u, 87u, 88u,
+                            81u, 82u, 40u, 9u,  108u, 111u, 107u, 90u, 91u, 112u, 120u, 46u, 53u, 51u, 57u, 18u})
+        page->OnNotification(id, 0, 1);
+    page->RefreshAll();
+    page->PlaceCornerButtons();
+    page->OnChangeViewClicked();
+    page->OnSwitchCameraClicked();
+    page->OnRecordingClicked();
+    page->ShowChat();
+    page->ShowLeaveDialog();
+    page->ShowParticipantsDialog();
+    page->HideMeetingDialogs();
+    page->SetVisible(false);
+    page->SetVisible(true);
+    EXPECT_EQ(page->GetLeaveDialog(), nullptr); // no container: nothing is built
+    DialogFactory::GetInstance()->CloseAllDialogs(true);
+}
+
+TEST_F(InMeetingPage, NotificationsWhileHiddenChangeNothingUntilTheNextShow)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeeting* page = Page();
+    page->SetVisible(false);
+    Store()->meetingAudioStatus.muted = true;
+    Post(6);
+    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(2328));
+    page->SetVisible(true);
+    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(2588));
+}
+
+TEST_F(InMeetingPage, ParticipantCountAndChatBadge)
+{
+    ASSERT_TRUE(JoinMeeting());
+    BecomeHost();
+    const std::wstring count = TextOf(L"InMeeting_ManageParticipants_Button");
+    EXPECT_NE(count, L"");
+    EXPECT_EQ(TextOf(L"InMeeting_ManageParticipants_Label"), LoadStringFromRes(2295));
+
+    // A message count the store already holds hides the badge; a larger one shows it.
+    const int held = static_cast<int>(ChatMessageManager::GetInstance()->GetMessages().size());
+    Post(53, held + 2);
+    EXPECT_TRUE(Shown(L"InMeeting_ChatNotify_Image"));
+    Post(53, held);
+    EXPECT_FALSE(Shown(L"InMeeting_ChatNotify_Image"));
+    Post(51, 1);
+    EXPECT_TRUE(Shown(L"InMeeting_ChatNotify_Image"));
+    EXPECT_EQ(Page()->FindSubControl(L"InMeeting_ViewChat_Button")->GetAccessibleName(), LoadStringFromRes(2832));
+}
+
+TEST_F(InMeetingPage, ALayoutPageUpdateQuietsTheNextResetFor50Ms)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Store()->videoLayoutOptions[1] = 1; // gallery, on the first of several pages
+    Store()->layoutExtra.flag0 = true;
+    Store()->layoutExtra.flag1 = false;
+    Post(29);
+    EXPECT_TRUE(Shown(L"InMeeting_GalleryView_Layout"));
+    // The video-position option would hide the arrows, but not this soon after the page update.
+    Store()->layoutExtra.flag1 = true;
+    Post(30);
+    EXPECT_TRUE(Shown(L"InMeeting_GalleryView_Layout"));
+    AdvanceMs(60);
+    Post(30);
+    EXPECT_FALSE(Shown(L"InMeeting_GalleryView_Layout"));
+}
+
+TEST_F(InMeetingPage, TheGalleryArrowsTurnTheRoomsPages)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(Shown(L"InMeeting_GalleryViewRightArrow_Button"));
+    EXPECT_FALSE(Page()->FindSubControl(L"InMeeting_GalleryViewLeftArrow_Button")->IsEnabled());
+    ASSERT_TRUE(Tap(L"InMeeting_GalleryViewRightArrow_Button"));
+    RunPumps(10);
+    EXPECT_EQ(Room().GalleryPage(), 1);
+    EXPECT_TRUE(Page()->FindSubControl(L"InMeeting_GalleryViewLeftArrow_Button")->IsEnabled());
+    EXPECT_FALSE(Page()->FindSubControl(L"InMeeting_GalleryViewRightArrow_Button")->IsEnabled());
+}
+
+TEST_F(InMeetingPage, ChangeViewTogglesGalleryAndSpeaker)
+{
+    ASSERT_TRUE(JoinMeeting());
+    // Without the room's display choice the button switches between the two layouts.
+    Store()->meetingCapabilities[15] = 0;
+    Store()->layoutStatus = LayoutOptionsInfo{};
+    Page()->OnChangeViewClicked();
+    RunPumps(10);
+    EXPECT_EQ(Room().VideoLayout(), 2);
+    Page()->OnChangeViewClicked();
+    RunPumps(10);
+    EXPECT_EQ(Room().VideoLayout(), 1);
+    // With it, the change-view dialog opens.
+    Store()->meetingCapabilities[15] = 1;
+    Page()->OnChangeViewClicked();
+    EXPECT_NE(Page()->GetChangeViewDialog(), nullptr);
+}
+
+TEST_F(InMeetingPage, TheHostsRequestsFollowTheirRules)
+{
+    ASSERT_TRUE(JoinMeeting());
+    DialogFactory* factory = DialogFactory::GetInstance();
+    // A participant who is neither host nor co-host asks nothing of the room.
+    Post(87, 6144);
+    EXPECT_EQ(CurrentDialog(), 0);
+    // A withdrawn second-kind request closes only its own dialog.
+    Store()->meetingAudioStatus.muted = true;
+    Post(88, 0, 1);
+    EXPECT_TRUE(factory->IsDialogShown(DialogHostAskUnmute));
+    Post(88, 1, 0);
+    EXPECT_TRUE(factory->IsDialogShown(DialogHostAskUnmute));
+    Post(88, 0, 0);
+    EXPECT_FALSE(factory->IsDialogShown(DialogHostAskUnmute));
+}
+
+TEST_F(InMeetingPage, RecordingChoices)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeeting* page = Page();
+    DialogFactory* factory = DialogFactory::GetInstance();
+
+    Store()->meetingOptionFlags = {0, 1, 0, 0, 0, 1};
+    page->OnRecordingClicked(); // not allowed: nothing
+    EXPECT_EQ(CurrentDialog(), 0);
+
+    Store()->meetingOptionFlags = {1, 1, 0, 0, 0, 1};
+    page->OnRecordingClicked(); // the meeting asks first
+    EXPECT_EQ(CurrentDialog(), DialogRecordingConfirm);
+    factory->CloseDialog(DialogRecordingConfirm);
+
+    Store()->meetingOptionFlags = {1, 0, 0, 0, 0, 1};
+    Store()->meetingInfo.meetingFlags[0] = 1; // unset options, a flagged meeting of another kind
+    page->OnRecordingClicked();
+    EXPECT_EQ(CurrentDialog(), DialogRecordingEmailInput);
+    factory->CloseDialog(DialogRecordingEmailInput);
+
+    // A failed address result forgets the address; a good one starts the recording.
+    Store()->SetStringValue(K::Key_RecordingNotificationEmail, L"room@example.invalid");
+    Store()->SetIntValue(5, K::Key_SetCloudRecordingNotificationEmailResult);
+    Post(22);
+    EXPECT_TRUE(Store()->GetStringValue(K::Key_RecordingNotificationEmail).empty());
+    Store()->SetIntValue(0, K::Key_SetCloudRecordingNotificationEmailResult);
+    Post(22);
+    RunPumps(10);
+    EXPECT_TRUE(Room().IsRecording());
+
+    // The notice tells how the address fared, with the number in place.
+    Store()->SetIntValue(7, K::Key_SetCloudRecordingNotificationEmailResult);
+    Post(36);
+    EXPECT_EQ(CurrentDialog(), DialogRecordingEmailNotice);
+}
+
+TEST_F(InMeetingPage, VolumeStepsStopAtTheEnds)
+{
+    ASSERT_TRUE(JoinMeeting());
+    RunPumps(40); // the room's device report is in before the test sets its own
+    QBTAppData* store = Store();
+    store->audioDeviceInfo.speakers = {DeviceItem{"spk", "Room speaker", "", true}};
+    store->audioDeviceInfo.flags[4] = 1;
+    store->SetBoolValue(false, K::LockSetting);
+    Page()->UpdateVolumeControls();
+    struct Case {
+        float stored;
+        const wchar_t* button;
+        float expected;
+    } cases[] = {{7, L"InMeeting_Volume_Decrease_Button", 0},
+                 {250, L"InMeeting_Volume_Increase_Button", 255},
+                 {10, L"InMeeting_Volume_Decrease_Button", 0},
+                 {100, L"InMeeting_Volume_Increase_Button", 110}};
+    for (const Case& c : cases) {
+        RunPumps(2);
+        store->audioDeviceInfo.speakerVolume = c.stored;
+        ASSERT_TRUE(Tap(c.button));
+        RunPumps(2);
+        EXPECT_FLOAT_EQ(store->audioDeviceInfo.speakerVolume, c.expected) << c.stored;
+        auto* slider = dynamic_cast<DuiLib::CSliderUI*>(Page()->FindSubControl(L"InMeeting_Volume_Slider"));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->GetValue(), static_cast<int>(c.expected));
+    }
+}
+
+TEST_F(InMeetingPage, LockedMeetingInvitesThroughTheUnlockDialog)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Store()->SetBoolValue(true, K::Key_MeetingLockStatus);
+    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
+    EXPECT_EQ(CurrentDialog(), DialogUnlockMeetingToInvite);
+    EXPECT_EQ(CurrentPage(), InMeeting::kPageType);
+}
+
+TEST_F(InMeetingPage, ChangeContentAlwaysMarksTheBadgeSeen)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Store()->RemoveBoolValue(K::Key_NewShareContentCheckFlag);
+    DuiLib::CControlUI* button = Page()->FindSubControl(L"InMeeting_ChangeContent_Button");
+    ASSERT_NE(button, nullptr);
+    DuiLib::TNotifyUI msg;
+    msg.sType = DuiLib::DUI_MSGTYPE_CLICK;
+    msg.pSender = button;
+    Page()->OnButtonClicked(&msg);
+    bool seen = false;
+    EXPECT_TRUE(Store()->GetBoolValue(K::Key_NewShareContentCheckFlag, seen) && seen);
+}
+
+TEST_F(InMeetingPage, SharesAndCaptionsFromTheRoomShowOnThePage)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Room().SetClosedCaptions(true, 1);
+    Room().SetShareSources({1, 2, 3});
+    RunPumps(10);
+    EXPECT_TRUE(Shown(L"InMeeting_CC_Image"));
+    EXPECT_EQ(TextOf(L"InMeeting_ChangeContent_ShareSourceCnt"), L"3");
+    Room().SetClosedCaptions(false, 1);
+    RunPumps(10);
+    EXPECT_FALSE(Shown(L"InMeeting_CC_Image"));
+}
+
+TEST_F(InMeetingPage, PicturesOfItsMainStates)
+{
+    Store()->SetRoomName("Boardroom");
+    ASSERT_TRUE(JoinMeeting());
+    // Empty: no audio or video yet, nothing recorded, nobody counted.
+    Store()->meetingAudioStatus = MeetingAudioStatus{};
+    Store()->meetingVideoStatus = MeetingVideoStatus{};
+    Store()->meetingOptionFlags = {};
+    Page()->RefreshAll();
+    SavePicture("meeting_page_empty");
+
+    // Full: every button and mark of the page.
+    BecomeHost();
+    QBTAppData* store = Store();
+    store->meetingAudioStatus = MeetingAudioStatus{1, true};
+    store->meetingVideoStatus = MeetingVideoStatus{1, 0, 0};
+    store->meetingOptionFlags = {1, 0, 1, 0, 1, 1};
+    store->audioDeviceInfo.meetingCameras = {DeviceItem{"c1", "Front"}, DeviceItem{"c2", "Side"}};
+    store->audioDeviceInfo.flags[3] = 1;
+    store->audioDeviceInfo.speakers = {DeviceItem{"spk", "Room speaker", "", true}};
+    store->audioDeviceInfo.flags[4] = 1;
+    store->audioDeviceInfo.speakerVolume = 160;
+    store->SetBoolValue(false, K::LockSetting);
+    store->layoutStatus.flag0 = true;
+    store->closedCaption.captionSwitch = 1;
+    Page()->RefreshAll();
+    Page()->UpdateClosedCaptionIndicator();
+    Post(51, 1);
+    SavePicture("meeting_page_full");
+}
+
+TEST_F(InMeetingPage, PictureWithLongTexts)
+{
+    Store()->SetRoomName("The Large Boardroom on the Third Floor of the East Wing, next to the Kitchen and the Lifts");
+    ASSERT_TRUE(JoinMeeting());
+    Store()->meetingInfo.meetingNumber = "98765432109876543";
+    Page()->UpdateMeetingNumber();
+    Page()->UpdateParticipantsButton();
+    SavePicture("meeting_page_long_texts");
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "MeetingFixture.h"
+
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTController.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/meeting/InMeeting.h"
+
+bool MeetingAppTest::JoinMeeting(const wchar_t* number)
+{
+    Controller()->JoinMeeting(number);
+    for (int i = 0; i < 10 && CurrentPage() != InMeeting::kPageType; ++i)
+        RunPumps(20);
+    RunPumps(20);
+    return CurrentPage() == InMeeting::kPageType && Page() != nullptr;
+}
+
+void MeetingAppTest::BecomeHost()
+{
+    Room().BeginMeetingServices();
+    RunPumps(20);
+}
+
+InMeeting* MeetingAppTest::Page() const
+{
+    return dynamic_cast<InMeeting*>(PageController::GetInstance()->GetPage(InMeeting::kPageType));
+}
+
+void MeetingAppTest::Post(unsigned int id, int a, int b)
+{
+    CNotificationCenter::GetInstance()->PostNotification(id, a, b);
+    Settle();
+}
+
+std::wstring MeetingAppTest::TextOf(const std::wstring& name) const
+{
+    InMeeting* page = Page();
+    DuiLib::CControlUI* control = page ? page->FindSubControl(name) : nullptr;
+    return control ? control->GetText() : std::wstring(L"<none>");
+}
+
+bool MeetingAppTest::PanelEnabled() const
+{
+    InMeeting* page = Page();
+    return page && page->GetMainPanel() && page->GetMainPanel()->IsEnabled();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The whole program on the simulated room, taken into a running meeting, with the in-meeting page
+// and its controls at hand.
+
+#include <string>
+
+#include "support/app/RoomAppFixture.h"
+
+class InMeeting;
+
+class MeetingAppTest : public RoomAppTest {
+protected:
+    // A meeting of the default scenario that needs no password (its host lets the room in).
+    static constexpr const wchar_t* kMeetingNumber = L"87770003333";
+
+    // Joins the meeting and waits until the in-meeting page shows; false when it did not.
+    bool JoinMeeting(const wchar_t* number = kMeetingNumber);
+    // The room becomes the meeting's host (the room's first participant page names it so).
+    void BecomeHost();
+    [[nodiscard]] InMeeting* Page() const;
+    // Posts a notification as the event sink does and lets it be delivered.
+    void Post(unsigned int id, int a = 0, int b = 0);
+    [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
+    [[nodiscard]] std::wstring TextOf(const std::wstring& name) const;
+    [[nodiscard]] bool PanelEnabled() const;
+};

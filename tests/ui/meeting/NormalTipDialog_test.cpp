@@ -1,0 +1,85 @@
+// The tip: its period, replacement by the next tip, and its end on the test clock, which destroys
+// it only after its own timer call has returned.
+#include "MeetingFixture.h"
+
+#include "ui/framework/DialogFactory.h"
+#include "ui/pages/meeting/NormalTipDialog.h"
+
+namespace {
+
+using TipDialog = MeetingAppTest;
+
+NormalTipDialog* ShownTip()
+{
+    return dynamic_cast<NormalTipDialog*>(DialogFactory::GetInstance()->GetDialog(DialogNormalTip));
+}
+
+TEST_F(TipDialog, ItsPeriodComesFromTheSecondsAsked)
+{
+    struct Case {
+        int seconds;
+        int periodMs;
+    } cases[] = {{0, 3000}, {-5, 3000}, {1, 1000}, {10, 10000}, {11, 10000}};
+    for (const Case& c : cases) {
+        DialogFactory::GetInstance()->ShowNormalTipDialog(c.seconds, false, L"Saved");
+        Settle();
+        NormalTipDialog* tip = ShownTip();
+        ASSERT_NE(tip, nullptr) << c.seconds;
+        EXPECT_EQ(tip->GetPeriod(), c.periodMs) << c.seconds;
+        EXPECT_TRUE(tip->IsTimerRunning());
+    }
+}
+
+TEST_F(TipDialog, GoesAwayAfterItsPeriodAndTheNextReplacesIt)
+{
+    DialogFactory* factory = DialogFactory::GetInstance();
+    factory->ShowNormalTipDialog(3, false, L"First");
+    Settle();
+    NormalTipDialog* first = ShownTip();
+    ASSERT_NE(first, nullptr);
+    AdvanceMs(2000);
+    factory->ShowNormalTipDialog(3, false, L"Second");
+    Settle();
+    NormalTipDialog* second = ShownTip();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetTipText(), L"Second");
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialogContainer()->GetItemIndex(second) >= 0, true);
+    // The period starts again with the second tip.
+    AdvanceMs(2000);
+    EXPECT_EQ(ShownTip(), second);
+    AdvanceMs(1100);
+    EXPECT_EQ(ShownTip(), nullptr);
+    EXPECT_FALSE(factory->IsDialogShown(DialogNormalTip));
+}
+
+TEST_F(TipDialog, TheAnimationShowsOnlyWhenAskedAndAnEmptyTextKeepsTheBand)
+{
+    DialogFactory* factory = DialogFactory::GetInstance();
+    factory->ShowNormalTipDialog(3, false, L"");
+    Settle();
+    ASSERT_NE(ShownTip(), nullptr);
+    DuiLib::CControlUI* band = ShownTip()->FindSubControl(L"NormalTipsPage_TipsBK_HLayout");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->GetFixedWidth(), 480);
+    EXPECT_FALSE(ShownTip()->FindSubControl(L"NormalTipsPage_Gif_Layout")->IsVisible());
+    factory->ShowNormalTipDialog(3, true, L"Connecting to the room");
+    Settle();
+    EXPECT_TRUE(ShownTip()->FindSubControl(L"NormalTipsPage_Gif_Layout")->IsVisible());
+    SavePicture("meeting_tip_with_animation");
+}
+
+TEST_F(TipDialog, Pictures)
+{
+    ASSERT_TRUE(JoinMeeting());
+    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, L"The e-mail was sent.");
+    Settle();
+    SavePicture("meeting_tip_short");
+    DialogFactory::GetInstance()->ShowNormalTipDialog(
+        3, false,
+        L"Recording has started, but the notice could not be sent to the address you gave because the mail "
+        L"service of the room refused it; please check the address in the settings and try once more.");
+    Settle();
+    SavePicture("meeting_tip_long_text");
+}
+
+} // namespace

@@ -1,0 +1,470 @@
+// The in-meeting page: construction, its controls, showing and hiding, and the notification table.
+#include "ui/pages/meeting/InMeeting.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
+#include "duilib/UIHighDpi.h"
+#include "reslib/reslib.h"
+#include "services/camera/RemoteCameraControlManager.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/meeting/LeaveMeeting.h"
+
+namespace {
+
+constexpr UINT kStringRoomTitle = 2296;
+constexpr UINT kStringSipCall = 2129;
+constexpr UINT kStringChangeView = 2074;
+constexpr UINT kStringChangeContent = 2668;
+constexpr UINT kStringSwitchCamera = 2566;
+constexpr UINT kStringCameraControl = 2062;
+constexpr UINT kStringInvite = 2249;
+constexpr UINT kStringSettings = 2478;
+constexpr UINT kStringChat = 2813;
+constexpr UINT kStringLeave = 2279;
+constexpr UINT kStringVolumeDown = 2773;
+constexpr UINT kStringVolumeUp = 2774;
+constexpr UINT kStringOptions = 2366;
+constexpr UINT kStringPreviousPage = 2369;
+constexpr UINT kStringNextPage = 2368;
+constexpr int kPageSilentMode = 27;
+
+// Dialogs of the factory that a hidden meeting page must not leave behind, in closing order.
+constexpr int kDialogsClosedOnHide[] = {24, 25, 37, 4, 33, 5, 39, 41, 42, 43, 44};
+
+// The notification table, in registration order.
+constexpr unsigned int kNotifications[] = {6,  7,  20, 21, 22,  36,  30,  29, 28, 59,  60,  10, 71, 37, 87, 88,
+                                           81, 82, 40, 9,  108, 111, 107, 90, 91, 112, 120, 46, 53, 51, 57, 18};
+
+template <class T>
+T* FindIn(DuiLib::CContainerUI* root, const std::wstring& name)
+{
+    return dynamic_cast<T*>(root->FindSubControl(name));
+}
+
+void SetTextAndName(DuiLib::CControlUI* control, UINT id)
+{
+    if (!control)
+        return;
+    const std::wstring text = LoadStringFromRes(id);
+    control->SetText(text);
+    control->SetAccessibleName(text);
+}
+
+void SetLabelText(DuiLib::CControlUI* label, UINT id)
+{
+    if (label)
+        label->SetText(LoadStringFromRes(id));
+}
+
+void SetAccNameOf(DuiLib::CControlUI* control, UINT id)
+{
+    if (control)
+        control->SetAccessibleName(LoadStringFromRes(id));
+}
+
+} // namespace
+
+InMeeting::InMeeting(DuiLib::CPaintManagerUI* paintManager) : m_paintManager(paintManager)
+{
+    SetName(L"InMeeting");
+    MainWindow* window = MainWindow::GetInstance();
+    if (HWND hwnd = window->GetHWND())
+        m_windowRect = DuiLib::CHighDpi::GetWindowRectHdpi(hwnd);
+    if (m_windowRect.right - m_windowRect.left <= 0 && paintManager) {
+        // Without a window (tests) the paint manager's client area is the page's world.
+        const SIZE client = paintManager->GetClientSize();
+        m_windowRect = {0, 0, client.cx, client.cy};
+    }
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", this, paintManager, this)) {
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: InMeeting, InMeeting(), layout 108 is missing ";
+    }
+    SetTag(kPageType);
+}
+
+InMeeting::~InMeeting()
+{
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->UnRegisterNotification(this);
+    // The container destroys every hosted dialog with it; nothing may point at them afterwards.
+    if (m_container)
+        m_container->RemoveAll();
+    ForgetDialogs();
+    QBTParticipantsUtil::GetInstance()->SetListControl(nullptr);
+}
+
+void InMeeting::ForgetDialogs()
+{
+    m_changeViewDialog = m_thumbnailOptionsDialog = m_speakerOptionsDialog = nullptr;
+    m_participantsDialog = m_settingsDialog = m_meetingInfoDialog = nullptr;
+    m_cameraControl = m_farEndCameraControl = m_shareCameraControl = nullptr;
+    m_shareDialog = m_chatView = m_switchCameraMenu = nullptr;
+    m_leaveDialog = nullptr;
+}
+
+void InMeeting::ClearControlPointers()
+{
+    m_container = nullptr;
+    m_mainPanel = nullptr;
+    for (auto& row : m_rows)
+        row = nullptr;
+    m_roomNameLabel = m_titleLabel = m_numberLabel = nullptr;
+    m_sipCallButton = nullptr;
+    m_micLayout = m_videoLayout = m_shareLayout = nullptr;
+    m_micButton = m_videoButton = m_shareButton = nullptr;
+    m_micLabel = m_videoLabel = m_shareLabel = nullptr;
+    m_leftControl = m_rightControl = nullptr;
+    m_changeViewLayout = m_changeViewBadge = m_changeContentBadge = nullptr;
+    m_changeViewButton = m_changeContentButton = nullptr;
+    m_changeViewLabel = m_changeContentLabel = m_shareSourceCount = nullptr;
+    m_switchCameraLayout = m_cameraControlLayout = m_participantsLayout = nullptr;
+    m_switchCameraButton = m_cameraControlButton = m_participantsButton = nullptr;
+    m_switchCameraLabel = m_cameraControlLabel = m_participantsLabel = nullptr;
+    m_participantsRedAlert = m_participantsWhiteAlert = nullptr;
+    m_inviteLayout = m_recordingLayout = m_settingLayout = m_chatLayout = m_leaveLayout = nullptr;
+    m_inviteButton = m_recordingButton = m_settingButton = m_chatButton = m_leaveButton = nullptr;
+    m_inviteLabel = m_recordingLabel = m_chatLabel = m_leaveLabel = nullptr;
+    m_chatBadge = nullptr;
+    m_meetingInfoButton = nullptr;
+    m_volumeSlider = nullptr;
+    m_volumeDecrease = m_volumeIncrease = nullptr;
+    m_volumeLabel = nullptr;
+    m_optionsButton = nullptr;
+    m_galleryLayout = nullptr;
+    m_galleryLeft = m_galleryRight = nullptr;
+    m_ccImage = nullptr;
+}
+
+void InMeeting::FindControls()
+{
+    using namespace DuiLib;
+    auto control = [this](const wchar_t* name) { return FindSubControl(name); };
+    m_container = FindIn<CContainerUI>(this, L"InMeeting_Container");
+    m_mainPanel = FindIn<CContainerUI>(this, L"InMeeting_Main_Panel");
+    const wchar_t* rows[4] = {L"InMeeting_FirstLine_Layout", L"InMeeting_SecondLine_Layout",
+                              L"InMeeting_ThirdLine_Layout", L"InMeeting_FourthLine_Layout"};
+    for (int i = 0; i < 4; ++i)
+        m_rows[i] = control(rows[i]);
+    m_roomNameLabel = FindIn<CLabelUI>(this, L"InMeeting_RoomName_Label");
+    m_titleLabel = FindIn<CLabelUI>(this, L"InMeeting_MeetingTitle_Label");
+    m_numberLabel = FindIn<CLabelUI>(this, L"InMeeting_MeetingNumber_Label");
+    m_sipCallButton = FindIn<CButtonUI>(this, L"InMeeting_SIPCall_Button");
+    m_micLayout = control(L"InMeeting_MuteUnmuteMicrophone_Layout");
+    m_micButton = FindIn<CButtonUI>(this, L"InMeeting_MuteUnmuteMicrophone_Button");
+    m_micLabel = FindIn<CLabelUI>(this, L"InMeeting_MuteUnmuteMicrophone_Label");
+    m_videoLayout = control(L"InMeeting_StartStopVideo_Layout");
+    m_videoButton = FindIn<CButtonUI>(this, L"InMeeting_StartStopVideo_Button");
+    m_videoLabel = FindIn<CLabelUI>(this, L"InMeeting_StartStopVideo_Label");
+    m_shareLayout = control(L"InMeeting_ShareContent_Layout");
+    m_shareButton = FindIn<CButtonUI>(this, L"InMeeting_ShareContent_Button");
+    m_shareLabel = FindIn<CLabelUI>(this, L"InMeeting_ShareContent_Label");
+    m_leftControl = control(L"InMeeting_Left_Control");
+    m_rightControl = control(L"InMeeting_Right_Control");
+    m_changeViewLayout = control(L"InMeeting_ChangeView_Layout");
+    m_changeViewButton = FindIn<CButtonUI>(this, L"InMeeting_ChangeView_Button");
+    m_changeViewLabel = FindIn<CLabelUI>(this, L"InMeeting_ChangeView_Label");
+    m_changeViewBadge = control(L"InMeeting_ChangeView_NewMultiShare");
+    m_changeContentButton = FindIn<CButtonUI>(this, L"InMeeting_ChangeContent_Button");
+    m_changeContentLabel = FindIn<CLabelUI>(this, L"InMeeting_ChangeContent_Label");
+    m_changeContentBadge = control(L"InMeeting_ChangeContent_NewMultiShare");
+    m_shareSourceCount = FindIn<CLabelUI>(this, L"InMeeting_ChangeContent_ShareSourceCnt");
+    m_switchCameraLayout = control(L"InMeeting_SwitchCamera_Layout");
+    m_switchCameraButton = FindIn<CButtonUI>(this, L"InMeeting_SwitchCamera_Button");
+    m_switchCameraLabel = FindIn<CLabelUI>(this, L"InMeeting_SwitchCamera_Label");
+    m_cameraControlLayout = control(L"InMeeting_CameraControl_Layout");
+    m_cameraControlButton = FindIn<CButtonUI>(this, L"InMeeting_CameraControl_Button");
+    m_cameraControlLabel = FindIn<CLabelUI>(this, L"InMeeting_CameraControl_Label");
+    m_participantsLayout = control(L"InMeeting_ManageParticipants_Layout");
+    m_participantsButton = FindIn<CButtonUI>(this, L"InMeeting_ManageParticipants_Button");
+    m_participantsLabel = FindIn<CLabelUI>(this, L"InMeeting_ManageParticipants_Label");
+    m_participantsRedAlert = FindIn<CLabelUI>(this, L"InMeeting_ParticipantsRedAlert_Label");
+    m_participantsWhiteAlert = FindIn<CLabelUI>(this, L"InMeeting_ParticipantsWhiteAlert_Label");
+    m_inviteLayout = control(L"InMeeting_Invite_Layout");
+    m_inviteButton = FindIn<CButtonUI>(this, L"InMeeting_Invite_Button");
+    m_inviteLabel = FindIn<CLabelUI>(this, L"InMeeting_Invite_Label");
+    m_recordingLayout = control(L"InMeeting_StartRecording_Layout");
+    m_recordingButton = FindIn<CButtonUI>(this, L"InMeeting_StartRecording_Button");
+    m_recordingLabel = FindIn<CLabelUI>(this, L"InMeeting_StartRecording_Label");
+    m_settingLayout = control(L"InMeeting_Setting_Layout");
+    m_settingButton = FindIn<CButtonUI>(this, L"InMeeting_Setting_Button");
+    m_chatLayout = control(L"InMeeting_ViewChat_Layout");
+    m_chatButton = FindIn<CButtonUI>(this, L"InMeeting_ViewChat_Button");
+    m_chatLabel = FindIn<CLabelUI>(this, L"InMeeting_ViewChat_Label");
+    m_chatBadge = control(L"InMeeting_ChatNotify_Image");
+    m_leaveLayout = control(L"InMeeting_Leave_Layout");
+    m_leaveButton = FindIn<CButtonUI>(this, L"InMeeting_Leave_Button");
+    m_leaveLabel = FindIn<CLabelUI>(this, L"InMeeting_Leave_Label");
+    m_meetingInfoButton = FindIn<CButtonUI>(this, L"InMeeting_MeetingInfo_Button");
+    m_volumeSlider = FindIn<CSliderUI>(this, L"InMeeting_Volume_Slider");
+    m_volumeDecrease = FindIn<CButtonUI>(this, L"InMeeting_Volume_Decrease_Button");
+    m_volumeIncrease = FindIn<CButtonUI>(this, L"InMeeting_Volume_Increase_Button");
+    m_volumeLabel = FindIn<CLabelUI>(this, L"InMeeting_VolumeControl_Label");
+    m_optionsButton = FindIn<CButtonUI>(this, L"InMeeting_Options_Button");
+    m_galleryLayout = control(L"InMeeting_GalleryView_Layout");
+    m_galleryLeft = FindIn<CButtonUI>(this, L"InMeeting_GalleryViewLeftArrow_Button");
+    m_galleryRight = FindIn<CButtonUI>(this, L"InMeeting_GalleryViewRightArrow_Button");
+    m_ccImage = control(L"InMeeting_CC_Image");
+}
+
+void InMeeting::BindHandlers()
+{
+    if (m_sipCallButton)
+        m_sipCallButton->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnSipCallClicked);
+    DuiLib::CControlUI* dispatched[] = {
+        m_micButton,           m_videoButton,        m_shareButton,       m_changeViewButton,  m_changeContentButton,
+        m_cameraControlButton, m_participantsButton, m_inviteButton,      m_recordingButton,   m_settingButton,
+        m_chatButton,          m_leaveButton,        m_meetingInfoButton, m_switchCameraButton};
+    for (DuiLib::CControlUI* control : dispatched) {
+        if (control)
+            control->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnButtonClicked);
+    }
+    if (m_volumeSlider)
+        m_volumeSlider->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnVolumeChanged);
+    for (DuiLib::CControlUI* control : {m_volumeDecrease, m_volumeIncrease}) {
+        if (control)
+            control->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnVolumeStepClicked);
+    }
+    if (m_optionsButton)
+        m_optionsButton->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnOptionsClicked);
+    for (DuiLib::CControlUI* control : {m_galleryLeft, m_galleryRight}) {
+        if (control)
+            control->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnGalleryArrowClicked);
+    }
+}
+
+void InMeeting::DoInit()
+{
+    // Hosted dialogs live in the container found here; any kept from an earlier tree are gone.
+    ForgetDialogs();
+    ClearControlPointers();
+    FindControls();
+
+    if (m_roomNameLabel) {
+        const std::wstring name = Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName());
+        m_roomNameLabel->SetText(name);
+        m_roomNameLabel->SetAccessibleName(name);
+        m_roomNameLabel->SetTabStop(true);
+    }
+    if (m_titleLabel) {
+        SetTextAndName(m_titleLabel, kStringRoomTitle);
+        m_titleLabel->SetTabStop(true);
+        m_titleLabel->SetFixedWidth(m_titleLabel->MeasureText().cx);
+    }
+    SetTextAndName(m_sipCallButton, kStringSipCall);
+    SetLabelText(m_changeViewLabel, kStringChangeView);
+    SetAccNameOf(m_changeViewButton, kStringChangeView);
+    SetLabelText(m_changeContentLabel, kStringChangeContent);
+    SetAccNameOf(m_changeContentButton, kStringChangeContent);
+    SetLabelText(m_switchCameraLabel, kStringSwitchCamera);
+    SetAccNameOf(m_switchCameraButton, kStringSwitchCamera);
+    SetLabelText(m_cameraControlLabel, kStringCameraControl);
+    SetAccNameOf(m_cameraControlButton, kStringCameraControl);
+    SetLabelText(m_inviteLabel, kStringInvite);
+    SetAccNameOf(m_inviteButton, kStringInvite);
+    SetAccNameOf(m_settingButton, kStringSettings);
+    SetLabelText(m_chatLabel, kStringChat);
+    SetAccNameOf(m_chatButton, kStringChat);
+    SetLabelText(m_leaveLabel, kStringLeave);
+    SetAccNameOf(m_leaveButton, kStringLeave);
+    if (m_meetingInfoButton)
+        m_meetingInfoButton->SetAccessibleName(L"meeting info");
+    SetAccNameOf(m_volumeDecrease, kStringVolumeDown);
+    SetAccNameOf(m_volumeIncrease, kStringVolumeUp);
+    SetTextAndName(m_optionsButton, kStringOptions);
+    SetAccNameOf(m_galleryLeft, kStringPreviousPage);
+    SetAccNameOf(m_galleryRight, kStringNextPage);
+
+    BindHandlers();
+    RefreshAll();
+    PlaceCornerButtons();
+    RegisterNotifications();
+}
+
+void InMeeting::RegisterNotifications()
+{
+    CNotificationCenter* center = CNotificationCenter::GetInstance();
+    for (unsigned int id : kNotifications)
+        center->RegisterNotification(id, this);
+}
+
+bool InMeeting::IsShownPage() const
+{
+    return IsVisible();
+}
+
+void InMeeting::SetVisible(bool visible)
+{
+    if (visible) {
+        RefreshAll();
+        PrepareChatView();
+        DuiLib::CContainerUI::SetVisible(true);
+        if (m_titleLabel)
+            m_titleLabel->SetFocus();
+    } else {
+        if (m_participantsDialog)
+            HideHostedDialog(m_participantsDialog);
+        if (m_meetingInfoDialog)
+            HideHostedDialog(m_meetingInfoDialog);
+        DialogFactory* factory = DialogFactory::GetInstance();
+        factory->CloseDialog(13);
+        factory->CloseDialog(15);
+        RemoteCameraControlManager::GetInstance()->EndRequest();
+        RemoteCameraControlManager::GetInstance()->DeclineRequest();
+        for (int type : kDialogsClosedOnHide)
+            factory->CloseDialog(type);
+        DuiLib::CContainerUI::SetVisible(false);
+    }
+    AfterVisibilityChange();
+}
+
+void InMeeting::AfterVisibilityChange()
+{
+    // The next use builds these afresh; the old instances stay hidden in the container.
+    m_settingsDialog = nullptr;
+    m_cameraControl = nullptr;
+    if (m_switchCameraMenu) {
+        DuiLib::CControlUI* menu = m_switchCameraMenu;
+        m_switchCameraMenu = nullptr;
+        if (m_container && m_container->GetItemIndex(menu) >= 0)
+            m_container->Remove(menu);
+    }
+    if (QBTParticipantsUtil::GetInstance()->silentMode)
+        PageController::GetInstance()->ShowPage(kPageSilentMode, true, {});
+}
+
+void InMeeting::OnNotification(unsigned int id, int a, int b)
+{
+    const bool shown = IsShownPage();
+    switch (id) {
+    case kNotifyMeetingAudioStatus:
+        if (shown)
+            UpdateMicrophoneButton();
+        return;
+    case kNotifyMeetingVideoStatus:
+        if (!shown)
+            return;
+        UpdateVideoButton();
+        UpdateCameraControlButton();
+        UpdateSwitchCameraButton();
+        return;
+    case kNotifyDeviceSettingsUpdated:
+        if (!shown)
+            return;
+        UpdateVolumeControls();
+        UpdateSwitchCameraButton();
+        UpdateShareButton();
+        UpdateMicrophoneButton();
+        UpdateMicrophoneForPhoneAudio();
+        return;
+    case kNotifyMeetingOptionsUpdated:
+        if (shown)
+            UpdateRecordingButton();
+        return;
+    case kNotifyRecordingEmailResult:
+        if (shown)
+            OnRecordingEmailResult();
+        return;
+    case kNotifyRecordingEmailChanged:
+        if (shown)
+            OnRecordingEmailNotice();
+        return;
+    case kNotifyLayoutStatusReset:
+        if (!shown)
+            return;
+        UpdateOptionsButton();
+        RefreshGalleryArrows();
+        return;
+    case kNotifyLayoutStatus:
+        if (!shown)
+            return;
+        UpdateOptionsButton();
+        OnLayoutPagesChanged();
+        return;
+    case kNotifyVideoLayoutUpdated:
+        if (shown)
+            OnVideoLayoutChanged();
+        return;
+    case kNotifyInitParticipants:
+        if (shown)
+            UpdateParticipantsButton();
+        return;
+    case kNotifyParticipantEvent:
+        if (!shown)
+            return;
+        UpdateParticipantsButton();
+        CheckFarEndCamera();
+        return;
+    case kNotifyWebSettingsUpdated:
+    case kNotifySettingsLockChanged:
+    case kNotifySpeakerVolume:
+        if (shown)
+            UpdateVolumeControls();
+        return;
+    case kNotifyHostAsksStartVideo:
+        if (shown)
+            OnHostAsksStartVideo(a);
+        return;
+    case kNotifyHostAsksUnmute:
+        if (shown)
+            OnHostAsksUnmute(a, b);
+        return;
+    case kNotifyShareInMeetingAction:
+        ShowShareCameraControl();
+        return;
+    case kNotifyCameraControlHidden:
+        if (IsVisibleDialog(m_shareDialog))
+            m_shareDialog->SetEnabled(true);
+        return;
+    case kNotifyClosedCaption:
+        UpdateClosedCaptionIndicator();
+        return;
+    case kNotifySipServiceUpdated:
+    case kNotifySipCallTerminated:
+    case kNotifySipCallStatus:
+        UpdateSipCallButton();
+        return;
+    case kNotifySipCallPageAction:
+        OnCallPageEvent(true);
+        return;
+    case kNotifyFarEndCameraChanged:
+        OnFarEndCameraControl(a, b);
+        return;
+    case kNotifyCameraControlButton:
+        ShowParticipantsDialog();
+        return;
+    case kNotifyCallHungUp:
+        if (a == 21)
+            OnCallPageEvent(false);
+        return;
+    case kNotifyViewChangeRequested:
+        UpdateShareSourceBadges();
+        return;
+    case kNotifyViewDisplayData:
+        UpdateChangeViewButtons();
+        UpdateShareSourceBadges();
+        return;
+    case kNotifyChatMeetingState:
+    case kNotifyChatMessagesReceived:
+        UpdateChatBadge(id, a);
+        return;
+    case kNotifySendEmailResult:
+        OnEmailSent(a);
+        return;
+    case kNotifyMeetingInfoUpdated:
+        UpdateChatButton();
+        UpdateMeetingNumber();
+        return;
+    default:
+        return;
+    }
+}
+
+bool InMeeting::IsVisibleDialog(const DuiLib::CControlUI* dialog) const
+{
+    return dialog && dialog->IsOwnVisible();
+}

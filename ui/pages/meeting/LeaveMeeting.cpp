@@ -1,0 +1,132 @@
+#include "ui/pages/meeting/LeaveMeeting.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTController.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+
+namespace {
+
+constexpr UINT kStringEndForAll = 2145;
+constexpr UINT kStringEndCaption = 2146;
+constexpr UINT kStringLeave = 2279;
+constexpr UINT kStringLeaveCaption = 2281;
+constexpr UINT kStringBack = 2063;
+constexpr UINT kStringBackCaption = 2064;
+constexpr int32_t kEndForEverybody = 1;
+constexpr int32_t kLeaveOnly = 0;
+
+constexpr DWORD kHostLeaveTextColor = 0xFFFC3D39;
+constexpr DWORD kAttendeeLeaveTextColor = 0xFFFFFFFF;
+constexpr const wchar_t* kHostLeaveImage =
+    L"res='leaveWithcircle.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
+constexpr const wchar_t* kHostLeavePushed =
+    L"res='leave_press.png' restype='REVIRADAVAZ' corner='0,0,0,0' source='0,0,0,0'";
+constexpr const wchar_t* kAttendeeLeaveImage = L"res='end.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
+constexpr const wchar_t* kAttendeeLeavePushed =
+    L"res='end_press.png' restype='REVIRADAVAZ' corner='0,0,0,0' source='0,0,0,0'";
+
+template <class T>
+T* FindIn(DuiLib::CContainerUI* root, const wchar_t* name)
+{
+    return dynamic_cast<T*>(root->FindSubControl(name));
+}
+
+void SetTextOf(DuiLib::CControlUI* control, UINT id)
+{
+    if (control)
+        control->SetText(LoadStringFromRes(id));
+}
+
+} // namespace
+
+LeaveMeeting::LeaveMeeting()
+{
+    SetName(L"LeaveMeeting");
+    MainWindow* window = MainWindow::GetInstance();
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this)) {
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: LeaveMeeting, LeaveMeeting(), layout 117 is missing ";
+    }
+}
+
+LeaveMeeting::~LeaveMeeting() = default;
+
+void LeaveMeeting::DoInit()
+{
+    m_containerLayout = FindIn<DuiLib::CContainerUI>(this, L"Container_Layout");
+    m_endLayout = FindIn<DuiLib::CContainerUI>(this, L"EndMeeting_Layout");
+    m_endButton = FindIn<DuiLib::CButtonUI>(this, L"EndMeeting_Button");
+    m_endLabel = FindIn<DuiLib::CLabelUI>(this, L"EndMeeting_Label");
+    m_leaveButton = FindIn<DuiLib::CButtonUI>(this, L"LeaveMeeting_Button");
+    m_leaveLabel = FindIn<DuiLib::CLabelUI>(this, L"LeaveMeeting_Label");
+    m_backButton = FindIn<DuiLib::CButtonUI>(this, L"BackToMeeting_Button");
+    m_backLabel = FindIn<DuiLib::CLabelUI>(this, L"BackToMeeting_Label");
+
+    SetTextOf(m_endButton, kStringEndForAll);
+    SetTextOf(m_endLabel, kStringEndCaption);
+    SetTextOf(m_leaveButton, kStringLeave);
+    SetTextOf(m_leaveLabel, kStringLeaveCaption);
+    SetTextOf(m_backButton, kStringBack);
+    SetTextOf(m_backLabel, kStringBackCaption);
+    for (DuiLib::CButtonUI* button : {m_endButton, m_leaveButton, m_backButton}) {
+        if (button)
+            button->OnNotify += DuiLib::MakeDelegate(this, &LeaveMeeting::OnButtonClicked);
+    }
+    UpdateForRole();
+}
+
+void LeaveMeeting::UpdateForRole()
+{
+    const bool host = QBTParticipantsUtil::GetInstance()->GetMyParticipantInfo().isHost;
+    if (m_leaveButton) {
+        m_leaveButton->SetTextColor(host ? kHostLeaveTextColor : kAttendeeLeaveTextColor);
+        m_leaveButton->SetNormalImage(host ? kHostLeaveImage : kAttendeeLeaveImage);
+        m_leaveButton->SetPushedImage(host ? kHostLeavePushed : kAttendeeLeavePushed);
+    }
+    if (m_endLayout)
+        m_endLayout->SetVisible(host);
+    if (m_containerLayout)
+        m_containerLayout->SetFixedWidth(host ? kHostWidth : kAttendeeWidth);
+}
+
+bool LeaveMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    DuiLib::CControlUI* sender = msg->pSender;
+    if (sender == m_endButton || sender == m_leaveButton) {
+        // The meeting's end comes back as room events, which move the program to another page. The
+        // waiting dialog closes by itself when no answer comes (or nothing could be sent), so the
+        // screen is never left covered.
+        DialogFactory::GetInstance()->ShowConnectingDialog(L"", true, true, QBTController::kConnectingTimeoutSeconds);
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+            service->EndMeeting(sender == m_endButton ? kEndForEverybody : kLeaveOnly);
+    } else if (sender != m_backButton) {
+        return true;
+    }
+    SetVisible(false);
+    return true;
+}
+
+void LeaveMeeting::SetVisible(bool visible)
+{
+    if (visible) {
+        UpdateForRole();
+        DuiLib::CContainerUI::SetVisible(true);
+        if (m_endLayout && m_endButton && m_leaveButton) {
+            if (m_endLayout->IsVisible())
+                m_endButton->SetFocus();
+            else
+                m_leaveButton->SetFocus();
+        }
+        return;
+    }
+    PageController::GetInstance()->SetMeetingPageEnabled(true);
+    DuiLib::CContainerUI::SetVisible(false);
+}
