@@ -1,7 +1,6 @@
 #include "win/TopLevelWindow.h"
 
 #include "win/CopyData.h"
-#include "win/DisplayConnection.h"
 #include "win/Log.h"
 #include "win/VideoSystem.h"
 #include "win/WindowGeometry.h"
@@ -452,7 +451,6 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
             Log(3, std::string("TopLevelWindow: SDL_CreateWindow failed: ") + SDL_GetError());
             return false;
         }
-        WatchDisplayConnection(backend->m_sdl);
         SDL_GetWindowSize(backend->m_sdl, &width, &height);
     }
     backend->Resize(width, height);

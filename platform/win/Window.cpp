@@ -72,20 +72,23 @@ LPARAM PointIn(HWND from, HWND to, LPARAM lParam)
     return MAKELPARAM(point.x, point.y);
 }
 
+// Notes that the pointer (or the mouse) arriving at `entry` is now over `over`; the window it was
+// over before, when another one that still exists, or nullptr.
+HWND MoveOver(HWND entry, UINT pointer, HWND over)
+{
+    auto [it, added] = PointerOver().emplace(std::make_pair(entry, pointer), over);
+    if (added)
+        return nullptr;
+    const HWND previous = it->second;
+    it->second = over;
+    return previous != over && WindowRegistry::Get().Contains(previous) ? previous : nullptr;
+}
+
 // A pointer that moved from one window to another leaves the first, as controls drop their hover
 // and pressed state on WM_POINTERLEAVE.
 void LeavePreviousWindow(HWND entry, HWND over, WPARAM wParam, LPARAM lParam)
 {
-    auto& map = PointerOver();
-    const auto key = std::make_pair(entry, static_cast<UINT>(GET_POINTERID_WPARAM(wParam)));
-    auto it = map.find(key);
-    if (it == map.end()) {
-        map.emplace(key, over);
-        return;
-    }
-    const HWND previous = it->second;
-    it->second = over;
-    if (previous != over && WindowRegistry::Get().Contains(previous))
+    if (const HWND previous = MoveOver(entry, static_cast<UINT>(GET_POINTERID_WPARAM(wParam)), over))
         DeliverMessage(previous, WM_POINTERLEAVE, wParam, PointIn(entry, previous, lParam));
 }
 
@@ -93,17 +96,8 @@ void LeavePreviousWindow(HWND entry, HWND over, WPARAM wParam, LPARAM lParam)
 // was over, so hover states end there as they do when the mouse leaves the window system's window.
 void TrackMouseOver(HWND entry, HWND over)
 {
-    auto& map = PointerOver();
-    const auto key = std::make_pair(entry, kMouseOver);
-    auto it = map.find(key);
-    if (it == map.end()) {
-        map.emplace(key, over);
-        return;
-    }
-    const HWND previous = it->second;
-    it->second = over;
     // As a routed message: this leave is ours, not the window system's, and leaves nothing else.
-    if (previous != over && WindowRegistry::Get().Contains(previous))
+    if (const HWND previous = MoveOver(entry, kMouseOver, over))
         Deliver(previous, WM_MOUSELEAVE, 0, 0, true);
 }
 

@@ -1,7 +1,6 @@
 #include "WinTestSupport.h"
 
 #include "clock/Clock.h"
-#include "win/DisplayConnection.h"
 #include "win/MessageLoop.h"
 #include "win/Timers.h"
 #include "win/Window.h"
@@ -264,45 +263,6 @@ TEST_F(MessageLoopTest, NestedRunKeepsTimersAndPostsGoingAndQuitEndsOnlyIt)
     EXPECT_EQ(depthInside, 2);
     EXPECT_EQ(timerTicksInside, 3);
     EXPECT_EQ(loop->RunDepth(), 0);
-}
-
-// What the window layer does when the display goes away: every loop ends, the modal one first,
-// whichever thread noticed.
-TEST_F(MessageLoopTest, EndingEveryRunEndsTheModalLoopAndTheOnesAroundIt)
-{
-    for (bool fromAnotherThread : {false, true}) {
-        SCOPED_TRACE(fromAnotherThread);
-        int innermost = -1;
-        int middle = -1;
-        window.onMessage = [&](UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
-            if (msg == kPing) {
-                win::PostMessage(window.GetHWND(), kPong, 0, 0);
-                middle = loop->Run();
-            } else if (msg == kPong) {
-                win::SetThreadTimer(10, [&](UINT_PTR id) {
-                    win::KillThreadTimer(id);
-                    if (fromAnotherThread)
-                        std::thread([] { win::EndEveryRun(7); }).join();
-                    else
-                        win::EndEveryRun(7);
-                });
-                innermost = loop->Run();
-            }
-            return 0;
-        };
-        win::PostMessage(window.GetHWND(), kPing, 0, 0);
-        EXPECT_EQ(loop->Run(), 7);
-        EXPECT_EQ(innermost, 7);
-        EXPECT_EQ(middle, 7);
-        EXPECT_EQ(loop->RunDepth(), 0);
-        // Nothing is left to end a later run.
-        Drain();
-        win::SetThreadTimer(5, [](UINT_PTR id) {
-            win::KillThreadTimer(id);
-            win::MessageLoop::PostQuit(1);
-        });
-        EXPECT_EQ(loop->Run(), 1);
-    }
 }
 
 TEST_F(MessageLoopTest, FilterTakesMessagesAndMayRemoveItself)

@@ -8,9 +8,7 @@
 #include "keyboard/OnScreenKeyboard.h"
 #include "reslib/reslib.h"
 #include "win/Display.h"
-#include "win/DisplayConnection.h"
 #include "win/MessageLoop.h"
-#include "win/Timers.h"
 #include "win/TopLevelWindow.h"
 #include "win/VideoSystem.h"
 
@@ -409,28 +407,14 @@ TEST_F(XvfbTest, TheOnScreenKeyboardShowsOverTheWindowAndTypesIntoTheFocusedEdit
     EXPECT_EQ(PixelAt(OwnerWindow(), inside), kOwnerColour);
 }
 
-// Last, as it takes the server away: the program's loop ends with the display-lost code instead
-// of Xlib ending the process from inside SDL, and the windows can still be destroyed.
-TEST_F(XvfbTest, ZLosingTheXServerEndsTheLoopInsteadOfTheProcess)
-{
-    popup = std::make_unique<TreeWindow>([] { return MakeButton(L"popup_button", kPopupColour); }, clicks);
-    ASSERT_NE(popup->Create(owner->GetHWND(), L"popup", DuiLib::UI_WS_POPUP, 0, RECT{10, 10, 110, 110}), nullptr);
-    popup->ShowWindow(true);
-    Settle();
-    s_server.Stop();
-    // A bound for the test only: the loss is noticed at the next look at the server's events.
-    const UINT_PTR bound = win::SetThreadTimer(10000, [](UINT_PTR id) {
-        win::KillThreadTimer(id);
-        win::MessageLoop::PostQuit(99);
-    });
-    EXPECT_EQ(win::MessageLoop::Current()->Run(), win::kDisplayLostExitCode);
-    win::KillThreadTimer(bound);
-    EXPECT_TRUE(win::IsDisplayLost());
-    popup.reset();
-    owner.reset();     // the windows go on a dead connection without ending the process
-    s_started = false; // nothing of the server is left to tear down
-    kbd::OnScreenKeyboard::Get().Destroy();
-    ReslibShutdown();
-}
-
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's video start on X opens D-Bus, whose library keeps an allocation for the process; the
+// text engine's fontconfig cache entries are listed as the UI library lists them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\nleak:FcValueSave\nleak:FcLangSetCopy\nleak:FcPatternObjectAddWithBinding\n"
+           "leak:libfontconfig.so\n";
+}
+#endif
