@@ -5,11 +5,11 @@
 // built-in defaults with a log line. The built-in defaults accept no password, so without a
 // scenario only the failure paths of the e-mail sign-in can be reached.
 
-#include "qbt_sdk/sim/SimPanelScenario.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "qbt_sdk/sim/SimDeviceOpsScenario.h"
 #include "qbt_sdk/sim/SimDevicesScenario.h"
 #include "qbt_sdk/sim/SimHomeScenario.h"
+#include "qbt_sdk/sim/SimPanelScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
 
 #include <cstdint>

@@ -64,7 +64,6 @@ void StartResources()
     LoadResXml(507);
 }
 
-
 bool ControlShown(DuiLib::CControlUI* control)
 {
     for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
@@ -139,6 +138,10 @@ void RoomAppTest::TearDown()
     m_room.reset();
     m_home.reset();
     clock.reset();
+    // Closing the main window ends the program's loop with a quit that stays queued; left there
+    // it would stop every round of posted work and timers of the next test in this process.
+    MSG stale{};
+    for (int i = 0; i < 100000 && win::PeekMessage(&stale, true); ++i) {}
 }
 
 void RoomAppTest::RunPumps(int count)

@@ -13,6 +13,7 @@
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/HomeSubPages.h"
+#include "ui/pages/home/MainPage.h"
 
 class MainRoadTest : public RoomAppTest {
 protected:
@@ -51,26 +52,26 @@ protected:
 
     // The main page shown, its own content put aside, and the sub-page built into it with the
     // main window's paint manager and builder callback, as the main page builds its tabs.
+    // Shows one sub-page of the main page by itself, as the main page shows a tab's content.
     DuiLib::CControlUI* HostSubPage(HomeSubPage which)
     {
         PageController* pages = PageController::GetInstance();
         if (!pages->IsCurrentPage(PageMainPage))
             pages->ShowPage(PageMainPage, true, {});
-        auto* main = dynamic_cast<DuiLib::CContainerUI*>(pages->GetPage(PageMainPage));
+        auto* main = dynamic_cast<MainPage*>(pages->GetPage(PageMainPage));
         if (!main) {
             ADD_FAILURE() << "no main page";
             return nullptr;
         }
-        for (int i = 0; i < main->GetCount(); ++i)
-            main->GetItemAt(i)->SetVisible(false);
-        DuiLib::CControlUI* sub = CreateHomeSubPage(which, Window()->GetPaintManager(),
-                                                    static_cast<DuiLib::IDialogBuilderCallback*>(Window()));
-        if (!sub) {
+        if (DuiLib::CControlUI* shown = main->GetVisibleSubPage())
+            shown->SetVisible(false);
+        if (which == HomeSubPage::LoginEntrance)
+            main->ShowLoginEntrance(true);
+        else
+            main->ShowJoinMeetingPage(true);
+        DuiLib::CControlUI* sub = main->GetSubPage(which);
+        if (!sub)
             ADD_FAILURE() << "no sub-page";
-            return nullptr;
-        }
-        main->Add(sub);
-        sub->SetVisible(true);
         Settle();
         return sub;
     }

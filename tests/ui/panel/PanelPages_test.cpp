@@ -168,7 +168,7 @@ TEST_F(PanelRefusalsTest, ARefusedBookingStaysOnThePageWithItsTip)
     ASSERT_TRUE(Tap(L"ReserveMeeting_Reserve_Button"));
     RunPumps(8); // the answer, within the tip's three seconds
     EXPECT_EQ(CurrentPage(), 26);
-    EXPECT_EQ(TipText(*this, Find(L"CommonDialog_Message")), QBTAppUtils::LoadStringFromRes(2170));
+    EXPECT_EQ(TipText(*this, Find(L"NormalTipsPage_Tips_Label")), QBTAppUtils::LoadStringFromRes(2170));
     SavePicture("panel_booking_page_refused");
 }
 
@@ -184,7 +184,7 @@ TEST_F(PanelRefusalsTest, AWorkingModeThatCannotBeStoredIsReported)
     RunPumps(4);
     EXPECT_EQ(CurrentPage(), 24) << "no connection without a stored mode";
     EXPECT_EQ(Store()->GetWorkMode(), 0);
-    EXPECT_EQ(TipText(*this, Find(L"CommonDialog_Message")), QBTAppUtils::LoadStringFromRes(2998));
+    EXPECT_EQ(TipText(*this, Find(L"NormalTipsPage_Tips_Label")), QBTAppUtils::LoadStringFromRes(2998));
     SavePicture("panel_select_work_mode_not_saved");
 }
 
@@ -219,7 +219,7 @@ TEST_F(PanelSilentServiceTest, TheBookingWaitEndsWithItsTip)
     AdvanceMs((ReserveMeeting::kBookingWaitSeconds + 1) * 1000);
     EXPECT_FALSE(page->IsWaitingForResult());
     EXPECT_EQ(CurrentPage(), 26);
-    EXPECT_EQ(TipText(*this, Find(L"CommonDialog_Message")), QBTAppUtils::LoadStringFromRes(2170));
+    EXPECT_EQ(TipText(*this, Find(L"NormalTipsPage_Tips_Label")), QBTAppUtils::LoadStringFromRes(2170));
 }
 
 TEST_F(PanelSilentServiceTest, NoNoticeForAReleaseTheServiceRefused)

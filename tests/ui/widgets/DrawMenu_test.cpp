@@ -241,7 +241,7 @@ TEST_F(DrawMenuTest, EveryCloseRunsCloseMenuOnce)
             Settle();
             break;
         case Way::PressOnOwner:
-            TapAt(POINT{1500, 900});
+            TapAt(POINT{1500, 300});
             break;
         case Way::CloseMenu:
             menu.CloseMenu();

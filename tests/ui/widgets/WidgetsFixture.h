@@ -20,10 +20,6 @@ class WidgetsTest : public RoomAppTest {
 protected:
     void SetUp() override
     {
-        // The program of an earlier test ended its loop with a quit that is still pending; it
-        // would stop every later round of posted work and timers.
-        MSG stale{};
-        for (int i = 0; i < 100000 && win::PeekMessage(&stale, true); ++i) {}
         RoomAppTest::SetUp();
         m_accListener = DuiLib::AddAccEventListener([this](DWORD event, HWND hwnd, LONG, LONG child) {
             accEvents.push_back(AccEvent{event, hwnd, child});
