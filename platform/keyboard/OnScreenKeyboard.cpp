@@ -279,7 +279,9 @@ void OnScreenKeyboard::OnKey(const std::wstring& label)
         m_shift = false;
         Rebuild();
     } else if (label == kBackspace) {
-        SendKey(VK_BACK, 0);
+        // A hardware keyboard's Backspace also types character 8, which pages that read
+        // characters rather than keys (the pairing code, the join number) take as a deletion.
+        SendKey(VK_BACK, L'\b');
     } else if (label == kEnter) {
         SendKey(VK_RETURN, L'\r');
     } else if (label == kSpace) {

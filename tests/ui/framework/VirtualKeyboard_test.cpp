@@ -11,6 +11,7 @@
 #include "duilib/UIlib.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/MainWindowEventBase.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "win/Window.h"
 
@@ -82,8 +83,17 @@ TEST_F(VirtualKeyboardTest, OpensTypesIntoTheFocusedEditReportsItsTopAndCloses)
     Tap(kbd::OnScreenKeyboard::kDotCom);
     EXPECT_EQ(edit->GetText(), L"a@B.com");
     EXPECT_FALSE(keyboard.IsShifted());
+    // Backspace deletes one character in the edit box, and pages that read characters see the
+    // character 8 a hardware Backspace types.
+    struct CharListener : MainWindowEventBase {
+        void OnMainWindowChar(WPARAM c) override { chars.push_back(c); }
+        std::vector<WPARAM> chars;
+    } listener;
+    window->AddListener(&listener);
     Tap(kbd::OnScreenKeyboard::kBackspace);
+    window->RemoveListener(&listener);
     EXPECT_EQ(edit->GetText(), L"a@B.co");
+    EXPECT_EQ(listener.chars, (std::vector<WPARAM>{8}));
     Tap(kbd::OnScreenKeyboard::kDigits);
     Tap(L"7");
     EXPECT_EQ(edit->GetText(), L"a@B.co7");
