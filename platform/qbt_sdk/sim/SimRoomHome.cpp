@@ -3,6 +3,7 @@
 // window that begins at the scenario's time.
 
 #include "qbt_sdk/sim/SimHelpers.h"
+#include "qbt_sdk/sim/SimJson.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include "bsx/Logging.h"
@@ -30,37 +31,13 @@ void ReadHomeScenario(const void* jsonRoot, SimHomeScenario& out, std::vector<st
     SimDevicesScenario bookings;
     ReadDevicesScenario(&home, bookings, warnings);
     out.bookings = std::move(bookings.bookings);
-    const auto text = [&](const char* key, std::string& value) {
-        if (!home.isMember(key))
-            return;
-        if (home[key].isString())
-            value = home[key].asString();
-        else
-            warnings.push_back(std::string("\"home.") + key + "\" is not a text");
-    };
-    const auto flag = [&](const char* key, bool& value) {
-        if (!home.isMember(key))
-            return;
-        if (home[key].isBool())
-            value = home[key].asBool();
-        else
-            warnings.push_back(std::string("\"home.") + key + "\" is not true or false");
-    };
-    const auto number = [&](const char* key, int& value) {
-        if (!home.isMember(key))
-            return;
-        if (home[key].isInt())
-            value = home[key].asInt();
-        else
-            warnings.push_back(std::string("\"home.") + key + "\" is not a whole number");
-    };
-    text("supportEmail", out.supportEmail);
-    text("supportPhone", out.supportPhone);
-    text("roomAddress", out.roomAddress);
-    flag("hidesMeetingTabs", out.hidesMeetingTabs);
-    flag("hidesCallingTabs", out.hidesCallingTabs);
-    number("quietAfterSeconds", out.quietAfterSeconds);
-    number("quietForSeconds", out.quietForSeconds);
+    ReadString(home, "supportEmail", out.supportEmail, warnings);
+    ReadString(home, "supportPhone", out.supportPhone, warnings);
+    ReadString(home, "roomAddress", out.roomAddress, warnings);
+    ReadBool(home, "hidesMeetingTabs", out.hidesMeetingTabs, warnings);
+    ReadBool(home, "hidesCallingTabs", out.hidesCallingTabs, warnings);
+    ReadInt(home, "quietAfterSeconds", out.quietAfterSeconds, warnings);
+    ReadInt(home, "quietForSeconds", out.quietForSeconds, warnings);
 }
 
 void SimRoomService::ApplyHomeLoginFields(LoginInfo& info) const

@@ -16,6 +16,7 @@
 #include "services/history/QBTRecentJoin.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "support/FrameworkTearDown.h"
+#include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -53,17 +54,6 @@ win::DisplayInfo TestDisplay()
     return info;
 }
 
-// The string tables from beside the test program or, for a build of the test targets alone, from
-// the source tree.
-void StartResources()
-{
-    ResModule module = LoadResourceModule();
-    if (!module)
-        module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_SUPPORT_SOURCE_DIR "/../resources"));
-    ReslibStartup(module);
-    LoadResXml(507);
-}
-
 bool ControlShown(DuiLib::CControlUI* control)
 {
     for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
@@ -83,7 +73,7 @@ void RoomAppTest::SetUp()
     ::setenv("QBT_WINDOW_BACKEND", "headless", 1);
     clock = std::make_unique<qbt::ManualClock>();
     m_home = std::make_unique<TempHome>();
-    StartResources();
+    qbt_test::StartTestResources();
     CNotificationCenter::GetInstance()->CreateNotificationWindow();
 
     win::SetHeadlessDisplays({TestDisplay()});
@@ -99,7 +89,7 @@ void RoomAppTest::SetUp()
             ADD_FAILURE() << "scenario: " << warning;
     } else {
         scenario = qbt_sdk::sim::SimScenario::LoadFromFile(
-            scenarioPath.empty() ? std::string(QBT_SUPPORT_SOURCE_DIR "/../resources/sim/default.json") : scenarioPath);
+            scenarioPath.empty() ? std::string(QBT_TEST_SOURCE_DIR "/../resources/sim/default.json") : scenarioPath);
     }
     m_room = std::make_unique<qbt_sdk::sim::SimRoomService>(std::move(scenario));
     qbt_set_service_for_testing(m_room.get());
@@ -274,7 +264,7 @@ std::string RoomAppTest::SavePicture(const std::string& name)
     win::TopLevelWindow* target = m_window->GetTopLevelWindow();
     std::vector<uint32_t> pixels = target->ReadPresentedPixels();
     const SIZE size = target->GetClientSize();
-    const std::string path = std::string(QBT_SUPPORT_BINARY_DIR) + "/" + name + ".png";
+    const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + name + ".png";
     if (pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy)) {
         ADD_FAILURE() << "the screen has no picture to save";
         return path;
