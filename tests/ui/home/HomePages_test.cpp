@@ -15,6 +15,7 @@
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/schedule/ScheduleWindow.h"
+#include "ui/framework/AvatarUI.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
@@ -458,6 +459,52 @@ TEST_F(InvitationTest, AnInvitationOverEverythingAnsweredFromTheLargeAreaAndFrom
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitationListItem_Accept_Button"));
     RunPumps(10);
     EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
+}
+
+// The caller's picture comes through the avatar downloads; a picture cut short leaves the
+// default one rather than an empty circle.
+class InvitationAvatarTest : public HomeAppTest {
+protected:
+    InvitationAvatarTest()
+        : HomeAppTest("{}", R"json(, "callers": [
+        {"kind": "room", "afterSeconds": 5, "callerJID": "huddle@example.invalid", "callerName": "Huddle Space",
+         "callerAvatar": "https://pictures.example.invalid/huddle", "meetingNumber": 84561237890,
+         "remainingSeconds": 120},
+        {"kind": "room", "afterSeconds": 5, "callerJID": "lobby@example.invalid", "callerName": "Lobby Screen",
+         "callerAvatar": "https://pictures.example.invalid/lobby", "meetingNumber": 84561237891,
+         "remainingSeconds": 120}
+      ], "services": {"pictures": [
+        {"url": "https://pictures.example.invalid/huddle", "color": "#3366CC", "size": 96},
+        {"url": "https://pictures.example.invalid/lobby", "color": "#CC6633", "size": 96, "truncate": 40}
+      ]})json")
+    {}
+
+    bool Shown(const wchar_t* name)
+    {
+        DuiLib::CControlUI* control = Find(name);
+        return control != nullptr && control->IsVisible();
+    }
+};
+
+TEST_F(InvitationAvatarTest, TheCallersPictureIsDownloadedAndABrokenOneLeavesTheDefault)
+{
+    SignIn();
+    AdvanceMs(5500);
+    RunPumps(10);
+    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Huddle Space");
+    EXPECT_TRUE(Shown(L"ReceiveRoomInvitation_CallUserAvatar_AvatarUI"));
+    EXPECT_FALSE(Shown(L"ReceiveRoomInvitation_CallUserDefaultAvatar_AvatarUI"));
+    auto* avatar = dynamic_cast<CAvatarUI*>(Find(L"ReceiveRoomInvitation_CallUserAvatar_AvatarUI"));
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_FALSE(avatar->GetPicturePath().empty());
+    SavePicture("home_invitation_avatar");
+
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
+    RunPumps(10);
+    ASSERT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Lobby Screen");
+    EXPECT_FALSE(Shown(L"ReceiveRoomInvitation_CallUserAvatar_AvatarUI"));
+    EXPECT_TRUE(Shown(L"ReceiveRoomInvitation_CallUserDefaultAvatar_AvatarUI"));
 }
 
 // ----- Lost network and room -------------------------------------------------------------------

@@ -2,9 +2,12 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "ui/framework/AvatarUI.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "ui/pages/home/ReceiveRoomInvitationItem.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +41,7 @@ ReceiveRoomInvitation::~ReceiveRoomInvitation()
     if (m_avatar)
         m_avatar->OnDestroy -= DuiLib::MakeDelegate(this, &ReceiveRoomInvitation::OnAvatarControlDestroy);
     m_avatar = nullptr;
+    ReleaseAvatarRequest();
     CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
@@ -88,8 +92,28 @@ void ReceiveRoomInvitation::DoInit()
 bool ReceiveRoomInvitation::OnAvatarControlDestroy(void*)
 {
     m_avatar = nullptr;
-    m_avatarAddress.clear();
+    ReleaseAvatarRequest();
     return true;
+}
+
+void ReceiveRoomInvitation::ReleaseAvatarRequest()
+{
+    if (!m_avatarAddress.empty())
+        AvatarDownUtils::GetInstance()->ReleaseSink(m_avatarAddress, this);
+    m_avatarAddress.clear();
+}
+
+void ReceiveRoomInvitation::ShowDefaultAvatar()
+{
+    if (m_avatar)
+        m_avatar->SetVisible(false);
+    if (m_defaultAvatar) {
+        // The picture is the whole circle: no initials colour behind it.
+        if (auto* avatar = dynamic_cast<CAvatarUI*>(m_defaultAvatar))
+            avatar->SetInitialsColor(0);
+        m_defaultAvatar->SetVisible(true);
+        m_defaultAvatar->SetBkImage(L"res='default_avatar.png' restype='REVIRADAVAZ'");
+    }
 }
 
 void ReceiveRoomInvitation::SetVisible(bool visible)
@@ -129,6 +153,7 @@ void ReceiveRoomInvitation::RefreshInvitations()
 
     const RoomInvitationItem first = Invitations()->GetFirstInvitation();
     if (first.kind == ReceiveRoomAndSIPMgr::kKindSip) {
+        ReleaseAvatarRequest();
         if (m_avatar)
             m_avatar->SetVisible(false);
         if (m_defaultAvatar)
@@ -149,24 +174,32 @@ void ReceiveRoomInvitation::RefreshInvitations()
                 spoken.replace(at, 2, caller);
             m_name->SetAccessibleName(spoken);
         }
-        // No picture downloader in this build yet: the address is remembered for it and the
-        // default picture stands in, so the circle is never empty.
-        m_avatarAddress = first.invitation.callerAvatar;
-        if (m_avatar) {
+        const std::string& address = first.invitation.callerAvatar;
+        if (m_avatar && !address.empty()) {
+            // The picture shows when the download is answered; the same caller asked again
+            // keeps its one request.
             m_avatar->SetVisible(false);
             m_avatar->SetBkImage(L"");
-        }
-        if (m_defaultAvatar) {
-            m_defaultAvatar->SetVisible(true);
-            m_defaultAvatar->SetBkImage(L"res='default_avatar.png' restype='REVIRADAVAZ'");
+            if (m_defaultAvatar)
+                m_defaultAvatar->SetVisible(false);
+            if (address != m_avatarAddress) {
+                ReleaseAvatarRequest();
+                m_avatarAddress = address;
+                AvatarDownUtils::GetInstance()->RequestAvatar(this, address);
+            }
+        } else {
+            ReleaseAvatarRequest();
+            ShowDefaultAvatar();
         }
     }
 
     home_ui::SetTextAndName(m_status, first.statusText);
     if (m_acceptIcon) {
         m_acceptIcon->SetBkImage(first.acceptImage);
+        // Our accept pictures are discs drawn at the button's height: the entry's width is a
+        // least width, so the disc stays round and as large a target as Decline.
         if (first.acceptIconWidth > 0)
-            m_acceptIcon->SetFixedWidth(first.acceptIconWidth);
+            m_acceptIcon->SetFixedWidth(std::max(first.acceptIconWidth, m_acceptIcon->GetFixedHeight()));
         m_acceptIcon->SetAccessibleName(first.acceptText);
     }
     if (m_acceptText)
@@ -178,12 +211,22 @@ void ReceiveRoomInvitation::RefreshInvitations()
     }
 }
 
-void ReceiveRoomInvitation::OnDownloadFinish(const std::wstring& path)
+void ReceiveRoomInvitation::OnDownloadFinish(Bsx::CStringT path)
 {
+    // The request is answered: a later refresh for the same caller asks again.
+    m_avatarAddress.clear();
     if (!m_avatar || path.empty())
         return;
+    // A failed or refused download leaves the default picture rather than an empty circle.
+    if (!AvatarDownUtils::IsValidAvatarFile(path)) {
+        ShowDefaultAvatar();
+        return;
+    }
     m_avatar->SetVisible(true);
-    m_avatar->SetBkImage(L"file='" + path + L"'");
+    if (auto* avatar = dynamic_cast<CAvatarUI*>(m_avatar))
+        avatar->SetAvatarImageNow(path, true);
+    else
+        m_avatar->SetBkImage(L"file='" + path + L"'");
     if (m_defaultAvatar)
         m_defaultAvatar->SetVisible(false);
 }

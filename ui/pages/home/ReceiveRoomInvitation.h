@@ -8,12 +8,14 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "ui/framework/AvatarDownUtils.h"
 
 #include <string>
 #include <vector>
 
 class ReceiveRoomInvitation : public DuiLib::CContainerUI,
                               public IReceiveRoomInvitationSink,
+                              public IDownloadFinishSink,
                               public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 156;
@@ -30,8 +32,9 @@ public:
     void OnNotification(unsigned int id, int a, int b) override;
     void OnSipCallItemAction(const SipCallInfo& call, bool accept) override;
     void OnRoomInvitationItemAction(const RoomInvitationInfo& invitation, bool accept) override;
-    // The caller's picture is on disk (no downloader in this build calls it yet).
-    void OnDownloadFinish(const std::wstring& path);
+    // The caller's picture was fetched into the path (which may be missing or not a picture when
+    // the download failed).
+    void OnDownloadFinish(Bsx::CStringT path) override;
 
     void RefreshInvitations();
     [[nodiscard]] static int ColumnWidth(int acceptTextWidth);
@@ -40,6 +43,8 @@ public:
 private:
     bool OnButtonNotify(DuiLib::TNotifyUI* msg);
     bool OnAvatarControlDestroy(void* param);
+    void ShowDefaultAvatar();
+    void ReleaseAvatarRequest();
 
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::IDialogBuilderCallback* m_owner = nullptr;

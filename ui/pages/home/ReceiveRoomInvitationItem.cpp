@@ -2,6 +2,7 @@
 
 #include "ui/pages/home/HomePageParts.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -49,7 +50,8 @@ void ReceiveRoomInvitationItem::DoInit()
     }
     if (m_accept) {
         m_accept->OnNotify += DuiLib::MakeDelegate(this, &ReceiveRoomInvitationItem::OnButtonNotify);
-        m_accept->SetFixedWidth(m_entry.acceptIconWidth / 2);
+        // Half the entry's width, but never narrower than the row's disc is high (see the page).
+        m_accept->SetFixedWidth(std::max(m_entry.acceptIconWidth / 2, m_accept->GetFixedHeight()));
         m_accept->SetBkImage(m_entry.smallAcceptImage);
         m_accept->SetAccessibleName(m_entry.acceptText);
     }
