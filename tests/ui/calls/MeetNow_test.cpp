@@ -193,6 +193,24 @@ TEST_F(MeetNowAppTest, ScrollingToTheEndPagesInOnce)
     EXPECT_FALSE(page->IsPaging());
 }
 
+// A page that arrives while the tab is hidden still ends the wait for it: shown again, the tab
+// pages on when scrolled to the end.
+TEST_F(MeetNowAppTest, APageArrivingWhileHiddenEndsTheWait)
+{
+    MeetNowNew* page = OpenMeetNow();
+    ASSERT_NE(page, nullptr);
+    Directory()->SetScrollPos(SIZE{0, Directory()->GetScrollRange().cy});
+    const RECT list = Directory()->GetPos();
+    const LONG x = (list.left + list.right) / 2;
+    Drag(POINT{x, list.bottom - 20}, POINT{x, list.top + 200}, 16);
+    ASSERT_TRUE(page->IsPaging());
+    ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
+    RunPumps(20);
+    EXPECT_FALSE(page->IsPaging());
+    ASSERT_TRUE(Tap(L"MainPage_MeetNow_Button"));
+    EXPECT_EQ(Directory()->GetCount(), static_cast<int>(meetnow_test::People().size()) + 2);
+}
+
 // Sixteen invitees fill the invitee area to its limit of fourteen rows (1080 px high screen);
 // it scrolls to the last one after each addition. Room systems cannot be picked.
 TEST_F(MeetNowAppTest, InviteeAreaLimitAndRoomSystems)

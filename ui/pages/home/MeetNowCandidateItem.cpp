@@ -57,13 +57,10 @@ void MeetNowCandidateItem::UpdateCandidateDisplay()
 
 void MeetNowCandidateItem::DoEvent(DuiLib::TEventUI& event)
 {
-    bool tapped = false;
-    if (!m_tap.OnEvent(*this, event, tapped)) {
-        DuiLib::CListContainerElementUI::DoEvent(event);
-        return;
-    }
     // The sink rebuilds the invitee rows inside the call, this one among them (the library
     // destroys it after the event); nothing of the row is touched after it.
-    if (tapped && m_sink)
-        m_sink->OnCandidateItemClick(this);
+    m_tap.HandleEvent(*this, event, [this] {
+        if (m_sink)
+            m_sink->OnCandidateItemClick(this);
+    });
 }

@@ -96,14 +96,11 @@ void MeetNowContactItem::UpdateContactDisplay()
 
 void MeetNowContactItem::DoEvent(DuiLib::TEventUI& event)
 {
-    bool tapped = false;
-    if (!m_tap.OnEvent(*this, event, tapped)) {
-        DuiLib::CListContainerElementUI::DoEvent(event);
-        return;
-    }
     // The sink may rebuild the lists inside the call; nothing of the row is touched after it.
-    if (tapped && m_sink)
-        m_sink->OnContactItemCheck(this);
+    m_tap.HandleEvent(*this, event, [this] {
+        if (m_sink)
+            m_sink->OnContactItemCheck(this);
+    });
 }
 
 bool MeetNowContactItem::OnItemNotify(void* param)

@@ -10,8 +10,8 @@
 #include "services/contacts/QBTContactList.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/framework/UIEventReport.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "ui/pages/home/MeetNowFields.h"
@@ -474,9 +474,9 @@ void MeetNowNew::ShowSearchKeyboard(bool show)
     if (!m_searchEdit)
         return;
     if (show)
-        QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
-    else if (QBTVirtualKeyboardUtils::HasInstance())
-        QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
+        FrameworkServices::ShowVirtualKeyboard();
+    else
+        FrameworkServices::CloseVirtualKeyboard();
     if (m_searchCancel)
         m_searchCancel->SetVisible(m_searchEdit->IsFocused());
 }

@@ -54,6 +54,20 @@ public:
         }
     }
 
+    // The row's whole event handling: pointer events as above, `onTap` after a tap (the row may
+    // be gone once it returns), every other event to the list element's own handling.
+    template <class OnTap>
+    void HandleEvent(DuiLib::CListContainerElementUI& row, DuiLib::TEventUI& event, OnTap onTap)
+    {
+        bool tapped = false;
+        if (!OnEvent(row, event, tapped)) {
+            row.DuiLib::CListContainerElementUI::DoEvent(event);
+            return;
+        }
+        if (tapped)
+            onTap();
+    }
+
 private:
     static DuiLib::CListUI* ListOf(DuiLib::CListContainerElementUI& row)
     {
