@@ -247,6 +247,19 @@ TEST_F(MeetNowAppTest, InviteeAreaLimitAndRoomSystems)
     EXPECT_FALSE(RowOf(people[15])->IsChecked());
 }
 
+// With nobody chosen, Start starts the room's personal meeting.
+TEST_F(MeetNowAppTest, StartWithNobodyChosenStartsThePersonalMeeting)
+{
+    ASSERT_NE(OpenMeetNow(), nullptr);
+    ASSERT_TRUE(Tap(L"MeetNow_Start_Button"));
+    EXPECT_TRUE(Waiting());
+    EXPECT_TRUE(Room().MeetNow().starts.empty());
+    RunPumps(40);
+    EXPECT_TRUE(Controller()->IsInMeeting());
+    EXPECT_EQ(Store()->GetMeetingInfo().meetingNumber, "8000000001");
+    EXPECT_FALSE(Waiting());
+}
+
 // Leaving the home page empties the choice; the next showing starts from an empty invitee area.
 TEST_F(MeetNowAppTest, LeavingTheHomePageForgetsTheChoice)
 {
