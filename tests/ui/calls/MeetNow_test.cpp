@@ -260,6 +260,25 @@ TEST_F(MeetNowAppTest, StartWithNobodyChosenStartsThePersonalMeeting)
     EXPECT_FALSE(Waiting());
 }
 
+// A legacy room system among the chosen (its id is its dial address) is invited into the meeting
+// that starts with the people; with only room systems chosen the personal meeting starts.
+TEST_F(MeetNowAppTest, LegacyRoomSystemsAreInvitedBesideTheStart)
+{
+    ASSERT_NE(OpenMeetNow(), nullptr);
+    ContactItem legacy;
+    legacy.id = legacy.name = "192.0.2.10";
+    QBTContactList::GetInstance()->ToggleSelectedContact(legacy, true);
+    ASSERT_TRUE(TapRow(meetnow_test::People()[2]));
+    ASSERT_TRUE(Tap(L"MeetNow_Start_Button"));
+    const auto& record = Room().MeetNow();
+    ASSERT_EQ(record.starts.size(), 1u);
+    EXPECT_EQ(record.starts[0], (std::vector<std::string>{IdOf(meetnow_test::People()[2])}));
+    ASSERT_EQ(record.invitedRoomSystems.size(), 1u);
+    EXPECT_EQ(record.invitedRoomSystems[0], (std::vector<std::string>{"192.0.2.10"}));
+    RunPumps(40);
+    EXPECT_TRUE(Controller()->IsInMeeting());
+}
+
 // Leaving the home page empties the choice; the next showing starts from an empty invitee area.
 TEST_F(MeetNowAppTest, LeavingTheHomePageForgetsTheChoice)
 {
