@@ -121,13 +121,12 @@ const std::vector<ContactItem>& QBTContactList::FrontList() const
     return QBTStateMachine::GetInstance()->GetState() == QBTCallState::kInMeeting ? m_meetingFront : m_idleFront;
 }
 
-void QBTContactList::LoadNextPage(int phoneFlag, const Bsx::CStringT& text, bool nextPage)
+bool QBTContactList::LoadNextPage(int phoneFlag, const Bsx::CStringT& text, bool nextPage)
 {
     nextPageMode = nextPage;
     if (!text.IsEmpty()) {
         SetSearchKey(text);
-        LoadNextSearchPage(nextPage, phoneFlag, text);
-        return;
+        return LoadNextSearchPage(nextPage, phoneFlag, text);
     }
     searchActive = false;
     int offset = 0;
@@ -138,14 +137,15 @@ void QBTContactList::LoadNextPage(int phoneFlag, const Bsx::CStringT& text, bool
         if (offset + kPageCount > total)
             count = total - offset;
         if (count <= 0)
-            return;
+            return false;
     } else {
         m_contacts.clear();
     }
     QBTController::GetInstance()->RefreshContactList(offset, count, 0, Bsx::CStringT(), phoneFlag);
+    return true;
 }
 
-void QBTContactList::LoadNextSearchPage(bool nextPage, int phoneFlag, const Bsx::CStringT& text)
+bool QBTContactList::LoadNextSearchPage(bool nextPage, int phoneFlag, const Bsx::CStringT& text)
 {
     int offset = 0;
     int count = kPageCount;
@@ -155,24 +155,25 @@ void QBTContactList::LoadNextSearchPage(bool nextPage, int phoneFlag, const Bsx:
         int total = 0;
         if (searchTotal > fullListTotal) {
             if (a >= searchTotal)
-                return;
+                return false;
             offset = a;
             total = searchTotal;
         } else {
             if (b >= fullListTotal)
-                return;
+                return false;
             offset = b;
             total = fullListTotal;
         }
         if (offset + kPageCount > total)
             count = total - offset;
         if (count <= 0)
-            return;
+            return false;
     } else {
         m_resultsA.clear();
         m_resultsB.clear();
     }
     QBTController::GetInstance()->RefreshContactList(offset, count, 0, text, phoneFlag);
+    return true;
 }
 
 void QBTContactList::QueryContacts(int offset, int count)
@@ -345,22 +346,24 @@ void QBTContactList::ClearAllContacts()
     m_searchText = Bsx::CStringT();
 }
 
-void QBTContactList::StartMeetingWithSelected()
+bool QBTContactList::StartMeetingWithSelected()
 {
     QBTController* controller = QBTController::GetInstance();
-    if (selectedContacts.empty()) {
-        (void)controller->StartPmiMeeting(kMeetingDuration, 0);
-        return;
-    }
+    if (!controller->GetService())
+        return false;
+    if (selectedContacts.empty())
+        return controller->StartPmiMeeting(kMeetingDuration, 0) == 0;
     std::vector<std::wstring> people;
     std::vector<std::wstring> roomSystems;
     SplitSelection(selectedContacts, people, roomSystems);
+    bool started = true;
     if (!people.empty())
         controller->StartMeetNow(people, kMeetingDuration);
     else
-        (void)controller->StartPmiMeeting(kMeetingDuration, 0);
+        started = controller->StartPmiMeeting(kMeetingDuration, 0) == 0;
     if (!roomSystems.empty())
         (void)controller->InviteLegacyRoomSystems(roomSystems);
+    return started;
 }
 
 void QBTContactList::InviteSelectedContacts()

@@ -40,9 +40,10 @@ public:
     [[nodiscard]] bool IsCurrentSearch(const std::wstring& filter) const;
 
     // ----- Requests (through the controller; answers arrive as events)
-    // The first page (nextPage false) or the next one of the directory or of a search.
-    void LoadNextPage(int phoneFlag, const Bsx::CStringT& text, bool nextPage);
-    void LoadNextSearchPage(bool nextPage, int phoneFlag, const Bsx::CStringT& text);
+    // The first page (nextPage false) or the next one of the directory or of a search. True when
+    // a page was asked for; false when every contact (or result) is already in.
+    bool LoadNextPage(int phoneFlag, const Bsx::CStringT& text, bool nextPage);
+    bool LoadNextSearchPage(bool nextPage, int phoneFlag, const Bsx::CStringT& text);
     // Refreshes the presence of the contacts around the visible rows.
     void QueryContacts(int offset, int count);
 
@@ -62,7 +63,9 @@ public:
     void ToggleSelectedContact(const ContactItem& contact, bool selected);
     void ClearSelection() { selectedContacts.clear(); }
     void ClearAllContacts();
-    void StartMeetingWithSelected();
+    // True when a start went out to the room; false when nothing could be sent (no service) or
+    // the room refused it at once, so no answer will ever come.
+    [[nodiscard]] bool StartMeetingWithSelected();
     void InviteSelectedContacts();
 
     // ----- What the pages show

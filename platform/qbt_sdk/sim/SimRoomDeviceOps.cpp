@@ -472,6 +472,13 @@ ServiceResult SimRoomService::OnQueryContactList(const ServiceCall& call)
     std::vector<ContactItem> page;
     for (int32_t i = first; i < total && i < first + count; ++i)
         page.push_back(matches[static_cast<size_t>(i)]);
+    // A refresh of the directory's rows (query kind 1) answers with their presence only: the rows
+    // are already listed, and a page would list them twice.
+    if (IntArg(call, 2) == 1 && search.empty()) {
+        QueueApp("onUpdatePresenceNotification",
+                 [page](IQBTAppEvent& sink) { sink.onUpdatePresenceNotification(page); });
+        return {};
+    }
     // A page of the whole directory, or the search results (not the full list's kind).
     QueueApp("onDynamicContactListNotification", [page, search, total](IQBTAppEvent& sink) {
         sink.onDynamicContactListNotification(page, search, total, search.empty(), 0);

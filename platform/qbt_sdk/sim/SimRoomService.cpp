@@ -153,6 +153,10 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"ReleaseReservation", &SimRoomService::OnReleaseReservation},
         {"ReleaseReservationSeries", &SimRoomService::OnReleaseReservation},
         {"ReleaseReservationOccurrence", &SimRoomService::OnReleaseReservation},
+        // meet now
+        {"StartMeetNow", &SimRoomService::OnStartMeetNow},
+        {"InviteAttendees", &SimRoomService::OnInviteAttendees},
+        {"InviteLegacyRoomSystems", &SimRoomService::OnInviteLegacyRoomSystems},
 
         // devices
         {"SelectMicrophone", &SimRoomService::OnSelectDevice},

@@ -223,6 +223,24 @@ private:
     std::vector<ParticipantRecord> m_participants;
     SipCallInfo m_sipCall;
 
+    // meet now: an instant meeting started with invitees, invitations into the running meeting
+public:
+    // What the controller asked of the room for meet-now meetings, in order.
+    struct MeetNowRecord {
+        // The people each instant meeting was started with (their directory ids).
+        std::vector<std::vector<std::string>> starts;
+        // People and legacy room systems invited into a running meeting.
+        std::vector<std::vector<std::string>> invitedPeople;
+        std::vector<std::vector<std::string>> invitedRoomSystems;
+    };
+    [[nodiscard]] const MeetNowRecord& MeetNow() const { return m_meetNowRecord; }
+
+private:
+    ServiceResult OnStartMeetNow(const ServiceCall& call);
+    ServiceResult OnInviteAttendees(const ServiceCall& call);
+    ServiceResult OnInviteLegacyRoomSystems(const ServiceCall& call);
+    MeetNowRecord m_meetNowRecord;
+
     // devices: devices, cameras, sharing, chat, contacts, calendar
     // Today's bookings of the scenario's calendar, after the plain meetings.
     void AppendBookings(std::vector<MeetingItem>& meetings, int64_t nowMs, const std::string& roomName) const;

@@ -136,7 +136,7 @@ TEST_F(DevicesEndToEndTest, DevicesPresetsChatAndDirectoryInAMeeting)
 
     // The directory loads and is searched.
     QBTContactList* contacts = QBTContactList::GetInstance();
-    Controller()->RefreshContactList(0, 60, 1, Bsx::CStringT(), 0);
+    Controller()->RefreshContactList(0, 60, 0, Bsx::CStringT(), 0);
     RunRoom();
     ASSERT_EQ(contacts->GetContacts().size(), 3u);
     EXPECT_EQ(contacts->GetContacts()[1].presence, 2);

@@ -128,7 +128,7 @@ TEST_F(SimRoomDeviceOpsTest, PresetsAreSavedRenamedAndRecalled)
 
 TEST_F(SimRoomDeviceOpsTest, DirectoryPagesAndSearch)
 {
-    room->QueryContactList(1, 1, 1, L"", 0);
+    room->QueryContactList(1, 1, 0, L"", 0);
     PumpAll();
     const RecordedEvent* page = sink.Last("onDynamicContactListNotification");
     ASSERT_NE(page, nullptr);
@@ -138,6 +138,16 @@ TEST_F(SimRoomDeviceOpsTest, DirectoryPagesAndSearch)
     EXPECT_EQ(*page->Value<int32_t>(2), 3);
     EXPECT_TRUE(*page->Value<bool>(3));
     ASSERT_NE(sink.Last("onUpdatePresenceNotification"), nullptr);
+
+    // A refresh of listed rows brings their presence, not a second copy of the page.
+    sink.Clear();
+    room->QueryContactList(1, 1, 1, L"", 0);
+    PumpAll();
+    EXPECT_EQ(sink.Last("onDynamicContactListNotification"), nullptr);
+    const RecordedEvent* presence = sink.Last("onUpdatePresenceNotification");
+    ASSERT_NE(presence, nullptr);
+    ASSERT_EQ(presence->Value<std::vector<ContactItem>>(0)->size(), 1u);
+    EXPECT_EQ(presence->Value<std::vector<ContactItem>>(0)->at(0).id, "u2");
 
     sink.Clear();
     room->QueryContactList(0, 60, 1, L"ALI", 0);

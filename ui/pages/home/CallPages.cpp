@@ -2,6 +2,7 @@
 
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/HomeSubPages.h"
+#include "ui/pages/home/MeetNowNew.h"
 #include "ui/pages/home/Phone.h"
 #include "ui/pages/home/SilentModePage.h"
 #include "ui/pages/home/SipInCall.h"
@@ -24,5 +25,10 @@ void RegisterCallPages()
     RegisterHomeSubPage(HomeSubPage::Phone,
                         [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner) {
                             return static_cast<DuiLib::CControlUI*>(new Phone(paintManager, owner));
+                        });
+    // The meet-now tab; the invite page builds its own with the invite mode on.
+    RegisterHomeSubPage(HomeSubPage::MeetNow,
+                        [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner) {
+                            return static_cast<DuiLib::CControlUI*>(new MeetNowNew(paintManager, owner, false));
                         });
 }

@@ -5,6 +5,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/HomeLoginFields.h"
+#include "services/contacts/QBTContactList.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/schedule/ScheduleWindow.h"
 #include "ui/framework/DialogFactory.h"
@@ -231,6 +232,9 @@ void MainPage::RemoveContentPages()
         return;
     for (int i = m_contentFrame->GetCount() - 1; i >= 0; --i) {
         DuiLib::CControlUI* child = m_contentFrame->GetItemAt(i);
+        // Nobody stays chosen for a meeting once the meet-now tab goes.
+        if (child && child == GetSubPage(HomeSubPage::MeetNow))
+            QBTContactList::GetInstance()->ClearSelection();
         for (DuiLib::CControlUI*& page : m_subPages) {
             if (page == child)
                 page = nullptr;
