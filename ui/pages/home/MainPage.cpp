@@ -15,6 +15,9 @@
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/HomePageParts.h"
 
+#include <cwchar>
+#include <string>
+
 namespace {
 
 constexpr unsigned int kNotifyWebLogin = 4;
@@ -86,6 +89,20 @@ bool HidesCallingTabs()
 int64_t NowSeconds()
 {
     return Bsx::CTime::GetTickCount().GetTime();
+}
+
+// The icons' places are given for a 96-pixel button; a wider button (room for longer labels)
+// keeps them centred.
+constexpr int kIconButtonWidth = 96;
+
+std::wstring CentredDest(const std::wstring& dest, int buttonWidth)
+{
+    int l = 0, t = 0, r = 0, b = 0;
+    if (buttonWidth <= kIconButtonWidth || std::swscanf(dest.c_str(), L"%d,%d,%d,%d", &l, &t, &r, &b) != 4)
+        return dest;
+    const int dx = (buttonWidth - kIconButtonWidth) / 2;
+    return std::to_wstring(l + dx) + L"," + std::to_wstring(t) + L"," + std::to_wstring(r + dx) + L"," +
+           std::to_wstring(b);
 }
 
 } // namespace
@@ -256,7 +273,8 @@ void MainPage::SetButtonSelected(HomeTab tab, bool selected)
     const Tab& info = Tabs()[index];
     button->SetTextColor(selected ? kSelectedColor : kNormalColor);
     button->SetNormalImage(std::wstring(L"res='") + (selected ? info.selectedImage : info.image) +
-                           L"' restype='REVIRADAVAZ' dest='" + info.dest + L"' source='0,0,0,0' corner='0,0,0,0'");
+                           L"' restype='REVIRADAVAZ' dest='" + CentredDest(info.dest, button->GetFixedWidth()) +
+                           L"' source='0,0,0,0' corner='0,0,0,0'");
 }
 
 void MainPage::SetLayoutVisible(HomeTab tab, bool visible)
