@@ -9,37 +9,13 @@
 #include "browser/BrcAddressWindow.h"
 #include "browser/BrcContainer.h"
 #include "reslib/reslib.h"
+#include "support/ScopedEnv.h"
 #include "ui/framework/IEBrowserContainerWnd.h"
 #include "ui/framework/MainWindow.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            ::setenv(m_name, m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
 
 win::TopLevelWindow* WindowOf(HWND hwnd)
 {
