@@ -3,6 +3,7 @@
 // factory builds (the call-room-system dialog kept while it is only hidden, the screen sources'
 // local-share flag).
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/MainWindow.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 namespace K = QBTKeyConstants;
@@ -118,6 +120,45 @@ TEST_F(DialogRulesTest, EachTypeHasItsWidth)
     for (const DialogTypeInfo& info : kDialogTypeTable) {
         if (info.kind == DialogKind::Common)
             EXPECT_TRUE(covered.count(info.type)) << info.name << " has no row";
+    }
+}
+
+// On screen, every type's edit boxes are 32 units high and its button rows 45, and the buttons
+// stand clear of the card's bottom edge.
+TEST_F(DialogRulesTest, ButtonsStandClearOfTheCardsEdge)
+{
+    MeetingItem booking;
+    booking.reservationType = 1;
+    QBTAppData::GetInstance()->SetSelectedMeeting(booking);
+    DuiLib::CPaintManagerUI* pm = MainWindow::GetInstance()->GetPaintManager();
+    for (const DialogTypeInfo& info : kDialogTypeTable) {
+        if (info.kind != DialogKind::Common)
+            continue;
+        SCOPED_TRACE(info.name);
+        CommonDialog* dialog = Open(info.type, L"A text");
+        ASSERT_NE(dialog, nullptr);
+        pm->UpdateLayout();
+        const RECT card = dialog->m_pCard->GetPos();
+        for (DuiLib::CRichEditUI* box :
+             {dialog->m_pInputBox, dialog->m_pPasswordBox, dialog->m_pSecondPasswordBox, dialog->m_pThirdPasswordBox}) {
+            if (Shown(box))
+                EXPECT_EQ(box->GetPos().bottom - box->GetPos().top, 32);
+        }
+        int lowest = 0;
+        const DuiLib::CButtonUI* buttons[] = {dialog->m_pFirstButton, dialog->m_pSecondButton, dialog->m_pSingleButton,
+                                              dialog->m_pVerFirstButton, dialog->m_pVerSecondButton};
+        for (const DuiLib::CButtonUI* button : buttons) {
+            if (!button->IsVisible())
+                continue;
+            const RECT r = button->GetPos();
+            if (button != dialog->m_pVerSecondButton)
+                EXPECT_EQ(r.bottom - r.top, 45);
+            lowest = std::max(lowest, static_cast<int>(r.bottom));
+        }
+        if (lowest > 0)
+            EXPECT_GE(card.bottom - lowest, CommonDialog::kCardFoot);
+        dialogs->CloseAllDialogs(true);
+        RunPending();
     }
 }
 
