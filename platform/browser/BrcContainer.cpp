@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "browser/BrcAddressWindow.h"
 #include "bsx/Logging.h"
 #include "win/MessageLoop.h"
+#include "win/Window.h"
 
 extern char** environ;
 
@@ -77,30 +79,43 @@ public:
     {
         *m_alive = false;
         (void)WaitForLaunchesForTesting();
+        m_window.reset();
     }
 
     bool Create(HWND parent, int, int) override
     {
-        m_window = parent;
+        if (m_window && m_window->GetHWND())
+            return true;
+        if (!win::IsWindow(parent))
+            return false;
+        auto window = std::make_unique<BrcAddressWindow>();
+        if (!window->CreateFor(parent))
+            return false;
+        window->SetTexts(m_openingText, m_failedText);
+        m_window = std::move(window);
         return true;
     }
-    HWND GetWindow() override { return m_window; }
+
+    HWND GetWindow() override { return m_window ? m_window->GetHWND() : nullptr; }
 
     bool Navigate(const char* utf8Url, int) override
     {
         const std::string url = utf8Url ? utf8Url : "";
+        if (m_window)
+            m_window->ShowAddress(url);
         if (!BrcIsOpenableUrl(url)) {
             QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                         << "BrcContainer: Navigate, refused an address that is not http or https ";
-            if (m_sink)
-                m_sink->NotifyNavigateError(url.c_str(), kErrorRefusedAddress, 0);
+            Fail(url, kErrorRefusedAddress, 0);
             return false;
         }
+        // The page is the desktop browser's; our window stays above the owner's other windows.
+        if (m_sink)
+            m_sink->BringBrowserWindowToTop(1);
         win::MessageLoop* loop = win::MessageLoop::Current();
         std::weak_ptr<bool> alive = m_alive;
-        IBrcContainerSink* sink = m_sink;
         auto shared = m_output;
-        m_workers.emplace_back([loop, alive, sink, url, shared] {
+        m_workers.emplace_back([this, loop, alive, url, shared] {
             std::string output;
             const int code = RunLauncher(url, output);
             {
@@ -109,11 +124,12 @@ public:
             }
             if (code == 0 || !loop)
                 return;
-            loop->PostTask([alive, sink, url, code] {
+            // Only the UI thread touches the container; it may be gone by the time this runs.
+            loop->PostTask([this, alive, url, code] {
                 auto token = alive.lock();
-                if (!token || !*token || !sink)
+                if (!token || !*token)
                     return;
-                sink->NotifyNavigateError(url.c_str(), code < 0 ? kErrorStartFailed : kErrorBrowserFailed, code);
+                Fail(url, code < 0 ? kErrorStartFailed : kErrorBrowserFailed, code);
             });
         });
         return true;
@@ -121,10 +137,20 @@ public:
 
     int Close() override
     {
-        m_window = nullptr;
+        m_window.reset();
         return 0;
     }
     int Release() override { return 0; }
+
+    void SetTexts(const std::wstring& opening, const std::wstring& failed) override
+    {
+        m_openingText = opening;
+        m_failedText = failed;
+        if (m_window)
+            m_window->SetTexts(opening, failed);
+    }
+
+    BrcAddressWindow* GetAddressWindow() const override { return m_window.get(); }
 
     std::string WaitForLaunchesForTesting() override
     {
@@ -142,8 +168,20 @@ private:
         std::mutex mutex;
         std::string text;
     };
+
+    // Nothing opened: the window says so and the sink hears it (slot 4).
+    void Fail(const std::string& url, int error, int nativeCode)
+    {
+        if (m_window)
+            m_window->ShowFailure();
+        if (m_sink)
+            m_sink->NotifyNavigateError(url.c_str(), error, nativeCode);
+    }
+
     IBrcContainerSink* m_sink = nullptr;
-    HWND m_window = nullptr;
+    std::unique_ptr<BrcAddressWindow> m_window;
+    std::wstring m_openingText;
+    std::wstring m_failedText;
     std::vector<std::thread> m_workers;
     std::shared_ptr<Output> m_output = std::make_shared<Output>();
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

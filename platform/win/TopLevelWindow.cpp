@@ -558,6 +558,9 @@ void TopLevelWindow::SetTopMost(bool topMost)
     if (!m_backend)
         return;
     m_backend->m_topMost = topMost;
+    // A window of the window system stays above the desktop's other windows only while asked to.
+    if (m_backend->m_sdl != nullptr)
+        SDL_SetWindowAlwaysOnTop(m_backend->m_sdl, topMost ? SDL_TRUE : SDL_FALSE);
     BringToTop();
 }
 

@@ -20,6 +20,9 @@ constexpr int kMaxDialogWidth = 4000;
 constexpr UINT kMeasureStyle = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x415
 constexpr DWORD kEditEventMask = DuiLib::ENM_CHANGE | DuiLib::ENM_MOUSEEVENTS;      // 0x20001
 const wchar_t* const kEmptyMessageSample = L"Wrong passcode";
+// The second button's colours (layout 119): primary, and primary while it cannot be pressed.
+constexpr DWORD kPrimaryColor = 0xFF0E72ED;
+constexpr DWORD kPrimaryDisabledColor = 0x660E72ED;
 
 template <class T>
 T* Find(DuiLib::CContainerUI* root, const wchar_t* name)
@@ -75,6 +78,7 @@ CommonDialog::~CommonDialog()
 
 void CommonDialog::DoInit()
 {
+    m_pCard = Find<DuiLib::CContainerUI>(this, L"CommonDialog_Card");
     m_pContainer = Find<DuiLib::CContainerUI>(this, L"CommonDialog_Container");
     m_pContainerWidth = Find<DuiLib::CContainerUI>(this, L"CommonDialog_Container_Width");
     m_pBackground = Find<DuiLib::CContainerUI>(this, L"CommonDialog_BackGroundContainer");
@@ -202,10 +206,15 @@ void CommonDialog::SetSingleButton(Bsx::CStringT text)
 }
 void CommonDialog::EnableSecondButton(bool enable)
 {
-    if (m_pSecondButton)
-        m_pSecondButton->SetEnabled(enable);
-    if (m_pVerSecondButton)
-        m_pVerSecondButton->SetEnabled(enable);
+    // The UI library's buttons keep one background for every state: a second button that waits
+    // for input takes the faded primary colour so that it plainly reads as not yet available.
+    for (DuiLib::CButtonUI* button : {m_pSecondButton, m_pVerSecondButton}) {
+        if (!button)
+            continue;
+        if (button->GetBkColor() == kPrimaryColor || button->GetBkColor() == kPrimaryDisabledColor)
+            button->SetBkColor(enable ? kPrimaryColor : kPrimaryDisabledColor);
+        button->SetEnabled(enable);
+    }
 }
 
 void CommonDialog::BindHandler(DuiLib::CControlUI* control, const Handler& handler)
@@ -307,6 +316,7 @@ void CommonDialog::SetDialogSize(int width, int height)
     m_pContainer->SetFixedHeight(height);
     m_pContainerWidth->SetFixedWidth(width);
     m_minHeight = height;
+    FitCard();
 }
 
 void CommonDialog::SetDialogWidth(int width)
@@ -315,6 +325,25 @@ void CommonDialog::SetDialogWidth(int width)
         return;
     m_pContainer->SetFixedWidth(width);
     m_pContainerWidth->SetFixedWidth(width);
+    FitCard();
+}
+
+void CommonDialog::ShowBox(bool show)
+{
+    if (m_pContainer)
+        m_pContainer->SetVisible(show);
+    FitCard();
+}
+
+void CommonDialog::FitCard()
+{
+    if (!m_pCard || !m_pContainer)
+        return;
+    m_pCard->SetVisible(m_pContainer->IsOwnVisible());
+    m_pCard->SetFixedWidth(m_pContainer->GetFixedWidth());
+    m_pCard->SetFixedHeight(m_pContainer->GetFixedHeight() + kCardFoot);
+    // The box lies at the card's top, so the lift that the box carries moves the card.
+    m_pCard->SetPadding(m_pContainer->GetPadding());
 }
 
 void CommonDialog::ShowWaitingLogin(bool show)
@@ -455,6 +484,7 @@ void CommonDialog::AdjustLayout()
     m_pContainer->SetFixedWidth(width);
     if (m_pContainerWidth)
         m_pContainerWidth->SetFixedWidth(width);
+    FitCard();
     AdjustForKeyboard();
 }
 
@@ -471,6 +501,7 @@ void CommonDialog::AdjustForKeyboard()
     const RECT padding = top == 0 ? RECT{0, 0, 0, 0} : RECT{0, 0, 0, m_mainWindowRect.bottom - top};
     m_pContainer->SetPadding(padding);
     m_pWaitingLoginLayout->SetPadding(padding);
+    FitCard();
 }
 
 bool CommonDialog::OnEditNotify(DuiLib::TNotifyUI* msg)

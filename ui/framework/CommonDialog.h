@@ -22,6 +22,8 @@ public:
     static constexpr int kMeetingPasswordType = 7;
     static constexpr int kDefaultHeightRatio = 3;
     static constexpr int kDefaultWidthRatio = 2;
+    // The card's own room under the box, so that the button row never sits on the card's edge.
+    static constexpr int kCardFoot = 24;
 
     // Builds layout 119 with the factory's paint manager and builder callback and records the
     // factory's current dialog type.
@@ -84,7 +86,12 @@ public:
     // Limits the input box to 32 characters once a builder attaches it.
     [[nodiscard]] MaxCharHelper& GetMaxCharHelper() { return m_maxCharHelper; }
 
+    // Shows or hides the box with the card it lies on (the backdrop shows neither).
+    void ShowBox(bool show);
+
     // Controls (null when the layout lacks them).
+    // The white card around the box: as wide as the box, kCardFoot taller.
+    DuiLib::CContainerUI* m_pCard = nullptr;
     DuiLib::CContainerUI* m_pContainer = nullptr;
     DuiLib::CContainerUI* m_pContainerWidth = nullptr;
     DuiLib::CContainerUI* m_pBackground = nullptr;
@@ -118,6 +125,8 @@ private:
     [[nodiscard]] int MeasureLabelHeight(DuiLib::CLabelUI* label, int width, const std::wstring& text) const;
     [[nodiscard]] int MeasureTextWidth(DuiLib::CLabelUI* label, int width) const;
     static bool IsShown(const DuiLib::CControlUI* control) { return control && control->IsOwnVisible(); }
+    // The card follows the box's size, visibility and keyboard lift.
+    void FitCard();
 
     int m_createdType = 0;
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;

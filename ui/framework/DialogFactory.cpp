@@ -2,6 +2,8 @@
 
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTKeyConstants.h"
 #include "reslib/reslib.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/FrameworkServices.h"
@@ -89,9 +91,23 @@ void DialogFactory::ClearRegistrations()
 {
     Registrations() = Registry{};
 }
+DialogFactory::CommonDialogFill DialogFactory::GetCommonDialogFill(int type)
+{
+    auto it = Registrations().fills.find(type);
+    return it != Registrations().fills.end() ? it->second : CommonDialogFill{};
+}
 
-DialogFactory::DialogFactory() : m_cancelText(TextOr(kCancelStringId, L"Cancel")), m_okText(TextOr(kOkStringId, L"OK"))
-{}
+DialogFactory::DialogFactory() = default;
+
+Bsx::CStringT DialogFactory::GetCancelText() const
+{
+    return TextOr(kCancelStringId, L"Cancel");
+}
+
+Bsx::CStringT DialogFactory::GetOkText() const
+{
+    return TextOr(kOkStringId, L"OK");
+}
 
 DialogFactory::~DialogFactory()
 {
@@ -250,6 +266,15 @@ void DialogFactory::SwitchDialog(int type, bool show, Bsx::CStringT text)
             ShowCameraAdvancedSettingDialog(true, text);
         else
             CloseCameraAdvancedSettingDialog();
+        return;
+    case DialogCallRoomSystem:
+        BuildCallRoomSystemDialog(show);
+        return;
+    case DialogSelectDisplay:
+        BuildSelectDisplayDialog(show, text);
+        return;
+    case DialogPairingCodeInfo:
+        BuildPairingCodeInfoDialog(show);
         return;
     default:
         break;
@@ -448,6 +473,47 @@ void DialogFactory::BuildCommonDialog(int type, bool show, const Bsx::CStringT& 
     AddDialog(type, BuildDialog(type, text));
     if (steps.afterShow)
         steps.afterShow();
+}
+
+void DialogFactory::BuildCallRoomSystemDialog(bool show)
+{
+    bool onlyHide = false;
+    (void)QBTAppData::GetInstance()->GetBoolValue(QBTKeyConstants::Key_CallH323RoomSystemOnlyHide, onlyHide);
+    if (DuiLib::CControlUI* dialog = GetDialog(DialogCallRoomSystem)) {
+        dialog->SetVisible(false);
+        if (!onlyHide)
+            RemoveDialog(DialogCallRoomSystem);
+    }
+    if (!show)
+        return;
+    // The kept dialog comes back with what was dialled in it.
+    if (DuiLib::CControlUI* kept = GetDialog(DialogCallRoomSystem)) {
+        kept->SetVisible(true);
+        return;
+    }
+    DialogBuildContext context;
+    context.dialogType = DialogCallRoomSystem;
+    context.thirdPartyMeeting = QBTAppData::GetInstance()->GetThirdPartyMeetingInfo();
+    AddDialog(DialogCallRoomSystem, BuildDialog(context));
+}
+
+void DialogFactory::BuildSelectDisplayDialog(bool show, Bsx::CStringT text)
+{
+    RemoveDialog(DialogSelectDisplay);
+    if (!show)
+        return;
+    DialogBuildContext context;
+    context.dialogType = DialogSelectDisplay;
+    // The text only carries the flag; it is no text of the dialog.
+    context.localShare = text.find(L"isLocalShare=true") != std::wstring::npos;
+    AddDialog(DialogSelectDisplay, BuildDialog(context));
+}
+
+void DialogFactory::BuildPairingCodeInfoDialog(bool show)
+{
+    RemoveDialog(DialogPairingCodeInfo);
+    if (show)
+        AddDialog(DialogPairingCodeInfo, BuildDialog(DialogPairingCodeInfo, {}));
 }
 
 void DialogFactory::ShowOwnOnlyDialog(int type, const Bsx::CStringT& text)
@@ -709,8 +775,7 @@ void DialogFactory::ShowWindowDialogBackdrop(bool show)
     m_backdrop = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);
     m_dialogContainer->Add(m_backdrop);
     m_backdrop->HideAllParts();
-    if (m_backdrop->m_pContainer)
-        m_backdrop->m_pContainer->SetVisible(false);
+    m_backdrop->ShowBox(false);
     m_backdrop->SetVisible(true);
     m_dialogContainer->SetVisible(true);
 }

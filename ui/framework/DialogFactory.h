@@ -14,6 +14,7 @@
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
 #include "duilib/UIlib.h"
+#include "qbt_sdk/QBTRecords.h"
 #include "ui/framework/DialogType.h"
 
 class CommonDialog;
@@ -31,6 +32,10 @@ struct DialogBuildContext {
     UINT timeoutMs = 0;
     // The tip (type 2): its waiting animation plays while shown; it hides after timeoutMs.
     bool withAnimation = false;
+    // The screen sources (type 41): shown for the local share ("isLocalShare=true" in the text).
+    bool localShare = false;
+    // Calling a room system (type 30): a copy of the current meeting's other meeting service.
+    ThirdPartyMeetingInfo thirdPartyMeeting;
 };
 
 class DialogFactory : public Bsx::CTimerProc {
@@ -69,6 +74,8 @@ public:
     static void RegisterWindowDialog(int type, WindowDialogBuilder builder);
     static void RegisterCommonDialogSteps(int type, CommonDialogSteps steps);
     static void ClearRegistrations();
+    // The fill registered for a type (empty when none).
+    [[nodiscard]] static CommonDialogFill GetCommonDialogFill(int type);
 
     ~DialogFactory() override;
     DialogFactory(const DialogFactory&) = delete;
@@ -98,6 +105,12 @@ public:
     void ShowWindowDialogBackdrop(bool show);
     void ShowRoomProfilesDialog();
     void CloseRoomProfilesDialog();
+    // The own-class types that ShowDialog builds: calling a room system (30; while
+    // Key_CallH323RoomSystemOnlyHide is true a close only hides it and the next show brings the
+    // same one back), the screen sources (41) and the pairing-code explanation (48).
+    void BuildCallRoomSystemDialog(bool show);
+    void BuildSelectDisplayDialog(bool show, Bsx::CStringT text);
+    void BuildPairingCodeInfoDialog(bool show);
     void ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cameraId);
     void CloseCameraAdvancedSettingDialog();
     void ShowCombinedMicConfirmDialog(Bsx::CStringT microphoneId);
@@ -272,8 +285,10 @@ public:
     [[nodiscard]] DuiLib::CControlUI* GetDialog(int type) const;
     [[nodiscard]] CommonDialog* GetCommonDialog(int type) const;
     [[nodiscard]] CommonDialog* GetBackdrop() const { return m_backdrop; }
-    [[nodiscard]] const Bsx::CStringT& GetCancelText() const { return m_cancelText; }
-    [[nodiscard]] const Bsx::CStringT& GetOkText() const { return m_okText; }
+    // The cancel (2063) and OK (2359) texts, read when a dialog is filled: the factory may exist
+    // before the string table of the UI language is chosen, or the language may change.
+    [[nodiscard]] Bsx::CStringT GetCancelText() const;
+    [[nodiscard]] Bsx::CStringT GetOkText() const;
     // The auto-hide time of the tip shown last, in ms (0 when none is shown).
     [[nodiscard]] UINT GetTipHideMs() const { return m_tipHideMs; }
 
@@ -304,8 +319,6 @@ private:
     int m_previousType = 0;
     int m_shownCount = 0;
     std::map<int, bool> m_shownFlags;
-    Bsx::CStringT m_cancelText;
-    Bsx::CStringT m_okText;
     std::array<DuiLib::CControlUI*, kLastDialogType + 1> m_dialogs{};
     CommonDialog* m_backdrop = nullptr;
     // Window dialogs (27, 28): created on first show and kept; a placeholder stands in without one.

@@ -24,12 +24,15 @@ constexpr UINT kPasscodeWaitTickMs = 1000;
 // The room's answer to a passcode change: the current passcode was wrong.
 constexpr int kWrongCurrentPasscode = 86;
 constexpr int kNewPasscodeRefused = 2245;
+// The result tips of these dialogs stay 3 s and play no waiting animation.
+constexpr int kResultTipSeconds = 3;
+constexpr bool kResultTipAnimation = false;
 
 // The delete-result tip of the scheduling panel (code 2: the booking is the running meeting).
 void ShowDeleteCalendarResultTip(int code)
 {
     const UINT id = code == 1 ? 2157 : code == 2 ? 2158 : 2156;
-    DialogFactory::GetInstance()->ShowNormalTipDialog(0, false, Text(id));
+    DialogFactory::GetInstance()->ShowNormalTipDialog(kResultTipSeconds, kResultTipAnimation, Text(id));
 }
 
 std::wstring TextOfLine(const DuiLib::CControlUI* line)
@@ -369,7 +372,7 @@ void DialogFactory::OnPasscodeVerifyResult(int result)
     if (result == 0) {
         LockPasscodeGuard::GetInstance().RecordSuccess();
         CloseDialog(DialogChangeLockPasscode);
-        ShowNormalTipDialog(0, false, Text(2840));
+        ShowNormalTipDialog(kResultTipSeconds, kResultTipAnimation, Text(2840));
         return;
     }
     dialog->ShowWaitingLogin(false);

@@ -1,35 +1,137 @@
 #include "ui/framework/IEBrowserContainerWnd.h"
 
+#include <algorithm>
+
+#include "browser/BrcAddressWindow.h"
 #include "bsx/Logging.h"
+#include "duilib/UIHighDpi.h"
+#include "reslib/reslib.h"
+#include "ui/framework/MainWindow.h"
+#include "win/MessageLoop.h"
+#include "win/TopLevelWindow.h"
+#include "win/Window.h"
+
+namespace {
+
+// The class's background brush: the window text colour (black) shows until the container's window
+// covers the client area.
+constexpr uint32_t kBackgroundPixel = 0xFF000000;
+
+win::TopLevelWindow* WindowOf(HWND hwnd)
+{
+    return dynamic_cast<win::TopLevelWindow*>(win::FromHandle(hwnd));
+}
+
+} // namespace
 
 CIEBrowserContainerWnd::~CIEBrowserContainerWnd()
 {
+    // A container still there is destroyed without its slot 21, as the window did not go first.
     if (m_container)
         BrcDestroyContainer(m_container);
     m_container = nullptr;
+    RestoreMainWindowTopMost();
+    DestroyWindow();
 }
 
-void CIEBrowserContainerWnd::Create(HWND parent)
+HWND CIEBrowserContainerWnd::Create(HWND parent, const RECT& logicalRect)
 {
-    m_parent = parent;
-    InitIEContainer();
+    win::TopLevelWindow* parentWindow = WindowOf(parent);
+    if (!parentWindow) {
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "CIEBrowserContainerWnd::Create() no parent window ";
+        return nullptr;
+    }
+    // Layout units of the parent's client area to screen pixels (the window layer places owned
+    // windows on the screen).
+    const int scale = DuiLib::CHighDpi::GetWindowScaleFactor(parent);
+    RECT pixels = logicalRect;
+    if (scale != 100) {
+        pixels = {logicalRect.left * scale / 100, logicalRect.top * scale / 100, logicalRect.right * scale / 100,
+                  logicalRect.bottom * scale / 100};
+    }
+    const RECT origin = parentWindow->GetWindowRect();
+    const int width = std::max(1, static_cast<int>(pixels.right - pixels.left));
+    const int height = std::max(1, static_cast<int>(pixels.bottom - pixels.top));
+    return DuiLib::CWindowWnd::Create(parent, L"", kStyle, kExStyle, origin.left + pixels.left, origin.top + pixels.top,
+                                      width, height);
 }
 
-void CIEBrowserContainerWnd::Destroy()
+void CIEBrowserContainerWnd::Show(bool show)
 {
-    if (m_container)
-        (void)m_container->Close();
-    TermIEContainer();
-    m_parent = nullptr;
+    ShowWindow(show, false);
+    if (win::TopLevelWindow* browser = WindowOf(GetBrowserWindow())) {
+        browser->Show(show, false);
+        if (show)
+            KeepBrowserAbove(browser);
+    }
+}
+
+void CIEBrowserContainerWnd::KeepBrowserAbove(win::TopLevelWindow* browser)
+{
+    // A child lies above its parent: the owned window shares this window's band and comes after it.
+    if (GetExStyle() & DuiLib::UI_WS_EX_TOPMOST)
+        browser->SetTopMost(true);
+    else
+        browser->BringToTop();
+}
+
+HWND CIEBrowserContainerWnd::GetBrowserWindow() const
+{
+    if (!m_container)
+        return nullptr;
+    const HWND browser = m_container->GetWindow();
+    return win::IsWindow(browser) ? browser : nullptr;
+}
+
+LRESULT CIEBrowserContainerWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CREATE:
+        InitIEContainer();
+        break;
+    case WM_DESTROY:
+        if (m_container)
+            (void)m_container->Close();
+        TermIEContainer();
+        break;
+    case WM_CLOSE:
+        // Default processing destroys the window.
+        break;
+    case WM_SIZE:
+        PaintBackground();
+        if (m_container && GetHWND()) {
+            if (const HWND browser = GetBrowserWindow())
+                FitBrowserWindow(browser);
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProc(msg, wParam, lParam);
 }
 
 void CIEBrowserContainerWnd::InitIEContainer()
 {
     QBT_LOG(logging::LOG_INFO) << "[CIEBrowserContainerWnd::InitIEContainer()] enter";
-    if (!m_container)
+    if (!m_container) {
         m_container = BrcCreateContainer(this);
-    if (m_parent && m_container && !m_container->GetWindow())
-        (void)m_container->Create(m_parent, 1, 1);
+        if (m_container)
+            m_container->SetTexts(LoadStringFromRes(kOpeningStringId), LoadStringFromRes(kFailedStringId));
+    }
+    if (GetHWND() && m_container) {
+        // The container's window is only ever made owned by this window, so an existing one needs
+        // no new parent.
+        if (!GetBrowserWindow())
+            (void)m_container->Create(GetHWND(), 1, 1);
+        if (const HWND browser = GetBrowserWindow()) {
+            FitBrowserWindow(browser);
+            KeepBrowserAbove(WindowOf(browser));
+            if (IsWindowVisible())
+                WindowOf(browser)->Show(true, false);
+        }
+        PaintBackground();
+    }
     QBT_LOG(logging::LOG_INFO) << "[CIEBrowserContainerWnd::InitIEContainer()] leave";
 }
 
@@ -37,6 +139,7 @@ void CIEBrowserContainerWnd::TermIEContainer()
 {
     QBT_LOG(logging::LOG_INFO) << "[CIEBrowserContainerWnd::TermIEContainer()]";
     m_lastUrl.clear();
+    RestoreMainWindowTopMost();
     if (!m_container)
         return;
     (void)m_container->Release();
@@ -49,9 +152,21 @@ void CIEBrowserContainerWnd::NavigateUrl(std::string url)
     InitIEContainer();
     if (!m_container)
         return;
-    (void)m_container->Navigate(url.c_str(), 1);
+    if (m_container->Navigate(url.c_str(), 1))
+        DropMainWindowTopMost();
     m_lastUrl = url;
     QBT_LOG(logging::LOG_INFO) << "CIEBrowserContainerWnd::NavigateUrl() url:" << m_lastUrl;
+}
+
+void CIEBrowserContainerWnd::BringBrowserWindowToTop(int)
+{
+    win::TopLevelWindow* browser = WindowOf(GetBrowserWindow());
+    if (!browser)
+        return;
+    browser->SetTopMost(true);
+    // A child shows with its parent: while this window is hidden the browser's stays hidden too.
+    if (IsWindowVisible())
+        browser->Show(true, false);
 }
 
 void CIEBrowserContainerWnd::NotifyNavigateError(const char* url, int error, int nativeCode)
@@ -62,4 +177,60 @@ void CIEBrowserContainerWnd::NotifyNavigateError(const char* url, int error, int
     QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                << "[CIEBrowserContainerWnd::NotifyNavigateError] URL:" << url << " error:" << error
                                << " Original error code:" << nativeCode;
+    // No browser stands in front of the main window now.
+    RestoreMainWindowTopMost();
+}
+
+void* CIEBrowserContainerWnd::GetMessageLoop()
+{
+    return win::MessageLoop::Current();
+}
+
+void CIEBrowserContainerWnd::FitBrowserWindow(HWND browser)
+{
+    win::TopLevelWindow* window = WindowOf(browser);
+    if (!window || !GetHWND())
+        return;
+    // (0, 0) and the client size of this window, on the screen.
+    (void)window->SetWindowRect(GetWindowRect());
+}
+
+void CIEBrowserContainerWnd::PaintBackground()
+{
+    win::TopLevelWindow* window = GetTopLevelWindow();
+    if (!window || !GetHWND())
+        return;
+    win::Surface surface = window->LockSurface();
+    if (!surface.IsValid())
+        return;
+    for (int y = 0; y < surface.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(surface.data + static_cast<intptr_t>(y) * surface.stride);
+        std::fill(row, row + surface.width, kBackgroundPixel);
+    }
+    window->Present();
+}
+
+void CIEBrowserContainerWnd::DropMainWindowTopMost()
+{
+    if (m_topMostDroppedOn)
+        return;
+    MainWindow* main = MainWindow::GetInstance();
+    if (!main->GetHWND() || (main->GetExStyle() & DuiLib::UI_WS_EX_TOPMOST) == 0)
+        return;
+    m_topMostDroppedOn = main->GetHWND();
+    static_cast<DuiLib::CWindowWnd*>(main)->SetTopMost(false);
+    QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
+                               << "CIEBrowserContainerWnd: the main window leaves the top-most band ";
+}
+
+void CIEBrowserContainerWnd::RestoreMainWindowTopMost()
+{
+    const HWND dropped = m_topMostDroppedOn;
+    m_topMostDroppedOn = nullptr;
+    // Only the main window we took it from, and only while it is still there.
+    if (!dropped || !win::IsWindow(dropped))
+        return;
+    MainWindow* main = MainWindow::GetInstance();
+    if (main->GetHWND() == dropped)
+        static_cast<DuiLib::CWindowWnd*>(main)->SetTopMost(true);
 }

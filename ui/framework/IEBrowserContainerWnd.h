@@ -1,39 +1,73 @@
 #pragma once
 
-// Shows a web page for its owner (the privacy-policy window) through the browser container. The
-// container opens the desktop's browser, so this object keeps no browser window of its own: it
-// creates the container, navigates it, logs the errors the container reports and tears it down.
+// A child window that shows a web page for its owner (the privacy-policy window) through the
+// browser container: it creates the container when it is created, keeps the container's window
+// filling its client area, navigates on request, logs the errors the container reports and tears
+// the container down when it is destroyed. The container opens the page in the desktop's
+// browser and its window says which address was opened; while the browser has the page, the main
+// window gives up being top-most so that the browser can come in front of it.
 
 #include <string>
 
 #include "browser/BrcContainer.h"
+#include "duilib/UIWindowWnd.h"
 
-class CIEBrowserContainerWnd : public IBrcContainerSink {
+namespace win {
+class TopLevelWindow;
+}
+
+class CIEBrowserContainerWnd : public DuiLib::CWindowWnd, public IBrcContainerSink {
 public:
+    static constexpr const wchar_t* kWindowClassName = L"QBT_IE_Container_Cls";
+    static constexpr UINT kClassStyle = DuiLib::UI_CS_HREDRAW | DuiLib::UI_CS_VREDRAW | DuiLib::UI_CS_DBLCLKS;
+    static constexpr DWORD kStyleChild = 0x40000000;
+    static constexpr DWORD kStyle = kStyleChild | DuiLib::UI_WS_CLIPSIBLINGS | DuiLib::UI_WS_CLIPCHILDREN;
+    static constexpr DWORD kExStyle = DuiLib::UI_WS_EX_TOOLWINDOW | DuiLib::UI_WS_EX_TOPMOST;
+    // The container window's captions: the page is open in the browser; it could not be opened.
+    static constexpr UINT kOpeningStringId = 2962;
+    static constexpr UINT kFailedStringId = 2963;
+
     CIEBrowserContainerWnd() = default;
     ~CIEBrowserContainerWnd() override;
     CIEBrowserContainerWnd(const CIEBrowserContainerWnd&) = delete;
     CIEBrowserContainerWnd& operator=(const CIEBrowserContainerWnd&) = delete;
 
-    // The owner's window stands where the browser window would (WM_CREATE of the original).
-    void Create(HWND parent);
-    // WM_DESTROY: the container goes.
-    void Destroy();
+    // Creates the window as a child of parent at rect, in layout units of the parent's client
+    // area; hidden until Show. Null when the parent is not a window.
+    HWND Create(HWND parent, const RECT& logicalRect);
+    // Shows or hides the window together with the container's window on it.
+    void Show(bool show);
+
     void NavigateUrl(std::string url);
     void InitIEContainer();
     void TermIEContainer();
 
+    [[nodiscard]] const wchar_t* GetWindowClassName() const override { return kWindowClassName; }
+    [[nodiscard]] UINT GetClassStyle() const override { return kClassStyle; }
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
     // IBrcContainerSink
-    void BringBrowserWindowToTop(int) override {}
+    void BringBrowserWindowToTop(int) override;
     void NotifyNavigateError(const char* url, int error, int nativeCode) override;
+    void* GetMessageLoop() override;
 
     [[nodiscard]] IBrcContainer* GetContainer() const { return m_container; }
     [[nodiscard]] const std::string& GetLastUrl() const { return m_lastUrl; }
     [[nodiscard]] int GetNavigateErrorCount() const { return m_errors; }
+    // The container's window (its slot 2), null when there is none.
+    [[nodiscard]] HWND GetBrowserWindow() const;
 
 private:
-    HWND m_parent = nullptr;
+    void FitBrowserWindow(HWND browser);
+    void KeepBrowserAbove(win::TopLevelWindow* browser);
+    void PaintBackground();
+    // The main window leaves the top-most band while the desktop's browser shows the page, and
+    // comes back into it when that is over.
+    void DropMainWindowTopMost();
+    void RestoreMainWindowTopMost();
+
     IBrcContainer* m_container = nullptr;
     std::string m_lastUrl;
     int m_errors = 0;
+    HWND m_topMostDroppedOn = nullptr;
 };

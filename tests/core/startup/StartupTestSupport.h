@@ -3,6 +3,7 @@
 // Shared pieces of the start-up suite: a private environment for every test, a receiving main
 // window, and helper processes (this test program started again in a helper mode).
 
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
 #include "win/MessageLoop.h"
@@ -28,6 +29,8 @@ extern char** environ;
 
 namespace startup_test {
 
+using ::ScopedEnv;
+
 // Environment names of the helper mode.
 inline constexpr const char* kChildModeVar = "QBT_STARTUP_CHILD";
 inline constexpr const char* kChildUrlVar = "QBT_STARTUP_CHILD_URL";
@@ -35,30 +38,6 @@ inline constexpr const char* kChildReadyFdVar = "QBT_STARTUP_CHILD_READY_FD";
 inline constexpr const char* kChildOutFdVar = "QBT_STARTUP_CHILD_OUT_FD";
 inline constexpr const char* kChildDoneFdVar = "QBT_STARTUP_CHILD_DONE_FD";
 inline constexpr const char* kChildTestName = "StartupChild.Run";
-
-// Sets one environment variable for the object's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 // A private home, runtime folder and resources; the room SDK answers with no service so the
 // controller stays inert, and windows use the headless back-end.

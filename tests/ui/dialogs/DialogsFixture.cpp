@@ -1,5 +1,7 @@
 #include "DialogsFixture.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -16,6 +18,7 @@
 #include "ui/pages/PageRegistry.h"
 #include "win/Display.h"
 #include "win/MessageLoop.h"
+#include "win/TopLevelWindow.h"
 #include "win_room/RoomInclude/MonitorData.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
@@ -141,6 +144,24 @@ void DialogsFixture::SavePicture(const std::string& name)
     ASSERT_TRUE(pm->Paint());
     const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/dialogs_" + name + ".png";
     ASSERT_TRUE(pm->SavePng(path));
+}
+
+void DialogsFixture::SaveScreenPicture(const std::string& name)
+{
+    RunPending();
+    MainWindow::GetInstance()->GetPaintManager()->NeedUpdate();
+    for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers())
+        each->Paint();
+    win::TopLevelWindow* screen = MainWindow::GetInstance()->GetTopLevelWindow();
+    ASSERT_NE(screen, nullptr);
+    std::vector<uint32_t> pixels = screen->ReadPresentedPixels();
+    const SIZE size = screen->GetClientSize();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, size.cx, size.cy, size.cx * 4);
+    const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/dialogs_" + name + ".png";
+    EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
 }
 
 void DialogsFixture::SetLockPasscode(const std::string& passcode)

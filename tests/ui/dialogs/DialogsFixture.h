@@ -50,6 +50,8 @@ protected:
     void RunPending();
     // The pictures of dialogs, 1920x1080, beside the test program.
     void SavePicture(const std::string& name);
+    // The whole screen as shown: the main window with the pop-ups over it.
+    void SaveScreenPicture(const std::string& name);
     [[nodiscard]] static bool Shown(const DuiLib::CControlUI* control) { return control && control->IsOwnVisible(); }
     [[nodiscard]] static std::wstring TextOf(const DuiLib::CControlUI* control)
     {

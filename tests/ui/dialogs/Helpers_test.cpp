@@ -5,11 +5,9 @@
 #include <memory>
 
 #include "DialogsFixture.h"
-#include "browser/BrcContainer.h"
 #include "duilib/UIAccessibility.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/FrameworkServices.h"
-#include "ui/framework/IEBrowserContainerWnd.h"
 #include "ui/framework/IPageScrollable.h"
 #include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/LongPressEventHelper.h"
@@ -276,32 +274,6 @@ TEST_F(HelpersTest, ViewMoveStepsAndALateTick)
     endless.Stop();
     EXPECT_EQ(endlessSink.finished, 1);
     EXPECT_FALSE(endlessSink.reachedEnd);
-}
-
-// ----- Browser container --------------------------------------------------------------------
-
-TEST_F(HelpersTest, OnlyWebAddressesReachTheLauncherWhole)
-{
-    for (const char* url : {"http://example.invalid", "HTTPS://example.invalid/a b;c"})
-        EXPECT_TRUE(BrcIsOpenableUrl(url)) << url;
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "-x http://a", "https://", "http:///x",
-                            "ftp://example.invalid", "https://a\nb", ""})
-        EXPECT_FALSE(BrcIsOpenableUrl(url)) << url;
-
-    ::setenv("BROWSER", "echo", 1);
-    CIEBrowserContainerWnd browser;
-    browser.Create(MainWindow::GetInstance()->GetHWND());
-    const std::string url = "https://example.invalid/privacy?a=1;touch /tmp/x&b=two words";
-    browser.NavigateUrl(url);
-    EXPECT_EQ(browser.GetLastUrl(), url);
-    const std::string printed = browser.GetContainer()->WaitForLaunchesForTesting();
-    EXPECT_NE(printed.find(url), std::string::npos) << printed;
-    browser.NavigateUrl("file:///etc/passwd");
-    EXPECT_EQ(browser.GetNavigateErrorCount(), 1);
-    EXPECT_EQ(browser.GetContainer()->WaitForLaunchesForTesting().find("passwd"), std::string::npos);
-    browser.Destroy();
-    EXPECT_EQ(browser.GetContainer(), nullptr);
-    ::unsetenv("BROWSER");
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 #include <functional>
 
 #include "DialogsFixture.h"
+#include "bsx/PolicyProvider.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTPolicyConfig.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "ui/framework/DialogType.h"
@@ -125,7 +127,9 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
          L"to check the room's account and try again.",
          nothing, none},
         {"11_claim_host", 11, LoadStringFromRes(2218), nothing, none},
+        {"11_claim_host_wrong_key", 11, LoadStringFromRes(2339), nothing, none},
         {"12_remove_long_name", 12, L"", [] { SetAction(3); }, none},
+        {"12_lock_meeting", 12, L"", [] { SetAction(0); }, none},
         {"13_recording_email", 13, L"", nothing, none},
         {"14_recording_notice", 14, LoadStringFromRes(2080), nothing, none},
         {"15_recording_confirm", 15, L"", nothing, none},
@@ -146,6 +150,8 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
         {"26_unmute_second", 26, LoadStringFromRes(2848), nothing, none},
         {"31_waiting_for_host_free", 31, L"", nothing, none},
         {"32_trust_ask", 32, L"", nothing, none},
+        {"32_trust_refused_by_policy", 32, L"",
+         [] { Bsx::SetBooleanPolicyValueInMemory(QBTPolicyConfig::kCertificateVerificationPolicy, true); }, none},
         {"35_sharing_notice", 35, L"", nothing, none},
         {"37_camera_request", 37, L"Alexandra asks to control this room's camera", nothing, none},
         {"38_camera_available", 38, L"You can now control Alexandra's camera", nothing, none},
@@ -155,6 +161,13 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
         {"43_screen_source", 43, L"Chris", nothing, none},
         {"44_screen_source_second", 44, L"", nothing, none},
         {"45_end_booking", 45, L"", nothing, none},
+        {"45_end_booking_organizer", 45, L"",
+         [] {
+             MeetingItem booking = QBTAppData::GetInstance()->GetSelectedMeeting();
+             booking.reservationType = 0;
+             QBTAppData::GetInstance()->SetSelectedMeeting(booking);
+         },
+         none},
         {"46_panel_notice", 46, L"", nothing, none},
         {"47_windows_log_off", 47, L"", nothing, none},
         {"50_new_room", 50, L"", nothing, none},
@@ -166,6 +179,14 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
              Type(d.m_pSecondPasswordBox, L"1234");
              Type(d.m_pThirdPasswordBox, L"4321");
              Click(d.m_pSecondButton);
+         }},
+        {"53_change_passcode_refused", 53, L"", nothing,
+         [](CommonDialog& d) {
+             Type(d.m_pPasswordBox, L"1111");
+             Type(d.m_pSecondPasswordBox, L"1234");
+             Type(d.m_pThirdPasswordBox, L"1234");
+             Click(d.m_pSecondButton);
+             DialogFactory::GetInstance()->OnPasscodeVerifyResult(86);
          }},
     };
     std::vector<std::string> names;
@@ -179,6 +200,7 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
         p.after(*dialog);
         SavePicture(p.name);
         dialogs->CloseAllDialogs(true);
+        Bsx::ClearBooleanPolicyValuesInMemory();
         RunPending();
     }
     SaveContactSheets(names, "");
