@@ -63,11 +63,6 @@ bool BrcAddressWindow::CreateFor(HWND parent)
     }
     m_caption = dynamic_cast<DuiLib::CLabelUI*>(m_manager->FindControl(L"Brc_Caption"));
     m_address = dynamic_cast<DuiLib::CLabelUI*>(m_manager->FindControl(L"Brc_Address"));
-    // An address is shown as it is: "&" is a character of it, not a mnemonic mark.
-    for (DuiLib::CLabelUI* label : {m_caption, m_address}) {
-        if (label)
-            label->SetTextStyle(label->GetTextStyle() | DT_NOPREFIX);
-    }
     Refresh();
     return true;
 }

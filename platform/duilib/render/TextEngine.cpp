@@ -66,23 +66,6 @@ std::filesystem::path FontsFolder()
     return ec ? fonts : real;
 }
 
-// Windows text drawing turns "&x" into an underlined x and "&&" into "&" unless DT_NOPREFIX.
-std::string StripPrefixes(const std::string& text, int& mnemonicByte)
-{
-    mnemonicByte = -1;
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
-            ++i;
-            if (text[i] != '&' && mnemonicByte < 0)
-                mnemonicByte = static_cast<int>(out.size());
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
 std::string FamilyOf(const TFontInfo& font)
 {
     return font.family.empty() ? std::string(kDefaultFamily) : Bsx::WideToUtf8(font.family);
@@ -233,10 +216,6 @@ PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const LaidText& text
     }
     if (font.underline && static_cast<int>(utf8.size()) > covered)
         underlined.emplace_back(covered, static_cast<int>(utf8.size()));
-    if (!font.underline && text.runs.empty() && text.mnemonic >= 0) {
-        const gchar* next = g_utf8_next_char(utf8.c_str() + text.mnemonic);
-        underlined.emplace_back(text.mnemonic, static_cast<int>(next - utf8.c_str()));
-    }
     for (const auto& [start, end] : underlined) {
         PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
         underline->start_index = static_cast<guint>(start);
@@ -268,12 +247,12 @@ PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const LaidText& text
     return layout;
 }
 
-CTextEngine::LaidText CTextEngine::LayOut(const std::wstring& text, UINT style)
+CTextEngine::LaidText CTextEngine::LayOut(const std::wstring& text)
 {
     LaidText laid;
+    // Texts are drawn as they are: "&" is a character (names, topics, "End & Accept"), never a
+    // keyboard mnemonic, which a touch screen has no use for; DT_NOPREFIX changes nothing.
     laid.utf8 = Bsx::WideToUtf8(text);
-    if (!(style & DT_NOPREFIX))
-        laid.utf8 = StripPrefixes(laid.utf8, laid.mnemonic);
     return laid;
 }
 
@@ -295,7 +274,7 @@ SIZE CTextEngine::Measure(const std::wstring& text, const TFontInfo& font, UINT 
 {
     if (text.empty())
         return SIZE{0, 0};
-    return MeasureLaid(LayOut(text, style), font, style, maxWidth, maxHeight, scale);
+    return MeasureLaid(LayOut(text), font, style, maxWidth, maxHeight, scale);
 }
 
 SIZE CTextEngine::Measure(const std::vector<TTextSpan>& spans, const TFontInfo& font, UINT style, int maxWidth,
@@ -324,7 +303,7 @@ void CTextEngine::Draw(cairo_t* cr, const RECT& rc, const std::wstring& text, DW
 {
     if (text.empty())
         return;
-    DrawLaid(cr, rc, LayOut(text, style), argb, font, style, scale);
+    DrawLaid(cr, rc, LayOut(text), argb, font, style, scale);
 }
 
 void CTextEngine::Draw(cairo_t* cr, const RECT& rc, const std::vector<TTextSpan>& spans, DWORD argb,

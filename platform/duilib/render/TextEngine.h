@@ -31,8 +31,7 @@ public:
                                int maxHeight, double scale);
 
 private:
-    // The text as pango takes it: UTF-8, the byte of the underlined mnemonic (-1: none), and the
-    // byte ranges drawn in a font of their own.
+    // The text as pango takes it: UTF-8 and the byte ranges drawn in a font of their own.
     struct LaidText {
         struct Run {
             int start{0};
@@ -40,7 +39,6 @@ private:
             TFontInfo font;
         };
         std::string utf8;
-        int mnemonic{-1};
         std::vector<Run> runs;
     };
 
@@ -53,7 +51,7 @@ private:
     // A layout of the text on context, laid out for a box of width/height pixels (<= 0: unbounded).
     PangoLayout* MakeLayout(PangoContext* context, const LaidText& text, const TFontInfo& font, UINT style, int width,
                             int height, double scale);
-    static LaidText LayOut(const std::wstring& text, UINT style);
+    static LaidText LayOut(const std::wstring& text);
     static LaidText LayOut(const std::vector<TTextSpan>& spans);
     SIZE MeasureLaid(const LaidText& text, const TFontInfo& font, UINT style, int maxWidth, int maxHeight,
                      double scale);

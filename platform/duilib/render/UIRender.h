@@ -114,7 +114,7 @@ public:
     // With DT_CALCRECT semantics: rc.right/bottom become the measured extent from rc.left/top.
     static void CalcTextRect(RECT& rc, const std::wstring& text, const TFontInfo& font, UINT style, double scale);
     // The same for a text of runs in several fonts (see ParseTextMarkup); `font` is the font of
-    // runs without one. '&' is not a mnemonic prefix here.
+    // runs without one.
     static void DrawText(cairo_t* cr, const RECT& rc, const std::vector<TTextSpan>& spans, DWORD argb,
                          const TFontInfo& font, UINT style, double scale);
     [[nodiscard]] static SIZE MeasureText(const std::vector<TTextSpan>& spans, const TFontInfo& font, UINT style,
