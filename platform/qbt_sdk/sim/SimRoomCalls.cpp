@@ -20,6 +20,9 @@ constexpr int32_t kCallOutDialing = 1;
 constexpr int32_t kCallOutRinging = 2;
 constexpr int32_t kCallOutAlerting = 3;
 constexpr int32_t kCallOutConnected = 8;
+// The call ended as asked: the number is forgotten, no failure to report.
+constexpr int32_t kCallOutEnded = 11;
+constexpr int32_t kAudioConnected = 1;
 constexpr int32_t kSipCalling = 20;
 constexpr int32_t kSipConnecting = 26;
 constexpr int32_t kSipInCall = 28;
@@ -52,15 +55,21 @@ ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
     const bool cancel = call.Value<bool>(2) && *call.Value<bool>(2);
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: phone call-out " << (cancel ? "cancelled" : "requested") << " for "
                                << number;
-    if (number.empty())
-        return {}; // the call page turned into the meeting page: nothing to dial
+    if (number.empty()) {
+        // The call page turned into the meeting page: the meeting carries on, nothing to dial.
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: phone call switched to a meeting";
+        return {};
+    }
 
     if (cancel) {
+        m_endedCallOuts.push_back(number);
         const auto it = std::find_if(m_participants.begin(), m_participants.end(), [&](const ParticipantRecord& p) {
             return p.audioType == kPhoneAudio && p.userName == name;
         });
         if (it != m_participants.end())
             RemoveParticipant(it);
+        // The room reports the call over once the callee has left it.
+        QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutEnded); });
         return {};
     }
 
@@ -119,6 +128,10 @@ ServiceResult SimRoomService::OnLaunchCallOutMeeting(const ServiceCall& call)
     QueueApp("myUpdateMeetingInfo", [info](IQBTAppEvent& sink) { sink.myUpdateMeetingInfo(info); });
     QueueApp("onParticipantCountChangedNotification",
              [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
+    // The meeting's audio comes up unmuted; mute requests are answered from now on.
+    m_audioMuted = false;
+    QueueApp("onUpdateMeetingAudioStatus",
+             [](IQBTAppEvent& sink) { sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kAudioConnected, false}); });
     const int32_t hostId = m_scenario.meetingParticipants > 1 ? m_participants[1].userId : 0;
     for (const std::string& request : m_scenario.hostRequests) {
         if (request == "video")
@@ -140,6 +153,10 @@ bool SimRoomService::EndCallOutMeeting()
         return false;
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: call-out meeting ended";
     m_callOutMeetingRunning = false;
+    // Ending the meeting ends the calls it carries.
+    for (const ParticipantRecord& p : m_participants)
+        if (p.audioType == kPhoneAudio)
+            m_endedCallOuts.push_back(p.userName);
     m_participants.clear();
     // The room reports the exit and then the call status, as a real room does for an end by the host.
     QueueApp("OnMeetingExitedNotification", [](IQBTAppEvent& sink) { sink.OnMeetingExitedNotification(0); });
@@ -279,6 +296,7 @@ ServiceResult SimRoomService::OnSendSipDTMF(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnSendDTMFImp(const ServiceCall& call)
 {
+    // The tones of a call-out (to the call's meeting or to each phone participant): kept, never logged.
     m_sentTones.push_back(TextArg(call, 0));
     return {};
 }
