@@ -465,8 +465,19 @@ void QBTAppEvent::myStartMeetingResult(bool result)
     if (InPanelMode())
         return;
     if (!result) {
-        Store()->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(kStringStartFailed));
+        QBTAppData* store = Store();
+        store->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(kStringStartFailed));
+        // The meeting that was to carry a phone call-out did not start, so no call will come: the
+        // room must not stay busy with it, and the person must learn why nothing happened.
+        const bool carriedCallOut = store->GetIntValue(K::Key_QBTMeetingType) == kMeetingTypeCallOut &&
+                                    !store->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty();
+        if (carriedCallOut) {
+            (void)QBTController::GetInstance()->ClearCallOutKeys();
+            store->RemoveIntValue(K::Key_QBTMeetingType);
+        }
         qbt_calls::ShowPage(PageMainPage, true);
+        if (carriedCallOut)
+            qbt_calls::ShowTip(kStringCallOutFailed, kCallOutFailureTipSeconds);
     }
     Post(25, result ? 1 : 0);
 }

@@ -73,6 +73,11 @@ ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
         return {};
     }
 
+    if (m_scenario.failCallOutMeetingStart && !m_callOutMeetingRunning && m_meetingPhase != SimMeetingPhase::Running) {
+        // The meeting that was to carry the call failed to start: there is nothing to dial from.
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: no meeting carries the call-out, nothing dialled";
+        return {};
+    }
     QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutDialing); });
     // The number the room dials, as the call page shows it.
     CallOutNumberInfo dialled;
@@ -105,6 +110,11 @@ ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
 ServiceResult SimRoomService::OnLaunchCallOutMeeting(const ServiceCall& call)
 {
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: call-out meeting requested";
+    if (m_scenario.refuseCallOutMeeting) {
+        ServiceResult refused;
+        refused.number = 1;
+        return refused;
+    }
     if (m_scenario.failCallOutMeetingStart) {
         QueueApp("myStartMeetingResult", [](IQBTAppEvent& sink) { sink.myStartMeetingResult(false); });
         return {};
@@ -277,6 +287,16 @@ ServiceResult SimRoomService::OnHangupSipCall(const ServiceCall& call)
     m_sipCall = SipCallInfo{};
     QueueCallEnded(ended, kSipEndedByPeer);
     return {};
+}
+
+void SimRoomService::EndSipCallFromPeer()
+{
+    if (m_sipCall.callId.empty())
+        return;
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the far end hung up the SIP call";
+    const SipCallInfo ended = m_sipCall;
+    m_sipCall = SipCallInfo{};
+    QueueCallEnded(ended, kSipEndedByPeer);
 }
 
 ServiceResult SimRoomService::OnMuteSipCallAudio(const ServiceCall& call)

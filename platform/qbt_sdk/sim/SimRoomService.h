@@ -62,6 +62,8 @@ public:
     [[nodiscard]] const std::vector<std::string>& SentTones() const { return m_sentTones; }
     // calls: the numbers of the call-outs the controller hung up or whose meeting it ended, in order.
     [[nodiscard]] const std::vector<std::string>& EndedCallOuts() const { return m_endedCallOuts; }
+    // calls: the far end of the SIP call hangs up (nothing when no call runs).
+    void EndSipCallFromPeer();
     // Whether the text is an e-mail address the service would accept.
     [[nodiscard]] static bool IsWellFormedEmail(const std::string& email);
 

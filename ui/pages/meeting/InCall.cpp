@@ -551,6 +551,7 @@ void InCall::EndCall(bool afterCall)
     if (!afterCall) {
         QBT_LOG(1) << "[WinQBT]"
                    << "onError, is not out in meeting";
+        // The event handler of the failed start has already forgotten the call-out and said why.
         pages->ShowPage(PageMainPage, true, Bsx::CStringT());
         return;
     }
