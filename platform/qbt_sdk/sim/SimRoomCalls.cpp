@@ -140,8 +140,9 @@ ServiceResult SimRoomService::OnLaunchCallOutMeeting(const ServiceCall& call)
              [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
     // The meeting's audio comes up unmuted; mute requests are answered from now on.
     m_audioMuted = false;
-    QueueApp("onUpdateMeetingAudioStatus",
-             [](IQBTAppEvent& sink) { sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kAudioConnected, false}); });
+    QueueApp("onUpdateMeetingAudioStatus", [](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kAudioConnected, false});
+    });
     const int32_t hostId = m_scenario.meetingParticipants > 1 ? m_participants[1].userId : 0;
     for (const std::string& request : m_scenario.hostRequests) {
         if (request == "video")

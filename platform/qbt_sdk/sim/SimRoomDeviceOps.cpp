@@ -186,8 +186,11 @@ void ReadDeviceOpsScenario(const void* jsonRoot, SimDeviceOpsScenario& out, std:
                     warnings.emplace_back("a directory contact has no id");
                     continue;
                 }
-                SimContact contact{item["id"].asString(), item.get("name", "").asString(),
-                                   item.get("presence", 0).asInt(), item.get("kind", 0).asInt(), {}};
+                SimContact contact{item["id"].asString(),
+                                   item.get("name", "").asString(),
+                                   item.get("presence", 0).asInt(),
+                                   item.get("kind", 0).asInt(),
+                                   {}};
                 for (const Json::Value& number : item["numbers"])
                     if (number.isString())
                         contact.numbers.push_back(number.asString());

@@ -46,8 +46,9 @@ protected:
         ReplaceInScenario(scenarioJson, "\"callers\": []",
                           R"("callers": [{"kind": "sip", "afterSeconds": 5, "callId": "sim-call-7",
                                           "callerId": "Reception", "peerNumber": "+14155550199"}])");
-        ReplaceInScenario(scenarioJson, "\"script\": [",
-                          R"("script": [{"event": "silentMode", "flag": true}, {"event": "silentMode", "flag": false}, )");
+        ReplaceInScenario(
+            scenarioJson, "\"script\": [",
+            R"("script": [{"event": "silentMode", "flag": true}, {"event": "silentMode", "flag": false}, )");
     }
 
     void TearDown() override
@@ -145,8 +146,9 @@ protected:
         UseCalls(R"("capabilities": [26], "sipService": {"serviceType": 6, "server": "pbx.example.test",
                     "callOutEnabled": true, "callOutText": "2001", "callOutNumbers": ["+44 20 7946 0000"]})");
         // The directory sits at the top level of the scenario.
-        scenarioJson.insert(scenarioJson.find('{') + 1,
-                            R"("directory": [{"id": "c1", "name": "Alex Morgan", "presence": 1, "numbers": ["2101", "+44 20 7946 0101"]},
+        scenarioJson.insert(
+            scenarioJson.find('{') + 1,
+            R"("directory": [{"id": "c1", "name": "Alex Morgan", "presence": 1, "numbers": ["2101", "+44 20 7946 0101"]},
                                              {"id": "c2", "name": "Blair Quinn", "presence": 2, "numbers": ["2102"]},
                                              {"id": "c3", "name": "Casey Reed", "numbers": ["2103"]}],)");
     }
@@ -360,11 +362,8 @@ TEST_F(CountryTablesTest, CandidatesAndNumberFontSteps)
         const wchar_t* slot0;
         const wchar_t* slot1;
     } cases[] = {
-        {L"", L"", L"", L""},
-        {L"DE", L"", L"DE", L""},
-        {L"JP", L"FR", L"", L"FR"},
-        {L"GB", L"GB", L"GB", L"GB"},
-        {L"de", L"", L"", L""}, // ids are compared exactly
+        {L"", L"", L"", L""},         {L"DE", L"", L"DE", L""}, {L"JP", L"FR", L"", L"FR"},
+        {L"GB", L"GB", L"GB", L"GB"}, {L"de", L"", L"", L""}, // ids are compared exactly
     };
     for (const auto& c : cases) {
         Store()->SetStringValue(K::Key_MainPageCountryId, c.mainPage);

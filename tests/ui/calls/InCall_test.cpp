@@ -32,8 +32,8 @@ constexpr const char* kSpeakers =
 class LogCapture {
 public:
     LogCapture()
-        : m_folder(std::filesystem::temp_directory_path() / ("incall_log_" + std::to_string(::getpid()))),
-          m_level(logging::GetMinLogLevel())
+        : m_folder(std::filesystem::temp_directory_path() / ("incall_log_" + std::to_string(::getpid())))
+        , m_level(logging::GetMinLogLevel())
     {
         std::filesystem::remove_all(m_folder);
         logging::SetMinLogLevel(logging::LOG_VERBOSE);
@@ -255,7 +255,8 @@ TEST_F(InCallTest, AutoDialOfAnotherServicesMeeting)
         EXPECT_NEAR(static_cast<double>(times[i] - times[i - 1]), static_cast<double>(gaps[i - 1]), 10.0) << i;
     EXPECT_EQ(Page()->GetAutoDialQueueSize(), 0u);
     // Done: the page shows the meeting's number as the other service writes it.
-    EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"), Bsx::Utf8ToWide(MeetingListHelper::FormatMeetingNumber(std::string("97531x#"))));
+    EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"),
+              Bsx::Utf8ToWide(MeetingListHelper::FormatMeetingNumber(std::string("97531x#"))));
     EXPECT_TRUE(Page()->GetTypedDigits().empty());
 
     const std::string text = log.Text();
@@ -263,6 +264,34 @@ TEST_F(InCallTest, AutoDialOfAnotherServicesMeeting)
     EXPECT_NE(text.find("Unknown dtmf key skipped"), std::string::npos);
     for (const char* secret : {"97531", "dtmf key = ", "key = 9", "key = #"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+}
+
+// The call-out statuses: the ringing ones name the stage, the unknown and informational ones
+// change nothing, and an ending one closes the page of a phone-call meeting.
+TEST_F(InCallTest, CallOutStatusTable)
+{
+    Phone* phone = OpenPhonePage();
+    CallLondon(phone);
+    RunUntilConnected();
+    RunPumps(2);
+    InCall* page = Page();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        int status;
+        const wchar_t* text; // null: the call time stays
+    } stages[] = {{10, nullptr}, {11, nullptr},      {12, nullptr},     {17, nullptr},
+                  {99, nullptr}, {1, L"Calling..."}, {2, L"Ringing..."}};
+    for (const auto& c : stages) {
+        const std::wstring before = Text(L"InCall_PhoneStatus_Label");
+        page->OnNotification(105, c.status, 0);
+        ASSERT_EQ(Page(), page) << c.status;
+        EXPECT_TRUE(page->IsCallTimerRunning()) << c.status;
+        EXPECT_EQ(Text(L"InCall_PhoneStatus_Label"), c.text ? std::wstring(c.text) : before) << c.status;
+    }
+    page->OnNotification(105, 4, 0);
+    Settle();
+    EXPECT_EQ(Page(), nullptr);
+    EXPECT_NE(CurrentPage(), PageInCall);
 }
 
 // Page type 20: the same page opened over the sharing page, with the sharing head and the keys
@@ -339,7 +368,7 @@ TEST(InCallVolume, OneScaleAndSteps)
         float volume;
         int sliderMax;
         int position;
-    } positions[] = {{0, 255, 0}, {128, 255, 128}, {255, 255, 255}, {255, 100, 100},
+    } positions[] = {{0, 255, 0},    {128, 255, 128}, {255, 255, 255}, {255, 100, 100},
                      {128, 100, 50}, {300, 255, 255}, {-5, 255, 0}};
     for (const auto& c : positions)
         EXPECT_EQ(InCall::VolumeToSlider(c.volume, c.sliderMax), c.position) << c.volume << " of " << c.sliderMax;
@@ -347,7 +376,7 @@ TEST(InCallVolume, OneScaleAndSteps)
         int volume;
         bool up;
         int result;
-    } steps[] = {{5, false, 0}, {10, false, 0}, {11, false, 1}, {128, false, 118},
+    } steps[] = {{5, false, 0},    {10, false, 0},   {11, false, 1},   {128, false, 118},
                  {250, true, 255}, {245, true, 255}, {128, true, 138}, {0, true, 10}};
     for (const auto& c : steps)
         EXPECT_EQ(InCall::StepVolume(c.volume, c.up), c.result) << c.volume << (c.up ? " up" : " down");

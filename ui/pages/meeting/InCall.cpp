@@ -5,6 +5,7 @@
 #include "bsx/BsxTime.h"
 #include "bsx/Logging.h"
 #include "core/QBTAppUtils.h"
+#include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
@@ -353,8 +354,8 @@ void InCall::UpdateView()
     }
     const bool capability = MeetingKeypadAllowed();
     if (m_inMeetingContext) {
-        for (DuiLib::CControlUI* control : std::initializer_list<DuiLib::CControlUI*>{
-                 m_mute, m_mutePadding, m_roomName, m_volumePanel, m_lockedPanel})
+        for (DuiLib::CControlUI* control : std::initializer_list<DuiLib::CControlUI*>{m_mute, m_mutePadding, m_roomName,
+                                                                                      m_volumePanel, m_lockedPanel})
             if (control)
                 control->SetVisible(false);
         if (m_keypadButton)
@@ -455,20 +456,11 @@ void InCall::OnCallOutStatus(int status)
     case 8:
         OnCallConnected();
         break;
-    case 0:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 9:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-        EndCall(true);
-        break;
     default:
-        break; // 10 to 12 and anything newer change nothing
+        // 10 to 12 and anything newer change nothing.
+        if (qbt_calls::IsCallOutFailure(status))
+            EndCall(true);
+        break;
     }
 }
 
