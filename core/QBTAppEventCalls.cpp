@@ -470,10 +470,14 @@ void QBTAppEvent::myStartMeetingResult(bool result)
         store->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(kStringStartFailed));
         // The meeting that was to carry a phone call-out did not start, so no call will come: the
         // room must not stay busy with it, and the person must learn why nothing happened.
-        const bool carriedCallOut = store->GetIntValue(K::Key_QBTMeetingType) == kMeetingTypeCallOut &&
-                                    !store->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty();
+        const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
+        const bool carriedCallOut =
+            store->GetIntValue(K::Key_QBTMeetingType) == kMeetingTypeCallOut && !number.IsEmpty();
         if (carriedCallOut) {
-            (void)QBTController::GetInstance()->ClearCallOutKeys();
+            // The request already went: it is called off, so the room places no call later.
+            QBTController* controller = QBTController::GetInstance();
+            (void)controller->StartPhoneCallOut(number, true, false);
+            (void)controller->ClearCallOutKeys();
             store->RemoveIntValue(K::Key_QBTMeetingType);
         }
         qbt_calls::ShowPage(PageMainPage, true);

@@ -325,6 +325,8 @@ TEST_F(FailedMeetingTest, TheCallPageEndsWithTheTip)
     EXPECT_EQ(Text(L"NormalTipsPage_Tips_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(2059)));
     EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
     EXPECT_FALSE(Controller()->IsBusyInCall());
+    // The request that went before the failure is called off.
+    EXPECT_EQ(Room().EndedCallOuts().size(), 1u);
 }
 
 class NoHistoryAccountTest : public CallsAppTest {
