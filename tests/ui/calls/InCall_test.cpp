@@ -195,6 +195,24 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
 }
 
+// Mute chosen while the call's meeting has no audio yet holds once the audio has come up.
+TEST_F(InCallTest, MuteChosenBeforeTheAudioConnects)
+{
+    Phone* phone = OpenPhonePage();
+    CallLondon(phone);
+    ASSERT_EQ(CurrentPage(), PageInCall);
+    EXPECT_EQ(Store()->meetingAudioStatus.audioState, 0);
+    ASSERT_TRUE(Tap(L"InCall_Mute_Option"));
+    Settle();
+    EXPECT_TRUE(Store()->meetingAudioStatus.muted);
+    EXPECT_EQ(Text(L"InCall_Mute_Option"), L"Unmute");
+    RunUntilConnected();
+    RunPumps(6);
+    EXPECT_NE(Store()->meetingAudioStatus.audioState, 0);
+    EXPECT_TRUE(Store()->meetingAudioStatus.muted);
+    EXPECT_EQ(Text(L"InCall_Mute_Option"), L"Unmute");
+}
+
 // A connected call-out becomes an ordinary meeting: the start-meeting button asks the room, the
 // meeting type turns ordinary and the in-meeting page follows.
 TEST_F(InCallTest, SwitchTheCallToAMeeting)
