@@ -127,6 +127,9 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     EXPECT_EQ(Find(L"InCall_ShareingPage_Head_Layout"), nullptr);
     // The page is shown over the main page, which takes no touches meanwhile.
     EXPECT_FALSE(PageController::GetInstance()->GetPage(PageMainPage)->IsEnabled());
+    // Hang-up and hide-keypad move down with the height of the views: 1080 gives steps of 80.
+    ASSERT_NE(Find(L"InCall_Hungup_Calling_Button"), nullptr);
+    EXPECT_EQ(Find(L"InCall_Hungup_Calling_Button")->GetFixedXY().cy, 440 + 5 * ((1080 - 520) / 7));
     SavePicture("calls_incall_setting_up");
 
     RunUntilConnected();
@@ -329,6 +332,9 @@ TEST_F(InCallTest, SharingVariantHeadAndKeptKeys)
     EXPECT_EQ(Text(L"InCall_SharingPage_Return_Button"), L"Sharing");
     EXPECT_EQ(Text(L"InCall_SharingPage_Label"), L"Phone");
     EXPECT_EQ(page->GetTypedDigits(), L" 4 2");
+    // Under the 80-high head the views are 1000 high.
+    ASSERT_NE(Find(L"InCall_Hungup_Calling_Button"), nullptr);
+    EXPECT_EQ(Find(L"InCall_Hungup_Calling_Button")->GetFixedXY().cy, 440 + 5 * ((1000 - 520) / 7));
     SavePicture("calls_incall_sharing_head");
 
     ASSERT_TRUE(Tap(L"InCall_SharingPage_Return_Button"));
