@@ -21,9 +21,6 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-constexpr int kMeetingTypeOrdinary = 0;
-constexpr int kMeetingTypeSharing = 1;
-constexpr int kMeetingTypePhoneCall = 2;
 // Byte of the meeting capabilities that offers the key pad and turning a call into a meeting.
 constexpr size_t kCallMeetingCapabilityByte = 1;
 // The tab layout's height from which the hang-up button moves down, and by how much per step.

@@ -26,6 +26,10 @@
 class InCall : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
     static constexpr int kPageType = 19;
+    // The values of the store's meeting type the page follows.
+    static constexpr int kMeetingTypeOrdinary = 0;
+    static constexpr int kMeetingTypeSharing = 1;
+    static constexpr int kMeetingTypePhoneCall = 2;
     static constexpr int kLayoutId = 169;
     static constexpr UINT kCallTimerId = 1;
     static constexpr UINT kCallTimerMs = 1000;

@@ -16,9 +16,6 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-constexpr int kMeetingTypeOrdinary = 0;
-constexpr int kMeetingTypePhoneCall = 2;
-
 struct KeyName {
     const wchar_t* control;
     const wchar_t* key;
