@@ -357,6 +357,35 @@ TEST_F(InCallTest, SecondLanguagePictures)
     LoadResXml(507);
 }
 
+// A phone call in a sharing meeting with two people on the telephone: the page counts them, and
+// each key goes to every one of them.
+TEST_F(InCallTest, TwoCalleesAreCountedAndEachGetsTheKeys)
+{
+    SignInToRoom();
+    Store()->SetIntValue(1, K::Key_QBTMeetingType);
+    Store()->SetStringValue(K::Key_CalloutPhoneNumber, L"+44 20 7946 0958");
+    for (int i : {5, 6}) {
+        ParticipantRecord phone;
+        phone.userId = i << 10;
+        phone.userName = "Caller " + std::to_string(i);
+        phone.audioType = 2;
+        QBTParticipantsUtil::GetInstance()->OnUserJoin(phone, false);
+    }
+    PageController::GetInstance()->ShowPage(PageInCall, false, Bsx::CStringT());
+    Settle();
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"), L"2 people");
+    ASSERT_TRUE(Tap(L"InCall_Keypad_Button"));
+    Settle();
+    const size_t before = Room().SentTones().size();
+    ASSERT_TRUE(Tap(L"InCall_Five_Button"));
+    Settle();
+    const std::vector<std::string>& tones = Room().SentTones();
+    EXPECT_EQ(std::vector<std::string>(tones.begin() + static_cast<std::ptrdiff_t>(before), tones.end()),
+              (std::vector<std::string>{"5", "5"}));
+    Store()->RemoveIntValue(K::Key_QBTMeetingType);
+}
+
 // ----- Rules of the page that need its fonts ---------------------------------------------------
 
 // The key pad's input line: the font steps down 35, 31, 27, 23 as keys are added; at 23 only the
