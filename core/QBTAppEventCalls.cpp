@@ -139,25 +139,6 @@ bool ClearsCallOutNumber(int status)
     }
 }
 
-bool IsCallOutFailure(int status)
-{
-    switch (status) {
-    case 0:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 9:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsSipEndedStatus(int status)
 {
     return status == 5 || (status >= 21 && status <= 25);
@@ -192,6 +173,26 @@ void ForgetSipCall()
 }
 
 } // namespace
+
+// The call-out statuses that end a call (a failure or the end of a call that connected).
+bool qbt_calls::IsCallOutFailure(int status)
+{
+    switch (status) {
+    case 0:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // ----- Meeting list, contacts, invitations, room-system calls ----------------------------------
 
@@ -378,7 +379,7 @@ void QBTAppEvent::PSTNCallOutNotification(int32_t status)
     if (status == 8) {
         store->callOutStartTime = Bsx::CTime::GetCurrentTime().GetTime();
         ApplyCallOutStatus(true);
-    } else if (IsCallOutFailure(status)) {
+    } else if (qbt_calls::IsCallOutFailure(status)) {
         ApplyCallOutStatus(false);
     }
     Post(105, status);
@@ -465,8 +466,23 @@ void QBTAppEvent::myStartMeetingResult(bool result)
     if (InPanelMode())
         return;
     if (!result) {
-        Store()->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(kStringStartFailed));
+        QBTAppData* store = Store();
+        store->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(kStringStartFailed));
+        // The meeting that was to carry a phone call-out did not start, so no call will come: the
+        // room must not stay busy with it, and the person must learn why nothing happened.
+        const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
+        const bool carriedCallOut =
+            store->GetIntValue(K::Key_QBTMeetingType) == kMeetingTypeCallOut && !number.IsEmpty();
+        if (carriedCallOut) {
+            // The request already went: it is called off, so the room places no call later.
+            QBTController* controller = QBTController::GetInstance();
+            (void)controller->StartPhoneCallOut(number, true, false);
+            (void)controller->ClearCallOutKeys();
+            store->RemoveIntValue(K::Key_QBTMeetingType);
+        }
         qbt_calls::ShowPage(PageMainPage, true);
+        if (carriedCallOut)
+            qbt_calls::ShowTip(kStringCallOutFailed, kCallOutFailureTipSeconds);
     }
     Post(25, result ? 1 : 0);
 }

@@ -26,5 +26,7 @@ void ShowTip(UINT stringId, int seconds);
 // The page controller's answers and requests.
 [[nodiscard]] bool IsCurrentPage(int pageType);
 void ShowPage(int pageType, bool hideCurrent);
+// The call-out statuses after which no call goes on: 0, 4 to 7, 9 and 13 to 16.
+[[nodiscard]] bool IsCallOutFailure(int status);
 
 } // namespace qbt_calls

@@ -88,6 +88,7 @@ inline constexpr const wchar_t* Key_CalloutUserName = L"Key_CalloutUserName";   
 inline constexpr const wchar_t* Key_QBTPSTNCallOutStatus = L"Key_QBTPSTNCallOutStatus";     // integer
 inline constexpr const wchar_t* Key_IsInPhoneCalling = L"Key_IsInPhoneCalling";             // boolean
 inline constexpr const wchar_t* Key_IsInSipPhoneCalling = L"Key_IsInSipPhoneCalling";       // boolean
+inline constexpr const wchar_t* Key_IsInPhoneCallPage = L"Key_IsInPhoneCallPage";           // boolean
 inline constexpr const wchar_t* Key_IsInSipPhoneCallPage = L"Key_IsInSipPhoneCallPage";     // boolean
 inline constexpr const wchar_t* Key_IsInRecieveSipCallPage = L"Key_IsInRecieveSipCallPage"; // boolean
 inline constexpr const wchar_t* Key_InCallLastInput = L"Key_InCallLastInput";               // text
@@ -238,6 +239,7 @@ inline constexpr std::array kStoreKeys{
     StoreKey{Key_QBTPSTNCallOutStatus, KeyMap::Int},
     StoreKey{Key_IsInPhoneCalling, KeyMap::Bool},
     StoreKey{Key_IsInSipPhoneCalling, KeyMap::Bool},
+    StoreKey{Key_IsInPhoneCallPage, KeyMap::Bool},
     StoreKey{Key_IsInSipPhoneCallPage, KeyMap::Bool},
     StoreKey{Key_IsInRecieveSipCallPage, KeyMap::Bool},
     StoreKey{Key_InCallLastInput, KeyMap::Text},

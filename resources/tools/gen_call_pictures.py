@@ -68,6 +68,22 @@ PICTURES = {
     "MeetNow_Status_Available.png": svg(8, 8, '<circle cx="4" cy="4" r="4" fill="#4BC800"/>'),
 }
 
+# The call-out page: its volume buttons (the picture fills the 64 px button) and the button that
+# turns the call into a meeting, in the shape of the mute and key pad buttons.
+def volume_button(extra):
+    return svg(64, 64, '<g transform="translate(8 8)" fill="none" stroke="#FFF" stroke-width="3" '
+                       'stroke-linecap="round" stroke-linejoin="round"><path d="M8 18H16L26 10V38L16 30H8Z"/>'
+                       f'{extra}</g>')
+
+
+PICTURES.update({
+    "inMeetingDecreaseVolume.png": volume_button('<path d="M32 24H42"/>'),
+    "inMeetingIncreaseVolume.png": volume_button('<path d="M32 24H42M37 19V29"/>'),
+    "InCall_startmeeting.png": svg(102, 102, '<circle cx="51" cy="51" r="49" fill="#0E72ED"/>'
+                                   '<g fill="none" stroke="#FFF" stroke-width="4" stroke-linejoin="round">'
+                                   '<rect x="26" y="36" width="34" height="30" rx="5"/><path d="M60 46l16-9v28l-16-9z"/></g>'),
+})
+
 os.makedirs(OUT, exist_ok=True)
 for name, text in PICTURES.items():
     with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:

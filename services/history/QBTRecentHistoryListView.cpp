@@ -74,8 +74,18 @@ void QBTRecentHistoryListView::Place(const POINT& anchor)
     int height = HeightFor(m_list->GetCount());
     if (m_heightLimit > 0)
         height = std::min(height, m_heightLimit);
-    const RECT rc{anchor.x - kAnchorOffsetX, anchor.y - kAnchorOffsetY, anchor.x - kAnchorOffsetX + m_width,
-                  anchor.y - kAnchorOffsetY + height};
+    RECT rc{anchor.x - kAnchorOffsetX, anchor.y - kAnchorOffsetY, anchor.x - kAnchorOffsetX + m_width,
+            anchor.y - kAnchorOffsetY + height};
+    // An anchor near the bottom of the screen would put the rows and the clear button out of
+    // reach: the pop-up moves up until it ends at the screen's edge.
+    if (DuiLib::CPaintManagerUI* manager = m_list->GetManager()) {
+        const SIZE client = manager->GetClientSize();
+        if (client.cy > 0 && rc.bottom > client.cy) {
+            const LONG shift = std::min<LONG>(rc.bottom - client.cy, rc.top);
+            rc.top -= shift;
+            rc.bottom -= shift;
+        }
+    }
     m_clearButton->SetFixedHeight(m_clearButtonHeight);
     m_surface->MoveAndShow(rc);
 }

@@ -25,6 +25,8 @@ struct SimContact {
     std::string name;
     int32_t presence{0};
     int32_t kind{0}; // 1 room system
+    // The contact's phone numbers, the first one its extension; none leaves the contact without.
+    std::vector<std::string> numbers;
 };
 
 struct SimDeviceOpsScenario {

@@ -20,6 +20,9 @@ constexpr int32_t kCallOutDialing = 1;
 constexpr int32_t kCallOutRinging = 2;
 constexpr int32_t kCallOutAlerting = 3;
 constexpr int32_t kCallOutConnected = 8;
+// The call ended as asked: the number is forgotten, no failure to report.
+constexpr int32_t kCallOutEnded = 11;
+constexpr int32_t kAudioConnected = 1;
 constexpr int32_t kSipCalling = 20;
 constexpr int32_t kSipConnecting = 26;
 constexpr int32_t kSipInCall = 28;
@@ -52,18 +55,29 @@ ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
     const bool cancel = call.Value<bool>(2) && *call.Value<bool>(2);
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: phone call-out " << (cancel ? "cancelled" : "requested") << " for "
                                << number;
-    if (number.empty())
-        return {}; // the call page turned into the meeting page: nothing to dial
+    if (number.empty()) {
+        // The call page turned into the meeting page: the meeting carries on, nothing to dial.
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: phone call switched to a meeting";
+        return {};
+    }
 
     if (cancel) {
+        m_endedCallOuts.push_back(number);
         const auto it = std::find_if(m_participants.begin(), m_participants.end(), [&](const ParticipantRecord& p) {
             return p.audioType == kPhoneAudio && p.userName == name;
         });
         if (it != m_participants.end())
             RemoveParticipant(it);
+        // The room reports the call over once the callee has left it.
+        QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutEnded); });
         return {};
     }
 
+    if (m_scenario.failCallOutMeetingStart && !m_callOutMeetingRunning && m_meetingPhase != SimMeetingPhase::Running) {
+        // The meeting that was to carry the call failed to start: there is nothing to dial from.
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: no meeting carries the call-out, nothing dialled";
+        return {};
+    }
     QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutDialing); });
     // The number the room dials, as the call page shows it.
     CallOutNumberInfo dialled;
@@ -96,6 +110,11 @@ ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
 ServiceResult SimRoomService::OnLaunchCallOutMeeting(const ServiceCall& call)
 {
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: call-out meeting requested";
+    if (m_scenario.refuseCallOutMeeting) {
+        ServiceResult refused;
+        refused.number = 1;
+        return refused;
+    }
     if (m_scenario.failCallOutMeetingStart) {
         QueueApp("myStartMeetingResult", [](IQBTAppEvent& sink) { sink.myStartMeetingResult(false); });
         return {};
@@ -119,6 +138,11 @@ ServiceResult SimRoomService::OnLaunchCallOutMeeting(const ServiceCall& call)
     QueueApp("myUpdateMeetingInfo", [info](IQBTAppEvent& sink) { sink.myUpdateMeetingInfo(info); });
     QueueApp("onParticipantCountChangedNotification",
              [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
+    // The meeting's audio comes up unmuted; mute requests are answered from now on.
+    m_audioMuted = false;
+    QueueApp("onUpdateMeetingAudioStatus", [](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kAudioConnected, false});
+    });
     const int32_t hostId = m_scenario.meetingParticipants > 1 ? m_participants[1].userId : 0;
     for (const std::string& request : m_scenario.hostRequests) {
         if (request == "video")
@@ -140,6 +164,10 @@ bool SimRoomService::EndCallOutMeeting()
         return false;
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: call-out meeting ended";
     m_callOutMeetingRunning = false;
+    // Ending the meeting ends the calls it carries.
+    for (const ParticipantRecord& p : m_participants)
+        if (p.audioType == kPhoneAudio)
+            m_endedCallOuts.push_back(p.userName);
     m_participants.clear();
     // The room reports the exit and then the call status, as a real room does for an end by the host.
     QueueApp("OnMeetingExitedNotification", [](IQBTAppEvent& sink) { sink.OnMeetingExitedNotification(0); });
@@ -262,6 +290,16 @@ ServiceResult SimRoomService::OnHangupSipCall(const ServiceCall& call)
     return {};
 }
 
+void SimRoomService::EndSipCallFromPeer()
+{
+    if (m_sipCall.callId.empty())
+        return;
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the far end hung up the SIP call";
+    const SipCallInfo ended = m_sipCall;
+    m_sipCall = SipCallInfo{};
+    QueueCallEnded(ended, kSipEndedByPeer);
+}
+
 ServiceResult SimRoomService::OnMuteSipCallAudio(const ServiceCall& call)
 {
     const bool muted = call.Value<bool>(0) && *call.Value<bool>(0);
@@ -279,6 +317,7 @@ ServiceResult SimRoomService::OnSendSipDTMF(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnSendDTMFImp(const ServiceCall& call)
 {
+    // The tones of a call-out (to the call's meeting or to each phone participant): kept, never logged.
     m_sentTones.push_back(TextArg(call, 0));
     return {};
 }

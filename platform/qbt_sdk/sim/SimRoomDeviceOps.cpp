@@ -186,8 +186,15 @@ void ReadDeviceOpsScenario(const void* jsonRoot, SimDeviceOpsScenario& out, std:
                     warnings.emplace_back("a directory contact has no id");
                     continue;
                 }
-                out.directory.push_back(SimContact{item["id"].asString(), item.get("name", "").asString(),
-                                                   item.get("presence", 0).asInt(), item.get("kind", 0).asInt()});
+                SimContact contact{item["id"].asString(),
+                                   item.get("name", "").asString(),
+                                   item.get("presence", 0).asInt(),
+                                   item.get("kind", 0).asInt(),
+                                   {}};
+                for (const Json::Value& number : item["numbers"])
+                    if (number.isString())
+                        contact.numbers.push_back(number.asString());
+                out.directory.push_back(std::move(contact));
             }
         } else {
             warnings.emplace_back("\"directory\" is not a list");
@@ -466,6 +473,11 @@ ServiceResult SimRoomService::OnQueryContactList(const ServiceCall& call)
         item.name = c.name;
         item.presence = c.presence;
         item.kind = c.kind;
+        if (!c.numbers.empty()) {
+            item.hasPhoneNumbers = true;
+            item.phoneNumbers.firstNumber = c.numbers.front();
+            item.phoneNumbers.furtherNumbers.assign(c.numbers.begin() + 1, c.numbers.end());
+        }
         matches.push_back(std::move(item));
     }
     const auto total = static_cast<int32_t>(matches.size());

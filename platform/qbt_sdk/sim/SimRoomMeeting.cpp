@@ -130,7 +130,8 @@ ServiceResult SimRoomService::OnLeaveJoiningMeeting(const ServiceCall&)
 ServiceResult SimRoomService::OnMuteAudio(const ServiceCall& call)
 {
     const bool* mute = call.Value<bool>(0);
-    if (m_meetingPhase != SimMeetingPhase::Running || mute == nullptr)
+    // A call-out's meeting answers mute as any running meeting does.
+    if ((m_meetingPhase != SimMeetingPhase::Running && !m_callOutMeetingRunning) || mute == nullptr)
         return {};
     m_audioMuted = *mute;
     const MeetingAudioStatus status{kAudioConnected, m_audioMuted};

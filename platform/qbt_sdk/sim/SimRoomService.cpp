@@ -495,6 +495,7 @@ LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string&
     info.panelOnly = m_scenario.panelOnly;
     info.ultrasonicDisabled = true; // the simulated room has no speaker to play through
     info.stateTimerPeriod = m_scenario.stateTimerPeriod;
+    info.disableCallHistory = m_scenario.disableCallHistory;
     ApplyHomeLoginFields(info);
     ApplyPanelLogin(info);
     return info;

@@ -60,6 +60,10 @@ public:
     [[nodiscard]] std::size_t PendingEventCount() const { return m_pending.size(); }
     // calls: the key tones sent into a SIP call or to a meeting's phone participants, in order.
     [[nodiscard]] const std::vector<std::string>& SentTones() const { return m_sentTones; }
+    // calls: the numbers of the call-outs the controller hung up or whose meeting it ended, in order.
+    [[nodiscard]] const std::vector<std::string>& EndedCallOuts() const { return m_endedCallOuts; }
+    // calls: the far end of the SIP call hangs up (nothing when no call runs).
+    void EndSipCallFromPeer();
     // Whether the text is an e-mail address the service would accept.
     [[nodiscard]] static bool IsWellFormedEmail(const std::string& email);
 
@@ -220,6 +224,7 @@ private:
     // The call-out meeting the room runs, its participants (the room first) and the SIP call.
     bool m_callOutMeetingRunning{false};
     std::vector<std::string> m_sentTones;
+    std::vector<std::string> m_endedCallOuts;
     std::vector<ParticipantRecord> m_participants;
     SipCallInfo m_sipCall;
 

@@ -270,6 +270,8 @@ void ReadCalls(const Json::Value& calls, SimScenario& scenario, std::vector<std:
     scenario.hostRequests = ReadTexts(calls, "hostRequests", warnings);
     scenario.failingRoomSystems = ReadTexts(calls, "failingRoomSystems", warnings);
     ReadBool(calls, "failCallOutMeetingStart", scenario.failCallOutMeetingStart, warnings);
+    ReadBool(calls, "refuseCallOutMeeting", scenario.refuseCallOutMeeting, warnings);
+    ReadBool(calls, "disableCallHistory", scenario.disableCallHistory, warnings);
     int value = scenario.meetingParticipants;
     ReadInt(calls, "meetingParticipants", value, warnings);
     scenario.meetingParticipants = value < 1 ? 1 : value;

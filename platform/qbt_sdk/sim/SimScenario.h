@@ -132,6 +132,10 @@ struct SimScenario {
     // Meeting numbers whose join fails; a call-out meeting that fails to start.
     std::vector<std::string> failedJoins;
     bool failCallOutMeetingStart{false};
+    // The room refuses to launch a call-out meeting at once (an error code, no event).
+    bool refuseCallOutMeeting{false};
+    // The account keeps no call history: its sign-in tells the controller to forget it.
+    bool disableCallHistory{false};
     // People in a meeting the room starts (the room included), sent in pages of 50.
     int32_t meetingParticipants{3};
     // Web settings sent after the room connected, in order (the first is the full set).

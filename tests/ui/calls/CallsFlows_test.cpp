@@ -1,0 +1,392 @@
+#include "CallsAppFixture.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTKeyConstants.h"
+#include "platform/qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
+#include "services/history/HistoryPopupSurface.h"
+#include "services/history/QBTRecentHistoryListView.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/PageType.h"
+#include "ui/pages/home/CPhoneContactElementUI.h"
+#include "ui/pages/home/SipInCall.h"
+
+namespace {
+
+namespace K = QBTKeyConstants;
+
+constexpr const char* kSipRoom =
+    R"("capabilities": [6], "sipService": {"serviceType": 6, "server": "sip.example.test", "number": "1001"})";
+
+// Replaces the first occurrence of `from` in the scenario text.
+void ReplaceInScenario(std::string& json, const std::string& from, const std::string& to)
+{
+    const size_t at = json.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    json.replace(at, from.size(), to);
+}
+
+// ----- An incoming SIP call, silent mode ------------------------------------------------------
+
+class IncomingSipTest : public CallsAppTest {
+protected:
+    IncomingSipTest()
+    {
+        UseCalls(kSipRoom);
+        // One caller rings five seconds after the room connected; silent mode starts and ends when
+        // the room plays the first two steps of its script.
+        ReplaceInScenario(scenarioJson, "\"callers\": []",
+                          R"("callers": [{"kind": "sip", "afterSeconds": 5, "callId": "sim-call-7",
+                                          "callerId": "Reception", "peerNumber": "+14155550199"}])");
+        ReplaceInScenario(
+            scenarioJson, "\"script\": [",
+            R"("script": [{"event": "silentMode", "flag": true}, {"event": "silentMode", "flag": false}, )");
+    }
+
+    void TearDown() override
+    {
+        CallsAppTest::TearDown();
+        QBTParticipantsUtil::DestroyInstance();
+    }
+
+    // Signs in and answers the ringing call from the invitation page.
+    void AnswerTheCall()
+    {
+        SignInToRoom();
+        for (int i = 0; i < 60 && MostTopPage() != PageReceiveRoomInvitation; ++i)
+            RunPumps(2);
+        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        SavePicture("calls_sip_incoming_ringing");
+        ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
+        RunPumps(10);
+    }
+};
+
+// The call is answered on the invitation page; the SIP call page follows it to connected and
+// counts its time; the caller hangs up and the page goes, leaving no call behind.
+TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
+{
+    AnswerTheCall();
+    EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(CurrentPage(), PageSipInCall);
+    auto* page = dynamic_cast<SipInCall*>(PageController::GetInstance()->GetPage(PageSipInCall));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsTimerStarted());
+    EXPECT_EQ(Text(L"SipInCall_CallerID_Label"), L"Reception");
+    EXPECT_EQ(Text(L"SipInCall_PeerNumber_Label"), L"+14155550199");
+    EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-7");
+    SavePicture("calls_sip_incoming_connected");
+
+    // The key pad's input line keeps the typed keys whole while they fit, and their tail after.
+    const auto [whole, cutWhole] = page->FitKeyPadInput(L"123#");
+    EXPECT_EQ(whole, L"123#");
+    EXPECT_FALSE(cutWhole);
+    const std::wstring many(60, L'8');
+    const auto [tail, cut] = page->FitKeyPadInput(many + L"12");
+    EXPECT_TRUE(cut);
+    EXPECT_LT(tail.size(), many.size());
+    EXPECT_EQ(tail.substr(tail.size() - 2), L"12");
+
+    Room().EndSipCallFromPeer();
+    RunPumps(10);
+    AdvanceMs(3000);
+    EXPECT_NE(CurrentPage(), PageSipInCall);
+    EXPECT_TRUE(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber.empty());
+    EXPECT_FALSE(Controller()->IsBusyInCall());
+}
+
+// Silent mode during a SIP call: the silent-mode page offers the way back to the call, which
+// opens the SIP call page again; when silent mode ends the page goes.
+TEST_F(IncomingSipTest, SilentModeAndItsSipButton)
+{
+    AnswerTheCall();
+    ASSERT_EQ(CurrentPage(), PageSipInCall);
+    Room().PlayServicesScript(0, 1);
+    RunPumps(4);
+    ASSERT_EQ(CurrentPage(), PageSilentMode);
+    ASSERT_NE(Find(L"SilentMode_SIPCall_Button"), nullptr);
+    EXPECT_TRUE(Find(L"SilentMode_SIPCall_Button")->IsEnabled());
+    SavePicture("calls_silent_mode");
+
+    ASSERT_TRUE(Tap(L"SilentMode_SIPCall_Button"));
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageSipInCall);
+    auto* page = dynamic_cast<SipInCall*>(PageController::GetInstance()->GetPage(PageSipInCall));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsTimerStarted());
+
+    // The call ends: the silent-mode page no longer offers it.
+    Room().EndSipCallFromPeer();
+    RunPumps(10);
+    AdvanceMs(3000);
+    PageController::GetInstance()->ShowPage(PageSilentMode, true, Bsx::CStringT());
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageSilentMode);
+    EXPECT_EQ(Find(L"SilentMode_SIPCall_Button"), nullptr);
+    SavePicture("calls_silent_mode_no_call");
+    Room().PlayServicesScript(1, 1);
+    RunPumps(4);
+    EXPECT_NE(CurrentPage(), PageSilentMode);
+}
+
+// ----- The cloud PBX's contacts --------------------------------------------------------------
+
+class ContactsTabTest : public CallsAppTest {
+protected:
+    ContactsTabTest()
+    {
+        UseCalls(R"("capabilities": [26], "sipService": {"serviceType": 6, "server": "pbx.example.test",
+                    "callOutEnabled": true, "callOutText": "2001", "callOutNumbers": ["+44 20 7946 0000"]})");
+        // The directory sits at the top level of the scenario.
+        scenarioJson.insert(
+            scenarioJson.find('{') + 1,
+            R"("directory": [{"id": "c1", "name": "Alex Morgan", "presence": 1, "numbers": ["2101", "+44 20 7946 0101"]},
+                                             {"id": "c2", "name": "Blair Quinn", "presence": 2, "numbers": ["2102"]},
+                                             {"id": "c3", "name": "Casey Reed", "numbers": ["2103"]}],)");
+    }
+
+    Phone* OpenContacts()
+    {
+        Phone* phone = OpenPhonePage();
+        EXPECT_NE(phone, nullptr);
+        if (!phone)
+            return nullptr;
+        EXPECT_TRUE(Tap(L"Phone_Contact_Option"));
+        RunPumps(10);
+        return phone;
+    }
+};
+
+// The contacts tab lists each contact's extension and further numbers; a tap on a row dials its
+// number over the PBX and records it in the PBX's history.
+TEST_F(ContactsTabTest, RowsAndDiallingFromARow)
+{
+    Phone* phone = OpenContacts();
+    ASSERT_NE(phone, nullptr);
+    const std::vector<PhoneContactEntry>& rows = phone->GetContactRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].name, L"Alex Morgan");
+    EXPECT_TRUE(rows[0].firstRow);
+    EXPECT_EQ(rows[0].number, L"2101");
+    EXPECT_FALSE(rows[1].firstRow);
+    EXPECT_EQ(rows[1].number, L"+44 20 7946 0101");
+    EXPECT_EQ(rows[3].name, L"Casey Reed");
+    auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"Phone_Contact_List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 4);
+    SavePicture("calls_phone_contacts");
+
+    ASSERT_TRUE(TapControl(list->GetItemAt(2)));
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageSipInCall);
+    EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber, "2102");
+    const std::vector<CallOutHistoryEntry> history = QBTCallOutHistory::GetInstance()->GetHistory(3);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(std::wstring(history[0].number), L"2102");
+}
+
+// A row the list draws past the end of the contacts (a row left over while the list shrinks)
+// shows nothing and dials nothing, though it showed a number before.
+TEST_F(ContactsTabTest, ARowPastTheEndDialsNothing)
+{
+    Phone* phone = OpenContacts();
+    ASSERT_NE(phone, nullptr);
+    auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"Phone_Contact_List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 4);
+    // One more row, stamped as the page stamps its rows, still carrying an old number.
+    DuiLib::CDialogBuilder builder;
+    auto* extra = dynamic_cast<CPhoneContactElementUI*>(
+        builder.Create(Phone::kRowLayoutId, L"XML", phone, list->GetManager(), list));
+    ASSERT_NE(extra, nullptr);
+    extra->SetUserData(L"2101");
+    Settle();
+    ASSERT_EQ(list->GetCount(), 5);
+    extra->Refresh();
+    EXPECT_TRUE(extra->GetUserData().empty());
+
+    extra->SetUserData(L"2101");
+    ASSERT_TRUE(TapControl(extra));
+    Settle();
+    EXPECT_NE(CurrentPage(), PageSipInCall);
+    EXPECT_TRUE(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber.empty());
+    EXPECT_TRUE(QBTCallOutHistory::GetInstance()->GetHistory(3).empty());
+}
+
+// ----- The recall pop-up ---------------------------------------------------------------------
+
+// The real pop-up in the main window, whose modal loop plays what the person does.
+class ScriptedPopupSurface : public TopMostContainerSurface {
+public:
+    explicit ScriptedPopupSurface(std::function<void()> script) : m_script(std::move(script)) {}
+    bool RunModalLoop(const std::function<bool(const MSG&)>& /*filter*/) override
+    {
+        if (m_script)
+            m_script();
+        return true;
+    }
+
+private:
+    std::function<void()> m_script;
+};
+
+class RecallTest : public CallsAppTest {
+protected:
+    RecallTest() { UseCalls(kSipRoom); }
+};
+
+// The recall button lists the SIP numbers called before, newest first; picking one dials it.
+TEST_F(RecallTest, PickingANumberDialsIt)
+{
+    SignInToRoom();
+    QBTCallOutHistory* history = QBTCallOutHistory::GetInstance();
+    ASSERT_TRUE(history->AddHistory("5550101", 2, 1700000000));
+    ASSERT_TRUE(history->AddHistory("5550102", 2, 1700000100));
+    PageController::GetInstance()->ShowPage(PagePhone, false, Bsx::CStringT());
+    Settle();
+    ASSERT_NE(Find(L"Phone_Recall_Button"), nullptr);
+
+    int rowsShown = -1;
+    Phone::SetHistorySurfaceFactoryForTesting([this, &rowsShown] {
+        return std::make_unique<ScriptedPopupSurface>([this, &rowsShown] {
+            Settle();
+            auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"RecentHistory_List"));
+            ASSERT_NE(list, nullptr);
+            rowsShown = list->GetCount();
+            SavePicture("calls_recall_popup");
+            ASSERT_GE(list->GetCount(), 2);
+            TapControl(list->GetItemAt(1));
+        });
+    });
+    ASSERT_TRUE(Tap(L"Phone_Recall_Button"));
+    Settle();
+    EXPECT_EQ(rowsShown, 2);
+    EXPECT_EQ(CurrentPage(), PageSipInCall);
+    // Newest first: the second row is the older number.
+    EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber, "5550101");
+}
+
+// ----- Call-out failures, history at sign-in, tables -----------------------------------------
+
+class RefusedMeetingTest : public CallsAppTest {
+protected:
+    RefusedMeetingTest() { UseCalls(std::string(kFourCountries) + R"(, "refuseCallOutMeeting": true)"); }
+};
+
+// The room refuses the meeting that would carry the call: the call-out tip says so, nothing is
+// dialled and no call is left behind.
+TEST_F(RefusedMeetingTest, ShowsTheCallOutFailedTip)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    TapKeys(L"2025550123");
+    ASSERT_TRUE(Tap(L"Phone_Call_Button"));
+    Settle();
+    EXPECT_NE(CurrentPage(), PageInCall);
+    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    ASSERT_NE(Find(L"NormalTipsPage_Tips_Label"), nullptr);
+    EXPECT_EQ(Text(L"NormalTipsPage_Tips_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(2059)));
+    EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
+    RunPumps(10);
+    EXPECT_TRUE(Room().EndedCallOuts().empty());
+}
+
+class FailedMeetingTest : public CallsAppTest {
+protected:
+    FailedMeetingTest() { UseCalls(std::string(kFourCountries) + R"(, "failCallOutMeetingStart": true)"); }
+    void TearDown() override
+    {
+        CallsAppTest::TearDown();
+        QBTParticipantsUtil::DestroyInstance();
+    }
+};
+
+// The meeting that would carry the call starts and then fails: the call page gives way to the
+// main page with the call-out tip, and the call-out is forgotten so the next one may go.
+TEST_F(FailedMeetingTest, TheCallPageEndsWithTheTip)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    TapKeys(L"2025550123");
+    ASSERT_TRUE(Tap(L"Phone_Call_Button"));
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageInCall);
+    RunPumps(10);
+    EXPECT_NE(CurrentPage(), PageInCall);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_EQ(Text(L"NormalTipsPage_Tips_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(2059)));
+    EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
+    EXPECT_FALSE(Controller()->IsBusyInCall());
+    // The request that went before the failure is called off.
+    EXPECT_EQ(Room().EndedCallOuts().size(), 1u);
+}
+
+class NoHistoryAccountTest : public CallsAppTest {
+protected:
+    NoHistoryAccountTest() { UseCalls(R"("disableCallHistory": true)"); }
+};
+
+// An account that keeps no call history: its sign-in forgets the numbers of every route, the
+// cloud PBX's among them.
+TEST_F(NoHistoryAccountTest, SignInClearsEveryCallOutHistory)
+{
+    QBTCallOutHistory* history = QBTCallOutHistory::GetInstance();
+    for (int type : {1, 2, 3})
+        ASSERT_TRUE(history->AddHistory(std::string("555020") + char('0' + type), type, 1700000000));
+    SignInToRoom();
+    for (int type : {1, 2, 3})
+        EXPECT_TRUE(history->GetHistory(type).empty()) << "type " << type;
+}
+
+class CountryTablesTest : public CallsAppTest {
+protected:
+    CountryTablesTest() { UseCalls(kFourCountries); }
+};
+
+// The call-out country is looked for in this order: the main page's last choice, the sharing
+// page's, the meeting's call-in country, the system's, the United States, then the first of the
+// list; a stored id the list lacks is no candidate. The number font steps down as digits come.
+TEST_F(CountryTablesTest, CandidatesAndNumberFontSteps)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    const struct {
+        const wchar_t* mainPage;
+        const wchar_t* sharingPage;
+        const wchar_t* slot0;
+        const wchar_t* slot1;
+    } cases[] = {
+        {L"", L"", L"", L""},         {L"DE", L"", L"DE", L""}, {L"JP", L"FR", L"", L"FR"},
+        {L"GB", L"GB", L"GB", L"GB"}, {L"de", L"", L"", L""}, // ids are compared exactly
+    };
+    for (const auto& c : cases) {
+        Store()->SetStringValue(K::Key_MainPageCountryId, c.mainPage);
+        Store()->SetStringValue(K::Key_SharingPageCountryId, c.sharingPage);
+        const std::vector<Bsx::CStringT> candidates = phone->BuildCountryCandidates();
+        ASSERT_EQ(candidates.size(), 6u);
+        EXPECT_EQ(std::wstring(candidates[0]), c.slot0) << c.mainPage;
+        EXPECT_EQ(std::wstring(candidates[1]), c.slot1) << c.sharingPage;
+        EXPECT_EQ(std::wstring(candidates[4]), L"US");
+        EXPECT_EQ(std::wstring(candidates[5]), L"GB");
+    }
+
+    std::vector<int> fonts;
+    Bsx::CStringT text;
+    for (int i = 0; i < 40; ++i) {
+        text += L"8";
+        const int font = phone->PickNumberFont(text);
+        if (fonts.empty() || fonts.back() != font)
+            fonts.push_back(font);
+    }
+    EXPECT_EQ(fonts, (std::vector<int>{39, 35, 31, 27}));
+}
+
+} // namespace
