@@ -127,18 +127,6 @@ TEST_F(DuiMarkupTest, ALabelShowingHtmlMeasuresEachRunInItsFont)
     EXPECT_EQ(plain->MeasureText(0).cx, Measured(m, L"<f 39>0</f>", 16).cx);
 }
 
-// "&" is a character of names and topics ("R&D review", "End & Accept"), not a mnemonic mark
-// that vanishes, with or without DT_NOPREFIX.
-TEST_F(DuiMarkupTest, AnAmpersandIsDrawnAsACharacter)
-{
-    Page page(R"(<Window><Label name="l"/></Window>)");
-    CPaintManagerUI& m = *page.manager;
-    for (const UINT style : {UINT(DT_SINGLELINE), UINT(DT_SINGLELINE | DT_NOPREFIX)}) {
-        EXPECT_GT(Measured(m, L"R&D", 16, style).cx, Measured(m, L"RD", 16, style).cx);
-        EXPECT_GT(Measured(m, L"A&&B", 16, style).cx, Measured(m, L"A&B", 16, style).cx);
-    }
-}
-
 TEST_F(DuiMarkupTest, ALabelSizedToItsTextTakesTheRunsFonts)
 {
     Page page(R"(<Window size="800,200"><HorizontalLayout>

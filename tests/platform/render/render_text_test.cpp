@@ -128,13 +128,16 @@ TEST_F(RenderTextTest, FlagsShapeTheMeasuredBox)
     EXPECT_EQ(empty.cy, 0);
 }
 
-TEST_F(RenderTextTest, AmpersandIsAPrefixUnlessNoPrefix)
+// "&" is a character of names and topics ("R&D review", "End & Accept"), not a mnemonic mark
+// that vanishes, with or without DT_NOPREFIX.
+TEST_F(RenderTextTest, AmpersandIsACharacter)
 {
-    const SIZE plain = CRenderEngine::MeasureText(L"Q and A", Font(16), DT_SINGLELINE, 0, 1.0);
-    EXPECT_EQ(CRenderEngine::MeasureText(L"Q &and A", Font(16), DT_SINGLELINE, 0, 1.0).cx, plain.cx);
-    EXPECT_GT(CRenderEngine::MeasureText(L"Q &and A", Font(16), DT_SINGLELINE | DT_NOPREFIX, 0, 1.0).cx, plain.cx);
-    EXPECT_EQ(CRenderEngine::MeasureText(L"Q && A", Font(16), DT_SINGLELINE, 0, 1.0).cx,
-              CRenderEngine::MeasureText(L"Q & A", Font(16), DT_SINGLELINE | DT_NOPREFIX, 0, 1.0).cx);
+    for (const UINT style : {UINT(DT_SINGLELINE), UINT(DT_SINGLELINE | DT_NOPREFIX)}) {
+        const SIZE plain = CRenderEngine::MeasureText(L"Q and A", Font(16), style, 0, 1.0);
+        EXPECT_GT(CRenderEngine::MeasureText(L"Q &and A", Font(16), style, 0, 1.0).cx, plain.cx);
+        EXPECT_GT(CRenderEngine::MeasureText(L"Q && A", Font(16), style, 0, 1.0).cx,
+                  CRenderEngine::MeasureText(L"Q & A", Font(16), style, 0, 1.0).cx);
+    }
 }
 
 TEST_F(RenderTextTest, CjkTextFindsAFallbackFace)
