@@ -268,5 +268,10 @@ TEST(AccLastEvents, NamesAndAnnouncementsAreKeptWithoutABus)
     // An event naming no live control is dropped.
     DuiLib::AccNotifyEvent(DuiLib::EVENT_SYSTEM_ALERT, nullptr, DuiLib::OBJID_CLIENT, 0x7fffffff);
     EXPECT_EQ(QAccGetLastEvents().size(), 2u);
+    // Screen readers follow the focus.
+    w.manager->SetFocus(w.check);
+    ASSERT_EQ(QAccGetLastEvents().size(), 3u);
+    EXPECT_EQ(QAccGetLastEvents().back().kind, QAccEvent::Kind::Focus);
+    EXPECT_EQ(QAccGetLastEvents().back().name, L"Remember");
     EXPECT_FALSE(QAccIsBridgeConnected());
 }
