@@ -1,6 +1,15 @@
 #include "duilib/UIAccessibility.h"
 
+#include <unordered_map>
+
+#include "duilib/UIButton.h"
+#include "duilib/UIContainer.h"
 #include "duilib/UIControl.h"
+#include "duilib/UIEdit.h"
+#include "duilib/UIList.h"
+#include "duilib/UIManager.h"
+#include "win/TopLevelWindow.h"
+#include "win/Window.h"
 
 namespace DuiLib {
 
@@ -23,16 +32,106 @@ constexpr RoleByInterface kRoles[] = {
     {L"Container", AccRole::Grouping},
 };
 
+struct RoleNumber {
+    AccRole role;
+    int number;
+};
+
+constexpr RoleNumber kRoleNumbers[] = {
+    {AccRole::Client, kQAccRoleClient},
+    {AccRole::Text, kQAccRoleStaticText},
+    {AccRole::PushButton, kQAccRolePushButton},
+    {AccRole::CheckButton, kQAccRoleCheckButton},
+    {AccRole::RadioButton, kQAccRoleRadioButton},
+    {AccRole::Edit, kQAccRoleText},
+    {AccRole::List, kQAccRoleList},
+    {AccRole::ListItem, kQAccRoleListItem},
+    {AccRole::Slider, kQAccRoleSlider},
+    {AccRole::Progress, kQAccRoleProgressBar},
+    {AccRole::Graphic, kQAccRoleGraphic},
+    {AccRole::Grouping, kQAccRoleGrouping},
+    {AccRole::PageTabList, kQAccRolePageTabList},
+    {AccRole::Alert, kQAccRoleAlert},
+    {AccRole::Window, kQAccRoleWindow},
+};
+
+// Roles a finger or a key can act on: they take the focus.
+bool IsInteractive(AccRole role)
+{
+    switch (role) {
+    case AccRole::PushButton:
+    case AccRole::CheckButton:
+    case AccRole::RadioButton:
+    case AccRole::Edit:
+    case AccRole::ListItem:
+    case AccRole::Slider:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::unordered_map<LONG, CAccProxyObject*>& ByChildId()
+{
+    static std::unordered_map<LONG, CAccProxyObject*> proxies;
+    return proxies;
+}
+
+LONG g_nextChildId = 1;
+
+// The windows of the UI library are the application's top-level objects: each paint manager's
+// root control stands for its window.
+std::vector<IQAccNode*> TopLevelWindows()
+{
+    std::vector<IQAccNode*> nodes;
+    for (CPaintManagerUI* manager : CPaintManagerUI::GetPaintManagers()) {
+        CControlUI* root = manager ? manager->GetRoot() : nullptr;
+        if (root && win::IsWindow(manager->GetPaintWindow()))
+            nodes.push_back(root->GetAccProxyObject());
+    }
+    return nodes;
+}
+
+bool IsWindowShown(const CControlUI* control)
+{
+    const CPaintManagerUI* manager = control->GetManager();
+    if (!manager)
+        return false;
+    auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(manager->GetPaintWindow()));
+    return window && window->IsVisible();
+}
+
 } // namespace
 
-CAccProxyObject::CAccProxyObject(CControlUI* control) : m_pControl(control) {}
+CAccProxyObject::CAccProxyObject(CControlUI* control) : m_pControl(control), m_childId(g_nextChildId++)
+{
+    static const bool providerSet = [] {
+        QAccSetTopLevelProvider(TopLevelWindows);
+        return true;
+    }();
+    (void)providerSet;
+    ByChildId()[m_childId] = this;
+}
 
-CAccProxyObject::~CAccProxyObject() = default;
+CAccProxyObject::~CAccProxyObject()
+{
+    ByChildId().erase(m_childId);
+    QAccNodeGone(this);
+}
+
+CAccProxyObject* CAccProxyObject::FromChildId(LONG childId)
+{
+    const auto it = ByChildId().find(childId);
+    return it == ByChildId().end() ? nullptr : it->second;
+}
 
 void CAccProxyObject::SetDisplayName(const wchar_t* name)
 {
+    const std::wstring before = GetDisplayName();
     m_hasName = true;
     m_sName = name ? name : L"";
+    if (GetDisplayName() != before)
+        QAccNotifyNameChanged(this);
 }
 
 std::wstring CAccProxyObject::GetDisplayName() const
@@ -50,6 +149,10 @@ AccRole CAccProxyObject::GetRole() const
 {
     if (m_hasRole || !m_pControl)
         return m_role;
+    if (m_nLabelType == 1)
+        return AccRole::Alert;
+    if (!m_pControl->GetParent() && m_pControl->GetManager() && m_pControl->GetManager()->GetRoot() == m_pControl)
+        return AccRole::Window;
     for (const RoleByInterface& r : kRoles) {
         if (m_pControl->GetInterface(r.name))
             return r.role;
@@ -57,10 +160,73 @@ AccRole CAccProxyObject::GetRole() const
     return AccRole::Client;
 }
 
+int AccRoleNumber(AccRole role)
+{
+    for (const RoleNumber& row : kRoleNumbers)
+        if (row.role == role)
+            return row.number;
+    return kQAccRoleClient;
+}
+
+int CAccProxyObject::GetAccRole()
+{
+    return AccRoleNumber(GetRole());
+}
+
+uint32_t CAccProxyObject::GetAccState()
+{
+    if (!m_pControl)
+        return kQAccStateInvisible | kQAccStateUnavailable;
+    const AccRole role = GetRole();
+    uint32_t state = 0;
+    if (!m_pControl->IsEnabled())
+        state |= kQAccStateUnavailable;
+    if (!m_pControl->IsVisible() || !IsWindowShown(m_pControl))
+        state |= kQAccStateInvisible;
+    if (IsInteractive(role) || m_pControl->IsTabStop())
+        state |= kQAccStateFocusable;
+    if (m_pControl->IsFocused())
+        state |= kQAccStateFocused;
+    if (auto* option = static_cast<COptionUI*>(m_pControl->GetInterface(L"Option")); option && option->IsSelected())
+        state |= kQAccStateChecked;
+    if (auto* item = static_cast<IListItemUI*>(m_pControl->GetInterface(L"ListItem")); item && item->IsSelected())
+        state |= kQAccStateSelected;
+    if (auto* edit = static_cast<CEditUI*>(m_pControl->GetInterface(L"Edit")); edit) {
+        if (edit->IsPasswordMode())
+            state |= kQAccStateProtected;
+        if (edit->IsReadOnly())
+            state |= kQAccStateReadOnly;
+    }
+    if (role == AccRole::Text || role == AccRole::Alert)
+        state |= kQAccStateReadOnly;
+    return state;
+}
+
+int CAccProxyObject::GetAccChildCount()
+{
+    auto* container = m_pControl ? static_cast<IContainerUI*>(m_pControl->GetInterface(L"IContainer")) : nullptr;
+    return container ? container->GetCount() : 0;
+}
+
+IQAccNode* CAccProxyObject::GetAccChild(int index)
+{
+    auto* container = m_pControl ? static_cast<IContainerUI*>(m_pControl->GetInterface(L"IContainer")) : nullptr;
+    CControlUI* child =
+        container && index >= 0 && index < container->GetCount() ? container->GetItemAt(index) : nullptr;
+    return child ? child->GetAccProxyObject() : nullptr;
+}
+
+IQAccNode* CAccProxyObject::GetAccParent()
+{
+    CControlUI* parent = m_pControl ? m_pControl->GetParent() : nullptr;
+    return parent ? parent->GetAccProxyObject() : nullptr;
+}
+
 bool IsAccSupportEnabled()
 {
-    return g_accSupport;
+    return g_accSupport || QAccIsBridgeConnected();
 }
+
 void SetAccSupportEnabled(bool enabled)
 {
     g_accSupport = enabled;

@@ -1,8 +1,13 @@
 #pragma once
 
-// The accessible side of a control: the name and role a screen reader is given.
+// The accessible side of a control: the name, role and states a screen reader is given, and its
+// place in the accessible tree (the accessibility library exports the tree; a window's root
+// control is the window's object).
 
 #include <string>
+
+#include "msaa/QAcc.h"
+#include "win/WinTypes.h"
 
 namespace DuiLib {
 
@@ -22,13 +27,15 @@ enum class AccRole {
     Progress,
     Graphic,
     Grouping,
-    PageTabList
+    PageTabList,
+    Alert,
+    Window
 };
 
-class CAccProxyObject {
+class CAccProxyObject : public IQAccNode {
 public:
     explicit CAccProxyObject(CControlUI* control);
-    virtual ~CAccProxyObject();
+    ~CAccProxyObject() override;
     CAccProxyObject(const CAccProxyObject&) = delete;
     CAccProxyObject& operator=(const CAccProxyObject&) = delete;
 
@@ -36,6 +43,8 @@ public:
     void SetDisplayName(const wchar_t* name);
     // The name set, else the control's accessible name, else its text.
     [[nodiscard]] std::wstring GetDisplayName() const;
+    // The role set, else the label proxy type's (1 is an alert), else one found from the
+    // control's interfaces; a window's root control is the window.
     [[nodiscard]] AccRole GetRole() const;
     void SetRole(AccRole role)
     {
@@ -47,8 +56,22 @@ public:
     void SetLabelProxyType(int type) { m_nLabelType = type; }
     [[nodiscard]] int GetLabelProxyType() const { return m_nLabelType; }
 
+    // The child id that accessibility events name this object by (never 0, unique in the
+    // process), and the proxy behind one (null when gone).
+    [[nodiscard]] LONG GetChildId() const { return m_childId; }
+    [[nodiscard]] static CAccProxyObject* FromChildId(LONG childId);
+
+    // The tree.
+    std::wstring GetAccName() override { return GetDisplayName(); }
+    int GetAccRole() override;
+    uint32_t GetAccState() override;
+    int GetAccChildCount() override;
+    IQAccNode* GetAccChild(int index) override;
+    IQAccNode* GetAccParent() override;
+
 private:
     CControlUI* m_pControl;
+    LONG m_childId;
     int m_nLabelType = 0;
     std::wstring m_sName;
     bool m_hasName = false;
@@ -59,7 +82,10 @@ private:
 // The proxy of a label (the type setter lives on every proxy).
 using CAccLabelProxy = CAccProxyObject;
 
-// Whether accessibility support is on (a screen reader may be attached).
+// The accessibility library's number of a role.
+[[nodiscard]] int AccRoleNumber(AccRole role);
+
+// Whether accessibility support is on: set so, or a screen reader's bus was joined.
 [[nodiscard]] bool IsAccSupportEnabled();
 void SetAccSupportEnabled(bool enabled);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bsx/Logging.h"
+#include "duilib/UIAccessibility.h"
 #include "duilib/UIButton.h"
 #include "duilib/UILoopBridge.h"
 #include "duilib/render/ImageCache.h"
@@ -695,6 +696,8 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     SendEvent(control, e);
     if (!scope.ManagerAlive() || m_pFocus != control)
         return;
+    // Screen readers follow the focus.
+    QAccNotifyFocus(control->GetAccProxyObject());
     SendNotify(control, DUI_MSGTYPE_SETFOCUS);
 }
 

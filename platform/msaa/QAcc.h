@@ -1,15 +1,20 @@
 #pragma once
 
-// The accessibility library: the module's start and end, and proxy objects that stand for
-// owner-drawn views (the menus) towards assistive technology.
+// The accessibility library: the module's start and end, the tree of accessible objects that
+// screen readers walk (the UI library's controls, and proxies that stand for owner-drawn views:
+// the menus), and the events they are told about.
 //
-// There is no screen-reader bridge here: a proxy keeps its view's name and role and can be found
-// again, and it asks its view's stub for the items, but nothing forwards them to a desktop
-// accessibility bus. The program's own spoken announcements do not depend on this library.
+// On the desktop the tree goes out as ATK objects through the AT-SPI bridge, on the accessibility
+// bus, once QAccStartBridgeWhenBusReachable has found one (GLib's main context is then served by
+// the UI thread's loop). Without a bus, or in a build without ATK, the tree keeps its names,
+// roles and states and the last events, and nothing waits for a bus.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "win/WinTypes.h"
 
@@ -49,17 +54,65 @@ protected:
 };
 
 // Roles, with the numbers assistive technology knows them by.
+constexpr int kQAccRoleAlert = 0x08;
 constexpr int kQAccRoleWindow = 0x09;
 constexpr int kQAccRoleClient = 0x0A;
 constexpr int kQAccRoleMenuPopup = 0x0B;
 constexpr int kQAccRoleMenuItem = 0x0C;
+constexpr int kQAccRoleApplication = 0x0E;
+constexpr int kQAccRoleGrouping = 0x14;
+constexpr int kQAccRoleSeparator = 0x15;
+constexpr int kQAccRoleList = 0x21;
+constexpr int kQAccRoleListItem = 0x22;
+constexpr int kQAccRoleGraphic = 0x28;
+constexpr int kQAccRoleStaticText = 0x29;
+constexpr int kQAccRoleText = 0x2A; // editable
+constexpr int kQAccRolePushButton = 0x2B;
+constexpr int kQAccRoleCheckButton = 0x2C;
+constexpr int kQAccRoleRadioButton = 0x2D;
+constexpr int kQAccRoleProgressBar = 0x30;
+constexpr int kQAccRoleSlider = 0x33;
+constexpr int kQAccRolePageTabList = 0x3C;
+
+// State bits, likewise.
+constexpr uint32_t kQAccStateUnavailable = 0x1;
+constexpr uint32_t kQAccStateSelected = 0x2;
+constexpr uint32_t kQAccStateFocused = 0x4;
+constexpr uint32_t kQAccStatePressed = 0x8;
+constexpr uint32_t kQAccStateChecked = 0x10;
+constexpr uint32_t kQAccStateReadOnly = 0x40;
+constexpr uint32_t kQAccStateHotTracked = 0x80;
+constexpr uint32_t kQAccStateInvisible = 0x8000;
+constexpr uint32_t kQAccStateOffscreen = 0x10000;
+constexpr uint32_t kQAccStateFocusable = 0x100000;
+constexpr uint32_t kQAccStateProtected = 0x20000000;
+
+// One object of the accessible tree, as a screen reader asks about it. Implementations tell the
+// library when they go (QAccNodeGone) and when their name or states change.
+class IQAccNode {
+public:
+    virtual std::wstring GetAccName() = 0;
+    virtual int GetAccRole() = 0;
+    virtual uint32_t GetAccState() = 0;
+    virtual int GetAccChildCount() = 0;
+    // Null for a bad index.
+    virtual IQAccNode* GetAccChild(int index) = 0;
+    // Null for a top-level object (a window or a menu): its parent is the application.
+    virtual IQAccNode* GetAccParent() = 0;
+
+protected:
+    virtual ~IQAccNode() = default;
+};
 
 // Kinds of proxy the program asks for.
 constexpr int kQAccProxyKindMenu = 0;
 
-class QAccProxyObject {
+class QAccMenuItemNode;
+
+class QAccProxyObject : public IQAccNode {
 public:
     QAccProxyObject(uint32_t id, int kind, IQAccViewMenuStub* stub);
+    ~QAccProxyObject() override;
     QAccProxyObject(const QAccProxyObject&) = delete;
     QAccProxyObject& operator=(const QAccProxyObject&) = delete;
 
@@ -75,15 +128,26 @@ public:
     // Name of child index (0-based): the item's accessible name or text; empty for a bad index.
     [[nodiscard]] std::wstring GetChildName(int index) const;
 
+    // The tree: the menu and its items.
+    std::wstring GetAccName() override { return m_name; }
+    int GetAccRole() override { return m_role; }
+    uint32_t GetAccState() override;
+    int GetAccChildCount() override { return GetChildCount(); }
+    IQAccNode* GetAccChild(int index) override;
+    IQAccNode* GetAccParent() override { return nullptr; }
+
 private:
     const uint32_t m_id;
     const int m_kind;
     IQAccViewMenuStub* const m_stub; // observed: the view destroys its proxy before itself
     int m_role;
     std::wstring m_name;
+    std::vector<std::unique_ptr<QAccMenuItemNode>> m_items; // made as they are asked for
 };
 
-// Start and end of the module; they nest (each init needs a term). Returns true.
+// Start and end of the module; they nest (each init needs a term). Returns true. The first start
+// joins the accessibility bus when one is reachable (QAccStartBridgeWhenBusReachable); the last
+// end leaves it.
 bool QAccInitModule();
 void QAccTermModule();
 [[nodiscard]] int QAccGetInitCount();
@@ -98,3 +162,69 @@ void QAccDestroyProxyObject(QAccProxyObject** proxy);
 [[nodiscard]] QAccProxyObject* QAccFindProxyObject(uint32_t id);
 [[nodiscard]] QAccProxyObject* QAccFindProxyObjectForStub(const IQAccViewMenuStub* stub);
 [[nodiscard]] size_t QAccGetProxyObjectCount();
+[[nodiscard]] QAccProxyObject* QAccFindProxyObjectForWindow(HWND hwnd);
+
+// ----- The tree and its events ---------------------------------------------------------------
+
+// The top-level objects besides the menus (the UI library's windows), asked for whenever the
+// application's children are read.
+using QAccTopLevelProvider = std::function<std::vector<IQAccNode*>()>;
+void QAccSetTopLevelProvider(QAccTopLevelProvider provider);
+// The application object's children: the provider's, then the live menu proxies.
+[[nodiscard]] std::vector<IQAccNode*> QAccGetTopLevelNodes();
+// The application's name towards screen readers (the program's name by default).
+void QAccSetApplicationName(const std::wstring& name);
+
+// Calls from the tree's objects (UI thread). A node that goes must say so before it is freed.
+void QAccNodeGone(IQAccNode* node);
+void QAccNotifyNameChanged(IQAccNode* node);
+void QAccNotifyStateChanged(IQAccNode* node, uint32_t state, bool on);
+// An alert-role object with a new announcement as its name: it is hidden, renamed and shown
+// again, which screen readers speak.
+void QAccNotifyAlert(IQAccNode* node);
+void QAccNotifyFocus(IQAccNode* node);
+// A top-level object appeared or went (a menu opened or closed).
+void QAccNotifyTopLevelChanged();
+
+// What screen readers were told last, kept with or without a bus (newest last, at most 32).
+struct QAccEvent {
+    enum class Kind {
+        NameChanged,
+        StateChanged,
+        Alert,
+        Focus,
+        TopLevelChanged
+    };
+    Kind kind{Kind::NameChanged};
+    std::wstring name;
+    int role{0};
+    uint32_t state{0};
+    bool on{false};
+};
+[[nodiscard]] std::vector<QAccEvent> QAccGetLastEvents();
+void QAccClearLastEvents();
+
+// ----- The AT-SPI bridge ---------------------------------------------------------------------
+
+// Whether this build has ATK and the bridge.
+[[nodiscard]] bool QAccHasBridgeSupport();
+// Looks for the accessibility bus off the UI thread (nothing at all when no session or
+// accessibility bus address is known); when one answers, the UI thread joins it: the bridge
+// starts, GLib's main context is served by the UI loop, and QAccIsBridgeConnected turns true.
+// done (may be empty) runs on the UI thread with the outcome. Start-up never waits for it.
+void QAccStartBridgeWhenBusReachable(std::function<void(bool connected)> done = {});
+[[nodiscard]] bool QAccIsBridgeConnected();
+// Leaves the bus (also done by the last QAccTermModule).
+void QAccStopBridge();
+
+// How the tree reads as ATK objects, without a bus (tests; false in a build without ATK).
+struct QAccAtkView {
+    std::string role;                // ATK's role name, as "push button"
+    std::string name;                // UTF-8
+    std::vector<std::string> states; // ATK's state names, sorted
+    int childCount{0};
+    std::string parentRole; // "application" for a top-level object
+};
+[[nodiscard]] bool QAccDescribeAtk(IQAccNode* node, QAccAtkView& view);
+// The application object as ATK shows it.
+[[nodiscard]] bool QAccDescribeAtkApplication(QAccAtkView& view);

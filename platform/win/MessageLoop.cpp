@@ -54,6 +54,11 @@ void MessageLoop::PostQuit(int exitCode)
     Current()->Impl().Post(msg);
 }
 
+void MessageLoop::SetPollSource(IPollSource* source)
+{
+    m_impl->SetPollSource(source);
+}
+
 void MessageLoop::RunPending()
 {
     m_impl->RunPending();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace win {
 
@@ -27,6 +28,32 @@ public:
     // (true: the handler did something).
     virtual bool OnIdle() = 0;
     virtual ~IIdleHandler() = default;
+};
+
+// One file descriptor to watch, with poll(2)'s event bits.
+struct PollFd {
+    int fd{-1};
+    short events{0};
+    short revents{0};
+};
+
+// Another library's event loop served by this one (GLib's main context, which carries the
+// accessibility bus). Both calls run on the UI thread. Before the loop waits it calls Prepare,
+// which names the descriptors to watch and a time-out in real milliseconds (-1: none); a helper
+// thread watches them while the loop waits as usual, and once one is ready or the time is up the
+// loop calls Dispatch at its next turn. The test clock is not involved: the other loop keeps its
+// own time.
+class IPollSource {
+public:
+    // True when work is ready now: Dispatch follows at once (revents all 0), without waiting.
+    virtual bool Prepare(std::vector<PollFd>& fds, int& timeoutMs) = 0;
+    virtual void Dispatch(const std::vector<PollFd>& fds) = 0;
+    virtual ~IPollSource() = default;
+
+protected:
+    IPollSource() = default;
+    IPollSource(const IPollSource&) = default;
+    IPollSource& operator=(const IPollSource&) = default;
 };
 
 class MessageLoopImpl;
@@ -65,6 +92,9 @@ public:
     // an id for RemovePump.
     int AddPump(std::function<void()> pump);
     void RemovePump(int id);
+
+    // One foreign loop at a time (null removes it; the helper thread goes with it). UI thread.
+    void SetPollSource(IPollSource* source);
 
     MessageLoop(const MessageLoop&) = delete;
     MessageLoop& operator=(const MessageLoop&) = delete;

@@ -138,6 +138,7 @@ bool MessageLoopImpl::Next(MSG& msg, bool wait, uint64_t timerSeqLimit)
         if (EventSource* source = m_source.load())
             source->Pump();
         RunPumps();
+        ServePoll();
 
         if (m_postedSinceTimerCheck >= kPostsBeforeTimerTurn) {
             m_postedSinceTimerCheck = 0;
@@ -173,8 +174,53 @@ bool MessageLoopImpl::Next(MSG& msg, bool wait, uint64_t timerSeqLimit)
     }
 }
 
+void MessageLoopImpl::SetPollSource(IPollSource* source)
+{
+    if (source == m_pollSource)
+        return;
+    m_pollWatcher.reset();
+    m_pollFds.clear();
+    m_pollSource = source;
+    if (source)
+        m_pollWatcher = std::make_unique<PollWatcher>([this] { Wake(); });
+}
+
+void MessageLoopImpl::ServePoll()
+{
+    if (!m_pollSource || m_inPoll || !m_pollWatcher->HasFired())
+        return;
+    if (!m_pollWatcher->TakeFired(m_pollFds))
+        return;
+    m_inPoll = true;
+    m_pollSource->Dispatch(m_pollFds);
+    m_inPoll = false;
+    m_idleDue = true;
+}
+
+bool MessageLoopImpl::PreparePoll()
+{
+    if (!m_pollSource || m_inPoll)
+        return false;
+    m_inPoll = true;
+    int timeout = -1;
+    const bool ready = m_pollSource->Prepare(m_pollFds, timeout);
+    if (ready) {
+        for (PollFd& fd : m_pollFds)
+            fd.revents = 0;
+        m_pollSource->Dispatch(m_pollFds);
+    } else {
+        m_pollWatcher->Watch(m_pollFds, timeout);
+    }
+    m_inPoll = false;
+    return ready;
+}
+
 void MessageLoopImpl::WaitForWork()
 {
+    // Like GLib's own loop, the foreign loop is prepared right before a wait: sources its
+    // callbacks or ours added on this thread since the last wait are watched from now on.
+    if (PreparePoll())
+        return;
     const std::optional<int64_t> next = NextTimerDue();
     const int64_t now = qbt::Clock::NowMs();
     if (qbt::ManualClock* manual = qbt::ManualClock::Active()) {
@@ -184,7 +230,8 @@ void MessageLoopImpl::WaitForWork()
             return;
         }
         std::unique_lock<std::mutex> lock(m_queueLock);
-        m_queueSignal.wait(lock, [this] { return m_wakeRequested || qbt::ManualClock::Active() == nullptr; });
+        m_queueSignal.wait(lock,
+                           [this] { return m_wakeRequested || PollFired() || qbt::ManualClock::Active() == nullptr; });
         return;
     }
     const int timeout = next ? static_cast<int>(std::clamp<int64_t>(*next - now, 0, INT_MAX)) : -1;
@@ -196,9 +243,10 @@ void MessageLoopImpl::WaitForWork()
     }
     std::unique_lock<std::mutex> lock(m_queueLock);
     if (timeout < 0)
-        m_queueSignal.wait(lock, [this] { return m_wakeRequested; });
+        m_queueSignal.wait(lock, [this] { return m_wakeRequested || PollFired(); });
     else
-        m_queueSignal.wait_for(lock, std::chrono::milliseconds(timeout), [this] { return m_wakeRequested; });
+        m_queueSignal.wait_for(lock, std::chrono::milliseconds(timeout),
+                               [this] { return m_wakeRequested || PollFired(); });
 }
 
 bool MessageLoopImpl::Peek(MSG& msg, bool remove)
@@ -297,6 +345,8 @@ void MessageLoopImpl::RunPending()
         m_idleDue = false;
         RunIdleHandlers();
     }
+    // Work the foreign loop has ready now runs here too; the rest is watched from now on.
+    (void)PreparePoll();
 }
 
 void MessageLoopImpl::RunIdleHandlers()

@@ -5,6 +5,7 @@
 
 #include "win/EventSource.h"
 #include "win/MessageLoop.h"
+#include "win/PollWatcher.h"
 #include "win/TimerQueue.h"
 #include "win/WinTypes.h"
 
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -61,6 +63,7 @@ public:
     void RemovePump(int id);
 
     void SetEventSource(EventSource* source) { m_source.store(source); }
+    void SetPollSource(IPollSource* source);
     void Wake();
 
     [[nodiscard]] bool IsLoopThread() const { return std::this_thread::get_id() == m_thread; }
@@ -77,6 +80,11 @@ private:
     bool TakePosted(Item& item);
     bool TakeTimer(MSG& msg, uint64_t seqLimit);
     void WaitForWork();
+    // The foreign loop: its fired set dispatched at a turn's start; prepared (and dispatched at
+    // once when ready) before a wait. PreparePoll returns true when it dispatched.
+    void ServePoll();
+    bool PreparePoll();
+    [[nodiscard]] bool PollFired() const { return m_pollWatcher && m_pollWatcher->HasFired(); }
 
     const std::thread::id m_thread;
     std::atomic<EventSource*> m_source{nullptr};
@@ -98,6 +106,10 @@ private:
     int m_walking{0};
     int m_nextPumpId{1};
     int m_depth{0};
+    IPollSource* m_pollSource{nullptr};
+    std::unique_ptr<PollWatcher> m_pollWatcher;
+    std::vector<PollFd> m_pollFds;
+    bool m_inPoll{false};
     int m_postedSinceTimerCheck{0};
     bool m_idleDue{true};
 };

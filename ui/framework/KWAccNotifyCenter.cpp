@@ -30,10 +30,9 @@ void CAccNotifyWnd::InitWindow()
     m_alertLabel = dynamic_cast<DuiLib::CLabelUI*>(m_paintManager->FindControl(L"alert_info"));
     m_textLabel = dynamic_cast<DuiLib::CLabelUI*>(m_paintManager->FindControl(L"text_info"));
     if (m_alertLabel) {
-        if (DuiLib::CAccProxyObject* proxy = m_alertLabel->GetAccProxyObject()) {
+        // Type 1 makes the label an alert to screen readers.
+        if (DuiLib::CAccProxyObject* proxy = m_alertLabel->GetAccProxyObject())
             proxy->SetLabelProxyType(1);
-            proxy->SetRole(DuiLib::AccRole::Text);
-        }
     }
     if (m_textLabel) {
         if (DuiLib::CAccProxyObject* proxy = m_textLabel->GetAccProxyObject())
@@ -46,7 +45,11 @@ bool CAccNotifyWnd::AnnounceAlert(const Bsx::CStringT& text)
     if (!DuiLib::IsAccSupportEnabled() || !m_alertLabel)
         return false;
     m_alertLabel->SetText(text);
-    // The alert event for the label: its name is the announcement.
+    // The alert event for the label: its name is the announcement. On the accessibility bus it
+    // goes out as the alert object's name and showing changes.
+    DuiLib::CAccProxyObject* proxy = m_alertLabel->GetAccProxyObject();
+    DuiLib::AccNotifyEvent(DuiLib::EVENT_SYSTEM_ALERT, GetHWND(), DuiLib::OBJID_CLIENT,
+                           proxy ? proxy->GetChildId() : 0);
     m_lastEvent = kEventSystemAlert;
     ++m_alertCount;
     return true;

@@ -10,13 +10,14 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "duilib/UIAccNotify.h"
 #include "ui/framework/QBTWindowBase.h"
 
 // The hidden window (layout 163) whose "alert_info" label carries the announcement.
 class CAccNotifyWnd : public QBTWindowBase {
 public:
     static constexpr UINT kLayoutId = 163;
-    static constexpr int kEventSystemAlert = 2;
+    static constexpr int kEventSystemAlert = static_cast<int>(DuiLib::EVENT_SYSTEM_ALERT);
 
     CAccNotifyWnd() = default;
     ~CAccNotifyWnd() override = default;

@@ -1,0 +1,754 @@
+// The accessible tree as ATK objects, exported on the accessibility bus by the AT-SPI bridge.
+// Every ATK and GLib call of the program is in this file, on the UI thread.
+
+#include "msaa/QAccBackend.h"
+
+#include "bsx/BsxString.h"
+#include "bsx/Logging.h"
+
+#if QBT_HAVE_ATK
+
+#include <atk-bridge.h>
+#include <atk/atk.h>
+#include <atspi/atspi.h>
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <thread>
+#include <unordered_map>
+
+#include "win/MessageLoop.h"
+
+// ----- The ATK object of one node --------------------------------------------------------------
+
+namespace {
+
+struct QbtAccessible {
+    AtkObject parent;
+    IQAccNode* node;      // null once the node is gone (the object is then defunct)
+    gboolean application; // the application object, the root of the tree
+    gchar* nameCache;     // what get_name last returned; ATK keeps no copy
+};
+
+struct QbtAccessibleClass {
+    AtkObjectClass parentClass;
+};
+
+GType qbt_accessible_get_type();
+
+#define QBT_ACCESSIBLE(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), qbt_accessible_get_type(), QbtAccessible))
+
+std::unordered_map<IQAccNode*, QbtAccessible*>& Objects()
+{
+    static std::unordered_map<IQAccNode*, QbtAccessible*> objects;
+    return objects;
+}
+
+QbtAccessible* g_application = nullptr;
+bool g_connected = false;
+
+AtkObject* ApplicationObject();
+
+// The ATK object of node, made on first use; the map keeps one reference until the node goes.
+AtkObject* ObjectFor(IQAccNode* node)
+{
+    if (!node)
+        return nullptr;
+    auto& objects = Objects();
+    if (const auto it = objects.find(node); it != objects.end())
+        return ATK_OBJECT(it->second);
+    auto* object = QBT_ACCESSIBLE(g_object_new(qbt_accessible_get_type(), nullptr));
+    object->node = node;
+    objects.emplace(node, object);
+    return ATK_OBJECT(object);
+}
+
+AtkObject* ExistingObjectFor(IQAccNode* node)
+{
+    const auto it = Objects().find(node);
+    return it == Objects().end() ? nullptr : ATK_OBJECT(it->second);
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    return Bsx::WideToUtf8(text);
+}
+
+struct RoleRow {
+    int role;
+    AtkRole atk;
+};
+
+// The tree's roles as ATK names them; the main window and pop-ups are both frames to a reader.
+constexpr RoleRow kRoles[] = {
+    {kQAccRoleAlert, ATK_ROLE_ALERT},
+    {kQAccRoleWindow, ATK_ROLE_FRAME},
+    {kQAccRoleClient, ATK_ROLE_PANEL},
+    {kQAccRoleMenuPopup, ATK_ROLE_MENU},
+    {kQAccRoleMenuItem, ATK_ROLE_MENU_ITEM},
+    {kQAccRoleApplication, ATK_ROLE_APPLICATION},
+    {kQAccRoleGrouping, ATK_ROLE_PANEL},
+    {kQAccRoleSeparator, ATK_ROLE_SEPARATOR},
+    {kQAccRoleList, ATK_ROLE_LIST},
+    {kQAccRoleListItem, ATK_ROLE_LIST_ITEM},
+    {kQAccRoleGraphic, ATK_ROLE_IMAGE},
+    {kQAccRoleStaticText, ATK_ROLE_LABEL},
+    {kQAccRoleText, ATK_ROLE_ENTRY},
+    {kQAccRolePushButton, ATK_ROLE_PUSH_BUTTON},
+    {kQAccRoleCheckButton, ATK_ROLE_CHECK_BOX},
+    {kQAccRoleRadioButton, ATK_ROLE_RADIO_BUTTON},
+    {kQAccRoleProgressBar, ATK_ROLE_PROGRESS_BAR},
+    {kQAccRoleSlider, ATK_ROLE_SLIDER},
+    {kQAccRolePageTabList, ATK_ROLE_PAGE_TAB_LIST},
+};
+
+AtkRole AtkRoleOf(int role, uint32_t state)
+{
+    if (role == kQAccRoleText && (state & kQAccStateProtected))
+        return ATK_ROLE_PASSWORD_TEXT;
+    for (const RoleRow& row : kRoles)
+        if (row.role == role)
+            return row.atk;
+    return ATK_ROLE_PANEL;
+}
+
+struct StateRow {
+    uint32_t bit;
+    AtkStateType atk;
+};
+
+// Bits that map one to one.
+constexpr StateRow kStates[] = {
+    {kQAccStateFocused, ATK_STATE_FOCUSED},  {kQAccStateFocusable, ATK_STATE_FOCUSABLE},
+    {kQAccStateChecked, ATK_STATE_CHECKED},  {kQAccStateSelected, ATK_STATE_SELECTED},
+    {kQAccStatePressed, ATK_STATE_PRESSED},  {kQAccStateReadOnly, ATK_STATE_READ_ONLY},
+    {kQAccStateHotTracked, ATK_STATE_ARMED},
+};
+
+void AddStates(AtkStateSet* set, int role, uint32_t state)
+{
+    if (!(state & kQAccStateUnavailable)) {
+        atk_state_set_add_state(set, ATK_STATE_ENABLED);
+        atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+    }
+    if (!(state & kQAccStateInvisible)) {
+        atk_state_set_add_state(set, ATK_STATE_VISIBLE);
+        if (!(state & kQAccStateOffscreen))
+            atk_state_set_add_state(set, ATK_STATE_SHOWING);
+    }
+    for (const StateRow& row : kStates)
+        if (state & row.bit)
+            atk_state_set_add_state(set, row.atk);
+    if (role == kQAccRoleListItem)
+        atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
+    if (role == kQAccRoleCheckButton || role == kQAccRoleRadioButton)
+        atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
+    if (role == kQAccRoleText) {
+        atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
+        if (!(state & kQAccStateReadOnly))
+            atk_state_set_add_state(set, ATK_STATE_EDITABLE);
+    }
+}
+
+std::vector<IQAccNode*> Siblings(IQAccNode* node)
+{
+    IQAccNode* parent = node->GetAccParent();
+    if (!parent)
+        return QAccGetTopLevelNodes();
+    std::vector<IQAccNode*> children;
+    const int count = parent->GetAccChildCount();
+    for (int i = 0; i < count; ++i)
+        children.push_back(parent->GetAccChild(i));
+    return children;
+}
+
+// --- the class's operations ---
+
+const gchar* GetName(AtkObject* object)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    std::string name;
+    if (self->application)
+        name = Utf8(qacc::ApplicationName());
+    else if (self->node)
+        name = Utf8(self->node->GetAccName());
+    g_free(self->nameCache);
+    self->nameCache = g_strdup(name.c_str());
+    return self->nameCache;
+}
+
+AtkRole GetRole(AtkObject* object)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    if (self->application)
+        return ATK_ROLE_APPLICATION;
+    if (!self->node)
+        return ATK_ROLE_INVALID;
+    return AtkRoleOf(self->node->GetAccRole(), self->node->GetAccState());
+}
+
+gint GetChildCount(AtkObject* object)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    if (self->application)
+        return static_cast<gint>(QAccGetTopLevelNodes().size());
+    return self->node ? self->node->GetAccChildCount() : 0;
+}
+
+AtkObject* RefChild(AtkObject* object, gint index)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    IQAccNode* child = nullptr;
+    if (self->application) {
+        const std::vector<IQAccNode*> nodes = QAccGetTopLevelNodes();
+        if (index >= 0 && static_cast<size_t>(index) < nodes.size())
+            child = nodes[static_cast<size_t>(index)];
+    } else if (self->node) {
+        child = self->node->GetAccChild(index);
+    }
+    AtkObject* result = ObjectFor(child);
+    return result ? ATK_OBJECT(g_object_ref(result)) : nullptr;
+}
+
+AtkObject* GetParent(AtkObject* object)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    if (self->application || !self->node)
+        return nullptr;
+    IQAccNode* parent = self->node->GetAccParent();
+    return parent ? ObjectFor(parent) : ApplicationObject();
+}
+
+gint GetIndexInParent(AtkObject* object)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    if (self->application || !self->node)
+        return -1;
+    const std::vector<IQAccNode*> siblings = Siblings(self->node);
+    const auto it = std::find(siblings.begin(), siblings.end(), self->node);
+    return it == siblings.end() ? -1 : static_cast<gint>(it - siblings.begin());
+}
+
+AtkStateSet* RefStateSet(AtkObject* object)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    AtkStateSet* set = atk_state_set_new();
+    if (self->application) {
+        AddStates(set, kQAccRoleApplication, 0);
+        return set;
+    }
+    if (!self->node) {
+        atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+        return set;
+    }
+    AddStates(set, self->node->GetAccRole(), self->node->GetAccState());
+    return set;
+}
+
+void Finalize(GObject* object)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    g_free(self->nameCache);
+    self->nameCache = nullptr;
+    G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->finalize(object);
+}
+
+void ClassInit(gpointer klass, gpointer)
+{
+    auto* atkClass = ATK_OBJECT_CLASS(klass);
+    atkClass->get_name = GetName;
+    atkClass->get_role = GetRole;
+    atkClass->get_n_children = GetChildCount;
+    atkClass->ref_child = RefChild;
+    atkClass->get_parent = GetParent;
+    atkClass->get_index_in_parent = GetIndexInParent;
+    atkClass->ref_state_set = RefStateSet;
+    G_OBJECT_CLASS(klass)->finalize = Finalize;
+}
+
+void InstanceInit(GTypeInstance* instance, gpointer)
+{
+    QbtAccessible* self = reinterpret_cast<QbtAccessible*>(instance);
+    self->node = nullptr;
+    self->application = FALSE;
+    self->nameCache = nullptr;
+}
+
+GType qbt_accessible_get_type()
+{
+    static const GType type = [] {
+        GTypeInfo info{};
+        info.class_size = sizeof(QbtAccessibleClass);
+        info.class_init = ClassInit;
+        info.instance_size = sizeof(QbtAccessible);
+        info.instance_init = InstanceInit;
+        return g_type_register_static(ATK_TYPE_OBJECT, "QbtAccessible", &info, GTypeFlags(0));
+    }();
+    return type;
+}
+
+AtkObject* ApplicationObject()
+{
+    if (!g_application) {
+        g_application = QBT_ACCESSIBLE(g_object_new(qbt_accessible_get_type(), nullptr));
+        g_application->application = TRUE;
+    }
+    return ATK_OBJECT(g_application);
+}
+
+// ----- The toolkit side that the bridge asks for -----------------------------------------------
+
+struct Hook {
+    guint signalId;
+    gulong hookId;
+};
+
+std::map<guint, Hook>& Hooks()
+{
+    static std::map<guint, Hook> hooks;
+    return hooks;
+}
+
+// "Toolkit:Type:signal[:detail]": every emission of that signal on any object of the type goes
+// to the listener. Window events ("window:create") have no counterpart here and are refused.
+guint AddGlobalEventListener(GSignalEmissionHook listener, const gchar* eventType)
+{
+    gchar** parts = g_strsplit(eventType, ":", 4);
+    guint id = 0;
+    if (g_strv_length(parts) >= 3) {
+        const GType type = g_type_from_name(parts[1]);
+        if (type != 0) {
+            if (G_TYPE_IS_INTERFACE(type))
+                (void)g_type_default_interface_ref(type);
+            const guint signalId = g_signal_lookup(parts[2], type);
+            if (signalId != 0) {
+                const GQuark detail = parts[3] ? g_quark_from_string(parts[3]) : 0;
+                const gulong hookId = g_signal_add_emission_hook(signalId, detail, listener, nullptr, nullptr);
+                static guint nextId = 1;
+                id = nextId++;
+                Hooks()[id] = Hook{signalId, hookId};
+            }
+        }
+    }
+    g_strfreev(parts);
+    return id;
+}
+
+void RemoveGlobalEventListener(guint id)
+{
+    const auto it = Hooks().find(id);
+    if (it == Hooks().end())
+        return;
+    g_signal_remove_emission_hook(it->second.signalId, it->second.hookId);
+    Hooks().erase(it);
+}
+
+AtkObject* GetRoot()
+{
+    return ApplicationObject();
+}
+
+const gchar* GetToolkitName()
+{
+    return "qbt";
+}
+
+const gchar* GetToolkitVersion()
+{
+    return "1.0";
+}
+
+void InstallToolkit()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    (void)g_type_class_ref(ATK_TYPE_OBJECT);
+    auto* util = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));
+    util->get_root = GetRoot;
+    util->get_toolkit_name = GetToolkitName;
+    util->get_toolkit_version = GetToolkitVersion;
+    util->add_global_event_listener = AddGlobalEventListener;
+    util->remove_global_event_listener = RemoveGlobalEventListener;
+    if (qacc::ApplicationName().empty())
+        QAccSetApplicationName(Bsx::Utf8ToWide(std::string(program_invocation_short_name)));
+}
+
+// ----- GLib's main context in the UI loop ------------------------------------------------------
+
+// GLib's loop in steps (prepare, query, check, dispatch) on the UI thread; the UI loop waits on
+// the descriptors for it. The context is held by the UI thread, so sources other threads add
+// wake the watch through the context's own wake-up descriptor.
+class GlibContextSource final : public win::IPollSource {
+public:
+    GlibContextSource() : m_context(g_main_context_default()) {}
+    ~GlibContextSource() override
+    {
+        if (m_acquired)
+            g_main_context_release(m_context);
+    }
+    GlibContextSource(const GlibContextSource&) = delete;
+    GlibContextSource& operator=(const GlibContextSource&) = delete;
+
+    bool Acquire()
+    {
+        m_acquired = g_main_context_acquire(m_context) != FALSE;
+        return m_acquired;
+    }
+
+    bool Prepare(std::vector<win::PollFd>& fds, int& timeoutMs) override
+    {
+        if (m_prepared) {
+            // The last round was not dispatched (a new wait came first): finish it, nothing ready.
+            for (GPollFD& fd : m_fds)
+                fd.revents = 0;
+            Finish();
+        }
+        const gboolean ready = g_main_context_prepare(m_context, &m_priority);
+        gint timeout = -1;
+        gint count =
+            g_main_context_query(m_context, m_priority, &timeout, m_fds.data(), static_cast<gint>(m_fds.size()));
+        if (count > static_cast<gint>(m_fds.size())) {
+            m_fds.resize(static_cast<size_t>(count));
+            count = g_main_context_query(m_context, m_priority, &timeout, m_fds.data(), count);
+        }
+        m_count = std::min<gint>(count, static_cast<gint>(m_fds.size()));
+        fds.resize(static_cast<size_t>(m_count));
+        for (gint i = 0; i < m_count; ++i)
+            fds[static_cast<size_t>(i)] = win::PollFd{m_fds[static_cast<size_t>(i)].fd,
+                                                      static_cast<short>(m_fds[static_cast<size_t>(i)].events), 0};
+        timeoutMs = timeout;
+        m_prepared = true;
+        return ready != FALSE || timeout == 0;
+    }
+
+    void Dispatch(const std::vector<win::PollFd>& fds) override
+    {
+        if (!m_prepared)
+            return;
+        for (gint i = 0; i < m_count; ++i) {
+            const size_t n = static_cast<size_t>(i);
+            m_fds[n].revents = n < fds.size() && fds[n].fd == m_fds[n].fd ? static_cast<gushort>(fds[n].revents) : 0;
+        }
+        Finish();
+    }
+
+private:
+    void Finish()
+    {
+        m_prepared = false;
+        if (g_main_context_check(m_context, m_priority, m_fds.data(), m_count))
+            g_main_context_dispatch(m_context);
+    }
+
+    GMainContext* m_context;
+    bool m_acquired{false};
+    bool m_prepared{false};
+    gint m_priority{0};
+    gint m_count{0};
+    std::vector<GPollFD> m_fds = std::vector<GPollFD>(8);
+};
+
+std::unique_ptr<GlibContextSource>& ContextSource()
+{
+    static std::unique_ptr<GlibContextSource> source;
+    return source;
+}
+
+// ----- Joining the bus -------------------------------------------------------------------------
+
+struct Probe {
+    std::atomic<bool> cancelled{false};
+};
+
+std::shared_ptr<Probe>& CurrentProbe()
+{
+    static std::shared_ptr<Probe> probe;
+    return probe;
+}
+
+bool IsSocket(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// Whether asking for the accessibility bus can answer at all: its own address, a session bus
+// address, or the session bus's usual socket. Without one, nothing is tried (and nothing waits).
+bool BusAddressKnown()
+{
+    for (const char* name : {"AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime && IsSocket(std::string(runtime) + "/bus");
+}
+
+void StopBridge()
+{
+    if (std::shared_ptr<Probe>& probe = CurrentProbe()) {
+        probe->cancelled = true;
+        probe.reset();
+    }
+    if (!g_connected)
+        return;
+    g_connected = false;
+    atk_bridge_adaptor_cleanup();
+    win::MessageLoop::Current()->SetPollSource(nullptr);
+    ContextSource().reset();
+    QBT_LOG(1) << "QAcc: left the accessibility bus";
+}
+
+bool StartBridgeNow()
+{
+    InstallToolkit();
+    (void)ApplicationObject();
+    auto source = std::make_unique<GlibContextSource>();
+    if (!source->Acquire()) {
+        QBT_LOG(3) << "QAcc: GLib's main context is held by another thread; no accessibility bus";
+        return false;
+    }
+    ContextSource() = std::move(source);
+    win::MessageLoop::Current()->SetPollSource(ContextSource().get());
+    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+        QBT_LOG(3) << "QAcc: the accessibility bridge did not start";
+        win::MessageLoop::Current()->SetPollSource(nullptr);
+        ContextSource().reset();
+        return false;
+    }
+    g_connected = true;
+    QBT_LOG(1) << "QAcc: on the accessibility bus";
+    return true;
+}
+
+void ReleaseObjects()
+{
+    std::unordered_map<IQAccNode*, QbtAccessible*> objects;
+    objects.swap(Objects());
+    for (auto& [node, object] : objects) {
+        object->node = nullptr;
+        g_object_unref(object);
+    }
+}
+
+void Describe(AtkObject* object, QAccAtkView& view)
+{
+    view.role = atk_role_get_name(atk_object_get_role(object));
+    const gchar* name = atk_object_get_name(object);
+    view.name = name ? name : "";
+    view.childCount = atk_object_get_n_accessible_children(object);
+    AtkObject* parent = atk_object_get_parent(object);
+    view.parentRole = parent ? atk_role_get_name(atk_object_get_role(parent)) : "";
+    view.states.clear();
+    AtkStateSet* set = atk_object_ref_state_set(object);
+    for (int type = ATK_STATE_INVALID + 1; type < ATK_STATE_LAST_DEFINED; ++type)
+        if (atk_state_set_contains_state(set, static_cast<AtkStateType>(type)))
+            view.states.emplace_back(atk_state_type_get_name(static_cast<AtkStateType>(type)));
+    g_object_unref(set);
+    std::sort(view.states.begin(), view.states.end());
+}
+
+// Events reach objects the bridge can have seen; on the bus an object is made for them too, so
+// an announcement goes out even from a label nobody has read yet.
+AtkObject* EventTarget(IQAccNode* node)
+{
+    return g_connected ? ObjectFor(node) : ExistingObjectFor(node);
+}
+
+void NotifyState(AtkObject* object, uint32_t state, bool on)
+{
+    struct Row {
+        uint32_t bit;
+        AtkStateType atk;
+        bool inverted;
+    };
+    static constexpr Row kRows[] = {
+        {kQAccStateInvisible, ATK_STATE_SHOWING, true},   {kQAccStateInvisible, ATK_STATE_VISIBLE, true},
+        {kQAccStateUnavailable, ATK_STATE_ENABLED, true}, {kQAccStateUnavailable, ATK_STATE_SENSITIVE, true},
+        {kQAccStateFocused, ATK_STATE_FOCUSED, false},    {kQAccStateChecked, ATK_STATE_CHECKED, false},
+        {kQAccStateSelected, ATK_STATE_SELECTED, false},  {kQAccStatePressed, ATK_STATE_PRESSED, false},
+    };
+    for (const Row& row : kRows)
+        if (state & row.bit)
+            atk_object_notify_state_change(object, row.atk, row.inverted ? !on : on);
+}
+
+} // namespace
+
+// ----- The library's calls -----------------------------------------------------------------------
+
+void qacc::BackendNodeGone(IQAccNode* node)
+{
+    auto& objects = Objects();
+    const auto it = objects.find(node);
+    if (it == objects.end())
+        return;
+    QbtAccessible* object = it->second;
+    objects.erase(it);
+    object->node = nullptr;
+    atk_object_notify_state_change(ATK_OBJECT(object), ATK_STATE_DEFUNCT, TRUE);
+    g_object_unref(object);
+}
+
+void qacc::BackendNameChanged(IQAccNode* node)
+{
+    if (AtkObject* object = EventTarget(node))
+        g_object_notify(G_OBJECT(object), "accessible-name");
+}
+
+void qacc::BackendStateChanged(IQAccNode* node, uint32_t state, bool on)
+{
+    AtkObject* object = EventTarget(node);
+    if (!object)
+        return;
+    // A top-level object coming into view is a new child of the application as well.
+    if (g_connected && !node->GetAccParent() && (state & kQAccStateInvisible) && !on) {
+        const std::vector<IQAccNode*> nodes = QAccGetTopLevelNodes();
+        const auto it = std::find(nodes.begin(), nodes.end(), node);
+        if (it != nodes.end())
+            g_signal_emit_by_name(ApplicationObject(), "children-changed::add", static_cast<guint>(it - nodes.begin()),
+                                  object);
+    }
+    NotifyState(object, state, on);
+}
+
+void qacc::BackendAlert(IQAccNode* node)
+{
+    AtkObject* object = EventTarget(node);
+    if (!object)
+        return;
+    // Hidden, renamed, shown: a reader speaks an alert that appears with its new text.
+    atk_object_notify_state_change(object, ATK_STATE_SHOWING, FALSE);
+    g_object_notify(G_OBJECT(object), "accessible-name");
+    atk_object_notify_state_change(object, ATK_STATE_SHOWING, TRUE);
+}
+
+void qacc::BackendFocus(IQAccNode* node)
+{
+    if (AtkObject* object = EventTarget(node))
+        atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
+}
+
+void qacc::BackendTopLevelChanged() {}
+
+void qacc::BackendShutdown()
+{
+    StopBridge();
+    ReleaseObjects();
+}
+
+bool QAccHasBridgeSupport()
+{
+    return true;
+}
+
+void QAccStartBridgeWhenBusReachable(std::function<void(bool connected)> done)
+{
+    if (g_connected || CurrentProbe()) {
+        if (done)
+            done(g_connected);
+        return;
+    }
+    const char* off = std::getenv("NO_AT_BRIDGE");
+    if ((off && std::string(off) == "1") || !BusAddressKnown()) {
+        QBT_LOG(1) << "QAcc: no accessibility bus to join; names and events are kept";
+        if (done)
+            done(false);
+        return;
+    }
+    auto probe = std::make_shared<Probe>();
+    CurrentProbe() = probe;
+    win::MessageLoop* loop = win::MessageLoop::Current();
+    // Asking for the bus's address can wait on the session bus (and start the bus launcher):
+    // never on the UI thread. The answer is kept by the AT-SPI library for the bridge.
+    std::thread([probe, loop, done = std::move(done)]() mutable {
+        const bool reachable = atspi_get_a11y_bus() != nullptr;
+        (void)loop->PostTask([probe, reachable, done = std::move(done)] {
+            if (probe->cancelled)
+                return;
+            CurrentProbe().reset();
+            bool connected = false;
+            if (reachable)
+                connected = StartBridgeNow();
+            else
+                QBT_LOG(1) << "QAcc: the accessibility bus did not answer; names and events are kept";
+            if (done)
+                done(connected);
+        });
+    }).detach();
+}
+
+bool QAccIsBridgeConnected()
+{
+    return g_connected;
+}
+
+void QAccStopBridge()
+{
+    StopBridge();
+}
+
+bool QAccDescribeAtk(IQAccNode* node, QAccAtkView& view)
+{
+    if (!node)
+        return false;
+    InstallToolkit();
+    Describe(ObjectFor(node), view);
+    return true;
+}
+
+bool QAccDescribeAtkApplication(QAccAtkView& view)
+{
+    InstallToolkit();
+    Describe(atk_get_root(), view);
+    return true;
+}
+
+#else // no ATK in this build: the tree keeps its names and the last events only
+
+void qacc::BackendNodeGone(IQAccNode*) {}
+void qacc::BackendNameChanged(IQAccNode*) {}
+void qacc::BackendStateChanged(IQAccNode*, uint32_t, bool) {}
+void qacc::BackendAlert(IQAccNode*) {}
+void qacc::BackendFocus(IQAccNode*) {}
+void qacc::BackendTopLevelChanged() {}
+void qacc::BackendShutdown() {}
+
+bool QAccHasBridgeSupport()
+{
+    return false;
+}
+
+void QAccStartBridgeWhenBusReachable(std::function<void(bool connected)> done)
+{
+    QBT_LOG(1) << "QAcc: built without ATK; names and events are kept";
+    if (done)
+        done(false);
+}
+
+bool QAccIsBridgeConnected()
+{
+    return false;
+}
+
+void QAccStopBridge() {}
+
+bool QAccDescribeAtk(IQAccNode*, QAccAtkView&)
+{
+    return false;
+}
+
+bool QAccDescribeAtkApplication(QAccAtkView&)
+{
+    return false;
+}
+
+#endif

@@ -1,0 +1,277 @@
+// The accessible tree without a bus: the UI library's controls and the menus' proxies read as
+// ATK objects with the right roles, names and states, and the events are kept.
+
+#include "AtspiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clock/ManualClock.h"
+#include "duilib/UIAccNotify.h"
+#include "msaa/QAcc.h"
+
+namespace {
+
+bool Has(const QAccAtkView& view, const std::string& state)
+{
+    return std::find(view.states.begin(), view.states.end(), state) != view.states.end();
+}
+
+std::string Joined(const std::vector<std::string>& states)
+{
+    std::string text;
+    for (const std::string& s : states)
+        text += s + " ";
+    return text;
+}
+
+class AtkTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QAccHasBridgeSupport())
+            GTEST_SKIP() << "built without ATK (libatk1.0-dev, libatk-bridge2.0-dev): only names are kept";
+    }
+    qbt::ManualClock clock;
+};
+
+struct ControlRow {
+    const char* what;
+    std::function<DuiLib::CControlUI*(atspitest::TestWindow&)> prepare;
+    std::string role;
+    std::string name;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+TEST_F(AtkTreeTest, ControlsReadWithTheirRolesNamesAndStates)
+{
+    const ControlRow rows[] = {
+        {"the window's root", [](atspitest::TestWindow& w) { return w.root; }, "frame", "", {"showing", "visible"}, {}},
+        {"an icon button with a spoken name",
+         [](atspitest::TestWindow& w) {
+             w.button->GetAccProxyObject()->SetDisplayName(L"Mute microphone");
+             return w.button;
+         },
+         "push button",
+         "Mute microphone",
+         {"enabled", "sensitive", "visible", "showing", "focusable"},
+         {"focused"}},
+        {"a focused button",
+         [](atspitest::TestWindow& w) {
+             w.manager->SetFocus(w.button);
+             return w.button;
+         },
+         "push button",
+         "",
+         {"focused", "focusable"},
+         {}},
+        {"a disabled button",
+         [](atspitest::TestWindow& w) {
+             w.button->SetEnabled(false);
+             return w.button;
+         },
+         "push button",
+         "",
+         {"showing"},
+         {"enabled", "sensitive"}},
+        {"a label reads its text",
+         [](atspitest::TestWindow& w) { return w.label; },
+         "label",
+         "Room 4",
+         {"read-only", "showing"},
+         {"focusable"}},
+        {"a hidden label",
+         [](atspitest::TestWindow& w) {
+             w.label->SetVisible(false);
+             return w.label;
+         },
+         "label",
+         "Room 4",
+         {},
+         {"showing", "visible"}},
+        {"a password box",
+         [](atspitest::TestWindow& w) { return w.edit; },
+         "password text",
+         "",
+         {"editable", "single-line", "focusable"},
+         {"read-only"}},
+        {"a checked box",
+         [](atspitest::TestWindow& w) {
+             w.check->SetCheck(true);
+             return w.check;
+         },
+         "check box",
+         "Remember",
+         {"checkable", "checked"},
+         {}},
+        {"an unchecked box",
+         [](atspitest::TestWindow& w) { return w.check; },
+         "check box",
+         "Remember",
+         {"checkable"},
+         {"checked"}},
+        {"a list row", [](atspitest::TestWindow& w) { return w.row; }, "list item", "", {"selectable"}, {"selected"}},
+        {"the announcements' label", [](atspitest::TestWindow& w) { return w.alert; }, "alert", "", {"read-only"}, {}},
+    };
+    for (const ControlRow& row : rows) {
+        atspitest::TestWindow w;
+        DuiLib::CControlUI* control = row.prepare(w);
+        QAccAtkView view;
+        ASSERT_TRUE(QAccDescribeAtk(control->GetAccProxyObject(), view)) << row.what;
+        EXPECT_EQ(view.role, row.role) << row.what;
+        if (!row.name.empty()) {
+            EXPECT_EQ(view.name, row.name) << row.what;
+        }
+        for (const std::string& s : row.present)
+            EXPECT_TRUE(Has(view, s)) << row.what << ": no " << s << " in " << Joined(view.states);
+        for (const std::string& s : row.absent)
+            EXPECT_FALSE(Has(view, s)) << row.what << ": " << s << " in " << Joined(view.states);
+    }
+}
+
+TEST_F(AtkTreeTest, TheTreeRunsFromTheApplicationThroughTheWindowToItsControls)
+{
+    QAccSetApplicationName(L"qbt-atspi-test");
+    atspitest::TestWindow w;
+    QAccAtkView app;
+    ASSERT_TRUE(QAccDescribeAtkApplication(app));
+    EXPECT_EQ(app.role, "application");
+    EXPECT_EQ(app.name, "qbt-atspi-test");
+    const std::vector<IQAccNode*> top = QAccGetTopLevelNodes();
+    EXPECT_EQ(static_cast<int>(top.size()), app.childCount);
+    EXPECT_NE(std::find(top.begin(), top.end(), w.root->GetAccProxyObject()), top.end());
+
+    QAccAtkView window;
+    ASSERT_TRUE(QAccDescribeAtk(w.root->GetAccProxyObject(), window));
+    EXPECT_EQ(window.parentRole, "application");
+    EXPECT_EQ(window.childCount, 6);
+    QAccAtkView button;
+    ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), button));
+    EXPECT_EQ(button.parentRole, "frame");
+    EXPECT_EQ(w.root->GetAccProxyObject()->GetAccChild(0), w.button->GetAccProxyObject());
+    EXPECT_EQ(w.root->GetAccProxyObject()->GetAccChild(6), nullptr);
+
+    // A window that is not shown takes its controls out of view.
+    w.window.Show(false);
+    ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), button));
+    EXPECT_FALSE(Has(button, "showing"));
+}
+
+class Item : public IQAccViewMenuItemStub {
+public:
+    Item(std::wstring text, bool disabled = false, bool separator = false, bool hot = false, bool checked = false)
+        : m_text(std::move(text)), m_disabled(disabled), m_separator(separator), m_hot(hot), m_checked(checked)
+    {}
+    const wchar_t* GetName() override { return m_text.c_str(); }
+    bool IsDisabled() override { return m_disabled; }
+    bool IsSeparator() override { return m_separator; }
+    bool IsTitle() override { return false; }
+    bool IsHot() override { return m_hot; }
+    bool IsChecked() override { return m_checked; }
+    uint32_t GetAccFlag() override { return 0; }
+    void SetName(const wchar_t* name) override { m_text = name ? name : L""; }
+
+private:
+    std::wstring m_text;
+    bool m_disabled, m_separator, m_hot, m_checked;
+};
+
+class Menu : public IQAccViewMenuStub {
+public:
+    int GetItemCount() override { return static_cast<int>(items.size()); }
+    IQAccViewMenuItemStub* GetItem(int i) override
+    {
+        return i >= 0 && i < GetItemCount() ? &items[static_cast<size_t>(i)] : nullptr;
+    }
+    HWND GetWindow() override { return nullptr; }
+    int GetHotItemIndex() override { return 2; }
+    void GetMenuWindowRect(RECT&) override {}
+    void GetItemScreenRect(RECT&, int) override {}
+
+    std::vector<Item> items{Item(L"Mute"), Item(L"Remove", true), Item(L"Pin", false, false, true),
+                            Item(L"", false, true), Item(L"Spotlight", false, false, false, true)};
+};
+
+TEST_F(AtkTreeTest, MenusAndTheirItems)
+{
+    Menu menu;
+    QAccProxyObject* proxy = QAccCreateProxyObject(kQAccProxyKindMenu, &menu);
+    ASSERT_NE(proxy, nullptr);
+    proxy->SetName(L"Participant menu");
+    const std::vector<IQAccNode*> top = QAccGetTopLevelNodes();
+    EXPECT_NE(std::find(top.begin(), top.end(), proxy), top.end());
+
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(proxy, view));
+    EXPECT_EQ(view.role, "menu");
+    EXPECT_EQ(view.name, "Participant menu");
+    EXPECT_EQ(view.childCount, 5);
+    EXPECT_EQ(view.parentRole, "application");
+    EXPECT_FALSE(Has(view, "showing")) << "a menu without a window is not in view";
+
+    struct Row {
+        int index;
+        std::string role, name;
+        std::vector<std::string> present, absent;
+    };
+    const Row rows[] = {
+        {0, "menu item", "Mute", {"enabled", "focusable"}, {"focused", "checked"}},
+        {1, "menu item", "Remove", {"focusable"}, {"enabled", "sensitive"}},
+        {2, "menu item", "Pin", {"focused", "armed"}, {}},
+        {3, "separator", "", {"read-only"}, {"focusable"}},
+        {4, "menu item", "Spotlight", {"checked"}, {"focused"}},
+    };
+    for (const Row& row : rows) {
+        IQAccNode* item = proxy->GetAccChild(row.index);
+        ASSERT_NE(item, nullptr) << row.index;
+        EXPECT_EQ(item->GetAccParent(), proxy);
+        ASSERT_TRUE(QAccDescribeAtk(item, view));
+        EXPECT_EQ(view.role, row.role) << row.index;
+        EXPECT_EQ(view.name, row.name) << row.index;
+        EXPECT_EQ(view.parentRole, "menu") << row.index;
+        for (const std::string& s : row.present)
+            EXPECT_TRUE(Has(view, s)) << row.index << ": no " << s << " in " << Joined(view.states);
+        for (const std::string& s : row.absent)
+            EXPECT_FALSE(Has(view, s)) << row.index << ": " << s << " in " << Joined(view.states);
+    }
+    // A menu rebuilt shorter: the lost items are gone, the rest still answer.
+    menu.items.erase(menu.items.begin() + 2, menu.items.end());
+    EXPECT_EQ(proxy->GetAccChild(4), nullptr);
+    ASSERT_NE(proxy->GetAccChild(1), nullptr);
+    QAccDestroyProxyObject(&proxy);
+}
+
+} // namespace
+
+// Without ATK or a bus the tree still keeps what screen readers would have been told.
+TEST(AccLastEvents, NamesAndAnnouncementsAreKeptWithoutABus)
+{
+    qbt::ManualClock clock;
+    atspitest::TestWindow w;
+    QAccClearLastEvents();
+    w.button->GetAccProxyObject()->SetDisplayName(L"Unmute microphone");
+    w.button->GetAccProxyObject()->SetDisplayName(L"Unmute microphone"); // no change, no event
+    atspitest::Announce(w.alert, L"Microphone muted");
+    const std::vector<QAccEvent> events = QAccGetLastEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, QAccEvent::Kind::NameChanged);
+    EXPECT_EQ(events[0].name, L"Unmute microphone");
+    EXPECT_EQ(events[0].role, kQAccRolePushButton);
+    EXPECT_EQ(events[1].kind, QAccEvent::Kind::Alert);
+    EXPECT_EQ(events[1].name, L"Microphone muted");
+    EXPECT_EQ(events[1].role, kQAccRoleAlert);
+    // An event naming no live control is dropped.
+    DuiLib::AccNotifyEvent(DuiLib::EVENT_SYSTEM_ALERT, nullptr, DuiLib::OBJID_CLIENT, 0x7fffffff);
+    EXPECT_EQ(QAccGetLastEvents().size(), 2u);
+    // Screen readers follow the focus.
+    w.manager->SetFocus(w.check);
+    ASSERT_EQ(QAccGetLastEvents().size(), 3u);
+    EXPECT_EQ(QAccGetLastEvents().back().kind, QAccEvent::Kind::Focus);
+    EXPECT_EQ(QAccGetLastEvents().back().name, L"Remember");
+    EXPECT_FALSE(QAccIsBridgeConnected());
+}
