@@ -374,7 +374,8 @@ void MainWindow::SetTopMost()
 {
     if (!GetHWND() || (GetExStyle() & DuiLib::UI_WS_EX_TOPMOST))
         return;
-    SetExStyle(GetExStyle() | DuiLib::UI_WS_EX_TOPMOST);
+    // The window itself goes into the top-most band, not only its style flag.
+    DuiLib::CWindowWnd::SetTopMost(true);
 }
 
 void MainWindow::OnSettingChange(WPARAM wParam, LPARAM lParam)

@@ -118,8 +118,8 @@ TEST_F(BrowserContainerTest, ItsWindowShowsTheAddressTheBrowserGotWhole)
 TEST_F(BrowserContainerTest, TheMainWindowLeavesTheTopMostBandWhileTheBrowserHasThePage)
 {
     ScopedEnv browserCommand("BROWSER", "true");
+    // The sign-in page's call puts the window itself into the top-most band.
     Main()->SetTopMost();
-    static_cast<DuiLib::CWindowWnd*>(Main())->SetTopMost(true);
     ASSERT_TRUE(MainTopMost());
     {
         CIEBrowserContainerWnd browser;
