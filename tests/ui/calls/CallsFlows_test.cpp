@@ -221,6 +221,36 @@ TEST_F(ContactsTabTest, ARowPastTheEndDialsNothing)
     EXPECT_TRUE(QBTCallOutHistory::GetInstance()->GetHistory(3).empty());
 }
 
+// A directory longer than the screen: a finger dragging the rows scrolls the list and dials
+// nobody.
+class LongDirectoryTest : public ContactsTabTest {
+protected:
+    LongDirectoryTest()
+    {
+        std::string contacts;
+        for (int i = 0; i < 24; ++i)
+            contacts += R"({"id": "d)" + std::to_string(i) + R"(", "name": "Person )" + std::to_string(i + 10) +
+                        R"(", "numbers": ["3)" + std::to_string(100 + i) + R"("]},)";
+        const std::string key = R"("directory": [)";
+        scenarioJson.insert(scenarioJson.find(key) + key.size(), contacts);
+    }
+};
+
+TEST_F(LongDirectoryTest, DraggingTheRowsScrollsTheList)
+{
+    ASSERT_NE(OpenContacts(), nullptr);
+    auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"Phone_Contact_List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetScrollRange().cy, 0) << "the directory must not fit on the screen";
+    const RECT r = list->GetItemAt(4)->GetPos();
+    Drag({r.left + 100, r.top + 48}, {r.left + 100, r.top - 250});
+    AdvanceMs(2000);
+    Settle();
+    EXPECT_GT(list->GetScrollPos().cy, 0);
+    EXPECT_NE(CurrentPage(), PageSipInCall);
+    EXPECT_TRUE(QBTCallOutHistory::GetInstance()->GetHistory(3).empty());
+}
+
 // ----- The recall pop-up ---------------------------------------------------------------------
 
 // The real pop-up in the main window, whose modal loop plays what the person does.

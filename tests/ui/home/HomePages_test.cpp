@@ -102,8 +102,9 @@ protected:
         Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
         ASSERT_TRUE(Controller()->LoginWithRefreshToken(false));
         RunPumps(pumps);
-        if (openMeetingList && CurrentPage() == PageMainPage && Find(L"MainPage_MeetList_Button"))
+        if (openMeetingList && CurrentPage() == PageMainPage && Find(L"MainPage_MeetList_Button")) {
             ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
+        }
     }
 
     [[nodiscard]] MainPage* Main() const
@@ -293,6 +294,41 @@ TEST_F(HomeAppTest, ATappedRowShowsItsDetails)
     const RECT r = other->GetPos();
     Drag({r.left + 100, r.top + 30}, {r.left + 100, r.top + 60});
     EXPECT_EQ(List()->GetSelectedIndex(), before);
+}
+
+// A day with more bookings than the screen holds: a finger dragging the rows scrolls the list
+// and opens no booking.
+class LongDayTest : public HomeAppTest {
+protected:
+    LongDayTest() : HomeAppTest(Bookings(16)) {}
+
+    static std::string Bookings(int count)
+    {
+        std::string home = R"json({"bookings": [)json";
+        for (int i = 0; i < count; ++i) {
+            home += std::string(i ? "," : "") + R"json({"topic": "Review )json" + std::to_string(i + 1) +
+                    R"json(", "meetingNumber": "8600000)json" + std::to_string(1000 + i) +
+                    R"json(", "organizerName": "Sam Okafor", "startOffsetMinutes": )json" +
+                    std::to_string(30 + 10 * i) + "}";
+        }
+        return home + "]}";
+    }
+};
+
+TEST_F(LongDayTest, DraggingTheRowsScrollsTheList)
+{
+    SignIn();
+    DuiLib::CListUI* rows = Rows();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GT(rows->GetScrollRange().cy, 0) << "the day must not fit on the screen";
+    ASSERT_EQ(rows->GetScrollPos().cy, 0);
+    const int selected = List()->GetSelectedIndex();
+    const RECT r = rows->GetItemAt(4)->GetPos();
+    Drag({r.left + 100, r.top + 40}, {r.left + 100, r.top - 260});
+    AdvanceMs(2000);
+    RunPumps(4);
+    EXPECT_GT(rows->GetScrollPos().cy, 0);
+    EXPECT_EQ(List()->GetSelectedIndex(), selected);
 }
 
 TEST_F(HomeAppTest, AMinuteWithoutATapBringsTheListBackToItsFirstRow)

@@ -2,14 +2,15 @@
 
 // One row of the phone page's contact list (layout 185): a contact's name with its extension or
 // one of its further numbers. The row draws the entry of its index through the owner's text
-// callback, so rows are reused as the list pages on; it recognises a tap itself.
+// callback, so rows are reused as the list pages on; it recognises a tap itself and hands drags to the
+// list, which scrolls.
 
 #include "duilib/UIlib.h"
+#include "ui/pages/home/ListRowTap.h"
 
 class CPhoneContactElementUI : public DuiLib::CListContainerElementUI {
 public:
     static constexpr int kRowHeight = 96;
-    static constexpr int kTapSlop = 10;
 
     CPhoneContactElementUI();
     void DoInit() override;
@@ -27,7 +28,5 @@ private:
     DuiLib::CLabelUI* m_name{nullptr};
     DuiLib::CLabelUI* m_ext{nullptr};
     DuiLib::CLabelUI* m_number{nullptr};
-    POINT m_press{0, 0};
-    bool m_pressed{false};
-    bool m_left{false};
+    list_rows::RowTap m_tap;
 };

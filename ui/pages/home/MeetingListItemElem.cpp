@@ -54,21 +54,8 @@ void MeetingListItemElem::FillItem()
 
 void MeetingListItemElem::DoEvent(DuiLib::TEventUI& event)
 {
-    switch (event.Type) {
-    case DuiLib::UIEVENT_BUTTONDOWN:
-        m_press = event.ptMouse;
-        return;
-    case DuiLib::UIEVENT_MOUSELEAVE:
-        return;
-    case DuiLib::UIEVENT_BUTTONUP: {
-        const POINT at = event.ptMouse;
-        const bool moved = std::abs(at.x - m_press.x) > kTapSlop || std::abs(at.y - m_press.y) > kTapSlop;
-        m_press = {0, 0};
-        if (m_sink && !moved)
+    m_tap.HandleEvent(*this, event, [this] {
+        if (m_sink)
             m_sink->OnMeetingListItemClick(static_cast<int>(GetTag()));
-        return;
-    }
-    default:
-        CListContainerElementUI::DoEvent(event);
-    }
+    });
 }

@@ -2,12 +2,13 @@
 
 // One row of the meeting list: the start time, the kind of the meeting, its title and number. The
 // row tells a tap from a drag itself (at most 10 px of movement between press and release) and
-// reports a tap to its click sink with its tag, the row's index; presses never reach the list, so
-// the list never selects a row on its own.
+// reports a tap to its click sink with its tag, the row's index. Press, moves and release also go
+// to the list, so dragging the rows scrolls it, but the list never selects a row on its own.
 
 #include "bsx/BsxString.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "ui/pages/home/ListRowTap.h"
 
 class IMeetingListClickSink {
 public:
@@ -20,7 +21,6 @@ protected:
 class MeetingListItemElem : public DuiLib::CListContainerElementUI, public DuiLib::IDialogBuilderCallback {
 public:
     static constexpr unsigned int kLayoutId = 111;
-    static constexpr int kTapSlop = 10;
 
     MeetingListItemElem(DuiLib::CPaintManagerUI* paintManager, MeetingItem meeting, IMeetingListClickSink* sink,
                         DuiLib::IDialogBuilderCallback* owner = nullptr);
@@ -38,7 +38,7 @@ private:
     MeetingItem m_meeting;
     IMeetingListClickSink* m_sink = nullptr;
     Bsx::CStringT m_accessibleName;
-    POINT m_press{0, 0};
+    list_rows::RowTap m_tap;
     DuiLib::CControlUI* m_time = nullptr;
     DuiLib::CControlUI* m_topic = nullptr;
     DuiLib::CControlUI* m_number = nullptr;

@@ -92,32 +92,16 @@ bool CPhoneContactElementUI::DoPaint(cairo_t* cr, const RECT& rcPaint)
 
 void CPhoneContactElementUI::DoEvent(DuiLib::TEventUI& event)
 {
-    switch (event.Type) {
-    case DuiLib::UIEVENT_BUTTONDOWN:
-        m_press = event.ptMouse;
-        m_pressed = true;
-        m_left = false;
-        return;
-    case DuiLib::UIEVENT_MOUSELEAVE:
-        m_left = true;
-        break;
-    case DuiLib::UIEVENT_BUTTONUP: {
-        const bool tap = m_pressed && std::abs(event.ptMouse.x - m_press.x) <= kTapSlop &&
-                         std::abs(event.ptMouse.y - m_press.y) <= kTapSlop;
-        m_pressed = false;
-        m_left = false;
-        if (tap && GetManager()) {
-            Refresh();
-            GetManager()->SendNotify(this, L"itemclick");
-            Select(true);
-            Invalidate();
-        }
-        return;
-    }
-    default:
-        break;
-    }
-    DuiLib::CListContainerElementUI::DoEvent(event);
+    // Press, moves and release go to the list too, so a finger dragging the rows scrolls them;
+    // only a tap dials.
+    m_tap.HandleEvent(*this, event, [this] {
+        if (!GetManager())
+            return;
+        Refresh();
+        GetManager()->SendNotify(this, L"itemclick");
+        Select(true);
+        Invalidate();
+    });
 }
 
 // ----- Page side ---------------------------------------------------------------------------------
