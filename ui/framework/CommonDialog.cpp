@@ -551,7 +551,8 @@ void CommonDialog::ClickDefaultButton(DuiLib::TNotifyUI* msg)
 
 bool CommonDialog::OnEditEvent(DuiLib::TEventUI* event)
 {
-    if (event && event->Type == DuiLib::UIEVENT_BUTTONUP)
+    // A press that lost its pointer (a pop-up took it, the window lost the focus) is no tap.
+    if (event && event->Type == DuiLib::UIEVENT_BUTTONUP && !event->bCanceled)
         FrameworkServices::ShowVirtualKeyboard();
     return true;
 }

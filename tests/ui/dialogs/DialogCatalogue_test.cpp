@@ -234,6 +234,22 @@ TEST_F(DialogCatalogueTest, SecondButtonWaitsForItsInput)
     EXPECT_TRUE(change->m_pSecondButton->IsEnabled()) << "the current box may stay empty";
 }
 
+// A tap on an edit box brings the keyboard up; a press that lost its pointer does not.
+TEST_F(DialogCatalogueTest, TheKeyboardComesOnlyForATapOnTheBox)
+{
+    CommonDialog* claim = Open(11);
+    ASSERT_NE(claim->m_pInputBox, nullptr);
+    const int shownWithTheDialog = log.keyboardShows;
+    for (const bool canceled : {true, false}) {
+        DuiLib::TEventUI up;
+        up.Type = DuiLib::UIEVENT_BUTTONUP;
+        up.pSender = claim->m_pInputBox;
+        up.bCanceled = canceled;
+        claim->m_pInputBox->OnEvent(&up);
+    }
+    EXPECT_EQ(log.keyboardShows, shownWithTheDialog + 1);
+}
+
 // The change-passcode checks and the room's answers 0, 86, 2245 and 7.
 TEST_F(DialogCatalogueTest, ChangeLockPasscodeChecksAndResults)
 {

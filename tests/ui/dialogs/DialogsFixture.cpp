@@ -61,7 +61,7 @@ void DialogsFixture::SetUp()
     hooks.logout = [record] { ++record->logouts; };
     hooks.isIpcConnected = [record] { return record->ipcConnected; };
     hooks.sendIpcExit = [record] { ++record->ipcExits; };
-    hooks.showVirtualKeyboard = [] {};
+    hooks.showVirtualKeyboard = [record] { ++record->keyboardShows; };
     hooks.closeVirtualKeyboard = [record] { ++record->keyboardCloses; };
     hooks.isInMeeting = [record] { return record->inMeeting; };
     hooks.isScreenReaderRunning = [] { return false; };

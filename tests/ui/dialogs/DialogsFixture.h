@@ -20,6 +20,7 @@ struct DialogServiceLog {
     int logouts = 0;
     int ipcExits = 0;
     int keyboardCloses = 0;
+    int keyboardShows = 0;
     bool ipcConnected = false;
     bool inMeeting = false;
 };
