@@ -73,10 +73,23 @@ const char* const kHome = R"json({
 
 class HomeAppTest : public RoomAppTest {
 protected:
+    // Monday 15 June 2026, 09:00:10.5 UTC.
+    static constexpr int64_t kMonday0900Ms = 1781514010500;
+
     explicit HomeAppTest(const std::string& home = kHome, const std::string& more = "")
     {
         startSignedOut = false;
         scenarioJson = Scenario(home, more);
+    }
+
+    // Bookings are placed from the clock, and the alert checks them once a minute: a fixed day,
+    // hour and second keep where a check falls within a minute the same on every run (from some
+    // real start seconds a check met a booking on a minute's very edge).
+    void SetUp() override
+    {
+        RoomAppTest::SetUp();
+        clock->SetTimeZone("UTC");
+        clock->SetWallTimeMs(kMonday0900Ms);
     }
 
     void TearDown() override
