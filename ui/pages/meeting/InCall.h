@@ -46,7 +46,6 @@ public:
     static constexpr int kInputWidth = 380;
     static constexpr int kInputMargin = 20;
     static constexpr int kMaxVolume = 255;
-    static constexpr int kVolumeStep = 10;
 
     InCall(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* builderCallback);
     ~InCall() override;

@@ -284,9 +284,9 @@ int InCall::VolumeToSlider(float volume, int sliderMax)
 
 int InCall::StepVolume(int volume, bool up)
 {
-    if (up)
-        return std::min(volume + kVolumeStep, kMaxVolume);
-    return volume <= kVolumeStep ? 0 : volume - kVolumeStep;
+    // The controller's volume steps, as the SIP call page takes them.
+    const float level = static_cast<float>(volume);
+    return static_cast<int>(up ? QBTController::SliderValueToVolume(level) : QBTController::VolumeToSliderValue(level));
 }
 
 void InCall::UpdateVolumeControls()
