@@ -258,6 +258,50 @@ TEST_F(CopyDataTest, IdleAndSlowConnectionsDoNotDelayAHandOver)
     EXPECT_TRUE(log.Contains("did not arrive in time"));
 }
 
+// A flood of same-user connections, far more than the receiver keeps open, opened as fast as
+// they go and held: none is refused by a full queue, and a valid hand-over among them is served.
+TEST_F(CopyDataTest, AConnectionFloodNeitherRefusesConnectionsNorAValidHandOver)
+{
+    LogCapture log;
+    ReceivingWindow window;
+    ASSERT_TRUE(window.Create(className, L"receiver", 0, true));
+    window.quitAfter = 1;
+    const std::string path = win::CopyDataSocketPath(className);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+        std::vector<int> flood;
+        int refused = 0;
+        for (int i = 0; i < 400; ++i) {
+            // Non-blocking: a full queue answers EAGAIN at once instead of waiting for room.
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+                ++refused;
+                close(fd);
+                continue;
+            }
+            flood.push_back(fd);
+        }
+        int failures = refused > 0 ? 1 : 0;
+        LRESULT result = 0;
+        if (!win::SendCopyDataToRunningInstance(className, 9, "vexarooms://x", 13, &result, 4000) || result != 113)
+            failures |= 2;
+        for (int fd : flood)
+            close(fd);
+        _exit(failures);
+    }
+    EXPECT_EQ(RunWithSafetyTimer(), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a connection refused by a full queue, 2: the hand-over failed";
+    EXPECT_EQ(window.records, (std::vector<CopyRecord>{{9, "vexarooms://x"}}));
+}
+
 TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunning)
 {
     LogCapture log;
