@@ -115,7 +115,7 @@ void SetSendTimeout(int fd)
 }
 
 // Connections the kernel queues before the loop accepts them.
-constexpr int kListenBacklog = 64;
+constexpr int kListenBacklog = 1024;
 // Frames of the link read in one wake-up at most, so that waiting connections get their turn.
 constexpr int kMaxFramesPerWake = 64;
 
@@ -214,6 +214,13 @@ ReadStatus ReadFrame(CIPCChannelThread::Peer& peer, std::string& reason)
         if (peer.bodyBytes == peer.body.size())
             return ReadStatus::Frame;
     }
+}
+
+void DropClosed(std::vector<CIPCChannelThread::Peer>& pending)
+{
+    pending.erase(
+        std::remove_if(pending.begin(), pending.end(), [](const CIPCChannelThread::Peer& p) { return p.fd < 0; }),
+        pending.end());
 }
 
 } // namespace
@@ -484,12 +491,10 @@ void CIPCChannelThread::Run(int fd, int32_t peerPid)
         if (link.fd >= 0 && fds[2].revents != 0 && !ServeLink(link) && m_mode == MODE_CLIENT)
             break;
         for (size_t i = 0; i < pending.size(); ++i) {
-            if (pending[i].fd < 0 || fds[3 + i].revents == 0 || !ServePending(pending[i], link))
-                continue;
-            // The link is taken: the others waiting for it are closed.
-            for (Peer& other : pending)
-                other.Close();
-            break;
+            if (pending[i].fd >= 0 && fds[3 + i].revents != 0 && ServePending(pending[i], link)) {
+                CloseAll(pending);
+                break;
+            }
         }
         const Clock::time_point after = Clock::now();
         if (link.fd >= 0 && link.armed && after >= link.deadline) {
@@ -505,13 +510,11 @@ void CIPCChannelThread::Run(int fd, int32_t peerPid)
                 p.Close();
             }
         }
-        pending.erase(std::remove_if(pending.begin(), pending.end(), [](const Peer& p) { return p.fd < 0; }),
-                      pending.end());
+        DropClosed(pending);
         if ((fds[1].revents & POLLIN) != 0)
-            AcceptAll(pending);
+            AcceptAll(pending, link);
     }
-    for (Peer& p : pending)
-        p.Close();
+    CloseAll(pending);
     if (link.fd >= 0)
         EndLink(link, std::string(), -1);
 }
@@ -587,7 +590,13 @@ bool CIPCChannelThread::ServePending(Peer& peer, Peer& link)
     return true;
 }
 
-void CIPCChannelThread::AcceptAll(std::vector<Peer>& pending)
+void CIPCChannelThread::CloseAll(std::vector<Peer>& pending)
+{
+    for (Peer& p : pending)
+        p.Close();
+}
+
+void CIPCChannelThread::AcceptAll(std::vector<Peer>& pending, Peer& link)
 {
     for (;;) {
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -611,6 +620,11 @@ void CIPCChannelThread::AcceptAll(std::vector<Peer>& pending)
         peer.pid = pid;
         peer.Arm();
         pending.push_back(std::move(peer));
+        // A client writes its opening frame as soon as it is connected: read it now, before a
+        // flood of newcomers could make this one the oldest and replace it.
+        if (ServePending(pending.back(), link))
+            CloseAll(pending);
+        DropClosed(pending);
     }
 }
 

@@ -118,7 +118,8 @@ private:
     bool ServeLink(Peer& link);
     // Reads what a waiting connection holds; true when it has become the link.
     bool ServePending(Peer& peer, Peer& link);
-    void AcceptAll(std::vector<Peer>& pending);
+    void AcceptAll(std::vector<Peer>& pending, Peer& link);
+    static void CloseAll(std::vector<Peer>& pending);
     void EndLink(Peer& link, const std::string& why, int level);
     void SetConnection(int fd);
     void CloseConnection();

@@ -322,8 +322,9 @@ TEST_F(IPCChannelTest, IdleAndSlowConnectionsDoNotHoldTheLink)
 {
     server = std::make_unique<CIPCChannelThread>(kName, tnx_ipc::MODE_SERVER, &serverEnd, 1);
     ASSERT_TRUE(server->Start());
+    // More than the server keeps waiting: the oldest make room for newcomers.
     std::vector<int> idle;
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < tnx_ipc::kMaxPendingConnections + 8; ++i)
         idle.push_back(RawConnect());
     const int slow = RawConnect();
     const std::string frame = tnx_ipc::EncodeFrame(kKeepAliveId, std::string());
@@ -352,6 +353,35 @@ TEST_F(IPCChannelTest, IdleAndSlowConnectionsDoNotHoldTheLink)
     EXPECT_EQ(serverEnd.connections, 1);
     EXPECT_EQ(serverEnd.errors, 0);
     EXPECT_TRUE(server->IsConnected());
+}
+
+// A flood of connections opened as fast as they go and held: the queue refuses none of them, and
+// the real peer still gets the link at once.
+TEST_F(IPCChannelTest, AConnectionFloodRefusesNoneAndTheRealPeerStillLinks)
+{
+    server = std::make_unique<CIPCChannelThread>(kName, tnx_ipc::MODE_SERVER, &serverEnd, 1);
+    ASSERT_TRUE(server->Start());
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = CIPCChannelThread::SocketPath(kName);
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    std::vector<int> flood;
+    int refused = 0;
+    for (int i = 0; i < 400; ++i) {
+        // Non-blocking: a full queue answers EAGAIN at once instead of waiting for room.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+            ++refused;
+            ::close(fd);
+            continue;
+        }
+        flood.push_back(fd);
+    }
+    EXPECT_EQ(refused, 0);
+    Connect();
+    EXPECT_EQ(serverEnd.connections, 1);
+    for (int fd : flood)
+        ::close(fd);
 }
 
 // Each whole frame has one deadline: a connection that never completes its first frame and a link
