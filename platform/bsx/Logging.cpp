@@ -131,12 +131,14 @@ void WriteLocked(LogState& state, const std::string& line)
 // repeated gets a new window, one that was not is no longer followed. The state's lock is held.
 void SweepLocked(LogState& state, int64_t nowMs, bool all)
 {
-    if (!all && nowMs < state.nextSweepMs)
+    if (!all && nowMs < state.nextSweepMs && state.nextSweepMs - nowMs <= kRepeatWindowMs)
         return;
     int64_t next = INT64_MAX;
     for (auto it = state.repeats.begin(); it != state.repeats.end();) {
         Repeat& r = it->second;
-        if (!all && nowMs - r.windowStartMs < kRepeatWindowMs) {
+        // A clock that went back (a test clock replaced) ends the window too.
+        const int64_t age = nowMs - r.windowStartMs;
+        if (!all && age >= 0 && age < kRepeatWindowMs) {
             next = std::min(next, r.windowStartMs + kRepeatWindowMs);
             ++it;
             continue;
@@ -340,6 +342,9 @@ bool InitLogFile(const std::wstring& logsFolder, const std::wstring& baseName)
     }
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
+    // Counts so far belong where the lines went so far; the new file starts afresh.
+    SweepLocked(state, qbt::Clock::NowMs(), true);
+    state.repeats.clear();
     state.file = std::move(logger);
     state.path = path;
     return true;

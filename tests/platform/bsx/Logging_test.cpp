@@ -216,6 +216,23 @@ TEST_F(LoggingTest, DifferentLinesAreAllWrittenAndAnOpenCountIsWrittenOnClose)
     EXPECT_NE(text.find("[WinQBT] same [repeated 2 more times in the last second]"), std::string::npos) << text;
 }
 
+// A test clock made anew starts over at its origin: a window of the old clock does not hide lines.
+TEST_F(LoggingTest, ALineIsWrittenAgainAfterTheClockWentBack)
+{
+    ASSERT_TRUE(logging::InitLogFile(LogsFolder(), L"back"));
+    logging::SetMinLogLevel(0);
+    auto once = [] { QBT_LOG(1) << "the same line"; };
+    {
+        qbt::ManualClock first;
+        first.AdvanceMs(60000);
+        once();
+    }
+    qbt::ManualClock second;
+    once();
+    logging::CloseLogFile();
+    EXPECT_EQ(CountOf(ReadAll(LogsFolder() + L"/back.log"), "the same line\n"), 2u);
+}
+
 TEST_F(LoggingTest, UnusableFolderKeepsLinesOnStderr)
 {
     EXPECT_FALSE(logging::InitLogFile(L"/proc/no_such_place/logs", L"x"));
