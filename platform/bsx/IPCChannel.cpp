@@ -1,8 +1,11 @@
 #include "bsx/IPCChannel.h"
 
+#include "bsx/InternalQBTIPCFieldMessages.h"
 #include "bsx/Logging.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +19,8 @@
 namespace tnx_ipc {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 std::atomic<long> g_allowedPeerUid{-1};
 
@@ -86,38 +91,6 @@ bool CheckPeer(int fd, int32_t& pid)
     return true;
 }
 
-enum class ReadResult {
-    Ok,
-    Closed,
-    Stopped,
-    Failed
-};
-
-// Reads exactly size bytes, waking up when the channel stops.
-ReadResult ReadExact(int fd, int stopFd, uint8_t* buffer, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return ReadResult::Failed;
-        }
-        if (fds[1].revents != 0)
-            return ReadResult::Stopped;
-        const ssize_t n = ::recv(fd, buffer + done, size - done, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n == 0)
-            return ReadResult::Closed;
-        if (n < 0)
-            return ReadResult::Failed;
-        done += static_cast<size_t>(n);
-    }
-    return ReadResult::Ok;
-}
-
 bool WriteAll(int fd, const std::string& bytes)
 {
     size_t done = 0;
@@ -132,6 +105,20 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+// Bounds the sends on a link: a peer that stops reading cannot hold the sender.
+void SetSendTimeout(int fd)
+{
+    timeval tv{};
+    tv.tv_sec = kFrameTimeoutMs / 1000;
+    tv.tv_usec = (kFrameTimeoutMs % 1000) * 1000;
+    (void)::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+}
+
+// Connections the kernel queues before the loop accepts them.
+constexpr int kListenBacklog = 1024;
+// Frames of the link read in one wake-up at most, so that waiting connections get their turn.
+constexpr int kMaxFramesPerWake = 64;
+
 std::string SafeName(const std::string& name)
 {
     std::string out;
@@ -141,6 +128,99 @@ std::string SafeName(const std::string& name)
         out.push_back(plain ? c : '_');
     }
     return out;
+}
+
+} // namespace
+
+// One connection and the frame it is sending, read as its bytes arrive.
+struct CIPCChannelThread::Peer {
+    int fd{-1};
+    int32_t pid{0};
+    // Armed while a frame is due: from the opening to the first frame, then from a frame's first byte.
+    bool armed{false};
+    Clock::time_point deadline;
+    uint8_t header[kFrameHeaderSize]{};
+    size_t headerBytes{0};
+    bool headerDone{false};
+    FrameHeader frame;
+    std::string body;
+    size_t bodyBytes{0};
+
+    [[nodiscard]] bool Started() const { return headerBytes > 0; }
+    void Arm()
+    {
+        armed = true;
+        deadline = Clock::now() + std::chrono::milliseconds(kFrameTimeoutMs);
+    }
+    void NextFrame()
+    {
+        headerBytes = 0;
+        headerDone = false;
+        bodyBytes = 0;
+        body.clear();
+        armed = false;
+    }
+    void Close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+namespace {
+
+enum class ReadStatus {
+    Idle,    // no more bytes for now; the frame is not whole yet
+    Frame,   // a whole frame is in the peer's frame and body
+    Closed,  // the peer closed
+    Refused, // the header is refused (reason given)
+    Failed   // a socket error
+};
+
+// Reads, without waiting, no more than what is left of the peer's current frame.
+ReadStatus ReadFrame(CIPCChannelThread::Peer& peer, std::string& reason)
+{
+    for (;;) {
+        uint8_t* into = nullptr;
+        size_t want = 0;
+        if (!peer.headerDone) {
+            into = peer.header + peer.headerBytes;
+            want = kFrameHeaderSize - peer.headerBytes;
+        } else {
+            into = reinterpret_cast<uint8_t*>(peer.body.data()) + peer.bodyBytes;
+            want = peer.body.size() - peer.bodyBytes;
+        }
+        const ssize_t n = ::recv(peer.fd, into, want, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return ReadStatus::Idle;
+        if (n == 0)
+            return ReadStatus::Closed;
+        if (n < 0)
+            return ReadStatus::Failed;
+        if (peer.headerDone) {
+            peer.bodyBytes += static_cast<size_t>(n);
+        } else {
+            peer.headerBytes += static_cast<size_t>(n);
+            if (peer.headerBytes < kFrameHeaderSize)
+                continue;
+            if (!DecodeFrameHeader(peer.header, peer.frame, reason))
+                return ReadStatus::Refused;
+            peer.headerDone = true;
+            peer.body.assign(peer.frame.length, '\0');
+        }
+        if (peer.bodyBytes == peer.body.size())
+            return ReadStatus::Frame;
+    }
+}
+
+void DropClosed(std::vector<CIPCChannelThread::Peer>& pending)
+{
+    pending.erase(
+        std::remove_if(pending.begin(), pending.end(), [](const CIPCChannelThread::Peer& p) { return p.fd < 0; }),
+        pending.end());
 }
 
 } // namespace
@@ -261,8 +341,17 @@ bool CIPCChannelThread::Start()
         const int fd = m_pendingFd;
         const int32_t pid = m_pendingPid;
         m_pendingFd = -1;
+        SetSendTimeout(fd);
+        // The server takes as its link the first connection that sends a valid frame.
+        Bsx::Archive::BsxMessageTemplate_0 opening(internal_qbt_ipc::kKeepAliveType, internal_qbt_ipc::kKeepAliveId);
+        const std::unique_ptr<Bsx::BsxMQ_Msg> first(opening.Flatten(-1));
+        if (!first || !WriteAll(fd, EncodeFrame(first->GetId(), first->GetData()))) {
+            QBT_LOG(3) << "[IPCChannel] cannot open the link " << m_name;
+            ::close(fd);
+            return false;
+        }
         SetConnection(fd);
-        m_thread = std::thread([this, fd, pid] { Serve(fd, pid); });
+        m_thread = std::thread([this, fd, pid] { Run(fd, pid); });
         return true;
     }
     if (!CheckFolder(SocketFolder(), true))
@@ -281,9 +370,10 @@ bool CIPCChannelThread::Start()
     }
     ::unlink(m_path.c_str());
     ::close(fd);
-    m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: the loop accepts until none is left, then goes back to its poll.
+    m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-        ::listen(m_listenFd, 4) != 0) {
+        ::listen(m_listenFd, kListenBacklog) != 0) {
         QBT_LOG(3) << "[IPCChannel] cannot serve " << m_name << ": " << std::strerror(errno);
         if (m_listenFd >= 0)
             ::close(m_listenFd);
@@ -291,7 +381,7 @@ bool CIPCChannelThread::Start()
         return false;
     }
     ::chmod(m_path.c_str(), 0600);
-    m_thread = std::thread([this] { ServerLoop(); });
+    m_thread = std::thread([this] { Run(-1, 0); });
     return true;
 }
 
@@ -359,66 +449,194 @@ void CIPCChannelThread::CloseConnection()
         ::close(fd);
 }
 
-void CIPCChannelThread::ServerLoop()
+void CIPCChannelThread::Run(int fd, int32_t peerPid)
 {
+    Peer link;
+    std::vector<Peer> pending;
+    if (fd >= 0) {
+        link.fd = fd;
+        link.pid = peerPid;
+        if (m_listener)
+            m_listener->OnChannelConnected(peerPid);
+    }
+    std::vector<pollfd> fds;
     while (!m_stopping) {
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        fds.clear();
+        fds.push_back({m_stopFd, POLLIN, 0});
+        fds.push_back({m_listenFd, POLLIN, 0}); // -1 on the client end: poll skips it
+        fds.push_back({link.fd, POLLIN, 0});
+        for (const Peer& p : pending)
+            fds.push_back({p.fd, POLLIN, 0});
+        int timeoutMs = -1;
+        const Clock::time_point now = Clock::now();
+        auto consider = [&](const Peer& p) {
+            if (p.fd < 0 || !p.armed)
+                return;
+            const long long left = std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(p.deadline - now).count() + 1);
+            if (timeoutMs < 0 || left < timeoutMs)
+                timeoutMs = static_cast<int>(std::min<long long>(left, kFrameTimeoutMs));
+        };
+        consider(link);
+        for (const Peer& p : pending)
+            consider(p);
+        if (::poll(fds.data(), fds.size(), timeoutMs) < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            QBT_LOG(3) << "[IPCChannel] poll failed on " << m_name << ": " << std::strerror(errno);
+            break;
         }
-        if (fds[1].revents != 0)
-            return;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fds[0].revents != 0)
+            break;
+        if (link.fd >= 0 && fds[2].revents != 0 && !ServeLink(link) && m_mode == MODE_CLIENT)
+            break;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].fd >= 0 && fds[3 + i].revents != 0 && ServePending(pending[i], link)) {
+                CloseAll(pending);
+                break;
+            }
+        }
+        const Clock::time_point after = Clock::now();
+        if (link.fd >= 0 && link.armed && after >= link.deadline) {
+            EndLink(link, "a frame did not arrive in time", 2);
+            if (m_mode == MODE_CLIENT)
+                break;
+        }
+        for (Peer& p : pending) {
+            if (p.fd >= 0 && p.armed && after >= p.deadline) {
+                QBT_LOG(p.Started() ? 2 : 0)
+                    << "[IPCChannel] closed a connection to " << m_name
+                    << (p.Started() ? " whose first frame did not arrive in time" : " that sent nothing in time");
+                p.Close();
+            }
+        }
+        DropClosed(pending);
+        if ((fds[1].revents & POLLIN) != 0)
+            AcceptAll(pending, link);
+    }
+    CloseAll(pending);
+    if (link.fd >= 0)
+        EndLink(link, std::string(), -1);
+}
+
+bool CIPCChannelThread::ServeLink(Peer& link)
+{
+    for (int frames = 0; frames < kMaxFramesPerWake && !m_stopping; ++frames) {
+        const bool started = link.Started();
+        std::string reason;
+        const ReadStatus status = ReadFrame(link, reason);
+        if (!started && link.Started() && !link.armed)
+            link.Arm();
+        switch (status) {
+        case ReadStatus::Frame:
+            if (m_listener)
+                m_listener->OnMessageReceived(new Bsx::BsxMQ_Msg(link.frame.id, std::move(link.body)), link.frame.id);
+            link.NextFrame();
             continue;
+        case ReadStatus::Idle:
+            return true;
+        case ReadStatus::Closed:
+            EndLink(link, link.Started() ? "truncated frame" : std::string(), 3);
+            return false;
+        case ReadStatus::Refused:
+            EndLink(link, "refused a frame: " + reason, 3);
+            return false;
+        case ReadStatus::Failed:
+            EndLink(link, std::string("read failed: ") + std::strerror(errno), 2);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CIPCChannelThread::ServePending(Peer& peer, Peer& link)
+{
+    std::string reason;
+    switch (ReadFrame(peer, reason)) {
+    case ReadStatus::Idle:
+        return false;
+    case ReadStatus::Closed:
+        QBT_LOG(peer.Started() ? 2 : 0) << "[IPCChannel] a connection to " << m_name << " closed "
+                                        << (peer.Started() ? "within its first frame" : "before its first frame");
+        peer.Close();
+        return false;
+    case ReadStatus::Refused:
+        QBT_LOG(3) << "[IPCChannel] refused a frame on " << m_name << ": " << reason << "; closing";
+        peer.Close();
+        return false;
+    case ReadStatus::Failed:
+        peer.Close();
+        return false;
+    case ReadStatus::Frame:
+        break;
+    }
+    if (link.fd >= 0) {
+        QBT_LOG(2) << "[IPCChannel] closed a second connection to " << m_name << ": the link is taken";
+        peer.Close();
+        return false;
+    }
+    // The first valid frame makes this connection the link.
+    link = std::move(peer);
+    peer.fd = -1;
+    const int32_t id = link.frame.id;
+    std::string body = std::move(link.body);
+    link.NextFrame();
+    SetSendTimeout(link.fd);
+    SetConnection(link.fd);
+    if (m_listener) {
+        m_listener->OnChannelConnected(link.pid);
+        m_listener->OnMessageReceived(new Bsx::BsxMQ_Msg(id, std::move(body)), id);
+    }
+    return true;
+}
+
+void CIPCChannelThread::CloseAll(std::vector<Peer>& pending)
+{
+    for (Peer& p : pending)
+        p.Close();
+}
+
+void CIPCChannelThread::AcceptAll(std::vector<Peer>& pending, Peer& link)
+{
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // none left
+        }
         int32_t pid = 0;
         if (!CheckPeer(fd, pid)) {
             ::close(fd);
             continue;
         }
-        SetConnection(fd);
-        Serve(fd, pid);
+        if (pending.size() >= kMaxPendingConnections) {
+            QBT_LOG(2) << "[IPCChannel] too many connections to " << m_name << " wait for a frame; closed the oldest";
+            pending.front().Close();
+            pending.erase(pending.begin());
+        }
+        Peer peer;
+        peer.fd = fd;
+        peer.pid = pid;
+        peer.Arm();
+        pending.push_back(std::move(peer));
+        // A client writes its opening frame as soon as it is connected: read it now, before a
+        // flood of newcomers could make this one the oldest and replace it.
+        if (ServePending(pending.back(), link))
+            CloseAll(pending);
+        DropClosed(pending);
     }
 }
 
-void CIPCChannelThread::Serve(int fd, int32_t peerPid)
+void CIPCChannelThread::EndLink(Peer& link, const std::string& why, int level)
 {
-    if (m_listener)
-        m_listener->OnChannelConnected(peerPid);
-    ReadLoop(fd);
+    if (!why.empty() && level >= 0)
+        QBT_LOG(level) << "[IPCChannel] " << why << " on " << m_name << "; closing";
     CloseConnection();
+    link.fd = -1;
+    link.NextFrame();
     if (!m_stopping && m_listener)
         m_listener->OnChannelError();
-}
-
-void CIPCChannelThread::ReadLoop(int fd)
-{
-    std::string body;
-    while (!m_stopping) {
-        uint8_t header[kFrameHeaderSize];
-        ReadResult r = ReadExact(fd, m_stopFd, header, sizeof(header));
-        if (r != ReadResult::Ok)
-            return;
-        FrameHeader h;
-        std::string reason;
-        if (!DecodeFrameHeader(header, h, reason)) {
-            QBT_LOG(3) << "[IPCChannel] refused a frame on " << m_name << ": " << reason << "; closing";
-            return;
-        }
-        body.assign(h.length, '\0');
-        if (h.length > 0) {
-            r = ReadExact(fd, m_stopFd, reinterpret_cast<uint8_t*>(body.data()), h.length);
-            if (r != ReadResult::Ok) {
-                if (r == ReadResult::Closed)
-                    QBT_LOG(3) << "[IPCChannel] truncated frame on " << m_name << "; closing";
-                return;
-            }
-        }
-        if (m_listener)
-            m_listener->OnMessageReceived(new Bsx::BsxMQ_Msg(h.id, body), h.id);
-    }
 }
 
 } // namespace tnx_ipc

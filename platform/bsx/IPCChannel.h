@@ -3,9 +3,15 @@
 // The IPC channel between the controller and the room application on the same PC.
 //
 // Transport: a local (AF_UNIX) stream socket named after the channel in the per-user private
-// folder ($XDG_RUNTIME_DIR/qbt, or /tmp/qbt-<uid>; mode 0700 and owned by the user). The server
-// end binds and serves one peer at a time; the client end connects. Each end checks the other's
-// user with SO_PEERCRED and refuses a peer of another user.
+// folder ($XDG_RUNTIME_DIR/qbt, or /tmp/qbt-<uid>; mode 0700 and owned by the user). The client
+// end connects and opens the link with a keep-alive frame. Each end checks the other's user with
+// SO_PEERCRED and refuses a peer of another user.
+//
+// The server end serves its connections side by side, so that an idle or slow peer never holds
+// the link: the link is the first connection whose first whole frame is valid, and the others
+// are then closed; a connection that opens while the link is up is closed at its first frame.
+// A connection has kFrameTimeoutMs from its opening to the end of its first frame, and the link
+// the same for each later frame from its first byte; one that is late is closed.
 //
 // Frames: a 16-byte header (little-endian: u32 magic "QBTI", u16 version 1, u16 zero, i32 message
 // id, u32 body length) and the body (a channel message's bytes, at most kMaxFrameBody). A bad
@@ -23,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tnx_ipc {
 
@@ -30,6 +37,11 @@ inline constexpr uint32_t kFrameMagic = 0x49544251; // "QBTI"
 inline constexpr uint16_t kFrameVersion = 1;
 inline constexpr uint32_t kFrameHeaderSize = 16;
 inline constexpr uint32_t kMaxFrameBody = 64 * 1024;
+// Time for one whole frame (see above); sends of either end give up after as long.
+inline constexpr int kFrameTimeoutMs = 2000;
+// Connections of the server end waiting for their first frame at most; a newcomer beyond it
+// replaces the oldest.
+inline constexpr size_t kMaxPendingConnections = 16;
 
 enum ChannelMode {
     MODE_SERVER = 1,
@@ -96,12 +108,19 @@ public:
     void DropConnection();
     [[nodiscard]] bool IsConnected() const;
 
+    struct Peer;
+
 private:
-    void ServerLoop();
-    // Tells the listener of the connection, reads it until it ends and reports the end.
-    void Serve(int fd, int32_t peerPid);
-    // Reads frames until the peer closes, a frame is refused or the channel stops.
-    void ReadLoop(int fd);
+    // The channel's thread. Client: serves the link to fd until it ends. Server (fd -1): accepts
+    // and serves connections until the channel stops.
+    void Run(int fd, int32_t peerPid);
+    // Reads what the link holds; false when the link has ended.
+    bool ServeLink(Peer& link);
+    // Reads what a waiting connection holds; true when it has become the link.
+    bool ServePending(Peer& peer, Peer& link);
+    void AcceptAll(std::vector<Peer>& pending, Peer& link);
+    static void CloseAll(std::vector<Peer>& pending);
+    void EndLink(Peer& link, const std::string& why, int level);
     void SetConnection(int fd);
     void CloseConnection();
 

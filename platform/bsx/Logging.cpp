@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -17,9 +18,11 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "bsx/BsxString.h"
 #include "bsx/FileName.h"
+#include "clock/Clock.h"
 
 namespace logging {
 
@@ -54,10 +57,28 @@ std::atomic<int>& MinLevel()
     return level;
 }
 
+// Repeats of one line are counted rather than written: a peer that makes the program log a line
+// per connection must not push the earlier history out of the rotated files. The first one is
+// written; those within the next second are counted, and the count is written as one line when
+// the second is over, again each second while they go on.
+constexpr int64_t kRepeatWindowMs = 1000;
+// Lines followed at once; beyond it a new line takes the place of one that was not repeated, or
+// is written without being followed.
+constexpr size_t kMaxFollowedLines = 256;
+
+struct Repeat {
+    int64_t windowStartMs{0};
+    int level{0};
+    uint64_t count{0};
+};
+
 struct LogState {
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> file;
     std::wstring path;
+    // Followed lines (the text after the time, level and thread) and their current window.
+    std::unordered_map<std::string, Repeat> repeats;
+    int64_t nextSweepMs{0};
 };
 
 LogState& State()
@@ -92,10 +113,9 @@ std::string Prefix(int level)
     return buf;
 }
 
-void Emit(const std::string& line)
+// Writes a whole line; the state's lock is held.
+void WriteLocked(LogState& state, const std::string& line)
 {
-    LogState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
     if (state.file) {
         try {
             state.file->info(line);
@@ -105,6 +125,62 @@ void Emit(const std::string& line)
         }
     }
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// Writes the counts of the windows that are over (all of them when all is set); a line that was
+// repeated gets a new window, one that was not is no longer followed. The state's lock is held.
+void SweepLocked(LogState& state, int64_t nowMs, bool all)
+{
+    if (!all && nowMs < state.nextSweepMs && state.nextSweepMs - nowMs <= kRepeatWindowMs)
+        return;
+    int64_t next = INT64_MAX;
+    for (auto it = state.repeats.begin(); it != state.repeats.end();) {
+        Repeat& r = it->second;
+        // A clock that went back (a test clock replaced) ends the window too.
+        const int64_t age = nowMs - r.windowStartMs;
+        if (!all && age >= 0 && age < kRepeatWindowMs) {
+            next = std::min(next, r.windowStartMs + kRepeatWindowMs);
+            ++it;
+            continue;
+        }
+        if (r.count == 0) {
+            it = state.repeats.erase(it);
+            continue;
+        }
+        WriteLocked(state, Prefix(r.level) + it->first + " [repeated " + std::to_string(r.count) +
+                               " more times in the last second]");
+        r.count = 0;
+        r.windowStartMs = nowMs;
+        next = std::min(next, nowMs + kRepeatWindowMs);
+        ++it;
+    }
+    state.nextSweepMs = next;
+}
+
+// text: what follows the time, level and thread.
+void Emit(int level, const std::string& text)
+{
+    const int64_t nowMs = qbt::Clock::NowMs();
+    LogState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    SweepLocked(state, nowMs, false);
+    const auto it = state.repeats.find(text);
+    if (it != state.repeats.end()) {
+        ++it->second.count;
+        return;
+    }
+    if (state.repeats.size() >= kMaxFollowedLines) {
+        // Room for this one in place of a line that has not been repeated.
+        const auto quiet = std::find_if(state.repeats.begin(), state.repeats.end(),
+                                        [](const auto& entry) { return entry.second.count == 0; });
+        if (quiet != state.repeats.end())
+            state.repeats.erase(quiet);
+    }
+    if (state.repeats.size() < kMaxFollowedLines) {
+        state.repeats.emplace(text, Repeat{nowMs, level, 0});
+        state.nextSweepMs = std::min(state.nextSweepMs, nowMs + kRepeatWindowMs);
+    }
+    WriteLocked(state, Prefix(level) + text);
 }
 
 } // namespace
@@ -212,20 +288,19 @@ LogMessage::LogMessage(const char* file, int line, int level) : m_file(file), m_
 
 LogMessage::~LogMessage()
 {
-    std::string line = Prefix(m_level);
-    line += BaseName(m_file);
+    std::string line = BaseName(m_file);
     line += ':';
     line += std::to_string(m_line);
     line += ' ';
     line += m_stream.str();
-    Emit(line);
+    Emit(m_level, line);
 }
 
 void WriteLine(int level, const std::string& text)
 {
     if (level < GetMinLogLevel())
         return;
-    Emit(Prefix(level) + text);
+    Emit(level, text);
 }
 
 bool InitLogFile(const std::wstring& logsFolder, const std::wstring& baseName)
@@ -267,6 +342,9 @@ bool InitLogFile(const std::wstring& logsFolder, const std::wstring& baseName)
     }
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
+    // Counts so far belong where the lines went so far; the new file starts afresh.
+    SweepLocked(state, qbt::Clock::NowMs(), true);
+    state.repeats.clear();
     state.file = std::move(logger);
     state.path = path;
     return true;
@@ -278,6 +356,9 @@ void CloseLogFile()
     {
         LogState& state = State();
         std::lock_guard<std::mutex> lock(state.mutex);
+        // The counts so far belong in the file being closed.
+        SweepLocked(state, qbt::Clock::NowMs(), true);
+        state.repeats.clear();
         old = std::move(state.file);
         state.file.reset();
         state.path.clear();
@@ -300,6 +381,7 @@ void FlushLog()
 {
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
+    SweepLocked(state, qbt::Clock::NowMs(), false);
     if (!state.file)
         return;
     try {

@@ -1,11 +1,14 @@
 #include "bsx/PolicyProvider.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cwchar>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 #include "bsx/BsxString.h"
 #include "bsx/FileName.h"
@@ -49,6 +52,45 @@ std::string Trimmed(const std::string& s)
     return t;
 }
 
+// The path itself and every folder above it, up to the root.
+void AddPathAndFolders(const std::filesystem::path& path, std::vector<std::filesystem::path>& out)
+{
+    std::filesystem::path p = path;
+    for (;;) {
+        out.push_back(p);
+        if (!p.has_relative_path())
+            return;
+        p = p.parent_path();
+    }
+}
+
+// Why the policy file may have been written by someone other than root or this user: empty when
+// the file and every folder above it (also those of the file a link points to) are owned by root
+// or this user and writable by nobody else. A sticky folder such as /tmp lets nobody replace
+// another's entries, so it counts as safe.
+std::string UntrustedReason(const std::string& file)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> paths;
+    AddPathAndFolders(std::filesystem::absolute(file, error), paths);
+    const std::filesystem::path real = std::filesystem::canonical(file, error);
+    if (error)
+        return "it cannot be resolved";
+    AddPathAndFolders(real, paths);
+    const uid_t self = ::geteuid();
+    for (const std::filesystem::path& p : paths) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0)
+            return p.string() + " cannot be inspected";
+        if (st.st_uid != 0 && st.st_uid != self)
+            return p.string() + " is owned by another user (uid " + std::to_string(st.st_uid) + ")";
+        const bool stickyFolder = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !stickyFolder)
+            return p.string() + " is writable by other users";
+    }
+    return {};
+}
+
 class FilePolicyProvider final : public IPolicyProvider {
 public:
     explicit FilePolicyProvider(std::string file) : m_file(std::move(file)) { Refresh(); }
@@ -69,14 +111,23 @@ public:
         const bool exists = ::stat(m_file.c_str(), &st) == 0;
         const int64_t stamp = exists ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
         const int64_t size = exists ? static_cast<int64_t>(st.st_size) : -1;
-        if (m_loaded && stamp == m_stamp && size == m_size)
+        // Checked on every refresh: a folder opened to others later counts as much as a new file.
+        const std::string untrusted = exists ? UntrustedReason(m_file) : std::string();
+        if (m_loaded && stamp == m_stamp && size == m_size && untrusted == m_untrusted)
             return false;
         m_loaded = true;
         m_stamp = stamp;
         m_size = size;
+        m_untrusted = untrusted;
         m_items.clear();
-        if (exists)
-            Load();
+        if (!exists)
+            return true;
+        if (!untrusted.empty()) {
+            // Anyone who may write it could turn certificate checks off: it is not read at all.
+            QBT_LOG(3) << "qpref: ignoring the policy file " << m_file << ": " << untrusted;
+            return true;
+        }
+        Load();
         return true;
     }
 
@@ -112,6 +163,7 @@ private:
     bool m_loaded = false;
     int64_t m_stamp = -1;
     int64_t m_size = -1;
+    std::string m_untrusted;
     std::map<qPolicyId, std::unique_ptr<PolicyItem>> m_items;
 };
 

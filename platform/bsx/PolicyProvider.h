@@ -4,8 +4,11 @@
 // original platform maps to one INI file below the policy folder:
 //   root "SOFTWARE\Policies\Vexa\Vexa Dozov" -> <folder>/Vexa/Vexa Dozov.ini
 // with one value per policy id in the section [Policies], e.g. "63=true". The folder is
-// $QBT_POLICY_DIR when set, else /etc/xdg. The file is read again when it changes (checked on
-// every look-up and on every pump of the default message loop, Bsx::VexaWorkerFactory).
+// $QBT_POLICY_DIR when set (for tests), else /etc/xdg. The file is read again when it changes
+// (checked on every look-up and on every pump of the default message loop, Bsx::VexaWorkerFactory).
+// A file that anyone but root or this user could have written is ignored with a log line, as if
+// it were missing: the file or a folder above it writable by group or others (a sticky folder
+// such as /tmp excepted), or owned by neither root nor this user.
 // UI thread only.
 
 #include <cstdint>

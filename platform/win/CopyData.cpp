@@ -32,6 +32,11 @@ namespace {
 constexpr int kFrameTimeoutMs = 2000;
 // Open connections at most; a new one beyond it replaces the oldest that has no answer pending.
 constexpr size_t kMaxConnections = 16;
+// Connections the kernel queues before the listener accepts them: a flood of connections must
+// not leave a valid sender refused (EAGAIN) while the listener catches up.
+constexpr int kListenBacklog = 1024;
+// While the queue is still full, a sender tries again this often within its time limit.
+constexpr int kConnectRetryMs = 10;
 constexpr int kDefaultSendTimeoutMs = 5000;
 
 static_assert(kMaxCopyDataBytes == kCopyDataMaxPayload);
@@ -310,6 +315,10 @@ private:
             c.id = m_nextId++;
             c.deadline = Clock::now() + std::chrono::milliseconds(kFrameTimeoutMs);
             m_connections.push_back(std::move(c));
+            // A sender writes its frame as soon as it is connected: read it now, before a flood
+            // of newcomers could make this one the oldest and replace it.
+            ReadFrom(fd);
+            Sweep();
         }
     }
 
@@ -517,7 +526,7 @@ std::unique_ptr<CopyDataReceiver> CopyDataReceiver::Start(const std::wstring& cl
         }
     }
     chmod(path.c_str(), 0600);
-    if (listen(fd, static_cast<int>(kMaxConnections)) != 0) {
+    if (listen(fd, kListenBacklog) != 0) {
         Log(3, "CopyData: listen failed: " + Errno());
         close(fd);
         unlink(path.c_str());
@@ -555,15 +564,33 @@ bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind
     sockaddr_un addr{};
     if (!MakeAddress(CopyDataSocketPath(className), addr))
         return false;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    // Also bounds the connect, which waits while the listener's queue is full.
-    SetTimeouts(fd, timeoutMs > 0 ? timeoutMs : kDefaultSendTimeoutMs);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : kDefaultSendTimeoutMs);
+    auto remainingMs = [deadline] {
+        return static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                   .count()));
+    };
+    int fd = -1;
+    for (;;) {
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        // Also bounds the connect, which waits while the listener's queue is full.
+        SetTimeouts(fd, std::max(1, remainingMs()));
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
+            break;
+        const int error = errno;
         close(fd);
-        return false; // nobody listens
+        // A full queue (EAGAIN) is a busy listener, not a missing one: try again in time.
+        if ((error != EAGAIN && error != EINTR) || remainingMs() <= 0) {
+            if (error == EAGAIN)
+                Log(2, "CopyData: the running instance's queue stayed full; not sent");
+            return false; // nobody listens, or not in time
+        }
+        (void)poll(nullptr, 0, std::min(kConnectRetryMs, remainingMs()));
     }
+    SetTimeouts(fd, std::max(1, remainingMs()));
     uid_t peer = 0;
     if (!PeerUid(fd, peer) || peer != getuid()) {
         Log(2, "CopyData: the listener belongs to another user, not sending");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,69 @@ TEST_F(IPCClientTest, MessagesOfOnePeriodAreHandledInOneTickInArrivalOrder)
     clock.AdvanceMs(50);
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"InitInfo token dev 1 0", "Network 1",
                                                     "LoginInfo k r@example.invalid rk", "SignOut"}));
+}
+
+// However fast the peer sends, one tick handles a bounded batch and the rest wait, in order.
+TEST_F(IPCClientTest, ATickHandlesAtMost32MessagesAndTheRestFollowInOrder)
+{
+    Connect();
+    for (int i = 0; i < 100; ++i) {
+        InternalQBTIPCMessage_NetworkChanged network;
+        network.Set_NetworkChangeType(i);
+        link.Deliver(network);
+    }
+    std::vector<std::string> expected;
+    for (int tick = 1; tick <= 4; ++tick) {
+        clock.AdvanceMs(50);
+        for (int i = static_cast<int>(expected.size()); i < std::min(100, 32 * tick); ++i)
+            expected.push_back("Network " + std::to_string(i));
+        EXPECT_EQ(sink.calls, expected) << "tick " << tick;
+    }
+    EXPECT_TRUE(client.IsStarted());
+}
+
+// A peer that fills the receive queue past either bound loses the link: nothing more is kept,
+// nothing queued is handled, and the owner hears of a channel error on the next tick.
+TEST_F(IPCClientTest, AFloodPastTheQueueBoundsClosesTheLink)
+{
+    struct Case {
+        const char* name;
+        size_t bodyBytes;
+        size_t accepted; // messages the queue takes before the one that overflows it
+    };
+    const Case cases[] = {
+        {"many small messages", 0, IPCMessageQueue::kMaxMessages},
+        {"64 KiB messages", 64 * 1024, IPCMessageQueue::kMaxBytes / (64 * 1024)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.calls.clear();
+        link.stops = 0;
+        Connect();
+        for (size_t i = 0; i < c.accepted; ++i)
+            link.DeliverRaw(kNetworkChangedId, std::string(c.bodyBytes, 'x'));
+        EXPECT_FALSE(client.IsChannelErrorPending()) << "the queue holds up to its bounds";
+        link.DeliverRaw(kNetworkChangedId, std::string(c.bodyBytes, 'x'));
+        EXPECT_TRUE(client.IsChannelErrorPending());
+        for (int i = 0; i < 1000; ++i)
+            link.DeliverRaw(kNetworkChangedId, std::string(c.bodyBytes, 'x')); // dropped at once
+        clock.AdvanceMs(50);
+        EXPECT_EQ(sink.calls, (std::vector<std::string>{"ChannelError"}));
+        EXPECT_FALSE(client.IsStarted());
+        EXPECT_EQ(link.stops, 1);
+    }
+}
+
+TEST(IPCMessageQueueBounds, PoppingMakesRoomAgain)
+{
+    IPCMessageQueue queue;
+    const std::string body(IPCMessageQueue::kMaxBytes / 2, 'x');
+    ASSERT_TRUE(queue.Push({new Bsx::BsxMQ_Msg(1, body), 1}));
+    ASSERT_TRUE(queue.Push({new Bsx::BsxMQ_Msg(2, body), 2}));
+    Bsx::BsxMQ_Msg* oneByteTooMany = new Bsx::BsxMQ_Msg(3, "x");
+    EXPECT_FALSE(queue.Push({oneByteTooMany, 3}));
+    delete queue.Pop().message;
+    EXPECT_TRUE(queue.Push({oneByteTooMany, 3}));
 }
 
 TEST_F(IPCClientTest, EveryInKindReachesTheSinkAndOutKindIdsAreDropped)

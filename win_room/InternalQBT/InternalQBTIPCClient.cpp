@@ -35,10 +35,15 @@ IPCMessageQueue::~IPCMessageQueue()
         delete entry.message;
 }
 
-void IPCMessageQueue::Push(QueuedIPCMessage entry)
+bool IPCMessageQueue::Push(QueuedIPCMessage entry)
 {
+    const size_t bytes = entry.message ? entry.message->GetLength() : 0;
     Bsx::CAutoLock guard(m_lock);
+    if (m_queue.size() >= kMaxMessages || m_bytes + bytes > kMaxBytes)
+        return false;
     m_queue.push_back(entry);
+    m_bytes += bytes;
+    return true;
 }
 
 QueuedIPCMessage IPCMessageQueue::Pop()
@@ -48,6 +53,7 @@ QueuedIPCMessage IPCMessageQueue::Pop()
         return {};
     QueuedIPCMessage entry = m_queue.front();
     m_queue.pop_front();
+    m_bytes -= entry.message ? entry.message->GetLength() : 0;
     return entry;
 }
 
@@ -171,9 +177,20 @@ void InternalQBTIPCClient::OnMessageReceived(Bsx::BsxMQ_Msg* msg, int32_t id)
 {
     if (!msg)
         return;
+    std::unique_ptr<Bsx::BsxMQ_Msg> owned(msg);
+    // Once the link is going down nothing more is kept: the next tick ends it.
+    if (m_channelErrorPending)
+        return;
     if (id != kQuietId)
-        QBT_LOG(1) << "[OnMessageReceived] type:" << id << " len:" << msg->GetLength();
-    m_messageQueue.Push({msg, id});
+        QBT_LOG(1) << "[OnMessageReceived] type:" << id << " len:" << owned->GetLength();
+    if (m_messageQueue.Push({owned.get(), id})) {
+        (void)owned.release();
+        return;
+    }
+    // A peer that floods the link faster than the UI thread handles it: the link is closed.
+    QBT_LOG(3) << "[OnMessageReceived] the receive queue is full (" << IPCMessageQueue::kMaxMessages << " messages or "
+               << IPCMessageQueue::kMaxBytes << " bytes); closing the link";
+    OnChannelError();
 }
 
 void InternalQBTIPCClient::OnChannelConnected(int32_t peerPid)
@@ -190,7 +207,7 @@ void InternalQBTIPCClient::OnChannelError()
 void InternalQBTIPCClient::ProcessMessage()
 {
     using namespace internal_qbt_ipc;
-    while (!m_messageQueue.IsEmpty()) {
+    for (int handled = 0; handled < kMaxMessagesPerTick && !m_messageQueue.IsEmpty(); ++handled) {
         QueuedIPCMessage entry = m_messageQueue.Pop();
         if (!entry.message)
             continue;

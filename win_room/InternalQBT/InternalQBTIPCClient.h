@@ -45,15 +45,20 @@ struct QueuedIPCMessage {
     int32_t id{0};
 };
 
-// Received messages waiting for the UI thread; every operation under the lock.
+// Received messages waiting for the UI thread; every operation under the lock. Bounded, so that a
+// peer that sends faster than the UI thread handles cannot grow it without end.
 class IPCMessageQueue {
 public:
+    static constexpr size_t kMaxMessages = 256;
+    static constexpr size_t kMaxBytes = 4 * 1024 * 1024;
+
     IPCMessageQueue() = default;
     ~IPCMessageQueue();
     IPCMessageQueue(const IPCMessageQueue&) = delete;
     IPCMessageQueue& operator=(const IPCMessageQueue&) = delete;
 
-    void Push(QueuedIPCMessage entry);
+    // False, and the entry is left to the caller, when it would take the queue over either bound.
+    [[nodiscard]] bool Push(QueuedIPCMessage entry);
     // The first entry, or {null, 0} when empty.
     QueuedIPCMessage Pop();
     [[nodiscard]] bool IsEmpty();
@@ -61,6 +66,7 @@ public:
 private:
     Bsx::CCritical m_lock;
     std::deque<QueuedIPCMessage> m_queue;
+    size_t m_bytes{0};
 };
 
 class InternalQBTIPCClient : public tnx_ipc::Channel::Listener, public Bsx::CTimerProc {
@@ -68,6 +74,9 @@ public:
     static constexpr const wchar_t* kChannelPrefix = L"com.vexa.app.vexarooms.InternalQBT_";
     static constexpr uint32_t kTickMs = 50;
     static constexpr int64_t kReportAfterSeconds = 15;
+    // Messages handled in one tick at most; the rest wait for the next, so the UI thread is never
+    // held for long however fast the peer sends.
+    static constexpr int kMaxMessagesPerTick = 32;
 
     // Makes the channel of one attempt; tests give an in-memory one.
     using ChannelFactory = std::function<std::unique_ptr<tnx_ipc::Channel>(

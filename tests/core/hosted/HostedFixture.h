@@ -52,6 +52,10 @@ protected:
         m_home = std::make_unique<TempHome>();
         m_policyDir = m_home->Root() + "/policies";
         std::filesystem::create_directories(m_policyDir + "/Vexa");
+        // Policy files others could write are ignored: modes as an administrator sets them,
+        // whatever the umask of the test run.
+        for (const std::string& folder : {m_policyDir, m_policyDir + "/Vexa"})
+            std::filesystem::permissions(folder, std::filesystem::perms(0755));
         ::setenv("QBT_POLICY_DIR", m_policyDir.c_str(), 1);
         ResModule module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
         ReslibStartup(module);
@@ -116,10 +120,12 @@ protected:
     // value writes the line with nothing after "="; nullptr writes no line.
     void WritePolicy(const std::string& root, const char* value)
     {
-        std::ofstream out(m_policyDir + "/Vexa/" + root + ".ini", std::ios::trunc);
+        const std::string path = m_policyDir + "/Vexa/" + root + ".ini";
+        std::ofstream out(path, std::ios::trunc);
         out << "[Policies]\n";
         if (value)
             out << "63=" << value << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms(0644));
     }
 
     std::unique_ptr<qbt::ManualClock> m_clock;

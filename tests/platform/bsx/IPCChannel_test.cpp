@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -89,13 +90,22 @@ protected:
         client = std::make_unique<CIPCChannelThread>(kName, tnx_ipc::MODE_CLIENT, &clientEnd, 1);
         ASSERT_NE(client->IsServerGood(), 0);
         ASSERT_TRUE(client->Start());
-        ASSERT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.connections == before + 1; }));
+        // The client opens the link with a keep-alive; the server takes the link on it.
+        ASSERT_TRUE(
+            serverEnd.WaitUntil([&] { return serverEnd.connections == before + 1 && !serverEnd.messages.empty(); }));
+        std::lock_guard<std::mutex> guard(serverEnd.lock);
+        EXPECT_EQ(serverEnd.messages.back().first, kKeepAliveId);
+        serverEnd.messages.clear();
     }
 
-    // A raw connection to the served channel, for frames no channel would write.
+    // A raw connection to the served channel, for frames no channel would write. Its reads give
+    // up after a bound, so a fault fails the test rather than hanging it.
     int RawConnect()
     {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        timeval tv{};
+        tv.tv_sec = 6;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         const std::string path = CIPCChannelThread::SocketPath(kName);
@@ -245,8 +255,16 @@ TEST_F(IPCChannelTest, FlattenUsesItsOwnIdOnlyForMinusOne)
     EXPECT_EQ(nameless.Flatten(-1), nullptr);
 }
 
-// Frames no channel writes: each is refused with a log line and ends the connection, which the
-// serving end sees as a channel error; nothing is delivered.
+// True when the server closed fd (a read ends at once, not by its time bound).
+bool ClosedByServer(int fd)
+{
+    char byte = 0;
+    return ::recv(fd, &byte, 1, 0) == 0;
+}
+
+// Frames no channel writes: each is refused with a log line and ends the connection. On the link
+// the serving end sees it as a channel error; as a connection's first frame it never becomes the
+// link. Nothing is delivered.
 TEST_F(IPCChannelTest, BadHeadersOversizedAndTruncatedFramesEndTheConnection)
 {
     server = std::make_unique<CIPCChannelThread>(kName, tnx_ipc::MODE_SERVER, &serverEnd, 1);
@@ -270,25 +288,133 @@ TEST_F(IPCChannelTest, BadHeadersOversizedAndTruncatedFramesEndTheConnection)
                           {"truncated header", good.substr(0, 7)},
                           {"truncated body", truncatedBody}};
     int errors = 0;
+    int connections = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int fd = RawConnect();
-        ASSERT_EQ(::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
-        if (std::string(c.name).rfind("truncated", 0) == 0)
-            ::shutdown(fd, SHUT_WR);
-        ++errors;
-        ASSERT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.errors == errors; })) << serverEnd.errors;
-        ::close(fd);
+        for (const bool onTheLink : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (onTheLink ? " on the link" : " as the first frame"));
+            const int fd = RawConnect();
+            if (onTheLink) {
+                ASSERT_EQ(::send(fd, good.data(), good.size(), MSG_NOSIGNAL), static_cast<ssize_t>(good.size()));
+                ++connections;
+                ASSERT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.connections == connections; }));
+            }
+            ASSERT_EQ(::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
+            if (std::string(c.name).rfind("truncated", 0) == 0)
+                ::shutdown(fd, SHUT_WR);
+            EXPECT_TRUE(ClosedByServer(fd));
+            if (onTheLink) {
+                ++errors;
+                ASSERT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.errors == errors; })) << serverEnd.errors;
+            }
+            ::close(fd);
+        }
     }
-    EXPECT_TRUE(serverEnd.messages.empty());
-    // The channel still serves a good peer afterwards.
-    const int fd = RawConnect();
-    ASSERT_EQ(::send(fd, good.data(), good.size(), MSG_NOSIGNAL), static_cast<ssize_t>(good.size()));
-    ASSERT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.messages.size() == 1; }));
-    ::close(fd);
+    EXPECT_EQ(serverEnd.connections, connections) << "a refused first frame never makes a link";
+    EXPECT_EQ(serverEnd.messages.size(), static_cast<size_t>(connections)) << "only the good first frames";
     // An oversized message is not sent at all.
     Connect();
     EXPECT_EQ(client->SendMessage(new BsxMQ_Msg(kLoginInfoId, std::string(tnx_ipc::kMaxFrameBody + 1, 'x'))), 0);
+}
+
+// Same-user connections that stay idle, or send their first frame a byte at a time, must not keep
+// the real peer from the link; once it has the link they are closed, and it is served at once.
+TEST_F(IPCChannelTest, IdleAndSlowConnectionsDoNotHoldTheLink)
+{
+    server = std::make_unique<CIPCChannelThread>(kName, tnx_ipc::MODE_SERVER, &serverEnd, 1);
+    ASSERT_TRUE(server->Start());
+    // More than the server keeps waiting: the oldest make room for newcomers.
+    std::vector<int> idle;
+    for (size_t i = 0; i < tnx_ipc::kMaxPendingConnections + 8; ++i)
+        idle.push_back(RawConnect());
+    const int slow = RawConnect();
+    const std::string frame = tnx_ipc::EncodeFrame(kKeepAliveId, std::string());
+    ASSERT_EQ(::send(slow, frame.data(), 3, MSG_NOSIGNAL), 3);
+
+    Connect();
+    InternalQBTIPCMessage_InitInfo init;
+    init.Set_DeviceId(L"device-1");
+    ASSERT_NE(server->SendMessage(init.Flatten(-1)), 0);
+    ASSERT_TRUE(clientEnd.WaitUntil([&] { return clientEnd.messages.size() == 1; }));
+    EXPECT_EQ(clientEnd.messages[0].first, kInitInfoId);
+    ASSERT_NE(client->SendMessage(new BsxMQ_Msg(kNetworkChangedId, std::string())), 0);
+    ASSERT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.messages.size() == 1; }));
+    for (int fd : idle) {
+        EXPECT_TRUE(ClosedByServer(fd)) << "the others are closed once the link is taken";
+        ::close(fd);
+    }
+    EXPECT_TRUE(ClosedByServer(slow));
+    ::close(slow);
+
+    // A connection that opens while the link is up is closed at its first frame; the link stays.
+    const int late = RawConnect();
+    ASSERT_EQ(::send(late, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    EXPECT_TRUE(ClosedByServer(late));
+    ::close(late);
+    EXPECT_EQ(serverEnd.connections, 1);
+    EXPECT_EQ(serverEnd.errors, 0);
+    EXPECT_TRUE(server->IsConnected());
+}
+
+// A flood of connections opened as fast as they go and held: the queue refuses none of them, and
+// the real peer still gets the link at once.
+TEST_F(IPCChannelTest, AConnectionFloodRefusesNoneAndTheRealPeerStillLinks)
+{
+    server = std::make_unique<CIPCChannelThread>(kName, tnx_ipc::MODE_SERVER, &serverEnd, 1);
+    ASSERT_TRUE(server->Start());
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = CIPCChannelThread::SocketPath(kName);
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    std::vector<int> flood;
+    int refused = 0;
+    for (int i = 0; i < 400; ++i) {
+        // Non-blocking: a full queue answers EAGAIN at once instead of waiting for room.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+            ++refused;
+            ::close(fd);
+            continue;
+        }
+        flood.push_back(fd);
+    }
+    EXPECT_EQ(refused, 0);
+    Connect();
+    EXPECT_EQ(serverEnd.connections, 1);
+    for (int fd : flood)
+        ::close(fd);
+}
+
+// Each whole frame has one deadline: a connection that never completes its first frame and a link
+// that sends a byte of a frame now and then are both closed once it has passed.
+TEST_F(IPCChannelTest, AFrameThatDoesNotArriveInTimeEndsItsConnection)
+{
+    Connect();
+    const int idle = RawConnect();
+    const std::string frame = tnx_ipc::EncodeFrame(kKeepAliveId, std::string());
+    ASSERT_NE(client->SendMessage(new BsxMQ_Msg(kNetworkChangedId, std::string())), 0);
+    ASSERT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.messages.size() == 1; }));
+    EXPECT_TRUE(ClosedByServer(idle)) << "a connection that sent nothing in time";
+    ::close(idle);
+
+    // A link of raw bytes, a byte every 500 ms: each read comes in time, the whole frame does not.
+    server->DropConnection();
+    ASSERT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.errors == 1; }));
+    const int slow = RawConnect();
+    ASSERT_EQ(::send(slow, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    ASSERT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.connections == 2; }));
+    size_t sent = 0;
+    bool closed = false;
+    while (!closed && sent < frame.size()) {
+        pollfd p{slow, POLLIN, 0};
+        closed = ::poll(&p, 1, 500) == 1;
+        if (!closed && ::send(slow, frame.data() + sent, 1, MSG_NOSIGNAL) == 1)
+            ++sent;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(sent, frame.size());
+    EXPECT_TRUE(ClosedByServer(slow));
+    ::close(slow);
+    ASSERT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.errors == 2; }));
 }
 
 // Bodies that do not parse into their class: the message is dropped by the reader, the link stays.

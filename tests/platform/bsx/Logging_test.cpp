@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bsx/BsxString.h"
+#include "clock/ManualClock.h"
 
 namespace {
 
@@ -144,6 +145,92 @@ TEST_F(LoggingTest, LinesFromManyThreadsStayWhole)
         ++whole;
     }
     EXPECT_EQ(whole, kThreads * kLines);
+}
+
+size_t CountOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// A line repeated in a flood is written once, then as one line per second with its count; other
+// lines keep coming through whole and in their place.
+TEST_F(LoggingTest, RepeatedLinesAreSummarisedOncePerSecondWithTheirCount)
+{
+    qbt::ManualClock clock;
+    ASSERT_TRUE(logging::InitLogFile(LogsFolder(), L"flood"));
+    logging::SetMinLogLevel(0);
+    auto flood = [](int times) {
+        for (int i = 0; i < times; ++i)
+            QBT_LOG(0) << "CopyData: dropped a connection that sent nothing";
+    };
+    flood(1000);
+    QBT_LOG(1) << "another line";
+    clock.AdvanceMs(999);
+    flood(10);
+    clock.AdvanceMs(1);
+    QBT_LOG(1) << "after the first second";
+    // Three more seconds of flood, in steps of 100 ms.
+    for (int step = 0; step < 30; ++step) {
+        flood(100);
+        clock.AdvanceMs(100);
+    }
+    QBT_LOG(1) << "after the flood";
+    clock.AdvanceMs(5000);
+    QBT_LOG(1) << "much later";
+    flood(1);
+    logging::CloseLogFile();
+
+    const std::string text = ReadAll(LogsFolder() + L"/flood.log");
+    const std::string line = "CopyData: dropped a connection that sent nothing";
+    EXPECT_LT(text.size(), 4000u) << text;
+    EXPECT_NE(text.find(line + "\n"), std::string::npos);
+    EXPECT_NE(text.find(line + " [repeated 1009 more times in the last second]"), std::string::npos) << text;
+    EXPECT_EQ(CountOf(text, line + " [repeated 1000 more times in the last second]"), 3u) << text;
+    // Once quiet, the line is written again as it comes.
+    EXPECT_EQ(CountOf(text, line + "\n"), 2u) << text;
+    for (const char* other : {"another line", "after the first second", "after the flood", "much later"})
+        EXPECT_EQ(CountOf(text, other), 1u) << other;
+    EXPECT_LT(text.find("another line"), text.find("[repeated 1009"));
+    EXPECT_LT(text.find("[repeated 1009"), text.find("after the first second"));
+}
+
+// Lines that differ are never taken for repeats, and a count still open is written on close.
+TEST_F(LoggingTest, DifferentLinesAreAllWrittenAndAnOpenCountIsWrittenOnClose)
+{
+    qbt::ManualClock clock;
+    ASSERT_TRUE(logging::InitLogFile(LogsFolder(), L"mixed"));
+    logging::SetMinLogLevel(0);
+    for (int i = 0; i < 500; ++i)
+        QBT_LOG(1) << "connection " << i;
+    for (int i = 0; i < 3; ++i)
+        logging::WriteLine(2, "[WinQBT] same");
+    logging::CloseLogFile();
+    const std::string text = ReadAll(LogsFolder() + L"/mixed.log");
+    for (int i = 0; i < 500; ++i)
+        EXPECT_EQ(CountOf(text, "connection " + std::to_string(i) + "\n"), 1u) << i;
+    EXPECT_EQ(CountOf(text, "[WinQBT] same\n"), 1u);
+    EXPECT_EQ(CountOf(text, "[WARNING]"), 2u) << "the count keeps the level of its line";
+    EXPECT_NE(text.find("[WinQBT] same [repeated 2 more times in the last second]"), std::string::npos) << text;
+}
+
+// A test clock made anew starts over at its origin: a window of the old clock does not hide lines.
+TEST_F(LoggingTest, ALineIsWrittenAgainAfterTheClockWentBack)
+{
+    ASSERT_TRUE(logging::InitLogFile(LogsFolder(), L"back"));
+    logging::SetMinLogLevel(0);
+    auto once = [] { QBT_LOG(1) << "the same line"; };
+    {
+        qbt::ManualClock first;
+        first.AdvanceMs(60000);
+        once();
+    }
+    qbt::ManualClock second;
+    once();
+    logging::CloseLogFile();
+    EXPECT_EQ(CountOf(ReadAll(LogsFolder() + L"/back.log"), "the same line\n"), 2u);
 }
 
 TEST_F(LoggingTest, UnusableFolderKeepsLinesOnStderr)

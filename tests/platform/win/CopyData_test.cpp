@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -76,6 +77,22 @@ protected:
         const int code = win::MessageLoop::Current()->Run();
         win::KillThreadTimer(safety);
         return code;
+    }
+
+    // Runs body in a child process while this process's loop serves the receiver, and gives the
+    // child's exit code (-1 when it did not exit).
+    int ServeChild(const std::function<int()>& body)
+    {
+        const pid_t child = fork();
+        if (child < 0)
+            return -1;
+        if (child == 0)
+            _exit(body());
+        EXPECT_EQ(RunWithSafetyTimer(), 0);
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
     }
 
     std::wstring className;
@@ -213,9 +230,7 @@ TEST_F(CopyDataTest, IdleAndSlowConnectionsDoNotDelayAHandOver)
     window.quitAfter = 1;
     const std::string path = win::CopyDataSocketPath(className);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int exitCode = ServeChild([&] {
         std::vector<int> idle;
         for (int i = 0; i < 24; ++i)
             idle.push_back(ConnectRaw(path));
@@ -223,7 +238,7 @@ TEST_F(CopyDataTest, IdleAndSlowConnectionsDoNotDelayAHandOver)
         const std::string frame = Header(0x43544251, 1, 1, 4) + "slow";
         size_t sent = 0;
         if (slow < 0 || send(slow, frame.data(), 1, MSG_NOSIGNAL) != 1)
-            _exit(8);
+            return 8;
         ++sent;
         int failures = 0;
         // Well under what the idle ones could hold a one-at-a-time listener (2 s each).
@@ -246,16 +261,48 @@ TEST_F(CopyDataTest, IdleAndSlowConnectionsDoNotDelayAHandOver)
             if (fd >= 0)
                 close(fd);
         close(slow);
-        _exit(failures);
-    }
-    EXPECT_EQ(RunWithSafetyTimer(), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no answer in time, 2: wrong answer, 4: stalled frame kept";
+        return failures;
+    });
+    EXPECT_EQ(exitCode, 0) << "1: no answer in time, 2: wrong answer, 4: stalled frame kept";
     EXPECT_EQ(window.records, (std::vector<CopyRecord>{{7, "url"}}));
     EXPECT_TRUE(log.Contains("too many open connections"));
     EXPECT_TRUE(log.Contains("did not arrive in time"));
+}
+
+// A flood of same-user connections, far more than the receiver keeps open, opened as fast as
+// they go and held: none is refused by a full queue, and a valid hand-over among them is served.
+TEST_F(CopyDataTest, AConnectionFloodNeitherRefusesConnectionsNorAValidHandOver)
+{
+    ReceivingWindow window;
+    ASSERT_TRUE(window.Create(className, L"receiver", 0, true));
+    window.quitAfter = 1;
+    const std::string path = win::CopyDataSocketPath(className);
+    const int exitCode = ServeChild([&] {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+        std::vector<int> flood;
+        int refused = 0;
+        for (int i = 0; i < 400; ++i) {
+            // Non-blocking: a full queue answers EAGAIN at once instead of waiting for room.
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+                ++refused;
+                close(fd);
+                continue;
+            }
+            flood.push_back(fd);
+        }
+        int failures = refused > 0 ? 1 : 0;
+        LRESULT result = 0;
+        if (!win::SendCopyDataToRunningInstance(className, 9, "vexarooms://x", 13, &result, 4000) || result != 113)
+            failures |= 2;
+        for (int fd : flood)
+            close(fd);
+        return failures;
+    });
+    EXPECT_EQ(exitCode, 0) << "1: a connection refused by a full queue, 2: the hand-over failed";
+    EXPECT_EQ(window.records, (std::vector<CopyRecord>{{9, "vexarooms://x"}}));
 }
 
 TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunning)
