@@ -5,6 +5,7 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
@@ -84,6 +85,39 @@ TEST_F(SipRouteTest, DialKeyPadMuteAndHangUp)
     RunPumps(20);
     EXPECT_NE(CurrentPage(), PageSipInCall);
     EXPECT_TRUE(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber.empty());
+}
+
+// A SIP call while the room waits for a meeting's host: the page closes the dialogs it covers
+// but brings the waiting notice back, when it is built and again after hanging up.
+TEST_F(SipRouteTest, WaitingForHostNoticeComesBack)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    TapKeys(L"5551234");
+    ASSERT_TRUE(Tap(L"Phone_Call_Button"));
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageSipInCall);
+
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
+    Store()->SetBoolValue(true, K::Key_WaitingForHost);
+    dialogs->ShowDialog(DialogWaitingForHost, true, false, true, {});
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
+
+    // The page built anew closes every dialog, then shows the waiting one again.
+    PageController::GetInstance()->HideCurrentPage();
+    Settle();
+    PageController::GetInstance()->ShowPage(PageSipInCall, false, Bsx::CStringT());
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageSipInCall);
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
+
+    dialogs->CloseAllDialogs(true);
+    Settle();
+    ASSERT_FALSE(dialogs->IsDialogShown(DialogWaitingForHost));
+    ASSERT_TRUE(Tap(L"SipInCall_HangUp_Button"));
+    Settle();
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
 }
 
 // The same page in German, connected, for a look at the longer words.
