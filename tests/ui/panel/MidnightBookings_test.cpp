@@ -30,16 +30,17 @@ TEST_F(MidnightBookingsTest, OnlyMidnightToMidnightFillsTheDay)
         int startHour, startMinute;
         int endDay, endHour, endMinute; // endDay: 31 (the same day) or 1 (of June)
         bool wholeDay;
+        BookingState atTen;
         std::vector<MinuteRange> gapsAtTen;
     };
     const std::vector<Case> cases = {
-        {"Europe/Berlin", "23:00-24:00", 23, 0, 1, 0, 0, false, {{600, 1380}}},
-        {"Europe/Berlin", "22:00-01:00", 22, 0, 1, 1, 0, false, {{600, 1320}}},
-        {"Europe/Berlin", "00:00-24:00", 0, 0, 1, 0, 0, true, {}},
-        {"Europe/Berlin", "00:00-23:00", 0, 0, 31, 23, 0, false, {{1380, 1440}}},
-        {"America/New_York", "23:00-24:00", 23, 0, 1, 0, 0, false, {{600, 1380}}},
-        {"America/New_York", "22:00-01:00", 22, 0, 1, 1, 0, false, {{600, 1320}}},
-        {"America/New_York", "00:00-24:00", 0, 0, 1, 0, 0, true, {}},
+        {"Europe/Berlin", "23:00-24:00", 23, 0, 1, 0, 0, false, BookingUpcoming, {{600, 1380}}},
+        {"Europe/Berlin", "22:00-01:00", 22, 0, 1, 1, 0, false, BookingUpcoming, {{600, 1320}}},
+        {"Europe/Berlin", "00:00-24:00", 0, 0, 1, 0, 0, true, BookingInProgress, {}},
+        {"Europe/Berlin", "00:00-23:00", 0, 0, 31, 23, 0, false, BookingInProgress, {{1380, 1440}}},
+        {"America/New_York", "23:00-24:00", 23, 0, 1, 0, 0, false, BookingUpcoming, {{600, 1380}}},
+        {"America/New_York", "22:00-01:00", 22, 0, 1, 1, 0, false, BookingUpcoming, {{600, 1320}}},
+        {"America/New_York", "00:00-24:00", 0, 0, 1, 0, 0, true, BookingInProgress, {}},
     };
     for (const Case& c : cases) {
         Fresh(c.zone, 0);
@@ -53,7 +54,7 @@ TEST_F(MidnightBookingsTest, OnlyMidnightToMidnightFillsTheDay)
         QBVReserveMeeting* model = QBVReserveMeeting::GetInstance();
         EXPECT_EQ(QBVReserveMeeting::IsWholeDay(booking), c.wholeDay) << where;
         EXPECT_EQ(model->todayBookings.size(), 1u) << where;
-        EXPECT_EQ(model->GetBookingState(booking), c.wholeDay ? BookingInProgress : BookingUpcoming) << where;
+        EXPECT_EQ(model->GetBookingState(booking), c.atTen) << where;
         EXPECT_EQ(model->ComputeFreeGaps(), c.gapsAtTen) << where;
         if (c.wholeDay)
             continue;
@@ -79,9 +80,7 @@ TEST_F(MidnightBookingsTest, TheLastHalfHourBookedByThePanel)
         const int64_t start = model->TimeFromMinuteOfDay(1410);
         const int64_t end = model->TimeFromMinuteOfDay(QBVReserveMeeting::kMinutesPerDay);
         ASSERT_EQ(end - start, 1800) << zone;
-        MeetingItem booking = Booking("Late call", start, end);
-        booking.startTime = Bsx::WideToUtf8(QBVReserveMeeting::FormatIsoUtc(start));
-        booking.endTime = Bsx::WideToUtf8(QBVReserveMeeting::FormatIsoUtc(end));
+        const MeetingItem booking = Booking("Late call", start, end); // as the booking request writes them
         SetBookings({booking});
         EXPECT_FALSE(QBVReserveMeeting::IsWholeDay(booking)) << zone;
         EXPECT_EQ(model->GetBookingState(booking), BookingUpcoming) << zone;
