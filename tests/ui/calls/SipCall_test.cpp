@@ -11,6 +11,7 @@
 #include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/SipInCall.h"
 #include "win/Window.h"
