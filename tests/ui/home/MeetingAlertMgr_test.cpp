@@ -172,7 +172,7 @@ TEST_F(MeetingAlertMgrTest, WhichBookingsNeverAlert)
     MeetingItem instant = Booking(120);
     instant.topic = "Instant Meeting";
     MeetingItem overnight = Booking(120, "81234567890", 60 * 24); // ends on a later day, not from midnight
-    MeetingItem unjoinable = Booking(120, "4417"); // nothing to join, and check-in is off
+    MeetingItem unjoinable = Booking(120, "4417");                // nothing to join, and check-in is off
     MeetingItem checkedIn = Booking(120);
     checkedIn.checkInStatus = "1"; // checked in, yet it has a number to start: still alerted
     MeetingItem checkedInUnjoinable = Booking(120, "4417");

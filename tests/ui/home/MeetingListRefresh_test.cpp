@@ -10,12 +10,10 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
-#include "core/QBTStateMachine.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
-#include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/schedule/ScheduleWindow.h"
-#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainPage.h"
 
@@ -57,6 +55,7 @@ protected:
         ReceiveRoomAndSIPMgr::DestroyInstance();
         ScheduleWindow::DestroyInstance();
         CalendarSettings::DestroyInstance();
+        CurrentHomeTab = HomeTabNone;
     }
     void SignIn()
     {
