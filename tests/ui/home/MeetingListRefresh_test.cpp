@@ -69,7 +69,8 @@ protected:
     }
 };
 
-// With no tap the mark rests for the first minute after the home page showed.
+// With no tap the mark rests after the home page showed, also while the demo's invitation and
+// incoming call come and go over it.
 TEST_F(DemoMeetingListTest, RefreshMarkRestsWithoutATap)
 {
     SignIn();
@@ -77,7 +78,7 @@ TEST_F(DemoMeetingListTest, RefreshMarkRestsWithoutATap)
     ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
     auto* gif = dynamic_cast<DuiLib::CGifAnimUI*>(Find(L"MeetingList_MeetingListRefresh_Gif"));
     ASSERT_NE(gif, nullptr);
-    for (int second = 0; second <= 60; second += 5) {
+    for (int second = 0; second <= 150; second += 5) {
         EXPECT_TRUE(TurningAnimations().empty()) << second << " s";
         EXPECT_FALSE(gif->IsPlaying()) << second << " s";
         AdvanceMs(5000);
