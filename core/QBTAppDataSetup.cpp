@@ -151,9 +151,8 @@ void QBTAppData::PrepareJoinHistory(const Bsx::CStringT& joinText)
     if (loginInfo.disableCallHistory)
         return;
     pendingJoinText = joinText;
-    const std::string meetingId = Bsx::WideToUtf8(joinText);
-    if (QBTRecentJoin::GetInstance()->ContainsMeeting(meetingId))
-        QBTRecentJoin::GetInstance()->AddRecentJoin(meetingId);
+    // A listed meeting moves to the front with its topic; the join's end records it anew.
+    QBTRecentJoin::GetInstance()->RefreshRecentJoin(joinText);
 }
 
 void QBTAppData::CompleteJoinHistory(const Bsx::CStringT& meetingNumber, bool success)

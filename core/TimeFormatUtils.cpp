@@ -861,13 +861,12 @@ std::wstring TimeFormatUtils::FormatDuration(int64_t startUs, int64_t endUs)
     return buffer;
 }
 
-bool TimeFormatUtils::LocalDayNumber(int64_t t, int64_t& day)
+bool TimeFormatUtils::IsLocalMidnight(int64_t t)
 {
     qbt::LocalTime local{};
     if (!qbt::Clock::ToLocal(t, local))
         return false;
-    day = DaysFromCivil(local.year, local.month, local.day);
-    return true;
+    return local.hour == 0 && local.minute == 0 && local.second == 0;
 }
 
 bool TimeFormatUtils::ParseISO8601Time(const std::wstring& text, int64_t& out)

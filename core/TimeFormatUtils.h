@@ -70,10 +70,8 @@ public:
     // Reads "YYYY-MM-DDTHH:MM:SS[.fff][Z|+HH:MM|+HHMM|+HH]" into UTC seconds. Without a zone the
     // text is local time. False for anything else; out is then left alone.
     [[nodiscard]] static bool ParseISO8601Time(const std::wstring& text, int64_t& out);
-    // The local calendar day of t (UTC seconds) as a day count since 1970-01-01, so that two
-    // times are on consecutive local days exactly when their counts differ by one. False when t
-    // has no local time.
-    [[nodiscard]] static bool LocalDayNumber(int64_t t, int64_t& day);
+    // True when t (UTC seconds) is 00:00:00 in local time; false when t has no local time.
+    [[nodiscard]] static bool IsLocalMidnight(int64_t t);
     // FormatTimeOfDay of a parsed ISO-8601 text; empty when the text does not parse.
     [[nodiscard]] std::wstring FormatISOTimeOfDay(const std::wstring& text) const;
 

@@ -35,7 +35,6 @@ public:
     // Records a join: the meeting goes to the front with an empty topic and the current time.
     void UpdateRecentJoin(const Bsx::CStringT& meetingId);
     void UpdateRecentJoin(const std::string& meetingId);
-    void AddRecentJoin(const std::string& meetingId) { UpdateRecentJoin(meetingId); }
     // Renews the time of a listed meeting, keeping its topic; nothing for an unlisted one.
     void RefreshRecentJoin(const Bsx::CStringT& meetingId);
     [[nodiscard]] bool ContainsMeeting(const Bsx::CStringT& meetingId) const;

@@ -194,21 +194,9 @@ MeetingListHelper::Environment MeetingListHelper::DefaultEnvironment()
             return false;
         return store->meetingCapabilities[6] != 0;
     };
+    // The controller's rule, so that the list and the call-out agree on the numbers of a meeting.
     env.isCallInNumber = [](const std::string& number) {
-        if (number == "400" || number == "800")
-            return true;
-        if (number.empty())
-            return false;
-        auto plain = [](std::string text) {
-            std::erase(text, '+');
-            return text;
-        };
-        const std::string wanted = plain(number);
-        for (const CallInNumber& entry : QBTAppData::GetInstance()->loginInfo.callInNumbers) {
-            if (plain(entry.number) == wanted)
-                return true;
-        }
-        return false;
+        return QBTController::GetInstance()->IsSupportedDialInCountryCode(number);
     };
     env.uiLanguageId = [] { return QBTController::GetInstance()->GetUILanguageId(); };
     env.roomInfoText3 = [] { return QBTAppData::GetInstance()->GetRoomInfo().roomText2; };
@@ -340,13 +328,9 @@ bool MeetingListHelper::IsNextDay(const Bsx::CStringT& start, const Bsx::CString
     int64_t e = 0;
     if (!TimeFormatUtils::ParseISO8601Time(start, s) || !TimeFormatUtils::ParseISO8601Time(end, e))
         return false;
-    // The room's calendar days, not UTC's: in any other zone a booking from 23:00 to 01:00 local
-    // time crosses UTC midnight at another hour, and one within a local day may cross it.
-    int64_t startDay = 0;
-    int64_t endDay = 0;
-    if (!TimeFormatUtils::LocalDayNumber(s, startDay) || !TimeFormatUtils::LocalDayNumber(e, endDay))
-        return false;
-    return startDay + 1 == endDay;
+    // Only a booking that runs from one local midnight to a later one fills whole days; one that
+    // merely crosses midnight, or ends at it, is an ordinary booking of the hours it takes.
+    return s < e && TimeFormatUtils::IsLocalMidnight(s) && TimeFormatUtils::IsLocalMidnight(e);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,7 +28,7 @@ public:
         std::function<bool(size_t index)> capabilityFlag;              // meeting-capability byte set
         std::function<bool()> isMeetingActive;                         // QBTController::IsMeetingActive
         std::function<bool()> isCallOutEnabled;                        // QBTAppData::IsCallOutEnabled
-        std::function<bool(const std::string& number)> isCallInNumber; // QBTController::GetCallInNumberText
+        std::function<bool(const std::string& number)> isCallInNumber; // QBTController::IsSupportedDialInCountryCode
         std::function<unsigned int()> uiLanguageId;                    // 0 = the user's default
         std::function<std::string()> roomInfoText3;                    // third text of RoomInfo
         std::function<Bsx::CStringT(unsigned int id)> loadString;
@@ -57,7 +57,8 @@ public:
     // ----- Times
     [[nodiscard]] static bool IsInCheckInWindow(const CalendarSettings& cs, const Bsx::CStringT& time);
     [[nodiscard]] static bool IsTimeAhead(const Bsx::CStringT& time);
-    // Whether the end falls on the local calendar day after the start (both empty: true).
+    // Whether the booking takes whole days: both texts empty, or a start at local midnight and an
+    // end at a later local midnight.
     [[nodiscard]] static bool IsNextDay(const Bsx::CStringT& start, const Bsx::CStringT& end);
 
     // ----- Check-in and rights

@@ -230,4 +230,35 @@ TEST_F(HistoriesTest, RecentJoinsRecordRefreshTopicAndTrim)
     EXPECT_TRUE(joins->GetRecentJoinList().empty());
 }
 
+TEST_F(HistoriesTest, JoiningAListedMeetingAgainKeepsItsTopic)
+{
+    QBTRecentJoin* joins = QBTRecentJoin::GetInstance();
+    clock.SetWallTimeMs(1'000'000'000);
+    joins->UpdateRecentJoin(L"81234567801");
+    joins->UpdateRecentJoin(L"81234567802");
+    MeetingInfo info;
+    info.meetingNumber = "81234567801";
+    info.text0 = "Budget review";
+    joins->UpdateMeetingTopic(info);
+    const Bsx::CStringT topic = joins->GetRecentJoinList().back().topic;
+    ASSERT_FALSE(topic.empty());
+
+    // The join page starts the join; it fails, so the entry is only renewed.
+    clock.SetWallTimeMs(2'000'000'000);
+    QBTAppData* store = QBTAppData::GetInstance();
+    store->PrepareJoinHistory(L"81234567801");
+    store->CompleteJoinHistory(Bsx::CStringT(), false);
+    const auto list = joins->GetRecentJoinList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.front().meetingId, L"81234567801");
+    EXPECT_EQ(list.front().joinTime, 2'000'000);
+    EXPECT_EQ(list.front().topic, topic);
+
+    // An unlisted meeting is not recorded before its join succeeds.
+    store->PrepareJoinHistory(L"81234567899");
+    EXPECT_FALSE(joins->ContainsMeeting(L"81234567899"));
+    store->CompleteJoinHistory(L"81234567899", true);
+    EXPECT_EQ(joins->GetRecentJoinList().front().meetingId, L"81234567899");
+}
+
 } // namespace

@@ -245,32 +245,47 @@ TEST_F(MeetingListRowsTest, CheckInWindowEdgesAndLongWindows)
     EXPECT_FALSE(MeetingListHelper::IsTimeAhead(startText));
 }
 
-TEST_F(MeetingListRowsTest, NextDayCountsTheRoomsLocalDays)
+TEST_F(MeetingListRowsTest, WholeDayOnlyFromLocalMidnightToALaterOne)
 {
     struct Case {
         const char* zone;
         const wchar_t* start;
         const wchar_t* end;
-        bool nextDay;
+        bool wholeDay;
     } cases[] = {
-        {"UTC", L"2024-03-05T23:00:00Z", L"2024-03-06T01:00:00Z", true},
-        {"UTC", L"2024-03-05T00:30:00Z", L"2024-03-05T23:30:00Z", false},
-        // Berlin: these cross local midnight but not UTC's, and the other way round.
-        {"Europe/Berlin", L"2024-03-05T23:30:00+01:00", L"2024-03-06T00:30:00+01:00", true},
-        {"Europe/Berlin", L"2024-03-05T00:30:00+01:00", L"2024-03-05T23:30:00+01:00", false},
-        // The day the clocks go forward (23 hours long).
-        {"Europe/Berlin", L"2024-03-30T23:00:00+01:00", L"2024-03-31T03:00:00+02:00", true},
-        {"Europe/Berlin", L"2024-03-31T00:30:00+01:00", L"2024-03-31T23:30:00+02:00", false},
-        // New York, the day the clocks go back (25 hours long).
-        {"America/New_York", L"2024-11-03T00:30:00-04:00", L"2024-11-03T23:30:00-05:00", false},
-        {"America/New_York", L"2024-11-03T20:00:00-05:00", L"2024-11-04T00:15:00-05:00", true},
         {"UTC", L"", L"", true},
-        {"UTC", L"2024-03-05T23:00:00Z", L"", false},
-        {"UTC", L"garbage", L"2024-03-06T01:00:00Z", false},
+        {"UTC", L"2024-03-05T00:00:00Z", L"2024-03-06T00:00:00Z", true},
+        {"UTC", L"2024-03-05T00:00:00Z", L"2024-03-08T00:00:00Z", true}, // several days
+        // Bookings that cross midnight or end at it take their hours only.
+        {"UTC", L"2024-03-05T23:00:00Z", L"2024-03-06T01:00:00Z", false},
+        {"UTC", L"2024-03-05T23:00:00Z", L"2024-03-06T00:00:00Z", false},
+        {"UTC", L"2024-03-05T00:00:00Z", L"2024-03-05T23:59:00Z", false},
+        {"UTC", L"2024-03-05T00:00:00Z", L"2024-03-05T00:00:00Z", false},
+        {"UTC", L"2024-03-06T00:00:00Z", L"2024-03-05T00:00:00Z", false}, // ends before it starts
+        {"UTC", L"2024-03-05T00:30:00Z", L"2024-03-05T23:30:00Z", false},
+        // Berlin: local midnights, whatever UTC's are.
+        {"Europe/Berlin", L"2024-03-05T22:00:00+01:00", L"2024-03-06T01:00:00+01:00", false},
+        {"Europe/Berlin", L"2024-03-05T23:00:00+01:00", L"2024-03-06T00:00:00+01:00", false},
+        {"Europe/Berlin", L"2024-03-05T23:30:00Z", L"2024-03-06T23:00:00Z", false},
+        {"Europe/Berlin", L"2024-03-05T00:00:00+01:00", L"2024-03-06T00:00:00+01:00", true},
+        {"Europe/Berlin", L"2024-03-04T23:00:00Z", L"2024-03-05T23:00:00Z", true},
+        {"Europe/Berlin", L"2024-03-05T00:00:00Z", L"2024-03-06T00:00:00Z", false}, // UTC's midnights
+        // The day the clocks go forward is 23 hours long.
+        {"Europe/Berlin", L"2024-03-31T00:00:00+01:00", L"2024-04-01T00:00:00+02:00", true},
+        {"Europe/Berlin", L"2024-03-30T23:00:00+01:00", L"2024-03-31T03:00:00+02:00", false},
+        // New York: the day the clocks go back is 25 hours long.
+        {"America/New_York", L"2024-11-03T00:00:00-04:00", L"2024-11-04T00:00:00-05:00", true},
+        {"America/New_York", L"2024-11-03T20:00:00-05:00", L"2024-11-04T00:15:00-05:00", false},
+        {"America/New_York", L"2024-11-04T22:00:00-05:00", L"2024-11-05T01:00:00-05:00", false},
+        {"America/New_York", L"2024-11-04T23:00:00-05:00", L"2024-11-05T00:00:00-05:00", false},
+        {"America/New_York", L"2024-11-05T05:00:00Z", L"2024-11-06T05:00:00Z", true},
+        {"UTC", L"2024-03-05T00:00:00Z", L"", false},
+        {"UTC", L"garbage", L"2024-03-06T00:00:00Z", false},
     };
     for (const Case& c : cases) {
         clock.SetTimeZone(c.zone);
-        EXPECT_EQ(MeetingListHelper::IsNextDay(c.start, c.end), c.nextDay) << c.zone << " " << Bsx::WideToUtf8(c.start);
+        EXPECT_EQ(MeetingListHelper::IsNextDay(c.start, c.end), c.wholeDay)
+            << c.zone << " " << Bsx::WideToUtf8(c.start) << " - " << Bsx::WideToUtf8(c.end);
     }
 }
 

@@ -66,7 +66,7 @@ public:
     // ----- Booking helpers shared by the panel pages
     // The ISO-8601 text's time, -1 when it does not parse.
     [[nodiscard]] static int64_t ParseTime(const std::string& iso);
-    // Both texts empty, or the end on the local day after the start.
+    // Both texts empty, or a start at local midnight and an end at a later local midnight.
     [[nodiscard]] static bool IsWholeDay(const MeetingItem& booking);
     [[nodiscard]] static bool IsCheckedIn(const MeetingItem& booking);
     // The check-in rules apply: check-in on, the device a panel or the room able to check in, and

@@ -1,5 +1,7 @@
 #include "core/calls/CallsTestEnv.h"
 
+#include "services/meetings/MeetingListHelper.h"
+
 namespace {
 
 class WebSettingsTest : public CallsTestEnv {
@@ -221,6 +223,33 @@ TEST_F(WebSettingsTest, CallInNumbersOfAnOrdinaryMeetingGoToTheMeeting)
     EXPECT_FALSE(Controller()->IsSupportedDialInCountryCode("+49"));
     EXPECT_TRUE(Controller()->IsSupportedDialInCountryCode("400"));
     EXPECT_FALSE(Controller()->IsSupportedDialInCountryCode(""));
+}
+
+TEST_F(WebSettingsTest, MeetingListAsksTheControllersDialInRule)
+{
+    // In an ordinary meeting the call-in numbers are the meeting's, not the account's: the list's
+    // join rule must see the same numbers as the controller.
+    MeetingListHelper::ResetEnvironment();
+    Store()->SetIntValue(0, K::Key_QBTMeetingType);
+    WebSettingsInfo w;
+    w.phoneEntryList = {CallInNumber{"DE", "Berlin", "+4930555", "toll"}};
+    w.present[8] = true;
+    Push(WebSettingsSwitches{}, w);
+    ASSERT_TRUE(Store()->loginInfo.callInNumbers.empty());
+
+    CalendarSettings cs;
+    cs.thirdPartyJoinEnabled = true;
+    ThirdPartyMeetingInfo tp;
+    tp.provider = 5;
+    tp.joinText = "bj-1";
+    for (const char* number : {"+4930555", "4930555", "+49", "400"}) {
+        tp.dialIns = {{number, "#"}};
+        EXPECT_EQ(MeetingListHelper::CanJoinThirdPartyMeeting(cs, tp),
+                  !Controller()->IsSupportedDialInCountryCode(number))
+            << number;
+    }
+    tp.dialIns = {{"+4930555", "#"}};
+    EXPECT_FALSE(MeetingListHelper::CanJoinThirdPartyMeeting(cs, tp)) << "the meeting's own number dials in";
 }
 
 TEST_F(WebSettingsTest, PanelModeAppliesTheSettingsToo)

@@ -251,6 +251,36 @@ TEST_F(LongDirectoryTest, DraggingTheRowsScrollsTheList)
     EXPECT_TRUE(QBTCallOutHistory::GetInstance()->GetHistory(3).empty());
 }
 
+// A new search and a return to the contacts tab start the list from its top, wherever the
+// finger had left it.
+TEST_F(LongDirectoryTest, NewSearchAndTabSwitchScrollToTheTop)
+{
+    ASSERT_NE(OpenContacts(), nullptr);
+    auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"Phone_Contact_List"));
+    auto* search = dynamic_cast<DuiLib::CEditUI*>(Find(L"Phone_Search_Edit"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(search, nullptr);
+    const auto scrollDown = [&] {
+        list->SetScrollPos({0, list->GetScrollRange().cy});
+        Settle();
+        ASSERT_GT(list->GetScrollPos().cy, 0);
+    };
+
+    scrollDown();
+    search->ReplaceSel(L"Person"); // every contact but three: still longer than the screen
+    RunPumps(10);
+    ASSERT_GT(list->GetScrollRange().cy, 0);
+    EXPECT_EQ(list->GetScrollPos().cy, 0) << "after a new search";
+
+    scrollDown();
+    ASSERT_TRUE(Tap(L"Phone_Keypad_Option"));
+    RunPumps(4);
+    ASSERT_TRUE(Tap(L"Phone_Contact_Option"));
+    RunPumps(10);
+    ASSERT_GT(list->GetScrollRange().cy, 0);
+    EXPECT_EQ(list->GetScrollPos().cy, 0) << "after the switch to the contacts tab";
+}
+
 // ----- The recall pop-up ---------------------------------------------------------------------
 
 // The real pop-up in the main window, whose modal loop plays what the person does.

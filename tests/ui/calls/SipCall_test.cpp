@@ -1,16 +1,21 @@
 #include "CallsAppFixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/SipInCall.h"
+#include "win/Window.h"
+#include "win/WindowGeometry.h"
 
 namespace {
 
@@ -19,6 +24,8 @@ namespace K = QBTKeyConstants;
 // A room registered with a SIP service (number 1001) and the SIP phone capability.
 constexpr const char* kSipRoom =
     R"("capabilities": [6], "sipService": {"serviceType": 6, "server": "sip.example.test", "number": "1001"})";
+
+using AdvanceFn = std::function<void(uint64_t)>;
 
 class SipRouteTest : public CallsAppTest {
 protected:
@@ -84,6 +91,39 @@ TEST_F(SipRouteTest, DialKeyPadMuteAndHangUp)
     RunPumps(20);
     EXPECT_NE(CurrentPage(), PageSipInCall);
     EXPECT_TRUE(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber.empty());
+}
+
+// A SIP call while the room waits for a meeting's host: the page closes the dialogs it covers
+// but brings the waiting notice back, when it is built and again after hanging up.
+TEST_F(SipRouteTest, WaitingForHostNoticeComesBack)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    TapKeys(L"5551234");
+    ASSERT_TRUE(Tap(L"Phone_Call_Button"));
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageSipInCall);
+
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
+    Store()->SetBoolValue(true, K::Key_WaitingForHost);
+    dialogs->ShowDialog(DialogWaitingForHost, true, false, true, {});
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
+
+    // The page built anew closes every dialog, then shows the waiting one again.
+    PageController::GetInstance()->HideCurrentPage();
+    Settle();
+    PageController::GetInstance()->ShowPage(PageSipInCall, false, Bsx::CStringT());
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageSipInCall);
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
+
+    dialogs->CloseAllDialogs(true);
+    Settle();
+    ASSERT_FALSE(dialogs->IsDialogShown(DialogWaitingForHost));
+    ASSERT_TRUE(Tap(L"SipInCall_HangUp_Button"));
+    Settle();
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
 }
 
 // The same page in German, connected, for a look at the longer words.
@@ -180,6 +220,57 @@ TEST_F(PbxRouteTest, PanelLongPressAndTabs)
     TapKeys(L"0");
     EXPECT_EQ(std::wstring(phone->GetNumber()), L"+0");
     SavePicture("calls_phone_pbx");
+}
+
+// A finger on the window along the given screen points, one move every 100 ms, held at the last
+// point for holdMs before it lifts there.
+void FingerAlong(HWND hwnd, UINT pointerId, std::vector<POINT> path, AdvanceFn advance, uint64_t holdMs)
+{
+    for (POINT& p : path)
+        (void)win::ScreenToClient(hwnd, &p);
+    constexpr int kDown = POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT;
+    const WPARAM wp = MAKEWPARAM(static_cast<int>(pointerId), kDown);
+    (void)win::SendMessage(hwnd, WM_POINTERDOWN, wp, MAKELPARAM(path.front().x, path.front().y));
+    for (size_t i = 1; i < path.size(); ++i) {
+        advance(100);
+        (void)win::SendMessage(hwnd, WM_POINTERUPDATE, wp, MAKELPARAM(path[i].x, path[i].y));
+    }
+    advance(holdMs);
+    (void)win::SendMessage(hwnd, WM_POINTERUP, MAKEWPARAM(static_cast<int>(pointerId), POINTER_MESSAGE_FLAG_PRIMARY),
+                           MAKELPARAM(path.back().x, path.back().y));
+}
+
+// The zero key's "+" wants a finger held still: one that slid off the key and came back, or
+// drifted more than 3 pixels, types nothing; a still one types "+", a quick one "0".
+TEST_F(PbxRouteTest, ZeroKeyLongPressWantsAStillFinger)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    DuiLib::CControlUI* zero = Find(L"Phone_Zero_Button");
+    ASSERT_NE(zero, nullptr);
+    const RECT rc = zero->GetPos();
+    const POINT c{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    const HWND hwnd = Window()->GetHWND();
+    const AdvanceFn advance = [this](uint64_t ms) { AdvanceMs(ms); };
+    struct Case {
+        const char* name;
+        std::vector<POINT> path;
+        uint64_t holdMs;
+        const wchar_t* typed;
+    } cases[] = {
+        {"slid off the key and back", {c, {c.x, c.y + (rc.bottom - rc.top) * 2}, c}, 800, L""},
+        {"drifted 4 pixels", {c, {c.x + 4, c.y}}, 800, L""},
+        {"drifted 3 pixels and held", {c, {c.x + 3, c.y - 3}}, 800, L"+"},
+        {"held still", {c}, 700, L"+"},
+        {"a quick tap", {c}, 100, L"0"},
+    };
+    UINT pointerId = 900;
+    for (const Case& k : cases) {
+        const std::wstring before(phone->GetNumber());
+        FingerAlong(hwnd, pointerId++, k.path, advance, k.holdMs);
+        Settle();
+        EXPECT_EQ(std::wstring(phone->GetNumber()), before + k.typed) << k.name;
+    }
 }
 
 } // namespace

@@ -171,8 +171,8 @@ TEST_F(MeetingAlertMgrTest, WhichBookingsNeverAlert)
     };
     MeetingItem instant = Booking(120);
     instant.topic = "Instant Meeting";
-    MeetingItem overnight = Booking(120, "81234567890", 60 * 24);
-    MeetingItem unjoinable = Booking(120, "4417"); // nothing to join, and check-in is off
+    MeetingItem overnight = Booking(120, "81234567890", 60 * 24); // ends on a later day, not from midnight
+    MeetingItem unjoinable = Booking(120, "4417");                // nothing to join, and check-in is off
     MeetingItem checkedIn = Booking(120);
     checkedIn.checkInStatus = "1"; // checked in, yet it has a number to start: still alerted
     MeetingItem checkedInUnjoinable = Booking(120, "4417");
@@ -182,7 +182,7 @@ TEST_F(MeetingAlertMgrTest, WhichBookingsNeverAlert)
         {"alerts off", Booking(120), true, false, false},
         {"alerts off, auto start on", Booking(120), true, true, true},
         {"instant meeting", instant, false, false, false},
-        {"ends on a later day", overnight, false, false, false},
+        {"ends on a later day", overnight, false, false, true},
         {"nothing to join", unjoinable, false, false, false},
         {"checked in with a number", checkedIn, false, false, true},
         {"checked in, nothing to join", checkedInUnjoinable, false, false, false},
@@ -197,6 +197,46 @@ TEST_F(MeetingAlertMgrTest, WhichBookingsNeverAlert)
         QBTAppData::GetInstance()->SetLoginInfo(login);
         SetList({c.booking});
         CheckAt(0);
+        EXPECT_EQ(Live(), c.alerts);
+    }
+}
+
+// Late bookings that cross or end at the room's midnight are alerted as any other; only one from
+// local midnight to local midnight counts as the whole day and is passed over.
+TEST_F(MeetingAlertMgrTest, BookingsAtMidnightAreAlertedUnlessTheyFillTheDay)
+{
+    constexpr int64_t kHourMs = 3'600'000;
+    constexpr int64_t kUtcMidnightMs = 1'767'312'000'000; // 2 January 2026, 00:00 UTC
+    struct Case {
+        const char* zone;
+        int64_t utcOffsetMs; // local = UTC + offset, in January
+        const char* name;
+        int64_t startFromMidnightMs, endFromMidnightMs;
+        bool alerts;
+    } cases[] = {
+        {"UTC", 0, "23:00-24:00", -kHourMs, 0, true},
+        {"UTC", 0, "22:00-01:00", -2 * kHourMs, kHourMs, true},
+        {"UTC", 0, "00:00-24:00", 0, 24 * kHourMs, false},
+        {"America/New_York", -5 * kHourMs, "23:00-24:00", -kHourMs, 0, true},
+        {"America/New_York", -5 * kHourMs, "22:00-01:00", -2 * kHourMs, kHourMs, true},
+        {"America/New_York", -5 * kHourMs, "00:00-24:00", 0, 24 * kHourMs, false},
+        // UTC's midnights are 19:00 in New York: an ordinary booking there.
+        {"America/New_York", 0, "UTC's 00:00-24:00", 0, 24 * kHourMs, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.name);
+        MeetingAlertMgr::DestroyInstance();
+        SetUp();
+        clock.SetTimeZone(c.zone);
+        const int64_t midnight = kUtcMidnightMs - c.utcOffsetMs;
+        MeetingItem m;
+        m.topic = "Late call";
+        m.meetingNumber = "81234567890";
+        m.startTime = IsoUtc(midnight + c.startFromMidnightMs);
+        m.endTime = IsoUtc(midnight + c.endFromMidnightMs);
+        SetList({m});
+        clock.SetWallTimeMs(midnight + c.startFromMidnightMs - 120'000); // two minutes before the start
+        Alerts()->ShowAlertPage();
         EXPECT_EQ(Live(), c.alerts);
     }
 }

@@ -142,6 +142,9 @@ void MeetingList::KillIdleTimer()
 
 void MeetingList::OnNotification(unsigned int id, int, int)
 {
+    // The new list ends a refresh the animation stands for, however long it took.
+    if (id == kNotifyMeetingList)
+        StopRefreshAnimation();
     if (id == kNotifyMeetingList || id == kNotifyTimeFormat)
         Reload();
 }
@@ -161,8 +164,9 @@ bool MeetingList::OnControlNotify(DuiLib::TNotifyUI* msg)
         } else if (m_refreshGif && msg->pSender == m_refreshGif) {
             m_refreshGif->PlayGif();
             m_refreshTimer = SetTimer(m_refreshTimer, kRefreshAnimationMs);
-            RequestCalendarRefresh();
             m_refreshGif->SetEnabled(false);
+            if (!RequestCalendarRefresh())
+                StopRefreshAnimation();
         } else if (msg->pSender == m_action) {
             OnDetailButtonClick();
         }
@@ -174,11 +178,26 @@ bool MeetingList::OnControlNotify(DuiLib::TNotifyUI* msg)
     return true;
 }
 
-void MeetingList::RequestCalendarRefresh()
+bool MeetingList::RequestCalendarRefresh()
 {
     UpdateTodayLabel();
-    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-        service->RefreshCalendar();
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
+    if (!service)
+        return false;
+    service->RefreshCalendar();
+    return true;
+}
+
+void MeetingList::StopRefreshAnimation()
+{
+    if (m_refreshGif) {
+        m_refreshGif->StopGif();
+        m_refreshGif->SetEnabled(true);
+    }
+    if (m_refreshTimer != 0) {
+        (void)KillTimer(m_refreshTimer);
+        m_refreshTimer = 0;
+    }
 }
 
 void MeetingList::OnMeetingListItemClick(int index)
@@ -191,13 +210,8 @@ void MeetingList::OnMeetingListItemClick(int index)
 
 void MeetingList::OnTimer(uintptr_t id)
 {
-    if (id == m_refreshTimer) {
-        if (m_refreshGif) {
-            m_refreshGif->StopGif();
-            m_refreshGif->SetEnabled(true);
-        }
-        (void)KillTimer(m_refreshTimer);
-        m_refreshTimer = 0;
+    if (m_refreshTimer != 0 && id == m_refreshTimer) {
+        StopRefreshAnimation();
         return;
     }
     if (id == m_idleTimer) {

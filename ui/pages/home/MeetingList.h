@@ -35,7 +35,10 @@ public:
     void OnMeetingListItemClick(int index) override;
 
     void RefreshMeetingList(std::vector<MeetingItem> meetings);
-    void RequestCalendarRefresh();
+    // Asks the room for its calendar; false when there is no service to ask (the request fails).
+    bool RequestCalendarRefresh();
+    // Ends the refresh animation: the list came, the request failed or its time ran out.
+    void StopRefreshAnimation();
     void ShowMeetingDetail(int index);
     void OnDetailButtonClick();
 

@@ -21,6 +21,7 @@
 #include "core/QBTAppData.h"
 #include "duilib/UIlib.h"
 #include "services/contacts/QBTContactList.h"
+#include "ui/framework/LongPressEventHelper.h"
 #include "ui/pages/home/SelectCountryDialog.h"
 
 class QBTRecentHistoryListView;
@@ -32,7 +33,8 @@ struct FormatterModule;
 class Phone : public DuiLib::CContainerUI,
               public DuiLib::IDialogBuilderCallback,
               public INotifcationHandler,
-              public DuiLib::IListCallbackUI {
+              public DuiLib::IListCallbackUI,
+              public ILongPressEventSink {
 public:
     enum class Route {
         Pbx,
@@ -143,12 +145,12 @@ private:
     // PhoneDialPad.cpp
     void BindKeys();
     bool OnKeypadClick(void* param);
-    bool OnZeroKeyEvent(void* param);
     bool OnBackspaceClick(void* param);
     bool OnBackspaceEvent(void* param);
-    void OnShortPress(DuiLib::CControlUI* control);
-    void OnLongPress(DuiLib::CControlUI* control);
-    void OnEnterKey(DuiLib::CControlUI* control);
+    // The zero key's taps, its long press ("+") and Enter, through its long-press helper.
+    void OnShortPress(DuiLib::CControlUI* control) override;
+    void OnLongPress(DuiLib::CControlUI* control) override;
+    void OnEnterKey(DuiLib::CControlUI* control) override;
     void SetZeroKeyFace(bool pbx);
     [[nodiscard]] int MeasureNumberWidth(const Bsx::CStringT& text, int font) const;
 
@@ -183,7 +185,7 @@ private:
     bool m_sharingPageMode{false};
     bool m_loadingMore{false};
     int m_scrollStart{0};
-    bool m_zeroLongPressed{false};
+    LongPressEventHelper m_zeroKeyPress;
     std::vector<PhoneContactEntry> m_contactRows;
     std::unique_ptr<DuiLib::CDialogBuilder> m_rowBuilder;
     std::unique_ptr<SelectCountryDialog> m_countryDialog;

@@ -26,6 +26,17 @@ bool IsType(void* param, const wchar_t* type)
     return msg && msg->sType == type;
 }
 
+// A new list starts at its first row: the scroll goes back to the top and a glide still running
+// from the old rows stops, so that it does not carry the new ones away.
+void ScrollToTop(DuiLib::CListUI* list)
+{
+    if (!list)
+        return;
+    if (list->GetManager())
+        list->GetManager()->KillTimer(list, kListGlideTimer);
+    list->SetScrollPos({0, 0});
+}
+
 } // namespace
 
 // ----- Row ---------------------------------------------------------------------------------------
@@ -199,6 +210,7 @@ bool Phone::OnTabSelectChanged(void* param)
         m_searchEdit->SetText(L"");
         ReloadContacts();
     }
+    ScrollToTop(m_contactList);
     if (m_contactList && m_contactList->GetCurSel() < 0 && m_contactList->GetCount() > 0)
         m_contactList->SelectItem(0, false, false);
     return true;
@@ -226,6 +238,7 @@ void Phone::ApplySearch()
     contacts->SetSearchKey(text);
     m_searchClear->SetVisible(!text.IsEmpty());
     contacts->LoadNextPage(1, text, false);
+    ScrollToTop(m_contactList);
 }
 
 bool Phone::OnSearchEditEvent(void* param)

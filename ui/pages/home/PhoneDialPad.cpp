@@ -30,11 +30,6 @@ constexpr const wchar_t* kKeyNames[] = {
 constexpr UINT kRepeatTimer = 1;
 constexpr UINT kRepeatPeriodMs = 100;
 constexpr UINT_PTR kRepeatWaitTicks = 5;
-// The zero key's long press: held this long it types "+"; a release within 3 pixels before that
-// is a short press.
-constexpr UINT kLongPressTimer = 2;
-constexpr UINT kLongPressMs = 600;
-constexpr int kShortPressSlop = 3;
 constexpr int kFirstNumberFont = 39;
 constexpr int kSmallestFittingFont = 31;
 constexpr int kFontStep = 4;
@@ -45,8 +40,6 @@ bool IsClick(void* param)
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     return msg && msg->sType == L"click";
 }
-
-POINT g_zeroDown{0, 0};
 
 } // namespace
 
@@ -69,7 +62,7 @@ void Phone::BindKeys()
             key->SetAccessibleName(data);
         if (data == L"0") {
             m_zeroKey = key;
-            key->OnEvent += DuiLib::MakeDelegate(this, &Phone::OnZeroKeyEvent);
+            m_zeroKeyPress.Attach(key, this);
             continue;
         }
         key->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnKeypadClick);
@@ -90,49 +83,6 @@ bool Phone::OnKeypadClick(void* param)
     }
     AppendKey(static_cast<DuiLib::TNotifyUI*>(param)->pSender->GetUserData());
     return true;
-}
-
-// A stand-in for the framework's long-press helper, kept to the zero key: down arms a 600 ms
-// timer of the key, its tick is the long press, a release before it (within 3 pixels) the short
-// press, Enter on the key is reported as such.
-bool Phone::OnZeroKeyEvent(void* param)
-{
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
-    if (!event || !m_zeroKey)
-        return true;
-    DuiLib::CPaintManagerUI* pm = m_zeroKey->GetManager();
-    switch (event->Type) {
-    case DuiLib::UIEVENT_BUTTONDOWN:
-        g_zeroDown = event->ptMouse;
-        m_zeroLongPressed = false;
-        if (pm)
-            pm->SetTimer(m_zeroKey, kLongPressTimer, kLongPressMs);
-        return true;
-    case DuiLib::UIEVENT_TIMER:
-        if (event->wParam != kLongPressTimer)
-            return true;
-        if (pm)
-            pm->KillTimer(m_zeroKey, kLongPressTimer);
-        m_zeroLongPressed = true;
-        OnLongPress(m_zeroKey);
-        return false;
-    case DuiLib::UIEVENT_BUTTONUP: {
-        if (pm)
-            pm->KillTimer(m_zeroKey, kLongPressTimer);
-        const bool near = std::abs(event->ptMouse.x - g_zeroDown.x) <= kShortPressSlop &&
-                          std::abs(event->ptMouse.y - g_zeroDown.y) <= kShortPressSlop;
-        if (!m_zeroLongPressed && near)
-            OnShortPress(m_zeroKey);
-        m_zeroLongPressed = false;
-        return true;
-    }
-    case DuiLib::UIEVENT_KEYDOWN:
-        if (event->chKey == VK_RETURN)
-            OnEnterKey(m_zeroKey);
-        return true;
-    default:
-        return true;
-    }
 }
 
 void Phone::OnShortPress(DuiLib::CControlUI* control)

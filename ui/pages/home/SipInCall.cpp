@@ -103,8 +103,11 @@ SipInCall::SipInCall(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuild
     if (m_sharingReturnMode || m_meetingMode)
         m_height -= kTopBarHeight;
     SetTag(kPageType);
-    if (DialogFactory* dialogs = DialogFactory::GetInstance(); dialogs->GetDialogContainer())
+    // The call covers the room's dialogs, but a room still waiting for its host keeps that notice.
+    if (DialogFactory* dialogs = DialogFactory::GetInstance(); dialogs->GetDialogContainer()) {
         dialogs->CloseAllDialogs(false);
+        dialogs->ShowWaitingForHostDialog();
+    }
 }
 
 SipInCall::~SipInCall()
@@ -524,6 +527,7 @@ bool SipInCall::OnClick(void* param)
                    << "class SipInCall: hangup the call";
         SipPhoneMgr::GetInstance()->HangupSipPhone();
         CNotificationCenter::GetInstance()->PostNotification(112, kPageType, 0);
+        DialogFactory::GetInstance()->ShowWaitingForHostDialog();
     } else if (sender == m_volumeDown) {
         const float volume = Store()->audioDeviceInfo.speakerVolume;
         const float level = QBTController::VolumeToSliderValue(volume);

@@ -1,0 +1,106 @@
+// The meeting list's refresh mark on the demo scenario and the test clock: it turns only while a
+// refresh asked for runs, and rests once the list is shown or the request fails.
+
+#include "support/app/RoomAppFixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "services/meetings/CalendarSettings.h"
+#include "services/meetings/MeetingAlertMgr.h"
+#include "services/schedule/ScheduleWindow.h"
+#include "ui/framework/PageType.h"
+#include "ui/pages/home/MainPage.h"
+
+namespace {
+
+namespace K = QBTKeyConstants;
+
+// Names of the animations that turn anywhere in the program's windows.
+std::vector<std::string> TurningAnimations()
+{
+    std::vector<std::string> names;
+    std::function<void(DuiLib::CControlUI*)> walk = [&](DuiLib::CControlUI* c) {
+        if (!c)
+            return;
+        if (auto* gif = dynamic_cast<DuiLib::CGifAnimUI*>(c); gif && gif->IsPlaying())
+            names.push_back(Bsx::WideToUtf8(gif->GetName()));
+        if (auto* box = dynamic_cast<DuiLib::CContainerUI*>(c))
+            for (int i = 0; i < box->GetCount(); ++i)
+                walk(box->GetItemAt(i));
+    };
+    for (DuiLib::CPaintManagerUI* pm : DuiLib::CPaintManagerUI::GetPaintManagers())
+        walk(pm->GetRoot());
+    return names;
+}
+
+class DemoMeetingListTest : public RoomAppTest {
+protected:
+    DemoMeetingListTest() { startSignedOut = false; }
+    void SetUp() override
+    {
+        RoomAppTest::SetUp();
+        clock->SetTimeZone("UTC");
+        clock->SetWallTimeMs(1781514010500); // Monday 15 June 2026, 09:00:10.5 UTC
+    }
+    void TearDown() override
+    {
+        RoomAppTest::TearDown();
+        MeetingAlertMgr::DestroyInstance();
+        ReceiveRoomAndSIPMgr::DestroyInstance();
+        ScheduleWindow::DestroyInstance();
+        CalendarSettings::DestroyInstance();
+        CurrentHomeTab = HomeTabNone;
+    }
+    void SignIn()
+    {
+        Store()->SetStringValue(K::Key_WorkEmail, L"room-admin@example.invalid");
+        Store()->SetStringValue(K::Key_Password, L"sim-test-password");
+        ASSERT_TRUE(Controller()->LoginWithEmail());
+        RunPumps();
+        Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
+        ASSERT_TRUE(Controller()->LoginWithRefreshToken(false));
+        RunPumps(60);
+    }
+};
+
+// With no tap the mark rests after the home page showed, also while the demo's invitation and
+// incoming call come and go over it.
+TEST_F(DemoMeetingListTest, RefreshMarkRestsWithoutATap)
+{
+    SignIn();
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
+    auto* gif = dynamic_cast<DuiLib::CGifAnimUI*>(Find(L"MeetingList_MeetingListRefresh_Gif"));
+    ASSERT_NE(gif, nullptr);
+    for (int second = 0; second <= 150; second += 5) {
+        EXPECT_TRUE(TurningAnimations().empty()) << second << " s";
+        EXPECT_FALSE(gif->IsPlaying()) << second << " s";
+        AdvanceMs(5000);
+    }
+}
+
+// A refresh asked for turns the mark until the room's list is shown, not for its whole 1500 ms.
+TEST_F(DemoMeetingListTest, RefreshMarkStopsWhenTheListIsShown)
+{
+    SignIn();
+    ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
+    auto* gif = dynamic_cast<DuiLib::CGifAnimUI*>(Find(L"MeetingList_MeetingListRefresh_Gif"));
+    ASSERT_NE(gif, nullptr);
+    gif->GetManager()->SendNotify(gif, L"click");
+    EXPECT_TRUE(gif->IsPlaying());
+    EXPECT_FALSE(gif->IsEnabled());
+    AdvanceMs(300);
+    RunPumps(4);
+    EXPECT_FALSE(gif->IsPlaying()) << "the list came";
+    EXPECT_TRUE(gif->IsEnabled());
+    AdvanceMs(2000);
+    EXPECT_FALSE(gif->IsPlaying());
+}
+
+} // namespace
