@@ -127,10 +127,10 @@ public:
             return;
         // Headless, the presented picture is itself the place to compose into: no third buffer.
         if (m_sdl == nullptr) {
-            ComposeInto(m_presented, r, VisibleLayers());
+            ComposeInto(m_presented.data(), static_cast<size_t>(m_width), r, VisibleLayers());
             return;
         }
-        ShowOnSdl(r, Compose(r));
+        ShowOnSdl(r);
     }
 
     // The picture to show for r: the window's own pixels, or a copy with its visible pop-ups
@@ -139,11 +139,39 @@ public:
     const PixelBuffer& Compose(const RECT& r);
     // The visible pop-ups composited into this window, bottom first.
     [[nodiscard]] std::vector<const TopLevelWindowBackend*> VisibleLayers() const;
-    // Writes r of the picture into `out` (of this window's size): own pixels, then the layers.
-    void ComposeInto(PixelBuffer& out, const RECT& r, const std::vector<const TopLevelWindowBackend*>& layers) const;
+    // Writes r of the picture into `out` (rows of `stride` pixels, covering r): own pixels, then
+    // the layers.
+    void ComposeInto(uint32_t* out, size_t stride, const RECT& r,
+                     const std::vector<const TopLevelWindowBackend*>& layers) const;
 
-    // Copies r of the picture to the SDL window and shows it.
-    void ShowOnSdl(RECT r) { ShowOnSdl(r, Compose(r)); }
+    // Shows r of the picture on the SDL window. A window surface of 32-bit pixels in our order
+    // (with or without alpha) is composed into directly; any other goes through a blit.
+    void ShowOnSdl(RECT r)
+    {
+        SDL_Surface* target = m_sdl != nullptr ? SDL_GetWindowSurface(m_sdl) : nullptr;
+        const bool direct =
+            target != nullptr && !m_pixels.empty() &&
+            (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
+        if (!direct) {
+            ShowOnSdl(r, Compose(r));
+            return;
+        }
+        r.right = std::min(r.right, std::min(target->w, m_width));
+        r.bottom = std::min(r.bottom, std::min(target->h, m_height));
+        if (r.right <= r.left || r.bottom <= r.top)
+            return;
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+            ShowOnSdl(r, Compose(r));
+            return;
+        }
+        m_composed.clear();
+        ComposeInto(static_cast<uint32_t*>(target->pixels), static_cast<size_t>(target->pitch) / 4, r, VisibleLayers());
+        if (SDL_MUSTLOCK(target))
+            SDL_UnlockSurface(target);
+        SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        if (SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1) != 0)
+            Log(2, std::string("TopLevelWindow: update failed: ") + SDL_GetError());
+    }
     void ShowOnSdl(RECT r, const PixelBuffer& pixels)
     {
         if (m_sdl == nullptr || pixels.empty())
@@ -326,17 +354,17 @@ const PixelBuffer& TopLevelWindowBackend::Compose(const RECT& r)
     }
     if (m_composed.size() != m_pixels.size())
         m_composed = PixelBuffer(m_pixels.size());
-    ComposeInto(m_composed, r, layers);
+    ComposeInto(m_composed.data(), static_cast<size_t>(m_width), r, layers);
     return m_composed;
 }
 
-void TopLevelWindowBackend::ComposeInto(PixelBuffer& out, const RECT& r,
+void TopLevelWindowBackend::ComposeInto(uint32_t* out, size_t stride, const RECT& r,
                                         const std::vector<const TopLevelWindowBackend*>& layers) const
 {
     for (int y = r.top; y < r.bottom; ++y) {
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(m_width);
-        std::memcpy(&out[row + static_cast<size_t>(r.left)], &m_pixels[row + static_cast<size_t>(r.left)],
-                    static_cast<size_t>(r.right - r.left) * 4);
+        std::memcpy(&out[static_cast<size_t>(y) * stride + static_cast<size_t>(r.left)],
+                    &m_pixels[row + static_cast<size_t>(r.left)], static_cast<size_t>(r.right - r.left) * 4);
     }
     for (const TopLevelWindowBackend* layer : layers) {
         // The pop-up's rectangle in this window's client coordinates, cut to r.
@@ -344,7 +372,7 @@ void TopLevelWindowBackend::ComposeInto(PixelBuffer& out, const RECT& r,
                          layer->m_y - m_y + layer->m_height};
         const RECT part = Intersect(place, r);
         for (int y = part.top; y < part.bottom; ++y) {
-            uint32_t* target = &out[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+            uint32_t* target = &out[static_cast<size_t>(y) * stride];
             const uint32_t* in =
                 &layer->m_pixels[static_cast<size_t>(y - place.top) * static_cast<size_t>(layer->m_width)];
             for (int x = part.left; x < part.right; ++x)
