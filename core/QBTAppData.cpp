@@ -3,10 +3,10 @@
 #include "bsx/FileName.h"
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/CustomizationHook.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
-#include "ui/pages/home/CustomizationHook.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 #include <memory>

@@ -18,6 +18,7 @@
 #include "reslib/reslib.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkRegistration.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/MainWindow.h"
@@ -25,12 +26,12 @@
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/framework/QMPicture.h"
 #include "ui/pages/PageRegistry.h"
-#include "ui/pages/home/Phone.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
 #include "win_room/RoomInclude/MonitorData.h"
 
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -39,6 +40,8 @@ constexpr const wchar_t* kLogFileBaseName = L"qbt_controller";
 
 struct StartupState {
     std::vector<std::string> trace;
+    std::vector<double> traceTimesMs;
+    std::chrono::steady_clock::time_point began{std::chrono::steady_clock::now()};
     QBTStartup::MainWindowHooks mainWindow;
     bool crashReporterInstalled{false};
     ResModule resourceModule{nullptr};
@@ -53,7 +56,10 @@ StartupState& State()
 
 void Trace(std::string step)
 {
-    State().trace.push_back(std::move(step));
+    StartupState& state = State();
+    state.trace.push_back(std::move(step));
+    state.traceTimesMs.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - state.began).count());
 }
 
 void Log(const char* method, const char* message)
@@ -197,6 +203,19 @@ void Shutdown(win::MessageLoop* loop)
     }
 }
 
+// Every page and dialog by type: the one place that joins the framework and the areas of pages.
+void RegisterPagesAndDialogs()
+{
+    // Dialogs first: a page may look its dialogs up while it is registered.
+    RegisterFrameworkDialogs();
+    RegisterDialogCatalogue();
+    RegisterMainRoadPages();
+    RegisterHomePages();
+    RegisterCallPages();
+    RegisterMeetingPages();
+    RegisterPanelPages();
+}
+
 } // namespace
 
 // ----- QBTStartup -----------------------------------------------------------------------------
@@ -249,9 +268,15 @@ const std::vector<std::string>& QBTStartup::GetTrace()
     return State().trace;
 }
 
+const std::vector<double>& QBTStartup::GetTraceTimesMs()
+{
+    return State().traceTimesMs;
+}
+
 void QBTStartup::ClearTrace()
 {
     State().trace.clear();
+    State().traceTimesMs.clear();
 }
 
 bool QBTStartup::IsCrashReporterInstalled()
@@ -284,6 +309,8 @@ int QBTRunApplication(int argc, char** argv)
 {
     StartupState& state = State();
     state.trace.clear();
+    state.traceTimesMs.clear();
+    state.began = std::chrono::steady_clock::now();
     state.crashReporterInstalled = false;
     state.resourceModule = nullptr;
     state.logServiceConnected = false;
@@ -428,9 +455,6 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
     };
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
     hooks.announce = [](const Bsx::CStringT& text) { CKWAccNotifyCenter::GetInstance()->Notify(text); };
-    // The phone page's number formatter is bound for the whole process at start-up.
-    hooks.phoneNumberInit = [] { Phone::QBTPhoneNumberInit(); };
-    hooks.phoneNumberUninit = [] { Phone::QBTPhoneNumberUnInit(); };
     hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
         DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
     };
@@ -457,5 +481,6 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
         if (DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(type))
             page->SetVisible(true);
     };
-    return hooks;
+    // The phone page's number formatter is bound for the whole process at start-up.
+    return PhoneNumberBindingHooks(std::move(hooks));
 }

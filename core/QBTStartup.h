@@ -56,6 +56,9 @@ public:
 
     // The steps run so far, in order ("name" or "name(value)").
     [[nodiscard]] static const std::vector<std::string>& GetTrace();
+    // When each step of the trace ended, in ms of the monotonic clock since the entry began (one
+    // per step, for the start-up benchmark's breakdown).
+    [[nodiscard]] static const std::vector<double>& GetTraceTimesMs();
     static void ClearTrace();
 
     // Creates "<app data>/CorvaneMeeting Dozov" with "data" and "logs" (mode 0700) when missing.

@@ -10,12 +10,52 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
+#include <utility>
 
 namespace win {
 
 namespace {
+
+// Pixel buffers come zeroed from calloc, whose fresh pages of a large buffer are the kernel's zero
+// pages until drawn on: sizing a full-screen buffer writes nothing, where filling it with zeros
+// would touch all its 8 MB (a page fault each 4 KiB) before the first paint touches them again.
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    explicit ZeroedAllocator(const ZeroedAllocator<U>&) noexcept
+    {}
+    T* allocate(size_t count)
+    {
+        void* memory = std::calloc(count, sizeof(T));
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t) noexcept { std::free(memory); }
+    // Value-initialising an element leaves calloc's zero; every other construction is the usual.
+    template <class U>
+    void construct(U*) noexcept
+    {}
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+// A buffer is only ever made anew at its size (never grown in place), so every pixel starts at 0.
+using PixelBuffer = std::vector<uint32_t, ZeroedAllocator<uint32_t>>;
 
 std::string Narrow(const std::wstring& text)
 {
@@ -58,9 +98,10 @@ public:
             return;
         m_width = width;
         m_height = height;
-        m_pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        m_pixels = PixelBuffer(static_cast<size_t>(width) * static_cast<size_t>(height));
+        m_composed = PixelBuffer();
         if (VideoSystem::Get().Headless())
-            m_presented.assign(m_pixels.size(), 0);
+            m_presented = PixelBuffer(m_pixels.size());
     }
 
     void DestroySdl()
@@ -84,25 +125,54 @@ public:
         }
         if (r.right <= r.left || r.bottom <= r.top)
             return;
-        const std::vector<uint32_t>& source = Compose(r);
+        // Headless, the presented picture is itself the place to compose into: no third buffer.
         if (m_sdl == nullptr) {
-            for (int y = r.top; y < r.bottom; ++y) {
-                const size_t row = static_cast<size_t>(y) * static_cast<size_t>(m_width);
-                std::memcpy(&m_presented[row + static_cast<size_t>(r.left)], &source[row + static_cast<size_t>(r.left)],
-                            static_cast<size_t>(r.right - r.left) * 4);
-            }
+            ComposeInto(m_presented.data(), static_cast<size_t>(m_width), r, VisibleLayers());
             return;
         }
-        ShowOnSdl(r, source);
+        ShowOnSdl(r);
     }
 
     // The picture to show for r: the window's own pixels, or a copy with its visible pop-ups
-    // blended over them bottom to top.
-    const std::vector<uint32_t>& Compose(const RECT& r);
+    // blended over them bottom to top. Only r of the copy is made: outside it the copy holds what
+    // an earlier call made, or nothing.
+    const PixelBuffer& Compose(const RECT& r);
+    // The visible pop-ups composited into this window, bottom first.
+    [[nodiscard]] std::vector<const TopLevelWindowBackend*> VisibleLayers() const;
+    // Writes r of the picture into `out` (rows of `stride` pixels, covering r): own pixels, then
+    // the layers.
+    void ComposeInto(uint32_t* out, size_t stride, const RECT& r,
+                     const std::vector<const TopLevelWindowBackend*>& layers) const;
 
-    // Copies part of the buffer to the SDL window and shows it.
-    void ShowOnSdl(RECT r) { ShowOnSdl(r, m_composed.size() == m_pixels.size() ? m_composed : m_pixels); }
-    void ShowOnSdl(RECT r, const std::vector<uint32_t>& pixels)
+    // Shows r of the picture on the SDL window. A window surface of 32-bit pixels in our order
+    // (with or without alpha) is composed into directly; any other goes through a blit.
+    void ShowOnSdl(RECT r)
+    {
+        SDL_Surface* target = m_sdl != nullptr ? SDL_GetWindowSurface(m_sdl) : nullptr;
+        const bool direct =
+            target != nullptr && !m_pixels.empty() &&
+            (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
+        if (!direct) {
+            ShowOnSdl(r, Compose(r));
+            return;
+        }
+        r.right = std::min(r.right, std::min(target->w, m_width));
+        r.bottom = std::min(r.bottom, std::min(target->h, m_height));
+        if (r.right <= r.left || r.bottom <= r.top)
+            return;
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+            ShowOnSdl(r, Compose(r));
+            return;
+        }
+        m_composed.clear();
+        ComposeInto(static_cast<uint32_t*>(target->pixels), static_cast<size_t>(target->pitch) / 4, r, VisibleLayers());
+        if (SDL_MUSTLOCK(target))
+            SDL_UnlockSurface(target);
+        SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        if (SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1) != 0)
+            Log(2, std::string("TopLevelWindow: update failed: ") + SDL_GetError());
+    }
+    void ShowOnSdl(RECT r, const PixelBuffer& pixels)
     {
         if (m_sdl == nullptr || pixels.empty())
             return;
@@ -169,10 +239,10 @@ public:
     bool m_visible{false};
     bool m_fullScreen{false};
     int m_presentCount{0};
-    std::vector<uint32_t> m_pixels;
-    std::vector<uint32_t> m_presented;
+    PixelBuffer m_pixels;
+    PixelBuffer m_presented;
     // Owner pixels with the pop-ups over them, when there are pop-ups.
-    std::vector<uint32_t> m_composed;
+    PixelBuffer m_composed;
     std::unique_ptr<CopyDataReceiver> m_receiver;
     HWND m_self{nullptr};
 };
@@ -262,7 +332,7 @@ RECT KeepInsideRoot(HWND root, const RECT& rect)
 
 } // namespace
 
-const std::vector<uint32_t>& TopLevelWindowBackend::Compose(const RECT& r)
+std::vector<const TopLevelWindowBackend*> TopLevelWindowBackend::VisibleLayers() const
 {
     std::vector<const TopLevelWindowBackend*> layers;
     for (HWND popup : PopupOrder()) {
@@ -272,16 +342,29 @@ const std::vector<uint32_t>& TopLevelWindowBackend::Compose(const RECT& r)
         if (window->m_backend->m_rootOwner == m_self)
             layers.push_back(window->m_backend.get());
     }
+    return layers;
+}
+
+const PixelBuffer& TopLevelWindowBackend::Compose(const RECT& r)
+{
+    const std::vector<const TopLevelWindowBackend*> layers = VisibleLayers();
     if (layers.empty()) {
         m_composed.clear();
         return m_pixels;
     }
     if (m_composed.size() != m_pixels.size())
-        m_composed = m_pixels;
+        m_composed = PixelBuffer(m_pixels.size());
+    ComposeInto(m_composed.data(), static_cast<size_t>(m_width), r, layers);
+    return m_composed;
+}
+
+void TopLevelWindowBackend::ComposeInto(uint32_t* out, size_t stride, const RECT& r,
+                                        const std::vector<const TopLevelWindowBackend*>& layers) const
+{
     for (int y = r.top; y < r.bottom; ++y) {
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(m_width);
-        std::memcpy(&m_composed[row + static_cast<size_t>(r.left)], &m_pixels[row + static_cast<size_t>(r.left)],
-                    static_cast<size_t>(r.right - r.left) * 4);
+        std::memcpy(&out[static_cast<size_t>(y) * stride + static_cast<size_t>(r.left)],
+                    &m_pixels[row + static_cast<size_t>(r.left)], static_cast<size_t>(r.right - r.left) * 4);
     }
     for (const TopLevelWindowBackend* layer : layers) {
         // The pop-up's rectangle in this window's client coordinates, cut to r.
@@ -289,14 +372,13 @@ const std::vector<uint32_t>& TopLevelWindowBackend::Compose(const RECT& r)
                          layer->m_y - m_y + layer->m_height};
         const RECT part = Intersect(place, r);
         for (int y = part.top; y < part.bottom; ++y) {
-            uint32_t* out = &m_composed[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+            uint32_t* target = &out[static_cast<size_t>(y) * stride];
             const uint32_t* in =
                 &layer->m_pixels[static_cast<size_t>(y - place.top) * static_cast<size_t>(layer->m_width)];
             for (int x = part.left; x < part.right; ++x)
-                out[x] = Over(in[x - place.left], out[x]);
+                target[x] = Over(in[x - place.left], target[x]);
         }
     }
-    return m_composed;
 }
 
 // Tells a window that held a pointer that the pointer's messages now go to `to` (nullptr: to nobody
@@ -491,7 +573,7 @@ bool TopLevelWindow::CreatePopup(const std::wstring& className, const std::wstri
     backend->m_x = placed.left;
     backend->m_y = placed.top;
     backend->Resize(placed.right - placed.left, placed.bottom - placed.top);
-    backend->m_presented.assign(backend->m_pixels.size(), 0);
+    backend->m_presented = PixelBuffer(backend->m_pixels.size());
     m_backend = std::move(backend);
     if (!Register(className, true)) {
         m_backend.reset();
@@ -539,7 +621,7 @@ bool TopLevelWindow::SetWindowRect(const RECT& askedRect)
     m_backend->m_y = screenRect.top;
     if (sized) {
         m_backend->Resize(width, height);
-        m_backend->m_presented.assign(m_backend->m_pixels.size(), 0);
+        m_backend->m_presented = PixelBuffer(m_backend->m_pixels.size());
     }
     const HWND hwnd = GetHWND();
     if (IsVisible()) {
@@ -731,7 +813,9 @@ std::vector<uint32_t> TopLevelWindow::ReadPresentedPixels() const
 {
     if (!m_backend)
         return {};
-    return m_backend->m_sdl == nullptr ? m_backend->m_presented : m_backend->ReadSdl();
+    if (m_backend->m_sdl != nullptr)
+        return m_backend->ReadSdl();
+    return std::vector<uint32_t>(m_backend->m_presented.begin(), m_backend->m_presented.end());
 }
 
 int TopLevelWindow::PresentCount() const

@@ -4,8 +4,8 @@
 #include "core/QBTController.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkRegistration.h"
 #include "ui/framework/PageController.h"
-#include "ui/pages/PageRegistry.h"
 
 namespace {
 

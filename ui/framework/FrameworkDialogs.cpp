@@ -5,8 +5,8 @@
 #include "ui/framework/CombinedMicConfirmDialog.h"
 #include "ui/framework/ConnectingDialog.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkRegistration.h"
 #include "ui/framework/MainWindow.h"
-#include "ui/pages/PageRegistry.h"
 
 void RegisterFrameworkDialogs()
 {

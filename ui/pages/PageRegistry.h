@@ -1,11 +1,13 @@
 #pragma once
 
-// Every page and dialog of the program registers itself with PageController and DialogFactory by
-// type here, once, before the main window exists. The framework never includes a page's header;
-// each area of pages keeps its own registration function in its own folder.
+// Every area of pages registers its pages (and the dialogs it owns) with PageController and
+// DialogFactory by type in a function of its own, in its own folder; start-up calls them all,
+// once, before the main window exists. The framework never includes a page's header.
 
-// All of them, in the order below (start-up and the end-to-end tests call this).
-void RegisterPagesAndDialogs();
+#include "core/QBTController.h"
+// The framework's own registrations, for the suites and benchmarks that build pages without
+// start-up.
+#include "ui/framework/FrameworkRegistration.h"
 
 // The pages of the main road: pairing code, sign-in entrance, e-mail sign-in, room selection, join.
 void RegisterMainRoadPages();
@@ -17,7 +19,7 @@ void RegisterCallPages();
 void RegisterMeetingPages();
 // The scheduling panel's pages.
 void RegisterPanelPages();
-// The framework's own dialogs: connecting, combined microphone, popup menu.
-void RegisterFrameworkDialogs();
-// The common dialog's catalogue of types.
-void RegisterDialogCatalogue();
+
+// The phone page's number formatter, bound by the controller's start-up and released by its
+// shutdown: sets the two hooks and keeps the others of `hooks`.
+[[nodiscard]] QBTController::Hooks PhoneNumberBindingHooks(QBTController::Hooks hooks);

@@ -1,11 +1,11 @@
 #include "core/QBTAppData.h"
 
+#include "core/CustomizationHook.h"
 #include "core/QBTKeyConstants.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "services/schedule/ScheduleWindow.h"
 #include "support/TempHome.h"
-#include "ui/pages/home/CustomizationHook.h"
 #include "win_room/RoomInclude/IniFile.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 

@@ -32,3 +32,10 @@ void RegisterCallPages()
                             return static_cast<DuiLib::CControlUI*>(new MeetNowNew(paintManager, owner, false));
                         });
 }
+
+QBTController::Hooks PhoneNumberBindingHooks(QBTController::Hooks hooks)
+{
+    hooks.phoneNumberInit = [] { Phone::QBTPhoneNumberInit(); };
+    hooks.phoneNumberUninit = [] { Phone::QBTPhoneNumberUnInit(); };
+    return hooks;
+}

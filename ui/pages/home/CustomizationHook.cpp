@@ -1,22 +1,6 @@
 #include "ui/pages/home/CustomizationHook.h"
 
-#include <utility>
-
 #include "duilib/UIContainer.h"
-
-namespace {
-CustomizationHandler& Handler()
-{
-    static CustomizationHandler handler;
-    return handler;
-}
-} // namespace
-
-void CustomizationHook(int area, int hookId, int argumentCount, Bsx::CStringT* arguments)
-{
-    if (Handler() && arguments && argumentCount > 0)
-        Handler()(area, hookId, argumentCount, arguments);
-}
 
 namespace {
 void HideNamed(DuiLib::CControlUI* page, const wchar_t* name)
@@ -50,9 +34,4 @@ void CustomizationHook(int area, int hookId, int argumentCount, DuiLib::CControl
     default:
         return;
     }
-}
-
-void SetCustomizationHandler(CustomizationHandler handler)
-{
-    Handler() = std::move(handler);
 }

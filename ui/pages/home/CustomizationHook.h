@@ -1,18 +1,11 @@
 #pragma once
 
-#include "bsx/BsxString.h"
-
-#include <functional>
+// The customisation hooks of the pages; the value hooks (privacy address) are core's.
+#include "core/CustomizationHook.h"
 
 namespace DuiLib {
 class CControlUI;
 }
-
-// Lets a build for one customer adjust a few values in place. Area 1, hook 3 is the privacy
-// address: two arguments, the language text and the address, which the hook may replace.
-// Without an installed customisation nothing changes.
-constexpr int kCustomizationAreaUrls = 1;
-constexpr int kCustomizationHookPrivacyUrl = 3;
 
 // The hooks that hide controls of the sign-in pages and the about page. In this build: area 0,
 // hook 0 (one argument, the sign-in entrance) hides its test-meeting button; area 1, hook 1 (two:
@@ -27,8 +20,3 @@ constexpr int kCustomizationHookSignUp = 1;
 constexpr int kCustomizationHookProblemReport = 2;
 void CustomizationHook(int area, int hookId, int argumentCount, DuiLib::CControlUI* first,
                        DuiLib::CControlUI* second = nullptr);
-
-using CustomizationHandler = std::function<void(int area, int hookId, int argumentCount, Bsx::CStringT* arguments)>;
-
-void CustomizationHook(int area, int hookId, int argumentCount, Bsx::CStringT* arguments);
-void SetCustomizationHandler(CustomizationHandler handler);

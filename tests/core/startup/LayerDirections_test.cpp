@@ -1,0 +1,117 @@
+// The directions of the upper parts, read from the source tree: the framework (ui/framework), the
+// services and core include no header of a page (ui/pages, ui/panel); start-up (core/QBTStartup.cpp)
+// is the one place that joins them all.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = fs::path(QBT_TEST_SOURCE_DIR).parent_path();
+
+// The parts that may not reach a page, and the one file of them that may.
+const std::vector<std::string> kGuardedFolders = {"ui/framework", "services", "core"};
+const std::set<std::string> kAllowed = {"core/QBTStartup.cpp"};
+// Files whose page include is being removed elsewhere right now.
+// TODO(merge): delete this list once the participant store no longer includes a page's row.
+const std::set<std::string> kKnownExceptions = {"services/participants/QBTParticipantsUtil.h"};
+
+// The tree-relative path an include line names, or nothing when the line is no include. Paths in
+// quotes that do not start from the tree's root are taken relative to the including file.
+std::optional<std::string> IncludedPath(const std::string& line, const fs::path& includingFile)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    std::smatch match;
+    if (!std::regex_search(line, match, include))
+        return std::nullopt;
+    const std::string named = match[1].str();
+    const fs::path fromFile = (includingFile.parent_path() / named).lexically_normal();
+    if (named.rfind("..", 0) == 0 || (named.find('/') == std::string::npos && fs::exists(kRoot / fromFile)))
+        return fromFile.generic_string();
+    return fs::path(named).lexically_normal().generic_string();
+}
+
+bool IsPageHeader(const std::string& path)
+{
+    return path.rfind("ui/pages/", 0) == 0 || path.rfind("ui/panel/", 0) == 0;
+}
+
+struct PageInclude {
+    std::string file;
+    int line;
+    std::string header;
+};
+
+// Every include of a page's header in the source files below `folder` (tree-relative).
+std::vector<PageInclude> PageIncludesBelow(const std::string& folder)
+{
+    std::vector<PageInclude> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kRoot / folder)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h" && extension != ".inl"))
+            continue;
+        const fs::path relative = fs::relative(entry.path(), kRoot);
+        std::ifstream in(entry.path());
+        std::string text;
+        for (int number = 1; std::getline(in, text); ++number) {
+            const std::optional<std::string> header = IncludedPath(text, relative);
+            if (header && IsPageHeader(*header))
+                found.push_back({relative.generic_string(), number, *header});
+        }
+    }
+    return found;
+}
+
+TEST(LayerDirections, IncludeLinesAreReadAsTreePaths)
+{
+    struct Case {
+        const char* line;
+        const char* file;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {R"(#include "ui/pages/home/Phone.h")", "core/QBTAppData.cpp", "ui/pages/home/Phone.h"},
+        {"#include <ui/panel/ReserveMeeting.h>", "services/x/Y.cpp", "ui/panel/ReserveMeeting.h"},
+        {R"(  #  include   "ui/pages/PageRegistry.h" // why)", "core/A.cpp", "ui/pages/PageRegistry.h"},
+        {R"(#include "../pages/home/Phone.h")", "ui/framework/MainWindow.cpp", "ui/pages/home/Phone.h"},
+        {R"(#include "../../ui/panel/ReserveMeeting.h")", "services/alerts/A.cpp", "ui/panel/ReserveMeeting.h"},
+        // A header beside the including file, named without its folder.
+        {R"(#include "PageController.h")", "ui/framework/MainWindow.cpp", "ui/framework/PageController.h"},
+        {R"(// #include "ui/pages/home/Phone.h")", "core/A.cpp", std::nullopt},
+        {"int include = 1;", "core/A.cpp", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IncludedPath(c.line, c.file), c.expected) << c.line << " in " << c.file;
+}
+
+TEST(LayerDirections, FrameworkServicesAndCoreIncludeNoPage)
+{
+    ASSERT_TRUE(fs::is_directory(kRoot / "core")) << kRoot;
+    bool startupSeen = false;
+    for (const std::string& folder : kGuardedFolders) {
+        for (const PageInclude& include : PageIncludesBelow(folder)) {
+            if (kAllowed.count(include.file) != 0) {
+                startupSeen = true;
+                continue;
+            }
+            if (kKnownExceptions.count(include.file) != 0)
+                continue;
+            ADD_FAILURE() << include.file << ":" << include.line << " includes " << include.header
+                          << "; only start-up (core/QBTStartup.cpp) may include a page: register the page through "
+                             "its area's registration function, or move what the caller needs out of the page";
+        }
+    }
+    // Start-up does include the pages' registry: without that finding, the scan itself read nothing.
+    EXPECT_TRUE(startupSeen);
+}
+
+} // namespace
