@@ -356,3 +356,65 @@ TEST(AvatarFilesTest, SafeFolderNames)
     EXPECT_EQ(AvatarFiles::SafeFolderName("room_1@corp"), "room_1@corp");
     EXPECT_NE(AvatarFiles::SafeFolderName("a/b"), AvatarFiles::SafeFolderName("a.b"));
 }
+
+namespace {
+
+// A row of the test's own: the store reaches its rows through their interface only.
+class CountingRow final : public DuiLib::CListContainerElementUI, public IParticipantRow {
+public:
+    DuiLib::CControlUI* GetControl() override { return this; }
+    void SetParticipant(const ParticipantRecord& record) override
+    {
+        m_userId = record.userId;
+        m_name = Bsx::Utf8ToWide(record.userName);
+    }
+    void SetAvatarImage(const std::wstring& path) override { m_path = path; }
+    void UpdateAvatar() override {}
+    void Clear() override
+    {
+        m_userId = 0;
+        m_name.clear();
+    }
+    [[nodiscard]] int32_t GetUserId() const override { return m_userId; }
+    [[nodiscard]] const std::wstring& GetAvatarPath() const override { return m_path; }
+    [[nodiscard]] std::wstring GetNameText() const override { return m_name; }
+
+private:
+    int32_t m_userId{0};
+    std::wstring m_name;
+    std::wstring m_path;
+};
+
+} // namespace
+
+TEST_F(ParticipantsTest, RowsComeFromTheRegisteredFactory)
+{
+    ParticipantList list(4);
+    int made = 0;
+    ParticipantRowFactory factory;
+    factory.makeRow = [&made](DuiLib::CPaintManagerUI*, DuiLib::CControlUI*) -> IParticipantRow* {
+        ++made;
+        return new CountingRow();
+    };
+    Store::SetRowFactory(factory);
+    Store* store = Store::GetInstance();
+    store->InitParticipants({Person(2048, "Ann"), Person(3072, "Bob")});
+    store->RefreshParticipantList();
+    EXPECT_EQ(made, 4) << "two participants and two padding rows";
+    ASSERT_NE(store->LookupUserGroupEntry(3072), nullptr);
+    EXPECT_EQ(store->LookupUserGroupEntry(3072)->GetNameText(), L"Bob");
+    EXPECT_NE(dynamic_cast<CountingRow*>(list.list->GetItemAt(0)), nullptr);
+
+    // Without a factory the store keeps its records and counts and makes no rows.
+    store->Reset();
+    ParticipantList bare(4);
+    Store::SetRowFactory({});
+    store->InitParticipants({Person(2048, "Ann"), Person(3072, "Bob")});
+    store->RefreshParticipantList();
+    store->OnUserJoin(Person(4096, "Cy"), true);
+    EXPECT_EQ(store->GetTotalCount(), 3);
+    EXPECT_EQ(store->GetRowCount(), 0);
+    EXPECT_EQ(bare.list->GetCount(), 0);
+    EXPECT_EQ(store->LookupUserGroupEntry(2048), nullptr);
+    Store::SetRowFactory(ParticipantsItem::RowFactory());
+}

@@ -21,6 +21,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "win/MessageLoop.h"
 
 #include <memory>
@@ -115,6 +116,8 @@ struct ParticipantList {
                                      nullptr);
         manager.AttachDialog(root);
         list = static_cast<DuiLib::CListUI*>(manager.FindControl(L"list"));
+        // The rows the program registers at start-up.
+        QBTParticipantsUtil::SetRowFactory(ParticipantsItem::RowFactory());
         QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
         store->SetOwnerPage(root);
         store->SetListControl(list);
