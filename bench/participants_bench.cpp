@@ -23,15 +23,12 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
-#include "duilib/UIDlgBuilder.h"
-#include "duilib/UIList.h"
-#include "duilib/UIManager.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "support/TempHome.h"
+#include "support/app/ParticipantListFixture.h"
 #include "support/app/RoomAppFixture.h"
 #include "ui/framework/PageType.h"
-#include "ui/pages/controls/participants/ParticipantsItem.h"
 
 namespace {
 
@@ -62,34 +59,6 @@ std::vector<ParticipantRecord> Everyone()
     return all;
 }
 
-// A list control of its own paint manager, as the participants page hands it to the store.
-struct AttachedList {
-    AttachedList()
-    {
-        QBTParticipantsUtil::SetRowFactory(ParticipantsItem::RowFactory());
-        manager.Init(nullptr);
-        manager.SetClientSize(400, kRowsPerView * QBTParticipantsUtil::kRowHeight);
-        DuiLib::CDialogBuilder builder;
-        root = builder.CreateFromXml(R"(<Window><List name="list" vscrollbar="true"/></Window>)", nullptr, &manager,
-                                     nullptr);
-        manager.AttachDialog(root);
-        Attach();
-    }
-    ~AttachedList() { QBTParticipantsUtil::GetInstance()->Reset(); }
-
-    [[nodiscard]] DuiLib::CListUI* List() { return static_cast<DuiLib::CListUI*>(manager.FindControl(L"list")); }
-    void Attach()
-    {
-        QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
-        store->SetOwnerPage(root);
-        store->SetListControl(List());
-        store->SetRowsPerView(kRowsPerView);
-    }
-
-    DuiLib::CPaintManagerUI manager;
-    DuiLib::CControlUI* root{nullptr};
-};
-
 // The whole program, signed in and in a meeting on the in-meeting page.
 class MeetingProgram : public RoomAppTest {
 public:
@@ -99,22 +68,19 @@ public:
     bool Start()
     {
         SetUp();
-        Store()->SetStringValue(L"Key_WorkEmail", L"room-admin@example.invalid");
-        Store()->SetStringValue(L"Key_Password", L"sim-test-password");
-        if (!Controller()->LoginWithEmail())
+        if (!SignInWithTestAccount())
             return false;
-        RunPumps();
-        Store()->SetStringValue(L"RoomEmail", L"boardroom@example.invalid");
-        if (!Controller()->LoginWithRefreshToken(false))
-            return false;
-        RunPumps(60);
         Controller()->JoinMeeting(L"87770003333");
         for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
             RunPumps(20);
         RunPumps(20);
         return CurrentPage() == PageInMeeting;
     }
-    void Stop() { TearDown(); }
+    void Stop()
+    {
+        TearDown();
+        ResetProgramHelpers();
+    }
 
     // The pump hands the event to the sink; what it posts is delivered before the next event.
     template <typename Event>
@@ -156,16 +122,23 @@ double CpuPerIteration(const benchmark::State& state, double total)
     return state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0.0;
 }
 
+// The program in its meeting, or the benchmark skipped with the reason.
+bool StartOrSkip(MeetingProgram& program, benchmark::State& state)
+{
+    if (program.Start())
+        return true;
+    state.SkipWithError("the program did not reach the meeting");
+    program.Stop();
+    return false;
+}
+
 void BM_SinkJoinAndLeave(benchmark::State& state)
 {
     MeetingProgram program;
-    if (!program.Start()) {
-        state.SkipWithError("the program did not reach the meeting");
-        program.Stop();
+    if (!StartOrSkip(program, state))
         return;
-    }
     {
-        AttachedList list;
+        ParticipantList list(kRowsPerView);
         program.PageEveryone(Everyone());
         int next = kParticipants;
         double seconds = 0;
@@ -192,13 +165,10 @@ void BM_SinkJoinAndLeave(benchmark::State& state)
 void BM_SinkInitialPaging(benchmark::State& state)
 {
     MeetingProgram program;
-    if (!program.Start()) {
-        state.SkipWithError("the program did not reach the meeting");
-        program.Stop();
+    if (!StartOrSkip(program, state))
         return;
-    }
     {
-        AttachedList list;
+        ParticipantList list(kRowsPerView);
         const std::vector<ParticipantRecord> everyone = Everyone();
         double seconds = 0;
         int rows = 0;
@@ -211,7 +181,7 @@ void BM_SinkInitialPaging(benchmark::State& state)
             // The next meeting starts with the list as the participants page first shows it.
             QBTParticipantsUtil::GetInstance()->Reset();
             list.Attach();
-            list.List()->RemoveAll();
+            list.list->RemoveAll();
             state.ResumeTiming();
         }
         state.counters["rows"] = rows;
@@ -231,7 +201,7 @@ struct StoreOnly {
         LoadResXml(507);
         QBTParticipantsUtil::DestroyInstance();
         if (attached)
-            list = std::make_unique<AttachedList>();
+            list = std::make_unique<ParticipantList>(kRowsPerView);
         QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
         store->InitParticipants(Everyone());
         store->RefreshParticipantList();
@@ -245,7 +215,7 @@ struct StoreOnly {
     }
     qbt::ManualClock clock;
     TempHome home;
-    std::unique_ptr<AttachedList> list;
+    std::unique_ptr<ParticipantList> list;
 };
 
 void BM_JoinAndLeave(benchmark::State& state)

@@ -10,10 +10,6 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/sim/SimRoomService.h"
-#include "services/invitations/ReceiveRoomAndSIPMgr.h"
-#include "services/meetings/CalendarSettings.h"
-#include "services/meetings/MeetingAlertMgr.h"
-#include "services/schedule/ScheduleWindow.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
@@ -46,22 +42,7 @@ protected:
     void TearDown() override
     {
         RoomAppTest::TearDown();
-        // The process-wide helpers the program used start afresh for the next suite.
-        MeetingAlertMgr::DestroyInstance();
-        ReceiveRoomAndSIPMgr::DestroyInstance();
-        ScheduleWindow::DestroyInstance();
-        CalendarSettings::DestroyInstance();
-    }
-
-    void SignIn()
-    {
-        Store()->SetStringValue(K::Key_WorkEmail, L"room-admin@example.invalid");
-        Store()->SetStringValue(K::Key_Password, L"sim-test-password");
-        ASSERT_TRUE(Controller()->LoginWithEmail());
-        RunPumps();
-        Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
-        ASSERT_TRUE(Controller()->LoginWithRefreshToken(false));
-        RunPumps(60);
+        ResetProgramHelpers();
     }
 
     [[nodiscard]] static std::vector<int> ShownDialogs()
@@ -80,7 +61,7 @@ protected:
 
 TEST_F(MeetingLinkLossTest, TheRoomLostInAMeetingComesBackToTheMainPage)
 {
-    SignIn();
+    ASSERT_TRUE(SignInWithTestAccount());
     ASSERT_EQ(CurrentPage(), PageMainPage);
     Controller()->JoinMeeting(kMeetingNumber);
     for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
