@@ -18,6 +18,7 @@
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
+#include "services/participants/QBTParticipantsUtil.h"
 #include "services/schedule/ScheduleWindow.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "support/FrameworkTearDown.h"
@@ -126,6 +127,8 @@ void RoomAppTest::TearDown()
     IQBTUltraSonicPlayer::DestroyInstance();
     IQBTUltraSonicPlayer::SetFactory({});
     QBTRecentJoin::DestroyInstance();
+    // The participants of this test's meeting are not the next test's.
+    QBTParticipantsUtil::DestroyInstance();
     QBTAppData::DestroyInstance();
     QBTLocalDataUtils::DestroyInstance();
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
