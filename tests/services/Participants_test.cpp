@@ -1,8 +1,10 @@
 #include "ServicesFixture.h"
 
+#include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
 #include "services/participants/AvatarFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -417,4 +419,40 @@ TEST_F(ParticipantsTest, RowsComeFromTheRegisteredFactory)
     EXPECT_EQ(bare.list->GetCount(), 0);
     EXPECT_EQ(store->LookupUserGroupEntry(2048), nullptr);
     Store::SetRowFactory(ParticipantsItem::RowFactory());
+}
+
+// A count change while the list is whole must not empty the store for a moment: a participant
+// event meanwhile (notification 60) would end a camera offer whose participant is missing.
+TEST_F(ParticipantsTest, ACountChangeLeavesACameraOfferRunning)
+{
+    QBTAppEvent* sink = QBTController::GetInstance()->GetEventSink();
+    std::vector<ParticipantRecord> everyone;
+    for (int i = 0; i < 120; ++i) {
+        ParticipantRecord record = Person((10 + i) << 10, "p" + std::to_string(i));
+        record.canBeCameraControlled = true;
+        everyone.push_back(record);
+    }
+    auto page = [&everyone](int offset) {
+        const auto end = std::min<std::size_t>(everyone.size(), static_cast<std::size_t>(offset) + 50);
+        return std::vector<ParticipantRecord>(everyone.begin() + offset, everyone.begin() + end);
+    };
+    for (int offset = 0; offset < 120; offset += 50)
+        sink->onUpdateInitMeetingParticipants(page(offset), 120, offset);
+    ASSERT_EQ(Store::GetInstance()->participantMap.size(), 120u);
+
+    RemoteCameraControlManager* camera = RemoteCameraControlManager::GetInstance();
+    FarEndCameraRequest offer;
+    offer.requestType = RemoteCameraControlManager::kOffer;
+    offer.userId = everyone[110].userId;
+    offer.isOfferOpen = offer.isOfferAllowed = true;
+    camera->OnCameraControlRequest(offer);
+    ASSERT_EQ(camera->GetOfferingUser(), offer.userId);
+
+    // Someone joins: the room reports the new count, answers with its first page, then the join.
+    sink->onParticipantCountChangedNotification(121);
+    sink->onUpdateInitMeetingParticipants(page(0), 121, 0);
+    sink->onParticipantEventNotification({ParticipantEvent{0, 0, "", Person(500 << 10, "new")}});
+    Drain();
+    EXPECT_EQ(camera->GetOfferingUser(), offer.userId);
+    EXPECT_EQ(Store::GetInstance()->participantMap.size(), 121u);
 }
