@@ -753,24 +753,24 @@ void QBTAppEvent::onUpdateInitMeetingParticipants(const std::vector<ParticipantR
     if (InPanelMode())
         return;
     QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
+    // Pages follow on from the records received so far, counted as they came: two records of one
+    // user key are two records here, so a list with such a pair still completes. A first page
+    // with records while a list is kept (the room answers every count change with one) is dropped
+    // like any other page out of turn; only an empty first page starts the list again.
     if (!participants.empty()) {
-        if (offset == 0) {
-            // A first page starts the list again: the room asks for one whenever the count changes,
-            // and appending it to the kept list would drop it for not following on.
-            store->OnInitParticipantsDone();
-        } else if (static_cast<size_t>(offset) != store->participantMap.size()) {
+        if (offset != store->GetReceivedCount()) {
             QBT_SINK_LOG << ", onUpdateInitMeetingParticipants(), page dropped, offset = " << offset
-                         << ", kept = " << store->participantMap.size() << " ";
+                         << ", kept = " << store->GetReceivedCount() << " ";
             return;
         }
         store->InitParticipants(participants);
     } else if (offset == 0) {
         store->OnInitParticipantsDone();
     }
-    const size_t kept = store->participantMap.size();
-    if (total > 0 && kept < static_cast<size_t>(total)) {
+    const int kept = store->GetReceivedCount();
+    if (kept < total) {
         if (IQBTAppService* service = Service())
-            service->RequestParticipants(static_cast<int32_t>(kept), kParticipantPageSize);
+            service->RequestParticipants(kept, kParticipantPageSize);
     } else {
         store->RefreshParticipantList();
         store->RebuildUserMap();

@@ -33,12 +33,13 @@ constexpr int kAirplayMirroring = 2;
 constexpr UINT kTextVideoBlocked = 2542;
 constexpr int kTipSeconds = 3;
 
-// A meeting is being joined or runs: the room's report about itself must not take it away.
+// A meeting is being joined or runs: the room's report about itself must not take it away. The
+// call state alone tells: a lost link moves it on, while the stored meeting status stays as the
+// last call-status event left it and would hold a reconnected room off its first page.
 bool MeetingRunning()
 {
     const int state = QBTStateMachine::GetInstance()->GetState();
-    return state == QBTCallState::kJoiningMeeting || state == QBTCallState::kInMeeting ||
-           Store()->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus) == kStatusInMeeting;
+    return state == QBTCallState::kJoiningMeeting || state == QBTCallState::kInMeeting;
 }
 
 void LeaveInvitationLayer()

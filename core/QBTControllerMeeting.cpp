@@ -326,6 +326,8 @@ void QBTController::ResetMeetingState()
     store->ResetMeetingInfo();
     store->ResetSharingStatus();
     store->RemoveIntValue(QBTKeyConstants::Key_QBTMeetingType);
+    // The call status goes with the meeting: after a lost link no event may end it any more.
+    store->RemoveIntValue(QBTKeyConstants::Key_QBTMeetingStatus);
     store->RemoveBoolValue(QBTKeyConstants::Key_NewShareContentCheckFlag);
     store->RemoveBoolValue(QBTKeyConstants::Key_ChangeViewDialogShowing);
     store->RemoveStringValue(QBTKeyConstants::Key_RecordingNotificationEmail);

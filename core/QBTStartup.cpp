@@ -16,6 +16,7 @@
 #include "duilib/render/UIRender.h"
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
+#include "services/participants/QBTParticipantsUtil.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkRegistration.h"
@@ -26,6 +27,7 @@
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/framework/QMPicture.h"
 #include "ui/pages/PageRegistry.h"
+#include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -244,6 +246,8 @@ void QBTStartup::ConnectServices(QBTController* controller)
         if (IPCConnectMgr::HasInstance())
             (void)IPCConnectMgr::GetInstance()->SendExit();
     };
+    // The participant store fills the participants list with these rows.
+    QBTParticipantsUtil::SetRowFactory(ParticipantsItem::RowFactory());
     // Pages and dialogs by type, before the main window shows its first page.
     RegisterPagesAndDialogs();
 }

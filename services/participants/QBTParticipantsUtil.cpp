@@ -26,6 +26,7 @@
 namespace {
 
 std::unique_ptr<QBTParticipantsUtil> g_participants;
+ParticipantRowFactory g_rowFactory;
 
 bool HandRaised(const ParticipantRecord& record)
 {
@@ -56,6 +57,11 @@ QBTParticipantsUtil* QBTParticipantsUtil::GetInstance()
 void QBTParticipantsUtil::DestroyInstance()
 {
     g_participants.reset();
+}
+
+void QBTParticipantsUtil::SetRowFactory(ParticipantRowFactory factory)
+{
+    g_rowFactory = std::move(factory);
 }
 
 // ----- Queries ------------------------------------------------------------------------------------
@@ -504,17 +510,19 @@ bool QBTParticipantsUtil::IsListShown() const
     return m_ownerPage && m_list && m_list->IsVisible();
 }
 
-ParticipantsItem* QBTParticipantsUtil::AppendRow()
+IParticipantRow* QBTParticipantsUtil::AppendRow()
 {
-    auto* row = new ParticipantsItem(m_list->GetManager(), m_ownerPage);
-    m_list->Add(row);
-    row->SetFixedHeight(kRowHeight);
+    IParticipantRow* row = g_rowFactory.makeRow ? g_rowFactory.makeRow(m_list->GetManager(), m_ownerPage) : nullptr;
+    if (!row)
+        return nullptr;
+    m_list->Add(row->GetControl());
+    row->GetControl()->SetFixedHeight(kRowHeight);
     m_rows.push_back(row);
     ++m_rowCount;
     return row;
 }
 
-void QBTParticipantsUtil::ApplyPicture(ParticipantsItem* row, const ParticipantRecord& record, bool existing)
+void QBTParticipantsUtil::ApplyPicture(IParticipantRow* row, const ParticipantRecord& record, bool existing)
 {
     const auto file = m_avatarFiles.find(IdGroup(record.userId));
     if (file != m_avatarFiles.end()) {
@@ -534,13 +542,12 @@ void QBTParticipantsUtil::SetRowParticipant(int& index, const ParticipantRecord&
     if (index < m_rowCount) {
         if (index >= m_firstVisibleRow - kRefreshMargin &&
             index <= m_firstVisibleRow + m_rowsPerView + kRefreshMargin) {
-            ParticipantsItem* row = m_rows[static_cast<std::size_t>(index)];
+            IParticipantRow* row = m_rows[static_cast<std::size_t>(index)];
             row->SetParticipant(record);
             m_rowIndexByKey[key] = index;
             ApplyPicture(row, record, true);
         }
-    } else {
-        ParticipantsItem* row = AppendRow();
+    } else if (IParticipantRow* row = AppendRow()) {
         row->SetParticipant(record);
         m_rowIndexByKey[key] = index;
         ApplyPicture(row, record, false);
@@ -592,27 +599,37 @@ void QBTParticipantsUtil::UpdateParticipantsUI(bool /*first*/, bool resort)
     UpdateInMeetingHeader(waiting, m_totalCount - waiting);
     // Rows past the last participant laid out show nobody.
     for (int i = index; i < m_rowCount; ++i) {
-        ParticipantsItem* row = m_rows[static_cast<std::size_t>(i)];
+        IParticipantRow* row = m_rows[static_cast<std::size_t>(i)];
         if (!row->IsEmptyRow())
             row->Clear();
     }
     FinishRows();
 }
 
+IParticipantsHeaderRow* QBTParticipantsUtil::MakeHeader()
+{
+    IParticipantsHeaderRow* header =
+        g_rowFactory.makeHeader ? g_rowFactory.makeHeader(m_list->GetManager(), m_list, this) : nullptr;
+    if (header)
+        header->GetControl()->SetFixedHeight(kHeaderHeight);
+    return header;
+}
+
 void QBTParticipantsUtil::UpdateWaitingRoomHeader(int waiting)
 {
     const bool show = IsHostOrCoHost() && waiting > 0;
     if (m_waitingHeader && !show) {
-        m_list->Remove(m_waitingHeader);
+        m_list->Remove(m_waitingHeader->GetControl());
         m_waitingHeader = nullptr;
         return;
     }
     if (!show)
         return;
     if (!m_waitingHeader) {
-        m_waitingHeader = new ParticipantsSubTitleItem(m_list->GetManager(), m_list, this);
-        m_waitingHeader->SetFixedHeight(kHeaderHeight);
-        m_list->AddAt(m_waitingHeader, 0);
+        m_waitingHeader = MakeHeader();
+        if (!m_waitingHeader)
+            return;
+        m_list->AddAt(m_waitingHeader->GetControl(), 0);
     }
     const bool firstFlag = QBTAppData::GetInstance()->GetMeetingInfo().flag1;
     const UINT id = firstFlag ? (waiting < 2 ? 2715 : 2752) : (waiting < 2 ? 2753 : 2754);
@@ -625,14 +642,15 @@ void QBTParticipantsUtil::UpdateWaitingRoomHeader(int waiting)
 void QBTParticipantsUtil::UpdateInMeetingHeader(int waiting, int others)
 {
     if (m_inMeetingHeader) {
-        m_list->Remove(m_inMeetingHeader);
+        m_list->Remove(m_inMeetingHeader->GetControl());
         m_inMeetingHeader = nullptr;
     }
     if (waiting < 1 || !IsHostOrCoHost())
         return;
-    m_inMeetingHeader = new ParticipantsSubTitleItem(m_list->GetManager(), m_list, this);
-    m_inMeetingHeader->SetFixedHeight(kHeaderHeight);
-    m_list->AddAt(m_inMeetingHeader, waiting + 1);
+    m_inMeetingHeader = MakeHeader();
+    if (!m_inMeetingHeader)
+        return;
+    m_list->AddAt(m_inMeetingHeader->GetControl(), waiting + 1);
     Bsx::CStringT title;
     title.Format(QBTAppUtils::LoadStringFromRes(others < 2 ? 2713 : 2751).c_str(), others);
     m_inMeetingHeader->SetTitle(title);
@@ -647,10 +665,10 @@ void QBTParticipantsUtil::FinishRows()
         m_rows[static_cast<std::size_t>(i)]->UpdateAvatar();
     bool trimmed = false;
     while (m_rowCount > target) {
-        ParticipantsItem* last = m_rows.back();
+        IParticipantRow* last = m_rows.back();
         m_rows.pop_back();
         --m_rowCount;
-        m_list->Remove(last);
+        m_list->Remove(last->GetControl());
         trimmed = true;
     }
     if (trimmed) {
@@ -661,19 +679,21 @@ void QBTParticipantsUtil::FinishRows()
                 ++it;
         }
     }
-    while (m_rowCount < target)
-        AppendRow();
+    while (m_rowCount < target) {
+        if (!AppendRow())
+            break;
+    }
     if (m_rowCount > 0)
         m_list->SelectItem(0, false, false);
 }
 
-ParticipantsItem* QBTParticipantsUtil::LookupUserGroupEntry(int32_t userId) const
+IParticipantRow* QBTParticipantsUtil::LookupUserGroupEntry(int32_t userId) const
 {
     const int32_t key = IdGroup(userId);
     const auto it = m_rowIndexByKey.find(key);
     if (it == m_rowIndexByKey.end() || it->second < 0 || it->second >= static_cast<int>(m_rows.size()))
         return nullptr;
-    ParticipantsItem* row = m_rows[static_cast<std::size_t>(it->second)];
+    IParticipantRow* row = m_rows[static_cast<std::size_t>(it->second)];
     if (row->IsEmptyRow() || IdGroup(row->GetUserId()) != key)
         return nullptr;
     return row;
@@ -733,7 +753,7 @@ void QBTParticipantsUtil::RequestAvatar(const ParticipantRecord& record, bool fo
     const bool usable = !path.empty() && IsUsableImageFile(path);
     if (usable) {
         if (IsListShown()) {
-            if (ParticipantsItem* row = LookupUserGroupEntry(record.userId))
+            if (IParticipantRow* row = LookupUserGroupEntry(record.userId))
                 row->SetAvatarImage(path);
         }
         m_avatarFiles[key] = path;
@@ -763,7 +783,7 @@ void QBTParticipantsUtil::RefreshAvatarRows()
         const auto row = m_rowIndexByKey.find(key);
         if (row == m_rowIndexByKey.end() || row->second >= static_cast<int>(m_rows.size()))
             continue;
-        ParticipantsItem* item = m_rows[static_cast<std::size_t>(row->second)];
+        IParticipantRow* item = m_rows[static_cast<std::size_t>(row->second)];
         if (!item->IsEmptyRow() && IdGroup(item->GetUserId()) == key)
             item->SetAvatarImage(file);
     }

@@ -2,7 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "qbt_sdk/QBTRecords.h"
-#include "ui/pages/controls/participants/ParticipantsItem.h"
+#include "services/participants/IParticipantRow.h"
 
 #include <cstdint>
 #include <map>
@@ -41,6 +41,9 @@ public:
 
     static QBTParticipantsUtil* GetInstance();
     static void DestroyInstance();
+    // How rows are made for an attached list; without one the store keeps its records and
+    // counts but makes no rows.
+    static void SetRowFactory(ParticipantRowFactory factory);
 
     [[nodiscard]] static int32_t IdGroup(int32_t userId) { return userId >> 10; }
     [[nodiscard]] static bool IsRealUser(int32_t userId) { return userId < 0 || userId > 1023; }
@@ -60,6 +63,9 @@ public:
     [[nodiscard]] int GetWaitingCount() const { return m_waitingCount; }
     [[nodiscard]] int GetRaisedHandCount() const { return m_raisedHandCount; }
     [[nodiscard]] int32_t GetMyUserKey() const { return m_myUserKey; }
+    // Records received in the pages of the initial list since it last started, each counted
+    // (also two of one user key).
+    [[nodiscard]] int GetReceivedCount() const { return static_cast<int>(m_arriving.size()); }
     [[nodiscard]] const std::vector<int32_t>& GetScreenPins() const { return m_screenPins; }
 
     // ----- Event entry points
@@ -88,11 +94,11 @@ public:
     [[nodiscard]] int GetRowsPerView() const { return m_rowsPerView; }
     [[nodiscard]] int GetRowCount() const { return m_rowCount; }
     [[nodiscard]] int GetFirstVisibleRow() const { return m_firstVisibleRow; }
-    [[nodiscard]] const std::vector<ParticipantsItem*>& GetRows() const { return m_rows; }
-    [[nodiscard]] ParticipantsSubTitleItem* GetWaitingHeader() const { return m_waitingHeader; }
-    [[nodiscard]] ParticipantsSubTitleItem* GetInMeetingHeader() const { return m_inMeetingHeader; }
+    [[nodiscard]] const std::vector<IParticipantRow*>& GetRows() const { return m_rows; }
+    [[nodiscard]] IParticipantsHeaderRow* GetWaitingHeader() const { return m_waitingHeader; }
+    [[nodiscard]] IParticipantsHeaderRow* GetInMeetingHeader() const { return m_inMeetingHeader; }
     void UpdateParticipantsUI(bool first, bool resort);
-    [[nodiscard]] ParticipantsItem* LookupUserGroupEntry(int32_t userId) const;
+    [[nodiscard]] IParticipantRow* LookupUserGroupEntry(int32_t userId) const;
     // The records of each section in row order (kept sorted as records come and go).
     void CategorizeParticipants();
     [[nodiscard]] std::vector<ParticipantRecord> GetCategory(Category category) const;
@@ -156,11 +162,12 @@ private:
     void FileRecord(const ParticipantRecord& record);
     void SetRowParticipant(int& index, const ParticipantRecord& record);
     void SetRowByKey(int& index, int32_t key, int32_t userId);
-    void ApplyPicture(ParticipantsItem* row, const ParticipantRecord& record, bool existing);
+    void ApplyPicture(IParticipantRow* row, const ParticipantRecord& record, bool existing);
+    IParticipantsHeaderRow* MakeHeader();
     void UpdateWaitingRoomHeader(int waiting);
     void UpdateInMeetingHeader(int waiting, int others);
     void FinishRows();
-    ParticipantsItem* AppendRow();
+    IParticipantRow* AppendRow();
     void PostSilentModeChanged();
     void ReapplyRecord(int32_t userId);
 
@@ -170,8 +177,8 @@ private:
 
     DuiLib::CControlUI* m_ownerPage{nullptr};
     DuiLib::CListUI* m_list{nullptr};
-    ParticipantsSubTitleItem* m_waitingHeader{nullptr};
-    ParticipantsSubTitleItem* m_inMeetingHeader{nullptr};
+    IParticipantsHeaderRow* m_waitingHeader{nullptr};
+    IParticipantsHeaderRow* m_inMeetingHeader{nullptr};
     ParticipantRecord m_myRecord;
     ParticipantRecord m_hostRecord;
     int32_t m_myUserKey{0};
@@ -180,7 +187,7 @@ private:
     int m_waitingCount{0};
     int m_rowCount{0};
     int m_raisedHandCount{0};
-    std::vector<ParticipantsItem*> m_rows;
+    std::vector<IParticipantRow*> m_rows;
     std::unordered_map<int32_t, int> m_rowIndexByKey;
     std::vector<ParticipantRecord> m_arriving;
     std::map<int32_t, IndexEntry> m_index;

@@ -1,8 +1,10 @@
 #include "ServicesFixture.h"
 
+#include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
 #include "services/participants/AvatarFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -355,4 +357,102 @@ TEST(AvatarFilesTest, SafeFolderNames)
     }
     EXPECT_EQ(AvatarFiles::SafeFolderName("room_1@corp"), "room_1@corp");
     EXPECT_NE(AvatarFiles::SafeFolderName("a/b"), AvatarFiles::SafeFolderName("a.b"));
+}
+
+namespace {
+
+// A row of the test's own: the store reaches its rows through their interface only.
+class CountingRow final : public DuiLib::CListContainerElementUI, public IParticipantRow {
+public:
+    DuiLib::CControlUI* GetControl() override { return this; }
+    void SetParticipant(const ParticipantRecord& record) override
+    {
+        m_userId = record.userId;
+        m_name = Bsx::Utf8ToWide(record.userName);
+    }
+    void SetAvatarImage(const std::wstring& path) override { m_path = path; }
+    void UpdateAvatar() override {}
+    void Clear() override
+    {
+        m_userId = 0;
+        m_name.clear();
+    }
+    [[nodiscard]] int32_t GetUserId() const override { return m_userId; }
+    [[nodiscard]] const std::wstring& GetAvatarPath() const override { return m_path; }
+    [[nodiscard]] std::wstring GetNameText() const override { return m_name; }
+
+private:
+    int32_t m_userId{0};
+    std::wstring m_name;
+    std::wstring m_path;
+};
+
+} // namespace
+
+TEST_F(ParticipantsTest, RowsComeFromTheRegisteredFactory)
+{
+    ParticipantList list(4);
+    int made = 0;
+    ParticipantRowFactory factory;
+    factory.makeRow = [&made](DuiLib::CPaintManagerUI*, DuiLib::CControlUI*) -> IParticipantRow* {
+        ++made;
+        return new CountingRow();
+    };
+    Store::SetRowFactory(factory);
+    Store* store = Store::GetInstance();
+    store->InitParticipants({Person(2048, "Ann"), Person(3072, "Bob")});
+    store->RefreshParticipantList();
+    EXPECT_EQ(made, 4) << "two participants and two padding rows";
+    ASSERT_NE(store->LookupUserGroupEntry(3072), nullptr);
+    EXPECT_EQ(store->LookupUserGroupEntry(3072)->GetNameText(), L"Bob");
+    EXPECT_NE(dynamic_cast<CountingRow*>(list.list->GetItemAt(0)), nullptr);
+
+    // Without a factory the store keeps its records and counts and makes no rows.
+    store->Reset();
+    ParticipantList bare(4);
+    Store::SetRowFactory({});
+    store->InitParticipants({Person(2048, "Ann"), Person(3072, "Bob")});
+    store->RefreshParticipantList();
+    store->OnUserJoin(Person(4096, "Cy"), true);
+    EXPECT_EQ(store->GetTotalCount(), 3);
+    EXPECT_EQ(store->GetRowCount(), 0);
+    EXPECT_EQ(bare.list->GetCount(), 0);
+    EXPECT_EQ(store->LookupUserGroupEntry(2048), nullptr);
+    Store::SetRowFactory(ParticipantsItem::RowFactory());
+}
+
+// A count change while the list is whole must not empty the store for a moment: a participant
+// event meanwhile (notification 60) would end a camera offer whose participant is missing.
+TEST_F(ParticipantsTest, ACountChangeLeavesACameraOfferRunning)
+{
+    QBTAppEvent* sink = QBTController::GetInstance()->GetEventSink();
+    std::vector<ParticipantRecord> everyone;
+    for (int i = 0; i < 120; ++i) {
+        ParticipantRecord record = Person((10 + i) << 10, "p" + std::to_string(i));
+        record.canBeCameraControlled = true;
+        everyone.push_back(record);
+    }
+    auto page = [&everyone](int offset) {
+        const auto end = std::min<std::size_t>(everyone.size(), static_cast<std::size_t>(offset) + 50);
+        return std::vector<ParticipantRecord>(everyone.begin() + offset, everyone.begin() + end);
+    };
+    for (int offset = 0; offset < 120; offset += 50)
+        sink->onUpdateInitMeetingParticipants(page(offset), 120, offset);
+    ASSERT_EQ(Store::GetInstance()->participantMap.size(), 120u);
+
+    RemoteCameraControlManager* camera = RemoteCameraControlManager::GetInstance();
+    FarEndCameraRequest offer;
+    offer.requestType = RemoteCameraControlManager::kOffer;
+    offer.userId = everyone[110].userId;
+    offer.isOfferOpen = offer.isOfferAllowed = true;
+    camera->OnCameraControlRequest(offer);
+    ASSERT_EQ(camera->GetOfferingUser(), offer.userId);
+
+    // Someone joins: the room reports the new count, answers with its first page, then the join.
+    sink->onParticipantCountChangedNotification(121);
+    sink->onUpdateInitMeetingParticipants(page(0), 121, 0);
+    sink->onParticipantEventNotification({ParticipantEvent{0, 0, "", Person(500 << 10, "new")}});
+    Drain();
+    EXPECT_EQ(camera->GetOfferingUser(), offer.userId);
+    EXPECT_EQ(Store::GetInstance()->participantMap.size(), 121u);
 }

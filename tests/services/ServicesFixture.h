@@ -18,6 +18,7 @@
 #include "services/schedule/ScheduleWindow.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "support/RecordingQBTAppService.h"
+#include "support/app/ParticipantListFixture.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -102,47 +103,4 @@ protected:
     }
 
     RecordingQBTAppService service;
-};
-
-// A list control of its own paint manager, as the participants page hands it to the store.
-struct ParticipantList {
-    explicit ParticipantList(int rowsPerView)
-    {
-        manager.Init(nullptr);
-        manager.SetClientSize(400, rowsPerView * QBTParticipantsUtil::kRowHeight);
-        DuiLib::CDialogBuilder builder;
-        root = builder.CreateFromXml(R"(<Window><List name="list" vscrollbar="true"/></Window>)", nullptr, &manager,
-                                     nullptr);
-        manager.AttachDialog(root);
-        list = static_cast<DuiLib::CListUI*>(manager.FindControl(L"list"));
-        QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
-        store->SetOwnerPage(root);
-        store->SetListControl(list);
-        store->SetRowsPerView(rowsPerView);
-    }
-    ~ParticipantList() { QBTParticipantsUtil::GetInstance()->Reset(); }
-
-    void ScrollTo(int y)
-    {
-        manager.UpdateLayout();
-        list->SetScrollPos({0, y});
-    }
-
-    // The names the list elements show, headers as "#title".
-    [[nodiscard]] std::vector<std::wstring> Texts() const
-    {
-        std::vector<std::wstring> out;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            DuiLib::CControlUI* item = list->GetItemAt(i);
-            if (auto* row = dynamic_cast<ParticipantsItem*>(item))
-                out.push_back(row->GetNameText());
-            else if (auto* header = dynamic_cast<ParticipantsSubTitleItem*>(item))
-                out.push_back(L"#" + header->GetTitle());
-        }
-        return out;
-    }
-
-    DuiLib::CPaintManagerUI manager;
-    DuiLib::CControlUI* root{nullptr};
-    DuiLib::CListUI* list{nullptr};
 };

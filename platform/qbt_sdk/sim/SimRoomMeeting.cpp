@@ -10,6 +10,8 @@
 
 #include "bsx/Logging.h"
 
+#include <algorithm>
+
 namespace qbt_sdk::sim {
 
 namespace {
@@ -226,6 +228,13 @@ void SimRoomService::QueueMeetingRuns()
         QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
     }
     QueueDeviceOpsInMeeting();
+}
+
+void SimRoomService::LoseRoomDuringMeeting(int failedConnects)
+{
+    m_meetingPhase = SimMeetingPhase::None;
+    m_connectFailuresLeft = std::max(failedConnects, 0);
+    CloseRoomConnection(kConnectUnreachable);
 }
 
 void SimRoomService::QueueMeetingExit(int32_t endForAll)

@@ -177,6 +177,10 @@ public:
     // The meeting's share sources and closed captions change.
     void SetShareSources(std::vector<int32_t> sources);
     void SetClosedCaptions(bool on, int32_t fontSize);
+    // The room application goes away in the middle of a meeting (it leaves the meeting without a
+    // word to the controller, as when it restarts), closes the link, and stays unreachable for the
+    // next failedConnects connection attempts.
+    void LoseRoomDuringMeeting(int failedConnects);
     [[nodiscard]] bool IsRecording() const { return m_recording; }
     [[nodiscard]] int32_t VideoLayout() const { return m_videoLayout; }
     [[nodiscard]] int32_t GalleryPage() const { return m_galleryPage; }

@@ -141,14 +141,17 @@ TEST_F(SipAndParticipantsTest, ParticipantPaging)
     EXPECT_EQ(posted.Of(59), (std::vector<Posted>{{59, 100, 120}}));
     EXPECT_EQ(service.CountOf("RequestParticipants"), 2u) << "the list is complete";
 
-    // The count changes: the room asks for the first page again and it replaces the list.
+    // The count changes: the room asks for the first page again; with the list whole that page
+    // does not follow on and the list stays as the join and leave events keep it.
     service.Clear();
+    posted.seen.clear();
     Deliver([](QBTAppEvent& e) { e.onParticipantCountChangedNotification(7); });
     EXPECT_EQ(ParticipantRequests(), (std::vector<std::string>{"RequestParticipants(0, 7)"}));
     Deliver([](QBTAppEvent& e) { e.onUpdateInitMeetingParticipants(Page(200, 7), 7, 0); });
-    EXPECT_EQ(store->participantMap.size(), 7u);
-    EXPECT_TRUE(store->HasParticipant(201 << 10));
-    EXPECT_FALSE(store->HasParticipant(1 << 10));
+    EXPECT_EQ(store->participantMap.size(), 120u);
+    EXPECT_FALSE(store->HasParticipant(201 << 10));
+    EXPECT_TRUE(store->HasParticipant(1 << 10));
+    EXPECT_TRUE(posted.Of(59).empty());
 
     // An empty first page empties the list; a total of 0 is complete at once.
     service.Clear();

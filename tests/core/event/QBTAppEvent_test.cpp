@@ -4,6 +4,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
+#include "services/participants/QBTParticipantsUtil.h"
 
 #include <filesystem>
 #include <fstream>
@@ -522,6 +523,104 @@ TEST_F(QBTAppEventTest, DestroyedSinkGetsNoTimerCall)
     clock.AdvanceMs(5000);
     EXPECT_EQ(service.CountOf("PrepareReconnect"), 0u);
     EXPECT_EQ(service.CountOf("CloseQBConnection"), 0u);
+}
+
+// The initial participant list arrives in pages that must follow on from the records received;
+// whatever the room sends in between, the list completes once and asks for no page twice.
+TEST_F(QBTAppEventTest, ParticipantPagesFollowOnFromTheRecordsReceived)
+{
+    using Step = std::function<void(QBTAppEvent&)>;
+    // count records from the given user-id index, all named with the tag.
+    auto page = [](int first, int count, const std::string& tag) {
+        std::vector<ParticipantRecord> records;
+        for (int i = 0; i < count; ++i) {
+            ParticipantRecord record;
+            record.userId = (100 + first + i) << 10;
+            record.userName = tag + std::to_string(first + i);
+            records.push_back(record);
+        }
+        return records;
+    };
+    auto deliver = [](std::vector<ParticipantRecord> records, int32_t total, int32_t offset) -> Step {
+        return [records, total, offset](QBTAppEvent& e) { e.onUpdateInitMeetingParticipants(records, total, offset); };
+    };
+    auto countChanged = [](int32_t count) -> Step {
+        return [count](QBTAppEvent& e) { e.onParticipantCountChangedNotification(count); };
+    };
+    ParticipantRecord first;
+    first.userId = 5120;
+    first.userName = "first";
+    ParticipantRecord again = first;
+    again.userId = 5121;
+    again.userName = "again";
+    ParticipantRecord other;
+    other.userId = 6144;
+    other.userName = "other";
+
+    using Seen = RecordingHandler::Seen;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> requests;
+        std::vector<Seen> pagesPosted;
+        std::size_t kept;        // distinct participants in the store at the end
+        std::string nameOfFirst; // the name filed under the first page's first user key
+    };
+    const Case cases[] = {
+        {"two records of one user key on two pages",
+         {deliver({first, other}, 3, 0), deliver({again}, 3, 2)},
+         {"RequestParticipants(2, 50)"},
+         {{59, 0, 3}, {59, 2, 3}},
+         2,
+         ""},
+        {"a count change while the pages come",
+         {deliver(page(0, 50, "a"), 120, 0), countChanged(121), deliver(page(0, 50, "b"), 121, 0),
+          deliver(page(50, 50, "a"), 121, 50), deliver(page(100, 21, "a"), 121, 100)},
+         {"RequestParticipants(50, 50)", "RequestParticipants(0, 50)", "RequestParticipants(100, 50)"},
+         {{59, 0, 120}, {59, 50, 121}, {59, 100, 121}},
+         121,
+         "a0"},
+        {"a first page with the list whole",
+         {deliver(page(0, 3, "a"), 3, 0), countChanged(4), deliver(page(0, 4, "b"), 4, 0)},
+         {"RequestParticipants(0, 4)"},
+         {{59, 0, 3}},
+         3,
+         "a0"},
+        {"an empty first page with the list whole",
+         {deliver(page(0, 3, "a"), 3, 0), deliver({}, 0, 0)},
+         {},
+         {{59, 0, 3}, {59, 0, 0}},
+         0,
+         ""},
+    };
+    QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->Reset();
+        service.Clear();
+        handler.seen.clear();
+        for (const Step& step : c.steps)
+            Deliver(step);
+        std::vector<std::string> requests;
+        for (const RecordedCall& call : service.CallsNamed("RequestParticipants"))
+            requests.push_back(call.ToString());
+        EXPECT_EQ(requests, c.requests);
+        std::vector<Seen> pages;
+        for (const Seen& seen : handler.seen) {
+            if (seen.id == 59)
+                pages.push_back(seen);
+        }
+        EXPECT_EQ(pages, c.pagesPosted);
+        EXPECT_EQ(store->participantMap.size(), c.kept);
+        if (!c.nameOfFirst.empty())
+            EXPECT_EQ(store->GetParticipantByUserId(100 << 10).userName, c.nameOfFirst);
+    }
+    // The later of two records of one key is the participant.
+    store->Reset();
+    Deliver(deliver({first, other}, 3, 0));
+    Deliver(deliver({again}, 3, 2));
+    EXPECT_EQ(store->GetParticipantByUserId(5120).userName, "again");
+    store->Reset();
 }
 
 } // namespace

@@ -123,6 +123,9 @@ TEST_F(MeetingEventsTest, RoomInformationOutsideAMeetingChoosesTheFirstPage)
         if (c.workMode != 0)
             ASSERT_TRUE(Store()->SetWorkMode(c.workMode));
         QBTStateMachine::GetInstance()->SetState(QBTCallState::kRoomConnected);
+        // A meeting status left by a link lost in a meeting: the room is connected anew, the
+        // meeting is not what it reports now.
+        Store()->SetIntValue(2, K::Key_QBTMeetingStatus);
         ui.Clear();
         RoomInfo info;
         info.roomName = std::string("Room ") + c.name;

@@ -171,6 +171,7 @@ TEST_F(MeetingOperationsTest, MeetingResetEmptiesEveryMeetingValue)
     sharing.isAirHostClientConnected = true;
     s->SetSharingStatus(sharing);
     const std::vector<std::pair<const wchar_t*, int>> ints = {{K::Key_QBTMeetingType, 0},
+                                                              {K::Key_QBTMeetingStatus, 2},
                                                               {K::Key_InvitedH323RoomSystemDtmfUserId, 7},
                                                               {K::Key_KeypadPopupUserId, 8},
                                                               {K::Key_InvitedH323RoomSystemOperateType, 1},

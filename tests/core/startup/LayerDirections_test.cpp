@@ -21,9 +21,6 @@ const fs::path kRoot = fs::path(QBT_TEST_SOURCE_DIR).parent_path();
 // The parts that may not reach a page, and the one file of them that may.
 const std::vector<std::string> kGuardedFolders = {"ui/framework", "services", "core"};
 const std::set<std::string> kAllowed = {"core/QBTStartup.cpp"};
-// Files whose page include is being removed elsewhere right now.
-// TODO(merge): delete this list once the participant store no longer includes a page's row.
-const std::set<std::string> kKnownExceptions = {"services/participants/QBTParticipantsUtil.h"};
 
 // The tree-relative path an include line names, or nothing when the line is no include. Paths in
 // quotes that do not start from the tree's root are taken relative to the including file.
@@ -103,8 +100,6 @@ TEST(LayerDirections, FrameworkServicesAndCoreIncludeNoPage)
                 startupSeen = true;
                 continue;
             }
-            if (kKnownExceptions.count(include.file) != 0)
-                continue;
             ADD_FAILURE() << include.file << ":" << include.line << " includes " << include.header
                           << "; only start-up (core/QBTStartup.cpp) may include a page: register the page through "
                              "its area's registration function, or move what the caller needs out of the page";

@@ -8,12 +8,18 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
 #include "core/QBTStartup.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/history/QBTRecentJoin.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "services/meetings/CalendarSettings.h"
+#include "services/meetings/MeetingAlertMgr.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "services/schedule/ScheduleWindow.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "support/FrameworkTearDown.h"
 #include "support/TestResources.h"
@@ -121,6 +127,8 @@ void RoomAppTest::TearDown()
     IQBTUltraSonicPlayer::DestroyInstance();
     IQBTUltraSonicPlayer::SetFactory({});
     QBTRecentJoin::DestroyInstance();
+    // The participants of this test's meeting are not the next test's.
+    QBTParticipantsUtil::DestroyInstance();
     QBTAppData::DestroyInstance();
     QBTLocalDataUtils::DestroyInstance();
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
@@ -132,6 +140,29 @@ void RoomAppTest::TearDown()
     // it would stop every round of posted work and timers of the next test in this process.
     MSG stale{};
     for (int i = 0; i < 100000 && win::PeekMessage(&stale, true); ++i) {}
+}
+
+bool RoomAppTest::SignInWithTestAccount(int pumps)
+{
+    QBTAppData* store = Store();
+    store->SetStringValue(QBTKeyConstants::Key_WorkEmail, L"room-admin@example.invalid");
+    store->SetStringValue(QBTKeyConstants::Key_Password, L"sim-test-password");
+    if (!Controller()->LoginWithEmail())
+        return false;
+    RunPumps();
+    store->SetStringValue(QBTKeyConstants::RoomEmail, L"boardroom@example.invalid");
+    if (!Controller()->LoginWithRefreshToken(false))
+        return false;
+    RunPumps(pumps);
+    return true;
+}
+
+void RoomAppTest::ResetProgramHelpers()
+{
+    MeetingAlertMgr::DestroyInstance();
+    ReceiveRoomAndSIPMgr::DestroyInstance();
+    ScheduleWindow::DestroyInstance();
+    CalendarSettings::DestroyInstance();
 }
 
 void RoomAppTest::RunPumps(int count)

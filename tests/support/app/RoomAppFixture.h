@@ -42,6 +42,13 @@ protected:
     // leaves it at its first page with nothing sent.
     bool startSignedOut = true;
 
+    // ----- The simulated room's test account
+    // Signs the account in with its e-mail and password, then the boardroom with the refresh
+    // token, and runs `pumps` pump periods; false when the controller refused a request.
+    bool SignInWithTestAccount(int pumps = 60);
+    // The process-wide helpers the program's pages use start afresh (for the next test).
+    static void ResetProgramHelpers();
+
     // ----- Time
     // Runs `count` pump periods: the room's events arrive, timers fire, posted work runs.
     void RunPumps(int count = 40);

@@ -18,6 +18,19 @@ ParticipantsItem::ParticipantsItem(DuiLib::CPaintManagerUI* /*paintManager*/, Du
     Add(m_name);
 }
 
+ParticipantRowFactory ParticipantsItem::RowFactory()
+{
+    ParticipantRowFactory factory;
+    factory.makeRow = [](DuiLib::CPaintManagerUI* manager, DuiLib::CControlUI* ownerPage) -> IParticipantRow* {
+        return new ParticipantsItem(manager, ownerPage);
+    };
+    factory.makeHeader = [](DuiLib::CPaintManagerUI* manager, DuiLib::CControlUI* list,
+                            IParticipantsSubTitleItemSink* sink) -> IParticipantsHeaderRow* {
+        return new ParticipantsSubTitleItem(manager, list, sink);
+    };
+    return factory;
+}
+
 std::wstring ParticipantsItem::InitialsOf(const std::wstring& name)
 {
     std::wstring initials;

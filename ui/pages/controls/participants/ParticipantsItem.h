@@ -8,25 +8,27 @@
 #include "duilib/UILabel.h"
 #include "duilib/UIList.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "services/participants/IParticipantRow.h"
 
 #include <cstdint>
 #include <string>
 
-class ParticipantsItem : public DuiLib::CListContainerElementUI {
+class ParticipantsItem : public DuiLib::CListContainerElementUI, public IParticipantRow {
 public:
     ParticipantsItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* ownerPage);
 
-    void SetParticipant(const ParticipantRecord& record);
-    // A local picture file; an empty path shows the initials again.
-    void SetAvatarImage(const std::wstring& path);
-    void UpdateAvatar();
-    // Shows nothing: a padding row, or a row past the participants that are shown.
-    void Clear();
+    // The participant store's rows are these (registered at start-up).
+    [[nodiscard]] static ParticipantRowFactory RowFactory();
 
-    [[nodiscard]] int32_t GetUserId() const { return m_userId; }
-    [[nodiscard]] bool IsEmptyRow() const { return m_userId == 0; }
-    [[nodiscard]] const std::wstring& GetAvatarPath() const { return m_avatarPath; }
-    [[nodiscard]] std::wstring GetNameText() const;
+    [[nodiscard]] DuiLib::CControlUI* GetControl() override { return this; }
+    void SetParticipant(const ParticipantRecord& record) override;
+    void SetAvatarImage(const std::wstring& path) override;
+    void UpdateAvatar() override;
+    void Clear() override;
+
+    [[nodiscard]] int32_t GetUserId() const override { return m_userId; }
+    [[nodiscard]] const std::wstring& GetAvatarPath() const override { return m_avatarPath; }
+    [[nodiscard]] std::wstring GetNameText() const override;
     [[nodiscard]] DuiLib::CControlUI* GetOwnerPage() const { return m_ownerPage; }
 
     [[nodiscard]] static std::wstring InitialsOf(const std::wstring& name);
@@ -40,24 +42,16 @@ private:
     std::wstring m_initials;
 };
 
-// The store is the sink of the headers' buttons; what the button does is the participants page's.
-class IParticipantsSubTitleItemSink {
-public:
-    virtual void OnSubTitleButtonClick(DuiLib::CControlUI* header) = 0;
-
-protected:
-    virtual ~IParticipantsSubTitleItemSink() = default;
-};
-
-class ParticipantsSubTitleItem : public DuiLib::CListContainerElementUI {
+class ParticipantsSubTitleItem : public DuiLib::CListContainerElementUI, public IParticipantsHeaderRow {
 public:
     ParticipantsSubTitleItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* list,
                              IParticipantsSubTitleItemSink* sink);
 
-    void SetTitle(const std::wstring& text);
-    [[nodiscard]] std::wstring GetTitle() const;
-    void SetButtonVisible(bool visible);
-    [[nodiscard]] bool IsButtonVisible() const;
+    [[nodiscard]] DuiLib::CControlUI* GetControl() override { return this; }
+    void SetTitle(const std::wstring& text) override;
+    [[nodiscard]] std::wstring GetTitle() const override;
+    void SetButtonVisible(bool visible) override;
+    [[nodiscard]] bool IsButtonVisible() const override;
 
 private:
     DuiLib::CLabelUI* m_title;
