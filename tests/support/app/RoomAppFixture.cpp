@@ -14,6 +14,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/history/QBTRecentJoin.h"
+#include "services/participants/QBTParticipantsUtil.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "support/FrameworkTearDown.h"
 #include "support/TestResources.h"
@@ -121,6 +122,9 @@ void RoomAppTest::TearDown()
     IQBTUltraSonicPlayer::DestroyInstance();
     IQBTUltraSonicPlayer::SetFactory({});
     QBTRecentJoin::DestroyInstance();
+    // A test that ends inside a meeting leaves its participants (the room's host role among
+    // them) behind; the next program starts with none, as a real start does.
+    QBTParticipantsUtil::DestroyInstance();
     QBTAppData::DestroyInstance();
     QBTLocalDataUtils::DestroyInstance();
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
