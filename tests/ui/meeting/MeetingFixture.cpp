@@ -1,8 +1,10 @@
 #include "MeetingFixture.h"
 
+#include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/InMeeting.h"
 
@@ -43,4 +45,23 @@ bool MeetingAppTest::PanelEnabled() const
 {
     InMeeting* page = Page();
     return page && page->GetMainPanel() && page->GetMainPanel()->IsEnabled();
+}
+
+void MeetingAppTest::ExpectInsideTheWindow(const RECT& rc) const
+{
+    const RECT window = Window()->GetPaintManager()->GetRoot()->GetPos();
+    EXPECT_GT(rc.right, rc.left);
+    EXPECT_GT(rc.bottom, rc.top);
+    EXPECT_GE(rc.left, window.left);
+    EXPECT_GE(rc.top, window.top);
+    EXPECT_LE(rc.right, window.right);
+    EXPECT_LE(rc.bottom, window.bottom);
+}
+
+void MeetingAppTest::ExpectInsideTheWindow(const std::wstring& name) const
+{
+    SCOPED_TRACE(Bsx::WideToUtf8(name));
+    DuiLib::CControlUI* control = Find(name);
+    ASSERT_NE(control, nullptr) << "not shown";
+    ExpectInsideTheWindow(control->GetPos());
 }
