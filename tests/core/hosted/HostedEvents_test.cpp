@@ -3,6 +3,8 @@
 
 #include "HostedFixture.h"
 
+#include "support/ExpectInside.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -419,14 +421,8 @@ TEST_F(HostedEventsTest, SavesPicturesOfTheTrustDialog)
         // At least as wide as asked; wider only where the title needs it, which then fits.
         EXPECT_GE(card.right - card.left, asks ? 470 : 320);
         ASSERT_NE(dialog->m_pTitle, nullptr);
-        const RECT title = dialog->m_pTitle->GetPos();
-        EXPECT_GE(title.left, card.left);
-        EXPECT_LE(title.right, card.right);
-        EXPECT_GE(card.left, screen.left);
-        EXPECT_LE(card.right, screen.right);
-        EXPECT_GE(card.top, screen.top);
-        EXPECT_LE(card.bottom, screen.bottom);
-        EXPECT_GT(card.bottom - card.top, 0);
+        qbt_test::ExpectInside(dialog->m_pTitle->GetPos(), card);
+        qbt_test::ExpectInside(card, screen);
         const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + c.file;
         ASSERT_TRUE(pm->SavePng(path));
         std::printf("trust dialog picture: %s\n", path.c_str());

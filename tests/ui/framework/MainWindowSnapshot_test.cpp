@@ -8,6 +8,7 @@
 
 #include "FrameworkFixture.h"
 #include "keyboard/OnScreenKeyboard.h"
+#include "support/ExpectInside.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
@@ -73,15 +74,8 @@ TEST_F(SnapshotTest, PlaceholderPage)
     ASSERT_NE(page->GetBackButton(), nullptr);
     EXPECT_TRUE(page->GetBackButton()->IsVisible());
     EXPECT_FALSE(page->GetBackButton()->GetText().empty());
-    for (DuiLib::CControlUI* control : {title, static_cast<DuiLib::CControlUI*>(page->GetBackButton())}) {
-        const RECT rc = control->GetPos();
-        EXPECT_GT(rc.right, rc.left);
-        EXPECT_GT(rc.bottom, rc.top);
-        EXPECT_GE(rc.left, 0);
-        EXPECT_LE(rc.right, 1920);
-        EXPECT_GE(rc.top, 0);
-        EXPECT_LE(rc.bottom, 1080);
-    }
+    for (DuiLib::CControlUI* control : {title, static_cast<DuiLib::CControlUI*>(page->GetBackButton())})
+        qbt_test::ExpectInside(control->GetPos(), RECT{0, 0, 1920, 1080});
     EXPECT_GE(page->GetBackButton()->GetPos().top, title->GetPos().bottom) << "under the name";
 }
 

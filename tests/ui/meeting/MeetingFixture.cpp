@@ -4,6 +4,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "support/ExpectInside.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/InMeeting.h"
@@ -49,13 +50,7 @@ bool MeetingAppTest::PanelEnabled() const
 
 void MeetingAppTest::ExpectInsideTheWindow(const RECT& rc) const
 {
-    const RECT window = Window()->GetPaintManager()->GetRoot()->GetPos();
-    EXPECT_GT(rc.right, rc.left);
-    EXPECT_GT(rc.bottom, rc.top);
-    EXPECT_GE(rc.left, window.left);
-    EXPECT_GE(rc.top, window.top);
-    EXPECT_LE(rc.right, window.right);
-    EXPECT_LE(rc.bottom, window.bottom);
+    qbt_test::ExpectInside(rc, Window()->GetPaintManager()->GetRoot()->GetPos());
 }
 
 void MeetingAppTest::ExpectInsideTheWindow(const std::wstring& name) const
