@@ -1,5 +1,7 @@
 #include "services/ultrasonic/AudioClient.h"
 
+#include <atomic>
+
 namespace {
 
 std::unique_ptr<int16_t[]> ToStereo(const int16_t* samples, uint32_t count)
@@ -57,10 +59,20 @@ void AudioClient::Close()
     m_stream.reset();
 }
 
+namespace {
+std::atomic<uint64_t> g_releasedRecords{0};
+} // namespace
+
 void ReleaseAudioRenderResources(AudioClient& client)
 {
     client.m_pZeroData.reset();
     client.m_pPlayData.reset();
     client.m_pWaveFormat.reset();
     client.m_stream.reset();
+    g_releasedRecords.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t ReleasedAudioRenderRecordCount()
+{
+    return g_releasedRecords.load(std::memory_order_relaxed);
 }

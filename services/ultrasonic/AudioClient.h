@@ -48,3 +48,6 @@ struct AudioClient {
 // stream. Safe on a record never opened, already closed or still open; the record must not be
 // used afterwards.
 void ReleaseAudioRenderResources(AudioClient& client);
+// How many records ReleaseAudioRenderResources has given back in this process, from any thread
+// (diagnostics and tests: each record is given back exactly once).
+[[nodiscard]] uint64_t ReleasedAudioRenderRecordCount();

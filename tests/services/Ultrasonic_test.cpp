@@ -442,9 +442,13 @@ TEST_F(UltrasonicTest, WorkerReleasesTheRenderRecordAndTheDestructorDoesNotAgain
     auto ran = MakePlayer();
     ran->Init();
     ASSERT_TRUE(ran->HasWorker());
+    const uint64_t beforeRan = ReleasedAudioRenderRecordCount();
     ran.reset(); // joins; the worker released the record, the destructor finds it gone
+    EXPECT_EQ(ReleasedAudioRenderRecordCount() - beforeRan, 1u);
 
     auto never = MakePlayer();
     EXPECT_TRUE(never->HasAudioClient());
+    const uint64_t beforeNever = ReleasedAudioRenderRecordCount();
     never.reset(); // no worker: the destructor releases it
+    EXPECT_EQ(ReleasedAudioRenderRecordCount() - beforeNever, 1u);
 }

@@ -229,6 +229,30 @@ void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT paramete
         m_previousPageType = current;
     }
     SwitchPage(true, std::move(parameter), type);
+    // The page hidden for this one is the one a stand-in's Back returns to.
+    if (auto* placeholder = dynamic_cast<PlaceholderPage*>(GetPage(type)))
+        placeholder->SetCoveredPageType(current);
+}
+
+void PageController::LeaveStandIn(int type)
+{
+    const PageTypeInfo* info = GetPageTypeInfo(type);
+    auto* placeholder = dynamic_cast<PlaceholderPage*>(GetPage(type));
+    if (!info || !placeholder || !placeholder->IsVisible())
+        return;
+    QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
+                               << "PageController leaves the stand-in page, type = " << type << " ";
+    if (info->layer == PageLayer::MostTop) {
+        if (m_mostTopPageType == type)
+            HideMostTopPage();
+        return;
+    }
+    const int covered = placeholder->GetCoveredPageType();
+    SwitchPage(false, {}, type);
+    if (m_previousPageType == type)
+        m_previousPageType = 0;
+    if (covered != 0 && covered != type && !IsCurrentPage(covered))
+        SwitchPage(true, {}, covered);
 }
 
 void PageController::HideCurrentPage()
@@ -245,6 +269,8 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     // The dimmed blank page has its own two operations.
     if (!info || type == PageDimScreenBlank)
         return;
+    // The page current before this one shows (a stand-in's Back returns to it).
+    const int before = show ? GetCurrentPageType() : 0;
 
     if (show && type == PageMeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
@@ -276,6 +302,8 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     }
     if (page)
         page->SetVisible(show);
+    if (auto* placeholder = dynamic_cast<PlaceholderPage*>(page); placeholder && show && before != type)
+        placeholder->SetCoveredPageType(before);
 
     switch (type) {
     case PageLoginWithEmail:

@@ -62,6 +62,9 @@ public:
     void SetMeetingPageEnabled(bool enabled);
     [[nodiscard]] DuiLib::CControlUI* FindPageOfControl(DuiLib::CControlUI* control) const;
     void SwitchPage(bool show, Bsx::CStringT parameter, int type);
+    // The stand-in page of that type goes (its Back button): hidden as any page of its type is,
+    // and the page it was shown over is current again.
+    void LeaveStandIn(int type);
 
     // The per-type switches that the meeting-exit handler and the set-up pages call directly.
     void SwitchInMeetingPage(bool show) { SwitchPage(show, {}, PageInMeeting); }

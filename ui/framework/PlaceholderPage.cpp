@@ -1,6 +1,9 @@
 #include "ui/framework/PlaceholderPage.h"
 
 #include "bsx/BsxString.h"
+#include "reslib/reslib.h"
+#include "ui/framework/PageController.h"
+#include "win/MessageLoop.h"
 
 namespace {
 // The dark page surface, with the page-title and body type of the shared font table.
@@ -9,6 +12,9 @@ constexpr DWORD kTitleColor = 0xFFFFFFFF;
 constexpr DWORD kMessageColor = 0xB3FFFFFF;
 constexpr int kTitleFont = 0;    // 40 px bold
 constexpr int kMessageFont = 24; // 24 px
+constexpr unsigned int kBackTextId = 2041;
+// The primary button of the dark surface.
+constexpr DWORD kButtonColor = 0xFF0E72ED;
 } // namespace
 
 PlaceholderPage::PlaceholderPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner,
@@ -35,8 +41,36 @@ PlaceholderPage::PlaceholderPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::
     m_message->SetFixedHeight(40);
     m_message->SetFont(kMessageFont);
     m_message->SetVisible(false);
+    // Back, centred under the texts.
+    auto* backRow = new DuiLib::CHorizontalLayoutUI();
+    backRow->SetFixedHeight(64);
+    m_back = new DuiLib::CButtonUI();
+    m_back->SetName(L"PlaceholderPage_Back_Button");
+    const Bsx::CStringT back = LoadStringFromRes(kBackTextId);
+    m_back->SetText(back.IsEmpty() ? std::wstring(L"Back") : std::wstring(back.c_str()));
+    m_back->SetFixedWidth(240);
+    m_back->SetFont(kMessageFont);
+    m_back->SetTextColor(kTitleColor);
+    m_back->SetBkColor(kButtonColor);
+    m_back->SetAttribute(L"pushedbkcolor", L"#FF0B5CC0");
+    m_back->SetBorderRound(SIZE{8, 8});
+    m_back->SetAttribute(L"align", L"center");
+    m_back->SetAttribute(L"valign", L"vcenter");
+    backRow->Add(new DuiLib::CControlUI());
+    backRow->Add(m_back);
+    backRow->Add(new DuiLib::CControlUI());
+    m_back->OnNotify += DuiLib::CDelegate(std::function<bool(void*)>([pageType](void* p) {
+        const auto* msg = static_cast<DuiLib::TNotifyUI*>(p);
+        if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK) {
+            // After the click has returned: leaving removes this page, its button with it.
+            win::MessageLoop::Current()->PostTask(
+                [pageType] { PageController::GetInstance()->LeaveStandIn(pageType); });
+        }
+        return true;
+    }));
     column->Add(m_title);
     column->Add(m_message);
+    column->Add(backRow);
     Add(column);
     SetTag(static_cast<UINT_PTR>(pageType));
 }

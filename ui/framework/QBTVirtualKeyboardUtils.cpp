@@ -36,6 +36,15 @@ void StoreTop(int top)
     QBTAppData::GetInstance()->SetIntValue(top, QBTKeyConstants::Key_VirtualKeyboard_Top);
 }
 
+// The keyboard's top edge as the pages lay out: screen pixels divided by the touch monitor's scale.
+// The poll and the keyboard's own show report read the same window, so both store this one unit;
+// a raw top from one and a scaled top from the other would make the value flip at every report.
+int LayoutTop(int pixelTop)
+{
+    const int percent = MonitorData::GetInstance()->GetScalePercent();
+    return percent > 0 ? pixelTop * 100 / percent : pixelTop;
+}
+
 HWND MainWindowHandle()
 {
     return MainWindow::GetInstance()->GetHWND();
@@ -82,7 +91,7 @@ void QBTVirtualKeyboardUtils::Init()
         else
             g_keyboardUtils->OnPaneHiding();
     });
-    Log(1, "AdviseWithHWND hr = 0");
+    Log(1, "AdviseWithHWND skipped: no input pane here, the on-screen keyboard reports its showing and hiding");
 }
 
 QBTVirtualKeyboardUtils::~QBTVirtualKeyboardUtils()
@@ -104,16 +113,17 @@ void QBTVirtualKeyboardUtils::RegisterNotifications()
 
 bool QBTVirtualKeyboardUtils::ForceX86Version()
 {
-    // Writing the three touch-keyboard values of the user's settings: no counterpart here.
-    Log(1, "ForceX86Version");
-    return true;
+    // Writing the three touch-keyboard values of the user's settings: no counterpart here, so
+    // nothing is written and nothing is claimed to be.
+    Log(1, "ForceX86Version: nothing written, the on-screen keyboard keeps no settings of the user");
+    return false;
 }
 
 bool QBTVirtualKeyboardUtils::RestoreX64Version()
 {
     // Deleting the three touch-keyboard values: no counterpart here.
-    Log(1, "RestoreX64Version");
-    return true;
+    Log(1, "RestoreX64Version: nothing deleted, the on-screen keyboard keeps no settings of the user");
+    return false;
 }
 
 void QBTVirtualKeyboardUtils::CloseTextInputWindows()
@@ -166,7 +176,7 @@ bool QBTVirtualKeyboardUtils::IsTabTipWindowShown(bool& onTouchMonitor)
         onTouchMonitor = false;
         return true;
     }
-    StoreTop(rect.top);
+    StoreTop(LayoutTop(rect.top));
     return true;
 }
 
@@ -215,8 +225,7 @@ void QBTVirtualKeyboardUtils::KillPollTimer()
 
 void QBTVirtualKeyboardUtils::OnPaneShowing(const RECT& rect)
 {
-    const int percent = MonitorData::GetInstance()->GetScalePercent();
-    StoreTop(percent > 0 ? static_cast<int>(rect.top) * 100 / percent : static_cast<int>(rect.top));
+    StoreTop(LayoutTop(static_cast<int>(rect.top)));
     CNotificationCenter::GetInstance()->PostNotification(kNotifyVirtualKeyboard, 1, 0);
 }
 

@@ -116,6 +116,7 @@ ServiceResult SimRoomService::OnEndMeeting(const ServiceCall& call)
         QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: no meeting to end";
         return {};
     }
+    m_meetingEnds.push_back(endForAll && *endForAll != 0 ? 1 : 0);
     QueueMeetingExit(endForAll ? *endForAll : 0);
     return {};
 }
@@ -168,7 +169,8 @@ void SimRoomService::QueueMeetingRuns()
     m_meetingPhase = SimMeetingPhase::Running;
     m_audioMuted = false;
     m_videoOn = true;
-    m_recording = false;
+    // A meeting the scenario has recorded from its start is being recorded when the room comes in.
+    m_recording = m_scenario.meetingRecording;
     m_videoLayout = kLayoutGallery;
     m_galleryPage = 0;
     if (m_meeting.waitingRoom) {
@@ -211,14 +213,7 @@ void SimRoomService::QueueMeetingRuns()
     const bool locked = m_scenario.meetingLocked;
     QueueApp("onMeetingLockStatusNotification",
              [locked](IQBTAppEvent& sink) { sink.onMeetingLockStatusNotification(locked); });
-    const MeetingOptionFlags options{static_cast<uint8_t>(m_scenario.recordingAllowed ? 1 : 0),
-                                     static_cast<uint8_t>(m_scenario.meetingRecording ? 1 : 0),
-                                     0,
-                                     0,
-                                     0,
-                                     1};
-    QueueApp("onUpdateMeetingOptionsNotification",
-             [options](IQBTAppEvent& sink) { sink.onUpdateMeetingOptionsNotification(options); });
+    QueueRecordingState();
     if (m_scenario.roomReportDuringMeeting && !m_scenario.rooms.empty()) {
         const SimRoom& room = m_connectedRoom != nullptr ? *m_connectedRoom : m_scenario.rooms.front();
         RoomInfo info;
@@ -322,31 +317,47 @@ void SimRoomService::QueueGalleryPage()
 
 ServiceResult SimRoomService::OnSetCloudRecording(const ServiceCall& call)
 {
-    const int32_t* start = call.Value<int32_t>(0);
-    if (m_meetingPhase != SimMeetingPhase::Running || !start || !m_scenario.recordingAllowed)
+    // (1, 1) starts the recording; the confirmation's (1, 0) stops it.
+    const int32_t* first = call.Value<int32_t>(0);
+    const int32_t* second = call.Value<int32_t>(1);
+    if (!first)
         return {};
-    const bool starting = *start != 0;
-    if (starting == m_recording)
+    SetRecording(*first != 0 && (!second || *second != 0));
+    return {};
+}
+
+ServiceResult SimRoomService::OnSetMeetingRecording(const ServiceCall& call)
+{
+    // The recording confirmation answers (1, 0): stop.
+    const int32_t* first = call.Value<int32_t>(0);
+    const int32_t* second = call.Value<int32_t>(1);
+    if (!first || !second)
         return {};
-    m_recording = starting;
+    SetRecording(*first != 0 && *second != 0);
+    return {};
+}
+
+void SimRoomService::SetRecording(bool on)
+{
+    if (m_meetingPhase != SimMeetingPhase::Running || !m_scenario.recordingAllowed)
+        return;
+    if (on == m_recording)
+        return;
+    m_recording = on;
     QueueRecordingState();
-    if (starting && m_scenario.recordingEmailNotice >= 0) {
+    if (on && m_scenario.recordingEmailNotice >= 0) {
         const int32_t notice = m_scenario.recordingEmailNotice;
         QueueApp("onCloudRecordingEmailNotification",
                  [notice](IQBTAppEvent& sink) { sink.onCloudRecordingEmailNotification(notice); });
     }
-    return {};
 }
 
 void SimRoomService::QueueRecordingState()
 {
+    // Allowed; running (the page asks before a stop); the stop look; not paused; the state
+    // known; the last flag always set.
     const auto on = static_cast<uint8_t>(m_recording ? 1 : 0);
-    const MeetingOptionFlags options{static_cast<uint8_t>(m_scenario.recordingAllowed ? 1 : 0),
-                                     static_cast<uint8_t>(m_scenario.meetingRecording ? 1 : 0),
-                                     on,
-                                     0,
-                                     on,
-                                     1};
+    const MeetingOptionFlags options{static_cast<uint8_t>(m_scenario.recordingAllowed ? 1 : 0), on, on, 0, on, 1};
     QueueApp("onUpdateMeetingOptionsNotification",
              [options](IQBTAppEvent& sink) { sink.onUpdateMeetingOptionsNotification(options); });
 }

@@ -131,6 +131,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SetVideoLayout", &SimRoomService::OnSetVideoLayout},
         {"ChangeGalleryPage", &SimRoomService::OnChangeGalleryPage},
         {"SetCloudRecording", &SimRoomService::OnSetCloudRecording},
+        {"SetMeetingRecording", &SimRoomService::OnSetMeetingRecording},
         {"SetCloudRecordingNotificationEmail", &SimRoomService::OnSetCloudRecordingNotificationEmail},
         {"SwitchToNextCamera", &SimRoomService::OnSwitchToNextCamera},
         {"ShareContent", &SimRoomService::OnShareContent},

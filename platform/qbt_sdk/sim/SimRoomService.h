@@ -160,6 +160,9 @@ private:
     ServiceResult OnSetVideoLayout(const ServiceCall& call);
     ServiceResult OnChangeGalleryPage(const ServiceCall& call);
     ServiceResult OnSetCloudRecording(const ServiceCall& call);
+    ServiceResult OnSetMeetingRecording(const ServiceCall& call);
+    // Starts or stops the recording when the meeting runs and allows it, and reports the new state.
+    void SetRecording(bool on);
     ServiceResult OnSetCloudRecordingNotificationEmail(const ServiceCall& call);
     ServiceResult OnSwitchToNextCamera(const ServiceCall& call);
     ServiceResult OnShareContent(const ServiceCall& call);
@@ -182,6 +185,9 @@ public:
     // next failedConnects connection attempts.
     void LoseRoomDuringMeeting(int failedConnects);
     [[nodiscard]] bool IsRecording() const { return m_recording; }
+    // How each running meeting the controller ended was ended, in order: 1 for everybody, 0 the
+    // room only left.
+    [[nodiscard]] const std::vector<int32_t>& MeetingEnds() const { return m_meetingEnds; }
     [[nodiscard]] int32_t VideoLayout() const { return m_videoLayout; }
     [[nodiscard]] int32_t GalleryPage() const { return m_galleryPage; }
 
@@ -196,6 +202,7 @@ private:
     bool m_audioMuted{false};
     bool m_videoOn{true};
     bool m_recording{false};
+    std::vector<int32_t> m_meetingEnds;
     int32_t m_videoLayout{1}; // 1 gallery, 2 speaker, 3 thumbnail, 4 content only
     int32_t m_galleryPage{0};
 

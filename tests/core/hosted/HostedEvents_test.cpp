@@ -3,6 +3,12 @@
 
 #include "HostedFixture.h"
 
+#include "support/ExpectInside.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "core/QBTKeyConstants.h"
 #include "core/QBTPolicyConfig.h"
 #include "qbt_sdk/sim/SimRoomApp.h"
@@ -16,6 +22,27 @@ namespace {
 namespace K = QBTKeyConstants;
 
 using HostedEventsTest = HostedFixture;
+
+// Every text a dialog shows, in tree order.
+void CollectTexts(DuiLib::CControlUI* control, std::vector<std::wstring>& texts)
+{
+    if (!control)
+        return;
+    if (!control->GetText().empty())
+        texts.push_back(control->GetText());
+    if (auto* container = dynamic_cast<DuiLib::CContainerUI*>(control)) {
+        for (int i = 0; i < container->GetCount(); ++i)
+            CollectTexts(container->GetItemAt(i), texts);
+    }
+}
+
+// Whether the dialog of that type is built and shows exactly this text somewhere.
+bool DialogShowsText(int type, const std::wstring& text)
+{
+    std::vector<std::wstring> texts;
+    CollectTexts(DialogFactory::GetInstance()->GetDialog(type), texts);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
 
 struct PolicyCase {
     const char* name;
@@ -200,11 +227,15 @@ TEST_F(HostedEventsTest, FeedbackResults)
         const char* name;
         int workMode;
         int autoDisappear; // -1 absent
+        int result;
         bool tip;
         bool numberRemoved;
+        unsigned int textId; // of the tip
     };
-    for (const Case& c : {Case{"panel", 2, -1, false, false}, Case{"auto", 1, 1, false, true},
-                          Case{"plain", 1, -1, true, true}, Case{"not auto", 1, 0, true, true}}) {
+    for (const Case& c : {Case{"panel", 2, -1, 0, false, false, 0}, Case{"auto", 1, 1, 0, false, true, 0},
+                          Case{"auto, failed", 1, 1, 7, false, true, 0}, Case{"plain", 1, -1, 0, true, true, 2475},
+                          Case{"not auto", 1, 0, 0, true, true, 2475}, Case{"failed", 1, -1, 7, true, true, 2474},
+                          Case{"failed, not auto", 1, 0, 1, true, true, 2474}}) {
         SCOPED_TRACE(c.name);
         dialogs->CloseNormalTipDialog();
         ASSERT_TRUE(store->SetWorkMode(c.workMode));
@@ -212,9 +243,17 @@ TEST_F(HostedEventsTest, FeedbackResults)
         if (c.autoDisappear >= 0)
             store->SetBoolValue(c.autoDisappear == 1, K::Key_FeedbackAutoDisapear);
         store->SetStringValue(K::Key_LastMeetingNumber, L"123");
-        sink->onSendFeedbackResult(0);
+        sink->onSendFeedbackResult(c.result);
         EXPECT_EQ(dialogs->IsDialogShown(DialogNormalTip), c.tip);
         EXPECT_EQ(store->GetStringValue(K::Key_LastMeetingNumber).IsEmpty(), c.numberRemoved);
+        if (c.tip) {
+            const std::wstring sent(LoadStringFromRes(2475));
+            const std::wstring notSent(LoadStringFromRes(2474));
+            ASSERT_FALSE(sent.empty());
+            ASSERT_NE(sent, notSent);
+            EXPECT_TRUE(DialogShowsText(DialogNormalTip, c.textId == 2475 ? sent : notSent));
+            EXPECT_FALSE(DialogShowsText(DialogNormalTip, c.textId == 2475 ? notSent : sent));
+        }
     }
 }
 
@@ -228,10 +267,22 @@ TEST_F(HostedEventsTest, WebinarRoleChangesAndTheReleaseNote)
         sink->onWebinarRoleChangedNotification(state);
         EXPECT_EQ(store->meetingInfo.meetingNumber, "42");
     }
-    sink->onWebinarRoleChangedNotification(2);
-    EXPECT_TRUE(store->meetingInfo.meetingNumber.empty());
-    EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kNoMeeting);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    // Role 1 (panelist) and role 2 (attendee) each leave the meeting with their own message.
+    for (const auto& [role, textId] : {std::pair<int32_t, unsigned int>{1, 2426}, {2, 2425}}) {
+        SCOPED_TRACE(role);
+        store->meetingInfo = meeting;
+        QBTStateMachine::GetInstance()->SetState(QBTCallState::kInMeeting);
+        DialogFactory::GetInstance()->CloseConnectingDialog();
+        sink->onWebinarRoleChangedNotification(role);
+        EXPECT_TRUE(store->meetingInfo.meetingNumber.empty());
+        EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kNoMeeting);
+        EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+        const std::wstring text(LoadStringFromRes(textId));
+        ASSERT_FALSE(text.empty());
+        EXPECT_TRUE(DialogShowsText(DialogConnecting, text));
+    }
+    ASSERT_NE(std::wstring(LoadStringFromRes(2425)), std::wstring(LoadStringFromRes(2426)));
 
     LoginInfo before;
     before.text2 = "room-presence@example.invalid";
@@ -334,6 +385,7 @@ TEST_F(HostedEventsTest, SavesPicturesOfTheTrustDialog)
         const char* policy;
     };
     for (const Case& c : {Case{"trust_certificate_ask.png", nullptr}, Case{"trust_certificate_refused.png", "yes"}}) {
+        SCOPED_TRACE(c.file);
         WritePolicy("Vexa Dozov Controllers", c.policy);
         QBTController::GetInstance()->GetPolicyConfig()->RegisterPolicyObserver();
         CertificateInfo certificate;
@@ -343,6 +395,34 @@ TEST_F(HostedEventsTest, SavesPicturesOfTheTrustDialog)
         pm->SetPaintTarget({}, {});
         pm->NeedUpdate();
         ASSERT_TRUE(pm->Paint());
+        // What the picture must show: the title, the message of the case with its buttons, and
+        // the card whole inside the window.
+        CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogTrustCertificate);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->IsVisible());
+        EXPECT_TRUE(DialogShowsText(DialogTrustCertificate, std::wstring(LoadStringFromRes(2654))));
+        const bool asks = c.policy == nullptr;
+        ASSERT_NE(dialog->m_pMessage, nullptr);
+        if (asks) {
+            EXPECT_NE(dialog->m_pMessage->GetText().find(L"rooms.example.invalid"), std::wstring::npos);
+            ASSERT_TRUE(dialog->m_pFirstButton && dialog->m_pFirstButton->IsVisible());
+            ASSERT_TRUE(dialog->m_pSecondButton && dialog->m_pSecondButton->IsVisible());
+            EXPECT_EQ(dialog->m_pFirstButton->GetText(), std::wstring(LoadStringFromRes(2652)));
+            EXPECT_EQ(dialog->m_pSecondButton->GetText(), std::wstring(LoadStringFromRes(2651)));
+        } else {
+            EXPECT_EQ(dialog->m_pMessage->GetText(), std::wstring(LoadStringFromRes(2655)));
+            ASSERT_TRUE(dialog->m_pSingleButton && dialog->m_pSingleButton->IsVisible());
+            EXPECT_EQ(dialog->m_pSingleButton->GetText(), std::wstring(LoadStringFromRes(2651)));
+            EXPECT_FALSE(dialog->m_pFirstButton && dialog->m_pFirstButton->IsVisible());
+        }
+        ASSERT_NE(dialog->m_pContainer, nullptr);
+        const RECT card = dialog->m_pContainer->GetPos();
+        const RECT screen = pm->GetRoot()->GetPos();
+        // At least as wide as asked; wider only where the title needs it, which then fits.
+        EXPECT_GE(card.right - card.left, asks ? 470 : 320);
+        ASSERT_NE(dialog->m_pTitle, nullptr);
+        qbt_test::ExpectInside(dialog->m_pTitle->GetPos(), card);
+        qbt_test::ExpectInside(card, screen);
         const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + c.file;
         ASSERT_TRUE(pm->SavePng(path));
         std::printf("trust dialog picture: %s\n", path.c_str());

@@ -107,9 +107,19 @@ TEST_F(ConnectionTest, SignedOutRoomOrOtherDeviceIsNotReconnected)
     EXPECT_EQ(CallState(), QBTCallState::kReconnecting);
     EXPECT_EQ(ui.DialogTypes(), std::vector<int>{DialogSignedInElsewhere});
     EXPECT_EQ(service.CountOf("PrepareReconnect"), 0u);
-    // The next close is handled again: verified, so a reconnect.
+    // The next close is handled again: verified, so a reconnect, at once (no timer) and by the
+    // room's stored sign-in.
+    Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
+    Store()->SetStringValue(K::VexaRefreshToken, L"tok");
+    service.Clear();
+    ui = UiRecord{};
     sink->onCloseWithReason(5);
     EXPECT_EQ(sink->GetReconnectTimerId(), 0u);
+    EXPECT_EQ(service.CountOf("LoginWithRefreshToken"), 1u);
+    EXPECT_EQ(service.CountOf("PrepareReconnect"), 0u);
+    EXPECT_EQ(service.CountOf("StartConnectToRoom"), 0u);
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(CallState(), QBTCallState::kReconnecting);
 }
 
 TEST_F(ConnectionTest, PushCloseCodes)

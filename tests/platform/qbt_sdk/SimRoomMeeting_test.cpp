@@ -269,4 +269,71 @@ TEST_F(SimRoomMeetingTest, ARunningMeetingAnswersThePagesRequests)
     EXPECT_EQ(service->GalleryPage(), 1);
 }
 
+// The room keeps whether it records: the options it reports say so (the second flag is what the
+// page asks about before a stop), the start and the confirmation's stop each answer with them,
+// and a meeting the scenario records from its start is reported recorded as the room comes in.
+TEST_F(SimRoomMeetingTest, RecordingStartsAndStopsAndTheOptionsSaySo)
+{
+    auto lastOptions = [this] {
+        const RecordedEvent* event = sink.Last("onUpdateMeetingOptionsNotification");
+        return event ? *event->Value<MeetingOptionFlags>(0) : MeetingOptionFlags{9, 9, 9, 9, 9, 9};
+    };
+    ASSERT_TRUE(service->Scenario().recordingAllowed);
+    EXPECT_EQ(service->StartPmiMeeting(30, 0), 0);
+    PumpUntilIdle();
+    EXPECT_EQ(lastOptions(), (MeetingOptionFlags{1, 0, 0, 0, 0, 1}));
+    struct Case {
+        const char* what;
+        std::function<void(SimRoomService&)> act;
+        bool recording;
+        bool answered;
+    } cases[] = {
+        {"the page's start", [](SimRoomService& s) { s.SetCloudRecording(1, 1); }, true, true},
+        {"a second start", [](SimRoomService& s) { s.SetCloudRecording(1, 1); }, true, false},
+        {"the confirmation's stop", [](SimRoomService& s) { s.SetMeetingRecording(1, 0); }, false, true},
+        {"a second stop", [](SimRoomService& s) { s.SetMeetingRecording(1, 0); }, false, false},
+        {"started again", [](SimRoomService& s) { s.SetCloudRecording(1, 1); }, true, true},
+        {"stopped with the cloud operation", [](SimRoomService& s) { s.SetCloudRecording(1, 0); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.Clear();
+        c.act(*service);
+        PumpUntilIdle();
+        EXPECT_EQ(service->IsRecording(), c.recording);
+        ASSERT_EQ(sink.Names().size(), c.answered ? 1u : 0u);
+        if (!c.answered)
+            continue;
+        const auto on = static_cast<uint8_t>(c.recording ? 1 : 0);
+        EXPECT_EQ(lastOptions(), (MeetingOptionFlags{1, on, on, 0, on, 1}));
+    }
+
+    // Not while no meeting runs.
+    service->EndMeeting(0);
+    PumpUntilIdle();
+    sink.Clear();
+    service->SetCloudRecording(1, 1);
+    PumpUntilIdle();
+    EXPECT_FALSE(service->IsRecording());
+    EXPECT_TRUE(sink.Events().empty());
+}
+
+TEST_F(SimRoomMeetingTest, AMeetingRecordedFromItsStartIsReportedRecorded)
+{
+    SimScenario scenario = SimScenario::LoadFromFile(kScenarioPath);
+    scenario.meetingRecording = true;
+    Start(std::move(scenario));
+    EXPECT_EQ(service->StartPmiMeeting(30, 0), 0);
+    PumpUntilIdle();
+    EXPECT_TRUE(service->IsRecording());
+    const RecordedEvent* event = sink.Last("onUpdateMeetingOptionsNotification");
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(*event->Value<MeetingOptionFlags>(0), (MeetingOptionFlags{1, 1, 1, 0, 1, 1}));
+    sink.Clear();
+    service->SetMeetingRecording(1, 0);
+    PumpUntilIdle();
+    EXPECT_FALSE(service->IsRecording());
+    EXPECT_EQ(sink.Names(), std::vector<std::string>{"onUpdateMeetingOptionsNotification"});
+}
+
 } // namespace

@@ -127,7 +127,8 @@ void RoomAppTest::TearDown()
     IQBTUltraSonicPlayer::DestroyInstance();
     IQBTUltraSonicPlayer::SetFactory({});
     QBTRecentJoin::DestroyInstance();
-    // The participants of this test's meeting are not the next test's.
+    // A test that ends inside a meeting leaves its participants (the room's host role among
+    // them) behind; the next program starts with none, as a real start does.
     QBTParticipantsUtil::DestroyInstance();
     QBTAppData::DestroyInstance();
     QBTLocalDataUtils::DestroyInstance();

@@ -14,6 +14,7 @@
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "support/LogCapture.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
@@ -27,43 +28,6 @@ namespace K = QBTKeyConstants;
 // key pad and turning a call into a meeting.
 constexpr const char* kSpeakers =
     R"("devices": {"speakers": [{"id": "spk-1", "name": "Room speaker", "selected": true}], "speakerVolume": 128},)";
-
-// Captures what the program logs while it lives.
-class LogCapture {
-public:
-    LogCapture()
-        : m_folder(std::filesystem::temp_directory_path() / ("incall_log_" + std::to_string(::getpid())))
-        , m_level(logging::GetMinLogLevel())
-    {
-        std::filesystem::remove_all(m_folder);
-        logging::SetMinLogLevel(logging::LOG_VERBOSE);
-        m_open = logging::InitLogFile(m_folder.wstring(), L"incall");
-    }
-    ~LogCapture() { (void)Text(); }
-    // Closes the log and returns everything written to it.
-    std::string Text()
-    {
-        if (!m_open)
-            return m_text;
-        logging::FlushLog();
-        const std::wstring path = logging::GetLogFilePath();
-        logging::CloseLogFile();
-        logging::SetMinLogLevel(m_level);
-        std::stringstream text;
-        text << std::ifstream{std::filesystem::path(path)}.rdbuf();
-        m_text = text.str();
-        std::filesystem::remove_all(m_folder);
-        m_open = false;
-        return m_text;
-    }
-    [[nodiscard]] bool IsOpen() const { return m_open; }
-
-private:
-    std::filesystem::path m_folder;
-    int m_level;
-    bool m_open{false};
-    std::string m_text;
-};
 
 class InCallTest : public CallsAppTest {
 protected:
@@ -244,7 +208,7 @@ TEST_F(InCallTest, AutoDialOfAnotherServicesMeeting)
     meeting.thirdParty.provider = 1;
     meeting.thirdParty.joinText = "97531x#";
     meeting.thirdParty.dialIns = {DialInNumber{"+44", "2079460001"}};
-    LogCapture log;
+    LogCapture log("incall");
     ASSERT_TRUE(log.IsOpen());
     Controller()->CallOut(meeting);
     Settle();

@@ -5,17 +5,36 @@
 #include "ui/framework/PageController.h"
 #include "ui/framework/PlaceholderPage.h"
 #include "win/MessageLoop.h"
+#include "win/Window.h"
 
 namespace {
 
 class PageControllerTest : public FrameworkFixture {
 protected:
     PageController* pages = nullptr;
+    MainWindow* window = nullptr;
     void SetUp() override
     {
         FrameworkFixture::SetUp();
-        CreateMainWindow();
+        window = CreateMainWindow();
         pages = PageController::GetInstance();
+    }
+    // A finger on the stand-in page's Back button, through the window's own input path.
+    bool TapBack(int type)
+    {
+        auto* placeholder = dynamic_cast<PlaceholderPage*>(pages->GetPage(type));
+        if (!placeholder || !placeholder->GetBackButton())
+            return false;
+        window->GetPaintManager()->UpdateLayout();
+        const RECT rc = placeholder->GetBackButton()->GetPos();
+        if (rc.right <= rc.left || rc.bottom <= rc.top)
+            return false;
+        const LPARAM point = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        const WPARAM down = MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT);
+        win::SendMessage(window->GetHWND(), WM_POINTERDOWN, down, point);
+        win::SendMessage(window->GetHWND(), WM_POINTERUP, MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY), point);
+        m_clock->RunPending();
+        return true;
     }
 };
 
@@ -216,6 +235,47 @@ TEST_F(PageControllerTest, PageDestroyedElsewhereLeavesNoStalePointer)
     EXPECT_EQ(pages->GetPage(PageSelectRoom), nullptr);
     pages->ShowPage(PageSelectRoom, true, {});
     EXPECT_EQ(pages->GetCurrentPageType(), PageSelectRoom);
+}
+
+TEST_F(PageControllerTest, TheStandInsBackReturnsToThePageItCovered)
+{
+    struct Case {
+        const char* name;
+        int below;
+        int standIn;
+        bool hideCurrent;
+    } cases[] = {
+        {"over the meeting, which stays below", PageInMeeting, PageInvitePage, false},
+        {"in place of the main page, which comes back", PageMainPage, PageSettingsMainPage, true},
+        {"in place of a rebuilt page, built again", PageSelectRoom, PageBlankPage, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pages->ShowPage(c.below, true, {});
+        pages->ShowPage(c.standIn, c.hideCurrent, {});
+        ASSERT_EQ(pages->GetCurrentPageType(), c.standIn);
+        auto* standIn = dynamic_cast<PlaceholderPage*>(pages->GetPage(c.standIn));
+        ASSERT_NE(standIn, nullptr);
+        EXPECT_EQ(standIn->GetCoveredPageType(), c.below);
+        ASSERT_TRUE(TapBack(c.standIn));
+        EXPECT_EQ(pages->GetCurrentPageType(), c.below);
+        ASSERT_NE(pages->GetPage(c.below), nullptr);
+        EXPECT_TRUE(pages->GetPage(c.below)->IsVisible());
+        DuiLib::CControlUI* left = pages->GetPage(c.standIn);
+        EXPECT_TRUE(left == nullptr || !left->IsVisible());
+        pages->HideCurrentPage();
+    }
+}
+
+TEST_F(PageControllerTest, BackOnAStandInShownFirstLeavesNoPage)
+{
+    pages->ShowPage(PageBlankPage, true, {});
+    ASSERT_TRUE(TapBack(PageBlankPage));
+    EXPECT_EQ(pages->GetCurrentPageType(), 0);
+    // A Back that arrives after its page went changes nothing.
+    pages->ShowPage(PageMainPage, true, {});
+    pages->LeaveStandIn(PageBlankPage);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "keyboard/OnScreenKeyboard.h"
+#include "support/LogCapture.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/MainWindowEventBase.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         FrameworkFixture::SetUp();
-        window = CreateMainWindow();
+        window = CreateMainWindow(Displays());
         // A page with an edit box, as the sign-in page has.
         edit = new DuiLib::CEditUI();
         edit->SetName(L"Test_Edit");
@@ -55,6 +56,7 @@ protected:
         win::SendMessage(window->GetHWND(), WM_POINTERUP, MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY), point);
         m_clock->RunPending();
     }
+    virtual std::vector<win::DisplayInfo> Displays() { return {}; }
     static int StoredTop() { return QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_VirtualKeyboard_Top); }
 
     MainWindow* window = nullptr;
@@ -154,6 +156,55 @@ TEST_F(VirtualKeyboardTest, PagesAndTheHideKey)
     EXPECT_EQ(edit->GetText(), L"# ");
     Tap(kbd::OnScreenKeyboard::kHide);
     EXPECT_FALSE(keyboard.IsShown());
+}
+
+// A monitor at 150 %: the poll and the keyboard's own show report store the same top edge, in the
+// layout units the pages compare with, so the value holds still from one report to the next.
+class ScaledKeyboardTest : public VirtualKeyboardTest {
+protected:
+    std::vector<win::DisplayInfo> Displays() override { return {Display(0, {0, 0, 2880, 1620}, true, L"", 1.5f)}; }
+};
+
+TEST_F(ScaledKeyboardTest, ThePollAndTheShowReportStoreOneTopAt150Percent)
+{
+    QBTVirtualKeyboardUtils* utils = QBTVirtualKeyboardUtils::GetInstance();
+    utils->ShowKeyboard();
+    m_clock->RunPending();
+    kbd::OnScreenKeyboard& keyboard = kbd::OnScreenKeyboard::Get();
+    ASSERT_TRUE(keyboard.IsShown());
+    const int pixelTop = keyboard.GetRect().top;
+    ASSERT_EQ(pixelTop, 1620 - kbd::OnScreenKeyboard::HeightFor(1620));
+    const int layoutTop = pixelTop * 100 / 150;
+    // The show report came first.
+    EXPECT_EQ(StoredTop(), layoutTop);
+    std::vector<int> tops;
+    for (int i = 0; i < 4; ++i) {
+        m_clock->AdvanceMs(QBTVirtualKeyboardUtils::kPollMs);
+        tops.push_back(StoredTop());
+    }
+    EXPECT_EQ(tops, std::vector<int>(4, layoutTop));
+    // In layout units the keyboard covers the window's lower part by its own height.
+    EXPECT_EQ(1080 - StoredTop(), kbd::OnScreenKeyboard::HeightFor(1620) * 100 / 150);
+    // Shown again over the same window, the report stores the same top as the poll.
+    keyboard.Hide();
+    utils->ShowKeyboard();
+    m_clock->RunPending();
+    EXPECT_EQ(StoredTop(), layoutTop);
+    m_clock->AdvanceMs(QBTVirtualKeyboardUtils::kPollMs);
+    EXPECT_EQ(StoredTop(), layoutTop);
+}
+
+TEST_F(VirtualKeyboardTest, StepsWithoutACounterpartSayNothingWasDone)
+{
+    LogCapture log("keyboard");
+    ASSERT_TRUE(log.IsOpen());
+    (void)QBTVirtualKeyboardUtils::GetInstance();
+    QBTVirtualKeyboardUtils::DestroyInstance();
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("AdviseWithHWND hr = 0"), std::string::npos);
+    EXPECT_NE(text.find("AdviseWithHWND skipped"), std::string::npos);
+    EXPECT_NE(text.find("ForceX86Version: nothing written"), std::string::npos);
+    EXPECT_NE(text.find("RestoreX64Version: nothing deleted"), std::string::npos);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
 #include "qbt_sdk/HomeLoginFields.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
@@ -598,18 +599,34 @@ TEST_F(UnreachableRoomTest, TheRoomIsUnreachableDetailsOpenAndSignOut)
     ASSERT_TRUE(Tap(L"ConnectRoomFailed_SignOut_Button"));
     Settle();
     EXPECT_NE(CurrentPage(), PageConnectZeradFailed);
+    // Signed out, as a controller no room application hosts: the room's sign-in forgotten and the
+    // pairing-code page, where the controller starts again.
+    RunPumps(10);
+    EXPECT_EQ(CurrentPage(), PagePairingCode);
+    EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kSignedOut);
+    EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
+    EXPECT_TRUE(Store()->GetStringValue(K::RoomEmail).IsEmpty());
 }
 
 TEST_F(UnreachableRoomTest, ItRetriesByItselfAMinuteLater)
 {
-    SignIn();
+    // Pumped one period at a time, so the page's minute is known to have begun within the last one.
+    SignIn(false, 0);
+    for (int i = 0; i < 400 && CurrentPage() != PageConnectZeradFailed; ++i)
+        RunPumps(1);
     ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
     auto* page = dynamic_cast<ConnectZeradFailed*>(PageController::GetInstance()->GetPage(PageConnectZeradFailed));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsRetryTimerArmed());
-    AdvanceMs(59000);
+    const int before = QBTStateMachine::GetInstance()->GetState();
+    AdvanceMs(59000 - QBTController::kPumpPeriodMs);
+    // A second early: still waiting, the same page, nothing asked of the room yet.
+    EXPECT_EQ(CurrentPage(), PageConnectZeradFailed);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageConnectZeradFailed), page);
+    EXPECT_TRUE(page->IsRetryTimerArmed());
+    EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), before);
     // The controller's reconnection decides where the room goes next; this page is left.
-    AdvanceMs(1000);
+    AdvanceMs(1000 + QBTController::kPumpPeriodMs);
     RunPumps(60);
     EXPECT_NE(CurrentPage(), PageConnectZeradFailed);
 }

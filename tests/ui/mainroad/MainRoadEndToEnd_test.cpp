@@ -1,8 +1,9 @@
 // The main road as a person walks it, on the simulated room, by touches and keys only: the first
 // run pairs the controller on the pairing-code page (a wrong code first), the paired room's
 // sign-in entrance leads to the e-mail sign-in (a refused password first), the room selection
-// (signed out once with its Sign Out, then a search) signs the chosen room in, and a meeting is
-// joined by number on the key pad. Each page leaves a picture in the build tree.
+// (signed out once with its Sign Out, then a search) signs the chosen room in, the main page's tabs
+// lead to the phone and the join pages, and a meeting is joined by number on the key pad. Each
+// page leaves a picture in the build tree.
 
 #include "MainRoadFixture.h"
 
@@ -52,8 +53,10 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     EXPECT_TRUE(Store()->GetBoolValue(K::Key_IsJoinOnlyMode, joinOnly) && joinOnly);
     EXPECT_EQ(CurrentPage(), PageMainPage);
 
-    // ----- The paired room's main page offers the sign-in entrance
-    ASSERT_NE(HostSubPage(HomeSubPage::LoginEntrance), nullptr);
+    // ----- The paired room's main page offers the sign-in entrance on its first tab
+    ASSERT_TRUE(Tap(L"MainPage_MeetNow_Button"));
+    Settle();
+    ASSERT_TRUE(Shown(L"LoginEntrance_SignIn_Button"));
     EXPECT_FALSE(Shown(L"LoginEntrance_StartTestMeeting_Button"));
     SavePicture("mainroad_e2e_04_sign_in_entrance");
     ASSERT_TRUE(Tap(L"LoginEntrance_SignIn_Button"));
@@ -112,17 +115,24 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), L"boardroom@example.invalid");
     EXPECT_EQ(CurrentPage(), PageMainPage);
 
-    // ----- Join by number on the key pad
-    ASSERT_NE(HostSubPage(HomeSubPage::JoinMeeting), nullptr);
+    // ----- The phone tab, then join by number on the key pad of the join tab
+    ASSERT_TRUE(Tap(L"MainPage_Phone_Button"));
+    Settle();
+    EXPECT_TRUE(Shown(L"Phone_One_Button"));
+    EXPECT_FALSE(Shown(L"JoinMeeting_Join_Button"));
+    SavePicture("mainroad_e2e_08_phone_tab");
+    ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
+    Settle();
+    EXPECT_FALSE(Shown(L"Phone_One_Button"));
     EXPECT_FALSE(EnabledOf(L"JoinMeeting_Join_Button"));
-    SavePicture("mainroad_e2e_08_join_empty");
+    SavePicture("mainroad_e2e_09_join_empty");
     for (const wchar_t* key :
          {L"Eight", L"One", L"Two", L"Three", L"Four", L"Five", L"Six", L"Seven", L"Eight", L"Nine", L"Zero"})
         ASSERT_TRUE(Tap(std::wstring(L"JoinMeeting_") + key + L"_Button"));
     EXPECT_EQ(TextOf(L"JoinMeeting_MeetingNumber_Label"), L"812-3456-7890");
     EXPECT_TRUE(EnabledOf(L"JoinMeeting_Join_Button"));
     EXPECT_FALSE(EnabledOf(L"JoinMeeting_One_Button"));
-    SavePicture("mainroad_e2e_09_join_number");
+    SavePicture("mainroad_e2e_10_join_number");
     ASSERT_TRUE(Tap(L"JoinMeeting_Join_Button"));
     EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
     RunPumps(80);

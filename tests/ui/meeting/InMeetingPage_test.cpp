@@ -10,6 +10,7 @@
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/HostedDialogStandIn.h"
 #include "ui/pages/meeting/InMeeting.h"
@@ -18,12 +19,20 @@
 namespace {
 
 namespace K = QBTKeyConstants;
-using InMeetingPage = MeetingAppTest;
 
 int ChildCount(InMeeting* page)
 {
     return page->GetDialogContainer() ? page->GetDialogContainer()->GetCount() : -1;
 }
+
+class InMeetingPage : public MeetingAppTest {
+protected:
+    [[nodiscard]] bool Enabled(const std::wstring& name) const
+    {
+        DuiLib::CControlUI* control = Page() ? Page()->FindSubControl(name) : nullptr;
+        return control && control->IsEnabled();
+    }
+};
 
 // Every way a hosted dialog goes away gives the button panel back, also when the dialog itself
 // would not (the page hides it from outside).
@@ -370,6 +379,17 @@ TEST_F(InMeetingPage, PicturesOfItsMainStates)
     Store()->meetingOptionFlags = {};
     Page()->RefreshAll();
     SavePicture("meeting_page_empty");
+    // What the picture must show: the room and the meeting named, microphone, video and
+    // recording greyed out with their plain labels, no badge.
+    EXPECT_EQ(TextOf(L"InMeeting_RoomName_Label"), L"Boardroom");
+    EXPECT_EQ(TextOf(L"InMeeting_MeetingNumber_Label"), L"877-700-03333");
+    EXPECT_FALSE(Enabled(L"InMeeting_MuteUnmuteMicrophone_Button"));
+    EXPECT_FALSE(Enabled(L"InMeeting_StartStopVideo_Button"));
+    EXPECT_FALSE(Enabled(L"InMeeting_StartRecording_Button"));
+    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2543));
+    EXPECT_FALSE(Shown(L"InMeeting_ChatNotify_Image"));
+    EXPECT_FALSE(Shown(L"InMeeting_SwitchCamera_Layout"));
+    ExpectInsideTheWindow(L"InMeeting_Main_Panel");
 
     // Full: every button and mark of the page.
     BecomeHost();
@@ -389,6 +409,18 @@ TEST_F(InMeetingPage, PicturesOfItsMainStates)
     Page()->UpdateClosedCaptionIndicator();
     Post(51, 1);
     SavePicture("meeting_page_full");
+    // Muted, video stopped, recording with the stop look, the second camera's button, the
+    // caption mark and the unread badge, all on the screen.
+    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(2588));
+    EXPECT_EQ(TextOf(L"InMeeting_StartStopVideo_Label"), LoadStringFromRes(2547));
+    EXPECT_TRUE(Enabled(L"InMeeting_StartRecording_Button"));
+    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
+    EXPECT_TRUE(Shown(L"InMeeting_SwitchCamera_Layout"));
+    EXPECT_TRUE(Shown(L"InMeeting_CC_Image"));
+    EXPECT_TRUE(Shown(L"InMeeting_ChatNotify_Image"));
+    for (const wchar_t* name : {L"InMeeting_Main_Panel", L"InMeeting_SwitchCamera_Button", L"InMeeting_Leave_Button",
+                                L"InMeeting_StartRecording_Button", L"InMeeting_ChatNotify_Image"})
+        ExpectInsideTheWindow(name);
 }
 
 TEST_F(InMeetingPage, PictureWithLongTexts)
@@ -399,6 +431,14 @@ TEST_F(InMeetingPage, PictureWithLongTexts)
     Page()->UpdateMeetingNumber();
     Page()->UpdateParticipantsButton();
     SavePicture("meeting_page_long_texts");
+    // The long name and number are shown whole in their labels, which stay inside the window.
+    EXPECT_EQ(TextOf(L"InMeeting_RoomName_Label"),
+              L"The Large Boardroom on the Third Floor of the East Wing, next to the Kitchen and the Lifts");
+    std::wstring digits = TextOf(L"InMeeting_MeetingNumber_Label");
+    std::erase(digits, L'-');
+    EXPECT_EQ(digits, L"98765432109876543");
+    for (const wchar_t* name : {L"InMeeting_RoomName_Label", L"InMeeting_MeetingNumber_Label", L"InMeeting_Main_Panel"})
+        ExpectInsideTheWindow(name);
 }
 
 } // namespace

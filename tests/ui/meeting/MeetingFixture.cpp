@@ -1,8 +1,11 @@
 #include "MeetingFixture.h"
 
+#include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "support/ExpectInside.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/InMeeting.h"
 
@@ -43,4 +46,17 @@ bool MeetingAppTest::PanelEnabled() const
 {
     InMeeting* page = Page();
     return page && page->GetMainPanel() && page->GetMainPanel()->IsEnabled();
+}
+
+void MeetingAppTest::ExpectInsideTheWindow(const RECT& rc) const
+{
+    qbt_test::ExpectInside(rc, Window()->GetPaintManager()->GetRoot()->GetPos());
+}
+
+void MeetingAppTest::ExpectInsideTheWindow(const std::wstring& name) const
+{
+    SCOPED_TRACE(Bsx::WideToUtf8(name));
+    DuiLib::CControlUI* control = Find(name);
+    ASSERT_NE(control, nullptr) << "not shown";
+    ExpectInsideTheWindow(control->GetPos());
 }

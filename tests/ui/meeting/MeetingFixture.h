@@ -24,4 +24,8 @@ protected:
     [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
     [[nodiscard]] std::wstring TextOf(const std::wstring& name) const;
     [[nodiscard]] bool PanelEnabled() const;
+    // What a picture must show of a control or a rectangle: a size, and wholly inside the main
+    // window (the named control shown).
+    void ExpectInsideTheWindow(const RECT& rc) const;
+    void ExpectInsideTheWindow(const std::wstring& name) const;
 };

@@ -6,14 +6,33 @@
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
 #include "ui/pages/meeting/InMeeting.h"
 #include "ui/pages/meeting/LeaveMeeting.h"
 
 namespace {
 
-using MeetingRoad = MeetingAppTest;
+class MeetingRoad : public MeetingAppTest {
+protected:
+    // A tap on the recording button while the room records asks first; the confirmation's
+    // second button stops the recording, its first keeps it.
+    void AnswerTheStopQuestion(bool stop)
+    {
+        ASSERT_TRUE(Tap(L"InMeeting_StartRecording_Button"));
+        RunPumps(4);
+        ASSERT_EQ(CurrentDialog(), DialogRecordingConfirm);
+        CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogRecordingConfirm);
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_TRUE(TapControl(stop ? confirm->m_pSecondButton : confirm->m_pFirstButton));
+        RunPumps(10);
+        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(Room().IsRecording(), !stop);
+        EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(stop ? 2543 : 2552));
+    }
+};
 
 TEST_F(MeetingRoad, JoinMuteStopVideoRecordAndLeave)
 {
@@ -49,6 +68,8 @@ TEST_F(MeetingRoad, JoinMuteStopVideoRecordAndLeave)
     RunPumps(10);
     EXPECT_TRUE(Room().IsRecording());
     EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
+    // Stopped again: the button asks first, and the confirmation stops it.
+    AnswerTheStopQuestion(true);
 
     // Leave: an attendee sees leave and back only, in the narrow card.
     ASSERT_TRUE(Tap(L"InMeeting_Leave_Button"));
@@ -64,6 +85,51 @@ TEST_F(MeetingRoad, JoinMuteStopVideoRecordAndLeave)
     RunPumps(40);
     EXPECT_NE(CurrentPage(), InMeeting::kPageType);
     EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogConnecting), nullptr);
+    EXPECT_EQ(Room().MeetingEnds(), std::vector<int32_t>{0}) << "the room only left";
+}
+
+// Recording by touch, more than once: the button follows the room's state each time, and a
+// recording stopped at its confirmation's first button goes on.
+TEST_F(MeetingRoad, RecordingStartsAndStopsByTouchAgainAndAgain)
+{
+    ASSERT_TRUE(JoinMeeting());
+    EXPECT_FALSE(Room().IsRecording());
+    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2543));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Tap(L"InMeeting_StartRecording_Button"));
+        RunPumps(10);
+        ASSERT_TRUE(Room().IsRecording());
+        EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
+        EXPECT_EQ(CurrentDialog(), 0);
+        if (round == 0)
+            SavePicture("meeting_page_recording");
+
+        AnswerTheStopQuestion(false);
+        AnswerTheStopQuestion(true);
+        EXPECT_TRUE(PanelEnabled());
+    }
+}
+
+// The invitation page is not built yet: its stand-in opens over the meeting, and its Back
+// returns to the meeting with the buttons working again.
+TEST_F(MeetingRoad, InviteOpensItsStandInAndBackReturnsToTheMeeting)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    EXPECT_FALSE(Page()->FindSubControl(L"InMeeting_Main_Panel")->IsEnabled());
+    ASSERT_TRUE(Tap(L"PlaceholderPage_Back_Button"));
+    Settle();
+    EXPECT_EQ(CurrentPage(), InMeeting::kPageType);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageInvitePage), nullptr);
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_TRUE(Page()->FindSubControl(L"InMeeting_Main_Panel")->IsEnabled());
+    // The meeting's buttons answer again.
+    ASSERT_TRUE(Tap(L"InMeeting_MuteUnmuteMicrophone_Button"));
+    RunPumps(10);
+    EXPECT_TRUE(Store()->meetingAudioStatus.muted);
 }
 
 TEST_F(MeetingRoad, TheHostEndsTheMeetingForAll)
@@ -77,6 +143,7 @@ TEST_F(MeetingRoad, TheHostEndsTheMeetingForAll)
     ASSERT_TRUE(Tap(L"EndMeeting_Button"));
     RunPumps(40);
     EXPECT_NE(CurrentPage(), InMeeting::kPageType);
+    EXPECT_EQ(Room().MeetingEnds(), std::vector<int32_t>{1}) << "ended for everybody, not left";
 }
 
 TEST_F(MeetingRoad, BackToTheMeetingSendsNothingAndGivesThePanelBack)

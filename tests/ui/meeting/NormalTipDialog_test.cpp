@@ -3,6 +3,7 @@
 #include "MeetingFixture.h"
 
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/pages/meeting/NormalTipDialog.h"
 
 namespace {
@@ -68,18 +69,64 @@ TEST_F(TipDialog, TheAnimationShowsOnlyWhenAskedAndAnEmptyTextKeepsTheBand)
     SavePicture("meeting_tip_with_animation");
 }
 
+// The band and its text as the picture shows them: the whole text in the label, band and label
+// wholly inside the window, a long text wrapped onto more lines of a wider band that holds them.
+struct TipShape {
+    std::wstring text;
+    RECT band{};
+    RECT label{};
+    bool wraps = false;
+    // The label is tall enough for its text at its width.
+    bool fits = false;
+};
+
 TEST_F(TipDialog, Pictures)
 {
     ASSERT_TRUE(JoinMeeting());
-    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, L"The e-mail was sent.");
+    auto shape = [this]() {
+        TipShape out;
+        NormalTipDialog* tip = ShownTip();
+        if (!tip)
+            return out;
+        Window()->GetPaintManager()->UpdateLayout();
+        DuiLib::CControlUI* band = tip->FindSubControl(L"NormalTipsPage_TipsBK_HLayout");
+        auto* label = dynamic_cast<DuiLib::CLabelUI*>(tip->FindSubControl(L"NormalTipsPage_Tips_Label"));
+        if (!band || !label)
+            return out;
+        out.text = label->GetText();
+        out.band = band->GetPos();
+        out.label = label->GetPos();
+        out.wraps = (label->GetTextStyle() & DT_WORDBREAK) != 0;
+        const int width = out.label.right - out.label.left;
+        out.fits = width > 0 && label->MeasureText(width).cy <= out.label.bottom - out.label.top;
+        return out;
+    };
+    const RECT window = Window()->GetPaintManager()->GetRoot()->GetPos();
+    const std::wstring shortText = L"The e-mail was sent.";
+    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, shortText);
     Settle();
     SavePicture("meeting_tip_short");
-    DialogFactory::GetInstance()->ShowNormalTipDialog(
-        3, false,
+    const TipShape small = shape();
+    EXPECT_EQ(small.text, shortText);
+    EXPECT_FALSE(small.wraps);
+    EXPECT_TRUE(small.fits);
+    ExpectInsideTheWindow(small.band);
+    ExpectInsideTheWindow(small.label);
+    EXPECT_LT(small.band.right - small.band.left, window.right - window.left) << "a short text, a short band";
+
+    const std::wstring longText =
         L"Recording has started, but the notice could not be sent to the address you gave because the mail "
-        L"service of the room refused it; please check the address in the settings and try once more.");
+        L"service of the room refused it; please check the address in the settings and try once more.";
+    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, longText);
     Settle();
     SavePicture("meeting_tip_long_text");
+    const TipShape large = shape();
+    EXPECT_EQ(large.text, longText);
+    EXPECT_TRUE(large.wraps) << "wider than the screen: on more lines";
+    ExpectInsideTheWindow(large.band);
+    ExpectInsideTheWindow(large.label);
+    EXPECT_GT(large.band.right - large.band.left, small.band.right - small.band.left);
+    EXPECT_TRUE(large.fits) << "every line of the text within the band";
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/TimeFormatUtils.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
 #include "ui/panel/QBVReserveMeeting.h"
+#include "ui/panel/ReserveMeeting.h"
 #include "ui/panel/VexaZeradPanel.h"
 
 namespace {
@@ -23,7 +27,8 @@ constexpr const char* kDay = R"({
     {"topic": "Nobody comes", "creatorName": "Lee {room} Tanaka", "creatorEmail": "lee.tanaka@example.invalid",
      "startOffsetMinutes": 40, "durationMinutes": 20},
     {"topic": "Budget planning", "creatorName": "Dana Reyes", "creatorEmail": "dana.reyes@example.invalid",
-     "startOffsetMinutes": 120, "durationMinutes": 60, "checkedIn": true},
+     "startOffsetMinutes": 120, "durationMinutes": 60, "checkedIn": true,
+     "reservationType": 1},
     {"topic": "Quarterly offsite", "creatorName": "Ari Lind", "creatorEmail": "ari.lind@example.invalid",
      "startOffsetMinutes": 300, "durationMinutes": 90, "private": true}
   ]
@@ -32,6 +37,20 @@ constexpr const char* kDay = R"({
 class PanelEndToEndTest : public panel_test::PanelAppTest {
 protected:
     PanelEndToEndTest() { scenarioJson = PanelScenario(kDay); }
+    static DuiLib::CControlUI* PageOfType(int type) { return PageController::GetInstance()->GetPage(type); }
+    [[nodiscard]] std::wstring TextOf(const std::wstring& name) const
+    {
+        DuiLib::CControlUI* control = Find(name);
+        return control ? control->GetText() : L"<not shown>";
+    }
+    // The minute of the day in Berlin (two hours ahead of UTC on the test's day) of a UTC time.
+    static int LocalMinuteOfDay(const std::string& isoTime)
+    {
+        int64_t seconds = 0;
+        if (!TimeFormatUtils::ParseISO8601Time(Bsx::Utf8ToWide(isoTime), seconds))
+            return -1;
+        return static_cast<int>(((seconds + 2 * 3600) % 86400) / 60);
+    }
 };
 
 TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
@@ -60,18 +79,24 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     EXPECT_TRUE(firstRow->GetBookingState() == BookingCheckedIn || firstRow->GetBookingState() == BookingInProgress);
     SavePicture("panel_room_panel_checked_in");
 
-    // End "Budget planning" early: its row asks for the end-booking confirmation.
+    // End "Budget planning" (booked on a panel) early: its row asks for the end-booking
+    // confirmation.
     auto* budgetRow = dynamic_cast<QBPanelMeetingListItem*>(List()->GetItemAt(2));
     ASSERT_NE(budgetRow, nullptr);
     ASSERT_TRUE(TapControl(budgetRow));
     RunPumps(4);
     EXPECT_EQ(CurrentDialog(), 45);
     EXPECT_EQ(Store()->GetSelectedMeeting().topic, "Budget planning");
-    // What the confirmation of that dialog does (the dialog itself belongs to the dialog catalogue).
-    DialogFactory::GetInstance()->CloseDialog(45);
-    Controller()->ReleaseReservation(Store()->GetSelectedMeeting());
-    Store()->SetBoolValue(true, QBTKeyConstants::Key_DidTapToDeleteCalendar);
+    // Its confirmation ends the booking; the panel waits for the calendar's answer.
+    CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(45);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(confirm->m_pSecondButton && confirm->m_pSecondButton->IsVisible());
+    ASSERT_TRUE(TapControl(confirm->m_pSecondButton));
+    bool asked = false;
+    EXPECT_TRUE(Store()->GetBoolValue(QBTKeyConstants::Key_DidTapToDeleteCalendar, asked) && asked);
+    EXPECT_EQ(ShownTopics().size(), 4u) << "the row stays until the calendar answers";
     RunPumps(20);
+    EXPECT_NE(CurrentDialog(), 45);
     EXPECT_EQ(CalendarBooking("Budget planning"), nullptr);
     EXPECT_EQ(ShownTopics(), (std::vector<std::string>{"Design review", "Nobody comes", "Quarterly offsite"}));
     bool waiting = true;
@@ -83,6 +108,11 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     RunPumps(10);
     ASSERT_EQ(CurrentPage(), 26);
     SavePicture("panel_booking_page");
+    auto* booking = dynamic_cast<ReserveMeeting*>(PageOfType(26));
+    ASSERT_NE(booking, nullptr);
+    const MinuteRange offered = booking->GetCommittedRange();
+    ASSERT_TRUE(offered.IsValid());
+    const std::wstring offeredText = TextOf(L"ReserveMeeting_ReserveTime_Label");
     DuiLib::CControlUI* block = Find(L"ReserveMeetingNewTimeBlock_Area_Layout");
     ASSERT_NE(block, nullptr);
     const RECT rc = block->GetPos();
@@ -90,15 +120,36 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     Drag(from, {from.x, from.y + 160}, 10); // two hours later
     RunPumps(4);
     SavePicture("panel_booking_page_dragged");
+    // The block (from now to the next half hour) moved two hours, onto a whole half-hour slot,
+    // and the page says so.
+    const MinuteRange dragged = booking->GetCommittedRange();
+    EXPECT_EQ(dragged.end, offered.end + 120);
+    EXPECT_EQ(dragged.end - dragged.start, 30);
+    EXPECT_EQ(dragged.start % 30, 0);
+    EXPECT_NE(TextOf(L"ReserveMeeting_ReserveTime_Label"), offeredText);
     ASSERT_TRUE(Tap(L"ReserveMeeting_Reserve_Button"));
     RunPumps(30);
     EXPECT_EQ(CurrentPage(), 25);
     EXPECT_EQ(ShownTopics().size(), 4u);
-    EXPECT_NE(CalendarBooking("Room booking"), nullptr);
+    // The calendar holds the dragged range (Berlin is two hours ahead of UTC in May).
+    const MeetingItem* booked = CalendarBooking("Room booking");
+    ASSERT_NE(booked, nullptr);
+    EXPECT_EQ(LocalMinuteOfDay(booked->startTime), dragged.start) << booked->startTime;
+    EXPECT_EQ(LocalMinuteOfDay(booked->endTime), dragged.end) << booked->endTime;
 
-    // Nobody checks in to "Nobody comes" (starts at 10:38): released ten minutes after its start.
+    // Nobody checks in to "Nobody comes": released ten minutes after its start, not before.
+    ASSERT_NE(CalendarBooking("Nobody comes"), nullptr);
+    int64_t startSeconds = 0;
+    ASSERT_TRUE(
+        TimeFormatUtils::ParseISO8601Time(Bsx::Utf8ToWide(CalendarBooking("Nobody comes")->startTime), startSeconds));
+    const int64_t dueMs = (startSeconds + 10 * 60) * 1000;
     const size_t mailsBefore = Room().PanelMails().size();
-    AdvanceMs(uint64_t{50} * 60 * 1000 - 30 * 1000);
+    ASSERT_LT(clock->WallTimeMs(), dueMs - 30 * 1000);
+    AdvanceMs(static_cast<uint64_t>(dueMs - 30 * 1000 - clock->WallTimeMs()));
+    RunPumps(1);
+    EXPECT_NE(CalendarBooking("Nobody comes"), nullptr) << "half a minute early";
+    EXPECT_EQ(Room().PanelMails().size(), mailsBefore);
+    AdvanceMs(60 * 1000);
     RunPumps(10);
     EXPECT_EQ(CalendarBooking("Nobody comes"), nullptr);
     ASSERT_EQ(Room().PanelMails().size(), mailsBefore + 1);
