@@ -381,6 +381,22 @@ private:
     std::vector<SentMail> m_panelMails;
     int m_panelReleases{0};
 
+    // state: what the service keeps across restarts (SimRoomState.cpp)
+public:
+    // "<XDG_DATA_HOME, else ~/.local/share>/qbt-sim/room-state.json"; empty when neither is known.
+    [[nodiscard]] static std::string DefaultStatePath();
+    // Reads the refresh token, room keys, created rooms and used pairing codes kept in the file
+    // (none when it is missing; an unreadable one is logged and ignored) and keeps them there
+    // from now on, written atomically, owner-only. Without a file nothing outlives the object.
+    void UseStateFile(std::string path);
+
+private:
+    void LoadState();
+    void SaveState() const;
+    [[nodiscard]] static std::string IssueRoomKey();
+    std::string m_statePath;
+    std::vector<std::string> m_createdRooms; // addresses of the rooms created through the service
+
     SimScenario m_scenario;
     WallClock m_wallClock;
     std::deque<PendingEvent> m_pending;

@@ -82,8 +82,8 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     PressKey(VK_RETURN);
     RunPumps(20);
     ASSERT_EQ(CurrentPage(), PageSelectRoom);
-    // Nothing reads the typed password once the account is in.
-    EXPECT_TRUE(Store()->GetStringValue(K::Key_Password).IsEmpty());
+    // The typed password stays in memory for a reconnect, and on no disk.
+    EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_Password)), L"sim-test-password");
     SavePicture("mainroad_e2e_07_room_selection");
 
     // Sign Out (no lock passcode before a room is chosen) goes back to the e-mail sign-in
