@@ -29,19 +29,6 @@ protected:
         serviceOverride = room.get();
     }
 
-    void TearDown() override
-    {
-        LoginTestEnv::TearDown();
-        QBTRecentJoin::DestroyInstance();
-    }
-
-    void RunPumps(int count = 40)
-    {
-        for (int i = 0; i < count; ++i)
-            clock.AdvanceMs(QBTController::kPumpPeriodMs);
-        Settle();
-    }
-
     // Paired by code, then the account's e-mail sign-in and the choice of a room.
     void PairThenSignInAndChoose()
     {

@@ -21,12 +21,6 @@ const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/../resour
 
 class PairingTest : public LoginTestEnv {
 protected:
-    void TearDown() override
-    {
-        LoginTestEnv::TearDown();
-        QBTRecentJoin::DestroyInstance();
-    }
-
     [[nodiscard]] std::string StoreFile() const
     {
         return TempHome::ReadFile(
@@ -188,13 +182,6 @@ protected:
         if (keepState)
             made->UseStateFile(qbt_sdk::sim::SimRoomService::DefaultStatePath());
         return made;
-    }
-
-    void RunPumps(int count = 40)
-    {
-        for (int i = 0; i < count; ++i)
-            clock.AdvanceMs(QBTController::kPumpPeriodMs);
-        Settle();
     }
 
     // A power cycle: the program ends, the simulated room starts afresh (with what it kept, or
