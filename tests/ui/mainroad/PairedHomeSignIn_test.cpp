@@ -76,16 +76,16 @@ TEST_F(PairedHomeSignInTest, TheChosenRoomSignsInThroughTheRoomApplication)
     EXPECT_EQ(CurrentPage(), PageMainPage);
 }
 
-class RefusedHandOverTest : public PairedHomeSignInTest {
+class PairedHomeRefusedHandOverTest : public PairedHomeSignInTest {
 protected:
     // The e-mail sign-in and the chosen room's sign-in succeed; the room application's is refused.
-    RefusedHandOverTest()
+    PairedHomeRefusedHandOverTest()
     {
         scenarioJson = DefaultScenarioWith(R"("signInResults": [])", R"("signInResults": [0, 0, 5000])");
     }
 };
 
-TEST_F(RefusedHandOverTest, ARefusalShowsItsReason)
+TEST_F(PairedHomeRefusedHandOverTest, ARefusalShowsItsReason)
 {
     PairSignInAndChooseTheRoom();
     RunPumps(80);
