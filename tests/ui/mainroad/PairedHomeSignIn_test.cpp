@@ -37,28 +37,16 @@ protected:
         ASSERT_NE(HostSubPage(HomeSubPage::LoginEntrance), nullptr);
         ASSERT_TRUE(Tap(L"LoginEntrance_SignIn_Button"));
         ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
-        ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
-        TypeText(L"room-admin@example.invalid");
-        ASSERT_TRUE(Tap(L"Login_Password_Edit"));
-        TypeText(L"sim-test-password");
-        ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+        ASSERT_NO_FATAL_FAILURE(SignInOnThePage());
         RunPumps(20);
         ASSERT_EQ(CurrentPage(), PageSelectRoom);
-
-        DuiLib::CControlUI* row = nullptr;
-        for (DuiLib::CControlUI* c = Find(L"LoginRoomItem_DisplayName_Label"); c; c = c->GetParent())
-            if (dynamic_cast<DuiLib::CListContainerElementUI*>(c)) {
-                row = c;
-                break;
-            }
-        ASSERT_NE(row, nullptr);
-        ASSERT_TRUE(TapControl(row));
+        ASSERT_NO_FATAL_FAILURE(TapFirstRoomRow());
     }
 };
 
 TEST_F(PairedHomeSignInTest, TheChosenRoomSignsInThroughTheRoomApplication)
 {
-    PairSignInAndChooseTheRoom();
+    ASSERT_NO_FATAL_FAILURE(PairSignInAndChooseTheRoom());
     RunPumps(80);
     EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting)) << "no wait left spinning";
     EXPECT_EQ(CurrentDialog(), 0);
@@ -87,7 +75,7 @@ protected:
 
 TEST_F(PairedHomeRefusedHandOverTest, ARefusalShowsItsReason)
 {
-    PairSignInAndChooseTheRoom();
+    ASSERT_NO_FATAL_FAILURE(PairSignInAndChooseTheRoom());
     RunPumps(80);
     EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
     ASSERT_EQ(CurrentDialog(), DialogSignInFailed);
