@@ -10,8 +10,9 @@
 // handler table, so answers for more operations slot in beside the existing ones.
 //
 // Credentials are checked as a service would: an empty or malformed e-mail, an unknown account or
-// a wrong password fail; refresh tokens are random per run, each sign-in replaces the previous one,
-// and an unknown, replaced or withdrawn token fails. No credential is ever logged.
+// a wrong password fail; refresh tokens and room keys are random, each sign-in replaces the
+// previous token, and an unknown, replaced or withdrawn token fails. With a state file
+// (UseStateFile) they outlive a restart, as a real service's do. No credential is ever logged.
 
 #include "qbt_sdk/QBTAppServiceDispatcher.h"
 #include "qbt_sdk/sim/SimScenario.h"
