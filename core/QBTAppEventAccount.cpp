@@ -56,7 +56,8 @@ bool QBTAppEvent::IsReservedStoreKey(const std::wstring& name)
     namespace K = QBTKeyConstants;
     for (const wchar_t* key :
          {K::kRefreshTokenDBKey, K::Key_QBWorkMode, K::RecentJoinMeetingList, K::PSTN_PHONE_CALLOUT_HISTORY,
-          K::SIP_PHONE_CALLOUT_HISTORY, K::CLOUD_PBX_CALLOUT_HISTORY, K::InternalQBTWhiteList, K::RoomEmail}) {
+          K::SIP_PHONE_CALLOUT_HISTORY, K::CLOUD_PBX_CALLOUT_HISTORY, K::InternalQBTWhiteList, K::RoomEmail,
+          K::kPairedRoomAppAddressDBKey, K::kPairedRoomKeyDBKey}) {
         if (EqualsNoCase(name, key))
             return true;
     }

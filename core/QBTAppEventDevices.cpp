@@ -13,6 +13,7 @@
 #include "services/contacts/QBTContactList.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "ui/framework/DialogType.h"
 
 namespace K = QBTKeyConstants;
 using qbt_event::Store;
@@ -294,6 +295,9 @@ void QBTAppEvent::myVexaPresenceLoginFailed(int32_t result)
     if (StoredTrue(K::Key_LoginFromQBT)) {
         QBT_SINK_LOG << ", myVexaPresenceLoginFailed() login from QBT";
         qbt_meeting_ui::CloseConnectingDialog();
+        // The sign-in was started here: the person who started it is told why it failed.
+        QBTController* controller = QBTController::GetInstance();
+        controller->ShowDialog(DialogSignInFailed, true, false, true, qbt_event::SignInFailedMessage(result));
     }
     Store()->RemoveBoolValue(K::Key_LoginFromQBT);
 }

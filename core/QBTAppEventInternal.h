@@ -19,6 +19,9 @@ inline QBTAppData* Store()
     return QBTAppData::GetInstance();
 }
 
+// The sign-in-failed dialog's text for a refused sign-in's result (QBTAppEventLogin.cpp).
+Bsx::CStringT SignInFailedMessage(int32_t result);
+
 } // namespace qbt_event
 
 // The sink's log line prefix; used inside QBTAppEvent's members.

@@ -110,7 +110,6 @@ void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
     CalendarSettings::GetInstance()->RefreshFromWebSettings();
 
     const Bsx::CStringT token(Bsx::Utf8ToWide(info.refreshToken));
-    store->RemoveStringValue(K::Key_Password);
     store->SetStringValue(K::VexaRefreshToken, token);
     (void)store->SaveToken(K::kRefreshTokenDBKey, token);
     if (!info.roomAddress.empty()) {
@@ -121,9 +120,8 @@ void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
     store->SetBoolValue(true, K::Key_CanCreateRoom);
     if (info.disableCallHistory || info.panelOnly) {
         QBTCallOutHistory::GetInstance()->ClearHistory(1);
+        // The cloud-PBX numbers (kind 3) are the room's own and stay.
         QBTCallOutHistory::GetInstance()->ClearHistory(2);
-        // The cloud-PBX numbers belong to the account as much as the others do.
-        QBTCallOutHistory::GetInstance()->ClearHistory(3);
         QBTRecentJoin::GetInstance()->ClearRecentJoin();
     }
 
@@ -181,21 +179,22 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
     if (result == kLoginIgnored || result == kLoginIgnored2)
         return;
 
-    Bsx::CStringT message;
-    if (result == kLoginNoAccess) {
-        message = LoadStringFromRes(kStringSignInNoAccess);
-    } else if (result == kLoginRoomRefused) {
-        message = LoadStringFromRes(kStringSignInRoomRefused);
-    } else {
-        // The code takes the place of the one number of the text; the text itself is ours.
-        const Bsx::CStringT pattern = LoadStringFromRes(kStringSignInFailedCode);
-        const size_t at = pattern.find(L"%d");
-        message = pattern;
-        if (at != std::wstring::npos)
-            message.replace(at, 2, std::to_wstring(result));
-    }
     controller->CloseConnectingDialog();
-    controller->ShowDialog(DialogSignInFailed, true, false, true, message);
+    controller->ShowDialog(DialogSignInFailed, true, false, true, qbt_event::SignInFailedMessage(result));
+}
+
+Bsx::CStringT qbt_event::SignInFailedMessage(int32_t result)
+{
+    if (result == kLoginNoAccess)
+        return LoadStringFromRes(kStringSignInNoAccess);
+    if (result == kLoginRoomRefused)
+        return LoadStringFromRes(kStringSignInRoomRefused);
+    // The code takes the place of the one number of the text; the text itself is ours.
+    Bsx::CStringT message = LoadStringFromRes(kStringSignInFailedCode);
+    const size_t at = message.find(L"%d");
+    if (at != std::wstring::npos)
+        message.replace(at, 2, std::to_wstring(result));
+    return message;
 }
 
 void QBTAppEvent::myReceiveRoomList(const std::vector<RoomListEntry>& rooms, const std::wstring& refreshToken,
@@ -206,9 +205,8 @@ void QBTAppEvent::myReceiveRoomList(const std::vector<RoomListEntry>& rooms, con
     QBTAppData* store = Store();
     QBTController* controller = Controller();
     store->SetRoomList(rooms);
-    // The account is in: from here on the refresh token signs in (rooms, reconnects), so the
-    // typed password has no reader left and leaves the store.
-    store->RemoveStringValue(K::Key_Password);
+    // The typed password stays in memory (never on disk) until sign-out: a reconnect whose token
+    // the service no longer takes signs in with it again.
     store->SetStringValue(K::VexaRefreshToken, refreshToken);
     (void)store->SaveToken(K::kRefreshTokenDBKey, refreshToken);
     store->SetBoolValue(true, K::Key_CanCreateRoom);
@@ -291,6 +289,13 @@ void QBTAppEvent::onCloseWithReason(int32_t reason)
         return;
     }
     if (!supportsIpc) {
+        // Closed before the room took the paired key: the key is refused or withdrawn, and only
+        // a new code pairs again.
+        if (ReadFlag(K::Key_IsPairedWithRoom) && ReadFlag(K::Key_IsJoinOnlyMode) &&
+            !Store()->GetLoginInfo().roomKey.empty()) {
+            controller->ForgetRefusedPairing();
+            return;
+        }
         controller->CloseConnectingDialog();
         controller->ShowDialog(DialogConnectionClosed, true, false, true, Bsx::CStringT());
         return;
@@ -392,6 +397,7 @@ void QBTAppEvent::myQueryWithParingCodeResult(int32_t result, const std::wstring
         SetCallState(QBTCallState::kReconnecting);
         store->SetRoomAppAddress(Bsx::WideToUtf8(roomAppAddress));
         store->SetRoomKey(Bsx::WideToUtf8(roomKey));
+        controller->SealPairing(Bsx::WideToUtf8(roomAppAddress), Bsx::WideToUtf8(roomKey));
         store->SetBoolValue(true, K::Key_IsJoinOnlyMode);
         store->SetBoolValue(false, K::LockSetting);
         store->SetBoolValue(true, K::Key_IsPairedWithRoom);

@@ -189,7 +189,17 @@ public:
 
     static constexpr const wchar_t* kPairingVersionText = L"1.0.46457.0903";
     void QueryWithPairingCode(Bsx::CStringT pairingCode);
+    // Removes the pairing's keys from the text and flag maps, and the sealed pairing.
     void ClearPairingKeys();
+    // The paired room application's address and room key, sealed in the encrypted store so that
+    // a restart connects without a new code; never logged.
+    void SealPairing(const std::string& roomAppAddress, const std::string& roomKey);
+    // Puts a sealed pairing back into the sign-in record with the paired, join-only flags; false
+    // (and nothing changed) when none is sealed.
+    bool RestorePairing();
+    // The room refused or withdrew the paired key: the pairing is forgotten and the pairing-code
+    // page asks for a new code.
+    void ForgetRefusedPairing();
     void NewRoomAdded();
     void NavigateToSelectCalendar(bool forceNavigate);
     void RequestVexaPresenceCalendarList();

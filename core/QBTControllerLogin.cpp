@@ -120,8 +120,14 @@ bool QBTController::AutoLogin()
 {
     const bool sent = LoginWithRefreshToken(false);
     QBT_LOGIN_LOG(1) << ", AutoLogin() Login with refresh token, result = " << (sent ? 1 : 0) << " ";
-    if (!sent)
-        ShowPage(ReadFlag(K::Key_IPC_IsSupportIPC) ? PageLoginWithEmail : PagePairingCode, true);
+    if (!sent) {
+        if (ReadFlag(K::Key_IPC_IsSupportIPC))
+            ShowPage(PageLoginWithEmail, true);
+        else if (RestorePairing())
+            StartConnectToRoom(); // paired before the restart: the room takes its key again
+        else
+            ShowPage(PagePairingCode, true);
+    }
     QBTRecentJoin::GetInstance()->LoadFromLocalDB();
     return sent;
 }
@@ -266,6 +272,8 @@ void ForgetAccountLists(QBTAppData* store)
     store->RemoveStringValue(K::Key_SharingPageCountryId);
     store->RemoveStringValue(K::Key_MainPageCountryId);
     QBTController::GetInstance()->ClearSignInKeys();
+    // A sign-out ends the pairing too: the next start asks for a code.
+    QBTController::GetInstance()->SealPairing(std::string(), std::string());
     QBTContactList::GetInstance()->ClearAllContacts();
     if (!store->GetMeetingList().empty())
         store->SetMeetingList({});
@@ -287,9 +295,8 @@ void QBTController::Logout()
     QBTAppData* store = QBTAppData::GetInstance();
     ForgetAccountLists(store);
     QBTCallOutHistory::GetInstance()->ClearHistory(1);
+    // The cloud-PBX numbers (kind 3) are the room's own and outlive the account.
     QBTCallOutHistory::GetInstance()->ClearHistory(2);
-    // The cloud-PBX numbers belong to the account as much as the others do.
-    QBTCallOutHistory::GetInstance()->ClearHistory(3);
     QBTRecentJoin::GetInstance()->ClearRecentJoin();
 
     store->RemoveBoolValue(K::Key_IsRenameRoom);

@@ -64,6 +64,44 @@ void QBTController::ClearPairingKeys()
     store->RemoveBoolValue(K::Key_IsPairedWithRoom);
     store->RemoveBoolValue(K::Key_IsJoinOnlyMode);
     store->RemoveStringValue(K::Key_RoomLockCode);
+    SealPairing(std::string(), std::string());
+}
+
+void QBTController::SealPairing(const std::string& roomAppAddress, const std::string& roomKey)
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    // Empty texts remove both entries.
+    const bool written = store->SetValueToLocalDB(K::kPairedRoomAppAddressDBKey, Bsx::Utf8ToWide(roomAppAddress)) &&
+                         store->SetValueToLocalDB(K::kPairedRoomKeyDBKey, Bsx::Utf8ToWide(roomKey));
+    if (!written)
+        QBT_SETUP_LOG(3) << ", SealPairing(), the pairing could not be written ";
+}
+
+bool QBTController::RestorePairing()
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    const std::string address = Bsx::WideToUtf8(store->GetValueFromLocalDB(K::kPairedRoomAppAddressDBKey));
+    const std::string key = Bsx::WideToUtf8(store->GetValueFromLocalDB(K::kPairedRoomKeyDBKey));
+    if (address.empty() || key.empty())
+        return false;
+    QBT_SETUP_LOG(1) << ", RestorePairing(), paired with QB address = " << Bsx::Utf8ToWide(address) << " ";
+    store->SetRoomAppAddress(address);
+    store->SetRoomKey(key);
+    store->SetBoolValue(true, K::Key_IsJoinOnlyMode);
+    store->SetBoolValue(false, K::LockSetting);
+    store->SetBoolValue(true, K::Key_IsPairedWithRoom);
+    return true;
+}
+
+void QBTController::ForgetRefusedPairing()
+{
+    QBT_SETUP_LOG(2) << ", ForgetRefusedPairing(), the room refused the paired key ";
+    QBTAppData* store = QBTAppData::GetInstance();
+    store->SetRoomAppAddress(std::string());
+    store->SetRoomKey(std::string());
+    ClearPairingKeys();
+    CloseConnectingDialog();
+    ShowPage(PagePairingCode, true);
 }
 
 void QBTController::NewRoomAdded()
@@ -180,9 +218,8 @@ void QBTController::AssignRoomCalendar()
     const Bsx::CStringT roomEmail = store->GetStringValue(K::RoomEmail);
     const std::string serviceId = store->GetCalendarServiceInfo().serviceId;
     const CalendarResourceInfo resource = store->GetCalendarResource();
-    // The resource is checked too: a request without any resource assigns nothing and leaves the
-    // wizard waiting for an answer that cannot succeed.
-    if (roomEmail.IsEmpty() || serviceId.empty() || (resource.id.empty() && resource.email.empty())) {
+    // The resource's texts go as they are: the service answers for them.
+    if (roomEmail.IsEmpty() || serviceId.empty()) {
         QBT_SETUP_LOG(3) << ", AssignRoomCalendar(), room email or select calendar service id or resource name or "
                             "resource id is empty ";
         return;

@@ -145,6 +145,9 @@ inline constexpr const wchar_t* PSTN_PHONE_CALLOUT_HISTORY = L"PSTN_PHONE_CALLOU
 inline constexpr const wchar_t* SIP_PHONE_CALLOUT_HISTORY = L"SIP_PHONE_CALLOUT_HISTORY";
 inline constexpr const wchar_t* CLOUD_PBX_CALLOUT_HISTORY = L"CLOUD_PBX_CALLOUT_HISTORY";
 inline constexpr const wchar_t* InternalQBTWhiteList = L"InternalQBTWhiteList";
+// The paired room application's address and room key, kept across restarts until sign-out.
+inline constexpr const wchar_t* kPairedRoomAppAddressDBKey = L"PairedRoomAppAddress";
+inline constexpr const wchar_t* kPairedRoomKeyDBKey = L"PairedRoomKey";
 
 // Files, section and folders.
 inline constexpr const wchar_t* kSettingsFileName = L"CorvaneMeetingZerad.ini";

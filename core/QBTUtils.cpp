@@ -36,13 +36,14 @@ namespace {
 
 constexpr size_t kMaxChildOutputBytes = 1 << 20;
 
-// ----- Firmware serial: read once on a worker thread, cached for the run ----------------------
+// ----- Firmware serial: read on a worker thread, cached after the first success ---------------
 
 struct BiosSerialState {
     std::mutex mutex;
     std::condition_variable finished;
-    bool started{false};
-    bool done{false};
+    bool running{false};   // a read is under way
+    bool succeeded{false}; // a read succeeded: its text is the answer for the rest of the run
+    unsigned attempts{0};  // reads ended, for the tests' wait
     Bsx::CStringT serial;
     std::function<bool(Bsx::CStringT&)> source;
     std::thread worker;
@@ -62,24 +63,28 @@ BiosSerialState& BiosSerial()
 
 void StartBiosSerialReadLocked(BiosSerialState& state)
 {
-    if (state.started)
+    if (state.running || state.succeeded)
         return;
-    state.started = true;
+    state.running = true;
     std::function<bool(Bsx::CStringT&)> source = state.source;
     if (!source)
         source = [](Bsx::CStringT& serial) { return Bsx::GetBiosSerialNumber(serial); };
+    // The previous read has ended (running was clear), so this join does not wait on it.
     if (state.worker.joinable())
         state.worker.join();
     state.worker = std::thread([&state, source] {
         Bsx::CStringT serial;
-        // An unreadable serial (firmware without one, or readable by root only) will not become
-        // readable later in this run, so the empty answer is cached like any other.
-        if (!source(serial))
-            serial.clear();
+        // A failed read (a busy or not yet ready firmware interface) leaves nothing cached, so
+        // the next caller tries again; a successful one, even with an empty text, is final.
+        const bool ok = source(serial);
         serial.Trim();
         std::lock_guard<std::mutex> lock(state.mutex);
-        state.serial = serial;
-        state.done = true;
+        if (ok) {
+            state.serial = serial;
+            state.succeeded = true;
+        }
+        state.running = false;
+        ++state.attempts;
         state.finished.notify_all();
     });
 }
@@ -293,7 +298,7 @@ Bsx::CStringT QBTUtils::GetBiosSerialNumber()
 {
     BiosSerialState& state = BiosSerial();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.done)
+    if (state.succeeded)
         return state.serial;
     StartBiosSerialReadLocked(state);
     return {};
@@ -324,8 +329,9 @@ void QBTUtils::ResetBiosSerialCacheForTesting()
     if (worker.joinable())
         worker.join();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.started = false;
-    state.done = false;
+    state.running = false;
+    state.succeeded = false;
+    state.attempts = 0;
     state.serial.clear();
 }
 
@@ -333,7 +339,8 @@ bool QBTUtils::WaitForBiosSerialForTesting(int timeoutMs)
 {
     BiosSerialState& state = BiosSerial();
     std::unique_lock<std::mutex> lock(state.mutex);
-    return state.finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&state] { return state.done; });
+    return state.finished.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [&state] { return !state.running && state.attempts > 0; });
 }
 
 // ----- Child processes ------------------------------------------------------------------------

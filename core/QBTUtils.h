@@ -43,8 +43,9 @@ public:
     // The IPv4 address of the first adapter that has a mask and a gateway; empty when none.
     [[nodiscard]] static Bsx::CStringT GetLocalIPAddress();
 
-    // The firmware serial; never waits. The first call starts the read on a worker thread and
-    // answers empty until it is done; from then on the cached text (empty when unreadable).
+    // The firmware serial; never waits. A call starts the read on a worker thread when none is
+    // under way and answers empty until one succeeds; from then on the cached text. A failed read
+    // caches nothing: the next call starts another.
     [[nodiscard]] static Bsx::CStringT GetBiosSerialNumber();
     // Starts the read early (controller start) so the serial is there when the room asks.
     static void PrefetchBiosSerialNumber();

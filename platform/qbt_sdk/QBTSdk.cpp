@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -36,7 +37,10 @@ IQBTAppService* qbt_init()
                                       << "\", the simulated room is used";
     }
     const std::string path = qbt_sdk::sim::SimScenario::DefaultPath();
-    g_ownedService = std::make_unique<qbt_sdk::sim::SimRoomService>(qbt_sdk::sim::SimScenario::LoadFromFile(path));
+    auto room = std::make_unique<qbt_sdk::sim::SimRoomService>(qbt_sdk::sim::SimScenario::LoadFromFile(path));
+    // The program's simulated room remembers its tokens and pairings across restarts.
+    room->UseStateFile(qbt_sdk::sim::SimRoomService::DefaultStatePath());
+    g_ownedService = std::move(room);
     g_currentService = g_ownedService.get();
     return g_currentService;
 }

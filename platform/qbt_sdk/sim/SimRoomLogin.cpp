@@ -146,6 +146,7 @@ ServiceResult SimRoomService::OnQueryWithPairingCode(const ServiceCall& call)
             roomIndex = it->room;
             result = 0;
             m_usedPairingCodes.push_back(code); // a code pairs once
+            SaveState();
         }
     }
     if (result != 0) {
@@ -198,10 +199,12 @@ ServiceResult SimRoomService::OnCreateNewRoom(const ServiceCall& call)
     // only while no room is added, so the link is dropped first.
     const int connectedIndex = m_connectedRoom ? static_cast<int>(m_connectedRoom - m_scenario.rooms.data()) : -1;
     m_scenario.rooms.push_back(room);
-    m_roomKeys.push_back(RandomToken());
+    m_roomKeys.push_back(IssueRoomKey());
+    m_createdRooms.push_back(room.address);
     if (connectedIndex >= 0) {
         m_connectedRoom = &m_scenario.rooms[static_cast<std::size_t>(connectedIndex)];
     }
+    SaveState();
     const std::wstring address = Utf8ToWide(room.address);
     const std::wstring passcode = Utf8ToWide(m_scenario.login.roomLockPasscode);
     QueueWeb("myCreateRoomResult",
@@ -215,6 +218,7 @@ ServiceResult SimRoomService::OnUpdateRoomNamerOrLockCode(const ServiceCall& cal
     const int32_t result = index >= 0 ? 0 : kSetupFailed;
     if (index >= 0 && !TextArg(call, 1).empty()) {
         m_scenario.rooms[static_cast<std::size_t>(index)].name = TextArg(call, 1);
+        SaveState();
     }
     QueueWeb("myUpdateRoomNameOrLockCodeResult",
              [result](IQBTAppWebEvent& sink) { sink.myUpdateRoomNameOrLockCodeResult(result); });
@@ -306,8 +310,36 @@ ServiceResult SimRoomService::OnRenewPushToken(const ServiceCall&)
 
 ServiceResult SimRoomService::OnPassLoginToken(const ServiceCall& call)
 {
-    // The room application signs itself in with the handed-over token; nothing comes back here.
-    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: sign-in handed to the room application for " << TextArg(call, 1);
+    const std::string token = TextArg(call, 0);
+    const std::string roomEmail = TextArg(call, 1);
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: sign-in handed to the room application for " << roomEmail;
+
+    // The room application signs itself in with the handed-over token, as the controller's own
+    // refresh-token sign-in would, and reports the result through the presence events.
+    int32_t result = kSignInSuccess;
+    const std::vector<int32_t>& scripted = m_scenario.login.signInResults;
+    if (m_signInResultIndex < scripted.size()) {
+        result = scripted[m_signInResultIndex++];
+    }
+    const SimRoom* room = FindRoomByAddress(roomEmail);
+    if (result == kSignInSuccess && !IsCurrentRefreshToken(token)) {
+        result = kSignInTokenRejected;
+    } else if (result == kSignInSuccess && room == nullptr) {
+        result = kSignInBadAddress;
+    }
+    if (result != kSignInSuccess) {
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the room application's sign-in failed, result = " << result;
+        QueueApp("myVexaPresenceLoginFailed", [result](IQBTAppEvent& sink) { sink.myVexaPresenceLoginFailed(result); });
+        return {};
+    }
+    // Signed in, the room hands the controller a token of its own (replacing the one it was
+    // given) with the room's address and key; the controller signs in with them and connects.
+    const auto index = static_cast<std::size_t>(room - m_scenario.rooms.data());
+    PresenceLoginInfo login;
+    login.refreshToken = Utf8ToWide(IssueRefreshToken());
+    login.roomEmail = Utf8ToWide(room->address);
+    login.roomKey = Utf8ToWide(m_roomKeys[index]);
+    QueueApp("myVexaPresenceLoginWithVexa", [login](IQBTAppEvent& sink) { sink.myVexaPresenceLoginWithVexa(login); });
     return {};
 }
 

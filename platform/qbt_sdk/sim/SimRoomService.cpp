@@ -61,7 +61,7 @@ SimRoomService::SimRoomService(SimScenario scenario, WallClock wallClock)
 #endif
     }
     for (std::size_t i = 0; i < m_scenario.rooms.size(); ++i) {
-        m_roomKeys.push_back(RandomHex(kTokenBytes));
+        m_roomKeys.push_back(IssueRoomKey());
     }
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: simulated room started, rooms = " << m_scenario.rooms.size();
 }
@@ -372,6 +372,7 @@ ServiceResult SimRoomService::OnRefreshCalendar(const ServiceCall&)
 ServiceResult SimRoomService::OnSignOutQB(const ServiceCall&)
 {
     m_refreshToken.clear(); // a signed-out account accepts no earlier token
+    SaveState();
     return {};
 }
 
@@ -475,7 +476,13 @@ const SimRoom* SimRoomService::FindRoomByAppAddress(const std::string& appAddres
 std::string SimRoomService::IssueRefreshToken()
 {
     m_refreshToken = RandomHex(kTokenBytes);
+    SaveState();
     return m_refreshToken;
+}
+
+std::string SimRoomService::IssueRoomKey()
+{
+    return RandomHex(kTokenBytes);
 }
 
 bool SimRoomService::IsCurrentRefreshToken(const std::string& token) const

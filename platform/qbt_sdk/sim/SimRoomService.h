@@ -10,8 +10,9 @@
 // handler table, so answers for more operations slot in beside the existing ones.
 //
 // Credentials are checked as a service would: an empty or malformed e-mail, an unknown account or
-// a wrong password fail; refresh tokens are random per run, each sign-in replaces the previous one,
-// and an unknown, replaced or withdrawn token fails. No credential is ever logged.
+// a wrong password fail; refresh tokens and room keys are random, each sign-in replaces the
+// previous token, and an unknown, replaced or withdrawn token fails. With a state file
+// (UseStateFile) they outlive a restart, as a real service's do. No credential is ever logged.
 
 #include "qbt_sdk/QBTAppServiceDispatcher.h"
 #include "qbt_sdk/sim/SimScenario.h"
@@ -391,6 +392,22 @@ private:
     bool m_panelCalendarBuilt{false};
     std::vector<SentMail> m_panelMails;
     int m_panelReleases{0};
+
+    // state: what the service keeps across restarts (SimRoomState.cpp)
+public:
+    // "<XDG_DATA_HOME, else ~/.local/share>/qbt-sim/room-state.json"; empty when neither is known.
+    [[nodiscard]] static std::string DefaultStatePath();
+    // Reads the refresh token, room keys, created rooms and used pairing codes kept in the file
+    // (none when it is missing; an unreadable one is logged and ignored) and keeps them there
+    // from now on, written atomically, owner-only. Without a file nothing outlives the object.
+    void UseStateFile(std::string path);
+
+private:
+    void LoadState();
+    void SaveState() const;
+    [[nodiscard]] static std::string IssueRoomKey();
+    std::string m_statePath;
+    std::vector<std::string> m_createdRooms; // addresses of the rooms created through the service
 
     SimScenario m_scenario;
     WallClock m_wallClock;

@@ -27,13 +27,6 @@ protected:
         QBTRecentJoin::DestroyInstance();
     }
 
-    void RunPumps(int count = 40)
-    {
-        for (int i = 0; i < count; ++i)
-            clock.AdvanceMs(QBTController::kPumpPeriodMs);
-        Settle();
-    }
-
     std::unique_ptr<qbt_sdk::sim::SimRoomService> room;
 };
 

@@ -9,6 +9,7 @@
 #include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
 #include "reslib/reslib.h"
+#include "services/history/QBTRecentJoin.h"
 #include "support/TestResources.h"
 
 #include <string>
@@ -102,6 +103,8 @@ protected:
         CNotificationCenter::GetInstance()->Destroy();
         ControllerTestEnv::TearDown();
         ReslibShutdown();
+        // Sign-ins load the recent joins; the next test starts without them.
+        QBTRecentJoin::DestroyInstance();
     }
 
     void InstallHooks()
@@ -141,6 +144,13 @@ protected:
 
     // Lets posted notifications arrive.
     void Settle() { clock.RunPending(); }
+    // Runs `count` pump periods of the controller: the room's events arrive, then posted work.
+    void RunPumps(int count = 40)
+    {
+        for (int i = 0; i < count; ++i)
+            clock.AdvanceMs(QBTController::kPumpPeriodMs);
+        Settle();
+    }
 
     QBTAppData* Store() { return QBTAppData::GetInstance(); }
     QBTController* Controller() { return QBTController::GetInstance(); }

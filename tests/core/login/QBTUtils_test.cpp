@@ -152,16 +152,51 @@ TEST(QBTUtilsDevice, BiosSerialIsReadOnceOffTheCallersThread)
     EXPECT_EQ(QBTUtils::GetBiosSerialNumber(), L"SN-1234");
     EXPECT_EQ(reads.load(), 1);
 
-    // An unreadable serial is an answer too: empty, and not asked again.
+    // A successful read with no serial is an answer too: empty, and not asked again.
     QBTUtils::ResetBiosSerialCacheForTesting();
-    QBTUtils::SetBiosSerialSourceForTesting([&reads](Bsx::CStringT&) {
+    reads = 0;
+    QBTUtils::SetBiosSerialSourceForTesting([&reads](Bsx::CStringT& serial) {
         ++reads;
-        return false;
+        serial.clear();
+        return true;
     });
     QBTUtils::PrefetchBiosSerialNumber();
     ASSERT_TRUE(QBTUtils::WaitForBiosSerialForTesting(5000));
     EXPECT_TRUE(QBTUtils::GetBiosSerialNumber().empty());
+    ASSERT_TRUE(QBTUtils::WaitForBiosSerialForTesting(5000));
+    EXPECT_EQ(reads.load(), 1);
+    QBTUtils::ResetBiosSerialCacheForTesting();
+    QBTUtils::SetBiosSerialSourceForTesting({});
+}
+
+TEST(QBTUtilsDevice, AFailedBiosSerialReadIsTriedAgainAtTheNextCall)
+{
+    std::atomic<int> reads{0};
+    std::atomic<bool> readable{false};
+    QBTUtils::ResetBiosSerialCacheForTesting();
+    QBTUtils::SetBiosSerialSourceForTesting([&](Bsx::CStringT& serial) {
+        ++reads;
+        if (!readable)
+            return false;
+        serial = L"SN-77";
+        return true;
+    });
+    QBTUtils::PrefetchBiosSerialNumber();
+    ASSERT_TRUE(QBTUtils::WaitForBiosSerialForTesting(5000));
+    EXPECT_EQ(reads.load(), 1);
+
+    // Each call after a failure starts one more read off this thread, and still answers at once.
+    EXPECT_TRUE(QBTUtils::GetBiosSerialNumber().empty());
+    ASSERT_TRUE(QBTUtils::WaitForBiosSerialForTesting(5000));
     EXPECT_EQ(reads.load(), 2);
+
+    readable = true;
+    EXPECT_TRUE(QBTUtils::GetBiosSerialNumber().empty());
+    ASSERT_TRUE(QBTUtils::WaitForBiosSerialForTesting(5000));
+    EXPECT_EQ(reads.load(), 3);
+    EXPECT_EQ(QBTUtils::GetBiosSerialNumber(), L"SN-77");
+    EXPECT_EQ(QBTUtils::GetBiosSerialNumber(), L"SN-77");
+    EXPECT_EQ(reads.load(), 3) << "a success is never repeated";
     QBTUtils::ResetBiosSerialCacheForTesting();
     QBTUtils::SetBiosSerialSourceForTesting({});
 }

@@ -130,15 +130,20 @@ TEST_F(SetupTest, AssignmentsNeedTheRoomAndShowBoundedWaits)
 
     Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
     Store()->SetCalendarServiceInfo({"cal-1", "Exchange", "2", "", {}});
-    Controller()->AssignRoomCalendar(); // no resource chosen: not sent
-    EXPECT_EQ(service.CountOf("AssignRoomCalendar"), 0u);
-    Store()->SetCalendarResource({"a@x.invalid", "A", "res-a"});
+    // The resource's texts are the service's to judge: empty ones go as they are.
     Controller()->AssignRoomCalendar();
     ASSERT_EQ(service.CountOf("AssignRoomCalendar"), 1u);
-    EXPECT_EQ(*service.CallsNamed("AssignRoomCalendar")[0].Value<std::wstring>(2), L"res-a");
+    const RecordedCall empty = service.CallsNamed("AssignRoomCalendar")[0];
+    EXPECT_EQ(*empty.Value<std::wstring>(1), L"cal-1");
+    EXPECT_EQ(*empty.Value<std::wstring>(2), L"");
+    EXPECT_EQ(*empty.Value<std::wstring>(3), L"");
+    Store()->SetCalendarResource({"a@x.invalid", "A", "res-a"});
+    Controller()->AssignRoomCalendar();
+    ASSERT_EQ(service.CountOf("AssignRoomCalendar"), 2u);
+    EXPECT_EQ(*service.CallsNamed("AssignRoomCalendar")[1].Value<std::wstring>(2), L"res-a");
     EXPECT_TRUE(Controller()->HasAssignedCalendar());
     Controller()->UnassignRoomCalendar();
-    EXPECT_EQ(service.CountOf("AssignRoomCalendar"), 2u);
+    EXPECT_EQ(service.CountOf("AssignRoomCalendar"), 3u);
 
     LocationNode node = Leaf("hq-3", true);
     node.value = -5;
@@ -154,7 +159,7 @@ TEST_F(SetupTest, AssignmentsNeedTheRoomAndShowBoundedWaits)
 
     for (const UiRecord::Waiting& w : ui.waiting)
         EXPECT_EQ(w.seconds, 20);
-    EXPECT_EQ(ui.waiting.size(), 4u);
+    EXPECT_EQ(ui.waiting.size(), 5u);
 }
 
 TEST_F(SetupTest, RoomCreatedNamedAndLocated)

@@ -1,6 +1,8 @@
 #include "support/RecordingQBTAppService.h"
 
 #include "qbt_sdk/qbt_sdk.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,7 @@ TEST(QBTSdkEntryTest, NoneGivesNoService)
 
 TEST(QBTSdkEntryTest, SimIsTheDefaultAndCanBeStartedAgain)
 {
+    const TempHome home; // the simulated room keeps its state in the user's data folder
     ScopedEnv sdk("QBT_SDK", nullptr);
     ScopedEnv scenario("QBT_SIM_SCENARIO", kScenarioPath.c_str());
     IQBTAppService* first = qbt_init();
@@ -65,12 +68,30 @@ TEST(QBTSdkEntryTest, SimIsTheDefaultAndCanBeStartedAgain)
 
 TEST(QBTSdkEntryTest, UnknownChoiceFallsBackToTheSimulatedRoom)
 {
+    const TempHome home;
     ScopedEnv sdk("QBT_SDK", "real");
     ScopedEnv scenario("QBT_SIM_SCENARIO", "/nonexistent/scenario.json");
     IQBTAppService* service = qbt_init();
     ASSERT_NE(service, nullptr);
     EXPECT_EQ(service->GetVersion(), L"1.0.0.1"); // built-in defaults
     qbt_uninit();
+}
+
+// The program's simulated room takes back, after a restart, the room key it handed out.
+TEST(QBTSdkEntryTest, TheProgramsSimulatedRoomKeepsItsStateAcrossStarts)
+{
+    const TempHome home;
+    ScopedEnv sdk("QBT_SDK", nullptr);
+    ScopedEnv scenario("QBT_SIM_SCENARIO", kScenarioPath.c_str());
+    ASSERT_NE(qbt_init(), nullptr);
+    qbt_uninit();
+    const std::string path = qbt_sdk::sim::SimRoomService::DefaultStatePath();
+    EXPECT_EQ(path, home.DataHome() + "/qbt-sim/room-state.json");
+    const std::string first = TempHome::ReadFile(path);
+    EXPECT_NE(first.find("\"roomKeys\""), std::string::npos);
+    ASSERT_NE(qbt_init(), nullptr);
+    qbt_uninit();
+    EXPECT_EQ(TempHome::ReadFile(path), first) << "the same keys, read back and kept";
 }
 
 TEST(QBTSdkEntryTest, TestServiceIsHandedOut)

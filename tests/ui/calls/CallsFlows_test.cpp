@@ -394,16 +394,18 @@ protected:
     NoHistoryAccountTest() { UseCalls(R"("disableCallHistory": true)"); }
 };
 
-// An account that keeps no call history: its sign-in forgets the numbers of every route, the
-// cloud PBX's among them.
-TEST_F(NoHistoryAccountTest, SignInClearsEveryCallOutHistory)
+// An account that keeps no call history: its sign-in forgets the phone and SIP numbers; the
+// cloud PBX's numbers (kind 3) stay.
+TEST_F(NoHistoryAccountTest, SignInClearsThePhoneAndSipHistories)
 {
     QBTCallOutHistory* history = QBTCallOutHistory::GetInstance();
     for (int type : {1, 2, 3})
         ASSERT_TRUE(history->AddHistory(std::string("555020") + char('0' + type), type, 1700000000));
     SignInToRoom();
-    for (int type : {1, 2, 3})
+    for (int type : {1, 2})
         EXPECT_TRUE(history->GetHistory(type).empty()) << "type " << type;
+    ASSERT_EQ(history->GetHistory(3).size(), 1u);
+    EXPECT_EQ(std::wstring(history->GetHistory(3).front().number), L"5550203");
 }
 
 class CountryTablesTest : public CallsAppTest {

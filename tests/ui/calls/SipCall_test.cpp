@@ -298,9 +298,9 @@ TEST_F(CallsAppTest, HangUpReachesTheRoomOnAnyRoute)
 
 namespace {
 
-// Signing out forgets the numbers every route called, the cloud PBX's among them, so the next
-// account sees none of them.
-TEST_F(CallsAppTest, SignOutClearsEveryCallOutHistory)
+// Signing out forgets the phone and SIP numbers the account called, so the next account sees
+// none of them; the cloud PBX's numbers (kind 3) are the room's and stay.
+TEST_F(CallsAppTest, SignOutClearsThePhoneAndSipHistories)
 {
     SignInToRoom();
     QBTCallOutHistory* history = QBTCallOutHistory::GetInstance();
@@ -308,8 +308,10 @@ TEST_F(CallsAppTest, SignOutClearsEveryCallOutHistory)
         ASSERT_TRUE(history->AddHistory(std::string("555010") + char('0' + type), type, 1700000000));
     Controller()->Logout();
     Settle();
-    for (int type : {1, 2, 3})
+    for (int type : {1, 2})
         EXPECT_TRUE(history->GetHistory(type).empty()) << "type " << type;
+    ASSERT_EQ(history->GetHistory(3).size(), 1u);
+    EXPECT_EQ(std::wstring(history->GetHistory(3).front().number), L"5550103");
 }
 
 } // namespace

@@ -85,8 +85,8 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     PressKey(VK_RETURN);
     RunPumps(20);
     ASSERT_EQ(CurrentPage(), PageSelectRoom);
-    // Nothing reads the typed password once the account is in.
-    EXPECT_TRUE(Store()->GetStringValue(K::Key_Password).IsEmpty());
+    // The typed password stays in memory for a reconnect, and on no disk.
+    EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_Password)), L"sim-test-password");
     SavePicture("mainroad_e2e_07_room_selection");
 
     // Sign Out (no lock passcode before a room is chosen) goes back to the e-mail sign-in
@@ -94,23 +94,12 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     RunPumps(10);
     ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
     EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
-    ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
-    TypeText(L"room-admin@example.invalid");
-    ASSERT_TRUE(Tap(L"Login_Password_Edit"));
-    TypeText(L"sim-test-password");
-    ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+    ASSERT_NO_FATAL_FAILURE(SignInOnThePage());
     RunPumps(20);
     ASSERT_EQ(CurrentPage(), PageSelectRoom);
 
     // The room is chosen with a tap on its row
-    DuiLib::CControlUI* row = nullptr;
-    for (DuiLib::CControlUI* c = Find(L"LoginRoomItem_DisplayName_Label"); c; c = c->GetParent())
-        if (dynamic_cast<DuiLib::CListContainerElementUI*>(c)) {
-            row = c;
-            break;
-        }
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(TapControl(row));
+    ASSERT_NO_FATAL_FAILURE(TapFirstRoomRow());
     RunPumps(80);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), L"boardroom@example.invalid");
     EXPECT_EQ(CurrentPage(), PageMainPage);

@@ -43,6 +43,29 @@ protected:
         return control && control->IsEnabled();
     }
 
+    // The simulated account's e-mail and password typed on the e-mail sign-in page, then Sign In.
+    void SignInOnThePage()
+    {
+        ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
+        TypeText(L"room-admin@example.invalid");
+        ASSERT_TRUE(Tap(L"Login_Password_Edit"));
+        TypeText(L"sim-test-password");
+        ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+    }
+
+    // A tap on the first row of the room selection's list.
+    void TapFirstRoomRow()
+    {
+        DuiLib::CControlUI* row = nullptr;
+        for (DuiLib::CControlUI* c = Find(L"LoginRoomItem_DisplayName_Label"); c; c = c->GetParent())
+            if (dynamic_cast<DuiLib::CListContainerElementUI*>(c)) {
+                row = c;
+                break;
+            }
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(TapControl(row));
+    }
+
     // Letters and digits on the on-screen keyboard (lower-case letter keys; digits on their page).
     void TapKeys(const std::wstring& text)
     {

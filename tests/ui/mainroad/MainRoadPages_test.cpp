@@ -193,7 +193,7 @@ TEST_F(SignInPageTest, SignInOnlyForAPlausibleAddressAndAPassword)
     EXPECT_EQ(CurrentDialog(), 0);
 }
 
-TEST_F(SignInPageTest, PasswordGoesAsTypedAndLeavesTheStoreOnSuccess)
+TEST_F(SignInPageTest, PasswordGoesAsTypedAndStaysInMemoryUntilSignOut)
 {
     // The simulated account's password with blanks at both ends is another password.
     Fill(L"  room-admin@example.invalid ", L" sim-test-password ");
@@ -210,7 +210,7 @@ TEST_F(SignInPageTest, PasswordGoesAsTypedAndLeavesTheStoreOnSuccess)
     PressKey(VK_RETURN);
     RunPumps(20);
     EXPECT_EQ(CurrentPage(), PageSelectRoom);
-    EXPECT_TRUE(Store()->GetStringValue(K::Key_Password).IsEmpty());
+    EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_Password)), L"sim-test-password");
 }
 
 TEST_F(SignInPageTest, LowerControlsMakeWayForTheKeyboard)
