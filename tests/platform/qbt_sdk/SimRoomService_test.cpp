@@ -15,7 +15,7 @@ using qbt_sdk::sim::SimScenario;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/../resources/sim/default.json";
+const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 const std::wstring kEmail = L"room-admin@example.invalid";
 const std::wstring kPassword = L"sim-test-password";
 const std::wstring kRoomEmail = L"boardroom@example.invalid";
