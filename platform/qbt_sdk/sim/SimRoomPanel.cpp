@@ -99,6 +99,7 @@ std::vector<MeetingItem> SimRoomService::PanelMeetingList()
             item.auxText4 = std::to_string(b.missedCheckIns);
             m_panelCalendar.push_back(item);
         }
+        SortByStart(m_panelCalendar);
     }
     return m_panelCalendar;
 }
@@ -114,8 +115,7 @@ ServiceResult SimRoomService::PanelReserve(const ServiceCall& call)
             item.auxList.push_back(m_connectedRoom->address);
         item.creatorName = m_connectedRoom ? m_connectedRoom->name : std::string();
         m_panelCalendar.push_back(item);
-        std::stable_sort(m_panelCalendar.begin(), m_panelCalendar.end(),
-                         [](const MeetingItem& a, const MeetingItem& b) { return a.startTime < b.startTime; });
+        SortByStart(m_panelCalendar);
     }
     if (result < 0)
         return {}; // a service that never answers

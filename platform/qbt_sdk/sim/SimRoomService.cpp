@@ -148,6 +148,8 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SendSipDTMF", &SimRoomService::OnSendSipDTMF},
         {"SendDTMFImp", &SimRoomService::OnSendDTMFImp},
         {"InviteLegacyRoomSystemWithIpOrE164Number", &SimRoomService::OnInviteRoomSystem},
+        {"AcceptRoomInvitation", &SimRoomService::OnAcceptRoomInvitation},
+        {"DeclineRoomInvitation", &SimRoomService::OnDeclineRoomInvitation},
         {"ClaimHost", &SimRoomService::OnClaimHost},
         {"ReserveMeeting", &SimRoomService::OnReserveMeeting},
         {"ReleaseReservation", &SimRoomService::OnReleaseReservation},
@@ -523,6 +525,7 @@ std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
     }
     AppendBookings(meetings, nowMs, roomName);
     AppendHomeBookings(meetings, nowMs, roomName);
+    SortByStart(meetings);
     return meetings;
 }
 

@@ -211,6 +211,12 @@ private:
     ServiceResult OnSendSipDTMF(const ServiceCall& call);
     ServiceResult OnSendDTMFImp(const ServiceCall& call);
     ServiceResult OnInviteRoomSystem(const ServiceCall& call);
+    // Room invitations: accepting one joins its meeting; one left unanswered for its ringing time
+    // is withdrawn by the calling room.
+    ServiceResult OnAcceptRoomInvitation(const ServiceCall& call);
+    ServiceResult OnDeclineRoomInvitation(const ServiceCall& call);
+    void RingInvitation(const RoomInvitationInfo& invitation);
+    void QueueWithdrawnInvitations();
     ServiceResult OnClaimHost(const ServiceCall& call);
     ServiceResult OnReserveMeeting(const ServiceCall& call);
     ServiceResult OnReleaseReservation(const ServiceCall& call);
@@ -227,6 +233,11 @@ private:
     std::vector<std::string> m_endedCallOuts;
     std::vector<ParticipantRecord> m_participants;
     SipCallInfo m_sipCall;
+    struct RingingInvitation {
+        RoomInvitationInfo invitation;
+        int64_t withdrawnAtMs{0};
+    };
+    std::vector<RingingInvitation> m_ringing;
 
     // meet now: an instant meeting started with invitees, invitations into the running meeting
 public:
