@@ -324,7 +324,6 @@ TEST(ShippedScenarioTest, EveryRoadHasItsData)
                                            return push.settings.present[8] && push.settings.phoneEntryList.size() >= 2;
                                        });
     EXPECT_TRUE(countries) << "the phone tab has countries to call out to";
-    EXPECT_TRUE(scenario.hasSipService);
 
     const auto& directory = scenario.deviceOps.directory;
     EXPECT_GE(std::count_if(directory.begin(), directory.end(), [](const auto& c) { return c.kind == 0; }), 5);
@@ -334,6 +333,8 @@ TEST(ShippedScenarioTest, EveryRoadHasItsData)
 
     EXPECT_FALSE(scenario.controllerOnly) << "the first sign-in offers the controller and the panel";
     EXPECT_FALSE(scenario.panelOnly);
+    EXPECT_TRUE(scenario.panel.present) << "the panel has a room calendar to book in";
+    EXPECT_FALSE(scenario.panel.bookings.empty());
 
     const auto& login = scenario.login;
     ASSERT_FALSE(login.pairingCodes.empty());

@@ -30,7 +30,8 @@ bool SameBooking(const MeetingItem& a, const MeetingItem& b)
 
 void SimRoomService::ApplyPanelLogin(LoginInfo& info) const
 {
-    if (!PanelActive())
+    // Signed in before the working mode is known: the account's calendar kind goes to either.
+    if (!m_scenario.panel.present)
         return;
     // The calendar kind travels in the record's carried field 19 (see CalendarLoginFields.h).
     info.value19 = m_scenario.panel.calendarType;

@@ -314,6 +314,8 @@ ServiceResult SimRoomService::OnStartConnectToRoom(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
 {
+    // The room serves a scheduling panel its room calendar, and a controller the day's meetings.
+    m_panelMode = IntArg(call, 0) == kWorkModePanel;
     const std::string address = TextArg(call, 1);
     const std::string key = TextArg(call, 3);
     const SimRoom* room = FindRoomByAppAddress(address);

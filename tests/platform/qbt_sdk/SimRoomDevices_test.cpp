@@ -50,7 +50,7 @@ public:
             room.Pump();
     }
 
-    void Connect(const std::wstring& email, const std::wstring& password)
+    void Connect(const std::wstring& email, const std::wstring& password, int32_t workMode = 1)
     {
         ASSERT_TRUE(room.LoginWithEmail(email, password, L""));
         PumpAll();
@@ -64,7 +64,7 @@ public:
         room.StartConnectToRoom(qbt_sdk::Utf8ToWide((*info)->roomAppAddress));
         PumpAll();
         ConnectCapabilityBlock caps{};
-        room.ConnectToQB(1, qbt_sdk::Utf8ToWide((*info)->roomAppAddress), L"Boardroom",
+        room.ConnectToQB(workMode, qbt_sdk::Utf8ToWide((*info)->roomAppAddress), L"Boardroom",
                          qbt_sdk::Utf8ToWide((*info)->roomKey), 1, &caps, ConnectDeviceRecord{});
         PumpAll();
     }
@@ -234,6 +234,35 @@ TEST(SimRoomDevicesTest, ADeclinedInvitationStaysAnsweredAndAcceptingLeavesTheRu
     connected.now += 600'000;
     connected.PumpAll();
     EXPECT_EQ(connected.sink.Last("onRoomInvitationCancelledNotification"), nullptr);
+}
+
+const char* const kPanelAccount = R"({
+  "account": {"email": "a@example.invalid", "password": "pw"},
+  "controllerOnly": false,
+  "rooms": [{"name": "Boardroom", "address": "boardroom@example.invalid", "appAddress": "127.0.0.1"}],
+  "meetings": [{"topic": "Stand-up", "meetingNumber": "81234567890", "startOffsetMinutes": 10}],
+  "panel": {"calendarType": 1, "bookings": [{"topic": "Panel booking", "startOffsetMinutes": 30}]}
+})";
+
+// One account serves both working modes: a device connected as a controller gets the day's
+// meetings and no panel settings; one connected as a scheduling panel gets the room's calendar.
+TEST(SimRoomDevicesTest, TheWorkingModeChoosesBetweenTheDayAndThePanelCalendar)
+{
+    struct Case {
+        int32_t workMode;
+        const char* topic;
+        bool panelSettings;
+    };
+    for (const Case& c : {Case{1, "Stand-up", false}, Case{2, "Panel booking", true}}) {
+        ConnectedRoom connected(ParseScenario(kPanelAccount, 0));
+        connected.Connect(L"a@example.invalid", L"pw", c.workMode);
+        const RecordedEvent* list = connected.sink.Last("onUpdateMeetingListNotification");
+        ASSERT_NE(list, nullptr) << c.workMode;
+        const auto& meetings = *list->Value<std::vector<MeetingItem>>(0);
+        ASSERT_EQ(meetings.size(), 1u) << c.workMode;
+        EXPECT_EQ(meetings[0].topic, c.topic);
+        EXPECT_EQ(connected.sink.Last("onUpdatedWebSettingsNotification") != nullptr, c.panelSettings) << c.workMode;
+    }
 }
 
 } // namespace
