@@ -51,14 +51,24 @@ work=$(mktemp -d)
 xvfb_pid=""
 vnc_pid=""
 program_pid=""
+# Ends one process started here and waits for it: asked first, then forced after five seconds.
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+# The program goes first, while its screen is still there; then the viewer's server, then the screen.
 cleanup() {
   trap - EXIT INT TERM
-  for pid in "$program_pid" "$vnc_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  done
-  for pid in "$program_pid" "$vnc_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
-  done
+  stop "$program_pid"
+  stop "$vnc_pid"
+  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
