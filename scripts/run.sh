@@ -52,6 +52,7 @@ xvfb_pid=""
 vnc_pid=""
 program_pid=""
 # Ends one process started here and waits for it: asked first, then forced after five seconds.
+# shellcheck disable=SC2317  # stop and cleanup run from the traps
 stop() {
   local pid=$1
   [ -n "$pid" ] || return 0
@@ -64,6 +65,7 @@ stop() {
   wait "$pid" 2>/dev/null || true
 }
 # The program goes first, while its screen is still there; then the viewer's server, then the screen.
+# shellcheck disable=SC2317
 cleanup() {
   trap - EXIT INT TERM
   stop "$program_pid"
@@ -88,7 +90,8 @@ if ! [ -s "$work/display" ]; then
   cat "$work/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 unset WAYLAND_DISPLAY
 
 build/qbt_controller "${args[@]}" &
