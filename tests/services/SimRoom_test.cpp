@@ -291,8 +291,7 @@ const std::string kShippedScenario = std::string(QBT_TEST_SOURCE_DIR) + "/../res
 
 bool IsLetterCode(const std::string& code)
 {
-    return code.size() == 6 &&
-           std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return code.size() == 6 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 std::string ReadWhole(const std::string& path)

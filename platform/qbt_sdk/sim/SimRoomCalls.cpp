@@ -349,9 +349,8 @@ void SimRoomService::QueueWithdrawnInvitations()
         const RoomInvitationInfo invitation = it->invitation;
         it = m_ringing.erase(it);
         QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: room invitation from " << invitation.callerName << " timed out";
-        QueueApp("onRoomInvitationCancelledNotification", [invitation](IQBTAppEvent& sink) {
-            sink.onRoomInvitationCancelledNotification(invitation, false);
-        });
+        QueueApp("onRoomInvitationCancelledNotification",
+                 [invitation](IQBTAppEvent& sink) { sink.onRoomInvitationCancelledNotification(invitation, false); });
     }
 }
 

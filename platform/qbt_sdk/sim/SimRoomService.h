@@ -381,10 +381,7 @@ public:
 private:
     // The scenario has a panel calendar and the device connected as a scheduling panel (a
     // controller of the same account sees the day's meetings).
-    [[nodiscard]] bool PanelActive() const
-    {
-        return m_scenario.panel.present && (m_panelMode || m_scenario.panelOnly);
-    }
+    [[nodiscard]] bool PanelActive() const { return m_scenario.panel.present && (m_panelMode || m_scenario.panelOnly); }
     static constexpr int32_t kWorkModePanel = 2;
     bool m_panelMode{false};
     void ApplyPanelLogin(LoginInfo& info) const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using qbt_sdk::sim::SimRoomService;
@@ -86,7 +87,8 @@ SimScenario ParseScenario(const char* text, std::size_t expectedWarnings)
 
 TEST(SimRoomDevicesTest, BookingsOfEveryKindAndTimedCallers)
 {
-    const SimScenario scenario = ParseScenario(kScenario, 3); // the topic's type, the negative duration, the unknown kind
+    const SimScenario scenario =
+        ParseScenario(kScenario, 3); // the topic's type, the negative duration, the unknown kind
     ASSERT_EQ(scenario.devices.bookings.size(), 3u);
     ASSERT_EQ(scenario.devices.callers.size(), 3u);
 
@@ -160,16 +162,21 @@ RoomInvitationInfo RungInvitation(const RecordingEventSink& sink, const std::str
     return {};
 }
 
+// Connects the room of kInvitations and lets both of its invitations ring.
+std::pair<RoomInvitationInfo, RoomInvitationInfo> ConnectAndRing(ConnectedRoom& connected)
+{
+    connected.Connect(L"a@example.invalid", L"pw");
+    connected.now += 5'000;
+    connected.PumpAll();
+    return {RungInvitation(connected.sink, "Huddle"), RungInvitation(connected.sink, "Lobby")};
+}
+
 // Accepting an invitation joins its meeting at once (an invited room is not asked for the
 // meeting's password); the other one, left unanswered, is withdrawn when its time is up.
 TEST(SimRoomDevicesTest, AnAcceptedInvitationStartsItsMeetingAndAnUnansweredOneTimesOut)
 {
     ConnectedRoom connected(ParseScenario(kInvitations, 0));
-    connected.Connect(L"a@example.invalid", L"pw");
-    connected.now += 5'000;
-    connected.PumpAll();
-    const RoomInvitationInfo huddle = RungInvitation(connected.sink, "Huddle");
-    const RoomInvitationInfo lobby = RungInvitation(connected.sink, "Lobby");
+    const auto [huddle, lobby] = ConnectAndRing(connected);
     ASSERT_EQ(huddle.meetingNumber, 84561237890);
 
     connected.sink.Clear();
@@ -211,11 +218,7 @@ TEST(SimRoomDevicesTest, AnAcceptedInvitationStartsItsMeetingAndAnUnansweredOneT
 TEST(SimRoomDevicesTest, ADeclinedInvitationStaysAnsweredAndAcceptingLeavesTheRunningMeeting)
 {
     ConnectedRoom connected(ParseScenario(kInvitations, 0));
-    connected.Connect(L"a@example.invalid", L"pw");
-    connected.now += 5'000;
-    connected.PumpAll();
-    const RoomInvitationInfo huddle = RungInvitation(connected.sink, "Huddle");
-    const RoomInvitationInfo lobby = RungInvitation(connected.sink, "Lobby");
+    const auto [huddle, lobby] = ConnectAndRing(connected);
     EXPECT_EQ(connected.room.DeclineRoomInvitation(huddle), 0);
     connected.room.JoinMeeting(L"84561237890");
     connected.PumpAll();

@@ -21,8 +21,9 @@ protected:
         const size_t at = scenarioJson.find(none);
         EXPECT_NE(at, std::string::npos);
         if (at != std::string::npos)
-            scenarioJson.replace(at, none.size(),
-                                 R"("callers": [{"kind": "room", "afterSeconds": 5, "callerJID": "huddle@example.invalid",
+            scenarioJson.replace(
+                at, none.size(),
+                R"("callers": [{"kind": "room", "afterSeconds": 5, "callerJID": "huddle@example.invalid",
                                                  "callerName": "Huddle Space", "meetingNumber": 84561237890,
                                                  "remainingSeconds": 30}])");
     }
