@@ -413,3 +413,24 @@ TEST(ShippedScenarioTest, TheReadmeNamesItsSignIn)
         EXPECT_NE(readme.find(room.name), std::string::npos) << room.name;
     EXPECT_NE(readme.find("QBT_SIM_SCENARIO"), std::string::npos);
 }
+
+// Each of the pairing page's answers has a code of the shipped scenario that a person can type.
+TEST(ShippedScenarioTest, EachPairingAnswerHasALetterCode)
+{
+    RecordingEventSink sink;
+    qbt_sdk::sim::SimRoomService room(qbt_sdk::sim::SimScenario::LoadFromFile(kShippedScenario));
+    room.RegisterWebEvent(&sink);
+    const struct {
+        const wchar_t* code;
+        int32_t result;
+    } cases[] = {{L"ZZZZZZ", 7}, {L"EXPIRE", 4011}, {L"USEDUP", 300}, {L"BOARDS", 0}, {L"BOARDS", 300}, {L"HUDDLE", 0}};
+    for (const auto& c : cases) {
+        sink.Clear();
+        room.QueryWithPairingCode(c.code, L"pc", L"Windows 10+", L"1", L"1.0.46457.0903");
+        for (int i = 0; i < 20 && room.PendingEventCount() > 0; ++i)
+            room.Pump();
+        const RecordedEvent* answer = sink.Last("myQueryWithParingCodeResult");
+        ASSERT_NE(answer, nullptr) << qbt_sdk::WideToUtf8(c.code);
+        EXPECT_EQ(*answer->Value<int32_t>(0), c.result) << qbt_sdk::WideToUtf8(c.code);
+    }
+}
