@@ -2,6 +2,7 @@
 // through a small bridge that does what the event sink's handlers do with them.
 
 #include "ServicesFixture.h"
+#include "platform/qbt_sdk/RecordingEventSink.h"
 
 #include "ui/framework/DialogFactory.h"
 
@@ -10,8 +11,12 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -276,4 +281,156 @@ TEST_F(SimRoomServicesTest, AMeetingOnTheSimulatedRoom)
     EXPECT_EQ(generations, before);
     IQBTUltraSonicPlayer::GetInstance()->CheckPlayUltrasound();
     EXPECT_EQ(generations, before);
+}
+
+// ----- The shipped scenario: what scripts/run.sh shows a newcomer -----------------------------
+
+namespace {
+
+const std::string kShippedScenario = std::string(QBT_TEST_SOURCE_DIR) + "/../resources/sim/default.json";
+
+bool IsLetterCode(const std::string& code)
+{
+    return code.size() == 6 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+// Every road of the program has its data in the shipped scenario: call-out countries and a SIP
+// service for the phone tab, a directory for meet now, an account that may choose panel mode,
+// pairing codes the pairing page can take (letters only) for each of its answers, a ringing room.
+TEST(ShippedScenarioTest, EveryRoadHasItsData)
+{
+    qbt_sdk::sim::SimScenario scenario;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(qbt_sdk::sim::SimScenario::Parse(ReadWhole(kShippedScenario), scenario, error, warnings)) << error;
+    EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? std::string() : warnings.front());
+
+    ASSERT_GE(scenario.rooms.size(), 2u);
+    EXPECT_FALSE(scenario.accountPassword.empty());
+
+    const bool countries = std::any_of(scenario.webSettingsPushes.begin(), scenario.webSettingsPushes.end(),
+                                       [](const qbt_sdk::sim::SimScenario::WebSettingsPush& push) {
+                                           return push.settings.present[8] && push.settings.phoneEntryList.size() >= 2;
+                                       });
+    EXPECT_TRUE(countries) << "the phone tab has countries to call out to";
+
+    const auto& directory = scenario.deviceOps.directory;
+    EXPECT_GE(std::count_if(directory.begin(), directory.end(), [](const auto& c) { return c.kind == 0; }), 5);
+    EXPECT_GE(std::count_if(directory.begin(), directory.end(), [](const auto& c) { return c.kind == 1; }), 1);
+    EXPECT_FALSE(scenario.deviceOps.microphones.empty());
+    EXPECT_FALSE(scenario.deviceOps.cameras.empty());
+
+    EXPECT_FALSE(scenario.controllerOnly) << "the first sign-in offers the controller and the panel";
+    EXPECT_FALSE(scenario.panelOnly);
+    EXPECT_TRUE(scenario.panel.present) << "the panel has a room calendar to book in";
+    EXPECT_FALSE(scenario.panel.bookings.empty());
+
+    const auto& login = scenario.login;
+    ASSERT_FALSE(login.pairingCodes.empty());
+    ASSERT_FALSE(login.expiredPairingCodes.empty());
+    ASSERT_FALSE(login.usedPairingCodes.empty());
+    for (const auto& code : login.pairingCodes)
+        EXPECT_TRUE(IsLetterCode(code.code)) << code.code;
+    for (const auto& code : login.expiredPairingCodes)
+        EXPECT_TRUE(IsLetterCode(code)) << code;
+    for (const auto& code : login.usedPairingCodes)
+        EXPECT_TRUE(IsLetterCode(code)) << code;
+    // The pairing page has its own message for an expired (4011) and a used (300) code.
+    EXPECT_EQ(login.expiredPairingResult, 4011);
+    EXPECT_EQ(login.usedPairingResult, 300);
+    EXPECT_NE(login.wrongPairingResult, 0);
+
+    const auto& callers = scenario.devices.callers;
+    EXPECT_TRUE(std::any_of(callers.begin(), callers.end(), [](const auto& c) { return c.kind == "room"; }));
+    EXPECT_TRUE(std::any_of(callers.begin(), callers.end(), [](const auto& c) { return c.kind == "sip"; }));
+}
+
+// The room connected on the shipped scenario sends its day in start order.
+TEST(ShippedScenarioTest, TheDayArrivesInStartOrder)
+{
+    RecordingEventSink sink;
+    qbt_sdk::sim::SimRoomService room(qbt_sdk::sim::SimScenario::LoadFromFile(kShippedScenario),
+                                      [] { return int64_t{1709647650000}; });
+    room.RegisterWebEvent(&sink);
+    room.RegisterConnectQBEvent(&sink);
+    room.RegisterPushNotificationEvent(&sink);
+    room.RegisterAppEvent(&sink);
+    const auto pumpAll = [&room] {
+        for (int i = 0; i < 100 && room.PendingEventCount() > 0; ++i)
+            room.Pump();
+    };
+    const auto& scenario = room.Scenario();
+    ASSERT_TRUE(room.LoginWithEmail(qbt_sdk::Utf8ToWide(scenario.accountEmail),
+                                    qbt_sdk::Utf8ToWide(scenario.accountPassword), L""));
+    pumpAll();
+    ASSERT_NE(sink.Last("myReceiveRoomList"), nullptr);
+    const std::wstring token = *sink.Last("myReceiveRoomList")->Value<std::wstring>(1);
+    ASSERT_TRUE(room.LoginWithRefreshToken(token, qbt_sdk::Utf8ToWide(scenario.rooms[0].address)));
+    pumpAll();
+    const auto* info = sink.Last("myWebLoginFinish")->Value<std::optional<LoginInfo>>(1);
+    ASSERT_TRUE(info && *info);
+    room.StartConnectToRoom(qbt_sdk::Utf8ToWide((*info)->roomAppAddress));
+    pumpAll();
+    ConnectCapabilityBlock caps{};
+    room.ConnectToQB(1, qbt_sdk::Utf8ToWide((*info)->roomAppAddress), qbt_sdk::Utf8ToWide(scenario.rooms[0].name),
+                     qbt_sdk::Utf8ToWide((*info)->roomKey), 1, &caps, ConnectDeviceRecord{});
+    pumpAll();
+
+    const RecordedEvent* list = sink.Last("onUpdateMeetingListNotification");
+    ASSERT_NE(list, nullptr);
+    const auto& meetings = *list->Value<std::vector<MeetingItem>>(0);
+    ASSERT_EQ(meetings.size(), scenario.meetings.size() + scenario.devices.bookings.size());
+    for (std::size_t i = 1; i < meetings.size(); ++i)
+        EXPECT_LE(meetings[i - 1].startTime, meetings[i].startTime) << meetings[i].topic;
+    // Written out of order in the file: the list is sorted, not merely copied.
+    const auto& bookings = scenario.devices.bookings;
+    EXPECT_FALSE(std::is_sorted(bookings.begin(), bookings.end(), [](const auto& a, const auto& b) {
+        return a.startOffsetMinutes < b.startOffsetMinutes;
+    }));
+}
+
+// The README tells a newcomer how to sign in to the shipped scenario.
+TEST(ShippedScenarioTest, TheReadmeNamesItsSignIn)
+{
+    const qbt_sdk::sim::SimScenario scenario = qbt_sdk::sim::SimScenario::LoadFromFile(kShippedScenario);
+    const std::string readme = ReadWhole(std::string(QBT_TEST_SOURCE_DIR) + "/../README.md");
+    ASSERT_FALSE(readme.empty());
+    EXPECT_NE(readme.find(scenario.accountEmail), std::string::npos);
+    EXPECT_NE(readme.find(scenario.accountPassword), std::string::npos);
+    ASSERT_FALSE(scenario.login.pairingCodes.empty());
+    EXPECT_NE(readme.find(scenario.login.pairingCodes.front().code), std::string::npos);
+    for (const auto& room : scenario.rooms)
+        EXPECT_NE(readme.find(room.name), std::string::npos) << room.name;
+    EXPECT_NE(readme.find("QBT_SIM_SCENARIO"), std::string::npos);
+}
+
+// Each of the pairing page's answers has a code of the shipped scenario that a person can type.
+TEST(ShippedScenarioTest, EachPairingAnswerHasALetterCode)
+{
+    RecordingEventSink sink;
+    qbt_sdk::sim::SimRoomService room(qbt_sdk::sim::SimScenario::LoadFromFile(kShippedScenario));
+    room.RegisterWebEvent(&sink);
+    const struct {
+        const wchar_t* code;
+        int32_t result;
+    } cases[] = {{L"ZZZZZZ", 7}, {L"EXPIRE", 4011}, {L"USEDUP", 300}, {L"BOARDS", 0}, {L"BOARDS", 300}, {L"HUDDLE", 0}};
+    for (const auto& c : cases) {
+        sink.Clear();
+        room.QueryWithPairingCode(c.code, L"pc", L"Windows 10+", L"1", L"1.0.46457.0903");
+        for (int i = 0; i < 20 && room.PendingEventCount() > 0; ++i)
+            room.Pump();
+        const RecordedEvent* answer = sink.Last("myQueryWithParingCodeResult");
+        ASSERT_NE(answer, nullptr) << qbt_sdk::WideToUtf8(c.code);
+        EXPECT_EQ(*answer->Value<int32_t>(0), c.result) << qbt_sdk::WideToUtf8(c.code);
+    }
 }

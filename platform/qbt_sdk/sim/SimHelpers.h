@@ -1,5 +1,5 @@
 // Small readers the simulated room's family files share: call arguments, secret comparison,
-// list membership and the room's ISO time texts.
+// list membership, the room's ISO time texts and the day's order.
 #pragma once
 
 #include "qbt_sdk/sim/SimRoomService.h"
@@ -51,6 +51,14 @@ inline std::string IsoUtc(int64_t utcMs)
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return buffer;
+}
+
+// A calendar sends the day in start order; bookings that start together keep the order written,
+// and whole-day bookings (no start time) come first.
+inline void SortByStart(std::vector<MeetingItem>& meetings)
+{
+    std::stable_sort(meetings.begin(), meetings.end(),
+                     [](const MeetingItem& a, const MeetingItem& b) { return a.startTime < b.startTime; });
 }
 
 } // namespace qbt_sdk::sim

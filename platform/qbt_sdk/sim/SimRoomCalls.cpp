@@ -33,6 +33,8 @@ constexpr int32_t kClaimHostWrongKey = 2;
 constexpr int32_t kClaimHostAsk = 1;
 constexpr int32_t kParticipantJoined = 0;
 constexpr int32_t kParticipantLeft = 1;
+constexpr int32_t kStartRefused = 1;
+constexpr int32_t kInvitationEnded = 3001;
 
 ParticipantRecord MakeParticipant(int32_t index, std::string name, int32_t audioType)
 {
@@ -319,6 +321,97 @@ ServiceResult SimRoomService::OnSendDTMFImp(const ServiceCall& call)
 {
     // The tones of a call-out (to the call's meeting or to each phone participant): kept, never logged.
     m_sentTones.push_back(TextArg(call, 0));
+    return {};
+}
+
+// ----- Room invitations --------------------------------------------------------------------------
+
+void SimRoomService::RingInvitation(const RoomInvitationInfo& invitation)
+{
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: room invitation from " << invitation.callerName;
+    const int64_t seconds = std::max<int64_t>(invitation.remainingTime, 0);
+    m_ringing.push_back({invitation, m_wallClock() + seconds * 1000});
+    QueueApp("onIncomingCallNotification",
+             [invitation](IQBTAppEvent& sink) { sink.onIncomingCallNotification(invitation); });
+}
+
+void SimRoomService::QueueWithdrawnInvitations()
+{
+    if (m_ringing.empty())
+        return;
+    const int64_t now = m_wallClock();
+    for (auto it = m_ringing.begin(); it != m_ringing.end();) {
+        if (now < it->withdrawnAtMs) {
+            ++it;
+            continue;
+        }
+        // Nobody answered in time: the calling room stops ringing, and the room says it was not joined.
+        const RoomInvitationInfo invitation = it->invitation;
+        it = m_ringing.erase(it);
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: room invitation from " << invitation.callerName << " timed out";
+        QueueApp("onRoomInvitationCancelledNotification",
+                 [invitation](IQBTAppEvent& sink) { sink.onRoomInvitationCancelledNotification(invitation, false); });
+    }
+}
+
+namespace {
+
+bool SameInvitation(const RoomInvitationInfo& a, const RoomInvitationInfo& b)
+{
+    return a.callerJID == b.callerJID && a.meetingNumber == b.meetingNumber;
+}
+
+} // namespace
+
+ServiceResult SimRoomService::OnAcceptRoomInvitation(const ServiceCall& call)
+{
+    ServiceResult result;
+    const RoomInvitationInfo* accepted = call.Value<RoomInvitationInfo>(0);
+    const auto it = accepted == nullptr ? m_ringing.end()
+                                        : std::find_if(m_ringing.begin(), m_ringing.end(), [accepted](const auto& r) {
+                                              return SameInvitation(r.invitation, *accepted);
+                                          });
+    if (it == m_ringing.end()) {
+        // Withdrawn or never sent: there is no meeting to go to.
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: accepted a room invitation that is not ringing";
+        result.number = kStartRefused;
+        QueueApp("onMeetingErrorNotification", [](IQBTAppEvent& sink) {
+            sink.onMeetingErrorNotification(kInvitationEnded, L"The invitation has ended.");
+        });
+        return result;
+    }
+    const RoomInvitationInfo invitation = it->invitation;
+    m_ringing.erase(it);
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: room invitation from " << invitation.callerName << " accepted";
+
+    // The room leaves what it is in for the meeting it is invited to.
+    if (!EndCallOutMeeting() && m_meetingPhase == SimMeetingPhase::Running)
+        QueueMeetingExit(0);
+    m_meetingPhase = SimMeetingPhase::None;
+
+    const std::string number = std::to_string(invitation.meetingNumber);
+    SimJoinableMeeting meeting{number, invitation.callerName + "'s meeting", {}, false, false};
+    if (const SimJoinableMeeting* known = FindJoinableMeeting(number)) {
+        meeting = *known;
+    } else {
+        for (const SimMeeting& today : m_scenario.meetings)
+            if (today.meetingNumber == number)
+                meeting.topic = today.topic;
+    }
+    // The invitation carries the meeting's pass: an invited room is not asked for it.
+    meeting.password.clear();
+    m_meeting = meeting;
+    QueueMeetingAnnounced();
+    QueueMeetingRuns();
+    return result;
+}
+
+ServiceResult SimRoomService::OnDeclineRoomInvitation(const ServiceCall& call)
+{
+    if (const RoomInvitationInfo* declined = call.Value<RoomInvitationInfo>(0)) {
+        std::erase_if(m_ringing, [declined](const auto& r) { return SameInvitation(r.invitation, *declined); });
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: room invitation from " << declined->callerName << " declined";
+    }
     return {};
 }
 

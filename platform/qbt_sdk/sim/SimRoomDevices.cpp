@@ -175,6 +175,7 @@ void SimRoomService::StartCallerSchedule()
 
 void SimRoomService::QueueDueCallers()
 {
+    QueueWithdrawnInvitations();
     if (m_callersDueFromMs < 0)
         return;
     const int64_t now = m_wallClock();
@@ -199,9 +200,7 @@ void SimRoomService::QueueDueCallers()
             invitation.callerAvatar = c.callerAvatar;
             invitation.meetingNumber = c.meetingNumber;
             invitation.remainingTime = c.remainingSeconds;
-            QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: room invitation from " << c.callerName;
-            QueueApp("onIncomingCallNotification",
-                     [invitation](IQBTAppEvent& sink) { sink.onIncomingCallNotification(invitation); });
+            RingInvitation(invitation);
         }
     }
 }

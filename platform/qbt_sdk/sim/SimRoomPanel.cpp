@@ -30,7 +30,8 @@ bool SameBooking(const MeetingItem& a, const MeetingItem& b)
 
 void SimRoomService::ApplyPanelLogin(LoginInfo& info) const
 {
-    if (!PanelActive())
+    // Signed in before the working mode is known: the account's calendar kind goes to either.
+    if (!m_scenario.panel.present)
         return;
     // The calendar kind travels in the record's carried field 19 (see CalendarLoginFields.h).
     info.value19 = m_scenario.panel.calendarType;
@@ -99,6 +100,7 @@ std::vector<MeetingItem> SimRoomService::PanelMeetingList()
             item.auxText4 = std::to_string(b.missedCheckIns);
             m_panelCalendar.push_back(item);
         }
+        SortByStart(m_panelCalendar);
     }
     return m_panelCalendar;
 }
@@ -114,8 +116,7 @@ ServiceResult SimRoomService::PanelReserve(const ServiceCall& call)
             item.auxList.push_back(m_connectedRoom->address);
         item.creatorName = m_connectedRoom ? m_connectedRoom->name : std::string();
         m_panelCalendar.push_back(item);
-        std::stable_sort(m_panelCalendar.begin(), m_panelCalendar.end(),
-                         [](const MeetingItem& a, const MeetingItem& b) { return a.startTime < b.startTime; });
+        SortByStart(m_panelCalendar);
     }
     if (result < 0)
         return {}; // a service that never answers

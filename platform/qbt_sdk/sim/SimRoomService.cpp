@@ -149,6 +149,8 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SendSipDTMF", &SimRoomService::OnSendSipDTMF},
         {"SendDTMFImp", &SimRoomService::OnSendDTMFImp},
         {"InviteLegacyRoomSystemWithIpOrE164Number", &SimRoomService::OnInviteRoomSystem},
+        {"AcceptRoomInvitation", &SimRoomService::OnAcceptRoomInvitation},
+        {"DeclineRoomInvitation", &SimRoomService::OnDeclineRoomInvitation},
         {"ClaimHost", &SimRoomService::OnClaimHost},
         {"ReserveMeeting", &SimRoomService::OnReserveMeeting},
         {"ReleaseReservation", &SimRoomService::OnReleaseReservation},
@@ -313,6 +315,8 @@ ServiceResult SimRoomService::OnStartConnectToRoom(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
 {
+    // The room serves a scheduling panel its room calendar, and a controller the day's meetings.
+    m_panelMode = IntArg(call, 0) == kWorkModePanel;
     const std::string address = TextArg(call, 1);
     const std::string key = TextArg(call, 3);
     const SimRoom* room = FindRoomByAppAddress(address);
@@ -531,6 +535,7 @@ std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
     }
     AppendBookings(meetings, nowMs, roomName);
     AppendHomeBookings(meetings, nowMs, roomName);
+    SortByStart(meetings);
     return meetings;
 }
 

@@ -223,6 +223,12 @@ private:
     ServiceResult OnSendSipDTMF(const ServiceCall& call);
     ServiceResult OnSendDTMFImp(const ServiceCall& call);
     ServiceResult OnInviteRoomSystem(const ServiceCall& call);
+    // Room invitations: accepting one joins its meeting; one left unanswered for its ringing time
+    // is withdrawn by the calling room.
+    ServiceResult OnAcceptRoomInvitation(const ServiceCall& call);
+    ServiceResult OnDeclineRoomInvitation(const ServiceCall& call);
+    void RingInvitation(const RoomInvitationInfo& invitation);
+    void QueueWithdrawnInvitations();
     ServiceResult OnClaimHost(const ServiceCall& call);
     ServiceResult OnReserveMeeting(const ServiceCall& call);
     ServiceResult OnReleaseReservation(const ServiceCall& call);
@@ -239,6 +245,11 @@ private:
     std::vector<std::string> m_endedCallOuts;
     std::vector<ParticipantRecord> m_participants;
     SipCallInfo m_sipCall;
+    struct RingingInvitation {
+        RoomInvitationInfo invitation;
+        int64_t withdrawnAtMs{0};
+    };
+    std::vector<RingingInvitation> m_ringing;
 
     // meet now: an instant meeting started with invitees, invitations into the running meeting
 public:
@@ -380,7 +391,11 @@ public:
     [[nodiscard]] int PanelReleaseCount() const { return m_panelReleases; }
 
 private:
-    [[nodiscard]] bool PanelActive() const { return m_scenario.panel.present; }
+    // The scenario has a panel calendar and the device connected as a scheduling panel (a
+    // controller of the same account sees the day's meetings).
+    [[nodiscard]] bool PanelActive() const { return m_scenario.panel.present && (m_panelMode || m_scenario.panelOnly); }
+    static constexpr int32_t kWorkModePanel = 2;
+    bool m_panelMode{false};
     void ApplyPanelLogin(LoginInfo& info) const;
     void QueuePanelAfterConnect();
     [[nodiscard]] std::vector<MeetingItem> PanelMeetingList();

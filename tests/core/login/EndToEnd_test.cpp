@@ -10,7 +10,7 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/../resources/sim/default.json";
+const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 // The controller on the simulated room, headless, on the test clock.
 class EndToEndTest : public LoginTestEnv {

@@ -15,7 +15,7 @@ protected:
     {
         // The simulated room stands in for the recording service from the start.
         room = std::make_unique<qbt_sdk::sim::SimRoomService>(qbt_sdk::sim::SimScenario::LoadFromFile(
-            std::string(QBT_TEST_SOURCE_DIR) + "/../resources/sim/default.json"));
+            std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json"));
         MeetingTestEnv::SetUp();
         QBTController::GetInstance()->Uninit();
         qbt_set_service_for_testing(room.get());

@@ -172,6 +172,9 @@ TEST_F(StartupTest, RoomHostedRunStartsTheLinkAndUsesTheLogService)
     // A certified touch monitor of the built-in list: the controller's own monitor step (which
     // runs only with an SDK) finds it.
     startup_test::ScopedEnv sdk("QBT_SDK", "sim");
+    // The tests' own scenario, so the start-up order does not follow the shipped demonstration.
+    startup_test::ScopedEnv scenario("QBT_SIM_SCENARIO",
+                                     std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json");
     win::DisplayInfo display;
     display.bounds = display.workArea = {0, 0, 1920, 1080};
     display.primary = true;

@@ -40,7 +40,7 @@ private:
     std::optional<std::string> m_old;
 };
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/../resources/sim/default.json";
+const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 TEST(QBTSdkEntryTest, NoneGivesNoService)
 {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 using qbt_sdk::sim::SimRoomService;
@@ -31,58 +34,86 @@ const char* const kScenario = R"({
   ]
 })";
 
-TEST(SimRoomDevicesTest, BookingsOfEveryKindAndTimedCallers)
+// The simulated room of a scenario, signed in and connected to its first room, on a clock the test moves.
+class ConnectedRoom {
+public:
+    explicit ConnectedRoom(const SimScenario& scenario) : room(scenario, [this] { return now; })
+    {
+        room.RegisterWebEvent(&sink);
+        room.RegisterConnectQBEvent(&sink);
+        room.RegisterPushNotificationEvent(&sink);
+        room.RegisterAppEvent(&sink);
+    }
+
+    void PumpAll()
+    {
+        for (int i = 0; i < 50; ++i)
+            room.Pump();
+    }
+
+    void Connect(const std::wstring& email, const std::wstring& password, int32_t workMode = 1)
+    {
+        ASSERT_TRUE(room.LoginWithEmail(email, password, L""));
+        PumpAll();
+        ASSERT_NE(sink.Last("myReceiveRoomList"), nullptr);
+        const std::wstring token = *sink.Last("myReceiveRoomList")->Value<std::wstring>(1);
+        ASSERT_TRUE(room.LoginWithRefreshToken(token, L"boardroom@example.invalid"));
+        PumpAll();
+        ASSERT_NE(sink.Last("myWebLoginFinish"), nullptr);
+        const auto* info = sink.Last("myWebLoginFinish")->Value<std::optional<LoginInfo>>(1);
+        ASSERT_TRUE(info && *info);
+        room.StartConnectToRoom(qbt_sdk::Utf8ToWide((*info)->roomAppAddress));
+        PumpAll();
+        ConnectCapabilityBlock caps{};
+        room.ConnectToQB(workMode, qbt_sdk::Utf8ToWide((*info)->roomAppAddress), L"Boardroom",
+                         qbt_sdk::Utf8ToWide((*info)->roomKey), 1, &caps, ConnectDeviceRecord{});
+        PumpAll();
+    }
+
+    int64_t now{1709647650000}; // 2024-03-05T14:07:30Z
+    SimRoomService room;
+    RecordingEventSink sink;
+};
+
+SimScenario ParseScenario(const char* text, std::size_t expectedWarnings)
 {
     SimScenario scenario;
     std::string error;
     std::vector<std::string> warnings;
-    ASSERT_TRUE(SimScenario::Parse(kScenario, scenario, error, warnings)) << error;
-    EXPECT_EQ(warnings.size(), 3u); // the topic's type, the negative duration, the unknown kind
+    EXPECT_TRUE(SimScenario::Parse(text, scenario, error, warnings)) << error;
+    EXPECT_EQ(warnings.size(), expectedWarnings);
+    return scenario;
+}
+
+TEST(SimRoomDevicesTest, BookingsOfEveryKindAndTimedCallers)
+{
+    const SimScenario scenario =
+        ParseScenario(kScenario, 3); // the topic's type, the negative duration, the unknown kind
     ASSERT_EQ(scenario.devices.bookings.size(), 3u);
     ASSERT_EQ(scenario.devices.callers.size(), 3u);
 
-    int64_t now = 1709647650000; // 2024-03-05T14:07:30Z
-    SimRoomService room(scenario, [&] { return now; });
-    RecordingEventSink sink;
-    room.RegisterWebEvent(&sink);
-    room.RegisterConnectQBEvent(&sink);
-    room.RegisterPushNotificationEvent(&sink);
-    room.RegisterAppEvent(&sink);
-    auto pumpAll = [&] {
-        for (int i = 0; i < 50; ++i)
-            room.Pump();
-    };
-
-    ASSERT_TRUE(room.LoginWithEmail(L"a@example.invalid", L"pw", L""));
-    pumpAll();
-    ASSERT_NE(sink.Last("myReceiveRoomList"), nullptr);
-    const std::wstring token = *sink.Last("myReceiveRoomList")->Value<std::wstring>(1);
-    ASSERT_TRUE(room.LoginWithRefreshToken(token, L"boardroom@example.invalid"));
-    pumpAll();
-    ASSERT_NE(sink.Last("myWebLoginFinish"), nullptr);
-    const auto* info = sink.Last("myWebLoginFinish")->Value<std::optional<LoginInfo>>(1);
-    ASSERT_TRUE(info && *info);
-    room.StartConnectToRoom(qbt_sdk::Utf8ToWide((*info)->roomAppAddress));
-    pumpAll();
-    ConnectCapabilityBlock caps{};
-    room.ConnectToQB(1, qbt_sdk::Utf8ToWide((*info)->roomAppAddress), L"Boardroom",
-                     qbt_sdk::Utf8ToWide((*info)->roomKey), 1, &caps, ConnectDeviceRecord{});
-    pumpAll();
+    ConnectedRoom connected(scenario);
+    connected.Connect(L"a@example.invalid", L"pw");
+    RecordingEventSink& sink = connected.sink;
+    int64_t& now = connected.now;
+    auto pumpAll = [&] { connected.PumpAll(); };
 
     const RecordedEvent* list = sink.Last("onUpdateMeetingListNotification");
     ASSERT_NE(list, nullptr);
     const auto& meetings = *list->Value<std::vector<MeetingItem>>(0);
     ASSERT_EQ(meetings.size(), 3u);
-    EXPECT_EQ(meetings[0].thirdParty.provider, 4);
-    ASSERT_EQ(meetings[0].thirdParty.dialIns.size(), 1u);
-    EXPECT_EQ(meetings[0].thirdParty.dialIns[0].dialSuffix, ",,1#");
-    EXPECT_EQ(meetings[0].thirdParty.sipAddress, "1@sip.example.invalid");
-    EXPECT_EQ(meetings[0].startTime, "2024-03-05T14:37:00Z");
-    EXPECT_EQ(meetings[1].checkInStatus, "1");
-    EXPECT_EQ(meetings[1].permittedActions, std::vector<std::string>{"Modify"});
-    EXPECT_EQ(meetings[1].seriesId, "s1");
-    EXPECT_EQ(meetings[1].roomName, "Boardroom");
-    EXPECT_EQ(meetings[2].endTime, meetings[2].startTime);
+    // A calendar sends the day in start order, whatever the order written.
+    EXPECT_EQ(meetings[0].topic, "Walk-through");
+    EXPECT_EQ(meetings[0].checkInStatus, "1");
+    EXPECT_EQ(meetings[0].permittedActions, std::vector<std::string>{"Modify"});
+    EXPECT_EQ(meetings[0].seriesId, "s1");
+    EXPECT_EQ(meetings[0].roomName, "Boardroom");
+    EXPECT_EQ(meetings[1].endTime, meetings[1].startTime);
+    EXPECT_EQ(meetings[2].thirdParty.provider, 4);
+    ASSERT_EQ(meetings[2].thirdParty.dialIns.size(), 1u);
+    EXPECT_EQ(meetings[2].thirdParty.dialIns[0].dialSuffix, ",,1#");
+    EXPECT_EQ(meetings[2].thirdParty.sipAddress, "1@sip.example.invalid");
+    EXPECT_EQ(meetings[2].startTime, "2024-03-05T14:37:00Z");
 
     // Callers ring at their times after the connection, once each.
     sink.Clear();
@@ -106,6 +137,135 @@ TEST(SimRoomDevicesTest, BookingsOfEveryKindAndTimedCallers)
     now += 600'000;
     pumpAll();
     EXPECT_EQ(sink.Last("onIncomingCallNotification"), nullptr);
+}
+
+const char* const kInvitations = R"({
+  "account": {"email": "a@example.invalid", "password": "pw"},
+  "rooms": [{"name": "Boardroom", "address": "boardroom@example.invalid", "appAddress": "127.0.0.1"}],
+  "meetings": [{"topic": "Design review", "meetingNumber": "84561237890", "startOffsetMinutes": 60}],
+  "meeting": {"joinable": [{"meetingNumber": "86660002222", "topic": "Board meeting", "password": "sim-meeting-pw"}]},
+  "callers": [
+    {"kind": "room", "afterSeconds": 5, "callerJID": "huddle@example.invalid", "callerName": "Huddle",
+     "meetingNumber": 84561237890, "remainingSeconds": 30},
+    {"kind": "room", "afterSeconds": 5, "callerJID": "lobby@example.invalid", "callerName": "Lobby",
+     "meetingNumber": 86660002222, "remainingSeconds": 30}
+  ]
+})";
+
+// The invitation the room last rang with, as the controller hands it back.
+RoomInvitationInfo RungInvitation(const RecordingEventSink& sink, const std::string& callerName)
+{
+    for (const RecordedEvent& event : sink.Events())
+        if (event.name == "onIncomingCallNotification" && event.Value<RoomInvitationInfo>(0)->callerName == callerName)
+            return *event.Value<RoomInvitationInfo>(0);
+    ADD_FAILURE() << "no invitation from " << callerName;
+    return {};
+}
+
+// Connects the room of kInvitations and lets both of its invitations ring.
+std::pair<RoomInvitationInfo, RoomInvitationInfo> ConnectAndRing(ConnectedRoom& connected)
+{
+    connected.Connect(L"a@example.invalid", L"pw");
+    connected.now += 5'000;
+    connected.PumpAll();
+    return {RungInvitation(connected.sink, "Huddle"), RungInvitation(connected.sink, "Lobby")};
+}
+
+// Accepting an invitation joins its meeting at once (an invited room is not asked for the
+// meeting's password); the other one, left unanswered, is withdrawn when its time is up.
+TEST(SimRoomDevicesTest, AnAcceptedInvitationStartsItsMeetingAndAnUnansweredOneTimesOut)
+{
+    ConnectedRoom connected(ParseScenario(kInvitations, 0));
+    const auto [huddle, lobby] = ConnectAndRing(connected);
+    ASSERT_EQ(huddle.meetingNumber, 84561237890);
+
+    connected.sink.Clear();
+    EXPECT_EQ(connected.room.AcceptRoomInvitation(huddle), 0);
+    connected.PumpAll();
+    const RecordedEvent* status = connected.sink.Last("myCallStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(*status->Value<int32_t>(0), 2) << "in the meeting";
+    EXPECT_EQ(connected.sink.Last("onMeetingPasswordRequiredNotification"), nullptr);
+    const RecordedEvent* info = connected.sink.Last("myUpdateMeetingInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Value<MeetingInfo>(0)->meetingNumber, "84561237890");
+    EXPECT_EQ(info->Value<MeetingInfo>(0)->text0, "Design review");
+
+    // The accepted invitation is answered; the other rings on until its 30 seconds are over.
+    connected.sink.Clear();
+    connected.now += 29'000;
+    connected.PumpAll();
+    EXPECT_EQ(connected.sink.Last("onRoomInvitationCancelledNotification"), nullptr);
+    connected.now += 1'000;
+    connected.PumpAll();
+    const RecordedEvent* withdrawn = connected.sink.Last("onRoomInvitationCancelledNotification");
+    ASSERT_NE(withdrawn, nullptr);
+    EXPECT_EQ(withdrawn->Value<RoomInvitationInfo>(0)->callerJID, lobby.callerJID);
+    EXPECT_FALSE(*withdrawn->Value<bool>(1)) << "not joined";
+    const std::vector<std::string> names = connected.sink.Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "onRoomInvitationCancelledNotification"), 1);
+
+    // A withdrawn invitation can no longer be accepted: the room says the invitation has ended.
+    connected.sink.Clear();
+    EXPECT_NE(connected.room.AcceptRoomInvitation(lobby), 0);
+    connected.PumpAll();
+    EXPECT_NE(connected.sink.Last("onMeetingErrorNotification"), nullptr);
+    EXPECT_EQ(connected.sink.Last("myUpdateMeetingInfo"), nullptr);
+}
+
+// A declined invitation is not withdrawn later, and accepting one while a meeting runs leaves
+// that meeting first.
+TEST(SimRoomDevicesTest, ADeclinedInvitationStaysAnsweredAndAcceptingLeavesTheRunningMeeting)
+{
+    ConnectedRoom connected(ParseScenario(kInvitations, 0));
+    const auto [huddle, lobby] = ConnectAndRing(connected);
+    EXPECT_EQ(connected.room.DeclineRoomInvitation(huddle), 0);
+    connected.room.JoinMeeting(L"84561237890");
+    connected.PumpAll();
+
+    connected.sink.Clear();
+    EXPECT_EQ(connected.room.AcceptRoomInvitation(lobby), 0);
+    connected.PumpAll();
+    std::vector<std::string> order;
+    for (const RecordedEvent& event : connected.sink.Events())
+        if (event.name == "OnMeetingExitedNotification" || event.name == "myUpdateMeetingInfo")
+            order.push_back(event.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"OnMeetingExitedNotification", "myUpdateMeetingInfo"}));
+    EXPECT_EQ(connected.sink.Last("onMeetingPasswordRequiredNotification"), nullptr);
+
+    connected.sink.Clear();
+    connected.now += 600'000;
+    connected.PumpAll();
+    EXPECT_EQ(connected.sink.Last("onRoomInvitationCancelledNotification"), nullptr);
+}
+
+const char* const kPanelAccount = R"({
+  "account": {"email": "a@example.invalid", "password": "pw"},
+  "controllerOnly": false,
+  "rooms": [{"name": "Boardroom", "address": "boardroom@example.invalid", "appAddress": "127.0.0.1"}],
+  "meetings": [{"topic": "Stand-up", "meetingNumber": "81234567890", "startOffsetMinutes": 10}],
+  "panel": {"calendarType": 1, "bookings": [{"topic": "Panel booking", "startOffsetMinutes": 30}]}
+})";
+
+// One account serves both working modes: a device connected as a controller gets the day's
+// meetings and no panel settings; one connected as a scheduling panel gets the room's calendar.
+TEST(SimRoomDevicesTest, TheWorkingModeChoosesBetweenTheDayAndThePanelCalendar)
+{
+    struct Case {
+        int32_t workMode;
+        const char* topic;
+        bool panelSettings;
+    };
+    for (const Case& c : {Case{1, "Stand-up", false}, Case{2, "Panel booking", true}}) {
+        ConnectedRoom connected(ParseScenario(kPanelAccount, 0));
+        connected.Connect(L"a@example.invalid", L"pw", c.workMode);
+        const RecordedEvent* list = connected.sink.Last("onUpdateMeetingListNotification");
+        ASSERT_NE(list, nullptr) << c.workMode;
+        const auto& meetings = *list->Value<std::vector<MeetingItem>>(0);
+        ASSERT_EQ(meetings.size(), 1u) << c.workMode;
+        EXPECT_EQ(meetings[0].topic, c.topic);
+        EXPECT_EQ(connected.sink.Last("onUpdatedWebSettingsNotification") != nullptr, c.panelSettings) << c.workMode;
+    }
 }
 
 } // namespace

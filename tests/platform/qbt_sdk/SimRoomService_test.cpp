@@ -15,7 +15,7 @@ using qbt_sdk::sim::SimScenario;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/../resources/sim/default.json";
+const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 const std::wstring kEmail = L"room-admin@example.invalid";
 const std::wstring kPassword = L"sim-test-password";
 const std::wstring kRoomEmail = L"boardroom@example.invalid";
@@ -137,15 +137,20 @@ TEST_F(SimRoomServiceTest, MainRoadFromSignInToTodaysMeetings)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->slot, 17);
     const auto& meetings = *list->Value<std::vector<MeetingItem>>(0);
-    // The plain meetings first, then the calendar's bookings of every kind.
+    // The plain meetings and the calendar's bookings of every kind, as one day in start order.
     ASSERT_EQ(meetings.size(), 3u + service->Scenario().devices.bookings.size());
-    EXPECT_EQ(meetings[0].topic, "Morning stand-up");
-    EXPECT_EQ(meetings[0].meetingNumber, "81234567890");
+    for (std::size_t i = 1; i < meetings.size(); ++i)
+        EXPECT_LE(meetings[i - 1].startTime, meetings[i].startTime) << meetings[i].topic;
+    EXPECT_EQ(meetings[0].topic, "Quarterly review (ended)");
+    EXPECT_EQ(meetings[1].topic, "Morning stand-up");
+    EXPECT_EQ(meetings[1].meetingNumber, "81234567890");
     // Relative to now (14:07:30, whole minutes): 20 minutes ago, 45 minutes long.
-    EXPECT_EQ(meetings[0].startTime, "2024-03-05T13:47:00Z");
-    EXPECT_EQ(meetings[0].endTime, "2024-03-05T14:32:00Z");
-    EXPECT_EQ(meetings[1].startTime, "2024-03-05T15:07:00Z");
-    EXPECT_TRUE(meetings[2].isPrivate);
+    EXPECT_EQ(meetings[1].startTime, "2024-03-05T13:47:00Z");
+    EXPECT_EQ(meetings[1].endTime, "2024-03-05T14:32:00Z");
+    EXPECT_EQ(meetings[4].topic, "Design review");
+    EXPECT_EQ(meetings[4].startTime, "2024-03-05T15:07:00Z");
+    EXPECT_EQ(meetings[6].topic, "Budget planning");
+    EXPECT_TRUE(meetings[6].isPrivate);
     EXPECT_EQ(meetings[0].roomName, "Boardroom");
 
     sink.Clear();

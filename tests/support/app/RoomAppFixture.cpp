@@ -95,7 +95,7 @@ void RoomAppTest::SetUp()
             ADD_FAILURE() << "scenario: " << warning;
     } else {
         scenario = qbt_sdk::sim::SimScenario::LoadFromFile(
-            scenarioPath.empty() ? std::string(QBT_TEST_SOURCE_DIR "/../resources/sim/default.json") : scenarioPath);
+            scenarioPath.empty() ? std::string(QBT_TEST_SOURCE_DIR "/support/scenarios/baseline.json") : scenarioPath);
     }
     m_room = std::make_unique<qbt_sdk::sim::SimRoomService>(std::move(scenario));
     qbt_set_service_for_testing(m_room.get());

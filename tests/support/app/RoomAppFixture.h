@@ -34,7 +34,7 @@ protected:
     void TearDown() override;
 
     // ----- Set in the constructor of a derived fixture, before SetUp
-    // The scenario file; resources/sim/default.json when empty.
+    // The scenario file; the tests' fixed copy of the shipped scenario (support/scenarios/baseline.json) when empty.
     std::string scenarioPath;
     // When not empty, this JSON text is the scenario instead of the file.
     std::string scenarioJson;

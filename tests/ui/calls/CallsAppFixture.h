@@ -33,7 +33,7 @@ protected:
     // Adds the fields (a JSON member list without braces) to the default scenario's "calls".
     void UseCalls(const std::string& fields)
     {
-        std::ifstream in(QBT_TEST_SOURCE_DIR "/../resources/sim/default.json");
+        std::ifstream in(QBT_TEST_SOURCE_DIR "/support/scenarios/baseline.json");
         std::stringstream text;
         text << in.rdbuf();
         std::string json = text.str();

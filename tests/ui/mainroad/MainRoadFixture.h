@@ -20,7 +20,7 @@ protected:
     // The default scenario's text with one replacement (first occurrence).
     static std::string DefaultScenarioWith(const std::string& from, const std::string& to)
     {
-        std::ifstream in(QBT_TEST_SOURCE_DIR "/../resources/sim/default.json");
+        std::ifstream in(QBT_TEST_SOURCE_DIR "/support/scenarios/baseline.json");
         std::stringstream text;
         text << in.rdbuf();
         std::string json = text.str();

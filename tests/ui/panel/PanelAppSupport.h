@@ -21,7 +21,7 @@ namespace panel_test {
 // object given (a JSON object text).
 inline std::string PanelScenario(const std::string& panelObject, const std::string& roomName = "Boardroom")
 {
-    std::ifstream file(QBT_TEST_SOURCE_DIR "/../resources/sim/default.json");
+    std::ifstream file(QBT_TEST_SOURCE_DIR "/support/scenarios/baseline.json");
     std::stringstream text;
     text << file.rdbuf();
     std::string json = text.str();

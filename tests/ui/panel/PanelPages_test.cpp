@@ -80,9 +80,11 @@ TEST_F(PanelLongTextsTest, LongNamesFitAndTheRoomShowsInUse)
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->GetText(), QBTAppUtils::LoadStringFromRes(2044));
     EXPECT_EQ(Find(L"VexaZeradPanel_RoomStatus_Layout")->GetBkColor(), VexaZeradPanel::kInUseColor);
-    // The whole-day booking is drawn in progress with its own time text.
-    ASSERT_NE(Row(2), nullptr);
-    EXPECT_EQ(Row(2)->GetBookingState(), BookingInProgress);
+    // The whole-day booking, first of the day as a calendar sends it, is drawn in progress with its
+    // own time text.
+    ASSERT_NE(Row(0), nullptr);
+    EXPECT_EQ(Row(0)->GetMeeting().topic, "All day");
+    EXPECT_EQ(Row(0)->GetBookingState(), BookingInProgress);
     SavePicture("panel_room_panel_long_texts");
 
     ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
