@@ -15,7 +15,7 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/../resources/sim/default.json";
+const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 class HandOverTest : public LoginTestEnv {
 protected:

@@ -22,7 +22,7 @@ using qbt_sdk::sim::SimScenario;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/../resources/sim/default.json";
+const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 class SimRoomStateTest : public ::testing::Test {
 protected:
