@@ -386,7 +386,10 @@ std::shared_ptr<TImageData> TImageData::FromSurface(cairo_surface_t* surface)
 
 namespace {
 
-std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double scale, PictureSource source)
+// Parses an SVG and reads its size in its own units, drawing nothing. Null (logged) when it is
+// refused, unreadable, or without a size within the limits once drawn at `scale`.
+RsvgHandle* OpenSvg(const std::vector<uint8_t>& bytes, double scale, PictureSource source, double& width,
+                    double& height)
 {
     if (source == PictureSource::Downloaded && !SvgReferencesOnlyItself(bytes)) {
         QBT_LOG(logging::LOG_ERROR) << "[render] an SVG from outside that refers to other documents is refused";
@@ -401,8 +404,8 @@ std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double 
             g_error_free(error);
         return nullptr;
     }
-    gdouble width = 0;
-    gdouble height = 0;
+    width = 0;
+    height = 0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
         gboolean hasViewBox = FALSE;
         RsvgRectangle viewBox{};
@@ -412,13 +415,28 @@ std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double 
             height = viewBox.height;
         }
     }
-    const int pixelWidth = static_cast<int>(std::ceil(width * scale));
-    const int pixelHeight = static_cast<int>(std::ceil(height * scale));
-    if (!WithinLimits(pixelWidth, pixelHeight)) {
+    // Compared as doubles first: a size beyond any int must not reach a conversion.
+    const double pixelWidth = std::ceil(width * scale);
+    const double pixelHeight = std::ceil(height * scale);
+    if (!(pixelWidth >= 1 && pixelHeight >= 1 && pixelWidth <= kMaxDimension && pixelHeight <= kMaxDimension) ||
+        !WithinLimits(static_cast<int64_t>(pixelWidth), static_cast<int64_t>(pixelHeight))) {
         QBT_LOG(logging::LOG_ERROR) << "[render] SVG without a usable size";
         g_object_unref(handle);
         return nullptr;
     }
+    return handle;
+}
+
+std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double scale, PictureSource source)
+{
+    double width = 0;
+    double height = 0;
+    RsvgHandle* handle = OpenSvg(bytes, scale, source, width, height);
+    if (!handle)
+        return nullptr;
+    GError* error = nullptr;
+    const int pixelWidth = static_cast<int>(std::ceil(width * scale));
+    const int pixelHeight = static_cast<int>(std::ceil(height * scale));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
     cairo_t* cr = cairo_create(surface);
     const RsvgRectangle viewport{0, 0, static_cast<double>(pixelWidth), static_cast<double>(pixelHeight)};
@@ -546,11 +564,14 @@ bool TImageData::ProbeDownloadedFile(const std::string& path, int& width, int& h
         return false;
     }
     if (format == Format::Svg) {
-        const std::shared_ptr<TImageData> image = DecodeSvg(bytes, 1.0, PictureSource::Downloaded);
-        if (!image)
+        double svgWidth = 0;
+        double svgHeight = 0;
+        RsvgHandle* handle = OpenSvg(bytes, 1.0, PictureSource::Downloaded, svgWidth, svgHeight);
+        if (!handle)
             return false;
-        width = image->Width();
-        height = image->Height();
+        g_object_unref(handle);
+        width = static_cast<int>(std::ceil(svgWidth));
+        height = static_cast<int>(std::ceil(svgHeight));
         return true;
     }
     LoaderLimits limits;

@@ -43,7 +43,8 @@ public:
     [[nodiscard]] static std::shared_ptr<TImageData> FromFile(const std::string& path,
                                                               PictureSource source = PictureSource::Own);
     // The size a file from outside declares, read from its header only (an SVG is parsed, not
-    // drawn); false when it is no picture taken from outside or is over the limits.
+    // drawn; a GIF's declared frames count against the budget); false when it is no whole picture
+    // taken from outside or is over the limits.
     [[nodiscard]] static bool ProbeDownloadedFile(const std::string& path, int& width, int& height);
     // The first frame of a file from outside as straight (not premultiplied) ARGB rows, upright.
     [[nodiscard]] static bool DecodeDownloadedFirstFrame(const std::string& path, std::vector<uint32_t>& argb,

@@ -81,6 +81,8 @@ TEST_F(DownloadedPicturesTest, HostileFilesAreRefused)
         {"SVG with entities", ToBytes("<!DOCTYPE svg [<!ENTITY e SYSTEM \"file:///etc/hosts\">]>" + SvgText("&e;"))},
         {"SVG over the pixel budget", ToBytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9000\" "
                                               "height=\"8000\"/>")},
+        {"SVG of an absurd size", ToBytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1e300\" "
+                                          "height=\"1\"/>")},
         {"HTML error page", ToBytes("<html><body>404</body></html>")},
         {"nothing", {}},
     };
