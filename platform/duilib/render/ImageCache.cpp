@@ -677,7 +677,7 @@ std::shared_ptr<const TImageData> CImageCache::GetImage(const std::wstring& name
     // Decoding runs outside the lock; two threads loading one name both decode, one result stays.
     std::shared_ptr<TImageData> image;
     if (name.front() == L'/')
-        image = TImageData::FromFile(Bsx::WideToUtf8(name));
+        image = TImageData::FromFile(Bsx::WideToUtf8(name), PictureSource::Downloaded); // not ours: from outside
     else
         image = TImageData::Decode(LoadResourceBytes(name, type));
     if (!image) {

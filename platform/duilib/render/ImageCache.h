@@ -91,7 +91,8 @@ public:
     static CImageCache& Instance();
 
     // Null when the picture is neither registered nor in the resource module (nor, for an
-    // absolute path, a readable file). A failed load is not cached, so a later file can appear.
+    // absolute path, a readable file, which is decoded as a file from outside: downloaded photos
+    // are drawn this way). A failed load is not cached, so a later file can appear.
     [[nodiscard]] std::shared_ptr<const TImageData> GetImage(const std::wstring& name, const std::wstring& type);
     // The same for drawing at a scale: an SVG is rasterised at that scale (kept per scale), so it
     // stays sharp; bitmaps are the same as above.

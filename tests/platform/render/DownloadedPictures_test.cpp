@@ -153,6 +153,20 @@ TEST_F(DownloadedPicturesTest, OrdinaryPicturesFromOutsideAreDecoded)
     EXPECT_EQ(argb[0], 0x80C96333u);
 }
 
+// A picture named by an absolute path (a downloaded photo shown as a control's image) is a file
+// from outside.
+TEST_F(DownloadedPicturesTest, FilesNamedByPathAreFromOutside)
+{
+    DuiLib::CImageCache& cache = DuiLib::CImageCache::Instance();
+    const std::string bmp = Write("photo.bmp", BmpBytes(2, 2, true));
+    EXPECT_EQ(cache.GetImage(std::wstring(bmp.begin(), bmp.end()), L""), nullptr);
+    const std::string png = Write("photo.png", PngBytes(2, 2, 0x00FF00FF));
+    const auto image = cache.GetImage(std::wstring(png.begin(), png.end()), L"");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(PixelAt(*image, 0, 1, 1), 0xFF00FF00u);
+    cache.Clear();
+}
+
 // The program's own pictures may be in any installed format; only files from outside are limited.
 TEST_F(DownloadedPicturesTest, OwnPicturesKeepEveryFormat)
 {
