@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -198,11 +199,26 @@ bool BrcIsOpenableUrl(const std::string& url)
         hostStart = 7;
     else
         return false;
-    if (url.size() <= hostStart || url[hostStart] == '/')
+    // Control characters never belong (the launcher gets the address as one argument).
+    if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
         return false;
-    // A leading "-" could be read as an option by the launcher; control characters never belong.
-    return std::none_of(url.begin(), url.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    // The authority runs to the path, query or fragment; its user part (up to the last "@") and
+    // port are no host, so "https://?q" and "https://h@/x" are refused.
+    const size_t authorityEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+    std::string_view host(url.data() + hostStart, authorityEnd - hostStart);
+    if (const size_t at = host.rfind('@'); at != std::string_view::npos)
+        host.remove_prefix(at + 1);
+    const size_t portMark = host.rfind(':');
+    const size_t bracketEnd = host.rfind(']');
+    if (portMark != std::string_view::npos && (bracketEnd == std::string_view::npos || portMark > bracketEnd)) {
+        const std::string_view port = host.substr(portMark + 1);
+        if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        host = host.substr(0, portMark);
+    }
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2); // an IPv6 literal
+    return !host.empty() && host.find_first_of(" \\<>\"{}|^`[]@") == std::string_view::npos;
 }
 
 IBrcContainer* BrcCreateContainer(IBrcContainerSink* sink)

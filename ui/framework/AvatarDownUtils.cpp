@@ -1,10 +1,7 @@
 #include "ui/framework/AvatarDownUtils.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "bsx/Logging.h"
 #include "core/KelpoMD5.h"
@@ -30,35 +27,6 @@ Bsx::CStringT AvatarDownUtils::MakeAvatarCacheFileName(const std::string& url)
     return Bsx::Utf8ToWide("conf_avatar_" + md5.ToHexString());
 }
 
-namespace {
-
-// Whether a file holds its picture whole: the decoder fills in what a cut download lacks for some
-// formats, so their own length or end marks are checked.
-bool IsComplete(const std::string& file, uintmax_t size)
-{
-    std::ifstream in(file, std::ios::binary);
-    unsigned char head[6] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof(head));
-    if (!in)
-        return false;
-    if (head[0] == 'B' && head[1] == 'M') {
-        const uint32_t declared = head[2] | (head[3] << 8) | (head[4] << 16) | (static_cast<uint32_t>(head[5]) << 24);
-        return declared <= size;
-    }
-    unsigned char tail[2] = {};
-    in.seekg(-2, std::ios::end);
-    in.read(reinterpret_cast<char*>(tail), sizeof(tail));
-    if (!in)
-        return false;
-    if (head[0] == 0xFF && head[1] == 0xD8)
-        return tail[0] == 0xFF && tail[1] == 0xD9;
-    if (head[0] == 'G' && head[1] == 'I' && head[2] == 'F')
-        return tail[1] == 0x3B;
-    return true;
-}
-
-} // namespace
-
 bool AvatarDownUtils::IsValidAvatarFile(const Bsx::CStringT& path)
 {
     if (path.empty())
@@ -70,14 +38,17 @@ bool AvatarDownUtils::IsValidAvatarFile(const Bsx::CStringT& path)
     const uintmax_t size = std::filesystem::file_size(file, error);
     if (error || size == 0 || size > kMaxFileBytes)
         return false;
+    // The header first (only PNG, JPEG, GIF or SVG are taken from outside), so a picture over the
+    // limits is never decoded.
     int width = 0;
     int height = 0;
-    if (!gdk_pixbuf_get_file_info(file.c_str(), &width, &height))
+    if (!DuiLib::TImageData::ProbeDownloadedFile(file, width, height))
         return false;
-    if (width < 1 || height < 1 || width > kMaxPixels || height > kMaxPixels || !IsComplete(file, size))
+    if (width < 1 || height < 1 || width > kMaxPixels || height > kMaxPixels)
         return false;
-    // A truncated download still has a valid header: only a whole decode tells.
-    return DuiLib::TImageData::FromFile(file) != nullptr;
+    // A cut download may still have a valid header: the decoder checks the file's own end marks
+    // and decodes every frame of an animation, within its pixel budget.
+    return DuiLib::TImageData::FromFile(file, DuiLib::PictureSource::Downloaded) != nullptr;
 }
 
 Bsx::CStringT AvatarDownUtils::GetAvatarLocalPath(const std::string& url)

@@ -264,8 +264,9 @@ bool CQMPicture::LoadFromFile(const wchar_t* path)
     FreeBitmap();
     if (path == nullptr || *path == 0)
         return false;
-    // Missing, empty, oversized or undecodable files all fail here (the decoder logs why).
-    return TakeBitmap(DuiLib::TImageData::FromFile(Bsx::WideToUtf8(path)));
+    // Missing, empty, oversized or undecodable files all fail here (the decoder logs why). Files
+    // are photos fetched from outside: only the formats taken from outside are decoded.
+    return TakeBitmap(DuiLib::TImageData::FromFile(Bsx::WideToUtf8(path), DuiLib::PictureSource::Downloaded));
 }
 
 bool CreateStreamFromResource(ResModule /*module*/, const Bsx::CStringT& name, const Bsx::CStringT& type,

@@ -1,7 +1,5 @@
 #include "ui/panel/QBVBackgroundImage.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +8,7 @@
 #include "core/KelpoMD5.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "duilib/render/ImageCache.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "win/MessageLoop.h"
 
@@ -33,8 +32,9 @@ bool IsValidImageFile(const Bsx::CStringT& path)
         return false;
     int width = 0;
     int height = 0;
-    // The header is enough to know a picture and its size; nothing is decoded.
-    return gdk_pixbuf_get_file_info(file.c_str(), &width, &height) != nullptr && width > 0 && height > 0;
+    // The header is enough to know a picture and its size; nothing is decoded. Only PNG, JPEG,
+    // GIF or SVG are taken from outside.
+    return DuiLib::TImageData::ProbeDownloadedFile(file, width, height) && width > 0 && height > 0;
 }
 
 QBVBackgroundImage* QBVBackgroundImage::GetInstance()
@@ -131,7 +131,7 @@ bool QBVBackgroundImage::LoadDarkened(const std::string& path, std::vector<uint3
 {
     int w = 0;
     int h = 0;
-    if (!gdk_pixbuf_get_file_info(path.c_str(), &w, &h) || w <= 0 || h <= 0) {
+    if (!DuiLib::TImageData::ProbeDownloadedFile(path, w, h) || w <= 0 || h <= 0) {
         QBT_LOG(1) << "[WinQBT]Class: QBVBackgroundImage, LoadDarkened(), the file is no picture";
         return false;
     }
@@ -139,32 +139,14 @@ bool QBVBackgroundImage::LoadDarkened(const std::string& path, std::vector<uint3
         QBT_LOG(1) << "[WinQBT]Class: QBVBackgroundImage, LoadDarkened(), picture too large: " << w << " x " << h;
         return false;
     }
-    GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
-    if (!pixbuf) {
-        if (error)
-            g_error_free(error);
+    std::vector<uint32_t> decoded;
+    if (!DuiLib::TImageData::DecodeDownloadedFirstFrame(path, decoded, width, height)) {
         QBT_LOG(1) << "[WinQBT]Class: QBVBackgroundImage, LoadDarkened(), the picture cannot be decoded";
         return false;
     }
-    width = gdk_pixbuf_get_width(pixbuf);
-    height = gdk_pixbuf_get_height(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
-    pixels.assign(static_cast<size_t>(width) * height, 0);
     // One pass: each pixel is read, darkened and written once.
-    for (int y = 0; y < height; ++y) {
-        const guchar* row = data + static_cast<size_t>(y) * stride;
-        uint32_t* out = pixels.data() + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const guchar* p = row + static_cast<size_t>(x) * channels;
-            const uint32_t a = alpha ? p[3] : 0xFFu;
-            out[x] = DarkenPixel((a << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]);
-        }
-    }
-    g_object_unref(pixbuf);
+    pixels.resize(decoded.size());
+    std::transform(decoded.begin(), decoded.end(), pixels.begin(), DarkenPixel);
     return true;
 }
 
@@ -214,11 +196,13 @@ void QBVBackgroundImage::Finish(DuiLib::CPaintManagerUI* paintManager, DuiLib::C
         return; // the control went away meanwhile
     m_pendingApply.erase(it);
     if (!decoded) {
-        // Not a picture, or too large: the built-in picture rather than a background left empty.
-        control->SetBkImage(kBuiltInBackground);
+        // Not a picture, or too large: the panel keeps the background it shows now.
+        QBT_LOG(1) << "[WinQBT]Class: QBVBackgroundImage, Finish(), the download is refused; the background stays";
         return;
     }
-    if (!paintManager->AddImage(key, reinterpret_cast<const uint8_t*>(pixels.data()), width, height, false))
+    if (!paintManager->AddImage(key, reinterpret_cast<const uint8_t*>(pixels.data()), width, height, false)) {
+        QBT_LOG(1) << "[WinQBT]Class: QBVBackgroundImage, Finish(), the picture cannot be registered";
         return;
+    }
     control->SetBkImage(key);
 }

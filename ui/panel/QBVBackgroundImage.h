@@ -30,7 +30,8 @@ struct BackgroundImageRequest {
     IDownloadQBVBackgroundImageSink* sink = nullptr;
 };
 
-// The file exists and decodes as a picture with a width and a height.
+// The file exists and its header is that of a whole picture taken from outside (PNG, JPEG, GIF or
+// SVG) with a width and a height within the decoder's limits.
 [[nodiscard]] bool IsValidImageFile(const Bsx::CStringT& path);
 
 class QBVBackgroundImage {
@@ -46,7 +47,8 @@ public:
     void RequestBackgroundImage(IDownloadQBVBackgroundImageSink* sink, const std::string& url);
     void OnDownloadFinished(const Bsx::CStringT& localPath);
     // Sets the darkened picture as the control's background once it is decoded (at once when the
-    // paint manager already holds it); the built-in picture when the file cannot be decoded.
+    // paint manager already holds it); a file that is no picture, or is over the limits, leaves the
+    // control's background as it was.
     void ApplyBackgroundImage(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* control,
                               const Bsx::CStringT& path);
     // A control about to be destroyed: a decode still running for it applies nothing.

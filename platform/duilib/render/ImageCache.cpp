@@ -8,6 +8,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <cwctype>
@@ -21,7 +22,8 @@ namespace {
 
 constexpr int kMaxFrames = 1000;
 constexpr int64_t kMaxAnimationMs = 10 * 60 * 1000;
-constexpr int kMaxDimension = 16384;
+constexpr int kMaxDimension = TImageData::kMaxDimension;
+constexpr int64_t kMaxDecodedPixels = TImageData::kMaxDecodedPixels;
 constexpr uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
 
 std::wstring FoldKey(const std::wstring& text)
@@ -39,6 +41,270 @@ bool LooksLikeSvg(const std::vector<uint8_t>& bytes)
     return head.find("<svg") != std::string_view::npos;
 }
 
+bool WithinLimits(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension &&
+           width * height <= kMaxDecodedPixels;
+}
+
+enum class Format {
+    Unknown,
+    Png,
+    Jpeg,
+    Gif,
+    Svg
+};
+
+// An SVG from outside: a text document that opens with markup (after an optional byte-order mark
+// and white space) and holds an <svg element.
+bool IsSvgDocument(const std::vector<uint8_t>& bytes)
+{
+    size_t at = 0;
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        at = 3;
+    while (at < bytes.size() && std::isspace(bytes[at]))
+        ++at;
+    return at < bytes.size() && bytes[at] == '<' && LooksLikeSvg(bytes);
+}
+
+// The format of bytes from outside, told by their first bytes only (never by a name).
+Format SniffDownloaded(const std::vector<uint8_t>& bytes)
+{
+    static const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (bytes.size() >= sizeof(png) && std::memcmp(bytes.data(), png, sizeof(png)) == 0)
+        return Format::Png;
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return Format::Jpeg;
+    if (bytes.size() >= 6 &&
+        (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0))
+        return Format::Gif;
+    if (IsSvgDocument(bytes))
+        return Format::Svg;
+    return Format::Unknown;
+}
+
+// Whether an SVG from outside refers only to itself: every link ("href", "xlink:href") and every
+// CSS url() names a fragment ("#id") of the same document; no document type (entities), no style
+// sheet import. Anything else is refused rather than sanitised: librsvg would load data: URLs
+// through every installed picture loader.
+bool SvgReferencesOnlyItself(const std::vector<uint8_t>& bytes)
+{
+    std::string text(bytes.begin(), bytes.end());
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* banned : {"<!doctype", "<!entity", "@import", "<?xml-stylesheet"})
+        if (text.find(banned) != std::string::npos)
+            return false;
+    const auto skipSpace = [&text](size_t at) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        return at;
+    };
+    for (size_t at = text.find("href"); at != std::string::npos; at = text.find("href", at + 4)) {
+        size_t value = skipSpace(at + 4);
+        if (value >= text.size() || text[value] != '=')
+            continue; // not an attribute
+        value = skipSpace(value + 1);
+        if (value + 1 >= text.size() || (text[value] != '"' && text[value] != '\'') || text[value + 1] != '#')
+            return false;
+    }
+    for (size_t at = text.find("url("); at != std::string::npos; at = text.find("url(", at + 4)) {
+        size_t value = skipSpace(at + 4);
+        if (value < text.size() && (text[value] == '"' || text[value] == '\''))
+            value = skipSpace(value + 1);
+        if (value >= text.size() || text[value] != '#')
+            return false;
+    }
+    return true;
+}
+
+// The blocks of a GIF walked without decoding: how many frames (image descriptors) it declares and
+// whether it reaches its trailer. With the screen size the count bounds what its animation would
+// decode.
+struct GifOutline {
+    int64_t frames{0};
+    bool whole{false};
+};
+
+GifOutline OutlineGif(const std::vector<uint8_t>& bytes)
+{
+    GifOutline outline;
+    if (bytes.size() < 13)
+        return outline;
+    size_t at = 13;
+    if (bytes[10] & 0x80)
+        at += 3u * (2u << (bytes[10] & 7));
+    const auto skipSubBlocks = [&bytes](size_t pos) {
+        while (pos < bytes.size() && bytes[pos] != 0)
+            pos += 1u + bytes[pos];
+        return pos + 1;
+    };
+    while (at < bytes.size()) {
+        const uint8_t kind = bytes[at];
+        if (kind == 0x3B) {
+            outline.whole = true;
+            break;
+        }
+        if (kind == 0x21 && at + 1 < bytes.size()) {
+            at = skipSubBlocks(at + 2);
+        } else if (kind == 0x2C && at + 10 <= bytes.size()) {
+            ++outline.frames;
+            const uint8_t packed = bytes[at + 9];
+            at += 10;
+            if (packed & 0x80)
+                at += 3u * (2u << (packed & 7));
+            at = skipSubBlocks(at + 1); // past the LZW code size
+        } else {
+            break; // cut short, or something that is no block
+        }
+    }
+    return outline;
+}
+
+// Whether a PNG's chunks run whole up to its end chunk: its loader shows a cut file without a
+// complaint, the missing rows left blank.
+bool IsWholePng(const std::vector<uint8_t>& bytes)
+{
+    size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                                (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0)
+            return true;
+        if (length > bytes.size())
+            return false;
+        at += 12u + length;
+    }
+    return false;
+}
+
+// A file from outside must be whole: a cut download is fetched again rather than shown half.
+bool IsWhole(const std::vector<uint8_t>& bytes, Format format)
+{
+    switch (format) {
+    case Format::Png:
+        return IsWholePng(bytes);
+    case Format::Jpeg: {
+        // The end-of-image mark, allowing for a little padding after it (the coded data never
+        // holds the mark itself).
+        const size_t from = bytes.size() > 1024 ? bytes.size() - 1024 : 2;
+        for (size_t at = bytes.size() - 1; at > from; --at)
+            if (bytes[at - 1] == 0xFF && bytes[at] == 0xD9)
+                return true;
+        return false;
+    }
+    case Format::Gif:
+        return OutlineGif(bytes).whole;
+    default:
+        return true;
+    }
+}
+
+struct LoaderLimits {
+    bool probeOnly{false};
+    bool sized{false};
+    bool tooLarge{false};
+    int width{0};
+    int height{0};
+};
+
+void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data)
+{
+    auto* limits = static_cast<LoaderLimits*>(data);
+    limits->sized = true;
+    limits->width = width;
+    limits->height = height;
+    limits->tooLarge = !WithinLimits(width, height);
+    // A zero size makes the loader stop here, before it sets aside memory for the pixels.
+    if (limits->tooLarge || limits->probeOnly)
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+// Runs a raster loader over the bytes: for bytes from outside only the loader of their sniffed
+// format. The finished loader, or null (logged) when the bytes are refused, over the limits or
+// not decodable. A probe stops at the header and always gives null; `limits` then holds the size.
+GdkPixbufLoader* RunLoader(const std::vector<uint8_t>& bytes, PictureSource source, LoaderLimits& limits)
+{
+    const char* type = nullptr;
+    if (source == PictureSource::Downloaded) {
+        const Format format = SniffDownloaded(bytes);
+        if (format != Format::Unknown && !IsWhole(bytes, format)) {
+            QBT_LOG(logging::LOG_ERROR) << "[render] a file from outside that is cut short is refused";
+            return nullptr;
+        }
+        switch (format) {
+        case Format::Png:
+            type = "png";
+            break;
+        case Format::Jpeg:
+            type = "jpeg";
+            break;
+        case Format::Gif:
+            type = "gif";
+            break;
+        default:
+            QBT_LOG(logging::LOG_ERROR) << "[render] a file from outside that is no PNG, JPEG or GIF is refused";
+            return nullptr;
+        }
+    }
+    if (SniffDownloaded(bytes) == Format::Gif) {
+        // Refused before anything is decoded: every frame is decoded at the screen's size.
+        const int64_t screen =
+            bytes.size() < 10 ? 0 : static_cast<int64_t>(bytes[6] | (bytes[7] << 8)) * (bytes[8] | (bytes[9] << 8));
+        const int64_t frames = std::min<int64_t>(OutlineGif(bytes).frames, kMaxFrames);
+        if (screen * frames > kMaxDecodedPixels) {
+            QBT_LOG(logging::LOG_ERROR) << "[render] animation refused: " << frames << " frames of " << screen
+                                        << " pixels";
+            return nullptr;
+        }
+    }
+    GError* error = nullptr;
+    GdkPixbufLoader* loader = type ? gdk_pixbuf_loader_new_with_type(type, &error) : gdk_pixbuf_loader_new();
+    if (!loader) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] no picture loader: " << (error ? error->message : "unknown");
+        if (error)
+            g_error_free(error);
+        return nullptr;
+    }
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &limits);
+    const bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error);
+    const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
+    if (limits.tooLarge || (limits.probeOnly && limits.sized)) {
+        if (limits.tooLarge)
+            QBT_LOG(logging::LOG_ERROR) << "[render] picture over the limits: " << limits.width << " x "
+                                        << limits.height;
+        if (error)
+            g_error_free(error);
+        g_object_unref(loader);
+        return nullptr;
+    }
+    if (!written || !closed) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] picture not decodable: " << (error ? error->message : "unknown");
+        if (error)
+            g_error_free(error);
+        g_object_unref(loader);
+        return nullptr;
+    }
+    return loader;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    // Only a plain file of a sane size: a layout naming a folder ("/") made the stream throw, and
+    // a device (/dev/zero) would be read for ever.
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxFileBytes)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(static_cast<size_t>(size), 0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return true;
+}
+
 // gdk-pixbuf gives straight RGB(A) rows; cairo wants premultiplied native-endian ARGB.
 cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf)
 {
@@ -46,8 +312,7 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf)
     const int height = gdk_pixbuf_get_height(pixbuf);
     const int channels = gdk_pixbuf_get_n_channels(pixbuf);
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
-        gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3)
+    if (!WithinLimits(width, height) || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3)
         return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -121,8 +386,16 @@ std::shared_ptr<TImageData> TImageData::FromSurface(cairo_surface_t* surface)
 
 namespace {
 
-std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double scale)
+// Parses an SVG and reads its size in its own units, drawing nothing. Null (logged) when it is
+// refused, unreadable, or without a size within the limits once drawn at `scale`.
+RsvgHandle* OpenSvg(const std::vector<uint8_t>& bytes, double scale, PictureSource source, double& width,
+                    double& height)
 {
+    if (source == PictureSource::Downloaded && !SvgReferencesOnlyItself(bytes)) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] an SVG from outside that refers to other documents is refused";
+        return nullptr;
+    }
+    // No base file is set, so librsvg itself loads no file or address either.
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error);
     if (!handle) {
@@ -131,8 +404,8 @@ std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double 
             g_error_free(error);
         return nullptr;
     }
-    gdouble width = 0;
-    gdouble height = 0;
+    width = 0;
+    height = 0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
         gboolean hasViewBox = FALSE;
         RsvgRectangle viewBox{};
@@ -142,13 +415,28 @@ std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double 
             height = viewBox.height;
         }
     }
-    const int pixelWidth = static_cast<int>(std::ceil(width * scale));
-    const int pixelHeight = static_cast<int>(std::ceil(height * scale));
-    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxDimension || pixelHeight > kMaxDimension) {
+    // Compared as doubles first: a size beyond any int must not reach a conversion.
+    const double pixelWidth = std::ceil(width * scale);
+    const double pixelHeight = std::ceil(height * scale);
+    if (!(pixelWidth >= 1 && pixelHeight >= 1 && pixelWidth <= kMaxDimension && pixelHeight <= kMaxDimension) ||
+        !WithinLimits(static_cast<int64_t>(pixelWidth), static_cast<int64_t>(pixelHeight))) {
         QBT_LOG(logging::LOG_ERROR) << "[render] SVG without a usable size";
         g_object_unref(handle);
         return nullptr;
     }
+    return handle;
+}
+
+std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double scale, PictureSource source)
+{
+    double width = 0;
+    double height = 0;
+    RsvgHandle* handle = OpenSvg(bytes, scale, source, width, height);
+    if (!handle)
+        return nullptr;
+    GError* error = nullptr;
+    const int pixelWidth = static_cast<int>(std::ceil(width * scale));
+    const int pixelHeight = static_cast<int>(std::ceil(height * scale));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
     cairo_t* cr = cairo_create(surface);
     const RsvgRectangle viewport{0, 0, static_cast<double>(pixelWidth), static_cast<double>(pixelHeight)};
@@ -171,26 +459,20 @@ std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double 
 
 } // namespace
 
-std::shared_ptr<TImageData> TImageData::Decode(const std::vector<uint8_t>& bytes, double svgScale)
+std::shared_ptr<TImageData> TImageData::Decode(const std::vector<uint8_t>& bytes, double svgScale, PictureSource source)
 {
     if (bytes.empty())
         return nullptr;
-    if (LooksLikeSvg(bytes))
-        return DecodeSvg(bytes, svgScale > 0 ? svgScale : 1.0);
+    if (source == PictureSource::Downloaded ? SniffDownloaded(bytes) == Format::Svg : LooksLikeSvg(bytes))
+        return DecodeSvg(bytes, svgScale > 0 ? svgScale : 1.0, source);
 
-    GError* error = nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    const bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error);
-    const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
-    if (!written || !closed) {
-        QBT_LOG(logging::LOG_ERROR) << "[render] picture not decodable: " << (error ? error->message : "unknown");
-        if (error)
-            g_error_free(error);
-        g_object_unref(loader);
+    LoaderLimits limits;
+    GdkPixbufLoader* loader = RunLoader(bytes, source, limits);
+    if (!loader)
         return nullptr;
-    }
 
     auto image = std::make_shared<TImageData>();
+    bool overBudget = false;
     GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader);
     if (animation && !gdk_pixbuf_animation_is_static_image(animation)) {
         // Walk the animation on its own clock, one frame per delay, until it comes back to its
@@ -201,9 +483,18 @@ std::shared_ptr<TImageData> TImageData::Decode(const std::vector<uint8_t>& bytes
         size_t firstHash = 0;
         int firstDelay = 0;
         int64_t elapsedMs = 0;
+        int64_t keptPixels = 0;
         while (iter && image->FrameCount() < kMaxFrames && elapsedMs < kMaxAnimationMs) {
             GdkPixbuf* frame = gdk_pixbuf_animation_iter_get_pixbuf(iter);
             const int delay = gdk_pixbuf_animation_iter_get_delay_time(iter);
+            if (frame) {
+                // The budget is checked before the frame is copied out.
+                keptPixels += static_cast<int64_t>(gdk_pixbuf_get_width(frame)) * gdk_pixbuf_get_height(frame);
+                if (keptPixels > kMaxDecodedPixels) {
+                    overBudget = true;
+                    break;
+                }
+            }
             cairo_surface_t* surface = frame ? SurfaceFromPixbuf(frame) : nullptr;
             if (!surface)
                 break;
@@ -240,6 +531,11 @@ std::shared_ptr<TImageData> TImageData::Decode(const std::vector<uint8_t>& bytes
         }
     }
     g_object_unref(loader);
+    if (overBudget) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] animation refused: its frames are over " << kMaxDecodedPixels
+                                    << " pixels in all";
+        return nullptr;
+    }
     if (image->m_frames.empty()) {
         QBT_LOG(logging::LOG_ERROR) << "[render] picture has no frame";
         return nullptr;
@@ -249,21 +545,114 @@ std::shared_ptr<TImageData> TImageData::Decode(const std::vector<uint8_t>& bytes
     return image;
 }
 
-std::shared_ptr<TImageData> TImageData::FromFile(const std::string& path)
+std::shared_ptr<TImageData> TImageData::FromFile(const std::string& path, PictureSource source)
 {
-    // Only a plain file of a sane size: a layout naming a folder ("/") made the stream throw, and
-    // a device (/dev/zero) would be read for ever.
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileBytes)
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
         return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return Decode(bytes);
+    return Decode(bytes, 1.0, source);
+}
+
+bool TImageData::ProbeDownloadedFile(const std::string& path, int& width, int& height)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.empty())
+        return false;
+    const Format format = SniffDownloaded(bytes);
+    if (format == Format::Unknown) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] a file from outside that is no PNG, JPEG, GIF or SVG is refused";
+        return false;
+    }
+    if (format == Format::Svg) {
+        double svgWidth = 0;
+        double svgHeight = 0;
+        RsvgHandle* handle = OpenSvg(bytes, 1.0, PictureSource::Downloaded, svgWidth, svgHeight);
+        if (!handle)
+            return false;
+        g_object_unref(handle);
+        width = static_cast<int>(std::ceil(svgWidth));
+        height = static_cast<int>(std::ceil(svgHeight));
+        return true;
+    }
+    LoaderLimits limits;
+    limits.probeOnly = true;
+    if (GdkPixbufLoader* loader = RunLoader(bytes, PictureSource::Downloaded, limits)) {
+        // A loader that never announced a size: read it from what it decoded.
+        if (GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader)) {
+            limits.sized = true;
+            limits.width = gdk_pixbuf_animation_get_width(animation);
+            limits.height = gdk_pixbuf_animation_get_height(animation);
+            limits.tooLarge = !WithinLimits(limits.width, limits.height);
+        }
+        g_object_unref(loader);
+    }
+    if (!limits.sized || limits.tooLarge)
+        return false;
+    width = limits.width;
+    height = limits.height;
+    return true;
+}
+
+bool TImageData::DecodeDownloadedFirstFrame(const std::string& path, std::vector<uint32_t>& argb, int& width,
+                                            int& height)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.empty())
+        return false;
+    if (SniffDownloaded(bytes) == Format::Svg) {
+        const std::shared_ptr<TImageData> image = DecodeSvg(bytes, 1.0, PictureSource::Downloaded);
+        cairo_surface_t* surface = image ? image->Surface(0) : nullptr;
+        if (!surface)
+            return false;
+        cairo_surface_flush(surface);
+        width = cairo_image_surface_get_width(surface);
+        height = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        argb.assign(static_cast<size_t>(width) * height, 0);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = row[x];
+                const uint32_t a = p >> 24;
+                const auto straight = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+                argb[static_cast<size_t>(y) * width + x] = (a << 24) | (straight((p >> 16) & 0xFF) << 16) |
+                                                           (straight((p >> 8) & 0xFF) << 8) | straight(p & 0xFF);
+            }
+        }
+        return true;
+    }
+    LoaderLimits limits;
+    GdkPixbufLoader* loader = RunLoader(bytes, PictureSource::Downloaded, limits);
+    if (!loader)
+        return false;
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    GdkPixbuf* upright = pixbuf ? gdk_pixbuf_apply_embedded_orientation(pixbuf) : nullptr;
+    GdkPixbuf* shown = upright ? upright : pixbuf;
+    bool ok = false;
+    if (shown && gdk_pixbuf_get_bits_per_sample(shown) == 8 && gdk_pixbuf_get_n_channels(shown) >= 3 &&
+        WithinLimits(gdk_pixbuf_get_width(shown), gdk_pixbuf_get_height(shown))) {
+        width = gdk_pixbuf_get_width(shown);
+        height = gdk_pixbuf_get_height(shown);
+        const int channels = gdk_pixbuf_get_n_channels(shown);
+        const bool alpha = gdk_pixbuf_get_has_alpha(shown);
+        const int stride = gdk_pixbuf_get_rowstride(shown);
+        const guchar* data = gdk_pixbuf_read_pixels(shown);
+        argb.assign(static_cast<size_t>(width) * height, 0);
+        for (int y = 0; y < height; ++y) {
+            const guchar* s = data + static_cast<ptrdiff_t>(y) * stride;
+            uint32_t* out = argb.data() + static_cast<size_t>(y) * width;
+            for (int x = 0; x < width; ++x, s += channels) {
+                const uint32_t a = alpha ? s[3] : 0xFFu;
+                out[x] = (a << 24) | (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+            }
+        }
+        ok = true;
+    }
+    if (upright)
+        g_object_unref(upright);
+    g_object_unref(loader);
+    return ok;
 }
 
 CImageCache& CImageCache::Instance()
@@ -288,7 +677,7 @@ std::shared_ptr<const TImageData> CImageCache::GetImage(const std::wstring& name
     // Decoding runs outside the lock; two threads loading one name both decode, one result stays.
     std::shared_ptr<TImageData> image;
     if (name.front() == L'/')
-        image = TImageData::FromFile(Bsx::WideToUtf8(name));
+        image = TImageData::FromFile(Bsx::WideToUtf8(name), PictureSource::Downloaded); // not ours: from outside
     else
         image = TImageData::Decode(LoadResourceBytes(name, type));
     if (!image) {

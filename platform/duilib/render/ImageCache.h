@@ -13,17 +13,42 @@
 
 namespace DuiLib {
 
+// Where a picture's bytes come from. The program's own pictures may be in any format an installed
+// loader knows; a downloaded file (or any file from outside) is decoded only as PNG, JPEG, GIF or
+// SVG, told by its first bytes, and an SVG from outside may reference nothing outside itself (no
+// file, no address, no embedded data, no document type).
+enum class PictureSource {
+    Own,
+    Downloaded
+};
+
 class TImageData {
 public:
+    // Decoded pixels of one picture over all its frames (width x height x frames): a picture that
+    // would need more is refused before the frame that passes it is kept, so a small animated file
+    // cannot expand to gigabytes. The same holds for each side.
+    static constexpr int64_t kMaxDecodedPixels = 64LL * 1024 * 1024;
+    static constexpr int kMaxDimension = 16384;
+
     TImageData() = default;
     TImageData(const TImageData&) = delete;
     TImageData& operator=(const TImageData&) = delete;
     ~TImageData();
 
     // Decodes PNG, JPEG, GIF (every frame), BMP... through gdk-pixbuf with EXIF orientation
-    // applied, or SVG through librsvg (detected by content). Null when the bytes are no picture.
-    [[nodiscard]] static std::shared_ptr<TImageData> Decode(const std::vector<uint8_t>& bytes, double svgScale = 1.0);
-    [[nodiscard]] static std::shared_ptr<TImageData> FromFile(const std::string& path);
+    // applied, or SVG through librsvg (detected by content). Null when the bytes are no picture,
+    // are over the limits above, or (from outside) are of a format not taken from outside.
+    [[nodiscard]] static std::shared_ptr<TImageData> Decode(const std::vector<uint8_t>& bytes, double svgScale = 1.0,
+                                                            PictureSource source = PictureSource::Own);
+    [[nodiscard]] static std::shared_ptr<TImageData> FromFile(const std::string& path,
+                                                              PictureSource source = PictureSource::Own);
+    // The size a file from outside declares, read from its header only (an SVG is parsed, not
+    // drawn; a GIF's declared frames count against the budget); false when it is no whole picture
+    // taken from outside or is over the limits.
+    [[nodiscard]] static bool ProbeDownloadedFile(const std::string& path, int& width, int& height);
+    // The first frame of a file from outside as straight (not premultiplied) ARGB rows, upright.
+    [[nodiscard]] static bool DecodeDownloadedFirstFrame(const std::string& path, std::vector<uint32_t>& argb,
+                                                         int& width, int& height);
     // Takes a reference of an ARGB32 surface (premultiplied alpha) as a one-frame picture.
     [[nodiscard]] static std::shared_ptr<TImageData> FromSurface(cairo_surface_t* surface);
 
@@ -66,7 +91,8 @@ public:
     static CImageCache& Instance();
 
     // Null when the picture is neither registered nor in the resource module (nor, for an
-    // absolute path, a readable file). A failed load is not cached, so a later file can appear.
+    // absolute path, a readable file, which is decoded as a file from outside: downloaded photos
+    // are drawn this way). A failed load is not cached, so a later file can appear.
     [[nodiscard]] std::shared_ptr<const TImageData> GetImage(const std::wstring& name, const std::wstring& type);
     // The same for drawing at a scale: an SVG is rasterised at that scale (kept per scale), so it
     // stays sharp; bitmaps are the same as above.

@@ -6,6 +6,7 @@
 
 #include "bsx/Logging.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -51,34 +52,70 @@ ChatMessageRecord ToRecord(const SimChatMessage& m)
 }
 
 // A 24-bit BMP of one colour.
-std::string SquareBitmap(uint32_t color, int32_t size)
+// A square PNG of one colour (0xRRGGBB), stored without compression so no codec is needed: the
+// controller takes only PNG, JPEG, GIF or SVG from a download.
+std::string SquarePicture(uint32_t color, int32_t size)
 {
-    const int32_t rowBytes = (size * 3 + 3) / 4 * 4;
-    const int32_t dataBytes = rowBytes * size;
-    std::string bmp(54 + static_cast<std::size_t>(dataBytes), '\0');
-    const auto put32 = [&bmp](std::size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    const auto put32 = [](std::string& out, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>((v >> shift) & 0xFF));
     };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, static_cast<uint32_t>(bmp.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(size));
-    put32(22, static_cast<uint32_t>(size));
-    bmp[26] = 1;
-    bmp[28] = 24;
-    put32(34, static_cast<uint32_t>(dataBytes));
+    const auto crc32 = [](const std::string& bytes) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= static_cast<unsigned char>(c);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+        put32(out, static_cast<uint32_t>(data.size()));
+        const std::string body = std::string(type, 4) + data;
+        out += body;
+        put32(out, crc32(body));
+    };
+    // Rows of filter 0 and RGB pixels.
+    std::string raw;
+    raw.reserve(static_cast<std::size_t>(size) * (static_cast<std::size_t>(size) * 3 + 1));
     for (int32_t y = 0; y < size; ++y) {
+        raw.push_back('\0');
         for (int32_t x = 0; x < size; ++x) {
-            const std::size_t at = 54 + static_cast<std::size_t>(y * rowBytes + x * 3);
-            bmp[at] = static_cast<char>(color & 0xFF);
-            bmp[at + 1] = static_cast<char>((color >> 8) & 0xFF);
-            bmp[at + 2] = static_cast<char>((color >> 16) & 0xFF);
+            raw.push_back(static_cast<char>((color >> 16) & 0xFF));
+            raw.push_back(static_cast<char>((color >> 8) & 0xFF));
+            raw.push_back(static_cast<char>(color & 0xFF));
         }
     }
-    return bmp;
+    // A zlib stream of stored blocks, then its Adler-32.
+    std::string zlib = {0x78, 0x01};
+    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const std::size_t length = std::min<std::size_t>(65535, raw.size() - at);
+        zlib.push_back(at + length >= raw.size() ? 1 : 0);
+        zlib.push_back(static_cast<char>(length & 0xFF));
+        zlib.push_back(static_cast<char>(length >> 8));
+        zlib.push_back(static_cast<char>(~length & 0xFF));
+        zlib.push_back(static_cast<char>((~length >> 8) & 0xFF));
+        zlib.append(raw, at, length);
+        if (raw.empty())
+            break;
+    }
+    uint32_t a = 1;
+    uint32_t b = 0;
+    for (const char c : raw) {
+        a = (a + static_cast<unsigned char>(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(zlib, (b << 16) | a);
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    put32(header, static_cast<uint32_t>(size));
+    put32(header, static_cast<uint32_t>(size));
+    header += std::string{8, 2, 0, 0, 0}; // 8-bit RGB
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", zlib);
+    chunk(png, "IEND", std::string());
+    return png;
 }
 
 } // namespace
@@ -262,10 +299,10 @@ ServiceResult SimRoomService::OnDownloadFile(const ServiceCall& call)
         if (picture.url != url || path.empty())
             continue;
         std::ofstream out(std::filesystem::path(WideToUtf8(path)), std::ios::binary | std::ios::trunc);
-        std::string bmp = SquareBitmap(picture.color, picture.size);
-        if (picture.truncate > 0 && static_cast<std::size_t>(picture.truncate) < bmp.size())
-            bmp.resize(static_cast<std::size_t>(picture.truncate));
-        out.write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
+        std::string png = SquarePicture(picture.color, picture.size);
+        if (picture.truncate > 0 && static_cast<std::size_t>(picture.truncate) < png.size())
+            png.resize(static_cast<std::size_t>(picture.truncate));
+        out.write(png.data(), static_cast<std::streamsize>(png.size()));
         result = out ? 0 : 2;
         break;
     }

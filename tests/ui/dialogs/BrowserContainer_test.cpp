@@ -54,10 +54,14 @@ protected:
 
 TEST(BrowserAddressCheck, OnlyWebAddressesAreOpened)
 {
-    for (const char* url : {"http://example.invalid", "HTTPS://example.invalid/a b;c"})
+    for (const char* url :
+         {"http://example.invalid", "HTTPS://example.invalid/a b;c", "https://h", "https://h?q", "https://h#top",
+          "https://user:secret@h/x", "https://h:8443/x", "https://h:/x", "https://[::1]:8080/x", "http://10.0.0.1"})
         EXPECT_TRUE(BrcIsOpenableUrl(url)) << url;
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "-x http://a", "https://", "http:///x",
-                            "ftp://example.invalid", "https://a\nb", ""})
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "-x http://a", "https://", "http:///x", "ftp://example.invalid",
+          "https://a\nb", "", "https://?q", "https://#x", "https://h@/x", "https://@h@/x", "https://:443/x",
+          "https://user@:80", "https://[]/x", "https://h:port/x", "https://a b/x", "https://\\evil.invalid/x"})
         EXPECT_FALSE(BrcIsOpenableUrl(url)) << url;
 }
 

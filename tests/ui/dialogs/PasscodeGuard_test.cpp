@@ -133,4 +133,106 @@ TEST_F(PasscodeGuardTest, WrongPasscodeEmptiesTheBoxAndTypingClearsTheLine)
     EXPECT_TRUE(TextOf(dialog->m_pMessage).empty());
 }
 
+// A restart reads the count and the wait back from the encrypted store: no fresh tries.
+TEST_F(PasscodeGuardTest, TheCountAndTheWaitOutliveARestart)
+{
+    LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Try(DialogUnlockSettings, L"0000"));
+    ASSERT_EQ(guard.RemainingMs(), LockPasscodeGuard::kFirstWaitMs);
+    const Bsx::CStringT record = QBTAppData::GetInstance()->GetValueFromLocalDB(LockPasscodeGuard::kStoreKey);
+    EXPECT_EQ(record.substr(0, 2), L"3;") << "the count, end and length of the wait, and nothing else";
+    EXPECT_EQ(record.substr(record.size() - 6), L";30000");
+    EXPECT_EQ(record.find(L"0000;"), std::wstring::npos);
+
+    m_clock->AdvanceMs(10000);
+    const int64_t left = guard.RemainingMs();
+    EXPECT_NEAR(left, 20000, 10);
+    guard.ReloadFromStore();
+    EXPECT_EQ(guard.GetFailureCount(), 3);
+    EXPECT_EQ(guard.RemainingMs(), left) << "the wait runs on while the program is down";
+    EXPECT_FALSE(guard.Verify(L"2468", "2468")) << "the right passcode still waits";
+
+    // The count survives too: the next wrong try after the wait doubles it.
+    m_clock->AdvanceMs(left);
+    guard.ReloadFromStore();
+    EXPECT_FALSE(guard.IsWaiting());
+    EXPECT_FALSE(guard.Verify(L"1111", "2468"));
+    guard.ReloadFromStore();
+    EXPECT_EQ(guard.RemainingMs(), 60000);
+
+    // A match forgets it, stored record included.
+    m_clock->AdvanceMs(60000);
+    EXPECT_TRUE(guard.Verify(L"2468", "2468"));
+    guard.ReloadFromStore();
+    EXPECT_EQ(guard.GetFailureCount(), 0);
+    EXPECT_TRUE(QBTAppData::GetInstance()->GetValueFromLocalDB(LockPasscodeGuard::kStoreKey).empty());
+}
+
+// The wall clock moved between runs: set back it cannot lock for longer than the wait was made
+// for; set forward it ends the wait but keeps the count.
+TEST_F(PasscodeGuardTest, AMovedClockNeitherStretchesTheWaitNorForgetsTheCount)
+{
+    LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
+    for (int i = 0; i < 4; ++i) {
+        m_clock->AdvanceMs(guard.RemainingMs());
+        guard.RecordFailure();
+    }
+    ASSERT_EQ(guard.RemainingMs(), 60000);
+    const int64_t written = m_clock->WallTimeMs();
+
+    m_clock->SetWallTimeMs(written - 400LL * 24 * 3600 * 1000);
+    guard.ReloadFromStore();
+    EXPECT_EQ(guard.RemainingMs(), 60000) << "set back a year";
+
+    m_clock->SetWallTimeMs(written + 15000);
+    guard.ReloadFromStore();
+    EXPECT_EQ(guard.RemainingMs(), 45000);
+
+    m_clock->SetWallTimeMs(written + 24LL * 3600 * 1000);
+    guard.ReloadFromStore();
+    EXPECT_FALSE(guard.IsWaiting()) << "set forward a day";
+    EXPECT_EQ(guard.GetFailureCount(), 4);
+    guard.RecordFailure();
+    EXPECT_EQ(guard.RemainingMs(), 120000);
+}
+
+// A stored record that cannot be read: the first wait from now, never a way round the guard and
+// never a lock for ever.
+TEST_F(PasscodeGuardTest, AnUnreadableStoredRecordCountsAsThreeWrongTries)
+{
+    LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
+    QBTAppData* store = QBTAppData::GetInstance();
+    const int64_t farFuture = m_clock->WallTimeMs() + 100LL * 365 * 24 * 3600 * 1000;
+    struct Case {
+        const char* what;
+        std::wstring value;
+        bool sealed; // written through the encryption, else as raw text
+        int failures;
+        int64_t remainingMs;
+    } cases[] = {
+        {"not numbers", L"many;soon;long", true, 3, LockPasscodeGuard::kFirstWaitMs},
+        {"two fields", L"5;0", true, 3, LockPasscodeGuard::kFirstWaitMs},
+        {"negative count", L"-4;0;0", true, 3, LockPasscodeGuard::kFirstWaitMs},
+        {"negative wait", L"4;0;-30000", true, 3, LockPasscodeGuard::kFirstWaitMs},
+        {"damaged seal", L"!!not-sealed!!", false, 3, LockPasscodeGuard::kFirstWaitMs},
+        {"a wait for a century", L"9;" + std::to_wstring(farFuture) + L";" + std::to_wstring(farFuture), true, 9,
+         LockPasscodeGuard::kLongestWaitMs},
+        {"a count beyond counting", L"99999999;0;0", true, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sealed)
+            ASSERT_TRUE(store->SetValueToLocalDB(LockPasscodeGuard::kStoreKey, c.value));
+        else
+            ASSERT_TRUE(store->SetValueToLocalConfig(LockPasscodeGuard::kStoreKey, c.value, K::kLocalDBFileName));
+        guard.ReloadFromStore();
+        EXPECT_EQ(guard.GetFailureCount(), c.failures);
+        EXPECT_EQ(guard.RemainingMs(), c.remainingMs);
+        m_clock->AdvanceMs(guard.RemainingMs());
+        EXPECT_FALSE(guard.IsWaiting()) << "the wait ends";
+        EXPECT_TRUE(guard.Verify(L"2468", "2468"));
+    }
+}
+
 } // namespace

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <string>
 #include <vector>
 
+#include "duilib/UIlib.h"
 #include "support/TempHome.h"
 #include "ui/panel/QBVBackgroundImage.h"
 
@@ -65,6 +67,34 @@ TEST(PanelBackground, RefusesPicturesOverTheSizeLimit)
     EXPECT_FALSE(IsValidImageFile(Bsx::Utf8ToWide(home.Root() + "/not-a-picture")));
     EXPECT_FALSE(QBVBackgroundImage::LoadDarkened(home.Root() + "/not-a-picture", pixels, width, height));
     EXPECT_FALSE(IsValidImageFile(Bsx::Utf8ToWide(home.Root() + "/missing")));
+}
+
+TEST(PanelBackground, ADownloadThatIsRefusedKeepsTheBackgroundShownNow)
+{
+    TempHome home;
+    QBVBackgroundImage::GetInstance()->SetWorkerRunner([](std::function<void()> work) { work(); });
+    DuiLib::CPaintManagerUI manager;
+    DuiLib::CControlUI control;
+    const std::wstring previous = L"previous-background";
+    std::ofstream(home.Root() + "/error-page") << "<html>error</html>";
+    struct Case {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"not a picture", home.Root() + "/error-page"},
+        {"over the size limit", WritePng(home.Root() + "/wide.png", 8193, 1, 0x000000FF)},
+        {"missing", home.Root() + "/missing"},
+    };
+    for (const Case& c : cases) {
+        control.SetBkImage(previous);
+        QBVBackgroundImage::GetInstance()->ApplyBackgroundImage(&manager, &control, Bsx::Utf8ToWide(c.path));
+        EXPECT_EQ(control.GetBkImage(), previous) << c.what;
+    }
+    // A picture still replaces it.
+    const Bsx::CStringT good = Bsx::Utf8ToWide(WritePng(home.Root() + "/good.png", 4, 2, 0xC9633380));
+    QBVBackgroundImage::GetInstance()->ApplyBackgroundImage(&manager, &control, good);
+    EXPECT_EQ(control.GetBkImage(), QBVBackgroundImage::MakeCacheFileName(Bsx::WideToUtf8(good)));
+    QBVBackgroundImage::DestroyInstance();
 }
 
 } // namespace

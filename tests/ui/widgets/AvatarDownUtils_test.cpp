@@ -8,8 +8,10 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "support/HostilePictures.h"
 #include "tests/ui/widgets/WidgetsFixture.h"
 #include "ui/framework/AvatarDownUtils.h"
+#include "ui/framework/QMPicture.h"
 
 namespace {
 
@@ -122,6 +124,35 @@ TEST_F(AvatarDownloadTest, PicturesOverTheSizeLimitAreInvalidEvenWhenSmallOnDisk
     EXPECT_LT(std::filesystem::file_size(path), 2u * 1024u * 1024u);
     EXPECT_FALSE(AvatarDownUtils::IsValidAvatarFile(Bsx::Utf8ToWide(path)));
     EXPECT_FALSE(AvatarDownUtils::IsValidAvatarFile(L""));
+}
+
+// Small files that would cost far more than their size, or that no download is decoded as.
+TEST_F(AvatarDownloadTest, HostileFilesAreNoAvatarsAndOrdinaryOnesAre)
+{
+    using namespace qbt_test;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool valid;
+    } cases[] = {
+        {"many-frame GIF within the side limit", AnimatedGifBytes(2000, 2000, 40), false},
+        {"BMP", BmpBytes(8, 8, true), false},
+        {"BMP declaring 30000 x 30000", BmpBytes(30000, 30000, false), false},
+        {"PNG cut short", TruncatedPngBytes(64, 64, 2000), false},
+        {"SVG with an outside image", ToBytes(SvgText("<image width=\"4\" height=\"4\" href=\"/etc/hosts\"/>")), false},
+        {"PNG", PngBytes(8, 8, 0x2E8CFFFF), true},
+        {"animated GIF", AnimatedGifBytes(8, 8, 3), true},
+        {"SVG", ToBytes(SvgText()), true},
+    };
+    for (const Case& c : cases) {
+        const std::string path =
+            Bsx::WideToUtf8(Avatars().GetAvatarLocalPath(std::string("https://x.example/") + c.what));
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(AvatarDownUtils::IsValidAvatarFile(Bsx::Utf8ToWide(path)), c.valid) << c.what;
+        CQMPicture::ClearPictureCache();
+        EXPECT_EQ(CQMPicture::GetFilePicture(1, 0, 0, 0, 0, Bsx::Utf8ToWide(path)) != nullptr, c.valid) << c.what;
+    }
+    CQMPicture::ClearPictureCache();
 }
 
 TEST_F(AvatarDownloadTest, WithoutADownloadThePagesAreToldAtOnce)
