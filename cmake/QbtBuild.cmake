@@ -16,6 +16,31 @@ endif()
 # Crash reports resolve symbols with backtrace_symbols.
 add_link_options(-rdynamic)
 
+# mold links the test programs (each carries the whole app library) in a fraction of ld's time.
+option(QBT_USE_MOLD "Link with mold when it is installed" ON)
+find_program(QBT_MOLD mold)
+if(QBT_USE_MOLD AND QBT_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# The standard library's headers are most of what every file parses: one precompiled header of
+# them per target halves a compile. Only system headers go in, so no file of ours depends on it.
+option(QBT_PCH "Precompile the standard library headers" ON)
+set(QBT_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <deque> <functional> <map> <memory>
+  <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <tuple> <unordered_map>
+  <unordered_set> <utility> <variant> <vector>)
+
+# qbt_precompile(<target> [EXTRA <headers>...]): the standard headers (and any extra system headers)
+# precompiled for <target>.
+function(qbt_precompile target)
+  if(NOT QBT_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(P "" "" "EXTRA" ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${QBT_PCH_HEADERS} ${P_EXTRA})
+endfunction()
+
 # qbt_platform_layer(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 # Builds every .cpp in the calling folder (not its subfolders named tests) into a static library
 # <name>, with the platform/ folder as include root so headers read "win/MessageLoop.h".
@@ -29,4 +54,5 @@ function(qbt_platform_layer name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
   target_link_libraries(${name} PUBLIC ${L_DEPS} PRIVATE qbt_warnings ${L_PRIVATE_DEPS})
+  qbt_precompile(${name})
 endfunction()

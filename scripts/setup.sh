@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ pkg-config ninja-build ccache
+  cmake g++ pkg-config ninja-build ccache mold
   libsdl2-dev libcairo2-dev libpango1.0-dev librsvg2-dev libgdk-pixbuf-2.0-dev libfontconfig-dev
   libpugixml-dev libjsoncpp-dev libssl-dev libphonenumber-dev libspdlog-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs the whole test suite twice: once in a plain build,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzz target for a
+# Sets up the machine, builds, and runs the whole test suite twice: once in a plain build with
+# each test case in a process of its own, once under AddressSanitizer and UndefinedBehaviorSanitizer
+# with each test program run whole; then runs each fuzz target for a
 # short fixed time (clang build in build-fuzz). Exits non-zero on any failure or finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,20 +11,26 @@ bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+# The precompiled headers are compiled with their own flags; ccache may reuse them all the same.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 run_suite() {
-  local dir=$1; shift
+  local dir=$1 timeout=$2; shift 2
   cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
   # Tests never need a display: the window layer runs headless under QBT_TEST.
-  (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout 300)
+  (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout "$timeout")
 }
 
-echo "== plain build"
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== sanitizer build"
+# Line tables are enough for test failures and sanitizer reports, and halve what the compiler and
+# the linker write.
+echo "== plain build (each test case in a process of its own)"
+run_suite build 300 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+echo "== sanitizer build (each test program run whole in one process)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQBT_SANITIZE=ON -DQBT_BUILD_BENCH=OFF
+run_suite build-asan 1800 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DQBT_SANITIZE=ON -DQBT_BUILD_BENCH=OFF -DQBT_TESTS_WHOLE=ON
 echo "== fuzz targets"
 bash tests/fuzz/run.sh 12
