@@ -72,6 +72,15 @@ PageController::PageController() = default;
 
 PageController::~PageController()
 {
+    // A page built while no container held it (an invitation before the main window, a run
+    // without one) is the controller's own, as RemovePage treats it: it goes with the controller.
+    for (DuiLib::CControlUI*& page : m_pages) {
+        if (page && !page->GetParent()) {
+            DuiLib::CControlUI* orphan = page;
+            page = nullptr;
+            delete orphan;
+        }
+    }
     *m_alive = false;
     if (m_normalContainer)
         m_normalContainer->RemoveAll();
