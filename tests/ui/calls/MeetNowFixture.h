@@ -97,13 +97,7 @@ protected:
     // first page arrives; then the meet-now tab is opened by a tap.
     MeetNowNew* OpenMeetNow()
     {
-        Store()->SetStringValue(QBTKeyConstants::Key_WorkEmail, L"room-admin@example.invalid");
-        Store()->SetStringValue(QBTKeyConstants::Key_Password, L"sim-test-password");
-        EXPECT_TRUE(Controller()->LoginWithEmail());
-        RunPumps();
-        Store()->SetStringValue(QBTKeyConstants::RoomEmail, L"boardroom@example.invalid");
-        EXPECT_TRUE(Controller()->LoginWithRefreshToken(false));
-        RunPumps(80);
+        EXPECT_TRUE(SignInWithTestAccount(80));
         EXPECT_EQ(CurrentPage(), PageMainPage);
         if (!Tap(L"MainPage_MeetNow_Button"))
             return nullptr;

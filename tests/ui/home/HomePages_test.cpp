@@ -97,10 +97,7 @@ protected:
     {
         RoomAppTest::TearDown();
         // The process-wide helpers the home pages use start afresh for the next test.
-        MeetingAlertMgr::DestroyInstance();
-        ReceiveRoomAndSIPMgr::DestroyInstance();
-        ScheduleWindow::DestroyInstance();
-        CalendarSettings::DestroyInstance();
+        ResetProgramHelpers();
         CurrentHomeTab = HomeTabNone;
     }
 
@@ -109,13 +106,7 @@ protected:
     // now: the room's calendar arrives only after the sign-in's notification).
     void SignIn(bool openMeetingList = true, int pumps = 60)
     {
-        Store()->SetStringValue(K::Key_WorkEmail, L"room-admin@example.invalid");
-        Store()->SetStringValue(K::Key_Password, L"sim-test-password");
-        ASSERT_TRUE(Controller()->LoginWithEmail());
-        RunPumps();
-        Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
-        ASSERT_TRUE(Controller()->LoginWithRefreshToken(false));
-        RunPumps(pumps);
+        ASSERT_TRUE(SignInWithTestAccount(pumps));
         if (openMeetingList && CurrentPage() == PageMainPage && Find(L"MainPage_MeetList_Button")) {
             ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
         }

@@ -51,22 +51,10 @@ protected:
     void TearDown() override
     {
         RoomAppTest::TearDown();
-        MeetingAlertMgr::DestroyInstance();
-        ReceiveRoomAndSIPMgr::DestroyInstance();
-        ScheduleWindow::DestroyInstance();
-        CalendarSettings::DestroyInstance();
+        ResetProgramHelpers();
         CurrentHomeTab = HomeTabNone;
     }
-    void SignIn()
-    {
-        Store()->SetStringValue(K::Key_WorkEmail, L"room-admin@example.invalid");
-        Store()->SetStringValue(K::Key_Password, L"sim-test-password");
-        ASSERT_TRUE(Controller()->LoginWithEmail());
-        RunPumps();
-        Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
-        ASSERT_TRUE(Controller()->LoginWithRefreshToken(false));
-        RunPumps(60);
-    }
+    void SignIn() { ASSERT_TRUE(SignInWithTestAccount(60)); }
 };
 
 // With no tap the mark rests after the home page showed, also while the demo's invitation and
