@@ -1,11 +1,13 @@
 #include "bsx/FileName.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace Bsx {
 
@@ -260,6 +262,77 @@ CStringT GetLocalAppDataFolder()
 CStringT GetRuntimeFolder()
 {
     return CFileName::GetSpecialDirectory(kSpecialFolderRuntime);
+}
+
+namespace {
+
+bool WriteWhole(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SetErrorNumber(int* errorNumber, int value)
+{
+    if (errorNumber)
+        *errorNumber = value;
+}
+
+} // namespace
+
+bool ReplaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode, int* errorNumber)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    std::string tempPath = path + ".XXXXXX";
+    std::vector<char> buffer(tempPath.begin(), tempPath.end());
+    buffer.push_back('\0');
+    const int fd = ::mkstemp(buffer.data());
+    if (fd < 0) {
+        SetErrorNumber(errorNumber, errno);
+        return false;
+    }
+    tempPath.assign(buffer.data());
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(tempPath.c_str());
+        SetErrorNumber(errorNumber, error);
+        return false;
+    };
+    if (::fchmod(fd, mode) != 0)
+        return fail(errno);
+    if (!WriteWhole(fd, contents))
+        return fail(errno);
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        SetErrorNumber(errorNumber, error);
+        return false;
+    }
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        SetErrorNumber(errorNumber, error);
+        return false;
+    }
+    // The rename itself must reach the disk too, or a power cut could bring back the old file.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 } // namespace Bsx

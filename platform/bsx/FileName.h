@@ -81,4 +81,11 @@ private:
 [[nodiscard]] CStringT GetLocalAppDataFolder();
 [[nodiscard]] CStringT GetRuntimeFolder();
 
+// Replaces the file at path with contents, so that a crash or a power cut leaves the old file or
+// the new one, never half of either: a temporary beside it ("<name>.XXXXXX") is written with
+// the mode, flushed and renamed over it, and the folder is flushed too. On failure the temporary
+// is gone and errorNumber (when given) holds the errno.
+[[nodiscard]] bool ReplaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode,
+                                         int* errorNumber = nullptr);
+
 } // namespace Bsx

@@ -1,5 +1,6 @@
 #include "win_room/RoomInclude/IniFile.h"
 
+#include "bsx/FileName.h"
 #include "bsx/Logging.h"
 
 #include <cerrno>
@@ -195,21 +196,6 @@ bool ReadWholeFile(const std::string& path, std::string& contents, int& errorNum
     return true;
 }
 
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void SetError(int* errorNumber, int value)
 {
     if (errorNumber)
@@ -393,48 +379,7 @@ IniFile::ReadResult IniFile::ReadValue(const std::string& path, const std::strin
 
 bool IniFile::ReplaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode, int* errorNumber)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    std::string tempPath = path + ".XXXXXX";
-    std::vector<char> buffer(tempPath.begin(), tempPath.end());
-    buffer.push_back('\0');
-    const int fd = ::mkstemp(buffer.data());
-    if (fd < 0) {
-        SetError(errorNumber, errno);
-        return false;
-    }
-    tempPath.assign(buffer.data());
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        SetError(errorNumber, error);
-        return false;
-    };
-    if (::fchmod(fd, mode) != 0)
-        return fail(errno);
-    if (!WriteAll(fd, contents))
-        return fail(errno);
-    if (::fsync(fd) != 0)
-        return fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
-        SetError(errorNumber, error);
-        return false;
-    }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
-        SetError(errorNumber, error);
-        return false;
-    }
-    // The rename itself must reach the disk too, or a power cut could bring back the old file.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return Bsx::ReplaceFileAtomically(path, contents, mode, errorNumber);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
+#include "bsx/FileName.h"
 #include "bsx/Logging.h"
 
 #include <json/json.h>
@@ -24,64 +25,14 @@ namespace {
 
 constexpr int kStateVersion = 1;
 
-// Creates every missing folder of the path (owner only); true when the last one exists.
-bool MakeFolders(const std::string& folder)
-{
-    std::string partial;
-    std::size_t from = 0;
-    while (from <= folder.size()) {
-        const std::size_t slash = folder.find('/', from);
-        const std::size_t end = slash == std::string::npos ? folder.size() : slash;
-        partial = folder.substr(0, end);
-        if (!partial.empty() && ::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-        from = slash + 1;
-    }
-    struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Writes the whole text to a file beside the path, then renames it over the path, so a crash
-// leaves the old state or the new one. Owner read and write only: the file holds secrets.
-bool WriteAtomically(const std::string& path, const std::string& text)
-{
-    const std::string temporary = path + ".tmp." + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    std::size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        (void)::unlink(temporary.c_str());
-    return ok;
-}
-
 } // namespace
 
 std::string SimRoomService::DefaultStatePath()
 {
-    std::string base;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
-        base = data;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        base = std::string(home) + "/.local/share";
-    } else {
+    const std::wstring base = Bsx::CFileName::GetSpecialDirectory(Bsx::kSpecialFolderLocalAppData);
+    if (base.empty())
         return {};
-    }
-    return base + "/qbt-sim/room-state.json";
+    return Bsx::WideToUtf8(base) + "/qbt-sim/room-state.json";
 }
 
 void SimRoomService::UseStateFile(std::string path)
@@ -177,7 +128,7 @@ void SimRoomService::SaveState() const
     const std::string text = Json::writeString(builder, root) + "\n";
     const std::size_t slash = m_statePath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : m_statePath.substr(0, slash);
-    if (!MakeFolders(folder) || !WriteAtomically(m_statePath, text)) {
+    if (!Bsx::CFileName::CreateDirectories(Bsx::Utf8ToWide(folder)) || !Bsx::ReplaceFileAtomically(m_statePath, text, 0600)) {
         // The tokens stay valid for this run; only a restart would not know them.
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: the state file " << m_statePath
                                       << " could not be written: " << std::strerror(errno);
