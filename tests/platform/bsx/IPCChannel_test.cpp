@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -256,10 +257,13 @@ TEST_F(IPCChannelTest, FlattenUsesItsOwnIdOnlyForMinusOne)
 }
 
 // True when the server closed fd (a read ends at once, not by its time bound).
+// The server's end went: an orderly end, or a reset when it closed with bytes of ours still unread
+// (a byte sent just before the deadline passed).
 bool ClosedByServer(int fd)
 {
     char byte = 0;
-    return ::recv(fd, &byte, 1, 0) == 0;
+    const ssize_t got = ::recv(fd, &byte, 1, 0);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
 // Frames no channel writes: each is refused with a log line and ends the connection. On the link
