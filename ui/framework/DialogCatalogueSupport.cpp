@@ -112,11 +112,6 @@ void ShowErrorMessageLine(CommonDialog& dialog)
         dialog.m_pMessage->SetTextColor(kErrorTextColor);
 }
 
-IQBTAppService* Service()
-{
-    return QBTController::GetInstance()->GetService();
-}
-
 void ShowPreviousDialog()
 {
     DialogFactory* factory = DialogFactory::GetInstance();
