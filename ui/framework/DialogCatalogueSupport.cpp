@@ -112,6 +112,11 @@ void ShowErrorMessageLine(CommonDialog& dialog)
         dialog.m_pMessage->SetTextColor(kErrorTextColor);
 }
 
+IQBTAppService* Service()
+{
+    return QBTController::GetInstance()->GetService();
+}
+
 void ShowPreviousDialog()
 {
     DialogFactory* factory = DialogFactory::GetInstance();
