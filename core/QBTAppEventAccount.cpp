@@ -33,7 +33,7 @@ constexpr UINT kWebinarAttendeeStringId = 2425;
 constexpr UINT kWebinarPanelistStringId = 2426;
 constexpr int kFeedbackTipSeconds = 3;
 constexpr int32_t kWebErrorResetConnection = 1001;
-constexpr uint32_t kMaxRestartDelaySeconds = 600;
+constexpr uint32_t kAppEventAccountMaxRestartDelaySeconds = 600;
 
 // The names of the program's own encrypted-store entries (compared ignoring case, as the store's
 // keys are).
@@ -326,7 +326,7 @@ void QBTAppEvent::onRemoteControlRestart(bool restart, int32_t delaySeconds)
     if (!restart)
         return;
     // Compared without sign so that a negative delay is refused.
-    if (uint32_t(delaySeconds) > kMaxRestartDelaySeconds) {
+    if (uint32_t(delaySeconds) > kAppEventAccountMaxRestartDelaySeconds) {
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: " << m_className.c_str() << " , invalid restart command, delay " << delaySeconds
                    << " seconds is out of [0, 600] ";

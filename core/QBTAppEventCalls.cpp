@@ -157,11 +157,6 @@ void ClearAllHistories()
     QBTRecentJoin::GetInstance()->ClearRecentJoin();
 }
 
-IQBTAppService* Service()
-{
-    return QBTController::GetInstance()->GetService();
-}
-
 // The SIP call is over: the store and the SIP phone forget it.
 void ForgetSipCall()
 {
@@ -412,7 +407,7 @@ void QBTAppEvent::onError(const Bsx::CStringT& text)
     if (dialogs && !qbt_calls::IsCurrentPage(PageInMeeting))
         dialogs->ShowNormalTipDialog(kCallOutFailureTipSeconds, false, text);
 
-    IQBTAppService* service = Service();
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
     switch (store->GetIntValue(K::Key_QBTMeetingType)) {
     case kMeetingTypeCallOut:
         QBT_SINK_LOG << ", onError, is pstn call out";
@@ -769,7 +764,7 @@ void QBTAppEvent::onUpdateInitMeetingParticipants(const std::vector<ParticipantR
     }
     const int kept = store->GetReceivedCount();
     if (kept < total) {
-        if (IQBTAppService* service = Service())
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->RequestParticipants(kept, kParticipantPageSize);
     } else {
         store->RefreshParticipantList();
@@ -896,7 +891,7 @@ void QBTAppEvent::onParticipantCountChangedNotification(int32_t count)
 {
     if (InPanelMode())
         return;
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->RequestParticipants(0, std::min(count, kParticipantPageSize));
 }
 

@@ -22,16 +22,16 @@ namespace ui = qbt_meeting_ui;
 namespace {
 
 constexpr int kWorkModeNone = 0;
-constexpr int kWorkModeController = 1;
-constexpr int kStatusInMeeting = 2;
-constexpr int kTypeSharing = 1;
-constexpr int kTypeAbsent = -1;
+constexpr int kAppEventRoomWorkModeController = 1;
+constexpr int kAppEventRoomStatusInMeeting = 2;
+constexpr int kAppEventRoomTypeSharing = 1;
+constexpr int kAppEventRoomTypeAbsent = -1;
 constexpr int kSubPageLaptop = 0;
 constexpr int kSubPageMobile = 1;
 constexpr int kAirplayStarting = 1;
 constexpr int kAirplayMirroring = 2;
 constexpr UINT kTextVideoBlocked = 2542;
-constexpr int kTipSeconds = 3;
+constexpr int kAppEventRoomTipSeconds = 3;
 
 // A meeting is being joined or runs: the room's report about itself must not take it away. The
 // call state alone tells: a lost link moves it on, while the stored meeting status stays as the
@@ -76,7 +76,7 @@ void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& info)
         ui::ShowPage(ui::kPagePanel, true);
     } else {
         if (mode == kWorkModeNone)
-            (void)store->SetWorkMode(kWorkModeController);
+            (void)store->SetWorkMode(kAppEventRoomWorkModeController);
         ui::ShowPage(ui::kPageMainPage, true);
     }
     ui::CloseConnectingDialog();
@@ -278,7 +278,7 @@ void QBTAppEvent::onMessageEventNotification(int32_t messageEvent)
     if (InPanelMode())
         return;
     if (messageEvent == 1)
-        ui::ShowNormalTipDialog(kTipSeconds, false, LoadStringFromRes(kTextVideoBlocked));
+        ui::ShowNormalTipDialog(kAppEventRoomTipSeconds, false, LoadStringFromRes(kTextVideoBlocked));
     Store()->SetIntValue(messageEvent, QBTKeyConstants::Key_QBTMessageEvent);
 }
 
@@ -324,18 +324,18 @@ void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& status)
     const int meetingStatus = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus);
     const int type = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType);
     if (meetingStatus >= 1 && meetingStatus <= 3) {
-        if (meetingStatus == kStatusInMeeting && type == kTypeSharing &&
+        if (meetingStatus == kAppEventRoomStatusInMeeting && type == kAppEventRoomTypeSharing &&
             (status.airplayStatus == kAirplayStarting || fourthFlagSet)) {
             store->SetIntValue(kSubPageLaptop, QBTKeyConstants::Key_SharingPage_SubPage);
             ShowSharingPage();
         }
     } else if (airplayConnected || status.airplayStatus == kAirplayMirroring) {
-        if (type == kTypeAbsent) {
+        if (type == kAppEventRoomTypeAbsent) {
             // A mobile device started mirroring outside a meeting: it becomes a sharing meeting.
-            store->SetIntValue(kTypeSharing, QBTKeyConstants::Key_QBTMeetingType);
+            store->SetIntValue(kAppEventRoomTypeSharing, QBTKeyConstants::Key_QBTMeetingType);
             store->SetIntValue(kSubPageMobile, QBTKeyConstants::Key_SharingPage_SubPage);
             ShowSharingPage();
-        } else if (type == kTypeSharing) {
+        } else if (type == kAppEventRoomTypeSharing) {
             SharingStatus mirrored = status;
             mirrored.airplayStatus = kAirplayMirroring;
             store->SetSharingStatus(mirrored);

@@ -24,37 +24,32 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr int kMeetingTypeOrdinary = 0;
-constexpr int kMeetingTypeSharing = 1;
-constexpr int kMeetingTypeCallOut = 2;
-constexpr int kSipCallStateActive = 28;
+constexpr int kControllerCallsMeetingTypeOrdinary = 0;
+constexpr int kControllerCallsMeetingTypeSharing = 1;
+constexpr int kControllerCallsMeetingTypeCallOut = 2;
+constexpr int kControllerCallsSipCallStateActive = 28;
 constexpr int kCallTypePhone = 1;
 constexpr int kLaunchCallOutFirstArgument = 30;
-constexpr UINT kStringCallOutFailed = 2059;
+constexpr UINT kControllerCallsStringCallOutFailed = 2059;
 constexpr int kCallOutFailedTipSeconds = 2;
 constexpr UINT kFeedbackDelayMs = 300;
 constexpr UINT kFeedbackDelayAfterErrorMs = 400;
-constexpr int kWorkModePanel = 2;
+constexpr int kControllerCallsWorkModePanel = 2;
 constexpr int kCapabilityCallOutByte = 3;
 constexpr int kCapabilitySipPhoneByte = 6;
-constexpr int kCapabilityCloudPbxByte = 26;
+constexpr int kControllerCallsCapabilityCloudPbxByte = 26;
 constexpr int kMaxCaptionLevel = 2;
-
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
 
 bool BoolValue(const wchar_t* key)
 {
     bool value = false;
-    (void)Store()->GetBoolValue(key, value);
+    (void)QBTAppData::GetInstance()->GetBoolValue(key, value);
     return value;
 }
 
 uint8_t CallOutCapabilityByte()
 {
-    return Store()->meetingCapabilities[kCapabilityCallOutByte];
+    return QBTAppData::GetInstance()->meetingCapabilities[kCapabilityCallOutByte];
 }
 
 std::wstring WithoutPlus(const std::string& text)
@@ -76,7 +71,7 @@ namespace qbt_calls {
 
 bool GetCallOutInfo(CallOutInfo& out)
 {
-    const SipServiceInfo& service = Store()->sipServiceInfo;
+    const SipServiceInfo& service = QBTAppData::GetInstance()->sipServiceInfo;
     out = CallOutInfo{};
     if (!service.callOutEnabled || service.callOutDetail.callOutList.empty())
         return false;
@@ -126,8 +121,8 @@ void ShowPage(int pageType, bool hideCurrent)
 
 bool QBTController::IsSipCallActive() const
 {
-    QBTAppData* store = Store();
-    if (store->sipCallState == kSipCallStateActive)
+    QBTAppData* store = QBTAppData::GetInstance();
+    if (store->sipCallState == kControllerCallsSipCallStateActive)
         return true;
     const SipCallInfo call = store->sipCallInfo;
     return !call.isIncoming && !call.peerNumber.empty();
@@ -149,10 +144,10 @@ void QBTController::CallOut(MeetingItem meeting)
     if (number.IsEmpty() || meetingId.IsEmpty())
         return;
 
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kNoMeeting) {
         const int previousType = store->GetIntValue(K::Key_QBTMeetingType);
-        store->SetIntValue(kMeetingTypeCallOut, K::Key_QBTMeetingType);
+        store->SetIntValue(kControllerCallsMeetingTypeCallOut, K::Key_QBTMeetingType);
         if (LaunchCallOutMeeting(meeting) != 0) {
             QBT_CALLS_LOG(3) << ", CallOut, launch meeting failed when try to call out.";
             // No meeting came up for the call, so the room is not in a call-out meeting: a type of 2
@@ -166,7 +161,7 @@ void QBTController::CallOut(MeetingItem meeting)
     }
 
     if (StartPhoneCallOut(number, false, false) != 0) {
-        qbt_calls::ShowTip(kStringCallOutFailed, kCallOutFailedTipSeconds);
+        qbt_calls::ShowTip(kControllerCallsStringCallOutFailed, kCallOutFailedTipSeconds);
         return;
     }
     store->SetStringValue(K::Key_CalloutPhoneNumber, number);
@@ -185,7 +180,7 @@ int QBTController::StartPhoneCallOut(Bsx::CStringT number, bool cancel, bool add
 {
     if (!m_service)
         return -1;
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     store->callOutStartTime = 0;
     Bsx::CStringT displayName = number;
     // What this request stores, so that a refused request can take it back.
@@ -221,8 +216,8 @@ int QBTController::StartPhoneCallOut(Bsx::CStringT number, bool cancel, bool add
 
 Bsx::CStringT QBTController::MakeUniqueCallOutName(Bsx::CStringT number) const
 {
-    const int type = Store()->GetIntValue(K::Key_QBTMeetingType);
-    if (type == kMeetingTypeSharing || type == kMeetingTypeCallOut)
+    const int type = QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingType);
+    if (type == kControllerCallsMeetingTypeSharing || type == kControllerCallsMeetingTypeCallOut)
         return number;
     const QBTParticipantsUtil* participants = QBTParticipantsUtil::GetInstance();
     Bsx::CStringT candidate = number;
@@ -233,7 +228,7 @@ Bsx::CStringT QBTController::MakeUniqueCallOutName(Bsx::CStringT number) const
 
 void QBTController::EndPhoneCall()
 {
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
     if (!number.IsEmpty())
         (void)StartPhoneCallOut(number, true, true);
@@ -248,11 +243,11 @@ void QBTController::EndPhoneCall()
     };
 
     switch (store->GetIntValue(K::Key_QBTMeetingType)) {
-    case kMeetingTypeCallOut:
+    case kControllerCallsMeetingTypeCallOut:
         if (m_service)
             m_service->EndMeeting(1);
         break;
-    case kMeetingTypeSharing:
+    case kControllerCallsMeetingTypeSharing:
         if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kInMeeting) {
             removeAll();
             if (!store->meetingAudioStatus.muted)
@@ -268,7 +263,7 @@ void QBTController::EndPhoneCall()
 
 bool QBTController::ClearCallOutKeys()
 {
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     if (!store->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty())
         store->RemoveStringValue(K::Key_CalloutPhoneNumber);
     store->RemoveBoolValue(K::Key_IsInPhoneCalling);
@@ -325,7 +320,7 @@ void QBTController::OnMeetingExited()
 
 void QBTController::CheckShowFeedback()
 {
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     const bool offer = !BoolValue(K::Key_IsJoinOnlyMode) && store->loginInfo.switch2 &&
                        BoolValue(K::Key_NeedShowFeedback) &&
                        QBTStateMachine::GetInstance()->GetState() == QBTCallState::kNoMeeting;
@@ -341,14 +336,14 @@ void QBTController::CheckShowFeedback()
 
 bool QBTController::IsReadyForMeetingAlert()
 {
-    QBTAppData* store = Store();
-    if (store->GetWorkMode() == kWorkModePanel)
+    QBTAppData* store = QBTAppData::GetInstance();
+    if (store->GetWorkMode() == kControllerCallsWorkModePanel)
         return false;
     const int status = store->GetIntValue(K::Key_QBTMeetingStatus);
     if (status == 2 || status == 1)
         return false;
     const int type = store->GetMeetingType();
-    if (type == kMeetingTypeSharing || type == kMeetingTypeOrdinary || type == kMeetingTypeCallOut)
+    if (type == kControllerCallsMeetingTypeSharing || type == kControllerCallsMeetingTypeOrdinary || type == kControllerCallsMeetingTypeCallOut)
         return false;
     if (!qbt_calls::IsCurrentPage(PageMainPage) && !qbt_calls::IsCurrentPage(PageMeetingAlert))
         return false;
@@ -376,7 +371,7 @@ bool QBTController::IsSupportedDialInCountryCode(std::string countryCode) const
     if (countryCode.empty())
         return false;
     const std::wstring wanted = WithoutPlus(countryCode);
-    for (const CallInNumber& entry : Store()->GetCallInNumberList()) {
+    for (const CallInNumber& entry : QBTAppData::GetInstance()->GetCallInNumberList()) {
         if (!entry.number.empty() && WithoutPlus(entry.number) == wanted)
             return true;
     }
@@ -419,8 +414,8 @@ void QBTController::SetCameraMoveSpeed(Bsx::CStringT cameraName, double speed)
     int s = speed >= 100.0 ? 100 : static_cast<int>(std::trunc(speed));
     if (s <= 1)
         s = 1;
-    QBTAppData* store = Store();
-    const DeviceItem selected = Store()->GetSelectedCamera();
+    QBTAppData* store = QBTAppData::GetInstance();
+    const DeviceItem selected = QBTAppData::GetInstance()->GetSelectedCamera();
     // A refused request leaves both stored speeds alone: they must show what the cameras run at.
     if (cameraName.IsEmpty()) {
         if (m_service->SetCameraMoveSpeed(s) < 0)
@@ -442,7 +437,7 @@ int QBTController::SetClosedCaptionSettings(bool on, int fontSizeLevel)
     if (!m_service)
         return -1;
     const int level = fontSizeLevel > kMaxCaptionLevel ? kMaxCaptionLevel : (fontSizeLevel < 0 ? 0 : fontSizeLevel);
-    Store()->closedCaption = ClosedCaptionState{on ? 1 : 0, level};
+    QBTAppData::GetInstance()->closedCaption = ClosedCaptionState{on ? 1 : 0, level};
     return m_service->SetClosedCaptionSettings(on, level);
 }
 
@@ -459,7 +454,7 @@ void QBTController::AnswerCertificateTrust(bool trust)
 {
     if (!m_service)
         return;
-    const CertificateInfo certificate = Store()->GetCertificateInfo();
+    const CertificateInfo certificate = QBTAppData::GetInstance()->GetCertificateInfo();
     m_service->AnswerCertificateTrust(certificate, trust, trust);
 }
 

@@ -23,18 +23,13 @@ constexpr float kMaxVolume = 255.0f;
 constexpr size_t kVolumeSettableFlag = 4;
 constexpr int kAudioConnected = 1;
 
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
-
 std::wstring Wide(const std::string& text)
 {
     return Bsx::Utf8ToWide(text);
 }
 
 // The first device of the list whose selected flag is set; null when none is.
-const DeviceItem* FirstSelected(const std::vector<DeviceItem>& devices)
+const DeviceItem* ControllerDeviceOpsFirstSelected(const std::vector<DeviceItem>& devices)
 {
     for (const DeviceItem& device : devices)
         if (device.selected)
@@ -45,7 +40,7 @@ const DeviceItem* FirstSelected(const std::vector<DeviceItem>& devices)
 bool BoolKey(const wchar_t* key)
 {
     bool value = false;
-    return Store()->GetBoolValue(key, value) && value;
+    return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
 }
 
 std::wstring Lower(std::wstring text)
@@ -109,10 +104,10 @@ int QBTController::SetDeviceDisplayName(const std::wstring& id, const std::wstri
 
 void QBTController::SetMicrophoneVolume(double level)
 {
-    const std::vector<DeviceItem> microphones = Store()->audioDeviceInfo.microphones;
+    const std::vector<DeviceItem> microphones = QBTAppData::GetInstance()->audioDeviceInfo.microphones;
     if (microphones.empty() || !m_service)
         return;
-    const DeviceItem* selected = FirstSelected(microphones);
+    const DeviceItem* selected = ControllerDeviceOpsFirstSelected(microphones);
     if (!selected)
         return;
     m_service->SetMicrophoneVolume(static_cast<float>(level), Wide(selected->id), Wide(selected->name),
@@ -121,20 +116,20 @@ void QBTController::SetMicrophoneVolume(double level)
 
 DeviceItem QBTController::GetSelectedSpeaker() const
 {
-    const std::vector<DeviceItem> speakers = Store()->audioDeviceInfo.speakers;
-    if (const DeviceItem* selected = FirstSelected(speakers))
+    const std::vector<DeviceItem> speakers = QBTAppData::GetInstance()->audioDeviceInfo.speakers;
+    if (const DeviceItem* selected = ControllerDeviceOpsFirstSelected(speakers))
         return *selected;
     return speakers.empty() ? DeviceItem{} : speakers.front();
 }
 
 void QBTController::SetSpeakerVolume(int origin, double level)
 {
-    if (Store()->audioDeviceInfo.speakers.empty() || !m_service)
+    if (QBTAppData::GetInstance()->audioDeviceInfo.speakers.empty() || !m_service)
         return;
     const DeviceItem speaker = GetSelectedSpeaker();
     m_service->SetSpeakerVolume(static_cast<float>(level), Wide(speaker.id), Wide(speaker.name), Wide(speaker.text2),
                                 origin);
-    Store()->SetSpeakerVolumeInRange(static_cast<float>(level));
+    QBTAppData::GetInstance()->SetSpeakerVolumeInRange(static_cast<float>(level));
 }
 
 void QBTController::TestSpeaker()
@@ -147,11 +142,11 @@ void QBTController::TestSpeaker()
 
 void QBTController::StartMicrophoneTest()
 {
-    const DeviceItem microphone = Store()->GetSelectedMicrophone();
+    const DeviceItem microphone = QBTAppData::GetInstance()->GetSelectedMicrophone();
     if (microphone.id.empty() || !m_service)
         return;
     m_service->StartMicrophoneTest(Wide(microphone.id), Wide(microphone.name), Wide(microphone.text2));
-    Store()->SetBoolValue(true, K::Key_TestMicrophoneStarted);
+    QBTAppData::GetInstance()->SetBoolValue(true, K::Key_TestMicrophoneStarted);
 }
 
 void QBTController::StopMicrophoneTest()
@@ -159,19 +154,19 @@ void QBTController::StopMicrophoneTest()
     if (!BoolKey(K::Key_TestMicrophoneStarted) || !m_service)
         return;
     m_service->StopMicrophoneTest();
-    Store()->SetBoolValue(false, K::Key_TestMicrophoneStarted);
+    QBTAppData::GetInstance()->SetBoolValue(false, K::Key_TestMicrophoneStarted);
 }
 
 void QBTController::StartTestMic()
 {
-    const DeviceItem microphone = Store()->GetSelectedMicrophone();
+    const DeviceItem microphone = QBTAppData::GetInstance()->GetSelectedMicrophone();
     if (!microphone.id.empty() && m_service)
         m_service->StartTestMic(Wide(microphone.id), Wide(microphone.name), Wide(microphone.text2));
 }
 
 void QBTController::StopTestMic()
 {
-    const DeviceItem microphone = Store()->GetSelectedMicrophone();
+    const DeviceItem microphone = QBTAppData::GetInstance()->GetSelectedMicrophone();
     if (!microphone.id.empty() && m_service)
         m_service->StopTestMic(Wide(microphone.id), Wide(microphone.name), Wide(microphone.text2));
 }
@@ -184,7 +179,7 @@ void QBTController::MuteAudio(bool mute)
 
 bool QBTController::IsMicrophoneLive() const
 {
-    const QBTAppData* store = Store();
+    const QBTAppData* store = QBTAppData::GetInstance();
     if (IsSipCallActive())
         return !store->sipMicrophoneMuted;
     if (IsInMeeting())
@@ -204,19 +199,19 @@ float QBTController::SliderValueToVolume(float volume)
 
 bool QBTController::IsVolumeControlLocked() const
 {
-    const QBTAppData* store = Store();
+    const QBTAppData* store = QBTAppData::GetInstance();
     return store->IsLockSettingOn() && store->loginInfo.switch1;
 }
 
 bool QBTController::CanAdjustVolume() const
 {
-    return !IsVolumeControlLocked() && Store()->audioDeviceInfo.flags[kVolumeSettableFlag] != 0;
+    return !IsVolumeControlLocked() && QBTAppData::GetInstance()->audioDeviceInfo.flags[kVolumeSettableFlag] != 0;
 }
 
 bool QBTController::CanAdjustVolumeInSettings() const
 {
     // An absent lock counts as locked here, as it does for the settings pages.
-    return Store()->audioDeviceInfo.flags[kVolumeSettableFlag] != 0 && !Store()->IsLockSettingOn();
+    return QBTAppData::GetInstance()->audioDeviceInfo.flags[kVolumeSettableFlag] != 0 && !QBTAppData::GetInstance()->IsLockSettingOn();
 }
 
 // ----- Participants and cameras ----------------------------------------------------------------
@@ -313,7 +308,7 @@ int QBTController::RenameCameraPreset(int preset, const std::wstring& newName)
 {
     if (!m_service)
         return 0;
-    const DeviceItem camera = Store()->GetSelectedCamera();
+    const DeviceItem camera = QBTAppData::GetInstance()->GetSelectedCamera();
     return m_service->RenameCameraPreset(preset, newName, Wide(camera.id), Wide(camera.name), Wide(camera.text2));
 }
 

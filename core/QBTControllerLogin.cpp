@@ -7,6 +7,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/qbt_sdk.h"
@@ -25,12 +26,11 @@ namespace {
 
 constexpr UINT kSigningInStringId = 2432;
 constexpr UINT kConnectingToRoomStringId = 2089;
-constexpr int kWorkModeController = 1;
-constexpr int kWorkModePanel = 2;
+constexpr int kControllerLoginWorkModeController = 1;
+constexpr int kControllerLoginWorkModePanel = 2;
 constexpr int kStopPushSignOut = 3001;
-constexpr int kNotifySignedOutToJoinOnly = 55;
 
-bool ReadFlag(const wchar_t* key)
+bool ControllerLoginReadFlag(const wchar_t* key)
 {
     bool value = false;
     (void)QBTAppData::GetInstance()->GetBoolValue(key, value);
@@ -121,7 +121,7 @@ bool QBTController::AutoLogin()
     const bool sent = LoginWithRefreshToken(false);
     QBT_LOGIN_LOG(1) << ", AutoLogin() Login with refresh token, result = " << (sent ? 1 : 0) << " ";
     if (!sent) {
-        if (ReadFlag(K::Key_IPC_IsSupportIPC))
+        if (ControllerLoginReadFlag(K::Key_IPC_IsSupportIPC))
             ShowPage(PageLoginWithEmail, true);
         else if (RestorePairing())
             StartConnectToRoom(); // paired before the restart: the room takes its key again
@@ -189,7 +189,7 @@ void QBTController::StartConnectToRoom()
     Bsx::CStringT address(Bsx::Utf8ToWide(store->GetLoginInfo().roomAppAddress));
     if (!address.IsEmpty()) {
         QBT_LOGIN_LOG(1) << ", StartConnectToRoom(), QB address = " << address.c_str() << " ";
-    } else if (ReadFlag(K::Key_IPC_IsSupportIPC)) {
+    } else if (ControllerLoginReadFlag(K::Key_IPC_IsSupportIPC)) {
         QBT_LOGIN_LOG(1) << ", StartConnectToRoom(), support IPC with QB ";
         address = store->GetStringValue(K::Key_IPC_QBAddress);
     }
@@ -215,8 +215,8 @@ void QBTController::ConnectToQB()
     ConnectCapabilityBlock capabilities;
     capabilities.fill(1);
     capabilities[14] = 0;
-    const int workMode = store->GetWorkMode() == kWorkModePanel ? kWorkModePanel : kWorkModeController;
-    const ConnectCapabilityBlock* block = workMode == kWorkModePanel ? nullptr : &capabilities;
+    const int workMode = store->GetWorkMode() == kControllerLoginWorkModePanel ? kControllerLoginWorkModePanel : kControllerLoginWorkModeController;
+    const ConnectCapabilityBlock* block = workMode == kControllerLoginWorkModePanel ? nullptr : &capabilities;
 
     store->SetBoolValue(false, K::Key_ConnectionVerified);
     const Bsx::CStringT ipcAddress = store->GetStringValue(K::Key_IPC_QBAddress);
@@ -308,7 +308,7 @@ void QBTController::Logout()
     store->ClearLocationTrees();
     store->sipServiceInfo = SipServiceInfo{};
 
-    if (ReadFlag(K::Key_IPC_IsSupportIPC)) {
+    if (ControllerLoginReadFlag(K::Key_IPC_IsSupportIPC)) {
         const bool hadRoomApp = !store->GetLoginInfo().roomAppAddress.empty();
         store->ResetLoginInfo();
         if (m_hooks.isIpcConnected && m_hooks.isIpcConnected() && m_hooks.sendIpcSignOut)
@@ -323,7 +323,7 @@ void QBTController::Logout()
         ShowPage(PageMainPage, true);
         if (wasCurrent)
             ReshowPage(PageMainPage);
-        CNotificationCenter::GetInstance()->PostNotification(kNotifySignedOutToJoinOnly, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(kNotifyRoomSignedOut, 0, 0);
         return;
     }
 
@@ -352,7 +352,7 @@ void QBTController::Logout()
     ClearPairingKeys();
     if (m_hooks.resetMainPage)
         m_hooks.resetMainPage();
-    ShowPage(ReadFlag(K::Key_IPC_IsSupportIPC) ? PageLoginWithEmail : PagePairingCode, true);
+    ShowPage(ControllerLoginReadFlag(K::Key_IPC_IsSupportIPC) ? PageLoginWithEmail : PagePairingCode, true);
 }
 
 void QBTController::LogoutToJoinOnlyMode()

@@ -8,7 +8,7 @@
 namespace {
 
 // Reason the push channel is stopped with when the room signs out.
-constexpr int kStopPushSignOut = 3001;
+constexpr int kStateMachineStopPushSignOut = 3001;
 
 } // namespace
 
@@ -43,7 +43,7 @@ void QBTStateMachine::SetState(int state)
             if (IQBTAppService* service = QBTController::GetInstance()->GetService())
                 service->CloseQBConnection();
             if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-                service->StopPushNotification(kStopPushSignOut);
+                service->StopPushNotification(kStateMachineStopPushSignOut);
         }
     }
 

@@ -14,9 +14,14 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 # The precompiled headers are compiled with their own flags; ccache may reuse them all the same.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
+# Unity builds: each target's files compiled a dozen to a translation unit, so the headers and the
+# templates they instantiate are compiled once per batch rather than once per file (about half
+# the compile time). File-local names therefore stay distinct across a target's files.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
+
 run_suite() {
   local dir=$1 timeout=$2; shift 2
-  cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
+  cmake -S . -B "$dir" "${generator[@]}" "${unity[@]}" "$@" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
   # Tests never need a display: the window layer runs headless under QBT_TEST.
   (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout "$timeout")

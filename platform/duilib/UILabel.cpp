@@ -8,7 +8,7 @@ namespace DuiLib {
 
 namespace {
 
-const TFontInfo& FontOf(const CPaintManagerUI* manager, int index)
+const TFontInfo& UILabelFontOf(const CPaintManagerUI* manager, int index)
 {
     static const TFontInfo fallback;
     return manager ? manager->GetFont(index) : fallback;
@@ -17,7 +17,7 @@ const TFontInfo& FontOf(const CPaintManagerUI* manager, int index)
 // The runs of a marked-up text, each in its font of the manager's table.
 std::vector<TTextSpan> SpansOf(const CPaintManagerUI* manager, const std::wstring& text)
 {
-    return ParseTextMarkup(text, [manager](int index) { return FontOf(manager, index); });
+    return ParseTextMarkup(text, [manager](int index) { return UILabelFontOf(manager, index); });
 }
 
 } // namespace
@@ -69,7 +69,7 @@ void CLabelUI::SetShowHtml(bool html)
 
 SIZE CLabelUI::MeasureText(int maxWidth) const
 {
-    const TFontInfo& font = FontOf(m_pManager, m_iFont);
+    const TFontInfo& font = UILabelFontOf(m_pManager, m_iFont);
     if (m_bShowHtml)
         return CRenderEngine::MeasureText(SpansOf(m_pManager, m_sText), font, m_uTextStyle, maxWidth, GetScale());
     return CRenderEngine::MeasureText(m_sText, font, m_uTextStyle, maxWidth, GetScale());
@@ -92,7 +92,7 @@ void CLabelUI::PaintText(cairo_t* cr)
     if (m_sText.empty())
         return;
     const RECT rc = GetTextRect();
-    const TFontInfo& font = FontOf(m_pManager, m_iFont);
+    const TFontInfo& font = UILabelFontOf(m_pManager, m_iFont);
     if (m_bShowHtml) {
         CRenderEngine::DrawText(cr, rc, SpansOf(m_pManager, m_sText), CurrentTextColor(), font, m_uTextStyle,
                                 GetScale());

@@ -18,12 +18,12 @@ IListItemUI* ItemOf(CControlUI* c)
     return c ? static_cast<IListItemUI*>(c->GetInterface(L"ListItem")) : nullptr;
 }
 
-bool Overlaps(const RECT& a, const RECT& b)
+bool UIListOverlaps(const RECT& a, const RECT& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-DWORD ColorValue(const std::wstring& v)
+DWORD UIListColorValue(const std::wstring& v)
 {
     DWORD c = 0;
     ParseColor(v, c);
@@ -253,7 +253,7 @@ CControlUI* CListUI::FindControl(const FindControlProc& proc, UINT flags)
 bool CListUI::DoPaint(cairo_t* cr, const RECT& rcPaint)
 {
     CVerticalLayoutUI::DoPaint(cr, rcPaint);
-    if (m_pHeader->IsVisible() && Overlaps(rcPaint, m_pHeader->GetPos()))
+    if (m_pHeader->IsVisible() && UIListOverlaps(rcPaint, m_pHeader->GetPos()))
         m_pHeader->DoPaint(cr, rcPaint);
     return true;
 }
@@ -382,21 +382,21 @@ void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value)
     } else if (name == L"itemfont") {
         SetItemFont(ParseInt(value, -1));
     } else if (name == L"itemtextcolor") {
-        SetItemTextColor(ColorValue(value));
+        SetItemTextColor(UIListColorValue(value));
     } else if (name == L"itembkcolor") {
-        SetItemBkColor(ColorValue(value));
+        SetItemBkColor(UIListColorValue(value));
     } else if (name == L"itemselectedtextcolor") {
-        SetSelectedItemTextColor(ColorValue(value));
+        SetSelectedItemTextColor(UIListColorValue(value));
     } else if (name == L"itemselectedbkcolor") {
-        SetSelectedItemBkColor(ColorValue(value));
+        SetSelectedItemBkColor(UIListColorValue(value));
     } else if (name == L"itemhottextcolor") {
-        SetHotItemTextColor(ColorValue(value));
+        SetHotItemTextColor(UIListColorValue(value));
     } else if (name == L"itemhotbkcolor") {
-        SetHotItemBkColor(ColorValue(value));
+        SetHotItemBkColor(UIListColorValue(value));
     } else if (name == L"itemdisabledtextcolor") {
-        m_ListInfo.dwDisabledTextColor = ColorValue(value);
+        m_ListInfo.dwDisabledTextColor = UIListColorValue(value);
     } else if (name == L"itemlinecolor") {
-        m_ListInfo.dwLineColor = ColorValue(value);
+        m_ListInfo.dwLineColor = UIListColorValue(value);
     } else if (name == L"itemtextpadding") {
         RECT rc{0, 0, 0, 0};
         ParseRect(value, rc);
@@ -566,7 +566,7 @@ void CListContainerElementUI::DrawItemBk(cairo_t* cr, const RECT& rcItem)
 
 bool CListContainerElementUI::DoPaint(cairo_t* cr, const RECT& rcPaint)
 {
-    if (!Overlaps(rcPaint, m_rcItem))
+    if (!UIListOverlaps(rcPaint, m_rcItem))
         return true;
     cairo_save(cr);
     cairo_rectangle(cr, std::max(rcPaint.left, m_rcItem.left), std::max(rcPaint.top, m_rcItem.top),

@@ -45,7 +45,7 @@ RECT Union(const RECT& a, const RECT& b)
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-RECT Intersect(const RECT& a, const RECT& b)
+RECT UIManagerIntersect(const RECT& a, const RECT& b)
 {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
@@ -955,7 +955,7 @@ bool CPaintManagerUI::Paint()
     const SIZE sz = PaintSize();
     if (sz.cx <= 0 || sz.cy <= 0)
         return false;
-    const RECT dirty = Intersect(m_rcDirty, RECT{0, 0, sz.cx, sz.cy});
+    const RECT dirty = UIManagerIntersect(m_rcDirty, RECT{0, 0, sz.cx, sz.cy});
     m_rcDirty = {0, 0, 0, 0};
     if (IsEmpty(dirty))
         return false;

@@ -10,14 +10,14 @@ namespace win {
 
 namespace {
 
-TopLevelWindow* WindowOf(HWND hwnd)
+TopLevelWindow* WindowGeometryWindowOf(HWND hwnd)
 {
     return dynamic_cast<TopLevelWindow*>(FromHandle(hwnd));
 }
 
 POINT g_cursor{};
 
-bool Contains(const RECT& r, POINT p)
+bool WindowGeometryContains(const RECT& r, POINT p)
 {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -34,7 +34,7 @@ long long DistanceSquared(const RECT& r, POINT p)
 
 bool GetWindowRect(HWND hwnd, RECT* rect)
 {
-    TopLevelWindow* window = WindowOf(hwnd);
+    TopLevelWindow* window = WindowGeometryWindowOf(hwnd);
     if (window == nullptr || rect == nullptr)
         return false;
     *rect = window->GetWindowRect();
@@ -43,7 +43,7 @@ bool GetWindowRect(HWND hwnd, RECT* rect)
 
 bool GetClientRect(HWND hwnd, RECT* rect)
 {
-    TopLevelWindow* window = WindowOf(hwnd);
+    TopLevelWindow* window = WindowGeometryWindowOf(hwnd);
     if (window == nullptr || rect == nullptr)
         return false;
     const SIZE size = window->GetClientSize();
@@ -73,7 +73,7 @@ bool ScreenToClient(HWND hwnd, POINT* point)
 
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint)
 {
-    TopLevelWindow* window = WindowOf(hwnd);
+    TopLevelWindow* window = WindowGeometryWindowOf(hwnd);
     if (window == nullptr)
         return false;
     return window->SetWindowRect(RECT{x, y, x + width, y + height});

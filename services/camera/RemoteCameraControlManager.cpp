@@ -20,7 +20,7 @@
 
 namespace {
 
-std::unique_ptr<RemoteCameraControlManager> g_instance;
+std::unique_ptr<RemoteCameraControlManager> g_remoteCameraControlManager;
 constexpr unsigned kEnglishUnitedStates = 1033;
 
 bool SameUser(int32_t a, int32_t b)
@@ -32,14 +32,14 @@ bool SameUser(int32_t a, int32_t b)
 
 RemoteCameraControlManager* RemoteCameraControlManager::GetInstance()
 {
-    if (!g_instance)
-        g_instance.reset(new RemoteCameraControlManager());
-    return g_instance.get();
+    if (!g_remoteCameraControlManager)
+        g_remoteCameraControlManager.reset(new RemoteCameraControlManager());
+    return g_remoteCameraControlManager.get();
 }
 
 void RemoteCameraControlManager::DestroyInstance()
 {
-    g_instance.reset();
+    g_remoteCameraControlManager.reset();
 }
 
 RemoteCameraControlManager::RemoteCameraControlManager()

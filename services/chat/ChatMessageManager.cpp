@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<ChatMessageManager> g_instance;
+std::unique_ptr<ChatMessageManager> g_chatMessageManager;
 
 bool IndexLess(const ChatMessageInfo& a, const ChatMessageInfo& b)
 {
@@ -16,14 +16,14 @@ bool IndexLess(const ChatMessageInfo& a, const ChatMessageInfo& b)
 
 ChatMessageManager* ChatMessageManager::GetInstance()
 {
-    if (!g_instance)
-        g_instance.reset(new ChatMessageManager());
-    return g_instance.get();
+    if (!g_chatMessageManager)
+        g_chatMessageManager.reset(new ChatMessageManager());
+    return g_chatMessageManager.get();
 }
 
 void ChatMessageManager::DestroyInstance()
 {
-    g_instance.reset();
+    g_chatMessageManager.reset();
 }
 
 void ChatMessageManager::AddMessages(const std::vector<ChatMessageInfo>& messages)

@@ -9,15 +9,14 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
-
-using QBTAppUtils::LoadStringFromRes;
+#include "reslib/reslib.h"
 
 namespace {
 
-std::unique_ptr<QBTContactList> g_instance;
+std::unique_ptr<QBTContactList> g_contactList;
 
-constexpr int kContactsChanged = 56;
 constexpr int kRefreshFlag = 1;
 constexpr int kRefreshCount = 60;
 constexpr int kMeetingDuration = 30;
@@ -82,21 +81,21 @@ UINT BusyTextId(int detail)
 
 QBTContactList* QBTContactList::GetInstance()
 {
-    if (!g_instance)
-        g_instance.reset(new QBTContactList());
-    return g_instance.get();
+    if (!g_contactList)
+        g_contactList.reset(new QBTContactList());
+    return g_contactList.get();
 }
 
 void QBTContactList::DestroyInstance()
 {
-    g_instance.reset();
+    g_contactList.reset();
 }
 
 QBTContactList::~QBTContactList() = default;
 
 void QBTContactList::Post(int a)
 {
-    CNotificationCenter::GetInstance()->PostNotification(kContactsChanged, a, 0);
+    CNotificationCenter::GetInstance()->PostNotification(kNotifyContactsChanged, a, 0);
 }
 
 void QBTContactList::SetSearchKey(const Bsx::CStringT& text)

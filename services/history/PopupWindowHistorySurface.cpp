@@ -7,7 +7,7 @@
 #include "ui/framework/MainWindow.h"
 
 namespace {
-constexpr unsigned int kPopupLayout = 177;
+constexpr unsigned int kPopupWindowHistorySurfacePopupLayout = 177;
 constexpr const wchar_t* kClassName = L"qbt_history_popup";
 } // namespace
 
@@ -72,7 +72,7 @@ DuiLib::CContainerUI* PopupWindowHistorySurface::Create(DuiLib::INotifyUI* notif
     }
     DuiLib::CPaintManagerUI* pm = window->Manager();
     DuiLib::CDialogBuilder builder;
-    auto* root = dynamic_cast<DuiLib::CContainerUI*>(builder.Create(kPopupLayout, L"xml", nullptr, pm, nullptr));
+    auto* root = dynamic_cast<DuiLib::CContainerUI*>(builder.Create(kPopupWindowHistorySurfacePopupLayout, L"xml", nullptr, pm, nullptr));
     if (!root) {
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: QBTRecentHistoryListView, Create(), layout 177 missing ";

@@ -9,19 +9,19 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<QBTCallOutHistory> g_instance;
+std::unique_ptr<QBTCallOutHistory> g_callOutHistory;
 } // namespace
 
 QBTCallOutHistory* QBTCallOutHistory::GetInstance()
 {
-    if (!g_instance)
-        g_instance.reset(new QBTCallOutHistory());
-    return g_instance.get();
+    if (!g_callOutHistory)
+        g_callOutHistory.reset(new QBTCallOutHistory());
+    return g_callOutHistory.get();
 }
 
 void QBTCallOutHistory::DestroyInstance()
 {
-    g_instance.reset();
+    g_callOutHistory.reset();
 }
 
 QBTCallOutHistory::QBTCallOutHistory()

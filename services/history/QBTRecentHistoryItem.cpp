@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr unsigned int kDeleteText = 2126;
+constexpr unsigned int kRecentHistoryItemDeleteText = 2126;
 constexpr int kRevealMargin = 10;
 
-int64_t NowSeconds()
+int64_t RecentHistoryItemNowSeconds()
 {
     return qbt::Clock::WallTimeMs() / 1000;
 }
 
 Bsx::CStringT TimeText(int64_t t)
 {
-    return TimeFormatUtils::GetInstance()->FormatHistoryDate(t, NowSeconds());
+    return TimeFormatUtils::GetInstance()->FormatHistoryDate(t, RecentHistoryItemNowSeconds());
 }
 
 } // namespace
@@ -58,7 +58,7 @@ bool QBTRecentHistoryItem::BuildContent(unsigned int layoutId, int width, int he
     if (DuiLib::CControlUI* deletePart = Part(L"DeleteButton_Layout"))
         deletePart->SetVisible(false);
     if (DuiLib::CControlUI* button = Part(L"Delete_Button")) {
-        const Bsx::CStringT text = QBTAppUtils::LoadStringFromRes(kDeleteText);
+        const Bsx::CStringT text = QBTAppUtils::LoadStringFromRes(kRecentHistoryItemDeleteText);
         button->SetText(text);
         button->SetAccessibleName(text);
     }

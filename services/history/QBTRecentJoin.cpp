@@ -11,19 +11,19 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<QBTRecentJoin> g_instance;
+std::unique_ptr<QBTRecentJoin> g_recentJoin;
 } // namespace
 
 QBTRecentJoin* QBTRecentJoin::GetInstance()
 {
-    if (!g_instance)
-        g_instance.reset(new QBTRecentJoin());
-    return g_instance.get();
+    if (!g_recentJoin)
+        g_recentJoin.reset(new QBTRecentJoin());
+    return g_recentJoin.get();
 }
 
 void QBTRecentJoin::DestroyInstance()
 {
-    g_instance.reset();
+    g_recentJoin.reset();
 }
 
 int64_t QBTRecentJoin::Now()

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::unique_ptr<ReceiveRoomAndSIPMgr> g_instance;
+std::unique_ptr<ReceiveRoomAndSIPMgr> g_receiveRoomAndSIPMgr;
 
 constexpr unsigned int kInvitationChanged = 34;
 constexpr int kMainPage = 3;
@@ -40,11 +40,6 @@ constexpr unsigned int kHoldAndAcceptText = 2764;
 
 const wchar_t* const kDeclineImage = L"Assets/hangUpCall.png";
 
-IQBTAppService* Service()
-{
-    return QBTController::GetInstance()->GetService();
-}
-
 void LogNoService(const char* what)
 {
     QBT_LOG(3) << "[WinQBT]"
@@ -57,25 +52,25 @@ ReceiveRoomAndSIPMgr::Actions ReceiveRoomAndSIPMgr::DefaultActions()
 {
     Actions a;
     a.acceptRoomInvitation = [](const RoomInvitationInfo& info) {
-        if (IQBTAppService* service = Service())
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             (void)service->AcceptRoomInvitation(info);
         else
             LogNoService("AcceptRoomInvitation");
     };
     a.declineRoomInvitation = [](const RoomInvitationInfo& info) {
-        if (IQBTAppService* service = Service())
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             (void)service->DeclineRoomInvitation(info);
         else
             LogNoService("DeclineRoomInvitation");
     };
     a.acceptSipCall = [](const SipCallInfo& call) {
-        if (IQBTAppService* service = Service())
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             (void)service->AcceptSipCall(call);
         else
             LogNoService("AcceptSipCall");
     };
     a.declineSipCall = [](const SipCallInfo& call) {
-        if (IQBTAppService* service = Service())
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             (void)service->DeclineSipCall(call);
         else
             LogNoService("DeclineSipCall");
@@ -115,14 +110,14 @@ ReceiveRoomAndSIPMgr::Actions ReceiveRoomAndSIPMgr::DefaultActions()
 
 ReceiveRoomAndSIPMgr* ReceiveRoomAndSIPMgr::GetInstance()
 {
-    if (!g_instance)
-        g_instance.reset(new ReceiveRoomAndSIPMgr());
-    return g_instance.get();
+    if (!g_receiveRoomAndSIPMgr)
+        g_receiveRoomAndSIPMgr.reset(new ReceiveRoomAndSIPMgr());
+    return g_receiveRoomAndSIPMgr.get();
 }
 
 void ReceiveRoomAndSIPMgr::DestroyInstance()
 {
-    g_instance.reset();
+    g_receiveRoomAndSIPMgr.reset();
 }
 
 ReceiveRoomAndSIPMgr::ReceiveRoomAndSIPMgr() : m_actions(DefaultActions()) {}

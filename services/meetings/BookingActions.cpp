@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned int kStartingText = 2540;
+constexpr unsigned int kBookingActionsStartingText = 2540;
 
 void SetOrdinaryMeetingType()
 {
@@ -29,7 +29,7 @@ bool StartBooking(const MeetingItem& meeting)
                    << "BookingActions: StartBooking(), the start was not sent or refused, result = " << result << " ";
         return false;
     }
-    DialogFactory::GetInstance()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(kStartingText), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(kBookingActionsStartingText), false, true,
                                                        kWaitingTimeoutSeconds);
     return true;
 }

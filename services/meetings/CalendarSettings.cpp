@@ -6,20 +6,20 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<CalendarSettings> g_instance;
+std::unique_ptr<CalendarSettings> g_calendarSettings;
 constexpr unsigned int kMeetingListChanged = 19;
 } // namespace
 
 CalendarSettings* CalendarSettings::GetInstance()
 {
-    if (!g_instance)
-        g_instance = std::make_unique<CalendarSettings>();
-    return g_instance.get();
+    if (!g_calendarSettings)
+        g_calendarSettings = std::make_unique<CalendarSettings>();
+    return g_calendarSettings.get();
 }
 
 void CalendarSettings::DestroyInstance()
 {
-    g_instance.reset();
+    g_calendarSettings.reset();
 }
 
 void CalendarSettings::RefreshFromWebSettings()

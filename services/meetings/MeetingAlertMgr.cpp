@@ -20,7 +20,7 @@
 
 namespace {
 
-std::unique_ptr<MeetingAlertMgr> g_instance;
+std::unique_ptr<MeetingAlertMgr> g_meetingAlertMgr;
 
 bool ParseSeconds(const std::string& text, int64_t& seconds)
 {
@@ -64,14 +64,14 @@ MeetingAlertMgr::Actions MeetingAlertMgr::DefaultActions()
 
 MeetingAlertMgr* MeetingAlertMgr::GetInstance()
 {
-    if (!g_instance)
-        g_instance.reset(new MeetingAlertMgr());
-    return g_instance.get();
+    if (!g_meetingAlertMgr)
+        g_meetingAlertMgr.reset(new MeetingAlertMgr());
+    return g_meetingAlertMgr.get();
 }
 
 void MeetingAlertMgr::DestroyInstance()
 {
-    g_instance.reset();
+    g_meetingAlertMgr.reset();
 }
 
 MeetingAlertMgr::MeetingAlertMgr() : m_actions(DefaultActions()) {}

@@ -40,12 +40,12 @@ MeetingListHelper::Environment& Env()
     return env;
 }
 
-Bsx::CStringT Wide(const std::string& text)
+Bsx::CStringT MeetingListHelperWide(const std::string& text)
 {
     return Bsx::Utf8ToWide(text);
 }
 
-Bsx::CStringT Text(unsigned int id)
+Bsx::CStringT MeetingListHelperText(unsigned int id)
 {
     return Env().loadString ? Env().loadString(id) : Bsx::CStringT();
 }
@@ -53,11 +53,11 @@ Bsx::CStringT Text(unsigned int id)
 Bsx::CStringT FormatOne(unsigned int id, const Bsx::CStringT& value)
 {
     Bsx::CStringT result;
-    result.Format(Text(id).c_str(), value.c_str());
+    result.Format(MeetingListHelperText(id).c_str(), value.c_str());
     return result;
 }
 
-LoginInfo Login()
+LoginInfo MeetingListHelperLogin()
 {
     return Env().loginInfo ? Env().loginInfo() : LoginInfo{};
 }
@@ -75,7 +75,7 @@ bool HasRoomSystemAddress(const ThirdPartyMeetingInfo& tp)
 // A time text the rules may parse: not empty and not the "no time" text.
 bool IsTimeText(const Bsx::CStringT& time)
 {
-    return !time.empty() && time != Text(kNoTimeText);
+    return !time.empty() && time != MeetingListHelperText(kNoTimeText);
 }
 
 bool ParseTime(const Bsx::CStringT& time, int64_t& seconds)
@@ -87,7 +87,7 @@ bool ParseTime(const Bsx::CStringT& time, int64_t& seconds)
     return false;
 }
 
-int64_t NowSeconds()
+int64_t MeetingListHelperNowSeconds()
 {
     return qbt::Clock::WallTimeMs() / 1000;
 }
@@ -102,7 +102,7 @@ bool IsValidLinkName(const Bsx::CStringT& text)
     });
 }
 
-Bsx::CStringT Lower(Bsx::CStringT text)
+Bsx::CStringT MeetingListHelperLower(Bsx::CStringT text)
 {
     for (wchar_t& c : text)
         c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
@@ -162,9 +162,9 @@ Bsx::CStringT TitleFromName(const Bsx::CStringT& name)
 Bsx::CStringT TitleFromOwner(const MeetingItem& m)
 {
     if (!m.creatorName.empty())
-        return TitleFromName(Wide(m.creatorName));
+        return TitleFromName(MeetingListHelperWide(m.creatorName));
     if (!m.organizerEmail.empty())
-        return TitleFromName(EmailPart(Wide(m.organizerEmail)));
+        return TitleFromName(EmailPart(MeetingListHelperWide(m.organizerEmail)));
     return {};
 }
 
@@ -243,13 +243,13 @@ bool MeetingListHelper::CanJoinThirdPartyMeeting(const CalendarSettings& cs, con
 
 bool MeetingListHelper::TestRoomSettingsForMeeting(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
 {
-    return !(cs.thirdPartyJoinEnabled && CalendarLoginFields::RoomSystemJoinFlagA(Login()) &&
+    return !(cs.thirdPartyJoinEnabled && CalendarLoginFields::RoomSystemJoinFlagA(MeetingListHelperLogin()) &&
              Capability(CalendarLoginFields::kCapabilityRoomSystemRoute) && HasRoomSystemAddress(tp));
 }
 
 bool MeetingListHelper::TestRoomSettingsForThirdParty(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
 {
-    const LoginInfo login = Login();
+    const LoginInfo login = MeetingListHelperLogin();
     const bool flagA = CalendarLoginFields::RoomSystemJoinFlagA(login);
     const bool route = Capability(CalendarLoginFields::kCapabilityEitherRoomFlag)
                            ? (flagA || CalendarLoginFields::RoomSystemJoinFlagB(login))
@@ -279,17 +279,17 @@ bool MeetingListHelper::IsUnjoinableMeeting(const CalendarSettings& cs, const Me
 bool MeetingListHelper::HasShortMeetingNumber(const MeetingItem& m)
 {
     const size_t bytes = m.meetingNumber.size();
-    return bytes >= 1 && bytes <= 8 && !IsPersonalLinkName(Wide(m.meetingNumber)) && m.thirdParty.provider < 1;
+    return bytes >= 1 && bytes <= 8 && !IsPersonalLinkName(MeetingListHelperWide(m.meetingNumber)) && m.thirdParty.provider < 1;
 }
 
 bool MeetingListHelper::HasLongMeetingNumber(const MeetingItem& m)
 {
-    return IsPersonalLinkName(Wide(m.meetingNumber)) || (m.meetingNumber.size() >= 9 && m.thirdParty.provider < 1);
+    return IsPersonalLinkName(MeetingListHelperWide(m.meetingNumber)) || (m.meetingNumber.size() >= 9 && m.thirdParty.provider < 1);
 }
 
 bool MeetingListHelper::IsPersonalLinkName(const Bsx::CStringT& text)
 {
-    return text.size() >= 5 && IsValidLinkName(Lower(text));
+    return text.size() >= 5 && IsValidLinkName(MeetingListHelperLower(text));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,7 +302,7 @@ bool MeetingListHelper::IsInCheckInWindow(const CalendarSettings& cs, const Bsx:
     int64_t s = 0;
     if (!ParseTime(time, s))
         return false;
-    const int64_t now = NowSeconds();
+    const int64_t now = MeetingListHelperNowSeconds();
     const int64_t opens = (s * 1000 - cs.checkInBeforeMs) / 1000;
     const int64_t closes = (s * 1000 + cs.checkInAfterMs) / 1000;
     return opens <= now && now <= closes;
@@ -315,7 +315,7 @@ bool MeetingListHelper::IsTimeAhead(const Bsx::CStringT& time)
     int64_t s = 0;
     if (!ParseTime(time, s))
         return false;
-    return NowSeconds() <= s;
+    return MeetingListHelperNowSeconds() <= s;
 }
 
 bool MeetingListHelper::IsNextDay(const Bsx::CStringT& start, const Bsx::CStringT& end)
@@ -359,7 +359,7 @@ bool MeetingListHelper::IsCheckedIn(const CalendarSettings& cs, const MeetingIte
 
 bool MeetingListHelper::NeedsCheckIn(const CalendarSettings& cs, const MeetingItem& m)
 {
-    return !IsInstantMeeting(Wide(m.topic)) && Wide(m.startTime) != Text(kNoTimeText) && CanCheckIn(cs, m) &&
+    return !IsInstantMeeting(MeetingListHelperWide(m.topic)) && MeetingListHelperWide(m.startTime) != MeetingListHelperText(kNoTimeText) && CanCheckIn(cs, m) &&
            !IsCheckedIn(cs, m) && IsUnjoinableMeeting(cs, m);
 }
 
@@ -370,12 +370,12 @@ bool MeetingListHelper::IsInstantMeeting(const Bsx::CStringT& topic)
 
 bool MeetingListHelper::ShowMeetingDetails(const MeetingItem& m)
 {
-    if (IsInstantMeeting(Wide(m.topic))) {
+    if (IsInstantMeeting(MeetingListHelperWide(m.topic))) {
         const std::string own = Env().roomInfoText3 ? Env().roomInfoText3() : std::string();
         if (m.meetingNumber != own)
             return false;
     }
-    return !CalendarLoginFields::HideMeetingDetails(Login());
+    return !CalendarLoginFields::HideMeetingDetails(MeetingListHelperLogin());
 }
 
 bool MeetingListHelper::HasMeetingTypeIcon(const CalendarSettings& cs, const MeetingItem& m)
@@ -393,7 +393,7 @@ bool MeetingListHelper::HasThirdPartyTypeIcon(const CalendarSettings& cs, const 
 
 bool MeetingListHelper::IsRecurringMeeting(const MeetingItem& m)
 {
-    switch (CalendarLoginFields::CalendarKind(Login())) {
+    switch (CalendarLoginFields::CalendarKind(MeetingListHelperLogin())) {
     case 1:
         return !m.seriesId.empty();
     case 2:
@@ -415,18 +415,18 @@ bool MeetingListHelper::IsSameMeetingRecord(const MeetingItem& a, const MeetingI
 Bsx::CStringT MeetingListHelper::GetMeetingDisplayTopic(const CalendarSettings& cs, const MeetingItem& m)
 {
     if (!m.isPrivate && !cs.forcePrivateMeeting) {
-        Bsx::CStringT topic = Wide(m.topic);
+        Bsx::CStringT topic = MeetingListHelperWide(m.topic);
         topic.Trim();
         if (!topic.empty())
             return topic;
         Bsx::CStringT owner = TitleFromOwner(m);
-        return owner.empty() ? Text(kNoTitle) : owner;
+        return owner.empty() ? MeetingListHelperText(kNoTitle) : owner;
     }
     // A private booking never shows its topic.
     if (cs.hidePrivateOwner)
-        return Text(kPrivateTitle);
+        return MeetingListHelperText(kPrivateTitle);
     Bsx::CStringT owner = TitleFromOwner(m);
-    return owner.empty() ? Text(kPrivateTitle) : owner;
+    return owner.empty() ? MeetingListHelperText(kPrivateTitle) : owner;
 }
 
 Bsx::CStringT MeetingListHelper::GetPossessiveName(const Bsx::CStringT& text, const Bsx::CStringT& letter)
@@ -439,15 +439,15 @@ Bsx::CStringT MeetingListHelper::GetMeetingButtonText(const CalendarSettings& cs
 {
     if (IsThirdPartyMeeting(m.thirdParty)) {
         if (TestRoomSettingsForThirdParty(cs, m.thirdParty))
-            return Text(kRoomSystemJoinButton);
+            return MeetingListHelperText(kRoomSystemJoinButton);
         if (!CanJoinThirdPartyMeeting(cs, m.thirdParty))
-            return Text(kDialInButton);
-        return CanCheckIn(cs, m) ? Text(kCheckInButton) : Bsx::CStringT();
+            return MeetingListHelperText(kDialInButton);
+        return CanCheckIn(cs, m) ? MeetingListHelperText(kCheckInButton) : Bsx::CStringT();
     }
     if (HasShortMeetingNumber(m) || IsUnsupportedThirdPartyMeeting(m.thirdParty))
-        return CanCheckIn(cs, m) ? Text(kCheckInButton) : Bsx::CStringT();
+        return CanCheckIn(cs, m) ? MeetingListHelperText(kCheckInButton) : Bsx::CStringT();
     if (HasLongMeetingNumber(m))
-        return Text(kLongNumberButton);
+        return MeetingListHelperText(kLongNumberButton);
     return {};
 }
 
@@ -462,12 +462,12 @@ Bsx::CStringT MeetingListHelper::GetMeetingIdText(const MeetingItem& m, const Bs
         return {};
     switch (m.thirdParty.provider) {
     case 3:
-        return Text(kIdLabelGoTo) + L": " + idText;
+        return MeetingListHelperText(kIdLabelGoTo) + L": " + idText;
     case 2:
     case 4:
-        return Text(kIdLabelMeetingId) + L": " + idText;
+        return MeetingListHelperText(kIdLabelMeetingId) + L": " + idText;
     case 1:
-        return Text(kIdLabelMeetingNumber) + L": " + idText;
+        return MeetingListHelperText(kIdLabelMeetingNumber) + L": " + idText;
     case 5:
         return FormatOne(kIdLineNumber, idText);
     default:
@@ -489,7 +489,7 @@ Bsx::CStringT MeetingListHelper::GetThirdPartyProviderName(const ThirdPartyMeeti
     case 1:
         return L"WebEx";
     case 2:
-        return Text(kProvider2Name);
+        return MeetingListHelperText(kProvider2Name);
     case 3:
         return L"GoToMeeting";
     case 4:
@@ -505,15 +505,15 @@ Bsx::CStringT MeetingListHelper::GetThirdPartyJoinText(const ThirdPartyMeetingIn
 {
     switch (tp.provider) {
     case 1:
-        return Text(2659);
+        return MeetingListHelperText(2659);
     case 2:
-        return Text(2658);
+        return MeetingListHelperText(2658);
     case 3:
-        return Text(2657);
+        return MeetingListHelperText(2657);
     case 4:
-        return Text(2850);
+        return MeetingListHelperText(2850);
     case 5:
-        return Text(2849);
+        return MeetingListHelperText(2849);
     default:
         return {};
     }
@@ -527,11 +527,11 @@ Bsx::CStringT MeetingListHelper::FormatMeetingNumber(const Bsx::CStringT& text)
 Bsx::CStringT MeetingListHelper::GetOrganizerName(const MeetingItem& m)
 {
     if (!m.organizerName.empty())
-        return Wide(m.organizerName);
+        return MeetingListHelperWide(m.organizerName);
     if (!m.creatorName.empty())
-        return Wide(m.creatorName);
+        return MeetingListHelperWide(m.creatorName);
     Bsx::CStringT token;
-    (void)GetNextToken(Wide(m.organizerEmail), L"@", 0, token);
+    (void)GetNextToken(MeetingListHelperWide(m.organizerEmail), L"@", 0, token);
     return token;
 }
 
@@ -601,7 +601,7 @@ Bsx::CStringT MeetingListHelper::GetMeetingTypeIcon(const MeetingItem& m)
 
 std::string MeetingListHelper::FormatMeetingNumber(std::string meetingId)
 {
-    return Bsx::WideToUtf8(FormatMeetingNumber(Bsx::CStringT(Wide(meetingId))));
+    return Bsx::WideToUtf8(FormatMeetingNumber(Bsx::CStringT(MeetingListHelperWide(meetingId))));
 }
 
 std::pair<std::string, std::string> MeetingListHelper::GetDialInNumbers(ThirdPartyMeetingInfo info)

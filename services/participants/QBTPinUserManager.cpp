@@ -6,7 +6,7 @@
 namespace {
 std::unique_ptr<QBTPinUserManager> g_pinUsers;
 
-bool SameUser(int32_t a, int32_t b)
+bool PinUserManagerSameUser(int32_t a, int32_t b)
 {
     return (a >> 10) == (b >> 10);
 }
@@ -53,14 +53,14 @@ PinUserItem QBTPinUserManager::GetPinnedUserAt(int index) const
 bool QBTPinUserManager::IsUserPinned(int32_t userId) const
 {
     return std::any_of(m_pinned.begin(), m_pinned.end(), [userId](const PinUserItem& item) {
-        return item.userId != -1 && SameUser(item.userId, userId);
+        return item.userId != -1 && PinUserManagerSameUser(item.userId, userId);
     });
 }
 
 bool QBTPinUserManager::IsFlaggedPinUser(int32_t userId) const
 {
     return std::any_of(m_pinned.begin(), m_pinned.end(), [userId](const PinUserItem& item) {
-        return item.canControlCamera && SameUser(item.userId, userId);
+        return item.canControlCamera && PinUserManagerSameUser(item.userId, userId);
     });
 }
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-std::unique_ptr<SipPhoneMgr> g_instance;
+std::unique_ptr<SipPhoneMgr> g_sipPhoneMgr;
 
-constexpr int32_t kServiceRegistered = 6;
+constexpr int32_t kSipPhoneMgrServiceRegistered = 6;
 constexpr int32_t kServiceNumberShown = 5;
 constexpr int32_t kSipStateDialling = 20;
 
@@ -27,14 +27,14 @@ namespace K = QBTKeyConstants;
 
 SipPhoneMgr* SipPhoneMgr::GetInstance()
 {
-    if (!g_instance)
-        g_instance.reset(new SipPhoneMgr());
-    return g_instance.get();
+    if (!g_sipPhoneMgr)
+        g_sipPhoneMgr.reset(new SipPhoneMgr());
+    return g_sipPhoneMgr.get();
 }
 
 void SipPhoneMgr::DestroyInstance()
 {
-    g_instance.reset();
+    g_sipPhoneMgr.reset();
 }
 
 Bsx::CStringT SipPhoneMgr::GetSipPhoneNumber() const
@@ -51,7 +51,7 @@ int SipPhoneMgr::SetCallOutNumber(Bsx::CStringT number)
         return -1;
     QBTAppData* store = QBTAppData::GetInstance();
     const SipServiceInfo service = store->GetSipServiceInfo();
-    if (service.serviceType != kServiceRegistered || service.serviceText1.empty()) {
+    if (service.serviceType != kSipPhoneMgrServiceRegistered || service.serviceText1.empty()) {
         QBT_SIP_LOG << "SetCallOutNumber(), the SIP service cannot dial, type = " << service.serviceType;
         return -1;
     }

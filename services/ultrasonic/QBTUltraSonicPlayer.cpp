@@ -30,7 +30,7 @@ private:
     audio::MixerVolume m_mixer;
 };
 
-std::string Upper(std::string text)
+std::string UltraSonicPlayerUpper(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -379,7 +379,7 @@ void QBTUltraSonicPlayer::InitBuiltInWhitelist()
 int QBTUltraSonicPlayer::MatchWhitelist(const std::vector<SpeakerWhitelistItem>& whitelist,
                                         const std::string& instancePath)
 {
-    const std::string path = Upper(instancePath);
+    const std::string path = UltraSonicPlayerUpper(instancePath);
     for (std::size_t i = 0; i < whitelist.size(); ++i) {
         const std::string* pid = Find(whitelist[i], "speaker_pid");
         const std::string* vid = Find(whitelist[i], "speaker_vid");
@@ -394,7 +394,7 @@ int QBTUltraSonicPlayer::MatchWhitelist(const std::vector<SpeakerWhitelistItem>&
         // Ids from the service may come in lower case; the path's are upper case.
         if (pid->empty() || vid->empty())
             continue;
-        if (path.find(Upper(*pid)) != std::string::npos && path.find(Upper(*vid)) != std::string::npos)
+        if (path.find(UltraSonicPlayerUpper(*pid)) != std::string::npos && path.find(UltraSonicPlayerUpper(*vid)) != std::string::npos)
             return static_cast<int>(i);
     }
     return -1;

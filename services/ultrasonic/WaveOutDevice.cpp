@@ -6,7 +6,7 @@
 #include <utility>
 
 namespace {
-constexpr const char* kPrefix = "[WinQBT]Class WaveOutDevice: ";
+constexpr const char* kWaveOutDevicePrefix = "[WinQBT]Class WaveOutDevice: ";
 }
 
 WaveOutDevice::~WaveOutDevice()
@@ -43,15 +43,15 @@ bool WaveOutDevice::Open()
         format = m_format;
     }
     if (id.empty() || name.empty()) {
-        QBT_LOG(logging::LOG_WARNING) << kPrefix << "No predefined device found. No ultrasound play";
+        QBT_LOG(logging::LOG_WARNING) << kWaveOutDevicePrefix << "No predefined device found. No ultrasound play";
         return false;
     }
     const auto channels = static_cast<unsigned>(format.channelsAndBits & 0xFFFF);
     const auto bits = static_cast<unsigned>((static_cast<uint32_t>(format.channelsAndBits) >> 16) & 0xFFFF);
-    QBT_LOG(logging::LOG_INFO) << kPrefix << "open device id = " << id << ", name = " << Bsx::WideToUtf8(name);
+    QBT_LOG(logging::LOG_INFO) << kWaveOutDevicePrefix << "open device id = " << id << ", name = " << Bsx::WideToUtf8(name);
     if (!m_stream.Open(id, channels, bits, static_cast<unsigned>(format.sampleRate))) {
         // The chosen speaker is gone or refuses the signal: stay silent rather than play elsewhere.
-        QBT_LOG(logging::LOG_WARNING) << kPrefix << "open failed, no ultrasound play on " << id;
+        QBT_LOG(logging::LOG_WARNING) << kWaveOutDevicePrefix << "open failed, no ultrasound play on " << id;
         return false;
     }
     m_rampPending = true;
@@ -95,7 +95,7 @@ std::vector<int16_t> WaveOutDevice::MakeTransitionBlock(std::vector<int16_t> blo
 {
     write = true;
     if (m_neutral.empty()) {
-        QBT_LOG(logging::LOG_WARNING) << kPrefix << "got fade out action but no zero buffer";
+        QBT_LOG(logging::LOG_WARNING) << kWaveOutDevicePrefix << "got fade out action but no zero buffer";
         return block;
     }
     const int16_t peak = PeakOf(block);
@@ -131,14 +131,14 @@ bool WaveOutDevice::Play(int action)
         block = std::move(m_lastBlock);
         m_lastBlock.clear();
         if (block.empty()) {
-            QBT_LOG(logging::LOG_INFO) << kPrefix << "got fade out action but no last buffer";
+            QBT_LOG(logging::LOG_INFO) << kWaveOutDevicePrefix << "got fade out action but no last buffer";
             return true;
         }
         FadeOut(block);
         m_lastPeak = 0;
     } else {
         if (m_samples.empty()) {
-            QBT_LOG(logging::LOG_WARNING) << kPrefix << "no buf available";
+            QBT_LOG(logging::LOG_WARNING) << kWaveOutDevicePrefix << "no buf available";
             return false;
         }
         block = m_samples;
@@ -168,13 +168,13 @@ bool WaveOutDevice::WriteAndWait(std::vector<int16_t> block)
         m_lastBlock = std::move(block);
         return true;
     case audio::PcmStream::WriteResult::TimedOut:
-        QBT_LOG(logging::LOG_ERROR) << kPrefix << "block did not finish in time, closing the device";
+        QBT_LOG(logging::LOG_ERROR) << kWaveOutDevicePrefix << "block did not finish in time, closing the device";
         Close();
         m_lastBlock.clear();
         return false;
     case audio::PcmStream::WriteResult::Failed:
         break;
     }
-    QBT_LOG(logging::LOG_ERROR) << kPrefix << "write failed";
+    QBT_LOG(logging::LOG_ERROR) << kWaveOutDevicePrefix << "write failed";
     return false;
 }

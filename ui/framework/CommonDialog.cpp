@@ -3,12 +3,12 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 
 namespace {
 
-constexpr unsigned int kNotifyKeyboardChanged = 84;
 constexpr int kEditBoxHeight = 32;
 constexpr int kButtonPanelHeight = 45;
 constexpr int kStackedButtonExtra = 46;
@@ -17,7 +17,7 @@ constexpr int kMeasureBoxHeight = 80;
 constexpr int kWidthStep = 10;
 // Guards the widening loop against a label that never fits (absurd ratios).
 constexpr int kMaxDialogWidth = 4000;
-constexpr UINT kMeasureStyle = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x415
+constexpr UINT kCommonDialogMeasureStyle = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x415
 constexpr DWORD kEditEventMask = DuiLib::ENM_CHANGE | DuiLib::ENM_MOUSEEVENTS;      // 0x20001
 const wchar_t* const kEmptyMessageSample = L"Wrong passcode";
 // The second button's colours (layout 119): primary, and primary while it cannot be pressed.
@@ -114,12 +114,12 @@ void CommonDialog::DoInit()
 
 void CommonDialog::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyKeyboardChanged, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyVirtualKeyboard, this);
 }
 
 void CommonDialog::OnNotification(unsigned int id, int a, int b)
 {
-    if (id == kNotifyKeyboardChanged && IsVisible())
+    if (id == kNotifyVirtualKeyboard && IsVisible())
         AdjustForKeyboard();
 }
 
@@ -390,7 +390,7 @@ int CommonDialog::MeasureLabelHeight(DuiLib::CLabelUI* label, int width, const s
     const RECT padding = label->GetPadding();
     const RECT textPadding = label->GetTextPadding();
     const int boxWidth = width - padding.left - padding.right - textPadding.left - textPadding.right;
-    const UINT style = (label->GetTextStyle() & DT_EDITCONTROL) | kMeasureStyle;
+    const UINT style = (label->GetTextStyle() & DT_EDITCONTROL) | kCommonDialogMeasureStyle;
     DuiLib::TFontInfo font;
     if (m_paintManager)
         font = m_paintManager->GetFont(label->GetFont());
@@ -409,7 +409,7 @@ int CommonDialog::MeasureTextWidth(DuiLib::CLabelUI* label, int width) const
     if (m_paintManager)
         font = m_paintManager->GetFont(label->GetFont());
     RECT rc{0, 0, boxWidth > 0 ? boxWidth : 1, kMeasureBoxHeight};
-    DuiLib::CRenderEngine::CalcTextRect(rc, label->GetText(), font, kMeasureStyle, 1.0);
+    DuiLib::CRenderEngine::CalcTextRect(rc, label->GetText(), font, kCommonDialogMeasureStyle, 1.0);
     return rc.right - rc.left;
 }
 

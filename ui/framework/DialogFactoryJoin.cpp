@@ -16,14 +16,14 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr int kWidth = 320;
+constexpr int kDialogFactoryJoinWidth = 320;
 constexpr int kWaitingWidth = 300;
 constexpr int kFirstRealUserId = 1024;
 constexpr UINT kRussianLanguageId = 0x419;
 // The fourth of the meeting record's five flag bytes: the room-question variant of type 39.
 constexpr size_t kYesNoMeetingFlag = 3;
 
-void Log(const char* method, const char* text)
+void DialogFactoryJoinLog(const char* method, const char* text)
 {
     QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                << "Class: DialogFactory, " << method << "(), " << text << " ";
@@ -39,7 +39,7 @@ void FillHostRequest(CommonDialog& dialog, const Bsx::CStringT& title, UINT firs
                      DialogFactory::NotifyHandler onFirst, DialogFactory::NotifyHandler onSecond)
 {
     dialog.HideAllParts();
-    dialog.SetDialogWidth(kWidth);
+    dialog.SetDialogWidth(kDialogFactoryJoinWidth);
     ShowTitle(dialog, title);
     dialog.SetTitlePadding({20, 20, 20, 20});
     ShowTwoButtons(dialog, Text(firstId), Text(secondId), onFirst, onSecond);
@@ -48,7 +48,7 @@ void FillHostRequest(CommonDialog& dialog, const Bsx::CStringT& title, UINT firs
 void AnswerAudio(int type, int answer, const char* logText)
 {
     DialogFactory::GetInstance()->CloseDialog(type);
-    Log("RespondToAudioUnmuteRequest", logText);
+    DialogFactoryJoinLog("RespondToAudioUnmuteRequest", logText);
     if (IQBTAppService* service = Service())
         service->RespondToAudioUnmuteRequest(answer);
 }
@@ -60,7 +60,7 @@ void AnswerAudio(int type, int answer, const char* logText)
 void DialogFactory::InitMeetingPasswordDialog(CommonDialog& dialog, const Bsx::CStringT& text)
 {
     dialog.HideAllParts();
-    dialog.SetDialogWidth(kWidth);
+    dialog.SetDialogWidth(kDialogFactoryJoinWidth);
     ShowTitle(dialog, Text(2335));
     Show(dialog.m_pPasswordBox, false);
     if (!text.empty()) {
@@ -244,7 +244,7 @@ bool DialogFactory::OnNotify_HostAskUnmuteSecondDialogSecondButtonClick(DuiLib::
 void DialogFactory::InitUnlockMeetingToInviteDialog(CommonDialog& dialog, const Bsx::CStringT&)
 {
     dialog.HideAllParts();
-    dialog.SetDialogWidth(kWidth);
+    dialog.SetDialogWidth(kDialogFactoryJoinWidth);
     ShowTitle(dialog, Text(2302));
     dialog.SetTitlePadding({10, 10, 10, 10});
     if (RoomIsHost()) {

@@ -7,6 +7,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTParticipantsUtil.h"
@@ -19,13 +20,11 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr int kWidth = 320;
+constexpr int kDialogFactoryMeetingWidth = 320;
 constexpr int kClaimHostMinChars = 6;
 constexpr int kClaimHostMaxChars = 10;
 constexpr int kClaimHostFont = 20;
 constexpr size_t kRemovalQuestionCapability = 21;
-constexpr unsigned int kNotifySharingNoticeAnswer = 113;
-constexpr unsigned int kNotifyMultiShareAnswer = 119;
 
 Bsx::CStringT ParticipantName(int userId)
 {
@@ -73,7 +72,7 @@ bool ParseMeetingNumber(const std::string& text, int64_t& number)
 void DialogFactory::InitClaimHostDialog(CommonDialog& dialog, const Bsx::CStringT& text)
 {
     dialog.HideAllParts();
-    dialog.SetDialogWidth(kWidth);
+    dialog.SetDialogWidth(kDialogFactoryMeetingWidth);
     ShowTitle(dialog, Text(2076));
     if (!text.empty())
         ShowMessageText(dialog, text);
@@ -122,7 +121,7 @@ bool DialogFactory::OnNotify_ClaimHostDialogSecondButtonClick(DuiLib::TNotifyUI*
 void DialogFactory::InitParticipantActionConfirmDialog(CommonDialog& dialog, const Bsx::CStringT&)
 {
     dialog.HideAllParts();
-    dialog.SetDialogWidth(kWidth);
+    dialog.SetDialogWidth(kDialogFactoryMeetingWidth);
     QBTAppData* store = QBTAppData::GetInstance();
     const int action = store->GetIntValue(K::Key_DialogActionType);
     const int userId = store->GetIntValue(K::Key_DialogActionData);
@@ -178,7 +177,7 @@ bool DialogFactory::OnNotify_ParticipantActionConfirmDialogSecondButtonClick(Dui
 void DialogFactory::InitRecordingEmailInputDialog(CommonDialog& dialog, const Bsx::CStringT&)
 {
     dialog.HideAllParts();
-    dialog.SetDialogWidth(kWidth);
+    dialog.SetDialogWidth(kDialogFactoryMeetingWidth);
     ShowTitle(dialog, Text(2336));
     dialog.SetTitlePadding({20, 24, 20, 0});
     if (dialog.m_pInputBox) {
@@ -251,7 +250,7 @@ void DialogFactory::InitRecordingConfirmDialog(CommonDialog& dialog, const Bsx::
         dialog.SetDialogWidth(300);
         dialog.SetTitlePadding({20, 20, 20, 20});
     } else {
-        dialog.SetDialogWidth(kWidth);
+        dialog.SetDialogWidth(kDialogFactoryMeetingWidth);
         dialog.SetTitlePadding({0, 20, 0, 20});
     }
     ShowTitle(dialog, Text(2553));
@@ -281,7 +280,7 @@ bool DialogFactory::OnNotify_RecordingConfirmDialogSecondButtonClick(DuiLib::TNo
 void DialogFactory::InitSharingNoticeDialog(CommonDialog& dialog, const Bsx::CStringT&)
 {
     dialog.HideAllParts();
-    dialog.SetDialogWidth(kWidth);
+    dialog.SetDialogWidth(kDialogFactoryMeetingWidth);
     ShowTitle(dialog, Text(2557));
     ShowMessageText(dialog, Text(2556));
     ShowTwoButtons(dialog, GetCancelText(), Text(2554), &DialogFactory::OnNotify_SharingNoticeDialogFirstButtonClick,
@@ -300,7 +299,7 @@ bool DialogFactory::OnNotify_SharingNoticeDialogSecondButtonClick(DuiLib::TNotif
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogSharingNotice);
-    Post(kNotifySharingNoticeAnswer, 0);
+    Post(kNotifySharingNoticeAcknowledged, 0);
     return true;
 }
 

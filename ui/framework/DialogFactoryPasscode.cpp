@@ -6,6 +6,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
@@ -17,10 +18,8 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr int kWidth = 320;
+constexpr int kDialogFactoryPasscodeWidth = 320;
 constexpr UINT kExitDelayMs = 5000;
-constexpr unsigned int kNotifySwitchToPanel = 2;
-constexpr unsigned int kNotifySwitchToController = 3;
 constexpr UINT kPcUnreachableStringId = 2961;
 
 enum LockedSystemAction {
@@ -86,7 +85,7 @@ void DialogFactory::InitConfirmPasscodeDialog(CommonDialog& dialog, const Bsx::C
     dialog.HideAllParts();
     // The action is fixed now: what the passcode confirms cannot change while the dialog is open.
     m_confirmPasscodeAction = QBTAppData::GetInstance()->GetIntValue(K::Key_DialogActionType);
-    dialog.SetDialogWidth(m_confirmPasscodeAction == kExit ? 330 : kWidth);
+    dialog.SetDialogWidth(m_confirmPasscodeAction == kExit ? 330 : kDialogFactoryPasscodeWidth);
     const UINT title = ConfirmPasscodeTitle(m_confirmPasscodeAction);
     ShowTitle(dialog, title ? Text(title) : Bsx::CStringT());
     ShowTwoButtons(dialog, GetCancelText(), GetOkText(), &DialogFactory::OnNotify_ConfirmPasscodeDialogFirstButtonClick,
@@ -143,10 +142,10 @@ bool DialogFactory::OnNotify_ConfirmPasscodeDialogSecondButtonClick(DuiLib::TNot
         break;
     case kToPanel:
         QBTController::GetInstance()->ClearCallOutHistory();
-        Post(kNotifySwitchToPanel);
+        Post(kNotifySwitchToPanelMode);
         break;
     case kToController:
-        Post(kNotifySwitchToController);
+        Post(kNotifySwitchToControllerMode);
         break;
     default:
         break;
@@ -197,7 +196,7 @@ void DialogFactory::InitRoomSignedOutDialog(CommonDialog& dialog, const Bsx::CSt
     CloseSendProblemReportDialog(false);
     CloseCameraAdvancedSettingDialog();
     dialog.HideAllParts();
-    dialog.SetDialogWidth(kWidth);
+    dialog.SetDialogWidth(kDialogFactoryPasscodeWidth);
     ShowTitle(dialog, Text(2633));
     dialog.SetTitlePadding({10, 10, 10, 10});
     SetGradientBackdrop(dialog);

@@ -4,6 +4,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTPolicyConfig.h"
 #include "core/QBTUtils.h"
 #include "services/camera/RemoteCameraControlManager.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr const wchar_t* kUnknownSite = L"unknown site";
 constexpr UINT kEnglishLanguageId = 0x409;
 constexpr int kCameraRequestFont = 25;
-constexpr unsigned int kNotifyScreenSourceAnswer = 121;
-constexpr unsigned int kNotifyScreenSourceSecondAnswer = 122;
 
 void FillCameraRequest(CommonDialog& dialog, const Bsx::CStringT& title, UINT firstId, UINT secondId,
                        DialogFactory::NotifyHandler onFirst, DialogFactory::NotifyHandler onSecond)
@@ -187,7 +186,7 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmSecondDialogFirstButtonClick(Dui
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogScreenSourceConfirmSecond);
-    Post(kNotifyScreenSourceSecondAnswer, 0);
+    Post(kNotifyScreenSourceAnswer2, 0);
     return true;
 }
 
@@ -196,6 +195,6 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmSecondDialogSecondButtonClick(Du
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogScreenSourceConfirmSecond);
-    Post(kNotifyScreenSourceSecondAnswer, 1);
+    Post(kNotifyScreenSourceAnswer2, 1);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingListHelper.h"
@@ -18,7 +19,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kNotifySignOut = 1;
 constexpr UINT kPasscodeWaitStringId = 2960;
 constexpr UINT kPasscodeWaitTickMs = 1000;
 // The room's answer to a passcode change: the current passcode was wrong.

@@ -1,5 +1,6 @@
 #include "ui/framework/MainWindow.h"
 
+#include "core/QBTNotificationIds.h"
 #include "win/DesktopEvents.h"
 #include "win/Touch.h"
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-std::unique_ptr<MainWindow>& InstanceStorage()
+std::unique_ptr<MainWindow>& MainWindowInstanceStorage()
 {
     static std::unique_ptr<MainWindow> instance;
     return instance;
@@ -35,8 +36,6 @@ std::map<std::wstring, MainWindow::ControlFactory>& ControlFactories()
 }
 
 constexpr unsigned int kNotificationIds[] = {4, 5, 16, 17, 18, 70, 85, 1, 2, 3, 86};
-constexpr unsigned int kNotifyLaunchUrlEmail = 117;
-constexpr unsigned int kNotifyTimeFormatChanged = 129;
 const std::wstring kUrlScheme = L"vexarooms";
 const std::wstring kEmailField = L"email=";
 
@@ -56,7 +55,7 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b)
 
 MainWindow* MainWindow::GetInstance()
 {
-    auto& instance = InstanceStorage();
+    auto& instance = MainWindowInstanceStorage();
     if (!instance)
         instance.reset(new MainWindow());
     return instance.get();
@@ -64,7 +63,7 @@ MainWindow* MainWindow::GetInstance()
 
 void MainWindow::DestroyInstance()
 {
-    InstanceStorage().reset();
+    MainWindowInstanceStorage().reset();
 }
 
 void MainWindow::RegisterControlFactory(const std::wstring& className, ControlFactory factory)
@@ -386,7 +385,7 @@ void MainWindow::OnSettingChange(WPARAM wParam, LPARAM lParam)
     if (!EqualsNoCase(section, L"intl"))
         return;
     (void)TimeFormatUtils::GetInstance()->GetShortTimeFormat();
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyTimeFormatChanged, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(kNotifyRegionalFormatsChanged, 0, 0);
 }
 
 LRESULT MainWindow::OnCopyData(LPARAM lParam)
@@ -406,7 +405,7 @@ LRESULT MainWindow::OnCopyData(LPARAM lParam)
         return 0;
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_UrlScheme_Email,
                                               text.substr(at + kEmailField.size()));
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyLaunchUrlEmail, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(kNotifyUrlSchemeEmail, 0, 0);
     return 0;
 }
 

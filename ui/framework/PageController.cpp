@@ -11,13 +11,13 @@
 
 namespace {
 
-std::unique_ptr<PageController>& InstanceStorage()
+std::unique_ptr<PageController>& PageControllerInstanceStorage()
 {
     static std::unique_ptr<PageController> instance;
     return instance;
 }
 
-std::map<int, PageRegistration>& Registry()
+std::map<int, PageRegistration>& PageControllerRegistry()
 {
     static std::map<int, PageRegistration> registry;
     return registry;
@@ -25,8 +25,8 @@ std::map<int, PageRegistration>& Registry()
 
 const PageRegistration* FindRegistration(int type)
 {
-    auto it = Registry().find(type);
-    return it == Registry().end() || !it->second.create ? nullptr : &it->second;
+    auto it = PageControllerRegistry().find(type);
+    return it == PageControllerRegistry().end() || !it->second.create ? nullptr : &it->second;
 }
 
 void PostNotification(unsigned int id)
@@ -39,7 +39,7 @@ void PostNotification(unsigned int id)
 
 PageController* PageController::GetInstance()
 {
-    auto& instance = InstanceStorage();
+    auto& instance = PageControllerInstanceStorage();
     if (!instance)
         instance.reset(new PageController());
     return instance.get();
@@ -47,12 +47,12 @@ PageController* PageController::GetInstance()
 
 void PageController::DestroyInstance()
 {
-    InstanceStorage().reset();
+    PageControllerInstanceStorage().reset();
 }
 
 void PageController::RegisterPageFactory(PageType type, PageRegistration registration)
 {
-    Registry()[type] = std::move(registration);
+    PageControllerRegistry()[type] = std::move(registration);
 }
 
 void PageController::RegisterPageFactory(PageType type,
@@ -65,7 +65,7 @@ void PageController::RegisterPageFactory(PageType type,
 
 void PageController::ClearPageFactories()
 {
-    Registry().clear();
+    PageControllerRegistry().clear();
 }
 
 PageController::PageController() = default;

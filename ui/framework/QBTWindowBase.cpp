@@ -7,7 +7,7 @@
 
 namespace {
 
-bool EqualsNoCase(const std::wstring& a, const std::wstring& b)
+bool WindowBaseEqualsNoCase(const std::wstring& a, const std::wstring& b)
 {
     if (a.size() != b.size())
         return false;
@@ -75,13 +75,13 @@ void QBTWindowBase::InitWindowFont()
     if (!m_paintManager)
         return;
     const std::wstring fallback = DuiLib::CRenderEngine::GetDefaultFontFamily();
-    if (fallback.empty() || EqualsNoCase(fallback, kPreferredFace))
+    if (fallback.empty() || WindowBaseEqualsNoCase(fallback, kPreferredFace))
         return;
     for (int index = 0; index < kMaxFontIndex; ++index) {
         if (!m_paintManager->HasFont(index))
             continue;
         const DuiLib::TFontInfo font = m_paintManager->GetFont(index);
-        if (!EqualsNoCase(font.family, kPreferredFace))
+        if (!WindowBaseEqualsNoCase(font.family, kPreferredFace))
             continue;
         m_paintManager->AddFont(index, fallback, font.size, font.bold, font.underline, font.italic);
     }

@@ -29,7 +29,7 @@ PictureCache& FilePictures()
     return cache;
 }
 
-Bsx::CStringT Lower(const Bsx::CStringT& text)
+Bsx::CStringT QMPictureLower(const Bsx::CStringT& text)
 {
     Bsx::CStringT lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
@@ -145,7 +145,7 @@ IQMUIPicEx* CQMPicture::GetPicture(ResModule module, const Bsx::CStringT& name, 
 {
     if (name.empty())
         return nullptr;
-    const Bsx::CStringT key = Lower(name);
+    const Bsx::CStringT key = QMPictureLower(name);
     PictureCache& cache = ResourcePictures();
     if (auto it = cache.find(key); it != cache.end())
         return it->second.get();
@@ -179,7 +179,7 @@ IQMUIPicEx* CQMPicture::GetFilePicture(int imageCount, int left, int top, int ri
 {
     if (path.empty())
         return nullptr;
-    const Bsx::CStringT key = Lower(path);
+    const Bsx::CStringT key = QMPictureLower(path);
     PictureCache& cache = FilePictures();
     if (auto it = cache.find(key); it != cache.end())
         return it->second.get();
@@ -193,7 +193,7 @@ IQMUIPicEx* CQMPicture::FindFilePicture(const Bsx::CStringT& path)
 {
     if (path.empty())
         return nullptr;
-    auto it = FilePictures().find(Lower(path));
+    auto it = FilePictures().find(QMPictureLower(path));
     return it != FilePictures().end() ? it->second.get() : nullptr;
 }
 
@@ -201,7 +201,7 @@ bool CQMPicture::ReloadFilePicture(const Bsx::CStringT& path)
 {
     if (path.empty())
         return false;
-    auto it = FilePictures().find(Lower(path));
+    auto it = FilePictures().find(QMPictureLower(path));
     if (it == FilePictures().end())
         return false;
     return it->second->LoadFromFile(path.c_str());

@@ -6,11 +6,10 @@
 #include "core/QBTController.h"
 #include "core/TimeFormatUtils.h"
 #include "duilib/UIHighDpi.h"
+#include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/panel/PanelLayout.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
@@ -35,7 +34,7 @@ constexpr RowStyle kStyles[] = {
 };
 
 template <class T>
-T* Find(DuiLib::CContainerUI* root, const wchar_t* name)
+T* PanelMeetingListItemFind(DuiLib::CContainerUI* root, const wchar_t* name)
 {
     return static_cast<T*>(root->FindSubControl(name));
 }
@@ -55,11 +54,11 @@ QBPanelMeetingListItem::~QBPanelMeetingListItem() = default;
 void QBPanelMeetingListItem::DoInit()
 {
     m_container = FindSubControl(L"QBPanelMeetingListItem_Container");
-    m_timeLabel = Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTime_Label");
-    m_checkInLayout = Find<DuiLib::CContainerUI>(this, L"QBPanelMeetingListItem_CheckIn_Layout");
-    m_titleLabel = Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTitle_Label");
-    m_checkInButton = Find<DuiLib::CButtonUI>(this, L"QBPanelMeetingListItem_CheckIn_Button");
-    m_checkedInLabel = Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_CheckeIn_Label");
+    m_timeLabel = PanelMeetingListItemFind<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTime_Label");
+    m_checkInLayout = PanelMeetingListItemFind<DuiLib::CContainerUI>(this, L"QBPanelMeetingListItem_CheckIn_Layout");
+    m_titleLabel = PanelMeetingListItemFind<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTitle_Label");
+    m_checkInButton = PanelMeetingListItemFind<DuiLib::CButtonUI>(this, L"QBPanelMeetingListItem_CheckIn_Button");
+    m_checkedInLabel = PanelMeetingListItemFind<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_CheckeIn_Label");
     if (m_checkInButton)
         m_checkInButton->OnNotify += DuiLib::MakeDelegate(this, &QBPanelMeetingListItem::OnCheckInClick);
     SetFixedHeight(kRowHeight);

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::unique_ptr<QBVBackgroundImage>& Instance()
+std::unique_ptr<QBVBackgroundImage>& BackgroundImageInstance()
 {
     static std::unique_ptr<QBVBackgroundImage> instance;
     return instance;
@@ -39,7 +39,7 @@ bool IsValidImageFile(const Bsx::CStringT& path)
 
 QBVBackgroundImage* QBVBackgroundImage::GetInstance()
 {
-    auto& instance = Instance();
+    auto& instance = BackgroundImageInstance();
     if (!instance)
         instance.reset(new QBVBackgroundImage());
     return instance.get();
@@ -47,7 +47,7 @@ QBVBackgroundImage* QBVBackgroundImage::GetInstance()
 
 void QBVBackgroundImage::DestroyInstance()
 {
-    Instance().reset();
+    BackgroundImageInstance().reset();
 }
 
 QBVBackgroundImage::~QBVBackgroundImage()

@@ -8,22 +8,21 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/TimeFormatUtils.h"
+#include "reslib/reslib.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/panel/PanelFields.h"
 
-using QBTAppUtils::LoadStringFromRes;
-
 namespace {
 
-std::unique_ptr<QBVReserveMeeting>& Instance()
+std::unique_ptr<QBVReserveMeeting>& ReserveMeetingInstance()
 {
     static std::unique_ptr<QBVReserveMeeting> instance;
     return instance;
 }
 
-constexpr int kTipSeconds = 3;
+constexpr int kPanelReserveTipSeconds = 3;
 
 // Local calendar date of t as one comparable number; false when t has no local time.
 bool LocalDateKey(int64_t t, int64_t& key)
@@ -39,7 +38,7 @@ bool LocalDateKey(int64_t t, int64_t& key)
 
 QBVReserveMeeting* QBVReserveMeeting::GetInstance()
 {
-    auto& instance = Instance();
+    auto& instance = ReserveMeetingInstance();
     if (!instance)
         instance.reset(new QBVReserveMeeting());
     return instance.get();
@@ -47,7 +46,7 @@ QBVReserveMeeting* QBVReserveMeeting::GetInstance()
 
 void QBVReserveMeeting::DestroyInstance()
 {
-    Instance().reset();
+    ReserveMeetingInstance().reset();
 }
 
 int64_t QBVReserveMeeting::Now()
@@ -292,6 +291,6 @@ unsigned int QBVReserveMeeting::DeleteResultStringId(int code)
 
 void QBVReserveMeeting::ShowDeleteCalendarResultTip(int code)
 {
-    DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, false,
+    DialogFactory::GetInstance()->ShowNormalTipDialog(kPanelReserveTipSeconds, false,
                                                       LoadStringFromRes(DeleteResultStringId(code)));
 }

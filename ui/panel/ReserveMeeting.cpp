@@ -7,13 +7,13 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
+#include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/panel/PanelLayout.h"
 #include "ui/panel/ReserveMeetingTimeLine.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
@@ -21,21 +21,17 @@ namespace K = QBTKeyConstants;
 namespace R = ReserveMeetingRules;
 
 constexpr UINT kReserveText = 2434;
-constexpr UINT kCancelText = 2063;
+constexpr UINT kReserveMeetingCancelText = 2063;
 constexpr UINT kEditName = 2428;
 constexpr UINT kDefaultTopic = 2125;
 constexpr UINT kNoFreeTime = 2349;
 constexpr UINT kWaiting = 2435;
 constexpr UINT kFailed = 2170;
-constexpr int kTipSeconds = 3;
+constexpr int kReserveMeetingTipSeconds = 3;
 constexpr int kPagePanel = 25;
 constexpr DWORD kRichEditEventMask = 0x20001;
 constexpr int kTopicExtraWidth = 120;
 
-constexpr unsigned int kNotifyMeetingList = 19;
-constexpr unsigned int kNotifyKeyboard = 84;
-constexpr unsigned int kNotifyScheduleResult = 127;
-constexpr unsigned int kNotifyRegional = 129;
 
 DuiLib::CVerticalLayoutUI* NewLayer()
 {
@@ -46,7 +42,7 @@ DuiLib::CVerticalLayoutUI* NewLayer()
     return layer;
 }
 
-bool IsType(void* param, const wchar_t* type)
+bool ReserveMeetingIsType(void* param, const wchar_t* type)
 {
     const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     return msg && msg->sType == type;
@@ -71,7 +67,7 @@ ReserveMeeting::~ReserveMeeting()
 void ReserveMeeting::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyKeyboard, kNotifyScheduleResult, kNotifyMeetingList, kNotifyRegional})
+    for (unsigned int id : {kNotifyVirtualKeyboard, kNotifyBookingMade, kNotifyMeetingListUpdated, kNotifyRegionalFormatsChanged})
         center->RegisterNotification(id, this);
 }
 
@@ -92,7 +88,7 @@ void ReserveMeeting::DoInit()
         m_reserveButton->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnReserveClick);
     }
     if (m_cancelButton) {
-        m_cancelButton->SetText(LoadStringFromRes(kCancelText));
+        m_cancelButton->SetText(LoadStringFromRes(kReserveMeetingCancelText));
         m_cancelButton->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnCancelClick);
     }
     if (m_editButton) {
@@ -429,21 +425,21 @@ void ReserveMeeting::DoEvent(DuiLib::TEventUI& event)
 
 bool ReserveMeeting::OnListNotify(void* param)
 {
-    if (IsType(param, DuiLib::DUI_MSGTYPE_LISTUPDATED) && m_list)
+    if (ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_LISTUPDATED) && m_list)
         m_list->SetScrollPos({0, m_savedScrollPosition});
     return true;
 }
 
 bool ReserveMeeting::OnEditClick(void* param)
 {
-    if (IsType(param, DuiLib::DUI_MSGTYPE_CLICK))
+    if (ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_CLICK))
         SetTopicEditing(true);
     return true;
 }
 
 bool ReserveMeeting::OnTopicChanged(void* param)
 {
-    if (!IsType(param, DuiLib::DUI_MSGTYPE_TEXTCHANGED) || !m_topicEdit || !m_topicLabel)
+    if (!ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_TEXTCHANGED) || !m_topicEdit || !m_topicLabel)
         return true;
     const std::wstring text = m_topicEdit->GetText();
     m_topicLabel->SetText(text.empty() ? std::wstring(LoadStringFromRes(kDefaultTopic)) : text);
@@ -452,14 +448,14 @@ bool ReserveMeeting::OnTopicChanged(void* param)
 
 bool ReserveMeeting::OnCancelClick(void* param)
 {
-    if (IsType(param, DuiLib::DUI_MSGTYPE_CLICK))
+    if (ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_CLICK))
         BackToPanel();
     return true;
 }
 
 bool ReserveMeeting::OnReserveClick(void* param)
 {
-    if (!IsType(param, DuiLib::DUI_MSGTYPE_CLICK))
+    if (!ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_CLICK))
         return true;
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
     const QBVReserveMeeting* model = QBVReserveMeeting::GetInstance();
@@ -492,7 +488,7 @@ void ReserveMeeting::OnScheduleCalendarResult()
     DialogFactory::GetInstance()->CloseConnectingDialog();
     const int result = QBTAppData::GetInstance()->GetIntValue(K::Key_ScheduleCalendarResult);
     if (result != 0) {
-        DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, false, LoadStringFromRes(kFailed));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(kReserveMeetingTipSeconds, false, LoadStringFromRes(kFailed));
         return;
     }
     BackToPanel();
@@ -506,18 +502,18 @@ void ReserveMeeting::BackToPanel()
 void ReserveMeeting::OnNotification(unsigned int id, int a, int /*b*/)
 {
     switch (id) {
-    case kNotifyMeetingList:
+    case kNotifyMeetingListUpdated:
         if (IsVisible())
             RefreshPage();
         return;
-    case kNotifyKeyboard:
+    case kNotifyVirtualKeyboard:
         if (a == 0)
             SetTopicEditing(false);
         return;
-    case kNotifyScheduleResult:
+    case kNotifyBookingMade:
         OnScheduleCalendarResult();
         return;
-    case kNotifyRegional:
+    case kNotifyRegionalFormatsChanged:
         if (!IsVisible())
             return;
         RefreshHourLabels();
@@ -536,7 +532,7 @@ void ReserveMeeting::OnTimer(uintptr_t id)
     if (m_waitTicks >= 0 && ++m_waitTicks > kBookingWaitSeconds) {
         m_waitTicks = -1;
         DialogFactory::GetInstance()->CloseConnectingDialog();
-        DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, false, LoadStringFromRes(kFailed));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(kReserveMeetingTipSeconds, false, LoadStringFromRes(kFailed));
     }
     const Bsx::CTime now = Bsx::CTime::GetTickCount();
     if (now.GetSecond() == 0 && m_waitTicks < 0)

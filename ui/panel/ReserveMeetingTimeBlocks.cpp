@@ -3,12 +3,11 @@
 #include <cstdlib>
 
 #include "core/QBTAppUtils.h"
+#include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/panel/QBVReserveMeeting.h"
 #include "ui/panel/ReserveMeetingRules.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 constexpr UINT kStartHandleName = 2797;

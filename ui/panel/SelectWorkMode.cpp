@@ -6,10 +6,9 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
+#include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/panel/PanelLayout.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
@@ -17,7 +16,7 @@ constexpr UINT kQuestion = 2417;
 constexpr UINT kController = 2445;
 constexpr UINT kPanel = 2457;
 constexpr UINT kModeNotSaved = 2998;
-constexpr int kTipSeconds = 3;
+constexpr int kSelectWorkModeTipSeconds = 3;
 
 struct TextOf {
     const wchar_t* name;
@@ -105,7 +104,7 @@ void SelectWorkMode::ChooseMode(int mode)
     // a mode that could not be written is reported and the page stays for another try.
     if (!QBTAppData::GetInstance()->SetWorkMode(mode)) {
         QBT_LOG(1) << "[WinQBT]Class: SelectWorkMode, ChooseMode(), the work mode " << mode << " was not stored";
-        DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, false, LoadStringFromRes(kModeNotSaved));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(kSelectWorkModeTipSeconds, false, LoadStringFromRes(kModeNotSaved));
         return;
     }
     QBTController::GetInstance()->StartConnectToRoom();

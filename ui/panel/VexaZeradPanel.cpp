@@ -5,16 +5,16 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
 #include "services/schedule/ScheduleWindow.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/panel/PanelFields.h"
 #include "ui/panel/PanelLayout.h"
 #include "ui/panel/QBVReserveMeeting.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
@@ -28,12 +28,6 @@ constexpr UINT kInUseText = 2044;
 constexpr UINT kReserveAvailable = 2434;
 constexpr UINT kReserveInUse = 2637;
 
-constexpr unsigned int kNotifyWebSettings = 10;
-constexpr unsigned int kNotifyReleaseNote = 8;
-constexpr unsigned int kNotifyMeetingList = 19;
-constexpr unsigned int kNotifyDeleteResult = 126;
-constexpr unsigned int kNotifyPanelMeeting = 128;
-constexpr unsigned int kNotifyRegional = 129;
 
 constexpr int kPageReserveMeeting = 26;
 constexpr int kDialogEndBooking = 45;
@@ -45,12 +39,12 @@ constexpr int kRoomNameFonts[] = {59, 51, 44};
 constexpr int kRoomNameLastFont = 35;
 
 template <class T>
-T* Find(DuiLib::CContainerUI* root, const wchar_t* name)
+T* VexaZeradPanelFind(DuiLib::CContainerUI* root, const wchar_t* name)
 {
     return static_cast<T*>(root->FindSubControl(name));
 }
 
-bool IsClick(void* param)
+bool VexaZeradPanelIsClick(void* param)
 {
     const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     return msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK;
@@ -77,21 +71,21 @@ VexaZeradPanel::~VexaZeradPanel()
 
 void VexaZeradPanel::DoInit()
 {
-    m_root = Find<DuiLib::CContainerUI>(this, L"VexaZeradPanel_Container");
+    m_root = VexaZeradPanelFind<DuiLib::CContainerUI>(this, L"VexaZeradPanel_Container");
     m_mainLayout = FindSubControl(L"VexaZeradPanel_MainPage_Layout");
-    m_settingButton = Find<DuiLib::CButtonUI>(this, L"VexaZeradPanel_Setting_Button");
+    m_settingButton = VexaZeradPanelFind<DuiLib::CButtonUI>(this, L"VexaZeradPanel_Setting_Button");
     m_topInterval = FindSubControl(L"VexaZeradPanel_TopInterval_Control");
     m_timeLayout = FindSubControl(L"VexaZeradPanel_Time_Layout");
-    m_timeLabel = Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_Time_Label");
-    m_dateLabel = Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_Date_Label");
-    m_roomNameLabel = Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_RoomName_Label");
+    m_timeLabel = VexaZeradPanelFind<DuiLib::CLabelUI>(this, L"VexaZeradPanel_Time_Label");
+    m_dateLabel = VexaZeradPanelFind<DuiLib::CLabelUI>(this, L"VexaZeradPanel_Date_Label");
+    m_roomNameLabel = VexaZeradPanelFind<DuiLib::CLabelUI>(this, L"VexaZeradPanel_RoomName_Label");
     m_errorLayout = FindSubControl(L"VexaZeradPanel_ErrorTips_Layout");
-    m_errorLabel = Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_ErrorTips_Label");
-    m_list = Find<DuiLib::CListUI>(this, L"VexaZeradPanel_Meeting_List");
+    m_errorLabel = VexaZeradPanelFind<DuiLib::CLabelUI>(this, L"VexaZeradPanel_ErrorTips_Label");
+    m_list = VexaZeradPanelFind<DuiLib::CListUI>(this, L"VexaZeradPanel_Meeting_List");
     m_statusLayout = FindSubControl(L"VexaZeradPanel_RoomStatus_Layout");
-    m_statusLabel = Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_RoomStatus_Label");
-    m_reserveButton = Find<DuiLib::CButtonUI>(this, L"VexaZeradPanel_Reserve_Button");
-    m_refreshGif = Find<DuiLib::CGifAnimUI>(this, L"VexaZeradPanel_MeetingRefresh_Gif");
+    m_statusLabel = VexaZeradPanelFind<DuiLib::CLabelUI>(this, L"VexaZeradPanel_RoomStatus_Label");
+    m_reserveButton = VexaZeradPanelFind<DuiLib::CButtonUI>(this, L"VexaZeradPanel_Reserve_Button");
+    m_refreshGif = VexaZeradPanelFind<DuiLib::CGifAnimUI>(this, L"VexaZeradPanel_MeetingRefresh_Gif");
     if (m_settingButton) {
         m_settingButton->SetText(LoadStringFromRes(kSettingText));
         m_settingButton->OnNotify += DuiLib::MakeDelegate(this, &VexaZeradPanel::OnSettingClick);
@@ -125,21 +119,21 @@ void VexaZeradPanel::SetContentEnabled(bool enabled)
 void VexaZeradPanel::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyMeetingList, kNotifyDeleteResult, kNotifyWebSettings, kNotifyReleaseNote,
-                            kNotifyPanelMeeting, kNotifyRegional})
+    for (unsigned int id : {kNotifyMeetingListUpdated, kNotifyBookingDeleted, kNotifyWebSettingsUpdated, kNotifyReleaseNote,
+                            kNotifyPanelMeetingState, kNotifyRegionalFormatsChanged})
         center->RegisterNotification(id, this);
 }
 
 void VexaZeradPanel::OnNotification(unsigned int id, int /*a*/, int /*b*/)
 {
     switch (id) {
-    case kNotifyMeetingList:
+    case kNotifyMeetingListUpdated:
         OnMeetingListChanged();
         return;
-    case kNotifyDeleteResult:
+    case kNotifyBookingDeleted:
         OnDeleteCalendarResult();
         return;
-    case kNotifyWebSettings:
+    case kNotifyWebSettingsUpdated:
         if (!IsVisible())
             return;
         RefreshPanel();
@@ -147,13 +141,13 @@ void VexaZeradPanel::OnNotification(unsigned int id, int /*a*/, int /*b*/)
         StartTimer();
         return;
     case kNotifyReleaseNote:
-    case kNotifyRegional:
+    case kNotifyRegionalFormatsChanged:
         if (!IsVisible())
             return;
         RefreshPanel();
         StartTimer();
         return;
-    case kNotifyPanelMeeting:
+    case kNotifyPanelMeetingState:
         if (!IsVisible())
             return;
         UpdateClock();
@@ -410,7 +404,7 @@ void VexaZeradPanel::DoEvent(DuiLib::TEventUI& event)
 
 bool VexaZeradPanel::OnReserveClick(void* param)
 {
-    if (!IsClick(param))
+    if (!VexaZeradPanelIsClick(param))
         return true;
     if (QBVReserveMeeting::GetInstance()->ComputeFreeGaps().empty()) {
         DialogFactory::GetInstance()->ShowDialog(kDialogPanelNotice, true, false, true, {});
@@ -422,7 +416,7 @@ bool VexaZeradPanel::OnReserveClick(void* param)
 
 bool VexaZeradPanel::OnSettingClick(void* param)
 {
-    if (IsClick(param))
+    if (VexaZeradPanelIsClick(param))
         QBT_LOG(1) << "[WinQBT]Class: VexaZeradPanel, OnSettingClick(), the panel settings are not available yet";
     return true;
 }

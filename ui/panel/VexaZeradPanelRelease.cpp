@@ -8,11 +8,10 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/TimeFormatUtils.h"
+#include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "ui/panel/PanelFields.h"
 #include "ui/panel/QBVReserveMeeting.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "services/history/QBTRecentJoin.h"
 #include "ui/framework/DialogFactory.h"
@@ -14,26 +15,12 @@
 
 namespace {
 
-constexpr unsigned int kNotifyNeedProxyAuth = 70;
-constexpr unsigned int kNotifyNetworkChanged = 85;
-constexpr unsigned int kNotifySignedOutByRoom = 86;
-constexpr unsigned int kNotifyUrlEmail = 117;
 constexpr int32_t kNetworkTypeRepeated = 4;
 
 std::unique_ptr<IPCConnectMgr>& Instance()
 {
     static std::unique_ptr<IPCConnectMgr> instance;
     return instance;
-}
-
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
-
-IQBTAppService* Service()
-{
-    return QBTController::GetInstance()->GetService();
 }
 
 void Log(int level, const char* text)
@@ -133,8 +120,8 @@ void IPCConnectMgr::OnTimer(uintptr_t id)
     }
     if (m_linkState != 0 && m_linkState != 2)
         return;
-    IQBTAppService* service = Service();
-    if (service && service->IsDomainLoginMode() && !Store()->IsStandaloneRun()) {
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
+    if (service && service->IsDomainLoginMode() && !QBTAppData::GetInstance()->IsStandaloneRun()) {
         if (m_failedTickCount > kMaxFailedTicks) {
             Log(1, "IPCConnectMgr: PostQuitMessage ipc connect qb more time exit qbt");
             m_hooks.postQuit(0);
@@ -154,12 +141,12 @@ void IPCConnectMgr::OnInitInfo(const Bsx::CStringT& guid, const Bsx::CStringT& d
     // Only a link that came up again counts from zero: short outages over a day must not add up
     // to an exit.
     m_failedTickCount = 0;
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     store->SetBoolValue(true, QBTKeyConstants::Key_IPC_IsSupportIPC);
     store->SetStringValue(QBTKeyConstants::Key_IPC_QBToken, guid);
     store->SetStringValue(QBTKeyConstants::Key_IPC_DeivceId, deviceId);
     store->SetStringValue(QBTKeyConstants::Key_IPC_QBAddress, kRoomAddress);
-    if (IQBTAppService* service = Service()) {
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService()) {
         service->SetDeviceId(deviceId);
         service->SetRoomToken(guid);
     }
@@ -179,9 +166,9 @@ void IPCConnectMgr::OnNeedProxyAuth(const Bsx::CStringT& proxyHost, int32_t port
 {
     QBT_LOG(1) << "[WinQBT]"
                << "IPCConnectMgr: OnNeedProxyAuth strProxyHost=" << proxyHost << ", port=" << port;
-    Store()->SetStringValue(QBTKeyConstants::Key_ProxyHost, proxyHost);
-    Store()->SetIntValue(port, QBTKeyConstants::Key_ProxyPort);
-    Post(kNotifyNeedProxyAuth);
+    QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_ProxyHost, proxyHost);
+    QBTAppData::GetInstance()->SetIntValue(port, QBTKeyConstants::Key_ProxyPort);
+    Post(kNotifyProxyAuthNeeded);
 }
 
 void IPCConnectMgr::OnConfirmExit()
@@ -201,8 +188,8 @@ void IPCConnectMgr::OnURLActionEmail(const Bsx::CStringT& email)
     Log(1, "IPCConnectMgr: OnURLActionEmail");
     if (email.IsEmpty())
         return;
-    Store()->SetStringValue(QBTKeyConstants::Key_UrlScheme_Email, email);
-    Post(kNotifyUrlEmail);
+    QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_UrlScheme_Email, email);
+    Post(kNotifyUrlSchemeEmail);
 }
 
 void IPCConnectMgr::OnNetworkChanged(int32_t type)
@@ -213,8 +200,8 @@ void IPCConnectMgr::OnNetworkChanged(int32_t type)
         return;
     m_lastNetworkChangeType = type;
     if (type != 0)
-        Store()->RemoveBoolValue(QBTKeyConstants::Key_IPC_IsLogin);
-    Store()->SetIntValue(type, QBTKeyConstants::Key_NetworkChangeType);
+        QBTAppData::GetInstance()->RemoveBoolValue(QBTKeyConstants::Key_IPC_IsLogin);
+    QBTAppData::GetInstance()->SetIntValue(type, QBTKeyConstants::Key_NetworkChangeType);
     CNotificationCenter::GetInstance()->DispatchNotification(kNotifyNetworkChanged, 0, 0);
 }
 
@@ -225,7 +212,7 @@ void IPCConnectMgr::OnLoginInfo(const Bsx::CStringT& refreshKey, const Bsx::CStr
     QBT_LOG(1) << "[WinQBT]"
                << "IPCConnectMgr: OnLoginInfo, with refresh key = " << !refreshKey.IsEmpty();
     m_hooks.logoutToJoinOnlyMode();
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     store->SetBoolValue(true, QBTKeyConstants::Key_IPC_IsLogin);
     if (refreshKey.IsEmpty()) {
         m_hooks.startConnectToRoom();
@@ -233,7 +220,7 @@ void IPCConnectMgr::OnLoginInfo(const Bsx::CStringT& refreshKey, const Bsx::CStr
         return;
     }
     const int previousType = store->GetIntValue(QBTKeyConstants::Key_NetworkChangeType);
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->SetRoomToken(std::wstring());
     store->RemoveBoolValue(QBTKeyConstants::Key_LoginFromQBT);
     store->SetBoolValue(false, QBTKeyConstants::Key_IsJoinOnlyMode);
@@ -258,14 +245,14 @@ void IPCConnectMgr::OnLoginInfo(const Bsx::CStringT& refreshKey, const Bsx::CStr
 void IPCConnectMgr::OnSignOut()
 {
     Log(1, "IPCConnectMgr: OnSignOut");
-    Post(kNotifySignedOutByRoom);
+    Post(kNotifyRoomAppSignedOut);
 }
 
 void IPCConnectMgr::OnUpdateDeviceId(const Bsx::CStringT& deviceId)
 {
     Log(1, "IPCConnectMgr: OnUpdateDeviceId");
-    Store()->SetStringValue(QBTKeyConstants::Key_IPC_DeivceId, deviceId);
-    if (IQBTAppService* service = Service())
+    QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_IPC_DeivceId, deviceId);
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->SetDeviceId(deviceId);
 }
 

@@ -17,7 +17,7 @@ const char* const CertifiedTouchMonitorHelper::kBuiltInWhiteList =
 
 namespace {
 
-std::wstring Lower(std::wstring text)
+std::wstring CertifiedTouchMonitorHelperLower(std::wstring text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
@@ -115,10 +115,10 @@ bool CertifiedTouchMonitorHelper::IsCertifiedDevice(const Bsx::CStringT& adapter
     // Both ids are needed: a record missing either is not a known adapter-and-monitor pair.
     if (adapterId.empty() || monitorId.empty())
         return false;
-    const std::wstring adapter = Lower(adapterId);
-    const std::wstring monitor = Lower(monitorId);
+    const std::wstring adapter = CertifiedTouchMonitorHelperLower(adapterId);
+    const std::wstring monitor = CertifiedTouchMonitorHelperLower(monitorId);
     for (const WhiteListEntry& entry : m_whiteList) {
-        const std::wstring id = Lower(entry.hardwareId);
+        const std::wstring id = CertifiedTouchMonitorHelperLower(entry.hardwareId);
         if (monitor.find(id) != std::wstring::npos || adapter.find(id) != std::wstring::npos) {
             m_certifiedModelName = entry.modelName;
             return true;

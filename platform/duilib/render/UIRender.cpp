@@ -26,12 +26,12 @@ void AddGradientStop(cairo_pattern_t* pattern, double offset, DWORD argb)
                                       (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
 }
 
-bool IsEmpty(const RECT& rc)
+bool UIRenderIsEmpty(const RECT& rc)
 {
     return rc.right <= rc.left || rc.bottom <= rc.top;
 }
 
-RECT Intersect(const RECT& a, const RECT& b)
+RECT UIRenderIntersect(const RECT& a, const RECT& b)
 {
     return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                 std::min(a.bottom, b.bottom)};
@@ -109,7 +109,7 @@ void DrawPatch(cairo_t* cr, cairo_surface_t* frame, double density, Box src, con
 
 void CRenderEngine::DrawColor(cairo_t* cr, const RECT& rc, DWORD argb)
 {
-    if (!cr || !HasAlpha(argb) || IsEmpty(rc))
+    if (!cr || !HasAlpha(argb) || UIRenderIsEmpty(rc))
         return;
     cairo_save(cr);
     SetSource(cr, argb);
@@ -120,7 +120,7 @@ void CRenderEngine::DrawColor(cairo_t* cr, const RECT& rc, DWORD argb)
 
 void CRenderEngine::DrawGradient(cairo_t* cr, const RECT& rc, DWORD argb1, DWORD argb2, bool vertical)
 {
-    if (!cr || IsEmpty(rc) || (!HasAlpha(argb1) && !HasAlpha(argb2)))
+    if (!cr || UIRenderIsEmpty(rc) || (!HasAlpha(argb1) && !HasAlpha(argb2)))
         return;
     cairo_pattern_t* pattern = vertical ? cairo_pattern_create_linear(0, rc.top, 0, rc.bottom)
                                         : cairo_pattern_create_linear(rc.left, 0, rc.right, 0);
@@ -136,7 +136,7 @@ void CRenderEngine::DrawGradient(cairo_t* cr, const RECT& rc, DWORD argb1, DWORD
 
 void CRenderEngine::DrawRect(cairo_t* cr, const RECT& rc, int size, DWORD argb)
 {
-    if (!cr || size <= 0 || !HasAlpha(argb) || IsEmpty(rc))
+    if (!cr || size <= 0 || !HasAlpha(argb) || UIRenderIsEmpty(rc))
         return;
     cairo_save(cr);
     SetSource(cr, argb);
@@ -171,7 +171,7 @@ void CRenderEngine::DrawLine(cairo_t* cr, const RECT& rc, int size, DWORD argb)
 
 void CRenderEngine::DrawRoundRect(cairo_t* cr, const RECT& rc, int size, int width, int height, DWORD argb)
 {
-    if (!cr || size <= 0 || !HasAlpha(argb) || IsEmpty(rc))
+    if (!cr || size <= 0 || !HasAlpha(argb) || UIRenderIsEmpty(rc))
         return;
     const double half = size / 2.0;
     cairo_save(cr);
@@ -185,7 +185,7 @@ void CRenderEngine::DrawRoundRect(cairo_t* cr, const RECT& rc, int size, int wid
 
 void CRenderEngine::FillRoundRect(cairo_t* cr, const RECT& rc, int width, int height, DWORD argb)
 {
-    if (!cr || !HasAlpha(argb) || IsEmpty(rc))
+    if (!cr || !HasAlpha(argb) || UIRenderIsEmpty(rc))
         return;
     cairo_save(cr);
     SetSource(cr, argb);
@@ -222,15 +222,15 @@ bool CRenderEngine::DrawImage(cairo_t* cr, const TImageData& image, const RECT& 
         dest = RECT{rcItem.left + Scaled(attr.dest.left, scale), rcItem.top + Scaled(attr.dest.top, scale),
                     rcItem.left + Scaled(attr.dest.right, scale), rcItem.top + Scaled(attr.dest.bottom, scale)};
     }
-    const RECT clip = Intersect(Intersect(rcItem, rcPaint), dest);
-    if (IsEmpty(dest) || IsEmpty(clip))
+    const RECT clip = UIRenderIntersect(UIRenderIntersect(rcItem, rcPaint), dest);
+    if (UIRenderIsEmpty(dest) || UIRenderIsEmpty(clip))
         return true; // nothing of it is visible: not a failure
 
     // The source box: the whole picture unless a non-empty part inside it is named.
     RECT source{0, 0, image.Width(), image.Height()};
-    if (!IsEmpty(attr.source)) {
-        source = Intersect(attr.source, source);
-        if (IsEmpty(source))
+    if (!UIRenderIsEmpty(attr.source)) {
+        source = UIRenderIntersect(attr.source, source);
+        if (UIRenderIsEmpty(source))
             return false;
     }
     const double alpha = attr.fade / 255.0;

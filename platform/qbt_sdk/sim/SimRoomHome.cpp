@@ -14,7 +14,7 @@
 namespace qbt_sdk::sim {
 
 namespace {
-constexpr int32_t kStartRefused = 1;
+constexpr int32_t kSimRoomHomeStartRefused = 1;
 }
 
 void ReadHomeScenario(const void* jsonRoot, SimHomeScenario& out, std::vector<std::string>& warnings)
@@ -92,7 +92,7 @@ ServiceResult SimRoomService::OnStartScheduledMeeting(const ServiceCall& call)
     ServiceResult result;
     const MeetingItem* booking = call.Value<MeetingItem>(0);
     if (!booking || booking->meetingNumber.empty() || m_meetingPhase != SimMeetingPhase::None) {
-        result.number = kStartRefused;
+        result.number = kSimRoomHomeStartRefused;
         return result;
     }
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: starting the booked meeting " << booking->meetingNumber;

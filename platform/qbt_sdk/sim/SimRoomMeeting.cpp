@@ -21,8 +21,8 @@ constexpr int32_t kStatusJoining = 1;
 constexpr int32_t kStatusInMeeting = 2;
 constexpr int32_t kTypeOrdinary = 0;
 constexpr int32_t kUnknownMeetingError = 3001;
-constexpr int32_t kStartRefused = 1;
-constexpr int32_t kAudioConnected = 1;
+constexpr int32_t kSimRoomMeetingStartRefused = 1;
+constexpr int32_t kSimRoomMeetingAudioConnected = 1;
 constexpr int32_t kLayoutGallery = 1;
 constexpr int32_t kLayoutThumbnail = 3;
 constexpr int32_t kLayoutContentOnly = 4;
@@ -81,7 +81,7 @@ ServiceResult SimRoomService::OnStartPmiMeeting(const ServiceCall&)
 {
     ServiceResult result;
     if (m_meetingPhase != SimMeetingPhase::None || m_scenario.personalMeetingNumber.empty()) {
-        result.number = kStartRefused;
+        result.number = kSimRoomMeetingStartRefused;
         return result;
     }
     m_meeting = SimJoinableMeeting{m_scenario.personalMeetingNumber, "Personal meeting", {}, false, false};
@@ -94,7 +94,7 @@ ServiceResult SimRoomService::OnSendMeetingPassword(const ServiceCall& call)
 {
     ServiceResult result;
     if (m_meetingPhase != SimMeetingPhase::AwaitingPassword) {
-        result.number = kStartRefused;
+        result.number = kSimRoomMeetingStartRefused;
         return result;
     }
     if (!SameSecret(TextArg(call, 0), m_meeting.password)) {
@@ -137,7 +137,7 @@ ServiceResult SimRoomService::OnMuteAudio(const ServiceCall& call)
     if ((m_meetingPhase != SimMeetingPhase::Running && !m_callOutMeetingRunning) || mute == nullptr)
         return {};
     m_audioMuted = *mute;
-    const MeetingAudioStatus status{kAudioConnected, m_audioMuted};
+    const MeetingAudioStatus status{kSimRoomMeetingAudioConnected, m_audioMuted};
     QueueApp("onUpdateMeetingAudioStatus", [status](IQBTAppEvent& sink) { sink.onUpdateMeetingAudioStatus(status); });
     // The room's own microphone follows the meeting's mute.
     const bool muted = m_audioMuted;
@@ -197,7 +197,7 @@ void SimRoomService::QueueMeetingRuns()
     QueueApp("onUpdateMyUserIdNotification",
              [ownUserId](IQBTAppEvent& sink) { sink.onUpdateMyUserIdNotification(true, ownUserId); });
     QueueApp("onUpdateMeetingAudioStatus", [](IQBTAppEvent& sink) {
-        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kAudioConnected, false});
+        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kSimRoomMeetingAudioConnected, false});
     });
     QueueApp("onUpdateMeetingVideoStatus", [](IQBTAppEvent& sink) {
         sink.onUpdateMeetingVideoStatus(MeetingVideoStatus{1, 0, 1});

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::size_t kTokenBytes = 32;
 
-std::string RandomHex(std::size_t bytes)
+std::string SimRoomServiceRandomHex(std::size_t bytes)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::random_device device;
@@ -479,14 +479,14 @@ const SimRoom* SimRoomService::FindRoomByAppAddress(const std::string& appAddres
 
 std::string SimRoomService::IssueRefreshToken()
 {
-    m_refreshToken = RandomHex(kTokenBytes);
+    m_refreshToken = SimRoomServiceRandomHex(kTokenBytes);
     SaveState();
     return m_refreshToken;
 }
 
 std::string SimRoomService::IssueRoomKey()
 {
-    return RandomHex(kTokenBytes);
+    return SimRoomServiceRandomHex(kTokenBytes);
 }
 
 bool SimRoomService::IsCurrentRefreshToken(const std::string& token) const

@@ -15,7 +15,7 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
+const std::string kHandOverScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 class HandOverTest : public LoginTestEnv {
 protected:
@@ -23,7 +23,7 @@ protected:
 
     void UseScenario(std::vector<int32_t> signInResults)
     {
-        qbt_sdk::sim::SimScenario scenario = qbt_sdk::sim::SimScenario::LoadFromFile(kScenarioPath);
+        qbt_sdk::sim::SimScenario scenario = qbt_sdk::sim::SimScenario::LoadFromFile(kHandOverScenarioPath);
         scenario.login.signInResults = std::move(signInResults);
         room = std::make_unique<qbt_sdk::sim::SimRoomService>(scenario);
         serviceOverride = room.get();

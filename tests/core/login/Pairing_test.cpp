@@ -17,7 +17,7 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
+const std::string kPairingScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 class PairingTest : public LoginTestEnv {
 protected:
@@ -178,7 +178,7 @@ protected:
     static std::unique_ptr<qbt_sdk::sim::SimRoomService> MakeRoom(bool keepState)
     {
         auto made =
-            std::make_unique<qbt_sdk::sim::SimRoomService>(qbt_sdk::sim::SimScenario::LoadFromFile(kScenarioPath));
+            std::make_unique<qbt_sdk::sim::SimRoomService>(qbt_sdk::sim::SimScenario::LoadFromFile(kPairingScenarioPath));
         if (keepState)
             made->UseStateFile(qbt_sdk::sim::SimRoomService::DefaultStatePath());
         return made;

@@ -15,7 +15,7 @@ using qbt_sdk::sim::SimScenario;
 
 namespace {
 
-const char* const kScenario = R"({
+const char* const kSimRoomDevicesScenario = R"({
   "account": {"email": "a@example.invalid", "password": "pw"},
   "rooms": [{"name": "Boardroom", "address": "boardroom@example.invalid", "appAddress": "127.0.0.1"}],
   "bookings": [
@@ -88,7 +88,7 @@ SimScenario ParseScenario(const char* text, std::size_t expectedWarnings)
 TEST(SimRoomDevicesTest, BookingsOfEveryKindAndTimedCallers)
 {
     const SimScenario scenario =
-        ParseScenario(kScenario, 3); // the topic's type, the negative duration, the unknown kind
+        ParseScenario(kSimRoomDevicesScenario, 3); // the topic's type, the negative duration, the unknown kind
     ASSERT_EQ(scenario.devices.bookings.size(), 3u);
     ASSERT_EQ(scenario.devices.callers.size(), 3u);
 

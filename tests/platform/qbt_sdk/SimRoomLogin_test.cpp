@@ -15,7 +15,7 @@ using qbt_sdk::sim::SimScenario;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
+const std::string kSimRoomLoginScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 class SimRoomLoginTest : public ::testing::Test {
 protected:
@@ -27,7 +27,7 @@ protected:
         service->RegisterPushNotificationEvent(&sink);
         service->RegisterAppEvent(&sink);
     }
-    void SetUp() override { Start(SimScenario::LoadFromFile(kScenarioPath)); }
+    void SetUp() override { Start(SimScenario::LoadFromFile(kSimRoomLoginScenarioPath)); }
 
     void PumpUntilIdle()
     {
@@ -139,7 +139,7 @@ TEST_F(SimRoomLoginTest, SetUpRequestsAnsweredFromTheScenario)
 
 TEST_F(SimRoomLoginTest, ScriptedSignInResultsAndConnectionFailures)
 {
-    SimScenario scenario = SimScenario::LoadFromFile(kScenarioPath);
+    SimScenario scenario = SimScenario::LoadFromFile(kSimRoomLoginScenarioPath);
     scenario.login.signInResults = {5003, 100, 0};
     scenario.login.connectFailures = 2;
     Start(scenario);
@@ -167,7 +167,7 @@ TEST_F(SimRoomLoginTest, ScriptedSignInResultsAndConnectionFailures)
 
 TEST_F(SimRoomLoginTest, PushChannelConnectsAndClosesWithTheScenarioCodes)
 {
-    SimScenario scenario = SimScenario::LoadFromFile(kScenarioPath);
+    SimScenario scenario = SimScenario::LoadFromFile(kSimRoomLoginScenarioPath);
     scenario.login.pushCloseCodes = {3509, 3501};
     Start(scenario);
     EXPECT_FALSE(service->PrepareReconnect()) << "nobody signed in";

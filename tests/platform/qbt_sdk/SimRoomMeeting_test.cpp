@@ -17,7 +17,7 @@ using qbt_sdk::sim::SimScenario;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
+const std::string kSimRoomMeetingScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 const std::vector<std::string> kAnnounced{"onGoingToBeInMeetingNotification", "myCallStatus"};
 const std::vector<std::string> kRunning{"myCallStatus",
@@ -41,7 +41,7 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 
 class SimRoomMeetingTest : public ::testing::Test {
 protected:
-    void SetUp() override { Start(SimScenario::LoadFromFile(kScenarioPath)); }
+    void SetUp() override { Start(SimScenario::LoadFromFile(kSimRoomMeetingScenarioPath)); }
 
     void Start(SimScenario scenario)
     {
@@ -171,7 +171,7 @@ TEST_F(SimRoomMeetingTest, ExitHandshakeInTheScenariosOrder)
         {"end for all", true, 1, {"onMeetingEndedNotification", "myCallStatus", "OnMeetingExitedNotification"}},
     };
     for (const Case& c : cases) {
-        SimScenario scenario = SimScenario::LoadFromFile(kScenarioPath);
+        SimScenario scenario = SimScenario::LoadFromFile(kSimRoomMeetingScenarioPath);
         scenario.exitStatusFirst = c.statusFirst;
         Start(scenario);
         sink.Clear();
@@ -320,7 +320,7 @@ TEST_F(SimRoomMeetingTest, RecordingStartsAndStopsAndTheOptionsSaySo)
 
 TEST_F(SimRoomMeetingTest, AMeetingRecordedFromItsStartIsReportedRecorded)
 {
-    SimScenario scenario = SimScenario::LoadFromFile(kScenarioPath);
+    SimScenario scenario = SimScenario::LoadFromFile(kSimRoomMeetingScenarioPath);
     scenario.meetingRecording = true;
     Start(std::move(scenario));
     EXPECT_EQ(service->StartPmiMeeting(30, 0), 0);

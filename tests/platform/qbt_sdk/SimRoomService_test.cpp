@@ -15,7 +15,7 @@ using qbt_sdk::sim::SimScenario;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
+const std::string kSimRoomServiceScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 const std::wstring kEmail = L"room-admin@example.invalid";
 const std::wstring kPassword = L"sim-test-password";
 const std::wstring kRoomEmail = L"boardroom@example.invalid";
@@ -27,7 +27,7 @@ class SimRoomServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        service = std::make_unique<SimRoomService>(SimScenario::LoadFromFile(kScenarioPath), [] { return kNowMs; });
+        service = std::make_unique<SimRoomService>(SimScenario::LoadFromFile(kSimRoomServiceScenarioPath), [] { return kNowMs; });
         Register(*service, sink);
     }
 
@@ -253,7 +253,7 @@ TEST_F(SimRoomServiceTest, SignOutWithdrawsTheToken)
 
 TEST_F(SimRoomServiceTest, TokensAreRandomPerRun)
 {
-    SimRoomService other(SimScenario::LoadFromFile(kScenarioPath), [] { return kNowMs; });
+    SimRoomService other(SimScenario::LoadFromFile(kSimRoomServiceScenarioPath), [] { return kNowMs; });
     RecordingEventSink otherSink;
     Register(other, otherSink);
     other.LoginWithEmail(kEmail, kPassword, L"");

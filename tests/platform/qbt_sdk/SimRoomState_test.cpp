@@ -22,7 +22,7 @@ using qbt_sdk::sim::SimScenario;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
+const std::string kSimRoomStateScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 class SimRoomStateTest : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
     {
         service.reset();
         sink.Clear();
-        SimScenario scenario = SimScenario::LoadFromFile(kScenarioPath);
+        SimScenario scenario = SimScenario::LoadFromFile(kSimRoomStateScenarioPath);
         scenario.login.signInResults = signInResults;
         service = std::make_unique<SimRoomService>(std::move(scenario), [] { return int64_t{1709647650000}; });
         if (keepState)

@@ -22,14 +22,14 @@ namespace {
 namespace K = QBTKeyConstants;
 
 // A room registered with a SIP service (number 1001) and the SIP phone capability.
-constexpr const char* kSipRoom =
+constexpr const char* kSipCallSipRoom =
     R"("capabilities": [6], "sipService": {"serviceType": 6, "server": "sip.example.test", "number": "1001"})";
 
 using AdvanceFn = std::function<void(uint64_t)>;
 
 class SipRouteTest : public CallsAppTest {
 protected:
-    SipRouteTest() { UseCalls(kSipRoom); }
+    SipRouteTest() { UseCalls(kSipCallSipRoom); }
 };
 
 // On the SIP route: the status panel shows the room's number, the number is dialled as typed, the

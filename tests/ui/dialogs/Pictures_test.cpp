@@ -98,7 +98,7 @@ struct Picture {
     std::function<void(CommonDialog&)> after; // typing, errors
 };
 
-void SetAction(int action, int data = 4096)
+void PicturesSetAction(int action, int data = 4096)
 {
     QBTAppData::GetInstance()->SetIntValue(action, K::Key_DialogActionType);
     QBTAppData::GetInstance()->SetIntValue(data, K::Key_DialogActionData);
@@ -115,7 +115,7 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
     const std::wstring longTitle = L"The host would like everyone in this room to start their video now so that the "
                                    L"remote participants can see who is speaking";
     const std::vector<Picture> pictures = {
-        {"03_preset_rename", 3, L"", [] { SetAction(0, 1); }, none},
+        {"03_preset_rename", 3, L"", [] { PicturesSetAction(0, 1); }, none},
         {"04_device_rename", 4, L"Conference camera (front wall)", nothing, none},
         {"05_unlock_settings", 5, L"", nothing, none},
         {"05_unlock_settings_error", 5, L"", nothing, wrongPasscode},
@@ -128,8 +128,8 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
          nothing, none},
         {"11_claim_host", 11, LoadStringFromRes(2218), nothing, none},
         {"11_claim_host_wrong_key", 11, LoadStringFromRes(2339), nothing, none},
-        {"12_remove_long_name", 12, L"", [] { SetAction(3); }, none},
-        {"12_lock_meeting", 12, L"", [] { SetAction(0); }, none},
+        {"12_remove_long_name", 12, L"", [] { PicturesSetAction(3); }, none},
+        {"12_lock_meeting", 12, L"", [] { PicturesSetAction(0); }, none},
         {"13_recording_email", 13, L"", nothing, none},
         {"14_recording_notice", 14, LoadStringFromRes(2080), nothing, none},
         {"15_recording_confirm", 15, L"", nothing, none},
@@ -137,8 +137,8 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
         {"17_signed_in_elsewhere", 17, L"",
          [] { QBTAppData::GetInstance()->SetIntValue(3, K::Key_OtherDeviceLoginReason); }, none},
         {"18_waiting_for_host", 18, L"", nothing, none},
-        {"20_confirm_passcode_exit", 20, L"", [] { SetAction(2); }, none},
-        {"20_confirm_passcode_wait", 20, L"", [] { SetAction(4); },
+        {"20_confirm_passcode_exit", 20, L"", [] { PicturesSetAction(2); }, none},
+        {"20_confirm_passcode_wait", 20, L"", [] { PicturesSetAction(4); },
          [wrongPasscode](CommonDialog& d) {
              for (int i = 0; i < 3; ++i)
                  wrongPasscode(d);

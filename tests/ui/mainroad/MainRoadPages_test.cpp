@@ -28,7 +28,7 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-std::wstring Res(unsigned int id)
+std::wstring MainRoadPagesRes(unsigned int id)
 {
     return std::wstring(QBTAppUtils::LoadStringFromRes(id));
 }
@@ -71,7 +71,7 @@ TEST_F(PairingCodePageTest, RefusalsShowTheirMessageAndRetryOnlyWhereItHelps)
         SCOPED_TRACE(c.result);
         Store()->SetStringValue(K::Key_PairingCode, L"QWERTY");
         Dispatch(kNotifyPairingCodeResult, c.result);
-        EXPECT_EQ(TextOf(L"ParingCode_WrongCode_Label"), Res(c.message));
+        EXPECT_EQ(TextOf(L"ParingCode_WrongCode_Label"), MainRoadPagesRes(c.message));
         EXPECT_EQ(Shown(L"ParingCode_Retry_Button"), c.retry);
         EXPECT_EQ(TextOf(L"ParingCode_OneKey_Label"), c.firstCell);
         EXPECT_FALSE(Page()->IsPending());
@@ -512,7 +512,7 @@ TEST_F(MainRoadTest, SignInEntranceHidesTheTestMeetingAndOpensTheSignInPage)
 {
     RunPumps(20);
     ASSERT_NE(HostSubPage(HomeSubPage::LoginEntrance), nullptr);
-    EXPECT_EQ(TextOf(L"LoginEntrance_Welcome_Label"), Res(2266));
+    EXPECT_EQ(TextOf(L"LoginEntrance_Welcome_Label"), MainRoadPagesRes(2266));
     EXPECT_FALSE(Shown(L"LoginEntrance_StartTestMeeting_Button"));
     ASSERT_TRUE(Tap(L"LoginEntrance_SignIn_Button"));
     EXPECT_EQ(CurrentPage(), PageLoginWithEmail);

@@ -21,7 +21,7 @@ namespace {
 constexpr unsigned int kDeleteText = 2126;
 constexpr unsigned int kJoiningText = 2262;
 constexpr unsigned int kJoinText = 2265;
-constexpr unsigned int kTitleText = 2699;
+constexpr unsigned int kJoinMeetingTitleText = 2699;
 constexpr unsigned int kShowKeyboardText = 2700;
 constexpr unsigned int kHistoryText = 2745;
 constexpr int kMeasureHeight = 80;
@@ -43,7 +43,7 @@ constexpr struct {
     {L"JoinMeeting_Zero_Button", L"0"},
 };
 
-bool IsDigit(wchar_t c)
+bool JoinMeetingIsDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
 }
@@ -53,7 +53,7 @@ bool IsLetter(wchar_t c)
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
 }
 
-std::wstring Lower(std::wstring text)
+std::wstring JoinMeetingLower(std::wstring text)
 {
     for (wchar_t& c : text)
         if (c >= L'A' && c <= L'Z')
@@ -67,7 +67,7 @@ namespace joinrules {
 
 bool BeginsWithDigit(const std::wstring& text)
 {
-    return !text.empty() && IsDigit(text.front());
+    return !text.empty() && JoinMeetingIsDigit(text.front());
 }
 
 bool CanAppendDialKey(const std::wstring& text)
@@ -81,10 +81,10 @@ bool AppendTypedCharacter(std::wstring& text, wchar_t c)
         if (text.size() >= kMaxText || BeginsWithDigit(text))
             return false;
         text.push_back(c);
-        text = Lower(text);
+        text = JoinMeetingLower(text);
         return true;
     }
-    if (IsDigit(c)) {
+    if (JoinMeetingIsDigit(c)) {
         if (!CanAppendDialKey(text))
             return false;
         text.push_back(c);
@@ -202,7 +202,7 @@ void JoinMeeting::DoInit()
     mainroad::SetAccessibleText(m_history, mainroad::Text(kHistoryText));
     mainroad::SetTextById(m_keyboardText, kShowKeyboardText);
     mainroad::SetAccessibleText(m_keyboardText, mainroad::Text(kShowKeyboardText));
-    mainroad::SetTextById(m_title, kTitleText);
+    mainroad::SetTextById(m_title, kJoinMeetingTitleText);
     for (DuiLib::CControlUI* control :
          {static_cast<DuiLib::CControlUI*>(m_delete), static_cast<DuiLib::CControlUI*>(m_join),
           static_cast<DuiLib::CControlUI*>(m_history)})
@@ -281,7 +281,7 @@ void JoinMeeting::OnMainWindowChar(WPARAM value)
         }
         return;
     }
-    const bool letterOrDigit = IsLetter(c) || IsDigit(c);
+    const bool letterOrDigit = IsLetter(c) || JoinMeetingIsDigit(c);
     if (!joinrules::AppendTypedCharacter(m_joinText, c) && letterOrDigit)
         return;
     UpdateMeetingNumber();

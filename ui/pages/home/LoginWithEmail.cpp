@@ -22,14 +22,14 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kSignInText = 2519;
+constexpr unsigned int kLoginWithEmailSignInText = 2519;
 constexpr unsigned int kUserNamePrompt = 2142;
 constexpr unsigned int kPasswordPrompt = 2389;
 constexpr unsigned int kInvalidInfoText = 2165;
 constexpr unsigned int kSignUpText = 2523;
 constexpr unsigned int kBackToMainText = 2041;
 constexpr unsigned int kBackToPairingText = 2371;
-constexpr unsigned int kVersionText = 2598;
+constexpr unsigned int kLoginWithEmailVersionText = 2598;
 constexpr int kBackToPairingFont = 16;
 constexpr int kBackLabelMargin = 10;
 constexpr int kBackLayoutMargin = 35;
@@ -45,15 +45,10 @@ constexpr const wchar_t* kHttpsPrefix = L"https://";
 constexpr DWORD kPrimary = 0xFF0E72ED;
 constexpr DWORD kPrimaryDisabled = 0x660E72ED;
 
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
-
-bool ReadFlag(const wchar_t* key)
+bool LoginWithEmailReadFlag(const wchar_t* key)
 {
     bool value = false;
-    return Store()->GetBoolValue(key, value) && value;
+    return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
 }
 
 bool IsAsciiAlnum(wchar_t c)
@@ -200,8 +195,8 @@ void LoginWithEmail::DoInit()
         mainroad::SetTextById(m_invalidInfo, kInvalidInfoText);
         m_invalidInfo->SetTabStop(true);
     }
-    mainroad::SetTextById(m_title, kSignInText);
-    mainroad::SetAccessibleText(m_title, mainroad::Text(kSignInText));
+    mainroad::SetTextById(m_title, kLoginWithEmailSignInText);
+    mainroad::SetAccessibleText(m_title, mainroad::Text(kLoginWithEmailSignInText));
 
     IQBTAppService* service = QBTController::GetInstance()->GetService();
     if (service && service->IsDomainLoginMode()) {
@@ -230,7 +225,7 @@ void LoginWithEmail::DoInit()
     SetBackText();
 
     if (m_signIn) {
-        mainroad::SetTextById(m_signIn, kSignInText);
+        mainroad::SetTextById(m_signIn, kLoginWithEmailSignInText);
         m_signIn->OnNotify += DuiLib::MakeDelegate(this, &LoginWithEmail::OnSignInNotify);
     }
     if (m_signUp) {
@@ -240,7 +235,7 @@ void LoginWithEmail::DoInit()
     for (DuiLib::CControlUI* clear : {m_userNameClear, m_passwordClear})
         if (clear)
             clear->OnNotify += DuiLib::MakeDelegate(this, &LoginWithEmail::OnClearNotify);
-    if (ReadFlag(K::Key_IPC_IsIoTDevice)) {
+    if (LoginWithEmailReadFlag(K::Key_IPC_IsIoTDevice)) {
         mainroad::SetVisibleIf(m_signUp, false);
         mainroad::SetVisibleIf(m_signUpSplit, false);
     }
@@ -253,7 +248,7 @@ void LoginWithEmail::SetBackText()
     if (!m_backLabel)
         return;
     const bool toMain =
-        ReadFlag(K::Key_IPC_IsSupportIPC) || ReadFlag(K::Key_IsJoinOnlyMode) || ReadFlag(K::Key_IsPairedWithRoom);
+        LoginWithEmailReadFlag(K::Key_IPC_IsSupportIPC) || LoginWithEmailReadFlag(K::Key_IsJoinOnlyMode) || LoginWithEmailReadFlag(K::Key_IsPairedWithRoom);
     const std::wstring text = mainroad::Text(toMain ? kBackToMainText : kBackToPairingText);
     if (!toMain)
         m_backLabel->SetFont(kBackToPairingFont);
@@ -426,8 +421,8 @@ void LoginWithEmail::SignIn()
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
     if (m_signIn && m_signIn->IsEnabled() && m_userName && m_password) {
         // The address is trimmed; the password goes as typed: blanks at its ends are part of it.
-        Store()->SetStringValue(K::Key_WorkEmail, Bsx::CStringT(mainroad::Trimmed(m_userName->GetText())));
-        Store()->SetStringValue(K::Key_Password, Bsx::CStringT(m_password->GetText()));
+        QBTAppData::GetInstance()->SetStringValue(K::Key_WorkEmail, Bsx::CStringT(mainroad::Trimmed(m_userName->GetText())));
+        QBTAppData::GetInstance()->SetStringValue(K::Key_Password, Bsx::CStringT(m_password->GetText()));
         (void)QBTController::GetInstance()->LoginWithEmail();
     }
     mainroad::SetVisibleIf(m_domain, false);
@@ -437,13 +432,13 @@ void LoginWithEmail::SignIn()
 void LoginWithEmail::SignUp()
 {
     (void)QBTController::GetInstance()->ReportUIEvent(6, 1, 154, Bsx::CStringT());
-    const std::wstring webServer = std::wstring(Store()->GetStringValue(K::kConfWebServer));
+    const std::wstring webServer = std::wstring(QBTAppData::GetInstance()->GetStringValue(K::kConfWebServer));
     if (webServer.empty()) {
         QBT_LOG(3) << "[WinQBT]"
                    << "LoginWithEmail: SignUp() get web domain failed";
         return;
     }
-    const std::wstring url = BuildSignUpUrl(webServer, ReadFlag(K::Key_IPC_IsSupportIPC));
+    const std::wstring url = BuildSignUpUrl(webServer, LoginWithEmailReadFlag(K::Key_IPC_IsSupportIPC));
     if (url.empty()) {
         QBT_LOG(3) << "[WinQBT]"
                    << "LoginWithEmail: SignUp() the web domain is not a host name or an https address";
@@ -459,7 +454,7 @@ bool LoginWithEmail::OnBackNotify(DuiLib::TNotifyUI* msg)
             HideClearButtons();
         return true;
     }
-    const bool toMain = ReadFlag(K::Key_IPC_IsSupportIPC) || ReadFlag(K::Key_IsJoinOnlyMode);
+    const bool toMain = LoginWithEmailReadFlag(K::Key_IPC_IsSupportIPC) || LoginWithEmailReadFlag(K::Key_IsJoinOnlyMode);
     // This page goes away inside the call; its deletion waits for the click to end.
     PageController::GetInstance()->ShowPage(toMain ? PageMainPage : PagePairingCode, true, Bsx::CStringT());
     return true;
@@ -486,8 +481,8 @@ bool LoginWithEmail::OnDomainNotify(DuiLib::TNotifyUI* msg)
                    << "Class: " << m_className.c_str() << ", OnDomainNotify(), refused a service address ";
         return true;
     }
-    Store()->SetStringValue(K::kConfWebServer, Bsx::CStringT(text));
-    (void)Store()->SetValueToLocalConfig(K::kConfWebServer, Bsx::CStringT(text), K::kSettingsFileName);
+    QBTAppData::GetInstance()->SetStringValue(K::kConfWebServer, Bsx::CStringT(text));
+    (void)QBTAppData::GetInstance()->SetValueToLocalConfig(K::kConfWebServer, Bsx::CStringT(text), K::kSettingsFileName);
     m_domain->SetVisible(false);
     DialogFactory::GetInstance()->ShowNormalTipDialog(kDomainTipSeconds, false, Bsx::CStringT(text));
     return true;
@@ -495,8 +490,8 @@ bool LoginWithEmail::OnDomainNotify(DuiLib::TNotifyUI* msg)
 
 void LoginWithEmail::RefreshState()
 {
-    if (ReadFlag(K::Key_LoginFailed_Wrong)) {
-        Store()->RemoveBoolValue(K::Key_LoginFailed_Wrong);
+    if (LoginWithEmailReadFlag(K::Key_LoginFailed_Wrong)) {
+        QBTAppData::GetInstance()->RemoveBoolValue(K::Key_LoginFailed_Wrong);
         if (m_password)
             m_password->SetText(std::wstring());
         if (m_invalidInfo) {
@@ -514,7 +509,7 @@ void LoginWithEmail::RefreshState()
         const std::wstring version = std::wstring(QBTController::GetInstance()->GetQBTDisplayVersion());
         std::wstring text;
         if (!version.empty()) {
-            text = mainroad::Text(kVersionText);
+            text = mainroad::Text(kLoginWithEmailVersionText);
             const size_t at = text.find(L"%s");
             if (at != std::wstring::npos)
                 text.replace(at, 2, version);
@@ -526,7 +521,7 @@ void LoginWithEmail::RefreshState()
 
 void LoginWithEmail::OnUrlSchemeEmail()
 {
-    const Bsx::CStringT address = Store()->GetStringValue(K::Key_UrlScheme_Email);
+    const Bsx::CStringT address = QBTAppData::GetInstance()->GetStringValue(K::Key_UrlScheme_Email);
     if (address.IsEmpty() || !QBTUtils::IsValidEmail(address))
         return;
     MainWindow::GetInstance()->SetTopMost();
@@ -540,7 +535,7 @@ void LoginWithEmail::OnKeyboardChanged(bool shown)
 {
     if (m_bottomControls.size() != 5 || !m_keyboardSpacer || !m_signIn || shown == m_keyboardCovered)
         return;
-    const int top = Store()->GetIntValue(K::Key_VirtualKeyboard_Top);
+    const int top = QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top);
     const bool covered = shown && top < m_signIn->GetPos().bottom + kKeyboardClearance;
     for (DuiLib::CControlUI* control : m_bottomControls)
         control->SetVisible(!covered);

@@ -3,6 +3,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/HomeLoginFields.h"
 #include "services/contacts/QBTContactList.h"
@@ -20,12 +21,6 @@
 
 namespace {
 
-constexpr unsigned int kNotifyWebLogin = 4;
-constexpr unsigned int kNotifyAccountInfo = 8;
-constexpr unsigned int kNotifySipService = 9;
-constexpr unsigned int kNotifyJoinOnlyMode = 35;
-constexpr unsigned int kNotifyScheduleWindow = 41;
-constexpr unsigned int kNotifyMostTopPage = 42;
 
 constexpr int kRoomConnectedState = 5;
 constexpr int kReasonUserTouch = 2;
@@ -60,7 +55,7 @@ private:
     DuiLib::CLabelUI* m_title = nullptr;
 };
 
-bool StoreFlag(const wchar_t* key)
+bool MainPageStoreFlag(const wchar_t* key)
 {
     bool value = false;
     return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
@@ -68,7 +63,7 @@ bool StoreFlag(const wchar_t* key)
 
 bool IsJoinOnlyMode()
 {
-    return StoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode);
+    return MainPageStoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode);
 }
 
 LoginInfo Login()
@@ -144,8 +139,8 @@ MainPage::~MainPage()
 void MainPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyWebLogin, kNotifyAccountInfo, kNotifySipService, kNotifyJoinOnlyMode,
-                            kNotifyScheduleWindow, kNotifyMostTopPage})
+    for (unsigned int id : {kNotifyWebLoginFinished, kNotifyReleaseNote, kNotifySipServiceUpdated, kNotifyJoinOnlyMode,
+                            kNotifyScheduleWindow, kNotifyMostTopPageShown})
         center->RegisterNotification(id, this);
 }
 
@@ -411,7 +406,7 @@ void MainPage::SelectDefaultTab()
     } else {
         CurrentHomeTab = QBTAppData::GetInstance()->upcomingMeetingList.empty() ? HomeTabMeetNow : HomeTabMeetingList;
     }
-    if (StoreFlag(QBTKeyConstants::Key_IsJoinOnlyModeUpdate))
+    if (MainPageStoreFlag(QBTKeyConstants::Key_IsJoinOnlyModeUpdate))
         SwitchToCurrentTab();
 }
 
@@ -455,7 +450,7 @@ bool MainPage::IsIdle() const
 {
     if (QBTStateMachine::GetInstance()->GetState() != kRoomConnectedState)
         return false;
-    if (!StoreFlag(QBTKeyConstants::Key_ConnectionVerified))
+    if (!MainPageStoreFlag(QBTKeyConstants::Key_ConnectionVerified))
         return false;
     if (NowSeconds() - m_lastInteraction.GetTime() < kIdleResetSeconds)
         return false;
@@ -493,14 +488,14 @@ void MainPage::OnNotification(unsigned int id, int a, int)
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyWebLogin:
+    case kNotifyWebLoginFinished:
         RefreshAfterSignIn();
         SelectDefaultTab();
         break;
-    case kNotifyAccountInfo:
+    case kNotifyReleaseNote:
         OnAccountInfoChanged();
         break;
-    case kNotifySipService:
+    case kNotifySipServiceUpdated:
         if (CurrentHomeTab == HomeTabPhone)
             ShowPhonePage(true);
         break;
@@ -513,7 +508,7 @@ void MainPage::OnNotification(unsigned int id, int a, int)
         else
             MainWindow::GetInstance()->RemoveListener(this);
         break;
-    case kNotifyMostTopPage:
+    case kNotifyMostTopPageShown:
         if (ScheduleWindow::GetInstance()->IsActive())
             ScheduleWindow::GetInstance()->Deactivate(kReasonUserTouch);
         break;

@@ -38,8 +38,8 @@ constexpr DWORD kSearchEventMask = 0x20001;
 constexpr int kCancelMargin = 8;
 constexpr int kLeftPanelInset = 96;
 constexpr int kRowsReserve = 200;
-constexpr DWORD kPrimaryColor = 0xFF0E72ED;
-constexpr DWORD kPrimaryDisabledColor = 0x660E72ED;
+constexpr DWORD kMeetNowNewPrimaryColor = 0xFF0E72ED;
+constexpr DWORD kMeetNowNewPrimaryDisabledColor = 0x660E72ED;
 
 QBTContactList* Contacts()
 {
@@ -389,7 +389,7 @@ void MeetNowNew::UpdateInviteButton()
         return;
     const bool enabled = !Contacts()->selectedContacts.empty();
     m_start->SetEnabled(enabled);
-    m_start->SetBkColor(enabled ? kPrimaryColor : kPrimaryDisabledColor);
+    m_start->SetBkColor(enabled ? kMeetNowNewPrimaryColor : kMeetNowNewPrimaryDisabledColor);
 }
 
 bool MeetNowNew::OnListUpdatedNotify(void* param)

@@ -3,6 +3,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
 #include "services/meetings/BookingActions.h"
 #include "services/meetings/CalendarSettings.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr unsigned int kNotifyAccountInfo = 8;
-constexpr unsigned int kNotifyWebSettings = 10;
 constexpr unsigned int kDismissText = 2131;
 constexpr unsigned int kStartText = 2541;
 
@@ -50,8 +49,8 @@ MeetingAlert::~MeetingAlert()
 
 void MeetingAlert::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyWebSettings, this);
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyAccountInfo, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyWebSettingsUpdated, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyReleaseNote, this);
 }
 
 int MeetingAlert::StartButtonWidth(int captionWidth)
@@ -185,7 +184,7 @@ void MeetingAlert::OnStartClick()
 
 void MeetingAlert::OnNotification(unsigned int id, int, int)
 {
-    if (id != kNotifyAccountInfo && id != kNotifyWebSettings)
+    if (id != kNotifyReleaseNote && id != kNotifyWebSettingsUpdated)
         return;
     // The steps may take the page down (the alert is cleared): the removal waits for their end.
     home_ui::RunInDispatch(m_paintManager, [this] { ResponseWebSettingChanged(); });

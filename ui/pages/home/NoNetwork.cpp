@@ -4,6 +4,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/HomeLoginFields.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -13,17 +14,16 @@
 
 namespace {
 
-constexpr unsigned int kNotifyNetworkChanged = 85;
-constexpr unsigned int kTipsText = 2091;
-constexpr unsigned int kTitleText = 2092;
-constexpr unsigned int kSupportPhoneText = 2260;
-constexpr unsigned int kSupportEmailText = 2261;
-constexpr unsigned int kContactItText = 2396;
+constexpr unsigned int kNoNetworkTipsText = 2091;
+constexpr unsigned int kNoNetworkTitleText = 2092;
+constexpr unsigned int kNoNetworkSupportPhoneText = 2260;
+constexpr unsigned int kNoNetworkSupportEmailText = 2261;
+constexpr unsigned int kNoNetworkContactItText = 2396;
 constexpr unsigned int kSigningInText = 2432;
-constexpr unsigned int kRetryText = 2438;
+constexpr unsigned int kNoNetworkRetryText = 2438;
 constexpr int kWaitSeconds = 60;
 
-NoNetwork::IpcLink& Link()
+NoNetwork::IpcLink& NoNetworkLink()
 {
     static NoNetwork::IpcLink link{
         [] { return IPCConnectMgr::HasInstance() && IPCConnectMgr::GetInstance()->IsLinked(); },
@@ -52,7 +52,7 @@ void CloseDialogsForLostRoom()
 
 void NoNetwork::SetIpcLink(IpcLink link)
 {
-    Link() = std::move(link);
+    NoNetworkLink() = std::move(link);
 }
 
 NoNetwork::NoNetwork(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
@@ -81,9 +81,9 @@ void NoNetwork::DoInit()
     m_tips = home_ui::Find(this, L"NoNetwork_Tips_Label");
     m_retry = home_ui::Find(this, L"NoNetwork_Retry_Button");
     m_support = home_ui::Find(this, L"NoNetwork_Title_Support");
-    home_ui::SetTextAndName(m_title, home_ui::Text(kTitleText));
-    home_ui::SetTextAndName(m_tips, home_ui::Text(kTipsText));
-    home_ui::SetTextAndName(m_retry, home_ui::Text(kRetryText));
+    home_ui::SetTextAndName(m_title, home_ui::Text(kNoNetworkTitleText));
+    home_ui::SetTextAndName(m_tips, home_ui::Text(kNoNetworkTipsText));
+    home_ui::SetTextAndName(m_retry, home_ui::Text(kNoNetworkRetryText));
     if (m_retry)
         m_retry->OnNotify += DuiLib::MakeDelegate(this, &NoNetwork::OnRetryNotify);
 }
@@ -108,13 +108,13 @@ void NoNetwork::SetVisible(bool visible)
 void NoNetwork::UpdateSupportText()
 {
     const LoginInfo login = QBTAppData::GetInstance()->GetLoginInfo();
-    std::wstring text = home_ui::Text(kContactItText);
+    std::wstring text = home_ui::Text(kNoNetworkContactItText);
     const std::string& email = HomeLoginFields::SupportEmail(login);
     const std::string& phone = HomeLoginFields::SupportPhone(login);
     if (!email.empty())
-        text += L"   " + home_ui::Format(kSupportEmailText, Bsx::Utf8ToWide(email));
+        text += L"   " + home_ui::Format(kNoNetworkSupportEmailText, Bsx::Utf8ToWide(email));
     if (!phone.empty())
-        text += L"   " + home_ui::Format(kSupportPhoneText, Bsx::Utf8ToWide(phone));
+        text += L"   " + home_ui::Format(kNoNetworkSupportPhoneText, Bsx::Utf8ToWide(phone));
     home_ui::SetTextAndName(m_support, text);
 }
 
@@ -203,7 +203,7 @@ void NoNetwork::RetryConnect()
     case 4: {
         // Only a request that went out is waited for, and not for ever: the restore timer brings
         // the content back when no answer came.
-        const bool linked = Link().isConnected && Link().isConnected() && Link().sendRetryLogin;
+        const bool linked = NoNetworkLink().isConnected && NoNetworkLink().isConnected() && NoNetworkLink().sendRetryLogin;
         if (!linked) {
             StartRetryTimer();
             return;
@@ -213,7 +213,7 @@ void NoNetwork::RetryConnect()
             ShowContent(false);
             m_restoreTimer = SetTimer(0, kRetryMs);
         }
-        Link().sendRetryLogin();
+        NoNetworkLink().sendRetryLogin();
         return;
     }
     default:

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr unsigned int kTitleText = 2375;
-constexpr unsigned int kSignInText = 2519;
-constexpr unsigned int kRetryText = 2438;
+constexpr unsigned int kPairingCodeTitleText = 2375;
+constexpr unsigned int kPairingCodeSignInText = 2519;
+constexpr unsigned int kPairingCodeRetryText = 2438;
 constexpr unsigned int kCodeUsedText = 2376;
 constexpr unsigned int kCodeExpiredText = 2372;
 constexpr unsigned int kCodeWrongText = 2377;
@@ -32,7 +32,7 @@ constexpr const wchar_t* kCellNames[] = {
     L"ParingCode_FourKey_Label", L"ParingCode_FiveKey_Label", L"ParingCode_SixKey_Label",
 };
 
-bool IsLetter(wchar_t c)
+bool PairingCodeIsLetter(wchar_t c)
 {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
 }
@@ -62,7 +62,7 @@ PairingKeyOutcome ApplyPairingKey(std::wstring& code, bool pending, wchar_t char
         outcome.hideMessage = true;
         return outcome;
     }
-    if (IsLetter(character)) {
+    if (PairingCodeIsLetter(character)) {
         if (code.size() > PairingCode::kCodeLength)
             return outcome;
         // A complete code that is not waiting for its answer was refused or is stale: the next
@@ -110,10 +110,10 @@ void PairingCode::DoInit()
     m_showKeyboard = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCode_ShowKeyBoard_Horizontal");
     m_title = mainroad::FindAs<DuiLib::CLabelUI>(this, L"ParingCode_Title_Label");
 
-    mainroad::SetTextById(m_signIn, kSignInText);
-    mainroad::SetTextById(m_retry, kRetryText);
-    mainroad::SetTextById(m_title, kTitleText);
-    mainroad::SetAccessibleText(m_title, mainroad::Text(kTitleText));
+    mainroad::SetTextById(m_signIn, kPairingCodeSignInText);
+    mainroad::SetTextById(m_retry, kPairingCodeRetryText);
+    mainroad::SetTextById(m_title, kPairingCodeTitleText);
+    mainroad::SetAccessibleText(m_title, mainroad::Text(kPairingCodeTitleText));
     for (DuiLib::CControlUI* control : {static_cast<DuiLib::CControlUI*>(m_signIn), m_info,
                                         static_cast<DuiLib::CControlUI*>(m_retry), m_showKeyboard})
         if (control)

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr unsigned int kTitleText = 2374;
+constexpr unsigned int kPairingCodeInfoDialogTitleText = 2374;
 constexpr unsigned int kContentText = 2373;
 constexpr int kTitleMargin = 10;
 
@@ -46,7 +46,7 @@ void PairingCodeInfoDialog::DoInit()
         control->OnEvent += DuiLib::MakeDelegate(this, &PairingCodeInfoDialog::OnPointerEvent);
     }
 
-    const std::wstring title = mainroad::Text(kTitleText);
+    const std::wstring title = mainroad::Text(kPairingCodeInfoDialogTitleText);
     if (m_title) {
         const SIZE size = mainroad::MeasureInControl(m_title, title);
         if (size.cx + kTitleMargin > kOneLineTitleWidth)

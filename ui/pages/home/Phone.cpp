@@ -9,6 +9,7 @@
 #include "core/QBTStateMachine.h"
 #include "duilib/UIHighDpi.h"
 #include "phonenumber/PhoneNumberFormatter.h"
+#include "reslib/reslib.h"
 #include "services/history/HistoryPopupSurface.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentHistoryListView.h"
@@ -19,35 +20,28 @@
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 
-using QBTAppUtils::LoadStringFromRes;
-
 namespace {
 
 namespace K = QBTKeyConstants;
 
 constexpr size_t kCapabilityCloudPbx = 26;
-constexpr size_t kCapabilitySipPhone = 6;
+constexpr size_t kPhoneCapabilitySipPhone = 6;
 constexpr size_t kSwitchHidePbxTabBar = 30;
 constexpr int kCallStateConnected = QBTCallState::kNoMeeting;
 constexpr int kCallStateInMeeting = QBTCallState::kInMeeting;
 constexpr int kCallStateLaunching = QBTCallState::kJoiningMeeting;
-constexpr int kMeetingTypeSharing = 1;
-constexpr int kMeetingTypePhoneCall = 2;
+constexpr int kPhoneMeetingTypeSharing = 1;
+constexpr int kPhoneMeetingTypePhoneCall = 2;
 constexpr int kServiceRegistered = 6;
 constexpr int kServiceFailed = 5;
 
 // Notifications of the page, in the order it registers them.
-constexpr unsigned int kNotifications[] = {9, 110, 10, 11, 8, 56, 112, 84, 129};
+constexpr unsigned int kPhoneNotifications[] = {9, 110, 10, 11, 8, 56, 112, 84, 129};
 
 std::function<std::unique_ptr<IHistoryPopupSurface>()>& HistorySurfaceFactory()
 {
     static std::function<std::unique_ptr<IHistoryPopupSurface>()> factory;
     return factory;
-}
-
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
 }
 
 } // namespace
@@ -86,10 +80,10 @@ Phone::Route Phone::GetRoute() const
 {
     if (m_inMeetingMode)
         return Route::Pstn;
-    const QBTAppData* store = Store();
+    const QBTAppData* store = QBTAppData::GetInstance();
     if (store->meetingCapabilities[kCapabilityCloudPbx] != 0 && store->IsCallOutEnabled())
         return Route::Pbx;
-    if (!store->GetSipServiceInfo().serviceText1.empty() && store->meetingCapabilities[kCapabilitySipPhone] != 0)
+    if (!store->GetSipServiceInfo().serviceText1.empty() && store->meetingCapabilities[kPhoneCapabilitySipPhone] != 0)
         return Route::Sip;
     return Route::Pstn;
 }
@@ -109,7 +103,7 @@ int Phone::GetCallType() const
 
 bool Phone::HasCallOutCountries() const
 {
-    return !m_country.second.IsEmpty() && !Store()->GetCallInNumberList().empty();
+    return !m_country.second.IsEmpty() && !QBTAppData::GetInstance()->GetCallInNumberList().empty();
 }
 
 bool Phone::CanUseKeypad() const
@@ -117,7 +111,7 @@ bool Phone::CanUseKeypad() const
     if (m_inMeetingMode)
         return HasCallOutCountries();
     if (GetRoute() != Route::Pstn)
-        return Store()->IsSipServiceTypeSix();
+        return QBTAppData::GetInstance()->IsSipServiceTypeSix();
     return HasCallOutCountries();
 }
 
@@ -126,7 +120,7 @@ Bsx::CStringT Phone::GetUnavailableText() const
     if (!m_inMeetingMode) {
         const Route route = GetRoute();
         if (route == Route::Pbx) {
-            const int code = Store()->GetSipServiceInfo().value;
+            const int code = QBTAppData::GetInstance()->GetSipServiceInfo().value;
             if (code <= 0)
                 return {};
             if (code == 401 || code == 403 || code == 407)
@@ -220,7 +214,7 @@ void Phone::DoInit()
     SetUpContactsTab();
 
     if (m_sharingPageMode)
-        m_number = Store()->GetStringValue(K::Key_PhoneLastInput);
+        m_number = QBTAppData::GetInstance()->GetStringValue(K::Key_PhoneLastInput);
     BindKeys();
     InitCountry();
     SyncCountryFromList();
@@ -275,13 +269,13 @@ void Phone::OnHidden()
 
 void Phone::RegisterNotifications()
 {
-    for (unsigned int id : kNotifications)
+    for (unsigned int id : kPhoneNotifications)
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
 bool Phone::HidesPbxTabBar() const
 {
-    return Store()->webSettingsSwitches[kSwitchHidePbxTabBar] != 0;
+    return QBTAppData::GetInstance()->webSettingsSwitches[kSwitchHidePbxTabBar] != 0;
 }
 
 // ----- Notifications ---------------------------------------------------------------------------------
@@ -383,7 +377,7 @@ bool Phone::OnCallClick(void* param)
 
 void Phone::CallOut(const Bsx::CStringT& number)
 {
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     store->RemoveStringValue(K::Key_PhoneLastInput);
     const Route route = GetRoute();
     if (route != Route::Pstn) {
@@ -412,13 +406,13 @@ void Phone::PstnCallOut(const Bsx::CStringT& number)
 {
     if (number.IsEmpty())
         return;
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     QBTController* controller = QBTController::GetInstance();
     const int meetingType = store->GetIntValue(K::Key_QBTMeetingType);
     QBTStateMachine* machine = QBTStateMachine::GetInstance();
     if (machine->GetState() == kCallStateConnected) {
         int result = 0;
-        if (meetingType == kMeetingTypeSharing) {
+        if (meetingType == kPhoneMeetingTypeSharing) {
             result = controller->LaunchSharingMeeting(meetingType, 2, Bsx::CStringT());
             if (result == 0) {
                 machine->SetState(kCallStateLaunching);
@@ -426,7 +420,7 @@ void Phone::PstnCallOut(const Bsx::CStringT& number)
                     IQBTUltraSonicPlayer::GetInstance()->CheckPlayUltrasound();
             }
         } else {
-            store->SetIntValue(kMeetingTypePhoneCall, K::Key_QBTMeetingType);
+            store->SetIntValue(kPhoneMeetingTypePhoneCall, K::Key_QBTMeetingType);
             result = controller->LaunchCallOutMeeting(MeetingItem{});
         }
         if (result != 0) {
@@ -480,18 +474,18 @@ void Phone::FillPbxPanel()
 {
     if (!m_roomTab)
         return;
-    const SipServiceInfo service = Store()->GetSipServiceInfo();
+    const SipServiceInfo service = QBTAppData::GetInstance()->GetSipServiceInfo();
     if (service.serviceType == kServiceRegistered) {
         m_roomTab->SelectItem(0);
         int width = 0;
-        const Bsx::CStringT extension = Store()->GetCallOutDefaultText();
+        const Bsx::CStringT extension = QBTAppData::GetInstance()->GetCallOutDefaultText();
         if (m_extNumber) {
             m_extNumber->SetVisible(!extension.IsEmpty());
             m_extNumber->SetText(LoadStringFromRes(2743) + L" " + extension);
             if (!extension.IsEmpty())
                 width += m_extNumber->GetFixedWidth();
         }
-        const std::vector<CallOutInfo> list = Store()->GetCallOutCountryList();
+        const std::vector<CallOutInfo> list = QBTAppData::GetInstance()->GetCallOutCountryList();
         const std::string direct = list.empty() ? std::string() : list.front().number;
         if (m_directNumber) {
             m_directNumber->SetVisible(!direct.empty());
@@ -517,7 +511,7 @@ void Phone::FillSipPanel()
 {
     if (!m_roomTab)
         return;
-    const SipServiceInfo service = Store()->GetSipServiceInfo();
+    const SipServiceInfo service = QBTAppData::GetInstance()->GetSipServiceInfo();
     if (service.serviceType == kServiceRegistered) {
         if (m_regFailed) {
             m_regFailed->SetText(L"");
@@ -553,7 +547,7 @@ void Phone::UpdateRecallButton()
     if (!m_recall)
         return;
     const bool hasHistory = !QBTCallOutHistory::GetInstance()->GetHistory(GetCallType()).empty();
-    m_recall->SetVisible(hasHistory && m_number.IsEmpty() && !Store()->GetLoginInfo().disableCallHistory);
+    m_recall->SetVisible(hasHistory && m_number.IsEmpty() && !QBTAppData::GetInstance()->GetLoginInfo().disableCallHistory);
 }
 
 bool Phone::OnRecallClick(void* param)

@@ -2,6 +2,7 @@
 // rows and their binding, the list's shade and its inset above the on-screen keyboard.
 
 #include "ui/pages/home/CPhoneContactElementUI.h"
+#include "reslib/reslib.h"
 #include "ui/pages/home/Phone.h"
 
 #include <cstdlib>
@@ -11,8 +12,6 @@
 #include "core/QBTKeyConstants.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 
-using QBTAppUtils::LoadStringFromRes;
-
 namespace {
 
 constexpr UINT kListGlideTimer = 32512;
@@ -20,7 +19,7 @@ constexpr int kLoadMoreDistance = 96;
 constexpr DWORD kShade = 0x90000000;
 constexpr DWORD kClear = 0x00FFFFFF;
 
-bool IsType(void* param, const wchar_t* type)
+bool PhoneContactsIsType(void* param, const wchar_t* type)
 {
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     return msg && msg->sType == type;
@@ -187,7 +186,7 @@ void Phone::ShowDialPadTab()
 
 bool Phone::OnTabSelectChanged(void* param)
 {
-    if (!IsType(param, L"selectchanged"))
+    if (!PhoneContactsIsType(param, L"selectchanged"))
         return true;
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     auto* option = dynamic_cast<DuiLib::COptionUI*>(msg->pSender);
@@ -223,7 +222,7 @@ void Phone::ReloadContacts()
 
 bool Phone::OnSearchTextChanged(void* param)
 {
-    if (IsType(param, L"textchanged"))
+    if (PhoneContactsIsType(param, L"textchanged"))
         ApplySearch();
     return true;
 }
@@ -269,7 +268,7 @@ void Phone::SetSearchKeyboard(bool show)
 
 bool Phone::OnSearchCancelClick(void* param)
 {
-    if (!IsType(param, L"click"))
+    if (!PhoneContactsIsType(param, L"click"))
         return true;
     if (m_searchEdit)
         m_searchEdit->SetText(L"");
@@ -279,7 +278,7 @@ bool Phone::OnSearchCancelClick(void* param)
 
 bool Phone::OnSearchClearClick(void* param)
 {
-    if (!IsType(param, L"click") || !m_searchEdit)
+    if (!PhoneContactsIsType(param, L"click") || !m_searchEdit)
         return true;
     m_searchEdit->SetText(L"");
     m_searchEdit->SetFocus();

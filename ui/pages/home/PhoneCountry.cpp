@@ -12,8 +12,7 @@
 #include "core/QBTUtils.h"
 #include "duilib/UIHighDpi.h"
 #include "phonenumber/PhoneNumberFormatter.h"
-
-using QBTAppUtils::LoadStringFromRes;
+#include "reslib/reslib.h"
 
 const phonenumber::FormatterModule* PhoneFormatterModule();
 

@@ -11,9 +11,8 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "phonenumber/PhoneNumberFormatter.h"
+#include "reslib/reslib.h"
 #include "services/history/QBTCallOutHistory.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 const phonenumber::FormatterModule* PhoneFormatterModule();
 
@@ -35,7 +34,7 @@ constexpr int kSmallestFittingFont = 31;
 constexpr int kFontStep = 4;
 constexpr int kMeasureMargin = 20;
 
-bool IsClick(void* param)
+bool PhoneDialPadIsClick(void* param)
 {
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     return msg && msg->sType == L"click";
@@ -75,7 +74,7 @@ void Phone::BindKeys()
 
 bool Phone::OnKeypadClick(void* param)
 {
-    if (!IsClick(param))
+    if (!PhoneDialPadIsClick(param))
         return true;
     if (!CanUseKeypad()) {
         ShowTip(GetUnavailableText());
@@ -122,7 +121,7 @@ void Phone::AppendKey(const Bsx::CStringT& key)
 
 bool Phone::OnBackspaceClick(void* param)
 {
-    if (!IsClick(param) || m_number.IsEmpty())
+    if (!PhoneDialPadIsClick(param) || m_number.IsEmpty())
         return true;
     if (!CanUseKeypad()) {
         ShowTip(GetUnavailableText());

@@ -6,7 +6,7 @@
 #include <utility>
 
 namespace {
-constexpr unsigned int kDeclineText = 2123;
+constexpr unsigned int kReceiveRoomInvitationItemDeclineText = 2123;
 }
 
 ReceiveRoomInvitationItem::ReceiveRoomInvitationItem(DuiLib::IDialogBuilderCallback* owner,
@@ -43,7 +43,7 @@ void ReceiveRoomInvitationItem::DoInit()
         m_entry.kind == ReceiveRoomAndSIPMgr::kKindSip ? m_entry.call.callerId : m_invitation.callerName;
     home_ui::SetTextAndName(m_callerName, Bsx::Utf8ToWide(caller));
     home_ui::SetTextAndName(m_status, m_entry.statusText);
-    const Bsx::CStringT decline = home_ui::Text(kDeclineText);
+    const Bsx::CStringT decline = home_ui::Text(kReceiveRoomInvitationItemDeclineText);
     if (m_decline) {
         m_decline->OnNotify += DuiLib::MakeDelegate(this, &ReceiveRoomInvitationItem::OnButtonNotify);
         m_decline->SetAccessibleName(decline);

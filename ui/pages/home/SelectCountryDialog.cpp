@@ -24,7 +24,7 @@ std::function<void(SelectCountryDialog&)>& TestLoop()
     return loop;
 }
 
-std::wstring Lower(std::wstring text)
+std::wstring SelectCountryDialogLower(std::wstring text)
 {
     for (wchar_t& c : text)
         c = static_cast<wchar_t>(std::towlower(c));
@@ -156,7 +156,7 @@ void SelectCountryDialog::SetLoopForTesting(std::function<void(SelectCountryDial
 
 bool SelectCountryDialog::CompareByName(const CountryCodeEntry& a, const CountryCodeEntry& b)
 {
-    return Lower(a.name) < Lower(b.name);
+    return SelectCountryDialogLower(a.name) < SelectCountryDialogLower(b.name);
 }
 
 void SelectCountryDialog::SetCountryList(std::vector<CountryCodeEntry> records, bool showCallingCodes)
@@ -224,7 +224,7 @@ void SelectCountryDialog::FillList()
             row->SetCountry(record.regionId, record.name, m_showCallingCodes ? record.callingCode : std::wstring());
         if (!tooWide && row->GetContentWidth() > popupWidth)
             tooWide = true;
-        if (Lower(record.regionId) == Lower(currentEntry.regionId) && !record.regionId.empty())
+        if (SelectCountryDialogLower(record.regionId) == SelectCountryDialogLower(currentEntry.regionId) && !record.regionId.empty())
             m_currentRow = static_cast<int>(i);
     }
     if (tooWide)

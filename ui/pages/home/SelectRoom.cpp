@@ -19,25 +19,25 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kTitleText = 2466;
-constexpr unsigned int kSearchPrompt = 2461;
-constexpr unsigned int kSignOutText = 2522;
+constexpr unsigned int kSelectRoomTitleText = 2466;
+constexpr unsigned int kSelectRoomSearchPrompt = 2461;
+constexpr unsigned int kSelectRoomSignOutText = 2522;
 constexpr unsigned int kAddRoomText = 2008;
-constexpr DWORD kRichEditNotifyBits = 0x20001;
+constexpr DWORD kSelectRoomRichEditNotifyBits = 0x20001;
 
-std::wstring Lower(std::wstring text)
+std::wstring SelectRoomLower(std::wstring text)
 {
     for (wchar_t& c : text)
         c = static_cast<wchar_t>(std::towlower(c));
     return text;
 }
 
-std::wstring Wide(const std::string& text)
+std::wstring SelectRoomWide(const std::string& text)
 {
     return Bsx::Utf8ToWide(text);
 }
 
-void CloseKeyboard()
+void SelectRoomCloseKeyboard()
 {
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
 }
@@ -46,14 +46,14 @@ void CloseKeyboard()
 
 std::vector<RoomListEntry> FilterRooms(const std::vector<RoomListEntry>& rooms, const std::wstring& searchText)
 {
-    const std::wstring search = Lower(mainroad::Trimmed(searchText));
+    const std::wstring search = SelectRoomLower(mainroad::Trimmed(searchText));
     if (search.empty())
         return rooms;
     std::vector<RoomListEntry> kept;
     for (const RoomListEntry& room : rooms) {
         // First text: the room name; third: the display name. The address is not searched.
-        if (Lower(Wide(room.roomName)).find(search) != std::wstring::npos ||
-            Lower(Wide(room.roomText)).find(search) != std::wstring::npos)
+        if (SelectRoomLower(SelectRoomWide(room.roomName)).find(search) != std::wstring::npos ||
+            SelectRoomLower(SelectRoomWide(room.roomText)).find(search) != std::wstring::npos)
             kept.push_back(room);
     }
     return kept;
@@ -100,13 +100,13 @@ void SelectRoom::DoInit()
     if (m_list)
         m_list->SetIsTouchMode(true);
 
-    mainroad::SetTextById(m_title, kTitleText);
-    mainroad::SetAccessibleText(m_title, mainroad::Text(kTitleText));
-    mainroad::SetTextById(m_signOut, kSignOutText);
+    mainroad::SetTextById(m_title, kSelectRoomTitleText);
+    mainroad::SetAccessibleText(m_title, mainroad::Text(kSelectRoomTitleText));
+    mainroad::SetTextById(m_signOut, kSelectRoomSignOutText);
     mainroad::SetTextById(m_addRoom, kAddRoomText);
     if (m_search) {
-        m_search->SetPromptText(mainroad::Text(kSearchPrompt));
-        m_search->SetEventMask(m_search->GetEventMask() | kRichEditNotifyBits);
+        m_search->SetPromptText(mainroad::Text(kSelectRoomSearchPrompt));
+        m_search->SetEventMask(m_search->GetEventMask() | kSelectRoomRichEditNotifyBits);
         m_search->OnEvent += DuiLib::MakeDelegate(this, &SelectRoom::OnSearchEvent);
         m_search->OnNotify += DuiLib::MakeDelegate(this, &SelectRoom::OnSearchNotify);
     }
@@ -145,7 +145,7 @@ void SelectRoom::DoInit()
 void SelectRoom::SetVisible(bool visible)
 {
     if (!visible && m_search)
-        CloseKeyboard();
+        SelectRoomCloseKeyboard();
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible && m_title && GetManager())
         m_title->SetFocus();
@@ -171,7 +171,7 @@ void SelectRoom::AddRoomRow(const RoomListEntry& room)
     row->SetSink(this);
     row->SetFixedHeight(kRowHeight);
     m_list->Add(row);
-    row->SetRoom(Wide(room.roomText), Wide(room.roomName));
+    row->SetRoom(SelectRoomWide(room.roomText), SelectRoomWide(room.roomName));
 }
 
 bool SelectRoom::OnSearchEvent(DuiLib::TEventUI* event)
@@ -191,7 +191,7 @@ bool SelectRoom::OnSearchNotify(DuiLib::TNotifyUI* msg)
 bool SelectRoom::OnListEvent(DuiLib::TEventUI* event)
 {
     if (event && event->Type == DuiLib::UIEVENT_LISTMOVE_BEGIN)
-        CloseKeyboard();
+        SelectRoomCloseKeyboard();
     return true;
 }
 
@@ -199,7 +199,7 @@ void SelectRoom::FilterZerad()
 {
     if (!m_search || !m_searchArea || !m_clear || !m_searchArea->IsVisible())
         return;
-    const std::wstring search = Lower(mainroad::Trimmed(m_search->GetText()));
+    const std::wstring search = SelectRoomLower(mainroad::Trimmed(m_search->GetText()));
     if (search == m_lastSearch)
         return;
     m_lastSearch = search;
@@ -257,13 +257,13 @@ void SelectRoom::OnRoomListItemClick(int index)
     if (!m_list)
         return;
     if (m_search)
-        CloseKeyboard();
+        SelectRoomCloseKeyboard();
     if (index < 0 || static_cast<size_t>(index) >= m_shownRooms.size())
         return;
     const std::string& address = m_shownRooms[static_cast<size_t>(index)].roomAddress;
     if (address.empty())
         return;
-    QBTAppData::GetInstance()->SetStringValue(K::RoomEmail, Bsx::CStringT(Wide(address)));
+    QBTAppData::GetInstance()->SetStringValue(K::RoomEmail, Bsx::CStringT(SelectRoomWide(address)));
     (void)QBTController::GetInstance()->LoginWithRefreshToken(false);
 }
 

@@ -5,11 +5,10 @@
 #include "core/QBTController.h"
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 SilentModePage::SilentModePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager)

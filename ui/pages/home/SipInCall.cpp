@@ -11,13 +11,12 @@
 #include "core/QBTKeyConstants.h"
 #include "core/TimeFormatUtils.h"
 #include "duilib/UIHighDpi.h"
+#include "reslib/reslib.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
@@ -49,8 +48,8 @@ constexpr const wchar_t* kSliderBack =
 constexpr const wchar_t* kThumb = L"res='Phone_thumb_enable.png' restype='REVIRADAVAZ' source='0,0,26,26'";
 constexpr const wchar_t* kThumbOff = L"res='slider_thumb.png' restype='REVIRADAVAZ' source='0,0,26,26'";
 
-constexpr int kMaxVolume = 255;
-constexpr int kVolumeStep = 10;
+constexpr int kSipInCallMaxVolume = 255;
+constexpr int kSipInCallVolumeStep = 10;
 constexpr int kFitMargin = 20;
 constexpr int kBackMargin = 10;
 constexpr int kBackMinimum = 80;
@@ -66,11 +65,6 @@ bool IsConnectedState(int state)
 bool IsFailedEndState(int state)
 {
     return state == 5 || state == 21 || state == 23 || state == 25;
-}
-
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
 }
 
 void SetTextAndName(DuiLib::CControlUI* control, const std::wstring& text)
@@ -173,7 +167,7 @@ void SipInCall::DoInit()
         m_volumeUp->SetAccessibleName(LoadStringFromRes(2774));
     if (m_slider) {
         m_slider->SetMinValue(0);
-        m_slider->SetMaxValue(kMaxVolume);
+        m_slider->SetMaxValue(kSipInCallMaxVolume);
         m_slider->OnNotify += DuiLib::MakeDelegate(this, &SipInCall::OnClick);
         m_slider->OnEvent += DuiLib::MakeDelegate(this, &SipInCall::OnVolumeSliderEvent);
     }
@@ -286,10 +280,10 @@ void SipInCall::InitState()
     SetTextAndName(m_back, LoadStringFromRes(m_sharingReturnMode ? 2288 : 2041));
     SetTextAndName(m_mute, LoadStringFromRes(2330));
     SetTextAndName(m_keypadButton, LoadStringFromRes(2727));
-    Store()->SetBoolValue(true, K::Key_IsInSipPhoneCallPage);
-    SetTextAndName(m_roomName, Bsx::Utf8ToWide(Store()->GetRoomDisplayName()));
+    QBTAppData::GetInstance()->SetBoolValue(true, K::Key_IsInSipPhoneCallPage);
+    SetTextAndName(m_roomName, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
     InitStatusText();
-    if (Store()->sipCallState == 28)
+    if (QBTAppData::GetInstance()->sipCallState == 28)
         StartCallTimer();
     else
         SetKeypadButtonEnabled(false);
@@ -301,7 +295,7 @@ void SipInCall::InitState()
 
 void SipInCall::InitStatusText()
 {
-    const std::wstring text = IsSetupState(Store()->sipCallState) ? LoadStringFromRes(2049) : std::wstring();
+    const std::wstring text = IsSetupState(QBTAppData::GetInstance()->sipCallState) ? LoadStringFromRes(2049) : std::wstring();
     SetStatusText(text);
 }
 
@@ -324,7 +318,7 @@ void SipInCall::OnSIPCallStatusNotification()
     UpdateCallerLabels();
     const int state = SipPhoneMgr::GetInstance()->lastSipCallStatus;
     if (IsConnectedState(state)) {
-        if (Store()->sipMicrophoneMuted) {
+        if (QBTAppData::GetInstance()->sipMicrophoneMuted) {
             QBT_LOG(1) << "[WinQBT]"
                        << "class SipInCall:OnSIPCallStatusNotification() bAudioMuted:" << true;
             (void)QBTController::GetInstance()->MuteSipCallAudio(true);
@@ -332,7 +326,7 @@ void SipInCall::OnSIPCallStatusNotification()
         if (m_caller && m_caller->GetText().empty())
             UpdateCallerLabels();
         if (!m_timerStarted) {
-            Store()->SetPhoneCallStartTime(Bsx::Time::Now());
+            QBTAppData::GetInstance()->SetPhoneCallStartTime(Bsx::Time::Now());
             StartCallTimer();
         }
         return;
@@ -371,10 +365,10 @@ void SipInCall::OnSIPCallTerminated()
 void SipInCall::StartCallTimer()
 {
     m_timerStarted = true;
-    Store()->SetBoolValue(true, K::Key_IsInSipPhoneCalling);
+    QBTAppData::GetInstance()->SetBoolValue(true, K::Key_IsInSipPhoneCalling);
     SetKeypadButtonEnabled(true);
     SetTextAndName(m_status, L"");
-    (void)Store()->GetPhoneCallStartTime();
+    (void)QBTAppData::GetInstance()->GetPhoneCallStartTime();
     UpdateCallTime();
     KillRunningTimer();
     m_timer = SetTimer(0, kCallTimerMs);
@@ -382,7 +376,7 @@ void SipInCall::StartCallTimer()
 
 void SipInCall::UpdateCallTime()
 {
-    const Bsx::Time start = Store()->GetPhoneCallStartTime();
+    const Bsx::Time start = QBTAppData::GetInstance()->GetPhoneCallStartTime();
     const std::wstring text =
         TimeFormatUtils::FormatDuration(start.ToTimeT() * 1000000, Bsx::Time::Now().ToTimeT() * 1000000);
     SetStatusText(text);
@@ -431,7 +425,7 @@ void SipInCall::UpdateVolumeSlider()
 {
     if (!m_slider)
         return;
-    const float volume = Store()->audioDeviceInfo.speakerVolume;
+    const float volume = QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume;
     if (static_cast<int>(volume) != m_slider->GetValue())
         m_slider->SetValue(static_cast<int>(volume));
 }
@@ -460,14 +454,14 @@ void SipInCall::UpdateVolumeControls()
 
 void SipInCall::OnAccountInfoUpdated()
 {
-    SetTextAndName(m_roomName, Bsx::Utf8ToWide(Store()->GetRoomDisplayName()));
+    SetTextAndName(m_roomName, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
     UpdateVolumeControls();
     UpdateVolumeSlider();
 }
 
 void SipInCall::OnWebSettingsChanged()
 {
-    if (Store()->webSettingsSwitches[14] != 0) {
+    if (QBTAppData::GetInstance()->webSettingsSwitches[14] != 0) {
         UpdateVolumeControls();
         UpdateVolumeSlider();
     }
@@ -478,7 +472,7 @@ void SipInCall::OnWebSettingsChanged()
 void SipInCall::SendVolume(float level)
 {
     // One scale end to end: the slider runs from 0 to 255, as the room's speaker volume does.
-    const float clamped = std::clamp(level, 0.0f, static_cast<float>(kMaxVolume));
+    const float clamped = std::clamp(level, 0.0f, static_cast<float>(kSipInCallMaxVolume));
     QBTController::GetInstance()->SetSpeakerVolume(0, clamped);
 }
 
@@ -517,8 +511,8 @@ bool SipInCall::OnClick(void* param)
     } else if (sender == m_keypadButton) {
         ShowKeyPad(true);
     } else if (sender == m_mute) {
-        const bool muted = !Store()->sipMicrophoneMuted;
-        Store()->sipMicrophoneMuted = muted;
+        const bool muted = !QBTAppData::GetInstance()->sipMicrophoneMuted;
+        QBTAppData::GetInstance()->sipMicrophoneMuted = muted;
         SipPhoneMgr::GetInstance()->muted = muted;
         UpdateMuteButton();
         (void)QBTController::GetInstance()->MuteSipCallAudio(muted);
@@ -529,13 +523,13 @@ bool SipInCall::OnClick(void* param)
         CNotificationCenter::GetInstance()->PostNotification(112, kPageType, 0);
         DialogFactory::GetInstance()->ShowWaitingForHostDialog();
     } else if (sender == m_volumeDown) {
-        const float volume = Store()->audioDeviceInfo.speakerVolume;
+        const float volume = QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume;
         const float level = QBTController::VolumeToSliderValue(volume);
         SendVolume(level);
         if (m_slider)
             m_slider->SetValue(static_cast<int>(level));
     } else if (sender == m_volumeUp) {
-        const float volume = Store()->audioDeviceInfo.speakerVolume;
+        const float volume = QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume;
         const float level = QBTController::SliderValueToVolume(volume);
         SendVolume(level);
         if (m_slider)

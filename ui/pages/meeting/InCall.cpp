@@ -10,12 +10,11 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "core/TimeFormatUtils.h"
+#include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
@@ -29,11 +28,6 @@ constexpr int kPlacementDivisor = 7;
 constexpr int kHangUpBaseY = 440;
 constexpr int kHideLayoutBaseY = 450;
 constexpr int kPlacementFactor = 5;
-
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
 
 int64_t Micros(int64_t seconds)
 {
@@ -66,7 +60,7 @@ InCall::~InCall()
             m_paintManager->KillTimer(key);
     }
     // A call page built later must not dial this call's key tones again.
-    Store()->SetCallOutInfo(StringTriple{});
+    QBTAppData::GetInstance()->SetCallOutInfo(StringTriple{});
 }
 
 DuiLib::CControlUI* InCall::CreateControl(const wchar_t* /*className*/)
@@ -145,7 +139,7 @@ void InCall::DoInit()
 
     ResetView();
     SetLabel(m_status, LoadStringFromRes(2049));
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
     if (!number.IsEmpty())
         SetLabel(m_phoneNumber, std::wstring(number));
@@ -176,7 +170,7 @@ void InCall::SetVisible(bool visible)
     DuiLib::CContainerUI::SetVisible(visible);
     if (!visible || !m_initialised)
         return;
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kJoiningMeeting)
         m_muteChoicePending = true;
     QBTParticipantsUtil::GetInstance()->GetParticipantList(m_callees);
@@ -245,7 +239,7 @@ void InCall::OnNotification(unsigned int id, int a, int b)
         UpdateVolumeSlider();
         break;
     case 10:
-        if (Store()->webSettingsSwitches[14] != 0) {
+        if (QBTAppData::GetInstance()->webSettingsSwitches[14] != 0) {
             UpdateVolumeControls();
             UpdateVolumeSlider();
         }
@@ -293,12 +287,12 @@ void InCall::SetLabel(DuiLib::CControlUI* control, const std::wstring& text)
 
 int InCall::MeetingType() const
 {
-    return Store()->GetIntValue(K::Key_QBTMeetingType);
+    return QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingType);
 }
 
 bool InCall::MeetingKeypadAllowed() const
 {
-    return Store()->meetingCapabilities[kCallMeetingCapabilityByte] != 0;
+    return QBTAppData::GetInstance()->meetingCapabilities[kCallMeetingCapabilityByte] != 0;
 }
 
 bool InCall::IsRoomHostOrCoHost() const
@@ -329,7 +323,7 @@ std::wstring InCall::CalleeText() const
         return Bsx::Utf8ToWide(m_callees.front().userName);
     if (!m_notifiedNumber.empty())
         return m_notifiedNumber;
-    return std::wstring(Store()->GetStringValue(K::Key_CalloutPhoneNumber));
+    return std::wstring(QBTAppData::GetInstance()->GetStringValue(K::Key_CalloutPhoneNumber));
 }
 
 void InCall::UpdateView()
@@ -390,7 +384,7 @@ bool InCall::OnTabLayoutSize(void* param)
 
 void InCall::UpdateRoomName()
 {
-    SetLabel(m_roomName, Bsx::Utf8ToWide(Store()->GetRoomDisplayName()));
+    SetLabel(m_roomName, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
 }
 
 void InCall::ShowKeypadView(bool show)
@@ -424,7 +418,7 @@ void InCall::UpdateCallees()
 
 bool InCall::NoCallLeft() const
 {
-    return Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty() && m_callees.empty();
+    return QBTAppData::GetInstance()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty() && m_callees.empty();
 }
 
 void InCall::UpdateHangUpEnabled()
@@ -463,7 +457,7 @@ void InCall::OnCallOutStatus(int status)
 
 void InCall::OnCallConnected()
 {
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     store->SetBoolValue(true, K::Key_IsInPhoneCalling);
     const int meetingType = MeetingType();
     if (meetingType == kMeetingTypeOrdinary) {
@@ -480,7 +474,7 @@ void InCall::OnCallConnected()
 
 void InCall::OnCallOutNumber()
 {
-    m_notifiedNumber = std::wstring(Store()->GetStringValue(K::Key_CalloutPhoneNumber));
+    m_notifiedNumber = std::wstring(QBTAppData::GetInstance()->GetStringValue(K::Key_CalloutPhoneNumber));
     if (m_notifiedNumber.empty())
         return;
     SetLabel(m_mode == 0 ? m_phoneNumber : m_keypadPhone, m_notifiedNumber);
@@ -499,7 +493,7 @@ void InCall::StartCallTimer()
 
 void InCall::ShowCallTime()
 {
-    const int64_t start = Store()->callOutStartTime;
+    const int64_t start = QBTAppData::GetInstance()->callOutStartTime;
     const std::wstring text = TimeFormatUtils::FormatDuration(Micros(start), Micros(Bsx::Time::Now().ToTimeT()));
     SetLabel(m_status, text);
     SetLabel(m_callTime, text);
@@ -647,7 +641,7 @@ void InCall::StartMeetingFromCall()
                    << "class InCall: the call could not be turned into a meeting";
         return;
     }
-    Store()->SetIntValue(kMeetingTypeOrdinary, K::Key_QBTMeetingType);
+    QBTAppData::GetInstance()->SetIntValue(kMeetingTypeOrdinary, K::Key_QBTMeetingType);
     PageController::GetInstance()->ShowPage(PageInMeeting, true, Bsx::CStringT());
 }
 

@@ -8,21 +8,20 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "duilib/render/UIRender.h"
+#include "reslib/reslib.h"
 #include "ui/pages/meeting/InCall.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
 namespace K = QBTKeyConstants;
 
-struct KeyName {
+struct InCallKeysKeyName {
     const wchar_t* control;
     const wchar_t* key;
     UINT accessibleName; // 0: the key itself
 };
 // In the order the keys are collected: one to nine, zero, star, pound.
-constexpr KeyName kKeys[] = {
+constexpr InCallKeysKeyName kInCallKeysKeys[] = {
     {L"InCall_One_Button", L"1", 0},   {L"InCall_Two_Button", L"2", 0},     {L"InCall_Three_Button", L"3", 0},
     {L"InCall_Four_Button", L"4", 0},  {L"InCall_Five_Button", L"5", 0},    {L"InCall_Six_Button", L"6", 0},
     {L"InCall_Seven_Button", L"7", 0}, {L"InCall_Eight_Button", L"8", 0},   {L"InCall_Nine_Button", L"9", 0},
@@ -30,22 +29,17 @@ constexpr KeyName kKeys[] = {
 };
 constexpr size_t kPoundIndex = 11;
 
-constexpr const wchar_t* kSliderFore =
+constexpr const wchar_t* kInCallKeysSliderFore =
     L"res='slider_fg.png' restype='REVIRADAVAZ' source='0,0,26,26' corner='5,12,0,13'";
-constexpr const wchar_t* kSliderBack =
+constexpr const wchar_t* kInCallKeysSliderBack =
     L"res='slider_bg.png' restype='REVIRADAVAZ' source='0,0,80,26' corner='5,12,5,13'";
-constexpr const wchar_t* kThumb = L"res='Phone_thumb_enable.png' restype='REVIRADAVAZ' source='0,0,26,26'";
-constexpr const wchar_t* kThumbOff = L"res='slider_thumb.png' restype='REVIRADAVAZ' source='0,0,26,26'";
+constexpr const wchar_t* kInCallKeysThumb = L"res='Phone_thumb_enable.png' restype='REVIRADAVAZ' source='0,0,26,26'";
+constexpr const wchar_t* kInCallKeysThumbOff = L"res='slider_thumb.png' restype='REVIRADAVAZ' source='0,0,26,26'";
 constexpr const wchar_t* kIncrease =
     L"res='inMeetingIncreaseVolume.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
 constexpr const wchar_t* kDecrease =
     L"res='inMeetingDecreaseVolume.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
 constexpr const wchar_t* kFade = L" fade='80'";
-
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
 
 bool IsKeypadKey(wchar_t c)
 {
@@ -68,7 +62,7 @@ size_t KeyIndex(wchar_t c)
 void InCall::SetUpKeypad()
 {
     m_keys.clear();
-    for (const KeyName& name : kKeys) {
+    for (const InCallKeysKeyName& name : kInCallKeysKeys) {
         auto* button = Find<DuiLib::CButtonUI>(name.control);
         m_keys.push_back(button);
         if (!button)
@@ -95,7 +89,7 @@ void InCall::SendKey(const std::wstring& key)
         return;
     m_typedDigits += L" " + key;
     if (m_sharingVariant)
-        Store()->SetStringValue(K::Key_InCallLastInput, m_typedDigits);
+        QBTAppData::GetInstance()->SetStringValue(K::Key_InCallLastInput, m_typedDigits);
     ShowTypedDigits();
     if (MeetingType() == kMeetingTypePhoneCall) {
         (void)QBTController::GetInstance()->SendDTMFImp(key, 0);
@@ -144,7 +138,7 @@ void InCall::RestoreTypedDigits()
 {
     if (!m_input)
         return;
-    m_typedDigits = std::wstring(Store()->GetStringValue(K::Key_InCallLastInput));
+    m_typedDigits = std::wstring(QBTAppData::GetInstance()->GetStringValue(K::Key_InCallLastInput));
     ShowTypedDigits();
 }
 
@@ -241,7 +235,7 @@ void InCall::OnMuteChanged()
 {
     if (!m_mute)
         return;
-    QBTAppData* store = Store();
+    QBTAppData* store = QBTAppData::GetInstance();
     QBTController* controller = QBTController::GetInstance();
     if (store->meetingAudioStatus.audioState == 0) {
         // No audio yet: the choice is kept and applied once the audio connects.
@@ -256,7 +250,7 @@ void InCall::OnMuteChanged()
 
 void InCall::OnAudioStatus()
 {
-    const MeetingAudioStatus status = Store()->meetingAudioStatus;
+    const MeetingAudioStatus status = QBTAppData::GetInstance()->meetingAudioStatus;
     if (MeetingType() != kMeetingTypeOrdinary && status.audioState != 0 && m_muteChoicePending) {
         m_muteChoicePending = false;
         if (m_wantedMute != status.muted)
@@ -269,7 +263,7 @@ void InCall::UpdateMuteOption()
 {
     if (!m_mute)
         return;
-    const bool muted = Store()->meetingAudioStatus.muted;
+    const bool muted = QBTAppData::GetInstance()->meetingAudioStatus.muted;
     m_mute->Selected(muted, false);
     SetLabel(m_mute, LoadStringFromRes(muted ? 2590 : 2330));
 }
@@ -297,9 +291,9 @@ void InCall::UpdateVolumeControls()
     const std::wstring fade = adjustable ? L"" : kFade;
     if (m_slider) {
         m_slider->SetEnabled(adjustable);
-        m_slider->SetForeImage(kSliderFore + fade);
-        m_slider->SetBkImage(kSliderBack + fade);
-        const wchar_t* thumb = adjustable ? kThumb : kThumbOff;
+        m_slider->SetForeImage(kInCallKeysSliderFore + fade);
+        m_slider->SetBkImage(kInCallKeysSliderBack + fade);
+        const wchar_t* thumb = adjustable ? kInCallKeysThumb : kInCallKeysThumbOff;
         m_slider->SetThumbImage(thumb);
         m_slider->SetThumbHotImage(thumb);
         m_slider->SetThumbPushedImage(thumb);
@@ -322,7 +316,7 @@ void InCall::UpdateVolumeControls()
 void InCall::UpdateVolumeSlider()
 {
     if (m_slider)
-        m_slider->SetValue(VolumeToSlider(Store()->audioDeviceInfo.speakerVolume, m_slider->GetMaxValue()));
+        m_slider->SetValue(VolumeToSlider(QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume, m_slider->GetMaxValue()));
 }
 
 void InCall::OnVolumeChanged()
@@ -336,7 +330,7 @@ void InCall::OnVolumeChanged()
 
 void InCall::OnVolumeStep(bool up)
 {
-    const int current = static_cast<int>(Store()->audioDeviceInfo.speakerVolume);
+    const int current = static_cast<int>(QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume);
     const int level = StepVolume(current, up);
     QBTController::GetInstance()->SetSpeakerVolume(0, level);
     if (m_slider)

@@ -33,7 +33,7 @@ constexpr int kDialogHostAsksUnmute = 25;
 constexpr int kDialogHostAsksUnmuteSecond = 26;
 constexpr int kDialogCallRoomSystem = 30;
 constexpr UINT kStringChatUnavailable = 2812;
-constexpr UINT kStringChat = 2813;
+constexpr UINT kInMeetingActionsStringChat = 2813;
 constexpr UINT kStringRecordingNoticeSent = 2080;
 constexpr UINT kStringRecordingNoticeFailed = 2081;
 constexpr UINT kStringEmailSent = 2562;
@@ -42,20 +42,15 @@ constexpr UINT kStringHostAsksVideo = 2021;
 constexpr UINT kStringCoHostAsksVideo = 2022;
 constexpr UINT kStringHostAsksUnmute = 2827;
 constexpr UINT kStringHostAsksUnmuteSecond = 2848;
-constexpr int kTipSeconds = 3;
+constexpr int kInMeetingActionsTipSeconds = 3;
 constexpr int32_t kLayoutGallery = 1;
 constexpr int32_t kLayoutSpeaker = 2;
 constexpr int kRoomOptionRecordingBit = 40;
 constexpr int32_t kMeetingKindWithoutPrompt = 3;
 
-IQBTAppService* Service()
-{
-    return QBTController::GetInstance()->GetService();
-}
-
 void ShowTip(UINT id)
 {
-    DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, false, LoadStringFromRes(id));
+    DialogFactory::GetInstance()->ShowNormalTipDialog(kInMeetingActionsTipSeconds, false, LoadStringFromRes(id));
 }
 
 // Shows a factory dialog over the meeting page without asking whether it is already the current
@@ -74,7 +69,7 @@ int64_t MeetingOptionValue(const MeetingInfo& info)
 
 void StartCloudRecording()
 {
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->SetCloudRecording(1, 1);
 }
 
@@ -181,7 +176,7 @@ bool InMeeting::OnGalleryArrowClicked(DuiLib::TNotifyUI* msg)
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
         return true;
     const int direction = msg->pSender == m_galleryRight ? 1 : 0;
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->ChangeGalleryPage(direction, m_pagingTarget != 0);
     return true;
 }
@@ -202,7 +197,7 @@ void InMeeting::OnChangeViewClicked()
     const VideoLayoutOptions v = QBTAppData::GetInstance()->videoLayoutOptions;
     if (v[0] == 0)
         return;
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->SetVideoLayout(v[1] != 0 ? kLayoutSpeaker : kLayoutGallery);
 }
 
@@ -212,7 +207,7 @@ void InMeeting::OnSwitchCameraClicked()
     if (cameras == 0)
         return;
     if (cameras <= 2) {
-        if (IQBTAppService* service = Service())
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->SwitchToNextCamera();
         return;
     }
@@ -228,7 +223,7 @@ void InMeeting::ShowChat()
     if (m_chatBadge)
         m_chatBadge->SetVisible(false);
     if (m_chatButton)
-        m_chatButton->SetAccessibleName(LoadStringFromRes(kStringChat));
+        m_chatButton->SetAccessibleName(LoadStringFromRes(kInMeetingActionsStringChat));
     ShowChatView();
 }
 

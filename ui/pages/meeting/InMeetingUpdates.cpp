@@ -36,9 +36,9 @@ constexpr UINT kStringStartRecording = 2543;
 constexpr UINT kStringStopRecording = 2552;
 constexpr UINT kStringHostParticipants = 2295;
 constexpr UINT kStringParticipants = 2383;
-constexpr UINT kStringChat = 2813;
+constexpr UINT kInMeetingUpdatesStringChat = 2813;
 constexpr UINT kStringChatUnread = 2832;
-constexpr UINT kStringSettings = 2478;
+constexpr UINT kInMeetingUpdatesStringSettings = 2478;
 constexpr UINT kStringSettingsCaptions = 2831;
 
 constexpr size_t kCapabilityCameraShare = 17;
@@ -464,7 +464,7 @@ void InMeeting::UpdateChatBadge(unsigned int id, int count)
         const auto held = static_cast<int>(ChatMessageManager::GetInstance()->GetMessages().size());
         m_chatBadge->SetVisible(count > held && chatHidden);
     }
-    SetAccName(m_chatButton, m_chatBadge->IsOwnVisible() ? kStringChatUnread : kStringChat);
+    SetAccName(m_chatButton, m_chatBadge->IsOwnVisible() ? kStringChatUnread : kInMeetingUpdatesStringChat);
 }
 
 void InMeeting::UpdateChangeViewButtons()
@@ -505,7 +505,7 @@ void InMeeting::UpdateClosedCaptionIndicator()
 {
     const bool on = QBTAppData::GetInstance()->closedCaption.captionSwitch != 0;
     SetVisibleIf(m_ccImage, on);
-    SetAccName(m_settingButton, on ? kStringSettingsCaptions : kStringSettings);
+    SetAccName(m_settingButton, on ? kStringSettingsCaptions : kInMeetingUpdatesStringSettings);
 }
 
 void InMeeting::OnVideoLayoutChanged()

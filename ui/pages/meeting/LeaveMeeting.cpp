@@ -13,11 +13,11 @@ namespace {
 
 constexpr UINT kStringEndForAll = 2145;
 constexpr UINT kStringEndCaption = 2146;
-constexpr UINT kStringLeave = 2279;
+constexpr UINT kLeaveMeetingStringLeave = 2279;
 constexpr UINT kStringLeaveCaption = 2281;
 constexpr UINT kStringBack = 2063;
 constexpr UINT kStringBackCaption = 2064;
-constexpr int32_t kEndForEverybody = 1;
+constexpr int32_t kLeaveMeetingEndForEverybody = 1;
 constexpr int32_t kLeaveOnly = 0;
 
 constexpr DWORD kHostLeaveTextColor = 0xFFFC3D39;
@@ -36,7 +36,7 @@ T* FindIn(DuiLib::CContainerUI* root, const wchar_t* name)
     return dynamic_cast<T*>(root->FindSubControl(name));
 }
 
-void SetTextOf(DuiLib::CControlUI* control, UINT id)
+void LeaveMeetingSetTextOf(DuiLib::CControlUI* control, UINT id)
 {
     if (control)
         control->SetText(LoadStringFromRes(id));
@@ -68,12 +68,12 @@ void LeaveMeeting::DoInit()
     m_backButton = FindIn<DuiLib::CButtonUI>(this, L"BackToMeeting_Button");
     m_backLabel = FindIn<DuiLib::CLabelUI>(this, L"BackToMeeting_Label");
 
-    SetTextOf(m_endButton, kStringEndForAll);
-    SetTextOf(m_endLabel, kStringEndCaption);
-    SetTextOf(m_leaveButton, kStringLeave);
-    SetTextOf(m_leaveLabel, kStringLeaveCaption);
-    SetTextOf(m_backButton, kStringBack);
-    SetTextOf(m_backLabel, kStringBackCaption);
+    LeaveMeetingSetTextOf(m_endButton, kStringEndForAll);
+    LeaveMeetingSetTextOf(m_endLabel, kStringEndCaption);
+    LeaveMeetingSetTextOf(m_leaveButton, kLeaveMeetingStringLeave);
+    LeaveMeetingSetTextOf(m_leaveLabel, kStringLeaveCaption);
+    LeaveMeetingSetTextOf(m_backButton, kStringBack);
+    LeaveMeetingSetTextOf(m_backLabel, kStringBackCaption);
     for (DuiLib::CButtonUI* button : {m_endButton, m_leaveButton, m_backButton}) {
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &LeaveMeeting::OnButtonClicked);
@@ -106,7 +106,7 @@ bool LeaveMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         // screen is never left covered.
         DialogFactory::GetInstance()->ShowConnectingDialog(L"", true, true, QBTController::kConnectingTimeoutSeconds);
         if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-            service->EndMeeting(sender == m_endButton ? kEndForEverybody : kLeaveOnly);
+            service->EndMeeting(sender == m_endButton ? kLeaveMeetingEndForEverybody : kLeaveOnly);
     } else if (sender != m_backButton) {
         return true;
     }

@@ -9,7 +9,7 @@
 namespace {
 
 template <class T>
-T* FindIn(DuiLib::CContainerUI* root, const wchar_t* name)
+T* NormalTipDialogFindIn(DuiLib::CContainerUI* root, const wchar_t* name)
 {
     return dynamic_cast<T*>(root->FindSubControl(name));
 }
@@ -34,9 +34,9 @@ NormalTipDialog::~NormalTipDialog()
 
 void NormalTipDialog::DoInit()
 {
-    m_root = FindIn<DuiLib::CContainerUI>(this, L"NormalTipsPage_Root_Container");
-    m_band = FindIn<DuiLib::CContainerUI>(this, L"NormalTipsPage_TipsBK_HLayout");
-    m_label = FindIn<DuiLib::CLabelUI>(this, L"NormalTipsPage_Tips_Label");
+    m_root = NormalTipDialogFindIn<DuiLib::CContainerUI>(this, L"NormalTipsPage_Root_Container");
+    m_band = NormalTipDialogFindIn<DuiLib::CContainerUI>(this, L"NormalTipsPage_TipsBK_HLayout");
+    m_label = NormalTipDialogFindIn<DuiLib::CLabelUI>(this, L"NormalTipsPage_Tips_Label");
     m_gifLayout = FindSubControl(L"NormalTipsPage_Gif_Layout");
     if (m_gifLayout)
         m_gifLayout->SetVisible(false);
