@@ -118,6 +118,9 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     ASSERT_TRUE(Tap(L"SelectLocation_Search_Edit"));
     KeyboardType(L"lob");
     EXPECT_EQ(Titles(L"SelectLocation_LocationList_List"), std::vector<std::wstring>{L"Lobby"});
+    // The bar with the box being typed in stays while its results fit on the screen.
+    EXPECT_TRUE(Shown(L"SelectLocation_LocationSearch_HorizontalLayout"));
+    EXPECT_TRUE(Shown(L"Keyboard_Key_q"));
     SavePicture("setup_e2e_04_location_search");
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Lobby"));
     RunPumps(10);

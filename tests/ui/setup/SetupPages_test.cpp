@@ -307,6 +307,23 @@ TEST_F(SetupPageTest, NameBoxSizesAndClearButton)
     EXPECT_EQ(CurrentPage(), PageNoVexaZeradFound);
 }
 
+// ----- Calendar choice --------------------------------------------------------------------------
+
+TEST_F(SetupPageTest, CalendarChoiceBackAndLater)
+{
+    Store()->SetStringValue(K::Key_NewCreatedRoomName, L"Cedar Hall");
+    ShowPage(PageSelectCalendar);
+    EXPECT_EQ(TextOf(L"SelectCalendar_Title_Label"), Res(2007));
+    EXPECT_EQ(TextOf(L"SelectCalendar_Tips_Label"), Res(2006));
+    EXPECT_EQ(TextOf(L"SelectCalendar_Back_Label"), Res(2448));
+    SavePicture("setup_30_calendar_choice");
+    ASSERT_TRUE(Tap(L"SelectCalendar_SetUpLater_Button"));
+    EXPECT_EQ(CurrentPage(), PageSelectCalendar);
+    ASSERT_TRUE(Tap(L"SelectCalendar_Back_ButtonLayout"));
+    EXPECT_EQ(CurrentPage(), PageAddNewRoom);
+    EXPECT_EQ(TextOf(L"AddNewRoom_RoomName_RichEdit"), L"Cedar Hall");
+}
+
 // ----- Calendar resource entry ------------------------------------------------------------------
 
 TEST_F(SetupPageTest, TypedAddressMustBeAnEmailAddress)

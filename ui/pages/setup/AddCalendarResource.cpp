@@ -104,6 +104,8 @@ void AddCalendarResource::OnNotification(unsigned int id, int a, int)
 
 void AddCalendarResource::DoInit()
 {
+    // Nothing is typed until a box of the page is touched: a keyboard left up by the page before goes.
+    setup_ui::CloseKeyboard();
     m_title = mainroad::FindAs<DuiLib::CLabelUI>(this, L"AddCalendarResource_Title_Label");
     m_backLabel = mainroad::FindAs<DuiLib::CLabelUI>(this, L"AddCalendarResource_Back_Label");
     m_backArea = mainroad::FindAs<DuiLib::CControlUI>(this, L"AddCalendarResource_Back_ButtonLayout");
@@ -126,11 +128,11 @@ void AddCalendarResource::DoInit()
         m_clear->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
     }
     if (m_signOut) {
-        m_signOut->SetText(setup_ui::Text(setup_ui::kSignOutText));
+        setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
         m_signOut->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
     }
     if (m_skip) {
-        m_skip->SetText(setup_ui::Text(kSkipText));
+        setup_ui::SetButtonText(m_skip, setup_ui::Text(kSkipText));
         m_skip->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
     }
     if (m_search) {

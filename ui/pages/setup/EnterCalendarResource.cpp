@@ -39,9 +39,9 @@ void EnterCalendarResource::DoInit()
     m_clear = mainroad::FindAs<DuiLib::CControlUI>(this, L"EnterCalendarResource_Clear_Button");
 
     setup_ui::SetTextAndName(m_title, setup_ui::Text(kTitleText));
-    setup_ui::SetTextAndName(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
+    setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
     setup_ui::SetTextAndName(m_next, setup_ui::Text(kNextText));
-    setup_ui::SetTextAndName(m_skip, setup_ui::Text(kSkipText));
+    setup_ui::SetButtonText(m_skip, setup_ui::Text(kSkipText));
     setup_ui::SetNextEnabled(m_next, false);
     for (DuiLib::CControlUI* control :
          {static_cast<DuiLib::CControlUI*>(m_signOut), static_cast<DuiLib::CControlUI*>(m_next),

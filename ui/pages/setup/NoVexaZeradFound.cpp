@@ -37,6 +37,8 @@ NoVexaZeradFound::NoVexaZeradFound(DuiLib::CPaintManagerUI* paintManager, DuiLib
 
 void NoVexaZeradFound::DoInit()
 {
+    // Nothing is typed until a box of the page is touched: a keyboard left up by the page before goes.
+    setup_ui::CloseKeyboard();
     m_title = mainroad::FindAs<DuiLib::CLabelUI>(this, L"NoVexaZeradFound_Title_Label");
     m_tips = mainroad::FindAs<DuiLib::CLabelUI>(this, L"NoVexaZeradFound_Tips_Label");
     m_add = mainroad::FindAs<DuiLib::CButtonUI>(this, L"AddNewRoom_NextButton_Button");

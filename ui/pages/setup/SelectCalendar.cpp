@@ -23,6 +23,8 @@ SelectCalendar::SelectCalendar(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
 
 void SelectCalendar::DoInit()
 {
+    // Nothing is typed until a box of the page is touched: a keyboard left up by the page before goes.
+    setup_ui::CloseKeyboard();
     setup_ui::SetTextAndName(mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectCalendar_Title_Label"),
                              setup_ui::Text(kTitleText));
     setup_ui::SetTextAndName(mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectCalendar_Tips_Label"),
@@ -30,8 +32,8 @@ void SelectCalendar::DoInit()
     m_setUpLater = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectCalendar_SetUpLater_Button");
     m_signOut = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectCalendar_SignOut_Button");
     m_backArea = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectCalendar_Back_ButtonLayout");
-    setup_ui::SetTextAndName(m_setUpLater, setup_ui::Text(kSetUpLaterText));
-    setup_ui::SetTextAndName(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
+    setup_ui::SetButtonText(m_setUpLater, setup_ui::Text(kSetUpLaterText));
+    setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
     setup_ui::SizeBackArea(mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectCalendar_Back_Label"), m_backArea,
                            setup_ui::Text(kBackText), 10, 35);
     for (DuiLib::CControlUI* control : {m_setUpLater, m_signOut, m_backArea})

@@ -144,6 +144,8 @@ void SelectLocation::OnNotification(unsigned int id, int a, int)
 
 void SelectLocation::DoInit()
 {
+    // Nothing is typed until a box of the page is touched: a keyboard left up by the page before goes.
+    setup_ui::CloseKeyboard();
     m_title = mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectLocation_Title_Label");
     m_breadcrumb = mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectLocation_Location_Label");
     m_backArea = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectLocation_Back_ButtonLayout");
@@ -158,7 +160,7 @@ void SelectLocation::DoInit()
     m_keyboardSpacer = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectLocation_BottomKeyboard_Control");
 
     if (m_signOut)
-        m_signOut->SetText(setup_ui::Text(setup_ui::kSignOutText));
+        setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
     for (DuiLib::CControlUI* control :
          {m_backArea, static_cast<DuiLib::CControlUI*>(m_clear), static_cast<DuiLib::CControlUI*>(m_signOut),
           static_cast<DuiLib::CControlUI*>(m_skip)})
@@ -215,7 +217,7 @@ void SelectLocation::ShowRootLevel()
     setup_ui::SetTextAndName(m_title, setup_ui::Text(kTitleText));
     m_breadcrumbText.clear();
     setup_ui::SetTextAndName(m_breadcrumb, std::wstring());
-    setup_ui::SetTextAndName(m_skip, setup_ui::Text(kSkipText));
+    setup_ui::SetButtonText(m_skip, setup_ui::Text(kSkipText));
     setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(LocationBackTextId()), 10, 35);
 
     if (m_list)
@@ -228,7 +230,7 @@ void SelectLocation::ShowRootLevel()
     UpdateSearchBar();
 }
 
-void SelectLocation::ShowLocations(const std::vector<LocationNode>& children)
+void SelectLocation::ShowLocations(const std::vector<LocationNode>& children, bool searchResult)
 {
     if (m_list)
         m_list->RemoveAll();
@@ -236,7 +238,9 @@ void SelectLocation::ShowLocations(const std::vector<LocationNode>& children)
     const std::string last = LastEnteredId();
     for (const LocationNode& child : children)
         AddRow(Location, LocationItemInfo{child, std::string()}, !last.empty() && child.id == last);
-    UpdateSearchBar();
+    // Search results keep the bar: it holds the box being typed in.
+    if (!searchResult)
+        UpdateSearchBar();
 }
 
 void SelectLocation::ShowChildren(const LocationItemInfo& location)
@@ -244,7 +248,7 @@ void SelectLocation::ShowChildren(const LocationItemInfo& location)
     const auto it = m_paths.find(location.node.id);
     m_breadcrumbText = it == m_paths.end() ? std::wstring() : Bsx::Utf8ToWide(it->second);
     setup_ui::SetTextAndName(m_breadcrumb, m_breadcrumbText);
-    ShowLocations(location.node.children);
+    ShowLocations(location.node.children, false);
 }
 
 void SelectLocation::OnLocationItemClick(LocationItemInfo location)
@@ -346,7 +350,7 @@ bool SelectLocation::OnSearchTextChanged(DuiLib::TNotifyUI* msg)
             matches.push_back(child);
     std::sort(matches.begin(), matches.end(), CompareLocationByName);
     if (!matches.empty())
-        ShowLocations(matches);
+        ShowLocations(matches, true);
     mainroad::SetVisibleIf(m_clear, true);
     return true;
 }

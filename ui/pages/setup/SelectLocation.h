@@ -57,7 +57,7 @@ private:
     void Back();
     void AddRow(SetUpItemKind kind, LocationItemInfo info, bool chosen);
     void UpdateSearchBar();
-    void ShowLocations(const std::vector<LocationNode>& children);
+    void ShowLocations(const std::vector<LocationNode>& children, bool searchResult);
     [[nodiscard]] std::string LastEnteredId() const;
 
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;

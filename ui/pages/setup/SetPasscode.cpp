@@ -59,6 +59,8 @@ void SetPasscode::OnNotification(unsigned int id, int a, int)
 
 void SetPasscode::DoInit()
 {
+    // Nothing is typed until a box of the page is touched: a keyboard left up by the page before goes.
+    setup_ui::CloseKeyboard();
     m_title = mainroad::FindAs<DuiLib::CLabelUI>(this, L"SetPassCode_Title_Label");
     m_backArea = mainroad::FindAs<DuiLib::CControlUI>(this, L"SetPassCode_Back_ButtonLayout");
     m_backLabel = mainroad::FindAs<DuiLib::CLabelUI>(this, L"SetPassCode_Back_Label");
@@ -77,7 +79,7 @@ void SetPasscode::DoInit()
     setup_ui::SetTextAndName(m_deleteLabel, setup_ui::Text(kDeleteText));
     setup_ui::SetTextAndName(m_title, setup_ui::Text(kTitleText));
     if (m_signOut)
-        m_signOut->SetText(setup_ui::Text(setup_ui::kSignOutText));
+        setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
     for (DuiLib::CControlUI* control : {static_cast<DuiLib::CControlUI*>(m_signOut), m_backArea, m_delete, m_done})
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &SetPasscode::OnClick);

@@ -39,6 +39,17 @@ void SetTextAndName(DuiLib::CControlUI* control, const std::wstring& text)
     control->SetAccessibleName(text);
 }
 
+void SetButtonText(DuiLib::CControlUI* button, const std::wstring& text)
+{
+    SetTextAndName(button, text);
+    if (!button)
+        return;
+    // Room for the label and the button's side paddings (24 each), as the layout's own widths have.
+    const int needed = Measure(button, text).cx + 48;
+    if (needed > button->GetFixedWidth())
+        button->SetFixedWidth(needed);
+}
+
 SIZE Measure(const DuiLib::CControlUI* control, const std::wstring& text)
 {
     return mainroad::MeasureInControl(control, text);

@@ -31,6 +31,8 @@ inline constexpr int kWaitSeconds = 20;
 [[nodiscard]] int WindowWidth();
 [[nodiscard]] int WindowHeight();
 
+// A button's text and accessible name, the button widened to fit it when the layout's width is short.
+void SetButtonText(DuiLib::CControlUI* button, const std::wstring& text);
 // Text and accessible name of a control; nothing for a null control.
 void SetTextAndName(DuiLib::CControlUI* control, const std::wstring& text);
 // The back area: the label shows `text`; when its measured width w is above 0 the label becomes
