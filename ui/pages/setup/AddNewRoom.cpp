@@ -74,7 +74,7 @@ void AddNewRoom::DoInit()
 
     setup_ui::SetTextAndName(m_title, setup_ui::Text(kTitleText));
     setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
-    setup_ui::SetTextAndName(m_next, setup_ui::Text(kNextText));
+    setup_ui::SetButtonText(m_next, setup_ui::Text(kNextText));
     setup_ui::SetNextEnabled(m_next, false);
     setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(kBackText), 10, 35);
 

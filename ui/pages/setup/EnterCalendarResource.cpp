@@ -40,7 +40,7 @@ void EnterCalendarResource::DoInit()
 
     setup_ui::SetTextAndName(m_title, setup_ui::Text(kTitleText));
     setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
-    setup_ui::SetTextAndName(m_next, setup_ui::Text(kNextText));
+    setup_ui::SetButtonText(m_next, setup_ui::Text(kNextText));
     setup_ui::SetButtonText(m_skip, setup_ui::Text(kSkipText));
     setup_ui::SetNextEnabled(m_next, false);
     for (DuiLib::CControlUI* control :
