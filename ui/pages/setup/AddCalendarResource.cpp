@@ -123,10 +123,8 @@ void AddCalendarResource::DoInit()
     m_columnWidth = setup_ui::ColumnWidth(m_windowWidth);
     if (m_backArea)
         m_backArea->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
-    if (m_clear) {
-        m_clear->SetAccessibleName(setup_ui::Text(setup_ui::kClearAccessibleText));
+    if (m_clear)
         m_clear->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
-    }
     if (m_signOut) {
         setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
         m_signOut->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
@@ -136,21 +134,16 @@ void AddCalendarResource::DoInit()
         m_skip->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
     }
     if (m_search) {
-        m_search->SetEventMask(m_search->GetEventMask() | setup_ui::kRichEditNotifyBits);
+        setup_ui::PrepareSearchBox(m_search);
         m_search->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnSearchTextChanged);
         m_search->OnEvent += DuiLib::MakeDelegate(this, &AddCalendarResource::OnSearchEditEvent);
-        m_search->SetPromptText(setup_ui::Text(setup_ui::kSearchPromptText));
     }
     for (DuiLib::CControlUI* control : {m_listLayout, m_listColumn, static_cast<DuiLib::CControlUI*>(m_list)})
         if (control)
             control->SetFixedWidth(m_columnWidth);
     if (m_list)
         m_list->SetIsTouchMode(true);
-    if (m_clear) {
-        const std::wstring text = setup_ui::Text(setup_ui::kClearText);
-        m_clear->SetText(text);
-        setup_ui::PlaceFloating(m_clear, setup_ui::SearchClearRect(m_columnWidth, setup_ui::Measure(m_clear, text)));
-    }
+    setup_ui::PlaceSearchClear(m_clear, m_columnWidth);
     RegisterNotifications();
     if (!QBTAppData::GetInstance()->GetCalendarServiceInfo().serviceId.empty())
         m_serviceLevel = false;
@@ -164,14 +157,7 @@ void AddCalendarResource::SetBackText(unsigned int stringId)
 
 void AddCalendarResource::AddRow(SetUpItem* row, bool chosen)
 {
-    if (!m_list || !m_list->Add(row)) {
-        delete row;
-        return;
-    }
-    row->SetFixedHeight(setup_ui::kRowHeight);
-    if (chosen)
-        row->SetBkColor(setup_ui::kChosenRowColour);
-    row->SetCallBack(this);
+    AddSetupRow(m_list, row, chosen, this);
 }
 
 void AddCalendarResource::RefreshList()
@@ -331,24 +317,8 @@ bool AddCalendarResource::OnSearchTextChanged(DuiLib::TNotifyUI* msg)
 
 bool AddCalendarResource::OnSearchEditEvent(DuiLib::TEventUI* event)
 {
-    if (!event || !m_search)
-        return true;
-    switch (event->Type) {
-    case DuiLib::UIEVENT_SETFOCUS:
-        QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
-        mainroad::SetVisibleIf(m_clear, true);
-        break;
-    case DuiLib::UIEVENT_KILLFOCUS:
-        setup_ui::CloseKeyboard();
-        if (m_search->GetText().empty())
-            mainroad::SetVisibleIf(m_clear, false);
-        break;
-    case DuiLib::UIEVENT_BUTTONUP:
-        QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
-        break;
-    default:
-        break;
-    }
+    if (event)
+        setup_ui::OnSearchBoxEvent(*event, m_search, m_clear);
     return true;
 }
 

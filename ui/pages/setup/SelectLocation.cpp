@@ -167,10 +167,9 @@ void SelectLocation::DoInit()
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &SelectLocation::OnClick);
     if (m_search) {
-        m_search->SetEventMask(m_search->GetEventMask() | setup_ui::kRichEditNotifyBits);
+        setup_ui::PrepareSearchBox(m_search);
         m_search->OnNotify += DuiLib::MakeDelegate(this, &SelectLocation::OnSearchTextChanged);
         m_search->OnEvent += DuiLib::MakeDelegate(this, &SelectLocation::OnSearchEditEvent);
-        m_search->SetPromptText(setup_ui::Text(setup_ui::kSearchPromptText));
     }
     m_windowHeight = setup_ui::WindowHeight();
     const int columnWidth = setup_ui::ColumnWidth(setup_ui::WindowWidth());
@@ -179,12 +178,7 @@ void SelectLocation::DoInit()
             control->SetFixedWidth(columnWidth);
     if (m_list)
         m_list->SetIsTouchMode(true);
-    if (m_clear) {
-        const std::wstring text = setup_ui::Text(setup_ui::kClearText);
-        m_clear->SetText(text);
-        setup_ui::PlaceFloating(m_clear, setup_ui::SearchClearRect(columnWidth, setup_ui::Measure(m_clear, text)));
-        m_clear->SetAccessibleName(setup_ui::Text(setup_ui::kClearAccessibleText));
-    }
+    setup_ui::PlaceSearchClear(m_clear, columnWidth);
     ShowRootLevel();
     RegisterNotifications();
 }
@@ -196,15 +190,7 @@ std::string SelectLocation::LastEnteredId() const
 
 void SelectLocation::AddRow(SetUpItemKind kind, LocationItemInfo info, bool chosen)
 {
-    auto* row = new SetUpItem(m_paintManager, m_owner, kind, std::move(info));
-    if (!m_list || !m_list->Add(row)) {
-        delete row;
-        return;
-    }
-    row->SetFixedHeight(setup_ui::kRowHeight);
-    if (chosen)
-        row->SetBkColor(setup_ui::kChosenRowColour);
-    row->SetCallBack(this);
+    AddSetupRow(m_list, new SetUpItem(m_paintManager, m_owner, kind, std::move(info)), chosen, this);
 }
 
 void SelectLocation::UpdateSearchBar()
@@ -357,24 +343,8 @@ bool SelectLocation::OnSearchTextChanged(DuiLib::TNotifyUI* msg)
 
 bool SelectLocation::OnSearchEditEvent(DuiLib::TEventUI* event)
 {
-    if (!event || !m_search)
-        return true;
-    switch (event->Type) {
-    case DuiLib::UIEVENT_SETFOCUS:
-        QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
-        mainroad::SetVisibleIf(m_clear, true);
-        break;
-    case DuiLib::UIEVENT_KILLFOCUS:
-        setup_ui::CloseKeyboard();
-        if (m_search->GetText().empty())
-            mainroad::SetVisibleIf(m_clear, false);
-        break;
-    case DuiLib::UIEVENT_BUTTONUP:
-        QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
-        break;
-    default:
-        break;
-    }
+    if (event)
+        setup_ui::OnSearchBoxEvent(*event, m_search, m_clear);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/pages/setup/SetUpItem.h"
 
 #include "bsx/BsxString.h"
+#include "ui/pages/setup/SetupUi.h"
 
 namespace {
 
@@ -26,6 +27,18 @@ bool CompareSetupItemByName(const CalendarServiceInfo& a, const CalendarServiceI
 bool CompareSetupItemByName(const CalendarResourceInfo& a, const CalendarResourceInfo& b)
 {
     return NameBelow(a.name, b.name);
+}
+
+void AddSetupRow(DuiLib::CListUI* list, SetUpItem* row, bool chosen, ISetupItemCallBack* owner)
+{
+    if (!list || !list->Add(row)) {
+        delete row;
+        return;
+    }
+    row->SetFixedHeight(setup_ui::kRowHeight);
+    if (chosen)
+        row->SetBkColor(setup_ui::kChosenRowColour);
+    row->SetCallBack(owner);
 }
 
 SetUpItem::SetUpItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner,

@@ -38,6 +38,11 @@ protected:
 [[nodiscard]] bool CompareSetupItemByName(const CalendarServiceInfo& a, const CalendarServiceInfo& b);
 [[nodiscard]] bool CompareSetupItemByName(const CalendarResourceInfo& a, const CalendarResourceInfo& b);
 
+class SetUpItem;
+// How an owner page adds a row: at the end of its list, 77 high, coloured when it is the current
+// choice, reporting to the owner. A row the list does not take is deleted.
+void AddSetupRow(DuiLib::CListUI* list, SetUpItem* row, bool chosen, ISetupItemCallBack* owner);
+
 class SetUpItem : public DuiLib::CListContainerElementUI, public DuiLib::IDialogBuilderCallback {
 public:
     static constexpr unsigned int kLayoutId = 202;

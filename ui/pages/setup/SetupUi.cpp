@@ -107,6 +107,46 @@ int KeyboardSpacerHeight(int notificationValue)
     return window.bottom - QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_VirtualKeyboard_Top);
 }
 
+void PrepareSearchBox(DuiLib::CRichEditUI* search)
+{
+    if (!search)
+        return;
+    search->SetEventMask(search->GetEventMask() | kRichEditNotifyBits);
+    search->SetPromptText(Text(kSearchPromptText));
+}
+
+void OnSearchBoxEvent(const DuiLib::TEventUI& event, DuiLib::CRichEditUI* search, DuiLib::CControlUI* clear)
+{
+    if (!search)
+        return;
+    switch (event.Type) {
+    case DuiLib::UIEVENT_SETFOCUS:
+        QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
+        mainroad::SetVisibleIf(clear, true);
+        break;
+    case DuiLib::UIEVENT_KILLFOCUS:
+        CloseKeyboard();
+        if (search->GetText().empty())
+            mainroad::SetVisibleIf(clear, false);
+        break;
+    case DuiLib::UIEVENT_BUTTONUP:
+        QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
+        break;
+    default:
+        break;
+    }
+}
+
+void PlaceSearchClear(DuiLib::CControlUI* clear, int columnWidth)
+{
+    if (!clear)
+        return;
+    const std::wstring text = Text(kClearText);
+    clear->SetText(text);
+    PlaceFloating(clear, SearchClearRect(columnWidth, Measure(clear, text)));
+    clear->SetAccessibleName(Text(kClearAccessibleText));
+}
+
 std::wstring Lower(std::wstring text)
 {
     for (wchar_t& c : text)

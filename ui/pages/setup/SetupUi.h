@@ -50,6 +50,14 @@ void PlaceFloating(DuiLib::CControlUI* control, RECT rect);
 [[nodiscard]] int KeyboardSpacerHeight(int notificationValue);
 [[nodiscard]] SIZE Measure(const DuiLib::CControlUI* control, const std::wstring& text);
 
+// The search box of a set-up list: change and mouse events on, its prompt; then the focus and
+// release events: the keyboard comes with the focus and a release, the clear button with the
+// focus and goes with it when the box is empty.
+void PrepareSearchBox(DuiLib::CRichEditUI* search);
+void OnSearchBoxEvent(const DuiLib::TEventUI& event, DuiLib::CRichEditUI* search, DuiLib::CControlUI* clear);
+// The search bar's clear button: its text measured and placed at the right end of the column.
+void PlaceSearchClear(DuiLib::CControlUI* clear, int columnWidth);
+
 [[nodiscard]] std::wstring Lower(std::wstring text);
 // Whether `name` (UTF-8) holds `search` (wide) anywhere, both lower-cased; an empty search matches.
 [[nodiscard]] bool NameContains(const std::string& name, const std::wstring& search);
