@@ -131,7 +131,8 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     RunPumps(10);
     ASSERT_EQ(CurrentPage(), PageSetPasscode);
 
-    // ----- The passcode: the room's own shown, replaced digit by digit
+    // ----- The passcode: the room's own shown, replaced digit by digit (and written to no log)
+    LogCapture log("setup_passcode");
     EXPECT_EQ(TextOf(L"SetPassCode_PassCode_Label"), L"482913");
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(Tap(L"SetPassCode_Delete_Button"));
@@ -146,6 +147,10 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     RunPumps(5);
 
     // ----- The blank page while the new room signs in, then its main page
+    const std::string logged = log.Text();
+    EXPECT_NE(logged.find("UpdateRoomNamerOrLockCode"), std::string::npos);
+    EXPECT_EQ(logged.find("246813"), std::string::npos);
+    EXPECT_EQ(logged.find("482913"), std::string::npos);
     EXPECT_EQ(CurrentPage(), PageBlankPage);
     ASSERT_EQ(CurrentDialog(), DialogNewRoomSignIn);
     ASSERT_TRUE(Tap(L"CommonDialog_SecondButton"));

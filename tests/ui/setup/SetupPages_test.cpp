@@ -710,6 +710,22 @@ TEST_F(LocationPageTest, WalkDownAndBackWithHighlightsAndBackTexts)
     }
 }
 
+// A tap on a location of the top view that has no children took the page out of its top view,
+// so after a refusal the clear button showed the children of nothing: an empty list.
+TEST_F(LocationPageTest, ARefusedTopLocationLeavesTheTopView)
+{
+    ShowPage(PageSelectLocation);
+    ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Remote"));
+    RunPumps(10);
+    EXPECT_EQ(TipShown(), Res(2026)); // the simulated service knows no such location
+    EXPECT_TRUE(Page()->IsTopView());
+    LetTipClose();
+    DuiLib::CControlUI* clear = Page()->FindSubControl(L"SelectLocation_Clear_Button");
+    ASSERT_NE(clear, nullptr);
+    clear->GetManager()->SendNotify(clear, DuiLib::DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(Titles(L"SelectLocation_LocationList_List"), (std::vector<std::wstring>{L"West", L"East", L"Remote"}));
+}
+
 TEST_F(LocationPageTest, RefusalsSkipAndTheKeyboardSpacer)
 {
     ShowPage(PageSelectLocation);
