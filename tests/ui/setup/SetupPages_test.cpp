@@ -72,8 +72,11 @@ TEST_F(SetupPageTest, NoRoomsBackFollowsTheThreeFlags)
         Store()->SetBoolValue(c.joinOnly, K::Key_IsJoinOnlyMode);
         Store()->SetStringValue(K::VexaRefreshToken, L"token");
         ShowPage(PagePairingCode);
+        Settle(); // the pairing page's keyboard is up
         ShowPage(PageNoVexaZeradFound);
+        Settle();
         ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+        EXPECT_FALSE(Shown(L"Keyboard_Key_q")); // nothing to type here
         const bool atOnce = c.ipc || c.paired || c.joinOnly;
         EXPECT_EQ(TextOf(L"NoVexaZeradFound_Back_Label"), Res(atOnce ? 2522 : 2371));
         if (!c.ipc && c.paired)
