@@ -5,6 +5,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -35,6 +36,14 @@ inline bool SameSecret(const std::string& a, const std::string& b)
     for (std::size_t i = 0; i < a.size(); ++i)
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
+}
+
+// ASCII letters compared ignoring case, as addresses and names are.
+inline bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 inline bool Contains(const std::vector<std::string>& list, const std::string& value)

@@ -1,5 +1,5 @@
-// The simulated room's answers to pairing, room set-up, scripted sign-in results, connection
-// failures and the push channel.
+// The simulated room's answers to pairing, scripted sign-in results, connection failures and the
+// push channel.
 
 #include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomService.h"
@@ -7,41 +7,11 @@
 #include "bsx/Logging.h"
 
 #include <algorithm>
-#include <cctype>
 #include <random>
 
 namespace qbt_sdk::sim {
 
 namespace {
-
-const LocationNode* FindLocation(const LocationNode& node, const std::string& id)
-{
-    if (!id.empty() && node.id == id) {
-        return &node;
-    }
-    for (const LocationNode& child : node.children) {
-        if (const LocationNode* found = FindLocation(child, id)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-// A room address for a new room's name: lower-case letters and digits, the rest dropped.
-std::string AddressForName(const std::string& name)
-{
-    std::string local;
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) && u < 0x80) {
-            local += static_cast<char>(std::tolower(u));
-        }
-    }
-    if (local.empty()) {
-        local = "room";
-    }
-    return local + "@rooms.example.invalid";
-}
 
 // Random per run, like every key and token of the simulated room.
 std::string RandomToken()
@@ -56,8 +26,8 @@ std::string RandomToken()
     return out;
 }
 
-constexpr int32_t kSetupFailed = 1;
 constexpr int32_t kPushConnectFailed = 1;
+constexpr int32_t kTokenRenewalFailed = 1;
 
 } // namespace
 
@@ -164,113 +134,6 @@ ServiceResult SimRoomService::OnQueryWithPairingCode(const ServiceCall& call)
     return {};
 }
 
-ServiceResult SimRoomService::OnRequestCalendarList(const ServiceCall& call)
-{
-    const bool known = FindRoomByAddress(TextArg(call, 0)) != nullptr;
-    const int32_t result = known ? 0 : kSetupFailed;
-    const std::vector<CalendarServiceInfo> calendars =
-        known ? m_scenario.login.calendars : std::vector<CalendarServiceInfo>{};
-    QueueWeb("myReceivedListCalendarResult",
-             [result, calendars](IQBTAppWebEvent& sink) { sink.myReceivedListCalendarResult(result, calendars); });
-    return {};
-}
-
-ServiceResult SimRoomService::OnRequestLocationList(const ServiceCall&)
-{
-    const LocationNode root = m_scenario.login.locations;
-    QueueWeb("myReceivedListLocationResult",
-             [root](IQBTAppWebEvent& sink) { sink.myReceivedListLocationResult(0, root); });
-    return {};
-}
-
-ServiceResult SimRoomService::OnCreateNewRoom(const ServiceCall& call)
-{
-    const std::string name = TextArg(call, 0);
-    if (name.empty() || m_refreshToken.empty()) {
-        QueueWeb("myCreateRoomResult",
-                 [](IQBTAppWebEvent& sink) { sink.myCreateRoomResult(kSetupFailed, std::wstring(), std::wstring()); });
-        return {};
-    }
-    SimRoom room;
-    room.name = name;
-    room.address = AddressForName(name);
-    room.appAddress = "127.0.1." + std::to_string(m_scenario.rooms.size() + 1);
-    // Room keys live beside the rooms, one per room; the pointer to a connected room stays valid
-    // only while no room is added, so the link is dropped first.
-    const int connectedIndex = m_connectedRoom ? static_cast<int>(m_connectedRoom - m_scenario.rooms.data()) : -1;
-    m_scenario.rooms.push_back(room);
-    m_roomKeys.push_back(IssueRoomKey());
-    m_createdRooms.push_back(room.address);
-    if (connectedIndex >= 0) {
-        m_connectedRoom = &m_scenario.rooms[static_cast<std::size_t>(connectedIndex)];
-    }
-    SaveState();
-    const std::wstring address = Utf8ToWide(room.address);
-    const std::wstring passcode = Utf8ToWide(m_scenario.login.roomLockPasscode);
-    QueueWeb("myCreateRoomResult",
-             [address, passcode](IQBTAppWebEvent& sink) { sink.myCreateRoomResult(0, address, passcode); });
-    return {};
-}
-
-ServiceResult SimRoomService::OnUpdateRoomNamerOrLockCode(const ServiceCall& call)
-{
-    const int index = FindRoomIndexByAddress(TextArg(call, 0));
-    const int32_t result = index >= 0 ? 0 : kSetupFailed;
-    if (index >= 0 && !TextArg(call, 1).empty()) {
-        m_scenario.rooms[static_cast<std::size_t>(index)].name = TextArg(call, 1);
-        SaveState();
-    }
-    QueueWeb("myUpdateRoomNameOrLockCodeResult",
-             [result](IQBTAppWebEvent& sink) { sink.myUpdateRoomNameOrLockCodeResult(result); });
-    return {};
-}
-
-ServiceResult SimRoomService::OnAssignRoomCalendar(const ServiceCall& call)
-{
-    const bool knownRoom = FindRoomByAddress(TextArg(call, 0)) != nullptr;
-    const std::string serviceId = TextArg(call, 1);
-    const std::string resourceId = TextArg(call, 2);
-    const std::string resourceEmail = TextArg(call, 3);
-    int32_t result = knownRoom ? 0 : kSetupFailed;
-    CalendarResourceInfo assigned;
-    if (knownRoom && !serviceId.empty()) {
-        result = kSetupFailed;
-        for (const CalendarServiceInfo& service : m_scenario.login.calendars) {
-            if (service.serviceId != serviceId) {
-                continue;
-            }
-            for (const CalendarResourceInfo& resource : service.resources) {
-                if (resource.id == resourceId || (!resourceEmail.empty() && resource.email == resourceEmail)) {
-                    assigned = resource;
-                    result = 0;
-                }
-            }
-            // Types "4" and "5" take a resource typed on the room's own page.
-            if (result != 0 && (service.serviceType == "4" || service.serviceType == "5") && !resourceEmail.empty()) {
-                assigned = CalendarResourceInfo{resourceEmail, resourceEmail, resourceId};
-                result = 0;
-            }
-        }
-    }
-    QueueWeb("myAssignRoomCalendarResult",
-             [result, assigned](IQBTAppWebEvent& sink) { sink.myAssignRoomCalendarResult(result, assigned); });
-    return {};
-}
-
-ServiceResult SimRoomService::OnAssignRoomLocation(const ServiceCall& call)
-{
-    const bool knownRoom = FindRoomByAddress(TextArg(call, 0)) != nullptr;
-    const std::string locationId = TextArg(call, 1);
-    const LocationNode* node = FindLocation(m_scenario.login.locations, locationId);
-    // An empty id takes the location away again.
-    const bool ok = knownRoom && (locationId.empty() || (node != nullptr && node->selectable));
-    const int32_t result = ok ? 0 : kSetupFailed;
-    const std::wstring passcode = ok ? Utf8ToWide(m_scenario.login.roomLockPasscode) : std::wstring();
-    QueueWeb("myAssignRoomLocationResult",
-             [result, passcode](IQBTAppWebEvent& sink) { sink.myAssignRoomLocationResult(result, passcode); });
-    return {};
-}
-
 ServiceResult SimRoomService::OnPrepareReconnect(const ServiceCall&)
 {
     ServiceResult answer;
@@ -302,7 +165,7 @@ ServiceResult SimRoomService::OnRenewPushToken(const ServiceCall&)
 {
     // The push channel's own token; the account's refresh token stays as it is.
     const std::wstring token = Utf8ToWide(m_refreshToken.empty() ? std::string() : RandomToken());
-    const int32_t result = token.empty() ? kSetupFailed : 0;
+    const int32_t result = token.empty() ? kTokenRenewalFailed : 0;
     QueueApp("onRefreshXMPPTokenResult",
              [result, token](IQBTAppEvent& sink) { sink.onRefreshXMPPTokenResult(result, token); });
     return {};

@@ -37,13 +37,6 @@ std::string SimRoomServiceRandomHex(std::size_t bytes)
     return out;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 } // namespace
 
 SimRoomService::SimRoomService(SimScenario scenario, WallClock wallClock)
@@ -256,6 +249,9 @@ ServiceResult SimRoomService::OnLoginWithEmail(const ServiceCall& call)
         QueueSignInFailure(kSignInBadAddress);
         return {};
     }
+    if (AnswerSetupAccountSignIn(email, password)) {
+        return {};
+    }
     const bool knownAccount = EqualNoCase(email, m_scenario.accountEmail);
     const bool passwordMatches =
         !m_scenario.accountPassword.empty() && SameSecret(password, m_scenario.accountPassword);
@@ -266,7 +262,9 @@ ServiceResult SimRoomService::OnLoginWithEmail(const ServiceCall& call)
 
     std::vector<RoomListEntry> rooms;
     for (const SimRoom& room : m_scenario.rooms) {
-        rooms.push_back(RoomListEntry{room.text, room.address, room.name});
+        if (!IsSetupRoom(room.address)) {
+            rooms.push_back(RoomListEntry{room.text, room.address, room.name});
+        }
     }
     const std::wstring token = Utf8ToWide(IssueRefreshToken());
     QueueWeb("myReceiveRoomList", [rooms, token](IQBTAppWebEvent& sink) {

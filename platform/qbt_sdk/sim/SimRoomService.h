@@ -408,6 +408,16 @@ private:
     std::vector<SentMail> m_panelMails;
     int m_panelReleases{0};
 
+    // setup: the account without rooms and the set-up refusals (SimRoomSetup.cpp)
+    // The e-mail sign-in of the scenario's account without rooms; true when it was answered.
+    bool AnswerSetupAccountSignIn(const std::string& email, const std::string& password);
+    [[nodiscard]] bool IsSetupRoom(const std::string& address) const;
+    [[nodiscard]] bool IsRoomNameTaken(const std::string& name, const std::string& exceptAddress) const;
+    [[nodiscard]] const std::vector<CalendarServiceInfo>& OfferedCalendars() const;
+    [[nodiscard]] const LocationNode& OfferedLocations() const;
+    bool m_setupAccountSignedIn{false};
+    std::vector<std::string> m_setupRooms; // addresses of the rooms the account without rooms created
+
     // state: what the service keeps across restarts (SimRoomState.cpp)
 public:
     // "<XDG_DATA_HOME, else ~/.local/share>/qbt-sim/room-state.json"; empty when neither is known.

@@ -76,6 +76,8 @@ void SimRoomService::LoadState()
         m_scenario.rooms.push_back(room);
         m_roomKeys.emplace_back();
         m_createdRooms.push_back(room.address);
+        if (created["account"].isString() && created["account"].asString() == "setup")
+            m_setupRooms.push_back(room.address);
     }
     const Json::Value& keys = root["roomKeys"];
     for (std::size_t i = 0; i < m_scenario.rooms.size(); ++i) {
@@ -114,6 +116,8 @@ void SimRoomService::SaveState() const
             entry["name"] = room->name;
             entry["address"] = room->address;
             entry["appAddress"] = room->appAddress;
+            if (IsSetupRoom(address))
+                entry["account"] = "setup";
             created.append(entry);
         }
     }

@@ -98,6 +98,55 @@ void ReadLocation(const Json::Value& item, LocationNode& node, int depth, std::v
     }
 }
 
+} // namespace
+
+void ReadSetupChoices(const Json::Value& object, std::vector<CalendarServiceInfo>& calendars, LocationNode& locations,
+                      std::vector<std::string>& warnings)
+{
+    if (object.isMember("calendars")) {
+        const Json::Value& list = object["calendars"];
+        if (list.isArray()) {
+            for (const Json::Value& item : list) {
+                if (!item.isObject()) {
+                    warnings.emplace_back("a calendar is not an object");
+                    continue;
+                }
+                CalendarServiceInfo service;
+                ReadString(item, "id", service.serviceId, warnings);
+                ReadString(item, "name", service.name, warnings);
+                ReadString(item, "type", service.serviceType, warnings);
+                ReadString(item, "text", service.text3, warnings);
+                if (item.isMember("resources") && item["resources"].isArray()) {
+                    for (const Json::Value& r : item["resources"]) {
+                        if (!r.isObject()) {
+                            warnings.emplace_back("a calendar resource is not an object");
+                            continue;
+                        }
+                        CalendarResourceInfo resource;
+                        ReadString(r, "email", resource.email, warnings);
+                        ReadString(r, "name", resource.name, warnings);
+                        ReadString(r, "id", resource.id, warnings);
+                        service.resources.push_back(resource);
+                    }
+                } else if (item.isMember("resources")) {
+                    warnings.emplace_back("a calendar's \"resources\" is not a list");
+                }
+                calendars.push_back(std::move(service));
+            }
+        } else {
+            warnings.emplace_back("\"calendars\" is not a list");
+        }
+    }
+    if (object.isMember("locations")) {
+        if (object["locations"].isObject())
+            ReadLocation(object["locations"], locations, 0, warnings);
+        else
+            warnings.emplace_back("\"locations\" is not an object");
+    }
+}
+
+namespace {
+
 void ReadLoginScenario(const Json::Value& login, SimScenario::Login& out, std::vector<std::string>& warnings)
 {
     ReadList(login, "signInResults", out.signInResults, warnings);
@@ -130,46 +179,7 @@ void ReadLoginScenario(const Json::Value& login, SimScenario::Login& out, std::v
     ReadInt(login, "connectFailures", out.connectFailures, warnings);
     ReadList(login, "pushCloseCodes", out.pushCloseCodes, warnings);
     ReadBool(login, "domainLoginMode", out.domainLoginMode, warnings);
-    if (login.isMember("calendars")) {
-        const Json::Value& calendars = login["calendars"];
-        if (calendars.isArray()) {
-            for (const Json::Value& item : calendars) {
-                if (!item.isObject()) {
-                    warnings.emplace_back("a calendar is not an object");
-                    continue;
-                }
-                CalendarServiceInfo service;
-                ReadString(item, "id", service.serviceId, warnings);
-                ReadString(item, "name", service.name, warnings);
-                ReadString(item, "type", service.serviceType, warnings);
-                ReadString(item, "text", service.text3, warnings);
-                if (item.isMember("resources") && item["resources"].isArray()) {
-                    for (const Json::Value& r : item["resources"]) {
-                        if (!r.isObject()) {
-                            warnings.emplace_back("a calendar resource is not an object");
-                            continue;
-                        }
-                        CalendarResourceInfo resource;
-                        ReadString(r, "email", resource.email, warnings);
-                        ReadString(r, "name", resource.name, warnings);
-                        ReadString(r, "id", resource.id, warnings);
-                        service.resources.push_back(resource);
-                    }
-                } else if (item.isMember("resources")) {
-                    warnings.emplace_back("a calendar's \"resources\" is not a list");
-                }
-                out.calendars.push_back(std::move(service));
-            }
-        } else {
-            warnings.emplace_back("\"calendars\" is not a list");
-        }
-    }
-    if (login.isMember("locations")) {
-        if (login["locations"].isObject())
-            ReadLocation(login["locations"], out.locations, 0, warnings);
-        else
-            warnings.emplace_back("\"locations\" is not an object");
-    }
+    ReadSetupChoices(login, out.calendars, out.locations, warnings);
 }
 
 // ----- calls
@@ -466,6 +476,9 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
 
     // panel
     ReadPanelScenario(root, scenario.panel, warnings);
+
+    // setup
+    ReadSetupScenario(root, scenario.setup, warnings);
 
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];

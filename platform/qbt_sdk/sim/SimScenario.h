@@ -11,6 +11,7 @@
 #include "qbt_sdk/sim/SimHomeScenario.h"
 #include "qbt_sdk/sim/SimPanelScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
+#include "qbt_sdk/sim/SimSetupScenario.h"
 
 #include <cstdint>
 #include <string>
@@ -180,6 +181,9 @@ struct SimScenario {
 
     // panel: the room calendar of the scheduling panel
     SimPanelScenario panel;
+
+    // setup: the account without rooms and the set-up refusals
+    SimSetupScenario setup;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.

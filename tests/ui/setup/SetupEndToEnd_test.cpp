@@ -1,0 +1,165 @@
+// The room set-up as a person walks it, on the simulated room, by touches and the on-screen
+// keyboard: an account without rooms signs in and lands on the no-rooms page; a room is added
+// (a taken name first), renamed from its name page, given a calendar resource (a refused one
+// first) and a location (a refused one first, after walking the tree down and back), then its
+// passcode; the blank page follows and the new room signs in on its main page.
+
+#include "SetupFixture.h"
+
+#include "core/QBTStateMachine.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/pages/setup/AddCalendarResource.h"
+#include "ui/pages/setup/SelectLocation.h"
+
+namespace {
+
+using namespace setup_test;
+
+class SetupRoadTest : public SetupTest {};
+
+TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
+{
+    // ----- No rooms yet: page 36, its back area signs out back to pairing
+    ASSERT_NO_FATAL_FAILURE(SignInWithoutRooms());
+    ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+    EXPECT_EQ(TextOf(L"NoVexaZeradFound_Back_Label"), Res(2371));
+    EXPECT_EQ(TextOf(L"AddNewRoom_NextButton_Button"), Res(2115));
+    ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
+    ASSERT_EQ(CurrentPage(), PageAddNewRoom);
+
+    // ----- A taken name is refused with its own tip; the typed name stays
+    ASSERT_TRUE(Shown(L"Keyboard_Key_q"));
+    EXPECT_FALSE(EnabledOf(L"AddNewRoom_NextButton_Button"));
+    KeyboardType(L"Main Hall");
+    EXPECT_EQ(TextOf(L"AddNewRoom_RoomName_RichEdit"), L"Main Hall");
+    EXPECT_TRUE(EnabledOf(L"AddNewRoom_NextButton_Button"));
+    ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
+    RunPumps(10);
+    EXPECT_EQ(CurrentPage(), PageAddNewRoom);
+    EXPECT_EQ(TipShown(), Res(2117));
+    EXPECT_TRUE(Store()->GetStringValue(K::Key_NewCreatedRoomEmail).IsEmpty());
+    SavePicture("setup_e2e_01_name_taken");
+    LetTipClose();
+
+    // ----- A free name creates the room; the calendar step follows
+    ASSERT_TRUE(Tap(L"AddNewRoom_Clear_Button"));
+    EXPECT_EQ(TextOf(L"AddNewRoom_RoomName_RichEdit"), L"");
+    EXPECT_FALSE(EnabledOf(L"AddNewRoom_NextButton_Button"));
+    ASSERT_TRUE(Tap(L"AddNewRoom_RoomName_RichEdit"));
+    KeyboardType(L"Cedar Room");
+    ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
+    RunPumps(20);
+    const std::wstring roomEmail = Store()->GetStringValue(K::Key_NewCreatedRoomEmail);
+    EXPECT_EQ(roomEmail, L"cedarroom@rooms.example.invalid");
+    ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
+
+    // ----- Back to the name, renamed: the calendar step again
+    ASSERT_TRUE(Tap(L"AddCalendarResource_Back_ButtonLayout"));
+    ASSERT_EQ(CurrentPage(), PageAddNewRoom);
+    EXPECT_EQ(TextOf(L"AddNewRoom_RoomName_RichEdit"), L"Cedar Room");
+    ASSERT_TRUE(Tap(L"AddNewRoom_Clear_Button"));
+    ASSERT_TRUE(Tap(L"AddNewRoom_RoomName_RichEdit"));
+    KeyboardType(L"Cedar Hall");
+    ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
+    const std::vector<RoomListEntry> rooms = Store()->GetRoomList();
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].roomName, "Cedar Hall");
+
+    // ----- The calendar services, searched; a service, then a refused resource and another
+    EXPECT_TRUE(Shown(L"AddCalendarResource_SearchRoot_HorizontalLayout"));
+    EXPECT_EQ(Titles(L"AddCalendarResource_LocationList_List").size(), 12u);
+    SavePicture("setup_e2e_02_calendar_services");
+    ASSERT_TRUE(Tap(L"AddCalendarResource_Search_Edit"));
+    KeyboardType(L"ex");
+    EXPECT_EQ(Titles(L"AddCalendarResource_LocationList_List"), std::vector<std::wstring>{L"Exchange Online"});
+    ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Exchange Online"));
+    EXPECT_EQ(TextOf(L"AddCalendarResource_Title_Label"), Res(2468));
+    EXPECT_EQ(TextOf(L"AddCalendarResource_Search_Edit"), L"");
+    EXPECT_EQ(Titles(L"AddCalendarResource_LocationList_List").size(), 13u);
+    ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Atrium"));
+    RunPumps(10);
+    EXPECT_EQ(CurrentPage(), PageAddCalendarResource);
+    EXPECT_EQ(TipShown(), Res(2025));
+    EXPECT_TRUE(Store()->GetCalendarResource().id.empty());
+    EXPECT_EQ(Store()->GetCalendarServiceInfo().serviceId, "cal-exchange");
+    SavePicture("setup_e2e_03_resource_refused");
+    LetTipClose();
+    ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Focus Room"));
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageSelectLocation);
+    EXPECT_EQ(Store()->GetCalendarResource().id, "res-focus");
+
+    // ----- The location tree: two levels down and back
+    EXPECT_EQ(Titles(L"SelectLocation_LocationList_List"),
+              (std::vector<std::wstring>{L"West Campus", L"East Campus", L"Remote Office"}));
+    EXPECT_EQ(TextOf(L"SelectLocation_Back_Label"), Res(2046));
+    ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"West Campus"));
+    EXPECT_EQ(TextOf(L"SelectLocation_Location_Label"), L"Corvane > West Campus");
+    ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Building 1"));
+    EXPECT_EQ(TextOf(L"SelectLocation_Location_Label"), L"Corvane > West Campus > Building 1");
+    // Thirteen floors (the roof cannot be given a room): the search bar shows
+    EXPECT_EQ(Titles(L"SelectLocation_LocationList_List").size(), 13u);
+    EXPECT_TRUE(Shown(L"SelectLocation_LocationSearch_HorizontalLayout"));
+    ASSERT_TRUE(Tap(L"SelectLocation_Back_ButtonLayout"));
+    std::vector<SetUpItem*> rows = Rows(L"SelectLocation_LocationList_List");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->GetBkColor(), 0xFF2D9BFF);
+    ASSERT_TRUE(Tap(L"SelectLocation_Back_ButtonLayout"));
+    rows = Rows(L"SelectLocation_LocationList_List");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->GetBkColor(), 0xFF2D9BFF);
+    EXPECT_NE(rows[1]->GetBkColor(), 0xFF2D9BFF);
+
+    // ----- Down again, a search, the refused location, then another
+    ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"West Campus"));
+    ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Building 1"));
+    ASSERT_TRUE(Tap(L"SelectLocation_Search_Edit"));
+    KeyboardType(L"lob");
+    EXPECT_EQ(Titles(L"SelectLocation_LocationList_List"), std::vector<std::wstring>{L"Lobby"});
+    // The bar with the box being typed in stays while its results fit on the screen.
+    EXPECT_TRUE(Shown(L"SelectLocation_LocationSearch_HorizontalLayout"));
+    EXPECT_TRUE(Shown(L"Keyboard_Key_q"));
+    SavePicture("setup_e2e_04_location_search");
+    ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Lobby"));
+    RunPumps(10);
+    EXPECT_EQ(CurrentPage(), PageSelectLocation);
+    EXPECT_EQ(TipShown(), Res(2027));
+    LetTipClose();
+    ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Floor 2"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), PageSetPasscode);
+
+    // ----- The passcode: the room's own shown, replaced digit by digit (and written to no log)
+    LogCapture log("setup_passcode");
+    EXPECT_EQ(TextOf(L"SetPassCode_PassCode_Label"), L"482913");
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(Tap(L"SetPassCode_Delete_Button"));
+    EXPECT_EQ(TextOf(L"SetPassCode_PassCode_Label"), L"");
+    EXPECT_FALSE(EnabledOf(L"SetPassCode_Join_Button"));
+    for (const wchar_t* key : {L"Two", L"Four", L"Six", L"Eight", L"One", L"Three", L"Five"})
+        ASSERT_TRUE(Tap(std::wstring(L"SetPassCode_") + key + L"_Button"));
+    ASSERT_TRUE(Tap(L"SetPassCode_Delete_Button"));
+    EXPECT_EQ(TextOf(L"SetPassCode_PassCode_Label"), L"246813");
+    SavePicture("setup_e2e_05_passcode");
+    ASSERT_TRUE(Tap(L"SetPassCode_Join_Button"));
+    RunPumps(5);
+
+    // ----- The blank page while the new room signs in, then its main page
+    const std::string logged = log.Text();
+    EXPECT_NE(logged.find("UpdateRoomNamerOrLockCode"), std::string::npos);
+    EXPECT_EQ(logged.find("246813"), std::string::npos);
+    EXPECT_EQ(logged.find("482913"), std::string::npos);
+    EXPECT_EQ(CurrentPage(), PageBlankPage);
+    ASSERT_EQ(CurrentDialog(), DialogNewRoomSignIn);
+    ASSERT_TRUE(Tap(L"CommonDialog_SecondButton"));
+    RunPumps(80);
+    EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), roomEmail);
+    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageSelectLocation), nullptr);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageAddCalendarResource), nullptr);
+    SavePicture("setup_e2e_06_new_room_main_page");
+}
+
+} // namespace

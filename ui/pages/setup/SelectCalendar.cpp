@@ -1,0 +1,56 @@
+#include "ui/pages/setup/SelectCalendar.h"
+
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+#include "ui/pages/home/MainRoadUi.h"
+#include "ui/pages/setup/SetupUi.h"
+
+namespace {
+
+constexpr unsigned int kTitleText = 2007;
+constexpr unsigned int kTipsText = 2006;
+constexpr unsigned int kSetUpLaterText = 2486;
+constexpr unsigned int kBackText = 2448;
+
+} // namespace
+
+SelectCalendar::SelectCalendar(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+{
+    DuiLib::CDialogBuilder builder;
+    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    SetTag(PageSelectCalendar);
+}
+
+void SelectCalendar::DoInit()
+{
+    // Nothing is typed until a box of the page is touched: a keyboard left up by the page before goes.
+    setup_ui::CloseKeyboard();
+    setup_ui::SetTextAndName(mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectCalendar_Title_Label"),
+                             setup_ui::Text(kTitleText));
+    setup_ui::SetTextAndName(mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectCalendar_Tips_Label"),
+                             setup_ui::Text(kTipsText));
+    m_setUpLater = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectCalendar_SetUpLater_Button");
+    m_signOut = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectCalendar_SignOut_Button");
+    m_backArea = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectCalendar_Back_ButtonLayout");
+    setup_ui::SetButtonText(m_setUpLater, setup_ui::Text(kSetUpLaterText));
+    setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
+    setup_ui::SizeBackArea(mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectCalendar_Back_Label"), m_backArea,
+                           setup_ui::Text(kBackText), 10, 35);
+    for (DuiLib::CControlUI* control : {m_setUpLater, m_signOut, m_backArea})
+        if (control)
+            control->OnNotify += DuiLib::MakeDelegate(this, &SelectCalendar::OnClick);
+}
+
+bool SelectCalendar::OnClick(DuiLib::TNotifyUI* msg)
+{
+    if (!setup_ui::IsClick(msg))
+        return true;
+    if (msg->pSender == m_signOut) {
+        if (!setup_ui::AskLockPasscodeForSignOut())
+            setup_ui::PostSignOut();
+    } else if (msg->pSender == m_backArea) {
+        PageController::GetInstance()->ShowPage(PageAddNewRoom, true, Bsx::CStringT());
+    }
+    // Set up later changes nothing on this page.
+    return true;
+}
