@@ -28,6 +28,7 @@
 #include "ui/framework/QMPicture.h"
 #include "ui/pages/PageRegistry.h"
 #include "ui/pages/controls/participants/ParticipantsItem.h"
+#include "ui/pages/meeting/chat/ChatRegistration.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -215,6 +216,7 @@ void RegisterPagesAndDialogs()
     RegisterHomePages();
     RegisterCallPages();
     RegisterMeetingPages();
+    RegisterChatAndViewDialogs();
     RegisterPanelPages();
 }
 
