@@ -240,6 +240,11 @@ bool SimRoomService::TurnThumbnailPage(const ServiceCall& call)
     if (next >= 0 && next < m_scenario.chat.thumbnailPages) {
         m_thumbnailPage = next;
         QueueLayoutOptions();
+        // Then the layout status without a gallery page, on which the page buttons follow.
+        const bool first = m_thumbnailPage == 0;
+        const bool last = m_thumbnailPage >= m_scenario.chat.thumbnailPages - 1;
+        QueueApp("onUpdateLayoutStatusNotification",
+                 [first, last](IQBTAppEvent& sink) { sink.onUpdateLayoutStatusNotification(first, last, 0, 0); });
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "core/QBTController.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "support/ExpectInside.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/meeting/InMeeting.h"
 #include "ui/pages/meeting/chat/ChatItem.h"
@@ -152,18 +153,8 @@ TEST_F(ChatEndToEnd, ThumbnailOptionsPageDown)
 TEST_F(ChatEndToEnd, CaptionControlSwitchedOnAndSlidToLarge)
 {
     ASSERT_TRUE(JoinMeeting());
-    // A small host of the test's own, over the meeting page.
-    auto* host = new DuiLib::CContainerUI();
-    host->SetFloat(true);
-    host->SetFixedXY(SIZE{660, 300});
-    host->SetFixedWidth(600);
-    host->SetFixedHeight(240);
-    ASSERT_NE(Page()->GetDialogContainer(), nullptr);
-    Page()->GetDialogContainer()->Add(host);
-    ASSERT_NE(host, nullptr);
-    auto* captions = dynamic_cast<ClosedCaptionItem*>(Window()->CreateControl(L"ClosedCaption"));
+    ClosedCaptionItem* captions = HostCaptionControl();
     ASSERT_NE(captions, nullptr) << "the main window makes the caption control by its class name";
-    host->Add(captions);
     Post(40);
     Settle();
     const int callsBefore = Room().CaptionSettingsCallCount();
@@ -180,7 +171,7 @@ TEST_F(ChatEndToEnd, CaptionControlSwitchedOnAndSlidToLarge)
     EXPECT_EQ(Store()->closedCaption.fontSize, 2);
     EXPECT_EQ(Room().CaptionSettingsCallCount(), callsBefore + 2);
     SavePicture("caption_control_large");
-    Page()->GetDialogContainer()->Remove(host);
+    qbt_test::ExpectInside(captions->GetPos(), Window()->GetPaintManager()->GetRoot()->GetPos());
 }
 
 } // namespace

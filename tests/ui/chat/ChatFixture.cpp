@@ -8,7 +8,9 @@
 #include "core/QBTController.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/InMeeting.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/pages/meeting/chat/ChatView.h"
+#include "ui/pages/meeting/chat/ClosedCaptionItem.h"
 
 namespace {
 
@@ -29,14 +31,44 @@ std::string ChatAppTest::ChatScenarioWith(const std::string& field, const std::s
     std::ifstream in(ChatScenarioPath());
     std::stringstream text;
     text << in.rdbuf();
-    std::string s = text.str();
+    return ChatScenarioWith(text.str(), field, json);
+}
+
+std::string ChatAppTest::ChatScenarioWith(const std::string& s, const std::string& field, const std::string& json)
+{
     const std::string key = "\"" + field + "\": ";
     const size_t at = s.find(key, s.find("\"meetingChat\""));
     if (at == std::string::npos)
         return s;
     const size_t from = at + key.size();
-    const size_t to = s.find_first_of(",\n}", from);
+    size_t to = from;
+    if (s[from] == '[' || s[from] == '{') {
+        // The whole list or object, nested ones included (the scenario's texts hold no brackets).
+        int depth = 0;
+        for (; to < s.size(); ++to) {
+            if (s[to] == '[' || s[to] == '{')
+                ++depth;
+            else if ((s[to] == ']' || s[to] == '}') && --depth == 0) {
+                ++to;
+                break;
+            }
+        }
+    } else {
+        to = s.find_first_of(",\n}", from);
+    }
     return s.substr(0, from) + json + s.substr(to);
+}
+
+void ChatAppTest::SetUp()
+{
+    ChatMessageManager::DestroyInstance();
+    RoomAppTest::SetUp();
+}
+
+void ChatAppTest::TearDown()
+{
+    RoomAppTest::TearDown();
+    ChatMessageManager::DestroyInstance();
 }
 
 bool ChatAppTest::JoinMeeting()
@@ -68,6 +100,26 @@ bool ChatAppTest::PanelEnabled() const
 {
     InMeeting* page = Page();
     return page && page->GetMainPanel() && page->GetMainPanel()->IsEnabled();
+}
+
+ClosedCaptionItem* ChatAppTest::HostCaptionControl()
+{
+    InMeeting* page = Page();
+    if (!page || !page->GetDialogContainer())
+        return nullptr;
+    auto* captions = dynamic_cast<ClosedCaptionItem*>(Window()->CreateControl(L"ClosedCaption"));
+    if (!captions)
+        return nullptr;
+    auto* host = new DuiLib::CContainerUI();
+    host->SetFloat(true);
+    host->SetFixedXY(SIZE{660, 300});
+    host->SetFixedWidth(600);
+    host->SetFixedHeight(240);
+    host->SetBkColor(0xFFFFFFFF);
+    page->GetDialogContainer()->Add(host);
+    host->Add(captions);
+    Settle();
+    return captions;
 }
 
 void ChatAppTest::Post(unsigned int id, int a, int b)

@@ -12,6 +12,7 @@
 
 class ChatView;
 class ChatItem;
+class ClosedCaptionItem;
 class InMeeting;
 
 class ChatAppTest : public RoomAppTest {
@@ -19,6 +20,9 @@ protected:
     static constexpr const wchar_t* kMeetingNumber = L"87770003333";
 
     ChatAppTest();
+    // The chat store starts empty for each test (it lives for the process otherwise).
+    void SetUp() override;
+    void TearDown() override;
 
     // Joins the meeting and waits until the in-meeting page shows; false when it did not.
     bool JoinMeeting();
@@ -32,8 +36,13 @@ protected:
     void Post(unsigned int id, int a = 0, int b = 0);
     // Stores messages as the event sink does and posts 51 for them.
     void Receive(const std::vector<ChatMessageInfo>& messages);
+    // The caption control, made by the main window for its class name, in a small host of the
+    // test's own over the meeting page (600 x 240 at 660, 300); null when it could not be made.
+    ClosedCaptionItem* HostCaptionControl();
     // The scenario with one field of "meetingChat" replaced (JSON text of the value).
     static std::string ChatScenarioWith(const std::string& field, const std::string& json);
+    // The same on a scenario text already changed.
+    static std::string ChatScenarioWith(const std::string& base, const std::string& field, const std::string& json);
 };
 
 // A chat message as the room sends it.

@@ -117,8 +117,11 @@ void ChatView::InitChatViewDialogSize()
     (void)MonitorData::GetInstance()->GetTouchMonitorRect(monitor);
     const int height = static_cast<int>((monitor.bottom - monitor.top) * 0.9166666666666666);
     const int width = static_cast<int>((monitor.right - monitor.left) * 0.66015625);
-    if (m_mainLayout)
+    if (m_mainLayout) {
         m_mainLayout->SetFixedHeight(height);
+        // The card is as wide as its content, centred on the screen.
+        m_mainLayout->SetFixedWidth(width);
+    }
     if (m_contentLayout) {
         m_contentLayout->SetFixedWidth(width);
         m_contentLayout->SetFixedHeight(height);
