@@ -118,9 +118,8 @@ void SimRoomService::BeginMeetingChat()
     const auto earlier = static_cast<int32_t>(s.history.size());
     QueueApp("onChatMessageCountNotification",
              [earlier](IQBTAppEvent& sink) { sink.onChatMessageCountNotification(earlier); });
-    QueueApp("onChatSettingsNotification", [n = m_chatNotification, f = m_fullChat](IQBTAppEvent& sink) {
-        sink.onChatSettingsNotification(n, f);
-    });
+    QueueApp("onChatSettingsNotification",
+             [n = m_chatNotification, f = m_fullChat](IQBTAppEvent& sink) { sink.onChatSettingsNotification(n, f); });
     if (!s.live.empty()) {
         std::vector<ChatMessageRecord> messages;
         for (const SimChatEntry& e : s.live)
@@ -178,9 +177,8 @@ ServiceResult SimRoomService::OnSetChatNotification(const ServiceCall& call)
 {
     if (const bool* on = call.Value<bool>(0))
         m_chatNotification = *on;
-    QueueApp("onChatSettingsNotification", [n = m_chatNotification, f = m_fullChat](IQBTAppEvent& sink) {
-        sink.onChatSettingsNotification(n, f);
-    });
+    QueueApp("onChatSettingsNotification",
+             [n = m_chatNotification, f = m_fullChat](IQBTAppEvent& sink) { sink.onChatSettingsNotification(n, f); });
     return {};
 }
 
@@ -188,9 +186,8 @@ ServiceResult SimRoomService::OnSetFullChat(const ServiceCall& call)
 {
     if (const bool* on = call.Value<bool>(0))
         m_fullChat = *on;
-    QueueApp("onChatSettingsNotification", [n = m_chatNotification, f = m_fullChat](IQBTAppEvent& sink) {
-        sink.onChatSettingsNotification(n, f);
-    });
+    QueueApp("onChatSettingsNotification",
+             [n = m_chatNotification, f = m_fullChat](IQBTAppEvent& sink) { sink.onChatSettingsNotification(n, f); });
     return {};
 }
 

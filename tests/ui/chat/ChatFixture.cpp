@@ -6,9 +6,9 @@
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTController.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/InMeeting.h"
-#include "ui/framework/MainWindow.h"
 #include "ui/pages/meeting/chat/ChatView.h"
 #include "ui/pages/meeting/chat/ClosedCaptionItem.h"
 

@@ -19,10 +19,7 @@ class ChatRules : public ChatAppTest {
 protected:
     ChatRules() { scenarioJson = ChatScenarioWith("live", "[]"); }
 
-    void OpenChat()
-    {
-        ASSERT_TRUE(Tap(L"InMeeting_ViewChat_Button"));
-    }
+    void OpenChat() { ASSERT_TRUE(Tap(L"InMeeting_ViewChat_Button")); }
 
     void Answer()
     {
@@ -70,8 +67,7 @@ TEST_P(ChatBatch, BatchArithmetic)
     EXPECT_EQ(Chat()->GetRowCount(), c.request.second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ChatBatch,
-                         ::testing::Values(BatchCase{7, {0, 7}, 0}, BatchCase{45, {25, 20}, 25}));
+INSTANTIATE_TEST_SUITE_P(Counts, ChatBatch, ::testing::Values(BatchCase{7, {0, 7}, 0}, BatchCase{45, {25, 20}, 25}));
 
 // A service that answers short: the request ends with the time-out, and what did arrive is
 // fetched.

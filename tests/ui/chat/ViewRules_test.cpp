@@ -5,8 +5,8 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
-#include "qbt_sdk/IQBTAppService.h"
 #include "core/QBTKeyConstants.h"
+#include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "ui/pages/meeting/InMeeting.h"
@@ -14,8 +14,17 @@
 
 namespace {
 
-enum Flag { GalleryAvailable = 0, GalleryCurrent, ThumbnailCurrent, Changeable, ContentInSmall, ContentOnlyAvailable,
-            ContentOnlyCurrent, SpeakerAvailable, SwapAllowed };
+enum Flag {
+    GalleryAvailable = 0,
+    GalleryCurrent,
+    ThumbnailCurrent,
+    Changeable,
+    ContentInSmall,
+    ContentOnlyAvailable,
+    ContentOnlyCurrent,
+    SpeakerAvailable,
+    SwapAllowed
+};
 
 class ViewRules : public ChatAppTest {
 protected:
@@ -65,7 +74,8 @@ TEST_F(ViewRules, ChangeViewModes)
         {"thumbnail mode, gallery", true, 1, true, false, false, L"GalleryVideo_Button", true, true, false, false},
         {"thumbnail mode, three sources", true, 2, true, false, true, L"SpeakerVideo_Button", true, false, false, true},
         {"content mode, speaker", false, 2, true, true, false, L"SpeakerVideo_Button", false, true, true, false},
-        {"content mode, content only", false, 4, true, true, false, L"ContentOnlyVideo_Button", false, true, true, false},
+        {"content mode, content only", false, 4, true, true, false, L"ContentOnlyVideo_Button", false, true, true,
+         false},
         {"content mode, three sources", false, 2, true, true, true, L"SpeakerVideo_Button", false, true, false, true},
     };
     for (const Case& c : cases) {
@@ -153,8 +163,7 @@ TEST_F(ViewRules, SpeakerSizesAndCorners)
     ASSERT_TRUE(Tap(L"Swap_Content_Button"));
     RunPumps(10);
     EXPECT_TRUE(Room().ContentSwapped());
-    EXPECT_NE(ImageOf(L"Video_Accessibility_BottomLeft_Button").find(L"thumbnailShareContent.png"),
-              std::wstring::npos);
+    EXPECT_NE(ImageOf(L"Video_Accessibility_BottomLeft_Button").find(L"thumbnailShareContent.png"), std::wstring::npos);
 }
 
 class ThumbnailRules : public ViewRules {
@@ -185,7 +194,8 @@ TEST_F(ThumbnailRules, TilesByMiniVideoCountAndSwap)
         bool swapped;
         int tiles;
     };
-    for (const Case& c : {Case{3, false, 3}, Case{3, true, 4}, Case{0, false, 0}, Case{8, false, 8}, Case{7, true, 8}}) {
+    for (const Case& c :
+         {Case{3, false, 3}, Case{3, true, 4}, Case{0, false, 0}, Case{8, false, 8}, Case{7, true, 8}}) {
         SCOPED_TRACE(std::to_string(c.miniVideos) + (c.swapped ? " swapped" : ""));
         Store()->layoutStatus.value3 = c.miniVideos;
         Store()->videoLayoutOptions[ContentInSmall] = c.swapped;
@@ -256,14 +266,14 @@ TEST(CaptionSlider, SnappingAndLevels)
     struct Snap {
         int value, snapped, level;
     };
-    for (const Snap& s : {Snap{0, 0, 0}, Snap{63, 0, 0}, Snap{64, 127, 1}, Snap{191, 127, 1}, Snap{192, 255, 2},
-                          Snap{255, 255, 2}}) {
+    for (const Snap& s :
+         {Snap{0, 0, 0}, Snap{63, 0, 0}, Snap{64, 127, 1}, Snap{191, 127, 1}, Snap{192, 255, 2}, Snap{255, 255, 2}}) {
         SCOPED_TRACE(s.value);
         EXPECT_EQ(ClosedCaptionItem::SnapValue(s.value), s.snapped);
         EXPECT_EQ(ClosedCaptionItem::LevelOfValue(ClosedCaptionItem::SnapValue(s.value)), s.level);
     }
-    for (const auto& [level, value] : {std::pair{0, 0}, std::pair{1, 127}, std::pair{2, 255}, std::pair{5, 127},
-                                       std::pair{-1, 127}})
+    for (const auto& [level, value] :
+         {std::pair{0, 0}, std::pair{1, 127}, std::pair{2, 255}, std::pair{5, 127}, std::pair{-1, 127}})
         EXPECT_EQ(ClosedCaptionItem::ValueOfLevel(level), value) << level;
 }
 

@@ -106,7 +106,8 @@ void ChatItem::SetMessageText(const std::wstring& text)
     if (m_messageLabel)
         m_messageLabel->SetText(shown);
     AdjustHeight();
-    SetAccessibleNameOfControl(this, chat_ui::FillPlaceholders(chat_ui::Text(kStringRowAccName), {m_senderName, shown}));
+    SetAccessibleNameOfControl(this,
+                               chat_ui::FillPlaceholders(chat_ui::Text(kStringRowAccName), {m_senderName, shown}));
 }
 
 void ChatItem::SetFile(const std::wstring& fileName, const std::wstring& tip)
@@ -116,8 +117,8 @@ void ChatItem::SetFile(const std::wstring& fileName, const std::wstring& tip)
     if (m_fileTipLabel)
         m_fileTipLabel->SetText(tip);
     AdjustHeight();
-    SetAccessibleNameOfControl(this,
-                               chat_ui::FillPlaceholders(chat_ui::Text(kStringRowAccName), {m_senderName, fileName + tip}));
+    SetAccessibleNameOfControl(
+        this, chat_ui::FillPlaceholders(chat_ui::Text(kStringRowAccName), {m_senderName, fileName + tip}));
 }
 
 int ChatItem::GetMessageTextLength() const
@@ -156,7 +157,6 @@ void ChatItem::AdjustHeight()
         m_fileLayout->SetFixedWidth(std::max(name.cx, tip.cx) + Horizontal(m_fileNameLabel->GetPadding()));
     m_fileNameLabel->SetFixedHeight(name.cy);
     m_fileTipLabel->SetFixedHeight(tip.cy);
-    SetFixedHeight(name.cy + tip.cy + Vertical(m_fileNameLabel->GetPadding()) +
-                   Vertical(m_fileTipLabel->GetPadding()) + FixedHeightOf(m_nameLabel) +
-                   FixedHeightOf(m_separatorTop) + FixedHeightOf(m_separatorBottom));
+    SetFixedHeight(name.cy + tip.cy + Vertical(m_fileNameLabel->GetPadding()) + Vertical(m_fileTipLabel->GetPadding()) +
+                   FixedHeightOf(m_nameLabel) + FixedHeightOf(m_separatorTop) + FixedHeightOf(m_separatorBottom));
 }

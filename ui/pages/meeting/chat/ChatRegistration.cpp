@@ -25,16 +25,16 @@ HostedDialogMaker MakerOf()
 
 void RegisterChatAndViewDialogs()
 {
-    MainWindow::RegisterControlFactory(ChatSettings::kClassName,
-                                       [](DuiLib::CPaintManagerUI* paintManager,
-                                          DuiLib::IDialogBuilderCallback* callback) -> DuiLib::CControlUI* {
-                                           return new ChatSettings(paintManager, callback);
-                                       });
-    MainWindow::RegisterControlFactory(ClosedCaptionItem::kClassName,
-                                       [](DuiLib::CPaintManagerUI* paintManager,
-                                          DuiLib::IDialogBuilderCallback* callback) -> DuiLib::CControlUI* {
-                                           return new ClosedCaptionItem(paintManager, callback);
-                                       });
+    MainWindow::RegisterControlFactory(
+        ChatSettings::kClassName,
+        [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback) -> DuiLib::CControlUI* {
+            return new ChatSettings(paintManager, callback);
+        });
+    MainWindow::RegisterControlFactory(
+        ClosedCaptionItem::kClassName,
+        [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback) -> DuiLib::CControlUI* {
+            return new ClosedCaptionItem(paintManager, callback);
+        });
     RegisterHostedMeetingDialog(HostedDialogKind::Chat, MakerOf<ChatView>());
     RegisterHostedMeetingDialog(HostedDialogKind::ChangeView, MakerOf<ChangeViewDialog>());
     RegisterHostedMeetingDialog(HostedDialogKind::SpeakerViewOptions, MakerOf<InMeetingOptionsSpeakerView>());

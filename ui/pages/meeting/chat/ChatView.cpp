@@ -26,6 +26,8 @@ constexpr UINT kStringJump = 2818;
 // One line, vertically centred, measured only (DT_CALCRECT | DT_SINGLELINE | DT_VCENTER).
 constexpr UINT kJumpMeasureStyle = 0x424;
 constexpr int kEdge = 16;
+// Room for the text engine's rounding, so the measured text is never cut at its last letter.
+constexpr int kJumpTextAllowance = 8;
 constexpr int kSettingsTop = 50;
 // Before anything is fetched the list layout starts this far down.
 constexpr int kDefaultListTop = 20;
@@ -132,11 +134,14 @@ void ChatView::InitChatViewDialogSize()
         chat_ui::PlaceFloat(m_settings, width - sw - kEdge, kSettingsTop, width - kEdge, sh + kSettingsTop);
     }
     if (m_paintManager && m_jumpLayout && m_jumpButtonLayout && m_jumpImageLayout && m_jumpButton) {
-        const SIZE text = chat_ui::MeasureLabelText(m_paintManager, m_jumpButton, chat_ui::Text(kStringJump),
-                                                    kJumpMeasureStyle, 0);
-        m_jumpButton->SetFixedWidth(text.cx);
-        m_jumpLayout->SetFixedWidth(text.cx + m_jumpImageLayout->GetFixedWidth() + m_jumpImageLayout->GetPadding().right +
-                                    m_jumpButtonLayout->GetPadding().left);
+        const SIZE text =
+            chat_ui::MeasureLabelText(m_paintManager, m_jumpButton, chat_ui::Text(kStringJump), kJumpMeasureStyle, 0);
+        // The button draws its text with its own padding on either side.
+        const RECT textPadding = m_jumpButton->GetTextPadding();
+        const int buttonWidth = text.cx + textPadding.left + textPadding.right + kJumpTextAllowance;
+        m_jumpButton->SetFixedWidth(buttonWidth);
+        m_jumpLayout->SetFixedWidth(buttonWidth + m_jumpImageLayout->GetFixedWidth() +
+                                    m_jumpImageLayout->GetPadding().right + m_jumpButtonLayout->GetPadding().left);
         const int jw = m_jumpLayout->GetFixedWidth();
         const int jh = m_jumpLayout->GetFixedHeight();
         chat_ui::PlaceFloat(m_jumpLayout, width - jw - kEdge, height - jh - kEdge, width - kEdge, height - kEdge);
@@ -499,7 +504,8 @@ void ChatView::AnnounceLastMessage()
 void ChatView::MoveChatListPositionVertical(int y)
 {
     if (!m_listLayout) {
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: ChatView, MoveChatListPositionVertical() m_pChatItemListLayout is null";
+        QBT_LOG(logging::LOG_ERROR)
+            << "[WinQBT]Class: ChatView, MoveChatListPositionVertical() m_pChatItemListLayout is null";
         return;
     }
     m_listLayout->SetPadding(RECT{0, y < 0 ? kDefaultListTop : y, 0, 0});

@@ -23,8 +23,17 @@ constexpr UINT kStringContentOnly = 2108;
 constexpr UINT kStringChangeContent = 2668;
 
 // The stored video-layout flags, in the store's order.
-enum VideoFlag { GalleryAvailable = 0, GalleryCurrent, ThumbnailCurrent, Flag3, ContentInSmall,
-                 ContentOnlyAvailable, ContentOnlyCurrent, SpeakerAvailable, SwapAllowed };
+enum VideoFlag {
+    GalleryAvailable = 0,
+    GalleryCurrent,
+    ThumbnailCurrent,
+    Flag3,
+    ContentInSmall,
+    ContentOnlyAvailable,
+    ContentOnlyCurrent,
+    SpeakerAvailable,
+    SwapAllowed
+};
 
 struct ViewPictures {
     const wchar_t* normal;
