@@ -9,14 +9,12 @@
 
 #include "clock/ManualClock.h"
 #include "common/Util/KWNotificationCenter.h"
-#include "core/QBTAppData.h"
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
 #include "support/TempHome.h"
 #include "ui/framework/MainWindow.h"
-#include "ui/framework/PageController.h"
 #include "ui/pages/PageRegistry.h"
-#include "ui/pages/meeting/InMeeting.h"
+#include "ui/pages/meeting/IHostedMeetingDialog.h"
 #include "ui/pages/meeting/chat/ChatRegistration.h"
 #include "ui/pages/meeting/chat/ChatView.h"
 #include "win/MessageLoop.h"
@@ -51,18 +49,23 @@ struct Environment {
         window = MainWindow::GetInstance();
         window->CreateAndShow();
         window->GetPaintManager()->SetPaintTarget({}, {});
-        QBTAppData::GetInstance()->meetingInfo.meetingNumber = "87770003333";
-        PageController::GetInstance()->ShowPage(PageInMeeting, true, {});
-        win::MessageLoop::Current()->RunPending();
-        auto* page = dynamic_cast<InMeeting*>(PageController::GetInstance()->GetPage(PageInMeeting));
-        chat = page ? dynamic_cast<ChatView*>(page->FindSubControl(L"ChatView")) : nullptr;
         std::vector<ChatMessageInfo> rows;
         for (int i = 0; i < kRows; ++i)
             rows.push_back(MessageAt(kFirstIndex + i));
         ChatMessageManager::GetInstance()->AddMessages(rows);
-        CNotificationCenter::GetInstance()->DispatchNotification(ChatView::kNotifyMessagesReceived, kRows, 0);
-        if (chat)
-            chat->SetVisible(true);
+        // The chat hosted as a meeting page hosts it, in the window's page container; built after
+        // the messages, it takes its rows from the store.
+        DuiLib::CContainerUI* host = window->GetNormalPageContainer();
+        if (!host)
+            host = dynamic_cast<DuiLib::CContainerUI*>(window->GetPaintManager()->GetRoot());
+        if (host) {
+            chat =
+                dynamic_cast<ChatView*>(CreateHostedMeetingDialog(HostedDialogKind::Chat, window->GetPaintManager()));
+            if (chat) {
+                host->Add(chat);
+                chat->SetVisible(true);
+            }
+        }
         Settle(40);
         window->GetPaintManager()->Paint();
     }

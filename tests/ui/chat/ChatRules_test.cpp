@@ -8,6 +8,8 @@
 
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/AccessibleName.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/pages/meeting/IHostedMeetingDialog.h"
 #include "ui/pages/meeting/InMeeting.h"
 #include "ui/pages/meeting/chat/ChatItem.h"
 #include "ui/pages/meeting/chat/ChatSettings.h"
@@ -274,6 +276,28 @@ TEST_F(ChatRules, RemoteTextShownAsTyped)
     ChatItem* lines = RowWithIndex(801);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->FindSubControl(L"ChatItem_SenderMessage_Label")->GetText(), L"line\rnext");
+}
+
+} // namespace
+
+namespace {
+
+// Any page can host the chat through the hosting registry; one built after messages arrived shows
+// them at once, and its close gives the meeting page's panel back.
+TEST_F(ChatRules, AChatHostedLateShowsWhatIsStored)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Receive({Message(900, 4096, "Before the second host", At(0)), Message(901, 5120, "And another", At(10))});
+    auto* host = new DuiLib::CContainerUI();
+    Page()->GetDialogContainer()->Add(host);
+    auto* late =
+        dynamic_cast<ChatView*>(CreateHostedMeetingDialog(HostedDialogKind::Chat, Window()->GetPaintManager()));
+    ASSERT_NE(late, nullptr);
+    host->Add(late);
+    EXPECT_EQ(late->GetRowCount(), 2);
+    Page()->GetMainPanel()->SetEnabled(false);
+    late->SetVisible(false);
+    EXPECT_TRUE(PanelEnabled());
 }
 
 } // namespace

@@ -32,9 +32,17 @@ int FixedHeightOf(const DuiLib::CControlUI* control)
 ChatItem::ChatItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
     : m_paintManager(paintManager)
 {
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: ChatItem, ChatItem(), layout 212 is missing ";
+    // The row layout is read and parsed once; every later row is built from the parsed layout (a
+    // chat adds rows by the thousand).
+    static DuiLib::CDialogBuilder builder;
+    static bool parsed = false;
+    if (parsed) {
+        builder.Create(callback, paintManager, this);
+    } else {
+        parsed = builder.Create(kLayoutId, L"XML", callback, paintManager, this) != nullptr;
+        if (!parsed)
+            QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: ChatItem, ChatItem(), layout 212 is missing ";
+    }
     // Found now as well, so a row can be filled before the list has initialised it.
     FindControls();
 }
@@ -65,6 +73,24 @@ void ChatItem::SetVisible(bool visible)
     DuiLib::CListContainerElementUI::SetVisible(visible);
     if (visible)
         AdjustHeight();
+}
+
+void ChatItem::SetPos(RECT rc, bool needInvalidate)
+{
+    const DuiLib::CControlUI* list = GetParent();
+    if (list) {
+        const RECT view = list->GetPos();
+        const RECT laidOut = GetPos();
+        const bool outside = rc.bottom <= view.top || rc.top >= view.bottom;
+        const bool sameSize =
+            rc.right - rc.left == laidOut.right - laidOut.left && rc.bottom - rc.top == laidOut.bottom - laidOut.top;
+        if (outside && sameSize && m_laidOut) {
+            DuiLib::CControlUI::SetPos(rc, false);
+            return;
+        }
+    }
+    DuiLib::CListContainerElementUI::SetPos(rc, needInvalidate);
+    m_laidOut = true;
 }
 
 void ChatItem::SetSenderName(const std::wstring& name)

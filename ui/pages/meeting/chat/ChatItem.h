@@ -21,6 +21,10 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
+    // A row outside its list's view keeps its place but leaves its controls where they are: a
+    // chat of thousands of rows is laid out at the cost of the rows on the screen. A row coming
+    // into view is laid out whole.
+    void SetPos(RECT rc, bool needInvalidate = true) override;
 
     // The row's copy of the message, with the store's header flag.
     void SetMessage(const ChatMessageInfo& message) { m_message = message; }
@@ -52,6 +56,8 @@ private:
     int m_contentHeight = kDefaultContentHeight;
     bool m_headerShown = true;
     bool m_isFile = false;
+    // Its controls were laid out at least once.
+    bool m_laidOut = false;
 
     DuiLib::CContainerUI* m_rootLayout = nullptr;
     DuiLib::CLabelUI* m_nameLabel = nullptr;

@@ -104,6 +104,10 @@ void ChatView::DoInit()
     InitChatViewDialogSize();
     UpdateTexts();
     RegisterNotifications();
+    // A host that builds the dialog late (on the first tap of its chat button) still shows what
+    // the meeting's chat already holds.
+    if (!ChatMessageManager::GetInstance()->GetMessages().empty())
+        RefreshMessages(true);
 }
 
 void ChatView::RegisterNotifications()
@@ -304,8 +308,12 @@ void ChatView::RefreshMessages(bool append)
         AppendNewerMessages(lastIndex, &previous);
         return;
     }
-    ComputeEarlierGrouping(lastIndex);
-    InsertEarlierMessages(lastIndex);
+    // Earlier messages go above the first row, so only the messages before it are walked: the
+    // grouping and the rows come out as over the whole store, at the cost of the new ones.
+    const ChatItem* first = GetRow(0);
+    const int32_t firstIndex = first ? first->GetMessage().messageIndex : lastIndex;
+    ComputeEarlierGrouping(firstIndex);
+    InsertEarlierMessages(firstIndex);
 }
 
 bool ChatView::IsAtBottom() const
