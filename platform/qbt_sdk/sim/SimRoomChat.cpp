@@ -118,8 +118,7 @@ void SimRoomService::BeginMeetingChat()
     const auto earlier = static_cast<int32_t>(s.history.size());
     QueueApp("onChatMessageCountNotification",
              [earlier](IQBTAppEvent& sink) { sink.onChatMessageCountNotification(earlier); });
-    QueueApp("onChatSettingsNotification",
-             [n = m_chatNotification, f = m_fullChat](IQBTAppEvent& sink) { sink.onChatSettingsNotification(n, f); });
+    QueueChatSettings();
     if (!s.live.empty()) {
         std::vector<ChatMessageRecord> messages;
         for (const SimChatEntry& e : s.live)
@@ -173,12 +172,17 @@ bool SimRoomService::AnswerChatHistory(const ServiceCall& call)
     return true;
 }
 
+void SimRoomService::QueueChatSettings()
+{
+    QueueApp("onChatSettingsNotification",
+             [n = m_chatNotification, f = m_fullChat](IQBTAppEvent& sink) { sink.onChatSettingsNotification(n, f); });
+}
+
 ServiceResult SimRoomService::OnSetChatNotification(const ServiceCall& call)
 {
     if (const bool* on = call.Value<bool>(0))
         m_chatNotification = *on;
-    QueueApp("onChatSettingsNotification",
-             [n = m_chatNotification, f = m_fullChat](IQBTAppEvent& sink) { sink.onChatSettingsNotification(n, f); });
+    QueueChatSettings();
     return {};
 }
 
@@ -186,8 +190,7 @@ ServiceResult SimRoomService::OnSetFullChat(const ServiceCall& call)
 {
     if (const bool* on = call.Value<bool>(0))
         m_fullChat = *on;
-    QueueApp("onChatSettingsNotification",
-             [n = m_chatNotification, f = m_fullChat](IQBTAppEvent& sink) { sink.onChatSettingsNotification(n, f); });
+    QueueChatSettings();
     return {};
 }
 

@@ -187,6 +187,7 @@ private:
     [[nodiscard]] bool IsThumbnailMode() const;
     void QueueLayoutEvents();
     void QueueLayoutOptions();
+    void QueueChatSettings();
     bool m_contentSwapped{false};
     int32_t m_thumbnailPage{0};
     int32_t m_floatingCorner{6};

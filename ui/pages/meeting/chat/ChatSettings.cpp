@@ -18,15 +18,12 @@ ChatSettings::ChatSettings(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialo
     : m_paintManager(paintManager)
 {
     SetName(L"ChatSettings");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: ChatSettings, ChatSettings(), layout 214 is missing ";
+    chat_ui::BuildLayout(kLayoutId, callback, paintManager, this, "ChatSettings");
 }
 
 ChatSettings::~ChatSettings()
 {
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
+    chat_ui::Unregister(this);
 }
 
 void ChatSettings::DoInit()

@@ -1,10 +1,40 @@
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
+#include "bsx/Logging.h"
+#include "core/MeetingLayoutHelper.h"
 #include "duilib/render/UIRender.h"
 #include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 
 namespace chat_ui {
+
+void BuildLayout(UINT layoutId, DuiLib::IDialogBuilderCallback* callback, DuiLib::CPaintManagerUI* paintManager,
+                 DuiLib::CControlUI* parent, const char* className)
+{
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(layoutId, L"XML", callback, paintManager, parent))
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: " << className << ", layout " << layoutId << " is missing ";
+}
+
+void RegisterFor(INotifcationHandler* handler, std::initializer_list<unsigned int> ids)
+{
+    CNotificationCenter* center = CNotificationCenter::GetInstance();
+    for (unsigned int id : ids)
+        center->RegisterNotification(id, handler);
+}
+
+void Unregister(INotifcationHandler* handler)
+{
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->UnRegisterNotification(handler);
+}
+
+void ShowSwapWhenAllowed(DuiLib::CControlUI* button, DuiLib::CControlUI* label)
+{
+    const bool allowed = MeetingLayoutHelper::GetInstance()->GetLayoutStatusSnapshot();
+    SetVisibleIf(button, allowed);
+    SetVisibleIf(label, allowed);
+}
 
 std::wstring FillPlaceholders(const std::wstring& pattern, std::initializer_list<std::wstring> values)
 {

@@ -7,9 +7,19 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
 
 namespace chat_ui {
+
+// Builds a layout into the control, with a log line naming the class when the layout is missing.
+void BuildLayout(UINT layoutId, DuiLib::IDialogBuilderCallback* callback, DuiLib::CPaintManagerUI* paintManager,
+                 DuiLib::CControlUI* parent, const char* className);
+void RegisterFor(INotifcationHandler* handler, std::initializer_list<unsigned int> ids);
+// From every notification, while the notification center is still there (destructors).
+void Unregister(INotifcationHandler* handler);
+// The swap button and its caption show only while the room allows the swap.
+void ShowSwapWhenAllowed(DuiLib::CControlUI* button, DuiLib::CControlUI* label);
 
 // Each "%s" of the pattern takes the next value; a pattern with fewer placeholders drops the rest.
 [[nodiscard]] std::wstring FillPlaceholders(const std::wstring& pattern, std::initializer_list<std::wstring> values);

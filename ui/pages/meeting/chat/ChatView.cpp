@@ -56,15 +56,12 @@ ChatView::ChatView(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilder
     : m_paintManager(paintManager), m_callback(callback)
 {
     SetName(L"ChatView");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: ChatView, ChatView(), layout 213 is missing ";
+    chat_ui::BuildLayout(kLayoutId, callback, paintManager, this, "ChatView");
 }
 
 ChatView::~ChatView()
 {
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
+    chat_ui::Unregister(this);
     for (uintptr_t* timer : {&m_scrollTimer, &m_revealTimer, &m_showListTimer, &m_restoreTimer, &m_timeoutTimer})
         Kill(*timer);
 }
@@ -112,9 +109,7 @@ void ChatView::DoInit()
 
 void ChatView::RegisterNotifications()
 {
-    CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyMessagesReceived, this);
-    center->RegisterNotification(kNotifySettingsChanged, this);
+    chat_ui::RegisterFor(this, {kNotifyMessagesReceived, kNotifySettingsChanged});
 }
 
 void ChatView::InitChatViewDialogSize()

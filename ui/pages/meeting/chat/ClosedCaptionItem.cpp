@@ -17,21 +17,18 @@ constexpr int kLarge = 255;
 ClosedCaptionItem::ClosedCaptionItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"ClosedCaption");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: ClosedCaptionItem, ClosedCaptionItem(), layout 171 is missing ";
+    chat_ui::BuildLayout(kLayoutId, callback, paintManager, this, "ClosedCaptionItem");
     RegisterNotifications();
 }
 
 ClosedCaptionItem::~ClosedCaptionItem()
 {
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
+    chat_ui::Unregister(this);
 }
 
 void ClosedCaptionItem::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyClosedCaption, this);
+    chat_ui::RegisterFor(this, {kNotifyClosedCaption});
 }
 
 void ClosedCaptionItem::DoInit()

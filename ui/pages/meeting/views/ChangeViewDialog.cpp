@@ -63,21 +63,18 @@ void Draw(DuiLib::CButtonUI* button, const ViewPictures& pictures, bool current,
 ChangeViewDialog::ChangeViewDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"ChangeViewDialog");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: ChangeViewDialog, ChangeViewDialog(), layout 148 is missing ";
+    chat_ui::BuildLayout(kLayoutId, callback, paintManager, this, "ChangeViewDialog");
     RegisterNotifications();
 }
 
 ChangeViewDialog::~ChangeViewDialog()
 {
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
+    chat_ui::Unregister(this);
 }
 
 void ChangeViewDialog::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyShareSources, this);
+    chat_ui::RegisterFor(this, {kNotifyShareSources});
 }
 
 void ChangeViewDialog::OnNotification(unsigned int id, int, int)

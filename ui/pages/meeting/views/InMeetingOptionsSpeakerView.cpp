@@ -56,23 +56,17 @@ InMeetingOptionsSpeakerView::InMeetingOptionsSpeakerView(DuiLib::CPaintManagerUI
                                                          DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"InMeetingOptionsSpeakerView");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this))
-        QBT_LOG(logging::LOG_ERROR)
-            << "[WinQBT]Class: InMeetingOptionsSpeakerView, InMeetingOptionsSpeakerView(), layout 158 is missing ";
+    chat_ui::BuildLayout(kLayoutId, callback, paintManager, this, "InMeetingOptionsSpeakerView");
 }
 
 InMeetingOptionsSpeakerView::~InMeetingOptionsSpeakerView()
 {
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
+    chat_ui::Unregister(this);
 }
 
 void InMeetingOptionsSpeakerView::RegisterNotifications()
 {
-    CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyLayoutStatus, kNotifyVideoLayout, kNotifyShareStatus, kNotifyLayoutOptions})
-        center->RegisterNotification(id, this);
+    chat_ui::RegisterFor(this, {kNotifyLayoutStatus, kNotifyVideoLayout, kNotifyShareStatus, kNotifyLayoutOptions});
 }
 
 void InMeetingOptionsSpeakerView::DoInit()
@@ -190,9 +184,7 @@ void InMeetingOptionsSpeakerView::SelectSizeButton(int size)
 
 void InMeetingOptionsSpeakerView::UpdateSwapVisibility()
 {
-    const bool allowed = MeetingLayoutHelper::GetInstance()->GetLayoutStatusSnapshot();
-    chat_ui::SetVisibleIf(m_swapButton, allowed);
-    chat_ui::SetVisibleIf(m_swapLabel, allowed);
+    chat_ui::ShowSwapWhenAllowed(m_swapButton, m_swapLabel);
 }
 
 DuiLib::CButtonUI* InMeetingOptionsSpeakerView::CornerButton(int corner) const

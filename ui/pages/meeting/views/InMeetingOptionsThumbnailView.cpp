@@ -34,24 +34,18 @@ InMeetingOptionsThumbnailView::InMeetingOptionsThumbnailView(DuiLib::CPaintManag
                                                              DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"InMeetingOptionsThumbnailView");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this))
-        QBT_LOG(logging::LOG_ERROR)
-            << "[WinQBT]Class: InMeetingOptionsThumbnailView, InMeetingOptionsThumbnailView(), layout 153 is missing ";
+    chat_ui::BuildLayout(kLayoutId, callback, paintManager, this, "InMeetingOptionsThumbnailView");
     RegisterNotifications();
 }
 
 InMeetingOptionsThumbnailView::~InMeetingOptionsThumbnailView()
 {
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
+    chat_ui::Unregister(this);
 }
 
 void InMeetingOptionsThumbnailView::RegisterNotifications()
 {
-    CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyLayoutStatus, kNotifyVideoLayout, kNotifyLayoutOptions, kNotifyShareStatus})
-        center->RegisterNotification(id, this);
+    chat_ui::RegisterFor(this, {kNotifyLayoutStatus, kNotifyVideoLayout, kNotifyLayoutOptions, kNotifyShareStatus});
 }
 
 void InMeetingOptionsThumbnailView::DoInit()
@@ -151,9 +145,7 @@ void InMeetingOptionsThumbnailView::OnNotification(unsigned int id, int, int)
 
 void InMeetingOptionsThumbnailView::UpdateSwapVisibility()
 {
-    const bool allowed = MeetingLayoutHelper::GetInstance()->GetLayoutStatusSnapshot();
-    chat_ui::SetVisibleIf(m_swapButton, allowed);
-    chat_ui::SetVisibleIf(m_swapLabel, allowed);
+    chat_ui::ShowSwapWhenAllowed(m_swapButton, m_swapLabel);
 }
 
 void InMeetingOptionsThumbnailView::RefreshPreview()
