@@ -28,6 +28,7 @@
 #include "ui/framework/QMPicture.h"
 #include "ui/pages/PageRegistry.h"
 #include "ui/pages/controls/participants/ParticipantsItem.h"
+#include "ui/pages/meeting/chat/ChatRegistration.h"
 #include "ui/pages/setup/SetupPages.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
@@ -216,6 +217,7 @@ void RegisterPagesAndDialogs()
     RegisterHomePages();
     RegisterCallPages();
     RegisterMeetingPages();
+    RegisterChatAndViewDialogs();
     RegisterPanelPages();
     RegisterSetupPages();
 }

@@ -48,6 +48,10 @@ void ChatMessageManager::AddMessages(const std::vector<ChatMessageInfo>& message
                    << messages.size() - batch.size();
     if (batch.empty())
         return;
+    if (m_messages.empty())
+        m_firstBatchRecords += static_cast<int64_t>(batch.size());
+    else if (batch.back().messageIndex < m_messages.front().messageIndex)
+        m_earlierRecords += static_cast<int64_t>(batch.size());
     if (m_messages.empty() || m_messages.back().messageIndex < batch.front().messageIndex) {
         m_messages.insert(m_messages.end(), std::make_move_iterator(batch.begin()),
                           std::make_move_iterator(batch.end()));
@@ -75,4 +79,6 @@ void ChatMessageManager::Clear()
     chatSettingFirst = true;
     chatSettingSecond = false;
     messageCount = 0;
+    m_earlierRecords = 0;
+    m_firstBatchRecords = 0;
 }

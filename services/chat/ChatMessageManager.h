@@ -23,6 +23,13 @@ public:
     // Empties the messages and sets the settings and the unread count back to their first values.
     void Clear();
     [[nodiscard]] const std::vector<ChatMessageInfo>& GetMessages() const { return m_messages; }
+    // Records of the batches stored before every message already held (earlier messages, as the
+    // chat view asks for them), summed since the store was made. Live messages go after the last
+    // and never count.
+    [[nodiscard]] int64_t GetEarlierRecordCount() const { return m_earlierRecords; }
+    // Records of the batches that went into an empty store: earlier messages or live ones, as the
+    // one who asked knows.
+    [[nodiscard]] int64_t GetFirstBatchRecordCount() const { return m_firstBatchRecords; }
 
     // Written directly by the event sink and the chat view: the notification setting, the
     // full-chat setting and the unread count (-1 is a case of its own for the meeting page).
@@ -34,4 +41,6 @@ private:
     ChatMessageManager() = default;
 
     std::vector<ChatMessageInfo> m_messages;
+    int64_t m_earlierRecords{0};
+    int64_t m_firstBatchRecords{0};
 };

@@ -293,6 +293,7 @@ void SimRoomService::QueueDeviceOpsInMeeting()
         QueueApp("onReceiveChatMessageNotification",
                  [messages](IQBTAppEvent& sink) { sink.onReceiveChatMessageNotification(messages); });
     QueueMeetingExtras();
+    BeginMeetingChat();
 }
 
 void SimRoomService::QueueMeetingExtras()

@@ -274,27 +274,18 @@ ServiceResult SimRoomService::OnSetVideoLayout(const ServiceCall& call)
 
 void SimRoomService::QueueVideoLayout()
 {
-    const bool gallery = m_videoLayout == kLayoutGallery;
-    const bool thumbnail = m_videoLayout == kLayoutThumbnail;
-    const bool contentOnly = m_videoLayout == kLayoutContentOnly;
-    QueueApp("onUpdateVideoLayoutNotification", [gallery, thumbnail, contentOnly](IQBTAppEvent& sink) {
-        sink.onUpdateVideoLayoutNotification(true, gallery, thumbnail, true, false, false, contentOnly, true, false);
-    });
-    // The layout options follow: a thumbnail strip only in the thumbnail layout, paged like the gallery.
-    LayoutOptionsInfo options;
-    options.flag0 = thumbnail;
-    options.flag1 = thumbnail;
-    options.flag2 = true;
-    options.flag3 = true;
-    QueueApp("onUpdateLayoutOptionsNotification",
-             [options](IQBTAppEvent& sink) { sink.onUpdateLayoutOptionsNotification(options); });
-    if (gallery)
+    // The video layout, then its options (SimRoomChat.cpp): a thumbnail strip only in the
+    // thumbnail layout, paged like the gallery.
+    QueueLayoutEvents();
+    if (m_videoLayout == kLayoutGallery)
         QueueGalleryPage();
 }
 
 ServiceResult SimRoomService::OnChangeGalleryPage(const ServiceCall& call)
 {
     const int32_t* direction = call.Value<int32_t>(0);
+    if (m_meetingPhase == SimMeetingPhase::Running && TurnThumbnailPage(call))
+        return {};
     if (m_meetingPhase != SimMeetingPhase::Running || !direction || m_videoLayout != kLayoutGallery)
         return {};
     const int32_t last = m_scenario.galleryPages - 1;

@@ -185,6 +185,12 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"UnpinUser", &SimRoomService::OnUnpinUser},
         {"SendRemoteCameraRequest", &SimRoomService::OnSendRemoteCameraRequest},
         {"RequestChatHistory", &SimRoomService::OnRequestChatHistory},
+        // meetingChat
+        {"SetChatNotification", &SimRoomService::OnSetChatNotification},
+        {"SetFullChat", &SimRoomService::OnSetFullChat},
+        {"SetClosedCaptionSettings", &SimRoomService::OnSetClosedCaptionSettings},
+        {"SetFloatingVideoOptions", &SimRoomService::OnSetFloatingVideoOptions},
+        {"SetContentVideoSwapped", &SimRoomService::OnSetContentVideoSwapped},
         {"DownloadFile", &SimRoomService::OnDownloadFile},
         {"GenerateUltrasound", &SimRoomService::OnGenerateUltrasound},
         {"GetUltrasoundSamples", &SimRoomService::OnGetUltrasoundSamples},

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace qbt_sdk::sim {
 
@@ -172,6 +173,32 @@ private:
     void QueueGalleryPage();
     void QueueRecordingState();
 
+    // meetingChat (SimRoomChat.cpp): chat, captions and the view layout's answers
+    void BeginMeetingChat();
+    // False when the scenario has no chat of its own (the services' history answers then).
+    bool AnswerChatHistory(const ServiceCall& call);
+    ServiceResult OnSetChatNotification(const ServiceCall& call);
+    ServiceResult OnSetFullChat(const ServiceCall& call);
+    ServiceResult OnSetClosedCaptionSettings(const ServiceCall& call);
+    ServiceResult OnSetFloatingVideoOptions(const ServiceCall& call);
+    ServiceResult OnSetContentVideoSwapped(const ServiceCall& call);
+    // A page turn of the thumbnail strip; false when the call turns the gallery.
+    bool TurnThumbnailPage(const ServiceCall& call);
+    [[nodiscard]] bool IsThumbnailMode() const;
+    void QueueLayoutEvents();
+    void QueueLayoutOptions();
+    void QueueChatSettings();
+    bool m_contentSwapped{false};
+    int32_t m_thumbnailPage{0};
+    int32_t m_floatingCorner{6};
+    int32_t m_floatingSize{1};
+    bool m_chatNotification{true};
+    bool m_fullChat{false};
+    int32_t m_lastLiveIndex{0};
+    int m_historyRequests{0};
+    std::pair<int32_t, int32_t> m_lastHistoryRequest{-1, -1};
+    int m_captionSettingsCalls{0};
+
 public:
     // The host's requests to the room while a meeting runs: to start its video (from the
     // participant with this user id) and to unmute (kind 0 the room's audio, 1 its phone audio;
@@ -191,6 +218,19 @@ public:
     [[nodiscard]] const std::vector<int32_t>& MeetingEnds() const { return m_meetingEnds; }
     [[nodiscard]] int32_t VideoLayout() const { return m_videoLayout; }
     [[nodiscard]] int32_t GalleryPage() const { return m_galleryPage; }
+    // meetingChat: a participant sends a chat message now (the next index after those known).
+    void SendLiveChatMessage(int32_t senderUserId, const std::string& senderName, const std::string& text,
+                             const std::string& sendTime);
+    [[nodiscard]] int HistoryRequestCount() const { return m_historyRequests; }
+    // The last history request's start index and count (-1, -1 before any).
+    [[nodiscard]] std::pair<int32_t, int32_t> LastHistoryRequest() const { return m_lastHistoryRequest; }
+    [[nodiscard]] int CaptionSettingsCallCount() const { return m_captionSettingsCalls; }
+    [[nodiscard]] bool ChatNotificationOn() const { return m_chatNotification; }
+    [[nodiscard]] bool FullChatOn() const { return m_fullChat; }
+    [[nodiscard]] int32_t FloatingCorner() const { return m_floatingCorner; }
+    [[nodiscard]] int32_t FloatingSize() const { return m_floatingSize; }
+    [[nodiscard]] bool ContentSwapped() const { return m_contentSwapped; }
+    [[nodiscard]] int32_t ThumbnailPage() const { return m_thumbnailPage; }
 
 private:
     enum class SimMeetingPhase {

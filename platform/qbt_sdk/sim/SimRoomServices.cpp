@@ -268,6 +268,8 @@ ServiceResult SimRoomService::OnSendRemoteCameraRequest(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnRequestChatHistory(const ServiceCall& call)
 {
+    if (AnswerChatHistory(call))
+        return {};
     const int32_t before = IntArg(call, 0);
     const int32_t count = IntArg(call, 1);
     std::vector<ChatMessageRecord> messages;

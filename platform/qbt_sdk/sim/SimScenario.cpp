@@ -470,6 +470,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
 
     // services
     ReadServicesScenario(root, scenario.services, warnings);
+    ReadChatScenario(root, scenario.chat, warnings);
 
     // home
     ReadHomeScenario(&root, scenario.home, warnings);

@@ -6,6 +6,7 @@
 // scenario only the failure paths of the e-mail sign-in can be reached.
 
 #include "qbt_sdk/QBTRecords.h"
+#include "qbt_sdk/sim/SimChatScenario.h"
 #include "qbt_sdk/sim/SimDeviceOpsScenario.h"
 #include "qbt_sdk/sim/SimDevicesScenario.h"
 #include "qbt_sdk/sim/SimHomeScenario.h"
@@ -175,6 +176,9 @@ struct SimScenario {
 
     // services: participants pages, pins, ultrasound, schedule window
     SimServicesScenario services;
+
+    // meetingChat: the meeting's chat history, live messages, settings and view layout
+    SimChatScenario chat;
 
     // home: bookings of every kind, alerts, network and room failures, support texts, tab flags
     SimHomeScenario home;

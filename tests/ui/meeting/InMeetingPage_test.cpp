@@ -60,8 +60,19 @@ TEST_F(InMeetingPage, EveryWayAHostedDialogClosesGivesThePanelBack)
              Post(90, 4096, 1);
              Post(90, 4096, 0);
          }},
-        {"the options button going away", [](InMeeting* p) { p->ShowThumbnailViewOptions(); },
-         [](InMeeting* p) { p->UpdateOptionsButton(); }},
+        // The thumbnail options show only while they apply (thumbnail mode, thumbnail view).
+        {"the options button going away",
+         [this](InMeeting* p) {
+             Store()->layoutStatus.flag0 = true;
+             Store()->videoLayoutOptions[1] = 0;
+             Store()->videoLayoutOptions[2] = 1;
+             p->ShowThumbnailViewOptions();
+         },
+         [this](InMeeting* p) {
+             Store()->layoutStatus = LayoutOptionsInfo{};
+             Store()->videoLayoutOptions[2] = 0;
+             p->UpdateOptionsButton();
+         }},
         {"the change-view button switching off", [](InMeeting* p) { p->ShowChangeViewDialog(); },
          [](InMeeting* p) { p->UpdateChangeViewButtons(); }},
         {"the page being hidden", [](InMeeting* p) { p->ShowParticipantsDialog(); },

@@ -66,7 +66,9 @@ DuiLib::CControlUI* InMeeting::ShowAnew(DuiLib::CControlUI*& slot, HostedDialogK
     if (!slot)
         return nullptr;
     slot->SetVisible(true);
-    DisableMainPanel();
+    // A dialog that finds it does not apply stays closed, and the panel stays usable.
+    if (slot->IsOwnVisible())
+        DisableMainPanel();
     return slot;
 }
 

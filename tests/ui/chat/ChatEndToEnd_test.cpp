@@ -1,0 +1,177 @@
+// The meeting chat and the view dialogs end to end: the whole program on the simulated room's chat
+// scenario, driven by touches on the test clock. After each dialog closes the button panel works
+// again.
+#include "ChatFixture.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "support/ExpectInside.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/pages/meeting/InMeeting.h"
+#include "ui/pages/meeting/chat/ChatItem.h"
+#include "ui/pages/meeting/chat/ChatSettings.h"
+#include "ui/pages/meeting/chat/ChatView.h"
+#include "ui/pages/meeting/chat/ClosedCaptionItem.h"
+
+namespace {
+
+class ChatEndToEnd : public ChatAppTest {
+protected:
+    // Lets requests go out, answers come back and the chat's timers run.
+    void Answer()
+    {
+        RunPumps(20);
+        AdvanceMs(40);
+        RunPumps(5);
+    }
+
+    // Drags the list down from near its top (the finger pulls earlier messages into view).
+    void PullListDown(int distance)
+    {
+        const RECT rc = Chat()->GetList()->GetPos();
+        const int x = (rc.left + rc.right) / 2;
+        Drag(POINT{x, rc.top + 40}, POINT{x, rc.top + 40 + distance}, 12, 40);
+        AdvanceMs(2000);
+        Answer();
+    }
+};
+
+TEST_F(ChatEndToEnd, ReadTheChatScrollBackJumpToTheLatestAndSwitchFullChat)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ChatView* chat = Chat();
+    ASSERT_NE(chat, nullptr) << "the page prepares its chat when it shows";
+    // The two live messages are there before anyone opens the chat.
+    EXPECT_EQ(chat->GetRowCount(), 2);
+    EXPECT_EQ(ChatMessageManager::GetInstance()->messageCount, 45);
+
+    ASSERT_TRUE(Tap(L"InMeeting_ViewChat_Button"));
+    EXPECT_FALSE(PanelEnabled());
+    EXPECT_EQ(Room().LastHistoryRequest(), std::make_pair(25, 20));
+    Answer();
+    EXPECT_EQ(chat->GetPendingCount(), 0);
+    EXPECT_EQ(ChatMessageManager::GetInstance()->messageCount, 25);
+    // 20 earlier messages above the two live ones.
+    EXPECT_EQ(chat->GetRowCount(), 22);
+    SavePicture("chat_groups");
+
+    // To the top: the next 20 come, and the view stays where it was (47 pixels of them showing).
+    PullListDown(4000);
+    EXPECT_EQ(Room().LastHistoryRequest(), std::make_pair(5, 20));
+    EXPECT_EQ(ChatMessageManager::GetInstance()->messageCount, 5);
+    // The next 20, one of them never listed.
+    EXPECT_EQ(chat->GetRowCount(), 41);
+    EXPECT_EQ(chat->GetList()->GetScrollPos().cy, chat->GetInsertedHeight() - ChatView::kRevealedPeek);
+    SavePicture("chat_a_file");
+
+    // A message arrives while the list is scrolled up: the jump button, the list not moved.
+    const int before = chat->GetList()->GetScrollPos().cy;
+    Room().SendLiveChatMessage(4096, "Dana Reyes", "Has everyone seen the new figures?", At(3600));
+    Answer();
+    EXPECT_TRUE(chat->IsJumpShown());
+    EXPECT_EQ(chat->GetList()->GetScrollPos().cy, before);
+    SavePicture("chat_jump_button");
+    ASSERT_TRUE(Tap(L"ChatView_JumpButton"));
+    Settle();
+    EXPECT_FALSE(chat->IsJumpShown());
+    EXPECT_EQ(chat->GetList()->GetScrollPos().cy, chat->GetList()->GetScrollRange().cy);
+
+    // The settings: full chat switched on, the room's answer sets the box.
+    ASSERT_TRUE(Tap(L"ChatView_Setting_Button"));
+    ASSERT_TRUE(Find(L"ChatView_ChatSettings") != nullptr);
+    SavePicture("chat_settings_open");
+    ASSERT_TRUE(Tap(L"ChatSettings_FullChat_CheckBox"));
+    RunPumps(10);
+    EXPECT_TRUE(Room().FullChatOn());
+    EXPECT_TRUE(chat->GetSettingsPanel()->GetFullChatCheckBox()->GetCheck());
+    EXPECT_TRUE(chat->GetSettingsPanel()->GetNotificationCheckBox()->GetCheck());
+
+    ASSERT_TRUE(Tap(L"ChatView_CloseButton"));
+    EXPECT_FALSE(chat->IsVisible());
+    EXPECT_TRUE(PanelEnabled());
+}
+
+TEST_F(ChatEndToEnd, ChangeViewToGalleryAndBackToSpeaker)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_EQ(Room().VideoLayout(), 2);
+    ASSERT_TRUE(Tap(L"InMeeting_ChangeView_Button"));
+    ASSERT_NE(Find(L"GalleryVideo_Button"), nullptr);
+    EXPECT_FALSE(PanelEnabled());
+    SavePicture("change_view_speaker_current");
+    ASSERT_TRUE(Tap(L"GalleryVideo_Button"));
+    RunPumps(10);
+    EXPECT_EQ(Room().VideoLayout(), 1);
+    EXPECT_EQ(Find(L"GalleryVideo_Button"), nullptr);
+    EXPECT_TRUE(PanelEnabled());
+
+    ASSERT_TRUE(Tap(L"InMeeting_ChangeView_Button"));
+    SavePicture("change_view_gallery_current");
+    ASSERT_TRUE(Tap(L"SpeakerVideo_Button"));
+    RunPumps(10);
+    EXPECT_EQ(Room().VideoLayout(), 2);
+    EXPECT_TRUE(PanelEnabled());
+}
+
+TEST_F(ChatEndToEnd, SpeakerOptionsEnlargedInAnotherCorner)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(Tap(L"InMeeting_Options_Button"));
+    ASSERT_NE(Find(L"VideoEnlarge2x_Button"), nullptr);
+    ASSERT_TRUE(Tap(L"VideoEnlarge2x_Button"));
+    RunPumps(10);
+    EXPECT_EQ(Room().FloatingSize(), 2);
+    ASSERT_TRUE(Tap(L"Video_Accessibility_TopLeft_Button"));
+    RunPumps(10);
+    EXPECT_EQ(Room().FloatingCorner(), 9);
+    EXPECT_EQ(Room().FloatingSize(), 2);
+    SavePicture("speaker_options_enlarged");
+    ASSERT_TRUE(Tap(L"Close_Button"));
+    EXPECT_TRUE(PanelEnabled());
+    EXPECT_EQ(Find(L"VideoEnlarge2x_Button"), nullptr);
+}
+
+TEST_F(ChatEndToEnd, ThumbnailOptionsPageDown)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Controller()->GetService()->SetVideoLayout(3);
+    RunPumps(10);
+    ASSERT_TRUE(Tap(L"InMeeting_Options_Button"));
+    ASSERT_NE(Find(L"ThumbnailPageDown_Button"), nullptr);
+    SavePicture("thumbnail_options");
+    ASSERT_TRUE(Tap(L"ThumbnailPageDown_Button"));
+    RunPumps(10);
+    EXPECT_EQ(Room().ThumbnailPage(), 1);
+    ASSERT_TRUE(Tap(L"Close_Button"));
+    EXPECT_TRUE(PanelEnabled());
+}
+
+// The caption control in a small host: switched on, then slid to large; each change goes to the
+// room once, and the room's answers send nothing back.
+TEST_F(ChatEndToEnd, CaptionControlSwitchedOnAndSlidToLarge)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ClosedCaptionItem* captions = HostCaptionControl();
+    ASSERT_NE(captions, nullptr) << "the main window makes the caption control by its class name";
+    Post(40);
+    Settle();
+    const int callsBefore = Room().CaptionSettingsCallCount();
+    ASSERT_TRUE(Tap(L"ClosedCaption_CheckBox"));
+    RunPumps(10);
+    EXPECT_EQ(Room().CaptionSettingsCallCount(), callsBefore + 1);
+    EXPECT_EQ(Store()->closedCaption.captionSwitch, 1);
+    EXPECT_EQ(captions->GetFixedHeight(), ClosedCaptionItem::kExpandedHeight);
+    DuiLib::CControlUI* slider = Find(L"ClosedCaption_Font_Slider");
+    ASSERT_NE(slider, nullptr);
+    const RECT rc = slider->GetPos();
+    Drag(POINT{rc.left + 30, (rc.top + rc.bottom) / 2}, POINT{rc.right - 2, (rc.top + rc.bottom) / 2});
+    RunPumps(10);
+    EXPECT_EQ(Store()->closedCaption.fontSize, 2);
+    EXPECT_EQ(Room().CaptionSettingsCallCount(), callsBefore + 2);
+    SavePicture("caption_control_large");
+    qbt_test::ExpectInside(captions->GetPos(), Window()->GetPaintManager()->GetRoot()->GetPos());
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// Pictures of the chat and view dialogs in their main states, each with what it must show: the
+// dialog's card inside the screen, the controls of the state shown and those of other states not.
+#include "ChatFixture.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "services/participants/QBTPinUserManager.h"
+#include "support/ExpectInside.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/pages/meeting/InMeeting.h"
+#include "ui/pages/meeting/chat/ChatItem.h"
+#include "ui/pages/meeting/chat/ChatView.h"
+
+namespace {
+
+class ChatPictures : public ChatAppTest {
+protected:
+    void ExpectShownInside(const std::wstring& name)
+    {
+        SCOPED_TRACE(Bsx::WideToUtf8(name));
+        DuiLib::CControlUI* control = Find(name);
+        ASSERT_NE(control, nullptr) << "not shown";
+        const RECT rc = control->GetPos();
+        EXPECT_GT(rc.right - rc.left, 0);
+        EXPECT_GT(rc.bottom - rc.top, 0);
+        qbt_test::ExpectInside(rc, Window()->GetPaintManager()->GetRoot()->GetPos());
+    }
+    void ExpectNotShown(const std::wstring& name) { EXPECT_EQ(Find(name), nullptr) << Bsx::WideToUtf8(name); }
+};
+
+class EmptyChatPictures : public ChatPictures {
+protected:
+    EmptyChatPictures() { scenarioJson = ChatScenarioWith(ChatScenarioWith("live", "[]"), "history", "[]"); }
+};
+
+TEST_F(EmptyChatPictures, NoChat)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(Tap(L"InMeeting_ViewChat_Button"));
+    AdvanceMs(20);
+    SavePicture("chat_no_chat");
+    ExpectShownInside(L"ChatView_Content_Layout");
+    ExpectShownInside(L"ChatView_NoChatTips");
+    if (DuiLib::CControlUI* tips = Find(L"ChatView_NoChatTips"))
+        EXPECT_FALSE(tips->GetText().empty());
+    ExpectNotShown(L"ChatView_List");
+    ExpectNotShown(L"ChatView_Loading_Layout");
+}
+
+TEST_F(ChatPictures, LoadingEarlierAndAFile)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(Tap(L"InMeeting_ViewChat_Button"));
+    RunPumps(20);
+    AdvanceMs(40);
+    // At the top with more to fetch: the strip shows while the next batch is asked for.
+    Chat()->GetList()->SetScrollPos(SIZE{0, 0});
+    Chat()->OnUpdateChatView();
+    Settle();
+    SavePicture("chat_loading_earlier");
+    ExpectShownInside(L"ChatView_Loading_Former_Layout");
+    ExpectShownInside(L"ChatView_List");
+    // The answer: the rows above, the file among them.
+    RunPumps(20);
+    AdvanceMs(40);
+    ExpectNotShown(L"ChatView_Loading_Former_Layout");
+    ChatItem* file = nullptr;
+    DuiLib::CPaintManagerUI* pm = Window()->GetPaintManager();
+    for (int i = 0; i < Chat()->GetRowCount() && !file; ++i) {
+        if (ChatItem* row = Chat()->GetRow(i); row && row->IsFile()) {
+            file = row;
+            pm->UpdateLayout();
+            Chat()->GetList()->EnsureVisible(i);
+            pm->UpdateLayout();
+        }
+    }
+    ASSERT_NE(file, nullptr);
+    Settle();
+    SavePicture("chat_file_row");
+    qbt_test::ExpectInside(file->GetPos(), Chat()->GetList()->GetPos());
+    DuiLib::CControlUI* name = file->FindSubControl(L"ChatItem_SenderFileName_Label");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->IsVisible());
+    EXPECT_EQ(name->GetText(), L"[Q3-roadmap.pdf]");
+}
+
+TEST_F(ChatPictures, ChangeViewInContentModeAndWithThreeSources)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Store()->layoutStatus.flag0 = false;
+    Store()->videoLayoutOptions[5] = 1;
+    Page()->ShowChangeViewDialog();
+    Settle();
+    SavePicture("change_view_content_mode");
+    ExpectShownInside(L"ContentOnlyVideo_Button");
+    ExpectShownInside(L"SpeakerVideo_Label");
+    ExpectNotShown(L"ThumbnailVideo_Button");
+
+    Store()->meetingCapabilities[22] = 1;
+    PinUserItem pinned;
+    pinned.isPinned = true;
+    pinned.userId = 4096;
+    QBTPinUserManager::GetInstance()->SetPinnedUser(pinned);
+    Store()->shareSourceList = {1, 2, 3};
+    Store()->layoutStatus.flag0 = true;
+    Page()->ShowChangeViewDialog();
+    Settle();
+    SavePicture("change_view_three_sources");
+    ExpectShownInside(L"ChangeContentVideo_Button");
+    ExpectShownInside(L"ChangeContentVideo_ShareSourceCnt");
+    if (DuiLib::CControlUI* count = Find(L"ChangeContentVideo_ShareSourceCnt"))
+        EXPECT_EQ(count->GetText(), L"3");
+    ExpectNotShown(L"GalleryVideo_Button");
+}
+
+TEST_F(ChatPictures, SpeakerOptionsEachSize)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(Tap(L"InMeeting_Options_Button"));
+    ASSERT_TRUE(Tap(L"VideoOff_Button"));
+    RunPumps(10);
+    SavePicture("speaker_options_hidden");
+    ExpectShownInside(L"Thumbnail_Maxshare_Content_Icon_Button");
+    ExpectNotShown(L"Video_Accessibility_TopLeft_Button");
+    ASSERT_TRUE(Tap(L"VideoNormal_Button"));
+    RunPumps(10);
+    SavePicture("speaker_options_normal");
+    for (const wchar_t* corner : {L"Video_Accessibility_TopLeft_Button", L"Video_Accessibility_TopRight_Button",
+                                  L"Video_Accessibility_BottomLeft_Button", L"Video_Accessibility_BottomRight_Button"})
+        ExpectShownInside(corner);
+    ExpectShownInside(L"Video_Label");
+    ExpectShownInside(L"Swap_Content_Label");
+}
+
+TEST_F(ChatPictures, ThumbnailOptionsSwapped)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Controller()->GetService()->SetVideoLayout(3);
+    RunPumps(10);
+    ASSERT_TRUE(Tap(L"InMeeting_Options_Button"));
+    ASSERT_TRUE(Tap(L"Swap_Content_Button"));
+    RunPumps(10);
+    SavePicture("thumbnail_options_swapped");
+    ExpectShownInside(L"Thumbnail_Maxshare_Content_Icon_Label");
+    for (int i = 1; i <= 4; ++i)
+        ExpectShownInside(L"Thumbnail_Min_Video" + std::to_wstring(i) + L"_Label");
+    ExpectNotShown(L"Thumbnail_Min_Video5_Label");
+    ExpectShownInside(L"ThumbnailPageDown_Button");
+}
+
+} // namespace

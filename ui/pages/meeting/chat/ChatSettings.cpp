@@ -1,0 +1,112 @@
+#include "ui/pages/meeting/chat/ChatSettings.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTController.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "services/chat/ChatMessageManager.h"
+#include "ui/pages/meeting/chat/ChatTexts.h"
+
+namespace {
+
+constexpr UINT kStringNotification = 2815;
+constexpr UINT kStringFullChat = 2816;
+constexpr UINT kOneLineMeasureStyle = 0x424;
+
+} // namespace
+
+ChatSettings::ChatSettings(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
+    : m_paintManager(paintManager)
+{
+    SetName(L"ChatSettings");
+    chat_ui::BuildLayout(kLayoutId, callback, paintManager, this, "ChatSettings");
+}
+
+ChatSettings::~ChatSettings()
+{
+    chat_ui::Unregister(this);
+}
+
+void ChatSettings::DoInit()
+{
+    m_rootLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Root_Layout");
+    m_notificationLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Notification_Layout");
+    m_fullChatLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_FullChat_Layout");
+    m_notificationTitle = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatSettings_NotificationTitle_Label");
+    m_notificationCheck = chat_ui::Find<DuiLib::CCheckBoxUI>(this, L"ChatSettings_Notification_CheckBox");
+    m_fullChatTitle = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatSettings_FullChatTitle_Label");
+    m_fullChatCheck = chat_ui::Find<DuiLib::CCheckBoxUI>(this, L"ChatSettings_FullChat_CheckBox");
+    m_checkBoxLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Notification_CheckBox_Layout");
+    for (DuiLib::CCheckBoxUI* box : {m_notificationCheck, m_fullChatCheck}) {
+        if (box)
+            box->OnNotify += DuiLib::MakeDelegate(this, &ChatSettings::OnCheckBoxClicked);
+    }
+    FitWidth();
+    UpdateTexts();
+}
+
+void ChatSettings::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (!visible)
+        return;
+    if (!m_notificationLayout) {
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: ChatSettings, SetVisible() m_pNotificationTitleLabel is null";
+        return;
+    }
+    m_notificationLayout->SetFocus();
+}
+
+bool ChatSettings::OnCheckBoxClicked(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !msg->pSender)
+        return true;
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
+    // "click" comes before the box toggles: the value sent is the one this tap gives it.
+    if (msg->pSender == m_notificationCheck) {
+        if (service)
+            service->SetChatNotification(!m_notificationCheck->GetCheck());
+    } else if (msg->pSender == m_fullChatCheck) {
+        if (service)
+            service->SetFullChat(!m_fullChatCheck->GetCheck());
+    }
+    return true;
+}
+
+void ChatSettings::SetChecks(bool notification, bool fullChat)
+{
+    if (m_notificationCheck)
+        m_notificationCheck->SetCheckWithoutNotify(notification);
+    if (m_fullChatCheck)
+        m_fullChatCheck->SetCheckWithoutNotify(fullChat);
+}
+
+void ChatSettings::LoadChecks()
+{
+    const ChatMessageManager* store = ChatMessageManager::GetInstance();
+    SetChecks(store->chatSettingFirst, store->chatSettingSecond);
+}
+
+void ChatSettings::UpdateTexts()
+{
+    chat_ui::SetTextOf(m_notificationTitle, kStringNotification);
+    chat_ui::SetTextOf(m_fullChatTitle, kStringFullChat);
+    LoadChecks();
+}
+
+void ChatSettings::FitWidth()
+{
+    if (!m_paintManager || !m_rootLayout || !m_checkBoxLayout || !m_notificationTitle || !m_fullChatTitle)
+        return;
+    const std::wstring first = chat_ui::Text(kStringNotification);
+    const std::wstring second = chat_ui::Text(kStringFullChat);
+    const std::wstring& longer = second.size() > first.size() ? second : first;
+    const SIZE text = chat_ui::MeasureLabelText(m_paintManager, m_fullChatTitle, longer, kOneLineMeasureStyle, 0);
+    const RECT padding = m_fullChatTitle->GetTextPadding();
+    const int w = text.cx + padding.left + padding.right;
+    m_notificationTitle->SetFixedWidth(w);
+    m_fullChatTitle->SetFixedWidth(w);
+    const RECT boxPadding = m_checkBoxLayout->GetPadding();
+    const int total = w + m_checkBoxLayout->GetFixedWidth() + boxPadding.left + boxPadding.right;
+    m_rootLayout->SetFixedWidth(total);
+    SetFixedWidth(total);
+}

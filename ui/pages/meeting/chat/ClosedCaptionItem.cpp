@@ -1,0 +1,142 @@
+#include "ui/pages/meeting/chat/ClosedCaptionItem.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "ui/pages/meeting/chat/ChatTexts.h"
+
+namespace {
+
+constexpr UINT kStringTitle = 2078;
+constexpr int kSmall = 0;
+constexpr int kMedium = 127;
+constexpr int kLarge = 255;
+
+} // namespace
+
+ClosedCaptionItem::ClosedCaptionItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
+{
+    SetName(L"ClosedCaption");
+    chat_ui::BuildLayout(kLayoutId, callback, paintManager, this, "ClosedCaptionItem");
+    RegisterNotifications();
+}
+
+ClosedCaptionItem::~ClosedCaptionItem()
+{
+    chat_ui::Unregister(this);
+}
+
+void ClosedCaptionItem::RegisterNotifications()
+{
+    chat_ui::RegisterFor(this, {kNotifyClosedCaption});
+}
+
+void ClosedCaptionItem::DoInit()
+{
+    m_rootLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ClosedCaption_Root_Layout");
+    m_fontLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ClosedCaption_Font_Layout");
+    m_title = chat_ui::Find<DuiLib::CLabelUI>(this, L"ClosedCaption_Title");
+    m_checkBox = chat_ui::Find<DuiLib::CCheckBoxUI>(this, L"ClosedCaption_CheckBox");
+    m_slider = chat_ui::Find<DuiLib::CSliderUI>(this, L"ClosedCaption_Font_Slider");
+    if (m_checkBox)
+        m_checkBox->OnNotify += DuiLib::MakeDelegate(this, &ClosedCaptionItem::OnCheckBoxEvent);
+    if (m_slider)
+        m_slider->OnNotify += DuiLib::MakeDelegate(this, &ClosedCaptionItem::OnSliderEvent);
+    chat_ui::SetTextOf(m_title, kStringTitle);
+}
+
+void ClosedCaptionItem::OnNotification(unsigned int id, int, int)
+{
+    if (id == kNotifyClosedCaption)
+        RefreshFromAppData();
+}
+
+int ClosedCaptionItem::ValueOfLevel(int level)
+{
+    switch (level) {
+    case 0:
+        return kSmall;
+    case 2:
+        return kLarge;
+    default:
+        return kMedium;
+    }
+}
+
+int ClosedCaptionItem::LevelOfValue(int value)
+{
+    return value > kMedium ? 2 : (value > kSmall ? 1 : 0);
+}
+
+int ClosedCaptionItem::SnapValue(int value)
+{
+    return value > 191 ? kLarge : (value > 63 ? kMedium : kSmall);
+}
+
+void ClosedCaptionItem::SetFontSizeLevel(int level)
+{
+    if (m_slider)
+        m_slider->SetValue(ValueOfLevel(level));
+}
+
+void ClosedCaptionItem::ApplyToControl(bool& on, int& level)
+{
+    on = m_checkBox->GetCheck();
+    if (m_fontLayout) {
+        m_fontLayout->SetVisible(on);
+        const int collapsed = (m_rootLayout ? m_rootLayout->GetFixedHeight() : 0) - m_fontLayout->GetFixedHeight();
+        SetFixedHeight(on ? kExpandedHeight : collapsed);
+    }
+    level = m_slider ? LevelOfValue(m_slider->GetValue()) : 0;
+}
+
+void ClosedCaptionItem::ApplySettings()
+{
+    if (!m_checkBox)
+        return;
+    bool on = false;
+    int level = 0;
+    ApplyToControl(on, level);
+    (void)QBTController::GetInstance()->SetClosedCaptionSettings(on, level);
+}
+
+void ClosedCaptionItem::RefreshFromAppData()
+{
+    const ClosedCaptionState record = QBTAppData::GetInstance()->closedCaption;
+    // A switch below 0 is the room's word that the meeting offers no captions.
+    if (record.captionSwitch < 0) {
+        SetVisible(false);
+        return;
+    }
+    SetVisible(true);
+    if (m_checkBox)
+        m_checkBox->SetCheckWithoutNotify(record.captionSwitch != 0);
+    SetFontSizeLevel(record.fontSize);
+    if (!m_checkBox)
+        return;
+    bool on = false;
+    int level = 0;
+    ApplyToControl(on, level);
+    // The record already says what the control shows: sending it again would only bring the
+    // room's answer back here.
+    if (on == (record.captionSwitch != 0) && level == record.fontSize)
+        return;
+    (void)QBTController::GetInstance()->SetClosedCaptionSettings(on, level);
+}
+
+bool ClosedCaptionItem::OnCheckBoxEvent(DuiLib::TNotifyUI* msg)
+{
+    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED && msg->pSender == m_checkBox)
+        ApplySettings();
+    return true;
+}
+
+bool ClosedCaptionItem::OnSliderEvent(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_VALUECHANGED || !m_slider)
+        return true;
+    const int snapped = SnapValue(m_slider->GetValue());
+    m_slider->SetValue(snapped);
+    (void)QBTController::GetInstance()->SetClosedCaptionSettings(true, LevelOfValue(snapped));
+    return true;
+}
