@@ -216,6 +216,7 @@ void RegisterPagesAndDialogs()
     RegisterCallPages();
     RegisterMeetingPages();
     RegisterPanelPages();
+    RegisterSettingsDevicePages();
 }
 
 } // namespace
