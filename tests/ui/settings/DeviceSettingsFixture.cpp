@@ -173,7 +173,6 @@ void DeviceSettingsTest::EnterPasscode(const std::wstring& passcode)
         return;
     ASSERT_TRUE(TapControl(dialog->m_pSecondButton));
     Settle();
-    RunPumps(10);
 }
 
 void DeviceSettingsTest::CancelPasscode()
@@ -182,5 +181,4 @@ void DeviceSettingsTest::CancelPasscode()
     ASSERT_NE(dialog, nullptr) << "the unlock dialog is not open";
     ASSERT_TRUE(TapControl(dialog->m_pFirstButton));
     Settle();
-    RunPumps(10);
 }

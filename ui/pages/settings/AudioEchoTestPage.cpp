@@ -132,6 +132,7 @@ void AudioEchoTestPage::DoInit()
     m_successTips = label(L"AudioEchoTest_Success_Tips_Label");
     m_successButtons = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Success_BtnLayout");
     (void)label(L"AudioEchoTest_Success_Ok_Label", DialogFactory::kOkStringId);
+    (void)label(L"AudioEchoTest_Failed_Ok_Label", DialogFactory::kOkStringId);
     for (DuiLib::CControlUI* row : {m_failedButtons, m_successButtons})
         if (row)
             row->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestPage::OnNotify);

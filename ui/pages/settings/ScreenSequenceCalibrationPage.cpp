@@ -118,7 +118,25 @@ void ScreenSequenceCalibrationPage::DoInit()
             col.position->SetText(LoadStringFromRes(kPositionTexts[c]));
         if (col.button)
             col.button->OnNotify += DuiLib::MakeDelegate(this, &ScreenSequenceCalibrationPage::OnButtonClicked);
+        if (col.root)
+            col.rootXY = col.root->GetFixedXY();
+        if (col.tv)
+            col.tvXY = col.tv->GetFixedXY();
     }
+    m_stage = settings::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_Stage_Layout");
+}
+
+void ScreenSequenceCalibrationPage::RestoreLayoutPlaces()
+{
+    // A run may have left columns moved and TVs dropped: the next run starts from the layout's places.
+    for (ColumnControls& col : m_columns) {
+        if (col.root)
+            col.root->SetFixedXY(col.rootXY);
+        if (col.tv)
+            col.tv->SetFixedXY(col.tvXY);
+    }
+    if (m_stage)
+        m_stage->SetPos(m_stage->GetPos(), true);
 }
 
 void ScreenSequenceCalibrationPage::SetVisible(bool visible)
@@ -177,6 +195,11 @@ void ScreenSequenceCalibrationPage::ResetColumnPictures()
 
 void ScreenSequenceCalibrationPage::StartCalibration()
 {
+    for (auto* set : {&m_drops, &m_rootHome, &m_tvHome})
+        for (CQBViewMoveAnimation& a : *set)
+            if (a.IsRunning() && &a != &m_drops[kLeft])
+                a.Stop();
+    RestoreLayoutPlaces();
     ResetColumnPictures();
     m_capturePending = true;
     m_tapsAllowed = true;

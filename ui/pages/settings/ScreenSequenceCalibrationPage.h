@@ -62,11 +62,14 @@ private:
         DuiLib::CLabelUI* position = nullptr;
         DuiLib::CLabelUI* index = nullptr;
         int homeX = 0;
+        SIZE rootXY{0, 0}; // where the layout puts the root and the TV (their home)
+        SIZE tvXY{0, 0};
     };
 
     bool OnButtonClicked(void* param);
     void StartCalibration();
     void ResetColumnPictures();
+    void RestoreLayoutPlaces();
     void OnScreenSequenceChanged();
     void OnScreenCountChanged();
     void CaptureHomePositions();
@@ -92,6 +95,7 @@ private:
     DuiLib::CButtonUI* m_startOver = nullptr;
     DuiLib::CButtonUI* m_exit = nullptr;
     DuiLib::CControlUI* m_centreShadowHolder = nullptr;
+    DuiLib::CControlUI* m_stage = nullptr;
     std::array<ColumnControls, 3> m_columns{};
 
     int m_currentScreen = 1;
