@@ -7,6 +7,7 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/sim/SimRoomService.h"
@@ -395,6 +396,40 @@ TEST_F(DevicePagesTest, PicturesOfTheDevicePages)
     ShowHosted(mic);
     EXPECT_FALSE(In(mic, L"SettingsMicrophone_MicList_VLayout")->IsVisible());
     Picture("microphone_empty");
+}
+
+} // namespace
+
+namespace {
+
+class DevicePagesInAMeetingTest : public DevicePagesTest {
+protected:
+    void SetUp() override
+    {
+        DevicePagesTest::SetUp();
+        // An ordinary meeting runs: the in-meeting settings show the pages on a light background.
+        Store()->SetIntValue(0, QBTKeyConstants::Key_QBTMeetingType);
+        Store()->SetIntValue(2, QBTKeyConstants::Key_QBTMeetingStatus);
+    }
+};
+
+TEST_F(DevicePagesInAMeetingTest, PicturesOfTheLightPages)
+{
+    ASSERT_TRUE(Controller()->IsInMeeting());
+    auto* mic = Host(new SettingsMicrophonePage(PaintManager(), Callback()));
+    EXPECT_FALSE(In(mic, L"SettingsMicrophonePage_Left_Control")->IsOwnVisible()) << "one column in a meeting";
+    EXPECT_EQ(In(mic, L"SettingsMicrophone_Root_Container")->GetBkColor(), 0xFFEFEFF4u);
+    Picture("microphone_light");
+    auto* speaker = Host(new SettingsSpeakerPage(PaintManager(), Callback()));
+    EXPECT_EQ(SettingsSpeakerPage::GetListHeightLimit(), 365);
+    EXPECT_EQ(In(speaker, L"SettingsSpeakerPage_Volume_Min_Image")->GetFixedWidth(), 12);
+    Picture("speaker_light");
+    Host(new SettingsCameraPage(PaintManager(), Callback()));
+    Picture("camera_light");
+    auto* profiles = Host(new SettingsRoomProfilesPage());
+    EXPECT_FALSE(In(profiles, L"SettingsRoomProfilesPage_TitlePanel_Layout")->IsOwnVisible())
+        << "no title in a meeting";
+    Picture("room_profiles_light");
 }
 
 } // namespace
