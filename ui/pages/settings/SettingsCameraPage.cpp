@@ -233,38 +233,17 @@ void SettingsCameraPage::CreateCameraRow(const DeviceItem& camera, bool last)
 
 void SettingsCameraPage::SyncSelectedCamera()
 {
-    const std::vector<DeviceItem>& cameras = Cameras();
-    if (cameras.empty()) {
-        m_remembered.id.clear();
-        m_rememberedCount = 0;
-        return;
-    }
-    const auto it = std::find_if(cameras.begin(), cameras.end(), [](const DeviceItem& d) { return d.selected; });
-    if (it == cameras.end())
-        return;
-    m_remembered = *it;
-    m_rememberedCount = static_cast<int>(cameras.size());
+    m_remembered.Sync(Cameras());
 }
 
 bool SettingsCameraPage::HasSelectedCameraChanged() const
 {
-    const std::vector<DeviceItem>& cameras = Cameras();
-    if (cameras.empty())
-        return m_rememberedCount != 0;
-    if (static_cast<int>(cameras.size()) != m_rememberedCount)
-        return true;
-    return std::any_of(cameras.begin(), cameras.end(), [this](const DeviceItem& d) {
-        return d.selected && (m_remembered.id.empty() || d.id != m_remembered.id || d.flag1 != m_remembered.flag1);
-    });
+    return m_remembered.HasChanged(Cameras());
 }
 
 bool SettingsCameraPage::IsSelectedActiveCamera(int index) const
 {
-    const std::vector<DeviceItem>& cameras = Cameras();
-    if (index < 0 || index >= static_cast<int>(cameras.size()))
-        return false;
-    const DeviceItem& d = cameras[static_cast<size_t>(index)];
-    return !d.id.empty() && d.id == m_remembered.id && d.selected && d.flag1;
+    return m_remembered.IsCurrent(Cameras(), index);
 }
 
 void SettingsCameraPage::OnDeviceItemSelected(int index)
@@ -283,28 +262,16 @@ void SettingsCameraPage::SelectCameraAtIndex(int index)
 {
     std::vector<DeviceItem> cameras = Cameras();
     if (cameras.empty()) {
-        m_remembered.id.clear();
+        m_remembered.device.id.clear();
         return;
     }
-    if (index < 0 || index >= static_cast<int>(cameras.size()))
+    if (!m_remembered.Choose(cameras, index))
         return;
-    DeviceItem& chosen = cameras[static_cast<size_t>(index)];
-    const bool changed = (chosen.selected && !chosen.flag1) || chosen.id != m_remembered.id;
-    chosen.selected = true;
-    chosen.flag1 = true;
-    m_remembered = chosen;
-    if (changed)
-        QBTController::GetInstance()->SelectCamera(settings::Wide(chosen.id), settings::Wide(chosen.name),
-                                                   settings::Wide(chosen.text2));
-    for (size_t i = 0; i < cameras.size(); ++i)
-        if (static_cast<int>(i) != index) {
-            cameras[i].selected = false;
-            cameras[i].flag1 = false;
-        }
-    if (changed) {
-        UpdateCameraList(cameras);
-        UpdateRowColors();
-    }
+    const DeviceItem& chosen = m_remembered.device;
+    QBTController::GetInstance()->SelectCamera(settings::Wide(chosen.id), settings::Wide(chosen.name),
+                                               settings::Wide(chosen.text2));
+    UpdateCameraList(cameras);
+    UpdateRowColors();
 }
 
 void SettingsCameraPage::UpdateRowColors()

@@ -15,6 +15,7 @@
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/framework/CommonPopupMenu.h"
 #include "ui/framework/MainWindowEventBase.h"
+#include "ui/pages/settings/RememberedDevice.h"
 #include "ui/pages/settings/SettingsDeviceItem.h"
 
 class SettingsCameraPage : public DuiLib::CContainerUI,
@@ -89,8 +90,7 @@ private:
     std::unique_ptr<CommonPopupMenu> m_menu;
     uintptr_t m_inputTimer = 0;
     uintptr_t m_renameTimer = 0;
-    int m_rememberedCount = 0;
-    DeviceItem m_remembered;
+    settings::RememberedDevice m_remembered;
     std::string m_targetId;
 
     DuiLib::CControlUI* m_root = nullptr;

@@ -45,12 +45,6 @@ bool Capability(size_t index)
     return index < caps.size() && caps[index] != 0;
 }
 
-const DeviceItem* FirstSelected(const std::vector<DeviceItem>& devices)
-{
-    const auto it = std::find_if(devices.begin(), devices.end(), [](const DeviceItem& d) { return d.selected; });
-    return it == devices.end() ? nullptr : &*it;
-}
-
 const wchar_t* ToggleImage(bool on, bool locked)
 {
     if (on)
@@ -324,46 +318,22 @@ void SettingsMicrophonePage::UpdateVolumeSliderLock()
 
 void SettingsMicrophonePage::RememberSelectedMicrophone()
 {
-    const std::vector<DeviceItem>& mics = Store()->audioDeviceInfo.microphones;
-    if (mics.empty()) {
-        m_remembered.id.clear();
-        m_rememberedCount = 0;
-        return;
-    }
-    if (const DeviceItem* selected = FirstSelected(mics)) {
-        m_remembered = *selected;
-        m_rememberedCount = static_cast<int>(mics.size());
-    }
+    m_remembered.Sync(Store()->audioDeviceInfo.microphones);
 }
 
 bool SettingsMicrophonePage::IsMicListChanged() const
 {
-    const std::vector<DeviceItem>& mics = Store()->audioDeviceInfo.microphones;
-    if (mics.empty())
-        return m_rememberedCount != 0;
-    if (static_cast<int>(mics.size()) != m_rememberedCount)
-        return true;
-    for (const DeviceItem& d : mics) {
-        if (!d.selected)
-            continue;
-        if (m_remembered.id.empty() || d.id != m_remembered.id || d.flag1 != m_remembered.flag1)
-            return true;
-    }
-    return false;
+    return m_remembered.HasChanged(Store()->audioDeviceInfo.microphones);
 }
 
 bool SettingsMicrophonePage::IsMicCountChanged() const
 {
-    return static_cast<int>(Store()->audioDeviceInfo.microphones.size()) != m_rememberedCount;
+    return static_cast<int>(Store()->audioDeviceInfo.microphones.size()) != m_remembered.count;
 }
 
 bool SettingsMicrophonePage::IsCurrentMicrophone(int index) const
 {
-    const std::vector<DeviceItem>& mics = Store()->audioDeviceInfo.microphones;
-    if (index < 0 || index >= static_cast<int>(mics.size()))
-        return false;
-    const DeviceItem& d = mics[static_cast<size_t>(index)];
-    return !d.id.empty() && d.id == m_remembered.id && d.selected && d.flag1;
+    return m_remembered.IsCurrent(Store()->audioDeviceInfo.microphones, index);
 }
 
 bool SettingsMicrophonePage::MeetingAudioCondition() const
@@ -439,36 +409,23 @@ void SettingsMicrophonePage::SelectMicrophoneAt(int index)
 {
     std::vector<DeviceItem> mics = Store()->audioDeviceInfo.microphones;
     if (mics.empty()) {
-        m_remembered.id.clear();
+        m_remembered.device.id.clear();
         return;
     }
-    if (index < 0 || index >= static_cast<int>(mics.size()))
+    if (!m_remembered.Choose(mics, index))
         return;
-    DeviceItem& chosen = mics[static_cast<size_t>(index)];
-    const bool changed = (chosen.selected && !chosen.flag1) || chosen.id != m_remembered.id;
-    chosen.selected = true;
-    chosen.flag1 = true;
-    m_remembered = chosen;
-    if (changed) {
-        QBTController* controller = QBTController::GetInstance();
-        controller->SelectMicrophone(settings::Wide(chosen.id), settings::Wide(chosen.name),
-                                     settings::Wide(chosen.text2));
-        if (!MeetingAudioCondition()) {
-            controller->StartMicrophoneTest();
-            if (m_selfTestRunning) {
-                controller->StopMicrophoneSelfTest();
-                ResetSelfTestUi();
-            }
-            SetMeter(0);
+    const DeviceItem& chosen = m_remembered.device;
+    QBTController* controller = QBTController::GetInstance();
+    controller->SelectMicrophone(settings::Wide(chosen.id), settings::Wide(chosen.name), settings::Wide(chosen.text2));
+    if (!MeetingAudioCondition()) {
+        controller->StartMicrophoneTest();
+        if (m_selfTestRunning) {
+            controller->StopMicrophoneSelfTest();
+            ResetSelfTestUi();
         }
+        SetMeter(0);
     }
-    for (size_t i = 0; i < mics.size(); ++i)
-        if (static_cast<int>(i) != index) {
-            mics[i].selected = false;
-            mics[i].flag1 = false;
-        }
-    if (changed)
-        RebuildMicList(mics, true);
+    RebuildMicList(mics, true);
 }
 
 void SettingsMicrophonePage::OnMicLevel(unsigned int level)

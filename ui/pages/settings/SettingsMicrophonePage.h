@@ -12,6 +12,7 @@
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/framework/IPageScrollable.h"
 #include "ui/pages/settings/MicrophoneListItem.h"
+#include "ui/pages/settings/RememberedDevice.h"
 
 class SettingsMicrophonePage : public DuiLib::CContainerUI,
                                public INotifcationHandler,
@@ -106,8 +107,7 @@ private:
     std::vector<DuiLib::CLabelUI*> m_greyLabels;
     std::vector<MicrophoneListItem*> m_rows;
 
-    DeviceItem m_remembered;
-    int m_rememberedCount = 0;
+    settings::RememberedDevice m_remembered;
     int m_pendingRow = -1;
     bool m_selfTestRunning = false;
 };

@@ -143,38 +143,17 @@ void SettingsRoomProfilesPage::UpdateProfileList(const std::vector<DeviceItem>& 
 
 void SettingsRoomProfilesPage::SyncSelectedProfile()
 {
-    const std::vector<DeviceItem> profiles = Profiles();
-    if (profiles.empty()) {
-        m_remembered.id.clear();
-        m_rememberedCount = 0;
-        return;
-    }
-    const auto it = std::find_if(profiles.begin(), profiles.end(), [](const DeviceItem& d) { return d.selected; });
-    if (it == profiles.end())
-        return;
-    m_remembered = *it;
-    m_rememberedCount = static_cast<int>(profiles.size());
+    m_remembered.Sync(Profiles());
 }
 
 bool SettingsRoomProfilesPage::HasSelectedProfileChanged() const
 {
-    const std::vector<DeviceItem> profiles = Profiles();
-    if (profiles.empty())
-        return m_rememberedCount != 0;
-    if (static_cast<int>(profiles.size()) != m_rememberedCount)
-        return true;
-    return std::any_of(profiles.begin(), profiles.end(), [this](const DeviceItem& d) {
-        return d.selected && (m_remembered.id.empty() || d.id != m_remembered.id || d.flag1 != m_remembered.flag1);
-    });
+    return m_remembered.HasChanged(Profiles());
 }
 
 bool SettingsRoomProfilesPage::IsSelectedActiveProfile(int index) const
 {
-    const std::vector<DeviceItem> profiles = Profiles();
-    if (index < 0 || index >= static_cast<int>(profiles.size()))
-        return false;
-    const DeviceItem& d = profiles[static_cast<size_t>(index)];
-    return !d.id.empty() && d.id == m_remembered.id && d.selected && d.flag1;
+    return m_remembered.IsCurrent(Profiles(), index);
 }
 
 void SettingsRoomProfilesPage::OnDeviceItemSelected(int index)
@@ -189,23 +168,12 @@ void SettingsRoomProfilesPage::OnDeviceItemSelected(int index)
 
 void SettingsRoomProfilesPage::SelectProfileAtIndex(int index)
 {
+    // Nothing goes to the room: it has no profiles to choose from.
     std::vector<DeviceItem> profiles = Profiles();
-    if (index < 0 || index >= static_cast<int>(profiles.size()))
+    if (!m_remembered.Choose(profiles, index))
         return;
-    DeviceItem& chosen = profiles[static_cast<size_t>(index)];
-    const bool changed = (chosen.selected && !chosen.flag1) || chosen.id != m_remembered.id;
-    chosen.selected = true;
-    chosen.flag1 = true;
-    m_remembered = chosen;
-    for (size_t i = 0; i < profiles.size(); ++i)
-        if (static_cast<int>(i) != index) {
-            profiles[i].selected = false;
-            profiles[i].flag1 = false;
-        }
-    if (changed) {
-        UpdateProfileList(profiles);
-        UpdateRowColors();
-    }
+    UpdateProfileList(profiles);
+    UpdateRowColors();
 }
 
 void SettingsRoomProfilesPage::UpdateRowColors()

@@ -9,6 +9,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "ui/pages/settings/RememberedDevice.h"
 #include "ui/pages/settings/SettingsDeviceItem.h"
 
 class SettingsRoomProfilesPage : public DuiLib::CContainerUI,
@@ -48,8 +49,7 @@ private:
     DuiLib::IDialogBuilderCallback* m_callback = nullptr;
     int m_hostWidth = 0;
     std::vector<SettingsDeviceItem*> m_rows;
-    int m_rememberedCount = 0;
-    DeviceItem m_remembered;
+    settings::RememberedDevice m_remembered;
     int m_pendingIndex = -1;
 
     DuiLib::CControlUI* m_root = nullptr;

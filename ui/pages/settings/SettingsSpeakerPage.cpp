@@ -23,12 +23,6 @@ QBTAppData* Store()
     return QBTAppData::GetInstance();
 }
 
-const DeviceItem* FirstSelected(const std::vector<DeviceItem>& devices)
-{
-    const auto it = std::find_if(devices.begin(), devices.end(), [](const DeviceItem& d) { return d.selected; });
-    return it == devices.end() ? nullptr : &*it;
-}
-
 bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
@@ -256,37 +250,17 @@ void SettingsSpeakerPage::RefreshLockState()
 
 void SettingsSpeakerPage::RememberSelectedSpeaker()
 {
-    const std::vector<DeviceItem>& speakers = Store()->audioDeviceInfo.speakers;
-    if (speakers.empty()) {
-        m_remembered.id.clear();
-        m_rememberedCount = 0;
-        return;
-    }
-    if (const DeviceItem* selected = FirstSelected(speakers)) {
-        m_remembered = *selected;
-        m_rememberedCount = static_cast<int>(speakers.size());
-    }
+    m_remembered.Sync(Store()->audioDeviceInfo.speakers);
 }
 
 bool SettingsSpeakerPage::IsSpeakerListChanged() const
 {
-    const std::vector<DeviceItem>& speakers = Store()->audioDeviceInfo.speakers;
-    if (speakers.empty())
-        return m_rememberedCount != 0;
-    if (static_cast<int>(speakers.size()) != m_rememberedCount)
-        return true;
-    return std::any_of(speakers.begin(), speakers.end(), [this](const DeviceItem& d) {
-        return d.selected && (m_remembered.id.empty() || d.id != m_remembered.id || d.flag1 != m_remembered.flag1);
-    });
+    return m_remembered.HasChanged(Store()->audioDeviceInfo.speakers);
 }
 
 bool SettingsSpeakerPage::IsCurrentSpeaker(int index) const
 {
-    const std::vector<DeviceItem>& speakers = Store()->audioDeviceInfo.speakers;
-    if (index < 0 || index >= static_cast<int>(speakers.size()))
-        return false;
-    const DeviceItem& d = speakers[static_cast<size_t>(index)];
-    return !d.id.empty() && d.id == m_remembered.id && d.selected && d.flag1;
+    return m_remembered.IsCurrent(Store()->audioDeviceInfo.speakers, index);
 }
 
 int SettingsSpeakerPage::GetListHeightLimit()
@@ -339,28 +313,16 @@ void SettingsSpeakerPage::SelectSpeakerAt(int index)
 {
     std::vector<DeviceItem> speakers = Store()->audioDeviceInfo.speakers;
     if (speakers.empty()) {
-        m_remembered.id.clear();
+        m_remembered.device.id.clear();
         return;
     }
-    if (index < 0 || index >= static_cast<int>(speakers.size()))
+    if (!m_remembered.Choose(speakers, index))
         return;
-    DeviceItem& chosen = speakers[static_cast<size_t>(index)];
-    const bool changed = (chosen.selected && !chosen.flag1) || chosen.id != m_remembered.id;
-    chosen.selected = true;
-    chosen.flag1 = true;
-    m_remembered = chosen;
-    if (changed) {
-        StopSpeakerTestIfRunning();
-        QBTController::GetInstance()->SelectSpeaker(settings::Wide(chosen.id), settings::Wide(chosen.name),
-                                                    settings::Wide(chosen.text2));
-    }
-    for (size_t i = 0; i < speakers.size(); ++i)
-        if (static_cast<int>(i) != index) {
-            speakers[i].selected = false;
-            speakers[i].flag1 = false;
-        }
-    if (changed)
-        RebuildSpeakerList(speakers);
+    StopSpeakerTestIfRunning();
+    const DeviceItem& chosen = m_remembered.device;
+    QBTController::GetInstance()->SelectSpeaker(settings::Wide(chosen.id), settings::Wide(chosen.name),
+                                                settings::Wide(chosen.text2));
+    RebuildSpeakerList(speakers);
 }
 
 void SettingsSpeakerPage::SetTestText(UINT id)

@@ -9,6 +9,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "ui/pages/settings/RememberedDevice.h"
 #include "ui/pages/settings/SettingsDeviceItem.h"
 
 class SettingsSpeakerPage : public DuiLib::CContainerUI, public INotifcationHandler, public ISettingsDeviceItemSink {
@@ -76,7 +77,6 @@ private:
     std::vector<DuiLib::CLabelUI*> m_greyLabels;
     std::vector<SettingsDeviceItem*> m_rows;
 
-    int m_rememberedCount = 0;
-    DeviceItem m_remembered;
+    settings::RememberedDevice m_remembered;
     int m_pendingRow = -1;
 };
