@@ -274,3 +274,37 @@ TEST_F(TwoScreensOrderTest, TwoScreensHideTheCentreAndSwapWhenTheRightComesFirst
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScreenOrderTest, LeavingDuringTheLeftDropClosesAndTheNextShowAllowsTaps)
+{
+    Open();
+    TapTv(ScreenSequenceCalibrationPage::kLeft);
+    AdvanceMs(100);
+    ASSERT_FALSE(Page()->TapsAllowed());
+    Room().ClearCalls();
+    ASSERT_TRUE(Tap(L"ScreenSequencePage_Exit_Button"));
+    Settle();
+    EXPECT_NE(CurrentPage(), ScreenSequenceCalibrationPage::kPageType);
+    const auto& calls = Room().Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetScreenOrder(3, 0, 0, 0)"), calls.end());
+    Open();
+    EXPECT_TRUE(Page()->TapsAllowed());
+}
+
+TEST_F(ScreenOrderTest, AChangedNumberOfScreensEndsTheRunAndTheSameNumberIsIgnored)
+{
+    Open();
+    Room().ClearCalls();
+    Store()->SetIntValue(3, QBTKeyConstants::Key_QuantityOfScreens);
+    Post(kNotifyScreenCount);
+    EXPECT_EQ(CurrentPage(), ScreenSequenceCalibrationPage::kPageType) << "the same number as at show";
+    Store()->SetIntValue(2, QBTKeyConstants::Key_QuantityOfScreens);
+    Post(kNotifyScreenCount);
+    EXPECT_NE(CurrentPage(), ScreenSequenceCalibrationPage::kPageType);
+    const auto& calls = Room().Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetScreenOrder(3, 0, 0, 0)"), 1);
+}
+
+} // namespace

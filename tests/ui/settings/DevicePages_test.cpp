@@ -433,3 +433,30 @@ TEST_F(DevicePagesInAMeetingTest, PicturesOfTheLightPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DevicePagesTest, APressBegunBeforeARebuildGoesOnOnTheNewRow)
+{
+    SetLocked(false);
+    Store()->audioDeviceInfo.controlCameras.clear();
+    auto* camera = Host(new SettingsCameraPage(PaintManager(), Callback()));
+    SettingsDeviceItem* row = camera->GetRows()[1];
+    PaintManager()->Paint();
+    const RECT rc = row->GetPos();
+    DuiLib::TEventUI down{};
+    down.Type = DuiLib::UIEVENT_BUTTONDOWN;
+    down.pSender = row;
+    down.ptMouse = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    row->Event(down);
+    AdvanceMs(300);
+    // The room reports its cameras again (another camera now in use): the rows are rebuilt.
+    Store()->audioDeviceInfo.cameras[0].flag1 = false;
+    Post(kNotifyDeviceSettingsUpdated);
+    ASSERT_NE(camera->GetRows()[1], nullptr);
+    EXPECT_TRUE(camera->GetRows()[1]->GetPressDetector().IsHoldTimerArmed()) << "the press goes on";
+    AdvanceMs(600);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogDeviceRename));
+}
+
+} // namespace
