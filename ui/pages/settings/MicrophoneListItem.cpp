@@ -99,19 +99,7 @@ void MicrophoneListItem::SetMicItem(const DeviceItem& microphone, bool isLast, b
 void MicrophoneListItem::UpdateColors()
 {
     FindControls();
-    const bool meeting = settings::InMeeting();
-    const settings::Palette& p = meeting ? settings::kLight : settings::kDark;
-    const bool locked = QBTAppData::GetInstance()->IsLockSettingOn();
-    if (meeting && m_root)
-        m_root->SetBkColor(0xFFFFFFFF);
-    if (m_name) {
-        m_name->SetTextColor(locked ? p.lockedText : p.text);
-        m_name->SetDisabledTextColor(p.lockedText);
-    }
-    if (m_separator)
-        m_separator->SetBkColor(p.rowSeparator);
-    if (m_tick)
-        m_tick->SetBkImage(p.tick);
+    settings::ColourRow(m_root, {m_name}, m_separator, m_tick);
 }
 
 void MicrophoneListItem::DoEvent(DuiLib::TEventUI& event)

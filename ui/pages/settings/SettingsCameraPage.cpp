@@ -450,20 +450,7 @@ SettingsDeviceItem* SettingsCameraPage::RowOf(const std::string& id) const
 
 void SettingsCameraPage::UpdateLayoutWidth()
 {
-    const bool meeting = settings::InMeeting();
-    settings::Show(m_left, !meeting);
-    settings::Show(m_right, !meeting);
-    if (meeting) {
-        if (m_hostWidth > 0 && m_block)
-            m_block->SetFixedWidth(m_hostWidth);
-        return;
-    }
-    if (m_hostWidth <= 0)
-        return;
-    const int w = settings::ColumnWidth(m_hostWidth);
-    for (DuiLib::CControlUI* c : {m_content, m_block, static_cast<DuiLib::CControlUI*>(m_list)})
-        if (c)
-            c->SetFixedWidth(w);
+    settings::ApplyPageWidths(m_hostWidth, m_left, m_right, m_block, {m_content, m_list});
 }
 
 void SettingsCameraPage::UpdateColors()

@@ -1,6 +1,5 @@
 #include "ui/pages/settings/SettingsDeviceItem.h"
 
-#include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/pages/settings/SettingsStyle.h"
@@ -88,21 +87,7 @@ void SettingsDeviceItem::SetDeviceItem(const DeviceItem& item, bool isLast)
 void SettingsDeviceItem::UpdateColors()
 {
     FindControls();
-    const bool meeting = settings::InMeeting();
-    const settings::Palette& p = meeting ? settings::kLight : settings::kDark;
-    const bool locked = QBTAppData::GetInstance()->IsLockSettingOn();
-    if (meeting && m_root)
-        m_root->SetBkColor(0xFFFFFFFF);
-    for (DuiLib::CLabelUI* label : {m_name, m_name2}) {
-        if (!label)
-            continue;
-        label->SetTextColor(locked ? p.lockedText : p.text);
-        label->SetDisabledTextColor(p.lockedText);
-    }
-    if (m_separator)
-        m_separator->SetBkColor(p.rowSeparator);
-    if (m_tick)
-        m_tick->SetBkImage(p.tick);
+    settings::ColourRow(m_root, {m_name, m_name2}, m_separator, m_tick);
 }
 
 void SettingsDeviceItem::OnShortPress(DuiLib::CControlUI*)

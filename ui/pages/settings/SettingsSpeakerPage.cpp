@@ -159,19 +159,7 @@ void SettingsSpeakerPage::OnNotification(unsigned int id, int a, int)
 
 void SettingsSpeakerPage::UpdateLayoutForMode()
 {
-    const bool meeting = settings::InMeeting();
-    settings::Show(m_left, !meeting);
-    settings::Show(m_right, !meeting);
-    if (meeting) {
-        if (m_hostWidth > 0 && m_listHolder)
-            m_listHolder->SetFixedWidth(m_hostWidth);
-    } else if (m_hostWidth > 0) {
-        const int w = settings::ColumnWidth(m_hostWidth);
-        if (m_content)
-            m_content->SetFixedWidth(w);
-        if (m_listHolder)
-            m_listHolder->SetFixedWidth(w);
-    }
+    settings::ApplyPageWidths(m_hostWidth, m_left, m_right, m_listHolder, {m_content});
 }
 
 void SettingsSpeakerPage::ApplyPalette()

@@ -4,6 +4,7 @@
 // dark on the settings home page), the sizes of list rows and the sub-page width rule.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "bsx/BsxString.h"
@@ -70,5 +71,16 @@ inline void Show(DuiLib::CControlUI* control, bool show)
 {
     return Bsx::Utf8ToWide(text);
 }
+
+// The side columns and widths of a device page: in a meeting one column as wide as the host (the
+// list holder takes it), otherwise side columns and the content column, the list holder and the
+// extra controls five sixths of half the host. Nothing is sized while the width is unknown (0).
+void ApplyPageWidths(int hostWidth, DuiLib::CControlUI* left, DuiLib::CControlUI* right, DuiLib::CControlUI* listHolder,
+                     std::initializer_list<DuiLib::CControlUI*> columnControls);
+
+// The colours a device row takes by meeting and lock: a white row in a meeting, the names dimmed
+// while locked, the separator and the tick of the scheme.
+void ColourRow(DuiLib::CControlUI* root, std::initializer_list<DuiLib::CLabelUI*> names, DuiLib::CControlUI* separator,
+               DuiLib::CControlUI* tick);
 
 } // namespace settings
