@@ -196,7 +196,11 @@ void SettingsRoomProfilesPage::UpdateLayout()
     }
     if (m_content) {
         m_content->SetBkColor(0xFFE5E5E5);
-        m_content->SetFixedHeight(static_cast<int>(settings::MainWindowHeight() / 1.5));
+        const int height = static_cast<int>(settings::MainWindowHeight() / 1.5);
+        m_content->SetFixedHeight(height);
+        // The row that holds the column and its side margins is as high as the column.
+        if (DuiLib::CControlUI* row = m_content->GetParent())
+            row->SetFixedHeight(height);
     }
     if (m_hostWidth > 0) {
         const int w = static_cast<int>(m_hostWidth / 1.5);
