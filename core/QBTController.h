@@ -332,6 +332,9 @@ public:
     void StopMicrophoneTest();
     void StartTestMic();
     void StopTestMic();
+    // The room's own microphone self-test of the selected microphone; nothing without one.
+    void StartMicrophoneSelfTest();
+    void StopMicrophoneSelfTest();
     void MuteAudio(bool mute);
     [[nodiscard]] bool IsMicrophoneLive() const;
     // One volume step down and up on the SDK's 0..255 scale.

@@ -171,6 +171,20 @@ void QBTController::StopTestMic()
         m_service->StopTestMic(Wide(microphone.id), Wide(microphone.name), Wide(microphone.text2));
 }
 
+void QBTController::StartMicrophoneSelfTest()
+{
+    const DeviceItem microphone = Store()->GetSelectedMicrophone();
+    if (!microphone.id.empty() && m_service)
+        m_service->StartMicrophoneSelfTest(Wide(microphone.id), Wide(microphone.name), Wide(microphone.text2));
+}
+
+void QBTController::StopMicrophoneSelfTest()
+{
+    const DeviceItem microphone = Store()->GetSelectedMicrophone();
+    if (!microphone.id.empty() && m_service)
+        m_service->StopMicrophoneSelfTest(Wide(microphone.id), Wide(microphone.name), Wide(microphone.text2));
+}
+
 void QBTController::MuteAudio(bool mute)
 {
     if (m_service)

@@ -220,6 +220,7 @@ void RegisterPagesAndDialogs()
     RegisterChatAndViewDialogs();
     RegisterPanelPages();
     RegisterSetupPages();
+    RegisterSettingsDevicePages();
 }
 
 } // namespace

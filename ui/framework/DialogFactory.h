@@ -269,11 +269,6 @@ public:
     void MarkTrustQuestionOpen() { m_trustAnswered = false; }
     void AnswerTrustQuestionIfOpen();
 
-    // The settings pages' pending action (-1 none): set when a locked control asks for the
-    // settings passcode (type 5), which then posts 98 to run it or 97 to drop it.
-    void SetPendingSettingsAction(int action) { m_pendingSettingsAction = action; }
-    [[nodiscard]] int GetPendingSettingsAction() const { return m_pendingSettingsAction; }
-
     [[nodiscard]] DuiLib::CPaintManagerUI* GetPaintManager() const { return m_paintManager; }
     [[nodiscard]] DuiLib::IDialogBuilderCallback* GetBuilderCallback() const { return m_builderCallback; }
     [[nodiscard]] DuiLib::CContainerUI* GetDialogContainer() const { return m_dialogContainer; }
@@ -332,8 +327,6 @@ private:
     bool m_trustAnswered = true;
     // The locked system action the open confirm-passcode dialog (20) runs, read when it was filled.
     int m_confirmPasscodeAction = -1;
-    // Stand-in for the settings pages' pending action (-1 none) until those pages keep it.
-    int m_pendingSettingsAction = -1;
     uintptr_t m_tipTimer = 0;
     UINT m_tipHideMs = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

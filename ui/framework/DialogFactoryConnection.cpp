@@ -11,6 +11,7 @@
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/SettingsLock.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
 
 using namespace dialog_catalogue;
@@ -306,7 +307,7 @@ bool DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick(DuiLib::TNotif
 {
     if (!IsClick(msg))
         return true;
-    if (GetPendingSettingsAction() != -1)
+    if (SettingsLock::GetPendingAction() != -1)
         Post(kNotifyPendingActionDropped);
     CloseDialog(DialogUnlockSettings);
     return true;
@@ -319,7 +320,7 @@ bool DialogFactory::OnNotify_UnlockSettingsDialogSecondButtonClick(DuiLib::TNoti
         return true;
     if (!VerifyLockPasscode(*dialog))
         return true;
-    if (GetPendingSettingsAction() == -1) {
+    if (SettingsLock::GetPendingAction() == -1) {
         QBTAppData::GetInstance()->SetBoolValue(false, K::LockSetting);
         Post(kNotifyLockSettingChanged);
     } else {

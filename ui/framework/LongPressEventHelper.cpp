@@ -25,6 +25,15 @@ void LongPressEventHelper::KillHoldTimer()
     m_holdTimer = 0;
 }
 
+void LongPressEventHelper::ResumeHold(POINT pressPoint)
+{
+    KillHoldTimer();
+    m_pressX = pressPoint.x;
+    m_pressY = pressPoint.y;
+    m_moved = false;
+    m_holdTimer = SetTimer(0, kHoldMs);
+}
+
 bool LongPressEventHelper::OnControlEvent(DuiLib::TEventUI* event)
 {
     if (!event)

@@ -31,6 +31,12 @@ public:
     bool OnControlEvent(DuiLib::TEventUI* event);
 
     [[nodiscard]] bool IsHoldTimerArmed() const { return m_holdTimer != 0; }
+    [[nodiscard]] POINT GetPressPoint() const { return POINT{m_pressX, m_pressY}; }
+    // Stops a running hold without any report (the control is about to go).
+    void CancelHold() { KillHoldTimer(); }
+    // Goes on with a press that began on another control (a list rebuilt under the finger):
+    // movement is measured from that press point and the hold runs its full time again.
+    void ResumeHold(POINT pressPoint);
 
 protected:
     void OnTimer(uintptr_t id) override;

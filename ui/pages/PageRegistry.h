@@ -19,6 +19,8 @@ void RegisterCallPages();
 void RegisterMeetingPages();
 // The scheduling panel's pages.
 void RegisterPanelPages();
+// The device settings: screen order (17), audio check-up (18), its ratings (29), room profiles (49).
+void RegisterSettingsDevicePages();
 
 // The phone page's number formatter, bound by the controller's start-up and released by its
 // shutdown: sets the two hooks and keeps the others of `hooks`.

@@ -233,6 +233,7 @@ void SimRoomService::LoadDeviceOps()
     m_deviceInfo.meetingCameras = m_deviceInfo.cameras;
     m_deviceInfo.speakerVolume = s.speakerVolume;
     m_deviceInfo.flags[kVolumeSettableFlag] = s.volumeSettable ? 1 : 0;
+    ApplyDeviceSettings();
 }
 
 void SimRoomService::QueueDeviceInfo()
@@ -351,6 +352,9 @@ ServiceResult SimRoomService::OnSelectDevice(const ServiceCall& call)
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: " << call.name << " of an unknown device";
         return {};
     }
+    // A device the room switches to works (the scenario's details may say otherwise until then).
+    for (DeviceItem& device : *devices)
+        device.flag1 = device.flag1 ? device.selected : device.selected && m_scenario.deviceSettings.present;
     if (devices == &m_deviceInfo.cameras)
         m_deviceInfo.meetingCameras = m_deviceInfo.cameras;
     QueueDeviceInfo();
@@ -368,6 +372,9 @@ ServiceResult SimRoomService::OnSetDeviceDisplayName(const ServiceCall& call)
         for (DeviceItem& device : *list)
             if (device.id == id) {
                 device.name = name;
+                // The room keeps the name as the device's display name of its own.
+                device.text3 = name;
+                device.value2 = 1;
                 renamed = true;
             }
     if (!renamed)

@@ -111,6 +111,8 @@ ServiceResult SimRoomService::OnAnswerCertificateTrust(const ServiceCall& call)
 ServiceResult SimRoomService::OnSetAudioEchoTestRunning(const ServiceCall& call)
 {
     const int32_t* stop = call.Value<int32_t>(0);
+    if (RunEchoTest(stop && *stop != 0))
+        return {};
     AudioEchoTestResult result;
     result.value0 = (stop && *stop != 0) ? 0 : 1;
     QueueApp("onAudioEchoTestResultNotification",

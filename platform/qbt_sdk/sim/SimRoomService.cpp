@@ -176,6 +176,9 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         // hosted
         {"AnswerCertificateTrust", &SimRoomService::OnAnswerCertificateTrust},
         {"SetAudioEchoTestRunning", &SimRoomService::OnSetAudioEchoTestRunning},
+        {"RestartAfterFailedAudioEchoTest", &SimRoomService::OnRestartAfterFailedAudioEchoTest},
+        {"SetCecOption", &SimRoomService::OnSetCecOption},
+        {"SetScreenOrder", &SimRoomService::OnSetScreenOrder},
         {"ChangeLockPasscode", &SimRoomService::OnChangeLockPasscode},
         {"SendEmail", &SimRoomService::OnSendEmail},
         {"SendFeedback", &SimRoomService::OnSendFeedback},
@@ -213,6 +216,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
 ServiceResult SimRoomService::Dispatch(const ServiceCall& call)
 {
     const auto& handlers = Handlers();
+    RecordDeviceSettingsCall(call);
     if (const auto it = handlers.find(call.name); it != handlers.end()) {
         return (this->*(it->second))(call);
     }
@@ -230,6 +234,7 @@ ServiceResult SimRoomService::OnPump(const ServiceCall&)
     QueueDueCallers();
     QueueDuePresenceSignIn();
     QueueDueHomeEvents();
+    QueueDueEchoSteps();
     // Only what was queued before this pump: answers to calls made by the handlers come later.
     std::size_t budget = std::min<std::size_t>(m_pending.size(), static_cast<std::size_t>(m_scenario.eventsPerPump));
     while (budget-- > 0 && !m_pending.empty()) {
@@ -355,6 +360,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     StartHomeSchedule();
     QueueCallsAfterConnect();
     QueueDeviceOpsAfterConnect();
+    QueueDeviceSettingsAfterConnect();
     QueuePanelAfterConnect();
     return {};
 }
@@ -514,6 +520,7 @@ LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string&
     info.disableCallHistory = m_scenario.disableCallHistory;
     ApplyHomeLoginFields(info);
     ApplyPanelLogin(info);
+    ApplyDeviceSettingsLogin(info);
     return info;
 }
 

@@ -60,6 +60,12 @@ public:
 
     // Events queued and not yet delivered.
     [[nodiscard]] std::size_t PendingEventCount() const { return m_pending.size(); }
+    // devices: every operation the controller called, in order ("Name(a, b)", secrets masked).
+    [[nodiscard]] const std::vector<std::string>& Calls() const { return m_deviceSettingsCalls; }
+    void ClearCalls() { m_deviceSettingsCalls.clear(); }
+    // devices: the screen numbers the calibration gave each place (left first), and the displays' CEC state.
+    [[nodiscard]] const std::vector<int32_t>& ScreenOrder() const { return m_screenOrder; }
+    [[nodiscard]] bool DisplaysOn() const { return m_displaysOn; }
     // calls: the key tones sent into a SIP call or to a meeting's phone participants, in order.
     [[nodiscard]] const std::vector<std::string>& SentTones() const { return m_sentTones; }
     // calls: the numbers of the call-outs the controller hung up or whose meeting it ended, in order.
@@ -346,6 +352,23 @@ private:
     int64_t m_presenceSignInDueMs{-1};
     void LoadDeviceOps();
     bool m_deviceOpsLoaded{false};
+    // Device settings (SimRoomDeviceSettings.cpp): the scenario's device details over the lists,
+    // the settings capabilities and screen counts once connected, CEC, screen order, echo test.
+    void ApplyDeviceSettings();
+    void ApplyDeviceSettingsLogin(LoginInfo& info) const;
+    void QueueDeviceSettingsAfterConnect();
+    void RecordDeviceSettingsCall(const ServiceCall& call);
+    ServiceResult OnSetCecOption(const ServiceCall& call);
+    ServiceResult OnSetScreenOrder(const ServiceCall& call);
+    ServiceResult OnRestartAfterFailedAudioEchoTest(const ServiceCall& call);
+    // Starts (or stops) the scenario's echo test; false when the scenario has none.
+    bool RunEchoTest(bool stop);
+    void QueueEchoReport(int32_t status);
+    void QueueDueEchoSteps();
+    std::deque<std::pair<int64_t, int32_t>> m_echoSteps; // (due ms, status)
+    std::vector<int32_t> m_screenOrder;                   // screen number by place
+    bool m_displaysOn{false};
+    std::vector<std::string> m_deviceSettingsCalls;
     AudioDeviceInfo m_deviceInfo;
     CameraPresetMap m_presets;
 

@@ -448,6 +448,9 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     // devices
     ReadDevicesScenario(&root, scenario.devices, warnings);
     ReadDeviceOpsScenario(&root, scenario.deviceOps, warnings);
+    ReadDeviceSettingsScenario(&root, scenario.deviceSettings, warnings);
+    if (scenario.lockPasscode.empty())
+        scenario.lockPasscode = scenario.deviceSettings.lockPasscode;
 
     // hosted
     ReadBool(root, "certificateFailure", scenario.certificateFailure, warnings);

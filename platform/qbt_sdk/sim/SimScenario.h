@@ -9,6 +9,7 @@
 #include "qbt_sdk/sim/SimChatScenario.h"
 #include "qbt_sdk/sim/SimDeviceOpsScenario.h"
 #include "qbt_sdk/sim/SimDevicesScenario.h"
+#include "qbt_sdk/sim/SimDeviceSettingsScenario.h"
 #include "qbt_sdk/sim/SimHomeScenario.h"
 #include "qbt_sdk/sim/SimPanelScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
@@ -159,6 +160,7 @@ struct SimScenario {
     // devices: devices, cameras, presets, directory, chat
     SimDevicesScenario devices;     // today's bookings of every kind, room invitations and SIP calls
     SimDeviceOpsScenario deviceOps; // devices, presets, directory and chat
+    SimDeviceSettingsScenario deviceSettings; // device details, screens, CEC, echo test
 
     // hosted: certificate failure, connection checks, room application
     // The web server's certificate fails verification at sign-in; the sign-in goes on only after

@@ -1,0 +1,403 @@
+#include "ui/pages/settings/AudioEchoTestPage.h"
+
+#include <algorithm>
+
+#include "clock/Clock.h"
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "ui/framework/AccessibleName.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/settings/SettingsStyle.h"
+
+using QBTAppUtils::LoadStringFromRes;
+
+namespace {
+
+constexpr int kMaxCountdown = 60;
+constexpr int kButtonWidth = 255;
+constexpr DWORD kPoorColour = 0xFFFF742E;
+constexpr DWORD kRatedColour = 0xFF91E5C7;
+
+struct Rating {
+    int level;
+    UINT detail;
+    UINT text;
+};
+constexpr Rating kRatings[] = {{5, 2676, 2677}, {4, 2680, 2681}, {3, 2678, 2679}, {2, 2682, 2683},
+                               {1, 2674, 2675}, {0, 2697, 2698}, {-1, 2031, 0}};
+
+const Rating* RatingOf(int level)
+{
+    const auto it =
+        std::find_if(std::begin(kRatings), std::end(kRatings), [level](const Rating& r) { return r.level == level; });
+    return it == std::end(kRatings) ? nullptr : &*it;
+}
+
+AudioEchoTestResult Stored()
+{
+    return QBTAppData::GetInstance()->GetAudioEchoTestResult();
+}
+
+void SetLabel(DuiLib::CLabelUI* label, const Bsx::CStringT& text)
+{
+    if (label)
+        label->SetText(text);
+}
+
+void Focus(DuiLib::CControlUI* control)
+{
+    if (control)
+        control->SetFocus();
+}
+
+} // namespace
+
+Bsx::CStringT AudioEchoTestPage::GetAudioLevelRatingDetail(int level)
+{
+    const Rating* r = RatingOf(level);
+    return r && r->detail ? LoadStringFromRes(r->detail) : Bsx::CStringT();
+}
+
+Bsx::CStringT AudioEchoTestPage::GetAudioLevelRatingText(int level)
+{
+    const Rating* r = RatingOf(level);
+    return r && r->text ? LoadStringFromRes(r->text) : Bsx::CStringT();
+}
+
+AudioEchoTestPage::AudioEchoTestPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
+{
+    SetName(L"AudioEchoTestPage");
+    DuiLib::CDialogBuilder builder;
+    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    RegisterNotifications();
+    SetTag(kPageType);
+}
+
+AudioEchoTestPage::~AudioEchoTestPage()
+{
+    StopCountdown();
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+void AudioEchoTestPage::RegisterNotifications()
+{
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyAudioEchoTestResult, this);
+}
+
+void AudioEchoTestPage::DoInit()
+{
+    DuiLib::CContainerUI::DoInit();
+    auto label = [this](const wchar_t* name, UINT id = 0) {
+        auto* l = settings::Find<DuiLib::CLabelUI>(this, name);
+        if (l && id)
+            l->SetText(LoadStringFromRes(id));
+        return l;
+    };
+    auto button = [this](const wchar_t* name, UINT id) {
+        auto* b = settings::Find<DuiLib::CButtonUI>(this, name);
+        if (b) {
+            b->SetText(LoadStringFromRes(id));
+            SetAccessibleNameOfControl(b, LoadStringFromRes(id));
+            b->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestPage::OnNotify);
+        }
+        return b;
+    };
+    m_running = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Running_VLayout");
+    m_runningTitle = label(L"AudioEchoTest_Ruuning_Title", 2538);
+    m_gifLayout = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Gif_Layout");
+    m_gif = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Running_Gif");
+    m_progressLayout = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Progress_Layout");
+    m_progress = settings::Find<DuiLib::CProgressUI>(this, L"AudioEchoTest_Running_Progressbar");
+    m_runningCancel = button(L"AudioEchoTest_Running_Cancel", 2063);
+    m_failed = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Failed_VLayout");
+    m_failedTitle = label(L"AudioEchoTest_Failed_Title", 2032);
+    m_failedResult = label(L"AudioEchoTest_Failed_Result", 2030);
+    m_failedCountdown = label(L"AudioEchoTest_Failed_Countdown_Label");
+    m_failedRestart = button(L"AudioEchoTest_Failed_Restart_Button", 2437);
+    m_failedCancel = button(L"AudioEchoTest_Failed_Cancel_Button", 2063);
+    m_failedButtons = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Failed_BtnLayout");
+    m_undetermined = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_UnDetermined_VLayout");
+    m_undeterminedTitle = label(L"AudioEchoTest_Undetermined_Title", 2032);
+    m_undeterminedName = label(L"AudioEchoTest_Undetermined_UnableDetermine");
+    m_undeterminedTips = label(L"AudioEchoTest_Undetermined_UnableDetermine_Tips");
+    m_retest = button(L"AudioEchoTest_Undetermine_Retest_Button", 2696);
+    m_undeterminedCancel = button(L"AudioEchoTest_Undermine_Cancel_Button", 2063);
+    m_success = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Success_VLayout");
+    m_successTitle = label(L"AudioEchoTest_Success_Title", 2032);
+    m_successResult = label(L"AudioEchoTest_Success_Result");
+    m_successTips = label(L"AudioEchoTest_Success_Tips_Label");
+    m_successButtons = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Success_BtnLayout");
+    (void)label(L"AudioEchoTest_Success_Ok_Label", DialogFactory::kOkStringId);
+    (void)label(L"AudioEchoTest_Failed_Ok_Label", DialogFactory::kOkStringId);
+    for (DuiLib::CControlUI* row : {m_failedButtons, m_successButtons})
+        if (row)
+            row->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestPage::OnNotify);
+    if (m_retest && m_undeterminedCancel) {
+        const int width = std::max({kButtonWidth, m_retest->GetFixedWidth(), m_undeterminedCancel->GetFixedWidth()});
+        m_retest->SetFixedWidth(width);
+        m_undeterminedCancel->SetFixedWidth(width);
+    }
+}
+
+void AudioEchoTestPage::SetVisible(bool visible)
+{
+    if (visible)
+        ShowStarting();
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible)
+        Focus(m_runningTitle);
+}
+
+void AudioEchoTestPage::OnNotification(unsigned int id, int, int)
+{
+    if (id == kNotifyAudioEchoTestResult && IsVisible())
+        ApplyResult();
+}
+
+void AudioEchoTestPage::ShowView(DuiLib::CControlUI* view)
+{
+    for (DuiLib::CControlUI* v : {m_running, m_failed, m_undetermined, m_success})
+        settings::Show(v, v == view);
+}
+
+bool AudioEchoTestPage::IsButtonRowOffered() const
+{
+    const AudioEchoTestResult r = Stored();
+    return r.value0 == kRated || (r.value0 == kFailed && !r.flag);
+}
+
+void AudioEchoTestPage::ShowStarting()
+{
+    ShowView(m_running);
+    SetLabel(m_runningTitle, LoadStringFromRes(2538));
+    settings::Show(m_gifLayout, true);
+    settings::Show(m_progressLayout, false);
+    Focus(m_runningTitle);
+}
+
+void AudioEchoTestPage::ApplyResult()
+{
+    const AudioEchoTestResult r = Stored();
+    switch (r.value0) {
+    case kNone:
+        Leave();
+        break;
+    case kWaiting:
+        ShowView(m_running);
+        StartCountdown(r.value1);
+        break;
+    case kStarting:
+        ShowStarting();
+        break;
+    case kTesting:
+        ShowView(m_running);
+        SetLabel(m_runningTitle, LoadStringFromRes(2455));
+        settings::Show(m_gifLayout, false);
+        settings::Show(m_progressLayout, true);
+        if (m_progress)
+            m_progress->SetValue(r.value2);
+        break;
+    case kRated:
+        ShowSuccess(r.value4);
+        StartCountdown(r.value3);
+        break;
+    case kFailed:
+        ShowFailed();
+        StartCountdown(r.value3);
+        break;
+    case kUndetermined:
+        ShowUndetermined(r.value4);
+        break;
+    default:
+        break;
+    }
+}
+
+void AudioEchoTestPage::StartCountdown(int seconds)
+{
+    if (seconds < 1 || seconds > kMaxCountdown || QBTAppData::GetInstance()->audioEchoTestTimeMs <= 0)
+        return;
+    m_countdown = seconds;
+    StopCountdown();
+    m_timer = SetTimer(0, kTickMs);
+}
+
+void AudioEchoTestPage::StopCountdown()
+{
+    if (m_timer) {
+        KillTimer(m_timer);
+        m_timer = 0;
+    }
+}
+
+void AudioEchoTestPage::OnTimer(uintptr_t id)
+{
+    if (id != m_timer)
+        return;
+    const int64_t remainingMs =
+        QBTAppData::GetInstance()->audioEchoTestTimeMs + int64_t{m_countdown} * 1000 - qbt::Clock::NowMs();
+    if (remainingMs <= 0) {
+        StopCountdown();
+        OnCountdownFinished();
+        return;
+    }
+    UpdateCountdownText(static_cast<int>((remainingMs + 999) / 1000));
+}
+
+void AudioEchoTestPage::UpdateCountdownText(int remaining)
+{
+    const int status = Stored().value0;
+    wchar_t text[256];
+    if (status == kWaiting) {
+        std::swprintf(text, 256, LoadStringFromRes(2033).c_str(), remaining);
+        SetLabel(m_runningTitle, text);
+    } else if (status == kFailed) {
+        std::swprintf(text, 256, LoadStringFromRes(2569).c_str(), remaining);
+        SetLabel(m_failedCountdown, text);
+    }
+}
+
+void AudioEchoTestPage::OnCountdownFinished()
+{
+    AudioEchoTestResult r = Stored();
+    if (r.value0 == kWaiting) {
+        r.value0 = kTesting;
+        QBTAppData::GetInstance()->SetAudioEchoTestResult(r);
+        ApplyResult();
+    } else if (r.value0 == kRated) {
+        Leave();
+    }
+}
+
+void AudioEchoTestPage::ShowSuccess(int level)
+{
+    ShowView(m_success);
+    settings::Show(m_successButtons, false);
+    settings::Show(m_successButtons, IsButtonRowOffered());
+    settings::Show(m_successTips, level != -1);
+    if (m_successResult)
+        m_successResult->SetTextColor(level == 2 ? kPoorColour : kRatedColour);
+    const Bsx::CStringT name = GetAudioLevelRatingDetail(level);
+    const Bsx::CStringT description = GetAudioLevelRatingText(level);
+    if (!name.empty())
+        SetLabel(m_successResult, name);
+    if (!description.empty())
+        SetLabel(m_successTips, description);
+    Focus(m_successTitle);
+}
+
+void AudioEchoTestPage::ShowFailed()
+{
+    ShowView(m_failed);
+    SetLabel(m_failedCountdown, L"");
+    const bool restart = Stored().flag;
+    settings::Show(m_failedRestart, restart);
+    settings::Show(m_failedCancel, restart);
+    settings::Show(m_failedButtons, false);
+    settings::Show(m_failedButtons, IsButtonRowOffered());
+    Focus(m_failedTitle);
+}
+
+void AudioEchoTestPage::ShowUndetermined(int level)
+{
+    ShowView(m_undetermined);
+    if (level == 0) {
+        const Bsx::CStringT name = GetAudioLevelRatingDetail(0);
+        const Bsx::CStringT description = GetAudioLevelRatingText(0);
+        if (!name.empty())
+            SetLabel(m_undeterminedName, name);
+        if (!description.empty())
+            SetLabel(m_undeterminedTips, description);
+    }
+    Focus(m_undeterminedTitle);
+}
+
+void AudioEchoTestPage::Leave()
+{
+    StopCountdown();
+    if (m_progress)
+        m_progress->SetValue(0);
+    settings::Show(m_failedButtons, false);
+    settings::Show(m_successButtons, false);
+    PageController::GetInstance()->HideCurrentPage();
+}
+
+void AudioEchoTestPage::SetRunning(int value)
+{
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+        service->SetAudioEchoTestRunning(value);
+}
+
+bool AudioEchoTestPage::OnNotify(void* param)
+{
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (!msg || msg->sType != L"click")
+        return true;
+    DuiLib::CControlUI* sender = msg->pSender;
+    if (sender == m_runningCancel || sender == m_failedCancel || sender == m_undeterminedCancel) {
+        SetRunning(1);
+        Leave();
+    } else if (sender == m_failedRestart) {
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+            service->RestartAfterFailedAudioEchoTest(1);
+        Leave();
+    } else if (sender == m_retest) {
+        SetRunning(0);
+    } else if ((sender == m_failedButtons || sender == m_successButtons) && IsButtonRowOffered()) {
+        SetRunning(1);
+        Leave();
+    }
+    return true;
+}
+
+// ----- The rating levels' dialog ----------------------------------------------------------------
+
+AudioEchoTestLevelInfoDialog::AudioEchoTestLevelInfoDialog(DuiLib::CPaintManagerUI* paintManager,
+                                                           DuiLib::IDialogBuilderCallback* callback)
+{
+    SetName(L"AudioEchoTestLevelInfoDialog");
+    DuiLib::CDialogBuilder builder;
+    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+}
+
+void AudioEchoTestLevelInfoDialog::DoInit()
+{
+    DuiLib::CContainerUI::DoInit();
+    m_close = settings::Find<DuiLib::CButtonUI>(this, L"AudioEchoTestLevelInfo_CloseButton");
+    if (m_close) {
+        SetAccessibleNameOfControl(m_close, LoadStringFromRes(2077));
+        m_close->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestLevelInfoDialog::OnCloseClick);
+    }
+    SetLabel(settings::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Title"), LoadStringFromRes(2686));
+    SetLabel(settings::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Tips"), LoadStringFromRes(2685));
+    const std::pair<const wchar_t*, int> rows[] = {{L"AudioEchoInfoDialog_Excellent", 5},
+                                                   {L"AudioEchoInfoDialog_Good", 4},
+                                                   {L"AudioEchoInfoDialog_Fair", 3},
+                                                   {L"AudioEchoInfoDialog_Poor", 2},
+                                                   {L"AudioEchoInfoDialog_Bad", 1}};
+    for (const auto& [name, level] : rows) {
+        SetLabel(settings::Find<DuiLib::CLabelUI>(this, name), AudioEchoTestPage::GetAudioLevelRatingDetail(level));
+        const std::wstring desc = std::wstring(name) + L"_Desc";
+        SetLabel(settings::Find<DuiLib::CLabelUI>(this, desc.c_str()),
+                 AudioEchoTestPage::GetAudioLevelRatingText(level));
+    }
+}
+
+void AudioEchoTestLevelInfoDialog::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible)
+        Focus(m_close);
+}
+
+bool AudioEchoTestLevelInfoDialog::OnCloseClick(void* param)
+{
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (msg && msg->sType == L"click" && msg->pSender == m_close)
+        DialogFactory::GetInstance()->CloseAudioEchoTestLevelInfoDialog();
+    return true;
+}

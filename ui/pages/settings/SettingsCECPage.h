@@ -1,0 +1,42 @@
+#pragma once
+
+// The CEC settings: two large buttons that switch every display of the room on or off over
+// HDMI-CEC. The room drives its displays; the controller only sends the command and tells whether
+// the room took it. A warning names the displays without a CEC connection.
+
+#include "common/Util/KWNotificationCenter.h"
+#include "duilib/UIlib.h"
+
+class SettingsCECPage : public DuiLib::CContainerUI, public INotifcationHandler {
+public:
+    static constexpr int kLayoutId = 135;
+    // Shown when the room refuses a command (the displays were not switched).
+    static constexpr unsigned int kRefusedTipId = 2950;
+    static constexpr int kTipSeconds = 6;
+
+    SettingsCECPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback);
+    ~SettingsCECPage() override;
+
+    void SetHostWidth(int) {}
+    void DoInit() override;
+    void RegisterNotifications() override;
+    void OnNotification(unsigned int id, int a, int b) override;
+
+    void PowerOnDisplays() { SendCommand(1); }
+    void PowerOffDisplays() { SendCommand(0); }
+
+private:
+    bool OnButtonNotify(void* param);
+    void SendCommand(int on);
+    void OnScreenCountChanged();
+    void RefreshWarning();
+    void UpdateWarning(int screens, int cecScreens);
+    void UpdateLockAppearance();
+    void UpdateLayout();
+
+    DuiLib::CLabelUI* m_hint = nullptr;
+    DuiLib::CButtonUI* m_powerOn = nullptr;
+    DuiLib::CButtonUI* m_powerOff = nullptr;
+    DuiLib::CLabelUI* m_warnLabel = nullptr;
+    DuiLib::CControlUI* m_warnImage = nullptr;
+};

@@ -1,0 +1,661 @@
+#include "ui/pages/settings/SettingsMicrophonePage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
+#include "duilib/render/UIRender.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "ui/framework/AccessibleName.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/SettingsLock.h"
+#include "ui/pages/settings/SettingsStyle.h"
+
+using QBTAppUtils::LoadStringFromRes;
+
+namespace {
+
+constexpr size_t kSoftwareOffFlag = 0;
+constexpr size_t kReverberationFlag = 6;
+constexpr size_t kSoftwareOffered = 12;
+constexpr size_t kReverberationOffered = 14;
+constexpr size_t kMicTestOffered = 23;
+constexpr int32_t kSipCallInProgress = 28;
+constexpr int32_t kSelfTestIdle = 1;
+constexpr double kMeterScale = 85.0 / 3.0;
+constexpr int kSliderMax = 255;
+
+QBTAppData* Store()
+{
+    return QBTAppData::GetInstance();
+}
+
+IQBTAppService* Service()
+{
+    return QBTController::GetInstance()->GetService();
+}
+
+bool Capability(size_t index)
+{
+    const auto& caps = Store()->meetingCapabilities;
+    return index < caps.size() && caps[index] != 0;
+}
+
+const wchar_t* ToggleImage(bool on, bool locked)
+{
+    if (on)
+        return locked ? L"res='toggle_settings_on_disabled.png' restype='REVIRADAVAZ'"
+                      : L"res='toggle_settings_on_normal.png' restype='REVIRADAVAZ'";
+    return locked ? L"res='toggle_settings_off_disabled.png' restype='REVIRADAVAZ'"
+                  : L"res='toggle_settings_off_press.png' restype='REVIRADAVAZ'";
+}
+
+} // namespace
+
+SettingsMicrophonePage::SettingsMicrophonePage(DuiLib::CPaintManagerUI* paintManager,
+                                               DuiLib::IDialogBuilderCallback* callback)
+    : m_paintManager(paintManager), m_callback(callback)
+{
+    SetName(L"SettingsMicrophonePage");
+    DuiLib::CDialogBuilder builder;
+    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    RegisterNotifications();
+}
+
+SettingsMicrophonePage::~SettingsMicrophonePage()
+{
+    EnableTouchScroll(false);
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+void SettingsMicrophonePage::DoInit()
+{
+    DuiLib::CContainerUI::DoInit();
+    m_root = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_Root_Container");
+    m_left = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Left_Control");
+    m_right = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Right_Control");
+    m_content = settings::Find<DuiLib::CContainerUI>(this, L"SettingsMicrophonePage_Content_Layout");
+    m_listHolder = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_MicList_VLayout");
+    m_list = settings::Find<DuiLib::CListUI>(this, L"SettingsMicrophonePage_Mic_List");
+    m_sourceLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_Source_Label");
+    m_volumeLayout = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Volume_Layout");
+    m_volumeLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_Volume_Label");
+    m_slider = settings::Find<DuiLib::CSliderUI>(this, L"SettingsMicrophonePage_Volume_Slider");
+    m_volumeValue = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_VolumeValue_Label");
+    m_sliderTrack = settings::Find<DuiLib::CSliderUI>(this, L"SettingsMicrophonePage_VolumeBackground_Slider");
+    m_meter = settings::Find<DuiLib::CProgressUI>(this, L"SettingsMicrophonePage_MicProgressbar");
+    m_volumeBackground = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_VolumeBK_VLayout");
+    m_softwareSection = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Software_VLayout");
+    m_softwareLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_SoftWareProcess_Label");
+    m_softwareToggle = settings::Find<DuiLib::CCheckBoxUI>(this, L"SettingMicroohonePage_SoftwareProcess_CheckBox");
+    m_reverbSection = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_ReduceExcessive_VLayout");
+    m_reverbLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_ReduceExcessive_Label");
+    m_reverbToggle = settings::Find<DuiLib::CCheckBoxUI>(this, L"SettingMicroohonePage_ReduceReverber_CheckBox");
+    m_reverbTips = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_ReduceExcessiveTips_Text");
+    m_testArea = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_TestMic_RootLayout");
+    m_unmute = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_Unmute_VLayout");
+    m_unmuteLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_Unmute_Label");
+    m_testButton = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_TestMic_VLayout");
+    m_testLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_TestMic_Label");
+    m_testStatus = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_TestMicStatus_Label");
+    m_separator4 = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Spearator_4");
+
+    const std::pair<DuiLib::CLabelUI*, UINT> texts[] = {
+        {m_sourceLabel, 2529}, {m_volumeLabel, 2617}, {m_softwareLabel, 2528}, {m_reverbLabel, 2215},
+        {m_reverbTips, 2216},  {m_unmuteLabel, 2591}, {m_testLabel, 2692},     {m_testStatus, 2702}};
+    for (const auto& [label, id] : texts)
+        if (label)
+            label->SetText(LoadStringFromRes(id));
+    if (m_sliderTrack)
+        m_sliderTrack->SetEnabled(false);
+    for (DuiLib::CControlUI* control :
+         {static_cast<DuiLib::CControlUI*>(m_list), static_cast<DuiLib::CControlUI*>(m_slider),
+          static_cast<DuiLib::CControlUI*>(m_softwareToggle), static_cast<DuiLib::CControlUI*>(m_reverbToggle),
+          m_unmute, m_testButton})
+        if (control)
+            control->OnNotify += DuiLib::MakeDelegate(this, &SettingsMicrophonePage::OnNotify);
+    m_separators.clear();
+    for (int i = 1; i <= 9; ++i) {
+        const std::wstring name = L"SettingsMicrophonePage_Spearator_" + std::to_wstring(i);
+        if (auto* c = settings::Find<DuiLib::CControlUI>(this, name.c_str()))
+            m_separators.push_back(c);
+    }
+    m_greyLabels.clear();
+    for (DuiLib::CLabelUI* label : {m_volumeLabel, m_volumeValue, m_sourceLabel})
+        if (label)
+            m_greyLabels.push_back(label);
+}
+
+void SettingsMicrophonePage::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    EnableTouchScroll(IsVisible());
+    OnVisibilityChanged(IsVisible());
+}
+
+void SettingsMicrophonePage::SetInternVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetInternVisible(visible);
+    EnableTouchScroll(IsVisible());
+    OnVisibilityChanged(IsVisible());
+}
+
+void SettingsMicrophonePage::RegisterNotifications()
+{
+    if (m_registered)
+        return;
+    m_registered = true;
+    for (unsigned int id : {20u, 68u, 99u, 100u, 6u, 71u, 108u, 106u, 97u, 98u, 9u, 69u})
+        CNotificationCenter::GetInstance()->RegisterNotification(id, this);
+}
+
+void SettingsMicrophonePage::OnVisibilityChanged(bool visible)
+{
+    if (visible) {
+        UpdateLayoutForMode();
+        ApplyPalette();
+        UpdateVolume();
+        RememberSelectedMicrophone();
+        RefreshTestArea();
+        RebuildMicList(Store()->audioDeviceInfo.microphones, false);
+        UpdateProcessingToggles();
+        UpdateReverberationSection();
+        RefreshLockState();
+        RegisterNotifications();
+        if (m_volumeLayout)
+            m_volumeLayout->SetFocus();
+        return;
+    }
+    if (!m_registered)
+        return;
+    QBTController::GetInstance()->StopMicrophoneTest();
+    StopSelfTestIfRunning();
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+    m_registered = false;
+}
+
+void SettingsMicrophonePage::OnNotification(unsigned int id, int a, int)
+{
+    if (id == kNotifyMicrophoneData) {
+        UpdateSelfTestUi();
+        return;
+    }
+    if (!IsVisible())
+        return;
+    switch (id) {
+    case kNotifyMeetingAudioStatus:
+    case kNotifyMicrophoneMuted:
+        RefreshTestArea();
+        break;
+    case kNotifySipCallAudioStatus:
+        if (settings::InMeeting())
+            RefreshTestArea();
+        break;
+    case kNotifySipCallTerminated:
+        if (settings::InMeeting() && MeetingAudioCondition()) {
+            QBTController::GetInstance()->StopMicrophoneTest();
+            StopSelfTestIfRunning();
+            SetMeter(0);
+            settings::Show(m_testArea, false);
+        }
+        break;
+    case kNotifyDeviceSettingsUpdated:
+        OnDeviceInfoChanged();
+        break;
+    case kNotifyMicrophoneTestStatus:
+        OnMicLevel(static_cast<unsigned int>(a));
+        break;
+    case kNotifyMeetingAlertShowing:
+        QBTController::GetInstance()->StartMicrophoneTest();
+        SetMeter(0);
+        StopSelfTestIfRunning();
+        break;
+    case kNotifySettingsLockChanged:
+        RefreshLockState();
+        break;
+    case kNotifyUnlockCancelled:
+        if (SettingsLock::TakePendingAction({0, 3, 4, 7}) != SettingsLock::kNone)
+            m_pendingRow = -1;
+        break;
+    case kNotifyUnlockedForPendingAction:
+        RunPendingAction();
+        break;
+    case kNotifySipServiceUpdated:
+        if (a == -1) {
+            QBTController::GetInstance()->StopMicrophoneTest();
+            QBTController::GetInstance()->StopMicrophoneSelfTest();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingsMicrophonePage::UpdateLayoutForMode()
+{
+    const bool meeting = settings::InMeeting();
+    settings::ApplyPageWidths(m_hostWidth, m_left, m_right, m_listHolder, {m_content});
+    if ((meeting || m_hostWidth > 0) && m_softwareLabel) {
+        const int t = static_cast<int>(m_softwareLabel->MeasureText().cx);
+        if (t > 0)
+            m_softwareLabel->SetFixedWidth(t + static_cast<int>(m_softwareLabel->GetTextPadding().left) + 30);
+    }
+}
+
+void SettingsMicrophonePage::ApplyPalette()
+{
+    const bool meeting = settings::InMeeting();
+    const settings::Palette& p = meeting ? settings::kLight : settings::kDark;
+    if (m_root) {
+        m_root->SetBkColor(p.pageBackground);
+        m_root->SetBkColor2(p.pageBackground2);
+    }
+    for (DuiLib::CControlUI* c : {m_volumeBackground, m_testArea, m_softwareSection, m_reverbSection})
+        if (c)
+            c->SetBkColor(p.sectionBackground);
+    if (m_testLabel)
+        m_testLabel->SetTextColor(p.text);
+    if (m_testStatus)
+        m_testStatus->SetTextColor(p.lockedText);
+    for (DuiLib::CLabelUI* label : {m_unmuteLabel, m_softwareLabel, m_reverbLabel})
+        if (label) {
+            label->SetTextColor(p.text);
+            label->SetDisabledTextColor(p.lockedText);
+        }
+    if (m_reverbTips)
+        m_reverbTips->SetTextColor(meeting ? 0x66000000 : 0xFFC8C8C8);
+    for (DuiLib::CControlUI* c : m_separators)
+        c->SetBkColor(p.pageSeparator);
+    for (DuiLib::CLabelUI* label : m_greyLabels)
+        label->SetTextColor(p.heading);
+}
+
+void SettingsMicrophonePage::UpdateVolume()
+{
+    if (!m_slider)
+        return;
+    const float v = Store()->audioDeviceInfo.microphoneLevel;
+    m_slider->SetValue(static_cast<int>(v));
+    const int max = m_slider->GetMaxValue() > 0 ? m_slider->GetMaxValue() : kSliderMax;
+    const int p = static_cast<int>(v / static_cast<float>(max) * 100);
+    if (p == 0)
+        m_slider->SetValue(m_slider->GetMinValue());
+    else if (p == 100)
+        m_slider->SetValue(m_slider->GetMaxValue());
+    if (m_volumeValue)
+        m_volumeValue->SetText(std::to_wstring(p) + L"%");
+}
+
+void SettingsMicrophonePage::UpdateVolumeSliderLock()
+{
+    if (!m_slider)
+        return;
+    const bool disabled = SettingsLock::IsLocked() || Store()->audioDeviceInfo.microphones.empty();
+    m_slider->SetEnabled(!disabled);
+    if (disabled) {
+        m_slider->SetThumbSize(SIZE{2, 24});
+        m_slider->SetThumbImage(L"res='settings_volume_handler_disabled.png'  restype='REVIRADAVAZ'");
+    } else {
+        m_slider->SetThumbSize(SIZE{22, 22});
+        m_slider->SetThumbImage(L"res='settings_volume_handler.png' source='1,1,23,23' restype='REVIRADAVAZ'");
+    }
+}
+
+void SettingsMicrophonePage::RememberSelectedMicrophone()
+{
+    m_remembered.Sync(Store()->audioDeviceInfo.microphones);
+}
+
+bool SettingsMicrophonePage::IsMicListChanged() const
+{
+    return m_remembered.HasChanged(Store()->audioDeviceInfo.microphones);
+}
+
+bool SettingsMicrophonePage::IsMicCountChanged() const
+{
+    return static_cast<int>(Store()->audioDeviceInfo.microphones.size()) != m_remembered.count;
+}
+
+bool SettingsMicrophonePage::IsCurrentMicrophone(int index) const
+{
+    return m_remembered.IsCurrent(Store()->audioDeviceInfo.microphones, index);
+}
+
+bool SettingsMicrophonePage::MeetingAudioCondition() const
+{
+    const auto& flags = Store()->meetingInfo.meetingFlags;
+    return flags[3] != 0 && flags[4] != 0 && Store()->sipCallState != kSipCallInProgress;
+}
+
+void SettingsMicrophonePage::RebuildMicList(const std::vector<DeviceItem>& microphones, bool afterChoice)
+{
+    if (!m_list)
+        return;
+    m_list->RemoveAll();
+    m_rows.clear();
+    if (microphones.empty()) {
+        settings::Show(m_separator4, false);
+        settings::Show(m_listHolder, false);
+        return;
+    }
+    settings::Show(m_separator4, true);
+    settings::Show(m_listHolder, true);
+    for (size_t i = 0; i < microphones.size(); ++i) {
+        const bool last = i + 1 == microphones.size();
+        auto* row = new MicrophoneListItem(m_paintManager, m_callback);
+        row->SetSink(this);
+        row->SetFixedHeight(last ? settings::kLastRowHeight : settings::kRowHeight);
+        m_list->Add(row);
+        row->SetMicItem(microphones[i], last, afterChoice);
+        m_rows.push_back(row);
+    }
+    if (m_listHolder)
+        m_listHolder->SetFixedHeight(static_cast<int>(microphones.size()) * settings::kRowHeight - 1);
+}
+
+void SettingsMicrophonePage::OnDeviceInfoChanged()
+{
+    if (IsMicListChanged() || Store()->HasFlaggedMicrophone()) {
+        RebuildMicList(Store()->audioDeviceInfo.microphones, false);
+        RefreshLockState();
+    }
+    UpdateVolume();
+    UpdateVolumeSliderLock();
+    if (IsMicCountChanged())
+        RefreshTestArea();
+    if (IsMicListChanged())
+        RememberSelectedMicrophone();
+    AudioDeviceInfo& info = Store()->audioDeviceInfo;
+    const bool softwareOn = info.flags[kSoftwareOffFlag] == 0;
+    if (m_softwareToggle && m_softwareToggle->GetCheck() != softwareOn) {
+        m_softwareToggle->SetCheckWithoutNotify(softwareOn);
+        if (IQBTAppService* service = Service())
+            service->SetSoftwareAudioProcessing(softwareOn);
+        info.flags[kSoftwareOffFlag] = softwareOn ? 0 : 1;
+    }
+    const bool reverbOn = info.flags[kReverberationFlag] != 0;
+    if (m_reverbToggle && m_reverbToggle->GetCheck() != reverbOn)
+        m_reverbToggle->SetCheckWithoutNotify(reverbOn);
+    UpdateReverberationSection();
+    UpdateToggleImages();
+}
+
+void SettingsMicrophonePage::OnMicItemSelected(int index)
+{
+    if (!SettingsLock::IsLocked() || IsCurrentMicrophone(index)) {
+        SelectMicrophoneAt(index);
+        return;
+    }
+    m_pendingRow = index;
+    SettingsLock::AskForAction(SettingsLock::kSelectMicrophone);
+}
+
+void SettingsMicrophonePage::SelectMicrophoneAt(int index)
+{
+    std::vector<DeviceItem> mics = Store()->audioDeviceInfo.microphones;
+    if (mics.empty()) {
+        m_remembered.device.id.clear();
+        return;
+    }
+    if (!m_remembered.Choose(mics, index))
+        return;
+    const DeviceItem& chosen = m_remembered.device;
+    QBTController* controller = QBTController::GetInstance();
+    controller->SelectMicrophone(settings::Wide(chosen.id), settings::Wide(chosen.name), settings::Wide(chosen.text2));
+    if (!MeetingAudioCondition()) {
+        controller->StartMicrophoneTest();
+        if (m_selfTestRunning) {
+            controller->StopMicrophoneSelfTest();
+            ResetSelfTestUi();
+        }
+        SetMeter(0);
+    }
+    RebuildMicList(mics, true);
+}
+
+void SettingsMicrophonePage::OnMicLevel(unsigned int level)
+{
+    if (!IsVisible() || MeetingAudioCondition() || !QBTController::GetInstance()->IsMicrophoneLive())
+        return;
+    SetMeter(static_cast<int>(static_cast<double>(level) * kMeterScale));
+}
+
+void SettingsMicrophonePage::SetMeter(int value)
+{
+    if (m_meter)
+        m_meter->SetValue(value);
+}
+
+void SettingsMicrophonePage::UpdateProcessingToggles()
+{
+    const AudioDeviceInfo& info = Store()->audioDeviceInfo;
+    if (m_softwareToggle)
+        m_softwareToggle->SetCheckWithoutNotify(info.flags[kSoftwareOffFlag] == 0);
+    if (m_reverbToggle)
+        m_reverbToggle->SetCheckWithoutNotify(info.flags[kReverberationFlag] != 0);
+}
+
+void SettingsMicrophonePage::UpdateReverberationSection()
+{
+    if (!Capability(kSoftwareOffered)) {
+        settings::Show(m_softwareSection, false);
+        settings::Show(m_reverbSection, false);
+        return;
+    }
+    if (!Capability(kReverberationOffered))
+        settings::Show(m_reverbSection, false);
+    else
+        settings::Show(m_reverbSection, m_softwareToggle && m_softwareToggle->GetCheck());
+}
+
+void SettingsMicrophonePage::UpdateToggleImages()
+{
+    const bool locked = SettingsLock::IsLocked();
+    for (DuiLib::CCheckBoxUI* toggle : {m_softwareToggle, m_reverbToggle})
+        if (toggle)
+            toggle->SetForeImage(ToggleImage(toggle->GetCheck(), locked));
+}
+
+void SettingsMicrophonePage::RefreshLockState()
+{
+    for (MicrophoneListItem* row : m_rows)
+        row->UpdateColors();
+    UpdateVolumeSliderLock();
+    UpdateToggleImages();
+    const bool unlocked = !SettingsLock::IsLocked();
+    if (m_softwareLabel)
+        m_softwareLabel->SetEnabled(unlocked);
+    if (m_reverbLabel)
+        m_reverbLabel->SetEnabled(unlocked);
+}
+
+void SettingsMicrophonePage::RefreshTestArea()
+{
+    QBTController* controller = QBTController::GetInstance();
+    if (MeetingAudioCondition()) {
+        settings::Show(m_testArea, false);
+        return;
+    }
+    const bool muted = !controller->IsMicrophoneLive();
+    const bool offered = Capability(kMicTestOffered);
+    if (!muted && !offered) {
+        settings::Show(m_testArea, false);
+    } else {
+        settings::Show(m_testArea, true);
+        if (muted) {
+            if (m_selfTestRunning) {
+                controller->StopMicrophoneTest();
+                controller->StopMicrophoneSelfTest();
+                ResetSelfTestUi();
+            }
+            settings::Show(m_unmute, true);
+            settings::Show(m_testButton, false);
+        } else {
+            settings::Show(m_unmute, false);
+            settings::Show(m_testButton, true);
+        }
+    }
+    const bool hasMics = !Store()->audioDeviceInfo.microphones.empty();
+    if (m_testButton)
+        m_testButton->SetEnabled(hasMics);
+    if (!muted && hasMics)
+        controller->StartMicrophoneTest();
+    else
+        controller->StopMicrophoneTest();
+    UpdateSelfTestUi();
+}
+
+void SettingsMicrophonePage::ResetSelfTestUi()
+{
+    m_selfTestRunning = false;
+    Store()->microphoneOption = kSelfTestIdle;
+    const Bsx::CStringT text = LoadStringFromRes(2692);
+    if (m_testLabel)
+        m_testLabel->SetText(text);
+    SetAccessibleNameOfControl(m_testButton, text);
+    settings::Show(m_testStatus, false);
+}
+
+void SettingsMicrophonePage::UpdateSelfTestUi()
+{
+    const int32_t state = Store()->microphoneOption;
+    if (state == kSelfTestIdle) {
+        ResetSelfTestUi();
+        return;
+    }
+    if (state != 2 && state != 3)
+        return;
+    m_selfTestRunning = true;
+    const Bsx::CStringT text = LoadStringFromRes(2695);
+    if (m_testLabel)
+        m_testLabel->SetText(text);
+    settings::Show(m_testStatus, true);
+    SetAccessibleNameOfControl(m_testButton, text + L", " + (m_testStatus ? m_testStatus->GetText() : L""));
+}
+
+void SettingsMicrophonePage::StopSelfTestIfRunning()
+{
+    if (!m_selfTestRunning)
+        return;
+    QBTController::GetInstance()->StopMicrophoneSelfTest();
+    ResetSelfTestUi();
+}
+
+void SettingsMicrophonePage::ApplySoftwareProcessing(bool on)
+{
+    if (IQBTAppService* service = Service())
+        service->SetSoftwareAudioProcessing(on);
+    Store()->audioDeviceInfo.flags[kSoftwareOffFlag] = on ? 0 : 1;
+    UpdateReverberationSection();
+    UpdateToggleImages();
+}
+
+void SettingsMicrophonePage::ApplyReverberation(bool on)
+{
+    if (IQBTAppService* service = Service())
+        service->SetReduceReverberation(on);
+    Store()->audioDeviceInfo.flags[kReverberationFlag] = on ? 1 : 0;
+    UpdateToggleImages();
+}
+
+void SettingsMicrophonePage::RunPendingAction()
+{
+    const int action = SettingsLock::TakePendingAction({0, 3, 4, 7});
+    switch (action) {
+    case SettingsLock::kSelectMicrophone:
+        if (m_pendingRow >= 0 && m_pendingRow < static_cast<int>(m_rows.size()))
+            SelectMicrophoneAt(m_pendingRow);
+        break;
+    case SettingsLock::kToggleSoftwareAudioProcessing:
+        if (m_softwareToggle) {
+            m_softwareToggle->SetCheckWithoutNotify(!m_softwareToggle->GetCheck());
+            ApplySoftwareProcessing(m_softwareToggle->GetCheck());
+        }
+        break;
+    case SettingsLock::kToggleReduceReverberation:
+        if (m_reverbToggle) {
+            m_reverbToggle->SetCheckWithoutNotify(!m_reverbToggle->GetCheck());
+            ApplyReverberation(m_reverbToggle->GetCheck());
+        }
+        break;
+    case SettingsLock::kShowCombinedMicDetails:
+        for (MicrophoneListItem* row : m_rows)
+            if (row->HasDetailsRequest()) {
+                row->ClearDetailsRequest();
+                DialogFactory::GetInstance()->ShowCombinedMicConfirmDialog(row->GetIdText());
+                break;
+            }
+        break;
+    default:
+        return;
+    }
+    m_pendingRow = -1;
+}
+
+void SettingsMicrophonePage::OnUnmute()
+{
+    QBTController* controller = QBTController::GetInstance();
+    if (settings::InMeeting()) {
+        if (controller->IsSipCallActive()) {
+            Store()->sipMicrophoneMuted = false;
+            controller->MuteSipCallAudio(false);
+        } else if (Store()->meetingAudioStatus.audioState == 1) {
+            controller->MuteAudio(false);
+        }
+    } else if (IQBTAppService* service = Service()) {
+        service->MuteAudio(false);
+    }
+    Store()->SetBoolValue(false, QBTKeyConstants::Key_CurSelectedMicMuted);
+    RefreshTestArea();
+}
+
+bool SettingsMicrophonePage::OnNotify(void* param)
+{
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (!msg)
+        return true;
+    if (msg->sType == L"valuechanged" && msg->pSender == m_slider && m_slider) {
+        const int s = m_slider->GetValue();
+        AudioDeviceInfo& info = Store()->audioDeviceInfo;
+        if (static_cast<float>(s) == info.microphoneLevel)
+            return true;
+        info.microphoneLevel = static_cast<float>(s);
+        if (s >= 0 && s <= kSliderMax)
+            QBTController::GetInstance()->SetMicrophoneVolume(s);
+        UpdateVolume();
+        return true;
+    }
+    if (msg->sType == L"selectchanged" && (msg->pSender == m_softwareToggle || msg->pSender == m_reverbToggle)) {
+        auto* toggle = static_cast<DuiLib::CCheckBoxUI*>(msg->pSender);
+        const bool c = toggle->GetCheck();
+        if (SettingsLock::IsLocked()) {
+            toggle->SetCheckWithoutNotify(!c);
+            SettingsLock::AskForAction(toggle == m_softwareToggle ? SettingsLock::kToggleSoftwareAudioProcessing
+                                                                  : SettingsLock::kToggleReduceReverberation);
+            return true;
+        }
+        if (toggle == m_softwareToggle)
+            ApplySoftwareProcessing(c);
+        else
+            ApplyReverberation(c);
+        return true;
+    }
+    if (msg->sType != L"click")
+        return true;
+    if (msg->pSender == m_unmute) {
+        OnUnmute();
+    } else if (msg->pSender == m_testButton) {
+        m_selfTestRunning = !m_selfTestRunning;
+        if (m_selfTestRunning) {
+            QBTController::GetInstance()->StartMicrophoneSelfTest();
+        } else {
+            QBTController::GetInstance()->StopMicrophoneSelfTest();
+            ResetSelfTestUi();
+        }
+    }
+    return true;
+}

@@ -1,0 +1,376 @@
+#include "ui/pages/settings/SettingsSpeakerPage.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "ui/framework/SettingsLock.h"
+#include "ui/pages/settings/SettingsStyle.h"
+
+using QBTAppUtils::LoadStringFromRes;
+
+namespace {
+
+constexpr UINT kTestIdle = 2570;
+constexpr UINT kTestPlaying = 2558;
+
+QBTAppData* Store()
+{
+    return QBTAppData::GetInstance();
+}
+
+bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
+           });
+}
+
+} // namespace
+
+SettingsSpeakerPage::SettingsSpeakerPage(DuiLib::CPaintManagerUI* paintManager,
+                                         DuiLib::IDialogBuilderCallback* callback)
+    : m_paintManager(paintManager), m_callback(callback)
+{
+    SetName(L"SettingsSpeakerPage");
+    DuiLib::CDialogBuilder builder;
+    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    RegisterNotifications();
+}
+
+SettingsSpeakerPage::~SettingsSpeakerPage()
+{
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+void SettingsSpeakerPage::RegisterNotifications()
+{
+    for (unsigned int id : {67u, 20u, 71u, 97u, 98u, 37u})
+        CNotificationCenter::GetInstance()->RegisterNotification(id, this);
+}
+
+void SettingsSpeakerPage::DoInit()
+{
+    DuiLib::CContainerUI::DoInit();
+    m_root = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Root_Container");
+    m_left = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Left_Control");
+    m_right = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Right_Control");
+    m_content = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Content_Layout");
+    m_listHolder = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_SpeakerList_VLayout");
+    m_list = settings::Find<DuiLib::CListUI>(this, L"SettingsSpeakerPage_Speaker_List");
+    m_sourceLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsSpeakerPage_Source_Label");
+    m_volumeLayout = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Layout");
+    m_volumeLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsSpeakerPage_Volume_Label");
+    m_slider = settings::Find<DuiLib::CSliderUI>(this, L"SettingsSpeakerPage_Volume_Slider");
+    m_volumeValue = settings::Find<DuiLib::CLabelUI>(this, L"SettingsSpeakerPage_VolumeValue_Label");
+    m_minImage = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image");
+    m_maxImage = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Max_Image");
+    m_minImageLayout = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image_Layout");
+    m_volumeBackground = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_SpeakerVol_VLayout");
+    m_testBackground = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_TestSpeaker_VLayout");
+    m_testButton = settings::Find<DuiLib::CButtonUI>(this, L"SettingsSpeakerPage_TestSpeaker_Button");
+    m_separator4 = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Spearator_4");
+    if (m_sourceLabel)
+        m_sourceLabel->SetText(LoadStringFromRes(2529));
+    if (m_volumeLabel)
+        m_volumeLabel->SetText(LoadStringFromRes(2617));
+    SetTestText(kTestIdle);
+    for (DuiLib::CControlUI* c : {static_cast<DuiLib::CControlUI*>(m_list), static_cast<DuiLib::CControlUI*>(m_slider),
+                                  static_cast<DuiLib::CControlUI*>(m_testButton)})
+        if (c)
+            c->OnNotify += DuiLib::MakeDelegate(this, &SettingsSpeakerPage::OnNotify);
+    if (m_slider) {
+        m_slider->OnEvent += DuiLib::MakeDelegate(this, &SettingsSpeakerPage::OnSliderEvent);
+        m_slider->SetCanSendMove(true);
+    }
+    m_separators.clear();
+    for (int i = 1; i <= 5; ++i) {
+        const std::wstring name = L"SettingsSpeakerPage_Spearator_" + std::to_wstring(i);
+        if (auto* c = settings::Find<DuiLib::CControlUI>(this, name.c_str()))
+            m_separators.push_back(c);
+    }
+    m_greyLabels.clear();
+    for (DuiLib::CLabelUI* label : {m_volumeLabel, m_volumeValue, m_sourceLabel})
+        if (label)
+            m_greyLabels.push_back(label);
+}
+
+void SettingsSpeakerPage::SetVisible(bool visible)
+{
+    if (visible) {
+        UpdateLayoutForMode();
+        ApplyPalette();
+        RememberSelectedSpeaker();
+        UpdateVolume();
+        RebuildSpeakerList(Store()->audioDeviceInfo.speakers);
+        RefreshLockState();
+    }
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible && m_volumeLayout)
+        m_volumeLayout->SetFocus();
+}
+
+void SettingsSpeakerPage::OnNotification(unsigned int id, int a, int)
+{
+    switch (id) {
+    case kNotifySpeakerVolume:
+        UpdateVolume();
+        return;
+    case kNotifySpeakerTestStatus:
+        if (a == 1)
+            SetTestText(kTestIdle);
+        return;
+    default:
+        break;
+    }
+    if (!IsVisible())
+        return;
+    switch (id) {
+    case kNotifyDeviceSettingsUpdated:
+        if (IsSpeakerListChanged()) {
+            RememberSelectedSpeaker();
+            RebuildSpeakerList(Store()->audioDeviceInfo.speakers);
+        }
+        UpdateVolume();
+        RefreshLockState();
+        break;
+    case kNotifySettingsLockChanged:
+        RefreshLockState();
+        break;
+    case kNotifyUnlockCancelled:
+        if (SettingsLock::TakePendingAction({SettingsLock::kSelectSpeaker}) != SettingsLock::kNone)
+            m_pendingRow = -1;
+        break;
+    case kNotifyUnlockedForPendingAction:
+        if (SettingsLock::TakePendingAction({SettingsLock::kSelectSpeaker}) != SettingsLock::kNone) {
+            if (m_pendingRow >= 0 && m_pendingRow < static_cast<int>(m_rows.size()))
+                SelectSpeakerAt(m_pendingRow);
+            m_pendingRow = -1;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingsSpeakerPage::UpdateLayoutForMode()
+{
+    settings::ApplyPageWidths(m_hostWidth, m_left, m_right, m_listHolder, {m_content});
+}
+
+void SettingsSpeakerPage::ApplyPalette()
+{
+    const bool meeting = settings::InMeeting();
+    const settings::Palette& p = meeting ? settings::kLight : settings::kDark;
+    if (m_root) {
+        m_root->SetBkColor(p.pageBackground);
+        m_root->SetBkColor2(p.pageBackground2);
+    }
+    for (DuiLib::CControlUI* c : {m_volumeBackground, m_testBackground})
+        if (c)
+            c->SetBkColor(p.sectionBackground);
+    if (m_minImageLayout)
+        m_minImageLayout->SetFixedWidth(meeting ? 12 : 30);
+    if (m_minImage) {
+        m_minImage->SetFixedWidth(meeting ? 12 : 30);
+        m_minImage->SetFixedHeight(meeting ? 20 : 30);
+        m_minImage->SetBkImage(meeting ? L"res='volumeMin.png' restype='REVIRADAVAZ'"
+                                       : L"res='inMeetingDecreaseVolume.png' restype='REVIRADAVAZ'");
+    }
+    if (m_maxImage) {
+        m_maxImage->SetFixedWidth(meeting ? 26 : 30);
+        m_maxImage->SetFixedHeight(meeting ? 21 : 30);
+        m_maxImage->SetBkImage(meeting ? L"res='volumeMax.png' restype='REVIRADAVAZ'"
+                                       : L"res='inMeetingIncreaseVolume.png' restype='REVIRADAVAZ'");
+    }
+    if (m_testButton)
+        m_testButton->SetTextColor(p.text);
+    for (DuiLib::CControlUI* c : m_separators)
+        c->SetBkColor(p.pageSeparator);
+    for (DuiLib::CLabelUI* label : m_greyLabels)
+        label->SetTextColor(p.heading);
+}
+
+void SettingsSpeakerPage::UpdateVolume()
+{
+    if (!m_slider)
+        return;
+    const float v = Store()->audioDeviceInfo.speakerVolume;
+    const double max = m_slider->GetMaxValue() > 0 ? m_slider->GetMaxValue() : 255;
+    m_slider->SetValue(static_cast<int>(v));
+    const int p0 = static_cast<int>(v / max * 100);
+    if (p0 == 0)
+        m_slider->SetValue(m_slider->GetMinValue());
+    else if (p0 == 100)
+        m_slider->SetValue(m_slider->GetMaxValue());
+    if (m_volumeValue)
+        m_volumeValue->SetText(std::to_wstring(static_cast<int>(v / max * 100 + 0.5)) + L"%");
+}
+
+void SettingsSpeakerPage::UpdateVolumeSliderLock()
+{
+    const bool hasSpeakers = !Store()->audioDeviceInfo.speakers.empty();
+    if (m_testButton)
+        m_testButton->SetEnabled(hasSpeakers);
+    if (!m_slider)
+        return;
+    const bool enabled = QBTController::GetInstance()->CanAdjustVolumeInSettings() && hasSpeakers;
+    m_slider->SetEnabled(enabled);
+    if (enabled) {
+        m_slider->SetThumbSize(SIZE{22, 22});
+        m_slider->SetThumbImage(L"res='settings_volume_handler.png' source='1,1,23,23' restype='REVIRADAVAZ'");
+    } else {
+        m_slider->SetThumbSize(SIZE{2, 24});
+        m_slider->SetThumbImage(L"res='settings_volume_handler_disabled.png' restype='REVIRADAVAZ'");
+    }
+}
+
+void SettingsSpeakerPage::RefreshLockState()
+{
+    for (SettingsDeviceItem* row : m_rows)
+        row->UpdateColors();
+    UpdateVolumeSliderLock();
+}
+
+void SettingsSpeakerPage::RememberSelectedSpeaker()
+{
+    m_remembered.Sync(Store()->audioDeviceInfo.speakers);
+}
+
+bool SettingsSpeakerPage::IsSpeakerListChanged() const
+{
+    return m_remembered.HasChanged(Store()->audioDeviceInfo.speakers);
+}
+
+bool SettingsSpeakerPage::IsCurrentSpeaker(int index) const
+{
+    return m_remembered.IsCurrent(Store()->audioDeviceInfo.speakers, index);
+}
+
+int SettingsSpeakerPage::GetListHeightLimit()
+{
+    if (settings::InMeeting())
+        return kMeetingListLimit;
+    return std::max(settings::MainWindowHeight() - kWindowMargin, 0);
+}
+
+void SettingsSpeakerPage::RebuildSpeakerList(const std::vector<DeviceItem>& speakers)
+{
+    if (!m_list)
+        return;
+    m_list->RemoveAll();
+    m_rows.clear();
+    if (speakers.empty()) {
+        settings::Show(m_separator4, false);
+        settings::Show(m_listHolder, false);
+        return;
+    }
+    settings::Show(m_separator4, true);
+    settings::Show(m_listHolder, true);
+    const int width = m_listHolder ? m_listHolder->GetFixedWidth() : 0;
+    for (size_t i = 0; i < speakers.size(); ++i) {
+        const bool last = i + 1 == speakers.size();
+        auto* row = new SettingsDeviceItem(m_paintManager, m_callback);
+        row->SetSink(this);
+        row->SetAvailableWidth(width);
+        row->SetFixedHeight(last ? settings::kLastRowHeight : settings::kRowHeight);
+        m_list->Add(row);
+        row->SetDeviceItem(speakers[i], last);
+        m_rows.push_back(row);
+    }
+    if (m_listHolder)
+        m_listHolder->SetFixedHeight(
+            std::min(static_cast<int>(speakers.size()) * settings::kRowHeight, GetListHeightLimit()));
+}
+
+void SettingsSpeakerPage::OnDeviceItemSelected(int index)
+{
+    if (!SettingsLock::IsLocked() || IsCurrentSpeaker(index)) {
+        SelectSpeakerAt(index);
+        return;
+    }
+    m_pendingRow = index;
+    SettingsLock::AskForAction(SettingsLock::kSelectSpeaker);
+}
+
+void SettingsSpeakerPage::SelectSpeakerAt(int index)
+{
+    std::vector<DeviceItem> speakers = Store()->audioDeviceInfo.speakers;
+    if (speakers.empty()) {
+        m_remembered.device.id.clear();
+        return;
+    }
+    if (!m_remembered.Choose(speakers, index))
+        return;
+    StopSpeakerTestIfRunning();
+    const DeviceItem& chosen = m_remembered.device;
+    QBTController::GetInstance()->SelectSpeaker(settings::Wide(chosen.id), settings::Wide(chosen.name),
+                                                settings::Wide(chosen.text2));
+    RebuildSpeakerList(speakers);
+}
+
+void SettingsSpeakerPage::SetTestText(UINT id)
+{
+    if (m_testButton)
+        m_testButton->SetText(LoadStringFromRes(id));
+}
+
+bool SettingsSpeakerPage::TestTextIs(UINT id) const
+{
+    return m_testButton && SameTextIgnoringCase(m_testButton->GetText(), LoadStringFromRes(id));
+}
+
+void SettingsSpeakerPage::StopSpeakerTestIfRunning()
+{
+    if (!TestTextIs(kTestPlaying))
+        return;
+    SetTestText(kTestIdle);
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+        service->StopTestSpeaker();
+}
+
+bool SettingsSpeakerPage::OnSliderEvent(void* param)
+{
+    auto* event = static_cast<DuiLib::TEventUI*>(param);
+    if (!event || event->pSender != m_slider)
+        return true;
+    if (event->Type == DuiLib::UIEVENT_BUTTONDOWN) {
+        m_dragging = true;
+    } else if (event->Type == DuiLib::UIEVENT_BUTTONUP && m_dragging) {
+        m_dragging = false;
+        QBTController::GetInstance()->SetSpeakerVolume(1, m_slider->GetValue());
+    }
+    return true;
+}
+
+bool SettingsSpeakerPage::OnNotify(void* param)
+{
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (!msg)
+        return true;
+    if (msg->sType == L"valuechanged" && msg->pSender == m_slider && m_slider) {
+        const int s = m_slider->GetValue();
+        if (static_cast<float>(s) == Store()->audioDeviceInfo.speakerVolume)
+            return true;
+        Store()->SetSpeakerVolume(static_cast<float>(s));
+        if (!m_dragging)
+            QBTController::GetInstance()->SetSpeakerVolume(1, s);
+        UpdateVolume();
+        return true;
+    }
+    if (msg->sType == L"click" && msg->pSender == m_testButton) {
+        if (TestTextIs(kTestIdle)) {
+            SetTestText(kTestPlaying);
+            QBTController::GetInstance()->TestSpeaker();
+        } else if (TestTextIs(kTestPlaying)) {
+            SetTestText(kTestIdle);
+            if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+                service->StopTestSpeaker();
+        }
+    }
+    return true;
+}
