@@ -893,7 +893,9 @@ void TopLevelWindow::OnBackendResized(int width, int height)
 
 void TopLevelWindow::OnBackendExposed()
 {
-    if (m_backend && GetHWND() != nullptr)
+    // Before its first present the window has no picture to show again: the exposure that follows
+    // showing a window would only copy an empty buffer to the screen ahead of the first frame.
+    if (m_backend && GetHWND() != nullptr && m_backend->m_presentCount > 0)
         m_backend->ShowOnSdl(RECT{0, 0, m_backend->m_width, m_backend->m_height});
 }
 
