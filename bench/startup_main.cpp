@@ -159,10 +159,12 @@ int Measure(int runs, char** argv)
         if (best.toFrameMs < 0 || run.toFrameMs < best.toFrameMs)
             best = run;
     }
-    std::fprintf(stderr, "best: %.1f ms to main, %.1f ms to the first frame, %.1f ms to exit, peak %ld KiB (%.1f MiB)\n",
-                 best.toMainMs, best.toFrameMs, best.toExitMs, best.peakKiB, static_cast<double>(best.peakKiB) / 1024.0);
-    std::fprintf(stderr, "where the best run's time went (from fork):\n%8.1f ms  main (libraries loaded and relocated, "
-                         "static initialisers)\n%s",
+    std::fprintf(
+        stderr, "best: %.1f ms to main, %.1f ms to the first frame, %.1f ms to exit, peak %ld KiB (%.1f MiB)\n",
+        best.toMainMs, best.toFrameMs, best.toExitMs, best.peakKiB, static_cast<double>(best.peakKiB) / 1024.0);
+    std::fprintf(stderr,
+                 "where the best run's time went (from fork):\n%8.1f ms  main (libraries loaded and relocated, "
+                 "static initialisers)\n%s",
                  best.toMainMs, best.breakdown.c_str());
     std::fprintf(stderr, "load average %s\n", LoadAverage().c_str());
     return 0;

@@ -27,7 +27,7 @@ SdlApi LoadSdl()
     }
     bool complete = true;
 #define QBT_SDL_RESOLVE(name)                                                                                          \
-    api.name##_ = reinterpret_cast<decltype(api.name##_)>(::dlsym(library, #name));                                     \
+    api.name##_ = reinterpret_cast<decltype(api.name##_)>(::dlsym(library, #name));                                    \
     if (api.name##_ == nullptr) {                                                                                      \
         Log(2, "SDL: the library has no " #name);                                                                      \
         complete = false;                                                                                              \

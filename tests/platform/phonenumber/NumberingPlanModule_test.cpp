@@ -1,5 +1,7 @@
 #include "phonenumber/PhoneNumberFormatter.h"
 
+#include "support/MappedLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -9,14 +11,9 @@
 
 namespace {
 
-// Whether the numbering-plan library is mapped into this process now (loads nothing).
 bool NumberingPlansMapped()
 {
-    void* library = ::dlopen("libphonenumber.so.8", RTLD_NOW | RTLD_NOLOAD);
-    if (library == nullptr)
-        return false;
-    ::dlclose(library);
-    return true;
+    return LibraryMapped("libphonenumber.so.8");
 }
 
 // Run in a fresh process of the test program (a re-executed death-test child), so no earlier

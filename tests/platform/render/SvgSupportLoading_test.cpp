@@ -1,8 +1,8 @@
 #include "duilib/render/ImageCache.h"
 
-#include <gtest/gtest.h>
+#include "support/MappedLibrary.h"
 
-#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,14 +13,9 @@ namespace {
 
 using DuiLib::TImageData;
 
-// Whether librsvg is mapped into this process now (loads nothing).
 bool SvgLibraryMapped()
 {
-    void* library = ::dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_NOLOAD);
-    if (library == nullptr)
-        return false;
-    ::dlclose(library);
-    return true;
+    return LibraryMapped("librsvg-2.so.2");
 }
 
 std::vector<uint8_t> Square()
