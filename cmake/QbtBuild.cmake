@@ -16,6 +16,10 @@ endif()
 # Crash reports resolve symbols with backtrace_symbols.
 add_link_options(-rdynamic)
 
+# A program depends only on the shared libraries it calls: one the window layer loads itself when
+# needed (SDL) is not mapped at every start.
+add_link_options(LINKER:--as-needed)
+
 # mold links the test programs (each carries the whole app library) in a fraction of ld's time.
 option(QBT_USE_MOLD "Link with mold when it is installed" ON)
 find_program(QBT_MOLD mold)

@@ -13,6 +13,7 @@
 #include "crash/CrashReporter.h"
 #include "duilib/UIHighDpi.h"
 #include "duilib/UIManager.h"
+#include "duilib/render/ImageCache.h"
 #include "duilib/render/UIRender.h"
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
@@ -320,6 +321,8 @@ int QBTRunApplication(int argc, char** argv)
     state.trace.clear();
     state.traceTimesMs.clear();
     state.began = std::chrono::steady_clock::now();
+    // The first page's pictures need SVG support: it loads beside the steps below.
+    DuiLib::TImageData::PreloadSvgSupport();
     state.crashReporterInstalled = false;
     state.resourceModule = nullptr;
     state.logServiceConnected = false;

@@ -1,153 +1,156 @@
 #include "phonenumber/PhoneNumberFormatter.h"
 
-#include <phonenumbers/asyoutypeformatter.h>
-#include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumberutil.h>
-
-#include <cctype>
-#include <cstring>
-#include <memory>
-#include <string>
-
 #include "bsx/Logging.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The numbering plans live in a module (module/NumberingPlanModule.cpp) loaded at the first
+// formatting call, so a start of the program maps neither it nor the libraries it needs. The
+// table handed out is never null: its functions load the module and forward to it, and without
+// the module they format nothing (the page then shows numbers as typed).
 
 namespace phonenumber {
 namespace {
 
-using i18n::phonenumbers::AsYouTypeFormatter;
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
+constexpr const char* kModuleFile = "qbt_numbering_plan.so";
+// Names a module file elsewhere (an installation that keeps it apart).
+constexpr const char* kModuleEnv = "QBT_NUMBERING_PLAN_MODULE";
 
-// The region the formatter was last reset for, its calling code ("+44") and the as-you-type state.
-struct FormatterState {
-    std::string region{"ZZ"};
-    std::string callingCode;
-    std::unique_ptr<AsYouTypeFormatter> formatter;
-    std::string output;
+using ModuleEntry = const FormatterModule* (*)();
+using ForgetEntry = void (*)();
+
+struct Loaded {
+    const FormatterModule* module{nullptr};
+    ForgetEntry forget{nullptr};
 };
 
-FormatterState& State()
+std::string ProgramFolder()
 {
-    static FormatterState state;
-    return state;
+    std::vector<char> path(4096);
+    const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (size <= 0)
+        return {};
+    std::string text(path.data(), static_cast<size_t>(size));
+    const size_t slash = text.rfind('/');
+    return slash == std::string::npos ? std::string() : text.substr(0, slash);
 }
 
-// A region id the library knows is two letters; anything else formats by the calling code alone.
-std::string RegionOf(const char* regionId)
+// Beside the program, one folder up (a program in a subfolder of the build), or in the
+// program's own library folder of an installation.
+std::vector<std::string> Candidates()
 {
-    std::string region;
-    for (const char* p = regionId ? regionId : ""; *p; ++p)
-        if (std::isalpha(static_cast<unsigned char>(*p)))
-            region += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-        else
-            return "ZZ";
-    return region.size() == 2 ? region : "ZZ";
-}
-
-// Only "+" and digits make a calling code; the rest of a malformed one is dropped.
-std::string CallingCodeOf(const char* callingCode)
-{
-    std::string code;
-    for (const char* p = callingCode ? callingCode : ""; *p; ++p)
-        if (std::isdigit(static_cast<unsigned char>(*p)))
-            code += *p;
-    return code.empty() ? std::string() : "+" + code;
-}
-
-AsYouTypeFormatter& Formatter()
-{
-    FormatterState& state = State();
-    if (!state.formatter)
-        state.formatter.reset(PhoneNumberUtil::GetInstance()->GetAsYouTypeFormatter(state.region));
-    return *state.formatter;
-}
-
-// Starts the state anew with the calling code, so every output carries it.
-void Restart()
-{
-    FormatterState& state = State();
-    Formatter().Clear();
-    state.output.clear();
-    for (char c : state.callingCode)
-        Formatter().InputDigit(static_cast<unsigned char>(c), &state.output);
-}
-
-bool CopyOut(const std::string& text, char** buffer, int* length)
-{
-    if (!buffer || !*buffer || !length || *length <= 0)
-        return false;
-    if (text.size() > static_cast<size_t>(*length)) {
-        QBT_LOG(3) << "[WinQBT]phonenumber: formatted number longer than the buffer ";
-        return false;
+    std::vector<std::string> out;
+    if (const char* named = std::getenv(kModuleEnv); named != nullptr && *named != '\0')
+        out.emplace_back(named);
+    const std::string folder = ProgramFolder();
+    if (!folder.empty()) {
+        out.push_back(folder + "/" + kModuleFile);
+        out.push_back(folder + "/../" + kModuleFile);
+        out.push_back(folder + "/../lib/qbt_controller/" + kModuleFile);
     }
-    std::memcpy(*buffer, text.data(), text.size());
-    *length = static_cast<int>(text.size());
-    return true;
+    return out;
 }
 
-bool ResetFormatterImpl(const char* regionId, const char* callingCode)
+Loaded LoadModule()
 {
-    FormatterState& state = State();
-    std::string region = RegionOf(regionId);
-    if (region != state.region || !state.formatter) {
-        state.region = region;
-        state.formatter.reset(PhoneNumberUtil::GetInstance()->GetAsYouTypeFormatter(region));
+    Loaded loaded;
+    std::string reasons;
+    for (const std::string& path : Candidates()) {
+        if (::access(path.c_str(), R_OK) != 0)
+            continue;
+        // Kept until the process ends: the library's plans are process-wide state.
+        void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* why = ::dlerror();
+            reasons += std::string(" ") + (why ? why : path.c_str());
+            continue;
+        }
+        const auto entry = reinterpret_cast<ModuleEntry>(::dlsym(library, "qbt_numbering_plan_module"));
+        const auto forget = reinterpret_cast<ForgetEntry>(::dlsym(library, "qbt_numbering_plan_forget"));
+        const FormatterModule* module = entry != nullptr ? entry() : nullptr;
+        if (module == nullptr || forget == nullptr || module->ResetFormatter == nullptr ||
+            module->FormatAsYouType == nullptr || module->ResetInputDigit == nullptr ||
+            module->FormatNationalNumber == nullptr) {
+            reasons += " " + path + " is not the numbering-plan module";
+            continue;
+        }
+        loaded.module = module;
+        loaded.forget = forget;
+        return loaded;
     }
-    state.callingCode = CallingCodeOf(callingCode);
-    Restart();
-    return state.formatter != nullptr;
+    QBT_LOG(logging::LOG_ERROR) << "[WinQBT]phonenumber: no numbering-plan module (" << kModuleFile
+                                << "), numbers are shown as typed." << reasons;
+    return loaded;
 }
 
-bool FormatAsYouTypeImpl(char c, char** buffer, int* length)
+std::once_flag g_loadOnce;
+Loaded g_loaded;
+
+const FormatterModule* Module()
 {
-    FormatterState& state = State();
-    Formatter().InputDigit(static_cast<unsigned char>(c), &state.output);
-    return CopyOut(state.output, buffer, length);
+    std::call_once(g_loadOnce, [] { g_loaded = LoadModule(); });
+    return g_loaded.module;
 }
 
-bool ResetInputDigitImpl(const char* number, char** buffer, int* length)
+// A refusal the module cannot log itself: a text longer than the caller's buffer, or a number
+// that does not parse.
+bool Refused(const char* function)
 {
-    FormatterState& state = State();
-    Restart();
-    for (const char* p = number ? number : ""; *p; ++p)
-        Formatter().InputDigit(static_cast<unsigned char>(*p), &state.output);
-    if (!number || !*number)
-        state.output = state.callingCode;
-    return CopyOut(state.output, buffer, length);
+    QBT_LOG(3) << "[WinQBT]phonenumber: " << function << " gave no text (longer than the buffer, or unparsable) ";
+    return false;
 }
 
-bool FormatNationalNumberImpl(const char* number, char** buffer, int* length)
+bool ResetFormatter(const char* regionId, const char* callingCode)
 {
-    FormatterState& state = State();
-    PhoneNumberUtil* util = PhoneNumberUtil::GetInstance();
-    PhoneNumber parsed;
-    std::string text = state.callingCode + (number ? number : "");
-    if (util->Parse(text, state.region, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR)
+    const FormatterModule* module = Module();
+    return module != nullptr && module->ResetFormatter(regionId, callingCode);
+}
+
+bool FormatAsYouType(char c, char** buffer, int* length)
+{
+    const FormatterModule* module = Module();
+    if (module == nullptr)
         return false;
-    std::string national;
-    util->Format(parsed, PhoneNumberUtil::NATIONAL, &national);
-    return CopyOut(national, buffer, length);
+    return module->FormatAsYouType(c, buffer, length) || Refused("FormatAsYouType");
 }
 
-const FormatterModule kModule{&ResetFormatterImpl, &FormatAsYouTypeImpl, &ResetInputDigitImpl,
-                              &FormatNationalNumberImpl};
+bool ResetInputDigit(const char* number, char** buffer, int* length)
+{
+    const FormatterModule* module = Module();
+    if (module == nullptr)
+        return false;
+    return module->ResetInputDigit(number, buffer, length) || Refused("ResetInputDigit");
+}
+
+bool FormatNationalNumber(const char* number, char** buffer, int* length)
+{
+    const FormatterModule* module = Module();
+    if (module == nullptr)
+        return false;
+    return module->FormatNationalNumber(number, buffer, length) || Refused("FormatNationalNumber");
+}
+
+const FormatterModule kForwarding{&ResetFormatter, &FormatAsYouType, &ResetInputDigit, &FormatNationalNumber};
 
 } // namespace
 
 const FormatterModule* LoadFormatterModule()
 {
-    return &kModule;
+    return &kForwarding;
 }
 
 void FreeFormatterModule(const FormatterModule* module)
 {
-    if (module != &kModule)
+    // A module never loaded has no state to forget, and is not loaded for it.
+    if (module != &kForwarding || g_loaded.forget == nullptr)
         return;
-    FormatterState& state = State();
-    state.formatter.reset();
-    state.region = "ZZ";
-    state.callingCode.clear();
-    state.output.clear();
+    g_loaded.forget();
 }
 
 } // namespace phonenumber

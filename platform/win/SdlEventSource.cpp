@@ -7,7 +7,7 @@
 #include "win/WindowInternal.h"
 #include "win/WindowRegistry.h"
 
-#include <SDL.h>
+#include "win/SdlApi.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,9 +7,11 @@
 #include "win/WindowInternal.h"
 #include "win/WindowRegistry.h"
 
-#include <SDL.h>
+#include "win/SdlApi.h"
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -20,9 +22,37 @@ namespace win {
 
 namespace {
 
-// Pixel buffers come zeroed from calloc, whose fresh pages of a large buffer are the kernel's zero
-// pages until drawn on: sizing a full-screen buffer writes nothing, where filling it with zeros
-// would touch all its 8 MB (a page fault each 4 KiB) before the first paint touches them again.
+// Pixel buffers come zeroed from the kernel and are never filled with zeros by us. A full-screen
+// buffer (8 MB) lies in 2 MiB-aligned memory offered to the kernel as huge pages: drawing on it
+// then costs a handful of page faults instead of one per 4 KiB, which on a virtual machine was
+// most of the time to the first frame. Small buffers come from calloc.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kHugeBufferFrom = size_t{1} << 20;
+
+size_t HugeSize(size_t bytes)
+{
+    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+}
+
+void* AllocateHuge(size_t bytes)
+{
+    const size_t size = HugeSize(bytes);
+    // Over-reserve by one huge page, then give back what lies outside the aligned part.
+    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+    if (aligned > start)
+        ::munmap(raw, aligned - start);
+    const uintptr_t end = start + size + kHugePage;
+    if (end > aligned + size)
+        ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+    // Only a hint: without transparent huge pages the buffer is ordinary memory.
+    (void)::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
 template <class T>
 struct ZeroedAllocator {
     using value_type = T;
@@ -32,13 +62,21 @@ struct ZeroedAllocator {
     {}
     T* allocate(size_t count)
     {
-        void* memory = std::calloc(count, sizeof(T));
+        const size_t bytes = count * sizeof(T);
+        void* memory = bytes >= kHugeBufferFrom ? AllocateHuge(bytes) : std::calloc(count, sizeof(T));
         if (memory == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(memory);
     }
-    void deallocate(T* memory, size_t) noexcept { std::free(memory); }
-    // Value-initialising an element leaves calloc's zero; every other construction is the usual.
+    void deallocate(T* memory, size_t count) noexcept
+    {
+        const size_t bytes = count * sizeof(T);
+        if (bytes >= kHugeBufferFrom)
+            ::munmap(memory, HugeSize(bytes));
+        else
+            std::free(memory);
+    }
+    // Value-initialising an element leaves the zero; every other construction is the usual.
     template <class U>
     void construct(U*) noexcept
     {}
@@ -100,8 +138,14 @@ public:
         m_height = height;
         m_pixels = PixelBuffer(static_cast<size_t>(width) * static_cast<size_t>(height));
         m_composed = PixelBuffer();
-        if (VideoSystem::Get().Headless())
-            m_presented = PixelBuffer(m_pixels.size());
+        m_presented = KeepsPresentedCopy() ? PixelBuffer(m_pixels.size()) : PixelBuffer();
+    }
+
+    // Headless, the presented picture is kept apart from the one being drawn only where someone
+    // reads it (a test run); elsewhere nothing could look at it.
+    [[nodiscard]] bool KeepsPresentedCopy() const
+    {
+        return m_sdl == nullptr && VideoSystem::Get().Headless() && VideoSystem::Get().KeepsPresentedPictures();
     }
 
     void DestroySdl()
@@ -127,7 +171,8 @@ public:
             return;
         // Headless, the presented picture is itself the place to compose into: no third buffer.
         if (m_sdl == nullptr) {
-            ComposeInto(m_presented.data(), static_cast<size_t>(m_width), r, VisibleLayers());
+            if (!m_presented.empty())
+                ComposeInto(m_presented.data(), static_cast<size_t>(m_width), r, VisibleLayers());
             return;
         }
         ShowOnSdl(r);
@@ -573,7 +618,6 @@ bool TopLevelWindow::CreatePopup(const std::wstring& className, const std::wstri
     backend->m_x = placed.left;
     backend->m_y = placed.top;
     backend->Resize(placed.right - placed.left, placed.bottom - placed.top);
-    backend->m_presented = PixelBuffer(backend->m_pixels.size());
     m_backend = std::move(backend);
     if (!Register(className, true)) {
         m_backend.reset();
@@ -619,10 +663,8 @@ bool TopLevelWindow::SetWindowRect(const RECT& askedRect)
     const bool sized = width != m_backend->m_width || height != m_backend->m_height;
     m_backend->m_x = screenRect.left;
     m_backend->m_y = screenRect.top;
-    if (sized) {
+    if (sized)
         m_backend->Resize(width, height);
-        m_backend->m_presented = PixelBuffer(m_backend->m_pixels.size());
-    }
     const HWND hwnd = GetHWND();
     if (IsVisible()) {
         RepaintOwnerArea(before);
@@ -800,7 +842,8 @@ void TopLevelWindow::Present(const RECT* dirty)
         return;
     }
     ++m_backend->m_presentCount;
-    m_backend->m_presented = m_backend->m_pixels;
+    if (m_backend->KeepsPresentedCopy())
+        m_backend->m_presented = m_backend->m_pixels;
     if (!IsVisible())
         return;
     RECT area = GetWindowRect();
@@ -815,7 +858,17 @@ std::vector<uint32_t> TopLevelWindow::ReadPresentedPixels() const
         return {};
     if (m_backend->m_sdl != nullptr)
         return m_backend->ReadSdl();
-    return std::vector<uint32_t>(m_backend->m_presented.begin(), m_backend->m_presented.end());
+    if (!m_backend->m_presented.empty())
+        return std::vector<uint32_t>(m_backend->m_presented.begin(), m_backend->m_presented.end());
+    // No copy kept: the picture as drawn now, the visible pop-ups over it.
+    std::vector<uint32_t> shown(m_backend->m_pixels.size());
+    if (m_backend->m_popup) {
+        std::copy(m_backend->m_pixels.begin(), m_backend->m_pixels.end(), shown.begin());
+        return shown;
+    }
+    m_backend->ComposeInto(shown.data(), static_cast<size_t>(m_backend->m_width),
+                           RECT{0, 0, m_backend->m_width, m_backend->m_height}, m_backend->VisibleLayers());
+    return shown;
 }
 
 int TopLevelWindow::PresentCount() const
@@ -840,7 +893,9 @@ void TopLevelWindow::OnBackendResized(int width, int height)
 
 void TopLevelWindow::OnBackendExposed()
 {
-    if (m_backend && GetHWND() != nullptr)
+    // Before its first present the window has no picture to show again: the exposure that follows
+    // showing a window would only copy an empty buffer to the screen ahead of the first frame.
+    if (m_backend && GetHWND() != nullptr && m_backend->m_presentCount > 0)
         m_backend->ShowOnSdl(RECT{0, 0, m_backend->m_width, m_backend->m_height});
 }
 

@@ -92,7 +92,7 @@ public:
     // The window system changed the size (the buffer follows; WM_SIZE is posted by the caller).
     void OnBackendResized(int width, int height);
     // The window system lost the window's picture: the last buffer is shown again (not counted
-    // as a Present).
+    // as a Present); before the first Present there is nothing to show.
     void OnBackendExposed();
 
 protected:

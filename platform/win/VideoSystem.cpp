@@ -8,7 +8,7 @@
 #include "win/Window.h"
 #include "win/WindowRegistry.h"
 
-#include <SDL.h>
+#include "win/SdlApi.h"
 
 #include <algorithm>
 #include <atomic>
@@ -82,7 +82,13 @@ VideoSystem::VideoSystem()
     g_chosen = true;
     m_headlessDisplays.push_back(DefaultHeadlessDisplay());
     if (WantHeadless()) {
+        m_keepPresented = EnvSet("QBT_TEST");
         Log(1, "VideoSystem: headless back-end (test run)");
+        return;
+    }
+    if (!SdlAvailable()) {
+        Log(2, "VideoSystem: SDL is not installed, headless back-end");
+        m_keepPresented = EnvSet("QBT_TEST");
         return;
     }
     // The program handles its own signals and decides itself when the display may blank.
@@ -101,6 +107,7 @@ VideoSystem::VideoSystem()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log(2, std::string("VideoSystem: SDL video unavailable (") + SDL_GetError() + "), headless back-end");
+        m_keepPresented = EnvSet("QBT_TEST");
         return;
     }
     const char* driver = SDL_GetCurrentVideoDriver();

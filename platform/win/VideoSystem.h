@@ -37,6 +37,13 @@ public:
     [[nodiscard]] uint32_t SdlIdFor(HWND hwnd) const;
     [[nodiscard]] std::vector<HWND> SdlWindows() const;
 
+    // Whether headless windows keep the presented picture apart from the one being drawn, for
+    // whoever reads it back: a test run does; a headless run of the program has no reader, and
+    // the copy would be another full-screen buffer to fill before every frame.
+    [[nodiscard]] bool KeepsPresentedPictures() const { return m_keepPresented; }
+    // Windows sized after this call follow it.
+    void SetKeepsPresentedPicturesForTesting(bool keep) { m_keepPresented = keep; }
+
     void SetKeepDisplayOn(bool keepOn);
     [[nodiscard]] bool KeepDisplayOn() const { return m_keepDisplayOn; }
 
@@ -45,6 +52,7 @@ private:
 
     bool m_headless{true};
     bool m_keepDisplayOn{false};
+    bool m_keepPresented{false};
     mutable std::mutex m_lock;
     std::vector<DisplayInfo> m_headlessDisplays;
     std::map<uint32_t, HWND> m_sdlWindows;

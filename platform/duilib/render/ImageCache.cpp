@@ -4,6 +4,7 @@
 #include "bsx/Logging.h"
 #include "reslib/reslib.h"
 
+#include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
 
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace DuiLib {
 
@@ -386,6 +389,53 @@ std::shared_ptr<TImageData> TImageData::FromSurface(cairo_surface_t* surface)
 
 namespace {
 
+// librsvg, loaded at the first use: with its own dependencies it is the largest library of the
+// program (some 37,000 relocations at load), and most starts need it only once a page is drawn.
+struct SvgLibrary {
+    decltype(&::rsvg_handle_new_from_data) newFromData{nullptr};
+    decltype(&::rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSizeInPixels{nullptr};
+    decltype(&::rsvg_handle_get_intrinsic_dimensions) intrinsicDimensions{nullptr};
+    decltype(&::rsvg_handle_render_document) renderDocument{nullptr};
+    bool loaded{false};
+};
+
+// The run-time name of librsvg 2 (its development link points at the same file).
+constexpr const char* kSvgLibrary = "librsvg-2.so.2";
+
+SvgLibrary LoadSvgLibrary()
+{
+    SvgLibrary svg;
+    // Kept until the process ends: the types it registers with GLib stay registered.
+    void* library = ::dlopen(kSvgLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = ::dlerror();
+        QBT_LOG(logging::LOG_ERROR) << "[render] no SVG support: " << (why ? why : kSvgLibrary);
+        return svg;
+    }
+    svg.newFromData = reinterpret_cast<decltype(svg.newFromData)>(::dlsym(library, "rsvg_handle_new_from_data"));
+    svg.intrinsicSizeInPixels = reinterpret_cast<decltype(svg.intrinsicSizeInPixels)>(
+        ::dlsym(library, "rsvg_handle_get_intrinsic_size_in_pixels"));
+    svg.intrinsicDimensions =
+        reinterpret_cast<decltype(svg.intrinsicDimensions)>(::dlsym(library, "rsvg_handle_get_intrinsic_dimensions"));
+    svg.renderDocument =
+        reinterpret_cast<decltype(svg.renderDocument)>(::dlsym(library, "rsvg_handle_render_document"));
+    svg.loaded = svg.newFromData && svg.intrinsicSizeInPixels && svg.intrinsicDimensions && svg.renderDocument;
+    if (!svg.loaded)
+        QBT_LOG(logging::LOG_ERROR) << "[render] no SVG support: " << kSvgLibrary << " lacks a function";
+    return svg;
+}
+
+std::once_flag g_svgOnce;
+SvgLibrary g_svg;
+
+// Loads on the first call from any thread; later calls (and one made while a preload runs) wait
+// for that load.
+const SvgLibrary& Svg()
+{
+    std::call_once(g_svgOnce, [] { g_svg = LoadSvgLibrary(); });
+    return g_svg;
+}
+
 // Parses an SVG and reads its size in its own units, drawing nothing. Null (logged) when it is
 // refused, unreadable, or without a size within the limits once drawn at `scale`.
 RsvgHandle* OpenSvg(const std::vector<uint8_t>& bytes, double scale, PictureSource source, double& width,
@@ -395,9 +445,12 @@ RsvgHandle* OpenSvg(const std::vector<uint8_t>& bytes, double scale, PictureSour
         QBT_LOG(logging::LOG_ERROR) << "[render] an SVG from outside that refers to other documents is refused";
         return nullptr;
     }
+    const SvgLibrary& svg = Svg();
+    if (!svg.loaded)
+        return nullptr;
     // No base file is set, so librsvg itself loads no file or address either.
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error);
+    RsvgHandle* handle = svg.newFromData(bytes.data(), bytes.size(), &error);
     if (!handle) {
         QBT_LOG(logging::LOG_ERROR) << "[render] SVG not readable: " << (error ? error->message : "unknown");
         if (error)
@@ -406,10 +459,10 @@ RsvgHandle* OpenSvg(const std::vector<uint8_t>& bytes, double scale, PictureSour
     }
     width = 0;
     height = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+    if (!svg.intrinsicSizeInPixels(handle, &width, &height)) {
         gboolean hasViewBox = FALSE;
         RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        svg.intrinsicDimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
         if (hasViewBox) {
             width = viewBox.width;
             height = viewBox.height;
@@ -440,7 +493,7 @@ std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
     cairo_t* cr = cairo_create(surface);
     const RsvgRectangle viewport{0, 0, static_cast<double>(pixelWidth), static_cast<double>(pixelHeight)};
-    const gboolean rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    const gboolean rendered = Svg().renderDocument(handle, cr, &viewport, &error);
     cairo_destroy(cr);
     g_object_unref(handle);
     std::shared_ptr<TImageData> image;
@@ -741,6 +794,11 @@ size_t CImageCache::Size() const
 {
     std::lock_guard guard(m_lock);
     return m_registered.size() + m_loaded.size();
+}
+
+void TImageData::PreloadSvgSupport()
+{
+    std::thread([] { (void)Svg(); }).detach();
 }
 
 } // namespace DuiLib

@@ -49,6 +49,10 @@ public:
     // The first frame of a file from outside as straight (not premultiplied) ARGB rows, upright.
     [[nodiscard]] static bool DecodeDownloadedFirstFrame(const std::string& path, std::vector<uint32_t>& argb,
                                                          int& width, int& height);
+    // SVG support (librsvg and the libraries only it needs) is loaded at the first SVG, not with
+    // the program. This starts loading it on a thread of its own, so a start that will draw SVGs
+    // overlaps the loading with its other work; the first SVG waits only for what is left of it.
+    static void PreloadSvgSupport();
     // Takes a reference of an ARGB32 surface (premultiplied alpha) as a one-frame picture.
     [[nodiscard]] static std::shared_ptr<TImageData> FromSurface(cairo_surface_t* surface);
 

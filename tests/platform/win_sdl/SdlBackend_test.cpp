@@ -623,6 +623,22 @@ TEST_F(SdlBackendTest, ExposureShowsTheLastPictureAgain)
     EXPECT_EQ(window->Only({WM_PAINT}).size(), 1u);
 }
 
+// The exposure that follows showing a window comes before its first frame: nothing is copied to
+// the screen for it, the first present shows the picture.
+TEST_F(SdlBackendTest, ExposureBeforeTheFirstPresentCopiesNothing)
+{
+    ASSERT_EQ(window->PresentCount(), 0);
+    SDL_Window* sdl = SDL_GetWindowFromID(Id(*window));
+    ASSERT_NE(sdl, nullptr);
+    SDL_Surface* target = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(target, nullptr);
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0x12, 0x34, 0x56));
+    Push(WindowEvent(*window, SDL_WINDOWEVENT_EXPOSED));
+    RunPending();
+    EXPECT_EQ(window->PresentCount(), 0);
+    EXPECT_EQ(window->ReadPresentedPixels()[0], 0xFF123456u);
+}
+
 // A bound on a wait that must end by itself, so a broken wake fails the test instead of hanging it.
 constexpr UINT kGuardMs = 20000;
 
