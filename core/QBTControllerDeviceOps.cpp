@@ -173,14 +173,14 @@ void QBTController::StopTestMic()
 
 void QBTController::StartMicrophoneSelfTest()
 {
-    const DeviceItem microphone = Store()->GetSelectedMicrophone();
+    const DeviceItem microphone = QBTAppData::GetInstance()->GetSelectedMicrophone();
     if (!microphone.id.empty() && m_service)
         m_service->StartMicrophoneSelfTest(Wide(microphone.id), Wide(microphone.name), Wide(microphone.text2));
 }
 
 void QBTController::StopMicrophoneSelfTest()
 {
-    const DeviceItem microphone = Store()->GetSelectedMicrophone();
+    const DeviceItem microphone = QBTAppData::GetInstance()->GetSelectedMicrophone();
     if (!microphone.id.empty() && m_service)
         m_service->StopMicrophoneSelfTest(Wide(microphone.id), Wide(microphone.name), Wide(microphone.text2));
 }
