@@ -1,0 +1,120 @@
+// The participants dialog of the in-meeting page at 1920x1080 with 1,000 participants, the
+// dialog and the action menu open: what one participant notification costs the dialog (title,
+// bottom bar, the menu following its participant, the checks of the key pad, pin and
+// confirmation), beside the list's own refresh by the participant store.
+
+#include <benchmark/benchmark.h>
+
+#include "clock/ManualClock.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
+#include "reslib/reslib.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "support/TempHome.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/PageRegistry.h"
+#include "ui/pages/controls/participants/InMeetingParticipants.h"
+#include "ui/pages/controls/participants/PeopleArea.h"
+#include "ui/pages/meeting/InMeeting.h"
+#include "win/MessageLoop.h"
+#include "win_room/RoomInclude/MonitorData.h"
+
+namespace {
+
+constexpr int kParticipants = 1000;
+
+ParticipantRecord Participant(int i)
+{
+    ParticipantRecord r;
+    r.userId = (i + 2) << 10;
+    r.userName = "Participant " + std::to_string(i);
+    r.audioType = 1;
+    r.hasVideo = true;
+    r.isVideoOn = i % 3 != 0;
+    r.isMyself = i == 0;
+    r.isHost = i == 0;
+    return r;
+}
+
+struct Environment {
+    Environment()
+    {
+        ReslibStartup(LoadResourceModule());
+        LoadResXml(507);
+        CNotificationCenter::GetInstance()->CreateNotificationWindow();
+        MonitorData::GetInstance()->RefreshMonitors();
+        QBTParticipantsUtil::SetRowFactory(ParticipantsItem::RowFactory());
+        RegisterMeetingPages();
+        RegisterPeopleArea();
+        window = MainWindow::GetInstance();
+        window->CreateAndShow();
+        window->GetPaintManager()->SetPaintTarget({}, {});
+        QBTAppData::GetInstance()->meetingInfo.meetingNumber = "87770003333";
+        std::vector<ParticipantRecord> all;
+        for (int i = 0; i < kParticipants; ++i)
+            all.push_back(Participant(i));
+        QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
+        util->InitParticipants(all);
+        util->OnInitParticipantsDone();
+        PageController::GetInstance()->ShowPage(PageInMeeting, true, {});
+        auto* page = dynamic_cast<InMeeting*>(PageController::GetInstance()->GetPage(PageInMeeting));
+        page->ShowParticipantsDialog();
+        dialog = dynamic_cast<InMeetingParticipants*>(page->FindSubControl(L"InMeetingParticipants"));
+        window->GetPaintManager()->NeedUpdate();
+        window->GetPaintManager()->Paint();
+        win::MessageLoop::Current()->RunPending();
+        // The action menu of a participant in view, open as the notifications arrive.
+        if (dialog) {
+            dialog->UserMenu().SetUserId(Participant(5).userId);
+            dialog->UserMenu().ShowForParticipant(POINT{900, 400});
+        }
+        window->GetPaintManager()->Paint();
+    }
+    ~Environment()
+    {
+        MainWindow::DestroyInstance();
+        ReslibShutdown();
+    }
+    qbt::ManualClock clock;
+    TempHome home;
+    MainWindow* window = nullptr;
+    InMeetingParticipants* dialog = nullptr;
+};
+
+// The dialog's own share of one participant notification (the list is refreshed apart).
+void BM_DialogOnOneParticipantNotification(benchmark::State& state)
+{
+    Environment env;
+    if (!env.dialog) {
+        state.SkipWithError("no participants dialog");
+        return;
+    }
+    QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
+    int i = 0;
+    for (auto _ : state) {
+        ParticipantRecord changed = Participant(10 + (i++ % 50));
+        changed.isAudioMuted = i % 2;
+        util->OnUserUpdate(changed, false);
+        env.dialog->OnNotification(kNotifyParticipantEvent, 0, 0);
+    }
+    state.counters["menu_open"] = env.dialog->UserMenu().IsVisible() ? 1 : 0;
+}
+BENCHMARK(BM_DialogOnOneParticipantNotification)->Unit(benchmark::kMicrosecond);
+
+// The list's own refresh of the same notification, for comparison.
+void BM_ListRefreshOnOneParticipantNotification(benchmark::State& state)
+{
+    Environment env;
+    QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
+    int i = 0;
+    for (auto _ : state) {
+        ParticipantRecord changed = Participant(10 + (i++ % 50));
+        changed.isAudioMuted = i % 2;
+        util->OnUserUpdate(changed, true);
+    }
+}
+BENCHMARK(BM_ListRefreshOnOneParticipantNotification)->Unit(benchmark::kMicrosecond);
+
+} // namespace
