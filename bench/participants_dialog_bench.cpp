@@ -9,15 +9,15 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIDlgBuilder.h"
+#include "duilib/UIManager.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "support/TempHome.h"
 #include "ui/framework/MainWindow.h"
-#include "ui/framework/PageController.h"
 #include "ui/pages/PageRegistry.h"
 #include "ui/pages/controls/participants/InMeetingParticipants.h"
 #include "ui/pages/controls/participants/PeopleArea.h"
-#include "ui/pages/meeting/InMeeting.h"
 #include "win/MessageLoop.h"
 #include "win_room/RoomInclude/MonitorData.h"
 
@@ -58,10 +58,20 @@ struct Environment {
         QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
         util->InitParticipants(all);
         util->OnInitParticipantsDone();
-        PageController::GetInstance()->ShowPage(PageInMeeting, true, {});
-        auto* page = dynamic_cast<InMeeting*>(PageController::GetInstance()->GetPage(PageInMeeting));
-        page->ShowParticipantsDialog();
-        dialog = dynamic_cast<InMeetingParticipants*>(page->FindSubControl(L"InMeetingParticipants"));
+        // The room itself, host of the meeting.
+        util->OnUserJoin(Participant(0), false);
+        // The dialog in a 1920x1080 container of its own, as the meeting page hosts it.
+        manager.Init(nullptr);
+        manager.SetClientSize(1920, 1080);
+        DuiLib::CDialogBuilder builder;
+        root = builder.CreateFromXml(R"(<Window><Container name="host"/></Window>)", nullptr, &manager, nullptr);
+        manager.AttachDialog(root);
+        if (auto* host = dynamic_cast<DuiLib::CContainerUI*>(manager.FindControl(L"host"))) {
+            dialog = new InMeetingParticipants();
+            host->Add(dialog);
+            dialog->SetVisible(true);
+            manager.UpdateLayout();
+        }
         window->GetPaintManager()->NeedUpdate();
         window->GetPaintManager()->Paint();
         win::MessageLoop::Current()->RunPending();
@@ -80,6 +90,8 @@ struct Environment {
     qbt::ManualClock clock;
     TempHome home;
     MainWindow* window = nullptr;
+    DuiLib::CPaintManagerUI manager;
+    DuiLib::CControlUI* root = nullptr;
     InMeetingParticipants* dialog = nullptr;
 };
 

@@ -269,7 +269,8 @@ ServiceResult SimRoomService::OnPeopleParticipantAction(const ServiceCall& call)
     } else {
         person->isVideoOn = !on;
     }
-    m_peopleRecord.actions.push_back(std::string(call.name) + ":" + std::to_string(person->userId) + ":" + (on ? "1" : "0"));
+    m_peopleRecord.actions.push_back(std::string(call.name) + ":" + std::to_string(person->userId) + ":" +
+                                     (on ? "1" : "0"));
     QueuePersonEvent(kEventUpdated, *person);
     return {};
 }
@@ -298,9 +299,9 @@ ServiceResult SimRoomService::OnPeopleAdmit(const ServiceCall& call)
             ids = *list;
     }
     for (ParticipantRecord& person : m_people) {
-        const bool chosen = all ? person.isInWaitingRoom
-                                : std::any_of(ids.begin(), ids.end(),
-                                              [&person](int32_t id) { return (id >> 10) == (person.userId >> 10); });
+        const bool chosen = all ? person.isInWaitingRoom : std::any_of(ids.begin(), ids.end(), [&person](int32_t id) {
+            return (id >> 10) == (person.userId >> 10);
+        });
         if (!chosen || person.isMyself || person.isInWaitingRoom == !admit)
             continue;
         person.isInWaitingRoom = !admit;

@@ -172,9 +172,10 @@ TEST_F(ParticipantsRoad, AdmitsAWaitingParticipant)
     ASSERT_NE(dialog, nullptr);
     IParticipantRow* row = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(kWaiting);
     ASSERT_NE(row, nullptr);
-    auto* admit = row->GetControl() ? static_cast<DuiLib::CContainerUI*>(row->GetControl())->FindSubControl(
-                                          L"InMeeting_ParticipantItem_Admit")
-                                    : nullptr;
+    auto* admit =
+        row->GetControl()
+            ? static_cast<DuiLib::CContainerUI*>(row->GetControl())->FindSubControl(L"InMeeting_ParticipantItem_Admit")
+            : nullptr;
     ASSERT_NE(admit, nullptr);
     ASSERT_TRUE(admit->IsVisible());
     EXPECT_EQ(admit->GetText(), LoadStringFromRes(2711));

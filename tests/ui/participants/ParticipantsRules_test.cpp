@@ -56,9 +56,8 @@ bool Offers(const std::vector<int>& actions, int action)
 TEST(UserMenuActions, AHostLookingAtAPlainParticipantGetsTheWholeMenuInOrder)
 {
     const std::vector<int> actions = BuildUserMenuActions(HostLooksAt(Person(4096)));
-    const std::vector<int> expected = {kActMute,      kActStopVideo,  kActPin,         kActSpotlight,
-                                       kActSetUserFlag, kActMakeHost, kActMakeCoHost, kActToWaitingRoom,
-                                       kActRemove};
+    const std::vector<int> expected = {kActMute,     kActStopVideo,  kActPin,           kActSpotlight, kActSetUserFlag,
+                                       kActMakeHost, kActMakeCoHost, kActToWaitingRoom, kActRemove};
     EXPECT_EQ(actions, expected);
 }
 
@@ -109,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{"host is never removed", [](UserMenuState& s) { s.target.isHost = true; }, kActRemove, false},
         OfferCase{"a co-host is not put in the waiting room", [](UserMenuState& s) { s.target.isCoHost = true; },
                   kActToWaitingRoom, false},
-        OfferCase{"a co-host target: withdraw", [](UserMenuState& s) { s.target.isCoHost = true; },
-                  kActWithdrawCoHost, true},
+        OfferCase{"a co-host target: withdraw", [](UserMenuState& s) { s.target.isCoHost = true; }, kActWithdrawCoHost,
+                  true},
         OfferCase{"video off: ask to start", [](UserMenuState& s) { s.target.isVideoOn = false; }, kActAskStartVideo,
                   true},
         OfferCase{"video off: no pin", [](UserMenuState& s) { s.target.isVideoOn = false; }, kActPin, false},
@@ -128,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                       s.keypadCapability = false;
                   },
                   kActKeypad, false},
-        OfferCase{"no waiting room: not put there",
-                  [](UserMenuState& s) { s.waitingRoomFlag1 = false; }, kActToWaitingRoom, false},
-        OfferCase{"may ask for camera control",
-                  [](UserMenuState& s) { s.target.canBeCameraControlled = true; }, kActRequestCamera, true},
+        OfferCase{"no waiting room: not put there", [](UserMenuState& s) { s.waitingRoomFlag1 = false; },
+                  kActToWaitingRoom, false},
+        OfferCase{"may ask for camera control", [](UserMenuState& s) { s.target.canBeCameraControlled = true; },
+                  kActRequestCamera, true},
         OfferCase{"granted camera: control it",
-                  [](UserMenuState& s) { flags::SetCameraGrant(s.target, true, true, true, true); },
-                  kActControlCamera, true}));
+                  [](UserMenuState& s) { flags::SetCameraGrant(s.target, true, true, true, true); }, kActControlCamera,
+                  true}));
 
 TEST(UserMenuActions, OneScreenNeverOffersPinAndUnpinTogether)
 {
@@ -223,9 +222,8 @@ TEST(MoreMenuActions, TheHostsItemsAndTheCoHostsClaim)
     state.audioParticipants = 0;
     state.supportHideSelf = true;
     state.waitingRoomFlag1 = true;
-    EXPECT_EQ(BuildMoreMenuActions(state),
-              (std::vector<int>{kMoreLock, kMoreMuteOnEntry, kMoreOptionB, kMoreAudioParticipants, kMoreHideSelf,
-                                kMoreOptionC}));
+    EXPECT_EQ(BuildMoreMenuActions(state), (std::vector<int>{kMoreLock, kMoreMuteOnEntry, kMoreOptionB,
+                                                             kMoreAudioParticipants, kMoreHideSelf, kMoreOptionC}));
     state.raisedHands = 2;
     state.me.isHost = false;
     state.me.isCoHost = true;
@@ -292,8 +290,7 @@ TEST(FeedbackTexts, RatingTexts)
     EXPECT_EQ(FeedbackMainDialog::BuildRatingText(record), L"NOT GOOD|9,2");
     record.rating = 7;
     EXPECT_EQ(FeedbackMainDialog::BuildRatingText(record), L"");
-    EXPECT_EQ(FeedbackMainDialog::JoinReasons({true, true, true, true, true, true, true, true}),
-              L"8,9,10,11,2,1,12,7");
+    EXPECT_EQ(FeedbackMainDialog::JoinReasons({true, true, true, true, true, true, true, true}), L"8,9,10,11,2,1,12,7");
     EXPECT_EQ(FeedbackMainDialog::JoinReasons({}), L"");
 }
 
@@ -313,10 +310,11 @@ TEST(SerialDeviceText, SplitBeforeTheLastParenthesis)
         const wchar_t* camera;
         const wchar_t* port;
     };
-    for (const Case c : {Case{L"USB Serial (COM3)", true, L"USB Serial ", L"(COM3)"},
-                         Case{L"Cam (left) (COM4)", true, L"Cam (left) ", L"(COM4)"}, Case{L"(COM1)", true, L"", L"(COM1)"},
-                         Case{L"USB Serial COM3", false, L"", L""}, Case{L"USB Serial (COM3", false, L"", L""},
-                         Case{L"USB Serial COM3)", false, L"", L""}, Case{L"", false, L"", L""}}) {
+    for (const Case c :
+         {Case{L"USB Serial (COM3)", true, L"USB Serial ", L"(COM3)"},
+          Case{L"Cam (left) (COM4)", true, L"Cam (left) ", L"(COM4)"}, Case{L"(COM1)", true, L"", L"(COM1)"},
+          Case{L"USB Serial COM3", false, L"", L""}, Case{L"USB Serial (COM3", false, L"", L""},
+          Case{L"USB Serial COM3)", false, L"", L""}, Case{L"", false, L"", L""}}) {
         std::wstring camera;
         std::wstring port;
         EXPECT_EQ(CameraAdvancedSettingComItem::SplitDeviceText(c.text, camera, port), c.split) << c.text;

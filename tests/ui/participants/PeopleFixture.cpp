@@ -33,8 +33,10 @@ std::string PeopleAppTest::DefaultPeople(bool roomIsHost)
     const std::string host = roomIsHost ? "true" : "false";
     return R"({
   "participants": [
-    {"userId": 2048, "name": "Boardroom", "myself": true, "host": )" + host + R"(, "video": true, "videoOn": true},
-    {"userId": 4096, "name": "Dana Reyes", "host": )" + (roomIsHost ? "false" : "true") + R"(, "video": true, "videoOn": true, "canRequestCamera": true},
+    {"userId": 2048, "name": "Boardroom", "myself": true, "host": )" +
+           host + R"(, "video": true, "videoOn": true},
+    {"userId": 4096, "name": "Dana Reyes", "host": )" +
+           (roomIsHost ? "false" : "true") + R"(, "video": true, "videoOn": true, "canRequestCamera": true},
     {"userId": 6144, "name": "Sam Okafor", "video": true, "videoOn": false},
     {"userId": 8192, "name": "Lee Tanaka", "kind": 2, "audioType": 2},
     {"userId": 10240, "name": "Huddle Room System", "kind": 1, "video": true, "videoOn": true},

@@ -279,9 +279,9 @@ void RegisterCameraAdvancedSettingDialog()
                                          return dialog;
                                      });
     // A reused dialog is pointed at the camera asked for now.
-    DialogFactory::RegisterOwnDialogReinit(
-        DialogCameraAdvancedSetting, [](DuiLib::CControlUI* dialog, const Bsx::CStringT& cameraId) {
-            if (auto* settings = dynamic_cast<CameraAdvancedSettingDialog*>(dialog))
-                settings->InitForCamera(cameraId);
-        });
+    DialogFactory::RegisterOwnDialogReinit(DialogCameraAdvancedSetting,
+                                           [](DuiLib::CControlUI* dialog, const Bsx::CStringT& cameraId) {
+                                               if (auto* settings = dynamic_cast<CameraAdvancedSettingDialog*>(dialog))
+                                                   settings->InitForCamera(cameraId);
+                                           });
 }

@@ -110,11 +110,11 @@ void FeedbackMainDialog::DoInit()
         account->SetPromptText(LoadStringFromRes(2188));
     if (auto* domain = dynamic_cast<DuiLib::CEditUI*>(m_domain))
         domain->SetPromptText(LoadStringFromRes(2187));
-    for (DuiLib::CControlUI* c : {static_cast<DuiLib::CControlUI*>(m_thumbUp), static_cast<DuiLib::CControlUI*>(m_thumbDown),
-                                  static_cast<DuiLib::CControlUI*>(m_notMine), static_cast<DuiLib::CControlUI*>(m_thatsAll),
-                                  static_cast<DuiLib::CControlUI*>(m_shareMore), static_cast<DuiLib::CControlUI*>(m_return),
-                                  m_returnLayout, static_cast<DuiLib::CControlUI*>(m_close),
-                                  static_cast<DuiLib::CControlUI*>(m_commit), m_account, m_domain}) {
+    for (DuiLib::CControlUI* c :
+         {static_cast<DuiLib::CControlUI*>(m_thumbUp), static_cast<DuiLib::CControlUI*>(m_thumbDown),
+          static_cast<DuiLib::CControlUI*>(m_notMine), static_cast<DuiLib::CControlUI*>(m_thatsAll),
+          static_cast<DuiLib::CControlUI*>(m_shareMore), static_cast<DuiLib::CControlUI*>(m_return), m_returnLayout,
+          static_cast<DuiLib::CControlUI*>(m_close), static_cast<DuiLib::CControlUI*>(m_commit), m_account, m_domain}) {
         if (c)
             c->OnNotify += DuiLib::MakeDelegate(this, &FeedbackMainDialog::OnButtonClicked);
     }
@@ -181,7 +181,7 @@ void FeedbackMainDialog::ShowPage(Page page)
     if (m_reasonsPage)
         m_reasonsPage->SetVisible(page == Page::Reasons);
     // The card is as tall as the page it shows.
-    DuiLib::CContainerUI* shown = page == Page::Question ? m_questionPage
+    DuiLib::CContainerUI* shown = page == Page::Question    ? m_questionPage
                                   : page == Page::ShareMore ? m_shareMorePage
                                                             : m_reasonsPage;
     if (m_mainLayout && shown) {

@@ -43,7 +43,11 @@ protected:
     void OnTimer(uintptr_t id) override;
 
 private:
-    enum class Page { Question, ShareMore, Reasons };
+    enum class Page {
+        Question,
+        ShareMore,
+        Reasons
+    };
     void ShowPage(Page page);
     void StartAutoCloseTimer();
     void StopAutoCloseTimer();

@@ -200,21 +200,20 @@ void InMeetingParticipants::LayOutBottomBar()
 
 void InMeetingParticipants::HideBottomBarControls()
 {
-    for (DuiLib::CControlUI* c : {static_cast<DuiLib::CControlUI*>(m_muteAll), static_cast<DuiLib::CControlUI*>(m_unmuteAll),
-                                  static_cast<DuiLib::CControlUI*>(m_claimHost),
-                                  static_cast<DuiLib::CControlUI*>(m_showHideSelf),
-                                  static_cast<DuiLib::CControlUI*>(m_showAudio), static_cast<DuiLib::CControlUI*>(m_lock),
-                                  static_cast<DuiLib::CControlUI*>(m_more), m_leftControl, m_leftStar, m_rightControl,
-                                  m_rightStar})
+    for (DuiLib::CControlUI* c :
+         {static_cast<DuiLib::CControlUI*>(m_muteAll), static_cast<DuiLib::CControlUI*>(m_unmuteAll),
+          static_cast<DuiLib::CControlUI*>(m_claimHost), static_cast<DuiLib::CControlUI*>(m_showHideSelf),
+          static_cast<DuiLib::CControlUI*>(m_showAudio), static_cast<DuiLib::CControlUI*>(m_lock),
+          static_cast<DuiLib::CControlUI*>(m_more), m_leftControl, m_leftStar, m_rightControl, m_rightStar})
         Show(c, false);
 }
 
 void InMeetingParticipants::UpdateBottomBar()
 {
     if (IsRoomHostOrCoHost()) {
-        for (DuiLib::CControlUI* c : {static_cast<DuiLib::CControlUI*>(m_muteAll),
-                                      static_cast<DuiLib::CControlUI*>(m_unmuteAll), m_leftControl, m_rightControl,
-                                      m_firstStar, m_secondStar})
+        for (DuiLib::CControlUI* c :
+             {static_cast<DuiLib::CControlUI*>(m_muteAll), static_cast<DuiLib::CControlUI*>(m_unmuteAll), m_leftControl,
+              m_rightControl, m_firstStar, m_secondStar})
             Show(c, true);
         return;
     }
@@ -284,8 +283,8 @@ void InMeetingParticipants::UpdateShowAudioButton()
 void InMeetingParticipants::UpdateShowHideSelfButton()
 {
     if (StoreFlag(QBTKeyConstants::Key_SupportHideSelfVideoInMeeting))
-        SetTextOf(m_showHideSelf, QBTAppData::GetInstance()->participantOptionFlags[0] ? texts::kShowSelf
-                                                                                       : texts::kHideSelf);
+        SetTextOf(m_showHideSelf,
+                  QBTAppData::GetInstance()->participantOptionFlags[0] ? texts::kShowSelf : texts::kHideSelf);
 }
 
 void InMeetingParticipants::SetVisible(bool visible)
@@ -347,7 +346,7 @@ bool InMeetingParticipants::OnButtonClicked(DuiLib::TNotifyUI* msg)
             service->SetShowAudioParticipants(QBTParticipantsUtil::GetInstance()->showAudioParticipantsState == 0);
     } else if (sender == m_lock) {
         store->SetIntValue(StoreFlag(QBTKeyConstants::Key_MeetingLockStatus) ? texts::kActionUnlock
-                                                                              : texts::kActionLock,
+                                                                             : texts::kActionLock,
                            QBTKeyConstants::Key_DialogActionType);
         DialogFactory::GetInstance()->ShowDialog(DialogParticipantActionConfirm, false, false, true, L"");
     }
@@ -541,14 +540,15 @@ bool InMeetingParticipants::OnListEvent(void* param)
     if (event && event->Type == DuiLib::UIEVENT_SCROLLWHEEL) {
         QBTParticipantsUtil::GetInstance()->UpdateParticipantsUI(true, false);
         ReportUIEvent(2, 16, 107,
-                      BuildUIEventParams(96, std::to_wstring(QBTParticipantsUtil::GetInstance()
-                                                                  ->GetDisplayedParticipantCount())));
+                      BuildUIEventParams(
+                          96, std::to_wstring(QBTParticipantsUtil::GetInstance()->GetDisplayedParticipantCount())));
     }
     return true;
 }
 
 void RegisterParticipantsDialogs()
 {
-    RegisterHostedMeetingDialog(HostedDialogKind::Participants,
-                                [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* { return new InMeetingParticipants(); });
+    RegisterHostedMeetingDialog(HostedDialogKind::Participants, [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* {
+        return new InMeetingParticipants();
+    });
 }

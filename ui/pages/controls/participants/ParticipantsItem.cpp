@@ -228,9 +228,8 @@ void ParticipantsItem::UpdateStatus(const ParticipantRecord& record)
     UpdateNameWidth(record);
     UpdateAdmitRemoveButtons(record);
     if (record.isInWaitingRoom && QBTParticipantsUtil::IsHiddenFromAttendees()) {
-        for (DuiLib::CControlUI* c :
-             {m_videoStatus, m_audioStatus, m_pinStatus, m_ccStatus, m_handStatus,
-              static_cast<DuiLib::CControlUI*>(m_spotlight)}) {
+        for (DuiLib::CControlUI* c : {m_videoStatus, m_audioStatus, m_pinStatus, m_ccStatus, m_handStatus,
+                                      static_cast<DuiLib::CControlUI*>(m_spotlight)}) {
             if (c)
                 c->SetVisible(false);
         }
@@ -269,10 +268,9 @@ void ParticipantsItem::UpdateIcons(const ParticipantRecord& record)
 {
     if (m_videoStatus) {
         m_videoStatus->SetVisible(true);
-        m_videoStatus->SetBkImage(!record.hasVideo ? std::wstring()
-                                  : record.isVideoOn
-                                      ? Picture(L"participantStatusVideoUnmuted.png")
-                                      : Picture(L"participantStatusVideoMuted.png"));
+        m_videoStatus->SetBkImage(!record.hasVideo   ? std::wstring()
+                                  : record.isVideoOn ? Picture(L"participantStatusVideoUnmuted.png")
+                                                     : Picture(L"participantStatusVideoMuted.png"));
     }
     if (m_audioStatus) {
         m_audioStatus->SetVisible(true);
@@ -423,8 +421,8 @@ bool ParticipantsItem::OnRemoveClick(DuiLib::TNotifyUI* msg)
 
 // ----- Section header --------------------------------------------------------------------------
 
-ParticipantsSubTitleItem::ParticipantsSubTitleItem(DuiLib::CPaintManagerUI* paintManager,
-                                                   DuiLib::CControlUI* /*list*/, IParticipantsSubTitleItemSink* sink)
+ParticipantsSubTitleItem::ParticipantsSubTitleItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* /*list*/,
+                                                   IParticipantsSubTitleItemSink* sink)
     : m_sink(sink)
 {
     SetName(L"InMeeting_ParticipantSubTitle");

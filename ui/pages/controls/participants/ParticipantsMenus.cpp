@@ -9,6 +9,7 @@
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "ui/framework/CommonPopupMenu.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
@@ -38,7 +39,10 @@ constexpr int kSideBubbleBottom = 331;
 constexpr int kBottomBubbleWidth = 338;
 constexpr int kBottomBubbleHeight = 330;
 
-int32_t Group(int32_t userId) { return QBTParticipantsUtil::IdGroup(userId); }
+int32_t Group(int32_t userId)
+{
+    return QBTParticipantsUtil::IdGroup(userId);
+}
 
 bool StoreFlag(const wchar_t* key)
 {
@@ -322,8 +326,8 @@ void ParticipantsUserMenu::RefreshAt(const RECT& row)
     if (!m_menu->IsMenuVisible())
         return;
     const bool empty = row.right <= row.left || row.bottom <= row.top;
-    const bool inside = m_anchor.x >= row.left && m_anchor.x < row.right && m_anchor.y >= row.top &&
-                        m_anchor.y < row.bottom;
+    const bool inside =
+        m_anchor.x >= row.left && m_anchor.x < row.right && m_anchor.y >= row.top && m_anchor.y < row.bottom;
     if (!empty && !inside)
         m_anchor.y = row.top + (row.bottom - row.top) / 2;
     if (m_anchor.x != 0 || m_anchor.y != 0)
@@ -433,8 +437,7 @@ void ParticipantsUserMenu::OnMenuCustomDraw(cairo_t* dc, const RECT& rect)
     const auto logical = [scale](RECT r) { return DuiLib::CHighDpi::ToLogic(r, scale); };
     CQMPicture::DrawToDC(m_picture, dc, 40, 24, 40, 0, false, scale, logical({px.left, px.top, px.right, arrowTop}),
                          RECT{0, 0, kSideBubbleWidth, 26});
-    CQMPicture::DrawToDC(m_picture, dc, 40, 0, 40, 0, false, scale,
-                         logical({px.left, arrowTop, px.right, arrowBottom}),
+    CQMPicture::DrawToDC(m_picture, dc, 40, 0, 40, 0, false, scale, logical({px.left, arrowTop, px.right, arrowBottom}),
                          RECT{0, kSideArrowTop, kSideBubbleWidth, kSideArrowBottom});
     CQMPicture::DrawToDC(m_picture, dc, 40, 0, 40, 36, false, scale,
                          logical({px.left, arrowBottom, px.right, px.bottom}),
@@ -671,26 +674,5 @@ void ParticipantsMoreMenu::OnMenuAction(int id)
 
 void ParticipantsMoreMenu::OnMenuCustomDraw(cairo_t* dc, const RECT& rect)
 {
-    DrawBottomArrowBubble(m_picture, *m_menu, dc, rect, kBottomBubbleWidth, kBottomBubbleHeight);
-}
-
-void DrawBottomArrowBubble(const QMBitmapSlot& picture, CDrawMenu& menu, cairo_t* dc, const RECT& rect,
-                           int sourceRight, int sourceBottom)
-{
-    if (!dc || rect.right <= rect.left || rect.bottom <= rect.top || !picture.IsLoaded())
-        return;
-    constexpr int kArrowLeft = 135;
-    constexpr int kArrowRight = 195;
-    constexpr int kArrowWidth = kArrowRight - kArrowLeft;
-    DuiLib::IScalable* scale = menu.GetScalable();
-    const RECT px = DuiLib::CHighDpi::ToPixel(rect, scale);
-    const int a = px.left + (px.right - px.left - kArrowWidth) / 2;
-    const auto logical = [scale](RECT r) { return DuiLib::CHighDpi::ToLogic(r, scale); };
-    CQMPicture::DrawToDC(picture, dc, 40, 40, 10, 50, false, scale, logical({px.left, px.top, a, px.bottom}),
-                         RECT{0, 0, kArrowLeft, sourceBottom});
-    CQMPicture::DrawToDC(picture, dc, 10, 40, 10, 50, false, scale, logical({a, px.top, a + kArrowWidth, px.bottom}),
-                         RECT{kArrowLeft, 0, kArrowRight, sourceBottom});
-    CQMPicture::DrawToDC(picture, dc, 10, 40, 40, 50, false, scale,
-                         logical({a + kArrowWidth, px.top, px.right, px.bottom}),
-                         RECT{kArrowRight, 0, sourceRight, sourceBottom});
+    DrawBottomArrowTooltip(m_picture, m_menu->GetScalable(), dc, rect, kBottomBubbleWidth, kBottomBubbleHeight);
 }

@@ -43,8 +43,8 @@ enum ParticipantUserAction : int {
 };
 
 struct UserMenuState {
-    ParticipantRecord me;     // the room's own record
-    ParticipantRecord target; // the tapped participant
+    ParticipantRecord me;        // the room's own record
+    ParticipantRecord target;    // the tapped participant
     bool pinAndSpotlight{false}; // capability byte 9
     bool keypadCapability{false};
     bool waitingRoomFlag1{false};
@@ -128,7 +128,7 @@ enum ParticipantsMoreAction : int {
 
 struct MoreMenuState {
     ParticipantRecord me;
-    bool claimHostCapability{false}; // capability byte 8
+    bool claimHostCapability{false};   // capability byte 8
     bool muteOnEntryCapability{false}; // capability byte 7
     int raisedHands{0};
     bool locked{false};
@@ -179,7 +179,3 @@ private:
     MenuPlacement m_placement;
     POINT m_anchor{0, 0};
 };
-
-// The menus' bubble with the arrow under its middle (the more, presets and switch-camera menus).
-void DrawBottomArrowBubble(const QMBitmapSlot& picture, CDrawMenu& menu, cairo_t* dc, const RECT& rect, int sourceRight,
-                           int sourceBottom);

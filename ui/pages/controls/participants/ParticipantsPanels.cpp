@@ -34,7 +34,8 @@ void Build(DuiLib::CContainerUI* into, UINT layout, const char* what)
     MainWindow* window = MainWindow::GetInstance();
     DuiLib::CDialogBuilder builder;
     if (!builder.Create(layout, L"XML", window, window->GetPaintManager(), into))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]" << "Class: " << what << ", layout " << layout << " is missing ";
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: " << what << ", layout " << layout << " is missing ";
 }
 
 UINT ReasonText(int32_t contentType)
@@ -133,12 +134,13 @@ void InMeetingParticipantsPinVideoDialog::ApplyScreenCount()
     const int screens = QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_QuantityOfScreens);
     const int width = screens == 2 ? 763 : screens == 3 ? 1090 : 0;
     if (width > 0) {
-        for (DuiLib::CContainerUI* c : {m_row, m_body}) {
-            if (c) {
-                c->SetFixedWidth(width);
-                c->SetFixedHeight(418);
-            }
+        // The row of indicators spans the card; the card keeps room for the title above it.
+        if (m_body) {
+            m_body->SetFixedWidth(width);
+            m_body->SetFixedHeight(418);
         }
+        if (m_row)
+            m_row->SetFixedWidth(width);
     }
     RefreshContent();
 }
@@ -152,7 +154,7 @@ void InMeetingParticipantsPinVideoDialog::RefreshContent()
     if (m_name) {
         m_name->SetText(Bsx::Utf8ToWide(record.userName));
         const int measured = static_cast<int>(m_name->MeasureText(99999).cx);
-        const int room = (m_row ? m_row->GetFixedWidth() : 0) - (m_title ? m_title->GetFixedWidth() : 0);
+        const int room = (m_row ? m_row->GetFixedWidth() - 64 : 0) - (m_title ? m_title->GetFixedWidth() : 0);
         m_name->SetFixedWidth(measured > room ? room - 30 : measured);
     }
     for (int i = 0; i < screens && i < 3; ++i)
@@ -250,8 +252,8 @@ ParticipantsKeypad::ParticipantsKeypad(int width, int height) : m_width(width), 
 
 void ParticipantsKeypad::DoInit()
 {
-    static const wchar_t* const kKeys[] = {L"One", L"Two",  L"Three", L"Four", L"Five", L"Six",
-                                           L"Seven", L"Eight", L"Nine", L"Star", L"Zero", L"Pound"};
+    static const wchar_t* const kKeys[] = {L"One",   L"Two",   L"Three", L"Four", L"Five", L"Six",
+                                           L"Seven", L"Eight", L"Nine",  L"Star", L"Zero", L"Pound"};
     for (const wchar_t* key : kKeys) {
         // A key the layout lacks is skipped, so a layout of fewer keys still works.
         DuiLib::CControlUI* button = FindSubControl(std::wstring(L"ParticipantsKeypad_") + key + L"_Button");
