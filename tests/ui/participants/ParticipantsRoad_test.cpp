@@ -4,6 +4,7 @@
 // gives the meeting page its panel back.
 #include "PeopleFixture.h"
 
+#include "bsx/BsxString.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "qbt_sdk/sim/SimRoomService.h"
@@ -227,6 +228,39 @@ TEST_F(AttendeeRoad, AnAttendeeSeesNoHostActions)
     const std::vector<int> ids = dialog->UserMenu().ItemIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kActMute), 0);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kActRemove), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A key pad whose layout lacks keys and its title still works with the keys it has.
+TEST_F(ParticipantsRoad, AKeypadMissingSomeOfItsControlsStillSendsTheOthers)
+{
+    ASSERT_TRUE(JoinMeeting());
+    auto* keypad = new ParticipantsKeypad(800, 600);
+    for (const wchar_t* name : {L"ParticipantsKeypad_Star_Button", L"ParticipantsKeypads_Title_Label",
+                                L"ParticipantsKeypad_Return_ButtonLayout"}) {
+        DuiLib::CControlUI* control = keypad->FindSubControl(name);
+        ASSERT_NE(control, nullptr) << Bsx::WideToUtf8(name);
+        auto* parent = dynamic_cast<DuiLib::CContainerUI*>(control->GetParent());
+        ASSERT_NE(parent, nullptr);
+        parent->Remove(control);
+    }
+    DuiLib::CContainerUI* container = Page()->GetDialogContainer();
+    ASSERT_NE(container, nullptr);
+    container->Add(keypad);
+    keypad->SetUserId(kRoomSystem);
+    keypad->SetVisible(true);
+    RunPumps(2);
+    const size_t before = Room().SentTones().size();
+    ASSERT_TRUE(Tap(L"ParticipantsKeypad_Nine_Button"));
+    RunPumps(2);
+    ASSERT_EQ(Room().SentTones().size(), before + 1);
+    EXPECT_EQ(Room().SentTones().back(), "9");
+    ASSERT_TRUE(Tap(L"ParticipantsKeypad_Done_Button"));
+    RunPumps(2);
+    EXPECT_FALSE(keypad->IsVisible());
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "ui/pages/controls/participants/ParticipantsMenus.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 namespace {
 
