@@ -57,7 +57,7 @@ struct Environment {
             all.push_back(Participant(i));
         QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
         util->InitParticipants(all);
-        util->OnInitParticipantsDone();
+        util->RefreshParticipantList();
         // The room itself, host of the meeting.
         util->OnUserJoin(Participant(0), false);
         // The dialog in a 1920x1080 container of its own, as the meeting page hosts it.
@@ -112,8 +112,27 @@ void BM_DialogOnOneParticipantNotification(benchmark::State& state)
         env.dialog->OnNotification(kNotifyParticipantEvent, 0, 0);
     }
     state.counters["menu_open"] = env.dialog->UserMenu().IsVisible() ? 1 : 0;
+    state.counters["menu_items"] = static_cast<double>(env.dialog->UserMenu().ItemIds().size());
 }
 BENCHMARK(BM_DialogOnOneParticipantNotification)->Unit(benchmark::kMicrosecond);
+
+// The open action menu following its participant: what each notification adds while it shows
+// (rebuilt in place; the headless window keeps it from showing, so its rebuild is timed here).
+void BM_ActionMenuRebuildForOneNotification(benchmark::State& state)
+{
+    Environment env;
+    if (!env.dialog) {
+        state.SkipWithError("no participants dialog");
+        return;
+    }
+    ParticipantsUserMenu& menu = env.dialog->UserMenu();
+    for (auto _ : state) {
+        menu.SetUserId(Participant(5).userId);
+        menu.ShowForParticipant(POINT{900, 400});
+    }
+    state.counters["menu_items"] = static_cast<double>(menu.ItemIds().size());
+}
+BENCHMARK(BM_ActionMenuRebuildForOneNotification)->Unit(benchmark::kMicrosecond);
 
 // The list's own refresh of the same notification, for comparison.
 void BM_ListRefreshOnOneParticipantNotification(benchmark::State& state)
