@@ -166,6 +166,38 @@ TEST_F(ParticipantsRoad, LocksTheMeetingFromTheMoreMenu)
     EXPECT_EQ(item->m_text, LoadStringFromRes(2585));
 }
 
+TEST_F(ParticipantsRoad, MuteOnEntryAsksAboutUnmutingAndTheOpenMenuFollows)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Tap(L"InMeeting_Participants_More_Button"));
+    RunPumps(2);
+    ASSERT_TRUE(TapMenuItem(true, kMoreMuteOnEntry));
+    RunPumps(10);
+    // Switched on while the room reports its unmute option: the question about it comes up.
+    EXPECT_TRUE(Room().People().muteOnEntry);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogParticipantsMenuConfirm));
+    DialogFactory::GetInstance()->CloseDialog(DialogParticipantsMenuConfirm);
+    RunPumps(2);
+    // Opened again, the item offers to switch it off; a change from the room rewrites it in place.
+    ASSERT_TRUE(Tap(L"InMeeting_Participants_More_Button"));
+    RunPumps(2);
+    ASSERT_TRUE(dialog->MoreMenu().IsVisible());
+    ASSERT_NE(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry), nullptr);
+    EXPECT_EQ(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry)->m_text, LoadStringFromRes(2592));
+    Store()->SetBoolValue(false, QBTKeyConstants::Key_isOnEntryMuted);
+    Post(62);
+    EXPECT_EQ(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry)->m_text, LoadStringFromRes(2331));
+    // A raised hand adds the lower-all item to the open menu.
+    ParticipantRecord sam = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kSam);
+    sam.isHandRaised = 1;
+    sam.isHandRaiseVisible = 1;
+    Room().PersonChanges(sam);
+    RunPumps(6);
+    EXPECT_NE(dialog->MoreMenu().Menu().FindItem(kMoreLowerHands), nullptr);
+}
+
 TEST_F(ParticipantsRoad, AdmitsAWaitingParticipant)
 {
     ASSERT_TRUE(JoinMeeting());
