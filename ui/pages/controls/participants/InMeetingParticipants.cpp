@@ -345,10 +345,8 @@ bool InMeetingParticipants::OnButtonClicked(DuiLib::TNotifyUI* msg)
         if (service)
             service->SetShowAudioParticipants(QBTParticipantsUtil::GetInstance()->showAudioParticipantsState == 0);
     } else if (sender == m_lock) {
-        store->SetIntValue(StoreFlag(QBTKeyConstants::Key_MeetingLockStatus) ? texts::kActionUnlock
-                                                                             : texts::kActionLock,
-                           QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(DialogParticipantActionConfirm, false, false, true, L"");
+        AskParticipantActionConfirm(
+            StoreFlag(QBTKeyConstants::Key_MeetingLockStatus) ? texts::kActionUnlock : texts::kActionLock, kNoUser);
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/pages/controls/participants/ParticipantsMenus.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
 
 #include <array>
@@ -412,10 +413,7 @@ bool ParticipantsItem::OnRemoveClick(DuiLib::TNotifyUI* msg)
 {
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || m_userId == 0)
         return true;
-    QBTAppData* store = QBTAppData::GetInstance();
-    store->SetIntValue(participants_text::kActionRemove, QBTKeyConstants::Key_DialogActionType);
-    store->SetIntValue(m_userId, QBTKeyConstants::Key_DialogActionData);
-    DialogFactory::GetInstance()->ShowDialog(DialogParticipantActionConfirm, false, false, true, L"");
+    AskParticipantActionConfirm(participants_text::kActionRemove, m_userId);
     return true;
 }
 

@@ -65,14 +65,6 @@ IQBTAppService* Service()
     return QBTController::GetInstance()->GetService();
 }
 
-void ShowConfirm(int action, int userId)
-{
-    QBTAppData* store = QBTAppData::GetInstance();
-    store->SetIntValue(action, QBTKeyConstants::Key_DialogActionType);
-    store->SetIntValue(userId, QBTKeyConstants::Key_DialogActionData);
-    DialogFactory::GetInstance()->ShowDialog(DialogParticipantActionConfirm, false, false, true, L"");
-}
-
 void InitMenuStyle(CDrawMenu& menu, HWND parent, IDrawMenuSink* sink, int left, int top, int right, int bottom,
                    const MenuImageInfo& check)
 {
@@ -107,6 +99,15 @@ RECT MainWindowRect(HWND parent)
 }
 
 } // namespace
+
+void AskParticipantActionConfirm(int action, int userId)
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    store->SetIntValue(action, QBTKeyConstants::Key_DialogActionType);
+    if (userId != kNoUser)
+        store->SetIntValue(userId, QBTKeyConstants::Key_DialogActionData);
+    DialogFactory::GetInstance()->ShowDialog(DialogParticipantActionConfirm, false, false, true, L"");
+}
 
 // ----- What the action menu offers -------------------------------------------------------------
 
@@ -357,7 +358,7 @@ void ParticipantsUserMenu::OnMenuAction(int id)
         controller->RaiseUserHand(user, id == kActRaiseHand);
         break;
     case kActMakeHost:
-        ShowConfirm(texts::kActionMakeHost, user);
+        AskParticipantActionConfirm(texts::kActionMakeHost, user);
         break;
     case kActSetUserFlag:
     case kActClearUserFlag:
@@ -372,7 +373,7 @@ void ParticipantsUserMenu::OnMenuAction(int id)
         PostNotification(kNotifyKeypad, 0, 0);
         break;
     case kActRemove:
-        ShowConfirm(texts::kActionRemove, user);
+        AskParticipantActionConfirm(texts::kActionRemove, user);
         break;
     case kActStopVideo:
     case kActAskStartVideo:
@@ -389,7 +390,7 @@ void ParticipantsUserMenu::OnMenuAction(int id)
             service->UnpinUser(user);
         break;
     case kActMakeCoHost:
-        ShowConfirm(texts::kActionMakeCoHost, user);
+        AskParticipantActionConfirm(texts::kActionMakeCoHost, user);
         break;
     case kActWithdrawCoHost:
         if (service)
@@ -640,9 +641,7 @@ void ParticipantsMoreMenu::OnMenuAction(int id)
             service->RaiseUserHand(-1, false);
         break;
     case kMoreLock:
-        QBTAppData::GetInstance()->SetIntValue(state.locked ? texts::kActionUnlock : texts::kActionLock,
-                                               QBTKeyConstants::Key_DialogActionType);
-        dialogs->ShowDialog(DialogParticipantActionConfirm, false, false, true, L"");
+        AskParticipantActionConfirm(state.locked ? texts::kActionUnlock : texts::kActionLock, kNoUser);
         break;
     case kMoreMuteOnEntry:
         if (!state.muteOnEntry && state.optionB != -1)

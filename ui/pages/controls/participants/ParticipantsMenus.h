@@ -13,6 +13,11 @@
 #include <memory>
 #include <vector>
 
+// Asks to confirm a participant or meeting action (dialog type 12): the action code, and the
+// participant's user id unless it is kNoUser (locking and unlocking name nobody).
+inline constexpr int kNoUser = -1;
+void AskParticipantActionConfirm(int action, int userId);
+
 // ----- The participant action menu -------------------------------------------------------------
 
 enum ParticipantUserAction : int {
