@@ -295,4 +295,26 @@ TEST_F(ParticipantsRoad, AKeypadMissingSomeOfItsControlsStillSendsTheOthers)
     EXPECT_FALSE(keypad->IsVisible());
 }
 
+// Pin screens whose layout lacks a part of one indicator leave that one as it is and work with the others.
+TEST_F(ParticipantsRoad, PinScreensMissingAPartOfAnIndicatorStillPinToTheOthers)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    auto* pin = new InMeetingParticipantsPinVideoDialog();
+    DuiLib::CControlUI* label = pin->FindSubControl(L"Pinvideo_Indicator1_PinStatus_Label");
+    ASSERT_NE(label, nullptr);
+    static_cast<DuiLib::CContainerUI*>(label->GetParent())->Remove(label);
+    auto* container = static_cast<DuiLib::CContainerUI*>(dialog->FindSubControl(L"InMeetingParticipants_Container"));
+    ASSERT_NE(container, nullptr);
+    container->Add(pin);
+    pin->SetUserId(kDana);
+    pin->SetVisible(true);
+    RunPumps(2);
+    ASSERT_TRUE(Tap(L"Pinvideo_Indicator2_PinStatus_ButtonLayout"));
+    RunPumps(10);
+    EXPECT_TRUE(HasAction("Pin:4096:1"));
+    EXPECT_FALSE(pin->IsVisible());
+}
+
 } // namespace
