@@ -82,6 +82,7 @@ PICTURES = {
                           '<rect x="2" y="4" width="68" height="32" rx="16" fill="#0E72ED"/>'
                           '<circle cx="52" cy="20" r="13" fill="#FFFFFF"/></svg>',
     "SerialPortSelected.png": line_icon('<path d="M10 25l9 9 19-20"/>', PRIMARY),
+    "SwitchCamera_Selected.png": line_icon('<path d="M10 25l9 9 19-20"/>', PRIMARY, size=24),
     "FeedbackCheckOff.png": '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">'
                             '<rect x="2" y="2" width="28" height="28" rx="6" fill="#FFFFFF" stroke="#A3AAB3" stroke-width="2"/></svg>',
     "FeedbackCheckOn.png": '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">'

@@ -68,6 +68,8 @@ struct SimPeopleScenario {
     // The room's serial devices, and the serial port of each camera by id (none: no port).
     std::vector<SimSerialDevice> serialDevices;
     std::vector<std::pair<std::string, int32_t>> cameraPorts;
+    // The room can switch its camera from the controller (its device record says so).
+    bool switchCamera{false};
     // The room may send key tones to the room systems in the meeting.
     bool roomSystemKeys{true};
 };

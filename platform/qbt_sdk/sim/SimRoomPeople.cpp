@@ -126,6 +126,7 @@ void ReadPeopleScenario(const Json::Value& root, SimPeopleScenario& out, std::ve
     ReadBool(people, "hideSelfSupported", out.hideSelfSupported, warnings);
     ReadBool(people, "feedback", out.feedback, warnings);
     ReadBool(people, "roomSystemKeys", out.roomSystemKeys, warnings);
+    ReadBool(people, "switchCamera", out.switchCamera, warnings);
     if (people.isMember("serialDevices") && people["serialDevices"].isArray()) {
         for (const Json::Value& item : people["serialDevices"]) {
             SimSerialDevice device;
@@ -456,9 +457,12 @@ ServiceResult SimRoomService::OnPeopleSendFeedback(const ServiceCall& call)
 void SimRoomService::ApplySerialPorts()
 {
     const SimPeopleScenario& scenario = m_scenario.people;
-    if (scenario.serialDevices.empty())
+    if (scenario.serialDevices.empty() && !scenario.switchCamera)
         return;
     LoadDeviceOps();
+    // The device record's switch-camera flag.
+    if (scenario.switchCamera)
+        m_deviceInfo.flags[3] = 1;
     m_deviceInfo.controlCameras.clear();
     for (const SimSerialDevice& device : scenario.serialDevices) {
         DeviceItem item;

@@ -7,6 +7,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/DrawMenu.h"
 #include "ui/pages/controls/camera/CameraAdvancedSettingDialog.h"
 #include "ui/pages/controls/feedback/FeedbackMainDialog.h"
 #include "ui/pages/meeting/InMeeting.h"
@@ -183,6 +184,57 @@ TEST_F(SerialPortRoad, ChoosingAPortAndClearingTheBoxReachTheRoom)
     ASSERT_TRUE(Tap(L"CameraAdvancedSettingDialog_Close_Button"));
     RunPumps(2);
     EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogCameraAdvancedSetting), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class SwitchCameraRoad : public PeopleAppTest {
+protected:
+    SwitchCameraRoad()
+    {
+        std::string people = DefaultPeople();
+        people.insert(people.rfind('}'), ",\n  \"switchCamera\": true");
+        scenarioJson = ScenarioWithPeople(people);
+        scenarioJson.insert(scenarioJson.rfind('}'), R"J(,
+"devices": {"cameras": [{"id": "cam-front", "name": "Front camera", "selected": true},
+                        {"id": "cam-document", "name": "Document camera"},
+                        {"id": "cam-wide", "name": "Wide-angle camera"}]}
+)J");
+    }
+};
+
+// Three cameras: the page's switch-camera button opens the menu, the selected camera ticked; a
+// choice switches the room's camera and the page's panel is usable again.
+TEST_F(SwitchCameraRoad, ChoosesAmongThreeCamerasFromTheMenu)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_EQ(Store()->GetCameraList().size(), 3u);
+    ASSERT_TRUE(Tap(L"InMeeting_SwitchCamera_Button"));
+    RunPumps(2);
+    CDrawMenu* menu = nullptr;
+    for (CDrawMenu* live : CDrawMenu::LiveMenus()) {
+        if (live->IsMenuVisible() && live->FindItem(2) && live->FindItem(1002))
+            menu = live;
+    }
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsItemChecked(0));
+    EXPECT_FALSE(menu->IsItemChecked(2));
+    EXPECT_EQ(menu->FindItem(2)->m_text, L"Wide-angle camera");
+    SavePicture("camera_switch_menu");
+    RECT item{};
+    menu->GetItemRect(item, 2);
+    RECT window{};
+    menu->GetMenuWindowRect(window);
+    const RECT px = DuiLib::CHighDpi::ToPixel(item, menu->GetScalable());
+    TapAt(POINT{window.left + (px.left + px.right) / 2, window.top + (px.top + px.bottom) / 2});
+    RunPumps(10);
+    const std::vector<DeviceItem> cameras = Store()->GetCameraList();
+    const auto selected = std::find_if(cameras.begin(), cameras.end(), [](const DeviceItem& c) { return c.selected; });
+    ASSERT_NE(selected, cameras.end());
+    EXPECT_EQ(selected->id, "cam-wide");
+    EXPECT_TRUE(PanelEnabled());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/pages/controls/participants/PeopleArea.h"
 
 #include "ui/pages/controls/camera/CameraAdvancedSettingDialog.h"
+#include "ui/pages/controls/camera/InMeetingSwitchCamera.h"
 #include "ui/pages/controls/feedback/FeedbackMainDialog.h"
 #include "ui/pages/controls/participants/InMeetingParticipants.h"
 
@@ -9,4 +10,5 @@ void RegisterPeopleArea()
     RegisterParticipantsDialogs();
     RegisterCameraAdvancedSettingDialog();
     RegisterFeedbackDialog();
+    RegisterSwitchCameraMenu();
 }
