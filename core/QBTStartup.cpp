@@ -31,6 +31,7 @@
 #include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/meeting/chat/ChatRegistration.h"
 #include "ui/pages/setup/SetupPages.h"
+#include "ui/pages/controls/participants/PeopleArea.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -222,6 +223,7 @@ void RegisterPagesAndDialogs()
     RegisterPanelPages();
     RegisterSetupPages();
     RegisterSettingsDevicePages();
+    RegisterPeopleArea();
 }
 
 } // namespace

@@ -17,6 +17,12 @@ protected:
     virtual ~ICommonPopupMenuSink() = default;
 };
 
+// The tooltip background with its arrow under the middle, cut in three bands so that the sides
+// keep their rounded corners and the arrow stays centred whatever the menu's width; the source
+// picture is sourceRight by sourceBottom pixels with its arrow in columns 135 to 195.
+void DrawBottomArrowTooltip(const QMBitmapSlot& picture, DuiLib::IScalable* scale, cairo_t* dc, const RECT& rect,
+                            int sourceRight, int sourceBottom);
+
 class CommonPopupMenu final : public IDrawMenuSink {
 public:
     static constexpr int kMinimumWidth = 140;

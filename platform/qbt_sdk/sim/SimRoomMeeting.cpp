@@ -186,6 +186,7 @@ void SimRoomService::QueueMeetingRuns()
     info.meetingType = kTypeOrdinary;
     info.isWebinar = m_meeting.viewOnlyWebinar;
     info.isViewOnly = m_meeting.viewOnlyWebinar;
+    ApplyPeopleMeetingInfo(info);
     QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusInMeeting); });
     QueueApp("myUpdateMeetingInfo", [info](IQBTAppEvent& sink) { sink.myUpdateMeetingInfo(info); });
 
@@ -223,6 +224,7 @@ void SimRoomService::QueueMeetingRuns()
         QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
     }
     QueueDeviceOpsInMeeting();
+    QueuePeopleInMeeting();
 }
 
 void SimRoomService::LoseRoomDuringMeeting(int failedConnects)

@@ -134,7 +134,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"PhoneCallOut", &SimRoomService::OnPhoneCallOut},
         {"LaunchCallOutMeeting", &SimRoomService::OnLaunchCallOutMeeting},
         {"RequestParticipants", &SimRoomService::OnRequestParticipants},
-        {"RemoveUser", &SimRoomService::OnRemoveUser},
+        {"RemoveUser", &SimRoomService::OnPeopleRemoveUser},
         {"DialSipCall", &SimRoomService::OnDialSipCall},
         {"AcceptSipCall", &SimRoomService::OnAcceptSipCall},
         {"HangupSipCall", &SimRoomService::OnHangupSipCall},
@@ -169,8 +169,8 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"RenameCameraPreset", &SimRoomService::OnRenameCameraPreset},
         {"ShareContentCamera", &SimRoomService::OnShareContentCamera},
         {"QueryContactList", &SimRoomService::OnQueryContactList},
-        {"MuteUserAudio", &SimRoomService::OnParticipantAction},
-        {"MuteUserVideo", &SimRoomService::OnParticipantAction},
+        {"MuteUserAudio", &SimRoomService::OnPeopleParticipantAction},
+        {"MuteUserVideo", &SimRoomService::OnPeopleParticipantAction},
         {"SetMeetingLocked", &SimRoomService::OnSetMeetingLocked},
 
         // hosted
@@ -181,11 +181,11 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SetScreenOrder", &SimRoomService::OnSetScreenOrder},
         {"ChangeLockPasscode", &SimRoomService::OnChangeLockPasscode},
         {"SendEmail", &SimRoomService::OnSendEmail},
-        {"SendFeedback", &SimRoomService::OnSendFeedback},
+        {"SendFeedback", &SimRoomService::OnPeopleSendFeedback},
 
         // services
-        {"PinUserToScreen", &SimRoomService::OnPinUserToScreen},
-        {"UnpinUser", &SimRoomService::OnUnpinUser},
+        {"PinUserToScreen", &SimRoomService::OnPeoplePinUserToScreen},
+        {"UnpinUser", &SimRoomService::OnPeopleUnpinUser},
         {"SendRemoteCameraRequest", &SimRoomService::OnSendRemoteCameraRequest},
         {"RequestChatHistory", &SimRoomService::OnRequestChatHistory},
         // meetingChat
@@ -207,6 +207,23 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"NotifyMeetingAlert", &SimRoomService::OnNotifyMeetingAlert},
         {"DismissMeetingAlert", &SimRoomService::OnDismissMeetingAlert},
         {"NotifyScheduleWindow", &SimRoomService::OnNotifyScheduleWindow},
+
+        // people
+        {"AdmitFromWaitingRoom", &SimRoomService::OnPeopleAdmit},
+        {"AdmitAllFromWaitingRoom", &SimRoomService::OnPeopleAdmit},
+        {"RaiseUserHand", &SimRoomService::OnPeopleRoles},
+        {"MakeHost", &SimRoomService::OnPeopleRoles},
+        {"SetCoHost", &SimRoomService::OnPeopleRoles},
+        {"SpotlightUser", &SimRoomService::OnPeopleSpotlight},
+        {"RemoveSpotlight", &SimRoomService::OnPeopleSpotlight},
+        {"SetMuteOnEntry", &SimRoomService::OnPeopleOptions},
+        {"SetMeetingOptionB", &SimRoomService::OnPeopleOptions},
+        {"SetMeetingOptionC", &SimRoomService::OnPeopleOptions},
+        {"SetShowAudioParticipants", &SimRoomService::OnPeopleOptions},
+        {"SetHideSelfVideo", &SimRoomService::OnPeopleOptions},
+        {"MuteAllParticipants", &SimRoomService::OnPeopleOptions},
+        {"PinVideo", &SimRoomService::OnPeoplePinVideo},
+        {"SetCameraSerialPort", &SimRoomService::OnPeopleSetCameraSerialPort},
 
         // panel (a check-in of the panel's calendar goes through the home family's JoinScheduledMeeting)
     };

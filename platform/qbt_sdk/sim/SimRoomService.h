@@ -480,6 +480,56 @@ private:
     [[nodiscard]] const LocationNode& OfferedLocations() const;
     bool m_setupAccountSignedIn{false};
     std::vector<std::string> m_setupRooms; // addresses of the rooms the account without rooms created
+    // people: the meeting's participants in full, screens, meeting-wide options, feedback
+    // (SimRoomPeople.cpp)
+public:
+    // What the controller asked of the meeting's people, in order, and the feedback it sent.
+    struct PeopleRecord {
+        struct Feedback {
+            std::string rating;
+            std::string report;
+            std::string account;
+        };
+        // "MuteUserAudio:<user>:<1|0>", "Admit:<user>", "Pin:<user>:<screen>", "SetMuteOnEntry:1", ...
+        std::vector<std::string> actions;
+        std::vector<Feedback> feedback;
+        bool pinScreensShown{false};
+        bool muteOnEntry{false};
+        int32_t optionB{-1};
+        bool optionC{false};
+        int32_t audioParticipants{-1};
+        bool selfHidden{false};
+    };
+    [[nodiscard]] const PeopleRecord& People() const { return m_peopleRecord; }
+    // The meeting's people as the room holds them now.
+    [[nodiscard]] const std::vector<ParticipantRecord>& MeetingPeople() const { return m_people; }
+    // Someone joins, leaves or changes (a raised hand, a camera grant) while the meeting runs.
+    void PersonJoins(const SimPerson& person);
+    void PersonLeaves(int32_t userId);
+    void PersonChanges(const ParticipantRecord& record);
+
+private:
+    void ApplyPeopleMeetingInfo(MeetingInfo& info) const;
+    void QueuePeopleInMeeting();
+    void QueuePeopleOptions();
+    void QueuePinEntry(int32_t screen, int32_t userId);
+    [[nodiscard]] bool PeopleScreensActive() const;
+    ParticipantRecord* FindPerson(int32_t userId);
+    void QueuePersonEvent(int32_t kind, const ParticipantRecord& record);
+    ServiceResult OnPeopleParticipantAction(const ServiceCall& call);
+    ServiceResult OnPeopleRemoveUser(const ServiceCall& call);
+    ServiceResult OnPeopleAdmit(const ServiceCall& call);
+    ServiceResult OnPeopleRoles(const ServiceCall& call);
+    ServiceResult OnPeopleSpotlight(const ServiceCall& call);
+    ServiceResult OnPeopleOptions(const ServiceCall& call);
+    ServiceResult OnPeoplePinVideo(const ServiceCall& call);
+    ServiceResult OnPeoplePinUserToScreen(const ServiceCall& call);
+    ServiceResult OnPeopleUnpinUser(const ServiceCall& call);
+    ServiceResult OnPeopleSendFeedback(const ServiceCall& call);
+    ServiceResult OnPeopleSetCameraSerialPort(const ServiceCall& call);
+    void ApplySerialPorts();
+    std::vector<ParticipantRecord> m_people;
+    PeopleRecord m_peopleRecord;
 
     // state: what the service keeps across restarts (SimRoomState.cpp)
 public:

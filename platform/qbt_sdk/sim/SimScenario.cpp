@@ -483,6 +483,8 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
 
     // setup
     ReadSetupScenario(root, scenario.setup, warnings);
+    // people
+    ReadPeopleScenario(root, scenario.people, warnings);
 
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];

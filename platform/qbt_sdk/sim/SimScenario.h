@@ -12,6 +12,7 @@
 #include "qbt_sdk/sim/SimDeviceSettingsScenario.h"
 #include "qbt_sdk/sim/SimHomeScenario.h"
 #include "qbt_sdk/sim/SimPanelScenario.h"
+#include "qbt_sdk/sim/SimPeopleScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
 #include "qbt_sdk/sim/SimSetupScenario.h"
 
@@ -190,6 +191,8 @@ struct SimScenario {
 
     // setup: the account without rooms and the set-up refusals
     SimSetupScenario setup;
+    // people: the meeting's participants in full, the room's screens, meeting options, feedback
+    SimPeopleScenario people;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.

@@ -45,11 +45,11 @@ TEST_F(InMeetingPage, EveryWayAHostedDialogClosesGivesThePanelBack)
         std::function<void(InMeeting*)> close;
     };
     const Case cases[] = {
-        {"its own OK button", [](InMeeting* p) { p->ShowParticipantsDialog(); },
+        {"its own Done button", [](InMeeting* p) { p->ShowParticipantsDialog(); },
          [this](InMeeting* p) {
              auto* dialog = dynamic_cast<DuiLib::CContainerUI*>(p->GetParticipantsDialog());
              ASSERT_NE(dialog, nullptr);
-             TapControl(dialog->FindSubControl(L"CommonDialog_SingleButton"));
+             TapControl(dialog->FindSubControl(L"InMeeting_Participants_Done_Button"));
          }},
         {"a SIP call page action (111)", [](InMeeting* p) { p->ShowMeetingInformation(); },
          [this](InMeeting*) { Post(111); }},

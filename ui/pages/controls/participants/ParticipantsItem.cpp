@@ -1,21 +1,112 @@
 #include "ui/pages/controls/participants/ParticipantsItem.h"
 
 #include "bsx/BsxString.h"
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTUtils.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "qbt_sdk/QBTParticipantFlags.h"
+#include "reslib/reslib.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "services/participants/QBTPinUserManager.h"
+#include "ui/framework/AccessibleName.h"
+#include "ui/framework/AvatarUI.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/pages/controls/participants/ParticipantsMenus.h"
+#include "ui/pages/controls/participants/ParticipantsTexts.h"
 
+#include <array>
 #include <cwctype>
-#include <functional>
 
 namespace {
-constexpr int kAvatarSize = 40;
+
+namespace flags = qbt_sdk::participant;
+
+constexpr std::array<DWORD, 8> kBubbleColors = {0xff27ae60, 0xff16a085, 0xff2980b9, 0xff8e44ad,
+                                                0xff34495e, 0xfff39c12, 0xffd35400, 0xffc0392b};
+constexpr int kIconWidth = 40;
+constexpr int kFixedParts = 105;
+
+const wchar_t* const kRoomSystemPicture = L"res='h323_inmeeting_thumbnail.png' restype='REVIRADAVAZ' ";
+const wchar_t* const kPhonePicture = L"res='phone_inmeeting_thumbnail.png' restype='REVIRADAVAZ' ";
+
+std::wstring Picture(const wchar_t* name)
+{
+    return std::wstring(L"res='") + name + L"' restype='REVIRADAVAZ' ";
 }
 
-ParticipantsItem::ParticipantsItem(DuiLib::CPaintManagerUI* /*paintManager*/, DuiLib::CControlUI* ownerPage)
-    : m_ownerPage(ownerPage), m_avatar(new DuiLib::CLabelUI()), m_name(new DuiLib::CLabelUI())
+// The rows' layout has one custom control: the avatar.
+class RowBuilderCallback final : public DuiLib::IDialogBuilderCallback {
+public:
+    DuiLib::CControlUI* CreateControl(const wchar_t* className) override
+    {
+        if (className && std::wstring(className) == CAvatarUI::kClassName)
+            return new CAvatarUI();
+        return nullptr;
+    }
+};
+
+RowBuilderCallback& RowCallback()
 {
-    m_avatar->SetFixedWidth(kAvatarSize);
-    m_avatar->SetFixedHeight(kAvatarSize);
-    Add(m_avatar);
-    Add(m_name);
+    static RowBuilderCallback callback;
+    return callback;
+}
+
+template <class T>
+T* FindIn(DuiLib::CContainerUI* root, const wchar_t* name)
+{
+    return dynamic_cast<T*>(root->FindSubControl(name));
+}
+
+void SetImage(DuiLib::CControlUI* icon, const std::wstring& image, bool show)
+{
+    if (!icon)
+        return;
+    icon->SetBkImage(image);
+    icon->SetVisible(show);
+}
+
+} // namespace
+
+int ParticipantsItem::s_rowWidth = 0;
+
+ParticipantsItem::ParticipantsItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* ownerPage)
+    : m_ownerPage(ownerPage), m_sink(dynamic_cast<IParticipantsItemSink*>(ownerPage))
+{
+    SetName(L"InMeeting_ParticipantItem");
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", &RowCallback(), paintManager, this)) {
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: ParticipantsItem, ParticipantsItem(), layout 116 is missing ";
+    }
+    // Found now: the store fills a row as soon as it has added it to the list.
+    m_panel = FindIn<DuiLib::CContainerUI>(this, L"InMeeting_ParticipantItem_Panel");
+    m_avatar = FindIn<CAvatarUI>(this, L"InMeeting_ParticipantItem_Avatar");
+    m_name = FindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserName");
+    m_role = FindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserRole");
+    m_spotlight = FindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SpotlightStatus");
+    m_ccStatus = FindSubControl(L"InMeeting_ParticipantItem_CCStatus");
+    m_handStatus = FindSubControl(L"InMeeting_ParticipantItem_RaiseHandStatus");
+    m_pinStatus = FindSubControl(L"InMeeting_ParticipantItem_PinStatus");
+    m_videoStatus = FindSubControl(L"InMeeting_ParticipantItem_VideoStatus");
+    m_audioStatus = FindSubControl(L"InMeeting_ParticipantItem_AudioStatus");
+    m_admit = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Admit");
+    m_remove = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Remove");
+    UpdateAvatar();
+    OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnItemNotify);
+    if (m_admit)
+        m_admit->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnAdmitClick);
+    if (m_remove)
+        m_remove->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnRemoveClick);
+}
+
+void ParticipantsItem::DoInit()
+{
+    DuiLib::CListContainerElementUI::DoInit();
 }
 
 ParticipantRowFactory ParticipantsItem::RowFactory()
@@ -47,80 +138,349 @@ std::wstring ParticipantsItem::InitialsOf(const std::wstring& name)
     return initials;
 }
 
+DWORD ParticipantsItem::GetAvatarColor(int32_t userId)
+{
+    unsigned sum = 0;
+    for (const wchar_t c : std::to_wstring(userId))
+        sum += static_cast<unsigned>(c);
+    return kBubbleColors[sum % kBubbleColors.size()];
+}
+
+UINT ParticipantsItem::RoleStringId(const ParticipantRecord& record)
+{
+    if (record.isMyself) {
+        if (record.isHost)
+            return participants_text::kRoleMeHost;
+        return record.isCoHost ? participants_text::kRoleMeCoHost : participants_text::kRoleMe;
+    }
+    if (record.isHost)
+        return participants_text::kRoleHost;
+    return record.isCoHost ? participants_text::kRoleCoHost : 0;
+}
+
+int ParticipantsItem::FitNameWidth(int rowWidth, int usedWidth, int textWidth)
+{
+    if (usedWidth + textWidth > rowWidth)
+        return rowWidth - usedWidth - 4;
+    return textWidth;
+}
+
+std::wstring ParticipantsItem::GetNameText() const
+{
+    return m_name ? m_name->GetText() : m_nameText;
+}
+
 void ParticipantsItem::SetParticipant(const ParticipantRecord& record)
 {
-    m_userId = record.userId;
-    const std::wstring name = Bsx::Utf8ToWide(record.userName);
-    m_name->SetText(name);
-    m_initials = InitialsOf(name);
-    SetAccessibleName(name);
+    if (record.userId == 0)
+        return;
+    UpdateStatus(record);
+    UpdateAccessibleName(record);
 }
 
 void ParticipantsItem::SetAvatarImage(const std::wstring& path)
 {
     m_avatarPath = path;
-    UpdateAvatar();
+    if (m_avatar)
+        m_avatar->SetAvatarImage(false, path);
 }
 
 void ParticipantsItem::UpdateAvatar()
 {
-    if (m_userId == 0 || m_avatarPath.empty()) {
-        m_avatar->SetBkImage(L"");
-        m_avatar->SetText(m_userId == 0 ? std::wstring() : m_initials);
-    } else {
-        m_avatar->SetText(L"");
-        m_avatar->SetBkImage(L"file='" + m_avatarPath + L"'");
+    m_userId = 0;
+    m_avatarPath.clear();
+    m_nameText.clear();
+    SetAccessibleName(L"");
+    // Each step needs its control; the emptying stops at the first one the layout lacks.
+    if (!m_avatar)
+        return;
+    m_avatar->SetBkImage(L"");
+    m_avatar->SetInitialsColor(0xffffffff);
+    if (m_avatar->IsRoundMask())
+        m_avatar->UpdateAvatarBitmap();
+    m_avatar->Invalidate();
+    m_avatar->SetAvatarImage(false, L"");
+    m_avatar->SetUserName(L"");
+    if (!m_name)
+        return;
+    m_name->SetText(L"");
+    if (!m_role)
+        return;
+    m_role->SetText(L"");
+    m_role->SetVisible(false);
+    if (!m_spotlight)
+        return;
+    m_spotlight->SetText(L"");
+    for (DuiLib::CControlUI* icon : {m_ccStatus, m_handStatus, m_pinStatus, m_videoStatus, m_audioStatus}) {
+        if (!icon)
+            return;
+        icon->SetBkImage(L"");
     }
 }
 
-void ParticipantsItem::Clear()
+void ParticipantsItem::UpdateStatus(const ParticipantRecord& record)
 {
-    m_userId = 0;
-    m_avatarPath.clear();
-    m_initials.clear();
-    m_name->SetText(L"");
-    SetAccessibleName(L"");
-    UpdateAvatar();
+    m_userId = record.userId;
+    m_nameText = Bsx::Utf8ToWide(record.userName);
+    UpdateAvatarFromRecord(record);
+    UpdateRole(record);
+    UpdateIcons(record);
+    UpdateSpotlight(record);
+    UpdateNameWidth(record);
+    UpdateAdmitRemoveButtons(record);
+    if (record.isInWaitingRoom && QBTParticipantsUtil::IsHiddenFromAttendees()) {
+        for (DuiLib::CControlUI* c : {m_videoStatus, m_audioStatus, m_pinStatus, m_ccStatus, m_handStatus,
+                                      static_cast<DuiLib::CControlUI*>(m_spotlight)}) {
+            if (c)
+                c->SetVisible(false);
+        }
+    }
 }
 
-std::wstring ParticipantsItem::GetNameText() const
+void ParticipantsItem::UpdateAvatarFromRecord(const ParticipantRecord& record)
 {
-    return m_name->GetText();
+    if (!m_avatar)
+        return;
+    const int32_t kind = flags::Kind(record);
+    if (kind == flags::kKindRoomSystem || kind == flags::kKindPhone) {
+        m_avatar->SetAvatarImage(false, L"");
+        m_avatar->SetUserName(L"");
+        m_avatar->SetBkImage(kind == flags::kKindRoomSystem ? kRoomSystemPicture : kPhonePicture);
+    } else {
+        m_avatar->SetBkImage(L"");
+        m_avatar->SetUserName(m_nameText);
+    }
+    m_avatar->SetInitialsColor(GetAvatarColor(record.userId));
+    if (m_avatar->IsRoundMask())
+        m_avatar->UpdateAvatarBitmap();
+    m_avatar->Invalidate();
 }
 
-ParticipantsSubTitleItem::ParticipantsSubTitleItem(DuiLib::CPaintManagerUI* /*paintManager*/,
-                                                   DuiLib::CControlUI* /*list*/, IParticipantsSubTitleItemSink* sink)
-    : m_title(new DuiLib::CLabelUI()), m_button(new DuiLib::CButtonUI()), m_sink(sink)
+void ParticipantsItem::UpdateRole(const ParticipantRecord& record)
 {
-    Add(m_title);
-    m_button->SetFixedWidth(160);
-    m_button->SetVisible(false);
-    m_button->OnNotify += DuiLib::CDelegate(std::function<bool(void*)>([this](void* param) {
-        auto* message = static_cast<DuiLib::TNotifyUI*>(param);
-        if (message && message->sType == L"click" && m_sink)
-            m_sink->OnSubTitleButtonClick(this);
+    if (!m_role)
+        return;
+    const UINT id = RoleStringId(record);
+    m_role->SetText(id ? LoadStringFromRes(id) : std::wstring());
+    m_role->SetVisible(id != 0);
+}
+
+void ParticipantsItem::UpdateIcons(const ParticipantRecord& record)
+{
+    if (m_videoStatus) {
+        m_videoStatus->SetVisible(true);
+        m_videoStatus->SetBkImage(!record.hasVideo   ? std::wstring()
+                                  : record.isVideoOn ? Picture(L"participantStatusVideoUnmuted.png")
+                                                     : Picture(L"participantStatusVideoMuted.png"));
+    }
+    if (m_audioStatus) {
+        m_audioStatus->SetVisible(true);
+        const bool muted = record.isAudioMuted != 0;
+        std::wstring image;
+        if (record.audioType == 2)
+            image = Picture(muted ? L"participantStatusTelMuted.png" : L"participantStatusTelUnmuted.png");
+        else if (record.audioType != 0)
+            image = Picture(muted ? L"participantStatusMuted.png" : L"participantStatusUnmuted.png");
+        m_audioStatus->SetBkImage(image);
+        const int side = record.isInWaitingRoom ? 5 : 0;
+        m_audioStatus->SetPadding(RECT{side, 0, side, 0});
+    }
+    const bool pinned = QBTPinUserManager::GetInstance()->IsUserPinned(record.userId);
+    SetImage(m_pinStatus, pinned ? Picture(L"ParticipantStatusPin.png") : std::wstring(), pinned);
+    const bool typist =
+        QBTParticipantsUtil::GetInstance()->GetMyParticipantInfo().isHost && flags::IsClosedCaptionTypist(record);
+    SetImage(m_ccStatus, typist ? Picture(L"PlistCCTray.png") : std::wstring(), typist);
+    const bool hand = flags::CanRaiseHand(record) && flags::IsHandRaised(record);
+    SetImage(m_handStatus, hand ? Picture(L"RaiseHand.png") : std::wstring(), hand);
+}
+
+void ParticipantsItem::UpdateSpotlight(const ParticipantRecord& record)
+{
+    if (!m_spotlight)
+        return;
+    if (QBTUtils::IsMyUserId(record.userId) && !record.isInWaitingRoom) {
+        m_spotlight->SetText(LoadStringFromRes(participants_text::kSpotlight));
+        for (DuiLib::CLabelUI* label : {m_name, m_role, m_spotlight}) {
+            if (label)
+                label->SetTextColor(kSpotlightColor);
+        }
+        return;
+    }
+    m_spotlight->SetText(L"");
+    if (m_name)
+        m_name->SetTextColor(kNameColor);
+    if (m_role)
+        m_role->SetTextColor(kRoleColor);
+}
+
+void ParticipantsItem::UpdateNameWidth(const ParticipantRecord&)
+{
+    if (!m_name)
+        return;
+    m_name->SetText(m_nameText);
+    m_name->SetMaxWidth(kNameMaxWidth);
+    const int textWidth = static_cast<int>(m_name->MeasureText(9999).cx) + 1;
+    int used = 0;
+    if (m_avatar) {
+        const RECT pad = m_avatar->GetPadding();
+        used += pad.left + pad.right + m_avatar->GetFixedWidth();
+    }
+    for (DuiLib::CLabelUI* label : {m_role, m_spotlight}) {
+        if (!label || !label->IsVisible() || label->GetText().empty())
+            continue;
+        const int width = static_cast<int>(label->MeasureText(9999).cx) + 1;
+        label->SetFixedWidth(width);
+        used += width;
+        if (m_avatar)
+            used += m_avatar->GetPadding().left + m_avatar->GetPadding().right;
+    }
+    for (DuiLib::CControlUI* icon : {m_ccStatus, m_handStatus, m_pinStatus}) {
+        if (icon && icon->IsVisible())
+            used += kIconWidth;
+    }
+    used += kFixedParts;
+    m_name->SetFixedWidth(s_rowWidth > 0 ? FitNameWidth(s_rowWidth, used, textWidth) : textWidth);
+}
+
+void ParticipantsItem::UpdateAdmitRemoveButtons(const ParticipantRecord& record)
+{
+    if (!m_admit || !m_remove)
+        return;
+    if (!(record.isInWaitingRoom && QBTParticipantsUtil::IsHiddenFromAttendees())) {
+        m_admit->SetVisible(false);
+        m_remove->SetVisible(false);
+        return;
+    }
+    m_admit->SetVisible(true);
+    const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
+    if (meeting.flag1) {
+        m_admit->SetText(LoadStringFromRes(participants_text::kAdmit));
+        m_remove->SetText(LoadStringFromRes(participants_text::kRemove));
+        m_remove->SetVisible(true);
+    } else if (meeting.flag2) {
+        m_admit->SetText(LoadStringFromRes(participants_text::kAdmitFromLobby));
+        m_remove->SetVisible(false);
+    }
+}
+
+void ParticipantsItem::UpdateAccessibleName(const ParticipantRecord& record)
+{
+    if (!m_name || !m_role || !m_spotlight || !m_ccStatus || !m_handStatus || !m_pinStatus)
+        return;
+    std::wstring name = m_name->GetText() + m_role->GetText() + m_spotlight->GetText();
+    if (m_ccStatus->IsVisible())
+        name += LoadStringFromRes(2750);
+    if (m_handStatus->IsVisible())
+        name += LoadStringFromRes(2749);
+    if (m_pinStatus->IsVisible())
+        name += LoadStringFromRes(2614);
+    if (record.hasVideo)
+        name += LoadStringFromRes(2599) + LoadStringFromRes(record.isVideoOn ? 2615 : 2616);
+    if (record.audioType != 0)
+        name += LoadStringFromRes(2028) + LoadStringFromRes(record.isAudioMuted ? 2036 : 2037);
+    SetAccessibleNameOfControl(this, name);
+}
+
+void ParticipantsItem::DoEvent(DuiLib::TEventUI& event)
+{
+    // The press and release decide a tap here; the list still scrolls under a dragging finger.
+    m_tap.HandleEvent(*this, event, [this] { ReportTap(); });
+}
+
+void ParticipantsItem::ReportTap()
+{
+    if (m_sink)
+        m_sink->OnParticipantsItemClick(this);
+}
+
+bool ParticipantsItem::OnItemNotify(DuiLib::TNotifyUI* msg)
+{
+    if (msg && msg->sType == L"itemactivate" && msg->pSender == this && QBTAppUtils::IsScreenReaderRunning())
+        ReportTap();
+    return true;
+}
+
+bool ParticipantsItem::OnAdmitClick(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || m_userId == 0)
         return true;
-    }));
-    Add(m_button);
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+        service->AdmitFromWaitingRoom({m_userId}, true);
+    return true;
+}
+
+bool ParticipantsItem::OnRemoveClick(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || m_userId == 0)
+        return true;
+    AskParticipantActionConfirm(participants_text::kActionRemove, m_userId);
+    return true;
+}
+
+// ----- Section header --------------------------------------------------------------------------
+
+ParticipantsSubTitleItem::ParticipantsSubTitleItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* /*list*/,
+                                                   IParticipantsSubTitleItemSink* sink)
+    : m_sink(sink)
+{
+    SetName(L"InMeeting_ParticipantSubTitle");
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", nullptr, paintManager, this)) {
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: ParticipantsSubTitleItem, ParticipantsSubTitleItem(), layout 187 is "
+                                       "missing ";
+    }
+    m_title = FindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SubTitle");
+    m_button = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_AdmitAll_Button");
+    if (m_button) {
+        m_button->SetVisible(false);
+        m_button->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsSubTitleItem::OnAdmitAllClick);
+    }
+}
+
+void ParticipantsSubTitleItem::DoInit()
+{
+    DuiLib::CListContainerElementUI::DoInit();
+    if (m_button) {
+        m_button->SetText(LoadStringFromRes(participants_text::kAdmitAll));
+        SetAccessibleNameOfControl(m_button, LoadStringFromRes(participants_text::kAdmitAll));
+    }
 }
 
 void ParticipantsSubTitleItem::SetTitle(const std::wstring& text)
 {
+    m_titleText = text;
+    if (!m_title)
+        return;
     m_title->SetText(text);
+    SetAccessibleNameOfControl(m_title, text);
     SetAccessibleName(text);
 }
 
 std::wstring ParticipantsSubTitleItem::GetTitle() const
 {
-    return m_title->GetText();
+    return m_title ? m_title->GetText() : m_titleText;
 }
 
 void ParticipantsSubTitleItem::SetButtonVisible(bool visible)
 {
-    m_button->SetVisible(visible);
+    m_buttonVisible = visible;
+    if (m_button)
+        m_button->SetVisible(visible);
 }
 
 bool ParticipantsSubTitleItem::IsButtonVisible() const
 {
-    return m_button->IsVisible();
+    return m_button ? m_button->IsVisible() : m_buttonVisible;
+}
+
+bool ParticipantsSubTitleItem::OnAdmitAllClick(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+        service->AdmitAllFromWaitingRoom();
+    if (m_sink)
+        m_sink->OnSubTitleButtonClick(this);
+    return true;
 }

@@ -1,52 +1,117 @@
 #pragma once
 
-// The rows of the participant list that the participant store fills: one row per participant
-// (name, initials or picture) and the section headers of a room that admits people from the
-// waiting room (title and an admit-all button).
+// The rows of the participant list that the participant store fills (layouts 116 and 187): one
+// row per participant (picture or initials bubble, name, role, spotlight, status icons, and for a
+// waiting participant Admit and Remove) and the section headers of a room that admits people
+// from the waiting room (title and Admit All). A row decides a tap itself and reports it to its
+// sink, the participants dialog.
 
 #include "duilib/UIButton.h"
 #include "duilib/UILabel.h"
 #include "duilib/UIList.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "services/participants/IParticipantRow.h"
+#include "ui/pages/home/ListRowTap.h"
 
 #include <cstdint>
 #include <string>
 
+class CAvatarUI;
+class ParticipantsItem;
+
+// What a participant row reports: it was tapped (or activated by a screen reader).
+class IParticipantsItemSink {
+public:
+    virtual void OnParticipantsItemClick(ParticipantsItem* row) = 0;
+
+protected:
+    virtual ~IParticipantsItemSink() = default;
+};
+
 class ParticipantsItem : public DuiLib::CListContainerElementUI, public IParticipantRow {
 public:
+    static constexpr UINT kLayoutId = 116;
+    static constexpr int kNameMaxWidth = 550;
+    static constexpr DWORD kSpotlightColor = 0xfff07d46;
+    static constexpr DWORD kNameColor = 0xff000000;
+    static constexpr DWORD kRoleColor = 0xff7d8385;
+
+    // The owner page is the row's sink when it implements IParticipantsItemSink.
     ParticipantsItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* ownerPage);
 
     // The participant store's rows are these (registered at start-up).
     [[nodiscard]] static ParticipantRowFactory RowFactory();
+    // The width a row may fill (the participants dialog's width); names are fitted into it.
+    static void SetRowWidth(int width) { s_rowWidth = width; }
+    [[nodiscard]] static int GetRowWidth() { return s_rowWidth; }
+
+    void DoInit() override;
+    void DoEvent(DuiLib::TEventUI& event) override;
 
     [[nodiscard]] DuiLib::CControlUI* GetControl() override { return this; }
     void SetParticipant(const ParticipantRecord& record) override;
     void SetAvatarImage(const std::wstring& path) override;
+    // Empties the row.
     void UpdateAvatar() override;
-    void Clear() override;
+    void Clear() override { UpdateAvatar(); }
 
     [[nodiscard]] int32_t GetUserId() const override { return m_userId; }
     [[nodiscard]] const std::wstring& GetAvatarPath() const override { return m_avatarPath; }
     [[nodiscard]] std::wstring GetNameText() const override;
     [[nodiscard]] DuiLib::CControlUI* GetOwnerPage() const { return m_ownerPage; }
+    void SetSink(IParticipantsItemSink* sink) { m_sink = sink; }
 
     [[nodiscard]] static std::wstring InitialsOf(const std::wstring& name);
+    // The initials bubble's colour of a user id: the code units of its decimal text summed, mod 8.
+    [[nodiscard]] static DWORD GetAvatarColor(int32_t userId);
+    // The role text's string id (0: no role) of a record.
+    [[nodiscard]] static UINT RoleStringId(const ParticipantRecord& record);
+    // The name label's width: its measured width, or what is left of the row beside the rest.
+    [[nodiscard]] static int FitNameWidth(int rowWidth, int usedWidth, int textWidth);
 
 private:
+    void UpdateStatus(const ParticipantRecord& record);
+    void UpdateAvatarFromRecord(const ParticipantRecord& record);
+    void UpdateRole(const ParticipantRecord& record);
+    void UpdateIcons(const ParticipantRecord& record);
+    void UpdateSpotlight(const ParticipantRecord& record);
+    void UpdateNameWidth(const ParticipantRecord& record);
+    void UpdateAdmitRemoveButtons(const ParticipantRecord& record);
+    void UpdateAccessibleName(const ParticipantRecord& record);
+    bool OnItemNotify(DuiLib::TNotifyUI* msg);
+    bool OnAdmitClick(DuiLib::TNotifyUI* msg);
+    bool OnRemoveClick(DuiLib::TNotifyUI* msg);
+    void ReportTap();
+
     DuiLib::CControlUI* m_ownerPage;
-    DuiLib::CLabelUI* m_avatar;
-    DuiLib::CLabelUI* m_name;
+    IParticipantsItemSink* m_sink{nullptr};
+    DuiLib::CContainerUI* m_panel{nullptr};
+    CAvatarUI* m_avatar{nullptr};
+    DuiLib::CLabelUI* m_name{nullptr};
+    DuiLib::CLabelUI* m_role{nullptr};
+    DuiLib::CLabelUI* m_spotlight{nullptr};
+    DuiLib::CControlUI* m_ccStatus{nullptr};
+    DuiLib::CControlUI* m_handStatus{nullptr};
+    DuiLib::CControlUI* m_pinStatus{nullptr};
+    DuiLib::CControlUI* m_videoStatus{nullptr};
+    DuiLib::CControlUI* m_audioStatus{nullptr};
+    DuiLib::CButtonUI* m_admit{nullptr};
+    DuiLib::CButtonUI* m_remove{nullptr};
     int32_t m_userId{0};
     std::wstring m_avatarPath;
-    std::wstring m_initials;
+    std::wstring m_nameText;
+    list_rows::RowTap m_tap;
+    static int s_rowWidth;
 };
 
 class ParticipantsSubTitleItem : public DuiLib::CListContainerElementUI, public IParticipantsHeaderRow {
 public:
+    static constexpr UINT kLayoutId = 187;
+
     ParticipantsSubTitleItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* list,
                              IParticipantsSubTitleItemSink* sink);
 
+    void DoInit() override;
     [[nodiscard]] DuiLib::CControlUI* GetControl() override { return this; }
     void SetTitle(const std::wstring& text) override;
     [[nodiscard]] std::wstring GetTitle() const override;
@@ -54,7 +119,12 @@ public:
     [[nodiscard]] bool IsButtonVisible() const override;
 
 private:
-    DuiLib::CLabelUI* m_title;
-    DuiLib::CButtonUI* m_button;
+    bool OnAdmitAllClick(DuiLib::TNotifyUI* msg);
+
+    DuiLib::CLabelUI* m_title{nullptr};
+    DuiLib::CButtonUI* m_button{nullptr};
     IParticipantsSubTitleItemSink* m_sink;
+    // Kept until DoInit finds the controls (the store sets them right after adding the row).
+    std::wstring m_titleText;
+    bool m_buttonVisible{false};
 };

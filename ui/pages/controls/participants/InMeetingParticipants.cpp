@@ -1,0 +1,552 @@
+#include "ui/pages/controls/participants/InMeetingParticipants.h"
+
+#include "bsx/BsxString.h"
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/UIEventReport.h"
+#include "ui/pages/controls/participants/ParticipantsPanels.h"
+#include "ui/pages/controls/participants/ParticipantsTexts.h"
+#include "ui/pages/meeting/IHostedMeetingDialog.h"
+
+#include <cstdio>
+
+namespace {
+
+namespace texts = participants_text;
+
+constexpr int kCapabilityMuteOnEntry = 7;
+constexpr int kCapabilityClaimHost = 8;
+constexpr int kRowHeight = 60;
+
+template <class T>
+T* FindIn(DuiLib::CContainerUI* root, const wchar_t* name)
+{
+    return dynamic_cast<T*>(root->FindSubControl(name));
+}
+
+bool StoreFlag(const wchar_t* key)
+{
+    bool value = false;
+    return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
+}
+
+bool Capability(int index)
+{
+    return QBTAppData::GetInstance()->meetingCapabilities[static_cast<size_t>(index)] != 0;
+}
+
+void Show(DuiLib::CControlUI* control, bool visible)
+{
+    if (control)
+        control->SetVisible(visible);
+}
+
+void SetTextOf(DuiLib::CControlUI* control, UINT id)
+{
+    if (control)
+        control->SetText(LoadStringFromRes(id));
+}
+
+HWND MainHwnd()
+{
+    return MainWindow::GetInstance()->GetHWND();
+}
+
+std::wstring TitleText(int count)
+{
+    const std::wstring format = LoadStringFromRes(texts::kTitle);
+    wchar_t buffer[256];
+    std::swprintf(buffer, 256, format.c_str(), count);
+    return buffer;
+}
+
+} // namespace
+
+InMeetingParticipants::InMeetingParticipants()
+{
+    SetName(L"InMeetingParticipants");
+    MainWindow* window = MainWindow::GetInstance();
+    if (HWND hwnd = window->GetHWND())
+        m_window = DuiLib::CHighDpi::GetWindowRectHdpi(hwnd);
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this)) {
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: InMeetingParticipants, InMeetingParticipants(), layout 115 is missing ";
+    }
+    QBTParticipantsUtil::GetInstance()->SetOwnerPage(this);
+}
+
+InMeetingParticipants::~InMeetingParticipants()
+{
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+    QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
+    if (m_list && util->GetListControl() == m_list) {
+        util->SetListControl(nullptr);
+        util->SetOwnerPage(nullptr);
+    }
+    if (m_list)
+        m_list->RemoveAll();
+}
+
+void InMeetingParticipants::ApplyWindowSize()
+{
+    const int width = static_cast<int>((m_window.right - m_window.left) * kWidthFactor);
+    const int height = static_cast<int>((m_window.bottom - m_window.top) * kHeightFactor);
+    if (DuiLib::CControlUI* panel = FindSubControl(L"InMeeting_Participants_Width_Panel"))
+        panel->SetFixedWidth(width);
+    if (DuiLib::CControlUI* panel = FindSubControl(L"InMeeting_Participants_Height_Panel")) {
+        panel->SetFixedWidth(width);
+        panel->SetFixedHeight(height);
+    }
+    ParticipantsItem::SetRowWidth(width);
+    m_rowsPerPage = (height - 100) / kRowHeight;
+    if (m_rowsPerPage > 0)
+        QBTParticipantsUtil::GetInstance()->SetRowsPerView(m_rowsPerPage);
+}
+
+void InMeetingParticipants::DoInit()
+{
+    if (m_inited)
+        return;
+    m_inited = true;
+    ApplyWindowSize();
+    m_container = FindIn<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Container");
+    m_mainPanel = FindIn<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Main_Panel");
+    m_title = FindIn<DuiLib::CLabelUI>(this, L"InMeeting_Participants_Title_Label");
+    m_list = FindIn<DuiLib::CListUI>(this, L"InMeeting_Participants_List");
+    m_done = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_Done_Button");
+    m_more = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_More_Button");
+    m_muteAll = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_MuteAll_Button");
+    m_unmuteAll = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_UnmuteAll_Button");
+    m_claimHost = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ClaimHost_Button");
+    m_showHideSelf = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowHideSelf_Button");
+    m_showAudio = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowAudioParticipant_Button");
+    m_lock = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_LockMeeting_Button");
+    m_leftControl = FindSubControl(L"InMeeting_Participants_BottomBar_LeftControl");
+    m_leftStar = FindSubControl(L"InMeeting_Participants_BottomBar_LeftStarControl");
+    m_rightControl = FindSubControl(L"InMeeting_Participants_BottomBar_RightControl");
+    m_rightStar = FindSubControl(L"InMeeting_Participants_BottomBar_RightStarControl");
+    m_firstStar = FindSubControl(L"InMeeting_Participants_BottomBar_FirstStarControl");
+    m_secondStar = FindSubControl(L"InMeeting_Participants_BottomBar_SecondStarControl");
+
+    QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
+    util->SetListControl(m_list);
+    util->SetOwnerPage(this);
+    if (m_title) {
+        UpdateTitle();
+        m_title->SetTabStop(true);
+    }
+    if (m_list)
+        m_list->OnEvent += DuiLib::MakeDelegate(this, &InMeetingParticipants::OnListEvent);
+    m_userMenu.Init(MainHwnd());
+    m_moreMenu.Init(MainHwnd());
+    InitButtons();
+    RegisterNotifications();
+}
+
+void InMeetingParticipants::RegisterNotifications()
+{
+    for (const unsigned id : {58u, 63u, 65u, 60u, 61u, 89u, 72u, 39u, 73u})
+        CNotificationCenter::GetInstance()->RegisterNotification(id, this);
+}
+
+bool InMeetingParticipants::IsRoomHostOrCoHost()
+{
+    const ParticipantRecord me = QBTParticipantsUtil::GetInstance()->GetMyParticipantInfo();
+    return me.userId >= 1024 && (me.isHost || me.isCoHost);
+}
+
+void InMeetingParticipants::UpdateTitle()
+{
+    if (!m_title)
+        return;
+    m_shownCount = QBTParticipantsUtil::GetInstance()->GetDisplayedParticipantCount();
+    m_title->SetText(TitleText(m_shownCount));
+}
+
+void InMeetingParticipants::InitButtons()
+{
+    SetTextOf(m_done, texts::kDone);
+    SetTextOf(m_more, texts::kMore);
+    SetTextOf(m_muteAll, texts::kMuteAll);
+    SetTextOf(m_unmuteAll, texts::kUnmuteAll);
+    SetTextOf(m_claimHost, texts::kClaimHost);
+    UpdateShowHideSelfButton();
+    UpdateShowAudioButton();
+    UpdateLockButton();
+    for (DuiLib::CButtonUI* button :
+         {m_done, m_more, m_muteAll, m_unmuteAll, m_claimHost, m_showHideSelf, m_showAudio, m_lock}) {
+        if (button)
+            button->OnNotify += DuiLib::MakeDelegate(this, &InMeetingParticipants::OnButtonClicked);
+    }
+    LayOutBottomBar();
+}
+
+void InMeetingParticipants::LayOutBottomBar()
+{
+    HideBottomBarControls();
+    UpdateBottomBar();
+    UpdateMoreOrLockButton();
+}
+
+void InMeetingParticipants::HideBottomBarControls()
+{
+    for (DuiLib::CControlUI* c :
+         {static_cast<DuiLib::CControlUI*>(m_muteAll), static_cast<DuiLib::CControlUI*>(m_unmuteAll),
+          static_cast<DuiLib::CControlUI*>(m_claimHost), static_cast<DuiLib::CControlUI*>(m_showHideSelf),
+          static_cast<DuiLib::CControlUI*>(m_showAudio), static_cast<DuiLib::CControlUI*>(m_lock),
+          static_cast<DuiLib::CControlUI*>(m_more), m_leftControl, m_leftStar, m_rightControl, m_rightStar})
+        Show(c, false);
+}
+
+void InMeetingParticipants::UpdateBottomBar()
+{
+    if (IsRoomHostOrCoHost()) {
+        for (DuiLib::CControlUI* c :
+             {static_cast<DuiLib::CControlUI*>(m_muteAll), static_cast<DuiLib::CControlUI*>(m_unmuteAll), m_leftControl,
+              m_rightControl, m_firstStar, m_secondStar})
+            Show(c, true);
+        return;
+    }
+    Show(m_firstStar, false);
+    Show(m_secondStar, false);
+    int shown = 0;
+    if (Capability(kCapabilityClaimHost) && !StoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode) && m_claimHost) {
+        Show(m_claimHost, true);
+        Show(m_leftStar, true);
+        ++shown;
+    }
+    if (StoreFlag(QBTKeyConstants::Key_SupportHideSelfVideoInMeeting) && m_showHideSelf) {
+        Show(m_showHideSelf, true);
+        Show(m_secondStar, true);
+        ++shown;
+    }
+    if (QBTParticipantsUtil::GetInstance()->showAudioParticipantsState != -1 && m_showAudio) {
+        Show(m_showAudio, true);
+        Show(m_firstStar, true);
+        ++shown;
+    }
+    if (shown == 1 || shown == 2) {
+        Show(m_rightStar, true);
+    } else if (shown == 3) {
+        Show(m_leftStar, false);
+        Show(m_leftControl, true);
+        Show(m_rightControl, true);
+    }
+}
+
+int InMeetingParticipants::MoreMenuEntryCount()
+{
+    QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
+    const ParticipantRecord me = util->GetMyParticipantInfo();
+    if (me.userId < 1024 || !(me.isHost || me.isCoHost))
+        return 0;
+    int n = me.isCoHost && Capability(kCapabilityClaimHost) ? 1 : 0;
+    n += Capability(kCapabilityMuteOnEntry) ? 1 : 0;
+    n += StoreFlag(QBTKeyConstants::Key_SupportHideSelfVideoInMeeting) ? 1 : 0;
+    n += util->GetRaisedHandCount() > 0 ? 1 : 0;
+    n += util->participantsOption ? 1 : 0;
+    n += util->showAudioParticipantsState != -1 ? 1 : 0;
+    return n;
+}
+
+void InMeetingParticipants::UpdateMoreOrLockButton()
+{
+    if (!IsRoomHostOrCoHost())
+        return;
+    const bool more = MoreMenuEntryCount() > 0;
+    Show(m_more, more);
+    Show(m_lock, !more);
+}
+
+void InMeetingParticipants::UpdateLockButton()
+{
+    SetTextOf(m_lock, StoreFlag(QBTKeyConstants::Key_MeetingLockStatus) ? texts::kUnlockMeeting : texts::kLockMeeting);
+}
+
+void InMeetingParticipants::UpdateShowAudioButton()
+{
+    const int state = QBTParticipantsUtil::GetInstance()->showAudioParticipantsState;
+    if (state != -1)
+        SetTextOf(m_showAudio, state == 0 ? texts::kShowAudioParticipants : texts::kHideAudioParticipants);
+}
+
+void InMeetingParticipants::UpdateShowHideSelfButton()
+{
+    if (StoreFlag(QBTKeyConstants::Key_SupportHideSelfVideoInMeeting))
+        SetTextOf(m_showHideSelf,
+                  QBTAppData::GetInstance()->participantOptionFlags[0] ? texts::kShowSelf : texts::kHideSelf);
+}
+
+void InMeetingParticipants::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
+    if (visible) {
+        if (m_rowsPerPage > 0)
+            util->SetRowsPerView(m_rowsPerPage);
+        util->UpdateParticipantsUI(true, true);
+        LayOutBottomBar();
+        UpdateTitle();
+        UpdateLockButton();
+        if (m_title)
+            m_title->SetFocus();
+        return;
+    }
+    m_moreMenu.Close();
+    if (m_userMenu.IsVisible())
+        m_userMenu.Close();
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    dialogs->CloseDialog(DialogClaimHost);
+    dialogs->CloseDialog(DialogParticipantActionConfirm);
+    dialogs->CloseDialog(DialogParticipantsMenuConfirm);
+    // However the dialog goes (its buttons, the page hiding its dialogs, a far-end camera start),
+    // the meeting page gets its panel back.
+    if (m_mainPanel)
+        m_mainPanel->SetEnabled(true);
+    PageController::GetInstance()->SetMeetingPageEnabled(true);
+}
+
+void InMeetingParticipants::Close()
+{
+    SetVisible(false);
+}
+
+bool InMeetingParticipants::OnButtonClicked(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    DuiLib::CControlUI* sender = msg->pSender;
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
+    QBTAppData* store = QBTAppData::GetInstance();
+    if (sender == m_done) {
+        Close();
+    } else if (sender == m_more) {
+        ShowMoreMenu();
+    } else if (sender == m_muteAll || sender == m_unmuteAll) {
+        if (service)
+            service->MuteAllParticipants(sender == m_muteAll ? 1 : 0);
+    } else if (sender == m_claimHost) {
+        DialogFactory::GetInstance()->ShowDialog(DialogClaimHost, false, false, true,
+                                                 LoadStringFromRes(texts::kClaimHostMessage));
+    } else if (sender == m_showHideSelf) {
+        if (service)
+            service->SetHideSelfVideo(store->participantOptionFlags[0] == 0);
+    } else if (sender == m_showAudio) {
+        if (service)
+            service->SetShowAudioParticipants(QBTParticipantsUtil::GetInstance()->showAudioParticipantsState == 0);
+    } else if (sender == m_lock) {
+        AskParticipantActionConfirm(
+            StoreFlag(QBTKeyConstants::Key_MeetingLockStatus) ? texts::kActionUnlock : texts::kActionLock, kNoUser);
+    }
+    return true;
+}
+
+void InMeetingParticipants::ShowMoreMenu()
+{
+    if (!m_more)
+        return;
+    const RECT rc = m_more->GetPos();
+    POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    RECT screen = rc;
+    const HWND hwnd = MainHwnd();
+    DuiLib::CHighDpi::ClientToScreenHdpi(hwnd, &centre);
+    DuiLib::CHighDpi::ClientToScreenHdpi(hwnd, &screen);
+    POINT anchor{centre.x, screen.top};
+    m_moreMenu.BuildMenuItems(anchor);
+}
+
+void InMeetingParticipants::OnParticipantsItemClick(ParticipantsItem* row)
+{
+    if (!row)
+        return;
+    const ParticipantRecord record = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(row->GetUserId());
+    if (record.isInWaitingRoom)
+        return;
+    const RECT rc = row->GetPos();
+    POINT middle{rc.right, rc.top + (rc.bottom - rc.top) / 2};
+    const HWND hwnd = MainHwnd();
+    DuiLib::CHighDpi::ClientToScreenHdpi(hwnd, &middle);
+    POINT cursor{middle.x, middle.y};
+    if (!DuiLib::CHighDpi::GetCursorPosHdpi(&cursor))
+        cursor = middle;
+    const POINT anchor{cursor.x, middle.y};
+    if (hwnd && win::IsWindow(hwnd)) {
+        m_userMenu.SetUserId(row->GetUserId());
+        m_userMenu.ShowForParticipant(anchor);
+    }
+    m_selectedUserId = row->GetUserId();
+}
+
+void InMeetingParticipants::OnNotification(unsigned int id, int a, int)
+{
+    const bool visible = IsVisible();
+    switch (id) {
+    case 39:
+        if (visible)
+            QBTParticipantsUtil::GetInstance()->UpdateParticipantsUI(true, false);
+        break;
+    case 58:
+        if (visible)
+            UpdateLockButton();
+        break;
+    case 60:
+        if (visible)
+            OnParticipantsChanged();
+        break;
+    case 63:
+        if (visible)
+            UpdateShowAudioButton();
+        break;
+    case 65:
+        if (visible)
+            UpdateShowHideSelfButton();
+        break;
+    case 72:
+        if (m_container)
+            ShowPinVideoDialog();
+        break;
+    case 73:
+        if (m_container)
+            OnKeypadRequest(a);
+        break;
+    case 89:
+        CloseMenus();
+        break;
+    default:
+        break;
+    }
+}
+
+void InMeetingParticipants::CloseMenus()
+{
+    if (m_userMenu.IsVisible())
+        m_userMenu.Close();
+    m_moreMenu.Close();
+}
+
+void InMeetingParticipants::ShowPinVideoDialog()
+{
+    // One pin dialog, shown again for the participant tapped last.
+    if (!m_pinDialog) {
+        m_pinDialog = new InMeetingParticipantsPinVideoDialog();
+        m_container->Add(m_pinDialog);
+    }
+    m_pinDialog->SetUserId(m_selectedUserId);
+    m_pinDialog->SetVisible(true);
+}
+
+void InMeetingParticipants::OnKeypadRequest(int a)
+{
+    if (!m_mainPanel)
+        return;
+    if (!m_keypad) {
+        const int width = static_cast<int>((m_window.right - m_window.left) * kWidthFactor);
+        const int height = static_cast<int>((m_window.bottom - m_window.top) * kHeightFactor);
+        m_keypad = new ParticipantsKeypad(width, height);
+        m_container->Add(m_keypad);
+        m_keypad->SetVisible(false);
+    }
+    if (a == 0) {
+        m_keypad->SetUserId(m_selectedUserId);
+        m_keypad->SetVisible(true);
+        m_mainPanel->SetEnabled(false);
+    } else if (a == 1) {
+        m_mainPanel->SetEnabled(true);
+    } else if (a == 2) {
+        m_mainPanel->SetEnabled(true);
+        Close();
+    }
+}
+
+void InMeetingParticipants::OnParticipantsChanged()
+{
+    QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    QBTAppData* store = QBTAppData::GetInstance();
+    const ParticipantRecord me = util->GetMyParticipantInfo();
+    const bool hostOrCo = IsRoomHostOrCoHost();
+    const int action = store->GetIntValue(QBTKeyConstants::Key_DialogActionType);
+    const int actionUser = store->GetIntValue(QBTKeyConstants::Key_DialogActionData);
+    const bool userAction = action == texts::kActionRemove || action == texts::kActionRemoveOther ||
+                            action == texts::kActionMakeHost || action == texts::kActionMakeCoHost;
+
+    // 1. A role that no longer needs, or allows, the open question closes it.
+    if (me.isHost) {
+        dialogs->CloseDialog(DialogClaimHost);
+    } else if (hostOrCo) {
+        if (action == texts::kActionMakeCoHost || action == texts::kActionMakeHost)
+            dialogs->CloseDialog(DialogParticipantActionConfirm);
+    } else {
+        dialogs->CloseDialog(DialogParticipantActionConfirm);
+    }
+    // 2. The participant of an open confirmation left.
+    if (hostOrCo && dialogs->GetCurrentDialogType() == DialogParticipantActionConfirm && userAction &&
+        util->GetParticipantByUserId(actionUser).userId != actionUser)
+        dialogs->CloseDialog(DialogParticipantActionConfirm);
+    // 3. The bottom bar follows the role.
+    LayOutBottomBar();
+    // 4. The title, when the count changed.
+    if (m_title && util->GetDisplayedParticipantCount() != m_shownCount)
+        UpdateTitle();
+    // 5. The open action menu follows its participant's row, or closes when the row is gone.
+    if (m_userMenu.IsVisible()) {
+        if (IParticipantRow* row = util->LookupUserGroupEntry(m_userMenu.GetUserId())) {
+            RECT rc = row->GetControl()->GetPos();
+            DuiLib::CHighDpi::ClientToScreenHdpi(MainHwnd(), &rc);
+            m_userMenu.RefreshAt(rc);
+        } else {
+            m_userMenu.Close();
+        }
+    }
+    // 6. The key pad's participant left or went to the waiting room.
+    if (m_keypad && m_keypad->IsOwnVisible()) {
+        const ParticipantRecord record = util->GetParticipantByUserId(m_keypad->GetUserId());
+        if (record.userId <= 0 || record.isInWaitingRoom) {
+            m_keypad->SetVisible(false);
+            if (m_mainPanel)
+                m_mainPanel->SetEnabled(true);
+        }
+    }
+    // 7. The pin dialog's participant left or went to the waiting room: it acts on nobody.
+    if (m_pinDialog && m_pinDialog->IsOwnVisible()) {
+        const ParticipantRecord record = util->GetParticipantByUserId(m_pinDialog->GetUserId());
+        if (record.userId <= 0 || record.isInWaitingRoom)
+            m_pinDialog->SetVisible(false);
+    }
+    // 8. The participant of an open confirmation went to the waiting room.
+    if (dialogs->IsDialogShown(DialogParticipantActionConfirm) &&
+        (action == texts::kActionRemove || action == texts::kActionMakeHost || action == texts::kActionMakeCoHost)) {
+        const ParticipantRecord record = util->GetParticipantByUserId(actionUser);
+        if (QBTParticipantsUtil::IsHiddenFromAttendees() && record.userId > 0 && record.isInWaitingRoom)
+            dialogs->CloseDialog(DialogParticipantActionConfirm);
+    }
+}
+
+bool InMeetingParticipants::OnListEvent(void* param)
+{
+    auto* event = static_cast<DuiLib::TEventUI*>(param);
+    if (event && event->Type == DuiLib::UIEVENT_SCROLLWHEEL) {
+        QBTParticipantsUtil::GetInstance()->UpdateParticipantsUI(true, false);
+        ReportUIEvent(2, 16, 107,
+                      BuildUIEventParams(
+                          96, std::to_wstring(QBTParticipantsUtil::GetInstance()->GetDisplayedParticipantCount())));
+    }
+    return true;
+}
+
+void RegisterParticipantsDialogs()
+{
+    RegisterHostedMeetingDialog(HostedDialogKind::Participants, [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* {
+        return new InMeetingParticipants();
+    });
+}
