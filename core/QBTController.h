@@ -129,6 +129,10 @@ public:
 
     void SetRestartOnExit(bool restart) { m_restartOnExit = restart; }
     [[nodiscard]] bool GetRestartOnExit() const { return m_restartOnExit; }
+    // The room application took the restart (its Restart message went out over a live link); a
+    // hosted controller whose link was down restarts itself instead.
+    void SetRestartHandedToRoomApp(bool handed) { m_restartHandedToRoomApp = handed; }
+    [[nodiscard]] bool IsRestartHandedToRoomApp() const { return m_restartHandedToRoomApp; }
 
     // Meeting pages and the microphone and video buttons.
     void NavigateToInMeeting(bool isWebinar, bool isViewOnly);
@@ -458,5 +462,6 @@ private:
     UINT_PTR m_feedbackTimer{0};
     UINT m_uiLanguageId{0};
     bool m_restartOnExit{false};
+    bool m_restartHandedToRoomApp{false};
     Hooks m_hooks;
 };

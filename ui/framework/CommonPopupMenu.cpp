@@ -69,19 +69,25 @@ void CommonPopupMenu::OnMenuAction(int id)
 
 void CommonPopupMenu::OnMenuCustomDraw(cairo_t* dc, const RECT& rect)
 {
-    if (dc == nullptr || rect.right <= rect.left || rect.bottom <= rect.top || !m_background.IsLoaded())
+    DrawTooltipBackground(m_background, *m_menu, dc, rect);
+}
+
+void CommonPopupMenu::DrawTooltipBackground(const QMBitmapSlot& background, IDrawMenu& menu, cairo_t* dc,
+                                            const RECT& rect)
+{
+    if (dc == nullptr || rect.right <= rect.left || rect.bottom <= rect.top || !background.IsLoaded())
         return;
-    DuiLib::IScalable* scale = m_menu->GetScalable();
+    DuiLib::IScalable* scale = menu.GetScalable();
     const RECT px = DuiLib::CHighDpi::ToPixel(rect, scale);
     const int a = px.left + (px.right - px.left - kArrowWidth) / 2;
     const auto logical = [scale](RECT r) { return DuiLib::CHighDpi::ToLogic(r, scale); };
     // Corners are in the bitmap's pixels; the destination goes back to layout units for the draw.
-    CQMPicture::DrawToDC(m_background, dc, 40, 40, 10, 50, false, scale, logical({px.left, px.top, a, px.bottom}),
+    CQMPicture::DrawToDC(background, dc, 40, 40, 10, 50, false, scale, logical({px.left, px.top, a, px.bottom}),
                          RECT{0, 0, kArrowLeft, kBitmapHeight});
-    CQMPicture::DrawToDC(m_background, dc, 10, 40, 10, 50, false, scale,
+    CQMPicture::DrawToDC(background, dc, 10, 40, 10, 50, false, scale,
                          logical({a, px.top, a + kArrowWidth, px.bottom}),
                          RECT{kArrowLeft, 0, kArrowRight, kBitmapHeight});
-    CQMPicture::DrawToDC(m_background, dc, 10, 40, 40, 50, false, scale,
+    CQMPicture::DrawToDC(background, dc, 10, 40, 40, 50, false, scale,
                          logical({a + kArrowWidth, px.top, px.right, px.bottom}),
                          RECT{kArrowRight, 0, kBitmapWidth, kBitmapHeight});
 }

@@ -185,6 +185,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SetAudioEchoTestRunning", &SimRoomService::OnSetAudioEchoTestRunning},
         {"ChangeLockPasscode", &SimRoomService::OnChangeLockPasscode},
         {"SendEmail", &SimRoomService::OnSendEmail},
+        {"SendProblemReport", &SimRoomService::OnSendProblemReport},
         {"SendFeedback", &SimRoomService::OnSendFeedback},
 
         // services
@@ -341,6 +342,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     info.roomState = 1;
     info.roomName = room->name;
     info.roomVersion = room->version;
+    AddSettingsRoomTexts(info);
     const std::wstring presenceVersion = Utf8ToWide(room->presenceVersion);
     QueueApp("myUpdateVexaPresenceVersion",
              [presenceVersion](IQBTAppEvent& sink) { sink.myUpdateVexaPresenceVersion(presenceVersion); });

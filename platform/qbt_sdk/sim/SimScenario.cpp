@@ -467,6 +467,9 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     // panel
     ReadPanelScenario(root, scenario.panel, warnings);
 
+    // settings pages (after calls and login, whose records it adds to)
+    ReadSettingsInfoScenario(root, scenario, warnings);
+
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];
         if (rooms.isArray()) {

@@ -10,6 +10,7 @@
 #include "qbt_sdk/sim/SimDevicesScenario.h"
 #include "qbt_sdk/sim/SimHomeScenario.h"
 #include "qbt_sdk/sim/SimPanelScenario.h"
+#include "qbt_sdk/sim/SimSettingsInfoScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
 
 #include <cstdint>
@@ -180,6 +181,9 @@ struct SimScenario {
 
     // panel: the room calendar of the scheduling panel
     SimPanelScenario panel;
+
+    // settings pages: room information, PBX detail, problem reports
+    SimSettingsInfoScenario settingsInfo;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.
