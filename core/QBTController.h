@@ -100,6 +100,13 @@ public:
     [[nodiscard]] const Hooks& GetHooks() const { return m_hooks; }
 
     [[nodiscard]] IQBTAppService* GetService() const { return m_service; }
+    // Tests: the room service the controller talks to from now on (null: none); returns the old one.
+    IQBTAppService* SwapServiceForTesting(IQBTAppService* service)
+    {
+        IQBTAppService* old = m_service;
+        m_service = service;
+        return old;
+    }
     [[nodiscard]] QBTAppEvent* GetEventSink() const { return m_eventSink.get(); }
 
     [[nodiscard]] Bsx::CStringT GetQBTVersion() const;

@@ -388,6 +388,8 @@ public:
     [[nodiscard]] const std::vector<SentMail>& PanelMails() const { return m_panelMails; }
     // settings pages: the problem reports received (recipient, subject, HTML body, reporter).
     [[nodiscard]] const std::vector<std::vector<std::string>>& ProblemReports() const { return m_problemReports; }
+    // settings pages: whether problem reports get an answer from now on.
+    void SetProblemReportsAnsweredForTesting(bool answered) { m_scenario.settingsInfo.answerReports = answered; }
     // The room's calendar as the service holds it now (empty before the room connected).
     [[nodiscard]] const std::vector<MeetingItem>& PanelCalendar() const { return m_panelCalendar; }
     [[nodiscard]] int PanelReleaseCount() const { return m_panelReleases; }

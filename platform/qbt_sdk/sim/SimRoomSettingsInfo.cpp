@@ -116,7 +116,7 @@ ServiceResult SimRoomService::OnSendProblemReport(const ServiceCall& call)
     const bool refused = !report[0].empty() && report[0] == m_scenario.settingsInfo.refusedRecipient;
     const bool wellFormed = IsWellFormedEmail(report[0]);
     m_problemReports.push_back(std::move(report));
-    if (m_scenario.settingsInfo.present && !m_scenario.settingsInfo.answerReports) {
+    if (!m_scenario.settingsInfo.answerReports) {
         QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: the problem report goes unanswered";
         return {};
     }

@@ -5,31 +5,36 @@
 #include "core/QBTAppUtils.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/IEBrowserContainerWnd.h"
-#include "ui/framework/MainWindow.h"
 
 namespace {
+
+PrivacyPolicyDialog* g_current = nullptr;
 
 constexpr UINT kTitleTextId = 2406;
 constexpr UINT kDoneTextId = 2139;
 
 } // namespace
 
-PrivacyPolicyDialog::PrivacyPolicyDialog() : m_browser(std::make_unique<CIEBrowserContainerWnd>()) {}
+PrivacyPolicyDialog::PrivacyPolicyDialog() : m_browser(std::make_unique<CIEBrowserContainerWnd>())
+{
+    g_current = this;
+}
+
+PrivacyPolicyDialog* PrivacyPolicyDialog::Current()
+{
+    return g_current;
+}
 
 PrivacyPolicyDialog::~PrivacyPolicyDialog()
 {
+    if (g_current == this)
+        g_current = nullptr;
     // The browser's window is a child of ours: it goes first.
     if (m_browser && m_browser->GetHWND())
         m_browser->DestroyWindow();
     m_browser.reset();
     if (GetHWND())
         DestroyWindow();
-}
-
-RECT PrivacyPolicyDialog::PlaceOn(const RECT& mainWindow)
-{
-    const int cut = static_cast<int>((mainWindow.bottom - mainWindow.top) * 0.1);
-    return RECT{mainWindow.left, mainWindow.top + cut, mainWindow.right, mainWindow.bottom - cut};
 }
 
 LRESULT PrivacyPolicyDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -57,7 +62,6 @@ LRESULT PrivacyPolicyDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
         break;
     case WM_SHOWWINDOW:
         if (wParam) {
-            PlaceOverMainWindow();
             ShowBrowser();
         } else if (m_browser && m_browser->GetHWND()) {
             m_browser->Show(false);
@@ -85,14 +89,6 @@ void PrivacyPolicyDialog::InitWindow()
 void PrivacyPolicyDialog::OnCancel()
 {
     DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
-}
-
-void PrivacyPolicyDialog::PlaceOverMainWindow()
-{
-    MainWindow* main = MainWindow::GetInstance();
-    if (!main || !main->GetHWND())
-        return;
-    MoveWindow(PlaceOn(main->GetWindowRect()));
 }
 
 void PrivacyPolicyDialog::ShowBrowser()

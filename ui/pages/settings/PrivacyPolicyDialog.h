@@ -22,6 +22,8 @@ public:
 
     PrivacyPolicyDialog();
     ~PrivacyPolicyDialog() override;
+    // The one the dialog factory keeps, null before the first opening.
+    [[nodiscard]] static PrivacyPolicyDialog* Current();
 
     [[nodiscard]] const wchar_t* GetWindowClassName() const override { return L"QBT_PrivacyPolicy_Dialog"; }
     [[nodiscard]] UINT GetSkinResourceId() const { return kLayoutId; }
@@ -31,17 +33,12 @@ public:
 
     void OnCancel();
 
-    // The window's place: the main window's rectangle less a tenth of its height at the top and
-    // at the bottom.
-    [[nodiscard]] static RECT PlaceOn(const RECT& mainWindow);
-
     [[nodiscard]] CIEBrowserContainerWnd* GetBrowser() const { return m_browser.get(); }
     [[nodiscard]] int GetNavigationCount() const { return m_navigations; }
 
 private:
     void InitWindow();
     void ShowBrowser();
-    void PlaceOverMainWindow();
 
     std::unique_ptr<CIEBrowserContainerWnd> m_browser;
     DuiLib::CLabelUI* m_title = nullptr;

@@ -11,10 +11,11 @@
 #include "core/QBTController.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/MainWindow.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 
 namespace {
+
+SendProblemReportDialog* g_current = nullptr;
 
 constexpr UINT kCancelTextId = 2063;
 constexpr UINT kSendTextId = 2471;
@@ -27,9 +28,6 @@ constexpr UINT kInvitationLineId = 2408;
 constexpr DWORD kEditMouseEvents = 0x20000;
 constexpr DWORD kSendColor = 0xFF0E72ED;
 constexpr DWORD kSendDisabledColor = 0x660E72ED;
-constexpr int kFormWidth = 1040;
-constexpr int kFormHeight = 800;
-constexpr int kFormMargin = 40;
 
 std::wstring Format(UINT id, const std::wstring& value)
 {
@@ -58,11 +56,19 @@ std::wstring TextOf(const DuiLib::CControlUI* control)
 
 SendProblemReportDialog::SendProblemReportDialog()
 {
+    g_current = this;
     RegisterNotifications();
+}
+
+SendProblemReportDialog* SendProblemReportDialog::Current()
+{
+    return g_current;
 }
 
 SendProblemReportDialog::~SendProblemReportDialog()
 {
+    if (g_current == this)
+        g_current = nullptr;
     KillOwnTimer(m_answerTimer);
     KillOwnTimer(m_returnTimer);
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
@@ -184,7 +190,6 @@ LRESULT SendProblemReportDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM 
     }
     case WM_SHOWWINDOW:
         if (wParam) {
-            PlaceOverMainWindow();
             if (m_content)
                 QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
         }
@@ -402,19 +407,4 @@ void SendProblemReportDialog::OnDestroy()
     m_subjectTip = nullptr;
     m_subject = nullptr;
     m_content = nullptr;
-}
-
-void SendProblemReportDialog::PlaceOverMainWindow()
-{
-    MainWindow* main = MainWindow::GetInstance();
-    if (!main || !main->GetHWND())
-        return;
-    const RECT area = main->GetWindowRect();
-    const int areaWidth = area.right - area.left;
-    const int areaHeight = area.bottom - area.top;
-    const int width = std::min(kFormWidth, areaWidth - 2 * kFormMargin);
-    const int height = std::min(kFormHeight, areaHeight - 2 * kFormMargin);
-    const int left = area.left + (areaWidth - width) / 2;
-    const int top = area.top + (areaHeight - height) / 2;
-    MoveWindow(RECT{left, top, left + width, top + height});
 }

@@ -27,6 +27,8 @@ public:
 
     SendProblemReportDialog();
     ~SendProblemReportDialog() override;
+    // The one the dialog factory keeps, null before the first opening.
+    [[nodiscard]] static SendProblemReportDialog* Current();
 
     [[nodiscard]] const wchar_t* GetWindowClassName() const override { return L"QBT_SendProblemReport_Dialog"; }
     [[nodiscard]] UINT GetSkinResourceId() const { return kLayoutId; }
@@ -72,7 +74,6 @@ private:
     void FillReport();
     void OnDestroy();
     void OnReturnKey();
-    void PlaceOverMainWindow();
     bool OnEditEvent(void* param);
     // The report could not go: the failure tip, then the form again with its texts.
     void FailAndReturnForm();
