@@ -6,6 +6,7 @@
 #include "core/QBTKeyConstants.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/pages/home/CustomizationHook.h"
+#include "ui/pages/settings/SettingsRoomInfoPage.h"
 
 namespace K = QBTKeyConstants;
 
@@ -44,6 +45,8 @@ void SettingsAboutPage::DoInit()
     setText(L"SettingsAboutPage_PrivacyPolicy_Label", QBTAppUtils::LoadStringFromRes(kPrivacyPolicyId));
     setText(L"SettingsAboutPage_SendProblemReport_Label", QBTAppUtils::LoadStringFromRes(kProblemReportId));
 
+    if (DuiLib::CControlUI* content = FindSubControl(L"SettingsAboutPage_Content_Layout"))
+        content->SetFixedWidth(SettingsContentWidth());
     m_versionRow = FindSubControl(L"SettingsAboutPage_QBTVersion_Layout");
     m_versionPart = FindSubControl(L"SettingsAboutPage_QBTVersion_Control");
     m_firstBlank = FindSubControl(L"SettingsAboutPage_FirstBlank_Layout");
@@ -63,6 +66,7 @@ void SettingsAboutPage::DoInit()
         m_versionRow->SetVisible(false);
         m_versionPart->SetVisible(false);
         m_firstBlank->SetFixedHeight(kHostedSpacerHeight);
+        FitBlock(L"SettingsAboutPage_Versions_Layout");
     }
 }
 
@@ -83,6 +87,12 @@ void SettingsAboutPage::RefreshProblemReportRow()
     if (m_reportBlock)
         m_reportBlock->SetVisible(!StoredFlag(K::Key_IsJoinOnlyMode));
     CustomizationHook(kCustomizationAreaAbout, kCustomizationHookProblemReport, 1, this);
+    FitBlock(L"SettingsAboutPage_Rows_Layout");
+}
+
+void SettingsAboutPage::FitBlock(const wchar_t* name)
+{
+    FitHeightToShownRows(dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(name)));
 }
 
 void SettingsAboutPage::SetVisible(bool visible)

@@ -20,6 +20,8 @@ public:
     void RefreshProblemReportRow();
 
 private:
+    void FitBlock(const wchar_t* name);
+
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::IDialogBuilderCallback* m_callback = nullptr;
     DuiLib::CControlUI* m_versionRow = nullptr;

@@ -347,23 +347,23 @@ void SettingsRoomInfoPage::UpdateLockAppearance()
             label->SetTextColor(color);
 }
 
+void FitHeightToShownRows(DuiLib::CContainerUI* block)
+{
+    if (!block)
+        return;
+    int height = 0;
+    for (int i = 0; i < block->GetCount(); ++i)
+        if (DuiLib::CControlUI* child = block->GetItemAt(i); child && child->IsOwnVisible())
+            height += child->GetFixedHeight();
+    block->SetFixedHeight(height);
+}
+
 void SettingsRoomInfoPage::FitRowsHeight()
 {
-    auto fit = [](DuiLib::CContainerUI* block) {
-        if (!block)
-            return;
-        int height = 0;
-        for (int i = 0; i < block->GetCount(); ++i) {
-            DuiLib::CControlUI* child = block->GetItemAt(i);
-            if (child && child->IsVisible())
-                height += child->GetFixedHeight();
-        }
-        block->SetFixedHeight(height);
-    };
-    fit(m_rows);
+    FitHeightToShownRows(m_rows);
     // The blocks above and around the rows follow, so the column scrolls over exactly its content.
-    fit(dynamic_cast<DuiLib::CContainerUI*>(m_roomInfo));
-    fit(m_content);
+    FitHeightToShownRows(dynamic_cast<DuiLib::CContainerUI*>(m_roomInfo));
+    FitHeightToShownRows(m_content);
 }
 
 void SettingsRoomInfoPage::RefitIfVisible()

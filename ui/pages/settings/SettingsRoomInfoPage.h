@@ -18,6 +18,8 @@ class SwitchLanguageDialog;
 // The content column of the settings sub pages outside a meeting: trunc((W / 2) x 5/6) of the
 // main window's width W.
 [[nodiscard]] int SettingsContentWidth();
+// Gives a block of rows, as its fixed height, the sum of its shown rows' fixed heights.
+void FitHeightToShownRows(DuiLib::CContainerUI* block);
 
 class SettingsRoomInfoPage : public DuiLib::CContainerUI, public INotifcationHandler, public IPageScrollable {
 public:
