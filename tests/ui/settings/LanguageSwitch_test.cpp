@@ -131,8 +131,14 @@ TEST_F(LanguageSwitchTest, StandaloneTheProgramRestartsItself)
     OpenSettings();
     SwitchLanguageDialog* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    menu->OnMenuAction(3);
+    // A finger on "Deutsch".
+    RECT item{};
+    menu->Menu().GetItemScreenRect(item, menu->Menu().GetItemIndex(3));
+    ASSERT_GT(item.bottom, item.top);
+    TapAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    Settle();
     EXPECT_EQ(StoredLanguage(), L"1031");
+    EXPECT_TRUE(Controller()->GetRestartOnExit());
     EXPECT_FALSE(Controller()->IsRestartHandedToRoomApp());
     Controller()->RestartApp(); // as the main window's end runs it
     ASSERT_EQ(started.size(), 1u);
