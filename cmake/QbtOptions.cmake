@@ -2,6 +2,7 @@
 set(QBT_APP_LABEL "CorvaneMeeting Controller" CACHE STRING "Application label of crash reports")
 set(QBT_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "Version shown in crash reports and logs")
 set(QBT_REPORT_EMAIL "crash-reports@example.invalid" CACHE STRING "Where crash reports are sent")
+set(QBT_PROBLEM_REPORT_RECIPIENT "problem-reports@example.invalid" CACHE STRING "Default recipient of the room's problem reports")
 set(QBT_APP_TITLE "Corvane Rooms Controller" CACHE STRING "Title of the crash reporter")
 set(QBT_PRIVACY_URL "https://example.invalid/privacy" CACHE STRING "Privacy address of the crash reporter")
 set(QBT_SHARED_SETTINGS_FILE "CorvaneShared.ini" CACHE STRING "The maker's shared settings file")

@@ -43,6 +43,7 @@ QBTController::QBTController() : m_eventSink(std::make_unique<QBTAppEvent>()) {}
 QBTController::~QBTController()
 {
     m_restartOnExit = false;
+    m_restartHandedToRoomApp = false;
     m_uiLanguageId = 0;
     m_eventSink.reset();
     KillPumpTimer();

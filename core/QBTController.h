@@ -100,6 +100,13 @@ public:
     [[nodiscard]] const Hooks& GetHooks() const { return m_hooks; }
 
     [[nodiscard]] IQBTAppService* GetService() const { return m_service; }
+    // Tests: the room service the controller talks to from now on (null: none); returns the old one.
+    IQBTAppService* SwapServiceForTesting(IQBTAppService* service)
+    {
+        IQBTAppService* old = m_service;
+        m_service = service;
+        return old;
+    }
     [[nodiscard]] QBTAppEvent* GetEventSink() const { return m_eventSink.get(); }
 
     [[nodiscard]] Bsx::CStringT GetQBTVersion() const;
@@ -129,6 +136,10 @@ public:
 
     void SetRestartOnExit(bool restart) { m_restartOnExit = restart; }
     [[nodiscard]] bool GetRestartOnExit() const { return m_restartOnExit; }
+    // The room application took the restart (its Restart message went out over a live link); a
+    // hosted controller whose link was down restarts itself instead.
+    void SetRestartHandedToRoomApp(bool handed) { m_restartHandedToRoomApp = handed; }
+    [[nodiscard]] bool IsRestartHandedToRoomApp() const { return m_restartHandedToRoomApp; }
 
     // Meeting pages and the microphone and video buttons.
     void NavigateToInMeeting(bool isWebinar, bool isViewOnly);
@@ -461,5 +472,6 @@ private:
     UINT_PTR m_feedbackTimer{0};
     UINT m_uiLanguageId{0};
     bool m_restartOnExit{false};
+    bool m_restartHandedToRoomApp{false};
     Hooks m_hooks;
 };

@@ -85,7 +85,9 @@ void QBTController::SetProcessStarterForTesting(std::function<bool(const std::ve
 
 void QBTController::RestartApp()
 {
-    if (!m_restartOnExit || IsHostedByRoomApp())
+    // Only a restart the room application was actually asked for is left to it: a hosted
+    // controller whose link was down would otherwise end and never come back.
+    if (!m_restartOnExit || m_restartHandedToRoomApp)
         return;
     const std::vector<std::string> argv = OwnCommandLine();
     if (argv.empty()) {

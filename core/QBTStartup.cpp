@@ -32,6 +32,7 @@
 #include "ui/pages/meeting/chat/ChatRegistration.h"
 #include "ui/pages/setup/SetupPages.h"
 #include "ui/pages/controls/participants/PeopleArea.h"
+#include "ui/pages/settings/SettingsRoomInfoHost.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -224,6 +225,7 @@ void RegisterPagesAndDialogs()
     RegisterSetupPages();
     RegisterSettingsDevicePages();
     RegisterPeopleArea();
+    RegisterSettingsInfoPages();
 }
 
 } // namespace

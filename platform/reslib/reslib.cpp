@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <pugixml.hpp>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -186,6 +188,35 @@ std::string LoadMenuXml(unsigned int id)
         QBT_LOG(logging::LOG_ERROR) << "[reslib] menu " << id << " missing";
     }
     return text;
+}
+
+bool LoadMenuItems(unsigned int id, std::vector<ResMenuItem>& items)
+{
+    items.clear();
+    const std::string text = LoadMenuXml(id);
+    if (text.empty())
+        return false;
+    pugi::xml_document document;
+    if (!document.load_buffer(text.data(), text.size())) {
+        QBT_LOG(logging::LOG_ERROR) << "[reslib] menu " << id << " is not readable";
+        return false;
+    }
+    const pugi::xml_node menu = document.child("Menu");
+    if (!menu) {
+        QBT_LOG(logging::LOG_ERROR) << "[reslib] menu " << id << " has no Menu element";
+        return false;
+    }
+    for (const pugi::xml_node item : menu.children("MenuItem")) {
+        const std::string idText = item.attribute("id").as_string();
+        char* end = nullptr;
+        const unsigned long command = std::strtoul(idText.c_str(), &end, 10);
+        if (idText.empty() || !end || *end != '\0' || command > 0xFFFF) {
+            QBT_LOG(logging::LOG_ERROR) << "[reslib] menu " << id << ": an item without a command id";
+            continue;
+        }
+        items.push_back(ResMenuItem{static_cast<unsigned int>(command), Bsx::Utf8ToWide(item.attribute("text").as_string())});
+    }
+    return true;
 }
 
 std::vector<uint8_t> LoadResourceBytes(const std::wstring& name, const std::wstring& type)

@@ -70,6 +70,15 @@ int LoadStringFromRes(unsigned int id, wchar_t* buffer, int bufferLength);
 [[nodiscard]] std::string LoadLayoutXml(unsigned int layoutId);
 [[nodiscard]] std::string LoadMenuXml(unsigned int id);
 
+// One command of a menu: <Menu><MenuItem id="1033" text="English"/>...</Menu>.
+struct ResMenuItem {
+    unsigned int id = 0;
+    std::wstring text;
+};
+// The commands of menu `id` in their order; false when the menu is missing or is no menu. Items
+// without a numeric id are skipped with a log line.
+[[nodiscard]] bool LoadMenuItems(unsigned int id, std::vector<ResMenuItem>& items);
+
 // An image's bytes by name, case-insensitive ("Logo.PNG" finds "images/QMIMGRES/logo.png").
 // The name may hold a relative path ("icons/mic.svg"). Empty when missing.
 [[nodiscard]] std::vector<uint8_t> LoadResourceBytes(const std::wstring& name, const std::wstring& type);

@@ -350,6 +350,12 @@ TEST(ShippedScenarioTest, EveryRoadHasItsData)
     EXPECT_EQ(login.usedPairingResult, 300);
     EXPECT_NE(login.wrongPairingResult, 0);
 
+    // The settings pages: the room's texts, the language row (domain-login mode) and the PBX detail.
+    EXPECT_TRUE(scenario.settingsInfo.present);
+    EXPECT_FALSE(scenario.settingsInfo.roomMeetingNumber.empty());
+    EXPECT_TRUE(scenario.login.domainLoginMode);
+    EXPECT_TRUE(scenario.settingsInfo.hasPbxDetail);
+
     const auto& callers = scenario.devices.callers;
     EXPECT_TRUE(std::any_of(callers.begin(), callers.end(), [](const auto& c) { return c.kind == "room"; }));
     EXPECT_TRUE(std::any_of(callers.begin(), callers.end(), [](const auto& c) { return c.kind == "sip"; }));

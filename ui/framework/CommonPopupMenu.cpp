@@ -69,7 +69,13 @@ void CommonPopupMenu::OnMenuAction(int id)
 
 void CommonPopupMenu::OnMenuCustomDraw(cairo_t* dc, const RECT& rect)
 {
-    DrawBottomArrowTooltip(m_background, m_menu->GetScalable(), dc, rect, kBitmapWidth, kBitmapHeight);
+    DrawTooltipBackground(m_background, *m_menu, dc, rect);
+}
+
+void CommonPopupMenu::DrawTooltipBackground(const QMBitmapSlot& background, IDrawMenu& menu, cairo_t* dc,
+                                            const RECT& rect)
+{
+    DrawBottomArrowTooltip(background, menu.GetScalable(), dc, rect, kBitmapWidth, kBitmapHeight);
 }
 
 void DrawBottomArrowTooltip(const QMBitmapSlot& picture, DuiLib::IScalable* scale, cairo_t* dc, const RECT& rect,

@@ -43,6 +43,9 @@ public:
 
     void OnMenuAction(int id) override;
     void OnMenuCustomDraw(cairo_t* dc, const RECT& rect) override;
+    // The tooltip background ("ToolTipBottom.png") on a menu's rectangle, cut in three bands so
+    // that the arrow stays at the centre; the language menu draws its background the same way.
+    static void DrawTooltipBackground(const QMBitmapSlot& background, IDrawMenu& menu, cairo_t* dc, const RECT& rect);
 
     [[nodiscard]] CDrawMenuCustomize& Menu() { return *m_menu; }
     [[nodiscard]] int GetMenuWidth() const { return m_menuWidth; }

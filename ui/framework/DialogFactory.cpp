@@ -1,5 +1,7 @@
 #include "ui/framework/DialogFactory.h"
 
+#include <algorithm>
+
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
@@ -9,6 +11,9 @@
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTWindowBase.h"
+#include "keyboard/OnScreenKeyboard.h"
+#include "win/TopLevelWindow.h"
+#include "win/Window.h"
 
 namespace {
 
@@ -38,6 +43,27 @@ constexpr UINT kTipLongestMs = 10000;
 constexpr UINT kProblemReportNameId = 1012;
 constexpr UINT kPrivacyPolicyNameId = 1011;
 constexpr DWORD kPopupStyle = 0x86000000;
+// The problem report form: centred across the main window and above the on-screen keyboard that
+// shows with it, with this margin around it.
+constexpr int kReportWidth = 1040;
+constexpr int kReportMargin = 24;
+
+// Where a window dialog stands over the main window (screen pixels): the privacy policy on the
+// main window less a tenth of its height at the top and at the bottom, the problem report in the
+// band the keyboard leaves free.
+RECT WindowDialogPlace(int type, const RECT& main)
+{
+    const int width = main.right - main.left;
+    const int height = main.bottom - main.top;
+    if (type == DialogPrivacyPolicy) {
+        const int cut = static_cast<int>(height * 0.1);
+        return RECT{main.left, main.top + cut, main.right, main.bottom - cut};
+    }
+    const int w = std::min(kReportWidth, width - 2 * kReportMargin);
+    const int free = height - kbd::OnScreenKeyboard::HeightFor(height);
+    const int left = main.left + (width - w) / 2;
+    return RECT{left, main.top + kReportMargin, left + w, main.top + free - kReportMargin};
+}
 constexpr std::array<int, 10> kKeptInMeeting{11, 12, 13, 14, 15, 24, 37, 38, 39, 40};
 
 Bsx::CStringT TypeName(int type)
@@ -703,11 +729,18 @@ void DialogFactory::ShowWindowDialog(int type)
         window = builder->second();
     if (!window)
         return;
+    const HWND owner = m_paintManager->GetPaintWindow();
+    auto* ownerWindow = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(owner));
+    const RECT place = ownerWindow ? WindowDialogPlace(type, ownerWindow->GetWindowRect()) : RECT{};
     if (!window->GetHWND()) {
         const UINT nameId = type == DialogSendProblemReport ? kProblemReportNameId : kPrivacyPolicyNameId;
-        window->Create(m_paintManager->GetPaintWindow(), LoadStringFromRes(nameId).c_str(), kPopupStyle, 0, 0, 0, 0, 0);
+        // Created on its place, so that it is a pop-up over the main window.
+        window->Create(owner, LoadStringFromRes(nameId).c_str(), kPopupStyle, 0, place.left, place.top,
+                       place.right - place.left, place.bottom - place.top);
     }
     if (window->GetHWND()) {
+        if (ownerWindow)
+            window->MoveWindow(place);
         ShowWindowDialogBackdrop(true);
         window->ShowWindow(true, true);
     }

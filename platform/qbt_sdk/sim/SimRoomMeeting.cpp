@@ -221,6 +221,7 @@ void SimRoomService::QueueMeetingRuns()
         info.roomState = 1;
         info.roomName = room.name;
         info.roomVersion = room.version;
+        AddSettingsRoomTexts(info);
         QueueApp("myUpdateRoomInfo", [info](IQBTAppEvent& sink) { sink.myUpdateRoomInfo(info); });
     }
     QueueDeviceOpsInMeeting();

@@ -181,6 +181,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SetScreenOrder", &SimRoomService::OnSetScreenOrder},
         {"ChangeLockPasscode", &SimRoomService::OnChangeLockPasscode},
         {"SendEmail", &SimRoomService::OnSendEmail},
+        {"SendProblemReport", &SimRoomService::OnSendProblemReport},
         {"SendFeedback", &SimRoomService::OnPeopleSendFeedback},
 
         // services
@@ -367,6 +368,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     info.roomState = 1;
     info.roomName = room->name;
     info.roomVersion = room->version;
+    AddSettingsRoomTexts(info);
     const std::wstring presenceVersion = Utf8ToWide(room->presenceVersion);
     QueueApp("myUpdateVexaPresenceVersion",
              [presenceVersion](IQBTAppEvent& sink) { sink.myUpdateVexaPresenceVersion(presenceVersion); });

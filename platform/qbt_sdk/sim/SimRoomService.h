@@ -449,6 +449,10 @@ public:
     };
     // The mails the service was asked to send while the scenario has a panel calendar.
     [[nodiscard]] const std::vector<SentMail>& PanelMails() const { return m_panelMails; }
+    // settings pages: the problem reports received (recipient, subject, HTML body, reporter).
+    [[nodiscard]] const std::vector<std::vector<std::string>>& ProblemReports() const { return m_problemReports; }
+    // settings pages: whether problem reports get an answer from now on.
+    void SetProblemReportsAnsweredForTesting(bool answered) { m_scenario.settingsInfo.answerReports = answered; }
     // The room's calendar as the service holds it now (empty before the room connected).
     [[nodiscard]] const std::vector<MeetingItem>& PanelCalendar() const { return m_panelCalendar; }
     [[nodiscard]] int PanelReleaseCount() const { return m_panelReleases; }
@@ -469,6 +473,12 @@ private:
     std::vector<MeetingItem> m_panelCalendar;
     bool m_panelCalendarBuilt{false};
     std::vector<SentMail> m_panelMails;
+
+    // settings pages (SimRoomSettingsInfo.cpp)
+    ServiceResult OnSendProblemReport(const ServiceCall& call);
+    // The room-information texts the settings pages read, added to a record being sent.
+    void AddSettingsRoomTexts(RoomInfo& info) const;
+    std::vector<std::vector<std::string>> m_problemReports;
     int m_panelReleases{0};
 
     // setup: the account without rooms and the set-up refusals (SimRoomSetup.cpp)

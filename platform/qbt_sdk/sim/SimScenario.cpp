@@ -485,6 +485,8 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     ReadSetupScenario(root, scenario.setup, warnings);
     // people
     ReadPeopleScenario(root, scenario.people, warnings);
+    // settings pages (after calls and login, whose records it adds to)
+    ReadSettingsInfoScenario(root, scenario, warnings);
 
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];

@@ -13,6 +13,7 @@
 #include "qbt_sdk/sim/SimHomeScenario.h"
 #include "qbt_sdk/sim/SimPanelScenario.h"
 #include "qbt_sdk/sim/SimPeopleScenario.h"
+#include "qbt_sdk/sim/SimSettingsInfoScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
 #include "qbt_sdk/sim/SimSetupScenario.h"
 
@@ -193,6 +194,8 @@ struct SimScenario {
     SimSetupScenario setup;
     // people: the meeting's participants in full, the room's screens, meeting options, feedback
     SimPeopleScenario people;
+    // settings pages: room information, PBX detail, problem reports
+    SimSettingsInfoScenario settingsInfo;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.

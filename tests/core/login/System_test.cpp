@@ -16,6 +16,7 @@ protected:
     {
         Controller()->SetProcessStarterForTesting({});
         Controller()->SetRestartOnExit(false);
+        Controller()->SetRestartHandedToRoomApp(false);
         ScheduleWindow::DestroyInstance();
         LoginTestEnv::TearDown();
     }
@@ -57,9 +58,14 @@ TEST_F(SystemTest, RestartStartsTheSameProgramWithItsArguments)
     ASSERT_GT(length, 0);
     EXPECT_EQ(started[0][0], std::string(self, size_t(length)));
 
+    // A hosted controller whose Restart message could not go (the link was down) restarts itself;
+    // one whose room application took the restart leaves it to the room application.
     SetFlag(K::Key_IPC_IsSupportIPC, true);
     Controller()->RestartApp();
-    EXPECT_EQ(started.size(), 1u) << "the room application restarts a hosted controller";
+    EXPECT_EQ(started.size(), 2u) << "nobody else would start it again";
+    Controller()->SetRestartHandedToRoomApp(true);
+    Controller()->RestartApp();
+    EXPECT_EQ(started.size(), 2u) << "the room application restarts it";
 }
 
 TEST_F(SystemTest, SignOffRunsOnlyTheConfiguredCommand)

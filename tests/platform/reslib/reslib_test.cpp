@@ -49,6 +49,11 @@ protected:
         WriteFile(m_root / "strings/507/home.xml", "<strings><string id=\"3001\">Meeting</string></strings>");
         WriteFile(m_root / "layouts/101.xml", "<Window><Label name=\"a\"/></Window>");
         WriteFile(m_root / "menus/7.xml", "<Menu/>");
+        WriteFile(m_root / "menus/9.xml",
+                  "<Menu><MenuItem id=\"1033\" text=\"English\"/><MenuItem id=\"x1\" text=\"bad\"/>"
+                  "<MenuItem text=\"no id\"/><MenuItem id=\"1031\" text=\"Deutsch\"/></Menu>");
+        WriteFile(m_root / "menus/10.xml", "<Menu><MenuItem id=\"1");
+        WriteFile(m_root / "menus/11.xml", "<Window/>");
         WriteFile(m_root / "sounds/3.wav", "RIFFdata");
         WriteFile(m_root / "images/REVIRADAVAZ/MuteMic.png", "mute-mic");
         WriteFile(m_root / "images/QMIMGRES/SwitchCamera_Selected.png", "switch-camera");
@@ -187,6 +192,19 @@ TEST_F(ReslibTest, LayoutsMenusAndSoundsById)
     EXPECT_TRUE(LoadLayoutXml(102).empty());
     EXPECT_EQ(LoadMenuXml(7), "<Menu/>");
     EXPECT_TRUE(LoadMenuXml(8).empty());
+    std::vector<ResMenuItem> items;
+    ASSERT_TRUE(LoadMenuItems(9, items));
+    ASSERT_EQ(items.size(), 2u) << "items without a numeric command id are left out";
+    EXPECT_EQ(items[0].id, 1033u);
+    EXPECT_EQ(items[0].text, L"English");
+    EXPECT_EQ(items[1].id, 1031u);
+    EXPECT_EQ(items[1].text, L"Deutsch");
+    for (unsigned int broken : {7u, 8u, 10u, 11u}) {
+        items.push_back({});
+        const bool found = LoadMenuItems(broken, items);
+        EXPECT_EQ(found, broken == 7u) << broken; // an empty menu is still a menu
+        EXPECT_TRUE(items.empty()) << broken;
+    }
     EXPECT_EQ(ToText(LoadSoundBytes(3)), "RIFFdata");
     EXPECT_TRUE(LoadSoundBytes(4).empty());
     EXPECT_FALSE(GetSoundPath(3).empty());

@@ -284,17 +284,29 @@ bool SelectCountryDialog::FilterMessage(const MSG& msg)
         const bool outside = pt.x < m_rect.left || pt.x >= m_rect.right || pt.y < m_rect.top || pt.y >= m_rect.bottom;
         if (outside) {
             // The press that closes the picker does nothing else.
-            EndLoop();
+            Cancel();
             return true;
         }
         return false;
     }
     case WM_CANCELMODE:
-        EndLoop();
+        Cancel();
         return true;
+    case WM_KILLFOCUS:
+        Cancel();
+        return false;
+    case WM_ACTIVATE:
+        if (LOWORD(msg.wParam) == 0) // deactivated
+            Cancel();
+        return false;
     case WM_KEYDOWN:
-        if (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN) {
-            EndLoop();
+        if (msg.wParam == VK_ESCAPE) {
+            Cancel();
+            return true;
+        }
+        if (msg.wParam == VK_RETURN) {
+            // Enter takes the highlighted country, also the one the picker opened on.
+            ChooseRow(m_list ? m_list->GetCurSel() : -1, true);
             return true;
         }
         return false;
@@ -322,6 +334,13 @@ void SelectCountryDialog::ChooseRow(int index, bool close)
 
 void SelectCountryDialog::Dismiss()
 {
+    EndLoop();
+}
+
+void SelectCountryDialog::Cancel()
+{
+    // A highlight is no choice: only a tap or Enter chooses.
+    m_result = CountryCodeEntry{};
     EndLoop();
 }
 

@@ -91,13 +91,18 @@ public:
 
     // Tests: runs instead of the nested message loop while the picker is open.
     static void SetLoopForTesting(std::function<void(SelectCountryDialog&)> loop);
+    // A message the picker's loop took from the queue: true when the picker used it (it closes
+    // on Esc, Enter, a press outside it, a cancel-mode message and the main window's loss of the
+    // focus; only Enter and a tap choose). The tests' loop feeds it too.
+    bool FilterMessage(const MSG& msg);
 
 private:
     bool CreateRoot();
     void FillList();
     void DestroyRoot();
     void EndLoop();
-    bool FilterMessage(const MSG& msg);
+    // Closes with nothing chosen, whatever was highlighted.
+    void Cancel();
 
     std::vector<CountryCodeEntry> m_records;
     bool m_showCallingCodes{false};

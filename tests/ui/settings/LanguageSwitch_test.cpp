@@ -1,0 +1,164 @@
+// The language menu of the room information page on the simulated room: the nine languages of
+// menu 100 with the one in use marked, its place above the button, and a choice: the settings
+// key written, the restart asked of the room application or done by the program itself, and the
+// language's table loaded when the program starts again.
+
+#include "SettingsPagesFixture.h"
+
+#include <string>
+#include <vector>
+
+#include "core/QBTController.h"
+#include "reslib/reslib.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/pages/settings/SettingsRoomInfoPage.h"
+#include "ui/pages/settings/SwitchLanguageDialog.h"
+
+namespace {
+
+namespace K = QBTKeyConstants;
+
+struct Language {
+    unsigned int id;
+    unsigned int table;
+};
+constexpr Language kLanguages[] = {{1033, 507}, {2052, 508}, {3076, 509}, {1031, 510}, {3082, 511},
+                                   {1036, 512}, {1041, 513}, {1046, 514}, {1049, 515}};
+
+class LanguageSwitchTest : public SettingsPagesTest {
+protected:
+    void SetUp() override
+    {
+        SettingsPagesTest::SetUp();
+        Controller()->SetProcessStarterForTesting([this](const std::vector<std::string>& argv) {
+            started.push_back(argv);
+            return true;
+        });
+        UseLanguage(1033);
+    }
+    void TearDown() override
+    {
+        Controller()->SetProcessStarterForTesting({});
+        Controller()->SetRestartOnExit(false);
+        Controller()->SetRestartHandedToRoomApp(false);
+        SettingsPagesTest::TearDown();
+    }
+    // The language a start of the program reads.
+    void UseLanguage(unsigned int id)
+    {
+        ASSERT_TRUE(Store()->SetValueToLocalConfig(K::kLanguageIdKey, std::to_wstring(id), K::kSettingsFileName));
+        (void)Controller()->LoadLanguageResource();
+    }
+    [[nodiscard]] std::wstring StoredLanguage() const
+    {
+        return Store()->GetValueFromLocalConfig(K::kLanguageIdKey, K::kSettingsFileName);
+    }
+    SwitchLanguageDialog* OpenMenu()
+    {
+        auto* page = dynamic_cast<SettingsRoomInfoPage*>(Host()->GetSubPage(SettingsRoomInfoHost::SectionRoom));
+        EXPECT_NE(page, nullptr);
+        EXPECT_TRUE(Tap(L"SettingsRoomInfo_SwitchLanguage_Button"));
+        Settle();
+        return page ? page->GetLanguageMenu() : nullptr;
+    }
+    std::vector<std::vector<std::string>> started;
+};
+
+TEST_F(LanguageSwitchTest, TheMenuListsEveryLanguageAndMarksTheOneInUse)
+{
+    OpenSettings();
+    SwitchLanguageDialog* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->Menu().IsMenuVisible());
+    ASSERT_EQ(menu->GetLanguages().size(), 9u);
+    ASSERT_EQ(menu->Menu().GetItemCount(), 18) << "a divider after every language, the last one too";
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(menu->GetLanguages()[i].id, kLanguages[i].id);
+        CDrawMenuItem* item = menu->Menu().FindItem(static_cast<int>(i));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->m_separator);
+        EXPECT_EQ(item->m_rightImagePresent, i == 0) << i;
+        CDrawMenuItem* divider = menu->Menu().FindItem(1000 + static_cast<int>(i));
+        ASSERT_NE(divider, nullptr);
+        EXPECT_TRUE(divider->m_separator);
+    }
+    EXPECT_EQ(menu->Menu().FindItem(3)->m_text, L"Deutsch");
+    // The menu's bottom edge on the anchor 40 below the button's top, centred on the button.
+    const RECT button = Find(L"SettingsRoomInfo_SwitchLanguage_Button")->GetPos();
+    const POINT anchor{(button.left + button.right) / 2, button.top + 40};
+    RECT rect{};
+    menu->Menu().GetMenuRect(rect);
+    EXPECT_EQ(menu->GetLastOrigin().x, anchor.x - menu->Menu().GetContentWidth() / 2 - 25);
+    EXPECT_EQ(menu->GetLastOrigin().y, anchor.y - (rect.bottom - rect.top));
+    SavePicture("settings_language_menu_open");
+
+    // The language in use: nothing written, no restart.
+    menu->OnMenuAction(0);
+    EXPECT_FALSE(Controller()->GetRestartOnExit());
+    EXPECT_EQ(StoredLanguage(), L"1033");
+}
+
+TEST(LanguageMenuPlacement, BottomEdgeOnTheAnchor)
+{
+    EXPECT_EQ(SwitchLanguageDialog::PopupOrigin(POINT{500, 400}, 200, 120).x, 500 - 100 - 25);
+    EXPECT_EQ(SwitchLanguageDialog::PopupOrigin(POINT{500, 400}, 200, 120).y, 280);
+}
+
+// Per language: the id written and the table the next start loads.
+TEST_F(LanguageSwitchTest, EachChoiceIsWrittenAndLoadedOnRestart)
+{
+    OpenSettings();
+    for (size_t i = 0; i < 9; ++i) {
+        const Language& language = kLanguages[i];
+        SCOPED_TRACE(language.id);
+        UseLanguage(i == 0 ? 1031 : 1033);
+        SwitchLanguageDialog* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        Controller()->SetRestartOnExit(false);
+        menu->OnMenuAction(static_cast<int>(i));
+        EXPECT_EQ(StoredLanguage(), std::to_wstring(language.id));
+        EXPECT_TRUE(Controller()->GetRestartOnExit());
+        // The program started again reads the key and loads its table.
+        (void)Controller()->LoadLanguageResource();
+        EXPECT_EQ(Controller()->GetUILanguageId(), language.id);
+        EXPECT_EQ(GetSelectedStringTable(), language.table);
+    }
+}
+
+// Standalone: the program ends at once and starts itself again.
+TEST_F(LanguageSwitchTest, StandaloneTheProgramRestartsItself)
+{
+    OpenSettings();
+    SwitchLanguageDialog* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    // A finger on "Deutsch".
+    RECT item{};
+    menu->Menu().GetItemScreenRect(item, menu->Menu().GetItemIndex(3));
+    ASSERT_GT(item.bottom, item.top);
+    TapAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    Settle();
+    EXPECT_EQ(StoredLanguage(), L"1031");
+    EXPECT_TRUE(Controller()->GetRestartOnExit());
+    EXPECT_FALSE(Controller()->IsRestartHandedToRoomApp());
+    Controller()->RestartApp(); // as the main window's end runs it
+    ASSERT_EQ(started.size(), 1u);
+    (void)Controller()->LoadLanguageResource();
+    EXPECT_EQ(GetSelectedStringTable(), 510u);
+}
+
+// Hosted on the room PC with the link to the room application down: nobody else would start the
+// controller again, so it restarts itself once the exit timer ends it.
+TEST_F(LanguageSwitchTest, HostedWithTheLinkDownTheProgramRestartsItself)
+{
+    OpenSettings();
+    SetFlag(K::Key_IPC_IsSupportIPC, true);
+    SwitchLanguageDialog* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->OnMenuAction(3);
+    EXPECT_EQ(StoredLanguage(), L"1031");
+    EXPECT_FALSE(Controller()->IsRestartHandedToRoomApp()) << "no Restart went out";
+    Controller()->RestartApp();
+    EXPECT_EQ(started.size(), 1u);
+}
+
+} // namespace

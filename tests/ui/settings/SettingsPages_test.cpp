@@ -1,0 +1,406 @@
+// The settings pages on the simulated room: the room information page (its rows by how the
+// controller runs, its buttons locked and unlocked), the phone settings page and the about page,
+// hosted by the main page's settings tab.
+
+#include "SettingsPagesFixture.h"
+
+#include <map>
+
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTController.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/DialogType.h"
+#include "ui/pages/settings/SettingsAboutPage.h"
+#include "ui/pages/settings/SettingsPhonePage.h"
+#include "ui/pages/settings/SettingsRoomInfoPage.h"
+
+namespace {
+
+namespace K = QBTKeyConstants;
+
+// Counts the notifications it hears.
+class Heard : public INotifcationHandler {
+public:
+    explicit Heard(std::initializer_list<unsigned int> ids)
+    {
+        for (unsigned int id : ids)
+            CNotificationCenter::GetInstance()->RegisterNotification(id, this);
+    }
+    ~Heard() override { CNotificationCenter::GetInstance()->UnRegisterNotification(this); }
+    void OnNotification(unsigned int id, int, int) override { ++counts[id]; }
+    std::map<unsigned int, int> counts;
+};
+
+class RoomInfoPageTest : public SettingsPagesTest {
+protected:
+    SettingsRoomInfoPage* Page() const { return SubPage<SettingsRoomInfoPage>(SettingsRoomInfoHost::SectionRoom); }
+    // Hides and shows the page again, as a host does when the user comes back to it.
+    void ShowAgain()
+    {
+        Host()->ShowSection(SettingsRoomInfoHost::SectionAbout);
+        Host()->ShowSection(SettingsRoomInfoHost::SectionRoom);
+        Settle();
+    }
+    // Taps a button of the page, scrolling it into the screen first as a finger would.
+    bool TapInPage(const wchar_t* name)
+    {
+        if (!Page())
+            return false;
+        DuiLib::CControlUI* button = Page()->FindSubControl(name);
+        auto* scroll =
+            dynamic_cast<DuiLib::CContainerUI*>(Page()->FindSubControl(L"SettingsRoomInfoPage_Content_VerticalLayout"));
+        if (button && scroll) {
+            const int overflow = button->GetPos().bottom - (scroll->GetPos().bottom - 32);
+            if (overflow > 0) {
+                scroll->SetScrollPos(SIZE{0, scroll->GetScrollPos().cy + overflow});
+                Settle();
+            }
+        }
+        return Tap(name);
+    }
+    bool RowShown(const wchar_t* name) const
+    {
+        // The row's own flag: join-only mode also changes what the main page around it shows.
+        DuiLib::CControlUI* row = Page()->FindSubControl(name);
+        return row && row->IsOwnVisible();
+    }
+};
+
+TEST_F(RoomInfoPageTest, TheSettingsTabShowsTheRoom)
+{
+    OpenSettings();
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_TRUE(Page()->IsVisible());
+    EXPECT_EQ(TextOf(L"SettingsRoomInfoPage_RoomName_Label"), L"Boardroom");
+    // Ten digits read as three, three and four.
+    EXPECT_EQ(TextOf(L"SettingsRoomInfo_MeetingID_Value_Label"), L"812-345-6789");
+    EXPECT_EQ(TextOf(L"SettingsRoomInfo_SipNum_Value_Label"), L"+1 555 0100 1001");
+    // The language row needs domain-login mode, which the room reports.
+    EXPECT_TRUE(Shown(L"SettingsRoomInfo_SwitchLanguage_Button"));
+    // The content column: trunc((1920 / 2) x 5/6).
+    EXPECT_EQ(Page()->FindSubControl(L"SettingsRoomInfoPage_Content_Layout")->GetFixedWidth(), 800);
+    // The rows' block is as high as its visible rows.
+    int visible = 0;
+    DuiLib::CContainerUI* rows = Page()->GetRowsContainer();
+    for (int i = 0; i < rows->GetCount(); ++i)
+        if (rows->GetItemAt(i)->IsVisible())
+            visible += rows->GetItemAt(i)->GetFixedHeight();
+    EXPECT_EQ(rows->GetFixedHeight(), visible);
+    SavePicture("settings_room_info_standalone_locked");
+}
+
+// Rows by how the controller runs: standalone, hosted with an IPC link, on an IoT device; in and
+// out of join-only mode; with and without the sign-in's sixth and the room's seventh texts and
+// the room's audio check-up flag.
+TEST_F(RoomInfoPageTest, RowsFollowHowTheControllerRuns)
+{
+    OpenSettings();
+    struct Case {
+        const char* name;
+        bool ipc, iot, joinOnly, sixthText, seventhText, checkupFlag;
+        bool shutDown, exit, signOut, checkup, changePasscode, unpair, meetingId;
+    };
+    const Case cases[] = {
+        // name                 ipc    iot    join   6th    7th    flag   shut   exit   signOut check  passcd unpair mtgId
+        {"standalone", false, false, false, true, true, true, false, false, true, true, true, false, true},
+        {"standalone no 6th", false, false, false, false, false, true, false, false, false, true, false, false, true},
+        {"standalone join-only", false, false, true, true, true, true, false, false, true, true, false, true, false},
+        {"ipc", true, false, false, true, true, true, false, true, true, true, true, false, true},
+        {"ipc no flag 18", true, false, false, true, true, false, false, true, true, false, true, false, true},
+        {"ipc join-only", true, false, true, true, true, true, false, true, false, false, false, true, false},
+        {"iot", true, true, false, false, false, true, true, false, true, true, false, false, true},
+        {"iot no flag 18", false, true, false, true, true, false, true, false, true, false, true, false, true},
+        {"iot join-only", false, true, true, true, true, false, true, false, false, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBTAppData* store = Store();
+        SetFlag(K::Key_IPC_IsSupportIPC, c.ipc);
+        SetFlag(K::Key_IPC_IsIoTDevice, c.iot);
+        SetFlag(K::Key_IsJoinOnlyMode, c.joinOnly);
+        store->loginInfo.roomAppAddress = c.sixthText ? "127.0.0.1" : "";
+        store->roomInfo.text = c.seventhText ? "Boardroom" : "";
+        store->meetingCapabilities[18] = c.checkupFlag ? 1 : 0;
+        // A standalone run keeps the exit and check-up rows as they are: start from a known state.
+        Page()->FindSubControl(L"SettingsRoomInfo_Exit_Layout")->SetVisible(false);
+        ShowAgain();
+        EXPECT_EQ(RowShown(L"SettingsRoomInfo_ShutDown_Layout"), c.shutDown);
+        EXPECT_EQ(RowShown(L"SettingsRoomInfo_Reboot_Layout"), c.shutDown);
+        EXPECT_EQ(RowShown(L"SettingsRoomInfo_LogOut_Layout"), c.shutDown);
+        EXPECT_EQ(RowShown(L"SettingsRoomInfo_Exit_Layout"), c.exit);
+        EXPECT_EQ(RowShown(L"SettingsRoomInfo_SignOut_Layout"), c.signOut);
+        EXPECT_EQ(RowShown(L"SettingsRoomInfoPage_AudioCheck_Layout"), c.checkup);
+        EXPECT_EQ(RowShown(L"SettingsRoomInfo_ChangePassword_Layout"), c.changePasscode);
+        EXPECT_EQ(RowShown(L"SettingsRoomInfo_UnPaire_Layout"), c.unpair);
+        EXPECT_EQ(RowShown(L"SettingsRoomInfoPage_MeetingIDSection_Layout"), c.meetingId);
+        EXPECT_FALSE(RowShown(L"SettingsRoomInfo_RoomProfile_Layout"));
+    }
+}
+
+// The check-up row follows the room's flag in hosted and IoT runs too, and a row that appears or
+// goes while the page is visible keeps the rows' block fitted.
+TEST_F(RoomInfoPageTest, TheCheckupFlagDecidesAndRowsRefitWhileShown)
+{
+    OpenSettings();
+    SetFlag(K::Key_IPC_IsSupportIPC, true);
+    Store()->meetingCapabilities[18] = 0;
+    ShowAgain();
+    EXPECT_FALSE(RowShown(L"SettingsRoomInfoPage_AudioCheck_Layout")) << "the room offers no check-up";
+
+    DuiLib::CContainerUI* rows = Page()->GetRowsContainer();
+    const int before = rows->GetFixedHeight();
+    Store()->meetingCapabilities[18] = 1;
+    CNotificationCenter::GetInstance()->PostNotification(101, 0, 0);
+    Settle();
+    EXPECT_TRUE(RowShown(L"SettingsRoomInfoPage_AudioCheck_Layout"));
+    EXPECT_EQ(rows->GetFixedHeight(), before + 97);
+
+    Store()->SetIntValue(2, K::Key_QuantityOfScreens);
+    CNotificationCenter::GetInstance()->PostNotification(31, 0, 0);
+    Settle();
+    EXPECT_TRUE(RowShown(L"SettingsRoomInfoPage_ArrangeDisplay_Layout"));
+    EXPECT_EQ(rows->GetFixedHeight(), before + 2 * 97);
+    SavePicture("settings_room_info_hosted");
+}
+
+TEST_F(RoomInfoPageTest, MeetingNumbersAndTheLastEchoTest)
+{
+    OpenSettings();
+    struct Case {
+        const char* number;
+        const wchar_t* shown;
+    } cases[] = {
+        {"8123456789", L"812-345-6789"},
+        {"12345678", L"123-456-78"},
+        {"1234567", L"1234567"},
+        {"", L"1234567"}, // an empty number leaves the one shown
+    };
+    for (const Case& c : cases) {
+        Store()->roomInfo.roomText2 = c.number;
+        ShowAgain();
+        EXPECT_EQ(TextOf(L"SettingsRoomInfo_MeetingID_Value_Label"), c.shown) << c.number;
+    }
+    AudioEchoTestResult result;
+    result.value4 = 4;
+    result.text = "2026-12-16T10:30:00Z";
+    Store()->SetAudioEchoTestResult(result);
+    CNotificationCenter::GetInstance()->PostNotification(101, 0, 0);
+    Settle();
+    EXPECT_TRUE(Shown(L"SettingsRoomInfo_AudioCheckResult_Label"));
+    EXPECT_TRUE(Shown(L"SettingsRoomInfo_AudioCheckupHelp_ButtonLayout"));
+    EXPECT_FALSE(TextOf(L"SettingsRoomInfo_AudioCheckResult_Label").empty());
+    auto* caption = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SettingsRoomInfo_AudioCheck_Label"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetTextPadding().left, 40);
+}
+
+// Each guarded button, locked and not: what it opens or sends.
+TEST_F(RoomInfoPageTest, ButtonsLockedAndUnlocked)
+{
+    OpenSettings();
+    SetFlag(K::Key_IPC_IsSupportIPC, true);
+    SetFlag(K::Key_IPC_IsIoTDevice, true);
+    Store()->SetIntValue(2, K::Key_QuantityOfScreens);
+    Store()->meetingCapabilities[18] = 1;
+    ShowAgain();
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    struct Case {
+        const wchar_t* button;
+        int lockedDialog, lockedAction, lockedPending;
+    } locked[] = {
+        {L"SettingsRoomInfo_SignOut_Button", DialogConfirmPasscode, 0, -1},
+        {L"SettingsRoomInfo_ShutDown_Button", DialogConfirmPasscode, 3, -1},
+        {L"SettingsRoomInfo_Reboot_Button", DialogConfirmPasscode, 4, -1},
+        {L"SettingsRoomInfo_LogOut_Button", DialogWindowsLogOff, -1, -1},
+        {L"SettingsRoomInfo_ArrageDisplay_Button", DialogUnlockSettings, -1, 5},
+        {L"SettingsRoomInfo_AudioCheckup_ButtonLayout", DialogUnlockSettings, -1, 6},
+        {L"SettingsRoomInfo_ChangePassword_Button", DialogUnlockSettings, -1, 13},
+    };
+    // "LockSetting" absent counts as locked: the captions are dimmed.
+    Store()->RemoveBoolValue(L"LockSetting");
+    ShowAgain();
+    auto* caption = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SettingsRoomInfo_SignOut_Label"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetTextColor(), SettingsRoomInfoPage::kLockedCaptionColor);
+    SavePicture("settings_room_info_iot_locked");
+    for (const Case& c : locked) {
+        SCOPED_TRACE(testing::PrintToString(Bsx::WideToUtf8(c.button)));
+        Store()->SetIntValue(-1, K::Key_DialogActionType);
+        dialogs->SetPendingSettingsAction(-1);
+        ASSERT_TRUE(TapInPage(c.button));
+        Settle();
+        EXPECT_EQ(CurrentDialog(), c.lockedDialog);
+        if (c.lockedAction >= 0)
+            EXPECT_EQ(Store()->GetIntValue(K::Key_DialogActionType), c.lockedAction);
+        EXPECT_EQ(dialogs->GetPendingSettingsAction(), c.lockedPending);
+        dialogs->CloseAllDialogs(true);
+        Settle();
+    }
+    // Unlocked: a cancelled passcode drops the page's pending actions only.
+    dialogs->SetPendingSettingsAction(0);
+    CNotificationCenter::GetInstance()->PostNotification(97, 0, 0);
+    Settle();
+    EXPECT_EQ(dialogs->GetPendingSettingsAction(), 0) << "another page's action stays";
+    dialogs->SetPendingSettingsAction(13);
+    CNotificationCenter::GetInstance()->PostNotification(97, 0, 0);
+    Settle();
+    EXPECT_EQ(dialogs->GetPendingSettingsAction(), -1);
+
+    // The passcode accepted: the page runs its pending action.
+    dialogs->SetPendingSettingsAction(5);
+    CNotificationCenter::GetInstance()->PostNotification(98, 0, 0);
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageScreenSequenceCalibration);
+    EXPECT_EQ(dialogs->GetPendingSettingsAction(), -1);
+}
+
+TEST_F(RoomInfoPageTest, UnlockedButtonsActAtOnce)
+{
+    OpenSettings();
+    Store()->SetBoolValue(false, L"LockSetting");
+    SetFlag(K::Key_IsJoinOnlyMode, true);
+    ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
+    ShowAgain();
+    SavePicture("settings_room_info_join_only_unlocked");
+    auto* caption = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SettingsRoomInfo_UnPaire_Label"));
+    ASSERT_NE(caption, nullptr);
+    Heard heard{1, 2};
+    // While locked the unpair button does nothing at all.
+    Store()->SetBoolValue(true, L"LockSetting");
+    ASSERT_TRUE(TapInPage(L"SettingsRoomInfo_UnPaire_Button"));
+    Settle();
+    EXPECT_EQ(heard.counts[1], 0);
+    EXPECT_EQ(CurrentDialog(), 0);
+
+    Store()->SetBoolValue(false, L"LockSetting");
+    ASSERT_TRUE(TapInPage(L"SettingsRoomInfo_UnPaire_Button"));
+    Settle();
+    EXPECT_EQ(heard.counts[1], 1) << "unpairing signs the room out";
+}
+
+TEST_F(RoomInfoPageTest, ATapThatMovesIsNoClick)
+{
+    OpenSettings();
+    Store()->SetBoolValue(false, L"LockSetting");
+    Store()->SetIntValue(2, K::Key_QuantityOfScreens);
+    ShowAgain();
+    DuiLib::CControlUI* button = Find(L"SettingsRoomInfo_ArrageDisplay_Button");
+    ASSERT_NE(button, nullptr);
+    const RECT rc = button->GetPos();
+    const POINT from{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    Drag(from, POINT{from.x + 4, from.y}, 1);
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageMainPage) << "4 pixels of movement is a drag";
+    Drag(from, POINT{from.x + 3, from.y + 3}, 1);
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageScreenSequenceCalibration);
+}
+
+// ----- Phone settings page
+
+class PhonePageTest : public SettingsPagesTest {
+protected:
+    SettingsPhonePage* Page() const { return SubPage<SettingsPhonePage>(SettingsRoomInfoHost::SectionPhone); }
+    void SetPbx(std::vector<std::string> numbers, std::string company, std::string extension, std::string prefix,
+                std::string dialing, std::string area, bool present = true)
+    {
+        SipServiceInfo service = Store()->GetSipServiceInfo();
+        service.callOutEnabled = present;
+        service.callOutDetail.list0 = std::move(numbers);
+        service.callOutDetail.text1 = std::move(company);
+        service.callOutDetail.text2 = std::move(extension);
+        service.callOutDetail.text3 = std::move(prefix);
+        service.callOutDetail.text4 = std::move(dialing);
+        service.callOutDetail.text5 = std::move(area);
+        Store()->sipServiceInfo = service;
+        CNotificationCenter::GetInstance()->PostNotification(9, 0, 0);
+        Settle();
+    }
+};
+
+TEST(PhoneSettingsTexts, ExtensionAndLocalDialing)
+{
+    EXPECT_EQ(FormatExtensionText(L"123"), L"#123");
+    EXPECT_EQ(FormatExtensionText(L"#9"), L"#9");
+    EXPECT_EQ(FormatExtensionText(L""), L"");
+    PhoneSettingsTexts texts;
+    texts.localDialingPrefix = "US";
+    texts.localDialing = "+1";
+    EXPECT_EQ(FormatLocalDialingText(texts), L"(US) +1");
+    texts.localDialingPrefix.clear();
+    EXPECT_EQ(FormatLocalDialingText(texts), L"+1");
+}
+
+TEST_F(PhonePageTest, RowsOfThePbxDetail)
+{
+    OpenSettings();
+    ASSERT_TRUE(Tap(L"SettingsHost_Phone_Button"));
+    ASSERT_NE(Page(), nullptr);
+    // The room's detail from the scenario.
+    EXPECT_EQ(TextOf(L"Settings_Phone_Company_Number_Value_Label"), L"+1 555 0100 #123");
+    EXPECT_EQ(TextOf(L"Settings_Phone_Local_Dialing_Value_Label"), L"(US) +1");
+    EXPECT_EQ(TextOf(L"Settings_Phone_Area_Code_Value_Label"), L"555");
+    EXPECT_EQ(TextOf(L"Settings_Phone_Caller_ID_Value_Label"), L"Boardroom Level 3");
+    SavePicture("settings_phone_full");
+
+    struct Case {
+        size_t count;
+        int height;
+    } heights[] = {{1, 81}, {2, 81}, {3, 121}, {5, 201}};
+    for (const Case& c : heights) {
+        std::vector<std::string> numbers;
+        for (size_t i = 0; i < c.count; ++i)
+            numbers.push_back("+1 555 0100 2" + std::to_string(i));
+        SetPbx(numbers, "+1 555 0100", "#9", "", "", "");
+        EXPECT_EQ(Page()->GetRow(SettingsPhonePage::RowDirectNumbers)->GetFixedHeight(), c.height) << c.count;
+    }
+    EXPECT_EQ(TextOf(L"Settings_Phone_Company_Number_Value_Label"), L"+1 555 0100 #9");
+    EXPECT_FALSE(Page()->GetRow(SettingsPhonePage::RowLocalDialing)->IsVisible());
+    EXPECT_FALSE(Page()->GetRow(SettingsPhonePage::RowAreaCode)->IsVisible());
+
+    // A detail present with nothing in it still shows the company row.
+    SetPbx({}, "", "", "", "", "");
+    EXPECT_TRUE(Page()->GetRow(SettingsPhonePage::RowCompanyNumber)->IsVisible());
+    EXPECT_EQ(TextOf(L"Settings_Phone_Company_Number_Value_Label"), L" ");
+    EXPECT_FALSE(Page()->GetRow(SettingsPhonePage::RowDirectNumbers)->IsVisible());
+
+    // No detail: every row goes, also while the page is hidden.
+    ASSERT_TRUE(Tap(L"SettingsHost_Room_Button"));
+    SetPbx({"+1"}, "+1", "1", "", "", "", false);
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_FALSE(Page()->GetRow(row)->IsOwnVisible()) << row;
+}
+
+// ----- About page
+
+class AboutPageTest : public SettingsPagesTest {
+protected:
+    SettingsAboutPage* Page() const { return SubPage<SettingsAboutPage>(SettingsRoomInfoHost::SectionAbout); }
+};
+
+TEST_F(AboutPageTest, VersionsAndRowsStandaloneAndHosted)
+{
+    OpenSettings();
+    ASSERT_TRUE(Tap(L"SettingsHost_About_Button"));
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_EQ(TextOf(L"SettingsAboutPage_VexaRoomVersion_Label"), L"5.17.2");
+    EXPECT_FALSE(TextOf(L"SettingsAboutPage_QBTVersion_Label").empty());
+    EXPECT_TRUE(Shown(L"SettingsAboutPage_QBTVersion_Layout"));
+    // Only the panel's about page offers the problem report.
+    EXPECT_FALSE(Shown(L"SettingsAboutPage_SendProblemReport_ButtonLayout"));
+    SavePicture("settings_about_standalone");
+
+    ASSERT_TRUE(Tap(L"SettingsAboutPage_PrivacyPolicy_ButtonLayout"));
+    Settle();
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy));
+    DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
+
+    // On the room's own PC: decided when the page is built.
+    SettingsAboutPage hosted(Window()->GetPaintManager(), nullptr);
+    SetFlag(K::Key_IPC_IsSupportIPC, true);
+    hosted.DoInit();
+    EXPECT_FALSE(hosted.FindSubControl(L"SettingsAboutPage_QBTVersion_Layout")->IsOwnVisible());
+    EXPECT_EQ(hosted.FindSubControl(L"SettingsAboutPage_FirstBlank_Layout")->GetFixedHeight(), 151);
+}
+
+} // namespace

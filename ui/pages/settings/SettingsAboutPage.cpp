@@ -1,0 +1,105 @@
+#include "ui/pages/settings/SettingsAboutPage.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/pages/home/CustomizationHook.h"
+#include "ui/pages/settings/SettingsRoomInfoPage.h"
+
+namespace K = QBTKeyConstants;
+
+namespace {
+
+constexpr UINT kControllerVersionTipId = 2111;
+constexpr UINT kRoomVersionTipId = 2625;
+constexpr UINT kPrivacyPolicyId = 2406;
+constexpr UINT kProblemReportId = 2477;
+
+bool StoredFlag(const wchar_t* key)
+{
+    bool value = false;
+    return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
+}
+
+} // namespace
+
+SettingsAboutPage::SettingsAboutPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
+    : m_paintManager(paintManager), m_callback(callback)
+{
+    DuiLib::CDialogBuilder builder;
+    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+}
+
+void SettingsAboutPage::DoInit()
+{
+    auto setText = [this](const wchar_t* name, const std::wstring& text) {
+        if (DuiLib::CControlUI* control = FindSubControl(name))
+            control->SetText(text);
+    };
+    setText(L"SettingsAboutPage_QBTVersionTip_Label", QBTAppUtils::LoadStringFromRes(kControllerVersionTipId));
+    setText(L"SettingsAboutPage_QBTVersion_Label", QBTController::GetInstance()->GetQBTDisplayVersion());
+    setText(L"SettingsAboutPage_VexaRoomVersionTip_Label", QBTAppUtils::LoadStringFromRes(kRoomVersionTipId));
+    setText(L"SettingsAboutPage_VexaRoomVersion_Label", Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomVersion()));
+    setText(L"SettingsAboutPage_PrivacyPolicy_Label", QBTAppUtils::LoadStringFromRes(kPrivacyPolicyId));
+    setText(L"SettingsAboutPage_SendProblemReport_Label", QBTAppUtils::LoadStringFromRes(kProblemReportId));
+
+    if (DuiLib::CControlUI* content = FindSubControl(L"SettingsAboutPage_Content_Layout"))
+        content->SetFixedWidth(SettingsContentWidth());
+    m_versionRow = FindSubControl(L"SettingsAboutPage_QBTVersion_Layout");
+    m_versionPart = FindSubControl(L"SettingsAboutPage_QBTVersion_Control");
+    m_firstBlank = FindSubControl(L"SettingsAboutPage_FirstBlank_Layout");
+    m_privacyRow = FindSubControl(L"SettingsAboutPage_PrivacyPolicy_ButtonLayout");
+    m_reportBlock = FindSubControl(L"SettingsAboutPage_SendPR_VLayout");
+    m_reportRow = FindSubControl(L"SettingsAboutPage_SendProblemReport_ButtonLayout");
+    if (m_privacyRow) {
+        m_privacyRow->SetAccessibleName(QBTAppUtils::LoadStringFromRes(kPrivacyPolicyId));
+        m_privacyRow->OnNotify += DuiLib::MakeDelegate(this, &SettingsAboutPage::OnNotify);
+    }
+    if (m_reportRow) {
+        m_reportRow->SetAccessibleName(QBTAppUtils::LoadStringFromRes(kProblemReportId));
+        m_reportRow->OnNotify += DuiLib::MakeDelegate(this, &SettingsAboutPage::OnNotify);
+    }
+    // On the room's own PC the room application's version is the one that matters.
+    if (m_versionRow && m_versionPart && m_firstBlank && StoredFlag(K::Key_IPC_IsSupportIPC)) {
+        m_versionRow->SetVisible(false);
+        m_versionPart->SetVisible(false);
+        m_firstBlank->SetFixedHeight(kHostedSpacerHeight);
+        FitBlock(L"SettingsAboutPage_Versions_Layout");
+    }
+}
+
+bool SettingsAboutPage::OnNotify(void* param)
+{
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    if (msg->pSender == m_privacyRow)
+        DialogFactory::GetInstance()->ShowPrivacyPolicyDialog();
+    else if (msg->pSender == m_reportRow)
+        DialogFactory::GetInstance()->ShowSendProblemReportDialog();
+    return true;
+}
+
+void SettingsAboutPage::RefreshProblemReportRow()
+{
+    if (m_reportBlock)
+        m_reportBlock->SetVisible(!StoredFlag(K::Key_IsJoinOnlyMode));
+    CustomizationHook(kCustomizationAreaAbout, kCustomizationHookProblemReport, 1, this);
+    FitBlock(L"SettingsAboutPage_Rows_Layout");
+}
+
+void SettingsAboutPage::FitBlock(const wchar_t* name)
+{
+    FitHeightToShownRows(dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(name)));
+}
+
+void SettingsAboutPage::SetVisible(bool visible)
+{
+    if (visible)
+        RefreshProblemReportRow();
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible && m_versionRow && m_versionRow->IsVisible())
+        m_versionRow->SetFocus();
+}
