@@ -10,6 +10,7 @@
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsAboutPage.h"
 #include "ui/pages/settings/SettingsPhonePage.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
@@ -226,32 +227,32 @@ TEST_F(RoomInfoPageTest, ButtonsLockedAndUnlocked)
     for (const Case& c : locked) {
         SCOPED_TRACE(testing::PrintToString(Bsx::WideToUtf8(c.button)));
         Store()->SetIntValue(-1, K::Key_DialogActionType);
-        dialogs->SetPendingSettingsAction(-1);
+        SettingsLock::SetPendingAction(-1);
         ASSERT_TRUE(TapInPage(c.button));
         Settle();
         EXPECT_EQ(CurrentDialog(), c.lockedDialog);
         if (c.lockedAction >= 0)
             EXPECT_EQ(Store()->GetIntValue(K::Key_DialogActionType), c.lockedAction);
-        EXPECT_EQ(dialogs->GetPendingSettingsAction(), c.lockedPending);
+        EXPECT_EQ(SettingsLock::GetPendingAction(), c.lockedPending);
         dialogs->CloseAllDialogs(true);
         Settle();
     }
     // Unlocked: a cancelled passcode drops the page's pending actions only.
-    dialogs->SetPendingSettingsAction(0);
+    SettingsLock::SetPendingAction(0);
     CNotificationCenter::GetInstance()->PostNotification(97, 0, 0);
     Settle();
-    EXPECT_EQ(dialogs->GetPendingSettingsAction(), 0) << "another page's action stays";
-    dialogs->SetPendingSettingsAction(13);
+    EXPECT_EQ(SettingsLock::GetPendingAction(), 0) << "another page's action stays";
+    SettingsLock::SetPendingAction(13);
     CNotificationCenter::GetInstance()->PostNotification(97, 0, 0);
     Settle();
-    EXPECT_EQ(dialogs->GetPendingSettingsAction(), -1);
+    EXPECT_EQ(SettingsLock::GetPendingAction(), -1);
 
     // The passcode accepted: the page runs its pending action.
-    dialogs->SetPendingSettingsAction(5);
+    SettingsLock::SetPendingAction(5);
     CNotificationCenter::GetInstance()->PostNotification(98, 0, 0);
     Settle();
     EXPECT_EQ(CurrentPage(), PageScreenSequenceCalibration);
-    EXPECT_EQ(dialogs->GetPendingSettingsAction(), -1);
+    EXPECT_EQ(SettingsLock::GetPendingAction(), -1);
 }
 
 TEST_F(RoomInfoPageTest, UnlockedButtonsActAtOnce)

@@ -14,6 +14,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SwitchLanguageDialog.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
 
@@ -401,9 +402,7 @@ bool SettingsRoomInfoPage::OnControlNotify(void* param)
 
 void SettingsRoomInfoPage::AskToUnlock(int action, bool closeCurrent)
 {
-    DialogFactory* factory = DialogFactory::GetInstance();
-    factory->SetPendingSettingsAction(action);
-    factory->ShowDialog(DialogUnlockSettings, closeCurrent, false, true, {});
+    SettingsLock::AskForAction(action, closeCurrent);
 }
 
 void SettingsRoomInfoPage::ConfirmSystemAction(int action)
@@ -494,7 +493,8 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
 void SettingsRoomInfoPage::RunPendingAction()
 {
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    switch (dialogs->GetPendingSettingsAction()) {
+    switch (SettingsLock::TakePendingAction(
+        {PendingArrangeDisplays, PendingAudioCheckup, PendingRoomProfile, PendingChangePasscode})) {
     case PendingAudioCheckup:
         PageController::GetInstance()->ShowPage(kPageAudioEchoTest, false, {});
         if (IQBTAppService* service = Service())
@@ -510,9 +510,8 @@ void SettingsRoomInfoPage::RunPendingAction()
         dialogs->ShowDialog(DialogChangeLockPasscode, false, false, true, {});
         break;
     default:
-        return;
+        break;
     }
-    dialogs->SetPendingSettingsAction(-1);
 }
 
 void SettingsRoomInfoPage::ShowLanguageMenu()
@@ -556,12 +555,9 @@ void SettingsRoomInfoPage::OnNotification(unsigned int id, int, int)
             UpdateLockAppearance();
         break;
     case kNotifyUnlockCancelled:
-        if (visible) {
-            const int pending = DialogFactory::GetInstance()->GetPendingSettingsAction();
-            if (pending == PendingArrangeDisplays || pending == PendingAudioCheckup || pending == PendingRoomProfile ||
-                pending == PendingChangePasscode)
-                DialogFactory::GetInstance()->SetPendingSettingsAction(-1);
-        }
+        if (visible)
+            (void)SettingsLock::TakePendingAction(
+                {PendingArrangeDisplays, PendingAudioCheckup, PendingRoomProfile, PendingChangePasscode});
         break;
     case kNotifyUnlocked:
         if (visible)
