@@ -28,6 +28,7 @@
 #include "ui/framework/QMPicture.h"
 #include "ui/pages/PageRegistry.h"
 #include "ui/pages/controls/participants/ParticipantsItem.h"
+#include "ui/pages/sharing/SharingRegistration.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -216,6 +217,7 @@ void RegisterPagesAndDialogs()
     RegisterCallPages();
     RegisterMeetingPages();
     RegisterPanelPages();
+    RegisterSharingPages();
 }
 
 } // namespace

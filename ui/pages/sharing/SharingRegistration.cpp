@@ -1,0 +1,22 @@
+#include "ui/pages/sharing/SharingRegistration.h"
+
+#include "ui/framework/PageController.h"
+#include "ui/pages/home/HomeSubPages.h"
+#include "ui/pages/meeting/IHostedMeetingDialog.h"
+#include "ui/pages/sharing/Presentation.h"
+#include "ui/pages/sharing/ShareInMeetingDialog.h"
+#include "ui/pages/sharing/SharingPage.h"
+
+void RegisterSharingPages()
+{
+    RegisterHomeSubPage(HomeSubPage::Presentation,
+                        [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner) {
+                            return static_cast<DuiLib::CControlUI*>(new Presentation(paintManager, owner));
+                        });
+    PageController::RegisterPageFactory(PageSharingPage, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+        return new SharingPage(context.paintManager, context.owner);
+    });
+    RegisterHostedMeetingDialog(HostedDialogKind::ShareInMeeting, [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* {
+        return new ShareInMeetingDialog();
+    });
+}
