@@ -3,6 +3,7 @@
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/HomeSubPages.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
+#include "ui/pages/sharing/InvitePage.h"
 #include "ui/pages/sharing/Presentation.h"
 #include "ui/pages/sharing/ShareInMeetingDialog.h"
 #include "ui/pages/sharing/SharingPage.h"
@@ -15,6 +16,9 @@ void RegisterSharingPages()
                         });
     PageController::RegisterPageFactory(PageSharingPage, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
         return new SharingPage(context.paintManager, context.owner);
+    });
+    PageController::RegisterPageFactory(PageInvitePage, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+        return new InvitePage(context.paintManager, context.owner);
     });
     RegisterHostedMeetingDialog(HostedDialogKind::ShareInMeeting, [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* {
         return new ShareInMeetingDialog();
