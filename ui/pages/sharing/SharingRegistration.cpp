@@ -4,6 +4,7 @@
 #include "ui/pages/home/HomeSubPages.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
 #include "ui/pages/sharing/InvitePage.h"
+#include "ui/pages/sharing/MeetingInformation.h"
 #include "ui/pages/sharing/Presentation.h"
 #include "ui/pages/sharing/ShareInMeetingDialog.h"
 #include "ui/pages/sharing/SharingPage.h"
@@ -23,4 +24,6 @@ void RegisterSharingPages()
     RegisterHostedMeetingDialog(HostedDialogKind::ShareInMeeting, [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* {
         return new ShareInMeetingDialog();
     });
+    RegisterHostedMeetingDialog(HostedDialogKind::MeetingInformation,
+                                [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* { return new MeetingInformation(); });
 }
