@@ -1,8 +1,10 @@
 #include "ui/pages/sharing/SharingRegistration.h"
 
+#include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/HomeSubPages.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
+#include "ui/pages/sharing/CallRoomSystem.h"
 #include "ui/pages/sharing/InvitePage.h"
 #include "ui/pages/sharing/MeetingInformation.h"
 #include "ui/pages/sharing/Presentation.h"
@@ -26,4 +28,7 @@ void RegisterSharingPages()
     });
     RegisterHostedMeetingDialog(HostedDialogKind::MeetingInformation,
                                 [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* { return new MeetingInformation(); });
+    DialogFactory::RegisterOwnDialog(CallRoomSystem::kDialogType, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
+        return new CallRoomSystem(context.paintManager, context.builderCallback, context.thirdPartyMeeting);
+    });
 }
