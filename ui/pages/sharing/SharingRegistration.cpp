@@ -5,6 +5,7 @@
 #include "ui/pages/home/HomeSubPages.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
 #include "ui/pages/sharing/CallRoomSystem.h"
+#include "ui/pages/sharing/InWebinarMeeting.h"
 #include "ui/pages/sharing/InvitePage.h"
 #include "ui/pages/sharing/MeetingInformation.h"
 #include "ui/pages/sharing/Presentation.h"
@@ -22,6 +23,9 @@ void RegisterSharingPages()
     });
     PageController::RegisterPageFactory(PageInvitePage, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
         return new InvitePage(context.paintManager, context.owner);
+    });
+    PageController::RegisterPageFactory(PageInWebinarMeeting, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+        return new InWebinarMeeting(context.paintManager);
     });
     RegisterHostedMeetingDialog(HostedDialogKind::ShareInMeeting, [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* {
         return new ShareInMeetingDialog();
