@@ -134,7 +134,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SetMeetingRecording", &SimRoomService::OnSetMeetingRecording},
         {"SetCloudRecordingNotificationEmail", &SimRoomService::OnSetCloudRecordingNotificationEmail},
         {"SwitchToNextCamera", &SimRoomService::OnSwitchToNextCamera},
-        {"ShareContent", &SimRoomService::OnShareContent},
+        {"ShareContent", &SimRoomService::OnShareContentForSharing},
         {"RespondToVideoUnmuteRequest", &SimRoomService::OnRespondToVideoUnmuteRequest},
 
         // calls
@@ -179,6 +179,15 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"MuteUserAudio", &SimRoomService::OnParticipantAction},
         {"MuteUserVideo", &SimRoomService::OnParticipantAction},
         {"SetMeetingLocked", &SimRoomService::OnSetMeetingLocked},
+
+        // sharing
+        {"LaunchSharingMeeting", &SimRoomService::OnLaunchSharingMeeting},
+        {"StopSharing", &SimRoomService::OnStopSharing},
+        {"SetBlackMagicSharing", &SimRoomService::OnSetBlackMagicSharing},
+        {"SelectContentCamera", &SimRoomService::OnSelectContentCamera},
+        {"SetMultiShareEnabled", &SimRoomService::OnSetMultiShareEnabled},
+        {"SetOptimizeVideoSharing", &SimRoomService::OnSetOptimizeVideoSharing},
+        {"RaiseUserHand", &SimRoomService::OnRaiseUserHand},
 
         // hosted
         {"AnswerCertificateTrust", &SimRoomService::OnAnswerCertificateTrust},
