@@ -231,6 +231,7 @@ private:
     ServiceResult OnRaiseUserHand(const ServiceCall& call);
     void QueueSharingStatus();
     void QueueMeetingSharing(int32_t state);
+    static constexpr int32_t kSharingMeetingRecordType = 1;
     SharingStatus m_share;
     ContentCameraInfo m_contentCamera;
     bool m_sharingMeeting{false};

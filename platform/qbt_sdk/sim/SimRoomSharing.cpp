@@ -9,7 +9,6 @@ namespace qbt_sdk::sim {
 
 namespace {
 
-constexpr int32_t kSharingMeetingType = 1;
 constexpr int32_t kMeetingSharingContent = 2;
 
 } // namespace

@@ -49,3 +49,10 @@ void SharingAppTest::Post(unsigned int id, int a, int b)
     CNotificationCenter::GetInstance()->PostNotification(id, a, b);
     Settle();
 }
+
+void SharingAppTest::DismissInvitation()
+{
+    if (MostTopPage() == PageReceiveRoomInvitation)
+        PageController::GetInstance()->HideMostTopPage();
+    Settle();
+}

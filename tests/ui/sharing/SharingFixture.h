@@ -21,4 +21,6 @@ protected:
     // Shown: the control exists and it and its parents are visible.
     [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
     void Post(unsigned int id, int a = 0, int b = 0);
+    // The scenario's other room rings in during long runs; its page goes so touches reach ours.
+    void DismissInvitation();
 };
