@@ -148,7 +148,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"MuteSipCallAudio", &SimRoomService::OnMuteSipCallAudio},
         {"SendSipDTMF", &SimRoomService::OnSendSipDTMF},
         {"SendDTMFImp", &SimRoomService::OnSendDTMFImp},
-        {"InviteLegacyRoomSystemWithIpOrE164Number", &SimRoomService::OnInviteRoomSystem},
+        {"InviteLegacyRoomSystemWithIpOrE164Number", &SimRoomService::OnInviteRoomSystemToJoin},
         {"AcceptRoomInvitation", &SimRoomService::OnAcceptRoomInvitation},
         {"DeclineRoomInvitation", &SimRoomService::OnDeclineRoomInvitation},
         {"ClaimHost", &SimRoomService::OnClaimHost},

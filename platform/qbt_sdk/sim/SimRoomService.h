@@ -229,6 +229,7 @@ private:
     ServiceResult OnSetMultiShareEnabled(const ServiceCall& call);
     ServiceResult OnSetOptimizeVideoSharing(const ServiceCall& call);
     ServiceResult OnRaiseUserHand(const ServiceCall& call);
+    ServiceResult OnInviteRoomSystemToJoin(const ServiceCall& call);
     void QueueSharingStatus();
     void QueueMeetingSharing(int32_t state);
     static constexpr int32_t kSharingMeetingRecordType = 1;

@@ -2,6 +2,7 @@
 // sharing meeting, content cameras, multi-share, optimised video and the room's raised hand.
 #include "qbt_sdk/sim/SimRoomService.h"
 
+#include "bsx/BsxString.h"
 #include "bsx/Logging.h"
 #include "qbt_sdk/sim/SimHelpers.h"
 
@@ -161,6 +162,43 @@ ServiceResult SimRoomService::OnRaiseUserHand(const ServiceCall& call)
 {
     const bool* raise = call.Value<bool>(1);
     m_handRaised = raise && *raise && IntArg(call, 0) == 0;
+    return {};
+}
+
+ServiceResult SimRoomService::OnInviteRoomSystemToJoin(const ServiceCall& call)
+{
+    constexpr int32_t kNoAnswer = 9998;
+    constexpr int32_t kJoined = 0;
+    constexpr int32_t kRoomSystemKind = 1;
+    const std::string address = TextArg(call, 0);
+    const bool answers = !Contains(m_scenario.failingRoomSystems, address);
+    QueueApp("onInviteRoomSystemManuallyResult",
+             [answers](IQBTAppEvent& sink) { sink.onInviteRoomSystemManuallyResult(answers); });
+    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(0); });
+    if (!answers) {
+        QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kNoAnswer); });
+        return {};
+    }
+    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(1); });
+    // The room system comes in as a participant of its own kind before the room hears who it is;
+    // with a waiting room it waits there first.
+    ParticipantRecord system;
+    system.value0 = kRoomSystemKind;
+    system.userId = (static_cast<int32_t>(m_participants.size()) + 200) << 10;
+    system.userName = address;
+    system.isInWaitingRoom = m_meeting.waitingRoom && m_scenario.roomSystemsWait;
+    m_participants.push_back(system);
+    QueueApp("onParticipantEventNotification", [system](IQBTAppEvent& sink) {
+        sink.onParticipantEventNotification({ParticipantEvent{kJoined, 0, "", system}});
+    });
+    const auto count = static_cast<int32_t>(m_participants.size());
+    QueueApp("onParticipantCountChangedNotification",
+             [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
+    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(2); });
+    const std::wstring name = Bsx::Utf8ToWide(address);
+    const int32_t userId = system.userId;
+    QueueApp("onRoomSystemCallingUserInfo",
+             [userId, name](IQBTAppEvent& sink) { sink.onRoomSystemCallingUserInfo(userId, name); });
     return {};
 }
 

@@ -107,6 +107,8 @@ struct SimScenario {
     std::string sharingKey{"482913"};
     std::string sharingProximityCode{"PX4821"};
     std::string sharingAirPlayPassword{"7349"};
+    // A called room system waits in the meeting's waiting room when the meeting has one.
+    bool roomSystemsWait{false};
     // The room application reports itself again once the meeting runs, as real rooms do.
     bool roomReportDuringMeeting{true};
     // Cloud recording may be started (the first recording flag); the answer to setting the

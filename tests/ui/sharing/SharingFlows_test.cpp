@@ -38,11 +38,13 @@ TEST_F(SharingFlowsTest, LaptopShareGoesLiveAndBecomesAMeeting)
     EXPECT_TRUE(Shown(L"LocalShareLaptop_Share_SharingKey"));
     EXPECT_EQ(TextOf(L"LocalShareLaptop_Share_SharingKey"), L"482913");
     EXPECT_FALSE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "no source is live yet";
+    DismissInvitation();
     SavePicture("sharing_laptop_instructions");
 
     Room().LaptopSharesByKey(true);
     RunPumps(20);
     EXPECT_TRUE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "a live source offers the room's volume";
+    DismissInvitation();
     SavePicture("sharing_laptop_live");
 
     DismissInvitation();
@@ -62,6 +64,7 @@ TEST_F(SharingFlowsTest, IPadChoiceOpensTheAirPlayInstructionsAtOnce)
     EXPECT_EQ(TextOf(L"LocalShareIPad_Server_Name_Label"), L"Boardroom-Share");
     EXPECT_EQ(TextOf(L"LocalShareIPad_Choose_WiFi_Label2"), L"Corvane-Guest");
     EXPECT_EQ(Store()->GetSharingStatus().airplayStatus, 2);
+    DismissInvitation();
     SavePicture("sharing_ipad_instructions");
 }
 
@@ -76,6 +79,7 @@ TEST_F(SharingFlowsTest, NoAirPlayShowsOnlyTheErrorCell)
     Post(23);
     EXPECT_TRUE(Shown(L"LocalShareIPad_ErrorCell_Layout"));
     EXPECT_FALSE(Shown(L"LocalShareIPad_IphoneCell_Layout"));
+    DismissInvitation();
     SavePicture("sharing_ipad_no_airplay");
 }
 
@@ -130,6 +134,7 @@ TEST_F(SharingFlowsTest, HdmiSourceInARealRoomsOrder)
     EXPECT_TRUE(status.isBlackMagicSharing);
     EXPECT_TRUE(Page()->IsHdmiLive());
     EXPECT_TRUE(Shown(L"LocalShareLaptop_UseHDMI_Content_Layout"));
+    DismissInvitation();
     SavePicture("sharing_laptop_hdmi");
 }
 

@@ -33,7 +33,8 @@ enum : unsigned int {
     kNotifySharingNoticeConfirmed = 113,
 };
 
-constexpr unsigned int kStringStop = 2554;
+// The stop button reads "Stop Sharing" (2550), the text the share dialog stops with too.
+constexpr unsigned int kStringStop = 2550;
 constexpr unsigned int kStringLaptop = 2517;
 constexpr unsigned int kStringIPad = 2516;
 constexpr unsigned int kStringPhone = 2129;
