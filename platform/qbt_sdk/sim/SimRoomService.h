@@ -256,7 +256,6 @@ private:
     ServiceResult OnMuteSipCallAudio(const ServiceCall& call);
     ServiceResult OnSendSipDTMF(const ServiceCall& call);
     ServiceResult OnSendDTMFImp(const ServiceCall& call);
-    ServiceResult OnInviteRoomSystem(const ServiceCall& call);
     // Room invitations: accepting one joins its meeting; one left unanswered for its ringing time
     // is withdrawn by the calling room.
     ServiceResult OnAcceptRoomInvitation(const ServiceCall& call);

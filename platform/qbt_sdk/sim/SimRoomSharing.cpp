@@ -57,6 +57,8 @@ ServiceResult SimRoomService::OnShareContentForSharing(const ServiceCall& call)
     const int32_t b = IntArg(call, 1);
     if (a == 1)
         m_share.airplayStatus = b == 1 ? 1 : 2;
+    else
+        m_share.airplayStatus = 0; // no instructions on the room's display
     m_share.sharingKey = m_scenario.sharingKey;
     m_share.proximityCode = m_scenario.sharingProximityCode;
     m_share.airplayPassword = m_scenario.sharingAirPlayPassword;

@@ -24,9 +24,9 @@ constexpr unsigned int kNotifyIds[] = {8, 10, 20, 71, 37, 59, 60, 92, 40, 108, 1
 constexpr uint32_t kChatOffBit = 0x200;
 constexpr int kDialogRoomPrompt = 39;
 constexpr const wchar_t* kHandNormal =
-    L"res='raise_hand.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
+    L"res='raise_hand.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='24,24,72,72'";
 constexpr const wchar_t* kHandRaised =
-    L"res='raise_hand_raised.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
+    L"res='raise_hand_raised.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='24,24,72,72'";
 constexpr const wchar_t* kThumb = L"res='volume_thumb.svg' restype='REVIRADAVAZ' source='0,0,28,28'";
 constexpr const wchar_t* kThumbDisabled = L"res='volume_thumb_disabled.svg' restype='REVIRADAVAZ' source='0,0,28,28'";
 

@@ -127,12 +127,15 @@ void MeetingInformation::Layout()
     for (const wchar_t* name : {L"MeetingInformation_Width_Layout", L"MeetingInformation_Height_Layout"})
         if (DuiLib::CControlUI* layout = FindSubControl(name))
             layout->SetFixedWidth(m_width);
-    if (DuiLib::CControlUI* layout = FindSubControl(L"MeetingInformation_Height_Layout"))
-        layout->SetFixedHeight(height);
+    // The outer layout takes the height too, so the card is centred.
+    for (const wchar_t* name : {L"MeetingInformation_Width_Layout", L"MeetingInformation_Height_Layout"})
+        if (DuiLib::CControlUI* layout = FindSubControl(name))
+            layout->SetFixedHeight(height);
     for (const wchar_t* name :
          {L"MeetingInfo_JoinByLabtop_Goto_Title_Label_Layout", L"MeetingInfo_JoinByLabtop_MeetingId_Title_Label_Layout",
+          // The toll-free row's layout holds the whole row (caption and list), so it keeps its width.
           L"MeetingInfo_JoinByLabtop_MeetingPassword_Title_Label_Layout", L"MeetingInfo_JoinByPhone_Dial_Layout",
-          L"MeetingInfo_JoinByPhone_TollFree_Label_Layout", L"MeetingInfo_JoinByPhone_MeetingId_Title_Label_Layout",
+          L"MeetingInfo_JoinByPhone_MeetingId_Title_Label_Layout",
           L"MeetingInfo_JoinByPhone_ParticipantId_Title_Label_Layout", L"MeetingInfo_JoinByPhone_More_Left_Layout"})
         if (DuiLib::CControlUI* layout = FindSubControl(name))
             layout->SetFixedWidth(static_cast<int>(m_width * m_captionFactor));
