@@ -196,7 +196,8 @@ ServiceResult SimRoomService::OnInviteRoomSystemToJoin(const ServiceCall& call)
     const auto count = static_cast<int32_t>(m_participants.size());
     QueueApp("onParticipantCountChangedNotification",
              [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
-    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(2); });
+    for (int32_t status : {2, 3})
+        QueueApp("onRoomSystemCallingStatus", [status](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(status); });
     const std::wstring name = Bsx::Utf8ToWide(address);
     const int32_t userId = system.userId;
     QueueApp("onRoomSystemCallingUserInfo",
