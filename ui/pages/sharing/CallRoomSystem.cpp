@@ -36,12 +36,6 @@ constexpr unsigned int kStringJoining = 2748;
 constexpr int kProviderGoToMeeting = 3;
 constexpr int kProviderWebEx = 1;
 
-const wchar_t* const kKeyNames[] = {
-    L"RoomSystem_Keyboard_One_Button",  L"RoomSystem_Keyboard_Two_Button",   L"RoomSystem_Keyboard_Three_Button",
-    L"RoomSystem_Keyboard_Four_Button", L"RoomSystem_Keyboard_Five_Button",  L"RoomSystem_Keyboard_Six_Button",
-    L"RoomSystem_Keyboard_Seven_Button", L"RoomSystem_Keyboard_Eight_Button", L"RoomSystem_Keyboard_Nine_Button",
-    L"RoomSystem_Keyboard_Star_Button", L"RoomSystem_Keyboard_Zero_Button",  L"RoomSystem_Keyboard_Pound_Button"};
-
 QBTAppData* Store()
 {
     return QBTAppData::GetInstance();
@@ -156,13 +150,9 @@ void CallRoomSystem::DoInit()
     m_done = FindSubControl(L"RoomSystem_Connected_Done_Button");
     m_keypadPanel = FindSubControl(L"RoomSystem_Keypad_Panel");
     m_keyboardHide = FindSubControl(L"RoomSystem_Keyboard_Hide_Button");
-    for (const wchar_t* name : kKeyNames) {
-        if (auto* key = Find<DuiLib::CButtonUI>(this, name)) {
-            key->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnKeyClick);
-            SetAccText(key, key->GetUserData());
-            m_keys.push_back(key);
-        }
-    }
+    m_keys = FindRoomSystemKeys(this);
+    for (DuiLib::CButtonUI* key : m_keys)
+        key->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnKeyClick);
     const RECT window = MainWindowRect();
     m_windowWidth = window.right - window.left;
     m_windowHeight = window.bottom - window.top;
@@ -183,16 +173,7 @@ void CallRoomSystem::DoInit()
             m_editInterval->SetFixedHeight(std::max(1, static_cast<int>((h * 0.8 - 320) / 3)));
     }
     SetTextOf(m_closeButton, 2077);
-    SetTextOf(m_title, kStringTitle);
-    if (m_edit)
-        m_edit->SetPromptText(Text(2256));
-    SetTextOf(m_h323, 2222);
-    SetTextOf(m_sip, 2524);
-    SetTextOf(m_showKeypad, 2267);
-    SetTextOf(FindSubControl(L"RoomSystem_Connected_ShowKeypad_Label"), 2267);
-    SetTextOf(m_disconnect, 2730);
-    SetTextOf(m_done, 2139);
-    SetTextOf(m_keyboardHide, 2731);
+    SetRoomSystemTexts(this);
     if (m_closeButton)
         m_closeButton->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnCloseClick);
     for (DuiLib::CButtonUI* button : {m_h323, m_sip})

@@ -33,12 +33,6 @@ constexpr unsigned int kStringTitle = 2254;
 constexpr unsigned int kStringConnected = 2704;
 constexpr size_t kRoomSystemCapability = 25;
 
-const wchar_t* const kKeyNames[] = {
-    L"RoomSystem_Keyboard_One_Button",  L"RoomSystem_Keyboard_Two_Button",   L"RoomSystem_Keyboard_Three_Button",
-    L"RoomSystem_Keyboard_Four_Button", L"RoomSystem_Keyboard_Five_Button",  L"RoomSystem_Keyboard_Six_Button",
-    L"RoomSystem_Keyboard_Seven_Button", L"RoomSystem_Keyboard_Eight_Button", L"RoomSystem_Keyboard_Nine_Button",
-    L"RoomSystem_Keyboard_Star_Button", L"RoomSystem_Keyboard_Zero_Button",  L"RoomSystem_Keyboard_Pound_Button"};
-
 QBTAppData* Store()
 {
     return QBTAppData::GetInstance();
@@ -99,13 +93,9 @@ void InviteByRoomSystem::DoInit()
     m_keypadPanel = FindSubControl(L"RoomSystem_Keypad_Panel");
     m_keyboardHide = FindSubControl(L"RoomSystem_Keyboard_Hide_Button");
     m_tips = FindSubControl(L"RoomSystem_Keyboard_Tips_Label");
-    for (const wchar_t* name : kKeyNames) {
-        if (auto* key = Find<DuiLib::CButtonUI>(this, name)) {
-            key->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnKeyClick);
-            SetAccText(key, key->GetUserData());
-            m_keys.push_back(key);
-        }
-    }
+    m_keys = FindRoomSystemKeys(this);
+    for (DuiLib::CButtonUI* key : m_keys)
+        key->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnKeyClick);
     const RECT window = MainWindowRect();
     if (window.bottom - window.top > 0) {
         m_windowHeight = window.bottom - window.top;
@@ -116,16 +106,7 @@ void InviteByRoomSystem::DoInit()
         if (m_keyboardInterval)
             m_keyboardInterval->SetFixedHeight(m_keyboardIntervalHeight);
     }
-    SetTextOf(m_title, kStringTitle);
-    if (m_edit)
-        m_edit->SetPromptText(Text(2256));
-    SetTextOf(m_h323, 2222);
-    SetTextOf(m_sip, 2524);
-    SetTextOf(m_showKeypad, 2267);
-    SetTextOf(FindSubControl(L"RoomSystem_Connected_ShowKeypad_Label"), 2267);
-    SetTextOf(m_disconnect, 2730);
-    SetTextOf(m_done, 2139);
-    SetTextOf(m_keyboardHide, 2731);
+    SetRoomSystemTexts(this);
     for (DuiLib::CButtonUI* button : {m_h323, m_sip})
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnProtocolClick);

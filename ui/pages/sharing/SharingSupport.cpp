@@ -204,6 +204,39 @@ RECT MainWindowRect()
     return rect;
 }
 
+std::vector<DuiLib::CButtonUI*> FindRoomSystemKeys(DuiLib::CContainerUI* root)
+{
+    static const wchar_t* const names[] = {
+        L"RoomSystem_Keyboard_One_Button",   L"RoomSystem_Keyboard_Two_Button",   L"RoomSystem_Keyboard_Three_Button",
+        L"RoomSystem_Keyboard_Four_Button",  L"RoomSystem_Keyboard_Five_Button",  L"RoomSystem_Keyboard_Six_Button",
+        L"RoomSystem_Keyboard_Seven_Button", L"RoomSystem_Keyboard_Eight_Button", L"RoomSystem_Keyboard_Nine_Button",
+        L"RoomSystem_Keyboard_Star_Button",  L"RoomSystem_Keyboard_Zero_Button",  L"RoomSystem_Keyboard_Pound_Button"};
+    std::vector<DuiLib::CButtonUI*> keys;
+    for (const wchar_t* name : names) {
+        if (auto* key = Find<DuiLib::CButtonUI>(root, name)) {
+            SetAccText(key, key->GetUserData());
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+void SetRoomSystemTexts(DuiLib::CContainerUI* root)
+{
+    const std::pair<const wchar_t*, unsigned int> texts[] = {{L"RoomSystem_Title_Label", 2254},
+                                                            {L"RoomSystem_H323_Button", 2222},
+                                                            {L"RoomSystem_SIP_Button", 2524},
+                                                            {L"RoomSystem_Connected_ShowKeypad_Button", 2267},
+                                                            {L"RoomSystem_Connected_ShowKeypad_Label", 2267},
+                                                            {L"RoomSystem_Connected_Disconnect_Button", 2730},
+                                                            {L"RoomSystem_Connected_Done_Button", 2139},
+                                                            {L"RoomSystem_Keyboard_Hide_Button", 2731}};
+    for (const auto& [name, id] : texts)
+        SetTextOf(root ? root->FindSubControl(name) : nullptr, id);
+    if (auto* edit = Find<DuiLib::CEditUI>(root, L"RoomSystem_Edit"))
+        edit->SetPromptText(Text(2256));
+}
+
 void RunLater(const std::shared_ptr<bool>& alive, std::function<void()> fn)
 {
     std::weak_ptr<bool> token = alive;

@@ -69,6 +69,11 @@ void SetSharingFlags(LoginInfo& info, bool hidesLocalSharing, bool hidesMeetingS
 // a window (tests).
 [[nodiscard]] RECT MainWindowRect();
 
+// The room-system pages' twelve key-pad keys (One ... Nine, Star, Zero, Pound), each with its
+// key as accessible name, and the texts both pages give the controls they share.
+[[nodiscard]] std::vector<DuiLib::CButtonUI*> FindRoomSystemKeys(DuiLib::CContainerUI* root);
+void SetRoomSystemTexts(DuiLib::CContainerUI* root);
+
 // Runs fn on a later loop turn unless the token's owner is gone by then.
 void RunLater(const std::shared_ptr<bool>& alive, std::function<void()> fn);
 
