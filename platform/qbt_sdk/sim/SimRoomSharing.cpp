@@ -25,8 +25,9 @@ void SimRoomService::QueueSharingStatus()
 
 void SimRoomService::QueueMeetingSharing(int32_t state)
 {
-    QueueApp("onUpdateMeetingSharingStatus",
-             [state](IQBTAppEvent& sink) { sink.onUpdateMeetingSharingStatus(SharingCounters{state, 0}); });
+    QueueApp("onUpdateMeetingSharingStatus", [state](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingSharingStatus(SharingCounters{state, 0});
+    });
 }
 
 ServiceResult SimRoomService::OnLaunchSharingMeeting(const ServiceCall& call)
@@ -37,8 +38,8 @@ ServiceResult SimRoomService::OnLaunchSharingMeeting(const ServiceCall& call)
         return result;
     }
     m_sharingMeeting = IntArg(call, 0) == 1;
-    m_meeting = SimJoinableMeeting{m_scenario.personalMeetingNumber, m_sharingMeeting ? "Local share" : "Personal meeting",
-                                   {}, false, false};
+    m_meeting = SimJoinableMeeting{
+        m_scenario.personalMeetingNumber, m_sharingMeeting ? "Local share" : "Personal meeting", {}, false, false};
     m_share.sharingKey = m_scenario.sharingKey;
     m_share.proximityCode = m_scenario.sharingProximityCode;
     m_share.airplayPassword = m_scenario.sharingAirPlayPassword;

@@ -17,8 +17,8 @@
 #include "ui/pages/home/SelectCountryDialog.h"
 #include "ui/pages/sharing/CallRoomSystem.h"
 #include "ui/pages/sharing/InWebinarMeeting.h"
-#include "ui/pages/sharing/InvitePage.h"
 #include "ui/pages/sharing/InviteByRoomSystem.h"
+#include "ui/pages/sharing/InvitePage.h"
 #include "ui/pages/sharing/MeetingInformation.h"
 #include "ui/pages/sharing/MoreCallInNumberDialog.h"
 #include "ui/pages/sharing/ShareContentItem.h"
@@ -76,10 +76,7 @@ protected:
         DismissInvitation();
     }
     DuiLib::CControlUI* Page() const { return PageController::GetInstance()->GetPage(PageInMeeting); }
-    MeetingInformation* InfoDialog() const
-    {
-        return dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation"));
-    }
+    MeetingInformation* InfoDialog() const { return dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation")); }
     bool OpenMeetingInformation()
     {
         DismissInvitation();
@@ -230,8 +227,11 @@ TEST_F(InMeetingSharingTest, InviteTabMask)
         bool roomSystem;
         int mask;
     };
-    const Case cases[] = {{false, false, false, 3}, {true, false, false, 0}, {true, true, true, 12},
-                          {false, true, false, 7}, {false, false, true, 11}};
+    const Case cases[] = {{false, false, false, 3},
+                          {true, false, false, 0},
+                          {true, true, true, 12},
+                          {false, true, false, 7},
+                          {false, false, true, 11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.joinOnly << c.callIn << c.roomSystem);
         Store()->SetBoolValue(c.joinOnly, K::Key_IsJoinOnlyMode);
@@ -348,8 +348,8 @@ TEST_F(InMeetingSharingTest, RememberedCountryMissingFromTheMeetingFallsBackAtOn
     ASSERT_EQ(InfoDialog()->GetSelectedCountry().text0, "FR");
     ASSERT_TRUE(Tap(L"MeetingInfo_Done_Button"));
     // The next meeting has no French numbers.
-    GiveMeetingNumbers({Number("GB", "United Kingdom", 44, "+44 203 481 5237"),
-                        Number("US", "United States", 1, "+1 646 558 8656")});
+    GiveMeetingNumbers(
+        {Number("GB", "United Kingdom", 44, "+44 203 481 5237"), Number("US", "United States", 1, "+1 646 558 8656")});
     ASSERT_TRUE(OpenMeetingInformation());
     MeetingInformation* info = InfoDialog();
     EXPECT_EQ(info->GetSelectedCountry().text0, "GB");

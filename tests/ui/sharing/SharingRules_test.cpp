@@ -59,7 +59,9 @@ TEST(BookingTones, OnlyKeyPadCharactersAreSent)
         {"12 34*5#", L"1234*5#"},
         {"abc;<script>9", L"9"},
         {"", L""},
-        {"\xE2\x82\xAC" "7", L"7"},
+        {"\xE2\x82\xAC"
+         "7",
+         L"7"},
     };
     for (const auto& [join, tones] : cases) {
         SCOPED_TRACE(join);

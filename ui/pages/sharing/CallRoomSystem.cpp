@@ -303,7 +303,8 @@ void CallRoomSystem::UpdateCallButton()
 void CallRoomSystem::SetStatusText(const std::wstring& text)
 {
     if (m_status) {
-        const bool red = m_callingStatus == 2 || m_callingStatus == 3 || m_callingStatus == 114 || m_callingStatus == 9999;
+        const bool red =
+            m_callingStatus == 2 || m_callingStatus == 3 || m_callingStatus == 114 || m_callingStatus == 9999;
         m_status->SetTextColor(red ? 0xFFFF0000 : 0xFF747487);
         m_status->SetText(text);
         m_status->SetAttribute(L"tabstop", text.empty() ? L"false" : L"true");
@@ -311,8 +312,9 @@ void CallRoomSystem::SetStatusText(const std::wstring& text)
             m_status->SetFocus();
     }
     if (m_closeButton) {
-        const bool settingUp = (!Text(kStringCallingMeeting).empty() && text.find(Text(kStringCallingMeeting)) != std::wstring::npos) ||
-                               (!Text(kStringCalling).empty() && text.find(Text(kStringCalling)) != std::wstring::npos);
+        const bool settingUp =
+            (!Text(kStringCallingMeeting).empty() && text.find(Text(kStringCallingMeeting)) != std::wstring::npos) ||
+            (!Text(kStringCalling).empty() && text.find(Text(kStringCalling)) != std::wstring::npos);
         m_closeButton->SetEnabled(!settingUp);
     }
 }
@@ -526,7 +528,8 @@ void CallRoomSystem::OnRoomSystemJoined(int userId)
     SetPanel(1);
     if (!m_thirdPartyMode)
         return;
-    if (m_thirdParty.provider == kProviderWebEx && m_thirdParty.sipAddress.empty() && !m_thirdParty.h323Address.empty()) {
+    if (m_thirdParty.provider == kProviderWebEx && m_thirdParty.sipAddress.empty() &&
+        !m_thirdParty.h323Address.empty()) {
         m_dtmfQueue = KeypadTones(m_thirdParty.joinText);
         ShowThirdPartyButtons(false);
         SetStatusText(Format(kStringJoining, Wide(m_thirdParty.joinText)));

@@ -19,7 +19,9 @@
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 
-class CallRoomSystem : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler,
+class CallRoomSystem : public DuiLib::CContainerUI,
+                       public DuiLib::IDialogBuilderCallback,
+                       public INotifcationHandler,
                        public Bsx::CTimerProc {
 public:
     static constexpr unsigned int kLayoutId = 173;

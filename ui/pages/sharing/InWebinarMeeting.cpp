@@ -110,13 +110,13 @@ void InWebinarMeeting::DoInit()
     SetTextOf(m_sipCallButton, 2129);
     SetTextOf(m_chatLabel, 2813);
     SetAccOf(m_chatButton, 2813);
-    for (DuiLib::CControlUI* button :
-         {m_chatButton, m_settingButton, static_cast<DuiLib::CControlUI*>(m_handButton), m_leaveButton, m_sipCallButton})
+    for (DuiLib::CControlUI* button : {m_chatButton, m_settingButton, static_cast<DuiLib::CControlUI*>(m_handButton),
+                                       m_leaveButton, m_sipCallButton})
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InWebinarMeeting::OnButtonClicked);
-    for (DuiLib::CControlUI* volume : {static_cast<DuiLib::CControlUI*>(m_volumeDown),
-                                       static_cast<DuiLib::CControlUI*>(m_volumeUp),
-                                       static_cast<DuiLib::CControlUI*>(m_slider)})
+    for (DuiLib::CControlUI* volume :
+         {static_cast<DuiLib::CControlUI*>(m_volumeDown), static_cast<DuiLib::CControlUI*>(m_volumeUp),
+          static_cast<DuiLib::CControlUI*>(m_slider)})
         if (volume)
             volume->OnNotify += DuiLib::MakeDelegate(this, &InWebinarMeeting::OnVolume);
 }
@@ -186,16 +186,15 @@ void InWebinarMeeting::UpdateVolumeControls()
     QBTController* controller = QBTController::GetInstance();
     const bool locked = controller->IsVolumeControlLocked();
     const bool adjustable = controller->CanAdjustVolume();
-    for (DuiLib::CControlUI* control : {static_cast<DuiLib::CControlUI*>(m_volumeDown),
-                                        static_cast<DuiLib::CControlUI*>(m_volumeUp),
-                                        static_cast<DuiLib::CControlUI*>(m_slider)})
+    for (DuiLib::CControlUI* control :
+         {static_cast<DuiLib::CControlUI*>(m_volumeDown), static_cast<DuiLib::CControlUI*>(m_volumeUp),
+          static_cast<DuiLib::CControlUI*>(m_slider)})
         if (control)
             control->SetEnabled(adjustable);
     if (m_slider) {
         m_slider->SetThumbImage(adjustable ? kThumb : kThumbDisabled);
-        m_slider->SetValue(adjustable || locked
-                               ? static_cast<int>(QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume)
-                               : 0);
+        m_slider->SetValue(
+            adjustable || locked ? static_cast<int>(QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume) : 0);
     }
     Show(m_volumeLabel, !adjustable);
     if (!adjustable)

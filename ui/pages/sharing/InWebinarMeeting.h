@@ -9,7 +9,8 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
 
-class InWebinarMeeting : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback,
+class InWebinarMeeting : public DuiLib::CContainerUI,
+                         public DuiLib::IDialogBuilderCallback,
                          public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 160;

@@ -78,8 +78,9 @@ void InviteByEmail::DoInit()
     SetTextOf(FindSubControl(L"InviteByEmail_Subject_Label"), 2560);
     if (m_send) {
         const RECT padding = m_send->GetTextPadding();
-        const int width =
-            m_send->GetText().empty() ? 1 : static_cast<int>(m_send->MeasureText().cx) + padding.left + padding.right + 20;
+        const int width = m_send->GetText().empty()
+                              ? 1
+                              : static_cast<int>(m_send->MeasureText().cx) + padding.left + padding.right + 20;
         m_send->SetFixedWidth(width);
         if (m_leftControl)
             m_leftControl->SetFixedWidth(width);

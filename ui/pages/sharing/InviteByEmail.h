@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
-#include "bsx/TimerProc.h"
 
-class InviteByEmail : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback,
-                      public INotifcationHandler, public Bsx::CTimerProc {
+class InviteByEmail : public DuiLib::CContainerUI,
+                      public DuiLib::IDialogBuilderCallback,
+                      public INotifcationHandler,
+                      public Bsx::CTimerProc {
 public:
     static constexpr unsigned int kLayoutId = 141;
 

@@ -68,8 +68,8 @@ InviteByRoomSystem::~InviteByRoomSystem()
 void InviteByRoomSystem::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyCallingStatus, kNotifyManualInvite, kNotifyCallingUser, kNotifyParticipantChanged,
-                            kNotifyKeyboard})
+    for (unsigned int id :
+         {kNotifyCallingStatus, kNotifyManualInvite, kNotifyCallingUser, kNotifyParticipantChanged, kNotifyKeyboard})
         center->RegisterNotification(id, this);
 }
 

@@ -11,7 +11,8 @@
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 
-class InviteByRoomSystem : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback,
+class InviteByRoomSystem : public DuiLib::CContainerUI,
+                           public DuiLib::IDialogBuilderCallback,
                            public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 172;

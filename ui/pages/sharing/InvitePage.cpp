@@ -5,10 +5,10 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "qbt_sdk/HomeLoginFields.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/contacts/QBTContactList.h"
 #include "ui/framework/PageController.h"
-#include "qbt_sdk/HomeLoginFields.h"
 #include "ui/pages/home/MeetNowNew.h"
 #include "ui/pages/home/Phone.h"
 #include "ui/pages/meeting/InCall.h"
@@ -79,9 +79,9 @@ void InvitePage::DoInit()
     if (m_balance && doneWidth > 0)
         m_balance->SetFixedWidth(doneWidth);
     const std::pair<const wchar_t*, unsigned int> options[] = {{L"InvitePage_Contacts_Option", 2250},
-                                                              {L"InvitePage_Email_Option", 2251},
-                                                              {L"InvitePage_Phone_Option", 2252},
-                                                              {L"InvitePage_RoomSystem_Option", 2253}};
+                                                               {L"InvitePage_Email_Option", 2251},
+                                                               {L"InvitePage_Phone_Option", 2252},
+                                                               {L"InvitePage_RoomSystem_Option", 2253}};
     for (const auto& [name, id] : options) {
         auto* option = Find<DuiLib::COptionUI>(this, name);
         if (option) {
@@ -173,9 +173,7 @@ void InvitePage::SelectTab(int index)
     m_currentTab = index;
     if (!m_content)
         return;
-    DuiLib::CControlUI*& page = index == kTabContacts ? m_contacts
-                                : index == kTabEmail  ? m_email
-                                                      : m_roomSystem;
+    DuiLib::CControlUI*& page = index == kTabContacts ? m_contacts : index == kTabEmail ? m_email : m_roomSystem;
     if (index == kTabPhone) {
         if (!m_phoneTabs) {
             m_phoneTabs = new DuiLib::CTabLayoutUI();

@@ -6,10 +6,8 @@
 using namespace sharing;
 
 LocalShareIPad::LocalShareIPad(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
-    : LocalShareSubPage(L"LocalShareIPad", kLayoutId, {8, 16, 23, 10, 20, 26, 44, 46, 119, 45, 37}, paintManager,
-                        owner)
-{
-}
+    : LocalShareSubPage(L"LocalShareIPad", kLayoutId, {8, 16, 23, 10, 20, 26, 44, 46, 119, 45, 37}, paintManager, owner)
+{}
 
 void LocalShareIPad::DoInit()
 {

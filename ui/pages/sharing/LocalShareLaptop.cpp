@@ -17,8 +17,7 @@ constexpr unsigned int kStringHdmi = 2504;
 LocalShareLaptop::LocalShareLaptop(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : LocalShareSubPage(L"LocalShareLaptop", kLayoutId, {8, 16, 23, 10, 18, 20, 26, 44, 46, 119, 45, 37}, paintManager,
                         owner)
-{
-}
+{}
 
 void LocalShareLaptop::DoInit()
 {

@@ -37,8 +37,10 @@ constexpr int kDialogSelectDisplay = 41;
 constexpr int kDialogMultiShareConfirm = 42;
 constexpr size_t kMultiShareCapability = 22;
 
-constexpr const wchar_t* kSliderFore = L"res='slider_fg.png' restype='REVIRADAVAZ' source='0,0,26,26' corner='5,12,0,13'";
-constexpr const wchar_t* kSliderBack = L"res='slider_bg.png' restype='REVIRADAVAZ' source='0,0,80,26' corner='5,12,5,13'";
+constexpr const wchar_t* kSliderFore =
+    L"res='slider_fg.png' restype='REVIRADAVAZ' source='0,0,26,26' corner='5,12,0,13'";
+constexpr const wchar_t* kSliderBack =
+    L"res='slider_bg.png' restype='REVIRADAVAZ' source='0,0,80,26' corner='5,12,5,13'";
 constexpr const wchar_t* kSliderThumb =
     L"res='slider_thumb.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='10,10,10,10'";
 constexpr const wchar_t* kVolumeUpImage =
@@ -106,9 +108,9 @@ void LocalShareSubPage::DoInit()
         const bool multiline = (language == 0x0C0A && width < 1080) || (language == 0x0419 && width < 1220);
         m_switchLabel->SetAttribute(L"align", multiline ? L"left,multiline" : L"left,singleline");
     }
-    for (DuiLib::CControlUI* volume : {static_cast<DuiLib::CControlUI*>(m_slider),
-                                       static_cast<DuiLib::CControlUI*>(m_volumeDown),
-                                       static_cast<DuiLib::CControlUI*>(m_volumeUp)})
+    for (DuiLib::CControlUI* volume :
+         {static_cast<DuiLib::CControlUI*>(m_slider), static_cast<DuiLib::CControlUI*>(m_volumeDown),
+          static_cast<DuiLib::CControlUI*>(m_volumeUp)})
         if (volume)
             volume->OnNotify += DuiLib::MakeDelegate(this, &LocalShareSubPage::OnVolumeNotify);
     if (m_countButton)

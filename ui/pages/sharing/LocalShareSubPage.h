@@ -11,7 +11,8 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
 
-class LocalShareSubPage : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback,
+class LocalShareSubPage : public DuiLib::CContainerUI,
+                          public DuiLib::IDialogBuilderCallback,
                           public INotifcationHandler {
 public:
     ~LocalShareSubPage() override;

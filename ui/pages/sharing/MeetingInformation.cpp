@@ -257,7 +257,8 @@ void MeetingInformation::FillNumbers()
         std::string shown = entry.text3;
         if (!entry.text4.empty()) {
             shown = entry.text4;
-            if (entry.text3.find(kTollFreeMarker) != std::string::npos && shown.find(kTollFreeMarker) == std::string::npos)
+            if (entry.text3.find(kTollFreeMarker) != std::string::npos &&
+                shown.find(kTollFreeMarker) == std::string::npos)
                 shown += kTollFreeMarker;
         }
         std::wstring number = Wide(shown);

@@ -17,7 +17,8 @@
 class SelectCountryDialog;
 class MoreCallInNumberDialog;
 
-class MeetingInformation : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback,
+class MeetingInformation : public DuiLib::CContainerUI,
+                           public DuiLib::IDialogBuilderCallback,
                            public IHostedMeetingDialog {
 public:
     static constexpr unsigned int kLayoutId = 120;

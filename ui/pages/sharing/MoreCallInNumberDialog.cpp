@@ -33,14 +33,16 @@ private:
 
 int WidthOf(DuiLib::CLabelUI* label)
 {
-    return label && label->GetManager() && !label->GetText().empty() ? static_cast<int>(label->MeasureText(9999).cx) : 0;
+    return label && label->GetManager() && !label->GetText().empty() ? static_cast<int>(label->MeasureText(9999).cx)
+                                                                     : 0;
 }
 
 } // namespace
 
 // ----- Row -----------------------------------------------------------------------------------------
 
-PhoneNumberListItem::PhoneNumberListItem(DuiLib::IDialogBuilderCallback* callback, DuiLib::CPaintManagerUI* paintManager)
+PhoneNumberListItem::PhoneNumberListItem(DuiLib::IDialogBuilderCallback* callback,
+                                         DuiLib::CPaintManagerUI* paintManager)
 {
     DuiLib::CDialogBuilder builder;
     (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);

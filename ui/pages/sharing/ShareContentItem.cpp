@@ -18,8 +18,7 @@ constexpr const wchar_t* kSelectedTextColor = L"#FF0E71EB";
 
 ShareContentItem::ShareContentItem(IShareContentItemOwner* owner, int sourceId, std::string sourceName)
     : m_sourceName(std::move(sourceName)), m_sourceId(sourceId), m_owner(owner)
-{
-}
+{}
 
 void ShareContentItem::DoInit()
 {

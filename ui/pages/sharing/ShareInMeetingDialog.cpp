@@ -159,11 +159,10 @@ void ShareInMeetingDialog::DoInit()
 void ShareInMeetingDialog::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id :
-         {kNotifyAccount, kNotifyLocalShare, kNotifyWebSettings, kNotifyMeetingInfo, kNotifyDevices,
-          kNotifyMeetingSharing, kNotifyCapabilities, kNotifyMeetingOptions, kNotifyContentCamera,
-          kNotifyContentShareMode, kNotifyMultiShare, kNotifyMultiShareInfo, kNotifyMultiShareAnswer,
-          kNotifyParticipantChanged})
+    for (unsigned int id : {kNotifyAccount, kNotifyLocalShare, kNotifyWebSettings, kNotifyMeetingInfo, kNotifyDevices,
+                            kNotifyMeetingSharing, kNotifyCapabilities, kNotifyMeetingOptions, kNotifyContentCamera,
+                            kNotifyContentShareMode, kNotifyMultiShare, kNotifyMultiShareInfo, kNotifyMultiShareAnswer,
+                            kNotifyParticipantChanged})
         center->RegisterNotification(id, this);
 }
 
@@ -317,8 +316,8 @@ void ShareInMeetingDialog::UpdateCameraList()
         row->SetFixedHeight(kCameraRowHeight);
     }
     QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
-                               << "Class: " << m_className << ", UpdateCameraList(), listSwitchCamera.count="
-                               << cameras.size();
+                               << "Class: " << m_className
+                               << ", UpdateCameraList(), listSwitchCamera.count=" << cameras.size();
 }
 
 void ShareInMeetingDialog::UpdateHdmiRows()

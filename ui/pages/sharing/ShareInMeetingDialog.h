@@ -11,8 +11,10 @@
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
 
-class ShareInMeetingDialog : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback,
-                             public INotifcationHandler, public IHostedMeetingDialog {
+class ShareInMeetingDialog : public DuiLib::CContainerUI,
+                             public DuiLib::IDialogBuilderCallback,
+                             public INotifcationHandler,
+                             public IHostedMeetingDialog {
 public:
     static constexpr unsigned int kLayoutId = 154;
 

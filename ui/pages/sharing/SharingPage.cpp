@@ -55,7 +55,8 @@ constexpr DWORD kOtherBk = 0xFF000000;
 constexpr DWORD kOtherText = 0xFFFBF3F3;
 constexpr DWORD kPhoneIdle = 0xFF2D91FF;
 constexpr DWORD kPhoneBusy = 0xFF00FF00;
-constexpr const wchar_t* kPhoneBackImage = L"res='phone_back.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
+constexpr const wchar_t* kPhoneBackImage =
+    L"res='phone_back.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
 constexpr const wchar_t* kPhoneBackDisabled =
     L"res='Phone_Back_disable.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
 
@@ -128,10 +129,10 @@ SharingPage::~SharingPage()
 void SharingPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyAccount, kNotifyMeetingInfo, kNotifyLocalShare, kNotifyPresentationResult,
-                            kNotifyStartMeetingResult, kNotifyCallStatus, kNotifyParticipants, kNotifyParticipantChanged,
-                            kNotifyPhoneHangUp, kNotifySharingNoticeConfirmed, kNotifyPhoneBack, kNotifySipStatus,
-                            kNotifySipEnded})
+    for (unsigned int id :
+         {kNotifyAccount, kNotifyMeetingInfo, kNotifyLocalShare, kNotifyPresentationResult, kNotifyStartMeetingResult,
+          kNotifyCallStatus, kNotifyParticipants, kNotifyParticipantChanged, kNotifyPhoneHangUp,
+          kNotifySharingNoticeConfirmed, kNotifyPhoneBack, kNotifySipStatus, kNotifySipEnded})
         center->RegisterNotification(id, this);
 }
 
@@ -152,10 +153,10 @@ void SharingPage::DoInit()
     m_phoneBackImage = Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_ImageButton");
     m_phoneBackButton = Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_Button");
     m_phoneTextButton = FindSubControl(L"SharingPage_Phone_Text_Button");
-    for (DuiLib::CControlUI* button : {m_stopButton, static_cast<DuiLib::CControlUI*>(m_laptopButton),
-                                       static_cast<DuiLib::CControlUI*>(m_iphoneButton),
-                                       static_cast<DuiLib::CControlUI*>(m_phoneButton), m_startMeetingButton,
-                                       static_cast<DuiLib::CControlUI*>(m_phoneBackImage), m_phoneTextButton}) {
+    for (DuiLib::CControlUI* button :
+         {m_stopButton, static_cast<DuiLib::CControlUI*>(m_laptopButton),
+          static_cast<DuiLib::CControlUI*>(m_iphoneButton), static_cast<DuiLib::CControlUI*>(m_phoneButton),
+          m_startMeetingButton, static_cast<DuiLib::CControlUI*>(m_phoneBackImage), m_phoneTextButton}) {
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &SharingPage::OnButtonClicked);
     }
@@ -302,7 +303,7 @@ void SharingPage::UpdatePhoneBack()
         control->SetNormalImage(image);
     }
     SetTextOf(m_phoneBackButton,
-            controller->IsInPhoneCall() && meetingOrCallOut ? kStringBackToCall : kStringPhoneBack);
+              controller->IsInPhoneCall() && meetingOrCallOut ? kStringBackToCall : kStringPhoneBack);
 }
 
 bool SharingPage::OnButtonClicked(DuiLib::TNotifyUI* msg)

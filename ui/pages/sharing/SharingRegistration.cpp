@@ -24,15 +24,18 @@ void RegisterSharingPages()
     PageController::RegisterPageFactory(PageInvitePage, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
         return new InvitePage(context.paintManager, context.owner);
     });
-    PageController::RegisterPageFactory(PageInWebinarMeeting, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
-        return new InWebinarMeeting(context.paintManager);
-    });
+    PageController::RegisterPageFactory(PageInWebinarMeeting,
+                                        [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+                                            return new InWebinarMeeting(context.paintManager);
+                                        });
     RegisterHostedMeetingDialog(HostedDialogKind::ShareInMeeting, [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* {
         return new ShareInMeetingDialog();
     });
-    RegisterHostedMeetingDialog(HostedDialogKind::MeetingInformation,
-                                [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* { return new MeetingInformation(); });
-    DialogFactory::RegisterOwnDialog(CallRoomSystem::kDialogType, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
-        return new CallRoomSystem(context.paintManager, context.builderCallback, context.thirdPartyMeeting);
-    });
+    RegisterHostedMeetingDialog(
+        HostedDialogKind::MeetingInformation,
+        [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* { return new MeetingInformation(); });
+    DialogFactory::RegisterOwnDialog(
+        CallRoomSystem::kDialogType, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
+            return new CallRoomSystem(context.paintManager, context.builderCallback, context.thirdPartyMeeting);
+        });
 }

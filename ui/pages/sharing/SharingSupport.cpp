@@ -224,13 +224,13 @@ std::vector<DuiLib::CButtonUI*> FindRoomSystemKeys(DuiLib::CContainerUI* root)
 void SetRoomSystemTexts(DuiLib::CContainerUI* root)
 {
     const std::pair<const wchar_t*, unsigned int> texts[] = {{L"RoomSystem_Title_Label", 2254},
-                                                            {L"RoomSystem_H323_Button", 2222},
-                                                            {L"RoomSystem_SIP_Button", 2524},
-                                                            {L"RoomSystem_Connected_ShowKeypad_Button", 2267},
-                                                            {L"RoomSystem_Connected_ShowKeypad_Label", 2267},
-                                                            {L"RoomSystem_Connected_Disconnect_Button", 2730},
-                                                            {L"RoomSystem_Connected_Done_Button", 2139},
-                                                            {L"RoomSystem_Keyboard_Hide_Button", 2731}};
+                                                             {L"RoomSystem_H323_Button", 2222},
+                                                             {L"RoomSystem_SIP_Button", 2524},
+                                                             {L"RoomSystem_Connected_ShowKeypad_Button", 2267},
+                                                             {L"RoomSystem_Connected_ShowKeypad_Label", 2267},
+                                                             {L"RoomSystem_Connected_Disconnect_Button", 2730},
+                                                             {L"RoomSystem_Connected_Done_Button", 2139},
+                                                             {L"RoomSystem_Keyboard_Hide_Button", 2731}};
     for (const auto& [name, id] : texts)
         SetTextOf(root ? root->FindSubControl(name) : nullptr, id);
     if (auto* edit = Find<DuiLib::CEditUI>(root, L"RoomSystem_Edit"))
