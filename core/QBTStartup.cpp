@@ -29,10 +29,11 @@
 #include "ui/framework/QMPicture.h"
 #include "ui/pages/PageRegistry.h"
 #include "ui/pages/controls/participants/ParticipantsItem.h"
-#include "ui/pages/meeting/chat/ChatRegistration.h"
-#include "ui/pages/setup/SetupPages.h"
 #include "ui/pages/controls/participants/PeopleArea.h"
+#include "ui/pages/meeting/chat/ChatRegistration.h"
 #include "ui/pages/settings/SettingsRoomInfoHost.h"
+#include "ui/pages/setup/SetupPages.h"
+#include "ui/pages/sharing/SharingRegistration.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -226,6 +227,7 @@ void RegisterPagesAndDialogs()
     RegisterSettingsDevicePages();
     RegisterPeopleArea();
     RegisterSettingsInfoPages();
+    RegisterSharingPages();
 }
 
 } // namespace

@@ -28,7 +28,6 @@ constexpr int32_t kSipConnecting = 26;
 constexpr int32_t kSipInCall = 28;
 constexpr int32_t kSipEndedByPeer = 2;
 constexpr int32_t kSipFailed = 4;
-constexpr int32_t kRoomSystemNoAnswer = 9998;
 constexpr int32_t kClaimHostWrongKey = 2;
 constexpr int32_t kClaimHostAsk = 1;
 constexpr int32_t kParticipantJoined = 0;
@@ -416,27 +415,6 @@ ServiceResult SimRoomService::OnDeclineRoomInvitation(const ServiceCall& call)
 }
 
 // ----- Room systems, host, bookings ------------------------------------------------------------
-
-ServiceResult SimRoomService::OnInviteRoomSystem(const ServiceCall& call)
-{
-    const std::string address = TextArg(call, 0);
-    const bool answers = !Contains(m_scenario.failingRoomSystems, address);
-    QueueApp("onInviteRoomSystemManuallyResult",
-             [answers](IQBTAppEvent& sink) { sink.onInviteRoomSystemManuallyResult(answers); });
-    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(0); });
-    if (!answers) {
-        QueueApp("onRoomSystemCallingStatus",
-                 [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kRoomSystemNoAnswer); });
-        return {};
-    }
-    for (int32_t status : {1, 2, 3})
-        QueueApp("onRoomSystemCallingStatus", [status](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(status); });
-    const std::wstring name = Utf8ToWide(address);
-    const int32_t userId = (static_cast<int32_t>(m_participants.size()) + 200) << 10;
-    QueueApp("onRoomSystemCallingUserInfo",
-             [userId, name](IQBTAppEvent& sink) { sink.onRoomSystemCallingUserInfo(userId, name); });
-    return {};
-}
 
 ServiceResult SimRoomService::OnClaimHost(const ServiceCall& call)
 {

@@ -183,7 +183,7 @@ void SimRoomService::QueueMeetingRuns()
     MeetingInfo info;
     info.text0 = m_meeting.topic;
     info.meetingNumber = m_meeting.meetingNumber;
-    info.meetingType = kTypeOrdinary;
+    info.meetingType = m_sharingMeeting ? kSharingMeetingRecordType : kTypeOrdinary;
     info.isWebinar = m_meeting.viewOnlyWebinar;
     info.isViewOnly = m_meeting.viewOnlyWebinar;
     ApplyPeopleMeetingInfo(info);
@@ -238,6 +238,7 @@ void SimRoomService::LoseRoomDuringMeeting(int failedConnects)
 void SimRoomService::QueueMeetingExit(int32_t endForAll)
 {
     m_meetingPhase = SimMeetingPhase::None;
+    m_sharingMeeting = false;
     if (endForAll != 0)
         QueueApp("onMeetingEndedNotification",
                  [](IQBTAppEvent& sink) { sink.onMeetingEndedNotification(0, L"The host ended the meeting."); });

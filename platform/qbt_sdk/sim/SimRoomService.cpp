@@ -127,7 +127,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SetMeetingRecording", &SimRoomService::OnSetMeetingRecording},
         {"SetCloudRecordingNotificationEmail", &SimRoomService::OnSetCloudRecordingNotificationEmail},
         {"SwitchToNextCamera", &SimRoomService::OnSwitchToNextCamera},
-        {"ShareContent", &SimRoomService::OnShareContent},
+        {"ShareContent", &SimRoomService::OnShareContentForSharing},
         {"RespondToVideoUnmuteRequest", &SimRoomService::OnRespondToVideoUnmuteRequest},
 
         // calls
@@ -141,7 +141,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"MuteSipCallAudio", &SimRoomService::OnMuteSipCallAudio},
         {"SendSipDTMF", &SimRoomService::OnSendSipDTMF},
         {"SendDTMFImp", &SimRoomService::OnSendDTMFImp},
-        {"InviteLegacyRoomSystemWithIpOrE164Number", &SimRoomService::OnInviteRoomSystem},
+        {"InviteLegacyRoomSystemWithIpOrE164Number", &SimRoomService::OnInviteRoomSystemToJoin},
         {"AcceptRoomInvitation", &SimRoomService::OnAcceptRoomInvitation},
         {"DeclineRoomInvitation", &SimRoomService::OnDeclineRoomInvitation},
         {"ClaimHost", &SimRoomService::OnClaimHost},
@@ -172,6 +172,15 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"MuteUserAudio", &SimRoomService::OnPeopleParticipantAction},
         {"MuteUserVideo", &SimRoomService::OnPeopleParticipantAction},
         {"SetMeetingLocked", &SimRoomService::OnSetMeetingLocked},
+
+        // sharing
+        {"LaunchSharingMeeting", &SimRoomService::OnLaunchSharingMeeting},
+        {"StopSharing", &SimRoomService::OnStopSharing},
+        {"SetBlackMagicSharing", &SimRoomService::OnSetBlackMagicSharing},
+        {"SelectContentCamera", &SimRoomService::OnSelectContentCamera},
+        {"SetMultiShareEnabled", &SimRoomService::OnSetMultiShareEnabled},
+        {"SetOptimizeVideoSharing", &SimRoomService::OnSetOptimizeVideoSharing},
+        {"RaiseUserHand", &SimRoomService::OnRaiseUserHand},
 
         // hosted
         {"AnswerCertificateTrust", &SimRoomService::OnAnswerCertificateTrust},

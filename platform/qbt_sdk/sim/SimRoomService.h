@@ -253,6 +253,40 @@ private:
     int32_t m_videoLayout{1}; // 1 gallery, 2 speaker, 3 thumbnail, 4 content only
     int32_t m_galleryPage{0};
 
+    // sharing: local share, sharing meeting, content camera, multi-share, optimised video, hand
+public:
+    // A laptop starts (or stops) sharing to the room with the sharing key.
+    void LaptopSharesByKey(bool sharing);
+    // An AirPlay sender connects to (or leaves) the room.
+    void AirPlaySenderConnects(bool connected);
+    // The HDMI capture device is plugged in (connected, then a picture, then sharing) or out.
+    void ConnectHdmiSource(bool connected);
+    [[nodiscard]] const SharingStatus& LocalShare() const { return m_share; }
+    [[nodiscard]] bool IsSharingMeeting() const { return m_sharingMeeting; }
+    [[nodiscard]] bool IsMultiShareOn() const { return m_multiShare; }
+    [[nodiscard]] bool IsHandRaised() const { return m_handRaised; }
+
+private:
+    ServiceResult OnLaunchSharingMeeting(const ServiceCall& call);
+    ServiceResult OnShareContentForSharing(const ServiceCall& call);
+    ServiceResult OnStopSharing(const ServiceCall& call);
+    ServiceResult OnSetBlackMagicSharing(const ServiceCall& call);
+    ServiceResult OnSelectContentCamera(const ServiceCall& call);
+    ServiceResult OnSetMultiShareEnabled(const ServiceCall& call);
+    ServiceResult OnSetOptimizeVideoSharing(const ServiceCall& call);
+    ServiceResult OnRaiseUserHand(const ServiceCall& call);
+    ServiceResult OnInviteRoomSystemToJoin(const ServiceCall& call);
+    void QueueSharingStatus();
+    void QueueMeetingSharing(int32_t state);
+    static constexpr int32_t kSharingMeetingRecordType = 1;
+    SharingStatus m_share;
+    ContentCameraInfo m_contentCamera;
+    bool m_sharingMeeting{false};
+    bool m_multiShare{false};
+    int m_multiShareAnswers{0};
+    bool m_optimizeVideo{false};
+    bool m_handRaised{false};
+
     // calls: call-outs, SIP, web settings, participants, invitations
     ServiceResult OnPhoneCallOut(const ServiceCall& call);
     ServiceResult OnLaunchCallOutMeeting(const ServiceCall& call);
@@ -268,7 +302,6 @@ private:
     ServiceResult OnMuteSipCallAudio(const ServiceCall& call);
     ServiceResult OnSendSipDTMF(const ServiceCall& call);
     ServiceResult OnSendDTMFImp(const ServiceCall& call);
-    ServiceResult OnInviteRoomSystem(const ServiceCall& call);
     // Room invitations: accepting one joins its meeting; one left unanswered for its ringing time
     // is withdrawn by the calling room.
     ServiceResult OnAcceptRoomInvitation(const ServiceCall& call);

@@ -108,6 +108,12 @@ struct SimScenario {
     std::string sharingNetworkName{"Corvane-Guest"};
     std::string sharingServerName{"Boardroom-Share"};
     bool airPlayClientConnected{false};
+    // sharing: what the room's share instructions show (test values)
+    std::string sharingKey{"482913"};
+    std::string sharingProximityCode{"PX4821"};
+    std::string sharingAirPlayPassword{"7349"};
+    // A called room system waits in the meeting's waiting room when the meeting has one.
+    bool roomSystemsWait{false};
     // The room application reports itself again once the meeting runs, as real rooms do.
     bool roomReportDuringMeeting{true};
     // Cloud recording may be started (the first recording flag); the answer to setting the

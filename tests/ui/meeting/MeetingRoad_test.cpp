@@ -113,14 +113,14 @@ TEST_F(MeetingRoad, RecordingStartsAndStopsByTouchAgainAndAgain)
 
 // The invitation page is not built yet: its stand-in opens over the meeting, and its Back
 // returns to the meeting with the buttons working again.
-TEST_F(MeetingRoad, InviteOpensItsStandInAndBackReturnsToTheMeeting)
+TEST_F(MeetingRoad, InviteOpensTheInvitePageAndDoneReturnsToTheMeeting)
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
     Settle();
     ASSERT_EQ(CurrentPage(), PageInvitePage);
     EXPECT_FALSE(Page()->FindSubControl(L"InMeeting_Main_Panel")->IsEnabled());
-    ASSERT_TRUE(Tap(L"PlaceholderPage_Back_Button"));
+    ASSERT_TRUE(Tap(L"InvitePage_Done_Button"));
     Settle();
     EXPECT_EQ(CurrentPage(), InMeeting::kPageType);
     EXPECT_EQ(PageController::GetInstance()->GetPage(PageInvitePage), nullptr);

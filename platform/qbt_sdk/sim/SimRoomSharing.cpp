@@ -1,0 +1,209 @@
+// sharing: the room's local share (laptops by key, AirPlay senders, the HDMI capture device), the
+// sharing meeting, content cameras, multi-share, optimised video and the room's raised hand.
+#include "qbt_sdk/sim/SimRoomService.h"
+
+#include "bsx/BsxString.h"
+#include "bsx/Logging.h"
+#include "qbt_sdk/sim/SimHelpers.h"
+
+namespace qbt_sdk::sim {
+
+namespace {
+
+constexpr int32_t kMeetingSharingContent = 2;
+
+} // namespace
+
+void SimRoomService::QueueSharingStatus()
+{
+    SharingStatus status = m_share;
+    status.wifiName = m_scenario.sharingNetworkName;
+    status.airplayServerName = m_scenario.sharingServerName;
+    QueueApp("myUpdateAirPlayBlackMagicStatus",
+             [status](IQBTAppEvent& sink) { sink.myUpdateAirPlayBlackMagicStatus(status); });
+}
+
+void SimRoomService::QueueMeetingSharing(int32_t state)
+{
+    QueueApp("onUpdateMeetingSharingStatus", [state](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingSharingStatus(SharingCounters{state, 0});
+    });
+}
+
+ServiceResult SimRoomService::OnLaunchSharingMeeting(const ServiceCall& call)
+{
+    ServiceResult result;
+    if (m_meetingPhase != SimMeetingPhase::None) {
+        result.number = -1;
+        return result;
+    }
+    m_sharingMeeting = IntArg(call, 0) == 1;
+    m_meeting = SimJoinableMeeting{
+        m_scenario.personalMeetingNumber, m_sharingMeeting ? "Local share" : "Personal meeting", {}, false, false};
+    m_share.sharingKey = m_scenario.sharingKey;
+    m_share.proximityCode = m_scenario.sharingProximityCode;
+    m_share.airplayPassword = m_scenario.sharingAirPlayPassword;
+    m_share.airplayStatus = m_sharingMeeting ? 1 : 0;
+    QueueMeetingAnnounced();
+    QueueMeetingRuns();
+    QueueSharingStatus();
+    return result;
+}
+
+ServiceResult SimRoomService::OnShareContentForSharing(const ServiceCall& call)
+{
+    // (1, 1, 0) laptop instructions, (1, 0, 0) AirPlay instructions, (0, 0, 0) stop, (0, 1, 1) hand
+    // the share over to the meeting.
+    const int32_t a = IntArg(call, 0);
+    const int32_t b = IntArg(call, 1);
+    if (a == 1)
+        m_share.airplayStatus = b == 1 ? 1 : 2;
+    else
+        m_share.airplayStatus = 0; // no instructions on the room's display
+    m_share.sharingKey = m_scenario.sharingKey;
+    m_share.proximityCode = m_scenario.sharingProximityCode;
+    m_share.airplayPassword = m_scenario.sharingAirPlayPassword;
+    QueueSharingStatus();
+    return {};
+}
+
+void SimRoomService::LaptopSharesByKey(bool sharing)
+{
+    m_share.isDirectPresentationConnected = sharing;
+    QueueSharingStatus();
+    if (m_meetingPhase == SimMeetingPhase::Running)
+        QueueMeetingSharing(sharing ? kMeetingSharingContent : 0);
+}
+
+void SimRoomService::AirPlaySenderConnects(bool connected)
+{
+    m_share.isAirHostClientConnected = connected;
+    if (connected)
+        m_share.airplayStatus = 2;
+    QueueSharingStatus();
+    if (m_meetingPhase == SimMeetingPhase::Running)
+        QueueMeetingSharing(connected ? kMeetingSharingContent : 0);
+}
+
+void SimRoomService::ConnectHdmiSource(bool connected)
+{
+    // A real capture device first reports itself, then its picture, then the share.
+    if (!connected) {
+        m_share.isBlackMagicConnected = false;
+        m_share.isBlackMagicInputActive = false;
+        m_share.isBlackMagicSharing = false;
+        QueueSharingStatus();
+        return;
+    }
+    m_share.isBlackMagicConnected = true;
+    QueueSharingStatus();
+    m_share.isBlackMagicInputActive = true;
+    QueueSharingStatus();
+    m_share.isBlackMagicSharing = true;
+    QueueSharingStatus();
+}
+
+ServiceResult SimRoomService::OnStopSharing(const ServiceCall&)
+{
+    m_share.isDirectPresentationConnected = false;
+    m_share.isAirHostClientConnected = false;
+    m_contentCamera = ContentCameraInfo{};
+    QueueSharingStatus();
+    const ContentCameraInfo camera = m_contentCamera;
+    QueueApp("onContentCameraInfoNotification",
+             [camera](IQBTAppEvent& sink) { sink.onContentCameraInfoNotification(camera); });
+    if (m_meetingPhase == SimMeetingPhase::Running)
+        QueueMeetingSharing(0);
+    return {};
+}
+
+ServiceResult SimRoomService::OnSetBlackMagicSharing(const ServiceCall& call)
+{
+    const bool* on = call.Value<bool>(0);
+    m_share.isBlackMagicSharing = on && *on && m_share.isBlackMagicConnected && m_share.isBlackMagicInputActive;
+    QueueSharingStatus();
+    if (m_meetingPhase == SimMeetingPhase::Running)
+        QueueMeetingSharing(m_share.isBlackMagicSharing ? kMeetingSharingContent : 0);
+    return {};
+}
+
+ServiceResult SimRoomService::OnSelectContentCamera(const ServiceCall& call)
+{
+    m_contentCamera.flag0 = true;
+    m_contentCamera.flag2 = true;
+    m_contentCamera.name = TextArg(call, 0);
+    m_contentCamera.moveSpeed = 50;
+    const ContentCameraInfo camera = m_contentCamera;
+    QueueApp("onContentCameraInfoNotification",
+             [camera](IQBTAppEvent& sink) { sink.onContentCameraInfoNotification(camera); });
+    if (m_meetingPhase == SimMeetingPhase::Running)
+        QueueMeetingSharing(3);
+    return {};
+}
+
+ServiceResult SimRoomService::OnSetMultiShareEnabled(const ServiceCall& call)
+{
+    const bool* const* enabled = call.Value<const bool*>(0);
+    m_multiShare = enabled && *enabled && **enabled;
+    ++m_multiShareAnswers;
+    return {};
+}
+
+ServiceResult SimRoomService::OnSetOptimizeVideoSharing(const ServiceCall& call)
+{
+    const bool* on = call.Value<bool>(0);
+    MeetingOptionFlags flags{};
+    flags[2] = 1;
+    flags[3] = on && *on ? 1 : 0;
+    m_optimizeVideo = flags[3] != 0;
+    QueueApp("onUpdateMeetingOptionsNotification",
+             [flags](IQBTAppEvent& sink) { sink.onUpdateMeetingOptionsNotification(flags); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnRaiseUserHand(const ServiceCall& call)
+{
+    const bool* raise = call.Value<bool>(1);
+    m_handRaised = raise && *raise && IntArg(call, 0) == 0;
+    return {};
+}
+
+ServiceResult SimRoomService::OnInviteRoomSystemToJoin(const ServiceCall& call)
+{
+    constexpr int32_t kNoAnswer = 9998;
+    constexpr int32_t kJoined = 0;
+    constexpr int32_t kRoomSystemKind = 1;
+    const std::string address = TextArg(call, 0);
+    const bool answers = !Contains(m_scenario.failingRoomSystems, address);
+    QueueApp("onInviteRoomSystemManuallyResult",
+             [answers](IQBTAppEvent& sink) { sink.onInviteRoomSystemManuallyResult(answers); });
+    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(0); });
+    if (!answers) {
+        QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kNoAnswer); });
+        return {};
+    }
+    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(1); });
+    // The room system comes in as a participant of its own kind before the room hears who it is;
+    // with a waiting room it waits there first.
+    ParticipantRecord system;
+    system.value0 = kRoomSystemKind;
+    system.userId = (static_cast<int32_t>(m_participants.size()) + 200) << 10;
+    system.userName = address;
+    system.isInWaitingRoom = m_meeting.waitingRoom && m_scenario.roomSystemsWait;
+    m_participants.push_back(system);
+    QueueApp("onParticipantEventNotification", [system](IQBTAppEvent& sink) {
+        sink.onParticipantEventNotification({ParticipantEvent{kJoined, 0, "", system}});
+    });
+    const auto count = static_cast<int32_t>(m_participants.size());
+    QueueApp("onParticipantCountChangedNotification",
+             [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
+    for (int32_t status : {2, 3})
+        QueueApp("onRoomSystemCallingStatus", [status](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(status); });
+    const std::wstring name = Bsx::Utf8ToWide(address);
+    const int32_t userId = system.userId;
+    QueueApp("onRoomSystemCallingUserInfo",
+             [userId, name](IQBTAppEvent& sink) { sink.onRoomSystemCallingUserInfo(userId, name); });
+    return {};
+}
+
+} // namespace qbt_sdk::sim

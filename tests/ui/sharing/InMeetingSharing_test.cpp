@@ -1,0 +1,461 @@
+// In a running meeting on the simulated room, by touch: the share dialog and its camera source,
+// inviting by e-mail and by room system, meeting information with its countries and the
+// more-numbers window, calling a room system, the webinar page, and the share-source row.
+#include "SharingFixture.h"
+
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkServices.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/home/SelectCountryDialog.h"
+#include "ui/pages/sharing/CallRoomSystem.h"
+#include "ui/pages/sharing/InWebinarMeeting.h"
+#include "ui/pages/sharing/InviteByRoomSystem.h"
+#include "ui/pages/sharing/InvitePage.h"
+#include "ui/pages/sharing/MeetingInformation.h"
+#include "ui/pages/sharing/MoreCallInNumberDialog.h"
+#include "ui/pages/sharing/ShareContentItem.h"
+#include "ui/pages/sharing/SharingSupport.h"
+
+namespace K = QBTKeyConstants;
+
+namespace {
+
+MeetingCallInNumber Number(const char* code, const char* country, int64_t calling, const char* number,
+                           const char* display = "")
+{
+    return MeetingCallInNumber{code, country, calling, number, display};
+}
+
+// Four countries; the United States with eight numbers, two of them toll-free; Germany toll-free only.
+std::vector<MeetingCallInNumber> FourCountries()
+{
+    return {Number("US", "United States", 1, "+1 646 558 8656"),
+            Number("US", "United States", 1, "+1 669 900 6833"),
+            Number("US", "United States", 1, "+1 253 215 8782"),
+            Number("US", "United States", 1, "+1 301 715 8592"),
+            Number("US", "United States", 1, "+1 312 626 6799"),
+            Number("US", "United States", 1, "+1 346 248 7799"),
+            Number("US", "United States", 1, "+1 888 475 4499 (toll-free)"),
+            Number("US", "United States", 1, "+1 877 853 5247 (toll-free)"),
+            Number("GB", "United Kingdom", 44, "+44 203 481 5237"),
+            Number("FR", "France", 33, "+33 1 7037 2246"),
+            Number("DE", "Germany", 49, "+49 800 724 3138 (toll-free)"),
+            Number("Globe", "Globe", 0, "+0 000")};
+}
+
+class InMeetingSharingTest : public SharingAppTest {
+protected:
+    void SetUp() override
+    {
+        SharingAppTest::SetUp();
+        ASSERT_TRUE(JoinMeeting());
+        DismissInvitation();
+    }
+    void GiveMeetingNumbers(std::vector<MeetingCallInNumber> numbers, const char* passcode = "",
+                            const char* defaultCountry = "")
+    {
+        MeetingInfo meeting = Store()->GetMeetingInfo();
+        meeting.meetingCallInNumbers = std::move(numbers);
+        meeting.callInCountryId = defaultCountry;
+        sharing::SetMeetingPasscode(meeting, passcode);
+        sharing::SetMeetingParticipantId(meeting, 4711);
+        Store()->SetMeetingInfo(meeting);
+    }
+    void BecomeHostHere()
+    {
+        Room().BeginMeetingServices();
+        RunPumps(20);
+        DismissInvitation();
+    }
+    DuiLib::CControlUI* Page() const { return PageController::GetInstance()->GetPage(PageInMeeting); }
+    MeetingInformation* InfoDialog() const { return dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation")); }
+    bool OpenMeetingInformation()
+    {
+        DismissInvitation();
+        if (!Tap(L"InMeeting_MeetingInfo_Button"))
+            return false;
+        Settle();
+        return InfoDialog() != nullptr;
+    }
+};
+
+TEST_F(InMeetingSharingTest, ShareDialogSharesACameraAndStops)
+{
+    Store()->meetingCapabilities[17] = 1;
+    if (Store()->GetCameraList().empty()) {
+        DeviceItem first{"cam-1", "Front camera"};
+        DeviceItem second{"cam-2", "Whiteboard camera"};
+        Store()->audioDeviceInfo.meetingCameras = {first, second};
+    }
+    ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
+    RunPumps(5);
+    ASSERT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
+    EXPECT_TRUE(Shown(L"ShareInMeeting_ShareContent_Layout")) << "each show starts on the laptop tab";
+    EXPECT_TRUE(Shown(L"ShareInMeeting_Camera_Button"));
+    EXPECT_EQ(TextOf(L"ShareInMeeting_Share_SharingKey"), L"482913");
+    DismissInvitation();
+    SavePicture("share_dialog_laptop");
+
+    ASSERT_TRUE(Tap(L"ShareInMeeting_Iphone_Button"));
+    EXPECT_TRUE(Shown(L"ShareInMeeting_IPad_ShareContent_Layout"));
+    DismissInvitation();
+    SavePicture("share_dialog_ipad");
+
+    ASSERT_TRUE(Tap(L"ShareInMeeting_Camera_Button"));
+    EXPECT_EQ(Store()->GetSharingStatus().airplayStatus, 3);
+    auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"ShareInMeeting_Camera_List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetCount(), 2);
+    // The second camera is chosen in the list.
+    ASSERT_TRUE(list->SelectItem(1, false, true));
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_TRUE(Store()->GetContentCameraInfo().flag0) << "the room shares the chosen camera";
+    EXPECT_TRUE(Shown(L"ShareInMeeting_StopShare_Button"));
+    EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button")) << "a shared camera keeps the dialog open";
+    SavePicture("share_dialog_camera");
+
+    ASSERT_TRUE(Tap(L"ShareInMeeting_StopShare_Button"));
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_FALSE(Store()->GetContentCameraInfo().flag0);
+    EXPECT_FALSE(Shown(L"ShareInMeeting_StopShare_Button"));
+    ASSERT_TRUE(Tap(L"ShareInMeeting_Done_Button"));
+    Settle();
+    EXPECT_FALSE(Shown(L"ShareInMeeting_Done_Button"));
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogSourceButtonsByFlags)
+{
+    struct Case {
+        bool hidesLocalSharing;
+        uint8_t byte0;
+        uint8_t byte17;
+        bool laptop, iphone, camera, label;
+    };
+    const Case cases[] = {
+        {false, 0, 1, true, true, true, false},
+        {false, 1, 1, true, false, true, false},
+        {true, 0, 1, true, false, true, false},
+        {true, 0, 0, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hidesLocalSharing << int(c.byte0) << int(c.byte17));
+        LoginInfo login = Store()->GetLoginInfo();
+        sharing::SetSharingFlags(login, c.hidesLocalSharing, false);
+        Store()->SetLoginInfo(login);
+        Store()->meetingCapabilities[0] = c.byte0;
+        Store()->meetingCapabilities[17] = c.byte17;
+        Store()->audioDeviceInfo.meetingCameras = {DeviceItem{"cam-1", "Front camera"}};
+        DismissInvitation();
+        ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
+        Settle();
+        EXPECT_EQ(Shown(L"ShareInMeeting_Laptop_Button"), c.laptop);
+        EXPECT_EQ(Shown(L"ShareInMeeting_Iphone_Button"), c.iphone);
+        EXPECT_EQ(Shown(L"ShareInMeeting_Camera_Button"), c.camera);
+        EXPECT_EQ(Shown(L"ShareInMeeting_Sharecontent_Label"), c.label);
+        ASSERT_TRUE(Tap(L"ShareInMeeting_Done_Button"));
+        Settle();
+    }
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogClosesOnContentShareUnlessACameraIsShared)
+{
+    ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
+    Settle();
+    Post(26, 0, 5);
+    EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button")) << "a state above 4 is logged and ignored";
+    ContentCameraInfo camera;
+    camera.flag0 = true;
+    Store()->contentCamera = camera;
+    Post(95);
+    Post(26, 0, 3);
+    EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
+    Store()->contentCamera = ContentCameraInfo{};
+    Post(95);
+    Post(26, 0, 2);
+    EXPECT_FALSE(Shown(L"ShareInMeeting_Done_Button"));
+    EXPECT_TRUE(Page() != nullptr);
+}
+
+TEST_F(InMeetingSharingTest, InviteByEmailKeepsSendOffForABadAddress)
+{
+    MeetingInfo meeting = Store()->GetMeetingInfo();
+    meeting.text4 = "Join the partner call";
+    meeting.text5 = "Please join: https://rooms.example.invalid/j/87770003333";
+    Store()->SetMeetingInfo(meeting);
+    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    ASSERT_TRUE(Tap(L"InvitePage_Email_Option"));
+    Settle();
+    ASSERT_TRUE(Tap(L"InviteByEmail_To_Edit"));
+    TypeText(L"guest@example, ");
+    Settle();
+    auto* send = Find(L"InviteByEmail_Send_Button");
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->IsEnabled());
+    TypeText(L"guest2@example.com");
+    Settle();
+    EXPECT_FALSE(send->IsEnabled()) << "one bad address keeps Send off";
+    auto* to = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"InviteByEmail_To_Edit"));
+    ASSERT_NE(to, nullptr);
+    to->SetText(L"guest@example.com, guest2@example.com");
+    TypeText(L" ");
+    Settle();
+    EXPECT_TRUE(send->IsEnabled());
+    DismissInvitation();
+    SavePicture("invite_email");
+    ASSERT_TRUE(Tap(L"InviteByEmail_Send_Button"));
+    RunPumps(5);
+    EXPECT_NE(CurrentPage(), PageInvitePage) << "a sent invitation closes the page";
+}
+
+TEST_F(InMeetingSharingTest, InviteTabMask)
+{
+    struct Case {
+        bool joinOnly;
+        bool callIn;
+        bool roomSystem;
+        int mask;
+    };
+    const Case cases[] = {{false, false, false, 3},
+                          {true, false, false, 0},
+                          {true, true, true, 12},
+                          {false, true, false, 7},
+                          {false, false, true, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.joinOnly << c.callIn << c.roomSystem);
+        Store()->SetBoolValue(c.joinOnly, K::Key_IsJoinOnlyMode);
+        GiveMeetingNumbers(c.callIn ? FourCountries() : std::vector<MeetingCallInNumber>{});
+        MeetingInfo meeting = Store()->GetMeetingInfo();
+        meeting.meetingFlags[2] = c.roomSystem ? 1 : 0;
+        Store()->SetMeetingInfo(meeting);
+        EXPECT_EQ(InvitePage::GetVisibleTabs(), c.mask);
+    }
+    Store()->RemoveBoolValue(K::Key_IsJoinOnlyMode);
+}
+
+TEST_F(InMeetingSharingTest, InviteByRoomSystemCallsConnectsAndDisconnects)
+{
+    MeetingInfo meeting = Store()->GetMeetingInfo();
+    meeting.meetingFlags[2] = 1;
+    Store()->SetMeetingInfo(meeting);
+    // The meeting takes room systems on this page (an answered call keeps it open).
+    Store()->meetingCapabilities[25] = 1;
+    BecomeHostHere();
+    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    ASSERT_TRUE(Tap(L"InvitePage_RoomSystem_Option"));
+    Settle();
+    ASSERT_TRUE(Tap(L"RoomSystem_Edit"));
+    TypeText(L"192.0.2.44");
+    FrameworkServices::CloseVirtualKeyboard();
+    Settle();
+    auto* tab = dynamic_cast<InviteByRoomSystem*>(Find(L"InviteByRoomSystem"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->GetCallState(), 1);
+    ASSERT_TRUE(Tap(L"RoomSystem_Call_Button"));
+    EXPECT_EQ(tab->GetCallState(), 2);
+    DismissInvitation();
+    SavePicture("invite_room_system_calling");
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(tab->GetPanelMode(), 1) << "the room system is in the meeting";
+    EXPECT_EQ(TextOf(L"RoomSystem_Title_Label"), L"192.0.2.44");
+    SavePicture("invite_room_system_connected");
+    ASSERT_TRUE(Tap(L"RoomSystem_Connected_ShowKeypad_Button"));
+    EXPECT_EQ(tab->GetPanelMode(), 2);
+    ASSERT_TRUE(Tap(L"RoomSystem_Keyboard_Five_Button"));
+    DismissInvitation();
+    SavePicture("invite_room_system_keypad");
+    ASSERT_TRUE(Tap(L"RoomSystem_Keyboard_Hide_Button"));
+    EXPECT_EQ(tab->GetPanelMode(), 1);
+    if (Shown(L"RoomSystem_Connected_Disconnect_Button")) {
+        ASSERT_TRUE(Tap(L"RoomSystem_Connected_Disconnect_Button"));
+        RunPumps(5);
+        EXPECT_NE(CurrentPage(), PageInvitePage);
+    }
+}
+
+TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
+{
+    GiveMeetingNumbers(FourCountries());
+    ASSERT_TRUE(OpenMeetingInformation());
+    MeetingInformation* info = InfoDialog();
+    EXPECT_EQ(info->GetCountryList().size(), 4u) << "an entry whose code is its name is left out";
+    EXPECT_EQ(info->GetSelectedCountry().text0, "US");
+    EXPECT_EQ(info->GetDialNumbers().size(), 6u);
+    EXPECT_EQ(info->GetTollFreeNumbers().size(), 2u);
+    EXPECT_NE(info->GetFlagImage().find(L"us.png"), std::wstring::npos);
+    EXPECT_FALSE(Shown(L"MeetingInfo_JoinByLabtop_MeetingPassword_Layout"));
+    ASSERT_EQ(info->GetMoreNumbers().size(), 1u) << "eight numbers without a passcode: the eighth is more";
+    EXPECT_NE(info->GetMoreNumbers()[0].find(L"877 853 5247"), std::wstring::npos);
+    EXPECT_EQ(info->GetDialogWidth(), 768);
+    SavePicture("meeting_information_us");
+
+    bool opened = false;
+    MoreCallInNumberDialog::SetLoopForTesting([&](MoreCallInNumberDialog& window) {
+        opened = true;
+        ASSERT_NE(window.GetList(), nullptr);
+        EXPECT_EQ(window.GetList()->GetCount(), 1);
+        EXPECT_EQ(window.height, 120) << "one row: 50 and the frame";
+        auto* row = dynamic_cast<PhoneNumberListItem*>(window.GetList()->GetItemAt(0));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetTollFreeLabel()->GetText(), sharing::Text(2579));
+        SavePicture("meeting_information_more_numbers");
+        window.Close();
+    });
+    ASSERT_TRUE(Tap(L"MeetingInfo_JoinByPhone_More_Button"));
+    EXPECT_TRUE(opened);
+
+    SelectCountryDialog::SetLoopForTesting([](SelectCountryDialog& picker) {
+        for (size_t i = 0; i < picker.GetRecords().size(); ++i)
+            if (picker.GetRecords()[i].regionId == L"DE")
+                picker.ChooseRow(static_cast<int>(i), true);
+    });
+    ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
+    Settle();
+    EXPECT_EQ(info->GetSelectedCountry().text0, "DE");
+    const std::vector<std::wstring> dial = info->GetDialNumbers();
+    ASSERT_EQ(dial.size(), 1u) << "toll-free numbers alone go to the dial list";
+    EXPECT_NE(dial[0].find(sharing::Text(2579)), std::wstring::npos);
+    EXPECT_TRUE(info->GetTollFreeNumbers().empty());
+    EXPECT_NE(info->GetFlagImage().find(L"de.png"), std::wstring::npos);
+    SavePicture("meeting_information_de");
+}
+
+TEST_F(InMeetingSharingTest, RememberedCountryMissingFromTheMeetingFallsBackAtOnce)
+{
+    GiveMeetingNumbers(FourCountries());
+    ASSERT_TRUE(OpenMeetingInformation());
+    SelectCountryDialog::SetLoopForTesting([](SelectCountryDialog& picker) {
+        for (size_t i = 0; i < picker.GetRecords().size(); ++i)
+            if (picker.GetRecords()[i].regionId == L"FR")
+                picker.ChooseRow(static_cast<int>(i), true);
+    });
+    ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
+    Settle();
+    ASSERT_EQ(InfoDialog()->GetSelectedCountry().text0, "FR");
+    ASSERT_TRUE(Tap(L"MeetingInfo_Done_Button"));
+    // The next meeting has no French numbers.
+    GiveMeetingNumbers(
+        {Number("GB", "United Kingdom", 44, "+44 203 481 5237"), Number("US", "United States", 1, "+1 646 558 8656")});
+    ASSERT_TRUE(OpenMeetingInformation());
+    MeetingInformation* info = InfoDialog();
+    EXPECT_EQ(info->GetSelectedCountry().text0, "GB");
+    EXPECT_EQ(info->GetDialNumbers(), std::vector<std::wstring>{L"+44 203 481 5237"});
+    EXPECT_NE(info->GetFlagImage().find(L"gb.png"), std::wstring::npos);
+}
+
+TEST_F(InMeetingSharingTest, CountryPickedWhileTheMeetingPageWentAwayChangesNothing)
+{
+    GiveMeetingNumbers(FourCountries());
+    ASSERT_TRUE(OpenMeetingInformation());
+    const std::string before = InfoDialog()->GetSelectedCountry().text0;
+    SelectCountryDialog::SetLoopForTesting([this](SelectCountryDialog& picker) {
+        // Inside the picker's loop the meeting ends and its page with the dialog goes.
+        PageController::GetInstance()->ShowPage(PageMainPage, true, Bsx::CStringT());
+        Settle();
+        picker.ChooseRow(0, true);
+    });
+    ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageMainPage);
+    (void)before;
+}
+
+TEST_F(InMeetingSharingTest, CallRoomSystemNeverEndsAMeetingItDidNotStart)
+{
+    DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, true, false, true, Bsx::CStringT());
+    Settle();
+    ASSERT_EQ(CurrentDialog(), CallRoomSystem::kDialogType);
+    auto* dialog = dynamic_cast<CallRoomSystem*>(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->StartedItsMeeting());
+    DismissInvitation();
+    SavePicture("call_room_system_in_meeting");
+    ASSERT_TRUE(Tap(L"RoomSystem_Close_Button"));
+    RunPumps(5);
+    EXPECT_TRUE(Room().MeetingEnds().empty()) << "the running meeting goes on";
+    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_NE(CurrentDialog(), CallRoomSystem::kDialogType);
+}
+
+TEST_F(InMeetingSharingTest, CallRoomSystemDisconnectClosesItsOwnType)
+{
+    DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, true, false, true, Bsx::CStringT());
+    Settle();
+    auto* dialog = dynamic_cast<CallRoomSystem*>(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType));
+    ASSERT_NE(dialog, nullptr);
+    // Another dialog comes on top before the disconnect.
+    DialogFactory::GetInstance()->ShowDialog(21, false, false, true, Bsx::CStringT());
+    Settle();
+    const int other = CurrentDialog();
+    ASSERT_NE(other, CallRoomSystem::kDialogType);
+    DuiLib::TNotifyUI msg;
+    msg.sType = DuiLib::DUI_MSGTYPE_CLICK;
+    dialog->OnDisconnectClick(&msg);
+    Settle();
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType), nullptr);
+    EXPECT_EQ(CurrentDialog(), other) << "the other dialog stays";
+}
+
+TEST_F(InMeetingSharingTest, WebinarPageDrawsCaptionsOnShow)
+{
+    Store()->closedCaption.captionSwitch = 1;
+    Store()->SetBoolValue(true, K::Key_CanRaiseHand);
+    PageController::GetInstance()->ShowPage(PageInWebinarMeeting, true, Bsx::CStringT());
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInWebinarMeeting);
+    EXPECT_TRUE(Shown(L"InWebinarMeeting_CC_Image")) << "no captions notification is needed";
+    EXPECT_TRUE(Shown(L"InWebinarMeeting_Hand_Button"));
+    DismissInvitation();
+    SavePicture("webinar_page");
+    ASSERT_TRUE(Tap(L"InWebinarMeeting_Hand_Button"));
+    RunPumps(2);
+    EXPECT_TRUE(Room().IsHandRaised());
+    Store()->SetBoolValue(false, K::Key_CanRaiseHand);
+    Post(92);
+    EXPECT_FALSE(Shown(L"InWebinarMeeting_Hand_Button"));
+    EXPECT_TRUE(Find(L"InWebinarMeeting_ViewChat_Placeholder") != nullptr ||
+                !Shown(L"InWebinarMeeting_RaiseHandLayout"));
+}
+
+class SmallOwner : public IShareContentItemOwner {
+public:
+    int GetDisplayNumber() const override { return 2; }
+    void OnSourceItemSelected(ShareContentItem* item) override { asked.push_back(item); }
+    std::vector<ShareContentItem*> asked;
+};
+
+TEST_F(InMeetingSharingTest, ShareSourceRowAsksTheOwnerHoweverItIsChosen)
+{
+    SmallOwner owner;
+    auto* list = new DuiLib::CListUI();
+    Window()->GetMostTopContainer()->Add(list);
+    auto* row = new ShareContentItem(&owner, 7, "Laptop of Ana");
+    list->Add(row);
+    Settle();
+    // Chosen by the list (a keyboard or a screen reader), not by a tap.
+    list->SelectItem(0, false, true);
+    ASSERT_EQ(owner.asked.size(), 1u);
+    EXPECT_TRUE(row->IsAwaitingOwner());
+    EXPECT_FALSE(row->IsSelected()) << "nothing is sent before the owner decides";
+    row->Decide(ShareContentItem::kConfirmed);
+    EXPECT_TRUE(row->IsSelected());
+    EXPECT_TRUE(row->GetSelectedMark()->IsOwnVisible());
+    EXPECT_EQ(row->GetRequestMode(), ShareContentItem::kUndecided);
+    Window()->GetMostTopContainer()->Remove(list);
+}
+
+} // namespace

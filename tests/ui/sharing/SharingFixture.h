@@ -1,0 +1,26 @@
+#pragma once
+
+// The whole program on the simulated room, signed in, with helpers for the sharing and inviting
+// pages: joining a meeting, opening the presentation tab, reading texts and visibility by name.
+
+#include <string>
+
+#include "support/app/RoomAppFixture.h"
+
+class SharingAppTest : public RoomAppTest {
+protected:
+    static constexpr const wchar_t* kMeetingNumber = L"87770003333";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    bool JoinMeeting();
+    // The main page's presentation tab, by touch.
+    bool OpenPresentationTab();
+    [[nodiscard]] std::wstring TextOf(const std::wstring& name) const;
+    // Shown: the control exists and it and its parents are visible.
+    [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
+    void Post(unsigned int id, int a = 0, int b = 0);
+    // The scenario's other room rings in during long runs; its page goes so touches reach ours.
+    void DismissInvitation();
+};

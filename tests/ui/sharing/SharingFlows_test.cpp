@@ -1,0 +1,157 @@
+// End to end on the simulated room, by touch: the presentation tab's laptop share, the sharing
+// page's sources and stop, and the share dialog of a running meeting.
+#include "SharingFixture.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/sharing/SharingPage.h"
+#include "ui/pages/sharing/SharingSupport.h"
+
+namespace K = QBTKeyConstants;
+
+namespace {
+
+class SharingFlowsTest : public SharingAppTest {
+protected:
+    SharingPage* Page() const
+    {
+        return dynamic_cast<SharingPage*>(PageController::GetInstance()->GetPage(PageSharingPage));
+    }
+    // The presentation tab's laptop choice, until the sharing page shows.
+    bool ShareLaptop()
+    {
+        if (!OpenPresentationTab() || !Tap(L"Presentation_ShareLaptopButton"))
+            return false;
+        RunPumps(60);
+        return CurrentPage() == PageSharingPage;
+    }
+};
+
+TEST_F(SharingFlowsTest, LaptopShareGoesLiveAndBecomesAMeeting)
+{
+    ASSERT_TRUE(ShareLaptop());
+    EXPECT_TRUE(Room().IsSharingMeeting());
+    EXPECT_TRUE(Shown(L"LocalShareLaptop_Share_SharingKey"));
+    EXPECT_EQ(TextOf(L"LocalShareLaptop_Share_SharingKey"), L"482913");
+    EXPECT_FALSE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "no source is live yet";
+    DismissInvitation();
+    SavePicture("sharing_laptop_instructions");
+
+    Room().LaptopSharesByKey(true);
+    RunPumps(20);
+    EXPECT_TRUE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "a live source offers the room's volume";
+    DismissInvitation();
+    SavePicture("sharing_laptop_live");
+
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"SharingPage_StartMeeting_Button"));
+    RunPumps(40);
+    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 0);
+}
+
+TEST_F(SharingFlowsTest, IPadChoiceOpensTheAirPlayInstructionsAtOnce)
+{
+    ASSERT_TRUE(OpenPresentationTab());
+    ASSERT_TRUE(Tap(L"PresentationPage_SharePadButton"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    EXPECT_TRUE(Shown(L"LocalShareIPad_IphoneCell_Layout"));
+    EXPECT_EQ(TextOf(L"LocalShareIPad_Server_Name_Label"), L"Boardroom-Share");
+    EXPECT_EQ(TextOf(L"LocalShareIPad_Choose_WiFi_Label2"), L"Corvane-Guest");
+    EXPECT_EQ(Store()->GetSharingStatus().airplayStatus, 2);
+    DismissInvitation();
+    SavePicture("sharing_ipad_instructions");
+}
+
+TEST_F(SharingFlowsTest, NoAirPlayShowsOnlyTheErrorCell)
+{
+    ASSERT_TRUE(OpenPresentationTab());
+    ASSERT_TRUE(Tap(L"PresentationPage_SharePadButton"));
+    RunPumps(10);
+    SharingStatus status = Store()->GetSharingStatus();
+    status.airplayServerName.clear();
+    Store()->SetSharingStatus(status);
+    Post(23);
+    EXPECT_TRUE(Shown(L"LocalShareIPad_ErrorCell_Layout"));
+    EXPECT_FALSE(Shown(L"LocalShareIPad_IphoneCell_Layout"));
+    DismissInvitation();
+    SavePicture("sharing_ipad_no_airplay");
+}
+
+TEST_F(SharingFlowsTest, StopOutsideACallLeavesOnALaterTurn)
+{
+    ASSERT_TRUE(OpenPresentationTab());
+    ASSERT_TRUE(Tap(L"PresentationPage_SharePadButton"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    SharingPage* page = Page();
+    ASSERT_NE(page, nullptr);
+    page->StopNow();
+    // The page is still there for the rest of the handler that asked it to go.
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageSharingPage), page);
+    EXPECT_TRUE(page->IsStopRequested());
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), -1);
+}
+
+TEST_F(SharingFlowsTest, CancelledSharingNoticeKeepsTheMeetingType)
+{
+    ASSERT_TRUE(OpenPresentationTab());
+    ASSERT_TRUE(Tap(L"PresentationPage_SharePadButton"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    // A phone call runs: stopping asks first.
+    Store()->SetBoolValue(true, K::Key_IsInPhoneCalling);
+    ASSERT_TRUE(Controller()->IsBusyInCall());
+    ASSERT_TRUE(Tap(L"SharingPage_StopSharing_Button"));
+    Settle();
+    EXPECT_EQ(CurrentDialog(), static_cast<int>(SharingPage::kDialogSharingNotice));
+    EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 1) << "nothing is stopped before the answer";
+    DialogFactory::GetInstance()->CloseDialog(SharingPage::kDialogSharingNotice);
+    Settle();
+    EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 1);
+    EXPECT_EQ(CurrentPage(), PageSharingPage);
+    // Confirmed, the stop goes ahead and only then the type goes.
+    Post(113);
+    EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), -1);
+    Store()->RemoveBoolValue(K::Key_IsInPhoneCalling);
+}
+
+TEST_F(SharingFlowsTest, HdmiSourceInARealRoomsOrder)
+{
+    ASSERT_TRUE(ShareLaptop());
+    Room().ConnectHdmiSource(true);
+    RunPumps(20);
+    const SharingStatus status = Store()->GetSharingStatus();
+    EXPECT_TRUE(status.isBlackMagicConnected);
+    EXPECT_TRUE(status.isBlackMagicInputActive);
+    EXPECT_TRUE(status.isBlackMagicSharing);
+    EXPECT_TRUE(Page()->IsHdmiLive());
+    EXPECT_TRUE(Shown(L"LocalShareLaptop_UseHDMI_Content_Layout"));
+    DismissInvitation();
+    SavePicture("sharing_laptop_hdmi");
+}
+
+TEST_F(SharingFlowsTest, NullPasscodeIsNoPasscode)
+{
+    ASSERT_TRUE(ShareLaptop());
+    MeetingInfo meeting = Store()->GetMeetingInfo();
+    sharing::SetMeetingPasscode(meeting, "(null)");
+    Store()->SetMeetingInfo(meeting);
+    Post(18);
+    EXPECT_FALSE(Shown(L"LocalShareLaptop_Passcode_Layout"));
+    EXPECT_NE(TextOf(L"LocalShareLaptop_Share_Passcode"), L"(null)");
+    sharing::SetMeetingPasscode(meeting, "5521");
+    Store()->SetMeetingInfo(meeting);
+    Post(18);
+    EXPECT_TRUE(Shown(L"LocalShareLaptop_Passcode_Layout"));
+    EXPECT_EQ(TextOf(L"LocalShareLaptop_Share_Passcode"), L"5521");
+}
+
+} // namespace

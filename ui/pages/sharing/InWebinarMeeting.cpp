@@ -1,0 +1,357 @@
+#include "ui/pages/sharing/InWebinarMeeting.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTUtils.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "services/chat/ChatMessageManager.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/KWAccNotifyCenter.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/meeting/IHostedMeetingDialog.h"
+#include "ui/pages/meeting/LeaveMeeting.h"
+#include "ui/pages/sharing/SharingSupport.h"
+
+namespace K = QBTKeyConstants;
+using namespace sharing;
+
+namespace {
+
+constexpr unsigned int kNotifyIds[] = {8, 10, 20, 71, 37, 59, 60, 92, 40, 108, 111, 53, 51};
+constexpr uint32_t kChatOffBit = 0x200;
+constexpr int kDialogRoomPrompt = 39;
+constexpr const wchar_t* kHandNormal =
+    L"res='raise_hand.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='24,24,72,72'";
+constexpr const wchar_t* kHandRaised =
+    L"res='raise_hand_raised.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='24,24,72,72'";
+constexpr const wchar_t* kThumb = L"res='volume_thumb.svg' restype='REVIRADAVAZ' source='0,0,28,28'";
+constexpr const wchar_t* kThumbDisabled = L"res='volume_thumb_disabled.svg' restype='REVIRADAVAZ' source='0,0,28,28'";
+
+bool CanRaiseHand()
+{
+    bool can = false;
+    return QBTAppData::GetInstance()->GetBoolValue(K::Key_CanRaiseHand, can) && can;
+}
+
+bool HandRaised()
+{
+    return QBTParticipantsUtil::GetInstance()->GetMyParticipantInfo().isHandRaised != 0;
+}
+
+DuiLib::CControlUI* MakeSettings(DuiLib::CPaintManagerUI* paintManager)
+{
+    return CreateHostedMeetingDialog(HostedDialogKind::Settings, paintManager);
+}
+
+DuiLib::CControlUI* MakeChat(DuiLib::CPaintManagerUI* paintManager)
+{
+    return CreateHostedMeetingDialog(HostedDialogKind::Chat, paintManager);
+}
+
+DuiLib::CControlUI* MakeLeave(DuiLib::CPaintManagerUI*)
+{
+    return new LeaveMeeting();
+}
+
+} // namespace
+
+InWebinarMeeting::InWebinarMeeting(DuiLib::CPaintManagerUI* paintManager) : m_paintManager(paintManager)
+{
+    SetName(L"InWebinarMeeting");
+    RegisterNotifications();
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", this, paintManager, this))
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: InWebinarMeeting, InWebinarMeeting(), layout 160 is missing ";
+    SetTag(kPageType);
+}
+
+InWebinarMeeting::~InWebinarMeeting()
+{
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+void InWebinarMeeting::RegisterNotifications()
+{
+    for (unsigned int id : kNotifyIds)
+        CNotificationCenter::GetInstance()->RegisterNotification(id, this);
+}
+
+void InWebinarMeeting::DoInit()
+{
+    m_container = Find<DuiLib::CContainerUI>(this, L"InWebinarMeeting_Container");
+    m_mainPanel = Find<DuiLib::CContainerUI>(this, L"InWebinarMeeting_Main_Panel");
+    m_settingButton = FindSubControl(L"InWebinarMeeting_Setting_Button");
+    m_idLabel = FindSubControl(L"InWebinarMeeting_ID_Label");
+    m_roomName = FindSubControl(L"InWebinarMeeting_RoomName_Label");
+    m_handLayout = FindSubControl(L"InWebinarMeeting_RaiseHandLayout");
+    m_handButton = Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Hand_Button");
+    m_handLabel = FindSubControl(L"InWebinarMeeting_Hand_Label");
+    m_volumeDown = Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Decrease_Button");
+    m_volumeUp = Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Increase_Button");
+    m_slider = Find<DuiLib::CSliderUI>(this, L"InWebinarMeeting_Volume_Slider");
+    m_volumeLabel = FindSubControl(L"InWebinarMeeting_VolumeControl_Label");
+    m_leaveButton = FindSubControl(L"InWebinarMeeting_Leave_Button");
+    m_sipCallButton = FindSubControl(L"InWebinarMeeting_SipCall_Button");
+    m_ccImage = FindSubControl(L"InWebinarMeeting_CC_Image");
+    m_chatButton = FindSubControl(L"InWebinarMeeting_ViewChat_Button");
+    m_chatLabel = FindSubControl(L"InWebinarMeeting_ViewChat_Label");
+    m_chatBadge = FindSubControl(L"InWebinarMeeting_ChatNotify_Image");
+    m_placeholder = FindSubControl(L"InWebinarMeeting_ViewChat_Placeholder");
+    SetAccOf(m_settingButton, 2478);
+    SetTextOf(FindSubControl(L"InWebinarMeeting_Title_Label"), 2621);
+    SetAccOf(m_volumeDown, 2773);
+    SetAccOf(m_volumeUp, 2774);
+    SetTextOf(m_leaveButton, 2279);
+    SetTextOf(FindSubControl(L"InWebinarMeeting_Leave_Label"), 2279);
+    SetTextOf(m_sipCallButton, 2129);
+    SetTextOf(m_chatLabel, 2813);
+    SetAccOf(m_chatButton, 2813);
+    for (DuiLib::CControlUI* button : {m_chatButton, m_settingButton, static_cast<DuiLib::CControlUI*>(m_handButton),
+                                       m_leaveButton, m_sipCallButton})
+        if (button)
+            button->OnNotify += DuiLib::MakeDelegate(this, &InWebinarMeeting::OnButtonClicked);
+    for (DuiLib::CControlUI* volume :
+         {static_cast<DuiLib::CControlUI*>(m_volumeDown), static_cast<DuiLib::CControlUI*>(m_volumeUp),
+          static_cast<DuiLib::CControlUI*>(m_slider)})
+        if (volume)
+            volume->OnNotify += DuiLib::MakeDelegate(this, &InWebinarMeeting::OnVolume);
+}
+
+void InWebinarMeeting::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible) {
+        RegisterNotifications();
+        RefreshAll();
+        PrepareChatView();
+    } else {
+        CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+        DialogFactory::GetInstance()->CloseDialog(kDialogRoomPrompt);
+    }
+    m_settingsDialog = nullptr;
+    m_leaveDialog = nullptr;
+}
+
+void InWebinarMeeting::RefreshAll()
+{
+    UpdateVolumeControls();
+    UpdateRaiseHand();
+    UpdateSipCallButton();
+    UpdateChatButton();
+    // The captions mark is drawn on every show too, not only when captions change.
+    UpdateClosedCaptionIndicator();
+    QBTAppData* store = QBTAppData::GetInstance();
+    if (m_roomName)
+        m_roomName->SetText(Wide(store->GetRoomDisplayName()));
+    if (m_idLabel)
+        m_idLabel->SetText(QBTUtils::FormatPhoneNumber(Wide(store->GetMeetingInfo().meetingNumber), L"-"));
+}
+
+void InWebinarMeeting::UpdateRaiseHand()
+{
+    if (!m_handLayout || !m_handButton || !m_handLabel || !m_placeholder)
+        return;
+    const bool can = CanRaiseHand();
+    m_handLayout->SetVisible(can);
+    m_handButton->SetVisible(can);
+    m_handLabel->SetVisible(can);
+    m_placeholder->SetVisible(!can);
+    if (!can)
+        return;
+    const bool raised = HandRaised();
+    const std::wstring image = raised ? kHandRaised : kHandNormal;
+    m_handButton->SetNormalImage(image);
+    m_handButton->SetPushedImage(image + L" fade='125'");
+    SetTextOf(m_handButton, raised ? 2803 : 2804);
+    SetTextOf(m_handLabel, raised ? 2735 : 2736);
+}
+
+bool InWebinarMeeting::OnRaiseHandClicked()
+{
+    if (!CanRaiseHand())
+        return true;
+    const bool raise = !HandRaised();
+    CKWAccNotifyCenter::GetInstance()->Notify(Text(raise ? 2810 : 2809));
+    if (IQBTAppService* service = Service())
+        service->RaiseUserHand(0, raise);
+    return true;
+}
+
+void InWebinarMeeting::UpdateVolumeControls()
+{
+    QBTController* controller = QBTController::GetInstance();
+    const bool locked = controller->IsVolumeControlLocked();
+    const bool adjustable = controller->CanAdjustVolume();
+    for (DuiLib::CControlUI* control :
+         {static_cast<DuiLib::CControlUI*>(m_volumeDown), static_cast<DuiLib::CControlUI*>(m_volumeUp),
+          static_cast<DuiLib::CControlUI*>(m_slider)})
+        if (control)
+            control->SetEnabled(adjustable);
+    if (m_slider) {
+        m_slider->SetThumbImage(adjustable ? kThumb : kThumbDisabled);
+        m_slider->SetValue(
+            adjustable || locked ? static_cast<int>(QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume) : 0);
+    }
+    Show(m_volumeLabel, !adjustable);
+    if (!adjustable)
+        SetTextOf(m_volumeLabel, locked ? 2618 : 2619);
+}
+
+void InWebinarMeeting::UpdateSipCallButton()
+{
+    QBTController* controller = QBTController::GetInstance();
+    Show(m_sipCallButton, controller->IsBusyInCall() && (controller->IsMeetingActive() || IsCallOutOffered()));
+}
+
+void InWebinarMeeting::UpdateClosedCaptionIndicator()
+{
+    const bool on = QBTAppData::GetInstance()->closedCaption.captionSwitch != 0;
+    Show(m_ccImage, on);
+    SetAccOf(m_settingButton, on ? 2831 : 2478);
+}
+
+void InWebinarMeeting::UpdateChatButton()
+{
+    const int32_t word = QBTAppData::GetInstance()->meetingInfo.meetingOptions[4];
+    const bool off = word >= 0 && (static_cast<uint32_t>(word) & kChatOffBit) != 0;
+    if (m_chatButton)
+        m_chatButton->SetEnabled(!off);
+    if (m_chatLabel)
+        m_chatLabel->SetEnabled(!off);
+}
+
+DuiLib::CControlUI* InWebinarMeeting::ShowHosted(DuiLib::CControlUI*& slot,
+                                                 DuiLib::CControlUI* (*make)(DuiLib::CPaintManagerUI*))
+{
+    if (!m_container)
+        return nullptr;
+    if (!slot) {
+        slot = make(m_paintManager);
+        if (!slot)
+            return nullptr;
+        m_container->Add(slot);
+    }
+    slot->SetVisible(true);
+    return slot;
+}
+
+void InWebinarMeeting::DisablePanel()
+{
+    if (m_mainPanel)
+        m_mainPanel->SetEnabled(false);
+}
+
+void InWebinarMeeting::ShowLeaveDialog()
+{
+    if (ShowHosted(m_leaveDialog, &MakeLeave))
+        DisablePanel();
+}
+
+void InWebinarMeeting::ShowSettingsDialog()
+{
+    if (ShowHosted(m_settingsDialog, &MakeSettings))
+        DisablePanel();
+}
+
+void InWebinarMeeting::ShowChat()
+{
+    Show(m_chatBadge, false);
+    SetAccOf(m_chatButton, 2813);
+    if (ShowHosted(m_chatView, &MakeChat))
+        PageController::GetInstance()->SetMeetingPageEnabled(false);
+}
+
+void InWebinarMeeting::PrepareChatView()
+{
+    if (m_chatView || !m_container)
+        return;
+    m_chatView = MakeChat(m_paintManager);
+    if (!m_chatView)
+        return;
+    m_container->Add(m_chatView);
+    m_chatView->SetVisible(false);
+}
+
+bool InWebinarMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    if (msg->pSender == m_chatButton)
+        ShowChat();
+    else if (msg->pSender == m_settingButton)
+        ShowSettingsDialog();
+    else if (msg->pSender == m_handButton)
+        OnRaiseHandClicked();
+    else if (msg->pSender == m_leaveButton)
+        ShowLeaveDialog();
+    else if (msg->pSender == m_sipCallButton)
+        PageController::GetInstance()->ShowPage(PageSipInCall, false, Bsx::CStringT());
+    return true;
+}
+
+bool InWebinarMeeting::OnVolume(DuiLib::TNotifyUI* msg)
+{
+    if (!msg)
+        return true;
+    QBTController* controller = QBTController::GetInstance();
+    if (msg->sType == DuiLib::DUI_MSGTYPE_VALUECHANGED && msg->pSender == m_slider && m_slider) {
+        const int value = m_slider->GetValue();
+        if (value >= 0 && value <= 255)
+            controller->SetSpeakerVolume(0, value);
+        return true;
+    }
+    if (msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    const float stored = QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume;
+    float level = 0;
+    if (msg->pSender == m_volumeDown)
+        level = QBTController::VolumeToSliderValue(stored);
+    else if (msg->pSender == m_volumeUp)
+        level = QBTController::SliderValueToVolume(stored);
+    else
+        return true;
+    controller->SetSpeakerVolume(0, level);
+    if (m_slider)
+        m_slider->SetValue(static_cast<int>(level));
+    return true;
+}
+
+void InWebinarMeeting::OnNotification(unsigned int id, int a, int)
+{
+    switch (id) {
+    case 8:
+    case 10:
+    case 37:
+        RefreshAll();
+        break;
+    case 20:
+    case 71:
+        UpdateVolumeControls();
+        break;
+    case 59:
+    case 60:
+    case 92:
+        UpdateRaiseHand();
+        break;
+    case 40:
+        UpdateClosedCaptionIndicator();
+        break;
+    case 108:
+    case 111:
+        UpdateSipCallButton();
+        break;
+    case 51:
+    case 53:
+        if (m_chatBadge && !(m_chatView && m_chatView->IsVisible())) {
+            const auto held = static_cast<int>(ChatMessageManager::GetInstance()->GetMessages().size());
+            m_chatBadge->SetVisible(id == 51 || a > held);
+        }
+        break;
+    default:
+        break;
+    }
+}

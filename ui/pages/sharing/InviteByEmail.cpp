@@ -1,0 +1,270 @@
+#include "ui/pages/sharing/InviteByEmail.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTUtils.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkServices.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "ui/pages/sharing/SharingSupport.h"
+#include "win_room/RoomInclude/MonitorData.h"
+
+namespace K = QBTKeyConstants;
+using namespace sharing;
+
+namespace {
+
+constexpr unsigned int kNotifyKeyboard = 84;
+constexpr unsigned int kStringSendFailed = 2171;
+constexpr int kTouchUser = 1;
+
+std::wstring Trim(const std::wstring& text)
+{
+    const size_t first = text.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos)
+        return {};
+    const size_t last = text.find_last_not_of(L" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to)
+{
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+void CloseKeyboard()
+{
+    if (QBTVirtualKeyboardUtils::HasInstance())
+        QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
+}
+
+} // namespace
+
+InviteByEmail::InviteByEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+{
+    SetName(L"InviteByEmail");
+    m_keyboardShown = QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top) > 0;
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: InviteByEmail, InviteByEmail(), layout 141 is missing ";
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyKeyboard, this);
+}
+
+InviteByEmail::~InviteByEmail()
+{
+    KillAllTimers();
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+void InviteByEmail::DoInit()
+{
+    m_addresses.clear();
+    m_leftControl = FindSubControl(L"InviteByEmail_TopBar_LeftControl");
+    m_send = Find<DuiLib::CButtonUI>(this, L"InviteByEmail_Send_Button");
+    m_to = Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_To_Edit");
+    m_subject = Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Subject_Edit");
+    m_content = Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Content_Edit");
+    m_bottom = FindSubControl(L"InviteByEmail_Bottom_Control");
+    m_cover = FindSubControl(L"InviteByEmail_Content_Edit_Cover");
+    SetTextOf(FindSubControl(L"InviteByEmail_Title_Label"), 2251);
+    SetTextOf(m_send, 2476);
+    SetTextOf(FindSubControl(L"InviteByEmail_To_Label"), 2577);
+    SetTextOf(FindSubControl(L"InviteByEmail_Subject_Label"), 2560);
+    if (m_send) {
+        const RECT padding = m_send->GetTextPadding();
+        const int width = m_send->GetText().empty()
+                              ? 1
+                              : static_cast<int>(m_send->MeasureText().cx) + padding.left + padding.right + 20;
+        m_send->SetFixedWidth(width);
+        if (m_leftControl)
+            m_leftControl->SetFixedWidth(width);
+        m_send->OnNotify += DuiLib::MakeDelegate(this, &InviteByEmail::OnSend);
+        m_send->SetEnabled(false);
+    }
+    for (DuiLib::CRichEditUI* edit : {m_to, m_subject, m_content}) {
+        if (!edit)
+            continue;
+        edit->SetEventMask(edit->GetEventMask() | 0x20001);
+        edit->OnNotify += DuiLib::MakeDelegate(this, &InviteByEmail::OnTextChanged);
+        edit->OnEvent += DuiLib::MakeDelegate(this, &InviteByEmail::OnEditEvent);
+    }
+    if (m_cover)
+        m_cover->OnEvent += DuiLib::MakeDelegate(this, &InviteByEmail::OnEditEvent);
+}
+
+void InviteByEmail::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible) {
+        MainWindow::GetInstance()->EnableTouch(kTouchUser);
+        FillFromMeeting();
+        return;
+    }
+    if (m_scrollTimerId != 0) {
+        KillTimer(m_scrollTimerId);
+        m_scrollTimerId = 0;
+    }
+    MainWindow::GetInstance()->DisableTouch(kTouchUser);
+    CloseKeyboard();
+}
+
+void InviteByEmail::FillFromMeeting()
+{
+    if (m_to)
+        m_to->SetText(L"");
+    m_addresses.clear();
+    const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
+    // The invitation's subject and text, as the room reports them with the meeting.
+    if (m_subject)
+        m_subject->SetText(Wide(meeting.text4));
+    if (m_content)
+        m_content->SetText(Wide(meeting.text5));
+    if (m_send)
+        m_send->SetEnabled(CanSend());
+    CloseKeyboard();
+}
+
+std::vector<std::wstring> InviteByEmail::SplitAddresses(std::wstring text)
+{
+    for (wchar_t& c : text)
+        if (c == L',' || c == L' ' || c == L'\t')
+            c = L';';
+    std::vector<std::wstring> addresses;
+    size_t at = 0;
+    while ((at = text.find(L';')) != std::wstring::npos) {
+        const std::wstring part = Trim(text.substr(0, at));
+        if (!part.empty())
+            addresses.push_back(part);
+        text = Trim(text.substr(at + 1));
+    }
+    if (!text.empty())
+        addresses.push_back(text);
+    return addresses;
+}
+
+bool InviteByEmail::ParseAddresses()
+{
+    m_addresses = SplitAddresses(m_to ? m_to->GetText() : std::wstring());
+    if (m_addresses.empty())
+        return false;
+    for (const std::wstring& address : m_addresses)
+        if (!QBTUtils::IsValidEmail(address))
+            return false;
+    return true;
+}
+
+bool InviteByEmail::CanSend()
+{
+    const bool filled = m_to && m_subject && m_content && !m_to->GetText().empty() && !m_subject->GetText().empty() &&
+                        !m_content->GetText().empty();
+    const bool valid = ParseAddresses();
+    return filled && valid;
+}
+
+bool InviteByEmail::OnTextChanged(DuiLib::TNotifyUI* msg)
+{
+    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_TEXTCHANGED && m_send)
+        m_send->SetEnabled(CanSend());
+    return true;
+}
+
+std::wstring InviteByEmail::BuildBody(const std::wstring& text)
+{
+    std::wstring html = text;
+    // Outside text is text: its markup characters are escaped before any markup of ours goes in.
+    ReplaceAll(html, L"&", L"&amp;");
+    ReplaceAll(html, L"<", L"&lt;");
+    ReplaceAll(html, L">", L"&gt;");
+    ReplaceAll(html, L"\r", L"<br>");
+    ReplaceAll(html, L" ", L"&nbsp;");
+    return L"<html><head></head><body>" + html + L"</body></html>";
+}
+
+bool InviteByEmail::OnSend(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || m_addresses.empty())
+        return true;
+    std::wstring recipients;
+    for (const std::wstring& address : m_addresses)
+        recipients += (recipients.empty() ? L"" : L";") + address;
+    const std::wstring subject = m_subject ? m_subject->GetText() : std::wstring();
+    const std::wstring body = BuildBody(m_content ? m_content->GetText() : std::wstring());
+    const int result = QBTController::GetInstance()->SendEmail(recipients, L"", subject, body, {});
+    if (result >= 0) {
+        PageController::GetInstance()->HideCurrentPage();
+        return true;
+    }
+    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, Text(kStringSendFailed));
+    return true;
+}
+
+bool InviteByEmail::OnEditEvent(DuiLib::TEventUI* event)
+{
+    if (!event || event->Type != DuiLib::UIEVENT_BUTTONUP)
+        return true;
+    if (event->pSender == m_to) {
+        QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
+    } else if (event->pSender == m_subject || event->pSender == m_content || event->pSender == m_cover) {
+        if (event->pSender == m_cover && m_cover)
+            m_cover->SetVisible(false);
+        FrameworkServices::ShowVirtualKeyboard();
+    }
+    return true;
+}
+
+void InviteByEmail::OnNotification(unsigned int id, int a, int)
+{
+    if (id == kNotifyKeyboard)
+        OnKeyboardChanged(a);
+}
+
+void InviteByEmail::OnKeyboardChanged(int a)
+{
+    const bool shown = a == 1;
+    if (shown == m_keyboardShown)
+        return;
+    m_keyboardShown = shown;
+    if (!m_content || !m_bottom)
+        return;
+    if (!shown) {
+        m_bottom->SetFixedHeight(1);
+        if (m_scrollOffset > 0) {
+            const SIZE pos = m_content->GetScrollPos();
+            m_content->SetScrollPos(SIZE{0, pos.cy - m_scrollOffset});
+        }
+        if (m_cover)
+            m_cover->SetVisible(true);
+        return;
+    }
+    const int keyboardTop = QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top);
+    RECT monitor{0, 0, 0, 0};
+    (void)MonitorData::GetInstance()->GetTouchMonitorRect(monitor);
+    m_keyboardHeight = (monitor.bottom - monitor.top) - keyboardTop;
+    if (m_keyboardHeight <= 0)
+        return;
+    m_bottom->SetFixedHeight(m_keyboardHeight + 1);
+    const int caretY = m_content->GetPos().bottom;
+    if (keyboardTop < caretY + 30) {
+        m_scrollOffset = caretY - keyboardTop + 30;
+        m_scrollTarget = m_content->GetScrollPos().cy + m_scrollOffset;
+        m_scrollTimerId = SetTimer(m_scrollTimerId, 0);
+    } else {
+        m_scrollOffset = 0;
+    }
+}
+
+void InviteByEmail::OnTimer(uintptr_t id)
+{
+    if (id != m_scrollTimerId)
+        return;
+    if (m_content)
+        m_content->SetScrollPos(SIZE{0, m_scrollTarget});
+    KillTimer(m_scrollTimerId);
+    m_scrollTimerId = 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The invite page's e-mail tab: addresses, subject and invitation text (filled from the running
+// meeting at each show) and Send, which is enabled only while every address is valid and the
+// subject and text are not empty. The text goes out as HTML with outside markup escaped. A send
+// that is refused (or cannot be made) keeps the page and its input and says so.
+
+#include <string>
+#include <vector>
+
+#include "bsx/TimerProc.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "duilib/UIlib.h"
+
+class InviteByEmail : public DuiLib::CContainerUI,
+                      public DuiLib::IDialogBuilderCallback,
+                      public INotifcationHandler,
+                      public Bsx::CTimerProc {
+public:
+    static constexpr unsigned int kLayoutId = 141;
+
+    InviteByEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
+    ~InviteByEmail() override;
+
+    void DoInit() override;
+    void SetVisible(bool visible = true) override;
+    void OnNotification(unsigned int id, int a, int b) override;
+    DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
+
+    // The addresses of a To text: "," blanks and tabs separate like ";"; empty parts drop out.
+    [[nodiscard]] static std::vector<std::wstring> SplitAddresses(std::wstring text);
+    // The HTML body of an invitation text: "&", "<" and ">" escaped, then each carriage return a
+    // line break and each blank a hard space.
+    [[nodiscard]] static std::wstring BuildBody(const std::wstring& text);
+
+    bool ParseAddresses();
+    [[nodiscard]] bool CanSend();
+    bool OnSend(DuiLib::TNotifyUI* msg);
+    bool OnTextChanged(DuiLib::TNotifyUI* msg);
+    bool OnEditEvent(DuiLib::TEventUI* event);
+    void OnKeyboardChanged(int a);
+
+    [[nodiscard]] const std::vector<std::wstring>& GetAddresses() const { return m_addresses; }
+
+protected:
+    void OnTimer(uintptr_t id) override;
+
+private:
+    void FillFromMeeting();
+
+    std::vector<std::wstring> m_addresses;
+    bool m_keyboardShown = false;
+    int m_keyboardHeight = 0;
+    int m_scrollOffset = 0;
+    int m_scrollTarget = 0;
+    uintptr_t m_scrollTimerId = 0;
+    DuiLib::CControlUI* m_leftControl = nullptr;
+    DuiLib::CButtonUI* m_send = nullptr;
+    DuiLib::CRichEditUI* m_to = nullptr;
+    DuiLib::CRichEditUI* m_subject = nullptr;
+    DuiLib::CRichEditUI* m_content = nullptr;
+    DuiLib::CControlUI* m_bottom = nullptr;
+    DuiLib::CControlUI* m_cover = nullptr;
+};

@@ -1,0 +1,448 @@
+#include "ui/pages/sharing/InviteByRoomSystem.h"
+
+#include "bsx/BsxString.h"
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "ui/pages/sharing/SharingSupport.h"
+
+namespace K = QBTKeyConstants;
+using namespace sharing;
+
+namespace {
+
+enum : unsigned int {
+    kNotifyParticipantChanged = 60,
+    kNotifyKeyboard = 84,
+    kNotifyCallingStatus = 114,
+    kNotifyManualInvite = 115,
+    kNotifyCallingUser = 116,
+};
+
+constexpr unsigned int kStringAnswered = 2056;
+constexpr unsigned int kStringCalling = 2451;
+constexpr unsigned int kStringRinging = 2453;
+constexpr unsigned int kStringFailed = 2452;
+constexpr unsigned int kStringTitle = 2254;
+constexpr unsigned int kStringConnected = 2704;
+constexpr size_t kRoomSystemCapability = 25;
+
+QBTAppData* Store()
+{
+    return QBTAppData::GetInstance();
+}
+
+void CloseKeyboard()
+{
+    QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
+}
+
+bool ScreenReader()
+{
+    return FrameworkServices::IsScreenReaderRunning();
+}
+
+} // namespace
+
+InviteByRoomSystem::InviteByRoomSystem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+{
+    SetName(L"InviteByRoomSystem");
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: InviteByRoomSystem, InviteByRoomSystem(), layout 172 is missing ";
+    RegisterNotifications();
+}
+
+InviteByRoomSystem::~InviteByRoomSystem()
+{
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+void InviteByRoomSystem::RegisterNotifications()
+{
+    CNotificationCenter* center = CNotificationCenter::GetInstance();
+    for (unsigned int id :
+         {kNotifyCallingStatus, kNotifyManualInvite, kNotifyCallingUser, kNotifyParticipantChanged, kNotifyKeyboard})
+        center->RegisterNotification(id, this);
+}
+
+void InviteByRoomSystem::DoInit()
+{
+    m_keys.clear();
+    m_title = FindSubControl(L"RoomSystem_Title_Label");
+    m_status = Find<DuiLib::CLabelUI>(this, L"RoomSystem_Status_Label");
+    m_topInterval = FindSubControl(L"InviteRoomSystem_TopInterval_Control");
+    m_callPanel = FindSubControl(L"RoomSystem_Call_Panel");
+    m_edit = Find<DuiLib::CRichEditUI>(this, L"RoomSystem_Edit");
+    m_switchLayout = FindSubControl(L"RoomSystem_Switch_Layout");
+    m_h323 = Find<DuiLib::CButtonUI>(this, L"RoomSystem_H323_Button");
+    m_sip = Find<DuiLib::CButtonUI>(this, L"RoomSystem_SIP_Button");
+    m_call = Find<DuiLib::CButtonUI>(this, L"RoomSystem_Call_Button");
+    m_keyboardInterval = FindSubControl(L"RoomSystem_KeyBoardInterval_Control");
+    m_connectedPanel = FindSubControl(L"RoomSystem_Connected_Panel");
+    m_showKeypad = FindSubControl(L"RoomSystem_Connected_ShowKeypad_Button");
+    m_disconnect = FindSubControl(L"RoomSystem_Connected_Disconnect_Button");
+    m_done = FindSubControl(L"RoomSystem_Connected_Done_Button");
+    m_keypadPanel = FindSubControl(L"RoomSystem_Keypad_Panel");
+    m_keyboardHide = FindSubControl(L"RoomSystem_Keyboard_Hide_Button");
+    m_tips = FindSubControl(L"RoomSystem_Keyboard_Tips_Label");
+    m_keys = FindRoomSystemKeys(this);
+    for (DuiLib::CButtonUI* key : m_keys)
+        key->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnKeyClick);
+    const RECT window = MainWindowRect();
+    if (window.bottom - window.top > 0) {
+        m_windowHeight = window.bottom - window.top;
+        m_topIntervalHeight = static_cast<int>(m_windowHeight / 800.0 * 64);
+        m_keyboardIntervalHeight = std::max(1, static_cast<int>((m_windowHeight - 380) / 3));
+        if (m_topInterval)
+            m_topInterval->SetFixedHeight(m_topIntervalHeight);
+        if (m_keyboardInterval)
+            m_keyboardInterval->SetFixedHeight(m_keyboardIntervalHeight);
+    }
+    SetRoomSystemTexts(this);
+    for (DuiLib::CButtonUI* button : {m_h323, m_sip})
+        if (button)
+            button->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnProtocolClick);
+    if (m_call)
+        m_call->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnCallClick);
+    if (m_edit) {
+        m_edit->SetEventMask(m_edit->GetEventMask() | 0x20001);
+        m_edit->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnEditTextChanged);
+        m_edit->OnEvent += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnEditEvent);
+    }
+    for (DuiLib::CControlUI* button : {m_showKeypad, m_disconnect, m_done, m_keyboardHide})
+        if (button)
+            button->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnButtonClick);
+    SetPanel(0);
+}
+
+void InviteByRoomSystem::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (!visible) {
+        if (m_edit && m_panelMode == 0)
+            CloseKeyboard();
+    } else if (ScreenReader() && m_title) {
+        m_title->SetFocus();
+    }
+}
+
+void InviteByRoomSystem::SetPanel(int mode)
+{
+    m_panelMode = mode;
+    Show(m_callPanel, mode == 0);
+    Show(m_connectedPanel, mode == 1);
+    Show(m_keypadPanel, mode == 2);
+    if (mode == 0) {
+        SetTextOf(m_title, kStringTitle);
+        if (m_edit)
+            m_edit->SetText(Store()->GetStringValue(K::Key_InvitedH323RoomSystemInputText));
+        const std::wstring status = Store()->GetStringValue(K::Key_InvitedH323RoomSystemStatus);
+        SetStatusText(status);
+        m_protocol = Store()->GetIntValue(K::Key_InvitedH323RoomSystemOperateType) == 1 ? 1 : 0;
+        if (status == Text(kStringCalling) || status == Text(kStringRinging))
+            SetCallState(2);
+        else
+            SetCallState(m_edit && !m_edit->GetText().empty() ? 1 : 0);
+    } else if (mode == 1) {
+        ShowConnectedRoomSystem();
+        UpdateDisconnectButton();
+    } else if (mode == 2) {
+        SetStatusText(L"");
+        if (m_tips) {
+            const std::wstring who = Text(IsRoomHostOrCoHost() ? 2295 : 2383);
+            std::wstring tips = Text(2705);
+            for (const std::wstring& value : {who, m_title ? m_title->GetText() : std::wstring(), Text(2706)}) {
+                const size_t at = tips.find(L"%s");
+                if (at == std::wstring::npos)
+                    break;
+                tips.replace(at, 2, value);
+            }
+            m_tips->SetText(tips);
+        }
+    }
+    if (ScreenReader() && m_title)
+        m_title->SetFocus();
+}
+
+void InviteByRoomSystem::SetCallState(int state)
+{
+    m_callState = state;
+    const bool inert = state == 2 || state == 3;
+    if (m_edit) {
+        m_edit->SetEnabled(!inert);
+        m_edit->SetBorderColor(inert ? 0xFF526E85 : 0xFFBBCBD3);
+        m_edit->SetTextColor(inert ? 0xFF526E85 : 0xFFFFFFFF);
+    }
+    if (m_switchLayout)
+        m_switchLayout->SetBorderColor(inert ? 0xFF526E85 : 0xFFBBCBD3);
+    UpdateProtocolButtons();
+    UpdateCallButton();
+}
+
+void InviteByRoomSystem::UpdateProtocolButtons()
+{
+    const bool calling = m_callState == 2;
+    DuiLib::CButtonUI* selected = m_protocol == 1 ? m_sip : m_h323;
+    DuiLib::CButtonUI* other = m_protocol == 1 ? m_h323 : m_sip;
+    if (selected) {
+        selected->SetBkColor(calling ? 0xFF586E81 : 0xFFBBC8D3);
+        selected->SetTextColor(calling ? 0xFF4D6177 : 0xFF232333);
+    }
+    if (other) {
+        other->SetBkColor(0x00FFFFFF);
+        other->SetTextColor(calling ? 0xFF536D86 : 0xFFFFFFFF);
+    }
+}
+
+void InviteByRoomSystem::UpdateCallButton()
+{
+    if (!m_call || m_callState == 4)
+        return;
+    struct Look {
+        unsigned int text;
+        DWORD textColor, bk, pushed;
+    };
+    static const Look looks[] = {{2048, 0xFFBABACC, 0xFFE4E4ED, 0xFFE4E4ED},
+                                 {2048, 0xFFFFFFFF, 0xFF4CC800, 0x7D4CC800},
+                                 {2063, 0xFFFFFFFF, 0xFF587D9A, 0x7D587D9A},
+                                 {2063, 0xFF526E85, 0x66587D9A, 0x66587D9A}};
+    if (m_callState < 0 || m_callState > 3)
+        return;
+    const Look& look = looks[m_callState];
+    SetTextOf(m_call, look.text);
+    m_call->SetTextColor(look.textColor);
+    m_call->SetBkColor(look.bk);
+    m_call->SetPushedBkColor(look.pushed);
+}
+
+void InviteByRoomSystem::SetStatusText(const std::wstring& text)
+{
+    if (!m_status)
+        return;
+    m_status->SetText(text);
+    m_status->SetAttribute(L"tabstop", text.empty() ? L"false" : L"true");
+    m_status->SetTextColor(text == Text(kStringFailed) ? 0xFFFF0000 : 0xFFFFFFFF);
+    if (ScreenReader() && m_panelMode == 0 && !text.empty())
+        m_status->SetFocus();
+}
+
+bool InviteByRoomSystem::OnEditTextChanged(DuiLib::TNotifyUI* msg)
+{
+    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_TEXTCHANGED && m_edit)
+        SetCallState(m_edit->GetText().empty() ? 0 : 1);
+    return true;
+}
+
+bool InviteByRoomSystem::OnEditEvent(DuiLib::TEventUI* event)
+{
+    if (event && event->Type == DuiLib::UIEVENT_BUTTONUP && m_callState != 2) {
+        SetStatusText(L"");
+        FrameworkServices::ShowVirtualKeyboard();
+    }
+    return true;
+}
+
+bool InviteByRoomSystem::OnProtocolClick(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || m_callState == 2 || m_callState == 3)
+        return true;
+    m_protocol = msg->pSender == m_sip ? 1 : 0;
+    UpdateProtocolButtons();
+    CloseKeyboard();
+    return true;
+}
+
+bool InviteByRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !m_edit || (m_callState != 1 && m_callState != 2))
+        return true;
+    const std::wstring address = m_edit->GetText();
+    const int protocolType = m_protocol == 0 ? 1 : 2;
+    QBTController* controller = QBTController::GetInstance();
+    if (m_callState == 2) {
+        Store()->RemoveStringValue(K::Key_InvitedH323RoomSystemStatus);
+        SetStatusText(L"");
+        SetCallState(4);
+        controller->CancelInvitingLegacyRoomSystemWithIpOrE164Number(address, protocolType);
+    } else {
+        CloseKeyboard();
+        Store()->SetStringValue(K::Key_InvitedH323RoomSystemStatus, Text(kStringCalling));
+        SetStatusText(Text(kStringCalling));
+        SetCallState(2);
+        controller->InviteLegacyRoomSystemWithIpOrE164Number(address, protocolType);
+        Store()->SetStringValue(K::Key_InvitedH323RoomSystemInputText, address);
+        Store()->SetIntValue(m_protocol, K::Key_InvitedH323RoomSystemOperateType);
+    }
+    Store()->RemoveIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    return true;
+}
+
+void InviteByRoomSystem::CloseInvitePage()
+{
+    PageController* pages = PageController::GetInstance();
+    if (pages->IsCurrentPage(PageInvitePage))
+        pages->HideCurrentPage();
+}
+
+void InviteByRoomSystem::OnCallingStatus()
+{
+    if (m_panelMode != 0)
+        return;
+    const std::wstring status = Store()->GetStringValue(K::Key_InvitedH323RoomSystemStatus);
+    SetStatusText(status);
+    if (status == Text(kStringAnswered)) {
+        if (CapabilityByte(kRoomSystemCapability) != 0 && Store()->GetMeetingInfo().meetingFlags[4] == 0)
+            SetCallState(3);
+        else
+            CloseInvitePage();
+    } else if (status == Text(kStringRinging) || status == Text(kStringCalling)) {
+        SetCallState(2);
+    } else {
+        SetCallState(1);
+    }
+}
+
+void InviteByRoomSystem::OnManualInviteResult(int result)
+{
+    if (m_panelMode != 0)
+        return;
+    if (m_callState == 2) {
+        SetStatusText(Text(result == 1 ? kStringCalling : kStringFailed));
+        SetCallState(result == 1 ? 2 : 1);
+    } else if (m_callState == 4 && result == 1) {
+        SetStatusText(L"");
+        SetCallState(1);
+    }
+}
+
+void InviteByRoomSystem::OnCallingUserInfo(int userId)
+{
+    if (userId > 0 && !HasRoomSystemStateFlag())
+        SetPanel(1);
+    else
+        CloseInvitePage();
+}
+
+void InviteByRoomSystem::ShowConnectedRoomSystem()
+{
+    const int id = Store()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    ParticipantRecord record;
+    if (id > 0)
+        record = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(id);
+    if (id > 0 && record.userId > 0) {
+        m_roomSystem = record;
+        if (m_title)
+            m_title->SetText(Wide(record.userName));
+        if (m_panelMode == 1)
+            SetStatusText(Text(kStringConnected));
+        return;
+    }
+    Store()->RemoveIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    m_roomSystem = ParticipantRecord{};
+    SetPanel(0);
+    SetStatusText(L"");
+}
+
+bool InviteByRoomSystem::HasRoomSystemStateFlag() const
+{
+    const int id = Store()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    if (id <= 0)
+        return false;
+    const ParticipantRecord record = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(id);
+    return record.userId > 0 && record.isInWaitingRoom;
+}
+
+void InviteByRoomSystem::UpdateDisconnectButton()
+{
+    Show(m_disconnect, IsRoomHostOrCoHost());
+}
+
+bool InviteByRoomSystem::OnButtonClick(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    if (msg->pSender == m_showKeypad) {
+        SetPanel(2);
+    } else if (msg->pSender == m_keyboardHide) {
+        SetPanel(1);
+    } else if (msg->pSender == m_done) {
+        PageController::GetInstance()->HideCurrentPage();
+    } else if (msg->pSender == m_disconnect && IsRoomHostOrCoHost()) {
+        const int id = Store()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+        if (id > 0 && QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(id).userId > 0)
+            QBTController::GetInstance()->RemoveUser(id);
+        PageController::GetInstance()->HideCurrentPage();
+    }
+    return true;
+}
+
+bool InviteByRoomSystem::OnKeyClick(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !msg->pSender)
+        return true;
+    const std::wstring key = msg->pSender->GetUserData();
+    if (!key.empty() && m_roomSystem.userId > 0)
+        QBTController::GetInstance()->SendDTMFImp(key, m_roomSystem.userId);
+    return true;
+}
+
+void InviteByRoomSystem::AdjustForKeyboard(int shown)
+{
+    if (m_windowHeight <= 0)
+        return;
+    if (shown == 1) {
+        const int free = std::max(0, m_windowHeight - Store()->GetIntValue(K::Key_VirtualKeyboard_Top));
+        if (free <= 2 * m_keyboardIntervalHeight)
+            return;
+        if (m_keyboardInterval)
+            m_keyboardInterval->SetFixedHeight(free);
+        if (m_topInterval)
+            m_topInterval->SetFixedHeight(free > m_windowHeight - 382
+                                              ? std::max(3, (m_windowHeight - 382) + m_topIntervalHeight - free)
+                                              : m_topIntervalHeight);
+        return;
+    }
+    if (m_topInterval)
+        m_topInterval->SetFixedHeight(m_topIntervalHeight);
+    if (m_keyboardInterval)
+        m_keyboardInterval->SetFixedHeight(m_keyboardIntervalHeight);
+}
+
+void InviteByRoomSystem::OnNotification(unsigned int id, int a, int)
+{
+    switch (id) {
+    case kNotifyCallingStatus:
+        if (m_status)
+            OnCallingStatus();
+        break;
+    case kNotifyManualInvite:
+        if (m_status)
+            OnManualInviteResult(a);
+        break;
+    case kNotifyCallingUser:
+        OnCallingUserInfo(a);
+        break;
+    case kNotifyParticipantChanged:
+        if (m_panelMode == 0)
+            break;
+        ShowConnectedRoomSystem();
+        UpdateDisconnectButton();
+        if (HasRoomSystemStateFlag())
+            CloseInvitePage();
+        break;
+    case kNotifyKeyboard:
+        if (m_panelMode == 0)
+            AdjustForKeyboard(a);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,64 @@
+#include "ui/pages/sharing/LocalShareIPad.h"
+
+#include "core/QBTAppData.h"
+#include "ui/pages/sharing/SharingSupport.h"
+
+using namespace sharing;
+
+LocalShareIPad::LocalShareIPad(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+    : LocalShareSubPage(L"LocalShareIPad", kLayoutId, {8, 16, 23, 10, 20, 26, 44, 46, 119, 45, 37}, paintManager, owner)
+{}
+
+void LocalShareIPad::DoInit()
+{
+    LocalShareSubPage::DoInit();
+    SetTextOf(Named(L"_ErrorCell_Label"), 2505);
+}
+
+bool LocalShareIPad::OffersMultiShareRows() const
+{
+    return LocalShareSubPage::OffersMultiShareRows() && !QBTAppData::GetInstance()->GetMeetingInfo().text0.empty();
+}
+
+void LocalShareIPad::Refresh()
+{
+    const SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
+    FillSplitSentence(Named(L"_Select_Airplay_Label"), Named(L"_Airplay_Label"), Named(L"_Select_Airplay_Label2"),
+                      Text(2508), Text(2509), Text(2509));
+    FillSplitSentence(Named(L"_Enable_Title_Label"), Named(L"_Enable_Mirroring_Label"), Named(L"_Enable_Title_Label2"),
+                      Text(2512), Text(2513), Text(2513));
+    const bool available = !status.airplayServerName.empty();
+    Show(Named(L"_ErrorCell_Layout"), !available);
+    Show(Named(L"_IphoneCell_Layout"), available);
+    if (available) {
+        SetTextOf(Named(L"_ChooseTitle_Label"), 2510);
+        SetTextOf(Named(L"_HintTitle_Label"), 2511);
+        if (DuiLib::CControlUI* server = Named(L"_Server_Name_Label"))
+            server->SetText(Wide(status.airplayServerName));
+        SetTextOf(Named(L"_Password_Title_Label"), 2514);
+        if (DuiLib::CControlUI* password = Named(L"_Password_Label"))
+            password->SetText(Wide(status.airplayPassword));
+        DuiLib::CControlUI* first = Named(L"_Choose_WiFi_Label1");
+        DuiLib::CControlUI* name = Named(L"_Choose_WiFi_Label2");
+        DuiLib::CControlUI* last = Named(L"_Choose_WiFi_Label3");
+        if (first && name && last && !status.wifiName.empty()) {
+            FillSplitSentence(first, name, last, Text(2507), L"%s", Wide(status.wifiName));
+        } else {
+            SetTextOf(first, 2506);
+            if (DuiLib::CControlUI* network = Named(L"_Choose_WiFi_Name_Label"))
+                network->SetText(L"");
+        }
+    }
+    UpdateRoomName(m_roomName);
+    UpdateCountRow();
+    UpdateSwitchRow();
+    UpdateVolumeRow();
+}
+
+void LocalShareIPad::OnNotification(unsigned int id, int a, int b)
+{
+    LocalShareSubPage::OnNotification(id, a, b);
+    if ((id == 8 || id == 10) && IsVisible())
+        if (DuiLib::CControlUI* server = Named(L"_Server_Name_Label"))
+            server->SetText(Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));
+}

@@ -1,0 +1,88 @@
+#include "ui/pages/sharing/LocalShareLaptop.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTUtils.h"
+#include "ui/pages/sharing/SharingSupport.h"
+
+using namespace sharing;
+
+namespace {
+
+constexpr unsigned int kStringHdmiWithKey = 2760;
+constexpr unsigned int kStringHdmi = 2504;
+
+} // namespace
+
+LocalShareLaptop::LocalShareLaptop(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+    : LocalShareSubPage(L"LocalShareLaptop", kLayoutId, {8, 16, 23, 10, 18, 20, 26, 44, 46, 119, 45, 37}, paintManager,
+                        owner)
+{}
+
+void LocalShareLaptop::DoInit()
+{
+    LocalShareSubPage::DoInit();
+    const std::pair<const wchar_t*, unsigned int> titles[] = {
+        {L"_Share_UseAppTitle", 2502},   {L"_Share_UseBrowserTitle", 2493}, {L"_Share_ShareScrTitle", 2499},
+        {L"_Share_ClickTitle", 2498},    {L"_Share_SharingKeyTitle", 2501}, {L"_Share_GotoTitle", 2489},
+        {L"_Share_MeetinIDTitle", 2491}, {L"_Share_PasscodeTitle", 2492}};
+    for (const auto& [name, id] : titles)
+        SetTextOf(Named(name), id);
+    const RECT window = MainWindowRect();
+    const int column = 3 * (window.right - window.left) / 5;
+    if (column <= 0)
+        return;
+    const int titleWidth = static_cast<int>(column * 2.5 / 9 - 30);
+    for (const wchar_t* name : {L"_Share_ClickTitle", L"_Share_SharingKeyTitle", L"_Share_GotoTitle",
+                                L"_Share_MeetinIDTitle", L"_Share_PasscodeTitle"})
+        if (DuiLib::CControlUI* title = Named(name))
+            title->SetFixedWidth(titleWidth);
+    // The caption is measured on one line; one that does not fit wraps.
+    if (auto* keyTitle = dynamic_cast<DuiLib::CLabelUI*>(Named(L"_Share_SharingKeyTitle"))) {
+        const SIZE size = keyTitle->MeasureText();
+        keyTitle->SetAttribute(L"align", size.cx > titleWidth ? L"right,multiline" : L"right,singleline");
+    }
+}
+
+void LocalShareLaptop::Refresh()
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    const SharingStatus status = store->GetSharingStatus();
+    const MeetingInfo meeting = store->GetMeetingInfo();
+    Show(Named(L"_UseHDMI_Content_Layout"), status.isBlackMagicConnected);
+    if (DuiLib::CControlUI* address = Named(L"_Share_ShareTitle"))
+        address->SetText(QBTController::GetInstance()->GetShareUrl());
+    const std::string passcode = MeetingPasscode(meeting);
+    Show(Named(L"_Passcode_Layout"), !passcode.empty());
+    if (DuiLib::CControlUI* value = Named(L"_Share_Passcode"))
+        value->SetText(Wide(passcode));
+    if (DuiLib::CControlUI* number = Named(L"_Share_ShareMeetingID"))
+        number->SetText(QBTUtils::FormatMeetingNumber(Wide(meeting.meetingNumber)));
+    if (DuiLib::CControlUI* key = Named(L"_Share_SharingKey")) {
+        key->SetText(Wide(status.sharingKey));
+        SetAccText(key, Wide(QBTUtils::JoinWithComma(status.sharingKey)));
+    }
+    UpdateRoomName(m_roomName);
+    const bool keySteps = !status.proximityCode.empty();
+    for (const wchar_t* row : {L"_UseAppTitle_Layout", L"_ClickTitle_Layout", L"_SharingKey_Layout"})
+        Show(Named(row), keySteps);
+    UpdateCountRow();
+    UpdateSwitchRow();
+    UpdateVolumeRow();
+    UpdateHdmiText();
+}
+
+void LocalShareLaptop::UpdateHdmiText()
+{
+    if (DuiLib::CControlUI* text = Named(L"_Share_UseHDMITitle")) {
+        const std::wstring key = Wide(QBTAppData::GetInstance()->GetSharingKey());
+        text->SetText(key.empty() ? Text(kStringHdmi) : Format(kStringHdmiWithKey, key));
+    }
+}
+
+void LocalShareLaptop::OnNotification(unsigned int id, int a, int b)
+{
+    LocalShareSubPage::OnNotification(id, a, b);
+    if ((id == 10 || id == 18) && IsVisible())
+        UpdateHdmiText();
+}

@@ -1,0 +1,349 @@
+#include "ui/pages/sharing/LocalShareSubPage.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "services/participants/QBTPinUserManager.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/pages/sharing/SharingSupport.h"
+
+using namespace sharing;
+
+namespace {
+
+enum : unsigned int {
+    kNotifyAccount = 8,
+    kNotifyWebSettings = 10,
+    kNotifyRoomInfo = 16,
+    kNotifyMeetingInfo = 18,
+    kNotifyDevices = 20,
+    kNotifyLocalShare = 23,
+    kNotifyMeetingSharing = 26,
+    kNotifyVolume = 37,
+    kNotifyMultiShare = 44,
+    kNotifyMultiShareInfo = 45,
+    kNotifyShareSources = 46,
+    kNotifyMultiShareAnswer = 119,
+};
+
+constexpr unsigned int kStringMultiShare = 2667;
+constexpr unsigned int kStringContent = 2668;
+constexpr unsigned int kStringVolumeDown = 2773;
+constexpr unsigned int kStringVolumeUp = 2774;
+constexpr unsigned int kStringLocked = 2618;
+constexpr unsigned int kStringNotAdjustable = 2619;
+constexpr int kDialogSelectDisplay = 41;
+constexpr int kDialogMultiShareConfirm = 42;
+constexpr size_t kMultiShareCapability = 22;
+
+constexpr const wchar_t* kSliderFore =
+    L"res='slider_fg.png' restype='REVIRADAVAZ' source='0,0,26,26' corner='5,12,0,13'";
+constexpr const wchar_t* kSliderBack =
+    L"res='slider_bg.png' restype='REVIRADAVAZ' source='0,0,80,26' corner='5,12,5,13'";
+constexpr const wchar_t* kSliderThumb =
+    L"res='slider_thumb.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='10,10,10,10'";
+constexpr const wchar_t* kVolumeUpImage =
+    L"res='inMeetingIncreaseVolume.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
+constexpr const wchar_t* kVolumeDownImage =
+    L"res='inMeetingDecreaseVolume.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
+
+std::wstring Faded(const wchar_t* image, bool adjustable, const wchar_t* fade)
+{
+    return adjustable ? std::wstring(image) : std::wstring(image) + fade;
+}
+
+} // namespace
+
+LocalShareSubPage::LocalShareSubPage(std::wstring prefix, unsigned int layoutId,
+                                     std::vector<unsigned int> notifications, DuiLib::CPaintManagerUI* paintManager,
+                                     DuiLib::IDialogBuilderCallback* owner)
+    : m_prefix(std::move(prefix)), m_notifications(std::move(notifications))
+{
+    SetName(m_prefix);
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(layoutId, L"XML", owner ? owner : this, paintManager, this))
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: " << m_prefix << ", " << m_prefix << "(), layout " << layoutId
+                                    << " is missing ";
+}
+
+LocalShareSubPage::~LocalShareSubPage()
+{
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+DuiLib::CControlUI* LocalShareSubPage::Named(const wchar_t* suffix)
+{
+    return FindSubControl(m_prefix + suffix);
+}
+
+void LocalShareSubPage::DoInit()
+{
+    m_countLayout = Named(L"_MultiShare_Content_Layout");
+    m_countNumber = Named(L"_MultiShare_Content_Number");
+    m_countLabel = Named(L"_MultiShare_Content_Label");
+    m_countButton = Named(L"_MultiShare_Content_Button");
+    m_switchLayout = Named(L"_MultiShare_Switch_Layout");
+    m_switchLabel = Named(L"_MultiShare_Switch_Label");
+    m_switchBox = dynamic_cast<DuiLib::CCheckBoxUI*>(Named(L"_MultiShare_Switch_CheckBox"));
+    m_volumeLayout = Named(L"_VolumeDown_Layout");
+    m_lockLabel = Named(L"_VolumeControlLockedByAdmin");
+    m_slider = dynamic_cast<DuiLib::CSliderUI*>(Named(L"_Sharing_VolumeSlider"));
+    m_volumeDown = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeDown_Button"));
+    m_volumeUp = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeUp_Button"));
+    m_roomName = Named(L"_Sharing_RoomName_Label");
+    SetTextOf(m_countLabel, kStringContent);
+    SetAccOf(m_countButton, kStringContent);
+    SetTextOf(m_switchLabel, kStringMultiShare);
+    SetAccOf(m_switchBox, kStringMultiShare);
+    SetAccOf(m_volumeDown, kStringVolumeDown);
+    SetAccOf(m_volumeUp, kStringVolumeUp);
+    if (m_switchLabel) {
+        UINT language = QBTController::GetInstance()->GetUILanguageId();
+        if (language == 0)
+            language = QBTController::GetUserDefaultUILanguage();
+        const RECT window = MainWindowRect();
+        const int width = window.right - window.left;
+        const bool multiline = (language == 0x0C0A && width < 1080) || (language == 0x0419 && width < 1220);
+        m_switchLabel->SetAttribute(L"align", multiline ? L"left,multiline" : L"left,singleline");
+    }
+    for (DuiLib::CControlUI* volume :
+         {static_cast<DuiLib::CControlUI*>(m_slider), static_cast<DuiLib::CControlUI*>(m_volumeDown),
+          static_cast<DuiLib::CControlUI*>(m_volumeUp)})
+        if (volume)
+            volume->OnNotify += DuiLib::MakeDelegate(this, &LocalShareSubPage::OnVolumeNotify);
+    if (m_countButton)
+        m_countButton->OnNotify += DuiLib::MakeDelegate(this, &LocalShareSubPage::OnContentClicked);
+    if (m_switchBox)
+        m_switchBox->OnNotify += DuiLib::MakeDelegate(this, &LocalShareSubPage::OnSwitchChanged);
+    LayoutBands();
+}
+
+void LocalShareSubPage::LayoutBands()
+{
+    const RECT window = MainWindowRect();
+    const int w = window.right - window.left;
+    const double h = (window.bottom - window.top) - 45;
+    if (w <= 0 || h <= 0)
+        return;
+    if (DuiLib::CControlUI* top = Named(L"_Top_Layout"))
+        top->SetFixedHeight(static_cast<int>(h * 0.5 / 17));
+    if (DuiLib::CControlUI* second = Named(L"_Second_Layout"))
+        second->SetFixedHeight(static_cast<int>(h * 13.5 / 17));
+    if (DuiLib::CControlUI* third = Named(L"_Third_Layout"))
+        third->SetFixedHeight(std::max(third->GetFixedHeight(), static_cast<int>(2 * h / 17)));
+    if (DuiLib::CControlUI* column = Named(L"_ShareContent_Layout"))
+        column->SetFixedWidth(3 * w / 5);
+}
+
+void LocalShareSubPage::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    CNotificationCenter* center = CNotificationCenter::GetInstance();
+    if (!visible) {
+        center->UnRegisterNotification(this);
+        return;
+    }
+    for (unsigned int id : m_notifications)
+        center->RegisterNotification(id, this);
+    Refresh();
+}
+
+void LocalShareSubPage::UpdateRoomName(DuiLib::CControlUI* label)
+{
+    if (label)
+        label->SetText(ShareRoomName());
+}
+
+bool LocalShareSubPage::OffersMultiShareRows() const
+{
+    return CapabilityByte(kMultiShareCapability) != 0;
+}
+
+void LocalShareSubPage::UpdateCountRow()
+{
+    if (!m_countLayout)
+        return;
+    QBTAppData* store = QBTAppData::GetInstance();
+    const size_t sources = store->GetShareSourceList().size();
+    const bool visible = OffersMultiShareRows() && store->shareSourceState && sources >= 2 &&
+                         QBTPinUserManager::GetInstance()->GetPinnedCount() > 0;
+    m_countLayout->SetVisible(visible);
+    if (visible && m_countNumber)
+        m_countNumber->SetText(std::to_wstring(sources));
+}
+
+void LocalShareSubPage::UpdateSwitchRow()
+{
+    if (!m_switchLayout)
+        return;
+    const bool offered = OffersMultiShareRows();
+    m_switchLayout->SetVisible(offered);
+    if (!offered || !m_switchBox)
+        return;
+    m_switchBox->SetCheckWithoutNotify(QBTAppData::GetInstance()->shareSourceState);
+    m_switchBox->SetEnabled(IsRoomHostOrCoHost());
+}
+
+void LocalShareSubPage::SendMultiShare(bool on)
+{
+    QBTAppData::GetInstance()->shareSourceState = on;
+    if (IQBTAppService* service = Service())
+        service->SetMultiShareEnabled(&on);
+}
+
+bool LocalShareSubPage::OnSwitchChanged(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_SELECTCHANGED || !m_switchBox)
+        return true;
+    QBTAppData* store = QBTAppData::GetInstance();
+    const bool on = m_switchBox->GetCheck();
+    if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 && store->GetShareSourceList().size() > 1) {
+        DialogFactory::GetInstance()->ShowDialog(kDialogMultiShareConfirm, false, false, true, Bsx::CStringT());
+        return true;
+    }
+    if (on != store->shareSourceState)
+        SendMultiShare(on);
+    return true;
+}
+
+void LocalShareSubPage::OnSwitchAnswer(int a)
+{
+    if (!m_switchBox)
+        return;
+    if (a == 1) {
+        if (m_switchBox->GetCheck() != QBTAppData::GetInstance()->shareSourceState) {
+            SendMultiShare(m_switchBox->GetCheck());
+            UpdateCountRow();
+        }
+        return;
+    }
+    m_switchBox->SetCheckWithoutNotify(QBTAppData::GetInstance()->shareSourceState);
+}
+
+bool LocalShareSubPage::OnContentClicked(DuiLib::TNotifyUI* msg)
+{
+    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
+        DialogFactory::GetInstance()->ShowDialog(kDialogSelectDisplay, true, false, true, L"isLocalShare=true");
+    return true;
+}
+
+void LocalShareSubPage::UpdateVolumeValue()
+{
+    if (!m_slider)
+        return;
+    const float volume = QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume;
+    m_slider->SetValue(static_cast<int>(volume / 255.0 * m_slider->GetMaxValue()));
+}
+
+void LocalShareSubPage::UpdateVolumeRow()
+{
+    UpdateVolumeValue();
+    if (!m_volumeLayout)
+        return;
+    const SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
+    const int32_t meetingSharing = QBTAppData::GetInstance()->sharingCounters.sharingStatus;
+    const bool visible = meetingSharing == 2 || meetingSharing == 3 || status.isAirHostClientConnected ||
+                         status.isBlackMagicSharing || status.isDirectPresentationConnected;
+    m_volumeLayout->SetVisible(visible);
+    if (!visible)
+        return;
+    QBTController* controller = QBTController::GetInstance();
+    const bool locked = controller->IsVolumeControlLocked();
+    const bool adjustable = controller->CanAdjustVolume();
+    if (m_slider) {
+        m_slider->SetEnabled(adjustable);
+        m_slider->SetForeImage(Faded(kSliderFore, adjustable, L" fade='80'"));
+        m_slider->SetBkImage(Faded(kSliderBack, adjustable, L" fade='80'"));
+        const std::wstring thumb = Faded(kSliderThumb, adjustable, L" fade='200'");
+        m_slider->SetThumbImage(thumb);
+        m_slider->SetThumbHotImage(thumb);
+        m_slider->SetThumbPushedImage(thumb);
+    }
+    if (m_volumeUp) {
+        m_volumeUp->SetEnabled(adjustable);
+        m_volumeUp->SetNormalImage(Faded(kVolumeUpImage, adjustable, L" fade='80'"));
+    }
+    if (m_volumeDown) {
+        m_volumeDown->SetEnabled(adjustable);
+        m_volumeDown->SetNormalImage(Faded(kVolumeDownImage, adjustable, L" fade='80'"));
+    }
+    if (m_lockLabel) {
+        m_lockLabel->SetVisible(!adjustable);
+        SetTextOf(m_lockLabel, locked ? kStringLocked : kStringNotAdjustable);
+    }
+}
+
+bool LocalShareSubPage::OnVolumeNotify(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || !m_slider || !m_volumeDown || !m_volumeUp)
+        return true;
+    QBTController* controller = QBTController::GetInstance();
+    if (msg->sType == DuiLib::DUI_MSGTYPE_VALUECHANGED && msg->pSender == m_slider) {
+        // The slider's own scale is turned back into the room's 0..255.
+        const int max = std::max(1, m_slider->GetMaxValue());
+        const int value = m_slider->GetValue();
+        if (value >= 0 && value <= max)
+            controller->SetSpeakerVolume(0, value * 255.0 / max);
+        return true;
+    }
+    if (msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    const float stored = QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume;
+    float level = stored;
+    if (msg->pSender == m_volumeDown)
+        level = QBTController::VolumeToSliderValue(stored);
+    else if (msg->pSender == m_volumeUp)
+        level = QBTController::SliderValueToVolume(stored);
+    else
+        return true;
+    controller->SetSpeakerVolume(0, level);
+    m_slider->SetValue(static_cast<int>(level / 255.0 * m_slider->GetMaxValue()));
+    return true;
+}
+
+void LocalShareSubPage::OnNotification(unsigned int id, int a, int)
+{
+    const bool visible = IsVisible();
+    switch (id) {
+    case kNotifyAccount:
+        if (visible) {
+            UpdateRoomName(m_roomName);
+            UpdateVolumeRow();
+        }
+        break;
+    case kNotifyRoomInfo:
+        if (visible && m_roomName)
+            m_roomName->SetText(Wide(QBTAppData::GetInstance()->GetRoomInfo().roomName));
+        break;
+    case kNotifyLocalShare:
+    case kNotifyMeetingInfo:
+    case kNotifyWebSettings:
+        if (visible)
+            Refresh();
+        break;
+    case kNotifyDevices:
+    case kNotifyMeetingSharing:
+        UpdateVolumeRow();
+        break;
+    case kNotifyMultiShare:
+        UpdateSwitchRow();
+        UpdateCountRow();
+        break;
+    case kNotifyMultiShareInfo:
+        UpdateSwitchRow();
+        break;
+    case kNotifyShareSources:
+        UpdateCountRow();
+        break;
+    case kNotifyMultiShareAnswer:
+        OnSwitchAnswer(a);
+        break;
+    case kNotifyVolume:
+        UpdateVolumeValue();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,430 @@
+#include "ui/pages/sharing/MeetingInformation.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "bsx/BsxString.h"
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTUtils.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/home/SelectCountryDialog.h"
+#include "ui/pages/sharing/MoreCallInNumberDialog.h"
+#include "ui/pages/sharing/SharingSupport.h"
+
+using namespace sharing;
+
+namespace {
+
+constexpr const char* kTollFreeMarker = "(toll-free)";
+constexpr unsigned int kStringTollFree = 2579;
+constexpr int kRowHeight = 30;
+
+// The country whose numbers were shown last: it outlives the dialog, which goes with each meeting.
+MeetingCallInNumber& RememberedCountry()
+{
+    static MeetingCallInNumber country;
+    return country;
+}
+
+void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to)
+{
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+MeetingInformation::MeetingInformation()
+{
+    SetName(L"MeetingInformation");
+    MainWindow* window = MainWindow::GetInstance();
+    m_windowRect = MainWindowRect();
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this))
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: MeetingInformation, MeetingInformation(), layout 120 is missing ";
+}
+
+MeetingInformation::~MeetingInformation()
+{
+    *m_alive = false;
+    if (m_countryPopup)
+        m_countryPopup->Hide();
+    if (m_moreWindow)
+        m_moreWindow->Close();
+}
+
+void MeetingInformation::DoInit()
+{
+    m_selectedCountry = RememberedCountry();
+    Layout();
+    const std::pair<const wchar_t*, unsigned int> texts[] = {
+        {L"MeetingInfo_Title", 2300},
+        {L"MeetingInfo_JoinByLabtop_Title_Label", 2263},
+        {L"MeetingInfo_JoinByLabtop_Goto_Title_Label", 2210},
+        {L"MeetingInfo_JoinByLabtop_MeetingId_Title_Label", 2297},
+        {L"MeetingInfo_JoinByLabtop_MeetingPassword_Title_Label", 2741},
+        {L"MeetingInfo_JoinByPhone_Title_Label", 2264},
+        {L"MeetingInformation_Dial_Label", 2128},
+        {L"MeetingInformation_JoinByPhone_TollFree_Label", 2578},
+        {L"MeetingInfo_JoinByPhone_MeetingId_Title_Label", 2297},
+        {L"MeetingInfo_JoinByPhone_ParticipantId_Title_Label", 2381}};
+    for (const auto& [name, id] : texts)
+        SetTextOf(FindSubControl(name), id);
+    m_title = FindSubControl(L"MeetingInfo_Title");
+    m_doneButton = FindSubControl(L"MeetingInfo_Done_Button");
+    m_countryButton = Find<DuiLib::CButtonUI>(this, L"MeetingInformation_Country_Button");
+    m_moreButton = Find<DuiLib::CButtonUI>(this, L"MeetingInfo_JoinByPhone_More_Button");
+    SetTextOf(m_doneButton, 2139);
+    SetAccOf(m_countryButton, 2114);
+    SetTextOf(m_moreButton, 2317);
+    Show(m_moreButton, false);
+    for (DuiLib::CControlUI* button : {m_doneButton, static_cast<DuiLib::CControlUI*>(m_countryButton),
+                                       static_cast<DuiLib::CControlUI*>(m_moreButton)})
+        if (button)
+            button->OnNotify += DuiLib::MakeDelegate(this, &MeetingInformation::OnButtonClicked);
+    m_dialList = Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_DialNumber_List");
+    m_tollFreeList = Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_TollFreeNumber_List");
+    Refresh();
+    m_countryPopup = std::make_shared<SelectCountryDialog>();
+    if (!m_moreWindow)
+        m_moreWindow = std::make_shared<MoreCallInNumberDialog>();
+}
+
+void MeetingInformation::Layout()
+{
+    const UINT language = QBTController::GetInstance()->GetUILanguageId();
+    m_widthFactor = 0.547;
+    m_captionFactor = 0.4;
+    switch (language) {
+    case 1049:
+        m_widthFactor = 0.7;
+        m_captionFactor = 0.5;
+        break;
+    case 3082:
+        m_widthFactor = 0.7;
+        m_captionFactor = 0.45;
+        break;
+    case 1046:
+    case 1036:
+        m_widthFactor = 0.7;
+        break;
+    case 1031:
+        m_widthFactor = 0.6;
+        break;
+    default:
+        break;
+    }
+    const int windowWidth = m_windowRect.right - m_windowRect.left;
+    const int windowHeight = m_windowRect.bottom - m_windowRect.top;
+    if (windowWidth <= 0 || windowHeight <= 0)
+        return;
+    m_width = static_cast<int>(std::min(windowWidth * m_widthFactor, 768.0));
+    const int height = static_cast<int>(std::min(windowHeight * m_heightFactor, 684.0));
+    for (const wchar_t* name : {L"MeetingInformation_Width_Layout", L"MeetingInformation_Height_Layout"})
+        if (DuiLib::CControlUI* layout = FindSubControl(name))
+            layout->SetFixedWidth(m_width);
+    // The outer layout takes the height too, so the card is centred.
+    for (const wchar_t* name : {L"MeetingInformation_Width_Layout", L"MeetingInformation_Height_Layout"})
+        if (DuiLib::CControlUI* layout = FindSubControl(name))
+            layout->SetFixedHeight(height);
+    for (const wchar_t* name :
+         {L"MeetingInfo_JoinByLabtop_Goto_Title_Label_Layout", L"MeetingInfo_JoinByLabtop_MeetingId_Title_Label_Layout",
+          // The toll-free row's layout holds the whole row (caption and list), so it keeps its width.
+          L"MeetingInfo_JoinByLabtop_MeetingPassword_Title_Label_Layout", L"MeetingInfo_JoinByPhone_Dial_Layout",
+          L"MeetingInfo_JoinByPhone_MeetingId_Title_Label_Layout",
+          L"MeetingInfo_JoinByPhone_ParticipantId_Title_Label_Layout", L"MeetingInfo_JoinByPhone_More_Left_Layout"})
+        if (DuiLib::CControlUI* layout = FindSubControl(name))
+            layout->SetFixedWidth(static_cast<int>(m_width * m_captionFactor));
+}
+
+void MeetingInformation::Refresh()
+{
+    m_meeting = QBTAppData::GetInstance()->GetMeetingInfo();
+    m_countryList.clear();
+    m_moreNumbers.clear();
+    if (DuiLib::CControlUI* address = FindSubControl(L"MeetingInfo_JoinByLabtop_Goto_Title_Value_Label"))
+        address->SetText(QBTController::GetInstance()->GetJoinUrl());
+    if (!m_meeting.text0.empty()) {
+        FillComputerSection();
+        if (!m_meeting.meetingCallInNumbers.empty()) {
+            BuildCountryList();
+            FillNumbers();
+        }
+    }
+    Show(FindSubControl(L"MeetingInfo_Divider_Layout"), !m_countryList.empty());
+    Show(FindSubControl(L"MeetingInfo_JoinByPhone_Pannel"), !m_countryList.empty());
+}
+
+void MeetingInformation::FillComputerSection()
+{
+    if (!m_meeting.meetingNumber.empty()) {
+        const std::wstring number = QBTUtils::FormatPhoneNumber(Wide(m_meeting.meetingNumber), L"-");
+        for (const wchar_t* name :
+             {L"MeetingInfo_JoinByLabtop_MeetingId_Value_Label", L"MeetingInfo_JoinByPhone_MeetingId_Value_Label"})
+            if (DuiLib::CControlUI* label = FindSubControl(name))
+                label->SetText(number);
+    }
+    if (DuiLib::CControlUI* label = FindSubControl(L"MeetingInfo_JoinByPhone_ParticipantId_Value_Label"))
+        label->SetText(std::to_wstring(MeetingParticipantId(m_meeting)));
+    const std::string passcode = MeetingPasscode(m_meeting);
+    const bool hasPasscode = !passcode.empty();
+    Show(FindSubControl(L"MeetingInfo_JoinByLabtop_MeetingPassword_Layout"), hasPasscode);
+    if (DuiLib::CControlUI* label = FindSubControl(L"MeetingInfo_JoinByLabtop_MeetingPassword_Value_Label"))
+        label->SetText(Wide(passcode));
+    const auto items = TelephonyItems(m_meeting);
+    const int less = items.size() > 2 ? 30 : 0;
+    if (DuiLib::CControlUI* section = FindSubControl(L"MeetingInfo_JoinByLabtop_Pannel"))
+        section->SetFixedHeight(hasPasscode ? 182 : 152);
+    if (DuiLib::CControlUI* panel = FindSubControl(L"MeetingInfo_JoinByPhone_Number_Pannel"))
+        panel->SetFixedHeight((hasPasscode ? 180 : 210) - less);
+    const wchar_t* rows[][2] = {
+        {L"MeetingInfo_JoinByPhone_MeetingId_Title_Label", L"MeetingInfo_JoinByPhone_MeetingId_Value_Label"},
+        {L"MeetingInfo_JoinByPhone_ParticipantId_Title_Label", L"MeetingInfo_JoinByPhone_ParticipantId_Value_Label"},
+        {L"MeetingInfo_JoinByPhone_TSP_Item_Three_Title_Label", L"MeetingInfo_JoinByPhone_TSP_Item_Three_Value_Label"}};
+    for (size_t i = 0; i < items.size() && i < 3; ++i) {
+        if (DuiLib::CControlUI* title = FindSubControl(rows[i][0]))
+            title->SetText(Wide(items[i].first) + L":");
+        if (DuiLib::CControlUI* value = FindSubControl(rows[i][1]))
+            value->SetText(Wide(items[i].second));
+    }
+    if (DuiLib::CControlUI* ids = FindSubControl(L"MeetingInfo_JoinByPhone_MeetingId_Pannel"))
+        ids->SetFixedHeight(items.empty() ? 80 : 40 * static_cast<int>(std::min<size_t>(items.size(), 3)));
+}
+
+void MeetingInformation::BuildCountryList()
+{
+    for (const MeetingCallInNumber& entry : m_meeting.meetingCallInNumbers) {
+        if (entry.text0 == entry.text1)
+            continue;
+        const bool known = std::any_of(m_countryList.begin(), m_countryList.end(),
+                                       [&](const MeetingCallInNumber& c) { return c.text0 == entry.text0; });
+        if (!known) {
+            MeetingCallInNumber country = entry;
+            country.text4.clear();
+            m_countryList.push_back(country);
+        }
+    }
+}
+
+std::wstring MeetingInformation::FlagAttribute(const std::string& countryCode)
+{
+    return CCountryCodeItem::FlagImageAttribute(Wide(countryCode));
+}
+
+void MeetingInformation::SetFlag(const std::string& code)
+{
+    if (m_countryButton)
+        m_countryButton->SetNormalImage(FlagAttribute(code));
+}
+
+std::wstring MeetingInformation::GetFlagImage() const
+{
+    return m_countryButton ? m_countryButton->GetNormalImage() : std::wstring();
+}
+
+void MeetingInformation::FillNumbers()
+{
+    const auto& entries = m_meeting.meetingCallInNumbers;
+    auto hasCode = [&](const std::string& code) {
+        return std::any_of(m_countryList.begin(), m_countryList.end(),
+                           [&](const MeetingCallInNumber& c) { return c.text0 == code; });
+    };
+    std::string code = m_selectedCountry.text0;
+    if (m_selectedCountry.number == 0 || code.empty()) {
+        code = !m_meeting.callInCountryId.empty() ? m_meeting.callInCountryId : std::string("US");
+        if (!hasCode(code) && !m_countryList.empty())
+            code = m_countryList.front().text0;
+    }
+    // A country remembered from another meeting that this one lacks gives way to its first one,
+    // before any number is collected.
+    if (!hasCode(code) && !m_countryList.empty()) {
+        m_selectedCountry = m_countryList.front();
+        code = m_selectedCountry.text0;
+    }
+    m_selectedCountry.text0 = code;
+    SetFlag(code);
+    std::vector<std::wstring> dial;
+    std::vector<std::wstring> tollFree;
+    for (const MeetingCallInNumber& entry : entries) {
+        if (entry.text0 != code)
+            continue;
+        m_selectedCountry.number = entry.number;
+        m_selectedCountry.text1 = entry.text1;
+        std::string shown = entry.text3;
+        if (!entry.text4.empty()) {
+            shown = entry.text4;
+            if (entry.text3.find(kTollFreeMarker) != std::string::npos &&
+                shown.find(kTollFreeMarker) == std::string::npos)
+                shown += kTollFreeMarker;
+        }
+        std::wstring number = Wide(shown);
+        const std::wstring marker = Wide(kTollFreeMarker);
+        if (number.find(marker) != std::wstring::npos) {
+            ReplaceAll(number, marker, L" ");
+            tollFree.push_back(number);
+        } else {
+            dial.push_back(number);
+        }
+    }
+    RememberedCountry() = m_selectedCountry;
+    const std::wstring mark = Text(kStringTollFree);
+    DuiLib::CControlUI* tollFreeLayout = FindSubControl(L"MeetingInfo_JoinByPhone_TollFree_Label_Layout");
+    Show(tollFreeLayout, !tollFree.empty());
+    Show(m_tollFreeList, !tollFree.empty());
+    if (!tollFree.empty())
+        FillList(m_tollFreeList, tollFree);
+    DuiLib::CControlUI* dialLabel = FindSubControl(L"MeetingInformation_Dial_Label");
+    if (!dial.empty()) {
+        Show(dialLabel, true);
+        FillList(m_dialList, dial);
+    } else if (!tollFree.empty()) {
+        if (m_tollFreeList)
+            m_tollFreeList->RemoveAll();
+        for (std::wstring& number : tollFree)
+            dial.push_back(number + mark);
+        tollFree.clear();
+        Show(dialLabel, true);
+        FillList(m_dialList, dial);
+        Show(tollFreeLayout, false);
+    } else {
+        Show(dialLabel, false);
+        Show(m_dialList, false);
+    }
+    std::vector<std::wstring> all = dial;
+    for (const std::wstring& number : tollFree)
+        all.push_back(number.find(mark) == std::wstring::npos ? number + mark : number);
+    const bool hasPasscode = !MeetingPasscode(m_meeting).empty();
+    const size_t limit = (hasPasscode ? 6 : 7) - (TelephonyItems(m_meeting).size() > 2 ? 1 : 0);
+    DuiLib::CControlUI* moreLayout = FindSubControl(L"MeetingInfo_JoinByPhone_More_Layout");
+    if (all.size() > limit) {
+        if (m_moreButton) {
+            m_moreButton->SetVisible(true);
+            m_moreButton->SetPadding(RECT{20, 0, 0, 0});
+        }
+        if (moreLayout)
+            moreLayout->SetFixedHeight(kRowHeight);
+        m_moreNumbers.assign(all.begin() + static_cast<std::ptrdiff_t>(limit), all.end());
+    } else {
+        Show(m_moreButton, false);
+        if (moreLayout)
+            moreLayout->SetFixedHeight(0);
+        m_moreNumbers.clear();
+    }
+}
+
+void MeetingInformation::FillList(DuiLib::CListUI* list, const std::vector<std::wstring>& numbers)
+{
+    if (!list)
+        return;
+    list->RemoveAll();
+    if (list == m_dialList)
+        if (DuiLib::CControlUI* panel = FindSubControl(L"MeetingInfo_JoinByPhone_Dial_Panel"))
+            panel->SetFixedHeight(kRowHeight * static_cast<int>(numbers.size()));
+    if (list == m_tollFreeList)
+        if (DuiLib::CControlUI* layout = FindSubControl(L"MeetingInfo_JoinByPhone_TollFree_Label_Layout"))
+            layout->SetFixedHeight(kRowHeight * static_cast<int>(numbers.size()));
+    for (const std::wstring& number : numbers) {
+        auto* row = new DuiLib::CListLabelElementUI();
+        row->SetFixedHeight(kRowHeight);
+        row->SetText(number);
+        list->Add(row);
+    }
+    list->SetAttribute(L"itemselectedbkcolor", L"#00FF00FF");
+    list->SetAttribute(L"itemhotbkcolor", L"#00FF00FF");
+    list->SetVisible(true);
+}
+
+std::vector<std::wstring> MeetingInformation::ListTexts(DuiLib::CListUI* list)
+{
+    std::vector<std::wstring> texts;
+    if (!list || !list->IsVisible())
+        return texts;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (DuiLib::CControlUI* row = list->GetItemAt(i))
+            texts.push_back(row->GetText());
+    return texts;
+}
+
+bool MeetingInformation::OnButtonClicked(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    if (msg->pSender == m_doneButton)
+        SetVisible(false);
+    else if (msg->pSender == m_countryButton)
+        OpenCountryPicker();
+    else if (msg->pSender == m_moreButton)
+        OpenMoreNumbers();
+    return true;
+}
+
+void MeetingInformation::OpenCountryPicker()
+{
+    if (!m_countryPopup || !m_countryButton)
+        return;
+    const UINT language = QBTController::GetInstance()->GetUILanguageId();
+    const int widen = language == 1049 ? 182 : (language == 1046 || language == 1031) ? 162 : 152;
+    const RECT button = m_countryButton->GetPos();
+    const RECT rect{button.left - widen, button.bottom - 15, button.right + widen, button.bottom + 355};
+    std::vector<CountryCodeEntry> entries;
+    for (const MeetingCallInNumber& country : m_countryList)
+        entries.push_back(CountryCodeEntry{Wide(country.text0), Wide(country.text1), std::to_wstring(country.number),
+                                           Wide(country.text3)});
+    // The picker and this dialog's token stay with this call: the loop inside may take the
+    // meeting page (and this dialog with it) away.
+    std::shared_ptr<SelectCountryDialog> popup = m_countryPopup;
+    std::weak_ptr<bool> alive = m_alive;
+    popup->SetCountryList(std::move(entries), false);
+    popup->currentEntry = CountryCodeEntry{Wide(m_selectedCountry.text0), Wide(m_selectedCountry.text1),
+                                           std::to_wstring(m_selectedCountry.number), Wide(m_selectedCountry.text3)};
+    popup->popupWidth = rect.right - rect.left;
+    popup->maxPopupHeight = rect.bottom - rect.top;
+    const CountryCodeEntry chosen = popup->Popup(MainWindow::GetInstance()->GetHWND(), POINT{rect.left, rect.top});
+    auto live = alive.lock();
+    if (!live || !*live || chosen.regionId.empty() || !PageController::GetInstance()->IsCurrentPage(PageInMeeting))
+        return;
+    m_selectedCountry.text0 = Bsx::WideToUtf8(chosen.regionId);
+    m_selectedCountry.text1 = Bsx::WideToUtf8(chosen.name);
+    m_selectedCountry.text3 = Bsx::WideToUtf8(chosen.fourth);
+    int64_t callingCode = 0;
+    m_selectedCountry.number = Bsx::StringToInt64(chosen.callingCode, &callingCode) ? callingCode : 0;
+    RememberedCountry() = m_selectedCountry;
+    FillNumbers();
+    (void)QBTController::GetInstance()->ReportUIEvent(2, 10, 105, Bsx::CStringT());
+}
+
+void MeetingInformation::OpenMoreNumbers()
+{
+    if (!m_moreWindow || !m_moreButton)
+        return;
+    const int n = static_cast<int>(m_moreNumbers.size());
+    const int h = n <= 5 ? 50 * n : 250;
+    const RECT button = m_moreButton->GetPos();
+    const int centre = (button.left + button.right) / 2;
+    const RECT rect{centre - 165, button.top - h - 30, centre + 165, button.top + 40};
+    std::shared_ptr<MoreCallInNumberDialog> window = m_moreWindow;
+    window->SetNumbers(m_moreNumbers);
+    window->width = rect.right - rect.left;
+    window->height = rect.bottom - rect.top;
+    window->Popup(MainWindow::GetInstance()->GetHWND(), POINT{rect.left, rect.top});
+}
+
+void MeetingInformation::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible) {
+        m_windowRect = MainWindowRect();
+        Layout();
+        Refresh();
+        if (m_title)
+            m_title->SetFocus();
+        return;
+    }
+    if (m_countryPopup)
+        m_countryPopup->Hide();
+    PageController::GetInstance()->SetMeetingPageEnabled(true);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The small window of the call-in numbers that the meeting information dialog has no room for:
+// one row per number (a toll-free number with its mark in a label of its own). It shows in the
+// main window's top layer and runs its own message loop, so Popup returns once it has closed; any
+// press outside it, a row, Esc, Enter, a cancel-mode message or the program's quit closes it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "duilib/UIlib.h"
+#include "win/WinTypes.h"
+
+class PhoneNumberListItem : public DuiLib::CListContainerElementUI {
+public:
+    static constexpr unsigned int kLayoutId = 165;
+    static constexpr int kRowHeight = 50;
+
+    PhoneNumberListItem(DuiLib::IDialogBuilderCallback* callback, DuiLib::CPaintManagerUI* paintManager);
+
+    void DoInit() override;
+    std::wstring GetAccDisplayName() override;
+    void SetNumber(const std::wstring& text);
+    [[nodiscard]] int GetTextWidth() const;
+    // The first of the fonts 0 to 3 in which the row fits the width; 0 when none does.
+    [[nodiscard]] int FitFont(int maxWidth) const;
+    [[nodiscard]] DuiLib::CLabelUI* GetNumberLabel() const { return m_number; }
+    [[nodiscard]] DuiLib::CLabelUI* GetTollFreeLabel() const { return m_tollFree; }
+
+private:
+    DuiLib::CControlUI* m_validPart = nullptr;
+    DuiLib::CLabelUI* m_number = nullptr;
+    DuiLib::CLabelUI* m_tollFree = nullptr;
+};
+
+class MoreCallInNumberDialog : public DuiLib::INotifyUI {
+public:
+    static constexpr unsigned int kLayoutId = 164;
+
+    MoreCallInNumberDialog() = default;
+    ~MoreCallInNumberDialog() override;
+    MoreCallInNumberDialog(const MoreCallInNumberDialog&) = delete;
+    MoreCallInNumberDialog& operator=(const MoreCallInNumberDialog&) = delete;
+
+    void SetNumbers(std::vector<std::wstring> numbers) { m_numbers = std::move(numbers); }
+    // Set by the caller before Popup; Popup may lower the height to fit the rows.
+    int width{0};
+    int height{0};
+
+    void Popup(HWND owner, POINT topLeft);
+    void Close();
+    void Notify(DuiLib::TNotifyUI& msg) override;
+
+    [[nodiscard]] bool IsOpen() const { return m_root != nullptr; }
+    [[nodiscard]] DuiLib::CListUI* GetList() const { return m_list; }
+    [[nodiscard]] const std::vector<std::wstring>& GetNumbers() const { return m_numbers; }
+
+    // Tests: runs instead of the nested message loop while the window is open.
+    static void SetLoopForTesting(std::function<void(MoreCallInNumberDialog&)> loop);
+
+private:
+    bool CreateRoot();
+    void FillList();
+    void DestroyRoot();
+    bool FilterMessage(const MSG& msg);
+
+    std::vector<std::wstring> m_numbers;
+    RECT m_rect{0, 0, 0, 0};
+    DuiLib::CContainerUI* m_root = nullptr;
+    DuiLib::CContainerUI* m_host = nullptr;
+    DuiLib::CListUI* m_list = nullptr;
+    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
+    bool m_looping = false;
+    bool m_endRequested = false;
+};

@@ -1,0 +1,132 @@
+#include "ui/pages/sharing/Presentation.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "qbt_sdk/qbt_sdk.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/sharing/SharingSupport.h"
+
+namespace K = QBTKeyConstants;
+using namespace sharing;
+
+namespace {
+
+constexpr unsigned int kNotifySignInResult = 4;
+constexpr unsigned int kStringLaptop = 2517;
+constexpr unsigned int kStringIPad = 2516;
+constexpr unsigned int kStringStartingShare = 2539;
+constexpr int kMeetingRunning = 2;
+constexpr int kNarrowWidth = 928;
+
+} // namespace
+
+Presentation::Presentation(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
+{
+    SetName(L"Presentation");
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: Presentation, Presentation(), layout 112 is missing ";
+    RegisterNotifications();
+}
+
+Presentation::~Presentation()
+{
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+void Presentation::RegisterNotifications()
+{
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifySignInResult, this);
+}
+
+void Presentation::OnNotification(unsigned int id, int, int)
+{
+    if (id == kNotifySignInResult)
+        UpdateSourceChoices();
+}
+
+void Presentation::DoInit()
+{
+    m_desktopLayout = FindSubControl(L"Presentation_Desktop_Layout");
+    m_laptopImage = FindSubControl(L"Presentation_ShareLaptopImageButton");
+    m_laptopText = FindSubControl(L"Presentation_ShareLaptopButton");
+    m_padLayout = FindSubControl(L"Presentation_Pad_Layout");
+    m_padImage = FindSubControl(L"Presentation_ShareiPhoneImageButton");
+    m_padText = FindSubControl(L"PresentationPage_SharePadButton");
+    m_separator = FindSubControl(L"Presentation_Separator_Control");
+    for (DuiLib::CControlUI* button : {m_laptopImage, m_laptopText, m_padImage, m_padText}) {
+        if (button)
+            button->OnNotify += DuiLib::MakeDelegate(this, &Presentation::OnButtonClicked);
+    }
+    SetAccOf(m_laptopImage, kStringLaptop);
+    SetTextOf(m_laptopText, kStringLaptop);
+    SetAccOf(m_padImage, kStringIPad);
+    SetTextOf(m_padText, kStringIPad);
+    const RECT window = MainWindowRect();
+    const int w = (window.right - window.left) - 96;
+    if (m_separator && w >= kNarrowWidth)
+        m_separator->SetFixedWidth(static_cast<int>(w / static_cast<double>(kNarrowWidth) * 98));
+    UpdateSourceChoices();
+}
+
+void Presentation::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible && m_laptopImage)
+        m_laptopImage->SetFocus();
+}
+
+void Presentation::UpdateSourceChoices()
+{
+    const bool hidePad = HidesLocalSharing(QBTAppData::GetInstance()->GetLoginInfo()) || CapabilityByte(0) != 0;
+    Show(m_padLayout, !hidePad);
+    Show(m_separator, !hidePad);
+    Show(m_desktopLayout, true);
+}
+
+bool Presentation::OnButtonClicked(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    if (msg->pSender == m_laptopImage || msg->pSender == m_laptopText)
+        ChooseLaptop();
+    else if (msg->pSender == m_padImage || msg->pSender == m_padText)
+        ChooseIPad();
+    return true;
+}
+
+void Presentation::ChooseLaptop()
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    store->SetIntValue(1, K::Key_QBTMeetingType);
+    if (store->GetIntValue(K::Key_QBTMeetingStatus) == kMeetingRunning) {
+        if (IQBTAppService* service = qbt_init())
+            service->ShareContent(1, 1, 0);
+        return;
+    }
+    QBTController::GetInstance()->LaunchSharingMeeting(1, 0, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowConnectingDialog(Text(kStringStartingShare), false, true,
+                                                       QBTController::kConnectingTimeoutSeconds);
+}
+
+void Presentation::ChooseIPad()
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    SharingStatus status = store->GetSharingStatus();
+    status.airplayStatus = 2;
+    store->SetSharingStatus(status);
+    store->SetIntValue(1, K::Key_QBTMeetingType);
+    if (!status.isAirHostClientConnected)
+        QBTController::GetInstance()->ShareContent(1, 0, 0);
+    store->SetIntValue(1, K::Key_SharingPage_SubPage);
+    PageController* pages = PageController::GetInstance();
+    if (pages->IsCurrentPage(PageSharingPage))
+        pages->ReshowSharingPage();
+    else
+        pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
+}

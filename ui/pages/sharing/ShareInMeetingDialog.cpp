@@ -1,0 +1,581 @@
+#include "ui/pages/sharing/ShareInMeetingDialog.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTUtils.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "services/participants/QBTPinUserManager.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/pages/sharing/ShareInMeetingCameraItem.h"
+#include "ui/pages/sharing/SharingSupport.h"
+
+using namespace sharing;
+
+namespace {
+
+enum : unsigned int {
+    kNotifyAccount = 8,
+    kNotifyWebSettings = 10,
+    kNotifyMeetingInfo = 18,
+    kNotifyDevices = 20,
+    kNotifyLocalShare = 23,
+    kNotifyMeetingSharing = 26,
+    kNotifyCapabilities = 33,
+    kNotifyMultiShare = 44,
+    kNotifyMultiShareInfo = 45,
+    kNotifyParticipantChanged = 60,
+    kNotifyMeetingOptions = 65,
+    kNotifyShareCameraControl = 81,
+    kNotifyContentCamera = 95,
+    kNotifyContentShareMode = 96,
+    kNotifyMultiShareAnswer = 119,
+};
+
+constexpr int kTabLaptop = 0;
+constexpr int kTabIPad = 1;
+constexpr int kTabCamera = 2;
+constexpr size_t kCameraCapability = 17;
+constexpr size_t kMultiShareCapability = 22;
+constexpr int kDialogMultiShareConfirm = 42;
+constexpr int kCameraRowHeight = 60;
+constexpr DWORD kTabSelectedBk = 0xFF2DA5FF;
+constexpr DWORD kTabSelectedText = 0xFFFFFFFF;
+constexpr DWORD kTabOtherBk = 0xFFE8E8E8;
+constexpr DWORD kTabOtherText = 0xFF2DA5FF;
+
+QBTAppData* Store()
+{
+    return QBTAppData::GetInstance();
+}
+
+bool HidesIPad()
+{
+    return HidesLocalSharing(Store()->GetLoginInfo()) || CapabilityByte(0) != 0;
+}
+
+void ShareContent(int a, int b, int c)
+{
+    if (IQBTAppService* service = Service())
+        service->ShareContent(a, b, c);
+}
+
+} // namespace
+
+ShareInMeetingDialog::ShareInMeetingDialog()
+{
+    SetName(L"ShareInMeetingDialog");
+    MainWindow* window = MainWindow::GetInstance();
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this))
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: " << m_className << ", ShareInMeetingDialog(), layout 154 is missing ";
+}
+
+ShareInMeetingDialog::~ShareInMeetingDialog()
+{
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+void ShareInMeetingDialog::ResetMembers()
+{
+    m_currentTab = kTabLaptop;
+    m_lastSharingStatus = SharingStatus{};
+    m_closeOnContentShare = true;
+    m_cameraListChanged = false;
+    m_cameraSourceOffered = false;
+    m_optimizeRowShown = false;
+    m_multiShareRowShown = false;
+}
+
+void ShareInMeetingDialog::DoInit()
+{
+    ResetMembers();
+    m_done = FindSubControl(L"ShareInMeeting_Done_Button");
+    m_laptopButton = Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Laptop_Button");
+    m_iphoneButton = Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Iphone_Button");
+    m_cameraButton = Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Camera_Button");
+    m_shareContentLabel = FindSubControl(L"ShareInMeeting_Sharecontent_Label");
+    m_laptopPanel = FindSubControl(L"ShareInMeeting_ShareContent_Layout");
+    m_ipadPanel = FindSubControl(L"ShareInMeeting_IPad_ShareContent_Layout");
+    m_cameraPanel = FindSubControl(L"ShareInMeeting_Camera_Layout");
+    m_cameraList = Find<DuiLib::CListUI>(this, L"ShareInMeeting_Camera_List");
+    m_cameraControlLayout = FindSubControl(L"ShareInMeeting_Camera_Control_Layout");
+    m_cameraControlButton = FindSubControl(L"ShareInMeeting_Camera_Control_Button");
+    m_stopLayout = FindSubControl(L"ShareInMeeting_StopShare_Layout");
+    m_stopButton = FindSubControl(L"ShareInMeeting_StopShare_Button");
+    m_turnOnShare = FindSubControl(L"ShareInMeeting_TurnOnShare_Button");
+    m_optimizeLayout = FindSubControl(L"ShareInMeeting_OptimizeVideoShare_Layout");
+    m_optimizeLabel = FindSubControl(L"ShareInMeeting_OptimizeVideoShare_Label");
+    m_optimizeBox = Find<DuiLib::CCheckBoxUI>(this, L"ShareInMeeting_OptimizeVideoShare_CheckBox");
+    m_multiShareLayout = FindSubControl(L"ShareInMeeting_MultiShare_Layout");
+    m_multiShareBox = Find<DuiLib::CCheckBoxUI>(this, L"ShareInMeeting_MultiShare_CheckBox");
+    m_divider = FindSubControl(L"ShareInMeeting_Bottom_Dividing_Line");
+
+    for (DuiLib::CControlUI* control :
+         {m_done, static_cast<DuiLib::CControlUI*>(m_laptopButton), static_cast<DuiLib::CControlUI*>(m_iphoneButton),
+          static_cast<DuiLib::CControlUI*>(m_cameraButton), m_stopButton, m_turnOnShare, m_cameraControlButton,
+          static_cast<DuiLib::CControlUI*>(m_multiShareBox), static_cast<DuiLib::CControlUI*>(m_optimizeBox)})
+        if (control)
+            control->OnNotify += DuiLib::MakeDelegate(this, &ShareInMeetingDialog::OnButtonClicked);
+    if (m_cameraList)
+        m_cameraList->OnNotify += DuiLib::MakeDelegate(this, &ShareInMeetingDialog::OnCameraListNotify);
+
+    SetAccOf(m_cameraControlButton, 2062);
+    SetAccOf(m_multiShareBox, 2667);
+    SetAccOf(m_optimizeBox, 2365);
+    SetTextOf(FindSubControl(L"ShareInMeeting_Camera_Control_Label"), 2062);
+    SetTextOf(m_cameraButton, 2515);
+    SetTextOf(m_shareContentLabel, 2497);
+    Show(m_cameraButton, false);
+    const std::pair<const wchar_t*, unsigned int> texts[] = {
+        {L"ShareInMeeting_Select_Camera_Label", 2495},   {L"ShareInMeeting_Done_Button", 2139},
+        {L"ShareInMeeting_Laptop_Button", 2517},         {L"ShareInMeeting_Iphone_Button", 2516},
+        {L"ShareInMeeting_Share_UseAppTitle", 2502},     {L"ShareInMeeting_Share_ClickTitle", 2498},
+        {L"ShareInMeeting_Share_ShareScrTitle", 2499},   {L"ShareInMeeting_Share_SharingKeyTitle", 2501},
+        {L"ShareInMeeting_Share_UseBrowserTitle", 2493}, {L"ShareInMeeting_Share_GotoTitle", 2489},
+        {L"ShareInMeeting_Share_MeetinIDTitle", 2491},   {L"ShareInMeeting_Share_PasscodeTitle", 2492},
+        {L"ShareInMeeting_UseHDMI_Sharing", 2503},       {L"ShareInMeeting_TurnOnShare_Button", 2580},
+        {L"ShareInMeeting_MultiShare_Label", 2667},      {L"ShareInMeeting_OptimizeVideoShare_Label", 2365}};
+    for (const auto& [name, id] : texts)
+        SetTextOf(FindSubControl(name), id);
+    FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label"),
+                      FindSubControl(L"ShareInMeeting_IPad_Airplay_Label"),
+                      FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label2"), Text(2508), Text(2509), Text(2509));
+    if (auto* keyTitle = Find<DuiLib::CLabelUI>(this, L"ShareInMeeting_Share_SharingKeyTitle"); keyTitle) {
+        const int width = keyTitle->GetFixedWidth();
+        if (width > 0)
+            keyTitle->SetAttribute(L"align",
+                                   keyTitle->MeasureText().cx > width ? L"right,multiline" : L"right,singleline");
+    }
+    SharingStatus status = Store()->GetSharingStatus();
+    status.airplayStatus = 1;
+    Store()->SetSharingStatus(status);
+    RegisterNotifications();
+}
+
+void ShareInMeetingDialog::RegisterNotifications()
+{
+    CNotificationCenter* center = CNotificationCenter::GetInstance();
+    for (unsigned int id : {kNotifyAccount, kNotifyLocalShare, kNotifyWebSettings, kNotifyMeetingInfo, kNotifyDevices,
+                            kNotifyMeetingSharing, kNotifyCapabilities, kNotifyMeetingOptions, kNotifyContentCamera,
+                            kNotifyContentShareMode, kNotifyMultiShare, kNotifyMultiShareInfo, kNotifyMultiShareAnswer,
+                            kNotifyParticipantChanged})
+        center->RegisterNotification(id, this);
+}
+
+void ShareInMeetingDialog::OfferCameraSource()
+{
+    Show(m_laptopButton, true);
+    Show(m_iphoneButton, !HidesIPad());
+    Show(m_cameraButton, true);
+    m_cameraSourceOffered = true;
+}
+
+void ShareInMeetingDialog::SetVisible(bool visible)
+{
+    if (!visible) {
+        m_lastSharingStatus = SharingStatus{};
+        PageController::GetInstance()->SetMeetingPageEnabled(true);
+        Show(m_ipadPanel, false);
+        Show(m_laptopPanel, true);
+        DuiLib::CContainerUI::SetVisible(false);
+        return;
+    }
+    m_currentTab = kTabLaptop;
+    m_cameraListChanged = false;
+    m_cameraSourceOffered = false;
+    Show(m_cameraButton, false);
+    if (!Store()->GetCameraList().empty() && CapabilityByte(kCameraCapability) != 0)
+        OfferCameraSource();
+    Refresh();
+    UpdateHdmiTitle(Store()->GetSharingKey());
+    SetFocus();
+    DuiLib::CContainerUI::SetVisible(true);
+    if (m_laptopButton)
+        m_laptopButton->SetFocus();
+}
+
+void ShareInMeetingDialog::Refresh()
+{
+    if (DuiLib::CControlUI* address = FindSubControl(L"ShareInMeeting_Share_ShareTitle"))
+        address->SetText(QBTController::GetInstance()->GetShareUrl());
+    UpdateShareTexts();
+    UpdateCameraPanel();
+    UpdateStopShare();
+    UpdateHdmiRows();
+    UpdateTurnOnShare();
+    UpdateOptimizeRow();
+    UpdateMultiShareRow();
+}
+
+void ShareInMeetingDialog::UpdateSourceButtons()
+{
+    const int airplayStatus = Store()->GetSharingStatus().airplayStatus;
+    if (!HidesIPad()) {
+        Show(m_cameraButton, m_cameraSourceOffered);
+        Show(m_iphoneButton, true);
+        Show(m_laptopButton, true);
+        Show(m_shareContentLabel, false);
+        if (airplayStatus == 1)
+            m_currentTab = kTabLaptop;
+        else if (airplayStatus == 2)
+            m_currentTab = kTabIPad;
+        else if (m_cameraListChanged)
+            m_currentTab = kTabCamera;
+    } else if (CapabilityByte(kCameraCapability) != 0) {
+        Show(m_cameraButton, m_cameraSourceOffered);
+        Show(m_iphoneButton, false);
+        Show(m_laptopButton, true);
+        Show(m_shareContentLabel, false);
+        if (airplayStatus == 1)
+            m_currentTab = kTabLaptop;
+        else if (m_cameraListChanged)
+            m_currentTab = kTabCamera;
+    } else {
+        Show(m_cameraButton, false);
+        Show(m_iphoneButton, false);
+        Show(m_laptopButton, false);
+        Show(m_shareContentLabel, true);
+        m_currentTab = kTabLaptop;
+    }
+}
+
+void ShareInMeetingDialog::UpdateShareTexts()
+{
+    UpdateSourceButtons();
+    if (m_currentTab >= kTabLaptop && m_currentTab <= kTabCamera) {
+        Show(m_laptopPanel, m_currentTab == kTabLaptop);
+        Show(m_ipadPanel, m_currentTab == kTabIPad);
+        Show(m_cameraPanel, m_currentTab == kTabCamera);
+        DuiLib::CButtonUI* tabs[] = {m_laptopButton, m_iphoneButton, m_cameraButton};
+        for (int i = 0; i < 3; ++i) {
+            if (!tabs[i])
+                continue;
+            tabs[i]->SetBkColor(i == m_currentTab ? kTabSelectedBk : kTabOtherBk);
+            tabs[i]->SetTextColor(i == m_currentTab ? kTabSelectedText : kTabOtherText);
+        }
+    }
+    const SharingStatus status = Store()->GetSharingStatus();
+    if (DuiLib::CControlUI* key = FindSubControl(L"ShareInMeeting_Share_SharingKey")) {
+        key->SetText(Wide(status.sharingKey));
+        SetAccText(key, SpelledForReader(Wide(status.sharingKey)));
+    }
+    SetTextOf(FindSubControl(L"ShareInMeeting_IPad_ChooseTitle_Label"), 2510);
+    SetTextOf(FindSubControl(L"ShareInMeeting_IPad_HintTitle_Label"), 2511);
+    if (DuiLib::CControlUI* server = FindSubControl(L"ShareInMeeting_IPad_Server_Name_Label"))
+        server->SetText(Wide(status.airplayServerName));
+    SetTextOf(FindSubControl(L"ShareInMeeting_IPad_Password_Title_Label"), 2514);
+    if (DuiLib::CControlUI* password = FindSubControl(L"ShareInMeeting_IPad_Password_Label"))
+        password->SetText(Wide(status.airplayPassword));
+    const MeetingInfo meeting = Store()->GetMeetingInfo();
+    if (DuiLib::CControlUI* number = FindSubControl(L"ShareInMeeting_Share_ShareMeetingID"))
+        number->SetText(QBTUtils::FormatMeetingNumber(Wide(meeting.meetingNumber)));
+    FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label"),
+                      FindSubControl(L"ShareInMeeting_IPad_Enable_Mirroring_Label"),
+                      FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label2"), Text(2512), Text(2513), Text(2513));
+    const std::string passcode = MeetingPasscode(meeting);
+    Show(FindSubControl(L"ShareInMeeting_Passcode_Layout"), !passcode.empty());
+    if (DuiLib::CControlUI* value = FindSubControl(L"ShareInMeeting_Share_Passcode"); value && !passcode.empty())
+        value->SetText(Wide(passcode));
+    DuiLib::CControlUI* wifi = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Label");
+    DuiLib::CControlUI* wifiName = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label");
+    DuiLib::CControlUI* wifi2 = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Label2");
+    if (!status.wifiName.empty()) {
+        FillSplitSentence(wifi, wifiName, wifi2, Text(2507), L"%s", Wide(status.wifiName));
+    } else {
+        SetTextOf(wifi, 2506);
+        if (wifiName)
+            wifiName->SetText(L"");
+        if (wifi2)
+            wifi2->SetText(L"");
+    }
+    Show(FindSubControl(L"ShareInMeeting_UseDeskTop_Content_Layout"), !status.proximityCode.empty());
+}
+
+void ShareInMeetingDialog::UpdateCameraPanel()
+{
+    UpdateCameraList();
+    Show(m_cameraControlLayout, Store()->GetContentCameraInfo().flag2);
+}
+
+void ShareInMeetingDialog::UpdateCameraList()
+{
+    if (!m_cameraList)
+        return;
+    m_cameraList->RemoveAll();
+    const std::vector<DeviceItem> cameras = Store()->GetCameraList();
+    const std::string shared = Store()->GetContentCameraInfo().name;
+    MainWindow* window = MainWindow::GetInstance();
+    for (const DeviceItem& camera : cameras) {
+        auto* row = new ShareInMeetingCameraItem(window, window->GetPaintManager());
+        m_cameraList->Add(row);
+        row->SetCamera(camera, camera.id == shared);
+        row->SetFixedHeight(kCameraRowHeight);
+    }
+    QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
+                               << "Class: " << m_className
+                               << ", UpdateCameraList(), listSwitchCamera.count=" << cameras.size();
+}
+
+void ShareInMeetingDialog::UpdateHdmiRows()
+{
+    const SharingStatus status = Store()->GetSharingStatus();
+    Show(FindSubControl(L"ShareInMeeting_UseHDMI_Content_Layout"), status.isBlackMagicConnected);
+    Show(FindSubControl(L"ShareInMeeting_UseHDMI_Sharing"), status.isBlackMagicSharing);
+}
+
+void ShareInMeetingDialog::UpdateTurnOnShare()
+{
+    const SharingStatus s = Store()->GetSharingStatus();
+    Show(m_turnOnShare,
+         s.isBlackMagicConnected && s.isBlackMagicInputActive && !s.isBlackMagicSharing && s.airplayStatus == 1);
+}
+
+void ShareInMeetingDialog::UpdateHdmiTitle(const std::string& key)
+{
+    if (DuiLib::CControlUI* title = FindSubControl(L"ShareInMeeting_Share_UseHDMITitle"))
+        title->SetText(key.empty() ? Text(2504) : Format(2760, Wide(key)));
+}
+
+void ShareInMeetingDialog::UpdateStopShare()
+{
+    const SharingStatus s = Store()->GetSharingStatus();
+    const bool sharing = s.isAirHostClientConnected || s.isBlackMagicSharing || s.isDirectPresentationConnected ||
+                         Store()->GetContentCameraInfo().flag0;
+    Show(m_stopLayout, sharing);
+    if (sharing)
+        SetTextOf(m_stopButton, 2550);
+}
+
+void ShareInMeetingDialog::UpdateOptimizeRow()
+{
+    if (!m_optimizeLayout || !m_optimizeLabel || !m_optimizeBox)
+        return;
+    const auto& options = Store()->meetingOptionFlags;
+    m_optimizeBox->SetEnabled(options[2] != 0);
+    m_optimizeLabel->SetEnabled(options[2] != 0);
+    m_optimizeBox->SetCheckWithoutNotify(options[3] != 0);
+    m_optimizeRowShown = true;
+    UpdateDivider();
+}
+
+void ShareInMeetingDialog::UpdateMultiShareRow()
+{
+    if (!m_multiShareLayout || !m_multiShareBox)
+        return;
+    const bool offered = CapabilityByte(kMultiShareCapability) != 0;
+    m_multiShareLayout->SetVisible(offered);
+    m_multiShareRowShown = offered;
+    UpdateDivider();
+    if (!offered)
+        return;
+    m_multiShareBox->SetCheckWithoutNotify(Store()->shareSourceState);
+    m_multiShareBox->SetEnabled(IsRoomHostOrCoHost());
+}
+
+void ShareInMeetingDialog::UpdateDivider()
+{
+    Show(m_divider, m_optimizeRowShown || m_multiShareRowShown);
+}
+
+void ShareInMeetingDialog::ChooseSource(int airplayStatus, int tab, int a, int b, int c)
+{
+    SharingStatus status = Store()->GetSharingStatus();
+    status.airplayStatus = airplayStatus;
+    Store()->SetSharingStatus(status);
+    m_currentTab = tab;
+    ShareContent(a, b, c);
+    if (tab == kTabCamera)
+        UpdateCameraPanel();
+    Refresh();
+}
+
+void ShareInMeetingDialog::Close()
+{
+    ShareContent(0, 0, 0);
+    SetVisible(false);
+}
+
+void ShareInMeetingDialog::StopSharingAction()
+{
+    QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
+                               << "Class: " << m_className << ", StopSharingAction begin";
+    SharingStatus status = Store()->GetSharingStatus();
+    IQBTAppService* service = Service();
+    if (status.isBlackMagicSharing) {
+        status.isBlackMagicSharing = false;
+        if (service)
+            service->SetBlackMagicSharing(false);
+    } else if (service) {
+        service->StopSharing();
+    }
+    Store()->SetSharingStatus(status);
+    QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
+                               << "Class: " << m_className << ", StopSharingAction end";
+}
+
+void ShareInMeetingDialog::ApplyMultiShare(bool on)
+{
+    if (on == Store()->shareSourceState)
+        return;
+    Store()->shareSourceState = on;
+    if (IQBTAppService* service = Service())
+        service->SetMultiShareEnabled(&on);
+}
+
+bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
+{
+    if (!msg)
+        return true;
+    DuiLib::CControlUI* sender = msg->pSender;
+    if (msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED) {
+        if (sender == m_optimizeBox && m_optimizeBox) {
+            const bool on = m_optimizeBox->GetCheck();
+            if (on != (Store()->meetingOptionFlags[3] != 0))
+                if (IQBTAppService* service = Service())
+                    service->SetOptimizeVideoSharing(on);
+        } else if (sender == m_multiShareBox && m_multiShareBox) {
+            const bool on = m_multiShareBox->GetCheck();
+            if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 &&
+                Store()->GetShareSourceList().size() > 1)
+                DialogFactory::GetInstance()->ShowDialog(kDialogMultiShareConfirm, false, false, true, Bsx::CStringT());
+            else
+                ApplyMultiShare(on);
+        }
+        return true;
+    }
+    if (msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
+        return true;
+    if (sender == m_done)
+        Close();
+    else if (sender == m_laptopButton)
+        ChooseSource(1, kTabLaptop, 1, 1, 0);
+    else if (sender == m_iphoneButton)
+        ChooseSource(2, kTabIPad, 1, 0, 0);
+    else if (sender == m_cameraButton)
+        ChooseSource(3, kTabCamera, 0, 0, 0);
+    else if (sender == m_stopButton)
+        StopSharingAction();
+    else if (sender == m_turnOnShare) {
+        if (IQBTAppService* service = Service())
+            service->SetBlackMagicSharing(true);
+    } else if (sender == m_cameraControlButton)
+        CNotificationCenter::GetInstance()->PostNotification(kNotifyShareCameraControl, 0, 0);
+    return true;
+}
+
+bool ShareInMeetingDialog::OnCameraListNotify(DuiLib::TNotifyUI* msg)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_ITEMSELECT || !m_cameraList)
+        return true;
+    auto* row = dynamic_cast<ShareInMeetingCameraItem*>(m_cameraList->GetItemAt(m_cameraList->GetCurSel()));
+    if (!row)
+        return true;
+    if (row->GetCameraId() != Wide(Store()->GetContentCameraInfo().name)) {
+        if (IQBTAppService* service = Service())
+            service->SelectContentCamera(row->GetCameraId(), true);
+        Show(m_cameraControlLayout, false);
+    }
+    return true;
+}
+
+void ShareInMeetingDialog::OnMeetingSharingStatus(int a, int b)
+{
+    if (a > 4 || b > 4 || a < 0 || b < 0) {
+        QBT_LOG(logging::LOG_WARNING) << "[WinQBT]"
+                                      << "Class: " << m_className
+                                      << ", OnUpdateMeetingSharingStatus Paramater Error param1 = " << a
+                                      << "param2 = " << b;
+        return;
+    }
+    if (((b == 3 && a != 3) || (b == 2 && a != 2)) && m_closeOnContentShare)
+        Close();
+}
+
+void ShareInMeetingDialog::OnNotification(unsigned int id, int a, int b)
+{
+    if (id == kNotifyParticipantChanged)
+        QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
+                                   << "Class: " << m_className << ", OnBatchUserChangedNotification begin";
+    if (id == kNotifyMultiShareAnswer) {
+        if (!m_multiShareBox)
+            return;
+        if (a == 1)
+            ApplyMultiShare(m_multiShareBox->GetCheck());
+        else
+            m_multiShareBox->SetCheckWithoutNotify(Store()->shareSourceState);
+        return;
+    }
+    if (!IsVisible())
+        return;
+    switch (id) {
+    case kNotifyAccount:
+        UpdateShareTexts();
+        UpdateHdmiTitle(Store()->GetSharingKey());
+        break;
+    case kNotifyWebSettings:
+        if (DuiLib::CControlUI* name = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label"))
+            name->SetText(Wide(Store()->GetRoomDisplayName()));
+        UpdateHdmiTitle(Store()->GetSharingKey());
+        break;
+    case kNotifyMeetingInfo:
+        Refresh();
+        break;
+    case kNotifyDevices: {
+        m_cameraListChanged = false;
+        const bool cameras = !Store()->GetCameraList().empty();
+        if (cameras) {
+            if (CapabilityByte(kCameraCapability) != 0) {
+                OfferCameraSource();
+                m_cameraListChanged = true;
+            }
+            UpdateCameraList();
+        } else if (m_cameraButton && m_cameraButton->IsVisible()) {
+            SetVisible(false);
+        }
+        break;
+    }
+    case kNotifyLocalShare:
+        if (PageController::GetInstance()->IsCurrentPage(PageInMeeting) &&
+            Store()->IsSharingStatusChanged(m_lastSharingStatus)) {
+            m_lastSharingStatus = Store()->GetSharingStatus();
+            Refresh();
+        }
+        break;
+    case kNotifyMeetingSharing:
+        OnMeetingSharingStatus(a, b);
+        break;
+    case kNotifyCapabilities:
+        UpdateShareTexts();
+        break;
+    case kNotifyMultiShare:
+    case kNotifyMultiShareInfo:
+        UpdateMultiShareRow();
+        break;
+    case kNotifyParticipantChanged:
+        UpdateMultiShareRow();
+        QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
+                                   << "Class: " << m_className << ", OnBatchUserChangedNotification end";
+        break;
+    case kNotifyMeetingOptions:
+        UpdateOptimizeRow();
+        break;
+    case kNotifyContentCamera:
+        QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
+                                   << "Class: " << m_className << ", OnUpdateCameraSharingStatus begin";
+        m_closeOnContentShare = !Store()->GetContentCameraInfo().flag0;
+        UpdateCameraPanel();
+        UpdateStopShare();
+        QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
+                                   << "Class: " << m_className << ", OnUpdateCameraSharingStatus end";
+        break;
+    case kNotifyContentShareMode:
+        m_closeOnContentShare = a == 0;
+        break;
+    default:
+        break;
+    }
+}
