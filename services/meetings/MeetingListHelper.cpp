@@ -62,7 +62,7 @@ LoginInfo MeetingListHelperLogin()
     return Env().loginInfo ? Env().loginInfo() : LoginInfo{};
 }
 
-bool Capability(size_t index)
+bool MeetingListHelperCapability(size_t index)
 {
     return Env().capabilityFlag && Env().capabilityFlag(index);
 }
@@ -233,7 +233,7 @@ bool MeetingListHelper::CanJoinThirdPartyMeeting(const CalendarSettings& cs, con
         return true;
     if (Env().isMeetingActive && Env().isMeetingActive())
         return true;
-    if (Capability(CalendarLoginFields::kCapabilityCallOutJoin) && Env().isCallOutEnabled && Env().isCallOutEnabled())
+    if (MeetingListHelperCapability(CalendarLoginFields::kCapabilityCallOutJoin) && Env().isCallOutEnabled && Env().isCallOutEnabled())
         return true;
     const DialInNumber d = GetFirstDialIn(tp);
     if (!d.number.empty() && !d.dialSuffix.empty())
@@ -244,16 +244,16 @@ bool MeetingListHelper::CanJoinThirdPartyMeeting(const CalendarSettings& cs, con
 bool MeetingListHelper::TestRoomSettingsForMeeting(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
 {
     return !(cs.thirdPartyJoinEnabled && CalendarLoginFields::RoomSystemJoinFlagA(MeetingListHelperLogin()) &&
-             Capability(CalendarLoginFields::kCapabilityRoomSystemRoute) && HasRoomSystemAddress(tp));
+             MeetingListHelperCapability(CalendarLoginFields::kCapabilityRoomSystemRoute) && HasRoomSystemAddress(tp));
 }
 
 bool MeetingListHelper::TestRoomSettingsForThirdParty(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
 {
     const LoginInfo login = MeetingListHelperLogin();
     const bool flagA = CalendarLoginFields::RoomSystemJoinFlagA(login);
-    const bool route = Capability(CalendarLoginFields::kCapabilityEitherRoomFlag)
+    const bool route = MeetingListHelperCapability(CalendarLoginFields::kCapabilityEitherRoomFlag)
                            ? (flagA || CalendarLoginFields::RoomSystemJoinFlagB(login))
-                           : (flagA && Capability(CalendarLoginFields::kCapabilityRoomSystemRoute));
+                           : (flagA && MeetingListHelperCapability(CalendarLoginFields::kCapabilityRoomSystemRoute));
     return route && cs.thirdPartyJoinEnabled && tp.provider >= 1 && !tp.joinText.empty() && HasRoomSystemAddress(tp);
 }
 

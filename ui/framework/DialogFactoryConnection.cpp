@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kPageLoginWithEmail = 1;
-constexpr unsigned int kNotifyDeviceRenamed = 48;
-constexpr unsigned int kNotifyLockSettingChanged = 71;
-constexpr unsigned int kNotifyPresetRenamed = 80;
-constexpr unsigned int kNotifyPendingActionDropped = 97;
-constexpr unsigned int kNotifyPendingActionRun = 98;
 
 bool IsBlank(const Bsx::CStringT& text)
 {
@@ -241,7 +236,7 @@ bool DialogFactory::OnNotify_CameraPresetRenameDialogSecondButtonClick(DuiLib::T
         name = DefaultPresetName(index);
     (void)QBTController::GetInstance()->RenameCameraPreset(index, name);
     QBTAppData::GetInstance()->SetCameraPresetName(index, Bsx::WideToUtf8(name));
-    Post(kNotifyPresetRenamed);
+    Post(kNotifyCameraPresetRenamed);
     CloseDialog(DialogCameraPresetRename);
     return true;
 }
@@ -277,7 +272,7 @@ bool DialogFactory::OnNotify_DeviceRenameDialogSecondButtonClick(DuiLib::TNotify
     if (!IsClick(msg) || !dialog)
         return true;
     QBTAppData::GetInstance()->SetStringValue(K::Key_DeviceDisplayNewName, dialog->GetInputText());
-    Post(kNotifyDeviceRenamed);
+    Post(kNotifyDeviceDisplayNameChanged);
     CloseDialog(DialogDeviceRename);
     return true;
 }
@@ -308,7 +303,7 @@ bool DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick(DuiLib::TNotif
     if (!IsClick(msg))
         return true;
     if (SettingsLock::GetPendingAction() != -1)
-        Post(kNotifyPendingActionDropped);
+        Post(kNotifyUnlockCancelled);
     CloseDialog(DialogUnlockSettings);
     return true;
 }
@@ -322,9 +317,9 @@ bool DialogFactory::OnNotify_UnlockSettingsDialogSecondButtonClick(DuiLib::TNoti
         return true;
     if (SettingsLock::GetPendingAction() == -1) {
         QBTAppData::GetInstance()->SetBoolValue(false, K::LockSetting);
-        Post(kNotifyLockSettingChanged);
+        Post(kNotifySettingsLockChanged);
     } else {
-        Post(kNotifyPendingActionRun);
+        Post(kNotifyUnlockedForPendingAction);
     }
     CloseDialog(DialogUnlockSettings);
     return true;

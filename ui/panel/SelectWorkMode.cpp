@@ -18,11 +18,11 @@ constexpr UINT kPanel = 2457;
 constexpr UINT kModeNotSaved = 2998;
 constexpr int kSelectWorkModeTipSeconds = 3;
 
-struct TextOf {
+struct WorkModeText {
     const wchar_t* name;
     UINT id;
 };
-constexpr TextOf kTexts[] = {
+constexpr WorkModeText kTexts[] = {
     {L"SelectWorkMode_Question_Label", kQuestion},      {L"SelectWorkMode_HController_Button", kController},
     {L"SelectWorkMode_HController_Label", kController}, {L"SelectWorkMode_HPanel_Button", kPanel},
     {L"SelectWorkMode_HPanel_Label", kPanel},           {L"SelectWorkMode_VController_Button", kController},
@@ -42,7 +42,7 @@ SelectWorkMode::SelectWorkMode(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
 
 void SelectWorkMode::DoInit()
 {
-    for (const TextOf& text : kTexts) {
+    for (const WorkModeText& text : kTexts) {
         DuiLib::CControlUI* control = FindSubControl(text.name);
         if (!control)
             continue;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kSoftwareOffFlag = 0;
 constexpr size_t kReverberationFlag = 6;
-constexpr int32_t kRefused = -1;
+constexpr int32_t kSimRoomDeviceSettingsRefused = -1;
 
 enum EchoStatus : int32_t {
     kEchoNone = 0,
@@ -177,7 +177,7 @@ ServiceResult SimRoomService::OnSetCecOption(const ServiceCall& call)
     const SimDeviceSettingsScenario& s = m_scenario.deviceSettings;
     if (!on || s.cecRefused || s.cecScreens <= 0) {
         QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the displays refuse the CEC command";
-        return ServiceResult{kRefused};
+        return ServiceResult{kSimRoomDeviceSettingsRefused};
     }
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: " << s.cecScreens << " displays switched " << (*on ? "on" : "off");
     m_displaysOn = *on != 0;
@@ -202,7 +202,7 @@ ServiceResult SimRoomService::OnSetScreenOrder(const ServiceCall& call)
         const int32_t screen = call.Value<int32_t>(1) ? *call.Value<int32_t>(1) : 0;
         const int32_t place = call.Value<int32_t>(2) ? *call.Value<int32_t>(2) : 0;
         if (screen < 1 || screen > screens || place < 1 || place > screens)
-            return ServiceResult{kRefused};
+            return ServiceResult{kSimRoomDeviceSettingsRefused};
         m_screenOrder[static_cast<size_t>(place - 1)] = screen;
         // The last screen takes the place left; the room asks for the next one until then.
         const int32_t next = screen + 1;

@@ -23,9 +23,9 @@ constexpr int32_t kTypeOrdinary = 0;
 constexpr int32_t kUnknownMeetingError = 3001;
 constexpr int32_t kSimRoomMeetingStartRefused = 1;
 constexpr int32_t kSimRoomMeetingAudioConnected = 1;
-constexpr int32_t kLayoutGallery = 1;
-constexpr int32_t kLayoutThumbnail = 3;
-constexpr int32_t kLayoutContentOnly = 4;
+constexpr int32_t kSimRoomMeetingLayoutGallery = 1;
+constexpr int32_t kSimRoomMeetingLayoutThumbnail = 3;
+constexpr int32_t kSimRoomMeetingLayoutContentOnly = 4;
 
 } // namespace
 
@@ -171,7 +171,7 @@ void SimRoomService::QueueMeetingRuns()
     m_videoOn = true;
     // A meeting the scenario has recorded from its start is being recorded when the room comes in.
     m_recording = m_scenario.meetingRecording;
-    m_videoLayout = kLayoutGallery;
+    m_videoLayout = kSimRoomMeetingLayoutGallery;
     m_galleryPage = 0;
     if (m_meeting.waitingRoom) {
         // The host lets the room in at once.
@@ -268,8 +268,8 @@ void SimRoomService::QueueLocalSharingStatus()
 ServiceResult SimRoomService::OnSetVideoLayout(const ServiceCall& call)
 {
     const int32_t* layout = call.Value<int32_t>(0);
-    if (m_meetingPhase != SimMeetingPhase::Running || !layout || *layout < kLayoutGallery ||
-        *layout > kLayoutContentOnly)
+    if (m_meetingPhase != SimMeetingPhase::Running || !layout || *layout < kSimRoomMeetingLayoutGallery ||
+        *layout > kSimRoomMeetingLayoutContentOnly)
         return {};
     m_videoLayout = *layout;
     QueueVideoLayout();
@@ -281,7 +281,7 @@ void SimRoomService::QueueVideoLayout()
     // The video layout, then its options (SimRoomChat.cpp): a thumbnail strip only in the
     // thumbnail layout, paged like the gallery.
     QueueLayoutEvents();
-    if (m_videoLayout == kLayoutGallery)
+    if (m_videoLayout == kSimRoomMeetingLayoutGallery)
         QueueGalleryPage();
 }
 
@@ -290,7 +290,7 @@ ServiceResult SimRoomService::OnChangeGalleryPage(const ServiceCall& call)
     const int32_t* direction = call.Value<int32_t>(0);
     if (m_meetingPhase == SimMeetingPhase::Running && TurnThumbnailPage(call))
         return {};
-    if (m_meetingPhase != SimMeetingPhase::Running || !direction || m_videoLayout != kLayoutGallery)
+    if (m_meetingPhase != SimMeetingPhase::Running || !direction || m_videoLayout != kSimRoomMeetingLayoutGallery)
         return {};
     const int32_t last = m_scenario.galleryPages - 1;
     const int32_t next = *direction == 0 ? m_galleryPage - 1 : m_galleryPage + 1;

@@ -18,13 +18,13 @@ namespace {
 
 namespace flags = qbt_sdk::participant;
 
-constexpr int32_t kRefused = -1;
+constexpr int32_t kSimRoomPeopleRefused = -1;
 constexpr int32_t kEventJoined = 0;
 constexpr int32_t kEventLeft = 1;
 constexpr int32_t kEventUpdated = 2;
 // The web-settings switch that lets the room ask for feedback, and where its presence mark sits.
 constexpr std::size_t kFeedbackSwitch = 2;
-constexpr std::size_t kSwitchPresenceOffset = 13;
+constexpr std::size_t kSimRoomPeopleSwitchPresenceOffset = 13;
 
 bool BoolArg(const ServiceCall& call, std::size_t index)
 {
@@ -195,7 +195,7 @@ void SimRoomService::QueuePeopleInMeeting()
         // The service lets the room ask for feedback (its web setting).
         SimScenario::WebSettingsPush push;
         push.switches[kFeedbackSwitch] = 1;
-        push.switches[kFeedbackSwitch + kSwitchPresenceOffset] = 1;
+        push.switches[kFeedbackSwitch + kSimRoomPeopleSwitchPresenceOffset] = 1;
         QueueApp("onUpdatedWebSettingsNotification",
                  [push](IQBTAppEvent& sink) { sink.onUpdatedWebSettingsNotification(&push.switches, &push.settings); });
     }
@@ -334,7 +334,7 @@ ServiceResult SimRoomService::OnPeopleRoles(const ServiceCall& call)
         return {};
     }
     if (!person)
-        return ServiceResult{kRefused};
+        return ServiceResult{kSimRoomPeopleRefused};
     if (call.name == "MakeHost") {
         for (ParticipantRecord& p : m_people) {
             if (p.isHost && &p != person) {
@@ -416,7 +416,7 @@ ServiceResult SimRoomService::OnPeoplePinUserToScreen(const ServiceCall& call)
     const auto& screens = m_scenario.people.screens;
     if (screen < 0 || static_cast<std::size_t>(screen) >= screens.size() ||
         !screens[static_cast<std::size_t>(screen)].canPin)
-        return ServiceResult{kRefused};
+        return ServiceResult{kSimRoomPeopleRefused};
     // One screen per person: a person pinned elsewhere moves.
     for (auto& [other, pinned] : m_pins) {
         if (other != screen && pinned != -1 && (pinned >> 10) == (userId >> 10))
@@ -494,7 +494,7 @@ ServiceResult SimRoomService::OnPeopleSetCameraSerialPort(const ServiceCall& cal
         }
     }
     if (!known)
-        return ServiceResult{kRefused};
+        return ServiceResult{kSimRoomPeopleRefused};
     m_deviceInfo.meetingCameras = m_deviceInfo.cameras;
     QueueDeviceInfo();
     return {};

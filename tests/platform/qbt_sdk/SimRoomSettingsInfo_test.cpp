@@ -14,7 +14,7 @@ namespace {
 using qbt_sdk::sim::SimRoomService;
 using qbt_sdk::sim::SimScenario;
 
-constexpr const char* kScenario = R"json({
+constexpr const char* kSimRoomSettingsInfoScenario = R"json({
   "calls": {"sipService": {"serviceType": 6, "server": "sip.example.invalid"}},
   "settingsInfo": {
     "domainLoginMode": true,
@@ -38,7 +38,7 @@ TEST(SimRoomSettingsInfo, TheScenarioFeedsSignInCapabilitiesAndPbxDetail)
     SimScenario scenario;
     std::string error;
     std::vector<std::string> warnings;
-    ASSERT_TRUE(SimScenario::Parse(kScenario, scenario, error, warnings)) << error;
+    ASSERT_TRUE(SimScenario::Parse(kSimRoomSettingsInfoScenario, scenario, error, warnings)) << error;
     ASSERT_EQ(warnings.size(), 1u) << "the flag out of range is named";
     EXPECT_TRUE(scenario.login.domainLoginMode);
     EXPECT_EQ(scenario.roomCapabilities, (std::vector<int32_t>{6, 18}));
@@ -60,7 +60,7 @@ TEST(SimRoomSettingsInfo, ProblemReportsAreAnsweredOneRecipientRefused)
     SimScenario scenario;
     std::string error;
     std::vector<std::string> warnings;
-    ASSERT_TRUE(SimScenario::Parse(kScenario, scenario, error, warnings)) << error;
+    ASSERT_TRUE(SimScenario::Parse(kSimRoomSettingsInfoScenario, scenario, error, warnings)) << error;
     SimRoomService service(std::move(scenario));
     Results events;
     service.RegisterAppEvent(&events);

@@ -21,7 +21,7 @@ using qbt_sdk::sim::SimScenario;
 
 namespace {
 
-const std::string kScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
+const std::string kSimRoomSetupScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 class SimRoomSetupTest : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
     {
         service.reset();
         sink.Clear();
-        service = std::make_unique<SimRoomService>(SimScenario::LoadFromFile(kScenarioPath),
+        service = std::make_unique<SimRoomService>(SimScenario::LoadFromFile(kSimRoomSetupScenarioPath),
                                                    [] { return int64_t{1709647650000}; });
         service->UseStateFile(SimRoomService::DefaultStatePath());
         service->RegisterWebEvent(&sink);

@@ -14,13 +14,12 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/settings/AudioEchoTestPage.h"
 #include "ui/pages/settings/ScreenSequenceCalibrationPage.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 

@@ -62,7 +62,7 @@ std::wstring NextLine(std::wstring& text)
     return line;
 }
 
-bool StoreFlag(const wchar_t* key)
+bool ConnectZeradFailedStoreFlag(const wchar_t* key)
 {
     bool value = false;
     return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
@@ -131,7 +131,7 @@ void ConnectZeradFailed::DoInit()
     home_ui::SetTextAndName(m_title, home_ui::Text(kTitleText));
     home_ui::SetTextAndName(m_contactIt, home_ui::Text(kContactItText));
     home_ui::SetTextAndName(
-        m_signOut, home_ui::Text(StoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode) ? kLeaveJoinOnlyText : kSignOutText));
+        m_signOut, home_ui::Text(ConnectZeradFailedStoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode) ? kLeaveJoinOnlyText : kSignOutText));
     home_ui::SetTextAndName(m_retry, home_ui::Text(kRetryText));
     SetTipLines();
     for (DuiLib::CControlUI* button : {static_cast<DuiLib::CControlUI*>(m_showDetail), m_signOut, m_retry}) {
@@ -151,7 +151,7 @@ void ConnectZeradFailed::SetTipLines()
     std::wstring first = TrimLeft(NextLine(text));
     std::wstring second = TrimLeft(NextLine(text));
     std::wstring rest = TrimLeft(text);
-    if (StoreFlag(QBTKeyConstants::Key_IPC_IsSupportIPC)) {
+    if (ConnectZeradFailedStoreFlag(QBTKeyConstants::Key_IPC_IsSupportIPC)) {
         EraseAll(first, L"Mac/");
         EraseAll(rest, L"Mac/");
         if (m_middleTipsLayout)

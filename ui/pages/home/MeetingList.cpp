@@ -3,6 +3,7 @@
 #include "bsx/BsxTime.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/meetings/BookingActions.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr unsigned int kNotifyMeetingList = 19;
-constexpr unsigned int kNotifyTimeFormat = 129;
 
 constexpr unsigned int kTodayPatternText = 2121;
 constexpr unsigned int kTodayText = 2122;
@@ -51,8 +50,8 @@ MeetingList::~MeetingList()
 void MeetingList::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyMeetingList, this);
-    center->RegisterNotification(kNotifyTimeFormat, this);
+    center->RegisterNotification(kNotifyMeetingListUpdated, this);
+    center->RegisterNotification(kNotifyRegionalFormatsChanged, this);
 }
 
 void MeetingList::DoInit()
@@ -143,9 +142,9 @@ void MeetingList::KillIdleTimer()
 void MeetingList::OnNotification(unsigned int id, int, int)
 {
     // The new list ends a refresh the animation stands for, however long it took.
-    if (id == kNotifyMeetingList)
+    if (id == kNotifyMeetingListUpdated)
         StopRefreshAnimation();
-    if (id == kNotifyMeetingList || id == kNotifyTimeFormat)
+    if (id == kNotifyMeetingListUpdated || id == kNotifyRegionalFormatsChanged)
         Reload();
 }
 

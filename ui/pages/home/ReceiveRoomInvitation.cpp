@@ -2,6 +2,7 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/HomePageParts.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr unsigned int kNotifyInvitationList = 34;
 constexpr unsigned int kDeclineText = 2123;
 constexpr unsigned int kInvitingText = 2259;
 constexpr int kColumnMargin = 10;
@@ -47,7 +47,7 @@ ReceiveRoomInvitation::~ReceiveRoomInvitation()
 
 void ReceiveRoomInvitation::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyInvitationList, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyInvitationListChanged, this);
 }
 
 int ReceiveRoomInvitation::ColumnWidth(int w)
@@ -131,7 +131,7 @@ void ReceiveRoomInvitation::SetVisible(bool visible)
 
 void ReceiveRoomInvitation::OnNotification(unsigned int id, int, int)
 {
-    if (id == kNotifyInvitationList)
+    if (id == kNotifyInvitationListChanged)
         RefreshInvitations();
 }
 

@@ -89,7 +89,7 @@ void SetVisibleIf(DuiLib::CControlUI* control, bool visible)
         control->SetVisible(visible);
 }
 
-void SetTextOf(DuiLib::CControlUI* control, UINT id)
+void InMeetingUpdatesSetTextOf(DuiLib::CControlUI* control, UINT id)
 {
     if (control)
         control->SetText(LoadStringFromRes(id));
@@ -225,13 +225,13 @@ void InMeeting::UpdateMicrophoneButton()
         SetImages(m_micButton, Img(L"muteMic.png"), Img(L"muteMicSelected.png"), Faded(L"muteMic.png"));
         SetEnabledIf(m_micButton, false);
         SetEnabledIf(m_micLabel, false);
-        SetTextOf(m_micLabel, kStringMicLabel);
+        InMeetingUpdatesSetTextOf(m_micLabel, kStringMicLabel);
         return;
     }
     if (!audio.muted) {
         SetImages(m_micButton, Img(L"muteMic.png"), Faded(L"muteMic.png"), Faded(L"muteMic.png"));
-        SetTextOf(m_micLabel, kStringMicLabel);
-        SetTextOf(m_micButton, kStringMuteName);
+        InMeetingUpdatesSetTextOf(m_micLabel, kStringMicLabel);
+        InMeetingUpdatesSetTextOf(m_micButton, kStringMuteName);
         SetAccName(m_micButton, kStringMuteName);
         // The room is unmuted: the host's requests to unmute have nothing left to ask.
         DialogFactory* factory = DialogFactory::GetInstance();
@@ -241,8 +241,8 @@ void InMeeting::UpdateMicrophoneButton()
             factory->CloseDialog(26);
     } else {
         SetImages(m_micButton, Img(L"muteMicSelected.png"), Faded(L"muteMicSelected.png"), Faded(L"muteMic.png"));
-        SetTextOf(m_micLabel, kStringUnmuteLabel);
-        SetTextOf(m_micButton, kStringUnmuteName);
+        InMeetingUpdatesSetTextOf(m_micLabel, kStringUnmuteLabel);
+        InMeetingUpdatesSetTextOf(m_micButton, kStringUnmuteName);
         SetAccName(m_micButton, kStringUnmuteName);
     }
     SetEnabledIf(m_micButton, true);
@@ -263,7 +263,7 @@ void InMeeting::UpdateMicrophoneForPhoneAudio()
     SetImages(m_micButton, Img(L"muteMic.png"), Img(L"muteMicSelected.png"), Faded(L"muteMic.png"));
     SetEnabledIf(m_micButton, false);
     SetEnabledIf(m_micLabel, false);
-    SetTextOf(m_micLabel, kStringMicLabel);
+    InMeetingUpdatesSetTextOf(m_micLabel, kStringMicLabel);
 }
 
 void InMeeting::UpdateVideoButton()
@@ -271,21 +271,21 @@ void InMeeting::UpdateVideoButton()
     const MeetingVideoStatus video = QBTAppData::GetInstance()->meetingVideoStatus;
     if (video[0] == 0) {
         SetImages(m_videoButton, Img(L"stopVideo.png"), Faded(L"stopVideo.png"), Faded(L"stopVideo.png"));
-        SetTextOf(m_videoLabel, kStringStartVideoLabel);
+        InMeetingUpdatesSetTextOf(m_videoLabel, kStringStartVideoLabel);
         SetEnabledIf(m_videoButton, false);
         SetEnabledIf(m_videoLabel, false);
         return;
     }
     if (video[2] != 0) {
         SetImages(m_videoButton, Img(L"stopVideo.png"), Faded(L"stopVideo.png"), Faded(L"stopVideo.png"));
-        SetTextOf(m_videoLabel, kStringStopVideoLabel);
-        SetTextOf(m_videoButton, kStringStopVideoName);
+        InMeetingUpdatesSetTextOf(m_videoLabel, kStringStopVideoLabel);
+        InMeetingUpdatesSetTextOf(m_videoButton, kStringStopVideoName);
         SetAccName(m_videoButton, kStringStopVideoName);
     } else {
         SetImages(m_videoButton, Img(L"stopVideoSelected.png"), Faded(L"stopVideoSelected.png"),
                   Faded(L"stopVideo.png"));
-        SetTextOf(m_videoLabel, kStringStartVideoLabel);
-        SetTextOf(m_videoButton, kStringStartVideoName);
+        InMeetingUpdatesSetTextOf(m_videoLabel, kStringStartVideoLabel);
+        InMeetingUpdatesSetTextOf(m_videoButton, kStringStartVideoName);
         SetAccName(m_videoButton, kStringStartVideoName);
     }
     SetEnabledIf(m_videoButton, true);
@@ -325,7 +325,7 @@ void InMeeting::UpdateShareButton()
     const UINT id = store->meetingCapabilities[kCapabilityCameraShare] != 0 && !store->GetCameraList().empty()
                         ? kStringShareCamera
                         : kStringShare;
-    SetTextOf(m_shareLabel, id);
+    InMeetingUpdatesSetTextOf(m_shareLabel, id);
     SetAccName(m_shareButton, id);
     const bool enabled = !qbt_meeting_ui::StoredFlag(K::Key_IsJoinOnlyMode);
     SetEnabledIf(m_shareButton, enabled);
@@ -351,11 +351,11 @@ void InMeeting::UpdateParticipantsButton()
     if (count > 0 && m_participantsButton)
         m_participantsButton->SetText(std::to_wstring(count));
     if (host) {
-        SetTextOf(m_participantsLabel, kStringHostParticipants);
+        InMeetingUpdatesSetTextOf(m_participantsLabel, kStringHostParticipants);
         SetAccName(m_participantsButton, kStringHostParticipants);
         QBTAppData::GetInstance()->RemoveIntValue(K::Key_QBTMessageEvent);
     } else {
-        SetTextOf(m_participantsLabel, kStringParticipants);
+        InMeetingUpdatesSetTextOf(m_participantsLabel, kStringParticipants);
         SetAccName(m_participantsButton, kStringParticipants);
     }
     const bool alert = host && (participants->GetRaisedHandCount() > 0 || participants->GetWaitingCount() > 0);
@@ -371,7 +371,7 @@ void InMeeting::UpdateRecordingButton()
     const std::wstring disabled = Faded(L"startRecording.png");
     if (f[0] == 0) {
         SetImages(m_recordingButton, start, startPushed, disabled);
-        SetTextOf(m_recordingLabel, kStringStartRecording);
+        InMeetingUpdatesSetTextOf(m_recordingLabel, kStringStartRecording);
         SetEnabledIf(m_recordingLabel, false);
         SetEnabledIf(m_recordingButton, false);
         DialogFactory* factory = DialogFactory::GetInstance();
@@ -395,7 +395,7 @@ void InMeeting::UpdateRecordingButton()
         SetImages(m_recordingButton, Img(L"stopRecording.png"), Img(L"stopRecordingHighlighted.png"), disabled);
     else
         SetImages(m_recordingButton, start, startPushed, disabled);
-    SetTextOf(m_recordingLabel, text);
+    InMeetingUpdatesSetTextOf(m_recordingLabel, text);
     SetAccName(m_recordingButton, text);
     SetEnabledIf(m_recordingButton, true);
     SetEnabledIf(m_recordingLabel, true);
@@ -436,12 +436,12 @@ void InMeeting::UpdateVolumeControls()
         if (m_volumeSlider && m_volumeSlider->GetValue() != stored)
             m_volumeSlider->SetValue(stored);
         if (!adjustable)
-            SetTextOf(m_volumeLabel, kStringVolumeLocked);
+            InMeetingUpdatesSetTextOf(m_volumeLabel, kStringVolumeLocked);
         return;
     }
     if (m_volumeSlider && m_volumeSlider->GetValue() != 0)
         m_volumeSlider->SetValue(0);
-    SetTextOf(m_volumeLabel, kStringVolumeUnavailable);
+    InMeetingUpdatesSetTextOf(m_volumeLabel, kStringVolumeUnavailable);
 }
 
 void InMeeting::UpdateChatButton()

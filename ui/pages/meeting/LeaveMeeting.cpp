@@ -31,7 +31,7 @@ constexpr const wchar_t* kAttendeeLeavePushed =
     L"res='end_press.png' restype='REVIRADAVAZ' corner='0,0,0,0' source='0,0,0,0'";
 
 template <class T>
-T* FindIn(DuiLib::CContainerUI* root, const wchar_t* name)
+T* LeaveMeetingFindIn(DuiLib::CContainerUI* root, const wchar_t* name)
 {
     return dynamic_cast<T*>(root->FindSubControl(name));
 }
@@ -59,14 +59,14 @@ LeaveMeeting::~LeaveMeeting() = default;
 
 void LeaveMeeting::DoInit()
 {
-    m_containerLayout = FindIn<DuiLib::CContainerUI>(this, L"Container_Layout");
-    m_endLayout = FindIn<DuiLib::CContainerUI>(this, L"EndMeeting_Layout");
-    m_endButton = FindIn<DuiLib::CButtonUI>(this, L"EndMeeting_Button");
-    m_endLabel = FindIn<DuiLib::CLabelUI>(this, L"EndMeeting_Label");
-    m_leaveButton = FindIn<DuiLib::CButtonUI>(this, L"LeaveMeeting_Button");
-    m_leaveLabel = FindIn<DuiLib::CLabelUI>(this, L"LeaveMeeting_Label");
-    m_backButton = FindIn<DuiLib::CButtonUI>(this, L"BackToMeeting_Button");
-    m_backLabel = FindIn<DuiLib::CLabelUI>(this, L"BackToMeeting_Label");
+    m_containerLayout = LeaveMeetingFindIn<DuiLib::CContainerUI>(this, L"Container_Layout");
+    m_endLayout = LeaveMeetingFindIn<DuiLib::CContainerUI>(this, L"EndMeeting_Layout");
+    m_endButton = LeaveMeetingFindIn<DuiLib::CButtonUI>(this, L"EndMeeting_Button");
+    m_endLabel = LeaveMeetingFindIn<DuiLib::CLabelUI>(this, L"EndMeeting_Label");
+    m_leaveButton = LeaveMeetingFindIn<DuiLib::CButtonUI>(this, L"LeaveMeeting_Button");
+    m_leaveLabel = LeaveMeetingFindIn<DuiLib::CLabelUI>(this, L"LeaveMeeting_Label");
+    m_backButton = LeaveMeetingFindIn<DuiLib::CButtonUI>(this, L"BackToMeeting_Button");
+    m_backLabel = LeaveMeetingFindIn<DuiLib::CLabelUI>(this, L"BackToMeeting_Label");
 
     LeaveMeetingSetTextOf(m_endButton, kStringEndForAll);
     LeaveMeetingSetTextOf(m_endLabel, kStringEndCaption);

@@ -8,12 +8,11 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/settings/SettingsStyle.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
@@ -22,19 +21,19 @@ constexpr int kButtonWidth = 255;
 constexpr DWORD kPoorColour = 0xFFFF742E;
 constexpr DWORD kRatedColour = 0xFF91E5C7;
 
-struct Rating {
+struct AudioEchoTestPageRating {
     int level;
     UINT detail;
     UINT text;
 };
-constexpr Rating kRatings[] = {{5, 2676, 2677}, {4, 2680, 2681}, {3, 2678, 2679}, {2, 2682, 2683},
+constexpr AudioEchoTestPageRating kAudioEchoTestPageRatings[] = {{5, 2676, 2677}, {4, 2680, 2681}, {3, 2678, 2679}, {2, 2682, 2683},
                                {1, 2674, 2675}, {0, 2697, 2698}, {-1, 2031, 0}};
 
-const Rating* RatingOf(int level)
+const AudioEchoTestPageRating* EchoRatingOf(int level)
 {
     const auto it =
-        std::find_if(std::begin(kRatings), std::end(kRatings), [level](const Rating& r) { return r.level == level; });
-    return it == std::end(kRatings) ? nullptr : &*it;
+        std::find_if(std::begin(kAudioEchoTestPageRatings), std::end(kAudioEchoTestPageRatings), [level](const AudioEchoTestPageRating& r) { return r.level == level; });
+    return it == std::end(kAudioEchoTestPageRatings) ? nullptr : &*it;
 }
 
 AudioEchoTestResult Stored()
@@ -58,13 +57,13 @@ void Focus(DuiLib::CControlUI* control)
 
 Bsx::CStringT AudioEchoTestPage::GetAudioLevelRatingDetail(int level)
 {
-    const Rating* r = RatingOf(level);
+    const AudioEchoTestPageRating* r = EchoRatingOf(level);
     return r && r->detail ? LoadStringFromRes(r->detail) : Bsx::CStringT();
 }
 
 Bsx::CStringT AudioEchoTestPage::GetAudioLevelRatingText(int level)
 {
-    const Rating* r = RatingOf(level);
+    const AudioEchoTestPageRating* r = EchoRatingOf(level);
     return r && r->text ? LoadStringFromRes(r->text) : Bsx::CStringT();
 }
 

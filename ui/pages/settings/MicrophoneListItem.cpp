@@ -5,12 +5,11 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "duilib/UIHighDpi.h"
+#include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 constexpr UINT kNotInUseTip = 2015;

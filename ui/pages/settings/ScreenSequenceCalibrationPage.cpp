@@ -6,11 +6,10 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/settings/SettingsStyle.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-SendProblemReportDialog* g_current = nullptr;
+SendProblemReportDialog* g_sendProblemReportDialogCurrent = nullptr;
 
 constexpr UINT kCancelTextId = 2063;
 constexpr UINT kSendTextId = 2471;
@@ -56,19 +56,19 @@ std::wstring TextOf(const DuiLib::CControlUI* control)
 
 SendProblemReportDialog::SendProblemReportDialog()
 {
-    g_current = this;
+    g_sendProblemReportDialogCurrent = this;
     RegisterNotifications();
 }
 
 SendProblemReportDialog* SendProblemReportDialog::Current()
 {
-    return g_current;
+    return g_sendProblemReportDialogCurrent;
 }
 
 SendProblemReportDialog::~SendProblemReportDialog()
 {
-    if (g_current == this)
-        g_current = nullptr;
+    if (g_sendProblemReportDialogCurrent == this)
+        g_sendProblemReportDialogCurrent = nullptr;
     KillOwnTimer(m_answerTimer);
     KillOwnTimer(m_returnTimer);
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())

@@ -7,12 +7,11 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
@@ -21,7 +20,7 @@ constexpr UINT kPowerOnText = 2399;
 constexpr UINT kPowerOffText = 2398;
 constexpr UINT kWarningFormat = 2072;
 constexpr UINT kSentTip = 2070;
-constexpr int kButtonArea = 102;
+constexpr int kSettingsCECPageButtonArea = 102;
 
 int ScreenCount(const wchar_t* key)
 {
@@ -196,8 +195,8 @@ void SettingsCECPage::UpdateLayout()
         if (!button)
             continue;
         const SIZE size = button->MeasureText();
-        const int x = static_cast<int>((kButtonArea - size.cx) * 0.5);
-        const int y = static_cast<int>((kButtonArea - size.cy) * 0.5);
+        const int x = static_cast<int>((kSettingsCECPageButtonArea - size.cx) * 0.5);
+        const int y = static_cast<int>((kSettingsCECPageButtonArea - size.cy) * 0.5);
         button->SetTextPadding(RECT{x, y, x, y});
     }
     if (auto* warn = settings::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Detail_Layout"))

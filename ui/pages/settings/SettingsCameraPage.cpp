@@ -10,6 +10,7 @@
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIEdit.h"
 #include "duilib/UIHighDpi.h"
+#include "reslib/reslib.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -19,18 +20,11 @@
 #include "win/Touch.h"
 #include "win/WindowGeometry.h"
 
-using QBTAppUtils::LoadStringFromRes;
-
 namespace {
-
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
 
 const std::vector<DeviceItem>& Cameras()
 {
-    return Store()->audioDeviceInfo.cameras;
+    return QBTAppData::GetInstance()->audioDeviceInfo.cameras;
 }
 
 std::wstring ShownName(const DeviceItem& camera)
@@ -174,7 +168,7 @@ bool SettingsCameraPage::HasRenamableCamera() const
 
 bool SettingsCameraPage::HasSerialDevices() const
 {
-    return !Store()->GetCameraControlList().empty();
+    return !QBTAppData::GetInstance()->GetCameraControlList().empty();
 }
 
 void SettingsCameraPage::RefreshCameraList()
@@ -349,7 +343,7 @@ void SettingsCameraPage::ShowRenameDialog()
 
 void SettingsCameraPage::OnRenameConfirmed()
 {
-    const Bsx::CStringT name = Store()->GetStringValue(QBTKeyConstants::Key_DeviceDisplayNewName);
+    const Bsx::CStringT name = QBTAppData::GetInstance()->GetStringValue(QBTKeyConstants::Key_DeviceDisplayNewName);
     SettingsDeviceItem* row = RowOf(m_targetId);
     if (!row)
         return;

@@ -1,13 +1,12 @@
 #include "ui/pages/settings/SettingsDeviceItem.h"
 
 #include "core/QBTAppUtils.h"
+#include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
-using QBTAppUtils::LoadStringFromRes;
-
 namespace {
-constexpr UINT kNotInUseTip = 2015;
+constexpr UINT kSettingsDeviceItemNotInUseTip = 2015;
 } // namespace
 
 SettingsDeviceItem::SettingsDeviceItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
@@ -75,7 +74,7 @@ void SettingsDeviceItem::SetDeviceItem(const DeviceItem& item, bool isLast)
     settings::Show(m_tips, false);
     const bool warn = selected && !inUse;
     if (warn && m_tips) {
-        m_tips->SetText(LoadStringFromRes(kNotInUseTip));
+        m_tips->SetText(LoadStringFromRes(kSettingsDeviceItemNotInUseTip));
         m_tips->SetVisible(true);
     }
     const Bsx::CStringT name = m_name ? m_name->GetText() : Bsx::CStringT();

@@ -10,12 +10,11 @@
 #include "core/QBTNotificationIds.h"
 #include "duilib/render/UIRender.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
@@ -29,19 +28,9 @@ constexpr int32_t kSelfTestIdle = 1;
 constexpr double kMeterScale = 85.0 / 3.0;
 constexpr int kSliderMax = 255;
 
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
-
-IQBTAppService* Service()
-{
-    return QBTController::GetInstance()->GetService();
-}
-
 bool Capability(size_t index)
 {
-    const auto& caps = Store()->meetingCapabilities;
+    const auto& caps = QBTAppData::GetInstance()->meetingCapabilities;
     return index < caps.size() && caps[index] != 0;
 }
 
@@ -161,7 +150,7 @@ void SettingsMicrophonePage::OnVisibilityChanged(bool visible)
         UpdateVolume();
         RememberSelectedMicrophone();
         RefreshTestArea();
-        RebuildMicList(Store()->audioDeviceInfo.microphones, false);
+        RebuildMicList(QBTAppData::GetInstance()->audioDeviceInfo.microphones, false);
         UpdateProcessingToggles();
         UpdateReverberationSection();
         RefreshLockState();
@@ -278,7 +267,7 @@ void SettingsMicrophonePage::UpdateVolume()
 {
     if (!m_slider)
         return;
-    const float v = Store()->audioDeviceInfo.microphoneLevel;
+    const float v = QBTAppData::GetInstance()->audioDeviceInfo.microphoneLevel;
     m_slider->SetValue(static_cast<int>(v));
     const int max = m_slider->GetMaxValue() > 0 ? m_slider->GetMaxValue() : kSliderMax;
     const int p = static_cast<int>(v / static_cast<float>(max) * 100);
@@ -294,7 +283,7 @@ void SettingsMicrophonePage::UpdateVolumeSliderLock()
 {
     if (!m_slider)
         return;
-    const bool disabled = SettingsLock::IsLocked() || Store()->audioDeviceInfo.microphones.empty();
+    const bool disabled = SettingsLock::IsLocked() || QBTAppData::GetInstance()->audioDeviceInfo.microphones.empty();
     m_slider->SetEnabled(!disabled);
     if (disabled) {
         m_slider->SetThumbSize(SIZE{2, 24});
@@ -307,28 +296,28 @@ void SettingsMicrophonePage::UpdateVolumeSliderLock()
 
 void SettingsMicrophonePage::RememberSelectedMicrophone()
 {
-    m_remembered.Sync(Store()->audioDeviceInfo.microphones);
+    m_remembered.Sync(QBTAppData::GetInstance()->audioDeviceInfo.microphones);
 }
 
 bool SettingsMicrophonePage::IsMicListChanged() const
 {
-    return m_remembered.HasChanged(Store()->audioDeviceInfo.microphones);
+    return m_remembered.HasChanged(QBTAppData::GetInstance()->audioDeviceInfo.microphones);
 }
 
 bool SettingsMicrophonePage::IsMicCountChanged() const
 {
-    return static_cast<int>(Store()->audioDeviceInfo.microphones.size()) != m_remembered.count;
+    return static_cast<int>(QBTAppData::GetInstance()->audioDeviceInfo.microphones.size()) != m_remembered.count;
 }
 
 bool SettingsMicrophonePage::IsCurrentMicrophone(int index) const
 {
-    return m_remembered.IsCurrent(Store()->audioDeviceInfo.microphones, index);
+    return m_remembered.IsCurrent(QBTAppData::GetInstance()->audioDeviceInfo.microphones, index);
 }
 
 bool SettingsMicrophonePage::MeetingAudioCondition() const
 {
-    const auto& flags = Store()->meetingInfo.meetingFlags;
-    return flags[3] != 0 && flags[4] != 0 && Store()->sipCallState != kSipCallInProgress;
+    const auto& flags = QBTAppData::GetInstance()->meetingInfo.meetingFlags;
+    return flags[3] != 0 && flags[4] != 0 && QBTAppData::GetInstance()->sipCallState != kSipCallInProgress;
 }
 
 void SettingsMicrophonePage::RebuildMicList(const std::vector<DeviceItem>& microphones, bool afterChoice)
@@ -359,8 +348,8 @@ void SettingsMicrophonePage::RebuildMicList(const std::vector<DeviceItem>& micro
 
 void SettingsMicrophonePage::OnDeviceInfoChanged()
 {
-    if (IsMicListChanged() || Store()->HasFlaggedMicrophone()) {
-        RebuildMicList(Store()->audioDeviceInfo.microphones, false);
+    if (IsMicListChanged() || QBTAppData::GetInstance()->HasFlaggedMicrophone()) {
+        RebuildMicList(QBTAppData::GetInstance()->audioDeviceInfo.microphones, false);
         RefreshLockState();
     }
     UpdateVolume();
@@ -369,11 +358,11 @@ void SettingsMicrophonePage::OnDeviceInfoChanged()
         RefreshTestArea();
     if (IsMicListChanged())
         RememberSelectedMicrophone();
-    AudioDeviceInfo& info = Store()->audioDeviceInfo;
+    AudioDeviceInfo& info = QBTAppData::GetInstance()->audioDeviceInfo;
     const bool softwareOn = info.flags[kSoftwareOffFlag] == 0;
     if (m_softwareToggle && m_softwareToggle->GetCheck() != softwareOn) {
         m_softwareToggle->SetCheckWithoutNotify(softwareOn);
-        if (IQBTAppService* service = Service())
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->SetSoftwareAudioProcessing(softwareOn);
         info.flags[kSoftwareOffFlag] = softwareOn ? 0 : 1;
     }
@@ -396,7 +385,7 @@ void SettingsMicrophonePage::OnMicItemSelected(int index)
 
 void SettingsMicrophonePage::SelectMicrophoneAt(int index)
 {
-    std::vector<DeviceItem> mics = Store()->audioDeviceInfo.microphones;
+    std::vector<DeviceItem> mics = QBTAppData::GetInstance()->audioDeviceInfo.microphones;
     if (mics.empty()) {
         m_remembered.device.id.clear();
         return;
@@ -432,7 +421,7 @@ void SettingsMicrophonePage::SetMeter(int value)
 
 void SettingsMicrophonePage::UpdateProcessingToggles()
 {
-    const AudioDeviceInfo& info = Store()->audioDeviceInfo;
+    const AudioDeviceInfo& info = QBTAppData::GetInstance()->audioDeviceInfo;
     if (m_softwareToggle)
         m_softwareToggle->SetCheckWithoutNotify(info.flags[kSoftwareOffFlag] == 0);
     if (m_reverbToggle)
@@ -499,7 +488,7 @@ void SettingsMicrophonePage::RefreshTestArea()
             settings::Show(m_testButton, true);
         }
     }
-    const bool hasMics = !Store()->audioDeviceInfo.microphones.empty();
+    const bool hasMics = !QBTAppData::GetInstance()->audioDeviceInfo.microphones.empty();
     if (m_testButton)
         m_testButton->SetEnabled(hasMics);
     if (!muted && hasMics)
@@ -512,7 +501,7 @@ void SettingsMicrophonePage::RefreshTestArea()
 void SettingsMicrophonePage::ResetSelfTestUi()
 {
     m_selfTestRunning = false;
-    Store()->microphoneOption = kSelfTestIdle;
+    QBTAppData::GetInstance()->microphoneOption = kSelfTestIdle;
     const Bsx::CStringT text = LoadStringFromRes(2692);
     if (m_testLabel)
         m_testLabel->SetText(text);
@@ -522,7 +511,7 @@ void SettingsMicrophonePage::ResetSelfTestUi()
 
 void SettingsMicrophonePage::UpdateSelfTestUi()
 {
-    const int32_t state = Store()->microphoneOption;
+    const int32_t state = QBTAppData::GetInstance()->microphoneOption;
     if (state == kSelfTestIdle) {
         ResetSelfTestUi();
         return;
@@ -547,18 +536,18 @@ void SettingsMicrophonePage::StopSelfTestIfRunning()
 
 void SettingsMicrophonePage::ApplySoftwareProcessing(bool on)
 {
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->SetSoftwareAudioProcessing(on);
-    Store()->audioDeviceInfo.flags[kSoftwareOffFlag] = on ? 0 : 1;
+    QBTAppData::GetInstance()->audioDeviceInfo.flags[kSoftwareOffFlag] = on ? 0 : 1;
     UpdateReverberationSection();
     UpdateToggleImages();
 }
 
 void SettingsMicrophonePage::ApplyReverberation(bool on)
 {
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->SetReduceReverberation(on);
-    Store()->audioDeviceInfo.flags[kReverberationFlag] = on ? 1 : 0;
+    QBTAppData::GetInstance()->audioDeviceInfo.flags[kReverberationFlag] = on ? 1 : 0;
     UpdateToggleImages();
 }
 
@@ -601,15 +590,15 @@ void SettingsMicrophonePage::OnUnmute()
     QBTController* controller = QBTController::GetInstance();
     if (settings::InMeeting()) {
         if (controller->IsSipCallActive()) {
-            Store()->sipMicrophoneMuted = false;
+            QBTAppData::GetInstance()->sipMicrophoneMuted = false;
             controller->MuteSipCallAudio(false);
-        } else if (Store()->meetingAudioStatus.audioState == 1) {
+        } else if (QBTAppData::GetInstance()->meetingAudioStatus.audioState == 1) {
             controller->MuteAudio(false);
         }
-    } else if (IQBTAppService* service = Service()) {
+    } else if (IQBTAppService* service = QBTController::GetInstance()->GetService()) {
         service->MuteAudio(false);
     }
-    Store()->SetBoolValue(false, QBTKeyConstants::Key_CurSelectedMicMuted);
+    QBTAppData::GetInstance()->SetBoolValue(false, QBTKeyConstants::Key_CurSelectedMicMuted);
     RefreshTestArea();
 }
 
@@ -620,7 +609,7 @@ bool SettingsMicrophonePage::OnNotify(void* param)
         return true;
     if (msg->sType == L"valuechanged" && msg->pSender == m_slider && m_slider) {
         const int s = m_slider->GetValue();
-        AudioDeviceInfo& info = Store()->audioDeviceInfo;
+        AudioDeviceInfo& info = QBTAppData::GetInstance()->audioDeviceInfo;
         if (static_cast<float>(s) == info.microphoneLevel)
             return true;
         info.microphoneLevel = static_cast<float>(s);

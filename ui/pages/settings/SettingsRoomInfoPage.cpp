@@ -7,6 +7,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
@@ -22,17 +23,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kNotifySignOut = 1;
-constexpr unsigned int kNotifySwitchToPanel = 2;
-constexpr unsigned int kNotifyAccountInfo = 8;
-constexpr unsigned int kNotifySipService = 9;
-constexpr unsigned int kNotifyWebSettings = 10;
-constexpr unsigned int kNotifyScreens = 31;
-constexpr unsigned int kNotifyLockChanged = 71;
-constexpr unsigned int kNotifyUnlockCancelled = 97;
-constexpr unsigned int kNotifyUnlocked = 98;
-constexpr unsigned int kNotifyEchoTestResult = 101;
-constexpr unsigned int kNotifyTimeFormat = 129;
 
 constexpr int kPageScreenOrder = 17;
 constexpr int kPageAudioEchoTest = 18;
@@ -96,11 +86,6 @@ bool IsName(const DuiLib::CControlUI* control, const wchar_t* name)
     return control && control->GetName() == name;
 }
 
-IQBTAppService* Service()
-{
-    return QBTController::GetInstance()->GetService();
-}
-
 } // namespace
 
 int SettingsContentWidth()
@@ -130,8 +115,8 @@ void SettingsRoomInfoPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
     for (unsigned int id :
-         {kNotifyLockChanged, kNotifyUnlockCancelled, kNotifyUnlocked, kNotifyAccountInfo, kNotifyWebSettings,
-          kNotifyScreens, kNotifyEchoTestResult, kNotifySipService, kNotifyTimeFormat})
+         {kNotifySettingsLockChanged, kNotifyUnlockCancelled, kNotifyUnlockedForPendingAction, kNotifyReleaseNote, kNotifyWebSettingsUpdated,
+          kNotifyScreenCount, kNotifyAudioEchoTestResult, kNotifySipServiceUpdated, kNotifyRegionalFormatsChanged})
         center->RegisterNotification(id, this);
 }
 
@@ -205,7 +190,7 @@ void SettingsRoomInfoPage::DoInit()
     Show(m_switchPanelRow, !Flag(K::Key_IPC_IsSupportIPC));
     // The room has no device profiles to offer.
     Show(m_roomProfileRow, false);
-    IQBTAppService* service = Service();
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
     Show(m_languageRow, service && service->IsDomainLoginMode());
 }
 
@@ -428,7 +413,7 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
             ConfirmSystemAction(ActionSwitchToPanel);
         } else {
             QBTController::GetInstance()->ClearCallOutHistory();
-            CNotificationCenter::GetInstance()->PostNotification(kNotifySwitchToPanel, 0, 0);
+            CNotificationCenter::GetInstance()->PostNotification(kNotifySwitchToPanelMode, 0, 0);
         }
     } else if (IsName(sender, L"SettingsRoomInfo_UnPaire_Button")) {
         if (!locked)
@@ -469,7 +454,7 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
             AskToUnlock(PendingAudioCheckup, true);
         } else {
             pages->ShowPage(kPageAudioEchoTest, false, {});
-            if (IQBTAppService* service = Service())
+            if (IQBTAppService* service = QBTController::GetInstance()->GetService())
                 service->SetAudioEchoTestRunning(0);
         }
     } else if (IsName(sender, L"SettingsRoomInfo_AudioCheckupHelp_ButtonLayout")) {
@@ -497,7 +482,7 @@ void SettingsRoomInfoPage::RunPendingAction()
         {PendingArrangeDisplays, PendingAudioCheckup, PendingRoomProfile, PendingChangePasscode})) {
     case PendingAudioCheckup:
         PageController::GetInstance()->ShowPage(kPageAudioEchoTest, false, {});
-        if (IQBTAppService* service = Service())
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->SetAudioEchoTestRunning(0);
         break;
     case PendingArrangeDisplays:
@@ -535,22 +520,22 @@ void SettingsRoomInfoPage::OnNotification(unsigned int id, int, int)
 {
     const bool visible = IsVisible();
     switch (id) {
-    case kNotifyAccountInfo:
-    case kNotifyWebSettings:
+    case kNotifyReleaseNote:
+    case kNotifyWebSettingsUpdated:
         if (visible)
             UpdateRoomName();
         break;
-    case kNotifySipService:
+    case kNotifySipServiceUpdated:
         UpdateSipNumber();
         RefitIfVisible();
         break;
-    case kNotifyScreens:
+    case kNotifyScreenCount:
         if (visible) {
             UpdateArrangeDisplayRow();
             FitRowsHeight();
         }
         break;
-    case kNotifyLockChanged:
+    case kNotifySettingsLockChanged:
         if (visible)
             UpdateLockAppearance();
         break;
@@ -559,12 +544,12 @@ void SettingsRoomInfoPage::OnNotification(unsigned int id, int, int)
             (void)SettingsLock::TakePendingAction(
                 {PendingArrangeDisplays, PendingAudioCheckup, PendingRoomProfile, PendingChangePasscode});
         break;
-    case kNotifyUnlocked:
+    case kNotifyUnlockedForPendingAction:
         if (visible)
             RunPendingAction();
         break;
-    case kNotifyEchoTestResult:
-    case kNotifyTimeFormat:
+    case kNotifyAudioEchoTestResult:
+    case kNotifyRegionalFormatsChanged:
         if (!Flag(K::Key_IsJoinOnlyMode)) {
             UpdateAudioCheckRow();
             RefitIfVisible();

@@ -4,12 +4,11 @@
 
 #include "core/QBTAppUtils.h"
 #include "core/QBTNotificationIds.h"
+#include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 SettingsRoomProfilesPage::SettingsRoomProfilesPage()
     : m_paintManager(MainWindow::GetInstance()->GetPaintManager()), m_callback(MainWindow::GetInstance())

@@ -8,20 +8,14 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
-
-using QBTAppUtils::LoadStringFromRes;
 
 namespace {
 
 constexpr UINT kTestIdle = 2570;
 constexpr UINT kTestPlaying = 2558;
-
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
 
 bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
@@ -106,7 +100,7 @@ void SettingsSpeakerPage::SetVisible(bool visible)
         ApplyPalette();
         RememberSelectedSpeaker();
         UpdateVolume();
-        RebuildSpeakerList(Store()->audioDeviceInfo.speakers);
+        RebuildSpeakerList(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
         RefreshLockState();
     }
     DuiLib::CContainerUI::SetVisible(visible);
@@ -133,7 +127,7 @@ void SettingsSpeakerPage::OnNotification(unsigned int id, int a, int)
     case kNotifyDeviceSettingsUpdated:
         if (IsSpeakerListChanged()) {
             RememberSelectedSpeaker();
-            RebuildSpeakerList(Store()->audioDeviceInfo.speakers);
+            RebuildSpeakerList(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
         }
         UpdateVolume();
         RefreshLockState();
@@ -199,7 +193,7 @@ void SettingsSpeakerPage::UpdateVolume()
 {
     if (!m_slider)
         return;
-    const float v = Store()->audioDeviceInfo.speakerVolume;
+    const float v = QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume;
     const double max = m_slider->GetMaxValue() > 0 ? m_slider->GetMaxValue() : 255;
     m_slider->SetValue(static_cast<int>(v));
     const int p0 = static_cast<int>(v / max * 100);
@@ -213,7 +207,7 @@ void SettingsSpeakerPage::UpdateVolume()
 
 void SettingsSpeakerPage::UpdateVolumeSliderLock()
 {
-    const bool hasSpeakers = !Store()->audioDeviceInfo.speakers.empty();
+    const bool hasSpeakers = !QBTAppData::GetInstance()->audioDeviceInfo.speakers.empty();
     if (m_testButton)
         m_testButton->SetEnabled(hasSpeakers);
     if (!m_slider)
@@ -238,17 +232,17 @@ void SettingsSpeakerPage::RefreshLockState()
 
 void SettingsSpeakerPage::RememberSelectedSpeaker()
 {
-    m_remembered.Sync(Store()->audioDeviceInfo.speakers);
+    m_remembered.Sync(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
 }
 
 bool SettingsSpeakerPage::IsSpeakerListChanged() const
 {
-    return m_remembered.HasChanged(Store()->audioDeviceInfo.speakers);
+    return m_remembered.HasChanged(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
 }
 
 bool SettingsSpeakerPage::IsCurrentSpeaker(int index) const
 {
-    return m_remembered.IsCurrent(Store()->audioDeviceInfo.speakers, index);
+    return m_remembered.IsCurrent(QBTAppData::GetInstance()->audioDeviceInfo.speakers, index);
 }
 
 int SettingsSpeakerPage::GetListHeightLimit()
@@ -299,7 +293,7 @@ void SettingsSpeakerPage::OnDeviceItemSelected(int index)
 
 void SettingsSpeakerPage::SelectSpeakerAt(int index)
 {
-    std::vector<DeviceItem> speakers = Store()->audioDeviceInfo.speakers;
+    std::vector<DeviceItem> speakers = QBTAppData::GetInstance()->audioDeviceInfo.speakers;
     if (speakers.empty()) {
         m_remembered.device.id.clear();
         return;
@@ -354,9 +348,9 @@ bool SettingsSpeakerPage::OnNotify(void* param)
         return true;
     if (msg->sType == L"valuechanged" && msg->pSender == m_slider && m_slider) {
         const int s = m_slider->GetValue();
-        if (static_cast<float>(s) == Store()->audioDeviceInfo.speakerVolume)
+        if (static_cast<float>(s) == QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume)
             return true;
-        Store()->SetSpeakerVolume(static_cast<float>(s));
+        QBTAppData::GetInstance()->SetSpeakerVolume(static_cast<float>(s));
         if (!m_dragging)
             QBTController::GetInstance()->SetSpeakerVolume(1, s);
         UpdateVolume();

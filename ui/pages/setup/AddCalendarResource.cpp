@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr unsigned int kNotifyCalendarRefused = 50;
 constexpr unsigned int kServicesTitle = 2469;
 constexpr unsigned int kResourcesTitle = 2468;
 constexpr unsigned int kServicesBack = 2448;
@@ -90,13 +89,13 @@ AddCalendarResource::~AddCalendarResource()
 void AddCalendarResource::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyCalendarRefused, this);
+    center->RegisterNotification(kNotifyAssignRoomCalendarFailed, this);
     center->RegisterNotification(kNotifyVirtualKeyboard, this);
 }
 
 void AddCalendarResource::OnNotification(unsigned int id, int a, int)
 {
-    if (id == kNotifyCalendarRefused)
+    if (id == kNotifyAssignRoomCalendarFailed)
         myAssignRoomCalendarResult(a);
     else if (id == kNotifyVirtualKeyboard)
         OnKeyboardStateChanged(a);

@@ -4,6 +4,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
@@ -15,9 +16,7 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kNotifyRoomCreated = 123;
-constexpr unsigned int kNotifyRoomUpdated = 124;
-constexpr unsigned int kTitleText = 2152;
+constexpr unsigned int kAddNewRoomTitleText = 2152;
 constexpr unsigned int kNextText = 2342;
 constexpr unsigned int kBackText = 2466;
 constexpr unsigned int kCreateFailedText = 2116;
@@ -46,15 +45,15 @@ AddNewRoom::~AddNewRoom()
 void AddNewRoom::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyRoomCreated, this);
-    center->RegisterNotification(kNotifyRoomUpdated, this);
+    center->RegisterNotification(kNotifyCreateRoomResult, this);
+    center->RegisterNotification(kNotifyRoomNameOrPasscodeUpdated, this);
 }
 
 void AddNewRoom::OnNotification(unsigned int id, int a, int)
 {
-    if (id == kNotifyRoomCreated)
+    if (id == kNotifyCreateRoomResult)
         myCreateRoomResult(a);
-    else if (id == kNotifyRoomUpdated)
+    else if (id == kNotifyRoomNameOrPasscodeUpdated)
         myUpdateRoomResult(a);
 }
 
@@ -72,7 +71,7 @@ void AddNewRoom::DoInit()
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &AddNewRoom::OnClick);
 
-    setup_ui::SetTextAndName(m_title, setup_ui::Text(kTitleText));
+    setup_ui::SetTextAndName(m_title, setup_ui::Text(kAddNewRoomTitleText));
     setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
     setup_ui::SetButtonText(m_next, setup_ui::Text(kNextText));
     setup_ui::SetNextEnabled(m_next, false);

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr unsigned int kTitleText = 2151;
-constexpr unsigned int kNextText = 2004;
-constexpr unsigned int kBackText = 2046;
-constexpr unsigned int kSkipText = 2487;
+constexpr unsigned int kEnterCalendarResourceTitleText = 2151;
+constexpr unsigned int kEnterCalendarResourceNextText = 2004;
+constexpr unsigned int kEnterCalendarResourceBackText = 2046;
+constexpr unsigned int kEnterCalendarResourceSkipText = 2487;
 
 } // namespace
 
@@ -38,17 +38,17 @@ void EnterCalendarResource::DoInit()
     m_skip = mainroad::FindAs<DuiLib::CButtonUI>(this, L"EnterCalendarResource_SetUpWithoutCalendar_Button");
     m_clear = mainroad::FindAs<DuiLib::CControlUI>(this, L"EnterCalendarResource_Clear_Button");
 
-    setup_ui::SetTextAndName(m_title, setup_ui::Text(kTitleText));
+    setup_ui::SetTextAndName(m_title, setup_ui::Text(kEnterCalendarResourceTitleText));
     setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
-    setup_ui::SetButtonText(m_next, setup_ui::Text(kNextText));
-    setup_ui::SetButtonText(m_skip, setup_ui::Text(kSkipText));
+    setup_ui::SetButtonText(m_next, setup_ui::Text(kEnterCalendarResourceNextText));
+    setup_ui::SetButtonText(m_skip, setup_ui::Text(kEnterCalendarResourceSkipText));
     setup_ui::SetNextEnabled(m_next, false);
     for (DuiLib::CControlUI* control :
          {static_cast<DuiLib::CControlUI*>(m_signOut), static_cast<DuiLib::CControlUI*>(m_next),
           static_cast<DuiLib::CControlUI*>(m_skip), m_backArea, m_clear})
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &EnterCalendarResource::OnClick);
-    setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(kBackText), 30, 55);
+    setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(kEnterCalendarResourceBackText), 30, 55);
 
     const int windowWidth = setup_ui::WindowWidth();
     const int boxWidth = setup_ui::ColumnWidth(windowWidth);

@@ -15,12 +15,12 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kTitleText = 2446;
-constexpr unsigned int kTipsText = 2447;
+constexpr unsigned int kNoVexaZeradFoundTitleText = 2446;
+constexpr unsigned int kNoVexaZeradFoundTipsText = 2447;
 constexpr unsigned int kAddText = 2115;
-constexpr unsigned int kBackToPairingText = 2371;
+constexpr unsigned int kNoVexaZeradFoundBackToPairingText = 2371;
 
-bool Flag(const wchar_t* key)
+bool NoVexaZeradFoundFlag(const wchar_t* key)
 {
     bool value = false;
     return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
@@ -45,8 +45,8 @@ void NoVexaZeradFound::DoInit()
     m_backArea = mainroad::FindAs<DuiLib::CControlUI>(this, L"NoVexaZeradFound_Back_ButtonLayout");
     m_backLabel = mainroad::FindAs<DuiLib::CLabelUI>(this, L"NoVexaZeradFound_Back_Label");
 
-    setup_ui::SetTextAndName(m_title, setup_ui::Text(kTitleText));
-    setup_ui::SetTextAndName(m_tips, setup_ui::Text(kTipsText));
+    setup_ui::SetTextAndName(m_title, setup_ui::Text(kNoVexaZeradFoundTitleText));
+    setup_ui::SetTextAndName(m_tips, setup_ui::Text(kNoVexaZeradFoundTipsText));
     if (m_add) {
         const std::wstring text = setup_ui::Text(kAddText);
         const int width = setup_ui::Measure(m_add, text).cx;
@@ -58,9 +58,9 @@ void NoVexaZeradFound::DoInit()
 
     // Decided once, from the flags as they stand now.
     m_backSignsOutAtOnce =
-        Flag(K::Key_IPC_IsSupportIPC) || Flag(K::Key_IsPairedWithRoom) || Flag(K::Key_IsJoinOnlyMode);
+        NoVexaZeradFoundFlag(K::Key_IPC_IsSupportIPC) || NoVexaZeradFoundFlag(K::Key_IsPairedWithRoom) || NoVexaZeradFoundFlag(K::Key_IsJoinOnlyMode);
     setup_ui::SizeBackArea(m_backLabel, m_backArea,
-                           setup_ui::Text(m_backSignsOutAtOnce ? setup_ui::kSignOutText : kBackToPairingText), 10, 35);
+                           setup_ui::Text(m_backSignsOutAtOnce ? setup_ui::kSignOutText : kNoVexaZeradFoundBackToPairingText), 10, 35);
     if (m_backArea)
         m_backArea->OnNotify += DuiLib::MakeDelegate(this, &NoVexaZeradFound::OnClick);
 

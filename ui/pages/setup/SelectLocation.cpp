@@ -15,14 +15,13 @@
 
 namespace {
 
-constexpr unsigned int kNotifyLocationRefused = 49;
-constexpr unsigned int kTitleText = 2470;
-constexpr unsigned int kSkipText = 2488;
+constexpr unsigned int kSelectLocationTitleText = 2470;
+constexpr unsigned int kSelectLocationSkipText = 2488;
 constexpr unsigned int kInnerBackText = 2041;
 constexpr unsigned int kCalendarChosenBackText = 2046;
 constexpr unsigned int kCalendarsOfferedBackText = 2047;
 constexpr unsigned int kRoomNameBackText = 2448;
-constexpr unsigned int kAssignFailedText = 2026;
+constexpr unsigned int kSelectLocationAssignFailedText = 2026;
 constexpr unsigned int kLocationRefusedText = 2027;
 constexpr int kLocationRefused = 4801;
 constexpr int kLevelCodesInOrder[] = {60, 50, 40, 30, 20, 10, 70, 80};
@@ -130,13 +129,13 @@ SelectLocation::~SelectLocation()
 void SelectLocation::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyLocationRefused, this);
+    center->RegisterNotification(kNotifyAssignRoomLocationResult, this);
     center->RegisterNotification(kNotifyVirtualKeyboard, this);
 }
 
 void SelectLocation::OnNotification(unsigned int id, int a, int)
 {
-    if (id == kNotifyLocationRefused)
+    if (id == kNotifyAssignRoomLocationResult)
         myAssignRoomLocationResult(a);
     else if (id == kNotifyVirtualKeyboard)
         OnKeyboardStateChanged(a);
@@ -200,10 +199,10 @@ void SelectLocation::UpdateSearchBar()
 
 void SelectLocation::ShowRootLevel()
 {
-    setup_ui::SetTextAndName(m_title, setup_ui::Text(kTitleText));
+    setup_ui::SetTextAndName(m_title, setup_ui::Text(kSelectLocationTitleText));
     m_breadcrumbText.clear();
     setup_ui::SetTextAndName(m_breadcrumb, std::wstring());
-    setup_ui::SetButtonText(m_skip, setup_ui::Text(kSkipText));
+    setup_ui::SetButtonText(m_skip, setup_ui::Text(kSelectLocationSkipText));
     setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(LocationBackTextId()), 10, 35);
 
     if (m_list)
@@ -352,7 +351,7 @@ void SelectLocation::myAssignRoomLocationResult(int result)
 {
     LOCATION_LOG(1) << "myAssignRoomLocationResult, result = " << result << " ";
     if (result != 0)
-        setup_ui::ShowTip(result == kLocationRefused ? kLocationRefusedText : kAssignFailedText);
+        setup_ui::ShowTip(result == kLocationRefused ? kLocationRefusedText : kSelectLocationAssignFailedText);
 }
 
 void SelectLocation::OnKeyboardStateChanged(int a)

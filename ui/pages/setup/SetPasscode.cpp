@@ -6,6 +6,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -15,10 +16,9 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kNotifyRoomUpdated = 124;
-constexpr unsigned int kTitleText = 2485;
-constexpr unsigned int kBackText = 2289;
-constexpr unsigned int kDeleteText = 2126;
+constexpr unsigned int kSetPasscodeTitleText = 2485;
+constexpr unsigned int kSetPasscodeBackText = 2289;
+constexpr unsigned int kSetPasscodeDeleteText = 2126;
 constexpr unsigned int kDoneText = 2139;
 constexpr unsigned int kRefusedText = 2482;
 constexpr const wchar_t* kDeleteKey = L"-";
@@ -48,12 +48,12 @@ SetPasscode::~SetPasscode()
 
 void SetPasscode::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyRoomUpdated, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyRoomNameOrPasscodeUpdated, this);
 }
 
 void SetPasscode::OnNotification(unsigned int id, int a, int)
 {
-    if (id == kNotifyRoomUpdated)
+    if (id == kNotifyRoomNameOrPasscodeUpdated)
         myUpdateRoomResult(a);
 }
 
@@ -76,8 +76,8 @@ void SetPasscode::DoInit()
     m_keyPad = mainroad::FindAs<DuiLib::CControlUI>(this, L"SetPassCode_DialPad_HorizontalLayout");
 
     setup_ui::SetTextAndName(m_doneLabel, setup_ui::Text(kDoneText));
-    setup_ui::SetTextAndName(m_deleteLabel, setup_ui::Text(kDeleteText));
-    setup_ui::SetTextAndName(m_title, setup_ui::Text(kTitleText));
+    setup_ui::SetTextAndName(m_deleteLabel, setup_ui::Text(kSetPasscodeDeleteText));
+    setup_ui::SetTextAndName(m_title, setup_ui::Text(kSetPasscodeTitleText));
     if (m_signOut)
         setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
     for (DuiLib::CControlUI* control : {static_cast<DuiLib::CControlUI*>(m_signOut), m_backArea, m_delete, m_done})
@@ -87,7 +87,7 @@ void SetPasscode::DoInit()
         if (digit)
             digit->OnNotify += DuiLib::MakeDelegate(this, &SetPasscode::OnClick);
     if (m_delete)
-        m_delete->SetAccessibleName(setup_ui::Text(kDeleteText));
+        m_delete->SetAccessibleName(setup_ui::Text(kSetPasscodeDeleteText));
     if (m_done)
         m_done->SetAccessibleName(setup_ui::Text(kDoneText));
     if (m_keyPad)
@@ -96,9 +96,9 @@ void SetPasscode::DoInit()
     m_passcode = QBTAppData::GetInstance()->GetStringValue(K::Key_RoomLockCode);
     ShowPasscode();
     if (m_backLabel && m_backArea)
-        setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(kBackText), 10, 35);
+        setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(kSetPasscodeBackText), 10, 35);
     else
-        setup_ui::SetTextAndName(m_backLabel, setup_ui::Text(kBackText));
+        setup_ui::SetTextAndName(m_backLabel, setup_ui::Text(kSetPasscodeBackText));
     RegisterNotifications();
 }
 

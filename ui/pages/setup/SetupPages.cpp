@@ -13,7 +13,7 @@
 namespace {
 
 template <class Page>
-void Register(PageType type)
+void SetupPagesRegister(PageType type)
 {
     PageController::RegisterPageFactory(type, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
         return new Page(context.paintManager, context.owner);
@@ -24,11 +24,11 @@ void Register(PageType type)
 
 void RegisterSetupPages()
 {
-    Register<NoVexaZeradFound>(PageNoVexaZeradFound);
-    Register<AddNewRoom>(PageAddNewRoom);
-    Register<SelectCalendar>(PageSelectCalendar);
-    Register<SelectLocation>(PageSelectLocation);
-    Register<AddCalendarResource>(PageAddCalendarResource);
-    Register<EnterCalendarResource>(PageEnterCalendarResource);
-    Register<SetPasscode>(PageSetPasscode);
+    SetupPagesRegister<NoVexaZeradFound>(PageNoVexaZeradFound);
+    SetupPagesRegister<AddNewRoom>(PageAddNewRoom);
+    SetupPagesRegister<SelectCalendar>(PageSelectCalendar);
+    SetupPagesRegister<SelectLocation>(PageSelectLocation);
+    SetupPagesRegister<AddCalendarResource>(PageAddCalendarResource);
+    SetupPagesRegister<EnterCalendarResource>(PageEnterCalendarResource);
+    SetupPagesRegister<SetPasscode>(PageSetPasscode);
 }

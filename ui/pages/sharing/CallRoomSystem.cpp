@@ -5,6 +5,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
@@ -19,15 +20,7 @@ using namespace sharing;
 
 namespace {
 
-enum : unsigned int {
-    kNotifyMeetingInfo = 18,
-    kNotifyParticipantChanged = 60,
-    kNotifyKeyboard = 84,
-    kNotifyCallingStatus = 114,
-    kNotifyCallingUser = 116,
-};
-
-constexpr unsigned int kStringTitle = 2254;
+constexpr unsigned int kCallRoomSystemStringTitle = 2254;
 constexpr unsigned int kStringConnected = 2704;
 constexpr unsigned int kStringCallingMeeting = 2746;
 constexpr unsigned int kStringCalling = 2451;
@@ -36,18 +29,13 @@ constexpr unsigned int kStringJoining = 2748;
 constexpr int kProviderGoToMeeting = 3;
 constexpr int kProviderWebEx = 1;
 
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
-
 bool OnlyHideSet()
 {
     bool value = false;
-    return Store()->GetBoolValue(K::Key_CallH323RoomSystemOnlyHide, value) && value;
+    return QBTAppData::GetInstance()->GetBoolValue(K::Key_CallH323RoomSystemOnlyHide, value) && value;
 }
 
-void CloseKeyboard()
+void CallRoomSystemCloseKeyboard()
 {
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
 }
@@ -95,13 +83,13 @@ void CallRoomSystem::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
     for (unsigned int id :
-         {kNotifyCallingStatus, kNotifyCallingUser, kNotifyParticipantChanged, kNotifyMeetingInfo, kNotifyKeyboard})
+         {kNotifyRoomSystemCallingStatus, kNotifyRoomSystemCallingUser, kNotifyParticipantEvent, kNotifyMeetingInfoUpdated, kNotifyVirtualKeyboard})
         center->RegisterNotification(id, this);
 }
 
 bool CallRoomSystem::HasMeetingNumber() const
 {
-    return !Store()->GetMeetingInfo().meetingNumber.empty();
+    return !QBTAppData::GetInstance()->GetMeetingInfo().meetingNumber.empty();
 }
 
 int CallRoomSystem::ProtocolType() const
@@ -133,15 +121,15 @@ void CallRoomSystem::DoInit()
     m_mainPanel = FindSubControl(L"RoomSystem_Main_Panel");
     m_closeButton = FindSubControl(L"RoomSystem_Close_Button");
     m_title = FindSubControl(L"RoomSystem_Title_Label");
-    m_status = Find<DuiLib::CLabelUI>(this, L"RoomSystem_Status_Label");
+    m_status = sharing::Find<DuiLib::CLabelUI>(this, L"RoomSystem_Status_Label");
     m_topInterval = FindSubControl(L"RoomSystem_TopInterval_Control");
     m_callPanel = FindSubControl(L"RoomSystem_Call_Panel");
     m_callContent = FindSubControl(L"RoomSystem_CallContent_Layout");
-    m_edit = Find<DuiLib::CRichEditUI>(this, L"RoomSystem_Edit");
+    m_edit = sharing::Find<DuiLib::CRichEditUI>(this, L"RoomSystem_Edit");
     m_switchLayout = FindSubControl(L"RoomSystem_Switch_Layout");
-    m_h323 = Find<DuiLib::CButtonUI>(this, L"RoomSystem_H323_Button");
-    m_sip = Find<DuiLib::CButtonUI>(this, L"RoomSystem_SIP_Button");
-    m_call = Find<DuiLib::CButtonUI>(this, L"RoomSystem_Call_Button");
+    m_h323 = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_H323_Button");
+    m_sip = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_SIP_Button");
+    m_call = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_Call_Button");
     m_editInterval = FindSubControl(L"RoomSystem_EditInterval_Control");
     m_connectedPanel = FindSubControl(L"RoomSystem_Connected_Panel");
     m_connectedContent = FindSubControl(L"RoomSystem_ConnectedContent_Layout");
@@ -150,10 +138,10 @@ void CallRoomSystem::DoInit()
     m_done = FindSubControl(L"RoomSystem_Connected_Done_Button");
     m_keypadPanel = FindSubControl(L"RoomSystem_Keypad_Panel");
     m_keyboardHide = FindSubControl(L"RoomSystem_Keyboard_Hide_Button");
-    m_keys = FindRoomSystemKeys(this);
+    m_keys = sharing::FindRoomSystemKeys(this);
     for (DuiLib::CButtonUI* key : m_keys)
         key->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnKeyClick);
-    const RECT window = MainWindowRect();
+    const RECT window = sharing::MainWindowRect();
     m_windowWidth = window.right - window.left;
     m_windowHeight = window.bottom - window.top;
     if (m_windowWidth > 0 && m_windowHeight > 0) {
@@ -172,8 +160,8 @@ void CallRoomSystem::DoInit()
         if (m_editInterval)
             m_editInterval->SetFixedHeight(std::max(1, static_cast<int>((h * 0.8 - 320) / 3)));
     }
-    SetTextOf(m_closeButton, 2077);
-    SetRoomSystemTexts(this);
+    sharing::SetTextOf(m_closeButton, 2077);
+    sharing::SetRoomSystemTexts(this);
     if (m_closeButton)
         m_closeButton->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnCloseClick);
     for (DuiLib::CButtonUI* button : {m_h323, m_sip})
@@ -201,7 +189,7 @@ void CallRoomSystem::SetVisible(bool visible)
     DuiLib::CContainerUI::SetVisible(visible);
     if (!visible) {
         if (m_edit && m_panelMode == 0)
-            CloseKeyboard();
+            CallRoomSystemCloseKeyboard();
         if (m_toneTimer)
             KillTimer(m_toneTimer);
         if (m_closeTimer)
@@ -211,12 +199,12 @@ void CallRoomSystem::SetVisible(bool visible)
         return;
     }
     if (OnlyHideSet()) {
-        Store()->RemoveBoolValue(K::Key_CallH323RoomSystemOnlyHide);
+        QBTAppData::GetInstance()->RemoveBoolValue(K::Key_CallH323RoomSystemOnlyHide);
         return;
     }
     m_callingStatus = -1;
     if (m_thirdPartyMode) {
-        Store()->SetBoolValue(true, K::Key_CallH323RoomSystemOnlyHide);
+        QBTAppData::GetInstance()->SetBoolValue(true, K::Key_CallH323RoomSystemOnlyHide);
         DialogFactory::GetInstance()->CloseDialog(kDialogType);
     }
     SetPanel(0);
@@ -225,22 +213,22 @@ void CallRoomSystem::SetVisible(bool visible)
 void CallRoomSystem::SetPanel(int mode)
 {
     m_panelMode = mode;
-    Show(m_callPanel, mode == 0);
-    Show(m_connectedPanel, mode == 1);
-    Show(m_keypadPanel, mode == 2);
+    sharing::Show(m_callPanel, mode == 0);
+    sharing::Show(m_connectedPanel, mode == 1);
+    sharing::Show(m_keypadPanel, mode == 2);
     if (mode == 0) {
-        SetTextOf(m_title, kStringTitle);
-        SetAccOf(m_title, kStringTitle);
+        sharing::SetTextOf(m_title, kCallRoomSystemStringTitle);
+        sharing::SetAccOf(m_title, kCallRoomSystemStringTitle);
         if (m_edit)
-            m_edit->SetText(Wide(m_dialText));
+            m_edit->SetText(sharing::Wide(m_dialText));
         m_callingStatus = -1;
         SetCallState(m_edit && !m_edit->GetText().empty() ? 1 : 0);
         SetStatusText(L"");
     } else if (mode == 1) {
         if (m_title)
-            m_title->SetText(Wide(m_roomSystem.userName));
-        SetStatusText(Text(kStringConnected));
-        Show(m_disconnect, IsRoomHostOrCoHost());
+            m_title->SetText(sharing::Wide(m_roomSystem.userName));
+        SetStatusText(sharing::Text(kStringConnected));
+        sharing::Show(m_disconnect, sharing::IsRoomHostOrCoHost());
     } else {
         SetStatusText(L"");
     }
@@ -293,7 +281,7 @@ void CallRoomSystem::UpdateCallButton()
     for (const Look& look : looks) {
         if (look.state != m_callState)
             continue;
-        SetTextOf(m_call, look.text);
+        sharing::SetTextOf(m_call, look.text);
         m_call->SetTextColor(look.textColor);
         m_call->SetBkColor(look.bk);
         m_call->SetPushedBkColor(look.pushed);
@@ -313,8 +301,8 @@ void CallRoomSystem::SetStatusText(const std::wstring& text)
     }
     if (m_closeButton) {
         const bool settingUp =
-            (!Text(kStringCallingMeeting).empty() && text.find(Text(kStringCallingMeeting)) != std::wstring::npos) ||
-            (!Text(kStringCalling).empty() && text.find(Text(kStringCalling)) != std::wstring::npos);
+            (!sharing::Text(kStringCallingMeeting).empty() && text.find(sharing::Text(kStringCallingMeeting)) != std::wstring::npos) ||
+            (!sharing::Text(kStringCalling).empty() && text.find(sharing::Text(kStringCalling)) != std::wstring::npos);
         m_closeButton->SetEnabled(!settingUp);
     }
 }
@@ -322,17 +310,17 @@ void CallRoomSystem::SetStatusText(const std::wstring& text)
 void CallRoomSystem::Invite()
 {
     m_callState = 2;
-    const std::wstring address = m_edit ? m_edit->GetText() : Wide(m_dialText);
+    const std::wstring address = m_edit ? m_edit->GetText() : sharing::Wide(m_dialText);
     QBTController::GetInstance()->InviteLegacyRoomSystemWithIpOrE164Number(address, ProtocolType());
-    Store()->SetStringValue(K::Key_InvitedH323RoomSystemInputText, address);
-    Store()->SetIntValue(m_protocol, K::Key_InvitedH323RoomSystemOperateType);
+    QBTAppData::GetInstance()->SetStringValue(K::Key_InvitedH323RoomSystemInputText, address);
+    QBTAppData::GetInstance()->SetIntValue(m_protocol, K::Key_InvitedH323RoomSystemOperateType);
 }
 
 void CallRoomSystem::Cancel()
 {
     m_callState = 4;
     QBTController::GetInstance()->CancelInvitingLegacyRoomSystemWithIpOrE164Number(
-        m_edit ? m_edit->GetText() : Wide(m_dialText), ProtocolType());
+        m_edit ? m_edit->GetText() : sharing::Wide(m_dialText), ProtocolType());
     SetStatusText(L"");
 }
 
@@ -342,14 +330,14 @@ void CallRoomSystem::EndItsMeeting()
         return;
     m_startedMeeting = false;
     DialogFactory::GetInstance()->ShowConnectingDialog(L"", true, true, QBTController::kConnectingTimeoutSeconds);
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = sharing::Service())
         service->EndMeeting(1);
 }
 
 void CallRoomSystem::Close()
 {
-    Store()->RemoveBoolValue(K::Key_CallH323RoomSystemOnlyHide);
-    RunLater(m_alive, []() { DialogFactory::GetInstance()->CloseDialog(kDialogType); });
+    QBTAppData::GetInstance()->RemoveBoolValue(K::Key_CallH323RoomSystemOnlyHide);
+    sharing::RunLater(m_alive, []() { DialogFactory::GetInstance()->CloseDialog(kDialogType); });
 }
 
 bool CallRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
@@ -365,8 +353,8 @@ bool CallRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
         }
         m_callingStatus = -1;
         SetCallState(2);
-        SetStatusText(Text(kStringCalling));
-        CloseKeyboard();
+        SetStatusText(sharing::Text(kStringCalling));
+        CallRoomSystemCloseKeyboard();
     } else if (m_callState == 2) {
         Cancel();
         EndItsMeeting();
@@ -376,7 +364,7 @@ bool CallRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
             EndItsMeeting();
         Close();
     }
-    Store()->RemoveIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    QBTAppData::GetInstance()->RemoveIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
     return true;
 }
 
@@ -410,7 +398,7 @@ bool CallRoomSystem::OnProtocolClick(DuiLib::TNotifyUI* msg)
         return true;
     m_protocol = msg->pSender == m_sip ? 1 : 0;
     UpdateProtocolButtons();
-    CloseKeyboard();
+    CallRoomSystemCloseKeyboard();
     return true;
 }
 
@@ -446,7 +434,7 @@ bool CallRoomSystem::OnDisconnectClick(DuiLib::TNotifyUI* msg)
 {
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
         return true;
-    const int id = Store()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    const int id = QBTAppData::GetInstance()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
     const ParticipantRecord me = QBTParticipantsUtil::GetInstance()->GetMyParticipantInfo();
     if (me.isHost && me.userId >= 1024 && id > 0) {
         if (QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(id).userId > 0)
@@ -476,27 +464,27 @@ void CallRoomSystem::OnCallingStatus()
     case 0:
     case 1:
     case 9998:
-        SetStatusText(Text(kStringCallingMeeting));
+        SetStatusText(sharing::Text(kStringCallingMeeting));
         state = 2;
         break;
     case 2:
-        SetStatusText(Text(2454));
+        SetStatusText(sharing::Text(2454));
         break;
     case 3:
-        SetStatusText(Text(2452));
+        SetStatusText(sharing::Text(2452));
         break;
     case 114:
-        SetStatusText(Text(2796));
+        SetStatusText(sharing::Text(2796));
         break;
     case 9999:
-        SetStatusText(Text(kStringLeft));
+        SetStatusText(sharing::Text(kStringLeft));
         break;
     default:
         SetStatusText(L"");
         break;
     }
     if (m_callingStatus == 2 || m_callingStatus == 3 || m_callingStatus == 114) {
-        const ThirdPartyMeetingInfo other = Store()->GetMeetingInfo().scheduledMeeting.thirdParty;
+        const ThirdPartyMeetingInfo other = QBTAppData::GetInstance()->GetMeetingInfo().scheduledMeeting.thirdParty;
         if (other.provider >= 1 && other.provider <= 5 && !other.joinText.empty())
             state = 5;
     }
@@ -505,17 +493,17 @@ void CallRoomSystem::OnCallingStatus()
 
 void CallRoomSystem::ShowThirdPartyButtons(bool show)
 {
-    Show(m_closeButton, show);
+    sharing::Show(m_closeButton, show);
     if (m_showKeypad)
         m_showKeypad->SetEnabled(show);
-    Show(m_done, show);
+    sharing::Show(m_done, show);
 }
 
 void CallRoomSystem::OnRoomSystemJoined(int userId)
 {
     ParticipantRecord record = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(userId);
     if (record.userId > 0 && record.isInWaitingRoom) {
-        if (IQBTAppService* service = Service())
+        if (IQBTAppService* service = sharing::Service())
             service->AdmitFromWaitingRoom({userId}, true);
     }
     if (record.userId <= 0) {
@@ -523,7 +511,7 @@ void CallRoomSystem::OnRoomSystemJoined(int userId)
         record.userId = userId;
     }
     if (record.userName.empty())
-        record.userName = Bsx::WideToUtf8(Store()->GetStringValue(K::Key_InvitedH323RoomSystemDtmfUserName));
+        record.userName = Bsx::WideToUtf8(QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemDtmfUserName));
     m_roomSystem = record;
     SetPanel(1);
     if (!m_thirdPartyMode)
@@ -532,7 +520,7 @@ void CallRoomSystem::OnRoomSystemJoined(int userId)
         !m_thirdParty.h323Address.empty()) {
         m_dtmfQueue = KeypadTones(m_thirdParty.joinText);
         ShowThirdPartyButtons(false);
-        SetStatusText(Format(kStringJoining, Wide(m_thirdParty.joinText)));
+        SetStatusText(sharing::Format(kStringJoining, sharing::Wide(m_thirdParty.joinText)));
         m_toneTimer = SetTimer(m_toneTimer, kToneTimerMs);
     } else {
         ShowThirdPartyButtons(true);
@@ -552,44 +540,44 @@ void CallRoomSystem::OnKeyboard(int shown)
         inset.bottom = shown == 1 ? static_cast<int>(h * 0.2) : static_cast<int>(h * 0.1);
         panel->SetInset(inset);
     }
-    const int cut = shown == 1 ? std::max(0, avail - Store()->GetIntValue(K::Key_VirtualKeyboard_Top)) : h;
+    const int cut = shown == 1 ? std::max(0, avail - QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top)) : h;
     m_editInterval->SetFixedHeight(std::max(3, avail - cut - 320) / 3);
 }
 
 void CallRoomSystem::OnNotification(unsigned int id, int a, int)
 {
     switch (id) {
-    case kNotifyCallingStatus:
+    case kNotifyRoomSystemCallingStatus:
         m_callingStatus = a;
         if (m_status)
             OnCallingStatus();
         break;
-    case kNotifyCallingUser:
+    case kNotifyRoomSystemCallingUser:
         if (a > 0)
             OnRoomSystemJoined(a);
         break;
-    case kNotifyParticipantChanged:
+    case kNotifyParticipantEvent:
         if (m_roomSystem.userId > 0 &&
             QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(m_roomSystem.userId).userId <= 0) {
             m_roomSystem.userId = -1;
             SetPanel(0);
             m_callingStatus = 9999;
-            SetStatusText(Text(kStringLeft));
+            SetStatusText(sharing::Text(kStringLeft));
         }
         break;
-    case kNotifyMeetingInfo:
+    case kNotifyMeetingInfoUpdated:
         if (m_thirdPartyMode) {
             m_callTimer = SetTimer(m_callTimer, kCallTimerMs);
         } else if (m_callState == 2) {
             Invite();
             m_callingStatus = -1;
             SetCallState(2);
-            SetStatusText(Text(kStringCallingMeeting));
+            SetStatusText(sharing::Text(kStringCallingMeeting));
         } else {
             Close();
         }
         break;
-    case kNotifyKeyboard:
+    case kNotifyVirtualKeyboard:
         if (m_panelMode == 0)
             OnKeyboard(a);
         break;
@@ -610,7 +598,7 @@ void CallRoomSystem::OnTimer(uintptr_t id)
         Invite();
         m_callingStatus = -1;
         SetCallState(2);
-        SetStatusText(Text(kStringCalling));
+        SetStatusText(sharing::Text(kStringCalling));
     } else if (id == m_toneTimer) {
         if (!m_dtmfQueue.empty()) {
             const std::wstring key(1, m_dtmfQueue.front());

@@ -21,13 +21,13 @@ using namespace sharing;
 namespace {
 
 constexpr unsigned int kNotifyIds[] = {8, 10, 20, 71, 37, 59, 60, 92, 40, 108, 111, 53, 51};
-constexpr uint32_t kChatOffBit = 0x200;
+constexpr uint32_t kInWebinarMeetingChatOffBit = 0x200;
 constexpr int kDialogRoomPrompt = 39;
 constexpr const wchar_t* kHandNormal =
     L"res='raise_hand.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='24,24,72,72'";
 constexpr const wchar_t* kHandRaised =
     L"res='raise_hand_raised.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='24,24,72,72'";
-constexpr const wchar_t* kThumb = L"res='volume_thumb.svg' restype='REVIRADAVAZ' source='0,0,28,28'";
+constexpr const wchar_t* kInWebinarMeetingThumb = L"res='volume_thumb.svg' restype='REVIRADAVAZ' source='0,0,28,28'";
 constexpr const wchar_t* kThumbDisabled = L"res='volume_thumb_disabled.svg' restype='REVIRADAVAZ' source='0,0,28,28'";
 
 bool CanRaiseHand()
@@ -82,17 +82,17 @@ void InWebinarMeeting::RegisterNotifications()
 
 void InWebinarMeeting::DoInit()
 {
-    m_container = Find<DuiLib::CContainerUI>(this, L"InWebinarMeeting_Container");
-    m_mainPanel = Find<DuiLib::CContainerUI>(this, L"InWebinarMeeting_Main_Panel");
+    m_container = sharing::Find<DuiLib::CContainerUI>(this, L"InWebinarMeeting_Container");
+    m_mainPanel = sharing::Find<DuiLib::CContainerUI>(this, L"InWebinarMeeting_Main_Panel");
     m_settingButton = FindSubControl(L"InWebinarMeeting_Setting_Button");
     m_idLabel = FindSubControl(L"InWebinarMeeting_ID_Label");
     m_roomName = FindSubControl(L"InWebinarMeeting_RoomName_Label");
     m_handLayout = FindSubControl(L"InWebinarMeeting_RaiseHandLayout");
-    m_handButton = Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Hand_Button");
+    m_handButton = sharing::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Hand_Button");
     m_handLabel = FindSubControl(L"InWebinarMeeting_Hand_Label");
-    m_volumeDown = Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Decrease_Button");
-    m_volumeUp = Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Increase_Button");
-    m_slider = Find<DuiLib::CSliderUI>(this, L"InWebinarMeeting_Volume_Slider");
+    m_volumeDown = sharing::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Decrease_Button");
+    m_volumeUp = sharing::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Increase_Button");
+    m_slider = sharing::Find<DuiLib::CSliderUI>(this, L"InWebinarMeeting_Volume_Slider");
     m_volumeLabel = FindSubControl(L"InWebinarMeeting_VolumeControl_Label");
     m_leaveButton = FindSubControl(L"InWebinarMeeting_Leave_Button");
     m_sipCallButton = FindSubControl(L"InWebinarMeeting_SipCall_Button");
@@ -101,15 +101,15 @@ void InWebinarMeeting::DoInit()
     m_chatLabel = FindSubControl(L"InWebinarMeeting_ViewChat_Label");
     m_chatBadge = FindSubControl(L"InWebinarMeeting_ChatNotify_Image");
     m_placeholder = FindSubControl(L"InWebinarMeeting_ViewChat_Placeholder");
-    SetAccOf(m_settingButton, 2478);
-    SetTextOf(FindSubControl(L"InWebinarMeeting_Title_Label"), 2621);
-    SetAccOf(m_volumeDown, 2773);
-    SetAccOf(m_volumeUp, 2774);
-    SetTextOf(m_leaveButton, 2279);
-    SetTextOf(FindSubControl(L"InWebinarMeeting_Leave_Label"), 2279);
-    SetTextOf(m_sipCallButton, 2129);
-    SetTextOf(m_chatLabel, 2813);
-    SetAccOf(m_chatButton, 2813);
+    sharing::SetAccOf(m_settingButton, 2478);
+    sharing::SetTextOf(FindSubControl(L"InWebinarMeeting_Title_Label"), 2621);
+    sharing::SetAccOf(m_volumeDown, 2773);
+    sharing::SetAccOf(m_volumeUp, 2774);
+    sharing::SetTextOf(m_leaveButton, 2279);
+    sharing::SetTextOf(FindSubControl(L"InWebinarMeeting_Leave_Label"), 2279);
+    sharing::SetTextOf(m_sipCallButton, 2129);
+    sharing::SetTextOf(m_chatLabel, 2813);
+    sharing::SetAccOf(m_chatButton, 2813);
     for (DuiLib::CControlUI* button : {m_chatButton, m_settingButton, static_cast<DuiLib::CControlUI*>(m_handButton),
                                        m_leaveButton, m_sipCallButton})
         if (button)
@@ -146,9 +146,9 @@ void InWebinarMeeting::RefreshAll()
     UpdateClosedCaptionIndicator();
     QBTAppData* store = QBTAppData::GetInstance();
     if (m_roomName)
-        m_roomName->SetText(Wide(store->GetRoomDisplayName()));
+        m_roomName->SetText(sharing::Wide(store->GetRoomDisplayName()));
     if (m_idLabel)
-        m_idLabel->SetText(QBTUtils::FormatPhoneNumber(Wide(store->GetMeetingInfo().meetingNumber), L"-"));
+        m_idLabel->SetText(QBTUtils::FormatPhoneNumber(sharing::Wide(store->GetMeetingInfo().meetingNumber), L"-"));
 }
 
 void InWebinarMeeting::UpdateRaiseHand()
@@ -166,8 +166,8 @@ void InWebinarMeeting::UpdateRaiseHand()
     const std::wstring image = raised ? kHandRaised : kHandNormal;
     m_handButton->SetNormalImage(image);
     m_handButton->SetPushedImage(image + L" fade='125'");
-    SetTextOf(m_handButton, raised ? 2803 : 2804);
-    SetTextOf(m_handLabel, raised ? 2735 : 2736);
+    sharing::SetTextOf(m_handButton, raised ? 2803 : 2804);
+    sharing::SetTextOf(m_handLabel, raised ? 2735 : 2736);
 }
 
 bool InWebinarMeeting::OnRaiseHandClicked()
@@ -175,8 +175,8 @@ bool InWebinarMeeting::OnRaiseHandClicked()
     if (!CanRaiseHand())
         return true;
     const bool raise = !HandRaised();
-    CKWAccNotifyCenter::GetInstance()->Notify(Text(raise ? 2810 : 2809));
-    if (IQBTAppService* service = Service())
+    CKWAccNotifyCenter::GetInstance()->Notify(sharing::Text(raise ? 2810 : 2809));
+    if (IQBTAppService* service = sharing::Service())
         service->RaiseUserHand(0, raise);
     return true;
 }
@@ -192,32 +192,32 @@ void InWebinarMeeting::UpdateVolumeControls()
         if (control)
             control->SetEnabled(adjustable);
     if (m_slider) {
-        m_slider->SetThumbImage(adjustable ? kThumb : kThumbDisabled);
+        m_slider->SetThumbImage(adjustable ? kInWebinarMeetingThumb : kThumbDisabled);
         m_slider->SetValue(
             adjustable || locked ? static_cast<int>(QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume) : 0);
     }
-    Show(m_volumeLabel, !adjustable);
+    sharing::Show(m_volumeLabel, !adjustable);
     if (!adjustable)
-        SetTextOf(m_volumeLabel, locked ? 2618 : 2619);
+        sharing::SetTextOf(m_volumeLabel, locked ? 2618 : 2619);
 }
 
 void InWebinarMeeting::UpdateSipCallButton()
 {
     QBTController* controller = QBTController::GetInstance();
-    Show(m_sipCallButton, controller->IsBusyInCall() && (controller->IsMeetingActive() || IsCallOutOffered()));
+    sharing::Show(m_sipCallButton, controller->IsBusyInCall() && (controller->IsMeetingActive() || sharing::IsCallOutOffered()));
 }
 
 void InWebinarMeeting::UpdateClosedCaptionIndicator()
 {
     const bool on = QBTAppData::GetInstance()->closedCaption.captionSwitch != 0;
-    Show(m_ccImage, on);
-    SetAccOf(m_settingButton, on ? 2831 : 2478);
+    sharing::Show(m_ccImage, on);
+    sharing::SetAccOf(m_settingButton, on ? 2831 : 2478);
 }
 
 void InWebinarMeeting::UpdateChatButton()
 {
     const int32_t word = QBTAppData::GetInstance()->meetingInfo.meetingOptions[4];
-    const bool off = word >= 0 && (static_cast<uint32_t>(word) & kChatOffBit) != 0;
+    const bool off = word >= 0 && (static_cast<uint32_t>(word) & kInWebinarMeetingChatOffBit) != 0;
     if (m_chatButton)
         m_chatButton->SetEnabled(!off);
     if (m_chatLabel)
@@ -259,8 +259,8 @@ void InWebinarMeeting::ShowSettingsDialog()
 
 void InWebinarMeeting::ShowChat()
 {
-    Show(m_chatBadge, false);
-    SetAccOf(m_chatButton, 2813);
+    sharing::Show(m_chatBadge, false);
+    sharing::SetAccOf(m_chatButton, 2813);
     if (ShowHosted(m_chatView, &MakeChat))
         PageController::GetInstance()->SetMeetingPageEnabled(false);
 }

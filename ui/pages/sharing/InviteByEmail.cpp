@@ -4,6 +4,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
@@ -18,7 +19,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kNotifyKeyboard = 84;
 constexpr unsigned int kStringSendFailed = 2171;
 constexpr int kTouchUser = 1;
 
@@ -37,7 +37,7 @@ void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring
         text.replace(at, from.size(), to);
 }
 
-void CloseKeyboard()
+void InviteByEmailCloseKeyboard()
 {
     if (QBTVirtualKeyboardUtils::HasInstance())
         QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
@@ -53,7 +53,7 @@ InviteByEmail::InviteByEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDia
     if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InviteByEmail, InviteByEmail(), layout 141 is missing ";
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyKeyboard, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyVirtualKeyboard, this);
 }
 
 InviteByEmail::~InviteByEmail()
@@ -66,16 +66,16 @@ void InviteByEmail::DoInit()
 {
     m_addresses.clear();
     m_leftControl = FindSubControl(L"InviteByEmail_TopBar_LeftControl");
-    m_send = Find<DuiLib::CButtonUI>(this, L"InviteByEmail_Send_Button");
-    m_to = Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_To_Edit");
-    m_subject = Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Subject_Edit");
-    m_content = Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Content_Edit");
+    m_send = sharing::Find<DuiLib::CButtonUI>(this, L"InviteByEmail_Send_Button");
+    m_to = sharing::Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_To_Edit");
+    m_subject = sharing::Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Subject_Edit");
+    m_content = sharing::Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Content_Edit");
     m_bottom = FindSubControl(L"InviteByEmail_Bottom_Control");
     m_cover = FindSubControl(L"InviteByEmail_Content_Edit_Cover");
-    SetTextOf(FindSubControl(L"InviteByEmail_Title_Label"), 2251);
-    SetTextOf(m_send, 2476);
-    SetTextOf(FindSubControl(L"InviteByEmail_To_Label"), 2577);
-    SetTextOf(FindSubControl(L"InviteByEmail_Subject_Label"), 2560);
+    sharing::SetTextOf(FindSubControl(L"InviteByEmail_Title_Label"), 2251);
+    sharing::SetTextOf(m_send, 2476);
+    sharing::SetTextOf(FindSubControl(L"InviteByEmail_To_Label"), 2577);
+    sharing::SetTextOf(FindSubControl(L"InviteByEmail_Subject_Label"), 2560);
     if (m_send) {
         const RECT padding = m_send->GetTextPadding();
         const int width = m_send->GetText().empty()
@@ -111,7 +111,7 @@ void InviteByEmail::SetVisible(bool visible)
         m_scrollTimerId = 0;
     }
     MainWindow::GetInstance()->DisableTouch(kTouchUser);
-    CloseKeyboard();
+    InviteByEmailCloseKeyboard();
 }
 
 void InviteByEmail::FillFromMeeting()
@@ -122,12 +122,12 @@ void InviteByEmail::FillFromMeeting()
     const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
     // The invitation's subject and text, as the room reports them with the meeting.
     if (m_subject)
-        m_subject->SetText(Wide(meeting.text4));
+        m_subject->SetText(sharing::Wide(meeting.text4));
     if (m_content)
-        m_content->SetText(Wide(meeting.text5));
+        m_content->SetText(sharing::Wide(meeting.text5));
     if (m_send)
         m_send->SetEnabled(CanSend());
-    CloseKeyboard();
+    InviteByEmailCloseKeyboard();
 }
 
 std::vector<std::wstring> InviteByEmail::SplitAddresses(std::wstring text)
@@ -200,7 +200,7 @@ bool InviteByEmail::OnSend(DuiLib::TNotifyUI* msg)
         PageController::GetInstance()->HideCurrentPage();
         return true;
     }
-    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, Text(kStringSendFailed));
+    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(kStringSendFailed));
     return true;
 }
 
@@ -220,7 +220,7 @@ bool InviteByEmail::OnEditEvent(DuiLib::TEventUI* event)
 
 void InviteByEmail::OnNotification(unsigned int id, int a, int)
 {
-    if (id == kNotifyKeyboard)
+    if (id == kNotifyVirtualKeyboard)
         OnKeyboardChanged(a);
 }
 

@@ -6,6 +6,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
@@ -17,28 +18,15 @@ using namespace sharing;
 
 namespace {
 
-enum : unsigned int {
-    kNotifyParticipantChanged = 60,
-    kNotifyKeyboard = 84,
-    kNotifyCallingStatus = 114,
-    kNotifyManualInvite = 115,
-    kNotifyCallingUser = 116,
-};
-
 constexpr unsigned int kStringAnswered = 2056;
-constexpr unsigned int kStringCalling = 2451;
+constexpr unsigned int kInviteByRoomSystemStringCalling = 2451;
 constexpr unsigned int kStringRinging = 2453;
 constexpr unsigned int kStringFailed = 2452;
-constexpr unsigned int kStringTitle = 2254;
-constexpr unsigned int kStringConnected = 2704;
+constexpr unsigned int kInviteByRoomSystemStringTitle = 2254;
+constexpr unsigned int kInviteByRoomSystemStringConnected = 2704;
 constexpr size_t kRoomSystemCapability = 25;
 
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
-
-void CloseKeyboard()
+void InviteByRoomSystemCloseKeyboard()
 {
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
 }
@@ -69,7 +57,7 @@ void InviteByRoomSystem::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
     for (unsigned int id :
-         {kNotifyCallingStatus, kNotifyManualInvite, kNotifyCallingUser, kNotifyParticipantChanged, kNotifyKeyboard})
+         {kNotifyRoomSystemCallingStatus, kNotifyInviteRoomSystemResult, kNotifyRoomSystemCallingUser, kNotifyParticipantEvent, kNotifyVirtualKeyboard})
         center->RegisterNotification(id, this);
 }
 
@@ -77,14 +65,14 @@ void InviteByRoomSystem::DoInit()
 {
     m_keys.clear();
     m_title = FindSubControl(L"RoomSystem_Title_Label");
-    m_status = Find<DuiLib::CLabelUI>(this, L"RoomSystem_Status_Label");
+    m_status = sharing::Find<DuiLib::CLabelUI>(this, L"RoomSystem_Status_Label");
     m_topInterval = FindSubControl(L"InviteRoomSystem_TopInterval_Control");
     m_callPanel = FindSubControl(L"RoomSystem_Call_Panel");
-    m_edit = Find<DuiLib::CRichEditUI>(this, L"RoomSystem_Edit");
+    m_edit = sharing::Find<DuiLib::CRichEditUI>(this, L"RoomSystem_Edit");
     m_switchLayout = FindSubControl(L"RoomSystem_Switch_Layout");
-    m_h323 = Find<DuiLib::CButtonUI>(this, L"RoomSystem_H323_Button");
-    m_sip = Find<DuiLib::CButtonUI>(this, L"RoomSystem_SIP_Button");
-    m_call = Find<DuiLib::CButtonUI>(this, L"RoomSystem_Call_Button");
+    m_h323 = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_H323_Button");
+    m_sip = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_SIP_Button");
+    m_call = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_Call_Button");
     m_keyboardInterval = FindSubControl(L"RoomSystem_KeyBoardInterval_Control");
     m_connectedPanel = FindSubControl(L"RoomSystem_Connected_Panel");
     m_showKeypad = FindSubControl(L"RoomSystem_Connected_ShowKeypad_Button");
@@ -93,10 +81,10 @@ void InviteByRoomSystem::DoInit()
     m_keypadPanel = FindSubControl(L"RoomSystem_Keypad_Panel");
     m_keyboardHide = FindSubControl(L"RoomSystem_Keyboard_Hide_Button");
     m_tips = FindSubControl(L"RoomSystem_Keyboard_Tips_Label");
-    m_keys = FindRoomSystemKeys(this);
+    m_keys = sharing::FindRoomSystemKeys(this);
     for (DuiLib::CButtonUI* key : m_keys)
         key->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnKeyClick);
-    const RECT window = MainWindowRect();
+    const RECT window = sharing::MainWindowRect();
     if (window.bottom - window.top > 0) {
         m_windowHeight = window.bottom - window.top;
         m_topIntervalHeight = static_cast<int>(m_windowHeight / 800.0 * 64);
@@ -106,7 +94,7 @@ void InviteByRoomSystem::DoInit()
         if (m_keyboardInterval)
             m_keyboardInterval->SetFixedHeight(m_keyboardIntervalHeight);
     }
-    SetRoomSystemTexts(this);
+    sharing::SetRoomSystemTexts(this);
     for (DuiLib::CButtonUI* button : {m_h323, m_sip})
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnProtocolClick);
@@ -128,7 +116,7 @@ void InviteByRoomSystem::SetVisible(bool visible)
     DuiLib::CContainerUI::SetVisible(visible);
     if (!visible) {
         if (m_edit && m_panelMode == 0)
-            CloseKeyboard();
+            InviteByRoomSystemCloseKeyboard();
     } else if (ScreenReader() && m_title) {
         m_title->SetFocus();
     }
@@ -137,17 +125,17 @@ void InviteByRoomSystem::SetVisible(bool visible)
 void InviteByRoomSystem::SetPanel(int mode)
 {
     m_panelMode = mode;
-    Show(m_callPanel, mode == 0);
-    Show(m_connectedPanel, mode == 1);
-    Show(m_keypadPanel, mode == 2);
+    sharing::Show(m_callPanel, mode == 0);
+    sharing::Show(m_connectedPanel, mode == 1);
+    sharing::Show(m_keypadPanel, mode == 2);
     if (mode == 0) {
-        SetTextOf(m_title, kStringTitle);
+        sharing::SetTextOf(m_title, kInviteByRoomSystemStringTitle);
         if (m_edit)
-            m_edit->SetText(Store()->GetStringValue(K::Key_InvitedH323RoomSystemInputText));
-        const std::wstring status = Store()->GetStringValue(K::Key_InvitedH323RoomSystemStatus);
+            m_edit->SetText(QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemInputText));
+        const std::wstring status = QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemStatus);
         SetStatusText(status);
-        m_protocol = Store()->GetIntValue(K::Key_InvitedH323RoomSystemOperateType) == 1 ? 1 : 0;
-        if (status == Text(kStringCalling) || status == Text(kStringRinging))
+        m_protocol = QBTAppData::GetInstance()->GetIntValue(K::Key_InvitedH323RoomSystemOperateType) == 1 ? 1 : 0;
+        if (status == sharing::Text(kInviteByRoomSystemStringCalling) || status == sharing::Text(kStringRinging))
             SetCallState(2);
         else
             SetCallState(m_edit && !m_edit->GetText().empty() ? 1 : 0);
@@ -157,9 +145,9 @@ void InviteByRoomSystem::SetPanel(int mode)
     } else if (mode == 2) {
         SetStatusText(L"");
         if (m_tips) {
-            const std::wstring who = Text(IsRoomHostOrCoHost() ? 2295 : 2383);
-            std::wstring tips = Text(2705);
-            for (const std::wstring& value : {who, m_title ? m_title->GetText() : std::wstring(), Text(2706)}) {
+            const std::wstring who = sharing::Text(sharing::IsRoomHostOrCoHost() ? 2295 : 2383);
+            std::wstring tips = sharing::Text(2705);
+            for (const std::wstring& value : {who, m_title ? m_title->GetText() : std::wstring(), sharing::Text(2706)}) {
                 const size_t at = tips.find(L"%s");
                 if (at == std::wstring::npos)
                     break;
@@ -217,7 +205,7 @@ void InviteByRoomSystem::UpdateCallButton()
     if (m_callState < 0 || m_callState > 3)
         return;
     const Look& look = looks[m_callState];
-    SetTextOf(m_call, look.text);
+    sharing::SetTextOf(m_call, look.text);
     m_call->SetTextColor(look.textColor);
     m_call->SetBkColor(look.bk);
     m_call->SetPushedBkColor(look.pushed);
@@ -229,7 +217,7 @@ void InviteByRoomSystem::SetStatusText(const std::wstring& text)
         return;
     m_status->SetText(text);
     m_status->SetAttribute(L"tabstop", text.empty() ? L"false" : L"true");
-    m_status->SetTextColor(text == Text(kStringFailed) ? 0xFFFF0000 : 0xFFFFFFFF);
+    m_status->SetTextColor(text == sharing::Text(kStringFailed) ? 0xFFFF0000 : 0xFFFFFFFF);
     if (ScreenReader() && m_panelMode == 0 && !text.empty())
         m_status->SetFocus();
 }
@@ -256,7 +244,7 @@ bool InviteByRoomSystem::OnProtocolClick(DuiLib::TNotifyUI* msg)
         return true;
     m_protocol = msg->pSender == m_sip ? 1 : 0;
     UpdateProtocolButtons();
-    CloseKeyboard();
+    InviteByRoomSystemCloseKeyboard();
     return true;
 }
 
@@ -268,20 +256,20 @@ bool InviteByRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
     const int protocolType = m_protocol == 0 ? 1 : 2;
     QBTController* controller = QBTController::GetInstance();
     if (m_callState == 2) {
-        Store()->RemoveStringValue(K::Key_InvitedH323RoomSystemStatus);
+        QBTAppData::GetInstance()->RemoveStringValue(K::Key_InvitedH323RoomSystemStatus);
         SetStatusText(L"");
         SetCallState(4);
         controller->CancelInvitingLegacyRoomSystemWithIpOrE164Number(address, protocolType);
     } else {
-        CloseKeyboard();
-        Store()->SetStringValue(K::Key_InvitedH323RoomSystemStatus, Text(kStringCalling));
-        SetStatusText(Text(kStringCalling));
+        InviteByRoomSystemCloseKeyboard();
+        QBTAppData::GetInstance()->SetStringValue(K::Key_InvitedH323RoomSystemStatus, sharing::Text(kInviteByRoomSystemStringCalling));
+        SetStatusText(sharing::Text(kInviteByRoomSystemStringCalling));
         SetCallState(2);
         controller->InviteLegacyRoomSystemWithIpOrE164Number(address, protocolType);
-        Store()->SetStringValue(K::Key_InvitedH323RoomSystemInputText, address);
-        Store()->SetIntValue(m_protocol, K::Key_InvitedH323RoomSystemOperateType);
+        QBTAppData::GetInstance()->SetStringValue(K::Key_InvitedH323RoomSystemInputText, address);
+        QBTAppData::GetInstance()->SetIntValue(m_protocol, K::Key_InvitedH323RoomSystemOperateType);
     }
-    Store()->RemoveIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    QBTAppData::GetInstance()->RemoveIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
     return true;
 }
 
@@ -296,14 +284,14 @@ void InviteByRoomSystem::OnCallingStatus()
 {
     if (m_panelMode != 0)
         return;
-    const std::wstring status = Store()->GetStringValue(K::Key_InvitedH323RoomSystemStatus);
+    const std::wstring status = QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemStatus);
     SetStatusText(status);
-    if (status == Text(kStringAnswered)) {
-        if (CapabilityByte(kRoomSystemCapability) != 0 && Store()->GetMeetingInfo().meetingFlags[4] == 0)
+    if (status == sharing::Text(kStringAnswered)) {
+        if (sharing::CapabilityByte(kRoomSystemCapability) != 0 && QBTAppData::GetInstance()->GetMeetingInfo().meetingFlags[4] == 0)
             SetCallState(3);
         else
             CloseInvitePage();
-    } else if (status == Text(kStringRinging) || status == Text(kStringCalling)) {
+    } else if (status == sharing::Text(kStringRinging) || status == sharing::Text(kInviteByRoomSystemStringCalling)) {
         SetCallState(2);
     } else {
         SetCallState(1);
@@ -315,7 +303,7 @@ void InviteByRoomSystem::OnManualInviteResult(int result)
     if (m_panelMode != 0)
         return;
     if (m_callState == 2) {
-        SetStatusText(Text(result == 1 ? kStringCalling : kStringFailed));
+        SetStatusText(sharing::Text(result == 1 ? kInviteByRoomSystemStringCalling : kStringFailed));
         SetCallState(result == 1 ? 2 : 1);
     } else if (m_callState == 4 && result == 1) {
         SetStatusText(L"");
@@ -333,19 +321,19 @@ void InviteByRoomSystem::OnCallingUserInfo(int userId)
 
 void InviteByRoomSystem::ShowConnectedRoomSystem()
 {
-    const int id = Store()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    const int id = QBTAppData::GetInstance()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
     ParticipantRecord record;
     if (id > 0)
         record = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(id);
     if (id > 0 && record.userId > 0) {
         m_roomSystem = record;
         if (m_title)
-            m_title->SetText(Wide(record.userName));
+            m_title->SetText(sharing::Wide(record.userName));
         if (m_panelMode == 1)
-            SetStatusText(Text(kStringConnected));
+            SetStatusText(sharing::Text(kInviteByRoomSystemStringConnected));
         return;
     }
-    Store()->RemoveIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    QBTAppData::GetInstance()->RemoveIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
     m_roomSystem = ParticipantRecord{};
     SetPanel(0);
     SetStatusText(L"");
@@ -353,7 +341,7 @@ void InviteByRoomSystem::ShowConnectedRoomSystem()
 
 bool InviteByRoomSystem::HasRoomSystemStateFlag() const
 {
-    const int id = Store()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    const int id = QBTAppData::GetInstance()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
     if (id <= 0)
         return false;
     const ParticipantRecord record = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(id);
@@ -362,7 +350,7 @@ bool InviteByRoomSystem::HasRoomSystemStateFlag() const
 
 void InviteByRoomSystem::UpdateDisconnectButton()
 {
-    Show(m_disconnect, IsRoomHostOrCoHost());
+    sharing::Show(m_disconnect, sharing::IsRoomHostOrCoHost());
 }
 
 bool InviteByRoomSystem::OnButtonClick(DuiLib::TNotifyUI* msg)
@@ -375,8 +363,8 @@ bool InviteByRoomSystem::OnButtonClick(DuiLib::TNotifyUI* msg)
         SetPanel(1);
     } else if (msg->pSender == m_done) {
         PageController::GetInstance()->HideCurrentPage();
-    } else if (msg->pSender == m_disconnect && IsRoomHostOrCoHost()) {
-        const int id = Store()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
+    } else if (msg->pSender == m_disconnect && sharing::IsRoomHostOrCoHost()) {
+        const int id = QBTAppData::GetInstance()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
         if (id > 0 && QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(id).userId > 0)
             QBTController::GetInstance()->RemoveUser(id);
         PageController::GetInstance()->HideCurrentPage();
@@ -399,7 +387,7 @@ void InviteByRoomSystem::AdjustForKeyboard(int shown)
     if (m_windowHeight <= 0)
         return;
     if (shown == 1) {
-        const int free = std::max(0, m_windowHeight - Store()->GetIntValue(K::Key_VirtualKeyboard_Top));
+        const int free = std::max(0, m_windowHeight - QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top));
         if (free <= 2 * m_keyboardIntervalHeight)
             return;
         if (m_keyboardInterval)
@@ -419,18 +407,18 @@ void InviteByRoomSystem::AdjustForKeyboard(int shown)
 void InviteByRoomSystem::OnNotification(unsigned int id, int a, int)
 {
     switch (id) {
-    case kNotifyCallingStatus:
+    case kNotifyRoomSystemCallingStatus:
         if (m_status)
             OnCallingStatus();
         break;
-    case kNotifyManualInvite:
+    case kNotifyInviteRoomSystemResult:
         if (m_status)
             OnManualInviteResult(a);
         break;
-    case kNotifyCallingUser:
+    case kNotifyRoomSystemCallingUser:
         OnCallingUserInfo(a);
         break;
-    case kNotifyParticipantChanged:
+    case kNotifyParticipantEvent:
         if (m_panelMode == 0)
             break;
         ShowConnectedRoomSystem();
@@ -438,7 +426,7 @@ void InviteByRoomSystem::OnNotification(unsigned int id, int a, int)
         if (HasRoomSystemStateFlag())
             CloseInvitePage();
         break;
-    case kNotifyKeyboard:
+    case kNotifyVirtualKeyboard:
         if (m_panelMode == 0)
             AdjustForKeyboard(a);
         break;

@@ -5,6 +5,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/HomeLoginFields.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/contacts/QBTContactList.h"
@@ -21,8 +22,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kNotifyAccount = 8;
-constexpr unsigned int kNotifyWebSettings = 10;
 constexpr unsigned int kStringDone = 2139;
 constexpr int kFallbackSegmentsWidth = 596;
 
@@ -47,17 +46,17 @@ InvitePage::~InvitePage()
 
 void InvitePage::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyAccount, this);
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyWebSettings, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyReleaseNote, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyWebSettingsUpdated, this);
 }
 
 void InvitePage::OnNotification(unsigned int id, int, int)
 {
     if (!IsVisible())
         return;
-    if (id == kNotifyAccount)
+    if (id == kNotifyReleaseNote)
         UpdateTabs();
-    else if (id == kNotifyWebSettings && QBTAppData::GetInstance()->webSettingsSwitches[31] != 0)
+    else if (id == kNotifyWebSettingsUpdated && QBTAppData::GetInstance()->webSettingsSwitches[31] != 0)
         UpdateTabs();
 }
 
@@ -65,12 +64,12 @@ void InvitePage::DoInit()
 {
     m_options.clear();
     m_balance = FindSubControl(L"InvitePage_Container");
-    m_done = Find<DuiLib::CButtonUI>(this, L"InvitePage_Done_Button");
+    m_done = sharing::Find<DuiLib::CButtonUI>(this, L"InvitePage_Done_Button");
     m_segments = FindSubControl(L"InvitePage_Segments_Layour");
-    m_content = Find<DuiLib::CContainerUI>(this, L"InvitePage_Content_Container");
+    m_content = sharing::Find<DuiLib::CContainerUI>(this, L"InvitePage_Content_Container");
     int doneWidth = 0;
     if (m_done) {
-        SetTextOf(m_done, kStringDone);
+        sharing::SetTextOf(m_done, kStringDone);
         const RECT padding = m_done->GetTextPadding();
         doneWidth = static_cast<int>(m_done->MeasureText().cx) + padding.left + padding.right + 24;
         m_done->SetFixedWidth(doneWidth);
@@ -83,14 +82,14 @@ void InvitePage::DoInit()
                                                                {L"InvitePage_Phone_Option", 2252},
                                                                {L"InvitePage_RoomSystem_Option", 2253}};
     for (const auto& [name, id] : options) {
-        auto* option = Find<DuiLib::COptionUI>(this, name);
+        auto* option = sharing::Find<DuiLib::COptionUI>(this, name);
         if (option) {
-            SetTextOf(option, id);
+            sharing::SetTextOf(option, id);
             option->OnNotify += DuiLib::MakeDelegate(this, &InvitePage::OnTabSelectChanged);
         }
         m_options.push_back(option);
     }
-    const RECT window = MainWindowRect();
+    const RECT window = sharing::MainWindowRect();
     const int width = window.right - window.left;
     if (width > 0)
         m_tabWidth = static_cast<int>(static_cast<int>((width - 2 * doneWidth) * 0.7) * 0.25);

@@ -12,7 +12,7 @@ LocalShareIPad::LocalShareIPad(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
 void LocalShareIPad::DoInit()
 {
     LocalShareSubPage::DoInit();
-    SetTextOf(Named(L"_ErrorCell_Label"), 2505);
+    sharing::SetTextOf(Named(L"_ErrorCell_Label"), 2505);
 }
 
 bool LocalShareIPad::OffersMultiShareRows() const
@@ -23,28 +23,28 @@ bool LocalShareIPad::OffersMultiShareRows() const
 void LocalShareIPad::Refresh()
 {
     const SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
-    FillSplitSentence(Named(L"_Select_Airplay_Label"), Named(L"_Airplay_Label"), Named(L"_Select_Airplay_Label2"),
-                      Text(2508), Text(2509), Text(2509));
-    FillSplitSentence(Named(L"_Enable_Title_Label"), Named(L"_Enable_Mirroring_Label"), Named(L"_Enable_Title_Label2"),
-                      Text(2512), Text(2513), Text(2513));
+    sharing::FillSplitSentence(Named(L"_Select_Airplay_Label"), Named(L"_Airplay_Label"), Named(L"_Select_Airplay_Label2"),
+                      sharing::Text(2508), sharing::Text(2509), sharing::Text(2509));
+    sharing::FillSplitSentence(Named(L"_Enable_Title_Label"), Named(L"_Enable_Mirroring_Label"), Named(L"_Enable_Title_Label2"),
+                      sharing::Text(2512), sharing::Text(2513), sharing::Text(2513));
     const bool available = !status.airplayServerName.empty();
-    Show(Named(L"_ErrorCell_Layout"), !available);
-    Show(Named(L"_IphoneCell_Layout"), available);
+    sharing::Show(Named(L"_ErrorCell_Layout"), !available);
+    sharing::Show(Named(L"_IphoneCell_Layout"), available);
     if (available) {
-        SetTextOf(Named(L"_ChooseTitle_Label"), 2510);
-        SetTextOf(Named(L"_HintTitle_Label"), 2511);
+        sharing::SetTextOf(Named(L"_ChooseTitle_Label"), 2510);
+        sharing::SetTextOf(Named(L"_HintTitle_Label"), 2511);
         if (DuiLib::CControlUI* server = Named(L"_Server_Name_Label"))
-            server->SetText(Wide(status.airplayServerName));
-        SetTextOf(Named(L"_Password_Title_Label"), 2514);
+            server->SetText(sharing::Wide(status.airplayServerName));
+        sharing::SetTextOf(Named(L"_Password_Title_Label"), 2514);
         if (DuiLib::CControlUI* password = Named(L"_Password_Label"))
-            password->SetText(Wide(status.airplayPassword));
+            password->SetText(sharing::Wide(status.airplayPassword));
         DuiLib::CControlUI* first = Named(L"_Choose_WiFi_Label1");
         DuiLib::CControlUI* name = Named(L"_Choose_WiFi_Label2");
         DuiLib::CControlUI* last = Named(L"_Choose_WiFi_Label3");
         if (first && name && last && !status.wifiName.empty()) {
-            FillSplitSentence(first, name, last, Text(2507), L"%s", Wide(status.wifiName));
+            sharing::FillSplitSentence(first, name, last, sharing::Text(2507), L"%s", sharing::Wide(status.wifiName));
         } else {
-            SetTextOf(first, 2506);
+            sharing::SetTextOf(first, 2506);
             if (DuiLib::CControlUI* network = Named(L"_Choose_WiFi_Name_Label"))
                 network->SetText(L"");
         }
@@ -60,5 +60,5 @@ void LocalShareIPad::OnNotification(unsigned int id, int a, int b)
     LocalShareSubPage::OnNotification(id, a, b);
     if ((id == 8 || id == 10) && IsVisible())
         if (DuiLib::CControlUI* server = Named(L"_Server_Name_Label"))
-            server->SetText(Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));
+            server->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));
 }

@@ -27,8 +27,8 @@ void LocalShareLaptop::DoInit()
         {L"_Share_ClickTitle", 2498},    {L"_Share_SharingKeyTitle", 2501}, {L"_Share_GotoTitle", 2489},
         {L"_Share_MeetinIDTitle", 2491}, {L"_Share_PasscodeTitle", 2492}};
     for (const auto& [name, id] : titles)
-        SetTextOf(Named(name), id);
-    const RECT window = MainWindowRect();
+        sharing::SetTextOf(Named(name), id);
+    const RECT window = sharing::MainWindowRect();
     const int column = 3 * (window.right - window.left) / 5;
     if (column <= 0)
         return;
@@ -49,23 +49,23 @@ void LocalShareLaptop::Refresh()
     QBTAppData* store = QBTAppData::GetInstance();
     const SharingStatus status = store->GetSharingStatus();
     const MeetingInfo meeting = store->GetMeetingInfo();
-    Show(Named(L"_UseHDMI_Content_Layout"), status.isBlackMagicConnected);
+    sharing::Show(Named(L"_UseHDMI_Content_Layout"), status.isBlackMagicConnected);
     if (DuiLib::CControlUI* address = Named(L"_Share_ShareTitle"))
         address->SetText(QBTController::GetInstance()->GetShareUrl());
-    const std::string passcode = MeetingPasscode(meeting);
-    Show(Named(L"_Passcode_Layout"), !passcode.empty());
+    const std::string passcode = sharing::MeetingPasscode(meeting);
+    sharing::Show(Named(L"_Passcode_Layout"), !passcode.empty());
     if (DuiLib::CControlUI* value = Named(L"_Share_Passcode"))
-        value->SetText(Wide(passcode));
+        value->SetText(sharing::Wide(passcode));
     if (DuiLib::CControlUI* number = Named(L"_Share_ShareMeetingID"))
-        number->SetText(QBTUtils::FormatMeetingNumber(Wide(meeting.meetingNumber)));
+        number->SetText(QBTUtils::FormatMeetingNumber(sharing::Wide(meeting.meetingNumber)));
     if (DuiLib::CControlUI* key = Named(L"_Share_SharingKey")) {
-        key->SetText(Wide(status.sharingKey));
-        SetAccText(key, Wide(QBTUtils::JoinWithComma(status.sharingKey)));
+        key->SetText(sharing::Wide(status.sharingKey));
+        sharing::SetAccText(key, sharing::Wide(QBTUtils::JoinWithComma(status.sharingKey)));
     }
     UpdateRoomName(m_roomName);
     const bool keySteps = !status.proximityCode.empty();
     for (const wchar_t* row : {L"_UseAppTitle_Layout", L"_ClickTitle_Layout", L"_SharingKey_Layout"})
-        Show(Named(row), keySteps);
+        sharing::Show(Named(row), keySteps);
     UpdateCountRow();
     UpdateSwitchRow();
     UpdateVolumeRow();
@@ -75,8 +75,8 @@ void LocalShareLaptop::Refresh()
 void LocalShareLaptop::UpdateHdmiText()
 {
     if (DuiLib::CControlUI* text = Named(L"_Share_UseHDMITitle")) {
-        const std::wstring key = Wide(QBTAppData::GetInstance()->GetSharingKey());
-        text->SetText(key.empty() ? Text(kStringHdmi) : Format(kStringHdmiWithKey, key));
+        const std::wstring key = sharing::Wide(QBTAppData::GetInstance()->GetSharingKey());
+        text->SetText(key.empty() ? sharing::Text(kStringHdmi) : sharing::Format(kStringHdmiWithKey, key));
     }
 }
 

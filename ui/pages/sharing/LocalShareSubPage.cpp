@@ -3,6 +3,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "ui/framework/DialogFactory.h"
@@ -12,34 +13,19 @@ using namespace sharing;
 
 namespace {
 
-enum : unsigned int {
-    kNotifyAccount = 8,
-    kNotifyWebSettings = 10,
-    kNotifyRoomInfo = 16,
-    kNotifyMeetingInfo = 18,
-    kNotifyDevices = 20,
-    kNotifyLocalShare = 23,
-    kNotifyMeetingSharing = 26,
-    kNotifyVolume = 37,
-    kNotifyMultiShare = 44,
-    kNotifyMultiShareInfo = 45,
-    kNotifyShareSources = 46,
-    kNotifyMultiShareAnswer = 119,
-};
-
 constexpr unsigned int kStringMultiShare = 2667;
 constexpr unsigned int kStringContent = 2668;
-constexpr unsigned int kStringVolumeDown = 2773;
-constexpr unsigned int kStringVolumeUp = 2774;
+constexpr unsigned int kLocalShareSubPageStringVolumeDown = 2773;
+constexpr unsigned int kLocalShareSubPageStringVolumeUp = 2774;
 constexpr unsigned int kStringLocked = 2618;
 constexpr unsigned int kStringNotAdjustable = 2619;
-constexpr int kDialogSelectDisplay = 41;
+constexpr int kLocalShareSubPageDialogSelectDisplay = 41;
 constexpr int kDialogMultiShareConfirm = 42;
 constexpr size_t kMultiShareCapability = 22;
 
-constexpr const wchar_t* kSliderFore =
+constexpr const wchar_t* kLocalShareSubPageSliderFore =
     L"res='slider_fg.png' restype='REVIRADAVAZ' source='0,0,26,26' corner='5,12,0,13'";
-constexpr const wchar_t* kSliderBack =
+constexpr const wchar_t* kLocalShareSubPageSliderBack =
     L"res='slider_bg.png' restype='REVIRADAVAZ' source='0,0,80,26' corner='5,12,5,13'";
 constexpr const wchar_t* kSliderThumb =
     L"res='slider_thumb.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='10,10,10,10'";
@@ -93,17 +79,17 @@ void LocalShareSubPage::DoInit()
     m_volumeDown = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeDown_Button"));
     m_volumeUp = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeUp_Button"));
     m_roomName = Named(L"_Sharing_RoomName_Label");
-    SetTextOf(m_countLabel, kStringContent);
-    SetAccOf(m_countButton, kStringContent);
-    SetTextOf(m_switchLabel, kStringMultiShare);
-    SetAccOf(m_switchBox, kStringMultiShare);
-    SetAccOf(m_volumeDown, kStringVolumeDown);
-    SetAccOf(m_volumeUp, kStringVolumeUp);
+    sharing::SetTextOf(m_countLabel, kStringContent);
+    sharing::SetAccOf(m_countButton, kStringContent);
+    sharing::SetTextOf(m_switchLabel, kStringMultiShare);
+    sharing::SetAccOf(m_switchBox, kStringMultiShare);
+    sharing::SetAccOf(m_volumeDown, kLocalShareSubPageStringVolumeDown);
+    sharing::SetAccOf(m_volumeUp, kLocalShareSubPageStringVolumeUp);
     if (m_switchLabel) {
         UINT language = QBTController::GetInstance()->GetUILanguageId();
         if (language == 0)
             language = QBTController::GetUserDefaultUILanguage();
-        const RECT window = MainWindowRect();
+        const RECT window = sharing::MainWindowRect();
         const int width = window.right - window.left;
         const bool multiline = (language == 0x0C0A && width < 1080) || (language == 0x0419 && width < 1220);
         m_switchLabel->SetAttribute(L"align", multiline ? L"left,multiline" : L"left,singleline");
@@ -122,7 +108,7 @@ void LocalShareSubPage::DoInit()
 
 void LocalShareSubPage::LayoutBands()
 {
-    const RECT window = MainWindowRect();
+    const RECT window = sharing::MainWindowRect();
     const int w = window.right - window.left;
     const double h = (window.bottom - window.top) - 45;
     if (w <= 0 || h <= 0)
@@ -153,12 +139,12 @@ void LocalShareSubPage::SetVisible(bool visible)
 void LocalShareSubPage::UpdateRoomName(DuiLib::CControlUI* label)
 {
     if (label)
-        label->SetText(ShareRoomName());
+        label->SetText(sharing::ShareRoomName());
 }
 
 bool LocalShareSubPage::OffersMultiShareRows() const
 {
-    return CapabilityByte(kMultiShareCapability) != 0;
+    return sharing::CapabilityByte(kMultiShareCapability) != 0;
 }
 
 void LocalShareSubPage::UpdateCountRow()
@@ -183,13 +169,13 @@ void LocalShareSubPage::UpdateSwitchRow()
     if (!offered || !m_switchBox)
         return;
     m_switchBox->SetCheckWithoutNotify(QBTAppData::GetInstance()->shareSourceState);
-    m_switchBox->SetEnabled(IsRoomHostOrCoHost());
+    m_switchBox->SetEnabled(sharing::IsRoomHostOrCoHost());
 }
 
 void LocalShareSubPage::SendMultiShare(bool on)
 {
     QBTAppData::GetInstance()->shareSourceState = on;
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = sharing::Service())
         service->SetMultiShareEnabled(&on);
 }
 
@@ -225,7 +211,7 @@ void LocalShareSubPage::OnSwitchAnswer(int a)
 bool LocalShareSubPage::OnContentClicked(DuiLib::TNotifyUI* msg)
 {
     if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        DialogFactory::GetInstance()->ShowDialog(kDialogSelectDisplay, true, false, true, L"isLocalShare=true");
+        DialogFactory::GetInstance()->ShowDialog(kLocalShareSubPageDialogSelectDisplay, true, false, true, L"isLocalShare=true");
     return true;
 }
 
@@ -254,8 +240,8 @@ void LocalShareSubPage::UpdateVolumeRow()
     const bool adjustable = controller->CanAdjustVolume();
     if (m_slider) {
         m_slider->SetEnabled(adjustable);
-        m_slider->SetForeImage(Faded(kSliderFore, adjustable, L" fade='80'"));
-        m_slider->SetBkImage(Faded(kSliderBack, adjustable, L" fade='80'"));
+        m_slider->SetForeImage(Faded(kLocalShareSubPageSliderFore, adjustable, L" fade='80'"));
+        m_slider->SetBkImage(Faded(kLocalShareSubPageSliderBack, adjustable, L" fade='80'"));
         const std::wstring thumb = Faded(kSliderThumb, adjustable, L" fade='200'");
         m_slider->SetThumbImage(thumb);
         m_slider->SetThumbHotImage(thumb);
@@ -271,7 +257,7 @@ void LocalShareSubPage::UpdateVolumeRow()
     }
     if (m_lockLabel) {
         m_lockLabel->SetVisible(!adjustable);
-        SetTextOf(m_lockLabel, locked ? kStringLocked : kStringNotAdjustable);
+        sharing::SetTextOf(m_lockLabel, locked ? kStringLocked : kStringNotAdjustable);
     }
 }
 
@@ -307,40 +293,40 @@ void LocalShareSubPage::OnNotification(unsigned int id, int a, int)
 {
     const bool visible = IsVisible();
     switch (id) {
-    case kNotifyAccount:
+    case kNotifyReleaseNote:
         if (visible) {
             UpdateRoomName(m_roomName);
             UpdateVolumeRow();
         }
         break;
-    case kNotifyRoomInfo:
+    case kNotifyRoomInfoUpdated:
         if (visible && m_roomName)
-            m_roomName->SetText(Wide(QBTAppData::GetInstance()->GetRoomInfo().roomName));
+            m_roomName->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomInfo().roomName));
         break;
-    case kNotifyLocalShare:
-    case kNotifyMeetingInfo:
-    case kNotifyWebSettings:
+    case kNotifyLocalSharingStatus:
+    case kNotifyMeetingInfoUpdated:
+    case kNotifyWebSettingsUpdated:
         if (visible)
             Refresh();
         break;
-    case kNotifyDevices:
-    case kNotifyMeetingSharing:
+    case kNotifyDeviceSettingsUpdated:
+    case kNotifyMeetingSharingStatus:
         UpdateVolumeRow();
         break;
-    case kNotifyMultiShare:
+    case kNotifySharingData:
         UpdateSwitchRow();
         UpdateCountRow();
         break;
-    case kNotifyMultiShareInfo:
+    case kNotifySharingInfo:
         UpdateSwitchRow();
         break;
-    case kNotifyShareSources:
+    case kNotifyViewDisplayData:
         UpdateCountRow();
         break;
     case kNotifyMultiShareAnswer:
         OnSwitchAnswer(a);
         break;
-    case kNotifyVolume:
+    case kNotifySpeakerVolume:
         UpdateVolumeValue();
         break;
     default:

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kTollFreeMarker = "(toll-free)";
 constexpr unsigned int kStringTollFree = 2579;
-constexpr int kRowHeight = 30;
+constexpr int kMeetingInformationRowHeight = 30;
 
 // The country whose numbers were shown last: it outlives the dialog, which goes with each meeting.
 MeetingCallInNumber& RememberedCountry()
@@ -29,7 +29,7 @@ MeetingCallInNumber& RememberedCountry()
     return country;
 }
 
-void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to)
+void MeetingInformationReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to)
 {
     for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -41,7 +41,7 @@ MeetingInformation::MeetingInformation()
 {
     SetName(L"MeetingInformation");
     MainWindow* window = MainWindow::GetInstance();
-    m_windowRect = MainWindowRect();
+    m_windowRect = sharing::MainWindowRect();
     DuiLib::CDialogBuilder builder;
     if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
@@ -73,21 +73,21 @@ void MeetingInformation::DoInit()
         {L"MeetingInfo_JoinByPhone_MeetingId_Title_Label", 2297},
         {L"MeetingInfo_JoinByPhone_ParticipantId_Title_Label", 2381}};
     for (const auto& [name, id] : texts)
-        SetTextOf(FindSubControl(name), id);
+        sharing::SetTextOf(FindSubControl(name), id);
     m_title = FindSubControl(L"MeetingInfo_Title");
     m_doneButton = FindSubControl(L"MeetingInfo_Done_Button");
-    m_countryButton = Find<DuiLib::CButtonUI>(this, L"MeetingInformation_Country_Button");
-    m_moreButton = Find<DuiLib::CButtonUI>(this, L"MeetingInfo_JoinByPhone_More_Button");
-    SetTextOf(m_doneButton, 2139);
-    SetAccOf(m_countryButton, 2114);
-    SetTextOf(m_moreButton, 2317);
-    Show(m_moreButton, false);
+    m_countryButton = sharing::Find<DuiLib::CButtonUI>(this, L"MeetingInformation_Country_Button");
+    m_moreButton = sharing::Find<DuiLib::CButtonUI>(this, L"MeetingInfo_JoinByPhone_More_Button");
+    sharing::SetTextOf(m_doneButton, 2139);
+    sharing::SetAccOf(m_countryButton, 2114);
+    sharing::SetTextOf(m_moreButton, 2317);
+    sharing::Show(m_moreButton, false);
     for (DuiLib::CControlUI* button : {m_doneButton, static_cast<DuiLib::CControlUI*>(m_countryButton),
                                        static_cast<DuiLib::CControlUI*>(m_moreButton)})
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &MeetingInformation::OnButtonClicked);
-    m_dialList = Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_DialNumber_List");
-    m_tollFreeList = Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_TollFreeNumber_List");
+    m_dialList = sharing::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_DialNumber_List");
+    m_tollFreeList = sharing::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_TollFreeNumber_List");
     Refresh();
     m_countryPopup = std::make_shared<SelectCountryDialog>();
     if (!m_moreWindow)
@@ -155,27 +155,27 @@ void MeetingInformation::Refresh()
             FillNumbers();
         }
     }
-    Show(FindSubControl(L"MeetingInfo_Divider_Layout"), !m_countryList.empty());
-    Show(FindSubControl(L"MeetingInfo_JoinByPhone_Pannel"), !m_countryList.empty());
+    sharing::Show(FindSubControl(L"MeetingInfo_Divider_Layout"), !m_countryList.empty());
+    sharing::Show(FindSubControl(L"MeetingInfo_JoinByPhone_Pannel"), !m_countryList.empty());
 }
 
 void MeetingInformation::FillComputerSection()
 {
     if (!m_meeting.meetingNumber.empty()) {
-        const std::wstring number = QBTUtils::FormatPhoneNumber(Wide(m_meeting.meetingNumber), L"-");
+        const std::wstring number = QBTUtils::FormatPhoneNumber(sharing::Wide(m_meeting.meetingNumber), L"-");
         for (const wchar_t* name :
              {L"MeetingInfo_JoinByLabtop_MeetingId_Value_Label", L"MeetingInfo_JoinByPhone_MeetingId_Value_Label"})
             if (DuiLib::CControlUI* label = FindSubControl(name))
                 label->SetText(number);
     }
     if (DuiLib::CControlUI* label = FindSubControl(L"MeetingInfo_JoinByPhone_ParticipantId_Value_Label"))
-        label->SetText(std::to_wstring(MeetingParticipantId(m_meeting)));
-    const std::string passcode = MeetingPasscode(m_meeting);
+        label->SetText(std::to_wstring(sharing::MeetingParticipantId(m_meeting)));
+    const std::string passcode = sharing::MeetingPasscode(m_meeting);
     const bool hasPasscode = !passcode.empty();
-    Show(FindSubControl(L"MeetingInfo_JoinByLabtop_MeetingPassword_Layout"), hasPasscode);
+    sharing::Show(FindSubControl(L"MeetingInfo_JoinByLabtop_MeetingPassword_Layout"), hasPasscode);
     if (DuiLib::CControlUI* label = FindSubControl(L"MeetingInfo_JoinByLabtop_MeetingPassword_Value_Label"))
-        label->SetText(Wide(passcode));
-    const auto items = TelephonyItems(m_meeting);
+        label->SetText(sharing::Wide(passcode));
+    const auto items = sharing::TelephonyItems(m_meeting);
     const int less = items.size() > 2 ? 30 : 0;
     if (DuiLib::CControlUI* section = FindSubControl(L"MeetingInfo_JoinByLabtop_Pannel"))
         section->SetFixedHeight(hasPasscode ? 182 : 152);
@@ -187,9 +187,9 @@ void MeetingInformation::FillComputerSection()
         {L"MeetingInfo_JoinByPhone_TSP_Item_Three_Title_Label", L"MeetingInfo_JoinByPhone_TSP_Item_Three_Value_Label"}};
     for (size_t i = 0; i < items.size() && i < 3; ++i) {
         if (DuiLib::CControlUI* title = FindSubControl(rows[i][0]))
-            title->SetText(Wide(items[i].first) + L":");
+            title->SetText(sharing::Wide(items[i].first) + L":");
         if (DuiLib::CControlUI* value = FindSubControl(rows[i][1]))
-            value->SetText(Wide(items[i].second));
+            value->SetText(sharing::Wide(items[i].second));
     }
     if (DuiLib::CControlUI* ids = FindSubControl(L"MeetingInfo_JoinByPhone_MeetingId_Pannel"))
         ids->SetFixedHeight(items.empty() ? 80 : 40 * static_cast<int>(std::min<size_t>(items.size(), 3)));
@@ -212,7 +212,7 @@ void MeetingInformation::BuildCountryList()
 
 std::wstring MeetingInformation::FlagAttribute(const std::string& countryCode)
 {
-    return CCountryCodeItem::FlagImageAttribute(Wide(countryCode));
+    return CCountryCodeItem::FlagImageAttribute(sharing::Wide(countryCode));
 }
 
 void MeetingInformation::SetFlag(const std::string& code)
@@ -261,25 +261,25 @@ void MeetingInformation::FillNumbers()
                 shown.find(kTollFreeMarker) == std::string::npos)
                 shown += kTollFreeMarker;
         }
-        std::wstring number = Wide(shown);
-        const std::wstring marker = Wide(kTollFreeMarker);
+        std::wstring number = sharing::Wide(shown);
+        const std::wstring marker = sharing::Wide(kTollFreeMarker);
         if (number.find(marker) != std::wstring::npos) {
-            ReplaceAll(number, marker, L" ");
+            MeetingInformationReplaceAll(number, marker, L" ");
             tollFree.push_back(number);
         } else {
             dial.push_back(number);
         }
     }
     RememberedCountry() = m_selectedCountry;
-    const std::wstring mark = Text(kStringTollFree);
+    const std::wstring mark = sharing::Text(kStringTollFree);
     DuiLib::CControlUI* tollFreeLayout = FindSubControl(L"MeetingInfo_JoinByPhone_TollFree_Label_Layout");
-    Show(tollFreeLayout, !tollFree.empty());
-    Show(m_tollFreeList, !tollFree.empty());
+    sharing::Show(tollFreeLayout, !tollFree.empty());
+    sharing::Show(m_tollFreeList, !tollFree.empty());
     if (!tollFree.empty())
         FillList(m_tollFreeList, tollFree);
     DuiLib::CControlUI* dialLabel = FindSubControl(L"MeetingInformation_Dial_Label");
     if (!dial.empty()) {
-        Show(dialLabel, true);
+        sharing::Show(dialLabel, true);
         FillList(m_dialList, dial);
     } else if (!tollFree.empty()) {
         if (m_tollFreeList)
@@ -287,18 +287,18 @@ void MeetingInformation::FillNumbers()
         for (std::wstring& number : tollFree)
             dial.push_back(number + mark);
         tollFree.clear();
-        Show(dialLabel, true);
+        sharing::Show(dialLabel, true);
         FillList(m_dialList, dial);
-        Show(tollFreeLayout, false);
+        sharing::Show(tollFreeLayout, false);
     } else {
-        Show(dialLabel, false);
-        Show(m_dialList, false);
+        sharing::Show(dialLabel, false);
+        sharing::Show(m_dialList, false);
     }
     std::vector<std::wstring> all = dial;
     for (const std::wstring& number : tollFree)
         all.push_back(number.find(mark) == std::wstring::npos ? number + mark : number);
-    const bool hasPasscode = !MeetingPasscode(m_meeting).empty();
-    const size_t limit = (hasPasscode ? 6 : 7) - (TelephonyItems(m_meeting).size() > 2 ? 1 : 0);
+    const bool hasPasscode = !sharing::MeetingPasscode(m_meeting).empty();
+    const size_t limit = (hasPasscode ? 6 : 7) - (sharing::TelephonyItems(m_meeting).size() > 2 ? 1 : 0);
     DuiLib::CControlUI* moreLayout = FindSubControl(L"MeetingInfo_JoinByPhone_More_Layout");
     if (all.size() > limit) {
         if (m_moreButton) {
@@ -306,10 +306,10 @@ void MeetingInformation::FillNumbers()
             m_moreButton->SetPadding(RECT{20, 0, 0, 0});
         }
         if (moreLayout)
-            moreLayout->SetFixedHeight(kRowHeight);
+            moreLayout->SetFixedHeight(kMeetingInformationRowHeight);
         m_moreNumbers.assign(all.begin() + static_cast<std::ptrdiff_t>(limit), all.end());
     } else {
-        Show(m_moreButton, false);
+        sharing::Show(m_moreButton, false);
         if (moreLayout)
             moreLayout->SetFixedHeight(0);
         m_moreNumbers.clear();
@@ -323,13 +323,13 @@ void MeetingInformation::FillList(DuiLib::CListUI* list, const std::vector<std::
     list->RemoveAll();
     if (list == m_dialList)
         if (DuiLib::CControlUI* panel = FindSubControl(L"MeetingInfo_JoinByPhone_Dial_Panel"))
-            panel->SetFixedHeight(kRowHeight * static_cast<int>(numbers.size()));
+            panel->SetFixedHeight(kMeetingInformationRowHeight * static_cast<int>(numbers.size()));
     if (list == m_tollFreeList)
         if (DuiLib::CControlUI* layout = FindSubControl(L"MeetingInfo_JoinByPhone_TollFree_Label_Layout"))
-            layout->SetFixedHeight(kRowHeight * static_cast<int>(numbers.size()));
+            layout->SetFixedHeight(kMeetingInformationRowHeight * static_cast<int>(numbers.size()));
     for (const std::wstring& number : numbers) {
         auto* row = new DuiLib::CListLabelElementUI();
-        row->SetFixedHeight(kRowHeight);
+        row->SetFixedHeight(kMeetingInformationRowHeight);
         row->SetText(number);
         list->Add(row);
     }
@@ -372,15 +372,15 @@ void MeetingInformation::OpenCountryPicker()
     const RECT rect{button.left - widen, button.bottom - 15, button.right + widen, button.bottom + 355};
     std::vector<CountryCodeEntry> entries;
     for (const MeetingCallInNumber& country : m_countryList)
-        entries.push_back(CountryCodeEntry{Wide(country.text0), Wide(country.text1), std::to_wstring(country.number),
-                                           Wide(country.text3)});
+        entries.push_back(CountryCodeEntry{sharing::Wide(country.text0), sharing::Wide(country.text1), std::to_wstring(country.number),
+                                           sharing::Wide(country.text3)});
     // The picker and this dialog's token stay with this call: the loop inside may take the
     // meeting page (and this dialog with it) away.
     std::shared_ptr<SelectCountryDialog> popup = m_countryPopup;
     std::weak_ptr<bool> alive = m_alive;
     popup->SetCountryList(std::move(entries), false);
-    popup->currentEntry = CountryCodeEntry{Wide(m_selectedCountry.text0), Wide(m_selectedCountry.text1),
-                                           std::to_wstring(m_selectedCountry.number), Wide(m_selectedCountry.text3)};
+    popup->currentEntry = CountryCodeEntry{sharing::Wide(m_selectedCountry.text0), sharing::Wide(m_selectedCountry.text1),
+                                           std::to_wstring(m_selectedCountry.number), sharing::Wide(m_selectedCountry.text3)};
     popup->popupWidth = rect.right - rect.left;
     popup->maxPopupHeight = rect.bottom - rect.top;
     const CountryCodeEntry chosen = popup->Popup(MainWindow::GetInstance()->GetHWND(), POINT{rect.left, rect.top});
@@ -417,7 +417,7 @@ void MeetingInformation::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible) {
-        m_windowRect = MainWindowRect();
+        m_windowRect = sharing::MainWindowRect();
         Layout();
         Refresh();
         if (m_title)

@@ -11,20 +11,20 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kStringTollFree = 2579;
-constexpr int kLoopExit = 0x4D4F5245;
+constexpr unsigned int kMoreCallInNumberDialogStringTollFree = 2579;
+constexpr int kMoreCallInNumberDialogLoopExit = 0x4D4F5245;
 constexpr int kRowMargin = 82;
-constexpr int kFrameHeight = 70;
+constexpr int kMoreCallInNumberDialogFrameHeight = 70;
 
-std::function<void(MoreCallInNumberDialog&)>& TestLoop()
+std::function<void(MoreCallInNumberDialog&)>& MoreCallInNumberDialogTestLoop()
 {
     static std::function<void(MoreCallInNumberDialog&)> loop;
     return loop;
 }
 
-class LoopFilter : public win::IMessageFilter {
+class MoreCallInNumberDialogLoopFilter : public win::IMessageFilter {
 public:
-    explicit LoopFilter(std::function<bool(const MSG&)> filter) : m_filter(std::move(filter)) {}
+    explicit MoreCallInNumberDialogLoopFilter(std::function<bool(const MSG&)> filter) : m_filter(std::move(filter)) {}
     bool PreTranslateMessage(MSG* msg) override { return msg && m_filter(*msg); }
 
 private:
@@ -63,7 +63,7 @@ void PhoneNumberListItem::SetNumber(const std::wstring& text)
         DoInit();
     if (!m_number)
         return;
-    const std::wstring mark = Text(kStringTollFree);
+    const std::wstring mark = sharing::Text(kMoreCallInNumberDialogStringTollFree);
     if (const size_t at = mark.empty() ? std::wstring::npos : text.find(mark); at != std::wstring::npos) {
         m_number->SetText(text.substr(0, at));
         if (m_tollFree)
@@ -114,7 +114,7 @@ MoreCallInNumberDialog::~MoreCallInNumberDialog()
 
 void MoreCallInNumberDialog::SetLoopForTesting(std::function<void(MoreCallInNumberDialog&)> loop)
 {
-    TestLoop() = std::move(loop);
+    MoreCallInNumberDialogTestLoop() = std::move(loop);
 }
 
 bool MoreCallInNumberDialog::CreateRoot()
@@ -175,7 +175,7 @@ void MoreCallInNumberDialog::FillList()
         for (PhoneNumberListItem* row : rows)
             if (row->GetNumberLabel())
                 row->GetNumberLabel()->SetFont(std::max(font, 0));
-    height = std::min(height, PhoneNumberListItem::kRowHeight * static_cast<int>(rows.size()) + kFrameHeight);
+    height = std::min(height, PhoneNumberListItem::kRowHeight * static_cast<int>(rows.size()) + kMoreCallInNumberDialogFrameHeight);
 }
 
 void MoreCallInNumberDialog::Popup(HWND owner, POINT topLeft)
@@ -192,14 +192,14 @@ void MoreCallInNumberDialog::Popup(HWND owner, POINT topLeft)
     m_root->NeedParentUpdate();
     m_looping = true;
     m_endRequested = false;
-    if (TestLoop()) {
-        TestLoop()(*this);
+    if (MoreCallInNumberDialogTestLoop()) {
+        MoreCallInNumberDialogTestLoop()(*this);
     } else if (win::MessageLoop* loop = win::MessageLoop::Current()) {
-        LoopFilter filter([this](const MSG& msg) { return FilterMessage(msg); });
+        MoreCallInNumberDialogLoopFilter filter([this](const MSG& msg) { return FilterMessage(msg); });
         loop->AddMessageFilter(&filter);
         const int code = loop->Run();
         loop->RemoveMessageFilter(&filter);
-        if (!(m_endRequested && code == kLoopExit))
+        if (!(m_endRequested && code == kMoreCallInNumberDialogLoopExit))
             win::MessageLoop::PostQuit(code); // the program is quitting: its own loop ends too
     }
     m_looping = false;
@@ -239,8 +239,8 @@ void MoreCallInNumberDialog::Close()
     if (!m_looping || m_endRequested)
         return;
     m_endRequested = true;
-    if (!TestLoop())
-        win::MessageLoop::PostQuit(kLoopExit);
+    if (!MoreCallInNumberDialogTestLoop())
+        win::MessageLoop::PostQuit(kMoreCallInNumberDialogLoopExit);
 }
 
 void MoreCallInNumberDialog::Notify(DuiLib::TNotifyUI& msg)

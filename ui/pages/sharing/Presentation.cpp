@@ -4,6 +4,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "ui/framework/DialogFactory.h"
@@ -15,7 +16,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kNotifySignInResult = 4;
 constexpr unsigned int kStringLaptop = 2517;
 constexpr unsigned int kStringIPad = 2516;
 constexpr unsigned int kStringStartingShare = 2539;
@@ -41,12 +41,12 @@ Presentation::~Presentation()
 
 void Presentation::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifySignInResult, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyWebLoginFinished, this);
 }
 
 void Presentation::OnNotification(unsigned int id, int, int)
 {
-    if (id == kNotifySignInResult)
+    if (id == kNotifyWebLoginFinished)
         UpdateSourceChoices();
 }
 
@@ -63,11 +63,11 @@ void Presentation::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &Presentation::OnButtonClicked);
     }
-    SetAccOf(m_laptopImage, kStringLaptop);
-    SetTextOf(m_laptopText, kStringLaptop);
-    SetAccOf(m_padImage, kStringIPad);
-    SetTextOf(m_padText, kStringIPad);
-    const RECT window = MainWindowRect();
+    sharing::SetAccOf(m_laptopImage, kStringLaptop);
+    sharing::SetTextOf(m_laptopText, kStringLaptop);
+    sharing::SetAccOf(m_padImage, kStringIPad);
+    sharing::SetTextOf(m_padText, kStringIPad);
+    const RECT window = sharing::MainWindowRect();
     const int w = (window.right - window.left) - 96;
     if (m_separator && w >= kNarrowWidth)
         m_separator->SetFixedWidth(static_cast<int>(w / static_cast<double>(kNarrowWidth) * 98));
@@ -83,10 +83,10 @@ void Presentation::SetVisible(bool visible)
 
 void Presentation::UpdateSourceChoices()
 {
-    const bool hidePad = HidesLocalSharing(QBTAppData::GetInstance()->GetLoginInfo()) || CapabilityByte(0) != 0;
-    Show(m_padLayout, !hidePad);
-    Show(m_separator, !hidePad);
-    Show(m_desktopLayout, true);
+    const bool hidePad = sharing::HidesLocalSharing(QBTAppData::GetInstance()->GetLoginInfo()) || sharing::CapabilityByte(0) != 0;
+    sharing::Show(m_padLayout, !hidePad);
+    sharing::Show(m_separator, !hidePad);
+    sharing::Show(m_desktopLayout, true);
 }
 
 bool Presentation::OnButtonClicked(DuiLib::TNotifyUI* msg)
@@ -110,7 +110,7 @@ void Presentation::ChooseLaptop()
         return;
     }
     QBTController::GetInstance()->LaunchSharingMeeting(1, 0, Bsx::CStringT());
-    DialogFactory::GetInstance()->ShowConnectingDialog(Text(kStringStartingShare), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(kStringStartingShare), false, true,
                                                        QBTController::kConnectingTimeoutSeconds);
 }
 

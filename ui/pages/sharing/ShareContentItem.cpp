@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kLabelWidth = 151;
 constexpr int kLabelWidthSelected = 134;
-constexpr const wchar_t* kTextColor = L"#FF232333";
+constexpr const wchar_t* kShareContentItemTextColor = L"#FF232333";
 constexpr const wchar_t* kSelectedTextColor = L"#FF0E71EB";
 
 } // namespace
@@ -33,7 +33,7 @@ void ShareContentItem::DoInit()
     m_label->SetName(L"item_label");
     m_label->SetText(Bsx::Utf8ToWide(m_sourceName));
     m_label->SetFont(16);
-    m_label->SetAttribute(L"textcolor", kTextColor);
+    m_label->SetAttribute(L"textcolor", kShareContentItemTextColor);
     m_label->SetMaxWidth(kLabelWidth);
     m_label->SetAttribute(L"endellipsis", L"true");
     m_label->SetPadding(RECT{15, 15, 0, 0});
@@ -102,7 +102,7 @@ void ShareContentItem::ApplyLook(bool select)
     if (m_selectedMark)
         m_selectedMark->SetVisible(select);
     if (m_label) {
-        m_label->SetAttribute(L"textcolor", select ? kSelectedTextColor : kTextColor);
+        m_label->SetAttribute(L"textcolor", select ? kSelectedTextColor : kShareContentItemTextColor);
         m_label->SetMaxWidth(select ? kLabelWidthSelected : kLabelWidth);
     }
 }

@@ -3,6 +3,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTPinUserManager.h"
@@ -16,49 +17,26 @@ using namespace sharing;
 
 namespace {
 
-enum : unsigned int {
-    kNotifyAccount = 8,
-    kNotifyWebSettings = 10,
-    kNotifyMeetingInfo = 18,
-    kNotifyDevices = 20,
-    kNotifyLocalShare = 23,
-    kNotifyMeetingSharing = 26,
-    kNotifyCapabilities = 33,
-    kNotifyMultiShare = 44,
-    kNotifyMultiShareInfo = 45,
-    kNotifyParticipantChanged = 60,
-    kNotifyMeetingOptions = 65,
-    kNotifyShareCameraControl = 81,
-    kNotifyContentCamera = 95,
-    kNotifyContentShareMode = 96,
-    kNotifyMultiShareAnswer = 119,
-};
-
 constexpr int kTabLaptop = 0;
 constexpr int kTabIPad = 1;
 constexpr int kTabCamera = 2;
 constexpr size_t kCameraCapability = 17;
-constexpr size_t kMultiShareCapability = 22;
-constexpr int kDialogMultiShareConfirm = 42;
+constexpr size_t kShareInMeetingDialogMultiShareCapability = 22;
+constexpr int kShareInMeetingDialogDialogMultiShareConfirm = 42;
 constexpr int kCameraRowHeight = 60;
 constexpr DWORD kTabSelectedBk = 0xFF2DA5FF;
 constexpr DWORD kTabSelectedText = 0xFFFFFFFF;
 constexpr DWORD kTabOtherBk = 0xFFE8E8E8;
 constexpr DWORD kTabOtherText = 0xFF2DA5FF;
 
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
-
 bool HidesIPad()
 {
-    return HidesLocalSharing(Store()->GetLoginInfo()) || CapabilityByte(0) != 0;
+    return sharing::HidesLocalSharing(QBTAppData::GetInstance()->GetLoginInfo()) || sharing::CapabilityByte(0) != 0;
 }
 
 void ShareContent(int a, int b, int c)
 {
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = sharing::Service())
         service->ShareContent(a, b, c);
 }
 
@@ -94,14 +72,14 @@ void ShareInMeetingDialog::DoInit()
 {
     ResetMembers();
     m_done = FindSubControl(L"ShareInMeeting_Done_Button");
-    m_laptopButton = Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Laptop_Button");
-    m_iphoneButton = Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Iphone_Button");
-    m_cameraButton = Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Camera_Button");
+    m_laptopButton = sharing::Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Laptop_Button");
+    m_iphoneButton = sharing::Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Iphone_Button");
+    m_cameraButton = sharing::Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Camera_Button");
     m_shareContentLabel = FindSubControl(L"ShareInMeeting_Sharecontent_Label");
     m_laptopPanel = FindSubControl(L"ShareInMeeting_ShareContent_Layout");
     m_ipadPanel = FindSubControl(L"ShareInMeeting_IPad_ShareContent_Layout");
     m_cameraPanel = FindSubControl(L"ShareInMeeting_Camera_Layout");
-    m_cameraList = Find<DuiLib::CListUI>(this, L"ShareInMeeting_Camera_List");
+    m_cameraList = sharing::Find<DuiLib::CListUI>(this, L"ShareInMeeting_Camera_List");
     m_cameraControlLayout = FindSubControl(L"ShareInMeeting_Camera_Control_Layout");
     m_cameraControlButton = FindSubControl(L"ShareInMeeting_Camera_Control_Button");
     m_stopLayout = FindSubControl(L"ShareInMeeting_StopShare_Layout");
@@ -109,9 +87,9 @@ void ShareInMeetingDialog::DoInit()
     m_turnOnShare = FindSubControl(L"ShareInMeeting_TurnOnShare_Button");
     m_optimizeLayout = FindSubControl(L"ShareInMeeting_OptimizeVideoShare_Layout");
     m_optimizeLabel = FindSubControl(L"ShareInMeeting_OptimizeVideoShare_Label");
-    m_optimizeBox = Find<DuiLib::CCheckBoxUI>(this, L"ShareInMeeting_OptimizeVideoShare_CheckBox");
+    m_optimizeBox = sharing::Find<DuiLib::CCheckBoxUI>(this, L"ShareInMeeting_OptimizeVideoShare_CheckBox");
     m_multiShareLayout = FindSubControl(L"ShareInMeeting_MultiShare_Layout");
-    m_multiShareBox = Find<DuiLib::CCheckBoxUI>(this, L"ShareInMeeting_MultiShare_CheckBox");
+    m_multiShareBox = sharing::Find<DuiLib::CCheckBoxUI>(this, L"ShareInMeeting_MultiShare_CheckBox");
     m_divider = FindSubControl(L"ShareInMeeting_Bottom_Dividing_Line");
 
     for (DuiLib::CControlUI* control :
@@ -123,13 +101,13 @@ void ShareInMeetingDialog::DoInit()
     if (m_cameraList)
         m_cameraList->OnNotify += DuiLib::MakeDelegate(this, &ShareInMeetingDialog::OnCameraListNotify);
 
-    SetAccOf(m_cameraControlButton, 2062);
-    SetAccOf(m_multiShareBox, 2667);
-    SetAccOf(m_optimizeBox, 2365);
-    SetTextOf(FindSubControl(L"ShareInMeeting_Camera_Control_Label"), 2062);
-    SetTextOf(m_cameraButton, 2515);
-    SetTextOf(m_shareContentLabel, 2497);
-    Show(m_cameraButton, false);
+    sharing::SetAccOf(m_cameraControlButton, 2062);
+    sharing::SetAccOf(m_multiShareBox, 2667);
+    sharing::SetAccOf(m_optimizeBox, 2365);
+    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_Camera_Control_Label"), 2062);
+    sharing::SetTextOf(m_cameraButton, 2515);
+    sharing::SetTextOf(m_shareContentLabel, 2497);
+    sharing::Show(m_cameraButton, false);
     const std::pair<const wchar_t*, unsigned int> texts[] = {
         {L"ShareInMeeting_Select_Camera_Label", 2495},   {L"ShareInMeeting_Done_Button", 2139},
         {L"ShareInMeeting_Laptop_Button", 2517},         {L"ShareInMeeting_Iphone_Button", 2516},
@@ -140,37 +118,37 @@ void ShareInMeetingDialog::DoInit()
         {L"ShareInMeeting_UseHDMI_Sharing", 2503},       {L"ShareInMeeting_TurnOnShare_Button", 2580},
         {L"ShareInMeeting_MultiShare_Label", 2667},      {L"ShareInMeeting_OptimizeVideoShare_Label", 2365}};
     for (const auto& [name, id] : texts)
-        SetTextOf(FindSubControl(name), id);
-    FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label"),
+        sharing::SetTextOf(FindSubControl(name), id);
+    sharing::FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label"),
                       FindSubControl(L"ShareInMeeting_IPad_Airplay_Label"),
-                      FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label2"), Text(2508), Text(2509), Text(2509));
-    if (auto* keyTitle = Find<DuiLib::CLabelUI>(this, L"ShareInMeeting_Share_SharingKeyTitle"); keyTitle) {
+                      FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label2"), sharing::Text(2508), sharing::Text(2509), sharing::Text(2509));
+    if (auto* keyTitle = sharing::Find<DuiLib::CLabelUI>(this, L"ShareInMeeting_Share_SharingKeyTitle"); keyTitle) {
         const int width = keyTitle->GetFixedWidth();
         if (width > 0)
             keyTitle->SetAttribute(L"align",
                                    keyTitle->MeasureText().cx > width ? L"right,multiline" : L"right,singleline");
     }
-    SharingStatus status = Store()->GetSharingStatus();
+    SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
     status.airplayStatus = 1;
-    Store()->SetSharingStatus(status);
+    QBTAppData::GetInstance()->SetSharingStatus(status);
     RegisterNotifications();
 }
 
 void ShareInMeetingDialog::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyAccount, kNotifyLocalShare, kNotifyWebSettings, kNotifyMeetingInfo, kNotifyDevices,
-                            kNotifyMeetingSharing, kNotifyCapabilities, kNotifyMeetingOptions, kNotifyContentCamera,
-                            kNotifyContentShareMode, kNotifyMultiShare, kNotifyMultiShareInfo, kNotifyMultiShareAnswer,
-                            kNotifyParticipantChanged})
+    for (unsigned int id : {kNotifyReleaseNote, kNotifyLocalSharingStatus, kNotifyWebSettingsUpdated, kNotifyMeetingInfoUpdated, kNotifyDeviceSettingsUpdated,
+                            kNotifyMeetingSharingStatus, kNotifyMeetingCapability, kNotifyParticipantOptionFlags, kNotifyShareOptions,
+                            kNotifyShareOptionFlag, kNotifySharingData, kNotifySharingInfo, kNotifyMultiShareAnswer,
+                            kNotifyParticipantEvent})
         center->RegisterNotification(id, this);
 }
 
 void ShareInMeetingDialog::OfferCameraSource()
 {
-    Show(m_laptopButton, true);
-    Show(m_iphoneButton, !HidesIPad());
-    Show(m_cameraButton, true);
+    sharing::Show(m_laptopButton, true);
+    sharing::Show(m_iphoneButton, !HidesIPad());
+    sharing::Show(m_cameraButton, true);
     m_cameraSourceOffered = true;
 }
 
@@ -179,19 +157,19 @@ void ShareInMeetingDialog::SetVisible(bool visible)
     if (!visible) {
         m_lastSharingStatus = SharingStatus{};
         PageController::GetInstance()->SetMeetingPageEnabled(true);
-        Show(m_ipadPanel, false);
-        Show(m_laptopPanel, true);
+        sharing::Show(m_ipadPanel, false);
+        sharing::Show(m_laptopPanel, true);
         DuiLib::CContainerUI::SetVisible(false);
         return;
     }
     m_currentTab = kTabLaptop;
     m_cameraListChanged = false;
     m_cameraSourceOffered = false;
-    Show(m_cameraButton, false);
-    if (!Store()->GetCameraList().empty() && CapabilityByte(kCameraCapability) != 0)
+    sharing::Show(m_cameraButton, false);
+    if (!QBTAppData::GetInstance()->GetCameraList().empty() && sharing::CapabilityByte(kCameraCapability) != 0)
         OfferCameraSource();
     Refresh();
-    UpdateHdmiTitle(Store()->GetSharingKey());
+    UpdateHdmiTitle(QBTAppData::GetInstance()->GetSharingKey());
     SetFocus();
     DuiLib::CContainerUI::SetVisible(true);
     if (m_laptopButton)
@@ -213,32 +191,32 @@ void ShareInMeetingDialog::Refresh()
 
 void ShareInMeetingDialog::UpdateSourceButtons()
 {
-    const int airplayStatus = Store()->GetSharingStatus().airplayStatus;
+    const int airplayStatus = QBTAppData::GetInstance()->GetSharingStatus().airplayStatus;
     if (!HidesIPad()) {
-        Show(m_cameraButton, m_cameraSourceOffered);
-        Show(m_iphoneButton, true);
-        Show(m_laptopButton, true);
-        Show(m_shareContentLabel, false);
+        sharing::Show(m_cameraButton, m_cameraSourceOffered);
+        sharing::Show(m_iphoneButton, true);
+        sharing::Show(m_laptopButton, true);
+        sharing::Show(m_shareContentLabel, false);
         if (airplayStatus == 1)
             m_currentTab = kTabLaptop;
         else if (airplayStatus == 2)
             m_currentTab = kTabIPad;
         else if (m_cameraListChanged)
             m_currentTab = kTabCamera;
-    } else if (CapabilityByte(kCameraCapability) != 0) {
-        Show(m_cameraButton, m_cameraSourceOffered);
-        Show(m_iphoneButton, false);
-        Show(m_laptopButton, true);
-        Show(m_shareContentLabel, false);
+    } else if (sharing::CapabilityByte(kCameraCapability) != 0) {
+        sharing::Show(m_cameraButton, m_cameraSourceOffered);
+        sharing::Show(m_iphoneButton, false);
+        sharing::Show(m_laptopButton, true);
+        sharing::Show(m_shareContentLabel, false);
         if (airplayStatus == 1)
             m_currentTab = kTabLaptop;
         else if (m_cameraListChanged)
             m_currentTab = kTabCamera;
     } else {
-        Show(m_cameraButton, false);
-        Show(m_iphoneButton, false);
-        Show(m_laptopButton, false);
-        Show(m_shareContentLabel, true);
+        sharing::Show(m_cameraButton, false);
+        sharing::Show(m_iphoneButton, false);
+        sharing::Show(m_laptopButton, false);
+        sharing::Show(m_shareContentLabel, true);
         m_currentTab = kTabLaptop;
     }
 }
@@ -247,9 +225,9 @@ void ShareInMeetingDialog::UpdateShareTexts()
 {
     UpdateSourceButtons();
     if (m_currentTab >= kTabLaptop && m_currentTab <= kTabCamera) {
-        Show(m_laptopPanel, m_currentTab == kTabLaptop);
-        Show(m_ipadPanel, m_currentTab == kTabIPad);
-        Show(m_cameraPanel, m_currentTab == kTabCamera);
+        sharing::Show(m_laptopPanel, m_currentTab == kTabLaptop);
+        sharing::Show(m_ipadPanel, m_currentTab == kTabIPad);
+        sharing::Show(m_cameraPanel, m_currentTab == kTabCamera);
         DuiLib::CButtonUI* tabs[] = {m_laptopButton, m_iphoneButton, m_cameraButton};
         for (int i = 0; i < 3; ++i) {
             if (!tabs[i])
@@ -258,47 +236,47 @@ void ShareInMeetingDialog::UpdateShareTexts()
             tabs[i]->SetTextColor(i == m_currentTab ? kTabSelectedText : kTabOtherText);
         }
     }
-    const SharingStatus status = Store()->GetSharingStatus();
+    const SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
     if (DuiLib::CControlUI* key = FindSubControl(L"ShareInMeeting_Share_SharingKey")) {
-        key->SetText(Wide(status.sharingKey));
-        SetAccText(key, SpelledForReader(Wide(status.sharingKey)));
+        key->SetText(sharing::Wide(status.sharingKey));
+        sharing::SetAccText(key, sharing::SpelledForReader(sharing::Wide(status.sharingKey)));
     }
-    SetTextOf(FindSubControl(L"ShareInMeeting_IPad_ChooseTitle_Label"), 2510);
-    SetTextOf(FindSubControl(L"ShareInMeeting_IPad_HintTitle_Label"), 2511);
+    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_IPad_ChooseTitle_Label"), 2510);
+    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_IPad_HintTitle_Label"), 2511);
     if (DuiLib::CControlUI* server = FindSubControl(L"ShareInMeeting_IPad_Server_Name_Label"))
-        server->SetText(Wide(status.airplayServerName));
-    SetTextOf(FindSubControl(L"ShareInMeeting_IPad_Password_Title_Label"), 2514);
+        server->SetText(sharing::Wide(status.airplayServerName));
+    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_IPad_Password_Title_Label"), 2514);
     if (DuiLib::CControlUI* password = FindSubControl(L"ShareInMeeting_IPad_Password_Label"))
-        password->SetText(Wide(status.airplayPassword));
-    const MeetingInfo meeting = Store()->GetMeetingInfo();
+        password->SetText(sharing::Wide(status.airplayPassword));
+    const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
     if (DuiLib::CControlUI* number = FindSubControl(L"ShareInMeeting_Share_ShareMeetingID"))
-        number->SetText(QBTUtils::FormatMeetingNumber(Wide(meeting.meetingNumber)));
-    FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label"),
+        number->SetText(QBTUtils::FormatMeetingNumber(sharing::Wide(meeting.meetingNumber)));
+    sharing::FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label"),
                       FindSubControl(L"ShareInMeeting_IPad_Enable_Mirroring_Label"),
-                      FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label2"), Text(2512), Text(2513), Text(2513));
-    const std::string passcode = MeetingPasscode(meeting);
-    Show(FindSubControl(L"ShareInMeeting_Passcode_Layout"), !passcode.empty());
+                      FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label2"), sharing::Text(2512), sharing::Text(2513), sharing::Text(2513));
+    const std::string passcode = sharing::MeetingPasscode(meeting);
+    sharing::Show(FindSubControl(L"ShareInMeeting_Passcode_Layout"), !passcode.empty());
     if (DuiLib::CControlUI* value = FindSubControl(L"ShareInMeeting_Share_Passcode"); value && !passcode.empty())
-        value->SetText(Wide(passcode));
+        value->SetText(sharing::Wide(passcode));
     DuiLib::CControlUI* wifi = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Label");
     DuiLib::CControlUI* wifiName = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label");
     DuiLib::CControlUI* wifi2 = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Label2");
     if (!status.wifiName.empty()) {
-        FillSplitSentence(wifi, wifiName, wifi2, Text(2507), L"%s", Wide(status.wifiName));
+        sharing::FillSplitSentence(wifi, wifiName, wifi2, sharing::Text(2507), L"%s", sharing::Wide(status.wifiName));
     } else {
-        SetTextOf(wifi, 2506);
+        sharing::SetTextOf(wifi, 2506);
         if (wifiName)
             wifiName->SetText(L"");
         if (wifi2)
             wifi2->SetText(L"");
     }
-    Show(FindSubControl(L"ShareInMeeting_UseDeskTop_Content_Layout"), !status.proximityCode.empty());
+    sharing::Show(FindSubControl(L"ShareInMeeting_UseDeskTop_Content_Layout"), !status.proximityCode.empty());
 }
 
 void ShareInMeetingDialog::UpdateCameraPanel()
 {
     UpdateCameraList();
-    Show(m_cameraControlLayout, Store()->GetContentCameraInfo().flag2);
+    sharing::Show(m_cameraControlLayout, QBTAppData::GetInstance()->GetContentCameraInfo().flag2);
 }
 
 void ShareInMeetingDialog::UpdateCameraList()
@@ -306,8 +284,8 @@ void ShareInMeetingDialog::UpdateCameraList()
     if (!m_cameraList)
         return;
     m_cameraList->RemoveAll();
-    const std::vector<DeviceItem> cameras = Store()->GetCameraList();
-    const std::string shared = Store()->GetContentCameraInfo().name;
+    const std::vector<DeviceItem> cameras = QBTAppData::GetInstance()->GetCameraList();
+    const std::string shared = QBTAppData::GetInstance()->GetContentCameraInfo().name;
     MainWindow* window = MainWindow::GetInstance();
     for (const DeviceItem& camera : cameras) {
         auto* row = new ShareInMeetingCameraItem(window, window->GetPaintManager());
@@ -322,39 +300,39 @@ void ShareInMeetingDialog::UpdateCameraList()
 
 void ShareInMeetingDialog::UpdateHdmiRows()
 {
-    const SharingStatus status = Store()->GetSharingStatus();
-    Show(FindSubControl(L"ShareInMeeting_UseHDMI_Content_Layout"), status.isBlackMagicConnected);
-    Show(FindSubControl(L"ShareInMeeting_UseHDMI_Sharing"), status.isBlackMagicSharing);
+    const SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
+    sharing::Show(FindSubControl(L"ShareInMeeting_UseHDMI_Content_Layout"), status.isBlackMagicConnected);
+    sharing::Show(FindSubControl(L"ShareInMeeting_UseHDMI_Sharing"), status.isBlackMagicSharing);
 }
 
 void ShareInMeetingDialog::UpdateTurnOnShare()
 {
-    const SharingStatus s = Store()->GetSharingStatus();
-    Show(m_turnOnShare,
+    const SharingStatus s = QBTAppData::GetInstance()->GetSharingStatus();
+    sharing::Show(m_turnOnShare,
          s.isBlackMagicConnected && s.isBlackMagicInputActive && !s.isBlackMagicSharing && s.airplayStatus == 1);
 }
 
 void ShareInMeetingDialog::UpdateHdmiTitle(const std::string& key)
 {
     if (DuiLib::CControlUI* title = FindSubControl(L"ShareInMeeting_Share_UseHDMITitle"))
-        title->SetText(key.empty() ? Text(2504) : Format(2760, Wide(key)));
+        title->SetText(key.empty() ? sharing::Text(2504) : sharing::Format(2760, sharing::Wide(key)));
 }
 
 void ShareInMeetingDialog::UpdateStopShare()
 {
-    const SharingStatus s = Store()->GetSharingStatus();
+    const SharingStatus s = QBTAppData::GetInstance()->GetSharingStatus();
     const bool sharing = s.isAirHostClientConnected || s.isBlackMagicSharing || s.isDirectPresentationConnected ||
-                         Store()->GetContentCameraInfo().flag0;
-    Show(m_stopLayout, sharing);
+                         QBTAppData::GetInstance()->GetContentCameraInfo().flag0;
+    sharing::Show(m_stopLayout, sharing);
     if (sharing)
-        SetTextOf(m_stopButton, 2550);
+        sharing::SetTextOf(m_stopButton, 2550);
 }
 
 void ShareInMeetingDialog::UpdateOptimizeRow()
 {
     if (!m_optimizeLayout || !m_optimizeLabel || !m_optimizeBox)
         return;
-    const auto& options = Store()->meetingOptionFlags;
+    const auto& options = QBTAppData::GetInstance()->meetingOptionFlags;
     m_optimizeBox->SetEnabled(options[2] != 0);
     m_optimizeLabel->SetEnabled(options[2] != 0);
     m_optimizeBox->SetCheckWithoutNotify(options[3] != 0);
@@ -366,26 +344,26 @@ void ShareInMeetingDialog::UpdateMultiShareRow()
 {
     if (!m_multiShareLayout || !m_multiShareBox)
         return;
-    const bool offered = CapabilityByte(kMultiShareCapability) != 0;
+    const bool offered = sharing::CapabilityByte(kShareInMeetingDialogMultiShareCapability) != 0;
     m_multiShareLayout->SetVisible(offered);
     m_multiShareRowShown = offered;
     UpdateDivider();
     if (!offered)
         return;
-    m_multiShareBox->SetCheckWithoutNotify(Store()->shareSourceState);
-    m_multiShareBox->SetEnabled(IsRoomHostOrCoHost());
+    m_multiShareBox->SetCheckWithoutNotify(QBTAppData::GetInstance()->shareSourceState);
+    m_multiShareBox->SetEnabled(sharing::IsRoomHostOrCoHost());
 }
 
 void ShareInMeetingDialog::UpdateDivider()
 {
-    Show(m_divider, m_optimizeRowShown || m_multiShareRowShown);
+    sharing::Show(m_divider, m_optimizeRowShown || m_multiShareRowShown);
 }
 
 void ShareInMeetingDialog::ChooseSource(int airplayStatus, int tab, int a, int b, int c)
 {
-    SharingStatus status = Store()->GetSharingStatus();
+    SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
     status.airplayStatus = airplayStatus;
-    Store()->SetSharingStatus(status);
+    QBTAppData::GetInstance()->SetSharingStatus(status);
     m_currentTab = tab;
     ShareContent(a, b, c);
     if (tab == kTabCamera)
@@ -403,8 +381,8 @@ void ShareInMeetingDialog::StopSharingAction()
 {
     QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                << "Class: " << m_className << ", StopSharingAction begin";
-    SharingStatus status = Store()->GetSharingStatus();
-    IQBTAppService* service = Service();
+    SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
+    IQBTAppService* service = sharing::Service();
     if (status.isBlackMagicSharing) {
         status.isBlackMagicSharing = false;
         if (service)
@@ -412,17 +390,17 @@ void ShareInMeetingDialog::StopSharingAction()
     } else if (service) {
         service->StopSharing();
     }
-    Store()->SetSharingStatus(status);
+    QBTAppData::GetInstance()->SetSharingStatus(status);
     QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                << "Class: " << m_className << ", StopSharingAction end";
 }
 
 void ShareInMeetingDialog::ApplyMultiShare(bool on)
 {
-    if (on == Store()->shareSourceState)
+    if (on == QBTAppData::GetInstance()->shareSourceState)
         return;
-    Store()->shareSourceState = on;
-    if (IQBTAppService* service = Service())
+    QBTAppData::GetInstance()->shareSourceState = on;
+    if (IQBTAppService* service = sharing::Service())
         service->SetMultiShareEnabled(&on);
 }
 
@@ -434,14 +412,14 @@ bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
     if (msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED) {
         if (sender == m_optimizeBox && m_optimizeBox) {
             const bool on = m_optimizeBox->GetCheck();
-            if (on != (Store()->meetingOptionFlags[3] != 0))
-                if (IQBTAppService* service = Service())
+            if (on != (QBTAppData::GetInstance()->meetingOptionFlags[3] != 0))
+                if (IQBTAppService* service = sharing::Service())
                     service->SetOptimizeVideoSharing(on);
         } else if (sender == m_multiShareBox && m_multiShareBox) {
             const bool on = m_multiShareBox->GetCheck();
             if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 &&
-                Store()->GetShareSourceList().size() > 1)
-                DialogFactory::GetInstance()->ShowDialog(kDialogMultiShareConfirm, false, false, true, Bsx::CStringT());
+                QBTAppData::GetInstance()->GetShareSourceList().size() > 1)
+                DialogFactory::GetInstance()->ShowDialog(kShareInMeetingDialogDialogMultiShareConfirm, false, false, true, Bsx::CStringT());
             else
                 ApplyMultiShare(on);
         }
@@ -460,10 +438,10 @@ bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
     else if (sender == m_stopButton)
         StopSharingAction();
     else if (sender == m_turnOnShare) {
-        if (IQBTAppService* service = Service())
+        if (IQBTAppService* service = sharing::Service())
             service->SetBlackMagicSharing(true);
     } else if (sender == m_cameraControlButton)
-        CNotificationCenter::GetInstance()->PostNotification(kNotifyShareCameraControl, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(kNotifyShareInMeetingAction, 0, 0);
     return true;
 }
 
@@ -474,10 +452,10 @@ bool ShareInMeetingDialog::OnCameraListNotify(DuiLib::TNotifyUI* msg)
     auto* row = dynamic_cast<ShareInMeetingCameraItem*>(m_cameraList->GetItemAt(m_cameraList->GetCurSel()));
     if (!row)
         return true;
-    if (row->GetCameraId() != Wide(Store()->GetContentCameraInfo().name)) {
-        if (IQBTAppService* service = Service())
+    if (row->GetCameraId() != sharing::Wide(QBTAppData::GetInstance()->GetContentCameraInfo().name)) {
+        if (IQBTAppService* service = sharing::Service())
             service->SelectContentCamera(row->GetCameraId(), true);
-        Show(m_cameraControlLayout, false);
+        sharing::Show(m_cameraControlLayout, false);
     }
     return true;
 }
@@ -497,7 +475,7 @@ void ShareInMeetingDialog::OnMeetingSharingStatus(int a, int b)
 
 void ShareInMeetingDialog::OnNotification(unsigned int id, int a, int b)
 {
-    if (id == kNotifyParticipantChanged)
+    if (id == kNotifyParticipantEvent)
         QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                    << "Class: " << m_className << ", OnBatchUserChangedNotification begin";
     if (id == kNotifyMultiShareAnswer) {
@@ -506,29 +484,29 @@ void ShareInMeetingDialog::OnNotification(unsigned int id, int a, int b)
         if (a == 1)
             ApplyMultiShare(m_multiShareBox->GetCheck());
         else
-            m_multiShareBox->SetCheckWithoutNotify(Store()->shareSourceState);
+            m_multiShareBox->SetCheckWithoutNotify(QBTAppData::GetInstance()->shareSourceState);
         return;
     }
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyAccount:
+    case kNotifyReleaseNote:
         UpdateShareTexts();
-        UpdateHdmiTitle(Store()->GetSharingKey());
+        UpdateHdmiTitle(QBTAppData::GetInstance()->GetSharingKey());
         break;
-    case kNotifyWebSettings:
+    case kNotifyWebSettingsUpdated:
         if (DuiLib::CControlUI* name = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label"))
-            name->SetText(Wide(Store()->GetRoomDisplayName()));
-        UpdateHdmiTitle(Store()->GetSharingKey());
+            name->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));
+        UpdateHdmiTitle(QBTAppData::GetInstance()->GetSharingKey());
         break;
-    case kNotifyMeetingInfo:
+    case kNotifyMeetingInfoUpdated:
         Refresh();
         break;
-    case kNotifyDevices: {
+    case kNotifyDeviceSettingsUpdated: {
         m_cameraListChanged = false;
-        const bool cameras = !Store()->GetCameraList().empty();
+        const bool cameras = !QBTAppData::GetInstance()->GetCameraList().empty();
         if (cameras) {
-            if (CapabilityByte(kCameraCapability) != 0) {
+            if (sharing::CapabilityByte(kCameraCapability) != 0) {
                 OfferCameraSource();
                 m_cameraListChanged = true;
             }
@@ -538,41 +516,41 @@ void ShareInMeetingDialog::OnNotification(unsigned int id, int a, int b)
         }
         break;
     }
-    case kNotifyLocalShare:
+    case kNotifyLocalSharingStatus:
         if (PageController::GetInstance()->IsCurrentPage(PageInMeeting) &&
-            Store()->IsSharingStatusChanged(m_lastSharingStatus)) {
-            m_lastSharingStatus = Store()->GetSharingStatus();
+            QBTAppData::GetInstance()->IsSharingStatusChanged(m_lastSharingStatus)) {
+            m_lastSharingStatus = QBTAppData::GetInstance()->GetSharingStatus();
             Refresh();
         }
         break;
-    case kNotifyMeetingSharing:
+    case kNotifyMeetingSharingStatus:
         OnMeetingSharingStatus(a, b);
         break;
-    case kNotifyCapabilities:
+    case kNotifyMeetingCapability:
         UpdateShareTexts();
         break;
-    case kNotifyMultiShare:
-    case kNotifyMultiShareInfo:
+    case kNotifySharingData:
+    case kNotifySharingInfo:
         UpdateMultiShareRow();
         break;
-    case kNotifyParticipantChanged:
+    case kNotifyParticipantEvent:
         UpdateMultiShareRow();
         QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                    << "Class: " << m_className << ", OnBatchUserChangedNotification end";
         break;
-    case kNotifyMeetingOptions:
+    case kNotifyParticipantOptionFlags:
         UpdateOptimizeRow();
         break;
-    case kNotifyContentCamera:
+    case kNotifyShareOptions:
         QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                    << "Class: " << m_className << ", OnUpdateCameraSharingStatus begin";
-        m_closeOnContentShare = !Store()->GetContentCameraInfo().flag0;
+        m_closeOnContentShare = !QBTAppData::GetInstance()->GetContentCameraInfo().flag0;
         UpdateCameraPanel();
         UpdateStopShare();
         QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                    << "Class: " << m_className << ", OnUpdateCameraSharingStatus end";
         break;
-    case kNotifyContentShareMode:
+    case kNotifyShareOptionFlag:
         m_closeOnContentShare = a == 0;
         break;
     default:

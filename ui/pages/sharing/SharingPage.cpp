@@ -4,6 +4,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "ui/framework/DialogFactory.h"
@@ -17,42 +18,26 @@ using namespace sharing;
 
 namespace {
 
-enum : unsigned int {
-    kNotifyAccount = 8,
-    kNotifyCallStatus = 17,
-    kNotifyMeetingInfo = 18,
-    kNotifyLocalShare = 23,
-    kNotifyPresentationResult = 24,
-    kNotifyStartMeetingResult = 25,
-    kNotifyParticipants = 59,
-    kNotifyParticipantChanged = 60,
-    kNotifySipStatus = 107,
-    kNotifySipEnded = 108,
-    kNotifyPhoneBack = 110,
-    kNotifyPhoneHangUp = 112,
-    kNotifySharingNoticeConfirmed = 113,
-};
-
 // The stop button reads "Stop Sharing" (2550), the text the share dialog stops with too.
 constexpr unsigned int kStringStop = 2550;
-constexpr unsigned int kStringLaptop = 2517;
-constexpr unsigned int kStringIPad = 2516;
+constexpr unsigned int kSharingPageStringLaptop = 2517;
+constexpr unsigned int kSharingPageStringIPad = 2516;
 constexpr unsigned int kStringPhone = 2129;
 constexpr unsigned int kStringStartMeeting = 2548;
 constexpr unsigned int kStringPhoneBack = 2288;
 constexpr unsigned int kStringBackToCall = 2041;
-constexpr unsigned int kStringStartingShare = 2565;
+constexpr unsigned int kSharingPageStringStartingShare = 2565;
 constexpr unsigned int kStringStartingMeeting = 2540;
 constexpr unsigned int kStringShareFailedLaunching = 2179;
 constexpr unsigned int kStringShareFailed = 2168;
 constexpr unsigned int kStringMeetingFailed = 2176;
-constexpr int kDialogSelectDisplay = 41;
-constexpr int kMeetingRunning = 2;
+constexpr int kSharingPageDialogSelectDisplay = 41;
+constexpr int kSharingPageMeetingRunning = 2;
 
-constexpr DWORD kSelectedBk = 0xFFFBF3F3;
-constexpr DWORD kSelectedText = 0xFF000000;
-constexpr DWORD kOtherBk = 0xFF000000;
-constexpr DWORD kOtherText = 0xFFFBF3F3;
+constexpr DWORD kSharingPageSelectedBk = 0xFFFBF3F3;
+constexpr DWORD kSharingPageSelectedText = 0xFF000000;
+constexpr DWORD kSharingPageOtherBk = 0xFF000000;
+constexpr DWORD kSharingPageOtherText = 0xFFFBF3F3;
 constexpr DWORD kPhoneIdle = 0xFF2D91FF;
 constexpr DWORD kPhoneBusy = 0xFF00FF00;
 constexpr const wchar_t* kPhoneBackImage =
@@ -60,39 +45,34 @@ constexpr const wchar_t* kPhoneBackImage =
 constexpr const wchar_t* kPhoneBackDisabled =
     L"res='Phone_Back_disable.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'";
 
-QBTAppData* Store()
-{
-    return QBTAppData::GetInstance();
-}
-
 int MeetingStatus()
 {
-    const int status = Store()->GetIntValue(K::Key_QBTMeetingStatus);
+    const int status = QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingStatus);
     return status >= 1 && status <= 3 ? status : 0;
 }
 
-bool BoolKey(const wchar_t* key)
+bool SharingPageBoolKey(const wchar_t* key)
 {
     bool value = false;
-    return Store()->GetBoolValue(key, value) && value;
+    return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
 }
 
-void ShareContent(int a, int b, int c)
+void SharingPageShareContent(int a, int b, int c)
 {
-    if (IQBTAppService* service = Service())
+    if (IQBTAppService* service = sharing::Service())
         service->ShareContent(a, b, c);
 }
 
 void ClearPhoneKeys()
 {
-    Store()->RemoveStringValue(K::Key_PhoneLastInput);
-    Store()->RemoveStringValue(K::Key_InCallLastInput);
-    Store()->RemoveStringValue(K::Key_SharingPageCountryId);
+    QBTAppData::GetInstance()->RemoveStringValue(K::Key_PhoneLastInput);
+    QBTAppData::GetInstance()->RemoveStringValue(K::Key_InCallLastInput);
+    QBTAppData::GetInstance()->RemoveStringValue(K::Key_SharingPageCountryId);
 }
 
-void ShowTip(unsigned int id)
+void SharingPageShowTip(unsigned int id)
 {
-    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, Text(id));
+    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(id));
 }
 
 } // namespace
@@ -106,7 +86,7 @@ SharingPage::SharingPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogB
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: SharingPage, SharingPage(), layout 118 is missing ";
     RegisterNotifications();
-    const SharingStatus status = Store()->GetSharingStatus();
+    const SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
     m_roomDisplaySource = status.airplayStatus == 1 ? 0 : 1;
     if (status.isAirHostClientConnected && !status.isBlackMagicSharing) {
         m_airplayLive = true;
@@ -130,9 +110,9 @@ void SharingPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
     for (unsigned int id :
-         {kNotifyAccount, kNotifyMeetingInfo, kNotifyLocalShare, kNotifyPresentationResult, kNotifyStartMeetingResult,
-          kNotifyCallStatus, kNotifyParticipants, kNotifyParticipantChanged, kNotifyPhoneHangUp,
-          kNotifySharingNoticeConfirmed, kNotifyPhoneBack, kNotifySipStatus, kNotifySipEnded})
+         {kNotifyReleaseNote, kNotifyMeetingInfoUpdated, kNotifyLocalSharingStatus, kNotifyStartLocalPresentationResult, kNotifyStartMeetingResult,
+          kNotifyCallStatus, kNotifyInitParticipants, kNotifyParticipantEvent, kNotifyCallHungUp,
+          kNotifySharingNoticeAcknowledged, kNotifyCallPageAction, kNotifySipCallStatus, kNotifySipCallTerminated})
         center->RegisterNotification(id, this);
 }
 
@@ -142,16 +122,16 @@ void SharingPage::DoInit()
     m_stopLayout = FindSubControl(L"SharingPage_StopSharing_Button_Layout");
     m_stopButton = FindSubControl(L"SharingPage_StopSharing_Button");
     m_laptopContainer = FindSubControl(L"SharingPage_Laptop_Button_Container");
-    m_laptopButton = Find<DuiLib::CButtonUI>(this, L"SharingPage_Laptop_Button");
+    m_laptopButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Laptop_Button");
     m_iphoneContainer = FindSubControl(L"SharingPage_Iphone_Button_Container");
-    m_iphoneButton = Find<DuiLib::CButtonUI>(this, L"SharingPage_Iphone_Button");
+    m_iphoneButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Iphone_Button");
     m_meetingLayout = FindSubControl(L"SharingPage_Meeting_Button_Layout");
-    m_phoneButton = Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Button");
+    m_phoneButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Button");
     m_startMeetingButton = FindSubControl(L"SharingPage_StartMeeting_Button");
-    m_subPageContainer = Find<DuiLib::CContainerUI>(this, L"SharingPage_SubPage_Insharing_Container");
+    m_subPageContainer = sharing::Find<DuiLib::CContainerUI>(this, L"SharingPage_SubPage_Insharing_Container");
     m_phoneLayout = FindSubControl(L"SharingPage_Control_Phone_Layout");
-    m_phoneBackImage = Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_ImageButton");
-    m_phoneBackButton = Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_Button");
+    m_phoneBackImage = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_ImageButton");
+    m_phoneBackButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_Button");
     m_phoneTextButton = FindSubControl(L"SharingPage_Phone_Text_Button");
     for (DuiLib::CControlUI* button :
          {m_stopButton, static_cast<DuiLib::CControlUI*>(m_laptopButton),
@@ -160,7 +140,7 @@ void SharingPage::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &SharingPage::OnButtonClicked);
     }
-    const RECT window = MainWindowRect();
+    const RECT window = sharing::MainWindowRect();
     const int width = (window.right - window.left) - 40;
     if (width > 0) {
         for (DuiLib::CControlUI* wide : {m_stopLayout, m_meetingLayout})
@@ -170,14 +150,14 @@ void SharingPage::DoInit()
             if (narrow)
                 narrow->SetFixedWidth(width * 28 / 142);
     }
-    Show(m_phoneLayout, false);
-    SetTextOf(m_stopButton, kStringStop);
-    SetTextOf(m_laptopButton, kStringLaptop);
-    SetTextOf(m_iphoneButton, kStringIPad);
-    SetTextOf(m_phoneButton, kStringPhone);
-    SetTextOf(m_startMeetingButton, kStringStartMeeting);
-    SetTextOf(m_phoneBackButton, kStringPhoneBack);
-    SetTextOf(m_phoneTextButton, kStringPhone);
+    sharing::Show(m_phoneLayout, false);
+    sharing::SetTextOf(m_stopButton, kStringStop);
+    sharing::SetTextOf(m_laptopButton, kSharingPageStringLaptop);
+    sharing::SetTextOf(m_iphoneButton, kSharingPageStringIPad);
+    sharing::SetTextOf(m_phoneButton, kStringPhone);
+    sharing::SetTextOf(m_startMeetingButton, kStringStartMeeting);
+    sharing::SetTextOf(m_phoneBackButton, kStringPhoneBack);
+    sharing::SetTextOf(m_phoneTextButton, kStringPhone);
 }
 
 void SharingPage::SetVisible(bool visible)
@@ -190,11 +170,11 @@ void SharingPage::SetVisible(bool visible)
         m_hdmiLive = false;
         m_airplayLive = false;
         m_stopRequested = false;
-        if (DialogFactory::GetInstance()->GetCurrentDialogType() == kDialogSelectDisplay)
-            DialogFactory::GetInstance()->CloseDialog(kDialogSelectDisplay);
+        if (DialogFactory::GetInstance()->GetCurrentDialogType() == kSharingPageDialogSelectDisplay)
+            DialogFactory::GetInstance()->CloseDialog(kSharingPageDialogSelectDisplay);
         return;
     }
-    m_subPage = Store()->GetIntValue(K::Key_SharingPage_SubPage) == 1 ? 1 : 0;
+    m_subPage = QBTAppData::GetInstance()->GetIntValue(K::Key_SharingPage_SubPage) == 1 ? 1 : 0;
     ApplySubPage();
     if (m_subPageContainer)
         ShowSubPage(m_subPage);
@@ -207,15 +187,15 @@ void SharingPage::SetVisible(bool visible)
 
 void SharingPage::ApplySubPage()
 {
-    Show(m_controlLayout, true);
+    sharing::Show(m_controlLayout, true);
     const bool laptop = m_subPage == 0;
     if (m_laptopButton) {
-        m_laptopButton->SetBkColor(laptop ? kSelectedBk : kOtherBk);
-        m_laptopButton->SetTextColor(laptop ? kSelectedText : kOtherText);
+        m_laptopButton->SetBkColor(laptop ? kSharingPageSelectedBk : kSharingPageOtherBk);
+        m_laptopButton->SetTextColor(laptop ? kSharingPageSelectedText : kSharingPageOtherText);
     }
     if (m_iphoneButton) {
-        m_iphoneButton->SetBkColor(laptop ? kOtherBk : kSelectedBk);
-        m_iphoneButton->SetTextColor(laptop ? kOtherText : kSelectedText);
+        m_iphoneButton->SetBkColor(laptop ? kSharingPageOtherBk : kSharingPageSelectedBk);
+        m_iphoneButton->SetTextColor(laptop ? kSharingPageOtherText : kSharingPageSelectedText);
     }
     (void)UpdateSourceButtons();
     UpdatePhoneButton();
@@ -250,20 +230,20 @@ void SharingPage::ShowSubPage(int which)
 
 bool SharingPage::UpdateSourceButtons()
 {
-    const bool hidden = HidesLocalSharing(Store()->GetLoginInfo()) || CapabilityByte(0) != 0;
+    const bool hidden = sharing::HidesLocalSharing(QBTAppData::GetInstance()->GetLoginInfo()) || sharing::CapabilityByte(0) != 0;
     const bool changed = hidden && m_roomDisplaySource != 0;
     if (hidden) {
         m_roomDisplaySource = 0;
         m_subPage = 0;
     }
-    Show(m_laptopButton, !hidden);
-    Show(m_iphoneButton, !hidden);
+    sharing::Show(m_laptopButton, !hidden);
+    sharing::Show(m_iphoneButton, !hidden);
     return changed;
 }
 
 void SharingPage::UpdateStartMeetingButton()
 {
-    Show(m_startMeetingButton, !HidesMeetingStart(Store()->GetLoginInfo()));
+    sharing::Show(m_startMeetingButton, !sharing::HidesMeetingStart(QBTAppData::GetInstance()->GetLoginInfo()));
 }
 
 void SharingPage::UpdatePhoneButton()
@@ -271,13 +251,13 @@ void SharingPage::UpdatePhoneButton()
     if (!m_phoneButton)
         return;
     QBTController* controller = QBTController::GetInstance();
-    if (HidesMeetingStart(Store()->GetLoginInfo())) {
+    if (sharing::HidesMeetingStart(QBTAppData::GetInstance()->GetLoginInfo())) {
         m_phoneButton->SetVisible(false);
     } else {
-        m_phoneButton->SetVisible(controller->IsMeetingActive() || IsCallOutOffered() ||
-                                  !Store()->GetCallInNumberList().empty());
+        m_phoneButton->SetVisible(controller->IsMeetingActive() || sharing::IsCallOutOffered() ||
+                                  !QBTAppData::GetInstance()->GetCallInNumberList().empty());
     }
-    const bool busy = controller->IsBusyInCall() || BoolKey(K::Key_IsInSipPhoneCallPage);
+    const bool busy = controller->IsBusyInCall() || SharingPageBoolKey(K::Key_IsInSipPhoneCallPage);
     m_phoneButton->SetTextColor(busy ? kPhoneBusy : kPhoneIdle);
 }
 
@@ -286,11 +266,11 @@ void SharingPage::UpdatePhoneBack()
     if (!m_controlLayout || !m_controlLayout->IsVisible())
         return;
     QBTController* controller = QBTController::GetInstance();
-    const bool meetingOrCallOut = controller->IsMeetingActive() || IsCallOutOffered();
+    const bool meetingOrCallOut = controller->IsMeetingActive() || sharing::IsCallOutOffered();
     bool enabled = true;
     DWORD color = 0xFFFFFFFF;
     const wchar_t* image = kPhoneBackImage;
-    if (!meetingOrCallOut && controller->IsBusyInCall() && MeetingStatus() != kMeetingRunning) {
+    if (!meetingOrCallOut && controller->IsBusyInCall() && MeetingStatus() != kSharingPageMeetingRunning) {
         enabled = false;
         color = 0xFF595959;
         image = kPhoneBackDisabled;
@@ -302,7 +282,7 @@ void SharingPage::UpdatePhoneBack()
         control->SetTextColor(color);
         control->SetNormalImage(image);
     }
-    SetTextOf(m_phoneBackButton,
+    sharing::SetTextOf(m_phoneBackButton,
               controller->IsInPhoneCall() && meetingOrCallOut ? kStringBackToCall : kStringPhoneBack);
 }
 
@@ -335,7 +315,7 @@ void SharingPage::StopSharing()
         StopNow();
         return;
     }
-    const SipCallInfo call = Store()->GetSipCallInfo();
+    const SipCallInfo call = QBTAppData::GetInstance()->GetSipCallInfo();
     if (call.isIncoming && !call.callId.empty()) {
         StopNow();
         return;
@@ -346,12 +326,12 @@ void SharingPage::StopSharing()
 
 void SharingPage::StopNow()
 {
-    Store()->RemoveIntValue(K::Key_QBTMeetingType);
+    QBTAppData::GetInstance()->RemoveIntValue(K::Key_QBTMeetingType);
     m_stopRequested = true;
-    if (Store()->GetIntValue(K::Key_QBTMeetingStatus) == kMeetingRunning) {
+    if (QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingStatus) == kSharingPageMeetingRunning) {
         QBTController::GetInstance()->EndMeeting();
     } else {
-        ShareContent(0, 0, 0);
+        SharingPageShareContent(0, 0, 0);
         if (!m_airplayLive)
             Leave();
     }
@@ -360,21 +340,21 @@ void SharingPage::StopNow()
 
 void SharingPage::StartLaptopSharing()
 {
-    Store()->SetIntValue(1, K::Key_QBTMeetingType);
-    SharingStatus status = Store()->GetSharingStatus();
+    QBTAppData::GetInstance()->SetIntValue(1, K::Key_QBTMeetingType);
+    SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
     status.airplayStatus = 1;
-    Store()->SetSharingStatus(status);
+    QBTAppData::GetInstance()->SetSharingStatus(status);
     if (MeetingStatus() == 0) {
         m_launchingSharingMeeting = true;
-        DialogFactory::GetInstance()->ShowConnectingDialog(Text(kStringStartingShare), false, true,
+        DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(kSharingPageStringStartingShare), false, true,
                                                            QBTController::kConnectingTimeoutSeconds);
         QBTController::GetInstance()->LaunchSharingMeeting(1, 1, Bsx::CStringT());
         return;
     }
     m_launchingSharingMeeting = false;
     m_subPage = 0;
-    ShareContent(1, 1, 0);
-    Store()->SetIntValue(0, K::Key_SharingPage_SubPage);
+    SharingPageShareContent(1, 1, 0);
+    QBTAppData::GetInstance()->SetIntValue(0, K::Key_SharingPage_SubPage);
     ShowSubPage(0);
 }
 
@@ -382,15 +362,15 @@ void SharingPage::ChooseIPad()
 {
     if (m_ipadPage && m_ipadPage->IsVisible() && m_subPage == 1)
         return;
-    Store()->SetIntValue(1, K::Key_QBTMeetingType);
-    SharingStatus status = Store()->GetSharingStatus();
+    QBTAppData::GetInstance()->SetIntValue(1, K::Key_QBTMeetingType);
+    SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
     status.airplayStatus = 2;
-    Store()->SetSharingStatus(status);
+    QBTAppData::GetInstance()->SetSharingStatus(status);
     m_launchingSharingMeeting = false;
     m_roomDisplaySource = 1;
     m_subPage = 1;
-    ShareContent(1, 0, 0);
-    Store()->SetIntValue(1, K::Key_SharingPage_SubPage);
+    SharingPageShareContent(1, 0, 0);
+    QBTAppData::GetInstance()->SetIntValue(1, K::Key_SharingPage_SubPage);
     ShowSubPage(1);
 }
 
@@ -398,9 +378,9 @@ void SharingPage::OpenPhone()
 {
     QBTController* controller = QBTController::GetInstance();
     PageController* pages = PageController::GetInstance();
-    if (!controller->IsBusyInCall() && !BoolKey(K::Key_IsInSipPhoneCallPage))
+    if (!controller->IsBusyInCall() && !SharingPageBoolKey(K::Key_IsInSipPhoneCallPage))
         pages->ShowPage(PagePhone, false, Bsx::CStringT());
-    else if (IsCallOutOffered() || controller->IsMeetingActive())
+    else if (sharing::IsCallOutOffered() || controller->IsMeetingActive())
         pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
     else
         pages->ShowPage(PageInCallSecond, false, Bsx::CStringT());
@@ -409,32 +389,32 @@ void SharingPage::OpenPhone()
 void SharingPage::StartMeeting()
 {
     SipPhoneMgr::GetInstance()->sharingPageVisible = false;
-    if (Store()->GetIntValue(K::Key_QBTMeetingStatus) == kMeetingRunning) {
-        Store()->SetIntValue(0, K::Key_QBTMeetingType);
-        ShareContent(0, 1, 1);
+    if (QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingStatus) == kSharingPageMeetingRunning) {
+        QBTAppData::GetInstance()->SetIntValue(0, K::Key_QBTMeetingType);
+        SharingPageShareContent(0, 1, 1);
         PageController::GetInstance()->ShowPage(PageInMeeting, true, Bsx::CStringT());
         return;
     }
-    const bool wasSharingMeeting = Store()->GetIntValue(K::Key_QBTMeetingType) == 1;
-    Store()->SetIntValue(0, K::Key_QBTMeetingType);
+    const bool wasSharingMeeting = QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingType) == 1;
+    QBTAppData::GetInstance()->SetIntValue(0, K::Key_QBTMeetingType);
     QBTController::GetInstance()->LaunchSharingMeeting(0, wasSharingMeeting ? 1 : 0, Bsx::CStringT());
-    DialogFactory::GetInstance()->ShowConnectingDialog(Text(kStringStartingMeeting), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(kStringStartingMeeting), false, true,
                                                        QBTController::kConnectingTimeoutSeconds);
 }
 
 void SharingPage::Leave()
 {
     ++m_leaveCount;
-    RunLater(m_alive, [this]() { DoLeave(); });
+    sharing::RunLater(m_alive, [this]() { DoLeave(); });
 }
 
 void SharingPage::DoLeave()
 {
-    Store()->RemoveIntValue(K::Key_QBTMeetingType);
+    QBTAppData::GetInstance()->RemoveIntValue(K::Key_QBTMeetingType);
     ClearPhoneKeys();
     QBTController* controller = QBTController::GetInstance();
     PageController* pages = PageController::GetInstance();
-    if (!controller->IsBusyInCall() && !BoolKey(K::Key_IsInSipPhoneCallPage)) {
+    if (!controller->IsBusyInCall() && !SharingPageBoolKey(K::Key_IsInSipPhoneCallPage)) {
         pages->ShowPage(PageMainPage, true, Bsx::CStringT());
         return;
     }
@@ -446,7 +426,7 @@ void SharingPage::DoLeave()
 
 void SharingPage::TrackLiveSources()
 {
-    const SharingStatus s = Store()->GetSharingStatus();
+    const SharingStatus s = QBTAppData::GetInstance()->GetSharingStatus();
     if (!m_sourceWasLive) {
         if (s.isAirHostClientConnected)
             m_airplayLive = true;
@@ -479,39 +459,39 @@ void SharingPage::OnNotification(unsigned int id, int a, int)
 {
     const bool visible = IsVisible();
     switch (id) {
-    case kNotifyAccount:
+    case kNotifyReleaseNote:
         if (visible && m_controlLayout && m_controlLayout->IsVisible() && UpdateSourceButtons())
             StartLaptopSharing();
         break;
-    case kNotifyMeetingInfo:
+    case kNotifyMeetingInfoUpdated:
         if (!visible)
             break;
         if (m_roomDisplaySource == 0)
-            ShareContent(1, 1, 0);
+            SharingPageShareContent(1, 1, 0);
         DialogFactory::GetInstance()->CloseConnectingDialog();
-        if (Store()->GetIntValue(K::Key_QBTMeetingType) == 0) {
-            const MeetingInfo meeting = Store()->GetMeetingInfo();
+        if (QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingType) == 0) {
+            const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
             QBTController::GetInstance()->NavigateToInMeeting(meeting.isWebinar, meeting.isViewOnly);
         } else if (m_launchingSharingMeeting) {
             m_subPage = 0;
-            Store()->SetIntValue(0, K::Key_SharingPage_SubPage);
+            QBTAppData::GetInstance()->SetIntValue(0, K::Key_SharingPage_SubPage);
             ShowSubPage(0);
             m_launchingSharingMeeting = false;
         }
         break;
-    case kNotifyLocalShare:
+    case kNotifyLocalSharingStatus:
         if (visible)
             TrackLiveSources();
         break;
-    case kNotifyPresentationResult:
+    case kNotifyStartLocalPresentationResult:
         if (visible && a == 0)
-            ShowTip(m_launchingSharingMeeting ? kStringShareFailedLaunching : kStringShareFailed);
+            SharingPageShowTip(m_launchingSharingMeeting ? kStringShareFailedLaunching : kStringShareFailed);
         break;
     case kNotifyStartMeetingResult:
         if (!visible)
             break;
         if (a == 0) {
-            ShowTip(kStringMeetingFailed);
+            SharingPageShowTip(kStringMeetingFailed);
             PageController::GetInstance()->ShowPage(PageMainPage, true, Bsx::CStringT());
         } else {
             DialogFactory::GetInstance()->CloseConnectingDialog();
@@ -520,27 +500,27 @@ void SharingPage::OnNotification(unsigned int id, int a, int)
     case kNotifyCallStatus:
         if (!visible)
             break;
-        if (Store()->GetIntValue(K::Key_QBTMeetingStatus) == kMeetingRunning) {
-            const int type = Store()->GetIntValue(K::Key_QBTMeetingType);
+        if (QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingStatus) == kSharingPageMeetingRunning) {
+            const int type = QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingType);
             if (type != 1 && type != 2) {
-                const MeetingInfo meeting = Store()->GetMeetingInfo();
+                const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
                 QBTController::GetInstance()->NavigateToInMeeting(meeting.isWebinar, meeting.isViewOnly);
             }
             if (m_launchingSharingMeeting)
-                ShareContent(1, 1, 0);
+                SharingPageShareContent(1, 1, 0);
             else
                 DialogFactory::GetInstance()->CloseConnectingDialog();
         }
         UpdatePhoneBack();
         break;
-    case kNotifySipStatus: {
+    case kNotifySipCallStatus: {
         const int32_t state = SipPhoneMgr::GetInstance()->lastSipCallStatus;
         if (state == 5 || state == 21 || state == 23 || state == 25)
             UpdatePhoneButton();
         break;
     }
-    case kNotifySharingNoticeConfirmed: {
-        const SipCallInfo call = Store()->GetSipCallInfo();
+    case kNotifySharingNoticeAcknowledged: {
+        const SipCallInfo call = QBTAppData::GetInstance()->GetSipCallInfo();
         if (call.isIncoming && !call.callId.empty())
             QBTController::GetInstance()->EndPhoneCall();
         else
@@ -548,11 +528,11 @@ void SharingPage::OnNotification(unsigned int id, int a, int)
         StopNow();
         break;
     }
-    case kNotifyParticipants:
-    case kNotifyParticipantChanged:
-    case kNotifySipEnded:
-    case kNotifyPhoneBack:
-    case kNotifyPhoneHangUp:
+    case kNotifyInitParticipants:
+    case kNotifyParticipantEvent:
+    case kNotifySipCallTerminated:
+    case kNotifyCallPageAction:
+    case kNotifyCallHungUp:
         UpdatePhoneButton();
         break;
     default:

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr unsigned kNotifyDialogShown = 89;
+constexpr unsigned kInMeetingSwitchCameraNotifyDialogShown = 89;
 constexpr int kBubbleWidth = 338;
 constexpr int kBubbleHeight = 330;
 
@@ -80,12 +80,12 @@ InMeetingSwitchCamera::~InMeetingSwitchCamera()
 
 void InMeetingSwitchCamera::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyDialogShown, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(kInMeetingSwitchCameraNotifyDialogShown, this);
 }
 
 void InMeetingSwitchCamera::OnNotification(unsigned int id, int, int)
 {
-    if (id == kNotifyDialogShown && m_menu->GetHWND())
+    if (id == kInMeetingSwitchCameraNotifyDialogShown && m_menu->GetHWND())
         m_menu->CloseMenu();
 }
 

@@ -31,7 +31,7 @@ void SetTextById(DuiLib::CControlUI* control, UINT id, bool accessible)
         SetAccessibleNameOfControl(control, LoadStringFromRes(id));
 }
 
-Bsx::CStringT Trim(const Bsx::CStringT& text)
+Bsx::CStringT FeedbackMainDialogTrim(const Bsx::CStringT& text)
 {
     size_t first = 0;
     size_t last = text.size();
@@ -192,7 +192,7 @@ void FeedbackMainDialog::ShowPage(Page page)
 
 Bsx::CStringT FeedbackMainDialog::Trimmed(DuiLib::CControlUI* edit) const
 {
-    return edit ? Trim(edit->GetText()) : Bsx::CStringT();
+    return edit ? FeedbackMainDialogTrim(edit->GetText()) : Bsx::CStringT();
 }
 
 void FeedbackMainDialog::ResetExtraInfo()

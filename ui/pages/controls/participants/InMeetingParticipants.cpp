@@ -25,10 +25,10 @@ namespace texts = participants_text;
 
 constexpr int kCapabilityMuteOnEntry = 7;
 constexpr int kCapabilityClaimHost = 8;
-constexpr int kRowHeight = 60;
+constexpr int kInMeetingParticipantsRowHeight = 60;
 
 template <class T>
-T* FindIn(DuiLib::CContainerUI* root, const wchar_t* name)
+T* InMeetingParticipantsFindIn(DuiLib::CContainerUI* root, const wchar_t* name)
 {
     return dynamic_cast<T*>(root->FindSubControl(name));
 }
@@ -44,7 +44,7 @@ bool Capability(int index)
     return QBTAppData::GetInstance()->meetingCapabilities[static_cast<size_t>(index)] != 0;
 }
 
-void Show(DuiLib::CControlUI* control, bool visible)
+void InMeetingParticipantsShow(DuiLib::CControlUI* control, bool visible)
 {
     if (control)
         control->SetVisible(visible);
@@ -108,7 +108,7 @@ void InMeetingParticipants::ApplyWindowSize()
         panel->SetFixedHeight(height);
     }
     ParticipantsItem::SetRowWidth(width);
-    m_rowsPerPage = (height - 100) / kRowHeight;
+    m_rowsPerPage = (height - 100) / kInMeetingParticipantsRowHeight;
     if (m_rowsPerPage > 0)
         QBTParticipantsUtil::GetInstance()->SetRowsPerView(m_rowsPerPage);
 }
@@ -119,18 +119,18 @@ void InMeetingParticipants::DoInit()
         return;
     m_inited = true;
     ApplyWindowSize();
-    m_container = FindIn<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Container");
-    m_mainPanel = FindIn<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Main_Panel");
-    m_title = FindIn<DuiLib::CLabelUI>(this, L"InMeeting_Participants_Title_Label");
-    m_list = FindIn<DuiLib::CListUI>(this, L"InMeeting_Participants_List");
-    m_done = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_Done_Button");
-    m_more = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_More_Button");
-    m_muteAll = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_MuteAll_Button");
-    m_unmuteAll = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_UnmuteAll_Button");
-    m_claimHost = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ClaimHost_Button");
-    m_showHideSelf = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowHideSelf_Button");
-    m_showAudio = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowAudioParticipant_Button");
-    m_lock = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_LockMeeting_Button");
+    m_container = InMeetingParticipantsFindIn<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Container");
+    m_mainPanel = InMeetingParticipantsFindIn<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Main_Panel");
+    m_title = InMeetingParticipantsFindIn<DuiLib::CLabelUI>(this, L"InMeeting_Participants_Title_Label");
+    m_list = InMeetingParticipantsFindIn<DuiLib::CListUI>(this, L"InMeeting_Participants_List");
+    m_done = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_Done_Button");
+    m_more = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_More_Button");
+    m_muteAll = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_MuteAll_Button");
+    m_unmuteAll = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_UnmuteAll_Button");
+    m_claimHost = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ClaimHost_Button");
+    m_showHideSelf = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowHideSelf_Button");
+    m_showAudio = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowAudioParticipant_Button");
+    m_lock = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_LockMeeting_Button");
     m_leftControl = FindSubControl(L"InMeeting_Participants_BottomBar_LeftControl");
     m_leftStar = FindSubControl(L"InMeeting_Participants_BottomBar_LeftStarControl");
     m_rightControl = FindSubControl(L"InMeeting_Participants_BottomBar_RightControl");
@@ -205,7 +205,7 @@ void InMeetingParticipants::HideBottomBarControls()
           static_cast<DuiLib::CControlUI*>(m_claimHost), static_cast<DuiLib::CControlUI*>(m_showHideSelf),
           static_cast<DuiLib::CControlUI*>(m_showAudio), static_cast<DuiLib::CControlUI*>(m_lock),
           static_cast<DuiLib::CControlUI*>(m_more), m_leftControl, m_leftStar, m_rightControl, m_rightStar})
-        Show(c, false);
+        InMeetingParticipantsShow(c, false);
 }
 
 void InMeetingParticipants::UpdateBottomBar()
@@ -214,33 +214,33 @@ void InMeetingParticipants::UpdateBottomBar()
         for (DuiLib::CControlUI* c :
              {static_cast<DuiLib::CControlUI*>(m_muteAll), static_cast<DuiLib::CControlUI*>(m_unmuteAll), m_leftControl,
               m_rightControl, m_firstStar, m_secondStar})
-            Show(c, true);
+            InMeetingParticipantsShow(c, true);
         return;
     }
-    Show(m_firstStar, false);
-    Show(m_secondStar, false);
+    InMeetingParticipantsShow(m_firstStar, false);
+    InMeetingParticipantsShow(m_secondStar, false);
     int shown = 0;
     if (Capability(kCapabilityClaimHost) && !StoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode) && m_claimHost) {
-        Show(m_claimHost, true);
-        Show(m_leftStar, true);
+        InMeetingParticipantsShow(m_claimHost, true);
+        InMeetingParticipantsShow(m_leftStar, true);
         ++shown;
     }
     if (StoreFlag(QBTKeyConstants::Key_SupportHideSelfVideoInMeeting) && m_showHideSelf) {
-        Show(m_showHideSelf, true);
-        Show(m_secondStar, true);
+        InMeetingParticipantsShow(m_showHideSelf, true);
+        InMeetingParticipantsShow(m_secondStar, true);
         ++shown;
     }
     if (QBTParticipantsUtil::GetInstance()->showAudioParticipantsState != -1 && m_showAudio) {
-        Show(m_showAudio, true);
-        Show(m_firstStar, true);
+        InMeetingParticipantsShow(m_showAudio, true);
+        InMeetingParticipantsShow(m_firstStar, true);
         ++shown;
     }
     if (shown == 1 || shown == 2) {
-        Show(m_rightStar, true);
+        InMeetingParticipantsShow(m_rightStar, true);
     } else if (shown == 3) {
-        Show(m_leftStar, false);
-        Show(m_leftControl, true);
-        Show(m_rightControl, true);
+        InMeetingParticipantsShow(m_leftStar, false);
+        InMeetingParticipantsShow(m_leftControl, true);
+        InMeetingParticipantsShow(m_rightControl, true);
     }
 }
 
@@ -264,8 +264,8 @@ void InMeetingParticipants::UpdateMoreOrLockButton()
     if (!IsRoomHostOrCoHost())
         return;
     const bool more = MoreMenuEntryCount() > 0;
-    Show(m_more, more);
-    Show(m_lock, !more);
+    InMeetingParticipantsShow(m_more, more);
+    InMeetingParticipantsShow(m_lock, !more);
 }
 
 void InMeetingParticipants::UpdateLockButton()

@@ -57,7 +57,7 @@ RowBuilderCallback& RowCallback()
 }
 
 template <class T>
-T* FindIn(DuiLib::CContainerUI* root, const wchar_t* name)
+T* ParticipantsItemFindIn(DuiLib::CContainerUI* root, const wchar_t* name)
 {
     return dynamic_cast<T*>(root->FindSubControl(name));
 }
@@ -84,18 +84,18 @@ ParticipantsItem::ParticipantsItem(DuiLib::CPaintManagerUI* paintManager, DuiLib
                                     << "Class: ParticipantsItem, ParticipantsItem(), layout 116 is missing ";
     }
     // Found now: the store fills a row as soon as it has added it to the list.
-    m_panel = FindIn<DuiLib::CContainerUI>(this, L"InMeeting_ParticipantItem_Panel");
-    m_avatar = FindIn<CAvatarUI>(this, L"InMeeting_ParticipantItem_Avatar");
-    m_name = FindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserName");
-    m_role = FindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserRole");
-    m_spotlight = FindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SpotlightStatus");
+    m_panel = ParticipantsItemFindIn<DuiLib::CContainerUI>(this, L"InMeeting_ParticipantItem_Panel");
+    m_avatar = ParticipantsItemFindIn<CAvatarUI>(this, L"InMeeting_ParticipantItem_Avatar");
+    m_name = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserName");
+    m_role = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserRole");
+    m_spotlight = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SpotlightStatus");
     m_ccStatus = FindSubControl(L"InMeeting_ParticipantItem_CCStatus");
     m_handStatus = FindSubControl(L"InMeeting_ParticipantItem_RaiseHandStatus");
     m_pinStatus = FindSubControl(L"InMeeting_ParticipantItem_PinStatus");
     m_videoStatus = FindSubControl(L"InMeeting_ParticipantItem_VideoStatus");
     m_audioStatus = FindSubControl(L"InMeeting_ParticipantItem_AudioStatus");
-    m_admit = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Admit");
-    m_remove = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Remove");
+    m_admit = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Admit");
+    m_remove = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Remove");
     UpdateAvatar();
     OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnItemNotify);
     if (m_admit)
@@ -430,8 +430,8 @@ ParticipantsSubTitleItem::ParticipantsSubTitleItem(DuiLib::CPaintManagerUI* pain
                                     << "Class: ParticipantsSubTitleItem, ParticipantsSubTitleItem(), layout 187 is "
                                        "missing ";
     }
-    m_title = FindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SubTitle");
-    m_button = FindIn<DuiLib::CButtonUI>(this, L"InMeeting_AdmitAll_Button");
+    m_title = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SubTitle");
+    m_button = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_AdmitAll_Button");
     if (m_button) {
         m_button->SetVisible(false);
         m_button->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsSubTitleItem::OnAdmitAllClick);

@@ -24,9 +24,9 @@ namespace texts = participants_text;
 constexpr unsigned kNotifyPinRequest = 72;
 constexpr unsigned kNotifyKeypad = 73;
 constexpr unsigned kNotifyFarEndCamera = 90;
-constexpr unsigned kNotifyDialogShown = 89;
-constexpr int kCapabilityMuteOnEntry = 7;
-constexpr int kCapabilityClaimHost = 8;
+constexpr unsigned kParticipantsMenusNotifyDialogShown = 89;
+constexpr int kParticipantsMenusCapabilityMuteOnEntry = 7;
+constexpr int kParticipantsMenusCapabilityClaimHost = 8;
 constexpr int kCapabilityPinSpotlight = 9;
 // The menus' destructive item stands out in red (0x00BBGGRR).
 constexpr COLORREF kRemoveTextColor = 0x00393DFC;
@@ -44,13 +44,13 @@ int32_t Group(int32_t userId)
     return QBTParticipantsUtil::IdGroup(userId);
 }
 
-bool StoreFlag(const wchar_t* key)
+bool ParticipantsMenusStoreFlag(const wchar_t* key)
 {
     bool value = false;
     return QBTAppData::GetInstance()->GetBoolValue(key, value) && value;
 }
 
-bool Capability(int index)
+bool ParticipantsMenusCapability(int index)
 {
     return QBTAppData::GetInstance()->meetingCapabilities[static_cast<size_t>(index)] != 0;
 }
@@ -58,11 +58,6 @@ bool Capability(int index)
 void PostNotification(unsigned id, int a, int b)
 {
     CNotificationCenter::GetInstance()->PostNotification(id, a, b);
-}
-
-IQBTAppService* Service()
-{
-    return QBTController::GetInstance()->GetService();
 }
 
 void InitMenuStyle(CDrawMenu& menu, HWND parent, IDrawMenuSink* sink, int left, int top, int right, int bottom,
@@ -118,7 +113,7 @@ UserMenuState UserMenuState::Current(int32_t userId)
     UserMenuState state;
     state.me = util->GetMyParticipantInfo();
     state.target = util->GetParticipantByUserId(userId);
-    state.pinAndSpotlight = Capability(kCapabilityPinSpotlight);
+    state.pinAndSpotlight = ParticipantsMenusCapability(kCapabilityPinSpotlight);
     state.keypadCapability = store->TestMeetingCapabilityFlags();
     const MeetingInfo meeting = store->GetMeetingInfo();
     state.waitingRoomFlag1 = meeting.flag1;
@@ -346,7 +341,7 @@ void ParticipantsUserMenu::OnMenuAction(int id)
         return;
     QBTController* controller = QBTController::GetInstance();
     QBTAppData* store = QBTAppData::GetInstance();
-    IQBTAppService* service = Service();
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
     const int32_t user = m_userId;
     switch (id) {
     case kActMute:
@@ -453,14 +448,14 @@ MoreMenuState MoreMenuState::Current()
     QBTAppData* store = QBTAppData::GetInstance();
     MoreMenuState state;
     state.me = util->GetMyParticipantInfo();
-    state.claimHostCapability = Capability(kCapabilityClaimHost);
-    state.muteOnEntryCapability = Capability(kCapabilityMuteOnEntry);
+    state.claimHostCapability = ParticipantsMenusCapability(kParticipantsMenusCapabilityClaimHost);
+    state.muteOnEntryCapability = ParticipantsMenusCapability(kParticipantsMenusCapabilityMuteOnEntry);
     state.raisedHands = util->GetRaisedHandCount();
-    state.locked = StoreFlag(QBTKeyConstants::Key_MeetingLockStatus);
-    state.muteOnEntry = StoreFlag(QBTKeyConstants::Key_isOnEntryMuted);
+    state.locked = ParticipantsMenusStoreFlag(QBTKeyConstants::Key_MeetingLockStatus);
+    state.muteOnEntry = ParticipantsMenusStoreFlag(QBTKeyConstants::Key_isOnEntryMuted);
     state.optionB = util->showAudioParticipantsValue;
     state.audioParticipants = util->showAudioParticipantsState;
-    state.supportHideSelf = StoreFlag(QBTKeyConstants::Key_SupportHideSelfVideoInMeeting);
+    state.supportHideSelf = ParticipantsMenusStoreFlag(QBTKeyConstants::Key_SupportHideSelfVideoInMeeting);
     state.selfHidden = store->participantOptionFlags[0] != 0;
     state.waitingRoomFlag1 = store->GetMeetingInfo().flag1;
     state.optionC = util->participantsOption;
@@ -629,7 +624,7 @@ void ParticipantsMoreMenu::OnNotification(unsigned int id, int, int)
 void ParticipantsMoreMenu::OnMenuAction(int id)
 {
     const MoreMenuState state = MoreMenuState::Current();
-    IQBTAppService* service = Service();
+    IQBTAppService* service = QBTController::GetInstance()->GetService();
     QBTController* controller = QBTController::GetInstance();
     DialogFactory* dialogs = DialogFactory::GetInstance();
     switch (id) {

@@ -24,7 +24,7 @@ constexpr UINT kScreenUnavailable = 2393;
 constexpr UINT kScreenTaken = 2394;
 
 template <class T>
-T* FindIn(DuiLib::CContainerUI* root, const std::wstring& name)
+T* ParticipantsPanelsFindIn(DuiLib::CContainerUI* root, const std::wstring& name)
 {
     return dynamic_cast<T*>(root->FindSubControl(name));
 }
@@ -75,19 +75,19 @@ void InMeetingParticipantsPinVideoDialog::RegisterNotifications()
 
 void InMeetingParticipantsPinVideoDialog::DoInit()
 {
-    m_body = FindIn<DuiLib::CContainerUI>(this, L"Pinvideo_Container");
-    m_background = FindIn<DuiLib::CContainerUI>(this, L"Background_Layout");
-    m_title = FindIn<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_Selected_Title_Label");
-    m_name = FindIn<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_UserName_Label");
-    m_row = FindIn<DuiLib::CContainerUI>(this, L"Pinvideo_Container_ButtonLayout");
+    m_body = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, L"Pinvideo_Container");
+    m_background = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, L"Background_Layout");
+    m_title = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_Selected_Title_Label");
+    m_name = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_UserName_Label");
+    m_row = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, L"Pinvideo_Container_ButtonLayout");
     for (int i = 0; i < 3; ++i) {
         const std::wstring prefix = L"Pinvideo_Indicator" + std::to_wstring(i + 1) + L"_";
         Indicator& indicator = m_indicators[static_cast<size_t>(i)];
-        indicator.button = FindIn<DuiLib::CButtonUI>(this, prefix + L"PinStatus_Button");
-        indicator.status = FindIn<DuiLib::CLabelUI>(this, prefix + L"PinStatus_Label");
-        indicator.pinnedName = FindIn<DuiLib::CLabelUI>(this, prefix + L"PinnedUserName_Label");
-        indicator.statusLayout = FindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_Layout");
-        indicator.buttonLayout = FindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_ButtonLayout");
+        indicator.button = ParticipantsPanelsFindIn<DuiLib::CButtonUI>(this, prefix + L"PinStatus_Button");
+        indicator.status = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, prefix + L"PinStatus_Label");
+        indicator.pinnedName = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, prefix + L"PinnedUserName_Label");
+        indicator.statusLayout = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_Layout");
+        indicator.buttonLayout = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_ButtonLayout");
         if (indicator.buttonLayout) {
             indicator.buttonLayout->OnEvent += DuiLib::CDelegate(std::function<bool(void*)>(
                 [this, i](void* param) { return OnIndicatorEvent(i, static_cast<DuiLib::TEventUI*>(param)); }));
@@ -268,9 +268,9 @@ void ParticipantsKeypad::DoInit()
         height->SetFixedWidth(m_width);
         height->SetFixedHeight(m_height);
     }
-    m_title = FindIn<DuiLib::CLabelUI>(this, L"ParticipantsKeypads_Title_Label");
+    m_title = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, L"ParticipantsKeypads_Title_Label");
     m_return = FindSubControl(L"ParticipantsKeypad_Return_ButtonLayout");
-    m_done = FindIn<DuiLib::CButtonUI>(this, L"ParticipantsKeypad_Done_Button");
+    m_done = ParticipantsPanelsFindIn<DuiLib::CButtonUI>(this, L"ParticipantsKeypad_Done_Button");
     if (DuiLib::CControlUI* label = FindSubControl(L"ParticipantsKeypad_ReturnTitle_Label"))
         label->SetText(LoadStringFromRes(participants_text::kReturn));
     if (m_return) {

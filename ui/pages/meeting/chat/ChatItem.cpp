@@ -10,7 +10,7 @@ namespace {
 
 constexpr UINT kStringRowAccName = 2817;
 // Measured as the row draws: the label's own style, with word break (DT_CALCRECT | DT_WORDBREAK).
-constexpr UINT kMeasureStyle = 0x410;
+constexpr UINT kChatItemMeasureStyle = 0x410;
 
 int Horizontal(const RECT& rc)
 {
@@ -159,7 +159,7 @@ void ChatItem::AdjustHeight()
     const int rootPadding = m_rootLayout ? Horizontal(m_rootLayout->GetPadding()) : 0;
     auto measure = [&](const DuiLib::CLabelUI* label) {
         const int width = m_contentWidth - Horizontal(label->GetPadding()) - rootPadding;
-        return chat_ui::MeasureLabelText(m_paintManager, label, label->GetText(), label->GetTextStyle() | kMeasureStyle,
+        return chat_ui::MeasureLabelText(m_paintManager, label, label->GetText(), label->GetTextStyle() | kChatItemMeasureStyle,
                                          width > 0 ? width : 1);
     };
     if (!m_isFile) {

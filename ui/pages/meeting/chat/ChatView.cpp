@@ -18,7 +18,7 @@
 namespace {
 
 constexpr UINT kStringClose = 2077;
-constexpr UINT kStringSettings = 2478;
+constexpr UINT kChatViewStringSettings = 2478;
 constexpr UINT kStringFileTip = 2811;
 constexpr UINT kStringTitle = 2813;
 constexpr UINT kStringNoChat = 2814;
@@ -165,7 +165,7 @@ void ChatView::UpdateTexts()
     chat_ui::SetAccNameOf(m_noChatTips, kStringNoChat);
     chat_ui::SetAccNameOf(m_title, kStringTitle);
     chat_ui::SetAccNameOf(m_closeButton, kStringClose);
-    chat_ui::SetAccNameOf(m_settingButton, kStringSettings);
+    chat_ui::SetAccNameOf(m_settingButton, kChatViewStringSettings);
 }
 
 void ChatView::SetVisible(bool visible)

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr UINT kStringTitle = 2078;
+constexpr UINT kClosedCaptionItemStringTitle = 2078;
 constexpr int kSmall = 0;
 constexpr int kMedium = 127;
 constexpr int kLarge = 255;
@@ -42,7 +42,7 @@ void ClosedCaptionItem::DoInit()
         m_checkBox->OnNotify += DuiLib::MakeDelegate(this, &ClosedCaptionItem::OnCheckBoxEvent);
     if (m_slider)
         m_slider->OnNotify += DuiLib::MakeDelegate(this, &ClosedCaptionItem::OnSliderEvent);
-    chat_ui::SetTextOf(m_title, kStringTitle);
+    chat_ui::SetTextOf(m_title, kClosedCaptionItemStringTitle);
 }
 
 void ClosedCaptionItem::OnNotification(unsigned int id, int, int)

@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr UINT kStringBack = 2041;
-constexpr UINT kStringTitle = 2074;
+constexpr UINT kChangeViewDialogStringBack = 2041;
+constexpr UINT kChangeViewDialogStringTitle = 2074;
 constexpr UINT kStringSpeaker = 2531;
 constexpr UINT kStringThumbnail = 2575;
 constexpr UINT kStringGallery = 2205;
 constexpr UINT kStringContentOnly = 2108;
-constexpr UINT kStringChangeContent = 2668;
+constexpr UINT kChangeViewDialogStringChangeContent = 2668;
 
 // The stored video-layout flags, in the store's order.
 enum VideoFlag {
@@ -111,18 +111,18 @@ void ChangeViewDialog::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &ChangeViewDialog::OnButtonClicked);
     }
-    chat_ui::SetAccNameOf(m_background, kStringBack);
+    chat_ui::SetAccNameOf(m_background, kChangeViewDialogStringBack);
     chat_ui::SetAccNameOf(m_speakerButton, kStringSpeaker);
     chat_ui::SetAccNameOf(m_thumbnailButton, kStringThumbnail);
     chat_ui::SetAccNameOf(m_galleryButton, kStringGallery);
     chat_ui::SetAccNameOf(m_contentOnlyButton, kStringContentOnly);
-    chat_ui::SetAccNameOf(m_changeContentButton, kStringChangeContent);
-    chat_ui::SetTextOf(FindSubControl(L"ChangeView_Title"), kStringTitle);
+    chat_ui::SetAccNameOf(m_changeContentButton, kChangeViewDialogStringChangeContent);
+    chat_ui::SetTextOf(FindSubControl(L"ChangeView_Title"), kChangeViewDialogStringTitle);
     chat_ui::SetTextOf(m_speakerLabel, kStringSpeaker);
     chat_ui::SetTextOf(m_thumbnailLabel, kStringThumbnail);
     chat_ui::SetTextOf(m_galleryLabel, kStringGallery);
     chat_ui::SetTextOf(m_contentOnlyLabel, kStringContentOnly);
-    chat_ui::SetTextOf(m_changeContentLabel, kStringChangeContent);
+    chat_ui::SetTextOf(m_changeContentLabel, kChangeViewDialogStringChangeContent);
     UpdateViewButtons();
 }
 

@@ -4,14 +4,15 @@
 #include "core/MeetingLayoutHelper.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
 
-constexpr UINT kStringTitle = 2277;
-constexpr UINT kStringClose = 2077;
+constexpr UINT kInMeetingOptionsSpeakerViewStringTitle = 2277;
+constexpr UINT kInMeetingOptionsSpeakerViewStringClose = 2077;
 constexpr UINT kStringSizeOff = 2612;
 constexpr UINT kStringSizeNormal = 2600;
 constexpr UINT kStringSizeEnlarged = 2601;
@@ -30,10 +31,6 @@ constexpr DWORD kOtherBk = 0x00FFFFFF;
 constexpr DWORD kChosenBorder = 0xFFE4E4EE;
 constexpr DWORD kOpenBorder = 0xFF64A0E1;
 constexpr DWORD kOpenBk = 0x33639FE1;
-constexpr unsigned int kNotifyShareStatus = 26;
-constexpr unsigned int kNotifyVideoLayout = 28;
-constexpr unsigned int kNotifyLayoutOptions = 29;
-constexpr unsigned int kNotifyLayoutStatus = 30;
 constexpr int kContentInSmall = 4;
 
 bool ContentInSmallWindow()
@@ -66,7 +63,7 @@ InMeetingOptionsSpeakerView::~InMeetingOptionsSpeakerView()
 
 void InMeetingOptionsSpeakerView::RegisterNotifications()
 {
-    chat_ui::RegisterFor(this, {kNotifyLayoutStatus, kNotifyVideoLayout, kNotifyShareStatus, kNotifyLayoutOptions});
+    chat_ui::RegisterFor(this, {kNotifyLayoutStatusReset, kNotifyVideoLayoutUpdated, kNotifyMeetingSharingStatus, kNotifyLayoutStatus});
 }
 
 void InMeetingOptionsSpeakerView::DoInit()
@@ -95,8 +92,8 @@ void InMeetingOptionsSpeakerView::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InMeetingOptionsSpeakerView::OnButtonClicked);
     }
-    chat_ui::SetTextOf(m_title, kStringTitle);
-    chat_ui::SetAccNameOf(m_closeButton, kStringClose);
+    chat_ui::SetTextOf(m_title, kInMeetingOptionsSpeakerViewStringTitle);
+    chat_ui::SetAccNameOf(m_closeButton, kInMeetingOptionsSpeakerViewStringClose);
     chat_ui::SetTextOf(m_sizeButtons[0], kStringSizeOff);
     chat_ui::SetTextOf(m_sizeButtons[1], kStringSizeNormal);
     chat_ui::SetTextOf(m_sizeButtons[2], kStringSizeEnlarged);
@@ -129,13 +126,13 @@ void InMeetingOptionsSpeakerView::SetVisible(bool visible)
 void InMeetingOptionsSpeakerView::OnNotification(unsigned int id, int, int)
 {
     switch (id) {
-    case kNotifyVideoLayout:
+    case kNotifyVideoLayoutUpdated:
         UpdateSwapVisibility();
         RefreshPreview();
         break;
-    case kNotifyShareStatus:
-    case kNotifyLayoutOptions:
+    case kNotifyMeetingSharingStatus:
     case kNotifyLayoutStatus:
+    case kNotifyLayoutStatusReset:
         RefreshPreview();
         break;
     default:
@@ -146,7 +143,7 @@ void InMeetingOptionsSpeakerView::OnNotification(unsigned int id, int, int)
 void InMeetingOptionsSpeakerView::Refresh()
 {
     SelectSizeButton(QBTAppData::GetInstance()->layoutStatus.value1);
-    chat_ui::SetTextOf(m_title, kStringTitle);
+    chat_ui::SetTextOf(m_title, kInMeetingOptionsSpeakerViewStringTitle);
     UpdateSwapVisibility();
     RefreshPreview();
 }

@@ -7,25 +7,22 @@
 #include "core/MeetingLayoutHelper.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
 
-constexpr UINT kStringClose = 2077;
-constexpr UINT kStringTitle = 2573;
+constexpr UINT kInMeetingOptionsThumbnailViewStringClose = 2077;
+constexpr UINT kInMeetingOptionsThumbnailViewStringTitle = 2573;
 constexpr UINT kStringPrompt = 2574;
 constexpr UINT kStringPrevious = 2369;
 constexpr UINT kStringNext = 2368;
-constexpr UINT kStringSwap = 2564;
-constexpr unsigned int kNotifyShareStatus = 26;
-constexpr unsigned int kNotifyVideoLayout = 28;
-constexpr unsigned int kNotifyLayoutOptions = 29;
-constexpr unsigned int kNotifyLayoutStatus = 30;
+constexpr UINT kInMeetingOptionsThumbnailViewStringSwap = 2564;
 constexpr int kGalleryCurrent = 1;
 constexpr int kThumbnailCurrent = 2;
-constexpr int kContentInSmall = 4;
+constexpr int kInMeetingOptionsThumbnailViewContentInSmall = 4;
 constexpr int kTiles = 8;
 
 } // namespace
@@ -45,7 +42,7 @@ InMeetingOptionsThumbnailView::~InMeetingOptionsThumbnailView()
 
 void InMeetingOptionsThumbnailView::RegisterNotifications()
 {
-    chat_ui::RegisterFor(this, {kNotifyLayoutStatus, kNotifyVideoLayout, kNotifyLayoutOptions, kNotifyShareStatus});
+    chat_ui::RegisterFor(this, {kNotifyLayoutStatusReset, kNotifyVideoLayoutUpdated, kNotifyLayoutStatus, kNotifyMeetingSharingStatus});
 }
 
 void InMeetingOptionsThumbnailView::DoInit()
@@ -65,13 +62,13 @@ void InMeetingOptionsThumbnailView::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InMeetingOptionsThumbnailView::OnButtonClicked);
     }
-    chat_ui::SetAccNameOf(m_closeButton, kStringClose);
-    chat_ui::SetTextOf(m_title, kStringTitle);
+    chat_ui::SetAccNameOf(m_closeButton, kInMeetingOptionsThumbnailViewStringClose);
+    chat_ui::SetTextOf(m_title, kInMeetingOptionsThumbnailViewStringTitle);
     chat_ui::SetTextOf(m_prompt, kStringPrompt);
     chat_ui::SetAccNameOf(m_pageUp, kStringPrevious);
     chat_ui::SetAccNameOf(m_pageDown, kStringNext);
-    chat_ui::SetAccNameOf(m_swapButton, kStringSwap);
-    chat_ui::SetTextOf(m_swapLabel, kStringSwap);
+    chat_ui::SetAccNameOf(m_swapButton, kInMeetingOptionsThumbnailViewStringSwap);
+    chat_ui::SetTextOf(m_swapLabel, kInMeetingOptionsThumbnailViewStringSwap);
     Refresh();
 }
 
@@ -117,22 +114,22 @@ void InMeetingOptionsThumbnailView::Refresh()
 void InMeetingOptionsThumbnailView::OnNotification(unsigned int id, int, int)
 {
     switch (id) {
-    case kNotifyShareStatus:
+    case kNotifyMeetingSharingStatus:
         RefreshPreview();
         break;
-    case kNotifyVideoLayout:
+    case kNotifyVideoLayoutUpdated:
         if (!CheckApplicable())
             return;
         UpdatePagingFromLayout();
         UpdateSwapVisibility();
         break;
-    case kNotifyLayoutOptions:
+    case kNotifyLayoutStatus:
         if (!CheckApplicable())
             return;
         RefreshPreview();
         UpdateSwapVisibility();
         break;
-    case kNotifyLayoutStatus:
+    case kNotifyLayoutStatusReset:
         if (!CheckApplicable())
             return;
         UpdatePagingFromOptions();
@@ -163,7 +160,7 @@ void InMeetingOptionsThumbnailView::RefreshPreview()
             m_largePicture->SetFixedHeight(114);
         }
     };
-    if (store->videoLayoutOptions[kContentInSmall] != 0) {
+    if (store->videoLayoutOptions[kInMeetingOptionsThumbnailViewContentInSmall] != 0) {
         setLarge(L"thumbnailMaxVideo.png", 90);
         setPicture(m_tiles[0], L"thumbnailMinShareContent.png");
         chat_ui::SetVisibleIf(m_tiles[0], true);
@@ -248,7 +245,7 @@ bool InMeetingOptionsThumbnailView::OnButtonClicked(DuiLib::TNotifyUI* msg)
         QBTController::GetInstance()->ChangeGalleryPage(1, m_pagingTarget != 0);
     } else if (sender == m_swapButton) {
         if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-            service->SetContentVideoSwapped(QBTAppData::GetInstance()->videoLayoutOptions[kContentInSmall] == 0);
+            service->SetContentVideoSwapped(QBTAppData::GetInstance()->videoLayoutOptions[kInMeetingOptionsThumbnailViewContentInSmall] == 0);
     }
     return true;
 }
