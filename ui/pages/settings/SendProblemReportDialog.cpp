@@ -9,6 +9,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"

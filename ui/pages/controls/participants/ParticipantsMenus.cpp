@@ -3,6 +3,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/QBTParticipantFlags.h"
 #include "reslib/reslib.h"

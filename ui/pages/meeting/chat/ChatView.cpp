@@ -5,6 +5,7 @@
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "ui/framework/AccessibleName.h"

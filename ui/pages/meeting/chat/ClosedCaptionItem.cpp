@@ -3,6 +3,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
