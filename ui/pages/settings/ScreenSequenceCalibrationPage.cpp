@@ -75,6 +75,17 @@ ScreenSequenceCalibrationPage::ScreenSequenceCalibrationPage(DuiLib::CPaintManag
 ScreenSequenceCalibrationPage::~ScreenSequenceCalibrationPage()
 {
     CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+    // An animation still running stops as it is destroyed; by then this page is half gone, so it
+    // must not call back.
+    const auto detach = [](auto& animations) {
+        for (CQBViewMoveAnimation& animation : animations)
+            animation.SetSink(nullptr);
+    };
+    detach(m_drops);
+    for (auto& moves : m_moves)
+        detach(moves);
+    detach(m_rootHome);
+    detach(m_tvHome);
 }
 
 void ScreenSequenceCalibrationPage::RegisterNotifications()
