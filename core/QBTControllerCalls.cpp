@@ -343,7 +343,8 @@ bool QBTController::IsReadyForMeetingAlert()
     if (status == 2 || status == 1)
         return false;
     const int type = store->GetMeetingType();
-    if (type == kControllerCallsMeetingTypeSharing || type == kControllerCallsMeetingTypeOrdinary || type == kControllerCallsMeetingTypeCallOut)
+    if (type == kControllerCallsMeetingTypeSharing || type == kControllerCallsMeetingTypeOrdinary ||
+        type == kControllerCallsMeetingTypeCallOut)
         return false;
     if (!qbt_calls::IsCurrentPage(PageMainPage) && !qbt_calls::IsCurrentPage(PageMeetingAlert))
         return false;

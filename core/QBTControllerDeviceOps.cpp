@@ -225,7 +225,8 @@ bool QBTController::CanAdjustVolume() const
 bool QBTController::CanAdjustVolumeInSettings() const
 {
     // An absent lock counts as locked here, as it does for the settings pages.
-    return QBTAppData::GetInstance()->audioDeviceInfo.flags[kVolumeSettableFlag] != 0 && !QBTAppData::GetInstance()->IsLockSettingOn();
+    return QBTAppData::GetInstance()->audioDeviceInfo.flags[kVolumeSettableFlag] != 0 &&
+           !QBTAppData::GetInstance()->IsLockSettingOn();
 }
 
 // ----- Participants and cameras ----------------------------------------------------------------

@@ -215,7 +215,8 @@ void QBTController::ConnectToQB()
     ConnectCapabilityBlock capabilities;
     capabilities.fill(1);
     capabilities[14] = 0;
-    const int workMode = store->GetWorkMode() == kControllerLoginWorkModePanel ? kControllerLoginWorkModePanel : kControllerLoginWorkModeController;
+    const int workMode = store->GetWorkMode() == kControllerLoginWorkModePanel ? kControllerLoginWorkModePanel
+                                                                               : kControllerLoginWorkModeController;
     const ConnectCapabilityBlock* block = workMode == kControllerLoginWorkModePanel ? nullptr : &capabilities;
 
     store->SetBoolValue(false, K::Key_ConnectionVerified);

@@ -214,7 +214,8 @@ bool LoadMenuItems(unsigned int id, std::vector<ResMenuItem>& items)
             QBT_LOG(logging::LOG_ERROR) << "[reslib] menu " << id << ": an item without a command id";
             continue;
         }
-        items.push_back(ResMenuItem{static_cast<unsigned int>(command), Bsx::Utf8ToWide(item.attribute("text").as_string())});
+        items.push_back(
+            ResMenuItem{static_cast<unsigned int>(command), Bsx::Utf8ToWide(item.attribute("text").as_string())});
     }
     return true;
 }

@@ -72,7 +72,8 @@ DuiLib::CContainerUI* PopupWindowHistorySurface::Create(DuiLib::INotifyUI* notif
     }
     DuiLib::CPaintManagerUI* pm = window->Manager();
     DuiLib::CDialogBuilder builder;
-    auto* root = dynamic_cast<DuiLib::CContainerUI*>(builder.Create(kPopupWindowHistorySurfacePopupLayout, L"xml", nullptr, pm, nullptr));
+    auto* root = dynamic_cast<DuiLib::CContainerUI*>(
+        builder.Create(kPopupWindowHistorySurfacePopupLayout, L"xml", nullptr, pm, nullptr));
     if (!root) {
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: QBTRecentHistoryListView, Create(), layout 177 missing ";

@@ -29,8 +29,8 @@ bool StartBooking(const MeetingItem& meeting)
                    << "BookingActions: StartBooking(), the start was not sent or refused, result = " << result << " ";
         return false;
     }
-    DialogFactory::GetInstance()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(kBookingActionsStartingText), false, true,
-                                                       kWaitingTimeoutSeconds);
+    DialogFactory::GetInstance()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(kBookingActionsStartingText),
+                                                       false, true, kWaitingTimeoutSeconds);
     return true;
 }
 

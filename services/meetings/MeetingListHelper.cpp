@@ -233,7 +233,8 @@ bool MeetingListHelper::CanJoinThirdPartyMeeting(const CalendarSettings& cs, con
         return true;
     if (Env().isMeetingActive && Env().isMeetingActive())
         return true;
-    if (MeetingListHelperCapability(CalendarLoginFields::kCapabilityCallOutJoin) && Env().isCallOutEnabled && Env().isCallOutEnabled())
+    if (MeetingListHelperCapability(CalendarLoginFields::kCapabilityCallOutJoin) && Env().isCallOutEnabled &&
+        Env().isCallOutEnabled())
         return true;
     const DialInNumber d = GetFirstDialIn(tp);
     if (!d.number.empty() && !d.dialSuffix.empty())
@@ -279,12 +280,14 @@ bool MeetingListHelper::IsUnjoinableMeeting(const CalendarSettings& cs, const Me
 bool MeetingListHelper::HasShortMeetingNumber(const MeetingItem& m)
 {
     const size_t bytes = m.meetingNumber.size();
-    return bytes >= 1 && bytes <= 8 && !IsPersonalLinkName(MeetingListHelperWide(m.meetingNumber)) && m.thirdParty.provider < 1;
+    return bytes >= 1 && bytes <= 8 && !IsPersonalLinkName(MeetingListHelperWide(m.meetingNumber)) &&
+           m.thirdParty.provider < 1;
 }
 
 bool MeetingListHelper::HasLongMeetingNumber(const MeetingItem& m)
 {
-    return IsPersonalLinkName(MeetingListHelperWide(m.meetingNumber)) || (m.meetingNumber.size() >= 9 && m.thirdParty.provider < 1);
+    return IsPersonalLinkName(MeetingListHelperWide(m.meetingNumber)) ||
+           (m.meetingNumber.size() >= 9 && m.thirdParty.provider < 1);
 }
 
 bool MeetingListHelper::IsPersonalLinkName(const Bsx::CStringT& text)
@@ -359,7 +362,8 @@ bool MeetingListHelper::IsCheckedIn(const CalendarSettings& cs, const MeetingIte
 
 bool MeetingListHelper::NeedsCheckIn(const CalendarSettings& cs, const MeetingItem& m)
 {
-    return !IsInstantMeeting(MeetingListHelperWide(m.topic)) && MeetingListHelperWide(m.startTime) != MeetingListHelperText(kNoTimeText) && CanCheckIn(cs, m) &&
+    return !IsInstantMeeting(MeetingListHelperWide(m.topic)) &&
+           MeetingListHelperWide(m.startTime) != MeetingListHelperText(kNoTimeText) && CanCheckIn(cs, m) &&
            !IsCheckedIn(cs, m) && IsUnjoinableMeeting(cs, m);
 }
 

@@ -394,7 +394,8 @@ int QBTUltraSonicPlayer::MatchWhitelist(const std::vector<SpeakerWhitelistItem>&
         // Ids from the service may come in lower case; the path's are upper case.
         if (pid->empty() || vid->empty())
             continue;
-        if (path.find(UltraSonicPlayerUpper(*pid)) != std::string::npos && path.find(UltraSonicPlayerUpper(*vid)) != std::string::npos)
+        if (path.find(UltraSonicPlayerUpper(*pid)) != std::string::npos &&
+            path.find(UltraSonicPlayerUpper(*vid)) != std::string::npos)
             return static_cast<int>(i);
     }
     return -1;

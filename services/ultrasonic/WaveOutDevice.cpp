@@ -48,7 +48,8 @@ bool WaveOutDevice::Open()
     }
     const auto channels = static_cast<unsigned>(format.channelsAndBits & 0xFFFF);
     const auto bits = static_cast<unsigned>((static_cast<uint32_t>(format.channelsAndBits) >> 16) & 0xFFFF);
-    QBT_LOG(logging::LOG_INFO) << kWaveOutDevicePrefix << "open device id = " << id << ", name = " << Bsx::WideToUtf8(name);
+    QBT_LOG(logging::LOG_INFO) << kWaveOutDevicePrefix << "open device id = " << id
+                               << ", name = " << Bsx::WideToUtf8(name);
     if (!m_stream.Open(id, channels, bits, static_cast<unsigned>(format.sampleRate))) {
         // The chosen speaker is gone or refuses the signal: stay silent rather than play elsewhere.
         QBT_LOG(logging::LOG_WARNING) << kWaveOutDevicePrefix << "open failed, no ultrasound play on " << id;

@@ -18,7 +18,7 @@ constexpr int kWidthStep = 10;
 // Guards the widening loop against a label that never fits (absurd ratios).
 constexpr int kMaxDialogWidth = 4000;
 constexpr UINT kCommonDialogMeasureStyle = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x415
-constexpr DWORD kEditEventMask = DuiLib::ENM_CHANGE | DuiLib::ENM_MOUSEEVENTS;      // 0x20001
+constexpr DWORD kEditEventMask = DuiLib::ENM_CHANGE | DuiLib::ENM_MOUSEEVENTS;                  // 0x20001
 const wchar_t* const kEmptyMessageSample = L"Wrong passcode";
 // The second button's colours (layout 119): primary, and primary while it cannot be pressed.
 constexpr DWORD kPrimaryColor = 0xFF0E72ED;

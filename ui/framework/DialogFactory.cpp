@@ -6,12 +6,12 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "keyboard/OnScreenKeyboard.h"
 #include "reslib/reslib.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTWindowBase.h"
-#include "keyboard/OnScreenKeyboard.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
 

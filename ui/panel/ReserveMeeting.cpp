@@ -32,7 +32,6 @@ constexpr int kPagePanel = 25;
 constexpr DWORD kRichEditEventMask = 0x20001;
 constexpr int kTopicExtraWidth = 120;
 
-
 DuiLib::CVerticalLayoutUI* NewLayer()
 {
     auto* layer = new DuiLib::CVerticalLayoutUI();
@@ -67,7 +66,8 @@ ReserveMeeting::~ReserveMeeting()
 void ReserveMeeting::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyVirtualKeyboard, kNotifyBookingMade, kNotifyMeetingListUpdated, kNotifyRegionalFormatsChanged})
+    for (unsigned int id :
+         {kNotifyVirtualKeyboard, kNotifyBookingMade, kNotifyMeetingListUpdated, kNotifyRegionalFormatsChanged})
         center->RegisterNotification(id, this);
 }
 

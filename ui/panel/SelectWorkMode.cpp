@@ -104,7 +104,8 @@ void SelectWorkMode::ChooseMode(int mode)
     // a mode that could not be written is reported and the page stays for another try.
     if (!QBTAppData::GetInstance()->SetWorkMode(mode)) {
         QBT_LOG(1) << "[WinQBT]Class: SelectWorkMode, ChooseMode(), the work mode " << mode << " was not stored";
-        DialogFactory::GetInstance()->ShowNormalTipDialog(kSelectWorkModeTipSeconds, false, LoadStringFromRes(kModeNotSaved));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(kSelectWorkModeTipSeconds, false,
+                                                          LoadStringFromRes(kModeNotSaved));
         return;
     }
     QBTController::GetInstance()->StartConnectToRoom();

@@ -28,7 +28,6 @@ constexpr UINT kInUseText = 2044;
 constexpr UINT kReserveAvailable = 2434;
 constexpr UINT kReserveInUse = 2637;
 
-
 constexpr int kPageReserveMeeting = 26;
 constexpr int kDialogEndBooking = 45;
 constexpr int kDialogPanelNotice = 46;
@@ -119,8 +118,8 @@ void VexaZeradPanel::SetContentEnabled(bool enabled)
 void VexaZeradPanel::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyMeetingListUpdated, kNotifyBookingDeleted, kNotifyWebSettingsUpdated, kNotifyReleaseNote,
-                            kNotifyPanelMeetingState, kNotifyRegionalFormatsChanged})
+    for (unsigned int id : {kNotifyMeetingListUpdated, kNotifyBookingDeleted, kNotifyWebSettingsUpdated,
+                            kNotifyReleaseNote, kNotifyPanelMeetingState, kNotifyRegionalFormatsChanged})
         center->RegisterNotification(id, this);
 }
 

@@ -399,7 +399,7 @@ private:
     void QueueEchoReport(int32_t status);
     void QueueDueEchoSteps();
     std::deque<std::pair<int64_t, int32_t>> m_echoSteps; // (due ms, status)
-    std::vector<int32_t> m_screenOrder;                   // screen number by place
+    std::vector<int32_t> m_screenOrder;                  // screen number by place
     bool m_displaysOn{false};
     std::vector<std::string> m_deviceSettingsCalls;
     AudioDeviceInfo m_deviceInfo;

@@ -132,7 +132,8 @@ void SimRoomService::SaveState() const
     const std::string text = Json::writeString(builder, root) + "\n";
     const std::size_t slash = m_statePath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : m_statePath.substr(0, slash);
-    if (!Bsx::CFileName::CreateDirectories(Bsx::Utf8ToWide(folder)) || !Bsx::ReplaceFileAtomically(m_statePath, text, 0600)) {
+    if (!Bsx::CFileName::CreateDirectories(Bsx::Utf8ToWide(folder)) ||
+        !Bsx::ReplaceFileAtomically(m_statePath, text, 0600)) {
         // The tokens stay valid for this run; only a restart would not know them.
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: the state file " << m_statePath
                                       << " could not be written: " << std::strerror(errno);

@@ -8,13 +8,13 @@
 #include "qbt_sdk/QBTRecords.h"
 #include "qbt_sdk/sim/SimChatScenario.h"
 #include "qbt_sdk/sim/SimDeviceOpsScenario.h"
-#include "qbt_sdk/sim/SimDevicesScenario.h"
 #include "qbt_sdk/sim/SimDeviceSettingsScenario.h"
+#include "qbt_sdk/sim/SimDevicesScenario.h"
 #include "qbt_sdk/sim/SimHomeScenario.h"
 #include "qbt_sdk/sim/SimPanelScenario.h"
 #include "qbt_sdk/sim/SimPeopleScenario.h"
-#include "qbt_sdk/sim/SimSettingsInfoScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
+#include "qbt_sdk/sim/SimSettingsInfoScenario.h"
 #include "qbt_sdk/sim/SimSetupScenario.h"
 
 #include <cstdint>
@@ -166,8 +166,8 @@ struct SimScenario {
     int32_t releaseResult{0};
 
     // devices: devices, cameras, presets, directory, chat
-    SimDevicesScenario devices;     // today's bookings of every kind, room invitations and SIP calls
-    SimDeviceOpsScenario deviceOps; // devices, presets, directory and chat
+    SimDevicesScenario devices;               // today's bookings of every kind, room invitations and SIP calls
+    SimDeviceOpsScenario deviceOps;           // devices, presets, directory and chat
     SimDeviceSettingsScenario deviceSettings; // device details, screens, CEC, echo test
 
     // hosted: certificate failure, connection checks, room application

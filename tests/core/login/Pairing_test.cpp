@@ -177,8 +177,8 @@ protected:
 
     static std::unique_ptr<qbt_sdk::sim::SimRoomService> MakeRoom(bool keepState)
     {
-        auto made =
-            std::make_unique<qbt_sdk::sim::SimRoomService>(qbt_sdk::sim::SimScenario::LoadFromFile(kPairingScenarioPath));
+        auto made = std::make_unique<qbt_sdk::sim::SimRoomService>(
+            qbt_sdk::sim::SimScenario::LoadFromFile(kPairingScenarioPath));
         if (keepState)
             made->UseStateFile(qbt_sdk::sim::SimRoomService::DefaultStatePath());
         return made;

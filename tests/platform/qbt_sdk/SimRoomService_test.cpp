@@ -27,7 +27,8 @@ class SimRoomServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        service = std::make_unique<SimRoomService>(SimScenario::LoadFromFile(kSimRoomServiceScenarioPath), [] { return kNowMs; });
+        service = std::make_unique<SimRoomService>(SimScenario::LoadFromFile(kSimRoomServiceScenarioPath),
+                                                   [] { return kNowMs; });
         Register(*service, sink);
     }
 

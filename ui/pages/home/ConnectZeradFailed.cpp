@@ -130,8 +130,9 @@ void ConnectZeradFailed::DoInit()
 
     home_ui::SetTextAndName(m_title, home_ui::Text(kTitleText));
     home_ui::SetTextAndName(m_contactIt, home_ui::Text(kContactItText));
-    home_ui::SetTextAndName(
-        m_signOut, home_ui::Text(ConnectZeradFailedStoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode) ? kLeaveJoinOnlyText : kSignOutText));
+    home_ui::SetTextAndName(m_signOut, home_ui::Text(ConnectZeradFailedStoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode)
+                                                         ? kLeaveJoinOnlyText
+                                                         : kSignOutText));
     home_ui::SetTextAndName(m_retry, home_ui::Text(kRetryText));
     SetTipLines();
     for (DuiLib::CControlUI* button : {static_cast<DuiLib::CControlUI*>(m_showDetail), m_signOut, m_retry}) {

@@ -247,8 +247,9 @@ void LoginWithEmail::SetBackText()
 {
     if (!m_backLabel)
         return;
-    const bool toMain =
-        LoginWithEmailReadFlag(K::Key_IPC_IsSupportIPC) || LoginWithEmailReadFlag(K::Key_IsJoinOnlyMode) || LoginWithEmailReadFlag(K::Key_IsPairedWithRoom);
+    const bool toMain = LoginWithEmailReadFlag(K::Key_IPC_IsSupportIPC) ||
+                        LoginWithEmailReadFlag(K::Key_IsJoinOnlyMode) ||
+                        LoginWithEmailReadFlag(K::Key_IsPairedWithRoom);
     const std::wstring text = mainroad::Text(toMain ? kBackToMainText : kBackToPairingText);
     if (!toMain)
         m_backLabel->SetFont(kBackToPairingFont);
@@ -421,7 +422,8 @@ void LoginWithEmail::SignIn()
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
     if (m_signIn && m_signIn->IsEnabled() && m_userName && m_password) {
         // The address is trimmed; the password goes as typed: blanks at its ends are part of it.
-        QBTAppData::GetInstance()->SetStringValue(K::Key_WorkEmail, Bsx::CStringT(mainroad::Trimmed(m_userName->GetText())));
+        QBTAppData::GetInstance()->SetStringValue(K::Key_WorkEmail,
+                                                  Bsx::CStringT(mainroad::Trimmed(m_userName->GetText())));
         QBTAppData::GetInstance()->SetStringValue(K::Key_Password, Bsx::CStringT(m_password->GetText()));
         (void)QBTController::GetInstance()->LoginWithEmail();
     }
@@ -454,7 +456,8 @@ bool LoginWithEmail::OnBackNotify(DuiLib::TNotifyUI* msg)
             HideClearButtons();
         return true;
     }
-    const bool toMain = LoginWithEmailReadFlag(K::Key_IPC_IsSupportIPC) || LoginWithEmailReadFlag(K::Key_IsJoinOnlyMode);
+    const bool toMain =
+        LoginWithEmailReadFlag(K::Key_IPC_IsSupportIPC) || LoginWithEmailReadFlag(K::Key_IsJoinOnlyMode);
     // This page goes away inside the call; its deletion waits for the click to end.
     PageController::GetInstance()->ShowPage(toMain ? PageMainPage : PagePairingCode, true, Bsx::CStringT());
     return true;
@@ -482,7 +485,8 @@ bool LoginWithEmail::OnDomainNotify(DuiLib::TNotifyUI* msg)
         return true;
     }
     QBTAppData::GetInstance()->SetStringValue(K::kConfWebServer, Bsx::CStringT(text));
-    (void)QBTAppData::GetInstance()->SetValueToLocalConfig(K::kConfWebServer, Bsx::CStringT(text), K::kSettingsFileName);
+    (void)QBTAppData::GetInstance()->SetValueToLocalConfig(K::kConfWebServer, Bsx::CStringT(text),
+                                                           K::kSettingsFileName);
     m_domain->SetVisible(false);
     DialogFactory::GetInstance()->ShowNormalTipDialog(kDomainTipSeconds, false, Bsx::CStringT(text));
     return true;

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 constexpr int kRoomConnectedState = 5;
 constexpr int kReasonUserTouch = 2;
 

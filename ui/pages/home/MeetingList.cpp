@@ -18,7 +18,6 @@
 
 namespace {
 
-
 constexpr unsigned int kTodayPatternText = 2121;
 constexpr unsigned int kTodayText = 2122;
 constexpr unsigned int kOrganizerText = 2219;

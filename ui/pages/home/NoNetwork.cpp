@@ -203,7 +203,8 @@ void NoNetwork::RetryConnect()
     case 4: {
         // Only a request that went out is waited for, and not for ever: the restore timer brings
         // the content back when no answer came.
-        const bool linked = NoNetworkLink().isConnected && NoNetworkLink().isConnected() && NoNetworkLink().sendRetryLogin;
+        const bool linked =
+            NoNetworkLink().isConnected && NoNetworkLink().isConnected() && NoNetworkLink().sendRetryLogin;
         if (!linked) {
             StartRetryTimer();
             return;

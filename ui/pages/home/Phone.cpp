@@ -547,7 +547,8 @@ void Phone::UpdateRecallButton()
     if (!m_recall)
         return;
     const bool hasHistory = !QBTCallOutHistory::GetInstance()->GetHistory(GetCallType()).empty();
-    m_recall->SetVisible(hasHistory && m_number.IsEmpty() && !QBTAppData::GetInstance()->GetLoginInfo().disableCallHistory);
+    m_recall->SetVisible(hasHistory && m_number.IsEmpty() &&
+                         !QBTAppData::GetInstance()->GetLoginInfo().disableCallHistory);
 }
 
 bool Phone::OnRecallClick(void* param)

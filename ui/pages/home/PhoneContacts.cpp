@@ -1,8 +1,8 @@
 // The phone page's contacts tab: the cloud PBX directory with search, paging while scrolling, the
 // rows and their binding, the list's shade and its inset above the on-screen keyboard.
 
-#include "ui/pages/home/CPhoneContactElementUI.h"
 #include "reslib/reslib.h"
+#include "ui/pages/home/CPhoneContactElementUI.h"
 #include "ui/pages/home/Phone.h"
 
 #include <cstdlib>

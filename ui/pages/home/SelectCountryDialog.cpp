@@ -224,7 +224,8 @@ void SelectCountryDialog::FillList()
             row->SetCountry(record.regionId, record.name, m_showCallingCodes ? record.callingCode : std::wstring());
         if (!tooWide && row->GetContentWidth() > popupWidth)
             tooWide = true;
-        if (SelectCountryDialogLower(record.regionId) == SelectCountryDialogLower(currentEntry.regionId) && !record.regionId.empty())
+        if (SelectCountryDialogLower(record.regionId) == SelectCountryDialogLower(currentEntry.regionId) &&
+            !record.regionId.empty())
             m_currentRow = static_cast<int>(i);
     }
     if (tooWide)

@@ -295,7 +295,8 @@ void SipInCall::InitState()
 
 void SipInCall::InitStatusText()
 {
-    const std::wstring text = IsSetupState(QBTAppData::GetInstance()->sipCallState) ? LoadStringFromRes(2049) : std::wstring();
+    const std::wstring text =
+        IsSetupState(QBTAppData::GetInstance()->sipCallState) ? LoadStringFromRes(2049) : std::wstring();
     SetStatusText(text);
 }
 

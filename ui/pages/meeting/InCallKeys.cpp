@@ -316,7 +316,8 @@ void InCall::UpdateVolumeControls()
 void InCall::UpdateVolumeSlider()
 {
     if (m_slider)
-        m_slider->SetValue(VolumeToSlider(QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume, m_slider->GetMaxValue()));
+        m_slider->SetValue(
+            VolumeToSlider(QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume, m_slider->GetMaxValue()));
 }
 
 void InCall::OnVolumeChanged()

@@ -36,8 +36,9 @@ constexpr int kPageSilentMode = 27;
 constexpr int kDialogsClosedOnHide[] = {24, 25, 37, 4, 33, 5, 39, 41, 42, 43, 44};
 
 // The notification table, in registration order.
-constexpr unsigned int kInMeetingNotifications[] = {6,  7,  20, 21, 22,  36,  30,  29, 28, 59,  60,  10, 71, 37, 87, 88,
-                                           81, 82, 40, 9,  108, 111, 107, 90, 91, 112, 120, 46, 53, 51, 57, 18};
+constexpr unsigned int kInMeetingNotifications[] = {6,   7,  20, 21,  22,  36, 30, 29, 28, 59,  60,
+                                                    10,  71, 37, 87,  88,  81, 82, 40, 9,  108, 111,
+                                                    107, 90, 91, 112, 120, 46, 53, 51, 57, 18};
 
 template <class T>
 T* InMeetingFindIn(DuiLib::CContainerUI* root, const std::wstring& name)

@@ -23,7 +23,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-
 constexpr int kPageScreenOrder = 17;
 constexpr int kPageAudioEchoTest = 18;
 
@@ -114,9 +113,9 @@ SettingsRoomInfoPage::~SettingsRoomInfoPage()
 void SettingsRoomInfoPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id :
-         {kNotifySettingsLockChanged, kNotifyUnlockCancelled, kNotifyUnlockedForPendingAction, kNotifyReleaseNote, kNotifyWebSettingsUpdated,
-          kNotifyScreenCount, kNotifyAudioEchoTestResult, kNotifySipServiceUpdated, kNotifyRegionalFormatsChanged})
+    for (unsigned int id : {kNotifySettingsLockChanged, kNotifyUnlockCancelled, kNotifyUnlockedForPendingAction,
+                            kNotifyReleaseNote, kNotifyWebSettingsUpdated, kNotifyScreenCount,
+                            kNotifyAudioEchoTestResult, kNotifySipServiceUpdated, kNotifyRegionalFormatsChanged})
         center->RegisterNotification(id, this);
 }
 

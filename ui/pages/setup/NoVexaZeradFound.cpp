@@ -57,10 +57,11 @@ void NoVexaZeradFound::DoInit()
     }
 
     // Decided once, from the flags as they stand now.
-    m_backSignsOutAtOnce =
-        NoVexaZeradFoundFlag(K::Key_IPC_IsSupportIPC) || NoVexaZeradFoundFlag(K::Key_IsPairedWithRoom) || NoVexaZeradFoundFlag(K::Key_IsJoinOnlyMode);
-    setup_ui::SizeBackArea(m_backLabel, m_backArea,
-                           setup_ui::Text(m_backSignsOutAtOnce ? setup_ui::kSignOutText : kNoVexaZeradFoundBackToPairingText), 10, 35);
+    m_backSignsOutAtOnce = NoVexaZeradFoundFlag(K::Key_IPC_IsSupportIPC) ||
+                           NoVexaZeradFoundFlag(K::Key_IsPairedWithRoom) || NoVexaZeradFoundFlag(K::Key_IsJoinOnlyMode);
+    setup_ui::SizeBackArea(
+        m_backLabel, m_backArea,
+        setup_ui::Text(m_backSignsOutAtOnce ? setup_ui::kSignOutText : kNoVexaZeradFoundBackToPairingText), 10, 35);
     if (m_backArea)
         m_backArea->OnNotify += DuiLib::MakeDelegate(this, &NoVexaZeradFound::OnClick);
 

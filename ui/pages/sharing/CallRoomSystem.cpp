@@ -82,8 +82,8 @@ CallRoomSystem::~CallRoomSystem()
 void CallRoomSystem::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id :
-         {kNotifyRoomSystemCallingStatus, kNotifyRoomSystemCallingUser, kNotifyParticipantEvent, kNotifyMeetingInfoUpdated, kNotifyVirtualKeyboard})
+    for (unsigned int id : {kNotifyRoomSystemCallingStatus, kNotifyRoomSystemCallingUser, kNotifyParticipantEvent,
+                            kNotifyMeetingInfoUpdated, kNotifyVirtualKeyboard})
         center->RegisterNotification(id, this);
 }
 
@@ -301,7 +301,8 @@ void CallRoomSystem::SetStatusText(const std::wstring& text)
     }
     if (m_closeButton) {
         const bool settingUp =
-            (!sharing::Text(kStringCallingMeeting).empty() && text.find(sharing::Text(kStringCallingMeeting)) != std::wstring::npos) ||
+            (!sharing::Text(kStringCallingMeeting).empty() &&
+             text.find(sharing::Text(kStringCallingMeeting)) != std::wstring::npos) ||
             (!sharing::Text(kStringCalling).empty() && text.find(sharing::Text(kStringCalling)) != std::wstring::npos);
         m_closeButton->SetEnabled(!settingUp);
     }
@@ -511,7 +512,8 @@ void CallRoomSystem::OnRoomSystemJoined(int userId)
         record.userId = userId;
     }
     if (record.userName.empty())
-        record.userName = Bsx::WideToUtf8(QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemDtmfUserName));
+        record.userName =
+            Bsx::WideToUtf8(QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemDtmfUserName));
     m_roomSystem = record;
     SetPanel(1);
     if (!m_thirdPartyMode)
@@ -540,7 +542,8 @@ void CallRoomSystem::OnKeyboard(int shown)
         inset.bottom = shown == 1 ? static_cast<int>(h * 0.2) : static_cast<int>(h * 0.1);
         panel->SetInset(inset);
     }
-    const int cut = shown == 1 ? std::max(0, avail - QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top)) : h;
+    const int cut =
+        shown == 1 ? std::max(0, avail - QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top)) : h;
     m_editInterval->SetFixedHeight(std::max(3, avail - cut - 320) / 3);
 }
 

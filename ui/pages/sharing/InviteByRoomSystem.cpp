@@ -56,8 +56,8 @@ InviteByRoomSystem::~InviteByRoomSystem()
 void InviteByRoomSystem::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id :
-         {kNotifyRoomSystemCallingStatus, kNotifyInviteRoomSystemResult, kNotifyRoomSystemCallingUser, kNotifyParticipantEvent, kNotifyVirtualKeyboard})
+    for (unsigned int id : {kNotifyRoomSystemCallingStatus, kNotifyInviteRoomSystemResult, kNotifyRoomSystemCallingUser,
+                            kNotifyParticipantEvent, kNotifyVirtualKeyboard})
         center->RegisterNotification(id, this);
 }
 
@@ -147,7 +147,8 @@ void InviteByRoomSystem::SetPanel(int mode)
         if (m_tips) {
             const std::wstring who = sharing::Text(sharing::IsRoomHostOrCoHost() ? 2295 : 2383);
             std::wstring tips = sharing::Text(2705);
-            for (const std::wstring& value : {who, m_title ? m_title->GetText() : std::wstring(), sharing::Text(2706)}) {
+            for (const std::wstring& value :
+                 {who, m_title ? m_title->GetText() : std::wstring(), sharing::Text(2706)}) {
                 const size_t at = tips.find(L"%s");
                 if (at == std::wstring::npos)
                     break;
@@ -262,7 +263,8 @@ bool InviteByRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
         controller->CancelInvitingLegacyRoomSystemWithIpOrE164Number(address, protocolType);
     } else {
         InviteByRoomSystemCloseKeyboard();
-        QBTAppData::GetInstance()->SetStringValue(K::Key_InvitedH323RoomSystemStatus, sharing::Text(kInviteByRoomSystemStringCalling));
+        QBTAppData::GetInstance()->SetStringValue(K::Key_InvitedH323RoomSystemStatus,
+                                                  sharing::Text(kInviteByRoomSystemStringCalling));
         SetStatusText(sharing::Text(kInviteByRoomSystemStringCalling));
         SetCallState(2);
         controller->InviteLegacyRoomSystemWithIpOrE164Number(address, protocolType);
@@ -287,7 +289,8 @@ void InviteByRoomSystem::OnCallingStatus()
     const std::wstring status = QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemStatus);
     SetStatusText(status);
     if (status == sharing::Text(kStringAnswered)) {
-        if (sharing::CapabilityByte(kRoomSystemCapability) != 0 && QBTAppData::GetInstance()->GetMeetingInfo().meetingFlags[4] == 0)
+        if (sharing::CapabilityByte(kRoomSystemCapability) != 0 &&
+            QBTAppData::GetInstance()->GetMeetingInfo().meetingFlags[4] == 0)
             SetCallState(3);
         else
             CloseInvitePage();
@@ -387,7 +390,8 @@ void InviteByRoomSystem::AdjustForKeyboard(int shown)
     if (m_windowHeight <= 0)
         return;
     if (shown == 1) {
-        const int free = std::max(0, m_windowHeight - QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top));
+        const int free =
+            std::max(0, m_windowHeight - QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top));
         if (free <= 2 * m_keyboardIntervalHeight)
             return;
         if (m_keyboardInterval)

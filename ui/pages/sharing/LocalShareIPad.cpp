@@ -23,10 +23,12 @@ bool LocalShareIPad::OffersMultiShareRows() const
 void LocalShareIPad::Refresh()
 {
     const SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
-    sharing::FillSplitSentence(Named(L"_Select_Airplay_Label"), Named(L"_Airplay_Label"), Named(L"_Select_Airplay_Label2"),
-                      sharing::Text(2508), sharing::Text(2509), sharing::Text(2509));
-    sharing::FillSplitSentence(Named(L"_Enable_Title_Label"), Named(L"_Enable_Mirroring_Label"), Named(L"_Enable_Title_Label2"),
-                      sharing::Text(2512), sharing::Text(2513), sharing::Text(2513));
+    sharing::FillSplitSentence(Named(L"_Select_Airplay_Label"), Named(L"_Airplay_Label"),
+                               Named(L"_Select_Airplay_Label2"), sharing::Text(2508), sharing::Text(2509),
+                               sharing::Text(2509));
+    sharing::FillSplitSentence(Named(L"_Enable_Title_Label"), Named(L"_Enable_Mirroring_Label"),
+                               Named(L"_Enable_Title_Label2"), sharing::Text(2512), sharing::Text(2513),
+                               sharing::Text(2513));
     const bool available = !status.airplayServerName.empty();
     sharing::Show(Named(L"_ErrorCell_Layout"), !available);
     sharing::Show(Named(L"_IphoneCell_Layout"), available);

@@ -211,7 +211,8 @@ void LocalShareSubPage::OnSwitchAnswer(int a)
 bool LocalShareSubPage::OnContentClicked(DuiLib::TNotifyUI* msg)
 {
     if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        DialogFactory::GetInstance()->ShowDialog(kLocalShareSubPageDialogSelectDisplay, true, false, true, L"isLocalShare=true");
+        DialogFactory::GetInstance()->ShowDialog(kLocalShareSubPageDialogSelectDisplay, true, false, true,
+                                                 L"isLocalShare=true");
     return true;
 }
 

@@ -372,15 +372,16 @@ void MeetingInformation::OpenCountryPicker()
     const RECT rect{button.left - widen, button.bottom - 15, button.right + widen, button.bottom + 355};
     std::vector<CountryCodeEntry> entries;
     for (const MeetingCallInNumber& country : m_countryList)
-        entries.push_back(CountryCodeEntry{sharing::Wide(country.text0), sharing::Wide(country.text1), std::to_wstring(country.number),
-                                           sharing::Wide(country.text3)});
+        entries.push_back(CountryCodeEntry{sharing::Wide(country.text0), sharing::Wide(country.text1),
+                                           std::to_wstring(country.number), sharing::Wide(country.text3)});
     // The picker and this dialog's token stay with this call: the loop inside may take the
     // meeting page (and this dialog with it) away.
     std::shared_ptr<SelectCountryDialog> popup = m_countryPopup;
     std::weak_ptr<bool> alive = m_alive;
     popup->SetCountryList(std::move(entries), false);
-    popup->currentEntry = CountryCodeEntry{sharing::Wide(m_selectedCountry.text0), sharing::Wide(m_selectedCountry.text1),
-                                           std::to_wstring(m_selectedCountry.number), sharing::Wide(m_selectedCountry.text3)};
+    popup->currentEntry =
+        CountryCodeEntry{sharing::Wide(m_selectedCountry.text0), sharing::Wide(m_selectedCountry.text1),
+                         std::to_wstring(m_selectedCountry.number), sharing::Wide(m_selectedCountry.text3)};
     popup->popupWidth = rect.right - rect.left;
     popup->maxPopupHeight = rect.bottom - rect.top;
     const CountryCodeEntry chosen = popup->Popup(MainWindow::GetInstance()->GetHWND(), POINT{rect.left, rect.top});

@@ -175,7 +175,8 @@ void MoreCallInNumberDialog::FillList()
         for (PhoneNumberListItem* row : rows)
             if (row->GetNumberLabel())
                 row->GetNumberLabel()->SetFont(std::max(font, 0));
-    height = std::min(height, PhoneNumberListItem::kRowHeight * static_cast<int>(rows.size()) + kMoreCallInNumberDialogFrameHeight);
+    height = std::min(height, PhoneNumberListItem::kRowHeight * static_cast<int>(rows.size()) +
+                                  kMoreCallInNumberDialogFrameHeight);
 }
 
 void MoreCallInNumberDialog::Popup(HWND owner, POINT topLeft)

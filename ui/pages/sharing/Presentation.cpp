@@ -83,7 +83,8 @@ void Presentation::SetVisible(bool visible)
 
 void Presentation::UpdateSourceChoices()
 {
-    const bool hidePad = sharing::HidesLocalSharing(QBTAppData::GetInstance()->GetLoginInfo()) || sharing::CapabilityByte(0) != 0;
+    const bool hidePad =
+        sharing::HidesLocalSharing(QBTAppData::GetInstance()->GetLoginInfo()) || sharing::CapabilityByte(0) != 0;
     sharing::Show(m_padLayout, !hidePad);
     sharing::Show(m_separator, !hidePad);
     sharing::Show(m_desktopLayout, true);

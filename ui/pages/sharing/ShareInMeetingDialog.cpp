@@ -120,8 +120,9 @@ void ShareInMeetingDialog::DoInit()
     for (const auto& [name, id] : texts)
         sharing::SetTextOf(FindSubControl(name), id);
     sharing::FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label"),
-                      FindSubControl(L"ShareInMeeting_IPad_Airplay_Label"),
-                      FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label2"), sharing::Text(2508), sharing::Text(2509), sharing::Text(2509));
+                               FindSubControl(L"ShareInMeeting_IPad_Airplay_Label"),
+                               FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label2"), sharing::Text(2508),
+                               sharing::Text(2509), sharing::Text(2509));
     if (auto* keyTitle = sharing::Find<DuiLib::CLabelUI>(this, L"ShareInMeeting_Share_SharingKeyTitle"); keyTitle) {
         const int width = keyTitle->GetFixedWidth();
         if (width > 0)
@@ -137,10 +138,11 @@ void ShareInMeetingDialog::DoInit()
 void ShareInMeetingDialog::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyReleaseNote, kNotifyLocalSharingStatus, kNotifyWebSettingsUpdated, kNotifyMeetingInfoUpdated, kNotifyDeviceSettingsUpdated,
-                            kNotifyMeetingSharingStatus, kNotifyMeetingCapability, kNotifyParticipantOptionFlags, kNotifyShareOptions,
-                            kNotifyShareOptionFlag, kNotifySharingData, kNotifySharingInfo, kNotifyMultiShareAnswer,
-                            kNotifyParticipantEvent})
+    for (unsigned int id :
+         {kNotifyReleaseNote, kNotifyLocalSharingStatus, kNotifyWebSettingsUpdated, kNotifyMeetingInfoUpdated,
+          kNotifyDeviceSettingsUpdated, kNotifyMeetingSharingStatus, kNotifyMeetingCapability,
+          kNotifyParticipantOptionFlags, kNotifyShareOptions, kNotifyShareOptionFlag, kNotifySharingData,
+          kNotifySharingInfo, kNotifyMultiShareAnswer, kNotifyParticipantEvent})
         center->RegisterNotification(id, this);
 }
 
@@ -252,8 +254,9 @@ void ShareInMeetingDialog::UpdateShareTexts()
     if (DuiLib::CControlUI* number = FindSubControl(L"ShareInMeeting_Share_ShareMeetingID"))
         number->SetText(QBTUtils::FormatMeetingNumber(sharing::Wide(meeting.meetingNumber)));
     sharing::FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label"),
-                      FindSubControl(L"ShareInMeeting_IPad_Enable_Mirroring_Label"),
-                      FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label2"), sharing::Text(2512), sharing::Text(2513), sharing::Text(2513));
+                               FindSubControl(L"ShareInMeeting_IPad_Enable_Mirroring_Label"),
+                               FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label2"), sharing::Text(2512),
+                               sharing::Text(2513), sharing::Text(2513));
     const std::string passcode = sharing::MeetingPasscode(meeting);
     sharing::Show(FindSubControl(L"ShareInMeeting_Passcode_Layout"), !passcode.empty());
     if (DuiLib::CControlUI* value = FindSubControl(L"ShareInMeeting_Share_Passcode"); value && !passcode.empty())
@@ -308,8 +311,8 @@ void ShareInMeetingDialog::UpdateHdmiRows()
 void ShareInMeetingDialog::UpdateTurnOnShare()
 {
     const SharingStatus s = QBTAppData::GetInstance()->GetSharingStatus();
-    sharing::Show(m_turnOnShare,
-         s.isBlackMagicConnected && s.isBlackMagicInputActive && !s.isBlackMagicSharing && s.airplayStatus == 1);
+    sharing::Show(m_turnOnShare, s.isBlackMagicConnected && s.isBlackMagicInputActive && !s.isBlackMagicSharing &&
+                                     s.airplayStatus == 1);
 }
 
 void ShareInMeetingDialog::UpdateHdmiTitle(const std::string& key)
@@ -419,7 +422,8 @@ bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
             const bool on = m_multiShareBox->GetCheck();
             if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 &&
                 QBTAppData::GetInstance()->GetShareSourceList().size() > 1)
-                DialogFactory::GetInstance()->ShowDialog(kShareInMeetingDialogDialogMultiShareConfirm, false, false, true, Bsx::CStringT());
+                DialogFactory::GetInstance()->ShowDialog(kShareInMeetingDialogDialogMultiShareConfirm, false, false,
+                                                         true, Bsx::CStringT());
             else
                 ApplyMultiShare(on);
         }

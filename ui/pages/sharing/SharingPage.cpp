@@ -110,9 +110,10 @@ void SharingPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
     for (unsigned int id :
-         {kNotifyReleaseNote, kNotifyMeetingInfoUpdated, kNotifyLocalSharingStatus, kNotifyStartLocalPresentationResult, kNotifyStartMeetingResult,
-          kNotifyCallStatus, kNotifyInitParticipants, kNotifyParticipantEvent, kNotifyCallHungUp,
-          kNotifySharingNoticeAcknowledged, kNotifyCallPageAction, kNotifySipCallStatus, kNotifySipCallTerminated})
+         {kNotifyReleaseNote, kNotifyMeetingInfoUpdated, kNotifyLocalSharingStatus, kNotifyStartLocalPresentationResult,
+          kNotifyStartMeetingResult, kNotifyCallStatus, kNotifyInitParticipants, kNotifyParticipantEvent,
+          kNotifyCallHungUp, kNotifySharingNoticeAcknowledged, kNotifyCallPageAction, kNotifySipCallStatus,
+          kNotifySipCallTerminated})
         center->RegisterNotification(id, this);
 }
 
@@ -230,7 +231,8 @@ void SharingPage::ShowSubPage(int which)
 
 bool SharingPage::UpdateSourceButtons()
 {
-    const bool hidden = sharing::HidesLocalSharing(QBTAppData::GetInstance()->GetLoginInfo()) || sharing::CapabilityByte(0) != 0;
+    const bool hidden =
+        sharing::HidesLocalSharing(QBTAppData::GetInstance()->GetLoginInfo()) || sharing::CapabilityByte(0) != 0;
     const bool changed = hidden && m_roomDisplaySource != 0;
     if (hidden) {
         m_roomDisplaySource = 0;
@@ -283,7 +285,7 @@ void SharingPage::UpdatePhoneBack()
         control->SetNormalImage(image);
     }
     sharing::SetTextOf(m_phoneBackButton,
-              controller->IsInPhoneCall() && meetingOrCallOut ? kStringBackToCall : kStringPhoneBack);
+                       controller->IsInPhoneCall() && meetingOrCallOut ? kStringBackToCall : kStringPhoneBack);
 }
 
 bool SharingPage::OnButtonClicked(DuiLib::TNotifyUI* msg)

@@ -128,8 +128,10 @@ void InMeetingParticipants::DoInit()
     m_muteAll = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_MuteAll_Button");
     m_unmuteAll = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_UnmuteAll_Button");
     m_claimHost = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ClaimHost_Button");
-    m_showHideSelf = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowHideSelf_Button");
-    m_showAudio = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowAudioParticipant_Button");
+    m_showHideSelf =
+        InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowHideSelf_Button");
+    m_showAudio =
+        InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowAudioParticipant_Button");
     m_lock = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_LockMeeting_Button");
     m_leftControl = FindSubControl(L"InMeeting_Participants_BottomBar_LeftControl");
     m_leftStar = FindSubControl(L"InMeeting_Participants_BottomBar_LeftStarControl");

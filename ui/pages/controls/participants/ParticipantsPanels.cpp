@@ -88,7 +88,8 @@ void InMeetingParticipantsPinVideoDialog::DoInit()
         indicator.status = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, prefix + L"PinStatus_Label");
         indicator.pinnedName = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, prefix + L"PinnedUserName_Label");
         indicator.statusLayout = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_Layout");
-        indicator.buttonLayout = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_ButtonLayout");
+        indicator.buttonLayout =
+            ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_ButtonLayout");
         if (indicator.buttonLayout) {
             indicator.buttonLayout->OnEvent += DuiLib::CDelegate(std::function<bool(void*)>(
                 [this, i](void* param) { return OnIndicatorEvent(i, static_cast<DuiLib::TEventUI*>(param)); }));

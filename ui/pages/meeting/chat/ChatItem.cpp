@@ -159,8 +159,8 @@ void ChatItem::AdjustHeight()
     const int rootPadding = m_rootLayout ? Horizontal(m_rootLayout->GetPadding()) : 0;
     auto measure = [&](const DuiLib::CLabelUI* label) {
         const int width = m_contentWidth - Horizontal(label->GetPadding()) - rootPadding;
-        return chat_ui::MeasureLabelText(m_paintManager, label, label->GetText(), label->GetTextStyle() | kChatItemMeasureStyle,
-                                         width > 0 ? width : 1);
+        return chat_ui::MeasureLabelText(m_paintManager, label, label->GetText(),
+                                         label->GetTextStyle() | kChatItemMeasureStyle, width > 0 ? width : 1);
     };
     if (!m_isFile) {
         if (!m_messageLabel || !m_nameLabel)

@@ -63,7 +63,8 @@ InMeetingOptionsSpeakerView::~InMeetingOptionsSpeakerView()
 
 void InMeetingOptionsSpeakerView::RegisterNotifications()
 {
-    chat_ui::RegisterFor(this, {kNotifyLayoutStatusReset, kNotifyVideoLayoutUpdated, kNotifyMeetingSharingStatus, kNotifyLayoutStatus});
+    chat_ui::RegisterFor(
+        this, {kNotifyLayoutStatusReset, kNotifyVideoLayoutUpdated, kNotifyMeetingSharingStatus, kNotifyLayoutStatus});
 }
 
 void InMeetingOptionsSpeakerView::DoInit()

@@ -42,7 +42,8 @@ InMeetingOptionsThumbnailView::~InMeetingOptionsThumbnailView()
 
 void InMeetingOptionsThumbnailView::RegisterNotifications()
 {
-    chat_ui::RegisterFor(this, {kNotifyLayoutStatusReset, kNotifyVideoLayoutUpdated, kNotifyLayoutStatus, kNotifyMeetingSharingStatus});
+    chat_ui::RegisterFor(
+        this, {kNotifyLayoutStatusReset, kNotifyVideoLayoutUpdated, kNotifyLayoutStatus, kNotifyMeetingSharingStatus});
 }
 
 void InMeetingOptionsThumbnailView::DoInit()
@@ -245,7 +246,8 @@ bool InMeetingOptionsThumbnailView::OnButtonClicked(DuiLib::TNotifyUI* msg)
         QBTController::GetInstance()->ChangeGalleryPage(1, m_pagingTarget != 0);
     } else if (sender == m_swapButton) {
         if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-            service->SetContentVideoSwapped(QBTAppData::GetInstance()->videoLayoutOptions[kInMeetingOptionsThumbnailViewContentInSmall] == 0);
+            service->SetContentVideoSwapped(
+                QBTAppData::GetInstance()->videoLayoutOptions[kInMeetingOptionsThumbnailViewContentInSmall] == 0);
     }
     return true;
 }
