@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
