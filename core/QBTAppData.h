@@ -241,6 +241,9 @@ public:
     void SetAudioEchoTestResult(const AudioEchoTestResult& result) { audioEchoTestResult = result; }
     [[nodiscard]] AudioEchoTestResult GetAudioEchoTestResult() const { return audioEchoTestResult; }
     [[nodiscard]] bool IsAudioTroubleShootingSupported() const;
+    // A selected combined microphone whose count differs from the count the room last confirmed.
+    [[nodiscard]] bool HasCombinedCountMismatch() const;
+    [[nodiscard]] bool HasCombinedMicrophone() const;
 
     // ----- Set-up wizard, call-in numbers and join history (family: login) -------------------
     // Calendar-list result: an empty list changes nothing; otherwise every service is listed and

@@ -115,3 +115,16 @@ bool QBTAppData::IsAudioTroubleShootingSupported() const
     bool supported = false;
     return GetBoolValue(QBTKeyConstants::Key_AudioTroubleShootingSupported, supported) && supported;
 }
+
+bool QBTAppData::HasCombinedCountMismatch() const
+{
+    const int32_t confirmed = audioDeviceInfo.microphoneState;
+    return std::any_of(audioDeviceInfo.microphones.begin(), audioDeviceInfo.microphones.end(),
+                       [confirmed](const DeviceItem& m) { return m.selected && m.warning && m.value0 != confirmed; });
+}
+
+bool QBTAppData::HasCombinedMicrophone() const
+{
+    return std::any_of(audioDeviceInfo.microphones.begin(), audioDeviceInfo.microphones.end(),
+                       [](const DeviceItem& m) { return m.warning; });
+}
