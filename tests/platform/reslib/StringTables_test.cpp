@@ -1,3 +1,4 @@
+#include "bsx/BsxString.h"
 #include "reslib/ResourceModule.h"
 
 #include <gtest/gtest.h>
@@ -46,42 +47,10 @@ fs::path StringsFolder()
     return fs::path(QBT_TEST_SOURCE_DIR).parent_path() / "resources" / "strings";
 }
 
+// The program's converter replaces whatever is not UTF-8, so only valid text comes back unchanged.
 bool IsValidUtf8(const std::string& bytes)
 {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t follow = 0;
-        unsigned int codePoint = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            follow = 1;
-            codePoint = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            follow = 2;
-            codePoint = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            follow = 3;
-            codePoint = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + follow >= bytes.size())
-            return false;
-        for (size_t k = 1; k <= follow; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        static constexpr unsigned int kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (codePoint < kSmallest[follow] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        i += follow + 1;
-    }
-    return true;
+    return Bsx::WideToUtf8(Bsx::Utf8ToWide(bytes)) == bytes;
 }
 
 // One file of a table, its entries in file order.
