@@ -147,6 +147,48 @@ TEST_F(RenderTextTest, CjkTextFindsAFallbackFace)
     EXPECT_GT(cjk.cy, 0);
 }
 
+// The first face of the shipped configuration's fallback order that draws a character, for text of one language.
+std::string FaceDrawing(FcChar32 character, const char* language)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+    FcConfigSubstitute(FcConfigGetCurrent(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(FcConfigGetCurrent(), pattern, FcFalse, nullptr, &result);
+    std::string face;
+    for (int i = 0; sorted && i < sorted->nfont && face.empty(); ++i) {
+        FcCharSet* chars = nullptr;
+        FcChar8* family = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
+            FcCharSetHasChar(chars, character) &&
+            FcPatternGetString(sorted->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+            face = reinterpret_cast<const char*>(family);
+    }
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    return face;
+}
+
+// Han characters take the glyph forms of the text's language: Taiwan's forms differ from the mainland's.
+TEST_F(RenderTextTest, HanTextTakesTheFormsOfItsLanguage)
+{
+    ASSERT_TRUE(CRenderEngine::InitFonts());
+    const struct {
+        const char* language;
+        const char* face;
+    } cases[] = {
+        {"zh-cn", "Noto Sans CJK SC"},
+        {"zh-tw", "Noto Sans CJK TC"},
+        {"ja", "Noto Sans CJK JP"},
+        {"en", "Noto Sans CJK SC"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FaceDrawing(0x8AAA, c.language), c.face) << c.language;
+}
+
 TEST_F(RenderTextTest, AlignmentPlacesTheText)
 {
     struct Case {
