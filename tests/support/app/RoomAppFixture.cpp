@@ -23,6 +23,7 @@
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "support/FrameworkTearDown.h"
 #include "support/TestResources.h"
+#include "support/TextFit.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -293,6 +294,8 @@ std::string RoomAppTest::SavePicture(const std::string& name)
     Settle();
     for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers())
         each->Paint();
+    const std::vector<qbt_test::TextOverflow> overflows = qbt_test::FindTextOverflowsEverywhere();
+    EXPECT_TRUE(overflows.empty()) << name << ": texts that do not fit\n" << qbt_test::DescribeOverflows(overflows);
     win::TopLevelWindow* target = m_window->GetTopLevelWindow();
     std::vector<uint32_t> pixels = target->ReadPresentedPixels();
     const SIZE size = target->GetClientSize();

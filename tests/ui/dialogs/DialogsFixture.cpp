@@ -13,6 +13,7 @@
 #include "reslib/reslib.h"
 #include "support/FrameworkTearDown.h"
 #include "support/TestResources.h"
+#include "support/TextFit.h"
 #include "ui/framework/LockPasscodeGuard.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/PageRegistry.h"
@@ -142,6 +143,8 @@ void DialogsFixture::SavePicture(const std::string& name)
     pm->SetPaintTarget({}, {});
     pm->NeedUpdate();
     ASSERT_TRUE(pm->Paint());
+    const std::vector<qbt_test::TextOverflow> overflows = qbt_test::FindTextOverflowsEverywhere();
+    EXPECT_TRUE(overflows.empty()) << name << ": texts that do not fit\n" << qbt_test::DescribeOverflows(overflows);
     const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/dialogs_" + name + ".png";
     ASSERT_TRUE(pm->SavePng(path));
 }
@@ -154,6 +157,8 @@ void DialogsFixture::SaveScreenPicture(const std::string& name)
         each->Paint();
     win::TopLevelWindow* screen = MainWindow::GetInstance()->GetTopLevelWindow();
     ASSERT_NE(screen, nullptr);
+    const std::vector<qbt_test::TextOverflow> overflows = qbt_test::FindTextOverflowsEverywhere();
+    EXPECT_TRUE(overflows.empty()) << name << ": texts that do not fit\n" << qbt_test::DescribeOverflows(overflows);
     std::vector<uint32_t> pixels = screen->ReadPresentedPixels();
     const SIZE size = screen->GetClientSize();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));

@@ -13,6 +13,8 @@
 #include "core/QBTPolicyConfig.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "support/TextFit.h"
+#include "support/TextFit.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/LockPasscodeGuard.h"
 
@@ -106,6 +108,8 @@ void PicturesSetAction(int action, int data = 4096)
 
 TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
 {
+    // The participant's long name is the room's data: it may wrap inside a word.
+    const qbt_test::TextFitOutsideText longName(L"Alexandra Konstantinopoulou-Whitfield");
     const auto nothing = [] {};
     const auto none = [](CommonDialog&) {};
     const auto wrongPasscode = [](CommonDialog& d) {
