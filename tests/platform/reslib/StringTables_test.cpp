@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Tables whose translations are still being written: their texts are checked, but missing ids
-// and texts kept in another file than the English one are not yet faults. Empty once every
-// table is complete.
-const std::set<unsigned int> kTablesStillBeingTranslated = {510, 511, 512, 514};
-
 constexpr unsigned int kEnglishTable = 507;
 
 // Texts that are strftime patterns for the date, not printf formats: each language orders its own date.
@@ -248,7 +243,6 @@ TEST(EnglishStringTable, CarriesWhatTheProgramReliesOn)
 TEST_P(StringTablesTest, EveryTextOfTheEnglishTableTranslatedAndUsableAlike)
 {
     const unsigned int tableId = GetParam();
-    const bool complete = kTablesStillBeingTranslated.count(tableId) == 0;
     const auto table = ReadTable(tableId);
     ASSERT_TRUE(table.count("")) << "no " << tableId << ".xml";
 
@@ -285,33 +279,31 @@ TEST_P(StringTablesTest, EveryTextOfTheEnglishTableTranslatedAndUsableAlike)
         }
     }
 
-    if (complete) {
-        for (const auto& [part, englishFile] : *s_english) {
-            const std::string name = FileName(tableId, part);
-            const auto file = table.find(part);
-            if (file == table.end()) {
-                ADD_FAILURE() << name << ": missing (the English table has " << FileName(kEnglishTable, part) << ")";
-                continue;
-            }
-            if (!file->second.readable)
-                continue; // its fault is told above
-            std::vector<unsigned int> englishIds;
-            std::vector<unsigned int> ids;
-            for (const auto& entry : englishFile.entries)
-                englishIds.push_back(entry.first);
-            for (const auto& entry : file->second.entries)
-                ids.push_back(entry.first);
-            for (const unsigned int id : englishIds) {
-                if (std::find(ids.begin(), ids.end(), id) == ids.end())
-                    ADD_FAILURE() << name << ", id " << id << ": missing";
-            }
-            for (const unsigned int id : ids) {
-                if (std::find(englishIds.begin(), englishIds.end(), id) == englishIds.end())
-                    ADD_FAILURE() << name << ", id " << id << ": not in " << FileName(kEnglishTable, part);
-            }
-            if (std::is_permutation(ids.begin(), ids.end(), englishIds.begin(), englishIds.end())) {
-                EXPECT_EQ(ids, englishIds) << name << ": ids in another order than " << FileName(kEnglishTable, part);
-            }
+    for (const auto& [part, englishFile] : *s_english) {
+        const std::string name = FileName(tableId, part);
+        const auto file = table.find(part);
+        if (file == table.end()) {
+            ADD_FAILURE() << name << ": missing (the English table has " << FileName(kEnglishTable, part) << ")";
+            continue;
+        }
+        if (!file->second.readable)
+            continue; // its fault is told above
+        std::vector<unsigned int> englishIds;
+        std::vector<unsigned int> ids;
+        for (const auto& entry : englishFile.entries)
+            englishIds.push_back(entry.first);
+        for (const auto& entry : file->second.entries)
+            ids.push_back(entry.first);
+        for (const unsigned int id : englishIds) {
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                ADD_FAILURE() << name << ", id " << id << ": missing";
+        }
+        for (const unsigned int id : ids) {
+            if (std::find(englishIds.begin(), englishIds.end(), id) == englishIds.end())
+                ADD_FAILURE() << name << ", id " << id << ": not in " << FileName(kEnglishTable, part);
+        }
+        if (std::is_permutation(ids.begin(), ids.end(), englishIds.begin(), englishIds.end())) {
+            EXPECT_EQ(ids, englishIds) << name << ": ids in another order than " << FileName(kEnglishTable, part);
         }
     }
 
