@@ -141,7 +141,8 @@ protected:
     }
     [[nodiscard]] SettingsInMeetingMainPage* MainPage() const
     {
-        return Dialog() ? dynamic_cast<SettingsInMeetingMainPage*>(Dialog()->GetSubPage(SettingsInMeetingDialog::InMeetingMain))
+        return Dialog() ? dynamic_cast<SettingsInMeetingMainPage*>(
+                              Dialog()->GetSubPage(SettingsInMeetingDialog::InMeetingMain))
                         : nullptr;
     }
     [[nodiscard]] bool MeetingPanelEnabled() const

@@ -168,18 +168,20 @@ TEST_F(SettingsInMeetingPage, DeviceRowsShowTheSelectedDeviceAndItsWarning)
         {"combined microphone", {combined}, 0, L"Desk(4)", 0},
         {"camera with its own name", {renamed}, 2, L"Front", 0},
         {"camera flagged, name empty", {renamedEmpty}, 2, L"USB cam", 0},
-        {"UTF-8 name", {SettingsInMeetingDevice("Mikrofon S\xc3\xbc"
-                                                "d",
-                                                true, true)},
+        {"UTF-8 name",
+         {SettingsInMeetingDevice("Mikrofon S\xc3\xbc"
+                                  "d",
+                                  true, true)},
          0,
          L"Mikrofon S\u00fcd",
          0},
     };
-    const wchar_t* rows[] = {L"SettingsInMeetingMainPage_Microphone_Layout", L"SettingsInMeetingMainPage_Speaker_Layout",
-                             L"SettingsInMeetingMainPage_Camera_Layout"};
+    const wchar_t* rows[] = {L"SettingsInMeetingMainPage_Microphone_Layout",
+                             L"SettingsInMeetingMainPage_Speaker_Layout", L"SettingsInMeetingMainPage_Camera_Layout"};
     const wchar_t* titles[] = {L"SettingsInMeetingMainPage_Mic_Label", L"SettingsInMeetingMainPage_Speaker_Label",
                                L"SettingsInMeetingMainPage_Camera_Label"};
-    const wchar_t* names[] = {L"SettingsInMeetingMainPage_MicName_Label", L"SettingsInMeetingMainPage_SpeakerName_Label",
+    const wchar_t* names[] = {L"SettingsInMeetingMainPage_MicName_Label",
+                              L"SettingsInMeetingMainPage_SpeakerName_Label",
                               L"SettingsInMeetingMainPage_CameraName_Label"};
     const wchar_t* tips[] = {L"SettingsInMeetingMainPage_MicSystemTips_Label",
                              L"SettingsInMeetingMainPage_SpeakerSystemTips_Label",
@@ -338,7 +340,8 @@ TEST_F(SettingsInMeetingPage, TroubleshootingFollowsTheRoomAndShapesTheSeparator
         Store()->SetBoolValue(c.supported, K::Key_AudioTroubleShootingSupported);
         Post(kNotifyAudioTroubleshooting);
         EXPECT_EQ(PageShows(L"SettingsInMeetingMainPage_AudioTroubleShooting_Layout"), c.supported);
-        for (const wchar_t* name : {L"SettingsInMeetingMainPage_Camera_Sperator", L"SettingsInMeetingMainPage_Profile_Sperator"}) {
+        for (const wchar_t* name :
+             {L"SettingsInMeetingMainPage_Camera_Sperator", L"SettingsInMeetingMainPage_Profile_Sperator"}) {
             DuiLib::CControlUI* separator = PageControl(name);
             ASSERT_NE(separator, nullptr);
             EXPECT_EQ(separator->GetPadding().left, c.inset);
@@ -399,7 +402,10 @@ TEST_F(SettingsInMeetingPage, CaptionsAreDrawnFromTheRoomsRecordOnShow)
 // The room reports the top banner only some time after the meeting started.
 class SettingsInMeetingLateBanner : public SettingsInMeetingPage {
 protected:
-    SettingsInMeetingLateBanner() { extraScenario = R"({"settingsInMeeting": {"topBanner": {"on": true, "afterMs": 60000}}})"; }
+    SettingsInMeetingLateBanner()
+    {
+        extraScenario = R"({"settingsInMeeting": {"topBanner": {"on": true, "afterMs": 60000}}})";
+    }
 };
 
 TEST_F(SettingsInMeetingLateBanner, ABannerReportedAfterTheFirstBuildGetsItsRow)
@@ -464,7 +470,8 @@ TEST_F(SettingsInMeetingPage, TheWebinarPageHostsTheSameSettings)
     Settle();
     auto* dialog = dynamic_cast<SettingsInMeetingDialog*>(Find(L"SettingsInMeetingDialog"));
     ASSERT_NE(dialog, nullptr);
-    auto* webinar = dynamic_cast<InWebinarMeeting*>(PageController::GetInstance()->GetPage(InWebinarMeeting::kPageType));
+    auto* webinar =
+        dynamic_cast<InWebinarMeeting*>(PageController::GetInstance()->GetPage(InWebinarMeeting::kPageType));
     ASSERT_NE(webinar, nullptr);
     EXPECT_FALSE(webinar->GetMainPanel()->IsEnabled());
     EXPECT_TRUE(Shown(L"SettingsInMeetingMainPage_Microphone_Layout"));

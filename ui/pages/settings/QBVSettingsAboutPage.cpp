@@ -7,24 +7,13 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/pages/home/CustomizationHook.h"
+#include "ui/pages/settings/QBVSettingsPages.h"
 
-namespace {
-
-bool QBVSettingsAboutPageIsClick(void* param)
-{
-    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    return msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK;
-}
-
-} // namespace
-
-QBVSettingsAboutPage::QBVSettingsAboutPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
+QBVSettingsAboutPage::QBVSettingsAboutPage(DuiLib::CPaintManagerUI* paintManager,
+                                           DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"QBVSettingsAboutPage");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
-                                    << "Class: QBVSettingsAboutPage, QBVSettingsAboutPage(), layout 210 is missing ";
+    qbv_settings::BuildLayout(this, kLayoutId, callback, paintManager, "QBVSettingsAboutPage");
 }
 
 void QBVSettingsAboutPage::DoInit()
@@ -37,16 +26,12 @@ void QBVSettingsAboutPage::DoInit()
     m_roomVersionButton = FindSubControl(L"QBVSettingsAboutPage_QBVersion_Button");
     m_policyButton = FindSubControl(L"QBVSettingsAboutPage_Policy_Button");
     m_reportButton = FindSubControl(L"QBVSettingsAboutPage_SendPR_Button");
-    const std::pair<const wchar_t*, UINT> texts[] = {
-        {L"QBVSettingsAboutPage_QMVersion_Label", kProgramVersionTextId},
-        {L"QBVSettingsAboutPage_QBVersion_Label", kRoomVersionTextId},
-        {L"QBVSettingsAboutPage_Policy_Label", kPolicyTextId},
-        {L"QBVSettingsAboutPage_SendPR_Label", kProblemReportTextId},
-    };
-    for (const auto& [name, id] : texts) {
-        if (DuiLib::CControlUI* control = FindSubControl(name))
-            control->SetText(LoadStringFromRes(id));
-    }
+    qbv_settings::SetTexts(this, {
+                                     {L"QBVSettingsAboutPage_QMVersion_Label", kProgramVersionTextId},
+                                     {L"QBVSettingsAboutPage_QBVersion_Label", kRoomVersionTextId},
+                                     {L"QBVSettingsAboutPage_Policy_Label", kPolicyTextId},
+                                     {L"QBVSettingsAboutPage_SendPR_Label", kProblemReportTextId},
+                                 });
     if (m_policyButton) {
         SetAccessibleNameOfControl(m_policyButton, LoadStringFromRes(kPolicyTextId));
         m_policyButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsAboutPage::OnPolicyClick);
@@ -86,14 +71,14 @@ void QBVSettingsAboutPage::RefreshVersions()
 
 bool QBVSettingsAboutPage::OnPolicyClick(void* param)
 {
-    if (QBVSettingsAboutPageIsClick(param))
+    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
         DialogFactory::GetInstance()->ShowPrivacyPolicyDialog();
     return true;
 }
 
 bool QBVSettingsAboutPage::OnSendProblemReportClick(void* param)
 {
-    if (QBVSettingsAboutPageIsClick(param))
+    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
         DialogFactory::GetInstance()->ShowSendProblemReportDialog();
     return true;
 }

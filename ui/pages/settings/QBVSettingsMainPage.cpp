@@ -7,25 +7,14 @@
 #include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/SettingsLock.h"
+#include "ui/pages/settings/QBVSettingsPages.h"
 #include "ui/pages/settings/SettingsInMeetingDialog.h"
 
-namespace {
-
-bool QBVSettingsMainPageIs(void* param, const wchar_t* type)
-{
-    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    return msg && msg->sType == type;
-}
-
-} // namespace
-
-QBVSettingsMainPage::QBVSettingsMainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
+QBVSettingsMainPage::QBVSettingsMainPage(DuiLib::CPaintManagerUI* paintManager,
+                                         DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"QBVSettingsMainPage");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
-                                    << "Class: QBVSettingsMainPage, QBVSettingsMainPage(), layout 208 is missing ";
+    qbv_settings::BuildLayout(this, kLayoutId, callback, paintManager, "QBVSettingsMainPage");
     RegisterNotifications();
 }
 
@@ -46,16 +35,12 @@ void QBVSettingsMainPage::DoInit()
     m_roomName = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"QBVSettingsMainPage_RoomName_Label"));
     m_aboutRow = FindSubControl(L"QBVSettingsMainPage_About_Layout");
     m_lockCheck = dynamic_cast<DuiLib::CCheckBoxUI*>(FindSubControl(L"QBVSettingsMainPage_LockSettings_CheckBox"));
-    const std::pair<const wchar_t*, UINT> texts[] = {
-        {L"QBVSettingsMainPage_Name_Label", kRoomNameTextId},
-        {L"QBVSettingsMainPage_About_Label", kAboutTextId},
-        {L"QBVSettingsMainPage_LockSettings_Label", 2292},
-        {L"QBVSettingsMainPage_LockSettingsTips_TextBox", 2293},
-    };
-    for (const auto& [name, id] : texts) {
-        if (DuiLib::CControlUI* control = FindSubControl(name))
-            control->SetText(LoadStringFromRes(id));
-    }
+    qbv_settings::SetTexts(this, {
+                                     {L"QBVSettingsMainPage_Name_Label", kRoomNameTextId},
+                                     {L"QBVSettingsMainPage_About_Label", kAboutTextId},
+                                     {L"QBVSettingsMainPage_LockSettings_Label", 2292},
+                                     {L"QBVSettingsMainPage_LockSettingsTips_TextBox", 2293},
+                                 });
     if (m_roomNameRow)
         m_roomNameRow->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsMainPage::OnRoomNameClick);
     if (m_aboutRow) {
@@ -93,21 +78,21 @@ void QBVSettingsMainPage::Refresh()
 
 bool QBVSettingsMainPage::OnRoomNameClick(void* param)
 {
-    if (QBVSettingsMainPageIs(param, DuiLib::DUI_MSGTYPE_CLICK) && m_ownerDialog)
+    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK) && m_ownerDialog)
         m_ownerDialog->ShowQBVSettingsRoomInfoPage();
     return true;
 }
 
 bool QBVSettingsMainPage::OnAboutClick(void* param)
 {
-    if (QBVSettingsMainPageIs(param, DuiLib::DUI_MSGTYPE_CLICK) && m_ownerDialog)
+    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK) && m_ownerDialog)
         m_ownerDialog->ShowQBVSettingsAboutPage();
     return true;
 }
 
 bool QBVSettingsMainPage::OnLockChanged(void* param)
 {
-    if (!QBVSettingsMainPageIs(param, DuiLib::DUI_MSGTYPE_SELECTCHANGED) || !m_lockCheck)
+    if (!qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_SELECTCHANGED) || !m_lockCheck)
         return true;
     if (m_lockCheck->GetCheck()) {
         // The panel's pages read the lock when they next show; nothing else needs telling.

@@ -11,18 +11,13 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/SettingsLock.h"
+#include "ui/pages/settings/QBVSettingsPages.h"
 
 namespace {
 
 // The locked-action codes the confirm-passcode dialog runs after the right passcode.
 constexpr int kQBVSettingsRoomInfoPageSignOutAction = 0;
 constexpr int kQBVSettingsRoomInfoPageToControllerAction = 6;
-
-bool QBVSettingsRoomInfoPageIsClick(void* param)
-{
-    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    return msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK;
-}
 
 // Locked: the passcode first, and the dialog finishes the action. Unlocked: the main window does.
 void QBVSettingsRoomInfoPageRun(int lockedAction, unsigned int notification)
@@ -49,10 +44,7 @@ QBVSettingsRoomInfoPage::QBVSettingsRoomInfoPage(DuiLib::CPaintManagerUI* paintM
                                                  DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"QBVSettingsRoomInfoPage");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
-                                    << "Class: QBVSettingsRoomInfoPage, QBVSettingsRoomInfoPage(), layout 209 is missing ";
+    qbv_settings::BuildLayout(this, kLayoutId, callback, paintManager, "QBVSettingsRoomInfoPage");
 }
 
 void QBVSettingsRoomInfoPage::DoInit()
@@ -64,18 +56,15 @@ void QBVSettingsRoomInfoPage::DoInit()
     m_meetingIdRow = FindSubControl(L"QBVSettingsRoomInfoPage_MeetingID_Layout");
     m_meetingId = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"QBVSettingsRoomInfoPage_MeetingID_Label"));
     m_meetingIdButton = FindSubControl(L"QBVSettingsRoomInfoPage_MeetingID_Button");
-    m_switchButton = dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"QBVSettingsRoomInfoPage_SwitchController_Button"));
+    m_switchButton =
+        dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"QBVSettingsRoomInfoPage_SwitchController_Button"));
     m_signOutButton = dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"QBVSettingsRoomInfoPage_SignOut_Button"));
-    const std::pair<const wchar_t*, UINT> texts[] = {
-        {L"QBVSettingsRoomInfoPage_Name_Label", kRoomNameTextId},
-        {L"QBVSettingsRoomInfoPage_Meeting_Label", kMeetingIdTextId},
-        {L"QBVSettingsRoomInfoPage_SwitchController_Button", kSwitchControllerTextId},
-        {L"QBVSettingsRoomInfoPage_SignOut_Button", kSignOutTextId},
-    };
-    for (const auto& [name, id] : texts) {
-        if (DuiLib::CControlUI* control = FindSubControl(name))
-            control->SetText(LoadStringFromRes(id));
-    }
+    qbv_settings::SetTexts(this, {
+                                     {L"QBVSettingsRoomInfoPage_Name_Label", kRoomNameTextId},
+                                     {L"QBVSettingsRoomInfoPage_Meeting_Label", kMeetingIdTextId},
+                                     {L"QBVSettingsRoomInfoPage_SwitchController_Button", kSwitchControllerTextId},
+                                     {L"QBVSettingsRoomInfoPage_SignOut_Button", kSignOutTextId},
+                                 });
     if (m_switchButton)
         m_switchButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsRoomInfoPage::OnSwitchControllerClick);
     if (m_signOutButton)
@@ -121,14 +110,14 @@ void QBVSettingsRoomInfoPage::Refresh()
 
 bool QBVSettingsRoomInfoPage::OnSwitchControllerClick(void* param)
 {
-    if (QBVSettingsRoomInfoPageIsClick(param))
+    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
         QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageToControllerAction, kNotifySwitchToControllerMode);
     return true;
 }
 
 bool QBVSettingsRoomInfoPage::OnSignOutClick(void* param)
 {
-    if (QBVSettingsRoomInfoPageIsClick(param))
+    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
         QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageSignOutAction, kNotifySignOut);
     return true;
 }

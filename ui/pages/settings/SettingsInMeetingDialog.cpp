@@ -59,8 +59,9 @@ SettingsInMeetingDialog::SettingsInMeetingDialog()
     m_callback = window;
     DuiLib::CDialogBuilder builder;
     if (!builder.Create(kLayoutId, L"XML", m_callback, m_paintManager, this))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
-                                    << "Class: SettingsInMeetingDialog, SettingsInMeetingDialog(), layout 149 is missing ";
+        QBT_LOG(logging::LOG_ERROR)
+            << "[WinQBT]"
+            << "Class: SettingsInMeetingDialog, SettingsInMeetingDialog(), layout 149 is missing ";
 }
 
 void SettingsInMeetingDialog::DoInit()
@@ -243,6 +244,7 @@ void SettingsInMeetingDialog::UpdateTitle()
 
 void RegisterSettingsInMeetingDialog()
 {
-    RegisterHostedMeetingDialog(HostedDialogKind::Settings,
-                                [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* { return new SettingsInMeetingDialog(); });
+    RegisterHostedMeetingDialog(HostedDialogKind::Settings, [](DuiLib::CPaintManagerUI*) -> DuiLib::CControlUI* {
+        return new SettingsInMeetingDialog();
+    });
 }

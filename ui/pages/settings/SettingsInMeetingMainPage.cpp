@@ -67,8 +67,9 @@ SettingsInMeetingMainPage::SettingsInMeetingMainPage()
     MainWindow* window = MainWindow::GetInstance();
     DuiLib::CDialogBuilder builder;
     if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this))
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
-                                    << "Class: SettingsInMeetingMainPage, SettingsInMeetingMainPage(), layout 150 is missing ";
+        QBT_LOG(logging::LOG_ERROR)
+            << "[WinQBT]"
+            << "Class: SettingsInMeetingMainPage, SettingsInMeetingMainPage(), layout 150 is missing ";
     RegisterNotifications();
 }
 
@@ -89,21 +90,23 @@ void SettingsInMeetingMainPage::RegisterNotifications()
 void SettingsInMeetingMainPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_rootLayout = SettingsInMeetingMainPageFind<DuiLib::CContainerUI>(this, L"SettingsInMeetingMainPage_RootVerticalLayout");
-    m_micRow = DeviceRow{FindSubControl(L"SettingsInMeetingMainPage_Microphone_Layout"),
-                         SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Mic_Label"),
-                         SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_MicName_Label"),
-                         SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_MicSystemTips_Label")};
-    m_speakerRow =
-        DeviceRow{FindSubControl(L"SettingsInMeetingMainPage_Speaker_Layout"),
-                  SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Speaker_Label"),
-                  SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_SpeakerName_Label"),
-                  SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_SpeakerSystemTips_Label")};
-    m_cameraRow =
-        DeviceRow{FindSubControl(L"SettingsInMeetingMainPage_Camera_Layout"),
-                  SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Camera_Label"),
-                  SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_CameraName_Label"),
-                  SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_CameraSystemTips_Label")};
+    m_rootLayout =
+        SettingsInMeetingMainPageFind<DuiLib::CContainerUI>(this, L"SettingsInMeetingMainPage_RootVerticalLayout");
+    m_micRow = DeviceRow{
+        FindSubControl(L"SettingsInMeetingMainPage_Microphone_Layout"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Mic_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_MicName_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_MicSystemTips_Label")};
+    m_speakerRow = DeviceRow{
+        FindSubControl(L"SettingsInMeetingMainPage_Speaker_Layout"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Speaker_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_SpeakerName_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_SpeakerSystemTips_Label")};
+    m_cameraRow = DeviceRow{
+        FindSubControl(L"SettingsInMeetingMainPage_Camera_Layout"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Camera_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_CameraName_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_CameraSystemTips_Label")};
     m_micImage = FindSubControl(L"SettingsInMeetingMainPage_MicImage_Label");
     m_profileRow = FindSubControl(L"SettingsInMeetingMainPage_RoomProfile_Layout");
     m_profileButton = FindSubControl(L"SettingsInMeetingMainPage_RoomProfile_ButtonLayout");
@@ -117,7 +120,8 @@ void SettingsInMeetingMainPage::DoInit()
     m_topBannerRow = FindSubControl(L"SettingsInMeetingMainPage_DisplayTopBanner_Layout");
     m_topBannerCheck =
         SettingsInMeetingMainPageFind<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_DisplayTopBanner_CheckBox");
-    m_closedCaption = SettingsInMeetingMainPageFind<ClosedCaptionItem>(this, L"SettingsInMeetingMainPage_ClosedCaption");
+    m_closedCaption =
+        SettingsInMeetingMainPageFind<ClosedCaptionItem>(this, L"SettingsInMeetingMainPage_ClosedCaption");
     m_blankBar = FindSubControl(L"SettingsInMeetingMainPage_BlankBar_Layout");
 
     for (const SettingsInMeetingMainPageText& text : kSettingsInMeetingMainPageTexts) {
@@ -207,7 +211,8 @@ bool SettingsInMeetingMainPage::UpdateDeviceRow(const DeviceRow& row, settings::
     row.tip->SetVisible(summary.tipId != 0);
     row.tip->SetText(summary.tipId != 0 ? LoadStringFromRes(summary.tipId) : Bsx::CStringT());
     const Bsx::CStringT tip = summary.tipId != 0 ? row.tip->GetText() : Bsx::CStringT();
-    SetAccessibleNameOfControl(row.layout, settings::DeviceRowAccessibleName(row.title->GetText(), row.name->GetText(), tip));
+    SetAccessibleNameOfControl(row.layout,
+                               settings::DeviceRowAccessibleName(row.title->GetText(), row.name->GetText(), tip));
     return !list.empty();
 }
 
@@ -231,7 +236,7 @@ void SettingsInMeetingMainPage::UpdateMicrophoneBadge()
 {
     if (m_micImage)
         m_micImage->SetBkImage(QBTAppData::GetInstance()->HasCombinedCountMismatch() ? kMicWarningImage
-                                                                                      : kMicArrowImage);
+                                                                                     : kMicArrowImage);
 }
 
 void SettingsInMeetingMainPage::UpdateLockRowVisibility()
@@ -287,7 +292,8 @@ void SettingsInMeetingMainPage::UpdateSeparators()
 
 void SettingsInMeetingMainPage::UpdateBlankBar()
 {
-    SettingsInMeetingMainPageShow(m_blankBar, !SettingsInMeetingMainPageFlag(K::Key_AudioTroubleShootingSupported, false));
+    SettingsInMeetingMainPageShow(m_blankBar,
+                                  !SettingsInMeetingMainPageFlag(K::Key_AudioTroubleShootingSupported, false));
 }
 
 void SettingsInMeetingMainPage::OnLockChanged()

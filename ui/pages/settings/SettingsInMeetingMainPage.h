@@ -23,7 +23,8 @@ public:
     static constexpr DWORD kSeparatorColor = 0xFFCECDD2;
     static constexpr DWORD kInsetSeparatorColor = 0xFFF3F3F4;
     static constexpr int kSeparatorInset = 20;
-    static constexpr const wchar_t* kMicArrowImage = L"res='settings_detail_arrow.png' restype='REVIRADAVAZ' source='0,0,0,0'";
+    static constexpr const wchar_t* kMicArrowImage =
+        L"res='settings_detail_arrow.png' restype='REVIRADAVAZ' source='0,0,0,0'";
     static constexpr const wchar_t* kMicWarningImage = L"res='warningbadge.png' restype='REVIRADAVAZ' source='0,0,0,0'";
 
     SettingsInMeetingMainPage();
