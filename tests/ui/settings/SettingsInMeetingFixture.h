@@ -17,6 +17,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "qbt_sdk/sim/SimScenario.h"
 #include "support/app/RoomAppFixture.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"

@@ -483,3 +483,39 @@ TEST_F(SettingsInMeetingPage, TheWebinarPageHostsTheSameSettings)
 }
 
 } // namespace
+
+namespace {
+
+// A scenario's in-meeting part of the wrong shape keeps the room's defaults and names each fault.
+TEST(SettingsInMeetingScenarioTest, WrongFieldsKeepTheDefaultsAndAreNamed)
+{
+    struct Case {
+        const char* what;
+        const char* json;
+        size_t warnings;
+        bool present;
+        int64_t afterMs;
+    };
+    const Case cases[] = {
+        {"not an object", R"({"settingsInMeeting": 3})", 1, false, 0},
+        {"parts not objects", R"({"settingsInMeeting": {"troubleShooting": true, "captions": [], "topBanner": "on"}})",
+         3, true, 0},
+        {"a negative delay", R"({"settingsInMeeting": {"topBanner": {"on": true, "afterMs": -5}}})", 1, true, 0},
+        {"well formed", R"({"settingsInMeeting": {"topBanner": {"on": true, "afterMs": 2500}}})", 0, true, 2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qbt_sdk::sim::SimScenario scenario;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(qbt_sdk::sim::SimScenario::Parse(c.json, scenario, error, warnings)) << error;
+        EXPECT_EQ(warnings.size(), c.warnings);
+        for (const std::string& warning : warnings)
+            EXPECT_NE(warning.find("settingsInMeeting"), std::string::npos) << warning;
+        EXPECT_EQ(scenario.settingsInMeeting.present, c.present);
+        EXPECT_FALSE(scenario.settingsInMeeting.troubleShootingSupported);
+        EXPECT_EQ(scenario.settingsInMeeting.topBannerAfterMs, c.afterMs);
+    }
+}
+
+} // namespace
