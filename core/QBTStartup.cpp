@@ -31,6 +31,7 @@
 #include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/controls/participants/PeopleArea.h"
 #include "ui/pages/meeting/chat/ChatRegistration.h"
+#include "ui/pages/settings/SettingsInMeetingDialog.h"
 #include "ui/pages/settings/SettingsRoomInfoHost.h"
 #include "ui/pages/setup/SetupPages.h"
 #include "ui/pages/sharing/SharingRegistration.h"
@@ -227,6 +228,7 @@ void RegisterPagesAndDialogs()
     RegisterSettingsDevicePages();
     RegisterPeopleArea();
     RegisterSettingsInfoPages();
+    RegisterSettingsInMeetingDialog();
     RegisterSharingPages();
 }
 
