@@ -341,7 +341,7 @@ TEST_F(PanelSettings, ThePanelPagesInGerman)
     Settle();
     EXPECT_EQ(TextOf(L"QBVSettingsRoomInfoPage_SwitchController_Button"), L"Zum Controller-Modus wechseln");
     EXPECT_EQ(TextOf(L"QBVSettingsRoomInfoPage_SignOut_Button"), L"Abmelden");
-    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Return_Button"), L"Optionen");
+    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Return_Button"), L"Einstellungen");
     SavePicture("settings_panel_room_de");
 }
 

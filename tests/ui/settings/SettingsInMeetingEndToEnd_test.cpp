@@ -106,7 +106,7 @@ TEST_F(SettingsInMeetingGerman, TheDialogInGerman)
     ASSERT_TRUE(Tap(L"InMeeting_Setting_Button"));
     Settle();
     ExpectTheDialogOnScreen();
-    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), L"Optionen");
+    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), L"Einstellungen");
     EXPECT_EQ(TextOf(L"SettingsInMeetingMainPage_Mic_Label"), L"Mikrofon");
     EXPECT_EQ(TextOf(L"SettingsInMeetingMainPage_LockSettings_Label"), L"Einstellungen sperren");
     EXPECT_EQ(TextOf(L"SettingsInMeetingMainPage_TroubleShooting_Label"), L"Audio-Fehlerbehebung");
@@ -116,7 +116,7 @@ TEST_F(SettingsInMeetingGerman, TheDialogInGerman)
     ASSERT_TRUE(Tap(L"SettingsInMeetingMainPage_Camera_Layout"));
     Settle();
     EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), L"Kamera");
-    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Return_Button"), L"Optionen");
+    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Return_Button"), L"Einstellungen");
     ExpectTheDialogOnScreen();
     Picture("meeting_camera_de");
 }
