@@ -13,8 +13,10 @@ if(QBT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Crash reports resolve symbols with backtrace_symbols.
-add_link_options(-rdynamic)
+# The programs export no symbols of their own (no -rdynamic): each start would otherwise map and
+# search a dynamic symbol table of some 800 KB before main. Crash reports name each frame of ours
+# by the program and an offset ("qbt_controller(+0x2a1b3c)"), which addr2line resolves against the
+# build's debug information.
 
 # A program depends only on the shared libraries it calls: one the window layer loads itself when
 # needed (SDL) is not mapped at every start.

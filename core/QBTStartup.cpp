@@ -14,6 +14,7 @@
 #include "duilib/UIHighDpi.h"
 #include "duilib/UIManager.h"
 #include "duilib/render/ImageCache.h"
+#include "duilib/render/PrerenderedPictures.h"
 #include "duilib/render/UIRender.h"
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
@@ -31,6 +32,7 @@
 #include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/controls/participants/PeopleArea.h"
 #include "ui/pages/meeting/chat/ChatRegistration.h"
+#include "ui/pages/settings/SettingsInMeetingDialog.h"
 #include "ui/pages/settings/SettingsRoomInfoHost.h"
 #include "ui/pages/setup/SetupPages.h"
 #include "ui/pages/sharing/SharingRegistration.h"
@@ -227,6 +229,7 @@ void RegisterPagesAndDialogs()
     RegisterSettingsDevicePages();
     RegisterPeopleArea();
     RegisterSettingsInfoPages();
+    RegisterSettingsInMeetingDialog();
     RegisterSharingPages();
 }
 
@@ -327,8 +330,6 @@ int QBTRunApplication(int argc, char** argv)
     state.trace.clear();
     state.traceTimesMs.clear();
     state.began = std::chrono::steady_clock::now();
-    // The first page's pictures need SVG support: it loads beside the steps below.
-    DuiLib::TImageData::PreloadSvgSupport();
     state.crashReporterInstalled = false;
     state.resourceModule = nullptr;
     state.logServiceConnected = false;
@@ -378,6 +379,10 @@ int QBTRunApplication(int argc, char** argv)
     win::MessageLoop* loop = win::MessageLoop::Current();
     Trace("MessageLoop");
     DuiLib::CHighDpi::InitHdpi();
+    // Our own pictures come rasterised by the build at the common scales; at another scale the
+    // first page's SVGs need SVG support, which then loads beside the steps below.
+    if (!DuiLib::HasPrerenderedPictures(DuiLib::CHighDpi::GetScaleFactor()))
+        DuiLib::TImageData::PreloadSvgSupport();
     Trace("InitHdpi");
     (void)QAccInitModule();
     Trace("QAccInitModule");

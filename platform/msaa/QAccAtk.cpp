@@ -11,6 +11,7 @@
 #include <atk-bridge.h>
 #include <atk/atk.h>
 #include <atspi/atspi.h>
+#include <dlfcn.h>
 #include <glib.h>
 #include <sys/stat.h>
 
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -492,6 +494,47 @@ bool BusAddressKnown()
     return runtime && *runtime && IsSocket(std::string(runtime) + "/bus");
 }
 
+// The bridge, with the AT-SPI and D-Bus libraries under it (a dozen, with their own start-up
+// work), is loaded when there is a bus to join, not with the program: most starts have none.
+struct BridgeLibrary {
+    decltype(&::atk_bridge_adaptor_init) init{nullptr};
+    decltype(&::atk_bridge_adaptor_cleanup) cleanup{nullptr};
+    decltype(&::atspi_get_a11y_bus) accessibilityBus{nullptr};
+    bool loaded{false};
+};
+
+constexpr const char* kBridgeLibrary = "libatk-bridge-2.0.so.0";
+
+BridgeLibrary LoadBridgeLibrary()
+{
+    BridgeLibrary bridge;
+    // Kept until the process ends: the types it registers with GLib stay registered.
+    void* library = ::dlopen(kBridgeLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = ::dlerror();
+        QBT_LOG(3) << "QAcc: no accessibility bridge: " << (why ? why : kBridgeLibrary);
+        return bridge;
+    }
+    bridge.init = reinterpret_cast<decltype(bridge.init)>(::dlsym(library, "atk_bridge_adaptor_init"));
+    bridge.cleanup = reinterpret_cast<decltype(bridge.cleanup)>(::dlsym(library, "atk_bridge_adaptor_cleanup"));
+    // The bridge's own AT-SPI library answers for the bus it will join.
+    bridge.accessibilityBus =
+        reinterpret_cast<decltype(bridge.accessibilityBus)>(::dlsym(library, "atspi_get_a11y_bus"));
+    bridge.loaded = bridge.init && bridge.cleanup && bridge.accessibilityBus;
+    if (!bridge.loaded)
+        QBT_LOG(3) << "QAcc: no accessibility bridge: " << kBridgeLibrary << " lacks a function";
+    return bridge;
+}
+
+// Loads on the first call from any thread (the bus probe's, as a rule); later calls wait for it.
+const BridgeLibrary& Bridge()
+{
+    static std::once_flag once;
+    static BridgeLibrary bridge;
+    std::call_once(once, [] { bridge = LoadBridgeLibrary(); });
+    return bridge;
+}
+
 void StopBridge()
 {
     if (std::shared_ptr<Probe>& probe = CurrentProbe()) {
@@ -501,7 +544,7 @@ void StopBridge()
     if (!g_connected)
         return;
     g_connected = false;
-    atk_bridge_adaptor_cleanup();
+    Bridge().cleanup();
     win::MessageLoop::Current()->SetPollSource(nullptr);
     ContextSource().reset();
     QBT_LOG(1) << "QAcc: left the accessibility bus";
@@ -509,6 +552,8 @@ void StopBridge()
 
 bool StartBridgeNow()
 {
+    if (!Bridge().loaded)
+        return false;
     InstallToolkit();
     (void)ApplicationObject();
     auto source = std::make_unique<GlibContextSource>();
@@ -518,7 +563,7 @@ bool StartBridgeNow()
     }
     ContextSource() = std::move(source);
     win::MessageLoop::Current()->SetPollSource(ContextSource().get());
-    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+    if (Bridge().init(nullptr, nullptr) != 0) {
         QBT_LOG(3) << "QAcc: the accessibility bridge did not start";
         win::MessageLoop::Current()->SetPollSource(nullptr);
         ContextSource().reset();
@@ -670,7 +715,8 @@ void QAccStartBridgeWhenBusReachable(std::function<void(bool connected)> done)
     // Asking for the bus's address can wait on the session bus (and start the bus launcher):
     // never on the UI thread. The answer is kept by the AT-SPI library for the bridge.
     std::thread([probe, loop, done = std::move(done)]() mutable {
-        const bool reachable = atspi_get_a11y_bus() != nullptr;
+        const BridgeLibrary& bridge = Bridge();
+        const bool reachable = bridge.loaded && bridge.accessibilityBus() != nullptr;
         (void)loop->PostTask([probe, reachable, done = std::move(done)] {
             if (probe->cancelled)
                 return;

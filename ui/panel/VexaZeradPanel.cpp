@@ -12,6 +12,7 @@
 #include "services/schedule/ScheduleWindow.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/pages/settings/SettingsInMeetingDialog.h"
 #include "ui/panel/PanelFields.h"
 #include "ui/panel/PanelLayout.h"
 #include "ui/panel/QBVReserveMeeting.h"
@@ -416,8 +417,23 @@ bool VexaZeradPanel::OnReserveClick(void* param)
 bool VexaZeradPanel::OnSettingClick(void* param)
 {
     if (VexaZeradPanelIsClick(param))
-        QBT_LOG(1) << "[WinQBT]Class: VexaZeradPanel, OnSettingClick(), the panel settings are not available yet";
+        ShowSettings();
     return true;
+}
+
+void VexaZeradPanel::ShowSettings()
+{
+    if (!m_root)
+        return;
+    if (!m_settingsDialog) {
+        m_settingsDialog = new SettingsInMeetingDialog();
+        // Added hidden: its first show is then a change of visibility like every later one.
+        m_settingsDialog->SetVisible(false);
+        m_root->Add(m_settingsDialog);
+    }
+    m_settingsDialog->SetVisible(true);
+    // The dialog gives the content back when it hides (PageController::SetMeetingPageEnabled).
+    SetContentEnabled(false);
 }
 
 void VexaZeradPanel::OnMeetingItemClick(QBPanelMeetingListItem* item)

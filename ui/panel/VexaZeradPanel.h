@@ -19,6 +19,8 @@
 #include "ui/panel/QBPanelMeetingListItem.h"
 #include "ui/panel/QBVBackgroundImage.h"
 
+class SettingsInMeetingDialog;
+
 class VexaZeradPanel : public DuiLib::CContainerUI,
                        public DuiLib::IDialogBuilderCallback,
                        public INotifcationHandler,
@@ -60,6 +62,9 @@ public:
     void ShowRefreshIndicator(bool show);
     void RequestCalendarRefresh();
     void StartTimer();
+    // Opens the settings dialog over the content (built on the first tap, then kept).
+    void ShowSettings();
+    [[nodiscard]] SettingsInMeetingDialog* GetSettingsDialog() const { return m_settingsDialog; }
 
     // The automatic release (one pass per tick) and its notices.
     void CheckAutoRelease();
@@ -130,4 +135,5 @@ private:
     DuiLib::CLabelUI* m_statusLabel = nullptr;
     DuiLib::CButtonUI* m_reserveButton = nullptr;
     DuiLib::CGifAnimUI* m_refreshGif = nullptr;
+    SettingsInMeetingDialog* m_settingsDialog = nullptr; // a child of m_root, which owns it
 };

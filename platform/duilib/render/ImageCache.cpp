@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
+#include "duilib/render/PrerenderedPictures.h"
 #include "reslib/reslib.h"
 
 #include <dlfcn.h>
@@ -510,14 +511,75 @@ std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double 
     return image;
 }
 
+// The build's rasterisation of one of our own SVGs at `scale`, found by the SVG's bytes; null
+// when the build drew none such (another scale, an SVG it has not seen).
+const PrerenderedPicture* FindPrerendered(const std::vector<uint8_t>& bytes, double scale)
+{
+    const double percent = scale * 100.0;
+    if (kPrerenderedPictureCount == 0 || std::abs(percent - std::round(percent)) > 1e-6)
+        return nullptr;
+    const uint64_t hash = PrerenderedHash(bytes.data(), bytes.size());
+    for (size_t i = 0; i < kPrerenderedPictureCount; ++i) {
+        const PrerenderedPicture& picture = kPrerenderedPictures[i];
+        if (picture.svgHash == hash && picture.svgBytes == bytes.size() && picture.percent == std::lround(percent))
+            return &picture;
+    }
+    return nullptr;
+}
+
+struct PngReader {
+    const unsigned char* at;
+    size_t left;
+};
+
+cairo_status_t ReadPrerenderedPng(void* closure, unsigned char* data, unsigned int length)
+{
+    auto* reader = static_cast<PngReader*>(closure);
+    if (length > reader->left)
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, reader->at, length);
+    reader->at += length;
+    reader->left -= length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::shared_ptr<TImageData> DecodePrerendered(const PrerenderedPicture& picture)
+{
+    PngReader reader{picture.png, picture.pngBytes};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPrerenderedPng, &reader);
+    std::shared_ptr<TImageData> image;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+        image = TImageData::FromSurface(surface);
+    cairo_surface_destroy(surface);
+    if (image)
+        image->SetVectorSize(picture.unitWidth, picture.unitHeight, picture.percent / 100.0);
+    return image;
+}
+
 } // namespace
+
+bool HasPrerenderedPictures(int percent)
+{
+    for (size_t i = 0; i < kPrerenderedPictureCount; ++i)
+        if (kPrerenderedPictures[i].percent == percent)
+            return true;
+    return false;
+}
 
 std::shared_ptr<TImageData> TImageData::Decode(const std::vector<uint8_t>& bytes, double svgScale, PictureSource source)
 {
     if (bytes.empty())
         return nullptr;
-    if (source == PictureSource::Downloaded ? SniffDownloaded(bytes) == Format::Svg : LooksLikeSvg(bytes))
-        return DecodeSvg(bytes, svgScale > 0 ? svgScale : 1.0, source);
+    if (source == PictureSource::Downloaded ? SniffDownloaded(bytes) == Format::Svg : LooksLikeSvg(bytes)) {
+        // One of our own SVGs at a scale the build rasterised it at: that rasterisation, which
+        // needs no SVG support.
+        const double scale = svgScale > 0 ? svgScale : 1.0;
+        if (source == PictureSource::Own)
+            if (const PrerenderedPicture* picture = FindPrerendered(bytes, scale))
+                if (std::shared_ptr<TImageData> image = DecodePrerendered(*picture))
+                    return image;
+        return DecodeSvg(bytes, scale, source);
+    }
 
     LoaderLimits limits;
     GdkPixbufLoader* loader = RunLoader(bytes, source, limits);

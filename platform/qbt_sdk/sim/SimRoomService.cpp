@@ -191,6 +191,8 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"ChangeLockPasscode", &SimRoomService::OnChangeLockPasscode},
         {"SendEmail", &SimRoomService::OnSendEmail},
         {"SendProblemReport", &SimRoomService::OnSendProblemReport},
+        {"SetAudioTroubleShootingEnabled", &SimRoomService::OnSetAudioTroubleShootingEnabled},
+        {"SetDisplayTopBanner", &SimRoomService::OnSetDisplayTopBanner},
         {"SendFeedback", &SimRoomService::OnPeopleSendFeedback},
 
         // services
@@ -262,6 +264,7 @@ ServiceResult SimRoomService::OnPump(const ServiceCall&)
     QueueDuePresenceSignIn();
     QueueDueHomeEvents();
     QueueDueEchoSteps();
+    QueueDueSettingsInMeeting();
     // Only what was queued before this pump: answers to calls made by the handlers come later.
     std::size_t budget = std::min<std::size_t>(m_pending.size(), static_cast<std::size_t>(m_scenario.eventsPerPump));
     while (budget-- > 0 && !m_pending.empty()) {

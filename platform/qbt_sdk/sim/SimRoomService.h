@@ -512,6 +512,27 @@ private:
     // The room-information texts the settings pages read, added to a record being sent.
     void AddSettingsRoomTexts(RoomInfo& info) const;
     std::vector<std::vector<std::string>> m_problemReports;
+
+    // in-meeting settings: troubleshooting, captions, top banner (SimRoomSettingsInMeeting.cpp)
+public:
+    // How often the controller asked for the top banner to be switched.
+    [[nodiscard]] int TopBannerCallCount() const { return m_topBannerCalls; }
+    [[nodiscard]] bool IsTroubleShootingOn() const { return m_troubleShootingOn; }
+
+private:
+    void QueueDueSettingsInMeeting();
+    void QueueTroubleShootingState();
+    void QueueTopBannerState();
+    void SetClosedCaptionsRecord(int32_t captionSwitch, int32_t fontSize);
+    ServiceResult OnSetAudioTroubleShootingEnabled(const ServiceCall& call);
+    ServiceResult OnSetDisplayTopBanner(const ServiceCall& call);
+    int64_t m_settingsInMeetingSince{-1}; // when the running meeting was first seen, -1 none
+    int64_t m_topBannerDueMs{-1};
+    bool m_troubleShootingOn{false};
+    // The top banner is the room's own option: it keeps what it was last switched to.
+    bool m_topBannerOn{false};
+    bool m_topBannerSwitched{false};
+    int m_topBannerCalls{0};
     int m_panelReleases{0};
 
     // setup: the account without rooms and the set-up refusals (SimRoomSetup.cpp)

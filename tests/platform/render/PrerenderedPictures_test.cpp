@@ -1,0 +1,131 @@
+#include "duilib/render/ImageCache.h"
+#include "duilib/render/PrerenderedPictures.h"
+
+#include "support/MappedLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DuiLib::PictureSource;
+using DuiLib::TImageData;
+
+std::vector<std::filesystem::path> PrerenderedTestOwnSvgs()
+{
+    std::vector<std::filesystem::path> files;
+    const auto images = std::filesystem::path(QBT_TEST_SOURCE_DIR) / ".." / "resources" / "images";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(images))
+        if (entry.is_regular_file() && entry.path().extension() == ".svg")
+            files.push_back(entry.path());
+    return files;
+}
+
+std::vector<uint8_t> PrerenderedTestBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The largest difference of one channel between two pictures of one size (premultiplied ARGB);
+// -1 when their sizes differ.
+int PrerenderedTestLargestDifference(const TImageData& a, const TImageData& b)
+{
+    cairo_surface_t* sa = a.Surface();
+    cairo_surface_t* sb = b.Surface();
+    const int width = cairo_image_surface_get_width(sa);
+    const int height = cairo_image_surface_get_height(sa);
+    if (width != cairo_image_surface_get_width(sb) || height != cairo_image_surface_get_height(sb))
+        return -1;
+    cairo_surface_flush(sa);
+    cairo_surface_flush(sb);
+    int largest = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* ra = cairo_image_surface_get_data(sa) + y * cairo_image_surface_get_stride(sa);
+        const auto* rb = cairo_image_surface_get_data(sb) + y * cairo_image_surface_get_stride(sb);
+        for (int x = 0; x < width * 4; ++x)
+            largest = std::max(largest, std::abs(int{ra[x]} - int{rb[x]}));
+    }
+    return largest;
+}
+
+// Each case that looks at which libraries are mapped runs in a fresh process of the test program
+// (a re-executed death-test child), where nothing has drawn an SVG yet.
+TEST(PrerenderedPicturesTest, OwnPicturesAtTheCommonScalesNeedNoSvgSupport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int percent : {100, 125, 150, 200})
+        EXPECT_TRUE(DuiLib::HasPrerenderedPictures(percent)) << percent;
+    EXPECT_FALSE(DuiLib::HasPrerenderedPictures(175));
+    EXPECT_EXIT(
+        {
+            bool ok = !LibraryMapped("librsvg-2.so.2");
+            for (const auto& file : PrerenderedTestOwnSvgs())
+                for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+                    const auto image = TImageData::Decode(PrerenderedTestBytes(file), scale);
+                    ok = ok && image != nullptr && image->IsVector() && image->Density() == scale;
+                }
+            std::exit(ok && !LibraryMapped("librsvg-2.so.2") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The build's pictures are the SVG decoder's own: same size in units and pixels, and the same
+// pixels but for the rounding of the PNG's straight alpha (one level at the edges).
+TEST(PrerenderedPicturesTest, SameAsTheSvgDrawnAtRunTime)
+{
+    const auto files = PrerenderedTestOwnSvgs();
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        const std::vector<uint8_t> bytes = PrerenderedTestBytes(file);
+        for (const double scale : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(file.filename().string() + " at " + std::to_string(scale));
+            const auto built = TImageData::Decode(bytes, scale, PictureSource::Own);
+            // Taken as a file from outside, the same SVG is drawn by the SVG library.
+            const auto drawn = TImageData::Decode(bytes, scale, PictureSource::Downloaded);
+            ASSERT_NE(built, nullptr);
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_EQ(built->Width(), drawn->Width());
+            EXPECT_EQ(built->Height(), drawn->Height());
+            EXPECT_DOUBLE_EQ(built->Density(), drawn->Density());
+            EXPECT_TRUE(built->HasAlpha());
+            const int difference = PrerenderedTestLargestDifference(*built, *drawn);
+            EXPECT_GE(difference, 0);
+            EXPECT_LE(difference, 1);
+        }
+    }
+}
+
+// An SVG the build has not seen (an edited picture, another module's), or a scale it did not
+// draw at, is drawn from the SVG as before.
+TEST(PrerenderedPicturesTest, AnotherSvgOrScaleIsDrawnFromTheSvg)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto files = PrerenderedTestOwnSvgs();
+    ASSERT_FALSE(files.empty());
+    std::vector<uint8_t> edited = PrerenderedTestBytes(files.front());
+    edited.push_back('\n');
+    EXPECT_EXIT(
+        {
+            const auto image = TImageData::Decode(edited, 1.0);
+            std::exit(image != nullptr && LibraryMapped("librsvg-2.so.2") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            const auto image = TImageData::Decode(PrerenderedTestBytes(files.front()), 1.75);
+            std::exit(image != nullptr && image->Density() == 1.75 && LibraryMapped("librsvg-2.so.2") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

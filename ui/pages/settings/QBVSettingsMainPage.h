@@ -1,0 +1,42 @@
+#pragma once
+
+// The scheduling panel's first settings page, inside the in-meeting settings dialog: the room's
+// name (a row that opens the room page), the about row and the settings lock. Locking here is
+// stored at once without telling other pages; unlocking asks for the passcode.
+
+#include "common/Util/KWNotificationCenter.h"
+#include "duilib/UIlib.h"
+
+class SettingsInMeetingDialog;
+
+class QBVSettingsMainPage : public DuiLib::CContainerUI,
+                            public DuiLib::IDialogBuilderCallback,
+                            public INotifcationHandler {
+public:
+    static constexpr UINT kLayoutId = 208;
+    static constexpr UINT kRoomNameTextId = 2443;
+    static constexpr UINT kAboutTextId = 2000;
+
+    QBVSettingsMainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback);
+    ~QBVSettingsMainPage() override;
+
+    void SetOwnerDialog(SettingsInMeetingDialog* dialog) { m_ownerDialog = dialog; }
+
+    DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
+    void DoInit() override;
+    void SetVisible(bool visible = true) override;
+    void RegisterNotifications() override;
+    void OnNotification(unsigned int id, int a, int b) override;
+
+    void Refresh();
+    bool OnRoomNameClick(void* param);
+    bool OnAboutClick(void* param);
+    bool OnLockChanged(void* param);
+
+private:
+    SettingsInMeetingDialog* m_ownerDialog = nullptr; // the dialog that built the page
+    DuiLib::CControlUI* m_roomNameRow = nullptr;
+    DuiLib::CLabelUI* m_roomName = nullptr;
+    DuiLib::CControlUI* m_aboutRow = nullptr;
+    DuiLib::CCheckBoxUI* m_lockCheck = nullptr;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the scheduling panel's three settings pages share: building their layout into the page,
+// their fixed texts by string id, and telling a notify message's type.
+
+#include <initializer_list>
+#include <utility>
+
+#include "bsx/Logging.h"
+#include "duilib/UIlib.h"
+#include "reslib/reslib.h"
+
+namespace qbv_settings {
+
+// Builds the layout into the page; a missing layout leaves the page empty with a log line.
+inline void BuildLayout(DuiLib::CContainerUI* page, UINT layoutId, DuiLib::IDialogBuilderCallback* callback,
+                        DuiLib::CPaintManagerUI* paintManager, const char* className)
+{
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(layoutId, L"XML", callback, paintManager, page))
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "Class: " << className << ", " << className << "(), layout " << layoutId
+                                    << " is missing ";
+}
+
+// Sets each named control's text from its string id (a control the layout lacks is skipped).
+inline void SetTexts(DuiLib::CContainerUI* page, std::initializer_list<std::pair<const wchar_t*, UINT>> texts)
+{
+    for (const auto& [name, id] : texts) {
+        if (DuiLib::CControlUI* control = page->FindSubControl(name))
+            control->SetText(LoadStringFromRes(id));
+    }
+}
+
+[[nodiscard]] inline bool IsNotify(void* param, const wchar_t* type)
+{
+    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    return msg && msg->sType == type;
+}
+
+} // namespace qbv_settings

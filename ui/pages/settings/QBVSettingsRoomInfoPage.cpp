@@ -1,0 +1,123 @@
+#include "ui/pages/settings/QBVSettingsRoomInfoPage.h"
+
+#include "bsx/Logging.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
+#include "core/QBTUtils.h"
+#include "reslib/reslib.h"
+#include "ui/framework/AccessibleName.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/SettingsLock.h"
+#include "ui/pages/settings/QBVSettingsPages.h"
+
+namespace {
+
+// The locked-action codes the confirm-passcode dialog runs after the right passcode.
+constexpr int kQBVSettingsRoomInfoPageSignOutAction = 0;
+constexpr int kQBVSettingsRoomInfoPageToControllerAction = 6;
+
+// Locked: the passcode first, and the dialog finishes the action. Unlocked: the main window does.
+void QBVSettingsRoomInfoPageRun(int lockedAction, unsigned int notification)
+{
+    if (SettingsLock::IsLocked()) {
+        QBTAppData::GetInstance()->SetIntValue(lockedAction, QBTKeyConstants::Key_DialogActionType);
+        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, true, false, true, L"");
+        return;
+    }
+    CNotificationCenter::GetInstance()->PostNotification(notification, 0, 0);
+}
+
+void QBVSettingsRoomInfoPageColour(DuiLib::CButtonUI* button, DWORD text, DWORD pushed)
+{
+    if (!button)
+        return;
+    button->SetTextColor(text);
+    button->SetPushedTextColor(pushed);
+}
+
+} // namespace
+
+QBVSettingsRoomInfoPage::QBVSettingsRoomInfoPage(DuiLib::CPaintManagerUI* paintManager,
+                                                 DuiLib::IDialogBuilderCallback* callback)
+{
+    SetName(L"QBVSettingsRoomInfoPage");
+    qbv_settings::BuildLayout(this, kLayoutId, callback, paintManager, "QBVSettingsRoomInfoPage");
+}
+
+void QBVSettingsRoomInfoPage::DoInit()
+{
+    DuiLib::CContainerUI::DoInit();
+    m_roomName = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"QBVSettingsRoomInfoPage_RoomName_Label"));
+    m_roomNameButton = FindSubControl(L"QBVSettingsRoomInfoPage_RoomName_Button");
+    m_separator = FindSubControl(L"QBVSettingsRoomInfoPage_Name_Separator");
+    m_meetingIdRow = FindSubControl(L"QBVSettingsRoomInfoPage_MeetingID_Layout");
+    m_meetingId = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"QBVSettingsRoomInfoPage_MeetingID_Label"));
+    m_meetingIdButton = FindSubControl(L"QBVSettingsRoomInfoPage_MeetingID_Button");
+    m_switchButton =
+        dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"QBVSettingsRoomInfoPage_SwitchController_Button"));
+    m_signOutButton = dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"QBVSettingsRoomInfoPage_SignOut_Button"));
+    qbv_settings::SetTexts(this, {
+                                     {L"QBVSettingsRoomInfoPage_Name_Label", kRoomNameTextId},
+                                     {L"QBVSettingsRoomInfoPage_Meeting_Label", kMeetingIdTextId},
+                                     {L"QBVSettingsRoomInfoPage_SwitchController_Button", kSwitchControllerTextId},
+                                     {L"QBVSettingsRoomInfoPage_SignOut_Button", kSignOutTextId},
+                                 });
+    if (m_switchButton)
+        m_switchButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsRoomInfoPage::OnSwitchControllerClick);
+    if (m_signOutButton)
+        m_signOutButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsRoomInfoPage::OnSignOutClick);
+}
+
+void QBVSettingsRoomInfoPage::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible)
+        Refresh();
+}
+
+void QBVSettingsRoomInfoPage::Refresh()
+{
+    QBTAppData* store = QBTAppData::GetInstance();
+    const Bsx::CStringT name = Bsx::Utf8ToWide(store->GetRoomDisplayName());
+    if (m_roomName)
+        m_roomName->SetText(name);
+    if (m_roomNameButton)
+        SetAccessibleNameOfControl(m_roomNameButton, LoadStringFromRes(kRoomNameTextId) + name);
+
+    const Bsx::CStringT number = Bsx::Utf8ToWide(store->GetRoomInfo().roomText2);
+    const bool hasNumber = !number.empty();
+    if (hasNumber) {
+        if (m_meetingId)
+            m_meetingId->SetText(QBTUtils::FormatPhoneNumber(number, L"-"));
+        // Spoken as the digits themselves, not in groups.
+        if (m_meetingIdButton)
+            SetAccessibleNameOfControl(m_meetingIdButton, LoadStringFromRes(kMeetingIdTextId) + number);
+    }
+    if (m_separator)
+        m_separator->SetPadding(RECT{hasNumber ? kSeparatorInset : 0, 0, 0, 0});
+    if (m_meetingIdRow)
+        m_meetingIdRow->SetVisible(hasNumber);
+
+    const bool locked = SettingsLock::IsLocked();
+    QBVSettingsRoomInfoPageColour(m_switchButton, locked ? kSwitchLockedColor : kSwitchColor,
+                                  locked ? kSwitchLockedColor : kSwitchPushedColor);
+    QBVSettingsRoomInfoPageColour(m_signOutButton, locked ? kSignOutLockedColor : kSignOutColor,
+                                  locked ? kSignOutLockedColor : kSignOutPushedColor);
+}
+
+bool QBVSettingsRoomInfoPage::OnSwitchControllerClick(void* param)
+{
+    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
+        QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageToControllerAction, kNotifySwitchToControllerMode);
+    return true;
+}
+
+bool QBVSettingsRoomInfoPage::OnSignOutClick(void* param)
+{
+    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
+        QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageSignOutAction, kNotifySignOut);
+    return true;
+}

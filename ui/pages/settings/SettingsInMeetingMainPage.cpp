@@ -1,0 +1,341 @@
+#include "ui/pages/settings/SettingsInMeetingMainPage.h"
+
+#include "bsx/Logging.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
+#include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
+#include "ui/framework/AccessibleName.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/framework/SettingsLock.h"
+#include "ui/pages/meeting/chat/ClosedCaptionItem.h"
+#include "ui/pages/settings/SettingsInMeetingDialog.h"
+
+namespace {
+
+namespace K = QBTKeyConstants;
+
+struct SettingsInMeetingMainPageText {
+    const wchar_t* control;
+    UINT id;
+};
+constexpr SettingsInMeetingMainPageText kSettingsInMeetingMainPageTexts[] = {
+    {L"SettingsInMeetingMainPage_Mic_Label", 2309},
+    {L"SettingsInMeetingMainPage_Speaker_Label", 2530},
+    {L"SettingsInMeetingMainPage_Camera_Label", 2061},
+    {L"SettingsInMeetingMainPage_DisplayTopBanner_Label", 2789},
+    {L"SettingsInMeetingMainPage_DisplayTopBannerInfo_TextBox", 2790},
+    {L"SettingsInMeetingMainPage_LockSettings_Label", 2292},
+    {L"SettingsInMeetingMainPage_LockSettingsInfo_TextBox", 2293},
+    {L"SettingsInMeetingMainPage_TroubleShooting_Label", 2825},
+    {L"SettingsInMeetingMainPage_TroubleShootingTips_TextBox", 2826},
+};
+
+template <class T>
+T* SettingsInMeetingMainPageFind(DuiLib::CContainerUI* root, const wchar_t* name)
+{
+    return dynamic_cast<T*>(root->FindSubControl(name));
+}
+
+bool SettingsInMeetingMainPageFlag(const wchar_t* key, bool absent)
+{
+    bool value = absent;
+    (void)QBTAppData::GetInstance()->GetBoolValue(key, value);
+    return value;
+}
+
+void SettingsInMeetingMainPageShow(DuiLib::CControlUI* control, bool show)
+{
+    if (control)
+        control->SetVisible(show);
+}
+
+// Sets a mirroring check box to the stored state without telling anyone, and only on a change.
+void SettingsInMeetingMainPageMirror(DuiLib::CCheckBoxUI* box, bool value)
+{
+    if (box && box->GetCheck() != value)
+        box->SetCheckWithoutNotify(value);
+}
+
+} // namespace
+
+SettingsInMeetingMainPage::SettingsInMeetingMainPage()
+{
+    SetName(L"SettingsInMeetingMainPage");
+    MainWindow* window = MainWindow::GetInstance();
+    DuiLib::CDialogBuilder builder;
+    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this))
+        QBT_LOG(logging::LOG_ERROR)
+            << "[WinQBT]"
+            << "Class: SettingsInMeetingMainPage, SettingsInMeetingMainPage(), layout 150 is missing ";
+    RegisterNotifications();
+}
+
+SettingsInMeetingMainPage::~SettingsInMeetingMainPage()
+{
+    EnableTouchScroll(false);
+    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+void SettingsInMeetingMainPage::RegisterNotifications()
+{
+    CNotificationCenter* center = CNotificationCenter::GetInstance();
+    for (unsigned int id : {kNotifyDeviceSettingsUpdated, kNotifySettingsLockChanged, kNotifyTopBannerOption,
+                            kNotifyAudioTroubleshooting})
+        center->RegisterNotification(id, this);
+}
+
+void SettingsInMeetingMainPage::DoInit()
+{
+    DuiLib::CContainerUI::DoInit();
+    m_rootLayout =
+        SettingsInMeetingMainPageFind<DuiLib::CContainerUI>(this, L"SettingsInMeetingMainPage_RootVerticalLayout");
+    m_micRow = DeviceRow{
+        FindSubControl(L"SettingsInMeetingMainPage_Microphone_Layout"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Mic_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_MicName_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_MicSystemTips_Label")};
+    m_speakerRow = DeviceRow{
+        FindSubControl(L"SettingsInMeetingMainPage_Speaker_Layout"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Speaker_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_SpeakerName_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_SpeakerSystemTips_Label")};
+    m_cameraRow = DeviceRow{
+        FindSubControl(L"SettingsInMeetingMainPage_Camera_Layout"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Camera_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_CameraName_Label"),
+        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_CameraSystemTips_Label")};
+    m_micImage = FindSubControl(L"SettingsInMeetingMainPage_MicImage_Label");
+    m_profileRow = FindSubControl(L"SettingsInMeetingMainPage_RoomProfile_Layout");
+    m_profileButton = FindSubControl(L"SettingsInMeetingMainPage_RoomProfile_ButtonLayout");
+    m_cameraSeparator = FindSubControl(L"SettingsInMeetingMainPage_Camera_Sperator");
+    m_profileSeparator = FindSubControl(L"SettingsInMeetingMainPage_Profile_Sperator");
+    m_lockRow = FindSubControl(L"SettingsInMeetingMainPage_LockSetting_Layout");
+    m_lockCheck = SettingsInMeetingMainPageFind<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_Lock_CheckBox");
+    m_troubleShootingRow = FindSubControl(L"SettingsInMeetingMainPage_AudioTroubleShooting_Layout");
+    m_troubleShootingCheck =
+        SettingsInMeetingMainPageFind<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_TroubleShooting_CheckBox");
+    m_topBannerRow = FindSubControl(L"SettingsInMeetingMainPage_DisplayTopBanner_Layout");
+    m_topBannerCheck =
+        SettingsInMeetingMainPageFind<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_DisplayTopBanner_CheckBox");
+    m_closedCaption =
+        SettingsInMeetingMainPageFind<ClosedCaptionItem>(this, L"SettingsInMeetingMainPage_ClosedCaption");
+    m_blankBar = FindSubControl(L"SettingsInMeetingMainPage_BlankBar_Layout");
+
+    for (const SettingsInMeetingMainPageText& text : kSettingsInMeetingMainPageTexts) {
+        if (DuiLib::CControlUI* control = FindSubControl(text.control))
+            control->SetText(LoadStringFromRes(text.id));
+    }
+    // The room reports no profiles of its own, so the row is not offered here.
+    SettingsInMeetingMainPageShow(m_profileRow, false);
+    for (DuiLib::CControlUI* control :
+         {m_profileButton, m_micRow.layout, m_speakerRow.layout, m_cameraRow.layout,
+          static_cast<DuiLib::CControlUI*>(m_lockCheck), static_cast<DuiLib::CControlUI*>(m_topBannerCheck),
+          static_cast<DuiLib::CControlUI*>(m_troubleShootingCheck)}) {
+        if (control)
+            control->OnNotify += DuiLib::MakeDelegate(this, &SettingsInMeetingMainPage::OnNotify);
+    }
+    UpdateTopBannerCheck();
+    UpdateMicrophoneRow();
+    UpdateSpeakerRow();
+    UpdateCameraRow();
+}
+
+void SettingsInMeetingMainPage::SetVisible(bool visible)
+{
+    if (visible)
+        RefreshOnShow();
+    DuiLib::CContainerUI::SetVisible(visible);
+    EnableTouchScroll(IsVisible());
+}
+
+void SettingsInMeetingMainPage::SetInternVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetInternVisible(visible);
+    EnableTouchScroll(IsVisible());
+}
+
+void SettingsInMeetingMainPage::RefreshOnShow()
+{
+    UpdateMicrophoneRow();
+    UpdateSpeakerRow();
+    UpdateCameraRow();
+    UpdateLockRowVisibility();
+    UpdateLockCheck();
+    // A banner state that arrived while the page was hidden gets its row now.
+    UpdateTopBannerCheck();
+    UpdateClosedCaption();
+    UpdateAudioTroubleShooting();
+    UpdateSeparators();
+    UpdateBlankBar();
+}
+
+void SettingsInMeetingMainPage::OnNotification(unsigned int id, int, int)
+{
+    if (!IsVisible())
+        return;
+    switch (id) {
+    case kNotifyDeviceSettingsUpdated:
+        UpdateMicrophoneRow();
+        UpdateSpeakerRow();
+        UpdateCameraRow();
+        break;
+    case kNotifySettingsLockChanged:
+        UpdateLockCheck();
+        break;
+    case kNotifyAudioTroubleshooting:
+        UpdateAudioTroubleShooting();
+        UpdateSeparators();
+        UpdateBlankBar();
+        break;
+    case kNotifyTopBannerOption:
+        UpdateTopBannerCheck();
+        break;
+    default:
+        break;
+    }
+}
+
+bool SettingsInMeetingMainPage::UpdateDeviceRow(const DeviceRow& row, settings::DeviceKind kind)
+{
+    if (!row.layout || !row.title || !row.name || !row.tip)
+        return false;
+    const AudioDeviceInfo& devices = QBTAppData::GetInstance()->audioDeviceInfo;
+    const std::vector<DeviceItem>& list = kind == settings::DeviceKind::Microphone ? devices.microphones
+                                          : kind == settings::DeviceKind::Speaker  ? devices.speakers
+                                                                                   : devices.cameras;
+    const settings::DeviceSummary summary = settings::SummariseDevices(kind, list);
+    row.name->SetText(summary.value);
+    row.tip->SetVisible(summary.tipId != 0);
+    row.tip->SetText(summary.tipId != 0 ? LoadStringFromRes(summary.tipId) : Bsx::CStringT());
+    const Bsx::CStringT tip = summary.tipId != 0 ? row.tip->GetText() : Bsx::CStringT();
+    SetAccessibleNameOfControl(row.layout,
+                               settings::DeviceRowAccessibleName(row.title->GetText(), row.name->GetText(), tip));
+    return !list.empty();
+}
+
+void SettingsInMeetingMainPage::UpdateMicrophoneRow()
+{
+    if (UpdateDeviceRow(m_micRow, settings::DeviceKind::Microphone))
+        UpdateMicrophoneBadge();
+}
+
+void SettingsInMeetingMainPage::UpdateSpeakerRow()
+{
+    (void)UpdateDeviceRow(m_speakerRow, settings::DeviceKind::Speaker);
+}
+
+void SettingsInMeetingMainPage::UpdateCameraRow()
+{
+    (void)UpdateDeviceRow(m_cameraRow, settings::DeviceKind::Camera);
+}
+
+void SettingsInMeetingMainPage::UpdateMicrophoneBadge()
+{
+    if (m_micImage)
+        m_micImage->SetBkImage(QBTAppData::GetInstance()->HasCombinedCountMismatch() ? kMicWarningImage
+                                                                                     : kMicArrowImage);
+}
+
+void SettingsInMeetingMainPage::UpdateLockRowVisibility()
+{
+    SettingsInMeetingMainPageShow(m_lockRow, !SettingsInMeetingMainPageFlag(K::Key_IsJoinOnlyMode, false));
+}
+
+void SettingsInMeetingMainPage::UpdateLockCheck()
+{
+    SettingsInMeetingMainPageMirror(m_lockCheck, SettingsLock::IsLocked());
+}
+
+void SettingsInMeetingMainPage::UpdateTopBannerCheck()
+{
+    if (!m_topBannerCheck)
+        return;
+    bool on = false;
+    const bool reported = QBTAppData::GetInstance()->GetBoolValue(K::Key_DisplayTopBanner, on);
+    // The room's own state is only drawn here: sending it back would echo it to the room.
+    SettingsInMeetingMainPageMirror(m_topBannerCheck, reported && on);
+    SettingsInMeetingMainPageShow(m_topBannerRow, reported);
+}
+
+void SettingsInMeetingMainPage::UpdateAudioTroubleShooting()
+{
+    if (!m_troubleShootingCheck || !m_troubleShootingRow)
+        return;
+    QBTAppData* store = QBTAppData::GetInstance();
+    const bool supported = store->IsAudioTroubleShootingSupported();
+    m_troubleShootingRow->SetVisible(supported);
+    if (supported)
+        SettingsInMeetingMainPageMirror(m_troubleShootingCheck, store->audioTroubleShooting.values[0] != 0);
+}
+
+void SettingsInMeetingMainPage::UpdateClosedCaption()
+{
+    // The control draws the room's caption record as it does on the room's caption event, and
+    // sends it back only where the control cannot show it as it is.
+    if (m_closedCaption)
+        m_closedCaption->RefreshFromAppData();
+}
+
+void SettingsInMeetingMainPage::UpdateSeparators()
+{
+    const bool inset = SettingsInMeetingMainPageFlag(K::Key_AudioTroubleShootingSupported, false);
+    for (DuiLib::CControlUI* separator : {m_cameraSeparator, m_profileSeparator}) {
+        if (!separator)
+            continue;
+        separator->SetPadding(RECT{inset ? kSeparatorInset : 0, 0, 0, 0});
+        separator->SetBkColor(inset ? kInsetSeparatorColor : kSeparatorColor);
+    }
+}
+
+void SettingsInMeetingMainPage::UpdateBlankBar()
+{
+    SettingsInMeetingMainPageShow(m_blankBar,
+                                  !SettingsInMeetingMainPageFlag(K::Key_AudioTroubleShootingSupported, false));
+}
+
+void SettingsInMeetingMainPage::OnLockChanged()
+{
+    if (!m_lockCheck)
+        return;
+    if (m_lockCheck->GetCheck()) {
+        SettingsLock::Lock();
+        return;
+    }
+    // Unlocking takes the passcode: the box stays checked until the unlock dialog accepts it.
+    m_lockCheck->SetCheckWithoutNotify(true);
+    SettingsLock::AskToUnlock();
+}
+
+bool SettingsInMeetingMainPage::OnNotify(void* param)
+{
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (!msg)
+        return true;
+    if (msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED) {
+        IQBTAppService* service = QBTController::GetInstance()->GetService();
+        if (m_lockCheck && msg->pSender == m_lockCheck) {
+            OnLockChanged();
+        } else if (m_topBannerCheck && msg->pSender == m_topBannerCheck) {
+            if (service)
+                service->SetDisplayTopBanner(m_topBannerCheck->GetCheck());
+        } else if (m_troubleShootingCheck && msg->pSender == m_troubleShootingCheck) {
+            if (service)
+                service->SetAudioTroubleShootingEnabled(m_troubleShootingCheck->GetCheck());
+        }
+        return true;
+    }
+    if (msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !m_ownerDialog)
+        return true;
+    if (msg->pSender == m_micRow.layout)
+        m_ownerDialog->ShowMicrophonePage();
+    else if (msg->pSender == m_speakerRow.layout)
+        m_ownerDialog->ShowSpeakerPage();
+    else if (msg->pSender == m_cameraRow.layout)
+        m_ownerDialog->ShowCameraPage();
+    else if (msg->pSender == m_profileButton)
+        m_ownerDialog->ShowRoomProfilesPage();
+    return true;
+}
