@@ -549,6 +549,7 @@ LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string&
     ApplyHomeLoginFields(info);
     ApplyPanelLogin(info);
     ApplyDeviceSettingsLogin(info);
+    ApplySharingLogin(info);
     return info;
 }
 
@@ -574,6 +575,7 @@ std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
     }
     AppendBookings(meetings, nowMs, roomName);
     AppendHomeBookings(meetings, nowMs, roomName);
+    AppendSharingBookings(meetings, nowMs, roomName);
     SortByStart(meetings);
     return meetings;
 }
