@@ -16,8 +16,8 @@ namespace {
 constexpr int32_t kMeetingSharingContent = 2;
 
 void SimRoomSharingReadShareTexts(const Json::Value& object, SimSharingScenario& out,
-                                  std::vector<std::string>& warnings, const char* networkKey,
-                                  const char* serverKey, const char* connectedKey)
+                                  std::vector<std::string>& warnings, const char* networkKey, const char* serverKey,
+                                  const char* connectedKey)
 {
     ReadString(object, networkKey, out.networkName, warnings);
     ReadString(object, serverKey, out.serverName, warnings);

@@ -79,6 +79,21 @@ protected:
         DismissInvitation();
     }
     DuiLib::CControlUI* Page() const { return PageController::GetInstance()->GetPage(PageInMeeting); }
+    // The invite page's e-mail tab for a meeting with an invitation, by touch.
+    bool OpenEmailTab(const std::string& text = "Please join: https://rooms.example.invalid/j/87770003333")
+    {
+        MeetingInfo meeting = Store()->GetMeetingInfo();
+        meeting.text4 = "Join the partner call";
+        meeting.text5 = text;
+        Store()->SetMeetingInfo(meeting);
+        if (!Tap(L"InMeeting_Invite_Button"))
+            return false;
+        Settle();
+        if (CurrentPage() != PageInvitePage || !Tap(L"InvitePage_Email_Option"))
+            return false;
+        Settle();
+        return Find(L"InviteByEmail_To_Edit") != nullptr;
+    }
     MeetingInformation* InfoDialog() const { return dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation")); }
     bool OpenMeetingInformation()
     {
@@ -191,15 +206,7 @@ TEST_F(InMeetingSharingTest, ShareDialogClosesOnContentShareUnlessACameraIsShare
 
 TEST_F(InMeetingSharingTest, InviteByEmailKeepsSendOffForABadAddress)
 {
-    MeetingInfo meeting = Store()->GetMeetingInfo();
-    meeting.text4 = "Join the partner call";
-    meeting.text5 = "Please join: https://rooms.example.invalid/j/87770003333";
-    Store()->SetMeetingInfo(meeting);
-    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
-    Settle();
-    ASSERT_EQ(CurrentPage(), PageInvitePage);
-    ASSERT_TRUE(Tap(L"InvitePage_Email_Option"));
-    Settle();
+    ASSERT_TRUE(OpenEmailTab());
     ASSERT_TRUE(Tap(L"InviteByEmail_To_Edit"));
     TypeText(L"guest@example, ");
     Settle();
@@ -224,14 +231,7 @@ TEST_F(InMeetingSharingTest, InviteByEmailKeepsSendOffForABadAddress)
 
 TEST_F(InMeetingSharingTest, InviteByEmailWithoutAServiceStaysAndSaysSo)
 {
-    MeetingInfo meeting = Store()->GetMeetingInfo();
-    meeting.text4 = "Join the partner call";
-    meeting.text5 = "Please join: https://rooms.example.invalid/j/87770003333";
-    Store()->SetMeetingInfo(meeting);
-    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
-    Settle();
-    ASSERT_TRUE(Tap(L"InvitePage_Email_Option"));
-    Settle();
+    ASSERT_TRUE(OpenEmailTab());
     auto* to = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"InviteByEmail_To_Edit"));
     ASSERT_NE(to, nullptr);
     ASSERT_TRUE(Tap(L"InviteByEmail_To_Edit"));
@@ -256,17 +256,10 @@ TEST_F(InMeetingSharingTest, InviteByEmailWithoutAServiceStaysAndSaysSo)
 
 TEST_F(InMeetingSharingTest, InviteByEmailTextScrollsByDragging)
 {
-    MeetingInfo meeting = Store()->GetMeetingInfo();
-    meeting.text4 = "Join the partner call";
     std::string text;
     for (int line = 1; line <= 40; ++line)
         text += "Line " + std::to_string(line) + " of the invitation\r";
-    meeting.text5 = text;
-    Store()->SetMeetingInfo(meeting);
-    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
-    Settle();
-    ASSERT_TRUE(Tap(L"InvitePage_Email_Option"));
-    Settle();
+    ASSERT_TRUE(OpenEmailTab(text));
     auto* content = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"InviteByEmail_Content_Edit"));
     ASSERT_NE(content, nullptr);
     auto* tab = dynamic_cast<InviteByEmail*>(Find(L"InviteByEmail"));
@@ -431,8 +424,8 @@ TEST_F(InMeetingSharingTest, TollFreeSplitAndTheMoreLimit)
         {0, 9, "", 0, 9, 0, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.dial << "+" << c.tollFree << " passcode '" << c.passcode << "' items "
-                                          << c.telephonyItems);
+        SCOPED_TRACE(::testing::Message()
+                     << c.dial << "+" << c.tollFree << " passcode '" << c.passcode << "' items " << c.telephonyItems);
         GiveMeetingNumbers(usNumbers(c.dial, c.tollFree), c.passcode, "US");
         MeetingInfo meeting = Store()->GetMeetingInfo();
         std::vector<std::pair<std::string, std::string>> items;

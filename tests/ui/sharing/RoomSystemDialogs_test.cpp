@@ -63,7 +63,15 @@ protected:
         auto* label = dynamic_cast<DuiLib::CLabelUI*>(Find(L"RoomSystem_Status_Label"));
         return label ? label->GetTextColor() : 0;
     }
-    // The sign-in and the room let bookings of other services be joined by their address.
+    // The dialog for a booking of another service, as the home pages open it: the sign-in and
+    // the room let such bookings be joined by their address.
+    CallRoomSystem* OpenBookingDialog(const ThirdPartyMeetingInfo& booking)
+    {
+        AllowBookingsByRoomSystem();
+        Store()->SetAlertMeeting(booking);
+        CallRoomSystem* dialog = OpenCallDialog();
+        return dialog && dialog->IsThirdPartyMode() ? dialog : nullptr;
+    }
     void AllowBookingsByRoomSystem()
     {
         LoginInfo login = Store()->GetLoginInfo();
@@ -90,9 +98,9 @@ TEST_F(RoomSystemDialogsTest, InviteTabFollowsTheRoomsStatusCodes)
     const Case cases[] = {
         {1, 2453, 2, false},    // ringing: in progress
         {9998, 2451, 2, false}, // still calling
-        {2, 2454, 1, false},    {3, 2452, 1, true},  {114, 2796, 1, false},
-        {0, 2056, 3, false}, // answered: the edit and the button rest
-        {9999, 0, 1, false}, // the status goes
+        {2, 2454, 1, false},    {3, 2452, 1, true},
+        {114, 2796, 1, false},  {0, 2056, 3, false}, // answered: the edit and the button rest
+        {9999, 0, 1, false},                         // the status goes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -157,9 +165,8 @@ TEST_F(RoomSystemDialogsTest, CallDialogFollowsTheRoomsStatusCodes)
         bool closable;
     };
     const Case cases[] = {
-        {0, 2746, 2, false, false},   {1, 2746, 2, false, false},   {9998, 2746, 2, false, false},
-        {2, 2454, 1, true, true},     {3, 2452, 1, true, true},     {114, 2796, 1, true, true},
-        {9999, 2747, 1, true, true},  {7, 0, 1, false, true},
+        {0, 2746, 2, false, false}, {1, 2746, 2, false, false}, {9998, 2746, 2, false, false}, {2, 2454, 1, true, true},
+        {3, 2452, 1, true, true},   {114, 2796, 1, true, true}, {9999, 2747, 1, true, true},   {7, 0, 1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -219,15 +226,12 @@ TEST_F(RoomSystemDialogsTest, CallDialogClosesOnALaterLoopTurn)
 
 TEST_F(RoomSystemDialogsTest, BookingCallWaitsForTheMeetingPageThenTonesThenCloses)
 {
-    AllowBookingsByRoomSystem();
     ThirdPartyMeetingInfo booking;
     booking.provider = 1;
     booking.joinText = "26-3#";
     booking.h323Address = "192.0.2.60";
-    Store()->SetAlertMeeting(booking);
-    CallRoomSystem* dialog = OpenCallDialog();
+    CallRoomSystem* dialog = OpenBookingDialog(booking);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(dialog->IsThirdPartyMode());
     EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(CallRoomSystem::kDialogType)) << "it works unseen";
     EXPECT_EQ(dialog->GetDialText(), "192.0.2.60");
 
@@ -287,15 +291,12 @@ TEST_F(RoomSystemDialogsTest, BookingCallWaitsForTheMeetingPageThenTonesThenClos
 
 TEST_F(RoomSystemDialogsTest, BookingKeyPadStopsTheCloseTimer)
 {
-    AllowBookingsByRoomSystem();
     ThirdPartyMeetingInfo booking;
     booking.provider = 4;
     booking.joinText = "https://teams.example.invalid/l/meetup-join/19";
     booking.sipAddress = "482913@sip.example.invalid";
-    Store()->SetAlertMeeting(booking);
-    CallRoomSystem* dialog = OpenCallDialog();
+    CallRoomSystem* dialog = OpenBookingDialog(booking);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(dialog->IsThirdPartyMode());
     EXPECT_EQ(dialog->GetProtocol(), 1) << "a SIP address is dialled by SIP";
     Post(kNotifyMeetingInfoUpdated);
     AdvanceMs(CallRoomSystem::kCallTimerMs);

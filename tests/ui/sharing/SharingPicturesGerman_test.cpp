@@ -165,9 +165,9 @@ TEST_F(SharingPicturesGermanMeetingTest, MeetingInformationWithEightNumbers)
 {
     MeetingInfo meeting = Store()->GetMeetingInfo();
     meeting.meetingCallInNumbers.clear();
-    for (const char* number : {"+1 646 558 8656", "+1 669 900 6833", "+1 253 215 8782", "+1 301 715 8592",
-                               "+1 312 626 6799", "+1 346 248 7799", "+1 888 475 4499 (toll-free)",
-                               "+1 877 853 5247 (toll-free)"})
+    for (const char* number :
+         {"+1 646 558 8656", "+1 669 900 6833", "+1 253 215 8782", "+1 301 715 8592", "+1 312 626 6799",
+          "+1 346 248 7799", "+1 888 475 4499 (toll-free)", "+1 877 853 5247 (toll-free)"})
         meeting.meetingCallInNumbers.push_back(MeetingCallInNumber{"US", "United States", 1, number, ""});
     meeting.meetingCallInNumbers.push_back(MeetingCallInNumber{"DE", "Germany", 49, "+49 69 7104 9922", ""});
     meeting.callInCountryId = "US";

@@ -199,10 +199,11 @@ CountryCodeEntry SelectCountryDialog::Popup(HWND parent, POINT point)
         return {};
     m_result = CountryCodeEntry{};
     FillList();
-    const std::function<void()> testLoop = TestLoop() ? std::function<void()>([this]() { TestLoop()(*this); })
-                                                      : std::function<void()>();
-    m_popup.Run(RECT{point.x, point.y, point.x + popupWidth, point.y + m_popupHeight},
-                [this](const MSG& msg) { return FilterMessage(msg); }, testLoop);
+    const std::function<void()> testLoop =
+        TestLoop() ? std::function<void()>([this]() { TestLoop()(*this); }) : std::function<void()>();
+    m_popup.Run(
+        RECT{point.x, point.y, point.x + popupWidth, point.y + m_popupHeight},
+        [this](const MSG& msg) { return FilterMessage(msg); }, testLoop);
     m_popup.Destroy();
     return m_result;
 }

@@ -16,8 +16,7 @@ public:
     // owner names the pop-up in log lines.
     TopLayerPopup(unsigned int layoutId, const wchar_t* listName, const char* owner)
         : m_layoutId(layoutId), m_listName(listName), m_owner(owner)
-    {
-    }
+    {}
     ~TopLayerPopup() { Destroy(); }
     TopLayerPopup(const TopLayerPopup&) = delete;
     TopLayerPopup& operator=(const TopLayerPopup&) = delete;

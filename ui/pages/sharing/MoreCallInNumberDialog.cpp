@@ -136,11 +136,12 @@ void MoreCallInNumberDialog::Popup(HWND owner, POINT topLeft)
     if (!m_popup.IsCreated() && !m_popup.Create(this))
         return;
     FillList();
-    const std::function<void()> testLoop = MoreCallInNumberDialogTestLoop()
-                                               ? std::function<void()>([this]() { MoreCallInNumberDialogTestLoop()(*this); })
-                                               : std::function<void()>();
-    m_popup.Run(RECT{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height},
-                [this](const MSG& msg) { return FilterMessage(msg); }, testLoop);
+    const std::function<void()> testLoop =
+        MoreCallInNumberDialogTestLoop() ? std::function<void()>([this]() { MoreCallInNumberDialogTestLoop()(*this); })
+                                         : std::function<void()>();
+    m_popup.Run(
+        RECT{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height},
+        [this](const MSG& msg) { return FilterMessage(msg); }, testLoop);
     m_popup.Destroy();
 }
 
