@@ -187,11 +187,13 @@ void SimRoomService::QueueMeetingRuns()
     info.isWebinar = m_meeting.viewOnlyWebinar;
     info.isViewOnly = m_meeting.viewOnlyWebinar;
     ApplyPeopleMeetingInfo(info);
+    ApplySharingMeetingInfo(info);
     QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusInMeeting); });
     QueueApp("myUpdateMeetingInfo", [info](IQBTAppEvent& sink) { sink.myUpdateMeetingInfo(info); });
 
     MeetingCapabilityBlock capabilities{};
     capabilities[15] = 1; // the room chooses its displays
+    ApplySharingCapabilities(capabilities);
     QueueApp("onUpdateMeetingCapabilityNotification",
              [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
     const int32_t ownUserId = m_scenario.ownUserId;
@@ -226,6 +228,7 @@ void SimRoomService::QueueMeetingRuns()
     }
     QueueDeviceOpsInMeeting();
     QueuePeopleInMeeting();
+    QueueSharingInMeeting();
 }
 
 void SimRoomService::LoseRoomDuringMeeting(int failedConnects)
@@ -256,9 +259,9 @@ void SimRoomService::QueueMeetingExit(int32_t endForAll)
 void SimRoomService::QueueLocalSharingStatus()
 {
     SharingStatus status;
-    status.wifiName = m_scenario.sharingNetworkName;
-    status.airplayServerName = m_scenario.sharingServerName;
-    status.isAirHostClientConnected = m_scenario.airPlayClientConnected;
+    status.wifiName = m_scenario.sharing.networkName;
+    status.airplayServerName = m_scenario.sharing.serverName;
+    status.isAirHostClientConnected = m_scenario.sharing.airPlayClientConnected;
     QueueApp("myUpdateAirPlayBlackMagicStatus",
              [status](IQBTAppEvent& sink) { sink.myUpdateAirPlayBlackMagicStatus(status); });
 }

@@ -174,6 +174,7 @@ void SimRoomService::QueuePeopleInMeeting()
     capabilities[15] = 1; // the room chooses its displays
     for (const int32_t index : scenario.capabilities)
         capabilities[static_cast<std::size_t>(index)] = 1;
+    ApplySharingCapabilities(capabilities);
     QueueApp("onUpdateMeetingCapabilityNotification",
              [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
     const bool hideSelf = scenario.hideSelfSupported;

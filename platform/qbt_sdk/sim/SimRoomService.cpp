@@ -552,6 +552,7 @@ LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string&
     ApplyHomeLoginFields(info);
     ApplyPanelLogin(info);
     ApplyDeviceSettingsLogin(info);
+    ApplySharingLogin(info);
     return info;
 }
 
@@ -577,6 +578,7 @@ std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
     }
     AppendBookings(meetings, nowMs, roomName);
     AppendHomeBookings(meetings, nowMs, roomName);
+    AppendSharingBookings(meetings, nowMs, roomName);
     SortByStart(meetings);
     return meetings;
 }

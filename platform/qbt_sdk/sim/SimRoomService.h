@@ -278,6 +278,11 @@ private:
     ServiceResult OnInviteRoomSystemToJoin(const ServiceCall& call);
     void QueueSharingStatus();
     void QueueMeetingSharing(int32_t state);
+    void ApplySharingMeetingInfo(MeetingInfo& info) const;
+    void ApplySharingCapabilities(MeetingCapabilityBlock& capabilities) const;
+    void ApplySharingLogin(LoginInfo& info) const;
+    void AppendSharingBookings(std::vector<MeetingItem>& meetings, int64_t nowMs, const std::string& roomName) const;
+    void QueueSharingInMeeting();
     static constexpr int32_t kSharingMeetingRecordType = 1;
     SharingStatus m_share;
     ContentCameraInfo m_contentCamera;

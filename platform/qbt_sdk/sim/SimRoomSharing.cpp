@@ -5,6 +5,9 @@
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
 #include "qbt_sdk/sim/SimHelpers.h"
+#include "qbt_sdk/sim/SimJson.h"
+
+#include <json/json.h>
 
 namespace qbt_sdk::sim {
 
@@ -12,13 +15,159 @@ namespace {
 
 constexpr int32_t kMeetingSharingContent = 2;
 
+void SimRoomSharingReadShareTexts(const Json::Value& object, SimSharingScenario& out,
+                                  std::vector<std::string>& warnings, const char* networkKey, const char* serverKey,
+                                  const char* connectedKey)
+{
+    ReadString(object, networkKey, out.networkName, warnings);
+    ReadString(object, serverKey, out.serverName, warnings);
+    ReadBool(object, connectedKey, out.airPlayClientConnected, warnings);
+}
+
+void SimRoomSharingReadCallIn(const Json::Value& sharing, SimSharingScenario& out, std::vector<std::string>& warnings)
+{
+    if (!sharing.isMember("callInNumbers"))
+        return;
+    const Json::Value& list = sharing["callInNumbers"];
+    if (!list.isArray()) {
+        warnings.emplace_back("\"callInNumbers\" is not a list");
+        return;
+    }
+    for (const Json::Value& item : list) {
+        if (!item.isObject()) {
+            warnings.emplace_back("a call-in number is not an object");
+            continue;
+        }
+        MeetingCallInNumber number;
+        ReadString(item, "country", number.text0, warnings);
+        ReadString(item, "countryName", number.text1, warnings);
+        ReadInt64(item, "callingCode", number.number, warnings);
+        ReadString(item, "number", number.text3, warnings);
+        ReadString(item, "display", number.text4, warnings);
+        if (number.text0.empty() || number.text3.empty()) {
+            warnings.emplace_back("a call-in number lacks its \"country\" or \"number\"");
+            continue;
+        }
+        out.callInNumbers.push_back(std::move(number));
+    }
+}
+
+void SimRoomSharingReadTelephony(const Json::Value& sharing, SimSharingScenario& out,
+                                 std::vector<std::string>& warnings)
+{
+    if (!sharing.isMember("telephonyItems"))
+        return;
+    const Json::Value& list = sharing["telephonyItems"];
+    if (!list.isArray()) {
+        warnings.emplace_back("\"telephonyItems\" is not a list");
+        return;
+    }
+    for (const Json::Value& item : list) {
+        std::string title;
+        std::string value;
+        if (item.isObject()) {
+            ReadString(item, "title", title, warnings);
+            ReadString(item, "value", value, warnings);
+        }
+        if (title.empty()) {
+            warnings.emplace_back("a telephony-provider item has no \"title\"");
+            continue;
+        }
+        out.telephonyItems.emplace_back(std::move(title), std::move(value));
+    }
+}
+
 } // namespace
+
+void ReadSharingScenario(const Json::Value& root, SimSharingScenario& out, std::vector<std::string>& warnings)
+{
+    // Older scenarios name the share status in the meeting object.
+    if (root.isMember("meeting") && root["meeting"].isObject())
+        SimRoomSharingReadShareTexts(root["meeting"], out, warnings, "sharingNetworkName", "sharingServerName",
+                                     "airPlayClientConnected");
+    if (!root.isMember("sharing"))
+        return;
+    const Json::Value& sharing = root["sharing"];
+    if (!sharing.isObject()) {
+        warnings.emplace_back("\"sharing\" is not an object");
+        return;
+    }
+    SimRoomSharingReadShareTexts(sharing, out, warnings, "networkName", "serverName", "airPlayClientConnected");
+    ReadString(sharing, "key", out.key, warnings);
+    ReadString(sharing, "proximityCode", out.proximityCode, warnings);
+    ReadString(sharing, "airPlayPassword", out.airPlayPassword, warnings);
+    ReadBool(sharing, "roomSystemsWait", out.roomSystemsWait, warnings);
+    SimRoomSharingReadCallIn(sharing, out, warnings);
+    ReadString(sharing, "callInCountry", out.callInCountry, warnings);
+    SimRoomSharingReadTelephony(sharing, out, warnings);
+    ReadBool(sharing, "roomSystemInvites", out.roomSystemInvites, warnings);
+    if (sharing.isMember("meetingCapabilities")) {
+        const Json::Value& list = sharing["meetingCapabilities"];
+        for (const Json::Value& item : list.isArray() ? list : Json::Value(Json::arrayValue)) {
+            if (item.isInt() && item.asInt() >= 0 && item.asInt() < static_cast<int>(kMeetingCapabilityEventBytes))
+                out.meetingCapabilities.push_back(item.asInt());
+            else
+                warnings.emplace_back("an entry of \"meetingCapabilities\" is not a byte of the block");
+        }
+        if (!list.isArray())
+            warnings.emplace_back("\"meetingCapabilities\" is not a list");
+    }
+    // The bookings have the devices family's form.
+    SimDevicesScenario bookings;
+    ReadDevicesScenario(&sharing, bookings, warnings);
+    out.bookings = std::move(bookings.bookings);
+    ReadBool(sharing, "joinByRoomSystem", out.joinByRoomSystem, warnings);
+    ReadBool(sharing, "webinarHands", out.webinarHands, warnings);
+}
+
+void SimRoomService::ApplySharingMeetingInfo(MeetingInfo& info) const
+{
+    const SimSharingScenario& sharing = m_scenario.sharing;
+    info.meetingCallInNumbers = sharing.callInNumbers;
+    info.callInCountryId = sharing.callInCountry;
+    info.list0.clear();
+    info.list1.clear();
+    for (const auto& [title, value] : sharing.telephonyItems) {
+        info.list0.push_back(title);
+        info.list1.push_back(value);
+    }
+    if (sharing.roomSystemInvites)
+        info.meetingFlags[2] = 1;
+}
+
+void SimRoomService::ApplySharingCapabilities(MeetingCapabilityBlock& capabilities) const
+{
+    for (int32_t index : m_scenario.sharing.meetingCapabilities)
+        capabilities[static_cast<std::size_t>(index)] = 1;
+}
+
+void SimRoomService::ApplySharingLogin(LoginInfo& info) const
+{
+    if (!m_scenario.sharing.joinByRoomSystem)
+        return;
+    // The calendar's switches for joining other services' meetings, and for joining them through
+    // the room-system route (the fields the controller's calendar rules read them from).
+    info.switch26 = true;
+    info.flag31 = true;
+}
+
+void SimRoomService::AppendSharingBookings(std::vector<MeetingItem>& meetings, int64_t nowMs,
+                                           const std::string& roomName) const
+{
+    AppendBookingList(m_scenario.sharing.bookings, meetings, nowMs, roomName);
+}
+
+void SimRoomService::QueueSharingInMeeting()
+{
+    if (m_meeting.viewOnlyWebinar && m_scenario.sharing.webinarHands)
+        QueueApp("onCanRaiseHandNotification", [](IQBTAppEvent& sink) { sink.onCanRaiseHandNotification(true); });
+}
 
 void SimRoomService::QueueSharingStatus()
 {
     SharingStatus status = m_share;
-    status.wifiName = m_scenario.sharingNetworkName;
-    status.airplayServerName = m_scenario.sharingServerName;
+    status.wifiName = m_scenario.sharing.networkName;
+    status.airplayServerName = m_scenario.sharing.serverName;
     QueueApp("myUpdateAirPlayBlackMagicStatus",
              [status](IQBTAppEvent& sink) { sink.myUpdateAirPlayBlackMagicStatus(status); });
 }
@@ -40,9 +189,9 @@ ServiceResult SimRoomService::OnLaunchSharingMeeting(const ServiceCall& call)
     m_sharingMeeting = IntArg(call, 0) == 1;
     m_meeting = SimJoinableMeeting{
         m_scenario.personalMeetingNumber, m_sharingMeeting ? "Local share" : "Personal meeting", {}, false, false};
-    m_share.sharingKey = m_scenario.sharingKey;
-    m_share.proximityCode = m_scenario.sharingProximityCode;
-    m_share.airplayPassword = m_scenario.sharingAirPlayPassword;
+    m_share.sharingKey = m_scenario.sharing.key;
+    m_share.proximityCode = m_scenario.sharing.proximityCode;
+    m_share.airplayPassword = m_scenario.sharing.airPlayPassword;
     m_share.airplayStatus = m_sharingMeeting ? 1 : 0;
     QueueMeetingAnnounced();
     QueueMeetingRuns();
@@ -60,9 +209,9 @@ ServiceResult SimRoomService::OnShareContentForSharing(const ServiceCall& call)
         m_share.airplayStatus = b == 1 ? 1 : 2;
     else
         m_share.airplayStatus = 0; // no instructions on the room's display
-    m_share.sharingKey = m_scenario.sharingKey;
-    m_share.proximityCode = m_scenario.sharingProximityCode;
-    m_share.airplayPassword = m_scenario.sharingAirPlayPassword;
+    m_share.sharingKey = m_scenario.sharing.key;
+    m_share.proximityCode = m_scenario.sharing.proximityCode;
+    m_share.airplayPassword = m_scenario.sharing.airPlayPassword;
     QueueSharingStatus();
     return {};
 }
@@ -146,6 +295,12 @@ ServiceResult SimRoomService::OnSetMultiShareEnabled(const ServiceCall& call)
     const bool* const* enabled = call.Value<const bool*>(0);
     m_multiShare = enabled && *enabled && **enabled;
     ++m_multiShareAnswers;
+    // The room answers with its new multi-share state and then its share settings.
+    const uint8_t state = m_multiShare ? 1 : 0;
+    QueueApp("onShareSourceStateNotification",
+             [state](IQBTAppEvent& sink) { sink.onShareSourceStateNotification(&state); });
+    QueueApp("onShareSettingsChangedNotification",
+             [](IQBTAppEvent& sink) { sink.onShareSettingsChangedNotification(0, 0); });
     return {};
 }
 
@@ -189,7 +344,7 @@ ServiceResult SimRoomService::OnInviteRoomSystemToJoin(const ServiceCall& call)
     system.value0 = kRoomSystemKind;
     system.userId = (static_cast<int32_t>(m_participants.size()) + 200) << 10;
     system.userName = address;
-    system.isInWaitingRoom = m_meeting.waitingRoom && m_scenario.roomSystemsWait;
+    system.isInWaitingRoom = m_meeting.waitingRoom && m_scenario.sharing.roomSystemsWait;
     m_participants.push_back(system);
     QueueApp("onParticipantEventNotification", [system](IQBTAppEvent& sink) {
         sink.onParticipantEventNotification({ParticipantEvent{kJoined, 0, "", system}});

@@ -5,6 +5,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -394,9 +395,6 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
             int ownUserId = scenario.ownUserId;
             ReadInt(meeting, "ownUserId", ownUserId, warnings);
             scenario.ownUserId = ownUserId;
-            ReadString(meeting, "sharingNetworkName", scenario.sharingNetworkName, warnings);
-            ReadString(meeting, "sharingServerName", scenario.sharingServerName, warnings);
-            ReadBool(meeting, "airPlayClientConnected", scenario.airPlayClientConnected, warnings);
             ReadBool(meeting, "roomReportDuringMeeting", scenario.roomReportDuringMeeting, warnings);
             ReadBool(meeting, "recordingAllowed", scenario.recordingAllowed, warnings);
             int recordingEmailResult = scenario.recordingEmailResult;
@@ -488,6 +486,14 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     // settings pages (after calls and login, whose records it adds to)
     ReadSettingsInfoScenario(root, scenario, warnings);
     ReadSettingsInMeetingScenario(root, scenario.settingsInMeeting, warnings);
+    // sharing
+    ReadSharingScenario(root, scenario.sharing, warnings);
+    // Joining other services' bookings by their room-system address takes the route's capability.
+    constexpr int32_t kRoomSystemRouteCapability = 25;
+    if (scenario.sharing.joinByRoomSystem &&
+        std::find(scenario.roomCapabilities.begin(), scenario.roomCapabilities.end(), kRoomSystemRouteCapability) ==
+            scenario.roomCapabilities.end())
+        scenario.roomCapabilities.push_back(kRoomSystemRouteCapability);
 
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];

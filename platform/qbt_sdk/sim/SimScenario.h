@@ -16,6 +16,7 @@
 #include "qbt_sdk/sim/SimServicesScenario.h"
 #include "qbt_sdk/sim/SimSettingsInMeetingScenario.h"
 #include "qbt_sdk/sim/SimSettingsInfoScenario.h"
+#include "qbt_sdk/sim/SimSharingScenario.h"
 #include "qbt_sdk/sim/SimSetupScenario.h"
 
 #include <cstdint>
@@ -105,16 +106,6 @@ struct SimScenario {
     bool meetingLocked{false};
     bool meetingRecording{false};
     int32_t ownUserId{1025};
-    // The room's local-share status, reported after the room information.
-    std::string sharingNetworkName{"Corvane-Guest"};
-    std::string sharingServerName{"Boardroom-Share"};
-    bool airPlayClientConnected{false};
-    // sharing: what the room's share instructions show (test values)
-    std::string sharingKey{"482913"};
-    std::string sharingProximityCode{"PX4821"};
-    std::string sharingAirPlayPassword{"7349"};
-    // A called room system waits in the meeting's waiting room when the meeting has one.
-    bool roomSystemsWait{false};
     // The room application reports itself again once the meeting runs, as real rooms do.
     bool roomReportDuringMeeting{true};
     // Cloud recording may be started (the first recording flag); the answer to setting the
@@ -205,6 +196,8 @@ struct SimScenario {
     SimSettingsInfoScenario settingsInfo;
     // in-meeting settings: troubleshooting, captions, top banner
     SimSettingsInMeetingScenario settingsInMeeting;
+    // sharing: share instructions, call-in numbers, room systems, other services' bookings
+    SimSharingScenario sharing;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.

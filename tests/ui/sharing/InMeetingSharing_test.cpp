@@ -7,8 +7,10 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
@@ -17,6 +19,7 @@
 #include "ui/pages/home/SelectCountryDialog.h"
 #include "ui/pages/sharing/CallRoomSystem.h"
 #include "ui/pages/sharing/InWebinarMeeting.h"
+#include "ui/pages/sharing/InviteByEmail.h"
 #include "ui/pages/sharing/InviteByRoomSystem.h"
 #include "ui/pages/sharing/InvitePage.h"
 #include "ui/pages/sharing/MeetingInformation.h"
@@ -76,6 +79,21 @@ protected:
         DismissInvitation();
     }
     DuiLib::CControlUI* Page() const { return PageController::GetInstance()->GetPage(PageInMeeting); }
+    // The invite page's e-mail tab for a meeting with an invitation, by touch.
+    bool OpenEmailTab(const std::string& text = "Please join: https://rooms.example.invalid/j/87770003333")
+    {
+        MeetingInfo meeting = Store()->GetMeetingInfo();
+        meeting.text4 = "Join the partner call";
+        meeting.text5 = text;
+        Store()->SetMeetingInfo(meeting);
+        if (!Tap(L"InMeeting_Invite_Button"))
+            return false;
+        Settle();
+        if (CurrentPage() != PageInvitePage || !Tap(L"InvitePage_Email_Option"))
+            return false;
+        Settle();
+        return Find(L"InviteByEmail_To_Edit") != nullptr;
+    }
     MeetingInformation* InfoDialog() const { return dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation")); }
     bool OpenMeetingInformation()
     {
@@ -188,15 +206,7 @@ TEST_F(InMeetingSharingTest, ShareDialogClosesOnContentShareUnlessACameraIsShare
 
 TEST_F(InMeetingSharingTest, InviteByEmailKeepsSendOffForABadAddress)
 {
-    MeetingInfo meeting = Store()->GetMeetingInfo();
-    meeting.text4 = "Join the partner call";
-    meeting.text5 = "Please join: https://rooms.example.invalid/j/87770003333";
-    Store()->SetMeetingInfo(meeting);
-    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
-    Settle();
-    ASSERT_EQ(CurrentPage(), PageInvitePage);
-    ASSERT_TRUE(Tap(L"InvitePage_Email_Option"));
-    Settle();
+    ASSERT_TRUE(OpenEmailTab());
     ASSERT_TRUE(Tap(L"InviteByEmail_To_Edit"));
     TypeText(L"guest@example, ");
     Settle();
@@ -217,6 +227,57 @@ TEST_F(InMeetingSharingTest, InviteByEmailKeepsSendOffForABadAddress)
     ASSERT_TRUE(Tap(L"InviteByEmail_Send_Button"));
     RunPumps(5);
     EXPECT_NE(CurrentPage(), PageInvitePage) << "a sent invitation closes the page";
+}
+
+TEST_F(InMeetingSharingTest, InviteByEmailWithoutAServiceStaysAndSaysSo)
+{
+    ASSERT_TRUE(OpenEmailTab());
+    auto* to = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"InviteByEmail_To_Edit"));
+    ASSERT_NE(to, nullptr);
+    ASSERT_TRUE(Tap(L"InviteByEmail_To_Edit"));
+    TypeText(L"guest@example.com");
+    Settle();
+    ASSERT_TRUE(Find(L"InviteByEmail_Send_Button")->IsEnabled());
+    DismissInvitation();
+    // The room's service is gone (a room that lost its SDK): nothing can be sent.
+    IQBTAppService* service = Controller()->SwapServiceForTesting(nullptr);
+    const bool tapped = Tap(L"InviteByEmail_Send_Button");
+    Settle();
+    const int page = CurrentPage();
+    const bool tip = DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip);
+    const std::wstring tipText = TextOf(L"NormalTipsPage_Tips_Label");
+    Controller()->SwapServiceForTesting(service);
+    ASSERT_TRUE(tapped);
+    EXPECT_EQ(page, PageInvitePage) << "the page stays with what was typed";
+    EXPECT_TRUE(tip);
+    EXPECT_EQ(tipText, sharing::Text(2171));
+    EXPECT_EQ(to->GetText(), L"guest@example.com");
+}
+
+TEST_F(InMeetingSharingTest, InviteByEmailTextScrollsByDragging)
+{
+    std::string text;
+    for (int line = 1; line <= 40; ++line)
+        text += "Line " + std::to_string(line) + " of the invitation\r";
+    ASSERT_TRUE(OpenEmailTab(text));
+    auto* content = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"InviteByEmail_Content_Edit"));
+    ASSERT_NE(content, nullptr);
+    auto* tab = dynamic_cast<InviteByEmail*>(Find(L"InviteByEmail"));
+    ASSERT_NE(tab, nullptr);
+    DismissInvitation();
+    const RECT area = content->GetPos();
+    const POINT from{(area.left + area.right) / 2, area.bottom - 10};
+    const POINT to{from.x, area.top + 10};
+    const int before = content->GetScrollPos().cy;
+    Drag(from, to);
+    Settle();
+    EXPECT_GT(content->GetScrollPos().cy, before) << "dragging up shows later lines";
+    EXPECT_TRUE(tab->IsDragging());
+    EXPECT_FALSE(kbd::OnScreenKeyboard::Get().IsShown()) << "a drag opens no keyboard";
+    const int scrolled = content->GetScrollPos().cy;
+    Drag(to, from);
+    Settle();
+    EXPECT_LT(content->GetScrollPos().cy, scrolled);
 }
 
 TEST_F(InMeetingSharingTest, InviteTabMask)
@@ -334,6 +395,58 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
     SavePicture("meeting_information_de");
 }
 
+TEST_F(InMeetingSharingTest, TollFreeSplitAndTheMoreLimit)
+{
+    const auto usNumbers = [](int dial, int tollFree) {
+        std::vector<MeetingCallInNumber> numbers;
+        for (int i = 0; i < dial; ++i)
+            numbers.push_back(Number("US", "United States", 1, ("+1 646 558 86" + std::to_string(10 + i)).c_str()));
+        for (int i = 0; i < tollFree; ++i)
+            numbers.push_back(
+                Number("US", "United States", 1, ("+1 888 475 44" + std::to_string(10 + i) + " (toll-free)").c_str()));
+        return numbers;
+    };
+    struct Case {
+        int dial, tollFree;
+        const char* passcode;
+        int telephonyItems;
+        size_t dialShown, tollFreeShown, more;
+    };
+    const Case cases[] = {
+        {7, 0, "", 0, 7, 0, 0},       // seven fit without a passcode
+        {6, 2, "", 0, 6, 2, 1},       // eight: the eighth is more
+        {6, 2, "", 2, 6, 2, 1},       // two provider items take no room
+        {6, 2, "", 3, 6, 2, 2},       // a third one takes a row
+        {6, 0, "246810", 0, 6, 0, 0}, // six fit with a passcode
+        {6, 1, "246810", 0, 6, 1, 1}, // the seventh is more with a passcode
+        {5, 2, "246810", 3, 5, 2, 2}, // both: five fit
+        {0, 3, "", 0, 3, 0, 0},       // toll-free numbers alone are the dial list
+        {0, 9, "", 0, 9, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.dial << "+" << c.tollFree << " passcode '" << c.passcode << "' items " << c.telephonyItems);
+        GiveMeetingNumbers(usNumbers(c.dial, c.tollFree), c.passcode, "US");
+        MeetingInfo meeting = Store()->GetMeetingInfo();
+        std::vector<std::pair<std::string, std::string>> items;
+        for (int i = 0; i < c.telephonyItems; ++i)
+            items.emplace_back("Item " + std::to_string(i + 1), std::to_string(4711 + i));
+        sharing::SetTelephonyItems(meeting, items);
+        Store()->SetMeetingInfo(meeting);
+        ASSERT_TRUE(OpenMeetingInformation());
+        MeetingInformation* info = InfoDialog();
+        EXPECT_EQ(info->GetDialNumbers().size(), c.dialShown);
+        EXPECT_EQ(info->GetTollFreeNumbers().size(), c.tollFreeShown);
+        EXPECT_EQ(info->GetMoreNumbers().size(), c.more);
+        EXPECT_EQ(Shown(L"MeetingInfo_JoinByPhone_More_Button"), c.more > 0);
+        for (const std::wstring& number : info->GetMoreNumbers())
+            if (number.find(L"888") != std::wstring::npos)
+                EXPECT_NE(number.find(sharing::Text(2579)), std::wstring::npos) << "a toll-free number says so";
+        ASSERT_TRUE(Tap(L"MeetingInfo_Done_Button"));
+        Settle();
+    }
+}
+
 TEST_F(InMeetingSharingTest, RememberedCountryMissingFromTheMeetingFallsBackAtOnce)
 {
     GiveMeetingNumbers(FourCountries());
@@ -429,6 +542,25 @@ TEST_F(InMeetingSharingTest, WebinarPageDrawsCaptionsOnShow)
     EXPECT_FALSE(Shown(L"InWebinarMeeting_Hand_Button"));
     EXPECT_TRUE(Find(L"InWebinarMeeting_ViewChat_Placeholder") != nullptr ||
                 !Shown(L"InWebinarMeeting_RaiseHandLayout"));
+}
+
+TEST_F(InMeetingSharingTest, WebinarChatWithoutAChatSaysSo)
+{
+    PageController::GetInstance()->ShowPage(PageInWebinarMeeting, true, Bsx::CStringT());
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInWebinarMeeting);
+    DismissInvitation();
+    ChatMessageManager::GetInstance()->messageCount = -1;
+    auto* page = dynamic_cast<InWebinarMeeting*>(PageController::GetInstance()->GetPage(PageInWebinarMeeting));
+    ASSERT_NE(page, nullptr);
+    page->ShowChat();
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_EQ(TextOf(L"NormalTipsPage_Tips_Label"), sharing::Text(2812));
+    Settle();
+    EXPECT_FALSE(Shown(L"ChatView")) << "no chat view opens";
+    AdvanceMs(3000);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    ChatMessageManager::GetInstance()->messageCount = 0;
 }
 
 class SmallOwner : public IShareContentItemOwner {

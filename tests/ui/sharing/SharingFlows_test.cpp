@@ -154,4 +154,24 @@ TEST_F(SharingFlowsTest, NullPasscodeIsNoPasscode)
     EXPECT_EQ(TextOf(L"LocalShareLaptop_Share_Passcode"), L"5521");
 }
 
+TEST_F(SharingFlowsTest, VolumeSliderOnAScaleOfItsOwnSetsTheRoomsScale)
+{
+    ASSERT_TRUE(ShareLaptop());
+    // A room whose speaker volume may be set.
+    Store()->audioDeviceInfo.speakers = {DeviceItem{"spk-1", "Room speaker"}};
+    Store()->audioDeviceInfo.flags[4] = 1;
+    Room().LaptopSharesByKey(true);
+    RunPumps(20);
+    DismissInvitation();
+    auto* slider = dynamic_cast<DuiLib::CSliderUI*>(Find(L"LocalShareLaptop_Sharing_VolumeSlider"));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(slider->IsEnabled());
+    // Drawn on 0..100, the slider's middle is the middle of the room's 0..255.
+    slider->SetMaxValue(100);
+    slider->SetValue(50);
+    slider->GetManager()->SendNotify(slider, DuiLib::DUI_MSGTYPE_VALUECHANGED);
+    Settle();
+    EXPECT_NEAR(Store()->audioDeviceInfo.speakerVolume, 127.5f, 1.0f) << "not the slider's own 50";
+}
+
 } // namespace

@@ -6,11 +6,9 @@
 
 #include "bsx/Logging.h"
 #include "ui/framework/MainWindow.h"
-#include "win/MessageLoop.h"
 
 namespace {
 
-constexpr int kLoopExit = 0x43545259;
 constexpr int kFrameHeight = 98;
 constexpr int kTapSlop = 10;
 constexpr int kNameMargin = 132;
@@ -30,15 +28,6 @@ std::wstring SelectCountryDialogLower(std::wstring text)
         c = static_cast<wchar_t>(std::towlower(c));
     return text;
 }
-
-class LoopFilter : public win::IMessageFilter {
-public:
-    explicit LoopFilter(std::function<bool(const MSG&)> filter) : m_filter(std::move(filter)) {}
-    bool PreTranslateMessage(MSG* msg) override { return msg && m_filter(*msg); }
-
-private:
-    std::function<bool(const MSG&)> m_filter;
-};
 
 } // namespace
 
@@ -146,7 +135,7 @@ std::wstring CCountryCodeItem::GetAccDisplayName()
 
 SelectCountryDialog::~SelectCountryDialog()
 {
-    DestroyRoot();
+    m_popup.Destroy();
 }
 
 void SelectCountryDialog::SetLoopForTesting(std::function<void(SelectCountryDialog&)> loop)
@@ -166,59 +155,18 @@ void SelectCountryDialog::SetCountryList(std::vector<CountryCodeEntry> records, 
     std::stable_sort(m_records.begin(), m_records.end(), &SelectCountryDialog::CompareByName);
 }
 
-bool SelectCountryDialog::CreateRoot()
-{
-    MainWindow* window = MainWindow::GetInstance();
-    m_paintManager = window ? window->GetPaintManager() : nullptr;
-    m_host = window ? window->GetMostTopContainer() : nullptr;
-    if (!m_paintManager || !m_host) {
-        QBT_LOG(3) << "[WinQBT]"
-                   << "Class: SelectCountryDialog, Popup(), no main window to show in ";
-        return false;
-    }
-    DuiLib::CDialogBuilder builder;
-    m_root = dynamic_cast<DuiLib::CContainerUI*>(builder.Create(kLayoutId, L"XML", nullptr, m_paintManager, nullptr));
-    if (!m_root) {
-        QBT_LOG(3) << "[WinQBT]"
-                   << "Class: SelectCountryDialog, Popup(), layout 142 missing ";
-        return false;
-    }
-    m_root->SetFloat(true);
-    m_host->Add(m_root);
-    m_host->SetVisible(true);
-    m_list = dynamic_cast<DuiLib::CListUI*>(m_root->FindSubControl(L"countrylist"));
-    m_paintManager->AddNotifier(this);
-    return true;
-}
-
-void SelectCountryDialog::DestroyRoot()
-{
-    if (!m_root)
-        return;
-    if (m_paintManager)
-        m_paintManager->RemoveNotifier(this);
-    if (m_list)
-        m_list->RemoveAll();
-    if (m_host) {
-        m_host->Remove(m_root);
-        if (m_host->GetCount() == 0)
-            m_host->SetVisible(false);
-    }
-    m_root = nullptr;
-    m_list = nullptr;
-}
-
 void SelectCountryDialog::FillList()
 {
-    if (!m_list)
+    DuiLib::CListUI* list = m_popup.GetList();
+    if (!list)
         return;
     m_currentRow = -1;
     bool tooWide = false;
     std::vector<CCountryCodeItem*> rows;
     for (size_t i = 0; i < m_records.size(); ++i) {
         const CountryCodeEntry& record = m_records[i];
-        auto* row = new CCountryCodeItem(m_paintManager, nullptr);
-        m_list->Add(row);
+        auto* row = new CCountryCodeItem(m_popup.GetPaintManager(), nullptr);
+        list->Add(row);
         rows.push_back(row);
         if (row->GetNameLabel())
             row->SetCountry(record.regionId, record.name, m_showCallingCodes ? record.callingCode : std::wstring());
@@ -238,40 +186,25 @@ void SelectCountryDialog::FillList()
         }
     m_popupHeight =
         std::min(maxPopupHeight, CCountryCodeItem::kRowHeight * static_cast<int>(m_records.size()) + kFrameHeight);
-    if (m_currentRow >= 0 && m_currentRow < m_list->GetCount()) {
-        m_list->SelectItem(m_currentRow, false, false);
-        m_list->EnsureVisible(m_currentRow);
+    if (m_currentRow >= 0 && m_currentRow < list->GetCount()) {
+        list->SelectItem(m_currentRow, false, false);
+        list->EnsureVisible(m_currentRow);
     }
 }
 
 CountryCodeEntry SelectCountryDialog::Popup(HWND parent, POINT point)
 {
     (void)parent;
-    if (!m_root && !CreateRoot())
+    if (!m_popup.IsCreated() && !m_popup.Create(this))
         return {};
     m_result = CountryCodeEntry{};
     FillList();
-    m_rect = RECT{point.x, point.y, point.x + popupWidth, point.y + m_popupHeight};
-    m_root->SetFixedXY(SIZE{point.x, point.y});
-    m_root->SetFixedWidth(popupWidth);
-    m_root->SetFixedHeight(m_popupHeight);
-    m_root->SetVisible(true);
-    m_root->NeedParentUpdate();
-
-    m_looping = true;
-    m_endRequested = false;
-    if (TestLoop()) {
-        TestLoop()(*this);
-    } else if (win::MessageLoop* loop = win::MessageLoop::Current()) {
-        LoopFilter filter([this](const MSG& msg) { return FilterMessage(msg); });
-        loop->AddMessageFilter(&filter);
-        const int code = loop->Run();
-        loop->RemoveMessageFilter(&filter);
-        if (!(m_endRequested && code == kLoopExit))
-            win::MessageLoop::PostQuit(code); // the program is quitting: its own loop ends too
-    }
-    m_looping = false;
-    DestroyRoot();
+    const std::function<void()> testLoop =
+        TestLoop() ? std::function<void()>([this]() { TestLoop()(*this); }) : std::function<void()>();
+    m_popup.Run(
+        RECT{point.x, point.y, point.x + popupWidth, point.y + m_popupHeight},
+        [this](const MSG& msg) { return FilterMessage(msg); }, testLoop);
+    m_popup.Destroy();
     return m_result;
 }
 
@@ -281,9 +214,7 @@ bool SelectCountryDialog::FilterMessage(const MSG& msg)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_POINTERDOWN: {
-        const POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-        const bool outside = pt.x < m_rect.left || pt.x >= m_rect.right || pt.y < m_rect.top || pt.y >= m_rect.bottom;
-        if (outside) {
+        if (m_popup.IsPressOutside(msg)) {
             // The press that closes the picker does nothing else.
             Cancel();
             return true;
@@ -307,7 +238,7 @@ bool SelectCountryDialog::FilterMessage(const MSG& msg)
         }
         if (msg.wParam == VK_RETURN) {
             // Enter takes the highlighted country, also the one the picker opened on.
-            ChooseRow(m_list ? m_list->GetCurSel() : -1, true);
+            ChooseRow(GetList() ? GetList()->GetCurSel() : -1, true);
             return true;
         }
         return false;
@@ -316,53 +247,45 @@ bool SelectCountryDialog::FilterMessage(const MSG& msg)
     }
 }
 
-void SelectCountryDialog::EndLoop()
-{
-    if (!m_looping || m_endRequested)
-        return;
-    m_endRequested = true;
-    if (!TestLoop())
-        win::MessageLoop::PostQuit(kLoopExit);
-}
-
 void SelectCountryDialog::ChooseRow(int index, bool close)
 {
     if (index >= 0 && index < static_cast<int>(m_records.size()))
         m_result = m_records[static_cast<size_t>(index)];
     if (close)
-        EndLoop();
+        m_popup.End();
 }
 
 void SelectCountryDialog::Dismiss()
 {
-    EndLoop();
+    m_popup.End();
 }
 
 void SelectCountryDialog::Cancel()
 {
     // A highlight is no choice: only a tap or Enter chooses.
     m_result = CountryCodeEntry{};
-    EndLoop();
+    m_popup.End();
 }
 
 void SelectCountryDialog::Hide()
 {
-    if (m_looping)
-        EndLoop();
+    if (m_popup.IsLooping())
+        m_popup.End();
     else
-        DestroyRoot();
+        m_popup.Destroy();
 }
 
 void SelectCountryDialog::Notify(DuiLib::TNotifyUI& msg)
 {
-    if (!m_list || !msg.pSender)
+    DuiLib::CListUI* list = m_popup.GetList();
+    if (!list || !msg.pSender)
         return;
-    const bool fromList = msg.pSender == m_list || msg.pSender->GetParent() == m_list ||
-                          (msg.pSender->GetInterface(L"ListItem") && m_list->GetItemIndex(msg.pSender) >= 0);
+    const bool fromList = msg.pSender == list || msg.pSender->GetParent() == list ||
+                          (msg.pSender->GetInterface(L"ListItem") && list->GetItemIndex(msg.pSender) >= 0);
     if (!fromList)
         return;
     if (msg.sType == L"itemselect")
-        ChooseRow(m_list->GetCurSel(), false);
+        ChooseRow(list->GetCurSel(), false);
     else if (msg.sType == L"itemactivate" || msg.sType == L"itemclick")
-        ChooseRow(m_list->GetCurSel(), true);
+        ChooseRow(list->GetCurSel(), true);
 }

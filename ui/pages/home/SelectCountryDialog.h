@@ -14,6 +14,7 @@
 
 #include "bsx/BsxString.h"
 #include "duilib/UIlib.h"
+#include "ui/pages/home/TopLayerPopup.h"
 #include "win/WinTypes.h"
 
 // Region id, country name, calling code ("+" and digits), a fourth text carried along.
@@ -77,10 +78,10 @@ public:
     CountryCodeEntry Popup(HWND parent, POINT point);
     // Closes it from outside (the owner page is hidden).
     void Hide();
-    [[nodiscard]] bool IsOpen() const { return m_root != nullptr; }
+    [[nodiscard]] bool IsOpen() const { return m_popup.IsCreated(); }
 
     [[nodiscard]] const std::vector<CountryCodeEntry>& GetRecords() const { return m_records; }
-    [[nodiscard]] DuiLib::CListUI* GetList() const { return m_list; }
+    [[nodiscard]] DuiLib::CListUI* GetList() const { return m_popup.GetList(); }
     [[nodiscard]] int GetPopupHeight() const { return m_popupHeight; }
     [[nodiscard]] int GetCurrentRow() const { return m_currentRow; }
     // Taken by a list notification; also what the tests use to pick or dismiss.
@@ -97,10 +98,7 @@ public:
     bool FilterMessage(const MSG& msg);
 
 private:
-    bool CreateRoot();
     void FillList();
-    void DestroyRoot();
-    void EndLoop();
     // Closes with nothing chosen, whatever was highlighted.
     void Cancel();
 
@@ -109,11 +107,5 @@ private:
     CountryCodeEntry m_result;
     int m_popupHeight{0};
     int m_currentRow{-1};
-    RECT m_rect{0, 0, 0, 0};
-    DuiLib::CContainerUI* m_root{nullptr};
-    DuiLib::CContainerUI* m_host{nullptr};
-    DuiLib::CListUI* m_list{nullptr};
-    DuiLib::CPaintManagerUI* m_paintManager{nullptr};
-    bool m_looping{false};
-    bool m_endRequested{false};
+    TopLayerPopup m_popup{kLayoutId, L"countrylist", "SelectCountryDialog"};
 };

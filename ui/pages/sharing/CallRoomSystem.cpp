@@ -117,29 +117,14 @@ std::wstring CallRoomSystem::KeypadTones(const std::string& joinText)
 
 void CallRoomSystem::DoInit()
 {
-    m_keys.clear();
+    m_ui.Find(this);
     m_mainPanel = FindSubControl(L"RoomSystem_Main_Panel");
     m_closeButton = FindSubControl(L"RoomSystem_Close_Button");
-    m_title = FindSubControl(L"RoomSystem_Title_Label");
-    m_status = sharing::Find<DuiLib::CLabelUI>(this, L"RoomSystem_Status_Label");
     m_topInterval = FindSubControl(L"RoomSystem_TopInterval_Control");
-    m_callPanel = FindSubControl(L"RoomSystem_Call_Panel");
     m_callContent = FindSubControl(L"RoomSystem_CallContent_Layout");
-    m_edit = sharing::Find<DuiLib::CRichEditUI>(this, L"RoomSystem_Edit");
-    m_switchLayout = FindSubControl(L"RoomSystem_Switch_Layout");
-    m_h323 = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_H323_Button");
-    m_sip = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_SIP_Button");
-    m_call = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_Call_Button");
     m_editInterval = FindSubControl(L"RoomSystem_EditInterval_Control");
-    m_connectedPanel = FindSubControl(L"RoomSystem_Connected_Panel");
     m_connectedContent = FindSubControl(L"RoomSystem_ConnectedContent_Layout");
-    m_showKeypad = FindSubControl(L"RoomSystem_Connected_ShowKeypad_Button");
-    m_disconnect = FindSubControl(L"RoomSystem_Connected_Disconnect_Button");
-    m_done = FindSubControl(L"RoomSystem_Connected_Done_Button");
-    m_keypadPanel = FindSubControl(L"RoomSystem_Keypad_Panel");
-    m_keyboardHide = FindSubControl(L"RoomSystem_Keyboard_Hide_Button");
-    m_keys = sharing::FindRoomSystemKeys(this);
-    for (DuiLib::CButtonUI* key : m_keys)
+    for (DuiLib::CButtonUI* key : m_ui.keys)
         key->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnKeyClick);
     const RECT window = sharing::MainWindowRect();
     m_windowWidth = window.right - window.left;
@@ -161,34 +146,32 @@ void CallRoomSystem::DoInit()
             m_editInterval->SetFixedHeight(std::max(1, static_cast<int>((h * 0.8 - 320) / 3)));
     }
     sharing::SetTextOf(m_closeButton, 2077);
-    sharing::SetRoomSystemTexts(this);
     if (m_closeButton)
         m_closeButton->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnCloseClick);
-    for (DuiLib::CButtonUI* button : {m_h323, m_sip})
+    for (DuiLib::CButtonUI* button : {m_ui.h323, m_ui.sip})
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnProtocolClick);
-    if (m_call)
-        m_call->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnCallClick);
-    if (m_edit) {
-        m_edit->SetEventMask(m_edit->GetEventMask() | 0x20001);
-        m_edit->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnEditTextChanged);
-        m_edit->OnEvent += DuiLib::MakeDelegate(this, &CallRoomSystem::OnEditEvent);
+    if (m_ui.call)
+        m_ui.call->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnCallClick);
+    if (m_ui.edit) {
+        m_ui.edit->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnEditTextChanged);
+        m_ui.edit->OnEvent += DuiLib::MakeDelegate(this, &CallRoomSystem::OnEditEvent);
     }
-    if (m_showKeypad)
-        m_showKeypad->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnShowKeypadClick);
-    if (m_disconnect)
-        m_disconnect->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnDisconnectClick);
-    if (m_done)
-        m_done->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnDoneClick);
-    if (m_keyboardHide)
-        m_keyboardHide->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnKeyboardHideClick);
+    if (m_ui.showKeypad)
+        m_ui.showKeypad->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnShowKeypadClick);
+    if (m_ui.disconnect)
+        m_ui.disconnect->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnDisconnectClick);
+    if (m_ui.done)
+        m_ui.done->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnDoneClick);
+    if (m_ui.keyboardHide)
+        m_ui.keyboardHide->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnKeyboardHideClick);
 }
 
 void CallRoomSystem::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);
     if (!visible) {
-        if (m_edit && m_panelMode == 0)
+        if (m_ui.edit && m_panelMode == 0)
             CallRoomSystemCloseKeyboard();
         if (m_toneTimer)
             KillTimer(m_toneTimer);
@@ -213,41 +196,39 @@ void CallRoomSystem::SetVisible(bool visible)
 void CallRoomSystem::SetPanel(int mode)
 {
     m_panelMode = mode;
-    sharing::Show(m_callPanel, mode == 0);
-    sharing::Show(m_connectedPanel, mode == 1);
-    sharing::Show(m_keypadPanel, mode == 2);
+    m_ui.ShowPanel(mode);
     if (mode == 0) {
-        sharing::SetTextOf(m_title, kCallRoomSystemStringTitle);
-        sharing::SetAccOf(m_title, kCallRoomSystemStringTitle);
-        if (m_edit)
-            m_edit->SetText(sharing::Wide(m_dialText));
+        sharing::SetTextOf(m_ui.title, kCallRoomSystemStringTitle);
+        sharing::SetAccOf(m_ui.title, kCallRoomSystemStringTitle);
+        if (m_ui.edit)
+            m_ui.edit->SetText(sharing::Wide(m_dialText));
         m_callingStatus = -1;
-        SetCallState(m_edit && !m_edit->GetText().empty() ? 1 : 0);
+        SetCallState(m_ui.edit && !m_ui.edit->GetText().empty() ? 1 : 0);
         SetStatusText(L"");
     } else if (mode == 1) {
-        if (m_title)
-            m_title->SetText(sharing::Wide(m_roomSystem.userName));
+        if (m_ui.title)
+            m_ui.title->SetText(sharing::Wide(m_roomSystem.userName));
         SetStatusText(sharing::Text(kStringConnected));
-        sharing::Show(m_disconnect, sharing::IsRoomHostOrCoHost());
+        sharing::Show(m_ui.disconnect, sharing::IsRoomHostOrCoHost());
     } else {
         SetStatusText(L"");
     }
-    if (FrameworkServices::IsScreenReaderRunning() && m_title)
-        m_title->SetFocus();
+    if (FrameworkServices::IsScreenReaderRunning() && m_ui.title)
+        m_ui.title->SetFocus();
 }
 
 void CallRoomSystem::SetCallState(int state)
 {
     m_callState = state;
     const bool locked = state == 2 || m_thirdPartyMode;
-    if (m_edit) {
-        m_edit->SetEnabled(!locked);
-        m_edit->SetBorderColor(locked ? 0xFFE4E4ED : 0xFF0E71EB);
-        m_edit->SetTextColor(locked ? 0xFFBCBCCC : 0xFF232333);
+    if (m_ui.edit) {
+        m_ui.edit->SetEnabled(!locked);
+        m_ui.edit->SetBorderColor(locked ? 0xFFE4E4ED : 0xFF0E71EB);
+        m_ui.edit->SetTextColor(locked ? 0xFFBCBCCC : 0xFF232333);
     }
-    if (m_switchLayout) {
-        m_switchLayout->SetBorderColor(locked ? 0xFFE4E4ED : 0xFFF2F2F7);
-        m_switchLayout->SetBkColor(locked ? 0xFFE4E4ED : 0xFFF2F2F7);
+    if (m_ui.switchLayout) {
+        m_ui.switchLayout->SetBorderColor(locked ? 0xFFE4E4ED : 0xFFF2F2F7);
+        m_ui.switchLayout->SetBkColor(locked ? 0xFFE4E4ED : 0xFFF2F2F7);
     }
     UpdateProtocolButtons();
     UpdateCallButton();
@@ -256,10 +237,10 @@ void CallRoomSystem::SetCallState(int state)
 void CallRoomSystem::UpdateProtocolButtons()
 {
     const DWORD text = m_callState == 2 || m_callState == 5 ? 0xBABACC : 0xFF232333;
-    for (DuiLib::CButtonUI* button : {m_h323, m_sip}) {
+    for (DuiLib::CButtonUI* button : {m_ui.h323, m_ui.sip}) {
         if (!button)
             continue;
-        const bool selected = (button == m_h323 && m_protocol == 0) || (button == m_sip && m_protocol == 1);
+        const bool selected = (button == m_ui.h323 && m_protocol == 0) || (button == m_ui.sip && m_protocol == 1);
         button->SetBkColor(selected ? 0xFFFFFFFF : 0x00FFFFFF);
         button->SetTextColor(text);
     }
@@ -267,7 +248,7 @@ void CallRoomSystem::UpdateProtocolButtons()
 
 void CallRoomSystem::UpdateCallButton()
 {
-    if (!m_call)
+    if (!m_ui.call)
         return;
     struct Look {
         int state;
@@ -281,24 +262,17 @@ void CallRoomSystem::UpdateCallButton()
     for (const Look& look : looks) {
         if (look.state != m_callState)
             continue;
-        sharing::SetTextOf(m_call, look.text);
-        m_call->SetTextColor(look.textColor);
-        m_call->SetBkColor(look.bk);
-        m_call->SetPushedBkColor(look.pushed);
+        sharing::SetTextOf(m_ui.call, look.text);
+        m_ui.call->SetTextColor(look.textColor);
+        m_ui.call->SetBkColor(look.bk);
+        m_ui.call->SetPushedBkColor(look.pushed);
     }
 }
 
 void CallRoomSystem::SetStatusText(const std::wstring& text)
 {
-    if (m_status) {
-        const bool red =
-            m_callingStatus == 2 || m_callingStatus == 3 || m_callingStatus == 114 || m_callingStatus == 9999;
-        m_status->SetTextColor(red ? 0xFFFF0000 : 0xFF747487);
-        m_status->SetText(text);
-        m_status->SetAttribute(L"tabstop", text.empty() ? L"false" : L"true");
-        if (FrameworkServices::IsScreenReaderRunning() && m_panelMode == 0 && !text.empty())
-            m_status->SetFocus();
-    }
+    const bool red = m_callingStatus == 2 || m_callingStatus == 3 || m_callingStatus == 114 || m_callingStatus == 9999;
+    m_ui.ShowStatus(text, red ? 0xFFFF0000 : 0xFF747487, m_panelMode == 0);
     if (m_closeButton) {
         const bool settingUp =
             (!sharing::Text(kStringCallingMeeting).empty() &&
@@ -311,7 +285,7 @@ void CallRoomSystem::SetStatusText(const std::wstring& text)
 void CallRoomSystem::Invite()
 {
     m_callState = 2;
-    const std::wstring address = m_edit ? m_edit->GetText() : sharing::Wide(m_dialText);
+    const std::wstring address = m_ui.edit ? m_ui.edit->GetText() : sharing::Wide(m_dialText);
     QBTController::GetInstance()->InviteLegacyRoomSystemWithIpOrE164Number(address, ProtocolType());
     QBTAppData::GetInstance()->SetStringValue(K::Key_InvitedH323RoomSystemInputText, address);
     QBTAppData::GetInstance()->SetIntValue(m_protocol, K::Key_InvitedH323RoomSystemOperateType);
@@ -321,7 +295,7 @@ void CallRoomSystem::Cancel()
 {
     m_callState = 4;
     QBTController::GetInstance()->CancelInvitingLegacyRoomSystemWithIpOrE164Number(
-        m_edit ? m_edit->GetText() : sharing::Wide(m_dialText), ProtocolType());
+        m_ui.edit ? m_ui.edit->GetText() : sharing::Wide(m_dialText), ProtocolType());
     SetStatusText(L"");
 }
 
@@ -343,7 +317,7 @@ void CallRoomSystem::Close()
 
 bool CallRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
 {
-    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !m_edit)
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !m_ui.edit)
         return true;
     if (m_callState == 1) {
         if (HasMeetingNumber()) {
@@ -397,7 +371,7 @@ bool CallRoomSystem::OnProtocolClick(DuiLib::TNotifyUI* msg)
 {
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || m_thirdPartyMode || m_callState == 2)
         return true;
-    m_protocol = msg->pSender == m_sip ? 1 : 0;
+    m_protocol = msg->pSender == m_ui.sip ? 1 : 0;
     UpdateProtocolButtons();
     CallRoomSystemCloseKeyboard();
     return true;
@@ -405,8 +379,8 @@ bool CallRoomSystem::OnProtocolClick(DuiLib::TNotifyUI* msg)
 
 bool CallRoomSystem::OnEditTextChanged(DuiLib::TNotifyUI* msg)
 {
-    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_TEXTCHANGED && m_edit)
-        SetCallState(m_edit->GetText().empty() ? 0 : 1);
+    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_TEXTCHANGED && m_ui.edit)
+        SetCallState(m_ui.edit->GetText().empty() ? 0 : 1);
     return true;
 }
 
@@ -448,11 +422,7 @@ bool CallRoomSystem::OnDisconnectClick(DuiLib::TNotifyUI* msg)
 
 bool CallRoomSystem::OnKeyClick(DuiLib::TNotifyUI* msg)
 {
-    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !msg->pSender)
-        return true;
-    const std::wstring key = msg->pSender->GetUserData();
-    if (!key.empty() && m_roomSystem.userId > 0)
-        QBTController::GetInstance()->SendDTMFImp(key, m_roomSystem.userId);
+    sharing::RoomSystemControls::SendKey(msg, m_roomSystem.userId);
     return true;
 }
 
@@ -495,9 +465,9 @@ void CallRoomSystem::OnCallingStatus()
 void CallRoomSystem::ShowThirdPartyButtons(bool show)
 {
     sharing::Show(m_closeButton, show);
-    if (m_showKeypad)
-        m_showKeypad->SetEnabled(show);
-    sharing::Show(m_done, show);
+    if (m_ui.showKeypad)
+        m_ui.showKeypad->SetEnabled(show);
+    sharing::Show(m_ui.done, show);
 }
 
 void CallRoomSystem::OnRoomSystemJoined(int userId)
@@ -552,7 +522,7 @@ void CallRoomSystem::OnNotification(unsigned int id, int a, int)
     switch (id) {
     case kNotifyRoomSystemCallingStatus:
         m_callingStatus = a;
-        if (m_status)
+        if (m_ui.status)
             OnCallingStatus();
         break;
     case kNotifyRoomSystemCallingUser:

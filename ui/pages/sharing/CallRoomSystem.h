@@ -18,6 +18,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "ui/pages/sharing/SharingSupport.h"
 
 class CallRoomSystem : public DuiLib::CContainerUI,
                        public DuiLib::IDialogBuilderCallback,
@@ -104,27 +105,13 @@ private:
     uintptr_t m_closeTimer = 0;
     bool m_meetingRunningAtOpen = false;
     bool m_startedMeeting = false;
-    std::vector<DuiLib::CButtonUI*> m_keys;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
+    sharing::RoomSystemControls m_ui;
     DuiLib::CControlUI* m_mainPanel = nullptr;
     DuiLib::CControlUI* m_closeButton = nullptr;
-    DuiLib::CControlUI* m_title = nullptr;
-    DuiLib::CLabelUI* m_status = nullptr;
     DuiLib::CControlUI* m_topInterval = nullptr;
-    DuiLib::CControlUI* m_callPanel = nullptr;
     DuiLib::CControlUI* m_callContent = nullptr;
-    DuiLib::CRichEditUI* m_edit = nullptr;
-    DuiLib::CControlUI* m_switchLayout = nullptr;
-    DuiLib::CButtonUI* m_h323 = nullptr;
-    DuiLib::CButtonUI* m_sip = nullptr;
-    DuiLib::CButtonUI* m_call = nullptr;
     DuiLib::CControlUI* m_editInterval = nullptr;
-    DuiLib::CControlUI* m_connectedPanel = nullptr;
     DuiLib::CControlUI* m_connectedContent = nullptr;
-    DuiLib::CControlUI* m_showKeypad = nullptr;
-    DuiLib::CControlUI* m_disconnect = nullptr;
-    DuiLib::CControlUI* m_done = nullptr;
-    DuiLib::CControlUI* m_keypadPanel = nullptr;
-    DuiLib::CControlUI* m_keyboardHide = nullptr;
 };

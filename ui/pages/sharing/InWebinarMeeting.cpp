@@ -23,6 +23,7 @@ namespace {
 
 constexpr unsigned int kNotifyIds[] = {8, 10, 20, 71, 37, 59, 60, 92, 40, 108, 111, 53, 51};
 constexpr uint32_t kInWebinarMeetingChatOffBit = 0x200;
+constexpr unsigned int kInWebinarMeetingChatUnavailable = 2812;
 constexpr int kDialogRoomPrompt = 39;
 constexpr const wchar_t* kHandNormal =
     L"res='raise_hand.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='24,24,72,72'";
@@ -261,6 +262,11 @@ void InWebinarMeeting::ShowSettingsDialog()
 
 void InWebinarMeeting::ShowChat()
 {
+    // The chat store's count of -1: this meeting has no chat.
+    if (ChatMessageManager::GetInstance()->messageCount == -1) {
+        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(kInWebinarMeetingChatUnavailable));
+        return;
+    }
     sharing::Show(m_chatBadge, false);
     sharing::SetAccOf(m_chatButton, 2813);
     if (ShowHosted(m_chatView, &MakeChat))

@@ -12,6 +12,8 @@
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/sharing/SharingSupport.h"
+#include "win/Touch.h"
+#include "win/WindowGeometry.h"
 #include "win_room/RoomInclude/MonitorData.h"
 
 namespace K = QBTKeyConstants;
@@ -58,6 +60,8 @@ InviteByEmail::InviteByEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDia
 
 InviteByEmail::~InviteByEmail()
 {
+    if (m_listening)
+        MainWindow::GetInstance()->RemoveListener(this);
     KillAllTimers();
     CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
@@ -102,7 +106,11 @@ void InviteByEmail::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible) {
-        MainWindow::GetInstance()->EnableTouch(kTouchUser);
+        MainWindow* window = MainWindow::GetInstance();
+        window->EnableTouch(kTouchUser);
+        if (!m_listening)
+            window->AddListener(this);
+        m_listening = true;
         FillFromMeeting();
         return;
     }
@@ -210,7 +218,8 @@ bool InviteByEmail::OnEditEvent(DuiLib::TEventUI* event)
         return true;
     if (event->pSender == m_to) {
         QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
-    } else if (event->pSender == m_subject || event->pSender == m_content || event->pSender == m_cover) {
+    } else if (event->pSender == m_subject ||
+               ((event->pSender == m_content || event->pSender == m_cover) && !m_dragging)) {
         if (event->pSender == m_cover && m_cover)
             m_cover->SetVisible(false);
         FrameworkServices::ShowVirtualKeyboard();
@@ -257,6 +266,48 @@ void InviteByEmail::OnKeyboardChanged(int a)
     } else {
         m_scrollOffset = 0;
     }
+}
+
+int InviteByEmail::OnMainWindowTouch(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == 0)
+        return -1;
+    win::TOUCHINPUT input;
+    if (!IsVisible() || !m_content ||
+        !win::GetTouchInputInfo(static_cast<win::HTOUCHINPUT>(lParam), 1, &input, sizeof(input)))
+        return 0;
+    POINT point{input.x / 100, input.y / 100};
+    (void)win::ScreenToClient(MainWindow::GetInstance()->GetHWND(), &point);
+    const RECT area = m_content->GetPos();
+    const auto inside = [&area](POINT p) {
+        return p.x >= area.left && p.x <= area.right && p.y >= area.top && p.y <= area.bottom;
+    };
+    if (input.dwFlags & win::TOUCHEVENTF_DOWN) {
+        m_touchStart = point;
+        m_touchStarted = true;
+        m_startScroll = m_content->GetScrollPos();
+        m_dragging = false;
+        m_keyboardClosedByDrag = false;
+    } else if (input.dwFlags & win::TOUCHEVENTF_MOVE) {
+        if (!m_touchStarted || !inside(m_touchStart))
+            return 0;
+        const int dy = m_touchStart.y - point.y;
+        if (dy != 0)
+            m_dragging = true;
+        if (m_keyboardShown) {
+            InviteByEmailCloseKeyboard();
+            m_keyboardClosedByDrag = true;
+            return 0;
+        }
+        const int back = m_keyboardClosedByDrag && m_scrollOffset > 0 ? m_scrollOffset : 0;
+        m_content->SetScrollPos(SIZE{m_startScroll.cx, m_startScroll.cy - back + dy});
+    } else if (input.dwFlags & win::TOUCHEVENTF_UP) {
+        const bool wasInside = m_touchStarted && inside(point);
+        m_touchStarted = false;
+        if (wasInside && !m_dragging && m_cover)
+            m_cover->SetVisible(false);
+    }
+    return 0;
 }
 
 void InviteByEmail::OnTimer(uintptr_t id)

@@ -3,7 +3,8 @@
 // The invite page's e-mail tab: addresses, subject and invitation text (filled from the running
 // meeting at each show) and Send, which is enabled only while every address is valid and the
 // subject and text are not empty. The text goes out as HTML with outside markup escaped. A send
-// that is refused (or cannot be made) keeps the page and its input and says so.
+// that is refused (or cannot be made) keeps the page and its input and says so. A finger dragged
+// on the invitation text scrolls it (and closes the on-screen keyboard first when it is open).
 
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
+#include "ui/framework/MainWindowEventBase.h"
 
 class InviteByEmail : public DuiLib::CContainerUI,
                       public DuiLib::IDialogBuilderCallback,
                       public INotifcationHandler,
+                      public MainWindowEventBase,
                       public Bsx::CTimerProc {
 public:
     static constexpr unsigned int kLayoutId = 141;
@@ -25,6 +28,8 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void OnNotification(unsigned int id, int a, int b) override;
+    // The main window's touch input: a drag that starts on the invitation text scrolls it.
+    int OnMainWindowTouch(WPARAM wParam, LPARAM lParam) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 
     // The addresses of a To text: "," blanks and tabs separate like ";"; empty parts drop out.
@@ -41,6 +46,7 @@ public:
     void OnKeyboardChanged(int a);
 
     [[nodiscard]] const std::vector<std::wstring>& GetAddresses() const { return m_addresses; }
+    [[nodiscard]] bool IsDragging() const { return m_dragging; }
 
 protected:
     void OnTimer(uintptr_t id) override;
@@ -54,6 +60,12 @@ private:
     int m_scrollOffset = 0;
     int m_scrollTarget = 0;
     uintptr_t m_scrollTimerId = 0;
+    bool m_listening = false;
+    bool m_keyboardClosedByDrag = false;
+    bool m_dragging = false;
+    bool m_touchStarted = false;
+    POINT m_touchStart{0, 0};
+    SIZE m_startScroll{0, 0};
     DuiLib::CControlUI* m_leftControl = nullptr;
     DuiLib::CButtonUI* m_send = nullptr;
     DuiLib::CRichEditUI* m_to = nullptr;

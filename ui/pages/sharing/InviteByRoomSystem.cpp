@@ -63,26 +63,11 @@ void InviteByRoomSystem::RegisterNotifications()
 
 void InviteByRoomSystem::DoInit()
 {
-    m_keys.clear();
-    m_title = FindSubControl(L"RoomSystem_Title_Label");
-    m_status = sharing::Find<DuiLib::CLabelUI>(this, L"RoomSystem_Status_Label");
+    m_ui.Find(this);
     m_topInterval = FindSubControl(L"InviteRoomSystem_TopInterval_Control");
-    m_callPanel = FindSubControl(L"RoomSystem_Call_Panel");
-    m_edit = sharing::Find<DuiLib::CRichEditUI>(this, L"RoomSystem_Edit");
-    m_switchLayout = FindSubControl(L"RoomSystem_Switch_Layout");
-    m_h323 = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_H323_Button");
-    m_sip = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_SIP_Button");
-    m_call = sharing::Find<DuiLib::CButtonUI>(this, L"RoomSystem_Call_Button");
     m_keyboardInterval = FindSubControl(L"RoomSystem_KeyBoardInterval_Control");
-    m_connectedPanel = FindSubControl(L"RoomSystem_Connected_Panel");
-    m_showKeypad = FindSubControl(L"RoomSystem_Connected_ShowKeypad_Button");
-    m_disconnect = FindSubControl(L"RoomSystem_Connected_Disconnect_Button");
-    m_done = FindSubControl(L"RoomSystem_Connected_Done_Button");
-    m_keypadPanel = FindSubControl(L"RoomSystem_Keypad_Panel");
-    m_keyboardHide = FindSubControl(L"RoomSystem_Keyboard_Hide_Button");
     m_tips = FindSubControl(L"RoomSystem_Keyboard_Tips_Label");
-    m_keys = sharing::FindRoomSystemKeys(this);
-    for (DuiLib::CButtonUI* key : m_keys)
+    for (DuiLib::CButtonUI* key : m_ui.keys)
         key->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnKeyClick);
     const RECT window = sharing::MainWindowRect();
     if (window.bottom - window.top > 0) {
@@ -94,18 +79,16 @@ void InviteByRoomSystem::DoInit()
         if (m_keyboardInterval)
             m_keyboardInterval->SetFixedHeight(m_keyboardIntervalHeight);
     }
-    sharing::SetRoomSystemTexts(this);
-    for (DuiLib::CButtonUI* button : {m_h323, m_sip})
+    for (DuiLib::CButtonUI* button : {m_ui.h323, m_ui.sip})
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnProtocolClick);
-    if (m_call)
-        m_call->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnCallClick);
-    if (m_edit) {
-        m_edit->SetEventMask(m_edit->GetEventMask() | 0x20001);
-        m_edit->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnEditTextChanged);
-        m_edit->OnEvent += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnEditEvent);
+    if (m_ui.call)
+        m_ui.call->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnCallClick);
+    if (m_ui.edit) {
+        m_ui.edit->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnEditTextChanged);
+        m_ui.edit->OnEvent += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnEditEvent);
     }
-    for (DuiLib::CControlUI* button : {m_showKeypad, m_disconnect, m_done, m_keyboardHide})
+    for (DuiLib::CControlUI* button : {m_ui.showKeypad, m_ui.disconnect, m_ui.done, m_ui.keyboardHide})
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InviteByRoomSystem::OnButtonClick);
     SetPanel(0);
@@ -115,30 +98,28 @@ void InviteByRoomSystem::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);
     if (!visible) {
-        if (m_edit && m_panelMode == 0)
+        if (m_ui.edit && m_panelMode == 0)
             InviteByRoomSystemCloseKeyboard();
-    } else if (ScreenReader() && m_title) {
-        m_title->SetFocus();
+    } else if (ScreenReader() && m_ui.title) {
+        m_ui.title->SetFocus();
     }
 }
 
 void InviteByRoomSystem::SetPanel(int mode)
 {
     m_panelMode = mode;
-    sharing::Show(m_callPanel, mode == 0);
-    sharing::Show(m_connectedPanel, mode == 1);
-    sharing::Show(m_keypadPanel, mode == 2);
+    m_ui.ShowPanel(mode);
     if (mode == 0) {
-        sharing::SetTextOf(m_title, kInviteByRoomSystemStringTitle);
-        if (m_edit)
-            m_edit->SetText(QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemInputText));
+        sharing::SetTextOf(m_ui.title, kInviteByRoomSystemStringTitle);
+        if (m_ui.edit)
+            m_ui.edit->SetText(QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemInputText));
         const std::wstring status = QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemStatus);
         SetStatusText(status);
         m_protocol = QBTAppData::GetInstance()->GetIntValue(K::Key_InvitedH323RoomSystemOperateType) == 1 ? 1 : 0;
         if (status == sharing::Text(kInviteByRoomSystemStringCalling) || status == sharing::Text(kStringRinging))
             SetCallState(2);
         else
-            SetCallState(m_edit && !m_edit->GetText().empty() ? 1 : 0);
+            SetCallState(m_ui.edit && !m_ui.edit->GetText().empty() ? 1 : 0);
     } else if (mode == 1) {
         ShowConnectedRoomSystem();
         UpdateDisconnectButton();
@@ -148,7 +129,7 @@ void InviteByRoomSystem::SetPanel(int mode)
             const std::wstring who = sharing::Text(sharing::IsRoomHostOrCoHost() ? 2295 : 2383);
             std::wstring tips = sharing::Text(2705);
             for (const std::wstring& value :
-                 {who, m_title ? m_title->GetText() : std::wstring(), sharing::Text(2706)}) {
+                 {who, m_ui.title ? m_ui.title->GetText() : std::wstring(), sharing::Text(2706)}) {
                 const size_t at = tips.find(L"%s");
                 if (at == std::wstring::npos)
                     break;
@@ -157,21 +138,21 @@ void InviteByRoomSystem::SetPanel(int mode)
             m_tips->SetText(tips);
         }
     }
-    if (ScreenReader() && m_title)
-        m_title->SetFocus();
+    if (ScreenReader() && m_ui.title)
+        m_ui.title->SetFocus();
 }
 
 void InviteByRoomSystem::SetCallState(int state)
 {
     m_callState = state;
     const bool inert = state == 2 || state == 3;
-    if (m_edit) {
-        m_edit->SetEnabled(!inert);
-        m_edit->SetBorderColor(inert ? 0xFF526E85 : 0xFFBBCBD3);
-        m_edit->SetTextColor(inert ? 0xFF526E85 : 0xFFFFFFFF);
+    if (m_ui.edit) {
+        m_ui.edit->SetEnabled(!inert);
+        m_ui.edit->SetBorderColor(inert ? 0xFF526E85 : 0xFFBBCBD3);
+        m_ui.edit->SetTextColor(inert ? 0xFF526E85 : 0xFFFFFFFF);
     }
-    if (m_switchLayout)
-        m_switchLayout->SetBorderColor(inert ? 0xFF526E85 : 0xFFBBCBD3);
+    if (m_ui.switchLayout)
+        m_ui.switchLayout->SetBorderColor(inert ? 0xFF526E85 : 0xFFBBCBD3);
     UpdateProtocolButtons();
     UpdateCallButton();
 }
@@ -179,8 +160,8 @@ void InviteByRoomSystem::SetCallState(int state)
 void InviteByRoomSystem::UpdateProtocolButtons()
 {
     const bool calling = m_callState == 2;
-    DuiLib::CButtonUI* selected = m_protocol == 1 ? m_sip : m_h323;
-    DuiLib::CButtonUI* other = m_protocol == 1 ? m_h323 : m_sip;
+    DuiLib::CButtonUI* selected = m_protocol == 1 ? m_ui.sip : m_ui.h323;
+    DuiLib::CButtonUI* other = m_protocol == 1 ? m_ui.h323 : m_ui.sip;
     if (selected) {
         selected->SetBkColor(calling ? 0xFF586E81 : 0xFFBBC8D3);
         selected->SetTextColor(calling ? 0xFF4D6177 : 0xFF232333);
@@ -193,7 +174,7 @@ void InviteByRoomSystem::UpdateProtocolButtons()
 
 void InviteByRoomSystem::UpdateCallButton()
 {
-    if (!m_call || m_callState == 4)
+    if (!m_ui.call || m_callState == 4)
         return;
     struct Look {
         unsigned int text;
@@ -206,27 +187,21 @@ void InviteByRoomSystem::UpdateCallButton()
     if (m_callState < 0 || m_callState > 3)
         return;
     const Look& look = looks[m_callState];
-    sharing::SetTextOf(m_call, look.text);
-    m_call->SetTextColor(look.textColor);
-    m_call->SetBkColor(look.bk);
-    m_call->SetPushedBkColor(look.pushed);
+    sharing::SetTextOf(m_ui.call, look.text);
+    m_ui.call->SetTextColor(look.textColor);
+    m_ui.call->SetBkColor(look.bk);
+    m_ui.call->SetPushedBkColor(look.pushed);
 }
 
 void InviteByRoomSystem::SetStatusText(const std::wstring& text)
 {
-    if (!m_status)
-        return;
-    m_status->SetText(text);
-    m_status->SetAttribute(L"tabstop", text.empty() ? L"false" : L"true");
-    m_status->SetTextColor(text == sharing::Text(kStringFailed) ? 0xFFFF0000 : 0xFFFFFFFF);
-    if (ScreenReader() && m_panelMode == 0 && !text.empty())
-        m_status->SetFocus();
+    m_ui.ShowStatus(text, text == sharing::Text(kStringFailed) ? 0xFFFF0000 : 0xFFFFFFFF, m_panelMode == 0);
 }
 
 bool InviteByRoomSystem::OnEditTextChanged(DuiLib::TNotifyUI* msg)
 {
-    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_TEXTCHANGED && m_edit)
-        SetCallState(m_edit->GetText().empty() ? 0 : 1);
+    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_TEXTCHANGED && m_ui.edit)
+        SetCallState(m_ui.edit->GetText().empty() ? 0 : 1);
     return true;
 }
 
@@ -243,7 +218,7 @@ bool InviteByRoomSystem::OnProtocolClick(DuiLib::TNotifyUI* msg)
 {
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || m_callState == 2 || m_callState == 3)
         return true;
-    m_protocol = msg->pSender == m_sip ? 1 : 0;
+    m_protocol = msg->pSender == m_ui.sip ? 1 : 0;
     UpdateProtocolButtons();
     InviteByRoomSystemCloseKeyboard();
     return true;
@@ -251,9 +226,9 @@ bool InviteByRoomSystem::OnProtocolClick(DuiLib::TNotifyUI* msg)
 
 bool InviteByRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
 {
-    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !m_edit || (m_callState != 1 && m_callState != 2))
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !m_ui.edit || (m_callState != 1 && m_callState != 2))
         return true;
-    const std::wstring address = m_edit->GetText();
+    const std::wstring address = m_ui.edit->GetText();
     const int protocolType = m_protocol == 0 ? 1 : 2;
     QBTController* controller = QBTController::GetInstance();
     if (m_callState == 2) {
@@ -330,8 +305,8 @@ void InviteByRoomSystem::ShowConnectedRoomSystem()
         record = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(id);
     if (id > 0 && record.userId > 0) {
         m_roomSystem = record;
-        if (m_title)
-            m_title->SetText(sharing::Wide(record.userName));
+        if (m_ui.title)
+            m_ui.title->SetText(sharing::Wide(record.userName));
         if (m_panelMode == 1)
             SetStatusText(sharing::Text(kInviteByRoomSystemStringConnected));
         return;
@@ -353,20 +328,20 @@ bool InviteByRoomSystem::HasRoomSystemStateFlag() const
 
 void InviteByRoomSystem::UpdateDisconnectButton()
 {
-    sharing::Show(m_disconnect, sharing::IsRoomHostOrCoHost());
+    sharing::Show(m_ui.disconnect, sharing::IsRoomHostOrCoHost());
 }
 
 bool InviteByRoomSystem::OnButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
         return true;
-    if (msg->pSender == m_showKeypad) {
+    if (msg->pSender == m_ui.showKeypad) {
         SetPanel(2);
-    } else if (msg->pSender == m_keyboardHide) {
+    } else if (msg->pSender == m_ui.keyboardHide) {
         SetPanel(1);
-    } else if (msg->pSender == m_done) {
+    } else if (msg->pSender == m_ui.done) {
         PageController::GetInstance()->HideCurrentPage();
-    } else if (msg->pSender == m_disconnect && sharing::IsRoomHostOrCoHost()) {
+    } else if (msg->pSender == m_ui.disconnect && sharing::IsRoomHostOrCoHost()) {
         const int id = QBTAppData::GetInstance()->GetIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);
         if (id > 0 && QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(id).userId > 0)
             QBTController::GetInstance()->RemoveUser(id);
@@ -377,11 +352,7 @@ bool InviteByRoomSystem::OnButtonClick(DuiLib::TNotifyUI* msg)
 
 bool InviteByRoomSystem::OnKeyClick(DuiLib::TNotifyUI* msg)
 {
-    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !msg->pSender)
-        return true;
-    const std::wstring key = msg->pSender->GetUserData();
-    if (!key.empty() && m_roomSystem.userId > 0)
-        QBTController::GetInstance()->SendDTMFImp(key, m_roomSystem.userId);
+    sharing::RoomSystemControls::SendKey(msg, m_roomSystem.userId);
     return true;
 }
 
@@ -412,11 +383,11 @@ void InviteByRoomSystem::OnNotification(unsigned int id, int a, int)
 {
     switch (id) {
     case kNotifyRoomSystemCallingStatus:
-        if (m_status)
+        if (m_ui.status)
             OnCallingStatus();
         break;
     case kNotifyInviteRoomSystemResult:
-        if (m_status)
+        if (m_ui.status)
             OnManualInviteResult(a);
         break;
     case kNotifyRoomSystemCallingUser:

@@ -10,6 +10,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "ui/pages/sharing/SharingSupport.h"
 
 class InviteByRoomSystem : public DuiLib::CContainerUI,
                            public DuiLib::IDialogBuilderCallback,
@@ -60,22 +61,8 @@ private:
     int m_windowHeight = 0;
     int m_topIntervalHeight = 0;
     int m_keyboardIntervalHeight = 0;
-    std::vector<DuiLib::CButtonUI*> m_keys;
-    DuiLib::CControlUI* m_title = nullptr;
-    DuiLib::CLabelUI* m_status = nullptr;
+    sharing::RoomSystemControls m_ui;
     DuiLib::CControlUI* m_topInterval = nullptr;
-    DuiLib::CControlUI* m_callPanel = nullptr;
-    DuiLib::CRichEditUI* m_edit = nullptr;
-    DuiLib::CControlUI* m_switchLayout = nullptr;
-    DuiLib::CButtonUI* m_h323 = nullptr;
-    DuiLib::CButtonUI* m_sip = nullptr;
-    DuiLib::CButtonUI* m_call = nullptr;
     DuiLib::CControlUI* m_keyboardInterval = nullptr;
-    DuiLib::CControlUI* m_connectedPanel = nullptr;
-    DuiLib::CControlUI* m_showKeypad = nullptr;
-    DuiLib::CControlUI* m_disconnect = nullptr;
-    DuiLib::CControlUI* m_done = nullptr;
-    DuiLib::CControlUI* m_keypadPanel = nullptr;
-    DuiLib::CControlUI* m_keyboardHide = nullptr;
     DuiLib::CControlUI* m_tips = nullptr;
 };

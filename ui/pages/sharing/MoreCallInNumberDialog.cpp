@@ -5,14 +5,12 @@
 #include "bsx/Logging.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/sharing/SharingSupport.h"
-#include "win/MessageLoop.h"
 
 using namespace sharing;
 
 namespace {
 
 constexpr unsigned int kMoreCallInNumberDialogStringTollFree = 2579;
-constexpr int kMoreCallInNumberDialogLoopExit = 0x4D4F5245;
 constexpr int kRowMargin = 82;
 constexpr int kMoreCallInNumberDialogFrameHeight = 70;
 
@@ -21,15 +19,6 @@ std::function<void(MoreCallInNumberDialog&)>& MoreCallInNumberDialogTestLoop()
     static std::function<void(MoreCallInNumberDialog&)> loop;
     return loop;
 }
-
-class MoreCallInNumberDialogLoopFilter : public win::IMessageFilter {
-public:
-    explicit MoreCallInNumberDialogLoopFilter(std::function<bool(const MSG&)> filter) : m_filter(std::move(filter)) {}
-    bool PreTranslateMessage(MSG* msg) override { return msg && m_filter(*msg); }
-
-private:
-    std::function<bool(const MSG&)> m_filter;
-};
 
 int WidthOf(DuiLib::CLabelUI* label)
 {
@@ -109,7 +98,7 @@ int PhoneNumberListItem::FitFont(int maxWidth) const
 
 MoreCallInNumberDialog::~MoreCallInNumberDialog()
 {
-    DestroyRoot();
+    m_popup.Destroy();
 }
 
 void MoreCallInNumberDialog::SetLoopForTesting(std::function<void(MoreCallInNumberDialog&)> loop)
@@ -117,55 +106,17 @@ void MoreCallInNumberDialog::SetLoopForTesting(std::function<void(MoreCallInNumb
     MoreCallInNumberDialogTestLoop() = std::move(loop);
 }
 
-bool MoreCallInNumberDialog::CreateRoot()
-{
-    MainWindow* window = MainWindow::GetInstance();
-    m_paintManager = window->GetPaintManager();
-    m_host = window->GetMostTopContainer();
-    if (!m_paintManager || !m_host)
-        return false;
-    DuiLib::CDialogBuilder builder;
-    m_root = dynamic_cast<DuiLib::CContainerUI*>(builder.Create(kLayoutId, L"XML", nullptr, m_paintManager, nullptr));
-    if (!m_root) {
-        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
-                                    << "Class: MoreCallInNumberDialog, Popup(), layout 164 is missing ";
-        return false;
-    }
-    m_root->SetFloat(true);
-    m_host->Add(m_root);
-    m_host->SetVisible(true);
-    m_list = dynamic_cast<DuiLib::CListUI*>(m_root->FindSubControl(L"callinnumberlist"));
-    m_paintManager->AddNotifier(this);
-    return true;
-}
-
-void MoreCallInNumberDialog::DestroyRoot()
-{
-    if (!m_root)
-        return;
-    if (m_paintManager)
-        m_paintManager->RemoveNotifier(this);
-    if (m_list)
-        m_list->RemoveAll();
-    if (m_host) {
-        m_host->Remove(m_root);
-        if (m_host->GetCount() == 0)
-            m_host->SetVisible(false);
-    }
-    m_root = nullptr;
-    m_list = nullptr;
-}
-
 void MoreCallInNumberDialog::FillList()
 {
-    if (!m_list)
+    DuiLib::CListUI* list = m_popup.GetList();
+    if (!list)
         return;
-    m_list->RemoveAll();
+    list->RemoveAll();
     std::vector<PhoneNumberListItem*> rows;
     int font = -1;
     for (const std::wstring& number : m_numbers) {
-        auto* row = new PhoneNumberListItem(nullptr, m_paintManager);
-        m_list->Add(row);
+        auto* row = new PhoneNumberListItem(nullptr, m_popup.GetPaintManager());
+        list->Add(row);
         row->SetNumber(number);
         rows.push_back(row);
         if (font < 0 && row->GetTextWidth() > width)
@@ -182,29 +133,16 @@ void MoreCallInNumberDialog::FillList()
 void MoreCallInNumberDialog::Popup(HWND owner, POINT topLeft)
 {
     (void)owner;
-    if (!m_root && !CreateRoot())
+    if (!m_popup.IsCreated() && !m_popup.Create(this))
         return;
     FillList();
-    m_rect = RECT{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height};
-    m_root->SetFixedXY(SIZE{topLeft.x, topLeft.y});
-    m_root->SetFixedWidth(width);
-    m_root->SetFixedHeight(height);
-    m_root->SetVisible(true);
-    m_root->NeedParentUpdate();
-    m_looping = true;
-    m_endRequested = false;
-    if (MoreCallInNumberDialogTestLoop()) {
-        MoreCallInNumberDialogTestLoop()(*this);
-    } else if (win::MessageLoop* loop = win::MessageLoop::Current()) {
-        MoreCallInNumberDialogLoopFilter filter([this](const MSG& msg) { return FilterMessage(msg); });
-        loop->AddMessageFilter(&filter);
-        const int code = loop->Run();
-        loop->RemoveMessageFilter(&filter);
-        if (!(m_endRequested && code == kMoreCallInNumberDialogLoopExit))
-            win::MessageLoop::PostQuit(code); // the program is quitting: its own loop ends too
-    }
-    m_looping = false;
-    DestroyRoot();
+    const std::function<void()> testLoop =
+        MoreCallInNumberDialogTestLoop() ? std::function<void()>([this]() { MoreCallInNumberDialogTestLoop()(*this); })
+                                         : std::function<void()>();
+    m_popup.Run(
+        RECT{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height},
+        [this](const MSG& msg) { return FilterMessage(msg); }, testLoop);
+    m_popup.Destroy();
 }
 
 bool MoreCallInNumberDialog::FilterMessage(const MSG& msg)
@@ -213,8 +151,7 @@ bool MoreCallInNumberDialog::FilterMessage(const MSG& msg)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_POINTERDOWN: {
-        const POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-        if (pt.x < m_rect.left || pt.x >= m_rect.right || pt.y < m_rect.top || pt.y >= m_rect.bottom) {
+        if (m_popup.IsPressOutside(msg)) {
             Close();
             return true;
         }
@@ -237,18 +174,15 @@ bool MoreCallInNumberDialog::FilterMessage(const MSG& msg)
 
 void MoreCallInNumberDialog::Close()
 {
-    if (!m_looping || m_endRequested)
-        return;
-    m_endRequested = true;
-    if (!MoreCallInNumberDialogTestLoop())
-        win::MessageLoop::PostQuit(kMoreCallInNumberDialogLoopExit);
+    m_popup.End();
 }
 
 void MoreCallInNumberDialog::Notify(DuiLib::TNotifyUI& msg)
 {
-    if (!m_list || !msg.pSender)
+    DuiLib::CListUI* list = m_popup.GetList();
+    if (!list || !msg.pSender)
         return;
-    const bool fromList = msg.pSender == m_list || m_list->GetItemIndex(msg.pSender) >= 0;
+    const bool fromList = msg.pSender == list || list->GetItemIndex(msg.pSender) >= 0;
     if (fromList && (msg.sType == L"itemactivate" || msg.sType == L"itemclick"))
         Close();
 }

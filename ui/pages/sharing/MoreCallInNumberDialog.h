@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "duilib/UIlib.h"
+#include "ui/pages/home/TopLayerPopup.h"
 #include "win/WinTypes.h"
 
 class PhoneNumberListItem : public DuiLib::CListContainerElementUI {
@@ -52,25 +53,17 @@ public:
     void Close();
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    [[nodiscard]] bool IsOpen() const { return m_root != nullptr; }
-    [[nodiscard]] DuiLib::CListUI* GetList() const { return m_list; }
+    [[nodiscard]] bool IsOpen() const { return m_popup.IsCreated(); }
+    [[nodiscard]] DuiLib::CListUI* GetList() const { return m_popup.GetList(); }
     [[nodiscard]] const std::vector<std::wstring>& GetNumbers() const { return m_numbers; }
 
     // Tests: runs instead of the nested message loop while the window is open.
     static void SetLoopForTesting(std::function<void(MoreCallInNumberDialog&)> loop);
 
 private:
-    bool CreateRoot();
     void FillList();
-    void DestroyRoot();
     bool FilterMessage(const MSG& msg);
 
     std::vector<std::wstring> m_numbers;
-    RECT m_rect{0, 0, 0, 0};
-    DuiLib::CContainerUI* m_root = nullptr;
-    DuiLib::CContainerUI* m_host = nullptr;
-    DuiLib::CListUI* m_list = nullptr;
-    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    bool m_looping = false;
-    bool m_endRequested = false;
+    TopLayerPopup m_popup{kLayoutId, L"callinnumberlist", "MoreCallInNumberDialog"};
 };

@@ -18,8 +18,8 @@ using namespace sharing;
 
 namespace {
 
-// The stop button reads "Stop Sharing" (2550), the text the share dialog stops with too.
-constexpr unsigned int kStringStop = 2550;
+// The stop button and the stop confirmation of the sharing notice share their text.
+constexpr unsigned int kStringStop = 2554;
 constexpr unsigned int kSharingPageStringLaptop = 2517;
 constexpr unsigned int kSharingPageStringIPad = 2516;
 constexpr unsigned int kStringPhone = 2129;

@@ -6,6 +6,7 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "ui/framework/AccessibleName.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "win/MessageLoop.h"
 
@@ -235,6 +236,56 @@ void SetRoomSystemTexts(DuiLib::CContainerUI* root)
         SetTextOf(root ? root->FindSubControl(name) : nullptr, id);
     if (auto* edit = Find<DuiLib::CEditUI>(root, L"RoomSystem_Edit"))
         edit->SetPromptText(Text(2256));
+}
+
+void RoomSystemControls::Find(DuiLib::CContainerUI* root)
+{
+    title = root ? root->FindSubControl(L"RoomSystem_Title_Label") : nullptr;
+    status = sharing::Find<DuiLib::CLabelUI>(root, L"RoomSystem_Status_Label");
+    callPanel = root ? root->FindSubControl(L"RoomSystem_Call_Panel") : nullptr;
+    edit = sharing::Find<DuiLib::CRichEditUI>(root, L"RoomSystem_Edit");
+    switchLayout = root ? root->FindSubControl(L"RoomSystem_Switch_Layout") : nullptr;
+    h323 = sharing::Find<DuiLib::CButtonUI>(root, L"RoomSystem_H323_Button");
+    sip = sharing::Find<DuiLib::CButtonUI>(root, L"RoomSystem_SIP_Button");
+    call = sharing::Find<DuiLib::CButtonUI>(root, L"RoomSystem_Call_Button");
+    connectedPanel = root ? root->FindSubControl(L"RoomSystem_Connected_Panel") : nullptr;
+    showKeypad = root ? root->FindSubControl(L"RoomSystem_Connected_ShowKeypad_Button") : nullptr;
+    disconnect = root ? root->FindSubControl(L"RoomSystem_Connected_Disconnect_Button") : nullptr;
+    done = root ? root->FindSubControl(L"RoomSystem_Connected_Done_Button") : nullptr;
+    keypadPanel = root ? root->FindSubControl(L"RoomSystem_Keypad_Panel") : nullptr;
+    keyboardHide = root ? root->FindSubControl(L"RoomSystem_Keyboard_Hide_Button") : nullptr;
+    keys = FindRoomSystemKeys(root);
+    SetRoomSystemTexts(root);
+    // The edit reports its changes and its finger events.
+    if (edit)
+        edit->SetEventMask(edit->GetEventMask() | 0x20001);
+}
+
+void RoomSystemControls::ShowPanel(int mode) const
+{
+    Show(callPanel, mode == 0);
+    Show(connectedPanel, mode == 1);
+    Show(keypadPanel, mode == 2);
+}
+
+void RoomSystemControls::ShowStatus(const std::wstring& text, DWORD colour, bool focus) const
+{
+    if (!status)
+        return;
+    status->SetTextColor(colour);
+    status->SetText(text);
+    status->SetAttribute(L"tabstop", text.empty() ? L"false" : L"true");
+    if (focus && !text.empty() && FrameworkServices::IsScreenReaderRunning())
+        status->SetFocus();
+}
+
+void RoomSystemControls::SendKey(const DuiLib::TNotifyUI* msg, int userId)
+{
+    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !msg->pSender)
+        return;
+    const std::wstring key = msg->pSender->GetUserData();
+    if (!key.empty() && userId > 0)
+        QBTController::GetInstance()->SendDTMFImp(key, userId);
 }
 
 void RunLater(const std::shared_ptr<bool>& alive, std::function<void()> fn)

@@ -74,6 +74,36 @@ void SetSharingFlags(LoginInfo& info, bool hidesLocalSharing, bool hidesMeetingS
 [[nodiscard]] std::vector<DuiLib::CButtonUI*> FindRoomSystemKeys(DuiLib::CContainerUI* root);
 void SetRoomSystemTexts(DuiLib::CContainerUI* root);
 
+// The controls the invite page's room-system tab and the call-a-room-system dialog share, found
+// by their common names, and the steps both take with them.
+struct RoomSystemControls {
+    DuiLib::CControlUI* title = nullptr;
+    DuiLib::CLabelUI* status = nullptr;
+    DuiLib::CControlUI* callPanel = nullptr;
+    DuiLib::CRichEditUI* edit = nullptr;
+    DuiLib::CControlUI* switchLayout = nullptr;
+    DuiLib::CButtonUI* h323 = nullptr;
+    DuiLib::CButtonUI* sip = nullptr;
+    DuiLib::CButtonUI* call = nullptr;
+    DuiLib::CControlUI* connectedPanel = nullptr;
+    DuiLib::CControlUI* showKeypad = nullptr;
+    DuiLib::CControlUI* disconnect = nullptr;
+    DuiLib::CControlUI* done = nullptr;
+    DuiLib::CControlUI* keypadPanel = nullptr;
+    DuiLib::CControlUI* keyboardHide = nullptr;
+    std::vector<DuiLib::CButtonUI*> keys;
+
+    // Finds the controls and the keys (with their accessible names) and gives them their texts.
+    void Find(DuiLib::CContainerUI* root);
+    // Exactly one of the call (0), connected (1) and key-pad (2) panels is visible.
+    void ShowPanel(int mode) const;
+    // The status label shows the text in the colour; it is a tab stop only while it says
+    // something, and a screen reader is taken to it when focus is asked for and it does.
+    void ShowStatus(const std::wstring& text, DWORD colour, bool focus) const;
+    // A key-pad key's click: its key goes to the room system as a tone (nothing without one).
+    static void SendKey(const DuiLib::TNotifyUI* msg, int userId);
+};
+
 // Runs fn on a later loop turn unless the token's owner is gone by then.
 void RunLater(const std::shared_ptr<bool>& alive, std::function<void()> fn);
 
