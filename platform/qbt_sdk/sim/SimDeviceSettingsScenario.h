@@ -32,6 +32,26 @@ struct SimEchoTest {
     int32_t testSeconds{3};
 };
 
+// One room screen of the display choice: whether it takes a share source, the room's count for
+// it (above 1 the room asks for a confirmation in pin modes 2 and 3) and why it takes none.
+struct SimDisplayScreen {
+    bool takesSource{true};
+    int32_t count{1};
+    int32_t reason{0};
+    int32_t source{-1}; // the source shown at first (-1: none)
+};
+
+// "displaySources": the room's screens for the share sources of a meeting.
+struct SimDisplaySources {
+    bool present{false};
+    std::vector<SimDisplayScreen> screens;
+    int32_t pinMode{0};
+    // The participants sharing content, listed once the meeting runs (none: the meeting's own).
+    std::vector<int32_t> sources;
+    // Meeting capabilities the room adds with the sources (22: several sources at once).
+    std::vector<int32_t> capabilities;
+};
+
 struct SimDeviceSettingsScenario {
     bool present{false};
     // The room's lock passcode, handed over with the sign-in (a test value; never logged).
@@ -49,9 +69,10 @@ struct SimDeviceSettingsScenario {
     bool cecRefused{false};
     bool hasEchoTest{false};
     SimEchoTest echoTest;
+    SimDisplaySources displaySources;
 };
 
-// Reads "deviceSettings" of the scenario's root object (a Json::Value, passed opaquely); fields
+// Reads "deviceSettings" and "displaySources" of the scenario's root object (a Json::Value, passed opaquely); fields
 // of the wrong type keep their defaults and are named.
 void ReadDeviceSettingsScenario(const void* jsonRoot, SimDeviceSettingsScenario& out,
                                 std::vector<std::string>& warnings);

@@ -1,6 +1,7 @@
 // The simulated room's device settings: device details, settings capabilities, screens and CEC,
 // the screen order calibration and the echo test (family: devices).
 
+#include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimJson.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
@@ -43,11 +44,51 @@ void ReadDetail(const Json::Value& item, std::vector<SimDeviceDetail>& out, std:
     out.push_back(std::move(d));
 }
 
+void ReadDisplaySources(const Json::Value& root, SimDisplaySources& out, std::vector<std::string>& w)
+{
+    if (!root.isMember("displaySources"))
+        return;
+    const Json::Value& d = root["displaySources"];
+    if (!d.isObject()) {
+        w.emplace_back("\"displaySources\" is not an object");
+        return;
+    }
+    out.present = true;
+    ReadInt(d, "pinMode", out.pinMode, w);
+    if (d["sources"].isArray()) {
+        for (const Json::Value& source : d["sources"]) {
+            if (source.isInt())
+                out.sources.push_back(source.asInt());
+            else
+                w.emplace_back("a source of \"displaySources\" is not a whole number");
+        }
+    }
+    if (d["capabilities"].isArray())
+        for (const Json::Value& flag : d["capabilities"])
+            if (flag.isInt() && flag.asInt() >= 0 && flag.asInt() < 29)
+                out.capabilities.push_back(flag.asInt());
+    if (!d["screens"].isArray())
+        return;
+    for (const Json::Value& item : d["screens"]) {
+        if (!item.isObject() || out.screens.size() >= 3) {
+            w.emplace_back("a screen of \"displaySources\" is not an object or one too many");
+            continue;
+        }
+        SimDisplayScreen screen;
+        ReadBool(item, "takesSource", screen.takesSource, w);
+        ReadInt(item, "count", screen.count, w);
+        ReadInt(item, "reason", screen.reason, w);
+        ReadInt(item, "source", screen.source, w);
+        out.screens.push_back(screen);
+    }
+}
+
 } // namespace
 
 void ReadDeviceSettingsScenario(const void* jsonRoot, SimDeviceSettingsScenario& out, std::vector<std::string>& w)
 {
     const auto& root = *static_cast<const Json::Value*>(jsonRoot);
+    ReadDisplaySources(root, out.displaySources, w);
     if (!root.isMember("deviceSettings"))
         return;
     const Json::Value& s = root["deviceSettings"];
@@ -169,6 +210,86 @@ void SimRoomService::QueueDeviceSettingsAfterConnect()
 void SimRoomService::RecordDeviceSettingsCall(const ServiceCall& call)
 {
     m_deviceSettingsCalls.push_back(call.ToString(true));
+}
+
+void SimRoomService::QueueDisplaySlot(size_t screen)
+{
+    const SimDisplayScreen& d = m_scenario.deviceSettings.displaySources.screens[screen];
+    // The slot record's carried fields as the display choice reads them: the count at 20, the
+    // screen taking a source at 24 and the reason at 28.
+    PinUserItem item;
+    item.screenIndex = static_cast<int32_t>(screen);
+    item.userId = d.source;
+    item.value20 = d.count;
+    item.isPinned = d.takesSource;
+    item.value28 = d.reason;
+    QueueApp("onPinUserNotification", [item, mode = m_scenario.deviceSettings.displaySources.pinMode](
+                                          IQBTAppEvent& sink) { sink.onPinUserNotification(item, mode); });
+}
+
+void SimRoomService::QueueDueDisplaySources()
+{
+    const SimDisplaySources& d = m_scenario.deviceSettings.displaySources;
+    if (m_meetingPhase != SimMeetingPhase::Running) {
+        m_displaySourcesSent = false;
+        m_displaySlotsSent = false;
+        return;
+    }
+    if (!d.present || m_displaySourcesSent || d.sources.empty())
+        return;
+    m_displaySourcesSent = true;
+    if (!d.capabilities.empty()) {
+        // The whole block again, the meeting's and the settings' flags kept: a block replaces the last.
+        MeetingCapabilityBlock capabilities{};
+        capabilities[15] = 1;
+        const std::initializer_list<const std::vector<int32_t>*> lists = {
+            &m_scenario.roomCapabilities, &m_scenario.people.capabilities, &m_scenario.deviceSettings.capabilities,
+            &d.capabilities};
+        for (const std::vector<int32_t>* list : lists)
+            for (int32_t index : *list)
+                if (index >= 0 && static_cast<size_t>(index) < capabilities.size())
+                    capabilities[static_cast<size_t>(index)] = 1;
+        QueueApp("onUpdateMeetingCapabilityNotification",
+                 [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
+    }
+    // The screens' slots first: the meeting page weighs the sources against the pinned screens.
+    m_displaySlotsSent = true;
+    for (size_t i = 0; i < d.screens.size(); ++i)
+        QueueDisplaySlot(i);
+    QueueApp("onShareSourceListNotification",
+             [sources = d.sources](IQBTAppEvent& sink) { sink.onShareSourceListNotification(sources); });
+}
+
+ServiceResult SimRoomService::OnDisplayPinVideo(const ServiceCall& call)
+{
+    ServiceResult result = OnPeoplePinVideo(call);
+    const SimDisplaySources& d = m_scenario.deviceSettings.displaySources;
+    if (!d.present || m_meetingPhase != SimMeetingPhase::Running || m_displaySlotsSent)
+        return result;
+    m_displaySlotsSent = true;
+    for (size_t i = 0; i < d.screens.size(); ++i)
+        QueueDisplaySlot(i);
+    return result;
+}
+
+ServiceResult SimRoomService::OnSetScreenShareSource(const ServiceCall& call)
+{
+    SimDisplaySources& d = m_scenario.deviceSettings.displaySources;
+    const int32_t screen = IntArg(call, 0);
+    const int32_t source = IntArg(call, 1);
+    const bool confirmed = call.Value<bool>(2) && *call.Value<bool>(2);
+    if (!d.present || m_meetingPhase != SimMeetingPhase::Running || screen < 0 ||
+        static_cast<size_t>(screen) >= d.screens.size() || !d.screens[static_cast<size_t>(screen)].takesSource)
+        return ServiceResult{kSimRoomDeviceSettingsRefused};
+    SimDisplayScreen& target = d.screens[static_cast<size_t>(screen)];
+    // A screen the room shares among several asks first; an unconfirmed choice changes nothing.
+    if ((d.pinMode == 2 || d.pinMode == 3) && target.count > 1 && !confirmed) {
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: screen " << screen << " waits for a confirmed choice";
+        return ServiceResult{kSimRoomDeviceSettingsRefused};
+    }
+    target.source = source;
+    QueueDisplaySlot(static_cast<size_t>(screen));
+    return {};
 }
 
 ServiceResult SimRoomService::OnSetCecOption(const ServiceCall& call)

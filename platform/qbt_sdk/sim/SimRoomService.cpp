@@ -188,6 +188,8 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"RestartAfterFailedAudioEchoTest", &SimRoomService::OnRestartAfterFailedAudioEchoTest},
         {"SetCecOption", &SimRoomService::OnSetCecOption},
         {"SetScreenOrder", &SimRoomService::OnSetScreenOrder},
+        {"SetScreenShareSource", &SimRoomService::OnSetScreenShareSource},
+        {"SelectScreenShareSource", &SimRoomService::OnSetScreenShareSource},
         {"ChangeLockPasscode", &SimRoomService::OnChangeLockPasscode},
         {"SendEmail", &SimRoomService::OnSendEmail},
         {"SendProblemReport", &SimRoomService::OnSendProblemReport},
@@ -234,7 +236,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SetShowAudioParticipants", &SimRoomService::OnPeopleOptions},
         {"SetHideSelfVideo", &SimRoomService::OnPeopleOptions},
         {"MuteAllParticipants", &SimRoomService::OnPeopleOptions},
-        {"PinVideo", &SimRoomService::OnPeoplePinVideo},
+        {"PinVideo", &SimRoomService::OnDisplayPinVideo},
         {"SetCameraSerialPort", &SimRoomService::OnPeopleSetCameraSerialPort},
 
         // panel (a check-in of the panel's calendar goes through the home family's JoinScheduledMeeting)
@@ -265,6 +267,7 @@ ServiceResult SimRoomService::OnPump(const ServiceCall&)
     QueueDueHomeEvents();
     QueueDueEchoSteps();
     QueueDueSettingsInMeeting();
+    QueueDueDisplaySources();
     // Only what was queued before this pump: answers to calls made by the handlers come later.
     std::size_t budget = std::min<std::size_t>(m_pending.size(), static_cast<std::size_t>(m_scenario.eventsPerPump));
     while (budget-- > 0 && !m_pending.empty()) {

@@ -399,6 +399,14 @@ private:
     ServiceResult OnSetCecOption(const ServiceCall& call);
     ServiceResult OnSetScreenOrder(const ServiceCall& call);
     ServiceResult OnRestartAfterFailedAudioEchoTest(const ServiceCall& call);
+    // The display choice: the screens' source slots once the controller asks for the screens'
+    // pictures in a meeting, and a chosen source answered with its screen's pin event.
+    ServiceResult OnDisplayPinVideo(const ServiceCall& call);
+    ServiceResult OnSetScreenShareSource(const ServiceCall& call);
+    void QueueDisplaySlot(size_t screen);
+    void QueueDueDisplaySources();
+    bool m_displaySlotsSent{false};
+    bool m_displaySourcesSent{false};
     // Starts (or stops) the scenario's echo test; false when the scenario has none.
     bool RunEchoTest(bool stop);
     void QueueEchoReport(int32_t status);

@@ -1,11 +1,13 @@
 // Pictures of the chat and view dialogs in their main states, each with what it must show: the
-// dialog's card inside the screen, the controls of the state shown and those of other states not.
+// dialog's card inside the screen, the controls of the state shown and those of other states not;
+// each in English and in German (the pictures of the second end in "_de").
 #include "ChatFixture.h"
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "support/ExpectInside.h"
 #include "ui/framework/MainWindow.h"
@@ -15,8 +17,22 @@
 
 namespace {
 
-class ChatPictures : public ChatAppTest {
+class ChatPictures : public ChatAppTest, public testing::WithParamInterface<bool> {
 protected:
+    void SetUp() override
+    {
+        ChatAppTest::SetUp();
+        if (GetParam())
+            ASSERT_TRUE(LoadResXml(510));
+    }
+    void TearDown() override
+    {
+        if (GetParam())
+            (void)LoadResXml(507);
+        ChatAppTest::TearDown();
+    }
+    // The picture under its name in the language of the run.
+    std::string Shot(const std::string& name) { return SavePicture(GetParam() ? name + "_de" : name); }
     void ExpectShownInside(const std::wstring& name)
     {
         SCOPED_TRACE(Bsx::WideToUtf8(name));
@@ -35,12 +51,12 @@ protected:
     EmptyChatPictures() { scenarioJson = ChatScenarioWith(ChatScenarioWith("live", "[]"), "history", "[]"); }
 };
 
-TEST_F(EmptyChatPictures, NoChat)
+TEST_P(EmptyChatPictures, NoChat)
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_TRUE(Tap(L"InMeeting_ViewChat_Button"));
     AdvanceMs(20);
-    SavePicture("chat_no_chat");
+    Shot("chat_no_chat");
     ExpectShownInside(L"ChatView_Content_Layout");
     ExpectShownInside(L"ChatView_NoChatTips");
     if (DuiLib::CControlUI* tips = Find(L"ChatView_NoChatTips"))
@@ -49,7 +65,7 @@ TEST_F(EmptyChatPictures, NoChat)
     ExpectNotShown(L"ChatView_Loading_Layout");
 }
 
-TEST_F(ChatPictures, LoadingEarlierAndAFile)
+TEST_P(ChatPictures, LoadingEarlierAndAFile)
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_TRUE(Tap(L"InMeeting_ViewChat_Button"));
@@ -59,7 +75,7 @@ TEST_F(ChatPictures, LoadingEarlierAndAFile)
     Chat()->GetList()->SetScrollPos(SIZE{0, 0});
     Chat()->OnUpdateChatView();
     Settle();
-    SavePicture("chat_loading_earlier");
+    Shot("chat_loading_earlier");
     ExpectShownInside(L"ChatView_Loading_Former_Layout");
     ExpectShownInside(L"ChatView_List");
     // The answer: the rows above, the file among them.
@@ -78,7 +94,7 @@ TEST_F(ChatPictures, LoadingEarlierAndAFile)
     }
     ASSERT_NE(file, nullptr);
     Settle();
-    SavePicture("chat_file_row");
+    Shot("chat_file_row");
     qbt_test::ExpectInside(file->GetPos(), Chat()->GetList()->GetPos());
     DuiLib::CControlUI* name = file->FindSubControl(L"ChatItem_SenderFileName_Label");
     ASSERT_NE(name, nullptr);
@@ -86,14 +102,14 @@ TEST_F(ChatPictures, LoadingEarlierAndAFile)
     EXPECT_EQ(name->GetText(), L"[Q3-roadmap.pdf]");
 }
 
-TEST_F(ChatPictures, ChangeViewInContentModeAndWithThreeSources)
+TEST_P(ChatPictures, ChangeViewInContentModeAndWithThreeSources)
 {
     ASSERT_TRUE(JoinMeeting());
     Store()->layoutStatus.flag0 = false;
     Store()->videoLayoutOptions[5] = 1;
     Page()->ShowChangeViewDialog();
     Settle();
-    SavePicture("change_view_content_mode");
+    Shot("change_view_content_mode");
     ExpectShownInside(L"ContentOnlyVideo_Button");
     ExpectShownInside(L"SpeakerVideo_Label");
     ExpectNotShown(L"ThumbnailVideo_Button");
@@ -107,7 +123,7 @@ TEST_F(ChatPictures, ChangeViewInContentModeAndWithThreeSources)
     Store()->layoutStatus.flag0 = true;
     Page()->ShowChangeViewDialog();
     Settle();
-    SavePicture("change_view_three_sources");
+    Shot("change_view_three_sources");
     ExpectShownInside(L"ChangeContentVideo_Button");
     ExpectShownInside(L"ChangeContentVideo_ShareSourceCnt");
     if (DuiLib::CControlUI* count = Find(L"ChangeContentVideo_ShareSourceCnt"))
@@ -115,18 +131,18 @@ TEST_F(ChatPictures, ChangeViewInContentModeAndWithThreeSources)
     ExpectNotShown(L"GalleryVideo_Button");
 }
 
-TEST_F(ChatPictures, SpeakerOptionsEachSize)
+TEST_P(ChatPictures, SpeakerOptionsEachSize)
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_TRUE(Tap(L"InMeeting_Options_Button"));
     ASSERT_TRUE(Tap(L"VideoOff_Button"));
     RunPumps(10);
-    SavePicture("speaker_options_hidden");
+    Shot("speaker_options_hidden");
     ExpectShownInside(L"Thumbnail_Maxshare_Content_Icon_Button");
     ExpectNotShown(L"Video_Accessibility_TopLeft_Button");
     ASSERT_TRUE(Tap(L"VideoNormal_Button"));
     RunPumps(10);
-    SavePicture("speaker_options_normal");
+    Shot("speaker_options_normal");
     for (const wchar_t* corner : {L"Video_Accessibility_TopLeft_Button", L"Video_Accessibility_TopRight_Button",
                                   L"Video_Accessibility_BottomLeft_Button", L"Video_Accessibility_BottomRight_Button"})
         ExpectShownInside(corner);
@@ -134,7 +150,7 @@ TEST_F(ChatPictures, SpeakerOptionsEachSize)
     ExpectShownInside(L"Swap_Content_Label");
 }
 
-TEST_F(ChatPictures, ThumbnailOptionsSwapped)
+TEST_P(ChatPictures, ThumbnailOptionsSwapped)
 {
     ASSERT_TRUE(JoinMeeting());
     Controller()->GetService()->SetVideoLayout(3);
@@ -142,12 +158,20 @@ TEST_F(ChatPictures, ThumbnailOptionsSwapped)
     ASSERT_TRUE(Tap(L"InMeeting_Options_Button"));
     ASSERT_TRUE(Tap(L"Swap_Content_Button"));
     RunPumps(10);
-    SavePicture("thumbnail_options_swapped");
+    Shot("thumbnail_options_swapped");
     ExpectShownInside(L"Thumbnail_Maxshare_Content_Icon_Label");
     for (int i = 1; i <= 4; ++i)
         ExpectShownInside(L"Thumbnail_Min_Video" + std::to_wstring(i) + L"_Label");
     ExpectNotShown(L"Thumbnail_Min_Video5_Label");
     ExpectShownInside(L"ThumbnailPageDown_Button");
 }
+
+std::string ChatPicturesLanguage(const testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "German" : "English";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ChatPictures, testing::Bool(), ChatPicturesLanguage);
+INSTANTIATE_TEST_SUITE_P(Languages, EmptyChatPictures, testing::Bool(), ChatPicturesLanguage);
 
 } // namespace

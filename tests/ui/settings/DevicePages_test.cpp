@@ -209,18 +209,16 @@ TEST_F(DevicePagesTest, RenamingACameraByLongPressReachesTheRoom)
     Store()->audioDeviceInfo.controlCameras.clear();
     auto* camera = Host(new SettingsCameraPage(PaintManager(), Callback()));
     SettingsDeviceItem* row = camera->GetRows()[1];
-    PaintManager()->Paint();
-    const RECT rc = row->GetPos();
-    DuiLib::TEventUI down{};
-    down.Type = DuiLib::UIEVENT_BUTTONDOWN;
-    down.pSender = row;
-    down.ptMouse = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    row->Event(down);
-    AdvanceMs(600);
+    // A finger held on the row for 600 ms through the window's touch input.
+    ASSERT_TRUE(HoldOn(row, 600));
     CommonDialog* rename = DialogFactory::GetInstance()->GetCommonDialog(DialogDeviceRename);
     ASSERT_NE(rename, nullptr);
     EXPECT_EQ(rename->GetInputText(), L"Document camera");
-    rename->m_pInputBox->SetText(L"Lectern");
+    // Typed as a person types: the old name cleared, the new one keyed in.
+    ASSERT_TRUE(TapControl(rename->m_pInputBox));
+    rename->m_pInputBox->SetText(L"");
+    TypeText(L"Lectern");
+    EXPECT_EQ(rename->GetInputText(), L"Lectern");
     ASSERT_TRUE(TapControl(rename->m_pSecondButton));
     RunPumps(20);
     const auto& cams = Store()->audioDeviceInfo.cameras;

@@ -182,21 +182,10 @@ TEST_F(DeviceRowsTest, ADeviceRowHeldSixHundredMillisecondsIsALongPress)
         Settle();
         Room().ClearCalls();
         SettingsDeviceItem* row = page->GetRows()[1];
-        PaintManager()->Paint();
-        const RECT rc = row->GetPos();
-        POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-        DuiLib::TEventUI down{};
-        down.Type = DuiLib::UIEVENT_BUTTONDOWN;
-        down.pSender = row;
-        down.ptMouse = at;
-        row->Event(down);
-        AdvanceMs(held);
+        // A finger on the glass, through the window's touch input, on the test clock.
+        ASSERT_TRUE(HoldOn(row, held));
         const bool longPressed = DialogFactory::GetInstance()->IsDialogShown(DialogDeviceRename);
         EXPECT_EQ(longPressed, held == 600) << "only the document camera may be renamed: the rename opens directly";
-        DuiLib::TEventUI up = down;
-        up.Type = DuiLib::UIEVENT_BUTTONUP;
-        row->Event(up);
-        Settle();
         const auto& calls = Room().Calls();
         const bool chosen = std::any_of(calls.begin(), calls.end(),
                                         [](const std::string& s) { return s.rfind("SelectCamera", 0) == 0; });

@@ -13,6 +13,7 @@
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/SettingsLock.h"
+#include "win/WindowGeometry.h"
 
 namespace {
 
@@ -106,6 +107,20 @@ void DeviceSettingsTest::SetUp()
     m_host->Add(m_right);
     pages->Add(m_host);
     Settle();
+}
+
+bool DeviceSettingsTest::HoldOn(DuiLib::CControlUI* control, uint64_t ms)
+{
+    if (!control || !control->GetManager())
+        return false;
+    control->GetManager()->Paint();
+    const RECT r = control->GetPos();
+    POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (const HWND hwnd = control->GetManager()->GetPaintWindow())
+        (void)win::ClientToScreen(hwnd, &pt);
+    // One step without moving: the finger goes down, stays for ms, and is lifted where it was.
+    Drag(pt, pt, 1, ms);
+    return true;
 }
 
 int DeviceSettingsTest::HostWidth() const

@@ -44,6 +44,9 @@ protected:
     std::string Picture(const std::string& name) { return SavePicture("settings_devices_" + name); }
     // Taps a control found below the page (rows are not all named uniquely).
     bool TapIn(DuiLib::CControlUI* control) { return TapControl(control); }
+    // A finger held still on the control's centre for ms on the test clock, then lifted, through
+    // the window's touch input; false when the control is not laid out.
+    bool HoldOn(DuiLib::CControlUI* control, uint64_t ms);
 
     // The extra scenario text merged into the baseline (set by a suite before SetUp).
     std::string extraScenario;

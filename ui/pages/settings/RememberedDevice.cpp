@@ -39,6 +39,8 @@ bool RememberedDevice::IsCurrent(const std::vector<DeviceItem>& list, int index)
 
 bool RememberedDevice::Choose(std::vector<DeviceItem>& list, int index)
 {
+    if (list.empty())
+        device.id.clear();
     if (index < 0 || index >= static_cast<int>(list.size()))
         return false;
     DeviceItem& chosen = list[static_cast<size_t>(index)];

@@ -21,7 +21,8 @@ struct RememberedDevice {
     // The device at the index is the remembered one, selected and in use.
     [[nodiscard]] bool IsCurrent(const std::vector<DeviceItem>& list, int index) const;
     // Marks the device at the index selected and in use (the others neither) and remembers it;
-    // true when that is a change worth telling the room. An index outside the list changes nothing.
+    // true when that is a change worth telling the room. An index outside the list changes nothing;
+    // an empty list forgets the device.
     bool Choose(std::vector<DeviceItem>& list, int index);
 };
 

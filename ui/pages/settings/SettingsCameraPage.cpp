@@ -255,10 +255,6 @@ void SettingsCameraPage::OnDeviceItemSelected(int index)
 void SettingsCameraPage::SelectCameraAtIndex(int index)
 {
     std::vector<DeviceItem> cameras = Cameras();
-    if (cameras.empty()) {
-        m_remembered.device.id.clear();
-        return;
-    }
     if (!m_remembered.Choose(cameras, index))
         return;
     const DeviceItem& chosen = m_remembered.device;

@@ -4,6 +4,7 @@
 #include "ui/pages/PageRegistry.h"
 #include "ui/pages/settings/AudioEchoTestPage.h"
 #include "ui/pages/settings/ScreenSequenceCalibrationPage.h"
+#include "ui/pages/settings/SelectDisplayDialog.h"
 #include "ui/pages/settings/SettingsRoomProfilesPage.h"
 
 void RegisterSettingsDevicePages()
@@ -22,4 +23,5 @@ void RegisterSettingsDevicePages()
     DialogFactory::RegisterOwnDialog(DialogRoomProfiles, [](const DialogBuildContext&) -> DuiLib::CControlUI* {
         return new SettingsRoomProfilesPage();
     });
+    RegisterSelectDisplayDialog();
 }

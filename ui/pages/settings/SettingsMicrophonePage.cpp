@@ -14,6 +14,7 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/SettingsLock.h"
+#include "ui/pages/settings/AudioDevicePageParts.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
@@ -107,16 +108,8 @@ void SettingsMicrophonePage::DoInit()
           m_unmute, m_testButton})
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &SettingsMicrophonePage::OnNotify);
-    m_separators.clear();
-    for (int i = 1; i <= 9; ++i) {
-        const std::wstring name = L"SettingsMicrophonePage_Spearator_" + std::to_wstring(i);
-        if (auto* c = settings::Find<DuiLib::CControlUI>(this, name.c_str()))
-            m_separators.push_back(c);
-    }
-    m_greyLabels.clear();
-    for (DuiLib::CLabelUI* label : {m_volumeLabel, m_volumeValue, m_sourceLabel})
-        if (label)
-            m_greyLabels.push_back(label);
+    m_separators = settings::FindSeparators(this, L"SettingsMicrophonePage_Spearator_", 9);
+    m_greyLabels = settings::Existing({m_volumeLabel, m_volumeValue, m_sourceLabel});
 }
 
 void SettingsMicrophonePage::SetVisible(bool visible)
@@ -239,10 +232,7 @@ void SettingsMicrophonePage::ApplyPalette()
 {
     const bool meeting = settings::InMeeting();
     const settings::Palette& p = meeting ? settings::kLight : settings::kDark;
-    if (m_root) {
-        m_root->SetBkColor(p.pageBackground);
-        m_root->SetBkColor2(p.pageBackground2);
-    }
+    settings::ColourAudioPageFrame(m_root, m_separators, m_greyLabels, p);
     for (DuiLib::CControlUI* c : {m_volumeBackground, m_testArea, m_softwareSection, m_reverbSection})
         if (c)
             c->SetBkColor(p.sectionBackground);
@@ -257,10 +247,6 @@ void SettingsMicrophonePage::ApplyPalette()
         }
     if (m_reverbTips)
         m_reverbTips->SetTextColor(meeting ? 0x66000000 : 0xFFC8C8C8);
-    for (DuiLib::CControlUI* c : m_separators)
-        c->SetBkColor(p.pageSeparator);
-    for (DuiLib::CLabelUI* label : m_greyLabels)
-        label->SetTextColor(p.heading);
 }
 
 void SettingsMicrophonePage::UpdateVolume()
@@ -268,13 +254,9 @@ void SettingsMicrophonePage::UpdateVolume()
     if (!m_slider)
         return;
     const float v = QBTAppData::GetInstance()->audioDeviceInfo.microphoneLevel;
-    m_slider->SetValue(static_cast<int>(v));
     const int max = m_slider->GetMaxValue() > 0 ? m_slider->GetMaxValue() : kSliderMax;
     const int p = static_cast<int>(v / static_cast<float>(max) * 100);
-    if (p == 0)
-        m_slider->SetValue(m_slider->GetMinValue());
-    else if (p == 100)
-        m_slider->SetValue(m_slider->GetMaxValue());
+    settings::SetSliderLevel(m_slider, v, p);
     if (m_volumeValue)
         m_volumeValue->SetText(std::to_wstring(p) + L"%");
 }
@@ -284,14 +266,7 @@ void SettingsMicrophonePage::UpdateVolumeSliderLock()
     if (!m_slider)
         return;
     const bool disabled = SettingsLock::IsLocked() || QBTAppData::GetInstance()->audioDeviceInfo.microphones.empty();
-    m_slider->SetEnabled(!disabled);
-    if (disabled) {
-        m_slider->SetThumbSize(SIZE{2, 24});
-        m_slider->SetThumbImage(L"res='settings_volume_handler_disabled.png'  restype='REVIRADAVAZ'");
-    } else {
-        m_slider->SetThumbSize(SIZE{22, 22});
-        m_slider->SetThumbImage(L"res='settings_volume_handler.png' source='1,1,23,23' restype='REVIRADAVAZ'");
-    }
+    settings::ApplyVolumeSliderLook(m_slider, !disabled);
 }
 
 void SettingsMicrophonePage::RememberSelectedMicrophone()
@@ -326,13 +301,9 @@ void SettingsMicrophonePage::RebuildMicList(const std::vector<DeviceItem>& micro
         return;
     m_list->RemoveAll();
     m_rows.clear();
-    if (microphones.empty()) {
-        settings::Show(m_separator4, false);
-        settings::Show(m_listHolder, false);
+    settings::ShowDeviceList(m_separator4, m_listHolder, !microphones.empty());
+    if (microphones.empty())
         return;
-    }
-    settings::Show(m_separator4, true);
-    settings::Show(m_listHolder, true);
     for (size_t i = 0; i < microphones.size(); ++i) {
         const bool last = i + 1 == microphones.size();
         auto* row = new MicrophoneListItem(m_paintManager, m_callback);
@@ -375,21 +346,13 @@ void SettingsMicrophonePage::OnDeviceInfoChanged()
 
 void SettingsMicrophonePage::OnMicItemSelected(int index)
 {
-    if (!SettingsLock::IsLocked() || IsCurrentMicrophone(index)) {
-        SelectMicrophoneAt(index);
-        return;
-    }
-    m_pendingRow = index;
-    SettingsLock::AskForAction(SettingsLock::kSelectMicrophone);
+    settings::ChooseDeviceOrAskPasscode(index, IsCurrentMicrophone(index), SettingsLock::kSelectMicrophone,
+                                        m_pendingRow, [this](int row) { SelectMicrophoneAt(row); });
 }
 
 void SettingsMicrophonePage::SelectMicrophoneAt(int index)
 {
     std::vector<DeviceItem> mics = QBTAppData::GetInstance()->audioDeviceInfo.microphones;
-    if (mics.empty()) {
-        m_remembered.device.id.clear();
-        return;
-    }
     if (!m_remembered.Choose(mics, index))
         return;
     const DeviceItem& chosen = m_remembered.device;

@@ -10,6 +10,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "ui/framework/SettingsLock.h"
+#include "ui/pages/settings/AudioDevicePageParts.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
@@ -81,16 +82,8 @@ void SettingsSpeakerPage::DoInit()
         m_slider->OnEvent += DuiLib::MakeDelegate(this, &SettingsSpeakerPage::OnSliderEvent);
         m_slider->SetCanSendMove(true);
     }
-    m_separators.clear();
-    for (int i = 1; i <= 5; ++i) {
-        const std::wstring name = L"SettingsSpeakerPage_Spearator_" + std::to_wstring(i);
-        if (auto* c = settings::Find<DuiLib::CControlUI>(this, name.c_str()))
-            m_separators.push_back(c);
-    }
-    m_greyLabels.clear();
-    for (DuiLib::CLabelUI* label : {m_volumeLabel, m_volumeValue, m_sourceLabel})
-        if (label)
-            m_greyLabels.push_back(label);
+    m_separators = settings::FindSeparators(this, L"SettingsSpeakerPage_Spearator_", 5);
+    m_greyLabels = settings::Existing({m_volumeLabel, m_volumeValue, m_sourceLabel});
 }
 
 void SettingsSpeakerPage::SetVisible(bool visible)
@@ -160,10 +153,7 @@ void SettingsSpeakerPage::ApplyPalette()
 {
     const bool meeting = settings::InMeeting();
     const settings::Palette& p = meeting ? settings::kLight : settings::kDark;
-    if (m_root) {
-        m_root->SetBkColor(p.pageBackground);
-        m_root->SetBkColor2(p.pageBackground2);
-    }
+    settings::ColourAudioPageFrame(m_root, m_separators, m_greyLabels, p);
     for (DuiLib::CControlUI* c : {m_volumeBackground, m_testBackground})
         if (c)
             c->SetBkColor(p.sectionBackground);
@@ -183,10 +173,6 @@ void SettingsSpeakerPage::ApplyPalette()
     }
     if (m_testButton)
         m_testButton->SetTextColor(p.text);
-    for (DuiLib::CControlUI* c : m_separators)
-        c->SetBkColor(p.pageSeparator);
-    for (DuiLib::CLabelUI* label : m_greyLabels)
-        label->SetTextColor(p.heading);
 }
 
 void SettingsSpeakerPage::UpdateVolume()
@@ -195,12 +181,7 @@ void SettingsSpeakerPage::UpdateVolume()
         return;
     const float v = QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume;
     const double max = m_slider->GetMaxValue() > 0 ? m_slider->GetMaxValue() : 255;
-    m_slider->SetValue(static_cast<int>(v));
-    const int p0 = static_cast<int>(v / max * 100);
-    if (p0 == 0)
-        m_slider->SetValue(m_slider->GetMinValue());
-    else if (p0 == 100)
-        m_slider->SetValue(m_slider->GetMaxValue());
+    settings::SetSliderLevel(m_slider, v, static_cast<int>(v / max * 100));
     if (m_volumeValue)
         m_volumeValue->SetText(std::to_wstring(static_cast<int>(v / max * 100 + 0.5)) + L"%");
 }
@@ -212,15 +193,7 @@ void SettingsSpeakerPage::UpdateVolumeSliderLock()
         m_testButton->SetEnabled(hasSpeakers);
     if (!m_slider)
         return;
-    const bool enabled = QBTController::GetInstance()->CanAdjustVolumeInSettings() && hasSpeakers;
-    m_slider->SetEnabled(enabled);
-    if (enabled) {
-        m_slider->SetThumbSize(SIZE{22, 22});
-        m_slider->SetThumbImage(L"res='settings_volume_handler.png' source='1,1,23,23' restype='REVIRADAVAZ'");
-    } else {
-        m_slider->SetThumbSize(SIZE{2, 24});
-        m_slider->SetThumbImage(L"res='settings_volume_handler_disabled.png' restype='REVIRADAVAZ'");
-    }
+    settings::ApplyVolumeSliderLook(m_slider, QBTController::GetInstance()->CanAdjustVolumeInSettings() && hasSpeakers);
 }
 
 void SettingsSpeakerPage::RefreshLockState()
@@ -258,13 +231,9 @@ void SettingsSpeakerPage::RebuildSpeakerList(const std::vector<DeviceItem>& spea
         return;
     m_list->RemoveAll();
     m_rows.clear();
-    if (speakers.empty()) {
-        settings::Show(m_separator4, false);
-        settings::Show(m_listHolder, false);
+    settings::ShowDeviceList(m_separator4, m_listHolder, !speakers.empty());
+    if (speakers.empty())
         return;
-    }
-    settings::Show(m_separator4, true);
-    settings::Show(m_listHolder, true);
     const int width = m_listHolder ? m_listHolder->GetFixedWidth() : 0;
     for (size_t i = 0; i < speakers.size(); ++i) {
         const bool last = i + 1 == speakers.size();
@@ -283,21 +252,13 @@ void SettingsSpeakerPage::RebuildSpeakerList(const std::vector<DeviceItem>& spea
 
 void SettingsSpeakerPage::OnDeviceItemSelected(int index)
 {
-    if (!SettingsLock::IsLocked() || IsCurrentSpeaker(index)) {
-        SelectSpeakerAt(index);
-        return;
-    }
-    m_pendingRow = index;
-    SettingsLock::AskForAction(SettingsLock::kSelectSpeaker);
+    settings::ChooseDeviceOrAskPasscode(index, IsCurrentSpeaker(index), SettingsLock::kSelectSpeaker, m_pendingRow,
+                                        [this](int row) { SelectSpeakerAt(row); });
 }
 
 void SettingsSpeakerPage::SelectSpeakerAt(int index)
 {
     std::vector<DeviceItem> speakers = QBTAppData::GetInstance()->audioDeviceInfo.speakers;
-    if (speakers.empty()) {
-        m_remembered.device.id.clear();
-        return;
-    }
     if (!m_remembered.Choose(speakers, index))
         return;
     StopSpeakerTestIfRunning();

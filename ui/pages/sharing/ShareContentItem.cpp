@@ -63,6 +63,8 @@ void ShareContentItem::DoInit()
     Add(column);
     m_label->SetAttribute(L"autocalcwidth", L"true");
     SetAccessibleNameOfControl(this, Bsx::Utf8ToWide(m_sourceName));
+    // A row selected before it was built shows it now.
+    ApplyLook(IsSelected());
     DuiLib::CListContainerElementUI::DoInit();
 }
 
