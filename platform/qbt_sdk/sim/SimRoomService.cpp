@@ -196,7 +196,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         // services
         {"PinUserToScreen", &SimRoomService::OnPeoplePinUserToScreen},
         {"UnpinUser", &SimRoomService::OnPeopleUnpinUser},
-        {"SendRemoteCameraRequest", &SimRoomService::OnSendRemoteCameraRequest},
+        {"SendRemoteCameraRequest", &SimRoomService::OnPeopleCameraRequest},
         {"RequestChatHistory", &SimRoomService::OnRequestChatHistory},
         // meetingChat
         {"SetChatNotification", &SimRoomService::OnSetChatNotification},
@@ -234,6 +234,12 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"MuteAllParticipants", &SimRoomService::OnPeopleOptions},
         {"PinVideo", &SimRoomService::OnPeoplePinVideo},
         {"SetCameraSerialPort", &SimRoomService::OnPeopleSetCameraSerialPort},
+        {"MirrorVideo", &SimRoomService::OnPeopleCamera},
+        {"SetCameraIntelligentZoom", &SimRoomService::OnPeopleCamera},
+        {"SetCameraMoveSpeed", &SimRoomService::OnPeopleCamera},
+        {"SetNamedCameraMoveSpeed", &SimRoomService::OnPeopleCamera},
+        {"NotifyCameraControlShown", &SimRoomService::OnPeopleCamera},
+        {"SwitchRemoteCamera", &SimRoomService::OnPeopleCamera},
 
         // panel (a check-in of the panel's calendar goes through the home family's JoinScheduledMeeting)
     };
