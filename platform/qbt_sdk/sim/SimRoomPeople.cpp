@@ -589,6 +589,17 @@ ServiceResult SimRoomService::OnPeopleCamera(const ServiceCall& call)
         result.number = 0;
         return result;
     }
+    if (name == "SwitchCamera") {
+        const ServiceResult result = OnSwitchCamera(call);
+        const DeviceItem* chosen = call.Value<DeviceItem>(0);
+        if (result.number != 0 || !chosen || !m_scenario.people.camerasPresent)
+            return result;
+        // The camera the meeting uses is the room's selected camera too (its settings show it).
+        for (DeviceItem& camera : m_deviceInfo.cameras)
+            camera.selected = camera.id == chosen->id;
+        QueueDeviceInfo();
+        return result;
+    }
     if (name == "SwitchRemoteCamera") {
         m_peopleRecord.cameraActions.push_back("SwitchRemoteCamera:" + std::to_string(IntArg(call, 0)));
         return {};

@@ -163,7 +163,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SetSpeakerVolume", &SimRoomService::OnSetSpeakerVolume},
         {"StartMicrophoneTest", &SimRoomService::OnStartMicrophoneTest},
         {"StartTestMic", &SimRoomService::OnStartMicrophoneTest},
-        {"SwitchCamera", &SimRoomService::OnSwitchCamera},
+        {"SwitchCamera", &SimRoomService::OnPeopleCamera},
         {"SaveCameraPreset", &SimRoomService::OnSaveCameraPreset},
         {"RecallCameraPreset", &SimRoomService::OnRecallCameraPreset},
         {"RenameCameraPreset", &SimRoomService::OnRenameCameraPreset},

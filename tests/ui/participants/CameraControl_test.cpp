@@ -5,6 +5,7 @@
 #include "PeopleFixture.h"
 
 #include "core/QBTAppData.h"
+#include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/QBTParticipantFlags.h"
@@ -184,7 +185,7 @@ TEST_F(CameraControlRoad, UnlockedAHeldPresetOpensItsMenuAndStoresThePosition)
     ASSERT_TRUE(TapItemOf(menu->Menu(), CameraPresetMenu::kStoreItem));
     EXPECT_EQ(CallsStartingWith("SaveCameraPreset(0"), 1u);
     EXPECT_FALSE(menu->IsShown());
-    EXPECT_EQ(CurrentDialog(), DialogNormalTip);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
 }
 
 TEST_F(CameraControlRoad, LockedAHeldPresetAsksForThePasscodeAndDropsAStaleAction)
@@ -295,8 +296,12 @@ TEST_F(CameraControlRoad, PicturesInGerman)
     RunPumps(6);
     Post(kNotifyFarEndCameraChanged, kDana, 1);
     RunPumps(4);
-    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), L"Kamera von Dana Reyes wird gesteuert");
-    EXPECT_EQ(Find(L"CameraControl_GiveUp_Button")->GetText(), L"Steuerung abgeben");
+    // Each mode has its own panel with the same control names: look inside the far-end one.
+    CameraControl* far = Panel(CameraControl::kModeFarEnd);
+    ASSERT_NE(far, nullptr);
+    ASSERT_TRUE(far->IsVisible());
+    EXPECT_EQ(far->FindSubControl(L"CameraControl_Title_Label")->GetText(), L"Kamera von Dana Reyes wird gesteuert");
+    EXPECT_EQ(far->FindSubControl(L"CameraControl_GiveUp_Button")->GetText(), L"Steuerung abgeben");
     SavePicture("camera_control_far_end_de");
 }
 

@@ -203,8 +203,11 @@ void CameraControl::UpdateLayoutSize()
         width->SetFixedWidth(size.cx);
     if (height) {
         height->SetFixedHeight(size.cy);
-        if (width)
+        if (width) {
             width->SetFixedWidth(size.cx);
+            // As tall as its content, so that the card stands centred on the page.
+            width->SetFixedHeight(size.cy);
+        }
     }
 }
 
