@@ -78,18 +78,9 @@ protected:
     }
     bool TapItemOf(CDrawMenu& menu, int id)
     {
-        if (!menu.IsMenuVisible())
-            return false;
-        RECT item{};
-        menu.GetItemRect(item, id);
-        if (item.right <= item.left)
-            return false;
-        RECT window{};
-        menu.GetMenuWindowRect(window);
-        const RECT px = DuiLib::CHighDpi::ToPixel(item, menu.GetScalable());
-        TapAt(POINT{window.left + (px.left + px.right) / 2, window.top + (px.top + px.bottom) / 2});
-        RunPumps(6);
-        return true;
+        const bool tapped = TapDrawMenuItem(menu, id);
+        RunPumps(2);
+        return tapped;
     }
     [[nodiscard]] size_t CallsStartingWith(const std::string& prefix)
     {
