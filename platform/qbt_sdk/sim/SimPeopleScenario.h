@@ -50,6 +50,17 @@ struct SimSerialDevice {
     std::string text;
 };
 
+// The room's own cameras as the camera control reads them, and cameras the room has beyond those of
+// the devices section (so that a meeting can offer three).
+struct SimPeopleCameras {
+    std::vector<std::pair<std::string, std::string>> extra; // id, name
+    bool movable{false};
+    int32_t moveSpeed{0}; // 0: the room reports no speed
+    bool intelligentZoom{false};
+    bool intelligentZoomOn{false};
+    int32_t presets{-1}; // -1: the devices section's count
+};
+
 struct SimPeopleScenario {
     bool present{false};
     std::vector<SimPerson> people;
@@ -72,6 +83,8 @@ struct SimPeopleScenario {
     bool switchCamera{false};
     // The room may send key tones to the room systems in the meeting.
     bool roomSystemKeys{true};
+    SimPeopleCameras cameras;
+    bool camerasPresent{false};
 };
 
 void ReadPeopleScenario(const Json::Value& root, SimPeopleScenario& people, std::vector<std::string>& warnings);

@@ -137,6 +137,31 @@ void ReadPeopleScenario(const Json::Value& root, SimPeopleScenario& out, std::ve
             out.serialDevices.push_back(device);
         }
     }
+    if (people.isMember("cameras") && people["cameras"].isObject()) {
+        const Json::Value& cameras = people["cameras"];
+        SimPeopleCameras& out2 = out.cameras;
+        out.camerasPresent = true;
+        if (cameras.isMember("extra") && cameras["extra"].isArray()) {
+            for (const Json::Value& item : cameras["extra"]) {
+                std::string id;
+                std::string name;
+                if (item.isObject()) {
+                    ReadString(item, "id", id, warnings);
+                    ReadString(item, "name", name, warnings);
+                }
+                if (id.empty())
+                    warnings.emplace_back("a further camera has no id");
+                else
+                    out2.extra.emplace_back(id, name);
+            }
+        }
+        ReadBool(cameras, "movable", out2.movable, warnings);
+        ReadInt(cameras, "moveSpeed", out2.moveSpeed, warnings);
+        ReadBool(cameras, "intelligentZoom", out2.intelligentZoom, warnings);
+        ReadBool(cameras, "intelligentZoomOn", out2.intelligentZoomOn, warnings);
+        ReadInt(cameras, "presets", out2.presets, warnings);
+        out2.moveSpeed = std::clamp(out2.moveSpeed, 0, 100);
+    }
     if (people.isMember("cameraPorts") && people["cameraPorts"].isObject()) {
         for (const std::string& id : people["cameraPorts"].getMemberNames()) {
             if (people["cameraPorts"][id].isInt())
@@ -458,12 +483,38 @@ ServiceResult SimRoomService::OnPeopleSendFeedback(const ServiceCall& call)
 void SimRoomService::ApplySerialPorts()
 {
     const SimPeopleScenario& scenario = m_scenario.people;
-    if (scenario.serialDevices.empty() && !scenario.switchCamera)
+    if (scenario.serialDevices.empty() && !scenario.switchCamera && !scenario.camerasPresent)
         return;
     LoadDeviceOps();
     // The device record's switch-camera flag.
     if (scenario.switchCamera)
         m_deviceInfo.flags[3] = 1;
+    if (scenario.camerasPresent) {
+        const SimPeopleCameras& cameras = scenario.cameras;
+        for (const auto& [id, name] : cameras.extra) {
+            const bool known = std::any_of(m_deviceInfo.cameras.begin(), m_deviceInfo.cameras.end(),
+                                           [&id](const DeviceItem& camera) { return camera.id == id; });
+            if (known)
+                continue;
+            DeviceItem item;
+            item.id = id;
+            item.name = name;
+            m_deviceInfo.cameras.push_back(item);
+        }
+        // The record's first flag after its eight bytes: the room's camera can pan, tilt and zoom.
+        m_deviceInfo.flag8 = cameras.movable;
+        m_deviceInfo.cameraMoveSpeed = cameras.moveSpeed;
+        m_peopleRecord.intelligentZoomOn = cameras.intelligentZoomOn;
+        const bool supported = cameras.intelligentZoom;
+        const bool on = cameras.intelligentZoomOn;
+        QueueApp("onCameraIntelligentZoomNotification",
+                 [supported, on](IQBTAppEvent& sink) { sink.onCameraIntelligentZoomNotification(supported, on); });
+        if (cameras.presets >= 0) {
+            QueueApp("onCameraPresetsNotification", [presets = m_presets, n = cameras.presets](IQBTAppEvent& sink) {
+                sink.onCameraPresetsNotification(presets, n);
+            });
+        }
+    }
     m_deviceInfo.controlCameras.clear();
     for (const SimSerialDevice& device : scenario.serialDevices) {
         DeviceItem item;
@@ -499,6 +550,106 @@ ServiceResult SimRoomService::OnPeopleSetCameraSerialPort(const ServiceCall& cal
     m_deviceInfo.meetingCameras = m_deviceInfo.cameras;
     QueueDeviceInfo();
     return {};
+}
+
+// ----- The room's cameras and far-end cameras --------------------------------------------------
+
+ServiceResult SimRoomService::OnPeopleCamera(const ServiceCall& call)
+{
+    const std::string name(call.name);
+    if (name == "MirrorVideo") {
+        const bool on = BoolArg(call, 0);
+        const std::string camera = TextArg(call, 1);
+        m_peopleRecord.cameraActions.push_back("MirrorVideo:" + std::string(on ? "1" : "0") + ":" + camera);
+        // The room mirrors its own video at once and says so; a named camera mirrors without an answer.
+        if (camera.empty())
+            QueueApp("onMirrorOwnVideoResult", [](IQBTAppEvent& sink) { sink.onMirrorOwnVideoResult(true); });
+        return {};
+    }
+    if (name == "SetCameraIntelligentZoom") {
+        const bool on = BoolArg(call, 0);
+        const bool supported = m_scenario.people.cameras.intelligentZoom;
+        m_peopleRecord.cameraActions.push_back(std::string("IntelligentZoom:") + (on ? "1" : "0"));
+        if (!supported)
+            return {};
+        m_peopleRecord.intelligentZoomOn = on;
+        QueueApp("onCameraIntelligentZoomNotification",
+                 [supported, on](IQBTAppEvent& sink) { sink.onCameraIntelligentZoomNotification(supported, on); });
+        return {};
+    }
+    if (name == "SetCameraMoveSpeed" || name == "SetNamedCameraMoveSpeed") {
+        const int32_t speed = IntArg(call, 0);
+        if (speed < 1 || speed > 100)
+            return ServiceResult{kSimRoomPeopleRefused};
+        m_peopleRecord.cameraActions.push_back("MoveSpeed:" + std::to_string(speed) +
+                                               (name == "SetNamedCameraMoveSpeed" ? ":" + TextArg(call, 1) : ""));
+        LoadDeviceOps();
+        if (name == "SetCameraMoveSpeed")
+            m_deviceInfo.cameraMoveSpeed = speed;
+        ServiceResult result;
+        result.number = 0;
+        return result;
+    }
+    if (name == "SwitchCamera") {
+        const ServiceResult result = OnSwitchCamera(call);
+        const DeviceItem* chosen = call.Value<DeviceItem>(0);
+        if (result.number != 0 || !chosen || !m_scenario.people.camerasPresent)
+            return result;
+        // The camera the meeting uses is the room's selected camera too (its settings show it).
+        for (DeviceItem& camera : m_deviceInfo.cameras)
+            camera.selected = camera.id == chosen->id;
+        QueueDeviceInfo();
+        return result;
+    }
+    if (name == "SwitchRemoteCamera") {
+        m_peopleRecord.cameraActions.push_back("SwitchRemoteCamera:" + std::to_string(IntArg(call, 0)));
+        return {};
+    }
+    m_peopleRecord.cameraActions.push_back("CameraControlShown");
+    return {};
+}
+
+ServiceResult SimRoomService::OnPeopleCameraRequest(const ServiceCall& call)
+{
+    // (user, camera id, value: the direction, kind: the action, flag)
+    const int32_t userId = IntArg(call, 0);
+    const int32_t direction = IntArg(call, 2);
+    const int32_t kind = IntArg(call, 3);
+    constexpr int32_t kStop = 2;
+    constexpr int32_t kAskForControl = 5;
+    constexpr int32_t kGiveUp = 6;
+    constexpr int32_t kStartControl = 7;
+    if (kind >= 0 && kind <= kStop) {
+        if (direction < 0 || direction > 5)
+            return ServiceResult{kSimRoomPeopleRefused};
+        m_peopleRecord.cameraMoves.push_back(PeopleRecord::CameraMove{userId, TextArg(call, 1), direction, kind});
+        ServiceResult result;
+        result.number = 0;
+        return result;
+    }
+    if (kind != kAskForControl && kind != kGiveUp && kind != kStartControl)
+        return OnSendRemoteCameraRequest(call);
+    m_peopleRecord.cameraActions.push_back("FarEndCamera:" + std::to_string(userId) + ":" + std::to_string(kind));
+    ParticipantRecord* person = FindPerson(userId);
+    if (!person)
+        return ServiceResult{kSimRoomPeopleRefused};
+    // The simulated people grant every request of a camera they let the room ask for.
+    if (kind == kAskForControl && person->canBeCameraControlled)
+        FarEndCameraGrant(userId, true);
+    else if (kind == kGiveUp)
+        FarEndCameraGrant(userId, false);
+    ServiceResult result;
+    result.number = 0;
+    return result;
+}
+
+void SimRoomService::FarEndCameraGrant(int32_t userId, bool granted)
+{
+    ParticipantRecord* person = FindPerson(userId);
+    if (!person)
+        return;
+    flags::SetCameraGrant(*person, granted, granted, granted, granted);
+    QueuePersonEvent(kEventUpdated, *person);
 }
 
 // ----- Participants joining and leaving (tests and the demonstration) --------------------------

@@ -163,7 +163,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SetSpeakerVolume", &SimRoomService::OnSetSpeakerVolume},
         {"StartMicrophoneTest", &SimRoomService::OnStartMicrophoneTest},
         {"StartTestMic", &SimRoomService::OnStartMicrophoneTest},
-        {"SwitchCamera", &SimRoomService::OnSwitchCamera},
+        {"SwitchCamera", &SimRoomService::OnPeopleCamera},
         {"SaveCameraPreset", &SimRoomService::OnSaveCameraPreset},
         {"RecallCameraPreset", &SimRoomService::OnRecallCameraPreset},
         {"RenameCameraPreset", &SimRoomService::OnRenameCameraPreset},
@@ -200,7 +200,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         // services
         {"PinUserToScreen", &SimRoomService::OnPeoplePinUserToScreen},
         {"UnpinUser", &SimRoomService::OnPeopleUnpinUser},
-        {"SendRemoteCameraRequest", &SimRoomService::OnSendRemoteCameraRequest},
+        {"SendRemoteCameraRequest", &SimRoomService::OnPeopleCameraRequest},
         {"RequestChatHistory", &SimRoomService::OnRequestChatHistory},
         // meetingChat
         {"SetChatNotification", &SimRoomService::OnSetChatNotification},
@@ -238,6 +238,12 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"MuteAllParticipants", &SimRoomService::OnPeopleOptions},
         {"PinVideo", &SimRoomService::OnDisplayPinVideo},
         {"SetCameraSerialPort", &SimRoomService::OnPeopleSetCameraSerialPort},
+        {"MirrorVideo", &SimRoomService::OnPeopleCamera},
+        {"SetCameraIntelligentZoom", &SimRoomService::OnPeopleCamera},
+        {"SetCameraMoveSpeed", &SimRoomService::OnPeopleCamera},
+        {"SetNamedCameraMoveSpeed", &SimRoomService::OnPeopleCamera},
+        {"NotifyCameraControlShown", &SimRoomService::OnPeopleCamera},
+        {"SwitchRemoteCamera", &SimRoomService::OnPeopleCamera},
 
         // panel (a check-in of the panel's calendar goes through the home family's JoinScheduledMeeting)
     };

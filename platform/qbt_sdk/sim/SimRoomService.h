@@ -570,6 +570,19 @@ public:
         // "MuteUserAudio:<user>:<1|0>", "Admit:<user>", "Pin:<user>:<screen>", "SetMuteOnEntry:1", ...
         std::vector<std::string> actions;
         std::vector<Feedback> feedback;
+        // Camera movements the room was asked for (direction 0 up .. 5 zoom out; action 0 start,
+        // 1 continue, 2 stop), in order; user 0 is the room's own camera.
+        struct CameraMove {
+            int32_t userId{0};
+            std::string cameraId;
+            int32_t direction{0};
+            int32_t action{0};
+        };
+        std::vector<CameraMove> cameraMoves;
+        // "MirrorVideo:<1|0>:<camera>", "IntelligentZoom:<1|0>", "MoveSpeed:<n>", "SwitchRemoteCamera:<user>",
+        // "CameraControlShown", "FarEndCamera:<user>:<kind>".
+        std::vector<std::string> cameraActions;
+        bool intelligentZoomOn{false};
         bool pinScreensShown{false};
         bool muteOnEntry{false};
         int32_t optionB{-1};
@@ -584,6 +597,8 @@ public:
     void PersonJoins(const SimPerson& person);
     void PersonLeaves(int32_t userId);
     void PersonChanges(const ParticipantRecord& record);
+    // A participant lets the room control its camera, or takes the control back.
+    void FarEndCameraGrant(int32_t userId, bool granted);
 
 private:
     void ApplyPeopleMeetingInfo(MeetingInfo& info) const;
@@ -604,6 +619,8 @@ private:
     ServiceResult OnPeopleUnpinUser(const ServiceCall& call);
     ServiceResult OnPeopleSendFeedback(const ServiceCall& call);
     ServiceResult OnPeopleSetCameraSerialPort(const ServiceCall& call);
+    ServiceResult OnPeopleCamera(const ServiceCall& call);
+    ServiceResult OnPeopleCameraRequest(const ServiceCall& call);
     void ApplySerialPorts();
     std::vector<ParticipantRecord> m_people;
     PeopleRecord m_peopleRecord;

@@ -12,7 +12,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
-#include "ui/pages/meeting/HostedDialogStandIn.h"
+#include "ui/pages/controls/camera/CameraControl.h"
 #include "ui/pages/meeting/InMeeting.h"
 #include "ui/pages/meeting/LeaveMeeting.h"
 
@@ -125,13 +125,13 @@ TEST_F(InMeetingPage, FarEndCameraControlHidesTheOthersAndEndsCleanly)
     InMeeting* page = Page();
     page->ShowParticipantsDialog();
     Post(90, 4096, 1);
-    auto* camera = dynamic_cast<HostedDialogStandIn*>(page->GetFarEndCameraControl());
+    auto* camera = dynamic_cast<CameraControl*>(page->GetFarEndCameraControl());
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(camera->IsOwnVisible());
-    EXPECT_EQ(camera->GetCameraMode(), 2);
+    EXPECT_EQ(camera->GetMode(), CameraControl::kModeFarEnd);
     EXPECT_EQ(camera->GetCameraUserId(), 4096);
     EXPECT_FALSE(page->GetParticipantsDialog()->IsOwnVisible());
-    SavePicture("meeting_page_hosted_stand_in");
+    SavePicture("meeting_page_far_end_camera");
     Post(90, 4096, 0);
     EXPECT_FALSE(camera->IsOwnVisible());
     EXPECT_TRUE(PanelEnabled());
@@ -153,7 +153,9 @@ TEST_F(InMeetingPage, ShowingThePageAgainGivesNewSettingsAndCameraDialogs)
     page->ShowCameraControl();
     EXPECT_NE(page->GetSettingsDialog(), settings);
     EXPECT_NE(page->GetCameraControl(), camera);
-    EXPECT_EQ(dynamic_cast<HostedDialogStandIn*>(page->GetCameraControl())->GetCameraMode(), 0);
+    auto* fresh = dynamic_cast<CameraControl*>(page->GetCameraControl());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetMode(), CameraControl::kModeNearEnd);
 }
 
 // A page whose layout lacks every control still takes every notification, update and action.

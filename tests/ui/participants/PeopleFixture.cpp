@@ -99,7 +99,11 @@ bool PeopleAppTest::TapMenuItem(bool moreMenu, int id)
     InMeetingParticipants* dialog = Dialog();
     if (!dialog)
         return false;
-    CDrawMenu& menu = moreMenu ? dialog->MoreMenu().Menu() : dialog->UserMenu().Menu();
+    return TapDrawMenuItem(moreMenu ? dialog->MoreMenu().Menu() : dialog->UserMenu().Menu(), id);
+}
+
+bool PeopleAppTest::TapDrawMenuItem(CDrawMenu& menu, int id)
+{
     if (!menu.IsMenuVisible())
         return false;
     RECT item{};

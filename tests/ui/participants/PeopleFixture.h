@@ -8,6 +8,7 @@
 
 #include "support/app/RoomAppFixture.h"
 
+class CDrawMenu;
 class InMeeting;
 class InMeetingParticipants;
 
@@ -36,6 +37,8 @@ protected:
     bool TapRow(int userId);
     // Taps a menu item of the open action or more menu by its id.
     bool TapMenuItem(bool moreMenu, int id);
+    // Taps an item of any shown owner-drawn menu by its id; false when it is not shown.
+    bool TapDrawMenuItem(CDrawMenu& menu, int id);
     void Post(unsigned int id, int a = 0, int b = 0);
     [[nodiscard]] bool PanelEnabled() const;
 };

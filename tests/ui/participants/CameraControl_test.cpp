@@ -1,0 +1,359 @@
+// Camera control in a meeting, by touch on the simulated room: hold a direction (mirrored left is
+// sent as right), recall and store presets (a locked room asks for the passcode first), switch
+// among three cameras, control a participant's camera and give it back; and the panel's rules
+// (speed, title, size) as tables.
+#include "PeopleFixture.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
+#include "qbt_sdk/QBTParticipantFlags.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/DrawMenu.h"
+#include "ui/framework/SettingsLock.h"
+#include "ui/pages/controls/camera/CameraControl.h"
+#include "ui/pages/controls/camera/CameraPresetMenu.h"
+#include "ui/pages/controls/camera/InMeetingSwitchCamera.h"
+#include "ui/pages/controls/participants/InMeetingParticipants.h"
+#include "ui/pages/controls/participants/ParticipantsMenus.h"
+#include "ui/pages/meeting/InMeeting.h"
+
+#include <algorithm>
+
+namespace {
+
+using CameraControlRoadMove = qbt_sdk::sim::SimRoomService::PeopleRecord::CameraMove;
+
+class CameraControlRoad : public PeopleAppTest {
+protected:
+    CameraControlRoad()
+    {
+        std::string people = DefaultPeople();
+        people.insert(people.rfind('}'), R"J(,
+  "switchCamera": true,
+  "cameras": {"extra": [{"id": "cam-wide", "name": "Wide room camera"}], "movable": true, "moveSpeed": 60,
+              "intelligentZoom": true})J");
+        scenarioJson = ScenarioWithPeople(people);
+        scenarioJson.insert(scenarioJson.rfind('}'), R"J(,
+"devices": {"cameras": [{"id": "cam-front", "name": "Front camera", "selected": true},
+                        {"id": "cam-document", "name": "Document camera"}], "presetsSupported": 3}
+)J");
+    }
+
+    // The panel of a mode on the meeting page, when it was made.
+    [[nodiscard]] CameraControl* Panel(int mode) const
+    {
+        InMeeting* page = Page();
+        if (!page)
+            return nullptr;
+        auto* container = dynamic_cast<DuiLib::CContainerUI*>(page->FindSubControl(L"InMeeting_Container"));
+        for (int i = 0; container && i < container->GetCount(); ++i) {
+            auto* panel = dynamic_cast<CameraControl*>(container->GetItemAt(i));
+            if (panel && panel->GetMode() == mode)
+                return panel;
+        }
+        return nullptr;
+    }
+    CameraControl* OpenCameraControl()
+    {
+        if (!Tap(L"InMeeting_CameraControl_Button"))
+            return nullptr;
+        RunPumps(4);
+        CameraControl* panel = Panel(CameraControl::kModeNearEnd);
+        return panel && panel->IsVisible() ? panel : nullptr;
+    }
+    // A finger held on the centre of a control for ms, then lifted.
+    void Hold(const std::wstring& name, uint64_t ms)
+    {
+        DuiLib::CControlUI* control = Find(name);
+        ASSERT_NE(control, nullptr) << "not shown: " << std::string(name.begin(), name.end());
+        const RECT rc = control->GetPos();
+        const POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        Drag(centre, centre, 10, ms / 10);
+    }
+    bool TapItemOf(CDrawMenu& menu, int id)
+    {
+        const bool tapped = TapDrawMenuItem(menu, id);
+        RunPumps(2);
+        return tapped;
+    }
+    [[nodiscard]] size_t CallsStartingWith(const std::string& prefix)
+    {
+        const auto& calls = Room().Calls();
+        return static_cast<size_t>(std::count_if(
+            calls.begin(), calls.end(), [&prefix](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+    }
+    [[nodiscard]] bool HasCameraAction(const std::string& action)
+    {
+        const auto& actions = Room().People().cameraActions;
+        return std::find(actions.begin(), actions.end(), action) != actions.end();
+    }
+    void Unlock(bool unlocked) { Store()->SetBoolValue(!unlocked, QBTKeyConstants::LockSetting); }
+};
+
+TEST_F(CameraControlRoad, HoldingLeftWithTheMirrorOnMovesRightUntilReleased)
+{
+    ASSERT_TRUE(JoinMeeting());
+    CameraControl* panel = OpenCameraControl();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(PanelEnabled());
+    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" -Front camera");
+    EXPECT_EQ(Find(L"CameraControl_Width_Panel")->GetFixedWidth(), 1440);
+    EXPECT_EQ(Find(L"CameraControl_Height_Panel")->GetFixedHeight(), 955);
+    // The room's speed of 60 stands at 60 * 255 / 100 + 1 on the slider.
+    auto* slider = dynamic_cast<DuiLib::CSliderUI*>(Find(L"CameraControl_Speed_Slider"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetValue(), 154);
+    EXPECT_TRUE(HasCameraAction("CameraControlShown"));
+
+    // The mirror is switched on by touch and the room confirms it.
+    ASSERT_TRUE(Tap(L"CameraControl_MirrorEffect_CheckBox"));
+    RunPumps(6);
+    EXPECT_TRUE(HasCameraAction("MirrorVideo:1:"));
+    EXPECT_TRUE(Store()->ownVideoMirrored);
+    auto* mirror = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"CameraControl_MirrorEffect_CheckBox"));
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_TRUE(mirror->GetCheck());
+    SavePicture("camera_control_near_end");
+
+    Hold(L"CameraControl_MoveLeft_Button", 1000);
+    const std::vector<CameraControlRoadMove> moves = Room().People().cameraMoves;
+    // Start, a continue at 330, 660 and 990 ms, stop on release: all to the right, the room's camera.
+    ASSERT_EQ(moves.size(), 5u);
+    const int expected[] = {CameraControl::kStart, CameraControl::kContinue, CameraControl::kContinue,
+                            CameraControl::kContinue, CameraControl::kStop};
+    for (size_t i = 0; i < moves.size(); ++i) {
+        EXPECT_EQ(moves[i].direction, CameraControl::kRight) << i;
+        EXPECT_EQ(moves[i].action, expected[i]) << i;
+        EXPECT_EQ(moves[i].userId, 0) << i;
+        EXPECT_TRUE(moves[i].cameraId.empty()) << i;
+    }
+    // Released, nothing more is sent.
+    AdvanceMs(1000);
+    EXPECT_EQ(Room().People().cameraMoves.size(), 5u);
+
+    ASSERT_TRUE(Tap(L"CameraControl_Done_Button"));
+    RunPumps(2);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_TRUE(PanelEnabled());
+}
+
+TEST_F(CameraControlRoad, ATapRecallsAPresetAndASecondTapWithinTheGuardIsIgnored)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenCameraControl(), nullptr);
+    EXPECT_EQ(Find(L"CameraControl_Preset1_Label")->GetText(), L"Preset 1");
+    ASSERT_TRUE(Tap(L"CameraControl_Preset2_Button"));
+    EXPECT_EQ(CallsStartingWith("RecallCameraPreset(1"), 1u);
+    ASSERT_TRUE(Tap(L"CameraControl_Preset2_Button"));
+    EXPECT_EQ(CallsStartingWith("RecallCameraPreset("), 1u);
+    AdvanceMs(450);
+    ASSERT_TRUE(Tap(L"CameraControl_Preset3_Button"));
+    EXPECT_EQ(CallsStartingWith("RecallCameraPreset(2"), 1u);
+}
+
+TEST_F(CameraControlRoad, UnlockedAHeldPresetOpensItsMenuAndStoresThePosition)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Unlock(true);
+    CameraControl* panel = OpenCameraControl();
+    ASSERT_NE(panel, nullptr);
+    Hold(L"CameraControl_Preset1_Button", 700);
+    // The long press recalls nothing.
+    EXPECT_EQ(CallsStartingWith("RecallCameraPreset("), 0u);
+    ASSERT_NE(panel->GetPresetMenu(), nullptr);
+    CameraPresetMenu* menu = panel->GetPresetMenu();
+    ASSERT_TRUE(menu->IsShown());
+    RECT rect{};
+    menu->Menu().GetMenuRect(rect);
+    EXPECT_GE(rect.right - rect.left, CameraPresetMenu::kMinWidth);
+    SavePicture("camera_control_preset_menu");
+    ASSERT_TRUE(TapItemOf(menu->Menu(), CameraPresetMenu::kStoreItem));
+    EXPECT_EQ(CallsStartingWith("SaveCameraPreset(0"), 1u);
+    EXPECT_FALSE(menu->IsShown());
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+}
+
+TEST_F(CameraControlRoad, LockedAHeldPresetAsksForThePasscodeAndDropsAStaleAction)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Unlock(false);
+    CameraControl* panel = OpenCameraControl();
+    ASSERT_NE(panel, nullptr);
+    // A settings page's dialog that was closed another way left its action behind.
+    SettingsLock::SetPendingAction(SettingsLock::kRenameCamera);
+    Hold(L"CameraControl_Preset2_Button", 700);
+    EXPECT_EQ(CurrentDialog(), DialogUnlockSettings);
+    EXPECT_TRUE(panel->GetPresetMenu() == nullptr || !panel->GetPresetMenu()->IsShown());
+    // The right passcode now unlocks and runs nothing of that page.
+    EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone);
+    EXPECT_EQ(CallsStartingWith("SaveCameraPreset("), 0u);
+    SavePicture("camera_control_locked_presets");
+    SettingsLock::ClearPendingAction();
+}
+
+TEST_F(CameraControlRoad, SwitchesAmongThreeCamerasFromItsMenu)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_EQ(Store()->GetCameraList().size(), 3u);
+    CameraControl* panel = OpenCameraControl();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(Tap(L"CameraControl_SwitchCamera_Image_Button"));
+    RunPumps(2);
+    InMeetingSwitchCamera* menu = panel->GetSwitchCameraMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->IsShown());
+    EXPECT_TRUE(menu->Menu().IsItemChecked(0));
+    SavePicture("camera_control_switch_menu");
+    ASSERT_TRUE(TapItemOf(menu->Menu(), 2));
+    RunPumps(6);
+    EXPECT_EQ(Store()->GetSelectedCamera().id, "cam-wide");
+    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" -Wide room camera");
+    EXPECT_TRUE(panel->IsVisible());
+}
+
+TEST_F(CameraControlRoad, ControlsAParticipantsCameraAndGivesItBack)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(TapRow(kDana));
+    ASSERT_TRUE(TapMenuItem(false, kActRequestCamera));
+    RunPumps(10);
+    ASSERT_TRUE(qbt_sdk::participant::IsCameraControlGranted(
+        QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kDana)));
+    ASSERT_TRUE(TapRow(kDana));
+    ASSERT_TRUE(TapMenuItem(false, kActControlCamera));
+    RunPumps(10);
+    CameraControl* panel = Panel(CameraControl::kModeFarEnd);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsVisible());
+    EXPECT_EQ(panel->GetCameraUserId(), kDana);
+    // "Dana Reyes" ends in "s": in English (United States) the title reads "Dana Reyes' Camera".
+    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(),
+              CameraControl::FarEndTitle(LoadStringFromRes(2112), L"Dana Reyes", Controller()->GetUILanguageId()));
+    EXPECT_NE(Find(L"CameraControl_Title_Label")->GetText().find(L"Dana Reyes"), std::wstring::npos);
+    EXPECT_NE(Find(L"CameraControl_GiveUp_Button"), nullptr);
+    EXPECT_EQ(Find(L"CameraControl_Preset_Layout"), nullptr);
+    SavePicture("camera_control_far_end");
+
+    Hold(L"CameraControl_ZoomIn_Button", 100);
+    const std::vector<CameraControlRoadMove> moves = Room().People().cameraMoves;
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].userId, kDana);
+    EXPECT_EQ(moves[0].direction, CameraControl::kZoomIn);
+    EXPECT_EQ(moves[1].action, CameraControl::kStop);
+
+    ASSERT_TRUE(Tap(L"CameraControl_GiveUp_Button"));
+    RunPumps(10);
+    EXPECT_TRUE(HasCameraAction("FarEndCamera:4096:6"));
+    EXPECT_FALSE(panel->IsVisible());
+    // Back to the list the control was started from.
+    EXPECT_TRUE(dialog->IsVisible());
+}
+
+TEST_F(CameraControlRoad, APanelOfAParticipantWhoTakesTheCameraBackCloses)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Room().FarEndCameraGrant(kDana, true);
+    RunPumps(6);
+    Post(kNotifyFarEndCameraChanged, kDana, 1);
+    RunPumps(4);
+    CameraControl* panel = Panel(CameraControl::kModeFarEnd);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsVisible());
+    Room().FarEndCameraGrant(kDana, false);
+    RunPumps(6);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_TRUE(PanelEnabled());
+}
+
+TEST_F(CameraControlRoad, PicturesInGerman)
+{
+    ASSERT_TRUE(LoadResXml(510));
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenCameraControl(), nullptr);
+    EXPECT_EQ(Find(L"CameraControl_MirrorEffect_Label")->GetText(), L"Mein Video spiegeln");
+    EXPECT_EQ(Find(L"CameraControl_SpeedControl_Label")->GetText(), L"Geschwindigkeit");
+    SavePicture("camera_control_near_end_de");
+    ASSERT_TRUE(Tap(L"CameraControl_Done_Button"));
+    RunPumps(2);
+    Room().FarEndCameraGrant(kDana, true);
+    RunPumps(6);
+    Post(kNotifyFarEndCameraChanged, kDana, 1);
+    RunPumps(4);
+    // Each mode has its own panel with the same control names: look inside the far-end one.
+    CameraControl* far = Panel(CameraControl::kModeFarEnd);
+    ASSERT_NE(far, nullptr);
+    ASSERT_TRUE(far->IsVisible());
+    EXPECT_EQ(far->FindSubControl(L"CameraControl_Title_Label")->GetText(), L"Kamera von Dana Reyes wird gesteuert");
+    EXPECT_EQ(far->FindSubControl(L"CameraControl_GiveUp_Button")->GetText(), L"Steuerung abgeben");
+    SavePicture("camera_control_far_end_de");
+}
+
+// ----- Rules -------------------------------------------------------------------------------------
+
+TEST(CameraControlRules, SpeedMapsBothWays)
+{
+    struct Case {
+        int slider;
+        int speed;
+    };
+    // Sent: value * 100 / 255 + 1 (the controller clamps 101 to 100).
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{128, 51}, Case{254, 100}, Case{255, 101}})
+        EXPECT_EQ(CameraControl::SpeedFromSlider(c.slider), c.speed) << c.slider;
+    // Shown: speed * 255 / 100 + 1, at most 255.
+    for (const Case c : {Case{8, 3}, Case{128, 50}, Case{154, 60}, Case{255, 100}, Case{255, 101}})
+        EXPECT_EQ(CameraControl::SliderFromSpeed(c.speed), c.slider) << c.speed;
+}
+
+TEST(CameraControlRules, PanelKeepsItsProportionsAtLeast700High)
+{
+    struct Case {
+        int width, height, panelWidth, panelHeight;
+    };
+    for (const Case c : {Case{1920, 1080, 1440, 955}, Case{1280, 720, 1054, 700}, Case{1024, 600, 1012, 700}}) {
+        const SIZE size = CameraControl::PanelSizeFor(c.width, c.height);
+        EXPECT_EQ(size.cx, c.panelWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(size.cy, c.panelHeight) << c.width << "x" << c.height;
+    }
+}
+
+// Only the possessive after the name loses its "s"; other "'s" of the text stay as written.
+TEST(CameraControlRules, FarEndTitleDropsOnlyThePossessiveAfterTheName)
+{
+    struct Case {
+        const wchar_t* name;
+        unsigned language;
+        const wchar_t* title;
+    };
+    const Bsx::CStringT format = L"It's %s's camera";
+    const Case cases[] = {
+        {L"James", 0x409, L"It's James' camera"}, {L"JONAS", 0x409, L"It's JONAS' camera"},
+        {L"Dana", 0x409, L"It's Dana's camera"},  {L"James", 0x407, L"It's James's camera"},
+        {L"", 0x409, L"It's 's camera"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CameraControl::FarEndTitle(format, c.name, c.language), c.title) << c.name;
+}
+
+TEST(CameraControlRules, LongTitlesAreCutInTheMiddle)
+{
+    const Bsx::CStringT text = L"ABCDEFGHIJKLMNOPQRST";
+    // Fits at once: unchanged.
+    EXPECT_EQ(CameraControl::EllipsizeMiddle(text, [](const Bsx::CStringT&) { return true; }), text);
+    // At most 13 characters: two more are cut from each half per step.
+    const auto upTo13 = [](const Bsx::CStringT& t) { return t.size() <= 13; };
+    EXPECT_EQ(CameraControl::EllipsizeMiddle(text, upTo13), L"ABCD...QRST");
+    // Nothing fits: the last candidate tried.
+    EXPECT_EQ(CameraControl::EllipsizeMiddle(text, [](const Bsx::CStringT&) { return false; }), L"AB...ST");
+    EXPECT_EQ(CameraControl::EllipsizeMiddle(Bsx::CStringT(L"ABC"), [](const Bsx::CStringT&) { return false; }),
+              L"ABC");
+}
+
+} // namespace
