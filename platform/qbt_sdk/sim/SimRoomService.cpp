@@ -191,6 +191,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"ChangeLockPasscode", &SimRoomService::OnChangeLockPasscode},
         {"SendEmail", &SimRoomService::OnSendEmail},
         {"SendProblemReport", &SimRoomService::OnSendProblemReport},
+        {"SetAudioTroubleShootingEnabled", &SimRoomService::OnSetAudioTroubleShootingEnabled},
         {"SendFeedback", &SimRoomService::OnPeopleSendFeedback},
 
         // services
@@ -262,6 +263,7 @@ ServiceResult SimRoomService::OnPump(const ServiceCall&)
     QueueDuePresenceSignIn();
     QueueDueHomeEvents();
     QueueDueEchoSteps();
+    QueueDueSettingsHomeEvents();
     // Only what was queued before this pump: answers to calls made by the handlers come later.
     std::size_t budget = std::min<std::size_t>(m_pending.size(), static_cast<std::size_t>(m_scenario.eventsPerPump));
     while (budget-- > 0 && !m_pending.empty()) {
@@ -390,6 +392,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     QueueDeviceOpsAfterConnect();
     QueueDeviceSettingsAfterConnect();
     QueuePanelAfterConnect();
+    QueueSettingsHomeAfterConnect();
     return {};
 }
 

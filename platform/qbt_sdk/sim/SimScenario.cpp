@@ -487,6 +487,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     ReadPeopleScenario(root, scenario.people, warnings);
     // settings pages (after calls and login, whose records it adds to)
     ReadSettingsInfoScenario(root, scenario, warnings);
+    ReadSettingsHomeScenario(root, scenario, warnings);
 
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];

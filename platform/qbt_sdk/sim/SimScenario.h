@@ -14,6 +14,7 @@
 #include "qbt_sdk/sim/SimPanelScenario.h"
 #include "qbt_sdk/sim/SimPeopleScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
+#include "qbt_sdk/sim/SimSettingsHomeScenario.h"
 #include "qbt_sdk/sim/SimSettingsInfoScenario.h"
 #include "qbt_sdk/sim/SimSetupScenario.h"
 
@@ -202,6 +203,8 @@ struct SimScenario {
     SimPeopleScenario people;
     // settings pages: room information, PBX detail, problem reports
     SimSettingsInfoScenario settingsInfo;
+    // settings home: CEC and phone flags, audio troubleshooting, a renamed room
+    SimSettingsHomeScenario settingsHome;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.
