@@ -123,6 +123,16 @@ protected:
         Settle();
     }
     std::string Picture(const std::string& name) { return SavePicture("settings_home_" + name); }
+    // The room page's language menu, opened over the home page.
+    void OpenLanguageMenu()
+    {
+        ASSERT_TRUE(Tap(L"SettingsRoomInfo_SwitchLanguage_Button"));
+        Settle();
+        auto* room = SubPage<SettingsRoomInfoPage>(SettingsMainPage::SectionRoom);
+        ASSERT_NE(room, nullptr);
+        ASSERT_NE(room->GetLanguageMenu(), nullptr);
+        EXPECT_TRUE(room->GetLanguageMenu()->Menu().IsMenuVisible());
+    }
 };
 
 // ----- Sections and their pages
@@ -630,12 +640,7 @@ TEST_F(SettingsHomeTest, HostedAndMenuOpenPictures)
     OpenSettings();
     EXPECT_TRUE(Host()->IsVisible());
     Picture("hosted");
-    ASSERT_TRUE(Tap(L"SettingsRoomInfo_SwitchLanguage_Button"));
-    Settle();
-    auto* room = SubPage<SettingsRoomInfoPage>(SettingsMainPage::SectionRoom);
-    ASSERT_NE(room, nullptr);
-    ASSERT_NE(room->GetLanguageMenu(), nullptr);
-    EXPECT_TRUE(room->GetLanguageMenu()->Menu().IsMenuVisible());
+    OpenLanguageMenu();
     Picture("menu_open");
 }
 
@@ -664,12 +669,7 @@ TEST_F(SettingsHomeTest, PicturesInGerman)
     ReturnToSettings();
     EXPECT_FALSE(Control(L"SettingsMainPage_LockSetting_VLayout")->IsVisible());
     Picture("join_only_de");
-    ASSERT_TRUE(Tap(L"SettingsRoomInfo_SwitchLanguage_Button"));
-    Settle();
-    auto* room = SubPage<SettingsRoomInfoPage>(SettingsMainPage::SectionRoom);
-    ASSERT_NE(room, nullptr);
-    ASSERT_NE(room->GetLanguageMenu(), nullptr);
-    EXPECT_TRUE(room->GetLanguageMenu()->Menu().IsMenuVisible());
+    OpenLanguageMenu();
     Picture("menu_open_de");
 }
 
