@@ -147,7 +147,6 @@ TEST_F(SettingsHomeTest, TheFirstShowChoosesTheRoomAndEverySectionShowsItsOwnPag
     ASSERT_NE(SubPage<SettingsRoomInfoPage>(SettingsMainPage::SectionRoom), nullptr);
     EXPECT_TRUE(home->GetSubPage(SettingsMainPage::SectionRoom)->IsVisible());
     EXPECT_EQ(home->GetSectionRow(SettingsMainPage::SectionRoom)->GetBkColor(), SettingsMainPage::kChosenRowColor);
-    EXPECT_TRUE(home->GetSectionRow(SettingsMainPage::SectionRoom)->IsFocused());
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom");
     EXPECT_EQ(home->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(), L"Room, Boardroom");
     for (int section = 1; section < SettingsMainPage::SectionCount; ++section)

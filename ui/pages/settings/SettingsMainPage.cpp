@@ -193,8 +193,10 @@ void SettingsMainPage::DoInit()
 void SettingsMainPage::SetPos(RECT rc, bool needInvalidate)
 {
     // The sections take the left half, the chosen section's page the right half.
-    if (m_scroll)
-        m_scroll->SetFixedWidth((rc.right - rc.left) / 2);
+    // Only a change of width: setting it asks for a new layout.
+    const int half = static_cast<int>(rc.right - rc.left) / 2;
+    if (m_scroll && m_scroll->GetFixedWidth() != half)
+        m_scroll->SetFixedWidth(half);
     DuiLib::CContainerUI::SetPos(rc, needInvalidate);
 }
 
