@@ -191,7 +191,6 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"ChangeLockPasscode", &SimRoomService::OnChangeLockPasscode},
         {"SendEmail", &SimRoomService::OnSendEmail},
         {"SendProblemReport", &SimRoomService::OnSendProblemReport},
-        {"SetAudioTroubleShootingEnabled", &SimRoomService::OnSetAudioTroubleShootingEnabled},
         {"SendFeedback", &SimRoomService::OnPeopleSendFeedback},
 
         // services

@@ -514,12 +514,10 @@ private:
     std::vector<std::vector<std::string>> m_problemReports;
     int m_panelReleases{0};
 
-    // settings home: troubleshooting support and the renamed room (SimRoomSettingsHome.cpp)
+    // settings home: the renamed room (SimRoomSettingsHome.cpp)
     void QueueSettingsHomeAfterConnect();
     void QueueDueSettingsHomeEvents();
-    ServiceResult OnSetAudioTroubleShootingEnabled(const ServiceCall& call);
     int64_t m_renameDueMs{-1};
-    bool m_troubleshootingOn{false};
 
     // setup: the account without rooms and the set-up refusals (SimRoomSetup.cpp)
     // The e-mail sign-in of the scenario's account without rooms; true when it was answered.

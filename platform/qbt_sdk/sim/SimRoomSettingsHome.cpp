@@ -1,5 +1,5 @@
-// The simulated room's answers for the settings home page: its CEC and phone flags, audio
-// troubleshooting support with its switch, and a room renamed on the service while it runs.
+// The simulated room's answers for the settings home page: its CEC and phone flags, the call-out
+// text its phone row needs, and a room renamed on the service while it runs.
 
 #include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimJson.h"
@@ -45,8 +45,6 @@ void ReadSettingsHomeScenario(const Json::Value& root, SimScenario& scenario, st
         if (detail.callOutText.empty())
             detail.callOutText = out.callOutText;
     }
-    ReadBool(section, "troubleshooting", out.troubleshootingSupported, warnings);
-    ReadBool(section, "troubleshootingOn", out.troubleshootingOn, warnings);
     if (section.isMember("renamedRoom")) {
         const Json::Value& rename = section["renamedRoom"];
         if (!rename.isObject()) {
@@ -64,13 +62,6 @@ void SimRoomService::QueueSettingsHomeAfterConnect()
     m_renameDueMs = -1;
     if (!home.present)
         return;
-    if (home.troubleshootingSupported) {
-        m_troubleshootingOn = home.troubleshootingOn;
-        AudioTroubleShootingInfo info;
-        info.values[0] = m_troubleshootingOn ? 1 : 0;
-        QueueApp("onAudioTroubleShootingSupportNotification",
-                 [info](IQBTAppEvent& sink) { sink.onAudioTroubleShootingSupportNotification(&info); });
-    }
     if (!home.renamedRoom.empty() && home.renameAfterSeconds >= 0)
         m_renameDueMs = m_wallClock() + int64_t{home.renameAfterSeconds} * 1000;
 }
@@ -87,19 +78,6 @@ void SimRoomService::QueueDueSettingsHomeEvents()
     info.roomName = m_scenario.settingsHome.renamedRoom;
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the room is renamed to " << info.roomName;
     QueueWeb("myGetReleaseNote", [info](IQBTAppWebEvent& sink) { sink.myGetReleaseNote(&info); });
-}
-
-ServiceResult SimRoomService::OnSetAudioTroubleShootingEnabled(const ServiceCall& call)
-{
-    if (!m_scenario.settingsHome.troubleshootingSupported)
-        return {};
-    const bool* on = call.Value<bool>(0);
-    m_troubleshootingOn = on && *on;
-    AudioTroubleShootingInfo info;
-    info.values[0] = m_troubleshootingOn ? 1 : 0;
-    QueueApp("onAudioTroubleShootingSupportNotification",
-             [info](IQBTAppEvent& sink) { sink.onAudioTroubleShootingSupportNotification(&info); });
-    return {};
 }
 
 } // namespace qbt_sdk::sim

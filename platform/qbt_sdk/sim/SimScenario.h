@@ -203,7 +203,7 @@ struct SimScenario {
     SimPeopleScenario people;
     // settings pages: room information, PBX detail, problem reports
     SimSettingsInfoScenario settingsInfo;
-    // settings home: CEC and phone flags, audio troubleshooting, a renamed room
+    // settings home: CEC and phone flags, the call-out text, a renamed room
     SimSettingsHomeScenario settingsHome;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the

@@ -1,9 +1,8 @@
 #pragma once
 
 // The settings home page's part of a scenario (JSON object "settingsHome"): the room's CEC and
-// phone capability flags, whether it supports audio troubleshooting (and the switch's state), and
-// a rename of the room some time after it connected, as an administrator's change on the service
-// reaches a running room.
+// phone capability flags, the call-out text of its SIP service, and a rename of the room some
+// time after it connected, as an administrator's change on the service reaches a running room.
 
 #include <cstdint>
 #include <string>
@@ -21,8 +20,6 @@ struct SimSettingsHomeScenario {
     std::vector<int32_t> capabilities;
     // The call-out text of the room's SIP service, which call-out needs to count as offered.
     std::string callOutText;
-    bool troubleshootingSupported{false};
-    bool troubleshootingOn{false};
     // The room's new name and when it arrives, in seconds after the room connected (-1 never).
     std::string renamedRoom;
     int renameAfterSeconds{-1};

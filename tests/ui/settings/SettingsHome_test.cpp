@@ -680,7 +680,7 @@ protected:
     {
         scenarioJson = settings_test::ScenarioWithSettings(
             std::string(settings_test::kSettingsSection) +
-            R"json("settingsHome": {"capabilities": [16, 19], "callOutText": "Call out", "troubleshooting": true,
+            R"json("settingsHome": {"capabilities": [16, 19], "callOutText": "Call out",
                   "renamedRoom": {"name": "Boardroom East", "afterSeconds": 15}},)json");
     }
 };
@@ -688,7 +688,6 @@ protected:
 TEST_F(SettingsHomeRenameTest, TheRenamedRoomReachesTheOpenPage)
 {
     OpenSettings();
-    EXPECT_TRUE(Store()->IsAudioTroubleShootingSupported());
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom");
     AdvanceMs(8000);
     RunPumps(10);
