@@ -9,6 +9,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTSingleInstance.h"
 #include "core/QBTUtils.h"
 #include "crash/CrashReporter.h"
 #include "duilib/UIHighDpi.h"
@@ -33,7 +34,7 @@
 #include "ui/pages/controls/participants/PeopleArea.h"
 #include "ui/pages/meeting/chat/ChatRegistration.h"
 #include "ui/pages/settings/SettingsInMeetingDialog.h"
-#include "ui/pages/settings/SettingsRoomInfoHost.h"
+#include "ui/pages/settings/SettingsMainPage.h"
 #include "ui/pages/setup/SetupPages.h"
 #include "ui/pages/sharing/SharingRegistration.h"
 #include "win/MessageLoop.h"
@@ -228,8 +229,8 @@ void RegisterPagesAndDialogs()
     RegisterSetupPages();
     RegisterSettingsDevicePages();
     RegisterPeopleArea();
-    RegisterSettingsInfoPages();
     RegisterSettingsInMeetingDialog();
+    RegisterSettingsHomePages();
     RegisterSharingPages();
 }
 
@@ -420,8 +421,13 @@ int QBTRunApplication(int argc, char** argv)
     int exitCode = kQBTExitOk;
 
     // 17. Hand-off of a launch URL.
-    const int handOff = QBTAppUtils::HandOffUrlToRunningInstance();
+    int handOff = QBTAppUtils::HandOffUrlToRunningInstance();
     Trace("HandOffUrlToRunningInstance(" + std::to_string(handOff) + ")");
+    // One program per room: a running instance that keeps the room ends this start.
+    if (handOff != -1 && QBTSingleInstance::HandOffStartToRunningInstance() == -1) {
+        handOff = -1;
+        Trace("HandOffStartToRunningInstance(-1)");
+    }
     if (handOff != -1) {
         // 18. Main window.
         const HWND window = ActiveMainWindowHooks().create(QBTAppUtils::LoadStringFromRes(kQBTMainWindowTitleId));

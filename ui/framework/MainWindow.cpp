@@ -11,6 +11,7 @@
 #include "clock/Clock.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTSingleInstance.h"
 #include "core/TimeFormatUtils.h"
 #include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
@@ -393,6 +394,9 @@ LRESULT MainWindow::OnCopyData(LPARAM lParam)
     if (lParam == 0)
         return 1;
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    // A further start of the program asks whether this one keeps the room.
+    if (data->dwData == QBTSingleInstance::kCopyDataKindInstanceStarted)
+        return QBTSingleInstance::AnswerAnotherStart(m_destroying || m_exitTimer != 0);
     if (data->dwData != kCopyDataLaunchUrl || !data->lpData)
         return 0;
     const auto* bytes = static_cast<const char*>(data->lpData);

@@ -274,6 +274,7 @@ ServiceResult SimRoomService::OnPump(const ServiceCall&)
     QueueDueEchoSteps();
     QueueDueSettingsInMeeting();
     QueueDueDisplaySources();
+    QueueDueSettingsHomeEvents();
     // Only what was queued before this pump: answers to calls made by the handlers come later.
     std::size_t budget = std::min<std::size_t>(m_pending.size(), static_cast<std::size_t>(m_scenario.eventsPerPump));
     while (budget-- > 0 && !m_pending.empty()) {
@@ -402,6 +403,7 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     QueueDeviceOpsAfterConnect();
     QueueDeviceSettingsAfterConnect();
     QueuePanelAfterConnect();
+    QueueSettingsHomeAfterConnect();
     return {};
 }
 

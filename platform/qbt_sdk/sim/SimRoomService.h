@@ -548,6 +548,11 @@ private:
     int m_topBannerCalls{0};
     int m_panelReleases{0};
 
+    // settings home: the renamed room (SimRoomSettingsHome.cpp)
+    void QueueSettingsHomeAfterConnect();
+    void QueueDueSettingsHomeEvents();
+    int64_t m_renameDueMs{-1};
+
     // setup: the account without rooms and the set-up refusals (SimRoomSetup.cpp)
     // The e-mail sign-in of the scenario's account without rooms; true when it was answered.
     bool AnswerSetupAccountSignIn(const std::string& email, const std::string& password);

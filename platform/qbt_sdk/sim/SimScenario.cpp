@@ -494,6 +494,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
         std::find(scenario.roomCapabilities.begin(), scenario.roomCapabilities.end(), kRoomSystemRouteCapability) ==
             scenario.roomCapabilities.end())
         scenario.roomCapabilities.push_back(kRoomSystemRouteCapability);
+    ReadSettingsHomeScenario(root, scenario, warnings);
 
     if (root.isMember("rooms")) {
         const Json::Value& rooms = root["rooms"];

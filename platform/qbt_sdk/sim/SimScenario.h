@@ -15,6 +15,7 @@
 #include "qbt_sdk/sim/SimPeopleScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
 #include "qbt_sdk/sim/SimSettingsInMeetingScenario.h"
+#include "qbt_sdk/sim/SimSettingsHomeScenario.h"
 #include "qbt_sdk/sim/SimSettingsInfoScenario.h"
 #include "qbt_sdk/sim/SimSharingScenario.h"
 #include "qbt_sdk/sim/SimSetupScenario.h"
@@ -198,6 +199,8 @@ struct SimScenario {
     SimSettingsInMeetingScenario settingsInMeeting;
     // sharing: share instructions, call-in numbers, room systems, other services' bookings
     SimSharingScenario sharing;
+    // settings home: CEC and phone flags, the call-out text, a renamed room
+    SimSettingsHomeScenario settingsHome;
 
     // Parses a scenario; false with a reason when the text is not a JSON object. Fields of the
     // wrong type keep their defaults and are named in warnings.

@@ -55,7 +55,7 @@ protected:
     }
     SwitchLanguageDialog* OpenMenu()
     {
-        auto* page = dynamic_cast<SettingsRoomInfoPage*>(Host()->GetSubPage(SettingsRoomInfoHost::SectionRoom));
+        auto* page = dynamic_cast<SettingsRoomInfoPage*>(Host()->GetSubPage(SettingsMainPage::SectionRoom));
         EXPECT_NE(page, nullptr);
         EXPECT_TRUE(Tap(L"SettingsRoomInfo_SwitchLanguage_Button"));
         Settle();

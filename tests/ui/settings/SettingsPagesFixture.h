@@ -17,7 +17,7 @@
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainPage.h"
-#include "ui/pages/settings/SettingsRoomInfoHost.h"
+#include "ui/pages/settings/SettingsMainPage.h"
 
 namespace settings_test {
 
@@ -41,6 +41,10 @@ inline constexpr const char* kSettingsSection = R"json(
     "refusedRecipient": "refused@example.invalid"
   },)json";
 
+// The settings home's part: the phone and CEC flags and a call-out service, so that every row shows.
+inline constexpr const char* kSettingsHomeSection = R"json(
+  "settingsHome": {"capabilities": [16, 19], "callOutText": "Call out from the room"},)json";
+
 inline constexpr const char* kSipService = R"json(
     "sipService": {"serviceType": 6, "server": "sip.example.invalid", "number": "1001"},)json";
 
@@ -63,7 +67,11 @@ inline std::string ScenarioWithSettings(const std::string& extra = kSettingsSect
 
 class SettingsPagesTest : public RoomAppTest {
 protected:
-    SettingsPagesTest() { scenarioJson = settings_test::ScenarioWithSettings(); }
+    SettingsPagesTest()
+    {
+        scenarioJson = settings_test::ScenarioWithSettings(std::string(settings_test::kSettingsSection) +
+                                                           settings_test::kSettingsHomeSection);
+    }
 
     [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
     [[nodiscard]] std::wstring TextOf(const std::wstring& name) const
@@ -79,10 +87,10 @@ protected:
         ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
         ASSERT_NE(Host(), nullptr);
     }
-    [[nodiscard]] SettingsRoomInfoHost* Host() const
+    [[nodiscard]] SettingsMainPage* Host() const
     {
         auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
-        return main ? dynamic_cast<SettingsRoomInfoHost*>(main->GetSubPage(HomeSubPage::Settings)) : nullptr;
+        return main ? dynamic_cast<SettingsMainPage*>(main->GetSubPage(HomeSubPage::Settings)) : nullptr;
     }
     template <class Page>
     [[nodiscard]] Page* SubPage(int section) const

@@ -36,9 +36,6 @@ constexpr const char* kGermanTexts = R"xml(<?xml version="1.0" encoding="utf-8"?
   <string id="2768">Beenden</string>
   <string id="2775">Sprache</string>
   <string id="2525">SIP-Rufnummer</string>
-  <string id="3871">Besprechungsraum</string>
-  <string id="3872">Telefonie</string>
-  <string id="3873">Informationen</string>
 </strings>
 )xml";
 
@@ -80,17 +77,17 @@ TEST_F(GermanSettingsPagesTest, PagesInGerman)
 {
     OpenSettings();
     EXPECT_EQ(TextOf(L"SettingsRoomInfo_SwitchLanguage_Label"), L"Sprache");
-    EXPECT_EQ(TextOf(L"SettingsHost_Phone_Button"), L"Telefonie");
+    EXPECT_EQ(TextOf(L"SettingsMainPage_Mic_Label"), L"Mikrofon");
     // The longest caption fits its column.
     auto* caption = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SettingsRoomInfo_MeetingID_Label"));
     ASSERT_NE(caption, nullptr);
     const RECT pos = caption->GetPos();
     EXPECT_LE(caption->MeasureText(0).cx, pos.right - pos.left);
     SavePicture("settings_room_info_second_language");
-    ASSERT_TRUE(Tap(L"SettingsHost_Phone_Button"));
+    ASSERT_TRUE(Tap(L"SettigsMainPage_Phone_Layout"));
     EXPECT_EQ(TextOf(L"Settings_Phone_Direct_Number_Name_Label"), L"Direktdurchwahlnummern");
     SavePicture("settings_phone_second_language");
-    ASSERT_TRUE(Tap(L"SettingsHost_About_Button"));
+    ASSERT_TRUE(Tap(L"SettigsMainPage_About_Layout"));
     EXPECT_EQ(TextOf(L"SettingsAboutPage_PrivacyPolicy_Label"), L"Datenschutzrichtlinie");
     SavePicture("settings_about_second_language");
 }

@@ -34,12 +34,12 @@ public:
 
 class RoomInfoPageTest : public SettingsPagesTest {
 protected:
-    SettingsRoomInfoPage* Page() const { return SubPage<SettingsRoomInfoPage>(SettingsRoomInfoHost::SectionRoom); }
+    SettingsRoomInfoPage* Page() const { return SubPage<SettingsRoomInfoPage>(SettingsMainPage::SectionRoom); }
     // Hides and shows the page again, as a host does when the user comes back to it.
     void ShowAgain()
     {
-        Host()->ShowSection(SettingsRoomInfoHost::SectionAbout);
-        Host()->ShowSection(SettingsRoomInfoHost::SectionRoom);
+        Host()->ShowSection(SettingsMainPage::SectionAbout);
+        Host()->ShowSection(SettingsMainPage::SectionRoom);
         Settle();
     }
     // Taps a button of the page, scrolling it into the screen first as a finger would.
@@ -301,7 +301,7 @@ TEST_F(RoomInfoPageTest, ATapThatMovesIsNoClick)
 
 class PhonePageTest : public SettingsPagesTest {
 protected:
-    SettingsPhonePage* Page() const { return SubPage<SettingsPhonePage>(SettingsRoomInfoHost::SectionPhone); }
+    SettingsPhonePage* Page() const { return SubPage<SettingsPhonePage>(SettingsMainPage::SectionPhone); }
     void SetPbx(std::vector<std::string> numbers, std::string company, std::string extension, std::string prefix,
                 std::string dialing, std::string area, bool present = true)
     {
@@ -335,7 +335,7 @@ TEST(PhoneSettingsTexts, ExtensionAndLocalDialing)
 TEST_F(PhonePageTest, RowsOfThePbxDetail)
 {
     OpenSettings();
-    ASSERT_TRUE(Tap(L"SettingsHost_Phone_Button"));
+    ASSERT_TRUE(Tap(L"SettigsMainPage_Phone_Layout"));
     ASSERT_NE(Page(), nullptr);
     // The room's detail from the scenario.
     EXPECT_EQ(TextOf(L"Settings_Phone_Company_Number_Value_Label"), L"+1 555 0100 #123");
@@ -366,7 +366,7 @@ TEST_F(PhonePageTest, RowsOfThePbxDetail)
     EXPECT_FALSE(Page()->GetRow(SettingsPhonePage::RowDirectNumbers)->IsVisible());
 
     // No detail: every row goes, also while the page is hidden.
-    ASSERT_TRUE(Tap(L"SettingsHost_Room_Button"));
+    ASSERT_TRUE(Tap(L"SettigsMainPage_RoomName_Layout"));
     SetPbx({"+1"}, "+1", "1", "", "", "", false);
     for (int row = 1; row <= 5; ++row)
         EXPECT_FALSE(Page()->GetRow(row)->IsOwnVisible()) << row;
@@ -376,13 +376,13 @@ TEST_F(PhonePageTest, RowsOfThePbxDetail)
 
 class AboutPageTest : public SettingsPagesTest {
 protected:
-    SettingsAboutPage* Page() const { return SubPage<SettingsAboutPage>(SettingsRoomInfoHost::SectionAbout); }
+    SettingsAboutPage* Page() const { return SubPage<SettingsAboutPage>(SettingsMainPage::SectionAbout); }
 };
 
 TEST_F(AboutPageTest, VersionsAndRowsStandaloneAndHosted)
 {
     OpenSettings();
-    ASSERT_TRUE(Tap(L"SettingsHost_About_Button"));
+    ASSERT_TRUE(Tap(L"SettigsMainPage_About_Layout"));
     ASSERT_NE(Page(), nullptr);
     EXPECT_EQ(TextOf(L"SettingsAboutPage_VexaRoomVersion_Label"), L"5.17.2");
     EXPECT_FALSE(TextOf(L"SettingsAboutPage_QBTVersion_Label").empty());

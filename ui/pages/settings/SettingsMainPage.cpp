@@ -1,0 +1,469 @@
+#include "ui/pages/settings/SettingsMainPage.h"
+
+#include <cstdio>
+
+#include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
+#include "platform/qbt_sdk/QBTRecords.h"
+#include "ui/framework/AccessibleName.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/QBTWindowBase.h"
+#include "ui/framework/SettingsLock.h"
+#include "ui/pages/home/HomeSubPages.h"
+#include "ui/pages/settings/PrivacyPolicyDialog.h"
+#include "ui/pages/settings/SendProblemReportDialog.h"
+#include "ui/pages/settings/SettingsAboutPage.h"
+#include "ui/pages/settings/SettingsCECPage.h"
+#include "ui/pages/settings/SettingsCameraPage.h"
+#include "ui/pages/settings/SettingsDeviceSummary.h"
+#include "ui/pages/settings/SettingsMicrophonePage.h"
+#include "ui/pages/settings/SettingsPhonePage.h"
+#include "ui/pages/settings/SettingsRoomInfoPage.h"
+#include "ui/pages/settings/SettingsSpeakerPage.h"
+
+namespace K = QBTKeyConstants;
+
+namespace {
+
+constexpr UINT kSettingsMainTitleId = 2478;
+constexpr UINT kSettingsMainRoomId = 2443;
+constexpr UINT kSettingsMainMicId = 2309;
+constexpr UINT kSettingsMainSpeakerId = 2530;
+constexpr UINT kSettingsMainCameraId = 2061;
+constexpr UINT kSettingsMainPhoneId = 2129;
+constexpr UINT kSettingsMainCecId = 2458;
+constexpr UINT kSettingsMainCecValueId = 2459;
+constexpr UINT kSettingsMainAboutId = 2000;
+constexpr UINT kSettingsMainLockId = 2292;
+constexpr UINT kSettingsMainLockInfoId = 2293;
+
+constexpr const wchar_t* kSettingsMainRowNames[SettingsMainPage::SectionCount] = {
+    L"SettigsMainPage_RoomName_Layout", L"SettigsMainPage_Microphone_Layout", L"SettigsMainPage_Speaker_Layout",
+    L"SettigsMainPage_Camera_Layout",   L"SettigsMainPage_Phone_Layout",      L"SettigsMainPage_CEC_Layout",
+    L"SettigsMainPage_About_Layout",
+};
+
+constexpr const wchar_t* kSettingsMainBadge = L"res='warningbadge.png' restype='REVIRADAVAZ' source='0,0,0,0'";
+constexpr const wchar_t* kSettingsMainBadgeSelected =
+    L"res='warningbadgeselected.png' restype='REVIRADAVAZ' source='0,0,0,0'";
+
+// The spoken name goes to the control and to its accessibility proxy.
+void SettingsMainSetAccessibleName(DuiLib::CControlUI* control, const Bsx::CStringT& name)
+{
+    if (!control)
+        return;
+    control->SetAccessibleName(name);
+    SetAccessibleNameOfControl(control, name);
+}
+
+bool SettingsMainCapability(size_t index)
+{
+    const auto& flags = QBTAppData::GetInstance()->meetingCapabilities;
+    return index < flags.size() && flags[index] != 0;
+}
+
+Bsx::CStringT SettingsMainText(UINT id)
+{
+    return QBTAppUtils::LoadStringFromRes(id);
+}
+
+// Text 2459 with the room's screens and the screens on its CEC adapter.
+Bsx::CStringT SettingsMainCecValue(int screens, int cecScreens)
+{
+    const std::string format = Bsx::WideToUtf8(SettingsMainText(kSettingsMainCecValueId));
+    if (format.empty())
+        return {};
+    char buffer[256] = {};
+    (void)std::snprintf(buffer, sizeof buffer, format.c_str(), screens, cecScreens);
+    return Bsx::Utf8ToWide(buffer);
+}
+
+} // namespace
+
+SettingsMainPage::SettingsMainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
+    : m_paintManager(paintManager), m_callback(callback)
+{
+    DuiLib::CDialogBuilder builder;
+    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    RegisterNotifications();
+    SetTag(kPageType);
+}
+
+SettingsMainPage::~SettingsMainPage()
+{
+    EnableTouchScroll(false);
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->UnRegisterNotification(this);
+}
+
+void SettingsMainPage::RegisterNotifications()
+{
+    CNotificationCenter* center = CNotificationCenter::GetInstance();
+    for (unsigned int id : {kNotifyDeviceSettingsUpdated, kNotifyReleaseNote, kNotifyWebSettingsUpdated,
+                            kNotifySettingsLockChanged, kNotifyScreenCount, kNotifySipServiceUpdated})
+        center->RegisterNotification(id, this);
+}
+
+void SettingsMainPage::OnNotification(unsigned int id, int, int)
+{
+    // The phone row follows the SIP service even while the page is hidden.
+    if (id == kNotifySipServiceUpdated) {
+        UpdatePhoneSection();
+        return;
+    }
+    if (!IsVisible())
+        return;
+    switch (id) {
+    case kNotifyReleaseNote:
+    case kNotifyWebSettingsUpdated:
+        UpdateRoomSection();
+        break;
+    case kNotifyDeviceSettingsUpdated:
+        RefreshSectionValues();
+        break;
+    case kNotifyScreenCount:
+        UpdateCecSection();
+        break;
+    case kNotifySettingsLockChanged:
+        UpdateLockCheck();
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingsMainPage::DoInit()
+{
+    auto label = [this](const wchar_t* name) { return dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(name)); };
+    m_container = dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"SettingsMainPage_SubPage_Container"));
+    m_scroll = dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"SettigsMainPage_Content_VerticalLayout"));
+    for (int i = 0; i < SectionCount; ++i)
+        m_rows[static_cast<size_t>(i)] = FindSubControl(kSettingsMainRowNames[i]);
+    m_roomLabel = label(L"SettingsMainPage_Room_Label");
+    m_roomName = label(L"SettingsMainPage_RoomName_Label");
+    m_micLabel = label(L"SettingsMainPage_Mic_Label");
+    m_micName = label(L"SettingsMainPage_MicName_Label");
+    m_micTip = label(L"SettingsMainPage_MicSystemTips_Label");
+    m_speakerLabel = label(L"SettingsMainPage_Speaker_Label");
+    m_speakerName = label(L"SettingsMainPage_SpeakerName_Label");
+    m_speakerTip = label(L"SettingsMainPage_SpeakerSystemTips_Label");
+    m_cameraLabel = label(L"SettingsMainPage_Camera_Label");
+    m_cameraName = label(L"SettingsMainPage_CameraName_Label");
+    m_cameraTip = label(L"SettingsMainPage_CameraSystemTips_Label");
+    m_cecSection = FindSubControl(L"SettigsMainPage_CEC_Section");
+    m_cecLabel = label(L"SettingsMainPage_CEC_Label");
+    m_cecValue = label(L"SettingsMainPage_CECName_Label");
+    m_micBadge = FindSubControl(L"SettingMainPage_Mic_Combined_Image_Label");
+    m_lockCheck = dynamic_cast<DuiLib::CCheckBoxUI*>(FindSubControl(L"SettingsMainPage_Lock_CheckBox"));
+    m_lockRow = FindSubControl(L"SettingsMainPage_LockSetting_VLayout");
+
+    for (DuiLib::CControlUI* row : m_rows)
+        if (row)
+            row->OnNotify += DuiLib::MakeDelegate(this, &SettingsMainPage::OnNotify);
+    if (m_lockCheck) {
+        m_lockCheck->OnNotify += DuiLib::MakeDelegate(this, &SettingsMainPage::OnNotify);
+        // The row takes the keyboard instead, so that a screen reader's user toggles it there.
+        m_lockCheck->SetKeyboardEnabled(false);
+    }
+    if (m_lockRow && FindSubControl(L"SettingsMainPage_LockSetting_VLayout_Acc"))
+        m_lockRow->OnEvent += DuiLib::MakeDelegate(this, &SettingsMainPage::OnLockRowKeyEvent);
+
+    auto setText = [this](const wchar_t* name, UINT id) {
+        if (DuiLib::CControlUI* control = FindSubControl(name))
+            control->SetText(SettingsMainText(id));
+    };
+    setText(L"SettingsMainPage_Title_Label", kSettingsMainTitleId);
+    setText(L"SettingsMainPage_Room_Label", kSettingsMainRoomId);
+    setText(L"SettingsMainPage_Mic_Label", kSettingsMainMicId);
+    setText(L"SettingsMainPage_Speaker_Label", kSettingsMainSpeakerId);
+    setText(L"SettingsMainPage_Camera_Label", kSettingsMainCameraId);
+    setText(L"SettingsMainPage_PbxPhone_Label", kSettingsMainPhoneId);
+    setText(L"SettingsMainPage_About_Label", kSettingsMainAboutId);
+    setText(L"SettingsMainPage_LockSettings_Label", kSettingsMainLockId);
+    setText(L"SettingsMainPage_LockSettingsInfo_TextBox", kSettingsMainLockInfoId);
+    SettingsMainSetAccessibleName(m_rows[SectionPhone], SettingsMainText(kSettingsMainPhoneId));
+    SettingsMainSetAccessibleName(m_rows[SectionAbout], SettingsMainText(kSettingsMainAboutId));
+    UpdateMicWarningBadge();
+}
+
+void SettingsMainPage::SetPos(RECT rc, bool needInvalidate)
+{
+    // The sections take the left half, the chosen section's page the right half.
+    // Only a change of width: setting it asks for a new layout.
+    const int half = static_cast<int>(rc.right - rc.left) / 2;
+    if (m_scroll && m_scroll->GetFixedWidth() != half)
+        m_scroll->SetFixedWidth(half);
+    DuiLib::CContainerUI::SetPos(rc, needInvalidate);
+}
+
+int SettingsMainPage::CurrentWidth() const
+{
+    const RECT rc = GetPos();
+    return static_cast<int>(rc.right - rc.left);
+}
+
+void SettingsMainPage::SetVisible(bool visible)
+{
+    if (visible) {
+        UpdateRoomSection();
+        RefreshSectionValues();
+        UpdateLockRowVisibility();
+        UpdateLockCheck();
+        UpdatePhoneSection();
+        if (m_currentSection == -1)
+            ShowSection(SectionRoom);
+    }
+    DuiLib::CContainerUI::SetVisible(visible);
+    // The room row takes the focus once the page can hold it.
+    if (visible && m_rows[SectionRoom] && IsVisible())
+        m_rows[SectionRoom]->SetFocus();
+    EnableTouchScroll(IsVisible());
+}
+
+bool SettingsMainPage::OnNotify(void* param)
+{
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (!msg)
+        return true;
+    if (msg->sType == DuiLib::DUI_MSGTYPE_CLICK) {
+        for (int i = 0; i < SectionCount; ++i) {
+            if (msg->pSender == m_rows[static_cast<size_t>(i)] && i != m_currentSection) {
+                ShowSection(i);
+                break;
+            }
+        }
+        UpdateMicWarningBadge();
+    } else if (msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED && msg->pSender == m_lockCheck) {
+        OnLockCheckBoxChanged();
+    }
+    return true;
+}
+
+bool SettingsMainPage::OnLockRowKeyEvent(void* param)
+{
+    auto* event = static_cast<DuiLib::TEventUI*>(param);
+    if (!event || !m_lockCheck || !FrameworkServices::IsScreenReaderRunning())
+        return true;
+    if (event->Type != DuiLib::UIEVENT_KEYUP ||
+        (static_cast<UINT>(event->chKey) != VK_SPACE && static_cast<UINT>(event->chKey) != VK_RETURN))
+        return true;
+    m_lockCheck->SetCheckWithoutNotify(!m_lockCheck->GetCheck());
+    OnLockCheckBoxChanged();
+    return false;
+}
+
+DuiLib::CControlUI* SettingsMainPage::GetSubPage(int section) const
+{
+    return section >= 0 && section < SectionCount ? m_subPages[static_cast<size_t>(section)] : nullptr;
+}
+
+DuiLib::CControlUI* SettingsMainPage::GetSectionRow(int section) const
+{
+    return section >= 0 && section < SectionCount ? m_rows[static_cast<size_t>(section)] : nullptr;
+}
+
+DuiLib::CControlUI* SettingsMainPage::CreateSubPage(int section) const
+{
+    switch (section) {
+    case SectionRoom:
+        return new SettingsRoomInfoPage(m_paintManager, m_callback);
+    case SectionMicrophone:
+        return new SettingsMicrophonePage(m_paintManager, m_callback);
+    case SectionSpeaker:
+        return new SettingsSpeakerPage(m_paintManager, m_callback);
+    case SectionCamera:
+        return new SettingsCameraPage(m_paintManager, m_callback);
+    case SectionPhone:
+        return new SettingsPhonePage(m_paintManager, m_callback);
+    case SectionCec:
+        return new SettingsCECPage(m_paintManager, m_callback);
+    case SectionAbout:
+        return new SettingsAboutPage(m_paintManager, m_callback);
+    default:
+        return nullptr;
+    }
+}
+
+void SettingsMainPage::ShowSection(int section)
+{
+    if (!m_container || section < 0 || section >= SectionCount)
+        return;
+    DuiLib::CControlUI*& page = m_subPages[static_cast<size_t>(section)];
+    if (!page) {
+        page = CreateSubPage(section);
+        if (!page)
+            return;
+        // Hidden before it joins, so that its first show is the one below.
+        page->SetVisible(false);
+        m_container->Add(page);
+    }
+    m_currentSection = section;
+    const int width = CurrentWidth();
+    if (auto* mic = dynamic_cast<SettingsMicrophonePage*>(page))
+        mic->SetHostWidth(width);
+    else if (auto* speaker = dynamic_cast<SettingsSpeakerPage*>(page))
+        speaker->SetHostWidth(width);
+    else if (auto* camera = dynamic_cast<SettingsCameraPage*>(page))
+        camera->SetHostWidth(width);
+    for (int i = 0; i < SectionCount; ++i) {
+        DuiLib::CControlUI* other = m_subPages[static_cast<size_t>(i)];
+        if (!other || other == page || !other->IsVisible())
+            continue;
+        other->SetVisible(false);
+        if (DuiLib::CControlUI* row = m_rows[static_cast<size_t>(i)])
+            row->SetBkColor(0);
+    }
+    if (DuiLib::CControlUI* row = m_rows[static_cast<size_t>(section)])
+        row->SetBkColor(kChosenRowColor);
+    page->SetVisible(true);
+}
+
+void SettingsMainPage::UpdateRoomSection()
+{
+    if (!m_roomName)
+        return;
+    const Bsx::CStringT name = Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName());
+    m_roomName->SetText(name);
+    const Bsx::CStringT title = m_roomLabel ? Bsx::CStringT(m_roomLabel->GetText()) : Bsx::CStringT();
+    SettingsMainSetAccessibleName(m_rows[SectionRoom], title + L", " + name);
+}
+
+void SettingsMainPage::UpdateDeviceRow(int kind, DuiLib::CLabelUI* title, DuiLib::CLabelUI* value,
+                                       DuiLib::CLabelUI* tip, DuiLib::CControlUI* row)
+{
+    const AudioDeviceInfo& devices = QBTAppData::GetInstance()->audioDeviceInfo;
+    const auto which = static_cast<settings::DeviceKind>(kind);
+    const std::vector<DeviceItem> list = which == settings::DeviceKind::Microphone ? devices.microphones
+                                         : which == settings::DeviceKind::Speaker  ? devices.speakers
+                                                                                   : devices.cameras;
+    const settings::DeviceSummary summary = settings::SummariseDevices(which, list);
+    value->SetText(summary.value);
+    Bsx::CStringT tipText;
+    if (summary.tipId != 0) {
+        tipText = SettingsMainText(summary.tipId);
+        tip->SetText(tipText);
+        tip->SetVisible(true);
+    }
+    const Bsx::CStringT label = title ? Bsx::CStringT(title->GetText()) : Bsx::CStringT();
+    SettingsMainSetAccessibleName(row, settings::DeviceRowAccessibleName(label, summary.value, tipText));
+}
+
+void SettingsMainPage::RefreshSectionValues()
+{
+    if (!m_micName || !m_micTip || !m_speakerName || !m_speakerTip || !m_cameraName || !m_cameraTip)
+        return;
+    for (DuiLib::CLabelUI* value : {m_micName, m_speakerName, m_cameraName})
+        value->SetText(L"");
+    for (DuiLib::CLabelUI* tip : {m_micTip, m_speakerTip, m_cameraTip})
+        tip->SetVisible(false);
+    UpdateDeviceRow(static_cast<int>(settings::DeviceKind::Microphone), m_micLabel, m_micName, m_micTip,
+                    m_rows[SectionMicrophone]);
+    UpdateMicWarningBadge();
+    UpdateDeviceRow(static_cast<int>(settings::DeviceKind::Speaker), m_speakerLabel, m_speakerName, m_speakerTip,
+                    m_rows[SectionSpeaker]);
+    UpdateDeviceRow(static_cast<int>(settings::DeviceKind::Camera), m_cameraLabel, m_cameraName, m_cameraTip,
+                    m_rows[SectionCamera]);
+    if (m_cecSection)
+        m_cecSection->SetVisible(false);
+    UpdateCecSection(true);
+}
+
+void SettingsMainPage::UpdateCecSection(bool fillAccessibleName)
+{
+    if (!m_cecSection)
+        return;
+    QBTAppData* store = QBTAppData::GetInstance();
+    const int cecScreens = store->GetIntValue(K::Key_QuantityOfCecAdapterAttachedScreens);
+    const bool shown = SettingsMainCapability(kCecCapability) && cecScreens > 0;
+    if (shown) {
+        const Bsx::CStringT title = SettingsMainText(kSettingsMainCecId);
+        const Bsx::CStringT value = SettingsMainCecValue(store->GetIntValue(K::Key_QuantityOfScreens), cecScreens);
+        if (m_cecLabel)
+            m_cecLabel->SetText(title);
+        if (m_cecValue)
+            m_cecValue->SetText(value);
+        if (fillAccessibleName)
+            SettingsMainSetAccessibleName(m_cecSection, title + value);
+    }
+    m_cecSection->SetVisible(shown);
+    FitBlocks();
+}
+
+void SettingsMainPage::UpdatePhoneSection()
+{
+    DuiLib::CControlUI* row = m_rows[SectionPhone];
+    DuiLib::CControlUI* section = row ? row->GetParent() : nullptr;
+    if (!section)
+        return;
+    section->SetVisible(SettingsMainCapability(kPhoneCapability) && QBTAppData::GetInstance()->IsCallOutEnabled());
+    FitBlocks();
+}
+
+void SettingsMainPage::FitBlocks()
+{
+    FitHeightToShownRows(dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"SettingsMainPage_MoreBlock_Layout")));
+}
+
+void SettingsMainPage::UpdateMicWarningBadge()
+{
+    if (!m_micBadge)
+        return;
+    if (!QBTAppData::GetInstance()->HasCombinedCountMismatch()) {
+        m_micBadge->SetVisible(false);
+        return;
+    }
+    m_micBadge->SetBkImage(m_currentSection == SectionMicrophone ? kSettingsMainBadgeSelected : kSettingsMainBadge);
+    m_micBadge->SetVisible(true);
+}
+
+void SettingsMainPage::UpdateLockRowVisibility()
+{
+    if (!m_lockRow)
+        return;
+    bool joinOnly = false;
+    const bool present = QBTAppData::GetInstance()->GetBoolValue(K::Key_IsJoinOnlyMode, joinOnly);
+    m_lockRow->SetVisible(!(present && joinOnly));
+}
+
+void SettingsMainPage::UpdateLockCheck()
+{
+    if (!m_lockCheck)
+        return;
+    const bool locked = SettingsLock::IsLocked();
+    if (m_lockCheck->GetCheck() != locked)
+        m_lockCheck->SetCheckWithoutNotify(locked);
+}
+
+void SettingsMainPage::OnLockCheckBoxChanged()
+{
+    if (!m_lockCheck)
+        return;
+    if (m_lockCheck->GetCheck()) {
+        SettingsLock::Lock();
+        return;
+    }
+    // Unlocking takes the passcode: the box stays checked until the unlock dialog says so.
+    m_lockCheck->SetCheckWithoutNotify(true);
+    SettingsLock::AskToUnlock();
+}
+
+void RegisterSettingsHomePages()
+{
+    DialogFactory::RegisterWindowDialog(DialogSendProblemReport, [] {
+        return std::unique_ptr<QBTWindowBase>(std::make_unique<SendProblemReportDialog>());
+    });
+    DialogFactory::RegisterWindowDialog(
+        DialogPrivacyPolicy, [] { return std::unique_ptr<QBTWindowBase>(std::make_unique<PrivacyPolicyDialog>()); });
+    PageController::RegisterPageFactory(PageSettingsMainPage,
+                                        [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+                                            return new SettingsMainPage(context.paintManager, context.owner);
+                                        });
+    RegisterHomeSubPage(HomeSubPage::Settings,
+                        [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner) {
+                            return static_cast<DuiLib::CControlUI*>(new SettingsMainPage(paintManager, owner));
+                        });
+}
