@@ -395,7 +395,8 @@ TEST(ShippedScenarioTest, TheDayArrivesInStartOrder)
     const RecordedEvent* list = sink.Last("onUpdateMeetingListNotification");
     ASSERT_NE(list, nullptr);
     const auto& meetings = *list->Value<std::vector<MeetingItem>>(0);
-    ASSERT_EQ(meetings.size(), scenario.meetings.size() + scenario.devices.bookings.size());
+    ASSERT_EQ(meetings.size(),
+              scenario.meetings.size() + scenario.devices.bookings.size() + scenario.sharing.bookings.size());
     for (std::size_t i = 1; i < meetings.size(); ++i)
         EXPECT_LE(meetings[i - 1].startTime, meetings[i].startTime) << meetings[i].topic;
     // Written out of order in the file: the list is sorted, not merely copied.

@@ -454,9 +454,7 @@ void SimRoomService::QueueCallsAfterConnect()
                  [push](IQBTAppEvent& sink) { sink.onUpdatedWebSettingsNotification(&push.switches, &push.settings); });
     }
     if (!m_scenario.roomCapabilities.empty()) {
-        MeetingCapabilityBlock capabilities{};
-        for (int32_t index : m_scenario.roomCapabilities)
-            capabilities[static_cast<std::size_t>(index)] = 1;
+        const MeetingCapabilityBlock capabilities = CapabilityBlock();
         QueueApp("onUpdateMeetingCapabilityNotification",
                  [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
     }

@@ -192,12 +192,7 @@ void SimRoomService::QueueDeviceSettingsAfterConnect()
     if (!s.present)
         return;
     if (!s.capabilities.empty()) {
-        // One block with the call capabilities as well: the later event replaces the earlier.
-        MeetingCapabilityBlock capabilities{};
-        for (int32_t index : m_scenario.roomCapabilities)
-            capabilities[static_cast<size_t>(index)] = 1;
-        for (int32_t index : s.capabilities)
-            capabilities[static_cast<size_t>(index)] = 1;
+        const MeetingCapabilityBlock capabilities = CapabilityBlock();
         QueueApp("onUpdateMeetingCapabilityNotification",
                  [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
     }
@@ -239,16 +234,7 @@ void SimRoomService::QueueDueDisplaySources()
         return;
     m_displaySourcesSent = true;
     if (!d.capabilities.empty()) {
-        // The whole block again, the meeting's and the settings' flags kept: a block replaces the last.
-        MeetingCapabilityBlock capabilities{};
-        capabilities[15] = 1;
-        const std::initializer_list<const std::vector<int32_t>*> lists = {
-            &m_scenario.roomCapabilities, &m_scenario.people.capabilities, &m_scenario.deviceSettings.capabilities,
-            &d.capabilities};
-        for (const std::vector<int32_t>* list : lists)
-            for (int32_t index : *list)
-                if (index >= 0 && static_cast<size_t>(index) < capabilities.size())
-                    capabilities[static_cast<size_t>(index)] = 1;
+        const MeetingCapabilityBlock capabilities = CapabilityBlock();
         QueueApp("onUpdateMeetingCapabilityNotification",
                  [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
     }

@@ -191,9 +191,7 @@ void SimRoomService::QueueMeetingRuns()
     QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusInMeeting); });
     QueueApp("myUpdateMeetingInfo", [info](IQBTAppEvent& sink) { sink.myUpdateMeetingInfo(info); });
 
-    MeetingCapabilityBlock capabilities{};
-    capabilities[15] = 1; // the room chooses its displays
-    ApplySharingCapabilities(capabilities);
+    const MeetingCapabilityBlock capabilities = CapabilityBlock();
     QueueApp("onUpdateMeetingCapabilityNotification",
              [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
     const int32_t ownUserId = m_scenario.ownUserId;

@@ -195,11 +195,7 @@ void SimRoomService::QueuePeopleInMeeting()
     m_peopleRecord.optionC = scenario.optionC;
     m_peopleRecord.audioParticipants = scenario.audioParticipants;
 
-    MeetingCapabilityBlock capabilities{};
-    capabilities[15] = 1; // the room chooses its displays
-    for (const int32_t index : scenario.capabilities)
-        capabilities[static_cast<std::size_t>(index)] = 1;
-    ApplySharingCapabilities(capabilities);
+    const MeetingCapabilityBlock capabilities = CapabilityBlock();
     QueueApp("onUpdateMeetingCapabilityNotification",
              [capabilities](IQBTAppEvent& sink) { sink.onUpdateMeetingCapabilityNotification(capabilities); });
     const bool hideSelf = scenario.hideSelfSupported;

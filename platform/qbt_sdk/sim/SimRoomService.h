@@ -279,7 +279,9 @@ private:
     void QueueSharingStatus();
     void QueueMeetingSharing(int32_t state);
     void ApplySharingMeetingInfo(MeetingInfo& info) const;
-    void ApplySharingCapabilities(MeetingCapabilityBlock& capabilities) const;
+    // The room's whole capability block: every part of the scenario that sets a flag. Each block
+    // the room sends replaces the last, so every sender sends all of it.
+    [[nodiscard]] MeetingCapabilityBlock CapabilityBlock() const;
     void ApplySharingLogin(LoginInfo& info) const;
     void AppendSharingBookings(std::vector<MeetingItem>& meetings, int64_t nowMs, const std::string& roomName) const;
     void QueueSharingInMeeting();

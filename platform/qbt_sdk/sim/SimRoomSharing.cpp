@@ -135,10 +135,18 @@ void SimRoomService::ApplySharingMeetingInfo(MeetingInfo& info) const
         info.meetingFlags[2] = 1;
 }
 
-void SimRoomService::ApplySharingCapabilities(MeetingCapabilityBlock& capabilities) const
+MeetingCapabilityBlock SimRoomService::CapabilityBlock() const
 {
-    for (int32_t index : m_scenario.sharing.meetingCapabilities)
-        capabilities[static_cast<std::size_t>(index)] = 1;
+    MeetingCapabilityBlock capabilities{};
+    capabilities[15] = 1; // the room chooses its displays
+    const std::initializer_list<const std::vector<int32_t>*> lists = {
+        &m_scenario.roomCapabilities, &m_scenario.people.capabilities, &m_scenario.sharing.meetingCapabilities,
+        &m_scenario.deviceSettings.capabilities, &m_scenario.deviceSettings.displaySources.capabilities};
+    for (const std::vector<int32_t>* list : lists)
+        for (const int32_t index : *list)
+            if (index >= 0 && static_cast<std::size_t>(index) < capabilities.size())
+                capabilities[static_cast<std::size_t>(index)] = 1;
+    return capabilities;
 }
 
 void SimRoomService::ApplySharingLogin(LoginInfo& info) const

@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, CopyDataTakesTheLaunchUrlEmail)
         {"otherscheme://x?email=room1", 1, false, nullptr},
         {"VEXAROOMS://x?email=room1", 1, false, nullptr},
         {"vexarooms://x?mail=room1", 1, false, nullptr},
-        {"vexarooms://x?email=room1", 2, false, nullptr},
+        {"vexarooms://x?email=room1", 3, false, nullptr}, // kind 2 is another start asking
     };
     for (const CopyDataCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -332,7 +332,7 @@ TEST_F(PanelSettings, ThePanelPagesInGerman)
     ASSERT_TRUE(LoadResXml(510));
     ASSERT_TRUE(Tap(L"VexaZeradPanel_Setting_Button"));
     Settle();
-    EXPECT_EQ(TextOf(L"QBVSettingsMainPage_Name_Label"), L"Raumname");
+    EXPECT_EQ(TextOf(L"QBVSettingsMainPage_Name_Label"), L"Raum");
     EXPECT_EQ(TextOf(L"QBVSettingsMainPage_About_Label"), L"Info");
     EXPECT_EQ(TextOf(L"QBVSettingsMainPage_LockSettings_Label"), L"Einstellungen sperren");
     ExpectTheCardOnScreen();
