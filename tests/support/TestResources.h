@@ -21,7 +21,7 @@ inline void StartTestResources()
     LoadResXml(507);
     // A sweep over the languages (scripts/text-fit-sweep.sh) runs the picture suites in another table.
     if (const char* table = std::getenv("QBT_TEST_UI_TABLE"); table && *table)
-        LoadResXml(static_cast<UINT>(std::strtoul(table, nullptr, 10)));
+        LoadResXml(static_cast<unsigned int>(std::strtoul(table, nullptr, 10)));
 }
 
 // Creates the notification window and lets handler hear every notification id.
