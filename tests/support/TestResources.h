@@ -2,6 +2,8 @@
 // Header-only because QBT_TEST_SOURCE_DIR belongs to each test program.
 #pragma once
 
+#include <cstdlib>
+
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "reslib/reslib.h"
@@ -17,6 +19,9 @@ inline void StartTestResources()
         module = LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"));
     ReslibStartup(module);
     LoadResXml(507);
+    // A sweep over the languages (scripts/text-fit-sweep.sh) runs the picture suites in another table.
+    if (const char* table = std::getenv("QBT_TEST_UI_TABLE"); table && *table)
+        LoadResXml(static_cast<unsigned int>(std::strtoul(table, nullptr, 10)));
 }
 
 // Creates the notification window and lets handler hear every notification id.

@@ -95,7 +95,16 @@ void TextFitCheck(DuiLib::CLabelUI* label, std::vector<TextOverflow>& out)
     const SIZE needed = label->MeasureText(wraps ? width : 0);
     if (!wraps && needed.cx > width + kTextFitSlack)
         out.push_back({name, text, "too wide", static_cast<int>(needed.cx), width});
-    if (needed.cy > height + kTextFitSlack)
+    // A line's box includes the font's line gap, which a tall face (CJK) has more of than a
+    // label of one line leaves: only a line or more beyond the box is a text cut off.
+    DuiLib::CLabelUI line;
+    line.SetManager(label->GetManager(), nullptr, false);
+    line.SetFont(label->GetFont());
+    line.SetTextStyle(DT_SINGLELINE);
+    line.SetShowHtml(label->IsShowHtml());
+    line.SetText(text);
+    const int lineHeight = static_cast<int>(line.MeasureText(0).cy);
+    if (needed.cy > height + std::max(kTextFitSlack, lineHeight / 2))
         out.push_back({name, text, "too tall", static_cast<int>(needed.cy), height});
     if (!wraps || label->IsShowHtml())
         return;

@@ -299,7 +299,9 @@ std::string RoomAppTest::SavePicture(const std::string& name)
     win::TopLevelWindow* target = m_window->GetTopLevelWindow();
     std::vector<uint32_t> pixels = target->ReadPresentedPixels();
     const SIZE size = target->GetClientSize();
-    const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + name + ".png";
+    const char* table = std::getenv("QBT_TEST_UI_TABLE");
+    const std::string suffix = table && *table ? std::string("_") + table : std::string();
+    const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + name + suffix + ".png";
     if (pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy)) {
         ADD_FAILURE() << "the screen has no picture to save";
         return path;
