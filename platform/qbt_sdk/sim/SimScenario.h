@@ -14,11 +14,11 @@
 #include "qbt_sdk/sim/SimPanelScenario.h"
 #include "qbt_sdk/sim/SimPeopleScenario.h"
 #include "qbt_sdk/sim/SimServicesScenario.h"
-#include "qbt_sdk/sim/SimSettingsInMeetingScenario.h"
 #include "qbt_sdk/sim/SimSettingsHomeScenario.h"
+#include "qbt_sdk/sim/SimSettingsInMeetingScenario.h"
 #include "qbt_sdk/sim/SimSettingsInfoScenario.h"
-#include "qbt_sdk/sim/SimSharingScenario.h"
 #include "qbt_sdk/sim/SimSetupScenario.h"
+#include "qbt_sdk/sim/SimSharingScenario.h"
 
 #include <cstdint>
 #include <string>

@@ -14,7 +14,6 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "support/TextFit.h"
-#include "support/TextFit.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/LockPasscodeGuard.h"
 
