@@ -27,7 +27,7 @@ struct SimSharingScenario {
     std::string serverName{"Boardroom-Share"};
     bool airPlayClientConnected{false};
     // What the room's share instructions show (test values).
-    std::string key{"482913"};
+    std::string key{"730164"};
     std::string proximityCode{"PX4821"};
     std::string airPlayPassword{"7349"};
     // A called room system waits in the meeting's waiting room when the meeting has one.
