@@ -487,14 +487,15 @@ void SimRoomService::ApplySerialPorts()
         m_deviceInfo.flags[3] = 1;
     if (scenario.camerasPresent) {
         const SimPeopleCameras& cameras = scenario.cameras;
-        for (const auto& [id, name] : cameras.extra) {
+        for (const std::pair<std::string, std::string>& extra : cameras.extra) {
+            const std::string& id = extra.first;
             const bool known = std::any_of(m_deviceInfo.cameras.begin(), m_deviceInfo.cameras.end(),
                                            [&id](const DeviceItem& camera) { return camera.id == id; });
             if (known)
                 continue;
             DeviceItem item;
             item.id = id;
-            item.name = name;
+            item.name = extra.second;
             m_deviceInfo.cameras.push_back(item);
         }
         // The record's first flag after its eight bytes: the room's camera can pan, tilt and zoom.
