@@ -118,7 +118,7 @@ TEST_F(InMeetingSharingTest, ShareDialogSharesACameraAndStops)
     ASSERT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
     EXPECT_TRUE(Shown(L"ShareInMeeting_ShareContent_Layout")) << "each show starts on the laptop tab";
     EXPECT_TRUE(Shown(L"ShareInMeeting_Camera_Button"));
-    EXPECT_EQ(TextOf(L"ShareInMeeting_Share_SharingKey"), L"482913");
+    EXPECT_EQ(TextOf(L"ShareInMeeting_Share_SharingKey"), L"730164");
     DismissInvitation();
     SavePicture("share_dialog_laptop");
 

@@ -36,7 +36,7 @@ TEST_F(SharingFlowsTest, LaptopShareGoesLiveAndBecomesAMeeting)
     ASSERT_TRUE(ShareLaptop());
     EXPECT_TRUE(Room().IsSharingMeeting());
     EXPECT_TRUE(Shown(L"LocalShareLaptop_Share_SharingKey"));
-    EXPECT_EQ(TextOf(L"LocalShareLaptop_Share_SharingKey"), L"482913");
+    EXPECT_EQ(TextOf(L"LocalShareLaptop_Share_SharingKey"), L"730164");
     EXPECT_FALSE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "no source is live yet";
     DismissInvitation();
     SavePicture("sharing_laptop_instructions");

@@ -49,7 +49,7 @@ TEST_F(SharingPicturesGermanTest, ShareInstructions)
     ASSERT_TRUE(Tap(L"Presentation_ShareLaptopButton"));
     RunPumps(60);
     ASSERT_EQ(CurrentPage(), PageSharingPage);
-    EXPECT_EQ(TextOf(L"LocalShareLaptop_Share_SharingKey"), L"482913");
+    EXPECT_EQ(TextOf(L"LocalShareLaptop_Share_SharingKey"), L"730164");
     EXPECT_FALSE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "no source yet";
     Picture("sharing_laptop_instructions");
 
@@ -101,7 +101,7 @@ TEST_F(SharingPicturesGermanMeetingTest, ShareDialogTabs)
     ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
     RunPumps(5);
     EXPECT_TRUE(Shown(L"ShareInMeeting_ShareContent_Layout"));
-    EXPECT_EQ(TextOf(L"ShareInMeeting_Share_SharingKey"), L"482913");
+    EXPECT_EQ(TextOf(L"ShareInMeeting_Share_SharingKey"), L"730164");
     Picture("share_dialog_laptop");
     ASSERT_TRUE(Tap(L"ShareInMeeting_Iphone_Button"));
     EXPECT_TRUE(Shown(L"ShareInMeeting_IPad_ShareContent_Layout"));
