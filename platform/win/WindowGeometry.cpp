@@ -17,11 +17,6 @@ TopLevelWindow* WindowGeometryWindowOf(HWND hwnd)
 
 POINT g_cursor{};
 
-bool WindowGeometryContains(const RECT& r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // Squared distance from a point to a rectangle (0 inside).
 long long DistanceSquared(const RECT& r, POINT p)
 {

@@ -64,7 +64,13 @@ MainWindow* MainWindow::GetInstance()
 
 void MainWindow::DestroyInstance()
 {
-    MainWindowInstanceStorage().reset();
+    // The pointer stays in place while the window goes: the pages it destroys still ask for it,
+    // and a reset would hand them a new window made on the spot and left behind.
+    auto& instance = MainWindowInstanceStorage();
+    if (!instance || instance->m_destroying)
+        return;
+    delete instance.get();
+    (void)instance.release();
 }
 
 void MainWindow::RegisterControlFactory(const std::wstring& className, ControlFactory factory)

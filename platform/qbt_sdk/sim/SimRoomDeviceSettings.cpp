@@ -19,6 +19,13 @@ constexpr size_t kSoftwareOffFlag = 0;
 constexpr size_t kReverberationFlag = 6;
 constexpr int32_t kSimRoomDeviceSettingsRefused = -1;
 
+ServiceResult SimRoomDeviceSettingsRefusal()
+{
+    ServiceResult refused;
+    refused.number = kSimRoomDeviceSettingsRefused;
+    return refused;
+}
+
 enum EchoStatus : int32_t {
     kEchoNone = 0,
     kEchoWaiting = 1,
@@ -114,12 +121,14 @@ void ReadDeviceSettingsScenario(const void* jsonRoot, SimDeviceSettingsScenario&
         for (const Json::Value& port : s["serialPorts"])
             if (port.isString())
                 out.serialPorts.push_back(port.asString());
-    if (s["capabilities"].isArray())
-        for (const Json::Value& flag : s["capabilities"])
+    if (s["capabilities"].isArray()) {
+        for (const Json::Value& flag : s["capabilities"]) {
             if (flag.isInt() && flag.asInt() >= 0 && flag.asInt() < 29)
                 out.capabilities.push_back(flag.asInt());
             else
                 w.emplace_back("a settings capability is not a flag from 0 to 28");
+        }
+    }
     ReadInt(s, "screens", out.screens, w);
     ReadInt(s, "cecScreens", out.cecScreens, w);
     out.cecScreens = std::clamp(out.cecScreens, 0, std::max(out.screens, 0));
@@ -266,12 +275,12 @@ ServiceResult SimRoomService::OnSetScreenShareSource(const ServiceCall& call)
     const bool confirmed = call.Value<bool>(2) && *call.Value<bool>(2);
     if (!d.present || m_meetingPhase != SimMeetingPhase::Running || screen < 0 ||
         static_cast<size_t>(screen) >= d.screens.size() || !d.screens[static_cast<size_t>(screen)].takesSource)
-        return ServiceResult{kSimRoomDeviceSettingsRefused};
+        return SimRoomDeviceSettingsRefusal();
     SimDisplayScreen& target = d.screens[static_cast<size_t>(screen)];
     // A screen the room shares among several asks first; an unconfirmed choice changes nothing.
     if ((d.pinMode == 2 || d.pinMode == 3) && target.count > 1 && !confirmed) {
         QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: screen " << screen << " waits for a confirmed choice";
-        return ServiceResult{kSimRoomDeviceSettingsRefused};
+        return SimRoomDeviceSettingsRefusal();
     }
     target.source = source;
     QueueDisplaySlot(static_cast<size_t>(screen));
@@ -284,7 +293,7 @@ ServiceResult SimRoomService::OnSetCecOption(const ServiceCall& call)
     const SimDeviceSettingsScenario& s = m_scenario.deviceSettings;
     if (!on || s.cecRefused || s.cecScreens <= 0) {
         QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the displays refuse the CEC command";
-        return ServiceResult{kSimRoomDeviceSettingsRefused};
+        return SimRoomDeviceSettingsRefusal();
     }
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: " << s.cecScreens << " displays switched " << (*on ? "on" : "off");
     m_displaysOn = *on != 0;
@@ -309,7 +318,7 @@ ServiceResult SimRoomService::OnSetScreenOrder(const ServiceCall& call)
         const int32_t screen = call.Value<int32_t>(1) ? *call.Value<int32_t>(1) : 0;
         const int32_t place = call.Value<int32_t>(2) ? *call.Value<int32_t>(2) : 0;
         if (screen < 1 || screen > screens || place < 1 || place > screens)
-            return ServiceResult{kSimRoomDeviceSettingsRefused};
+            return SimRoomDeviceSettingsRefusal();
         m_screenOrder[static_cast<size_t>(place - 1)] = screen;
         // The last screen takes the place left; the room asks for the next one until then.
         const int32_t next = screen + 1;

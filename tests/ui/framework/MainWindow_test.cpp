@@ -73,6 +73,25 @@ struct CloseCase {
     int expectIpcExits;
 };
 
+// A page's destructor that asks for the window while the window goes finds that same window,
+// not a new one made on the spot and left behind.
+TEST_F(MainWindowTest, PagesDestroyedWithTheWindowFindTheWindowThatGoes)
+{
+    struct AskingPage : DuiLib::CContainerUI {
+        MainWindow** seen;
+        explicit AskingPage(MainWindow** out) : seen(out) {}
+        ~AskingPage() override { *seen = MainWindow::GetInstance(); }
+    };
+    MainWindow* seen = nullptr;
+    PageController::RegisterPageFactory(PageSelectRoom,
+                                        [&seen](const PageBuildContext&) { return new AskingPage(&seen); });
+    PageController::GetInstance()->ShowPage(PageSelectRoom, true, {});
+    MainWindow* const going = window;
+    MainWindow::DestroyInstance();
+    window = nullptr;
+    EXPECT_EQ(seen, going);
+}
+
 TEST_F(MainWindowTest, CloseFollowsPasscodeAndRoomApplication)
 {
     const CloseCase cases[] = {

@@ -83,7 +83,10 @@ void MicrophoneListItem::SetMicItem(const DeviceItem& microphone, bool isLast, b
         m_tips->SetVisible(true);
     }
     const Bsx::CStringT shown = m_name ? m_name->GetText() : name;
-    SetAccessibleNameOfControl(this, warn && m_tips ? shown + L", " + m_tips->GetText() : shown);
+    Bsx::CStringT spoken = shown;
+    if (warn && m_tips)
+        spoken += L", " + m_tips->GetText();
+    SetAccessibleNameOfControl(this, spoken);
     if (isLast)
         settings::Show(m_separator, false);
     settings::Show(m_seeMore, false);

@@ -78,7 +78,10 @@ void SettingsDeviceItem::SetDeviceItem(const DeviceItem& item, bool isLast)
         m_tips->SetVisible(true);
     }
     const Bsx::CStringT name = m_name ? m_name->GetText() : Bsx::CStringT();
-    SetAccessibleNameOfControl(this, warn && m_tips ? name + L", " + m_tips->GetText() : name);
+    Bsx::CStringT spoken = name;
+    if (warn && m_tips)
+        spoken += L", " + m_tips->GetText();
+    SetAccessibleNameOfControl(this, spoken);
     if (isLast)
         settings::Show(m_separator, false);
 }

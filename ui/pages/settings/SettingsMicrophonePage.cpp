@@ -486,7 +486,9 @@ void SettingsMicrophonePage::UpdateSelfTestUi()
     if (m_testLabel)
         m_testLabel->SetText(text);
     settings::Show(m_testStatus, true);
-    SetAccessibleNameOfControl(m_testButton, text + L", " + (m_testStatus ? m_testStatus->GetText() : L""));
+    Bsx::CStringT spoken = text;
+    spoken += L", " + (m_testStatus ? m_testStatus->GetText() : std::wstring());
+    SetAccessibleNameOfControl(m_testButton, spoken);
 }
 
 void SettingsMicrophonePage::StopSelfTestIfRunning()
