@@ -73,6 +73,18 @@ TEST_F(ChatEndToEnd, ReadTheChatScrollBackJumpToTheLatestAndSwitchFullChat)
     EXPECT_TRUE(chat->IsJumpShown());
     EXPECT_EQ(chat->GetList()->GetScrollPos().cy, before);
     SavePicture("chat_jump_button");
+    {
+        // The whole label shows: the button is not cut by its layout and ends where the arrow begins.
+        DuiLib::CControlUI* jumpButton = Find(L"ChatView_JumpButton");
+        DuiLib::CControlUI* jumpButtonLayout = Find(L"ChatView_JumpButton_Layout");
+        DuiLib::CControlUI* jumpArrow = Find(L"ChatView_JumpImage_Layout");
+        ASSERT_NE(jumpButton, nullptr);
+        ASSERT_NE(jumpButtonLayout, nullptr);
+        ASSERT_NE(jumpArrow, nullptr);
+        qbt_test::ExpectInside(jumpButton->GetPos(), jumpButtonLayout->GetPos());
+        EXPECT_LE(jumpButton->GetPos().right, jumpArrow->GetPos().left);
+        qbt_test::ExpectInside(jumpArrow->GetPos(), Find(L"ChatView_Jump_Layout")->GetPos());
+    }
     ASSERT_TRUE(Tap(L"ChatView_JumpButton"));
     Settle();
     EXPECT_FALSE(chat->IsJumpShown());

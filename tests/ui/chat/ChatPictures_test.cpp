@@ -131,6 +131,27 @@ TEST_P(ChatPictures, ChangeViewInContentModeAndWithThreeSources)
     ExpectNotShown(L"GalleryVideo_Button");
 }
 
+TEST_P(ChatPictures, ChangeViewInThumbnailMode)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Controller()->GetService()->SetVideoLayout(3);
+    RunPumps(10);
+    ASSERT_TRUE(Tap(L"InMeeting_ChangeView_Button"));
+    Settle();
+    Shot("change_view_thumbnail_current");
+    for (const wchar_t* name : {L"SpeakerVideo_Button", L"ThumbnailVideo_Button", L"GalleryVideo_Button",
+                                L"SpeakerVideo_Label", L"ThumbnailVideo_Label", L"GalleryVideo_Label"})
+        ExpectShownInside(name);
+    // The current view is the one drawn selected.
+    auto* thumbnail = dynamic_cast<DuiLib::CButtonUI*>(Find(L"ThumbnailVideo_Button"));
+    auto* speaker = dynamic_cast<DuiLib::CButtonUI*>(Find(L"SpeakerVideo_Button"));
+    ASSERT_NE(thumbnail, nullptr);
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_NE(thumbnail->GetNormalImage().find(L"thumbnail_view_selected.png"), std::wstring::npos);
+    EXPECT_EQ(speaker->GetNormalImage().find(L"_selected"), std::wstring::npos);
+    ExpectNotShown(L"ContentOnlyVideo_Button");
+}
+
 TEST_P(ChatPictures, SpeakerOptionsEachSize)
 {
     ASSERT_TRUE(JoinMeeting());
