@@ -16,6 +16,8 @@ namespace {
 constexpr UINT kPlaceholderTitle = 2356;
 constexpr UINT kWholeDayTime = 2014;
 constexpr UINT kCheckingIn = 2995;
+constexpr UINT kCheckInText = 2996;
+constexpr UINT kCheckedInText = 2997;
 
 struct RowStyle {
     DWORD timeColor;
@@ -37,6 +39,15 @@ template <class T>
 T* PanelMeetingListItemFind(DuiLib::CContainerUI* root, const wchar_t* name)
 {
     return static_cast<T*>(root->FindSubControl(name));
+}
+
+void PanelMeetingListItemSetTextFromTable(DuiLib::CLabelUI* control, UINT id)
+{
+    if (!control)
+        return;
+    const std::wstring text = LoadStringFromRes(id);
+    if (!text.empty())
+        control->SetText(text);
 }
 
 } // namespace
@@ -61,6 +72,9 @@ void QBPanelMeetingListItem::DoInit()
     m_checkedInLabel = PanelMeetingListItemFind<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_CheckeIn_Label");
     if (m_checkInButton)
         m_checkInButton->OnNotify += DuiLib::MakeDelegate(this, &QBPanelMeetingListItem::OnCheckInClick);
+    // The layout's texts are English; the row speaks the UI language where its table has the words.
+    PanelMeetingListItemSetTextFromTable(m_checkInButton, kCheckInText);
+    PanelMeetingListItemSetTextFromTable(m_checkedInLabel, kCheckedInText);
     SetFixedHeight(kRowHeight);
     AdjustWidth();
     UpdateView();
@@ -172,6 +186,6 @@ void QBPanelMeetingListItem::OnCheckInAnswered(bool accepted)
         return;
     m_checkInPending = false;
     if (m_checkInButton)
-        m_checkInButton->SetText(LoadStringFromRes(2996));
+        m_checkInButton->SetText(LoadStringFromRes(kCheckInText));
     UpdateView();
 }

@@ -1,8 +1,10 @@
 #include "PanelAppSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/QBTAppUtils.h"
+#include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/panel/QBVBackgroundImage.h"
 #include "ui/panel/ReserveMeeting.h"
@@ -109,6 +111,55 @@ TEST_F(PanelNoCalendarTest, ErrorInsteadOfTheListAndNoReserveButton)
     EXPECT_EQ(Find(L"VexaZeradPanel_ErrorTips_Label")->GetText(), QBTAppUtils::LoadStringFromRes(2011));
     EXPECT_EQ(Find(L"VexaZeradPanel_Reserve_Button"), nullptr);
     SavePicture("panel_room_panel_no_calendar");
+}
+
+// ----- The rows' check-in texts in the UI language ---------------------------------------------
+
+class PanelCheckInWordsTest : public PanelAppTest {
+protected:
+    PanelCheckInWordsTest()
+    {
+        scenarioJson = PanelScenario(R"({"calendarType": 1, "checkIn": true, "checkInBeforeSeconds": 600,
+            "checkInAfterSeconds": 600, "bookings": [
+              {"topic": "Design review", "creatorName": "Sam Okafor", "creatorEmail": "sam.okafor@example.invalid",
+               "startOffsetMinutes": 2, "durationMinutes": 30},
+              {"topic": "Budget planning", "creatorName": "Dana Reyes", "creatorEmail": "dana.reyes@example.invalid",
+               "startOffsetMinutes": 120, "durationMinutes": 60, "checkedIn": true}]})");
+    }
+    void TearDown() override
+    {
+        // Back to the table the program runs in (a sweep over the languages sets another one).
+        LoadResXml(507);
+        if (const char* table = std::getenv("QBT_TEST_UI_TABLE"); table && *table)
+            LoadResXml(static_cast<unsigned int>(std::strtoul(table, nullptr, 10)));
+        PanelAppTest::TearDown();
+    }
+};
+
+TEST_F(PanelCheckInWordsTest, TheCheckInButtonAndTheCheckedInLabelSpeakTheTablesLanguage)
+{
+    for (const unsigned int table : {510u, 515u}) {
+        ASSERT_TRUE(LoadResXml(table)) << table;
+        if (table == 510u)
+            OpenPanel();
+        else
+            Panel()->RefreshMeetingList(); // the rows are built anew in the new table
+        RunPumps(10);
+        ASSERT_NE(Row(0), nullptr);
+        ASSERT_NE(Row(1), nullptr);
+        ASSERT_EQ(Row(0)->GetBookingState(), BookingCheckInOpen) << table;
+        ASSERT_EQ(Row(1)->GetBookingState(), BookingCheckedIn) << table;
+        DuiLib::CControlUI* button = Row(0)->FindSubControl(L"QBPanelMeetingListItem_CheckIn_Button");
+        DuiLib::CControlUI* label = Row(1)->FindSubControl(L"QBPanelMeetingListItem_CheckeIn_Label");
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(button->IsVisible());
+        EXPECT_TRUE(label->IsVisible());
+        EXPECT_EQ(button->GetText(), QBTAppUtils::LoadStringFromRes(2996)) << table;
+        EXPECT_EQ(label->GetText(), QBTAppUtils::LoadStringFromRes(2997)) << table;
+        EXPECT_NE(button->GetText(), L"Check in") << table;
+        EXPECT_NE(label->GetText(), L"Checked in") << table;
+    }
 }
 
 // ----- Refusals: check-in, booking, the working mode --------------------------------------------
