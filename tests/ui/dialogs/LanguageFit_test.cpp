@@ -6,6 +6,7 @@
 
 #include "DialogsFixture.h"
 #include "bsx/BsxString.h"
+#include "core/QBTAppData.h"
 #include "duilib/UIButton.h"
 #include "duilib/UIContainer.h"
 #include "duilib/UIEdit.h"
@@ -108,6 +109,25 @@ TEST_P(DialogLanguageFitTest, ButtonsAndPromptsKeepTheirWholeText)
         dialogs->CloseAllDialogs(true);
         RunPending();
     }
+}
+
+// A dialog of a title and one button: the title's last line, three lines in the longer languages,
+// stays clear of the button under it.
+TEST_P(DialogLanguageFitTest, ATitleAloneKeepsOffTheButtonUnderIt)
+{
+    UseStringTable(GetParam());
+    QBTAppData::GetInstance()->SetRoomName("Board Room 4C");
+    CommonDialog* dialog = Open(51);
+    ASSERT_NE(dialog, nullptr);
+    RunPending();
+    DuiLib::CPaintManagerUI* pm = MainWindow::GetInstance()->GetPaintManager();
+    pm->NeedUpdate();
+    ASSERT_TRUE(pm->Paint());
+    ASSERT_TRUE(Shown(dialog->m_pTitle));
+    ASSERT_TRUE(Shown(dialog->m_pOneButtonPanel));
+    const int gap = dialog->m_pOneButtonPanel->GetPos().top - dialog->m_pTitle->GetPos().bottom;
+    EXPECT_GE(gap, dialog->m_pTitle->Scaled(8))
+        << "table " << GetParam() << ": \"" << Bsx::WideToUtf8(dialog->m_pTitle->GetText()) << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTable, DialogLanguageFitTest, ::testing::Range(507u, 516u),
