@@ -117,6 +117,7 @@ void ReadSharingScenario(const Json::Value& root, SimSharingScenario& out, std::
     ReadDevicesScenario(&sharing, bookings, warnings);
     out.bookings = std::move(bookings.bookings);
     ReadBool(sharing, "joinByRoomSystem", out.joinByRoomSystem, warnings);
+    ReadBool(sharing, "callsRoomSystems", out.callsRoomSystems, warnings);
     ReadBool(sharing, "webinarHands", out.webinarHands, warnings);
 }
 
@@ -151,6 +152,9 @@ MeetingCapabilityBlock SimRoomService::CapabilityBlock() const
 
 void SimRoomService::ApplySharingLogin(LoginInfo& info) const
 {
+    // The account's switch for calling H.323 room systems (the field the meet-now rules read).
+    if (m_scenario.sharing.callsRoomSystems)
+        info.value35 = 1;
     if (!m_scenario.sharing.joinByRoomSystem)
         return;
     // The calendar's switches for joining other services' meetings, and for joining them through

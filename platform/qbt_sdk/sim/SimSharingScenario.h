@@ -46,6 +46,9 @@ struct SimSharingScenario {
     // the room join them by calling their SIP or H.323 address.
     std::vector<SimBooking> bookings;
     bool joinByRoomSystem{false};
+    // The sign-in lets the room call H.323 room systems itself (the meet-now page and the invite
+    // page's contacts tab offer the call), and the room sends key tones to them.
+    bool callsRoomSystems{false};
     // A view-only webinar lets the room raise its hand.
     bool webinarHands{false};
 };
