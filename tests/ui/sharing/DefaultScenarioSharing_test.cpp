@@ -3,13 +3,17 @@
 // allowed and content cameras offered; a view-only webinar that lets the room raise its hand.
 #include "SharingFixture.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/sharing/MeetingInformation.h"
+#include "ui/pages/sharing/MoreCallInNumberDialog.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 namespace {
@@ -17,6 +21,44 @@ namespace {
 class DefaultScenarioSharingTest : public SharingAppTest {
 protected:
     DefaultScenarioSharingTest() { scenarioPath = QBT_TEST_SOURCE_DIR "/../resources/sim/default.json"; }
+
+    // Meeting information of the shipped meeting (eight numbers for its country) and its
+    // more-numbers window, by touch, in one language: the window's row keeps its number in the
+    // row's own sizes, number and mark within the window's width.
+    void CheckTheMoreNumbersWindow(unsigned int table, const std::string& picture)
+    {
+        ASSERT_TRUE(LoadResXml(table));
+        ASSERT_TRUE(JoinMeeting());
+        DismissInvitation();
+        ASSERT_TRUE(Tap(L"InMeeting_MeetingInfo_Button"));
+        Settle();
+        bool opened = false;
+        MoreCallInNumberDialog::SetLoopForTesting([&](MoreCallInNumberDialog& window) {
+            opened = true;
+            ASSERT_NE(window.GetList(), nullptr);
+            ASSERT_EQ(window.GetList()->GetCount(), 1);
+            EXPECT_EQ(window.width, 330);
+            EXPECT_EQ(window.height, PhoneNumberListItem::kRowHeight + 70);
+            auto* row = dynamic_cast<PhoneNumberListItem*>(window.GetList()->GetItemAt(0));
+            ASSERT_NE(row, nullptr);
+            ASSERT_NE(row->GetNumberLabel(), nullptr);
+            EXPECT_EQ(row->GetNumberLabel()->GetText(), L"+1 877 853 5247");
+            EXPECT_EQ(row->GetTollFreeLabel()->GetText(), sharing::Text(2579));
+            const int font = row->GetNumberLabel()->GetFont();
+            EXPECT_TRUE(std::find(std::begin(PhoneNumberListItem::kFitFonts), std::end(PhoneNumberListItem::kFitFonts),
+                                  font) != std::end(PhoneNumberListItem::kFitFonts))
+                << "font " << font << " is none of the row's number sizes";
+            EXPECT_LE(row->GetTextWidth(), window.width) << "the number and its mark fit the row, font " << font;
+            // Wide enough: the row's own size; too narrow for any: the smallest, never a larger one.
+            EXPECT_EQ(row->FitFont(1000), PhoneNumberListItem::kFitFonts[0]);
+            EXPECT_EQ(row->FitFont(100), PhoneNumberListItem::kFitFonts[3]);
+            SavePicture(picture);
+            window.Close();
+        });
+        ASSERT_TRUE(Tap(L"MeetingInfo_JoinByPhone_More_Button"));
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(Shown(L"callinnumberlist")) << "the window closed";
+    }
 };
 
 TEST_F(DefaultScenarioSharingTest, MeetingsCarryCallInNumbersAndTakeRoomSystems)
@@ -61,6 +103,21 @@ TEST_F(DefaultScenarioSharingTest, ViewOnlyWebinarLetsTheRoomRaiseItsHand)
     ASSERT_TRUE(Tap(L"InWebinarMeeting_Hand_Button"));
     RunPumps(2);
     EXPECT_TRUE(Room().IsHandRaised());
+}
+
+TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInEnglish)
+{
+    CheckTheMoreNumbersWindow(507, "more_numbers_eight");
+}
+
+TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInGerman)
+{
+    CheckTheMoreNumbersWindow(510, "more_numbers_eight_de");
+}
+
+TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInRussian)
+{
+    CheckTheMoreNumbersWindow(515, "more_numbers_eight_ru");
 }
 
 } // namespace
