@@ -100,6 +100,8 @@ void ReadSharingScenario(const Json::Value& root, SimSharingScenario& out, std::
     SimRoomSharingReadCallIn(sharing, out, warnings);
     ReadString(sharing, "callInCountry", out.callInCountry, warnings);
     SimRoomSharingReadTelephony(sharing, out, warnings);
+    ReadString(sharing, "invitationSubject", out.invitationSubject, warnings);
+    ReadString(sharing, "invitationText", out.invitationText, warnings);
     ReadBool(sharing, "roomSystemInvites", out.roomSystemInvites, warnings);
     if (sharing.isMember("meetingCapabilities")) {
         const Json::Value& list = sharing["meetingCapabilities"];
@@ -132,6 +134,10 @@ void SimRoomService::ApplySharingMeetingInfo(MeetingInfo& info) const
         info.list0.push_back(title);
         info.list1.push_back(value);
     }
+    if (!sharing.invitationSubject.empty())
+        info.text4 = sharing.invitationSubject;
+    if (!sharing.invitationText.empty())
+        info.text5 = sharing.invitationText;
     if (sharing.roomSystemInvites)
         info.meetingFlags[2] = 1;
 }

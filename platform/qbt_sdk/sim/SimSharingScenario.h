@@ -37,6 +37,9 @@ struct SimSharingScenario {
     std::string callInCountry;
     // Telephony-provider items (title, value) of every meeting the room runs.
     std::vector<std::pair<std::string, std::string>> telephonyItems;
+    // The e-mail invitation's subject and text the service gives every meeting the room runs.
+    std::string invitationSubject;
+    std::string invitationText;
     // Room systems may be invited into the meetings the room runs.
     bool roomSystemInvites{false};
     // Bytes of the meeting-capability block set while a meeting runs (17 content camera, 22

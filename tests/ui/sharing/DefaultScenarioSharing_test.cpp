@@ -12,6 +12,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "ui/framework/PageController.h"
+#include "ui/pages/home/SelectCountryDialog.h"
 #include "ui/pages/sharing/MeetingInformation.h"
 #include "ui/pages/sharing/MoreCallInNumberDialog.h"
 #include "ui/pages/sharing/SharingSupport.h"
@@ -103,6 +104,96 @@ TEST_F(DefaultScenarioSharingTest, ViewOnlyWebinarLetsTheRoomRaiseItsHand)
     ASSERT_TRUE(Tap(L"InWebinarMeeting_Hand_Button"));
     RunPumps(2);
     EXPECT_TRUE(Room().IsHandRaised());
+}
+
+// The inviting and meeting-information road of the shipped meeting, all by touch and keys: an
+// e-mail invitation whose address is incomplete keeps Send off until it is whole, the country
+// pop-up's row changes the numbers and the flag, a row of the more-numbers window closes it, and
+// the room leaves.
+TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
+{
+    ASSERT_TRUE(JoinMeeting());
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    ASSERT_TRUE(Tap(L"InvitePage_Email_Option"));
+    Settle();
+    ASSERT_TRUE(Tap(L"InviteByEmail_To_Edit"));
+    TypeText(L"guest@example");
+    Settle();
+    DuiLib::CControlUI* send = Find(L"InviteByEmail_Send_Button");
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->IsEnabled()) << "no domain yet";
+    TypeText(L".com");
+    Settle();
+    EXPECT_TRUE(send->IsEnabled());
+    EXPECT_EQ(TextOf(L"InviteByEmail_Subject_Edit"), L"Please join the Boardroom meeting")
+        << "the meeting's own invitation";
+    // Sending is the e-mail tab's own test; here the page is left by its Done.
+    ASSERT_TRUE(Tap(L"InvitePage_Done_Button"));
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInMeeting);
+
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"InMeeting_MeetingInfo_Button"));
+    Settle();
+    auto* info = dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->GetSelectedCountry().text0, "US");
+    bool picked = false;
+    SelectCountryDialog::SetLoopForTesting([&](SelectCountryDialog& picker) {
+        DuiLib::CListUI* rows = picker.GetList();
+        ASSERT_NE(rows, nullptr);
+        for (size_t i = 0; i < picker.GetRecords().size(); ++i) {
+            if (picker.GetRecords()[i].regionId != L"GB")
+                continue;
+            rows->EnsureVisible(static_cast<int>(i));
+            Settle();
+            picked = TapControl(rows->GetItemAt(static_cast<int>(i)));
+            return;
+        }
+    });
+    ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
+    Settle();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(info->GetSelectedCountry().text0, "GB");
+    ASSERT_EQ(info->GetDialNumbers().size(), 1u);
+    EXPECT_NE(info->GetDialNumbers()[0].find(L"203 481 5237"), std::wstring::npos);
+    EXPECT_NE(info->GetFlagImage().find(L"gb.png"), std::wstring::npos);
+    EXPECT_FALSE(Shown(L"MeetingInfo_JoinByPhone_More_Button")) << "two numbers fit";
+
+    // Back to the country of eight numbers; a tap on the more window's row closes it.
+    SelectCountryDialog::SetLoopForTesting([&](SelectCountryDialog& picker) {
+        for (size_t i = 0; i < picker.GetRecords().size(); ++i)
+            if (picker.GetRecords()[i].regionId == L"US") {
+                picker.GetList()->EnsureVisible(static_cast<int>(i));
+                Settle();
+                (void)TapControl(picker.GetList()->GetItemAt(static_cast<int>(i)));
+                return;
+            }
+    });
+    ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
+    Settle();
+    ASSERT_EQ(info->GetSelectedCountry().text0, "US");
+    bool tapped = false;
+    MoreCallInNumberDialog::SetLoopForTesting([&](MoreCallInNumberDialog& window) {
+        ASSERT_NE(window.GetList(), nullptr);
+        ASSERT_EQ(window.GetList()->GetCount(), 1);
+        tapped = TapControl(window.GetList()->GetItemAt(0));
+    });
+    ASSERT_TRUE(Tap(L"MeetingInfo_JoinByPhone_More_Button"));
+    EXPECT_TRUE(tapped);
+    EXPECT_FALSE(Shown(L"callinnumberlist")) << "the row's tap closed the window";
+    ASSERT_TRUE(Tap(L"MeetingInfo_Done_Button"));
+    Settle();
+
+    ASSERT_TRUE(Tap(L"InMeeting_Leave_Button"));
+    Settle();
+    ASSERT_TRUE(Tap(L"LeaveMeeting_Button"));
+    RunPumps(40);
+    EXPECT_NE(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(Room().MeetingEnds(), std::vector<int32_t>{0}) << "the room only left";
 }
 
 TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInEnglish)
