@@ -23,6 +23,26 @@ class DefaultScenarioSharingTest : public SharingAppTest {
 protected:
     DefaultScenarioSharingTest() { scenarioPath = QBT_TEST_SOURCE_DIR "/../resources/sim/default.json"; }
 
+    // The meeting information's country button, then a tap on that country's row of the pop-up.
+    bool PickCountryByTouch(const std::wstring& code)
+    {
+        bool picked = false;
+        SelectCountryDialog::SetLoopForTesting([&](SelectCountryDialog& picker) {
+            DuiLib::CListUI* rows = picker.GetList();
+            for (size_t i = 0; rows && i < picker.GetRecords().size(); ++i) {
+                if (picker.GetRecords()[i].regionId != code)
+                    continue;
+                rows->EnsureVisible(static_cast<int>(i));
+                Settle();
+                picked = TapControl(rows->GetItemAt(static_cast<int>(i)));
+                return;
+            }
+        });
+        const bool tapped = Tap(L"MeetingInformation_Country_Button");
+        Settle();
+        return tapped && picked;
+    }
+
     // Meeting information of the shipped meeting (eight numbers for its country) and its
     // more-numbers window, by touch, in one language: the window's row keeps its number in the
     // row's own sizes, number and mark within the window's width.
@@ -141,22 +161,7 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
     auto* info = dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation"));
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->GetSelectedCountry().text0, "US");
-    bool picked = false;
-    SelectCountryDialog::SetLoopForTesting([&](SelectCountryDialog& picker) {
-        DuiLib::CListUI* rows = picker.GetList();
-        ASSERT_NE(rows, nullptr);
-        for (size_t i = 0; i < picker.GetRecords().size(); ++i) {
-            if (picker.GetRecords()[i].regionId != L"GB")
-                continue;
-            rows->EnsureVisible(static_cast<int>(i));
-            Settle();
-            picked = TapControl(rows->GetItemAt(static_cast<int>(i)));
-            return;
-        }
-    });
-    ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
-    Settle();
-    ASSERT_TRUE(picked);
+    ASSERT_TRUE(PickCountryByTouch(L"GB"));
     EXPECT_EQ(info->GetSelectedCountry().text0, "GB");
     ASSERT_EQ(info->GetDialNumbers().size(), 1u);
     EXPECT_NE(info->GetDialNumbers()[0].find(L"203 481 5237"), std::wstring::npos);
@@ -164,17 +169,7 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
     EXPECT_FALSE(Shown(L"MeetingInfo_JoinByPhone_More_Button")) << "two numbers fit";
 
     // Back to the country of eight numbers; a tap on the more window's row closes it.
-    SelectCountryDialog::SetLoopForTesting([&](SelectCountryDialog& picker) {
-        for (size_t i = 0; i < picker.GetRecords().size(); ++i)
-            if (picker.GetRecords()[i].regionId == L"US") {
-                picker.GetList()->EnsureVisible(static_cast<int>(i));
-                Settle();
-                (void)TapControl(picker.GetList()->GetItemAt(static_cast<int>(i)));
-                return;
-            }
-    });
-    ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
-    Settle();
+    ASSERT_TRUE(PickCountryByTouch(L"US"));
     ASSERT_EQ(info->GetSelectedCountry().text0, "US");
     bool tapped = false;
     MoreCallInNumberDialog::SetLoopForTesting([&](MoreCallInNumberDialog& window) {
