@@ -150,10 +150,15 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
     EXPECT_TRUE(send->IsEnabled());
     EXPECT_EQ(TextOf(L"InviteByEmail_Subject_Edit"), L"Please join the Boardroom meeting")
         << "the meeting's own invitation";
-    // Sending is the e-mail tab's own test; here the page is left by its Done.
-    ASSERT_TRUE(Tap(L"InvitePage_Done_Button"));
-    Settle();
-    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(TextOf(L"InviteByEmail_Subject_Edit"), L"Please join the Boardroom meeting")
+        << "the meeting's own invitation";
+    ASSERT_TRUE(Tap(L"InviteByEmail_Send_Button"));
+    RunPumps(5);
+    ASSERT_EQ(CurrentPage(), PageInMeeting) << "a sent invitation closes the page";
+    EXPECT_TRUE(Shown(L"NormalTipsPage_TipsBK_HLayout")) << "the sent notice";
+    // The notice goes by itself after its three seconds.
+    AdvanceMs(3500);
+    EXPECT_FALSE(Shown(L"NormalTipsPage_TipsBK_HLayout"));
 
     DismissInvitation();
     ASSERT_TRUE(Tap(L"InMeeting_MeetingInfo_Button"));
