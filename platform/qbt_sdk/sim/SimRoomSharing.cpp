@@ -100,6 +100,8 @@ void ReadSharingScenario(const Json::Value& root, SimSharingScenario& out, std::
     SimRoomSharingReadCallIn(sharing, out, warnings);
     ReadString(sharing, "callInCountry", out.callInCountry, warnings);
     SimRoomSharingReadTelephony(sharing, out, warnings);
+    ReadString(sharing, "invitationSubject", out.invitationSubject, warnings);
+    ReadString(sharing, "invitationText", out.invitationText, warnings);
     ReadBool(sharing, "roomSystemInvites", out.roomSystemInvites, warnings);
     if (sharing.isMember("meetingCapabilities")) {
         const Json::Value& list = sharing["meetingCapabilities"];
@@ -117,6 +119,7 @@ void ReadSharingScenario(const Json::Value& root, SimSharingScenario& out, std::
     ReadDevicesScenario(&sharing, bookings, warnings);
     out.bookings = std::move(bookings.bookings);
     ReadBool(sharing, "joinByRoomSystem", out.joinByRoomSystem, warnings);
+    ReadBool(sharing, "callsRoomSystems", out.callsRoomSystems, warnings);
     ReadBool(sharing, "webinarHands", out.webinarHands, warnings);
 }
 
@@ -131,6 +134,10 @@ void SimRoomService::ApplySharingMeetingInfo(MeetingInfo& info) const
         info.list0.push_back(title);
         info.list1.push_back(value);
     }
+    if (!sharing.invitationSubject.empty())
+        info.text4 = sharing.invitationSubject;
+    if (!sharing.invitationText.empty())
+        info.text5 = sharing.invitationText;
     if (sharing.roomSystemInvites)
         info.meetingFlags[2] = 1;
 }
@@ -151,6 +158,9 @@ MeetingCapabilityBlock SimRoomService::CapabilityBlock() const
 
 void SimRoomService::ApplySharingLogin(LoginInfo& info) const
 {
+    // The account's switch for calling H.323 room systems (the field the meet-now rules read).
+    if (m_scenario.sharing.callsRoomSystems)
+        info.value35 = 1;
     if (!m_scenario.sharing.joinByRoomSystem)
         return;
     // The calendar's switches for joining other services' meetings, and for joining them through

@@ -488,12 +488,19 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     ReadSettingsInMeetingScenario(root, scenario.settingsInMeeting, warnings);
     // sharing
     ReadSharingScenario(root, scenario.sharing, warnings);
-    // Joining other services' bookings by their room-system address takes the route's capability.
+    // Joining other services' bookings by their room-system address takes the route's capability;
+    // calling room systems takes the room's key tones to them.
     constexpr int32_t kRoomSystemRouteCapability = 25;
-    if (scenario.sharing.joinByRoomSystem &&
-        std::find(scenario.roomCapabilities.begin(), scenario.roomCapabilities.end(), kRoomSystemRouteCapability) ==
+    constexpr int32_t kRoomSystemTonesCapability = 23;
+    const auto addCapability = [&scenario](int32_t index) {
+        if (std::find(scenario.roomCapabilities.begin(), scenario.roomCapabilities.end(), index) ==
             scenario.roomCapabilities.end())
-        scenario.roomCapabilities.push_back(kRoomSystemRouteCapability);
+            scenario.roomCapabilities.push_back(index);
+    };
+    if (scenario.sharing.joinByRoomSystem)
+        addCapability(kRoomSystemRouteCapability);
+    if (scenario.sharing.callsRoomSystems)
+        addCapability(kRoomSystemTonesCapability);
     ReadSettingsHomeScenario(root, scenario, warnings);
 
     if (root.isMember("rooms")) {

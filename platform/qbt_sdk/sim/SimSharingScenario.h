@@ -37,6 +37,9 @@ struct SimSharingScenario {
     std::string callInCountry;
     // Telephony-provider items (title, value) of every meeting the room runs.
     std::vector<std::pair<std::string, std::string>> telephonyItems;
+    // The e-mail invitation's subject and text the service gives every meeting the room runs.
+    std::string invitationSubject;
+    std::string invitationText;
     // Room systems may be invited into the meetings the room runs.
     bool roomSystemInvites{false};
     // Bytes of the meeting-capability block set while a meeting runs (17 content camera, 22
@@ -46,6 +49,9 @@ struct SimSharingScenario {
     // the room join them by calling their SIP or H.323 address.
     std::vector<SimBooking> bookings;
     bool joinByRoomSystem{false};
+    // The sign-in lets the room call H.323 room systems itself (the meet-now page and the invite
+    // page's contacts tab offer the call), and the room sends key tones to them.
+    bool callsRoomSystems{false};
     // A view-only webinar lets the room raise its hand.
     bool webinarHands{false};
 };

@@ -3,13 +3,18 @@
 // allowed and content cameras offered; a view-only webinar that lets the room raise its hand.
 #include "SharingFixture.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
 #include "ui/framework/PageController.h"
+#include "ui/pages/home/SelectCountryDialog.h"
 #include "ui/pages/sharing/MeetingInformation.h"
+#include "ui/pages/sharing/MoreCallInNumberDialog.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 namespace {
@@ -17,6 +22,64 @@ namespace {
 class DefaultScenarioSharingTest : public SharingAppTest {
 protected:
     DefaultScenarioSharingTest() { scenarioPath = QBT_TEST_SOURCE_DIR "/../resources/sim/default.json"; }
+
+    // The meeting information's country button, then a tap on that country's row of the pop-up.
+    bool PickCountryByTouch(const std::wstring& code)
+    {
+        bool picked = false;
+        SelectCountryDialog::SetLoopForTesting([&](SelectCountryDialog& picker) {
+            DuiLib::CListUI* rows = picker.GetList();
+            for (size_t i = 0; rows && i < picker.GetRecords().size(); ++i) {
+                if (picker.GetRecords()[i].regionId != code)
+                    continue;
+                rows->EnsureVisible(static_cast<int>(i));
+                Settle();
+                picked = TapControl(rows->GetItemAt(static_cast<int>(i)));
+                return;
+            }
+        });
+        const bool tapped = Tap(L"MeetingInformation_Country_Button");
+        Settle();
+        return tapped && picked;
+    }
+
+    // Meeting information of the shipped meeting (eight numbers for its country) and its
+    // more-numbers window, by touch, in one language: the window's row keeps its number in the
+    // row's own sizes, number and mark within the window's width.
+    void CheckTheMoreNumbersWindow(unsigned int table, const std::string& picture)
+    {
+        ASSERT_TRUE(LoadResXml(table));
+        ASSERT_TRUE(JoinMeeting());
+        DismissInvitation();
+        ASSERT_TRUE(Tap(L"InMeeting_MeetingInfo_Button"));
+        Settle();
+        bool opened = false;
+        MoreCallInNumberDialog::SetLoopForTesting([&](MoreCallInNumberDialog& window) {
+            opened = true;
+            ASSERT_NE(window.GetList(), nullptr);
+            ASSERT_EQ(window.GetList()->GetCount(), 1);
+            EXPECT_EQ(window.width, 330);
+            EXPECT_EQ(window.height, PhoneNumberListItem::kRowHeight + 70);
+            auto* row = dynamic_cast<PhoneNumberListItem*>(window.GetList()->GetItemAt(0));
+            ASSERT_NE(row, nullptr);
+            ASSERT_NE(row->GetNumberLabel(), nullptr);
+            EXPECT_EQ(row->GetNumberLabel()->GetText(), L"+1 877 853 5247");
+            EXPECT_EQ(row->GetTollFreeLabel()->GetText(), sharing::Text(2579));
+            const int font = row->GetNumberLabel()->GetFont();
+            EXPECT_TRUE(std::find(std::begin(PhoneNumberListItem::kFitFonts), std::end(PhoneNumberListItem::kFitFonts),
+                                  font) != std::end(PhoneNumberListItem::kFitFonts))
+                << "font " << font << " is none of the row's number sizes";
+            EXPECT_LE(row->GetTextWidth(), window.width) << "the number and its mark fit the row, font " << font;
+            // Wide enough: the row's own size; too narrow for any: the smallest, never a larger one.
+            EXPECT_EQ(row->FitFont(1000), PhoneNumberListItem::kFitFonts[0]);
+            EXPECT_EQ(row->FitFont(100), PhoneNumberListItem::kFitFonts[3]);
+            SavePicture(picture);
+            window.Close();
+        });
+        ASSERT_TRUE(Tap(L"MeetingInfo_JoinByPhone_More_Button"));
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(Shown(L"callinnumberlist")) << "the window closed";
+    }
 };
 
 TEST_F(DefaultScenarioSharingTest, MeetingsCarryCallInNumbersAndTakeRoomSystems)
@@ -61,6 +124,91 @@ TEST_F(DefaultScenarioSharingTest, ViewOnlyWebinarLetsTheRoomRaiseItsHand)
     ASSERT_TRUE(Tap(L"InWebinarMeeting_Hand_Button"));
     RunPumps(2);
     EXPECT_TRUE(Room().IsHandRaised());
+}
+
+// The inviting and meeting-information road of the shipped meeting, all by touch and keys: an
+// e-mail invitation whose address is incomplete keeps Send off until it is whole, the country
+// pop-up's row changes the numbers and the flag, a row of the more-numbers window closes it, and
+// the room leaves.
+TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
+{
+    ASSERT_TRUE(JoinMeeting());
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    ASSERT_TRUE(Tap(L"InvitePage_Email_Option"));
+    Settle();
+    ASSERT_TRUE(Tap(L"InviteByEmail_To_Edit"));
+    TypeText(L"guest@example");
+    Settle();
+    DuiLib::CControlUI* send = Find(L"InviteByEmail_Send_Button");
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->IsEnabled()) << "no domain yet";
+    TypeText(L".com");
+    Settle();
+    EXPECT_TRUE(send->IsEnabled());
+    EXPECT_EQ(TextOf(L"InviteByEmail_Subject_Edit"), L"Please join the Boardroom meeting")
+        << "the meeting's own invitation";
+    EXPECT_EQ(TextOf(L"InviteByEmail_Subject_Edit"), L"Please join the Boardroom meeting")
+        << "the meeting's own invitation";
+    ASSERT_TRUE(Tap(L"InviteByEmail_Send_Button"));
+    RunPumps(5);
+    ASSERT_EQ(CurrentPage(), PageInMeeting) << "a sent invitation closes the page";
+    EXPECT_TRUE(Shown(L"NormalTipsPage_TipsBK_HLayout")) << "the sent notice";
+    // The notice goes by itself after its three seconds.
+    AdvanceMs(3500);
+    EXPECT_FALSE(Shown(L"NormalTipsPage_TipsBK_HLayout"));
+
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"InMeeting_MeetingInfo_Button"));
+    Settle();
+    auto* info = dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->GetSelectedCountry().text0, "US");
+    ASSERT_TRUE(PickCountryByTouch(L"GB"));
+    EXPECT_EQ(info->GetSelectedCountry().text0, "GB");
+    ASSERT_EQ(info->GetDialNumbers().size(), 1u);
+    EXPECT_NE(info->GetDialNumbers()[0].find(L"203 481 5237"), std::wstring::npos);
+    EXPECT_NE(info->GetFlagImage().find(L"gb.png"), std::wstring::npos);
+    EXPECT_FALSE(Shown(L"MeetingInfo_JoinByPhone_More_Button")) << "two numbers fit";
+
+    // Back to the country of eight numbers; a tap on the more window's row closes it.
+    ASSERT_TRUE(PickCountryByTouch(L"US"));
+    ASSERT_EQ(info->GetSelectedCountry().text0, "US");
+    bool tapped = false;
+    MoreCallInNumberDialog::SetLoopForTesting([&](MoreCallInNumberDialog& window) {
+        ASSERT_NE(window.GetList(), nullptr);
+        ASSERT_EQ(window.GetList()->GetCount(), 1);
+        tapped = TapControl(window.GetList()->GetItemAt(0));
+    });
+    ASSERT_TRUE(Tap(L"MeetingInfo_JoinByPhone_More_Button"));
+    EXPECT_TRUE(tapped);
+    EXPECT_FALSE(Shown(L"callinnumberlist")) << "the row's tap closed the window";
+    ASSERT_TRUE(Tap(L"MeetingInfo_Done_Button"));
+    Settle();
+
+    ASSERT_TRUE(Tap(L"InMeeting_Leave_Button"));
+    Settle();
+    ASSERT_TRUE(Tap(L"LeaveMeeting_Button"));
+    RunPumps(40);
+    EXPECT_NE(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(Room().MeetingEnds(), std::vector<int32_t>{0}) << "the room only left";
+}
+
+TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInEnglish)
+{
+    CheckTheMoreNumbersWindow(507, "more_numbers_eight");
+}
+
+TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInGerman)
+{
+    CheckTheMoreNumbersWindow(510, "more_numbers_eight_de");
+}
+
+TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInRussian)
+{
+    CheckTheMoreNumbersWindow(515, "more_numbers_eight_ru");
 }
 
 } // namespace

@@ -64,7 +64,8 @@ protected:
         return label ? label->GetTextColor() : 0;
     }
     // The dialog for a booking of another service, as the home pages open it: the sign-in and
-    // the room let such bookings be joined by their address.
+    // the room let such bookings be joined by their address (this fixture's room does not say so
+    // in its sign-in; the shipped scenario's does, and BookingRoad_test walks that road).
     CallRoomSystem* OpenBookingDialog(const ThirdPartyMeetingInfo& booking)
     {
         AllowBookingsByRoomSystem();

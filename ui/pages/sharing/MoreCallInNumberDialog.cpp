@@ -1,6 +1,7 @@
 #include "ui/pages/sharing/MoreCallInNumberDialog.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "bsx/Logging.h"
 #include "ui/framework/MainWindow.h"
@@ -54,7 +55,11 @@ void PhoneNumberListItem::SetNumber(const std::wstring& text)
         return;
     const std::wstring mark = sharing::Text(kMoreCallInNumberDialogStringTollFree);
     if (const size_t at = mark.empty() ? std::wstring::npos : text.find(mark); at != std::wstring::npos) {
-        m_number->SetText(text.substr(0, at));
+        // The blank the toll-free split leaves before the mark takes no width of the row.
+        std::wstring number = text.substr(0, at);
+        while (!number.empty() && number.back() == L' ')
+            number.pop_back();
+        m_number->SetText(number);
         if (m_tollFree)
             m_tollFree->SetText(mark);
     } else {
@@ -82,11 +87,11 @@ int PhoneNumberListItem::FitFont(int maxWidth) const
     if (!m_number)
         return 0;
     const int font = m_number->GetFont();
-    int chosen = 0;
-    for (int index = 0; index <= 3; ++index) {
-        m_number->SetFont(index);
+    int chosen = kFitFonts[std::size(kFitFonts) - 1];
+    for (const int candidate : kFitFonts) {
+        m_number->SetFont(candidate);
         if (WidthOf(m_number) + WidthOf(m_tollFree) + kRowMargin <= maxWidth) {
-            chosen = index;
+            chosen = candidate;
             break;
         }
     }
@@ -125,7 +130,7 @@ void MoreCallInNumberDialog::FillList()
     if (font >= 0)
         for (PhoneNumberListItem* row : rows)
             if (row->GetNumberLabel())
-                row->GetNumberLabel()->SetFont(std::max(font, 0));
+                row->GetNumberLabel()->SetFont(font);
     height = std::min(height, PhoneNumberListItem::kRowHeight * static_cast<int>(rows.size()) +
                                   kMoreCallInNumberDialogFrameHeight);
 }

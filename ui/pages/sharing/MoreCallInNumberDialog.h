@@ -23,8 +23,13 @@ public:
     void DoInit() override;
     std::wstring GetAccDisplayName() override;
     void SetNumber(const std::wstring& text);
+    // The row's four number sizes, largest first (font indices of the shared table): a number
+    // too long for the window steps down through them.
+    static constexpr int kFitFonts[4] = {22, 20, 18, 16};
+
     [[nodiscard]] int GetTextWidth() const;
-    // The first of the fonts 0 to 3 in which the row fits the width; 0 when none does.
+    // The first of the row's number sizes in which the row fits the width; the smallest when none
+    // does, so that a long number is never drawn larger than the row's own size.
     [[nodiscard]] int FitFont(int maxWidth) const;
     [[nodiscard]] DuiLib::CLabelUI* GetNumberLabel() const { return m_number; }
     [[nodiscard]] DuiLib::CLabelUI* GetTollFreeLabel() const { return m_tollFree; }
