@@ -25,7 +25,9 @@
 #include "ui/pages/sharing/MeetingInformation.h"
 #include "ui/pages/sharing/MoreCallInNumberDialog.h"
 #include "ui/pages/sharing/ShareContentItem.h"
+#include "ui/pages/sharing/ShareInMeetingCameraItem.h"
 #include "ui/pages/sharing/SharingSupport.h"
+#include "win/Window.h"
 
 namespace K = QBTKeyConstants;
 
@@ -94,6 +96,36 @@ protected:
         Settle();
         return Find(L"InviteByEmail_To_Edit") != nullptr;
     }
+    // The share dialog on its camera source with two cameras, by touch; its camera list.
+    DuiLib::CListUI* OpenCameraSource()
+    {
+        Store()->meetingCapabilities[17] = 1;
+        Store()->audioDeviceInfo.meetingCameras = {DeviceItem{"cam-1", "Front camera"},
+                                                   DeviceItem{"cam-2", "Whiteboard camera"}};
+        DismissInvitation();
+        if (!Tap(L"InMeeting_ShareContent_Button"))
+            return nullptr;
+        RunPumps(5);
+        DismissInvitation();
+        if (!Tap(L"ShareInMeeting_Camera_Button"))
+            return nullptr;
+        RunPumps(5);
+        DismissInvitation();
+        auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"ShareInMeeting_Camera_List"));
+        return list && list->GetCount() == 2 ? list : nullptr;
+    }
+    // One finger on the glass, in the main window's pixels, as the touch screen reports it.
+    void FingerMessage(UINT message, UINT pointerId, POINT at, bool inContact)
+    {
+        const int flags = POINTER_MESSAGE_FLAG_PRIMARY | (inContact ? POINTER_MESSAGE_FLAG_INCONTACT : 0);
+        (void)win::SendMessage(Window()->GetHWND(), message, MAKEWPARAM(static_cast<int>(pointerId), flags),
+                               MAKELPARAM(at.x, at.y));
+    }
+    static POINT CentreOf(DuiLib::CControlUI* control)
+    {
+        const RECT r = control->GetPos();
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
     MeetingInformation* InfoDialog() const { return dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation")); }
     bool OpenMeetingInformation()
     {
@@ -132,23 +164,97 @@ TEST_F(InMeetingSharingTest, ShareDialogSharesACameraAndStops)
     auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"ShareInMeeting_Camera_List"));
     ASSERT_NE(list, nullptr);
     ASSERT_GE(list->GetCount(), 2);
-    // The second camera is chosen in the list.
-    ASSERT_TRUE(list->SelectItem(1, false, true));
+    // The second camera is tapped.
+    auto* second = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(1));
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(TapControl(second));
+    EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button")) << "a tap on a camera keeps the dialog open";
     RunPumps(10);
     DismissInvitation();
     EXPECT_TRUE(Store()->GetContentCameraInfo().flag0) << "the room shares the chosen camera";
+    EXPECT_EQ(sharing::Wide(Store()->GetContentCameraInfo().name), second->GetCameraId());
+    EXPECT_EQ(Store()->sharingCounters.sharingStatus, 3) << "the meeting shares the camera as content";
     EXPECT_TRUE(Shown(L"ShareInMeeting_StopShare_Button"));
     EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button")) << "a shared camera keeps the dialog open";
+    // The shared camera's row is marked, the other one is not.
+    second = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(1));
+    auto* first = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(0));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(second->GetSelectedImage()->IsOwnVisible());
+    EXPECT_FALSE(first->GetSelectedImage()->IsOwnVisible());
+    EXPECT_EQ(second->GetCameraLabel()->GetFont(), ShareInMeetingCameraItem::kSelectedFont);
+    EXPECT_NE(first->GetCameraLabel()->GetFont(), ShareInMeetingCameraItem::kSelectedFont);
     SavePicture("share_dialog_camera");
+
+    // The page opens the shared camera's control over the dialog, and gives the dialog back.
+    ASSERT_TRUE(Tap(L"ShareInMeeting_Camera_Control_Button"));
+    Settle();
+    ASSERT_TRUE(Shown(L"CameraControl_Done_Button2"));
+    EXPECT_EQ(TextOf(L"CameraControl_Current_Camera_Name_Label"), second->GetCameraLabel()->GetText());
+    EXPECT_FALSE(Find(L"ShareInMeetingDialog")->IsEnabled()) << "the dialog waits under the camera control";
+    ASSERT_TRUE(Tap(L"CameraControl_Done_Button2"));
+    Settle();
+    EXPECT_TRUE(Find(L"ShareInMeetingDialog")->IsEnabled());
 
     ASSERT_TRUE(Tap(L"ShareInMeeting_StopShare_Button"));
     RunPumps(10);
     DismissInvitation();
     EXPECT_FALSE(Store()->GetContentCameraInfo().flag0);
+    EXPECT_EQ(Store()->sharingCounters.sharingStatus, 0);
     EXPECT_FALSE(Shown(L"ShareInMeeting_StopShare_Button"));
+    for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_FALSE(dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(i))->GetSelectedImage()->IsOwnVisible());
     ASSERT_TRUE(Tap(L"ShareInMeeting_Done_Button"));
     Settle();
     EXPECT_FALSE(Shown(L"ShareInMeeting_Done_Button"));
+}
+
+TEST_F(InMeetingSharingTest, CameraTapSurvivesTheRoomReportingDuringThePress)
+{
+    DuiLib::CListUI* list = OpenCameraSource();
+    ASSERT_NE(list, nullptr);
+    Window()->GetPaintManager()->Paint();
+    auto* row = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(1));
+    ASSERT_NE(row, nullptr);
+    const POINT at = CentreOf(row);
+    FingerMessage(WM_POINTERDOWN, 901, at, true);
+    // While the finger is down the room reports a changed local share: the dialog redraws.
+    SharingStatus status = Store()->GetSharingStatus();
+    status.wifiName = "Corvane-Lobby";
+    Store()->SetSharingStatus(status);
+    Post(23);
+    EXPECT_EQ(list->GetItemAt(1), row) << "the rows of an unchanged camera list stay";
+    AdvanceMs(40);
+    FingerMessage(WM_POINTERUP, 901, at, false);
+    Settle();
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_TRUE(Store()->GetContentCameraInfo().flag0) << "the tap still shares the camera";
+    EXPECT_EQ(Store()->GetContentCameraInfo().name, "cam-2");
+    EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
+}
+
+TEST_F(InMeetingSharingTest, CameraPressThatLosesItsPointerSharesNothing)
+{
+    DuiLib::CListUI* list = OpenCameraSource();
+    ASSERT_NE(list, nullptr);
+    Window()->GetPaintManager()->Paint();
+    const POINT at = CentreOf(list->GetItemAt(0));
+    FingerMessage(WM_POINTERDOWN, 902, at, true);
+    AdvanceMs(40);
+    // The system takes the pointer away (another window captured it): no tap.
+    (void)win::SendMessage(Window()->GetHWND(), WM_POINTERCAPTURECHANGED, MAKEWPARAM(902, 0), MAKELPARAM(at.x, at.y));
+    Settle();
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_FALSE(Store()->GetContentCameraInfo().flag0);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    // A plain tap afterwards is a tap again.
+    ASSERT_TRUE(TapControl(list->GetItemAt(0)));
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(Store()->GetContentCameraInfo().name, "cam-1");
 }
 
 TEST_F(InMeetingSharingTest, ShareDialogSourceButtonsByFlags)
