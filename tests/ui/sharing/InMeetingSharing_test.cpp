@@ -7,11 +7,13 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "services/participants/QBTPinUserManager.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
@@ -28,6 +30,9 @@
 #include "ui/pages/sharing/ShareInMeetingCameraItem.h"
 #include "ui/pages/sharing/SharingSupport.h"
 #include "win/Window.h"
+
+#include <map>
+#include <tuple>
 
 namespace K = QBTKeyConstants;
 
@@ -55,6 +60,29 @@ std::vector<MeetingCallInNumber> FourCountries()
             Number("DE", "Germany", 49, "+49 800 724 3138 (toll-free)"),
             Number("Globe", "Globe", 0, "+0 000")};
 }
+
+// Counts the notifications of the given ids while it lives.
+class InMeetingSharingHeard : public INotifcationHandler {
+public:
+    explicit InMeetingSharingHeard(std::vector<unsigned int> ids) : m_ids(std::move(ids))
+    {
+        for (unsigned int id : m_ids)
+            CNotificationCenter::GetInstance()->RegisterNotification(id, this);
+    }
+    ~InMeetingSharingHeard() override { CNotificationCenter::GetInstance()->UnRegisterNotification(this); }
+    void RegisterNotifications() override {}
+    void OnNotification(unsigned int id, int, int) override { ++m_counts[id]; }
+    [[nodiscard]] int Count(unsigned int id) const
+    {
+        const auto it = m_counts.find(id);
+        return it == m_counts.end() ? 0 : it->second;
+    }
+    void Clear() { m_counts.clear(); }
+
+private:
+    std::vector<unsigned int> m_ids;
+    std::map<unsigned int, int> m_counts;
+};
 
 class InMeetingSharingTest : public SharingAppTest {
 protected:
@@ -100,8 +128,13 @@ protected:
     DuiLib::CListUI* OpenCameraSource()
     {
         Store()->meetingCapabilities[17] = 1;
-        Store()->audioDeviceInfo.meetingCameras = {DeviceItem{"cam-1", "Front camera"},
-                                                   DeviceItem{"cam-2", "Whiteboard camera"}};
+        DeviceItem front;
+        front.id = "cam-1";
+        front.name = "Front camera";
+        DeviceItem whiteboard;
+        whiteboard.id = "cam-2";
+        whiteboard.name = "Whiteboard camera";
+        Store()->audioDeviceInfo.meetingCameras = {front, whiteboard};
         DismissInvitation();
         if (!Tap(L"InMeeting_ShareContent_Button"))
             return nullptr;
@@ -257,28 +290,166 @@ TEST_F(InMeetingSharingTest, CameraPressThatLosesItsPointerSharesNothing)
     EXPECT_EQ(Store()->GetContentCameraInfo().name, "cam-1");
 }
 
+TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnswers)
+{
+    BecomeHostHere();
+    Store()->meetingCapabilities[22] = 1;
+    const MeetingOptionFlags recording = Store()->meetingOptionFlags;
+    ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
+    RunPumps(5);
+    DismissInvitation();
+    auto* multiShare = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"ShareInMeeting_MultiShare_CheckBox"));
+    auto* optimize = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"ShareInMeeting_OptimizeVideoShare_CheckBox"));
+    ASSERT_NE(multiShare, nullptr);
+    ASSERT_NE(optimize, nullptr);
+    EXPECT_TRUE(Shown(L"ShareInMeeting_Bottom_Dividing_Line"));
+    ASSERT_TRUE(multiShare->IsEnabled()) << "the room is the meeting's host";
+    ASSERT_TRUE(optimize->IsEnabled()) << "the room's meetings let optimised video be changed";
+    EXPECT_FALSE(multiShare->GetCheck());
+    EXPECT_FALSE(optimize->GetCheck());
+    SavePicture("share_dialog_meeting_options");
+
+    InMeetingSharingHeard heard({kNotifySharingData, kNotifySharingInfo, kNotifyParticipantOptionFlags});
+    const int answersBefore = Room().MultiShareAnswers();
+    ASSERT_TRUE(TapControl(multiShare));
+    EXPECT_TRUE(Store()->shareSourceState) << "the store takes the choice before the answer";
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(Room().MultiShareAnswers(), answersBefore + 1);
+    EXPECT_TRUE(Room().IsMultiShareOn());
+    EXPECT_EQ(heard.Count(kNotifySharingData), 1) << "the room's new multi-share state";
+    EXPECT_EQ(heard.Count(kNotifySharingInfo), 1) << "the room's share settings";
+    EXPECT_TRUE(Store()->shareSourceState);
+    EXPECT_TRUE(multiShare->GetCheck());
+
+    ASSERT_TRUE(TapControl(optimize));
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_TRUE(Room().IsOptimizeVideoOn());
+    EXPECT_GE(heard.Count(kNotifyParticipantOptionFlags), 1);
+    EXPECT_EQ(Store()->participantOptionFlags[3], 1) << "the room's answer is stored";
+    EXPECT_TRUE(optimize->GetCheck());
+    EXPECT_TRUE(optimize->IsEnabled());
+    EXPECT_EQ(Store()->meetingOptionFlags, recording) << "the recording flags are another block";
+
+    // Nobody pinned: turning multi-share off goes out at once, as does plain video.
+    heard.Clear();
+    ASSERT_TRUE(TapControl(multiShare));
+    ASSERT_TRUE(TapControl(optimize));
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(42), nullptr) << "no confirmation without a pinned user";
+    EXPECT_FALSE(Room().IsMultiShareOn());
+    EXPECT_FALSE(Room().IsOptimizeVideoOn());
+    EXPECT_EQ(heard.Count(kNotifySharingData), 1);
+    EXPECT_FALSE(multiShare->GetCheck());
+    EXPECT_FALSE(optimize->GetCheck());
+    EXPECT_EQ(Store()->participantOptionFlags[3], 0);
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogKeepsTheOldOptionsWhenTheRoomRefuses)
+{
+    BecomeHostHere();
+    Store()->meetingCapabilities[22] = 1;
+    Room().LockShareOptions(true);
+    ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
+    RunPumps(5);
+    DismissInvitation();
+    auto* multiShare = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"ShareInMeeting_MultiShare_CheckBox"));
+    auto* optimize = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"ShareInMeeting_OptimizeVideoShare_CheckBox"));
+    ASSERT_NE(multiShare, nullptr);
+    ASSERT_NE(optimize, nullptr);
+    InMeetingSharingHeard heard({kNotifySharingData, kNotifyParticipantOptionFlags});
+    ASSERT_TRUE(TapControl(multiShare));
+    ASSERT_TRUE(TapControl(optimize));
+    EXPECT_TRUE(multiShare->GetCheck()) << "until the room answers the box shows the choice";
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(heard.Count(kNotifySharingData), 1);
+    EXPECT_GE(heard.Count(kNotifyParticipantOptionFlags), 1);
+    EXPECT_FALSE(Room().IsMultiShareOn());
+    EXPECT_FALSE(Store()->shareSourceState) << "the room's answer puts the old state back";
+    EXPECT_FALSE(multiShare->GetCheck());
+    EXPECT_EQ(Store()->participantOptionFlags[3], 0);
+    EXPECT_FALSE(optimize->GetCheck());
+    Room().LockShareOptions(false);
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUser)
+{
+    BecomeHostHere();
+    Store()->meetingCapabilities[22] = 1;
+    ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
+    RunPumps(5);
+    DismissInvitation();
+    auto* multiShare = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"ShareInMeeting_MultiShare_CheckBox"));
+    ASSERT_NE(multiShare, nullptr);
+    ASSERT_TRUE(TapControl(multiShare));
+    RunPumps(10);
+    DismissInvitation();
+    ASSERT_TRUE(Room().IsMultiShareOn());
+    // Two participants share and one user is pinned to a screen.
+    PinUserItem pinned;
+    pinned.userId = 4096;
+    pinned.isPinned = true;
+    QBTPinUserManager::GetInstance()->SetPinnedUser(pinned);
+    Store()->shareSourceList = {4096, 6144};
+    const int answers = Room().MultiShareAnswers();
+
+    ASSERT_TRUE(TapControl(multiShare));
+    ASSERT_EQ(CurrentDialog(), 42) << "ending multi-share over a pinned user asks first";
+    EXPECT_TRUE(Store()->shareSourceState) << "nothing changes before the answer";
+    ASSERT_TRUE(Tap(L"CommonDialog_FirstButton"));
+    RunPumps(5);
+    DismissInvitation();
+    EXPECT_TRUE(multiShare->GetCheck()) << "a cancelled confirmation puts the mark back";
+    EXPECT_EQ(Room().MultiShareAnswers(), answers) << "and sends nothing";
+
+    ASSERT_TRUE(TapControl(multiShare));
+    ASSERT_EQ(CurrentDialog(), 42);
+    ASSERT_TRUE(Tap(L"CommonDialog_SecondButton"));
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(Room().MultiShareAnswers(), answers + 1);
+    EXPECT_FALSE(Room().IsMultiShareOn());
+    EXPECT_FALSE(Store()->shareSourceState);
+    EXPECT_FALSE(multiShare->GetCheck());
+    QBTPinUserManager::GetInstance()->SetPinnedUser(PinUserItem{});
+}
+
 TEST_F(InMeetingSharingTest, ShareDialogSourceButtonsByFlags)
 {
     struct Case {
         bool hidesLocalSharing;
         uint8_t byte0;
         uint8_t byte17;
+        bool cameras;
         bool laptop, iphone, camera, label;
     };
     const Case cases[] = {
-        {false, 0, 1, true, true, true, false},
-        {false, 1, 1, true, false, true, false},
-        {true, 0, 1, true, false, true, false},
-        {true, 0, 0, false, false, false, true},
+        {false, 0, 1, true, true, true, true, false},
+        {false, 1, 1, true, true, false, true, false},
+        {true, 0, 1, true, true, false, true, false},
+        {true, 0, 0, true, false, false, false, true},
+        {true, 1, 0, false, false, false, false, true},
+        // Content cameras offered but the room has none: no camera source.
+        {false, 0, 1, false, true, true, false, false},
+        {true, 0, 1, false, true, false, false, false},
+        // Cameras without the offer.
+        {false, 0, 0, true, true, true, false, false},
     };
+    DeviceItem front;
+    front.id = "cam-1";
+    front.name = "Front camera";
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.hidesLocalSharing << int(c.byte0) << int(c.byte17));
+        SCOPED_TRACE(::testing::Message() << c.hidesLocalSharing << int(c.byte0) << int(c.byte17) << c.cameras);
         LoginInfo login = Store()->GetLoginInfo();
         sharing::SetSharingFlags(login, c.hidesLocalSharing, false);
         Store()->SetLoginInfo(login);
         Store()->meetingCapabilities[0] = c.byte0;
         Store()->meetingCapabilities[17] = c.byte17;
-        Store()->audioDeviceInfo.meetingCameras = {DeviceItem{"cam-1", "Front camera"}};
+        Store()->audioDeviceInfo.meetingCameras =
+            c.cameras ? std::vector<DeviceItem>{front} : std::vector<DeviceItem>{};
         DismissInvitation();
         ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
         Settle();
@@ -286,9 +457,54 @@ TEST_F(InMeetingSharingTest, ShareDialogSourceButtonsByFlags)
         EXPECT_EQ(Shown(L"ShareInMeeting_Iphone_Button"), c.iphone);
         EXPECT_EQ(Shown(L"ShareInMeeting_Camera_Button"), c.camera);
         EXPECT_EQ(Shown(L"ShareInMeeting_Sharecontent_Label"), c.label);
+        EXPECT_TRUE(Shown(L"ShareInMeeting_ShareContent_Layout")) << "every show starts with the laptop steps";
         ASSERT_TRUE(Tap(L"ShareInMeeting_Done_Button"));
         Settle();
     }
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogClosesWhenContentSharingBegins)
+{
+    // (previous state, new state, the dialog closes)
+    const std::tuple<int, int, bool> cases[] = {
+        {0, 2, true},  {0, 3, true},  {1, 2, true},  {2, 3, true},  {3, 2, true},  {2, 2, false},
+        {3, 3, false}, {0, 1, false}, {0, 4, false}, {2, 0, false}, {6, 2, false}, {0, -1, false},
+    };
+    for (const auto& [previous, next, closes] : cases) {
+        SCOPED_TRACE(::testing::Message() << previous << " -> " << next);
+        DismissInvitation();
+        ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
+        RunPumps(5);
+        DismissInvitation();
+        ASSERT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
+        // The laptop steps are on the room's display.
+        ASSERT_EQ(Room().LocalShare().airplayStatus, 1);
+        Post(26, previous, next);
+        RunPumps(5);
+        EXPECT_EQ(!Shown(L"ShareInMeeting_Done_Button"), closes);
+        // Closing takes the instructions off the room's display, as Done does.
+        EXPECT_EQ(Room().LocalShare().airplayStatus == 0, closes);
+        if (Shown(L"ShareInMeeting_Done_Button")) {
+            ASSERT_TRUE(Tap(L"ShareInMeeting_Done_Button"));
+            RunPumps(5);
+        }
+        EXPECT_EQ(Room().LocalShare().airplayStatus, 0);
+    }
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogClosesWhenTheLastCameraGoes)
+{
+    DuiLib::CListUI* list = OpenCameraSource();
+    ASSERT_NE(list, nullptr);
+    // One camera is unplugged: the dialog stays with the other one.
+    Store()->audioDeviceInfo.meetingCameras.pop_back();
+    Post(20);
+    ASSERT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
+    EXPECT_EQ(list->GetCount(), 1);
+    Store()->audioDeviceInfo.meetingCameras.clear();
+    Post(20);
+    EXPECT_FALSE(Shown(L"ShareInMeeting_Done_Button")) << "no camera is left to share";
+    EXPECT_TRUE(Page()->IsEnabled()) << "the meeting page takes touches again";
 }
 
 TEST_F(InMeetingSharingTest, ShareDialogClosesOnContentShareUnlessACameraIsShared)

@@ -350,7 +350,7 @@ void ShareInMeetingDialog::UpdateOptimizeRow()
 {
     if (!m_optimizeLayout || !m_optimizeLabel || !m_optimizeBox)
         return;
-    const auto& options = QBTAppData::GetInstance()->meetingOptionFlags;
+    const auto& options = QBTAppData::GetInstance()->participantOptionFlags;
     m_optimizeBox->SetEnabled(options[2] != 0);
     m_optimizeLabel->SetEnabled(options[2] != 0);
     m_optimizeBox->SetCheckWithoutNotify(options[3] != 0);
@@ -430,7 +430,7 @@ bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
     if (msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED) {
         if (sender == m_optimizeBox && m_optimizeBox) {
             const bool on = m_optimizeBox->GetCheck();
-            if (on != (QBTAppData::GetInstance()->meetingOptionFlags[3] != 0))
+            if (on != (QBTAppData::GetInstance()->participantOptionFlags[3] != 0))
                 if (IQBTAppService* service = sharing::Service())
                     service->SetOptimizeVideoSharing(on);
         } else if (sender == m_multiShareBox && m_multiShareBox) {
