@@ -331,6 +331,7 @@ TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnsw
     EXPECT_TRUE(optimize->GetCheck());
     EXPECT_TRUE(optimize->IsEnabled());
     EXPECT_EQ(Store()->meetingOptionFlags, recording) << "the recording flags are another block";
+    SavePicture("share_dialog_meeting_options_on");
 
     // Nobody pinned: turning multi-share off goes out at once, as does plain video.
     heard.Clear();
