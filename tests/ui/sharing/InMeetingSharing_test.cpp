@@ -124,6 +124,21 @@ protected:
         Settle();
         return Find(L"InviteByEmail_To_Edit") != nullptr;
     }
+    // The share dialog of the meeting's host, with the multi-share option offered, by touch.
+    bool OpenShareDialogAsHost()
+    {
+        BecomeHostHere();
+        Store()->meetingCapabilities[22] = 1;
+        if (!Tap(L"InMeeting_ShareContent_Button"))
+            return false;
+        RunPumps(5);
+        DismissInvitation();
+        return Shown(L"ShareInMeeting_Done_Button");
+    }
+    [[nodiscard]] DuiLib::CCheckBoxUI* CheckBox(const wchar_t* name) const
+    {
+        return dynamic_cast<DuiLib::CCheckBoxUI*>(Find(name));
+    }
     // The share dialog on its camera source with two cameras, by touch; its camera list.
     DuiLib::CListUI* OpenCameraSource()
     {
@@ -292,14 +307,10 @@ TEST_F(InMeetingSharingTest, CameraPressThatLosesItsPointerSharesNothing)
 
 TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnswers)
 {
-    BecomeHostHere();
-    Store()->meetingCapabilities[22] = 1;
     const MeetingOptionFlags recording = Store()->meetingOptionFlags;
-    ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
-    RunPumps(5);
-    DismissInvitation();
-    auto* multiShare = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"ShareInMeeting_MultiShare_CheckBox"));
-    auto* optimize = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"ShareInMeeting_OptimizeVideoShare_CheckBox"));
+    ASSERT_TRUE(OpenShareDialogAsHost());
+    DuiLib::CCheckBoxUI* multiShare = CheckBox(L"ShareInMeeting_MultiShare_CheckBox");
+    DuiLib::CCheckBoxUI* optimize = CheckBox(L"ShareInMeeting_OptimizeVideoShare_CheckBox");
     ASSERT_NE(multiShare, nullptr);
     ASSERT_NE(optimize, nullptr);
     EXPECT_TRUE(Shown(L"ShareInMeeting_Bottom_Dividing_Line"));
@@ -350,14 +361,10 @@ TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnsw
 
 TEST_F(InMeetingSharingTest, ShareDialogKeepsTheOldOptionsWhenTheRoomRefuses)
 {
-    BecomeHostHere();
-    Store()->meetingCapabilities[22] = 1;
     Room().LockShareOptions(true);
-    ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
-    RunPumps(5);
-    DismissInvitation();
-    auto* multiShare = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"ShareInMeeting_MultiShare_CheckBox"));
-    auto* optimize = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"ShareInMeeting_OptimizeVideoShare_CheckBox"));
+    ASSERT_TRUE(OpenShareDialogAsHost());
+    DuiLib::CCheckBoxUI* multiShare = CheckBox(L"ShareInMeeting_MultiShare_CheckBox");
+    DuiLib::CCheckBoxUI* optimize = CheckBox(L"ShareInMeeting_OptimizeVideoShare_CheckBox");
     ASSERT_NE(multiShare, nullptr);
     ASSERT_NE(optimize, nullptr);
     InMeetingSharingHeard heard({kNotifySharingData, kNotifyParticipantOptionFlags});
@@ -378,12 +385,8 @@ TEST_F(InMeetingSharingTest, ShareDialogKeepsTheOldOptionsWhenTheRoomRefuses)
 
 TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUser)
 {
-    BecomeHostHere();
-    Store()->meetingCapabilities[22] = 1;
-    ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
-    RunPumps(5);
-    DismissInvitation();
-    auto* multiShare = dynamic_cast<DuiLib::CCheckBoxUI*>(Find(L"ShareInMeeting_MultiShare_CheckBox"));
+    ASSERT_TRUE(OpenShareDialogAsHost());
+    DuiLib::CCheckBoxUI* multiShare = CheckBox(L"ShareInMeeting_MultiShare_CheckBox");
     ASSERT_NE(multiShare, nullptr);
     ASSERT_TRUE(TapControl(multiShare));
     RunPumps(10);
