@@ -403,6 +403,7 @@ TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUse
     ASSERT_TRUE(TapControl(multiShare));
     ASSERT_EQ(CurrentDialog(), 42) << "ending multi-share over a pinned user asks first";
     EXPECT_TRUE(Store()->shareSourceState) << "nothing changes before the answer";
+    SavePicture("share_dialog_multi_share_confirm");
     ASSERT_TRUE(Tap(L"CommonDialog_FirstButton"));
     RunPumps(5);
     DismissInvitation();
