@@ -237,11 +237,7 @@ void SimRoomService::QueuePeopleOptions()
     if (options.optionB != -1)
         QueueApp("onParticipantsSecondStateNotification",
                  [options](IQBTAppEvent& sink) { sink.onParticipantsSecondStateNotification(options.optionB != 0); });
-    QueueApp("onUpdateParticipantOptionsNotification", [options](IQBTAppEvent& sink) {
-        ParticipantOptionFlags flags{};
-        flags[0] = options.selfHidden ? 1 : 0;
-        sink.onUpdateParticipantOptionsNotification(flags);
-    });
+    QueueParticipantOptions();
 }
 
 void SimRoomService::QueuePinEntry(int32_t screen, int32_t userId)
@@ -405,11 +401,7 @@ ServiceResult SimRoomService::OnPeopleOptions(const ServiceCall& call)
                  [on](IQBTAppEvent& sink) { sink.onParticipantsStateNotification(on); });
     } else if (call.name == "SetHideSelfVideo") {
         options.selfHidden = on;
-        QueueApp("onUpdateParticipantOptionsNotification", [on](IQBTAppEvent& sink) {
-            ParticipantOptionFlags flags{};
-            flags[0] = on ? 1 : 0;
-            sink.onUpdateParticipantOptionsNotification(flags);
-        });
+        QueueParticipantOptions();
     } else if (call.name == "MuteAllParticipants") {
         const bool mute = IntArg(call, 0) != 0;
         for (ParticipantRecord& p : m_people) {

@@ -264,6 +264,11 @@ public:
     [[nodiscard]] const SharingStatus& LocalShare() const { return m_share; }
     [[nodiscard]] bool IsSharingMeeting() const { return m_sharingMeeting; }
     [[nodiscard]] bool IsMultiShareOn() const { return m_multiShare; }
+    [[nodiscard]] bool IsOptimizeVideoOn() const { return m_optimizeVideo; }
+    [[nodiscard]] int MultiShareAnswers() const { return m_multiShareAnswers; }
+    // The meetings' host locks (or frees) multi-share and optimised video: changes are answered
+    // with the unchanged state.
+    void LockShareOptions(bool locked);
     [[nodiscard]] bool IsHandRaised() const { return m_handRaised; }
 
 private:
@@ -285,6 +290,9 @@ private:
     void ApplySharingLogin(LoginInfo& info) const;
     void AppendSharingBookings(std::vector<MeetingItem>& meetings, int64_t nowMs, const std::string& roomName) const;
     void QueueSharingInMeeting();
+    // The participant-option block as the room has it, and its event.
+    [[nodiscard]] ParticipantOptionFlags ParticipantOptionBlock() const;
+    void QueueParticipantOptions();
     static constexpr int32_t kSharingMeetingRecordType = 1;
     SharingStatus m_share;
     ContentCameraInfo m_contentCamera;

@@ -9,6 +9,8 @@
 
 #include <json/json.h>
 
+#include <optional>
+
 namespace qbt_sdk::sim {
 
 namespace {
@@ -121,6 +123,7 @@ void ReadSharingScenario(const Json::Value& root, SimSharingScenario& out, std::
     ReadBool(sharing, "joinByRoomSystem", out.joinByRoomSystem, warnings);
     ReadBool(sharing, "callsRoomSystems", out.callsRoomSystems, warnings);
     ReadBool(sharing, "webinarHands", out.webinarHands, warnings);
+    ReadBool(sharing, "shareOptionsLocked", out.shareOptionsLocked, warnings);
 }
 
 void SimRoomService::ApplySharingMeetingInfo(MeetingInfo& info) const
@@ -177,6 +180,10 @@ void SimRoomService::AppendSharingBookings(std::vector<MeetingItem>& meetings, i
 
 void SimRoomService::QueueSharingInMeeting()
 {
+    // Each meeting starts with one sharer at a time and plain shared video, which may be changed.
+    m_multiShare = false;
+    m_optimizeVideo = false;
+    QueueParticipantOptions();
     if (m_meeting.viewOnlyWebinar && m_scenario.sharing.webinarHands)
         QueueApp("onCanRaiseHandNotification", [](IQBTAppEvent& sink) { sink.onCanRaiseHandNotification(true); });
 }
@@ -308,10 +315,34 @@ ServiceResult SimRoomService::OnSelectContentCamera(const ServiceCall& call)
     return {};
 }
 
+ParticipantOptionFlags SimRoomService::ParticipantOptionBlock() const
+{
+    // Byte 0 the room's own video is hidden, byte 2 optimised video may be changed, byte 3 it is on.
+    ParticipantOptionFlags flags{};
+    flags[0] = m_peopleRecord.selfHidden ? 1 : 0;
+    flags[2] = 1;
+    flags[3] = m_optimizeVideo ? 1 : 0;
+    return flags;
+}
+
+void SimRoomService::QueueParticipantOptions()
+{
+    const ParticipantOptionFlags flags = ParticipantOptionBlock();
+    QueueApp("onUpdateParticipantOptionsNotification",
+             [flags](IQBTAppEvent& sink) { sink.onUpdateParticipantOptionsNotification(flags); });
+}
+
+void SimRoomService::LockShareOptions(bool locked)
+{
+    m_scenario.sharing.shareOptionsLocked = locked;
+}
+
 ServiceResult SimRoomService::OnSetMultiShareEnabled(const ServiceCall& call)
 {
-    const bool* const* enabled = call.Value<const bool*>(0);
-    m_multiShare = enabled && *enabled && **enabled;
+    // The flag comes by pointer; the call keeps a copy of what it pointed at (none for null).
+    const std::optional<bool>* enabled = call.Value<std::optional<bool>>(0);
+    if (!m_scenario.sharing.shareOptionsLocked)
+        m_multiShare = enabled && enabled->value_or(false);
     ++m_multiShareAnswers;
     // The room answers with its new multi-share state and then its share settings.
     const uint8_t state = m_multiShare ? 1 : 0;
@@ -325,12 +356,10 @@ ServiceResult SimRoomService::OnSetMultiShareEnabled(const ServiceCall& call)
 ServiceResult SimRoomService::OnSetOptimizeVideoSharing(const ServiceCall& call)
 {
     const bool* on = call.Value<bool>(0);
-    MeetingOptionFlags flags{};
-    flags[2] = 1;
-    flags[3] = on && *on ? 1 : 0;
-    m_optimizeVideo = flags[3] != 0;
-    QueueApp("onUpdateMeetingOptionsNotification",
-             [flags](IQBTAppEvent& sink) { sink.onUpdateMeetingOptionsNotification(flags); });
+    if (!m_scenario.sharing.shareOptionsLocked)
+        m_optimizeVideo = on && *on;
+    // The answer is the room's whole participant-option block (the room's own video hidden, too).
+    QueueParticipantOptions();
     return {};
 }
 

@@ -54,6 +54,9 @@ struct SimSharingScenario {
     bool callsRoomSystems{false};
     // A view-only webinar lets the room raise its hand.
     bool webinarHands{false};
+    // The meetings' host keeps multi-share and optimised video as they are: the room answers a
+    // change with its unchanged state.
+    bool shareOptionsLocked{false};
 };
 
 // Reads root["sharing"]; the legacy fields of root["meeting"] (share status names) are read first

@@ -20,18 +20,13 @@ namespace {
 const std::string kSimRoomMeetingScenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/support/scenarios/baseline.json";
 
 const std::vector<std::string> kAnnounced{"onGoingToBeInMeetingNotification", "myCallStatus"};
-const std::vector<std::string> kRunning{"myCallStatus",
-                                        "myUpdateMeetingInfo",
-                                        "onUpdateMeetingCapabilityNotification",
-                                        "onUpdateMyUserIdNotification",
-                                        "onUpdateMeetingAudioStatus",
-                                        "onUpdateMeetingVideoStatus",
-                                        "onUpdateVideoLayoutNotification",
-                                        "onUpdateLayoutStatusNotification",
-                                        "onUpdateMeetingSharingStatus",
-                                        "onMeetingLockStatusNotification",
-                                        "onUpdateMeetingOptionsNotification",
-                                        "myUpdateRoomInfo"};
+const std::vector<std::string> kRunning{
+    "myCallStatus", "myUpdateMeetingInfo", "onUpdateMeetingCapabilityNotification", "onUpdateMyUserIdNotification",
+    "onUpdateMeetingAudioStatus", "onUpdateMeetingVideoStatus", "onUpdateVideoLayoutNotification",
+    "onUpdateLayoutStatusNotification", "onUpdateMeetingSharingStatus", "onMeetingLockStatusNotification",
+    "onUpdateMeetingOptionsNotification", "myUpdateRoomInfo",
+    // optimised video: plain, and it may be changed
+    "onUpdateParticipantOptionsNotification"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
 {

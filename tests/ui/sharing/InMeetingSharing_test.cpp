@@ -7,11 +7,13 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "services/participants/QBTPinUserManager.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
@@ -25,7 +27,12 @@
 #include "ui/pages/sharing/MeetingInformation.h"
 #include "ui/pages/sharing/MoreCallInNumberDialog.h"
 #include "ui/pages/sharing/ShareContentItem.h"
+#include "ui/pages/sharing/ShareInMeetingCameraItem.h"
 #include "ui/pages/sharing/SharingSupport.h"
+#include "win/Window.h"
+
+#include <map>
+#include <tuple>
 
 namespace K = QBTKeyConstants;
 
@@ -53,6 +60,29 @@ std::vector<MeetingCallInNumber> FourCountries()
             Number("DE", "Germany", 49, "+49 800 724 3138 (toll-free)"),
             Number("Globe", "Globe", 0, "+0 000")};
 }
+
+// Counts the notifications of the given ids while it lives.
+class InMeetingSharingHeard : public INotifcationHandler {
+public:
+    explicit InMeetingSharingHeard(std::vector<unsigned int> ids) : m_ids(std::move(ids))
+    {
+        for (unsigned int id : m_ids)
+            CNotificationCenter::GetInstance()->RegisterNotification(id, this);
+    }
+    ~InMeetingSharingHeard() override { CNotificationCenter::GetInstance()->UnRegisterNotification(this); }
+    void RegisterNotifications() override {}
+    void OnNotification(unsigned int id, int, int) override { ++m_counts[id]; }
+    [[nodiscard]] int Count(unsigned int id) const
+    {
+        const auto it = m_counts.find(id);
+        return it == m_counts.end() ? 0 : it->second;
+    }
+    void Clear() { m_counts.clear(); }
+
+private:
+    std::vector<unsigned int> m_ids;
+    std::map<unsigned int, int> m_counts;
+};
 
 class InMeetingSharingTest : public SharingAppTest {
 protected:
@@ -94,6 +124,56 @@ protected:
         Settle();
         return Find(L"InviteByEmail_To_Edit") != nullptr;
     }
+    // The share dialog of the meeting's host, with the multi-share option offered, by touch.
+    bool OpenShareDialogAsHost()
+    {
+        BecomeHostHere();
+        Store()->meetingCapabilities[22] = 1;
+        if (!Tap(L"InMeeting_ShareContent_Button"))
+            return false;
+        RunPumps(5);
+        DismissInvitation();
+        return Shown(L"ShareInMeeting_Done_Button");
+    }
+    [[nodiscard]] DuiLib::CCheckBoxUI* CheckBox(const wchar_t* name) const
+    {
+        return dynamic_cast<DuiLib::CCheckBoxUI*>(Find(name));
+    }
+    // The share dialog on its camera source with two cameras, by touch; its camera list.
+    DuiLib::CListUI* OpenCameraSource()
+    {
+        Store()->meetingCapabilities[17] = 1;
+        DeviceItem front;
+        front.id = "cam-1";
+        front.name = "Front camera";
+        DeviceItem whiteboard;
+        whiteboard.id = "cam-2";
+        whiteboard.name = "Whiteboard camera";
+        Store()->audioDeviceInfo.meetingCameras = {front, whiteboard};
+        DismissInvitation();
+        if (!Tap(L"InMeeting_ShareContent_Button"))
+            return nullptr;
+        RunPumps(5);
+        DismissInvitation();
+        if (!Tap(L"ShareInMeeting_Camera_Button"))
+            return nullptr;
+        RunPumps(5);
+        DismissInvitation();
+        auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"ShareInMeeting_Camera_List"));
+        return list && list->GetCount() == 2 ? list : nullptr;
+    }
+    // One finger on the glass, in the main window's pixels, as the touch screen reports it.
+    void FingerMessage(UINT message, UINT pointerId, POINT at, bool inContact)
+    {
+        const int flags = POINTER_MESSAGE_FLAG_PRIMARY | (inContact ? POINTER_MESSAGE_FLAG_INCONTACT : 0);
+        (void)win::SendMessage(Window()->GetHWND(), message, MAKEWPARAM(static_cast<int>(pointerId), flags),
+                               MAKELPARAM(at.x, at.y));
+    }
+    static POINT CentreOf(DuiLib::CControlUI* control)
+    {
+        const RECT r = control->GetPos();
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
     MeetingInformation* InfoDialog() const { return dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation")); }
     bool OpenMeetingInformation()
     {
@@ -132,23 +212,214 @@ TEST_F(InMeetingSharingTest, ShareDialogSharesACameraAndStops)
     auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"ShareInMeeting_Camera_List"));
     ASSERT_NE(list, nullptr);
     ASSERT_GE(list->GetCount(), 2);
-    // The second camera is chosen in the list.
-    ASSERT_TRUE(list->SelectItem(1, false, true));
+    // The second camera is tapped.
+    auto* second = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(1));
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(TapControl(second));
+    EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button")) << "a tap on a camera keeps the dialog open";
     RunPumps(10);
     DismissInvitation();
     EXPECT_TRUE(Store()->GetContentCameraInfo().flag0) << "the room shares the chosen camera";
+    EXPECT_EQ(sharing::Wide(Store()->GetContentCameraInfo().name), second->GetCameraId());
+    EXPECT_EQ(Store()->sharingCounters.sharingStatus, 3) << "the meeting shares the camera as content";
     EXPECT_TRUE(Shown(L"ShareInMeeting_StopShare_Button"));
     EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button")) << "a shared camera keeps the dialog open";
+    // The shared camera's row is marked, the other one is not.
+    second = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(1));
+    auto* first = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(0));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(second->GetSelectedImage()->IsOwnVisible());
+    EXPECT_FALSE(first->GetSelectedImage()->IsOwnVisible());
+    EXPECT_EQ(second->GetCameraLabel()->GetFont(), ShareInMeetingCameraItem::kSelectedFont);
+    EXPECT_NE(first->GetCameraLabel()->GetFont(), ShareInMeetingCameraItem::kSelectedFont);
     SavePicture("share_dialog_camera");
+
+    // The page opens the shared camera's control over the dialog, and gives the dialog back.
+    ASSERT_TRUE(Tap(L"ShareInMeeting_Camera_Control_Button"));
+    Settle();
+    ASSERT_TRUE(Shown(L"CameraControl_Done_Button2"));
+    EXPECT_EQ(TextOf(L"CameraControl_Current_Camera_Name_Label"), second->GetCameraLabel()->GetText());
+    EXPECT_FALSE(Find(L"ShareInMeetingDialog")->IsEnabled()) << "the dialog waits under the camera control";
+    ASSERT_TRUE(Tap(L"CameraControl_Done_Button2"));
+    Settle();
+    EXPECT_TRUE(Find(L"ShareInMeetingDialog")->IsEnabled());
 
     ASSERT_TRUE(Tap(L"ShareInMeeting_StopShare_Button"));
     RunPumps(10);
     DismissInvitation();
     EXPECT_FALSE(Store()->GetContentCameraInfo().flag0);
+    EXPECT_EQ(Store()->sharingCounters.sharingStatus, 0);
     EXPECT_FALSE(Shown(L"ShareInMeeting_StopShare_Button"));
+    for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_FALSE(dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(i))->GetSelectedImage()->IsOwnVisible());
     ASSERT_TRUE(Tap(L"ShareInMeeting_Done_Button"));
     Settle();
     EXPECT_FALSE(Shown(L"ShareInMeeting_Done_Button"));
+}
+
+TEST_F(InMeetingSharingTest, CameraTapSurvivesTheRoomReportingDuringThePress)
+{
+    DuiLib::CListUI* list = OpenCameraSource();
+    ASSERT_NE(list, nullptr);
+    Window()->GetPaintManager()->Paint();
+    auto* row = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(1));
+    ASSERT_NE(row, nullptr);
+    const POINT at = CentreOf(row);
+    FingerMessage(WM_POINTERDOWN, 901, at, true);
+    // While the finger is down the room reports a changed local share: the dialog redraws.
+    SharingStatus status = Store()->GetSharingStatus();
+    status.wifiName = "Corvane-Lobby";
+    Store()->SetSharingStatus(status);
+    Post(23);
+    EXPECT_EQ(list->GetItemAt(1), row) << "the rows of an unchanged camera list stay";
+    AdvanceMs(40);
+    FingerMessage(WM_POINTERUP, 901, at, false);
+    Settle();
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_TRUE(Store()->GetContentCameraInfo().flag0) << "the tap still shares the camera";
+    EXPECT_EQ(Store()->GetContentCameraInfo().name, "cam-2");
+    EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
+}
+
+TEST_F(InMeetingSharingTest, CameraPressThatLosesItsPointerSharesNothing)
+{
+    DuiLib::CListUI* list = OpenCameraSource();
+    ASSERT_NE(list, nullptr);
+    Window()->GetPaintManager()->Paint();
+    const POINT at = CentreOf(list->GetItemAt(0));
+    FingerMessage(WM_POINTERDOWN, 902, at, true);
+    AdvanceMs(40);
+    // The system takes the pointer away (another window captured it): no tap.
+    (void)win::SendMessage(Window()->GetHWND(), WM_POINTERCAPTURECHANGED, MAKEWPARAM(902, 0), MAKELPARAM(at.x, at.y));
+    Settle();
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_FALSE(Store()->GetContentCameraInfo().flag0);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    // A plain tap afterwards is a tap again.
+    ASSERT_TRUE(TapControl(list->GetItemAt(0)));
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(Store()->GetContentCameraInfo().name, "cam-1");
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnswers)
+{
+    const MeetingOptionFlags recording = Store()->meetingOptionFlags;
+    ASSERT_TRUE(OpenShareDialogAsHost());
+    DuiLib::CCheckBoxUI* multiShare = CheckBox(L"ShareInMeeting_MultiShare_CheckBox");
+    DuiLib::CCheckBoxUI* optimize = CheckBox(L"ShareInMeeting_OptimizeVideoShare_CheckBox");
+    ASSERT_NE(multiShare, nullptr);
+    ASSERT_NE(optimize, nullptr);
+    EXPECT_TRUE(Shown(L"ShareInMeeting_Bottom_Dividing_Line"));
+    ASSERT_TRUE(multiShare->IsEnabled()) << "the room is the meeting's host";
+    ASSERT_TRUE(optimize->IsEnabled()) << "the room's meetings let optimised video be changed";
+    EXPECT_FALSE(multiShare->GetCheck());
+    EXPECT_FALSE(optimize->GetCheck());
+    SavePicture("share_dialog_meeting_options");
+
+    InMeetingSharingHeard heard({kNotifySharingData, kNotifySharingInfo, kNotifyParticipantOptionFlags});
+    const int answersBefore = Room().MultiShareAnswers();
+    ASSERT_TRUE(TapControl(multiShare));
+    EXPECT_TRUE(Store()->shareSourceState) << "the store takes the choice before the answer";
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(Room().MultiShareAnswers(), answersBefore + 1);
+    EXPECT_TRUE(Room().IsMultiShareOn());
+    EXPECT_EQ(heard.Count(kNotifySharingData), 1) << "the room's new multi-share state";
+    EXPECT_EQ(heard.Count(kNotifySharingInfo), 1) << "the room's share settings";
+    EXPECT_TRUE(Store()->shareSourceState);
+    EXPECT_TRUE(multiShare->GetCheck());
+
+    ASSERT_TRUE(TapControl(optimize));
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_TRUE(Room().IsOptimizeVideoOn());
+    EXPECT_GE(heard.Count(kNotifyParticipantOptionFlags), 1);
+    EXPECT_EQ(Store()->participantOptionFlags[3], 1) << "the room's answer is stored";
+    EXPECT_TRUE(optimize->GetCheck());
+    EXPECT_TRUE(optimize->IsEnabled());
+    EXPECT_EQ(Store()->meetingOptionFlags, recording) << "the recording flags are another block";
+    SavePicture("share_dialog_meeting_options_on");
+
+    // Nobody pinned: turning multi-share off goes out at once, as does plain video.
+    heard.Clear();
+    ASSERT_TRUE(TapControl(multiShare));
+    ASSERT_TRUE(TapControl(optimize));
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(42), nullptr) << "no confirmation without a pinned user";
+    EXPECT_FALSE(Room().IsMultiShareOn());
+    EXPECT_FALSE(Room().IsOptimizeVideoOn());
+    EXPECT_EQ(heard.Count(kNotifySharingData), 1);
+    EXPECT_FALSE(multiShare->GetCheck());
+    EXPECT_FALSE(optimize->GetCheck());
+    EXPECT_EQ(Store()->participantOptionFlags[3], 0);
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogKeepsTheOldOptionsWhenTheRoomRefuses)
+{
+    Room().LockShareOptions(true);
+    ASSERT_TRUE(OpenShareDialogAsHost());
+    DuiLib::CCheckBoxUI* multiShare = CheckBox(L"ShareInMeeting_MultiShare_CheckBox");
+    DuiLib::CCheckBoxUI* optimize = CheckBox(L"ShareInMeeting_OptimizeVideoShare_CheckBox");
+    ASSERT_NE(multiShare, nullptr);
+    ASSERT_NE(optimize, nullptr);
+    InMeetingSharingHeard heard({kNotifySharingData, kNotifyParticipantOptionFlags});
+    ASSERT_TRUE(TapControl(multiShare));
+    ASSERT_TRUE(TapControl(optimize));
+    EXPECT_TRUE(multiShare->GetCheck()) << "until the room answers the box shows the choice";
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(heard.Count(kNotifySharingData), 1);
+    EXPECT_GE(heard.Count(kNotifyParticipantOptionFlags), 1);
+    EXPECT_FALSE(Room().IsMultiShareOn());
+    EXPECT_FALSE(Store()->shareSourceState) << "the room's answer puts the old state back";
+    EXPECT_FALSE(multiShare->GetCheck());
+    EXPECT_EQ(Store()->participantOptionFlags[3], 0);
+    EXPECT_FALSE(optimize->GetCheck());
+    Room().LockShareOptions(false);
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUser)
+{
+    ASSERT_TRUE(OpenShareDialogAsHost());
+    DuiLib::CCheckBoxUI* multiShare = CheckBox(L"ShareInMeeting_MultiShare_CheckBox");
+    ASSERT_NE(multiShare, nullptr);
+    ASSERT_TRUE(TapControl(multiShare));
+    RunPumps(10);
+    DismissInvitation();
+    ASSERT_TRUE(Room().IsMultiShareOn());
+    // Two participants share and one user is pinned to a screen.
+    PinUserItem pinned;
+    pinned.userId = 4096;
+    pinned.isPinned = true;
+    QBTPinUserManager::GetInstance()->SetPinnedUser(pinned);
+    Store()->shareSourceList = {4096, 6144};
+    const int answers = Room().MultiShareAnswers();
+
+    ASSERT_TRUE(TapControl(multiShare));
+    ASSERT_EQ(CurrentDialog(), 42) << "ending multi-share over a pinned user asks first";
+    EXPECT_TRUE(Store()->shareSourceState) << "nothing changes before the answer";
+    SavePicture("share_dialog_multi_share_confirm");
+    ASSERT_TRUE(Tap(L"CommonDialog_FirstButton"));
+    RunPumps(5);
+    DismissInvitation();
+    EXPECT_TRUE(multiShare->GetCheck()) << "a cancelled confirmation puts the mark back";
+    EXPECT_EQ(Room().MultiShareAnswers(), answers) << "and sends nothing";
+
+    ASSERT_TRUE(TapControl(multiShare));
+    ASSERT_EQ(CurrentDialog(), 42);
+    ASSERT_TRUE(Tap(L"CommonDialog_SecondButton"));
+    RunPumps(10);
+    DismissInvitation();
+    EXPECT_EQ(Room().MultiShareAnswers(), answers + 1);
+    EXPECT_FALSE(Room().IsMultiShareOn());
+    EXPECT_FALSE(Store()->shareSourceState);
+    EXPECT_FALSE(multiShare->GetCheck());
+    QBTPinUserManager::GetInstance()->SetPinnedUser(PinUserItem{});
 }
 
 TEST_F(InMeetingSharingTest, ShareDialogSourceButtonsByFlags)
@@ -157,22 +428,33 @@ TEST_F(InMeetingSharingTest, ShareDialogSourceButtonsByFlags)
         bool hidesLocalSharing;
         uint8_t byte0;
         uint8_t byte17;
+        bool cameras;
         bool laptop, iphone, camera, label;
     };
     const Case cases[] = {
-        {false, 0, 1, true, true, true, false},
-        {false, 1, 1, true, false, true, false},
-        {true, 0, 1, true, false, true, false},
-        {true, 0, 0, false, false, false, true},
+        {false, 0, 1, true, true, true, true, false},
+        {false, 1, 1, true, true, false, true, false},
+        {true, 0, 1, true, true, false, true, false},
+        {true, 0, 0, true, false, false, false, true},
+        {true, 1, 0, false, false, false, false, true},
+        // Content cameras offered but the room has none: no camera source.
+        {false, 0, 1, false, true, true, false, false},
+        {true, 0, 1, false, true, false, false, false},
+        // Cameras without the offer.
+        {false, 0, 0, true, true, true, false, false},
     };
+    DeviceItem front;
+    front.id = "cam-1";
+    front.name = "Front camera";
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.hidesLocalSharing << int(c.byte0) << int(c.byte17));
+        SCOPED_TRACE(::testing::Message() << c.hidesLocalSharing << int(c.byte0) << int(c.byte17) << c.cameras);
         LoginInfo login = Store()->GetLoginInfo();
         sharing::SetSharingFlags(login, c.hidesLocalSharing, false);
         Store()->SetLoginInfo(login);
         Store()->meetingCapabilities[0] = c.byte0;
         Store()->meetingCapabilities[17] = c.byte17;
-        Store()->audioDeviceInfo.meetingCameras = {DeviceItem{"cam-1", "Front camera"}};
+        Store()->audioDeviceInfo.meetingCameras =
+            c.cameras ? std::vector<DeviceItem>{front} : std::vector<DeviceItem>{};
         DismissInvitation();
         ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
         Settle();
@@ -180,9 +462,54 @@ TEST_F(InMeetingSharingTest, ShareDialogSourceButtonsByFlags)
         EXPECT_EQ(Shown(L"ShareInMeeting_Iphone_Button"), c.iphone);
         EXPECT_EQ(Shown(L"ShareInMeeting_Camera_Button"), c.camera);
         EXPECT_EQ(Shown(L"ShareInMeeting_Sharecontent_Label"), c.label);
+        EXPECT_TRUE(Shown(L"ShareInMeeting_ShareContent_Layout")) << "every show starts with the laptop steps";
         ASSERT_TRUE(Tap(L"ShareInMeeting_Done_Button"));
         Settle();
     }
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogClosesWhenContentSharingBegins)
+{
+    // (previous state, new state, the dialog closes)
+    const std::tuple<int, int, bool> cases[] = {
+        {0, 2, true},  {0, 3, true},  {1, 2, true},  {2, 3, true},  {3, 2, true},  {2, 2, false},
+        {3, 3, false}, {0, 1, false}, {0, 4, false}, {2, 0, false}, {6, 2, false}, {0, -1, false},
+    };
+    for (const auto& [previous, next, closes] : cases) {
+        SCOPED_TRACE(::testing::Message() << previous << " -> " << next);
+        DismissInvitation();
+        ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
+        RunPumps(5);
+        DismissInvitation();
+        ASSERT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
+        // The laptop steps are on the room's display.
+        ASSERT_EQ(Room().LocalShare().airplayStatus, 1);
+        Post(26, previous, next);
+        RunPumps(5);
+        EXPECT_EQ(!Shown(L"ShareInMeeting_Done_Button"), closes);
+        // Closing takes the instructions off the room's display, as Done does.
+        EXPECT_EQ(Room().LocalShare().airplayStatus == 0, closes);
+        if (Shown(L"ShareInMeeting_Done_Button")) {
+            ASSERT_TRUE(Tap(L"ShareInMeeting_Done_Button"));
+            RunPumps(5);
+        }
+        EXPECT_EQ(Room().LocalShare().airplayStatus, 0);
+    }
+}
+
+TEST_F(InMeetingSharingTest, ShareDialogClosesWhenTheLastCameraGoes)
+{
+    DuiLib::CListUI* list = OpenCameraSource();
+    ASSERT_NE(list, nullptr);
+    // One camera is unplugged: the dialog stays with the other one.
+    Store()->audioDeviceInfo.meetingCameras.pop_back();
+    Post(20);
+    ASSERT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
+    EXPECT_EQ(list->GetCount(), 1);
+    Store()->audioDeviceInfo.meetingCameras.clear();
+    Post(20);
+    EXPECT_FALSE(Shown(L"ShareInMeeting_Done_Button")) << "no camera is left to share";
+    EXPECT_TRUE(Page()->IsEnabled()) << "the meeting page takes touches again";
 }
 
 TEST_F(InMeetingSharingTest, ShareDialogClosesOnContentShareUnlessACameraIsShared)

@@ -18,6 +18,8 @@ void ShareInMeetingCameraItem::DoInit()
     m_cameraLabel = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"ShareInMeetingCameraItem_Camera_Label"));
     m_selectedImage = FindSubControl(L"ShareInMeetingCameraItem_Selected_Image");
     m_separator = FindSubControl(L"ShareInMeetingCameraItem_Sperator_Control");
+    if (m_cameraLabel)
+        m_labelFont = m_cameraLabel->GetFont();
     DuiLib::CListContainerElementUI::DoInit();
 }
 
@@ -29,8 +31,7 @@ void ShareInMeetingCameraItem::SetCamera(const DeviceItem& camera, bool selected
     if (m_cameraLabel) {
         const std::string& name = camera.flag1 && !camera.text3.empty() ? camera.text3 : camera.name;
         m_cameraLabel->SetText(Bsx::Utf8ToWide(name));
-        if (selected)
-            m_cameraLabel->SetFont(24);
+        m_cameraLabel->SetFont(selected ? kSelectedFont : m_labelFont);
     }
     if (m_selectedImage)
         m_selectedImage->SetVisible(selected);
@@ -47,7 +48,7 @@ void ShareInMeetingCameraItem::DoEvent(DuiLib::TEventUI& event)
     case DuiLib::UIEVENT_MOUSELEAVE:
         return;
     case DuiLib::UIEVENT_BUTTONUP: {
-        const bool moved = !m_pressed || std::abs(event.ptMouse.x - m_press.x) > kTapSlop ||
+        const bool moved = !m_pressed || event.bCanceled || std::abs(event.ptMouse.x - m_press.x) > kTapSlop ||
                            std::abs(event.ptMouse.y - m_press.y) > kTapSlop;
         m_pressed = false;
         m_press = POINT{0, 0};

@@ -2,7 +2,8 @@
 
 // One room camera in the camera panel of the share-in-meeting dialog: its name, larger and with a
 // tick when it is the camera shared as content. A tap (released within 10 pixels of the press;
-// leaving the row meanwhile does not cancel it) sends "itemclick" and selects the row.
+// leaving the row meanwhile does not cancel it) sends "itemclick" and selects the row. A press
+// whose pointer was taken away (capture lost, pointer gone) ends without a tap.
 
 #include <string>
 
@@ -13,6 +14,7 @@ class ShareInMeetingCameraItem : public DuiLib::CListContainerElementUI {
 public:
     static constexpr unsigned int kLayoutId = 170;
     static constexpr int kTapSlop = 10;
+    static constexpr int kSelectedFont = 24;
 
     ShareInMeetingCameraItem(DuiLib::IDialogBuilderCallback* callback, DuiLib::CPaintManagerUI* paintManager);
 
@@ -30,6 +32,8 @@ private:
     DuiLib::CLabelUI* m_cameraLabel = nullptr;
     DuiLib::CControlUI* m_selectedImage = nullptr;
     DuiLib::CControlUI* m_separator = nullptr;
+    // The label's font of the layout, for a row that is no longer the shared camera.
+    int m_labelFont = -1;
     POINT m_press{0, 0};
     bool m_pressed = false;
 };

@@ -286,15 +286,30 @@ void ShareInMeetingDialog::UpdateCameraList()
 {
     if (!m_cameraList)
         return;
-    m_cameraList->RemoveAll();
     const std::vector<DeviceItem> cameras = QBTAppData::GetInstance()->GetCameraList();
     const std::string shared = QBTAppData::GetInstance()->GetContentCameraInfo().name;
-    MainWindow* window = MainWindow::GetInstance();
-    for (const DeviceItem& camera : cameras) {
-        auto* row = new ShareInMeetingCameraItem(window, window->GetPaintManager());
-        m_cameraList->Add(row);
-        row->SetCamera(camera, camera.id == shared);
-        row->SetFixedHeight(kCameraRowHeight);
+    // The room reports its state at any moment, also while a finger is on a row: the rows of an
+    // unchanged camera list are kept and only redrawn, so that a press in progress ends as a tap.
+    bool sameCameras = m_cameraList->GetCount() == static_cast<int>(cameras.size());
+    for (size_t i = 0; sameCameras && i < cameras.size(); ++i) {
+        auto* row = dynamic_cast<ShareInMeetingCameraItem*>(m_cameraList->GetItemAt(static_cast<int>(i)));
+        sameCameras = row && row->GetCameraId() == sharing::Wide(cameras[i].id);
+    }
+    if (sameCameras) {
+        // As after a rebuild no row stays chosen, so that choosing a camera again asks again.
+        m_cameraList->SelectItem(-1, false, false);
+        for (size_t i = 0; i < cameras.size(); ++i)
+            static_cast<ShareInMeetingCameraItem*>(m_cameraList->GetItemAt(static_cast<int>(i)))
+                ->SetCamera(cameras[i], cameras[i].id == shared);
+    } else {
+        m_cameraList->RemoveAll();
+        MainWindow* window = MainWindow::GetInstance();
+        for (const DeviceItem& camera : cameras) {
+            auto* row = new ShareInMeetingCameraItem(window, window->GetPaintManager());
+            m_cameraList->Add(row);
+            row->SetCamera(camera, camera.id == shared);
+            row->SetFixedHeight(kCameraRowHeight);
+        }
     }
     QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                << "Class: " << m_className
@@ -335,7 +350,7 @@ void ShareInMeetingDialog::UpdateOptimizeRow()
 {
     if (!m_optimizeLayout || !m_optimizeLabel || !m_optimizeBox)
         return;
-    const auto& options = QBTAppData::GetInstance()->meetingOptionFlags;
+    const auto& options = QBTAppData::GetInstance()->participantOptionFlags;
     m_optimizeBox->SetEnabled(options[2] != 0);
     m_optimizeLabel->SetEnabled(options[2] != 0);
     m_optimizeBox->SetCheckWithoutNotify(options[3] != 0);
@@ -415,7 +430,7 @@ bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
     if (msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED) {
         if (sender == m_optimizeBox && m_optimizeBox) {
             const bool on = m_optimizeBox->GetCheck();
-            if (on != (QBTAppData::GetInstance()->meetingOptionFlags[3] != 0))
+            if (on != (QBTAppData::GetInstance()->participantOptionFlags[3] != 0))
                 if (IQBTAppService* service = sharing::Service())
                     service->SetOptimizeVideoSharing(on);
         } else if (sender == m_multiShareBox && m_multiShareBox) {
