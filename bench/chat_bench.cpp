@@ -1,7 +1,9 @@
-// The meeting chat at 1920x1080 on the headless main window, with 5,000 rows in its list: one live
-// message appended (stored, its row measured, the list laid out and painted, following the latest
-// message), and a batch of 20 earlier messages inserted above the rows and revealed (the view kept
-// in place). Targets: under 2 ms and under 10 ms.
+// The meeting chat at 1920x1080 on the headless main window, hosted as the app hosts it: the
+// in-meeting page shows, builds its chat hidden, and opens it over the page, with 5,000 rows in its
+// list. One live message appended (stored and announced as the room's event is, its row measured, the
+// screen laid out and painted, following the latest message), and a batch of 20 earlier messages
+// inserted above the rows and revealed (the view kept in place). Targets: under 2 ms and under
+// 10 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +11,16 @@
 
 #include "clock/ManualClock.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
 #include "support/TempHome.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
 #include "ui/pages/PageRegistry.h"
-#include "ui/pages/meeting/IHostedMeetingDialog.h"
+#include "ui/pages/meeting/InMeeting.h"
 #include "ui/pages/meeting/chat/ChatRegistration.h"
 #include "ui/pages/meeting/chat/ChatView.h"
 #include "win/MessageLoop.h"
@@ -53,18 +59,15 @@ struct Environment {
         for (int i = 0; i < kRows; ++i)
             rows.push_back(MessageAt(kFirstIndex + i));
         ChatMessageManager::GetInstance()->AddMessages(rows);
-        // The chat hosted as a meeting page hosts it, in the window's page container; built after
-        // the messages, it takes its rows from the store.
-        DuiLib::CContainerUI* host = window->GetNormalPageContainer();
-        if (!host)
-            host = dynamic_cast<DuiLib::CContainerUI*>(window->GetPaintManager()->GetRoot());
-        if (host) {
-            chat =
-                dynamic_cast<ChatView*>(CreateHostedMeetingDialog(HostedDialogKind::Chat, window->GetPaintManager()));
-            if (chat) {
-                host->Add(chat);
-                chat->SetVisible(true);
-            }
+        QBTAppData::GetInstance()->meetingAudioStatus = MeetingAudioStatus{1, false};
+        QBTAppData::GetInstance()->meetingInfo.meetingNumber = "87770003333";
+        // The page builds its chat hidden as it shows; built after the messages, the chat takes its
+        // rows from the store. Opened as the page's chat button opens it, over the page.
+        PageController::GetInstance()->ShowPage(PageInMeeting, true, {});
+        page = dynamic_cast<InMeeting*>(PageController::GetInstance()->GetPage(PageInMeeting));
+        if (page) {
+            page->ShowChatView();
+            chat = dynamic_cast<ChatView*>(page->GetChatView());
         }
         Settle(40);
         window->GetPaintManager()->Paint();
@@ -83,21 +86,23 @@ struct Environment {
     qbt::ManualClock clock;
     TempHome home;
     MainWindow* window = nullptr;
+    InMeeting* page = nullptr;
     ChatView* chat = nullptr;
 };
 
 void BM_LiveMessageAppendedToFiveThousandRows(benchmark::State& state)
 {
     Environment env;
-    if (!env.chat) {
-        state.SkipWithError("no chat dialog");
+    if (!env.chat || !env.chat->IsVisible()) {
+        state.SkipWithError("no chat dialog on the in-meeting page");
         return;
     }
     DuiLib::CPaintManagerUI* pm = env.window->GetPaintManager();
     int32_t next = kFirstIndex + kRows;
     for (auto _ : state) {
+        // As the room's event arrives: stored, then announced to the page and the chat.
         ChatMessageManager::GetInstance()->AddMessages({MessageAt(next++)});
-        CNotificationCenter::GetInstance()->DispatchNotification(ChatView::kNotifyMessagesReceived, 1, 0);
+        CNotificationCenter::GetInstance()->DispatchNotification(kNotifyChatMessagesReceived, 1, 0);
         // The list follows the latest message on its 10 ms timer, then the screen is painted.
         env.Settle(ChatView::kScrollToLatestMs);
         pm->Paint();
@@ -109,8 +114,8 @@ BENCHMARK(BM_LiveMessageAppendedToFiveThousandRows)->Unit(benchmark::kMillisecon
 void BM_TwentyEarlierMessagesInsertedAboveFiveThousandRows(benchmark::State& state)
 {
     Environment env;
-    if (!env.chat) {
-        state.SkipWithError("no chat dialog");
+    if (!env.chat || !env.chat->IsVisible()) {
+        state.SkipWithError("no chat dialog on the in-meeting page");
         return;
     }
     DuiLib::CPaintManagerUI* pm = env.window->GetPaintManager();
@@ -126,7 +131,7 @@ void BM_TwentyEarlierMessagesInsertedAboveFiveThousandRows(benchmark::State& sta
         below -= 20;
         state.ResumeTiming();
         store->AddMessages(batch);
-        CNotificationCenter::GetInstance()->DispatchNotification(ChatView::kNotifyMessagesReceived, 20, 0);
+        CNotificationCenter::GetInstance()->DispatchNotification(kNotifyChatMessagesReceived, 20, 0);
         // Inserted hidden, revealed in one step, the list shown again and the view kept in place
         // (10, 5 and 5 ms timers), then the screen is painted.
         env.Settle(ChatView::kRevealMs);

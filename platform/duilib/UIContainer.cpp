@@ -1,8 +1,12 @@
 #include "duilib/UIContainer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 
 #include "bsx/Logging.h"
+#include "duilib/UIButton.h"
+#include "duilib/UIButtonLayout.h"
 #include "duilib/UIManager.h"
 #include "duilib/UIScrollBar.h"
 
@@ -13,6 +17,39 @@ namespace {
 bool Overlaps(const RECT& a, const RECT& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Whether outer holds all of inner.
+bool UIContainerHolds(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// Whether painting the control covers all of rc with opaque colour, so that nothing under it
+// shows there: its own plain background, or a child's inside it. Buttons paint their background by
+// their state and never count.
+bool UIContainerCovers(const CControlUI* c, const RECT& rc)
+{
+    if (!UIContainerHolds(c->GetPos(), rc) || !c->IsVisible())
+        return false;
+    const bool stateful = dynamic_cast<const CButtonUI*>(c) || dynamic_cast<const CButtonLayoutUI*>(c) ||
+                          dynamic_cast<const CVerticalButtonLayoutUI*>(c);
+    if (stateful)
+        return false;
+    const SIZE round = c->GetBorderRound();
+    if (c->GetBkColor2() == 0 && round.cx <= 0 && round.cy <= 0 && (c->GetBkColor() >> 24) == 0xFF &&
+        (c->GetAdjustColor(c->GetBkColor()) >> 24) == 0xFF)
+        return true;
+    // Every container paints its children inside its own rectangle, after itself.
+    const auto* container = dynamic_cast<const CContainerUI*>(c);
+    if (!container)
+        return false;
+    for (int i = container->GetCount(); i-- > 0;) {
+        if (UIContainerCovers(container->GetItemAt(i), rc))
+            return true;
+    }
+    return false;
 }
 
 int Clamp(int v, int lo, int hi)
@@ -401,19 +438,29 @@ void CContainerUI::StackItems(bool vertical)
     const bool scrolls = m_bScrollEnabled || (vertical ? m_pVerticalScrollBar : m_pHorizontalScrollBar);
     const UINT mainAlign = vertical ? m_uChildVAlign : m_uChildAlign;
     const UINT crossAlign = vertical ? m_uChildAlign : m_uChildVAlign;
-    const auto minSize = [this](const CControlUI* c) {
-        return SIZE{Scaled(c->GetMinWidth()), Scaled(c->GetMinHeight())};
+    // The children share this control's paint manager, and so its scale: looked up once per pass.
+    const double scale = GetScale();
+    const auto px = [scale](int logical) {
+        return scale == 1.0 ? logical : static_cast<int>(std::lround(logical * scale));
     };
-    const auto maxSize = [this](const CControlUI* c) {
-        return SIZE{Scaled(c->GetMaxWidth()), Scaled(c->GetMaxHeight())};
-    };
+    const auto minSize = [&px](const CControlUI* c) { return SIZE{px(c->GetMinWidth()), px(c->GetMinHeight())}; };
+    const auto maxSize = [&px](const CControlUI* c) { return SIZE{px(c->GetMaxWidth()), px(c->GetMaxHeight())}; };
+    const int childPadding = px(m_iChildPadding);
 
     // First pass: what each child asks for along the stack; a 0 length shares the spare room.
-    struct Slot {
-        SIZE size;
-        RECT pad;
+    // Buffers kept per depth of nested layouts, so that a layout pass allocates nothing (a deque
+    // keeps the outer layouts' buffers in place while an inner one adds its own).
+    struct TStackSlot {
+        SIZE size{0, 0};
+        RECT pad{0, 0, 0, 0};
     };
-    std::vector<Slot> slots(m_items.size());
+    thread_local std::deque<std::vector<TStackSlot>> buffers;
+    thread_local size_t depth = 0;
+    if (buffers.size() <= depth)
+        buffers.resize(depth + 1);
+    std::vector<TStackSlot>& slots = buffers[depth];
+    slots.assign(m_items.size(), TStackSlot{});
+    ++depth;
     int fixedTotal = 0;
     int stretchCount = 0;
     int shown = 0;
@@ -421,9 +468,9 @@ void CContainerUI::StackItems(bool vertical)
         CControlUI* c = m_items[i];
         if (!c->IsVisible() || c->IsFloat())
             continue;
-        Slot& s = slots[i];
+        TStackSlot& s = slots[i];
         const RECT p = c->GetPadding();
-        s.pad = {Scaled(p.left), Scaled(p.top), Scaled(p.right), Scaled(p.bottom)};
+        s.pad = {px(p.left), px(p.top), px(p.right), px(p.bottom)};
         s.size =
             c->EstimateSize(axis.MakeSize(mainExtent, crossExtent - axis.CrossLead(s.pad) - axis.CrossTrail(s.pad)));
         int& length = axis.Main(s.size);
@@ -438,7 +485,7 @@ void CContainerUI::StackItems(bool vertical)
         ++shown;
     }
     if (shown > 1)
-        fixedTotal += (shown - 1) * Scaled(m_iChildPadding);
+        fixedTotal += (shown - 1) * childPadding;
     const int spare = std::max(0, mainExtent - fixedTotal);
     int stretchLeft = stretchCount;
     int spareLeft = spare;
@@ -460,9 +507,9 @@ void CContainerUI::StackItems(bool vertical)
             continue;
         }
         if (!first)
-            pos += Scaled(m_iChildPadding);
+            pos += childPadding;
         first = false;
-        const Slot& s = slots[i];
+        const TStackSlot& s = slots[i];
         const SIZE lo = minSize(c);
         const SIZE hi = maxSize(c);
         int length = axis.Main(s.size);
@@ -486,6 +533,7 @@ void CContainerUI::StackItems(bool vertical)
         c->SetPos(axis.MakeRect(lead, across, lead + length, across + breadth), false);
         pos = lead + length + axis.MainTrail(s.pad);
     }
+    --depth;
     const int used = scrolls ? pos - start : 0;
     ProcessScrollBar(m_rcItem, vertical ? 0 : used, vertical ? used : 0);
 }
@@ -586,15 +634,27 @@ bool CContainerUI::DoPaint(cairo_t* cr, const RECT& rcPaint)
 {
     if (!Overlaps(rcPaint, m_rcItem))
         return true;
-    CControlUI::DoPaint(cr, rcPaint);
-    if (m_items.empty() && !m_pVerticalScrollBar && !m_pHorizontalScrollBar)
-        return true;
     const RECT clip{std::max(rcPaint.left, m_rcItem.left), std::max(rcPaint.top, m_rcItem.top),
                     std::min(rcPaint.right, m_rcItem.right), std::min(rcPaint.bottom, m_rcItem.bottom)};
+    // A child that covers all the area with opaque colour hides this control's own painting and
+    // the children under it: those are not painted (a dialog over a page repaints the dialog only).
+    size_t firstShown = 0;
+    for (size_t i = m_items.size(); i-- > 0;) {
+        const CControlUI* c = m_items[i];
+        if (UIContainerCovers(c, clip)) {
+            firstShown = i + 1;
+            break;
+        }
+    }
+    if (firstShown == 0)
+        CControlUI::DoPaint(cr, rcPaint);
+    if (m_items.empty() && !m_pVerticalScrollBar && !m_pHorizontalScrollBar)
+        return true;
     cairo_save(cr);
     cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
     cairo_clip(cr);
-    for (CControlUI* c : m_items) {
+    for (size_t i = firstShown > 0 ? firstShown - 1 : 0; i < m_items.size(); ++i) {
+        CControlUI* c = m_items[i];
         if (!c->IsVisible())
             continue;
         if (!Overlaps(clip, c->GetPos()))

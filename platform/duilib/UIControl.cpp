@@ -325,6 +325,13 @@ void CControlUI::SetPos(RECT rc, bool needInvalidate)
     m_bUpdateNeeded = false;
     if (needInvalidate && changed)
         Invalidate();
+    if (!needInvalidate && changed && m_pManager && IsVisible()) {
+        // Moved by a layout: where it was and where it is now are painted again, as far as its
+        // parent shows them (a row scrolled out of its list adds nothing).
+        const RECT shown = m_pParent ? m_pParent->GetPos() : rc;
+        m_pManager->Invalidate(m_pParent ? Intersect(old, shown) : old);
+        m_pManager->Invalidate(Intersect(rc, shown));
+    }
     if (changed)
         OnSize(this);
 }
@@ -568,8 +575,19 @@ void CControlUI::Invalidate()
 void CControlUI::NeedUpdate()
 {
     m_bUpdateNeeded = true;
-    if (m_pManager)
-        m_pManager->NeedUpdate();
+    if (!m_pManager)
+        return;
+    // The next paint lays the tree out from its root; what this control shows now is painted
+    // again, and what the layout moves invalidates itself (the rest of the window stays).
+    CControlUI* root = this;
+    while (root->m_pParent)
+        root = root->m_pParent;
+    // Not in the manager's tree (being built, or detached): laid out once a container takes it
+    // in (which asks for its own layout) or the manager takes it as its root.
+    if (root != m_pManager->GetRoot())
+        return;
+    root->m_bUpdateNeeded = true;
+    Invalidate();
 }
 
 void CControlUI::NeedParentUpdate()

@@ -933,7 +933,10 @@ void CPaintManagerUI::LayoutIfNeeded()
     m_bUpdateNeeded = false;
     const SIZE sz = PaintSize();
     m_pRoot->SetPos({0, 0, sz.cx, sz.cy}, false);
-    m_rcDirty = {0, 0, sz.cx, sz.cy};
+    // The controls invalidate what their layout changed (a new size, scale or tree invalidates
+    // the whole window already).
+    if (m_bFirstLayout)
+        m_rcDirty = {0, 0, sz.cx, sz.cy};
     if (m_bFirstLayout) {
         m_bFirstLayout = false;
         SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWINIT);
