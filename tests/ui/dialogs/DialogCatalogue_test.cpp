@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "DialogsFixture.h"
+#include "support/TestResources.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -269,7 +270,7 @@ TEST_F(DialogCatalogueTest, ChangeLockPasscodeChecksAndResults)
     struct Result {
         int code;
         std::wstring error;
-    } results[] = {{86, LoadStringFromRes(2837)}, {2245, LoadStringFromRes(2838)}, {7, L"(error 7)"}};
+    } results[] = {{86, LoadStringFromRes(2837)}, {2245, LoadStringFromRes(2838)}, {7, qbt_test::TableText(2839, 7)}};
     for (const Result& r : results) {
         SCOPED_TRACE(r.code);
         Type(dialog->m_pSecondPasswordBox, L"2222");
