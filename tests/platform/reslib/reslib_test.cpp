@@ -1,5 +1,5 @@
-#include "reslib/reslib.h"
 #include "reslib/UnknownStrings.h"
+#include "reslib/reslib.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,8 @@ TEST_F(ReslibTest, UnknownIdsAreKeptUntilTaken)
     EXPECT_TRUE(TakeUnknownStringIds().empty()) << "taken ids are forgotten";
     ASSERT_TRUE(LoadResXml(507));
     (void)LoadStringFromRes(3000);
-    EXPECT_EQ(TakeUnknownStringIds(), (std::vector<unsigned int>{3000})) << "the German text is not the English table's";
+    EXPECT_EQ(TakeUnknownStringIds(), (std::vector<unsigned int>{3000}))
+        << "the German text is not the English table's";
 }
 
 TEST_F(ReslibTest, LowLevelFormGivesLengthThenText)

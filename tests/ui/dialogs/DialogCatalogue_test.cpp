@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "DialogsFixture.h"
-#include "support/TestResources.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -13,6 +12,7 @@
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "support/TestResources.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 

@@ -69,7 +69,8 @@ void SaveContactSheets(const std::vector<std::string>& names, const std::string&
         cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
         cairo_paint(cr);
         for (size_t i = first; i < names.size() && i < first + kCols * kRows; ++i) {
-            const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + qbt_test::PictureFileName("dialogs_" + names[i]);
+            const std::string path =
+                std::string(QBT_TEST_BINARY_DIR) + "/" + qbt_test::PictureFileName("dialogs_" + names[i]);
             cairo_surface_t* in = cairo_image_surface_create_from_png(path.c_str());
             const int col = static_cast<int>((i - first) % kCols), row = static_cast<int>((i - first) / kCols);
             cairo_save(cr);

@@ -149,7 +149,8 @@ TEST_F(SettingsHomeTest, TheFirstShowChoosesTheRoomAndEverySectionShowsItsOwnPag
     EXPECT_TRUE(home->GetSubPage(SettingsMainPage::SectionRoom)->IsVisible());
     EXPECT_EQ(home->GetSectionRow(SettingsMainPage::SectionRoom)->GetBkColor(), SettingsMainPage::kChosenRowColor);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom");
-    EXPECT_EQ(home->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(), qbt_test::TableText(2443) + L", Boardroom");
+    EXPECT_EQ(home->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(),
+              qbt_test::TableText(2443) + L", Boardroom");
     for (int section = 1; section < SettingsMainPage::SectionCount; ++section)
         EXPECT_EQ(home->GetSubPage(section), nullptr) << "built before it was chosen: " << section;
 
@@ -447,7 +448,8 @@ TEST_F(SettingsHomeTest, NotificationsWhileHiddenWaitForTheNextShow)
     Store()->SetLoginInfo(login);
     Post(kNotifyWebSettingsUpdated);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom North");
-    EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(), qbt_test::TableText(2443) + L", Boardroom North");
+    EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(),
+              qbt_test::TableText(2443) + L", Boardroom North");
 }
 
 // The room page behind a hidden home page still follows its check-up result (101, 129).
@@ -693,7 +695,8 @@ TEST_F(SettingsHomeRenameTest, TheRenamedRoomReachesTheOpenPage)
     AdvanceMs(8000);
     RunPumps(10);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom East");
-    EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(), qbt_test::TableText(2443) + L", Boardroom East");
+    EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(),
+              qbt_test::TableText(2443) + L", Boardroom East");
 }
 
 } // namespace

@@ -154,7 +154,8 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     EXPECT_EQ(CurrentPage(), PageBlankPage);
     ASSERT_EQ(CurrentDialog(), DialogNewRoomSignIn);
     // Texts too long for two buttons side by side (Spanish, for one) stack them.
-    ASSERT_TRUE(Tap(Find(L"CommonDialog_SecondButton") ? L"CommonDialog_SecondButton" : L"CommonDialog_Ver_SecondButton"));
+    ASSERT_TRUE(
+        Tap(Find(L"CommonDialog_SecondButton") ? L"CommonDialog_SecondButton" : L"CommonDialog_Ver_SecondButton"));
     RunPumps(80);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), roomEmail);
     EXPECT_EQ(CurrentPage(), PageMainPage);
