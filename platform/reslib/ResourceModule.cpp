@@ -10,6 +10,7 @@
 #include <cwctype>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -237,7 +238,15 @@ bool ResourceModule::LookupString(unsigned int id, std::wstring& out)
         out = it->second;
         return true;
     }
+    if (std::find(m_unknownIds.begin(), m_unknownIds.end(), id) == m_unknownIds.end())
+        m_unknownIds.push_back(id);
     return false;
+}
+
+std::vector<unsigned int> ResourceModule::TakeUnknownStringIds()
+{
+    std::lock_guard guard(m_lock);
+    return std::exchange(m_unknownIds, {});
 }
 
 fs::path ResourceModule::Root() const

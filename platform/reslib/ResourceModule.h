@@ -31,6 +31,9 @@ public:
     bool SelectTable(unsigned int tableId);
     [[nodiscard]] unsigned int SelectedTable() const;
     [[nodiscard]] bool LookupString(unsigned int id, std::wstring& out);
+    // The ids looked up since the last call that neither table had, each once, in the order first
+    // asked for; forgets them.
+    [[nodiscard]] std::vector<unsigned int> TakeUnknownStringIds();
 
     [[nodiscard]] std::filesystem::path Root() const;
     [[nodiscard]] std::filesystem::path FindImage(const std::wstring& name, const std::wstring& type);
@@ -56,6 +59,7 @@ private:
     StringTable m_selected;
     bool m_fallbackLoaded{false};
     StringTable m_fallback;
+    std::vector<unsigned int> m_unknownIds;
 
     bool m_imageIndexBuilt{false};
     // Lower-cased path below images/ -> file; lower-cased file name -> paths below images/.

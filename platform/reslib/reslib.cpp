@@ -2,6 +2,7 @@
 
 #include "bsx/Logging.h"
 #include "reslib/ResourceModule.h"
+#include "reslib/UnknownStrings.h"
 
 #include <unistd.h>
 
@@ -152,6 +153,11 @@ int LoadStringFromRes(unsigned int id, wchar_t* buffer, int bufferLength)
     std::wmemcpy(buffer, text.data(), count);
     buffer[count] = L'\0';
     return static_cast<int>(count);
+}
+
+std::vector<unsigned int> TakeUnknownStringIds()
+{
+    return ResourceModule::Instance().TakeUnknownStringIds();
 }
 
 Bsx::CStringT LoadStringFromRes(unsigned int id)

@@ -24,10 +24,22 @@ void Restore(const char* name, bool had, const std::string& value)
         ::unsetenv(name);
 }
 
+int& TempHomesAlive()
+{
+    static int alive = 0;
+    return alive;
+}
+
 } // namespace
+
+bool TempHome::IsActive()
+{
+    return TempHomesAlive() > 0;
+}
 
 TempHome::TempHome()
 {
+    ++TempHomesAlive();
     Remember("XDG_CONFIG_HOME", m_hadConfigHome, m_oldConfigHome);
     Remember("XDG_DATA_HOME", m_hadDataHome, m_oldDataHome);
     const std::filesystem::path base = std::filesystem::temp_directory_path();
@@ -46,6 +58,7 @@ TempHome::TempHome()
 
 TempHome::~TempHome()
 {
+    --TempHomesAlive();
     Restore("XDG_CONFIG_HOME", m_hadConfigHome, m_oldConfigHome);
     Restore("XDG_DATA_HOME", m_hadDataHome, m_oldDataHome);
     if (m_root.empty())

@@ -23,6 +23,9 @@ public:
     [[nodiscard]] std::string StorePath() const { return DataFolder() + "/controller.db"; }
     [[nodiscard]] std::string KeyPath() const { return m_dataHome + "/CorvaneMeeting Dozov/controller.key"; }
 
+    // Whether a temporary home is in place, so a test may write the program's settings file.
+    [[nodiscard]] static bool IsActive();
+
     // Switches XDG_DATA_HOME to another folder below the root: values sealed before then were
     // sealed under another user's key.
     void SwitchDataHome(const std::string& name);

@@ -4,12 +4,16 @@
 #include <sstream>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "bsx/BsxString.h"
 #include "duilib/UIContainer.h"
 #include "duilib/UIEdit.h"
 #include "duilib/UILabel.h"
 #include "duilib/UIManager.h"
 #include "duilib/render/UIRender.h"
+#include "reslib/reslib.h"
+#include "reslib/UnknownStrings.h"
 
 namespace qbt_test {
 namespace {
@@ -176,6 +180,16 @@ std::string DescribeOverflows(const std::vector<TextOverflow>& overflows)
             << each.needed << " px of " << each.available << "\n";
     }
     return out.str();
+}
+
+void ExpectShownTextsFit(const std::string& picture)
+{
+    const std::vector<TextOverflow> overflows = FindTextOverflowsEverywhere();
+    EXPECT_TRUE(overflows.empty()) << picture << ": texts that do not fit\n" << DescribeOverflows(overflows);
+    std::string unknown;
+    for (const unsigned int id : TakeUnknownStringIds())
+        unknown += (unknown.empty() ? "" : ", ") + std::to_string(id);
+    EXPECT_TRUE(unknown.empty()) << picture << ": string ids that no table has: " << unknown;
 }
 
 } // namespace qbt_test

@@ -46,4 +46,8 @@ private:
 // A line per overflow, for a test's failure message.
 [[nodiscard]] std::string DescribeOverflows(const std::vector<TextOverflow>& overflows);
 
+// What every picture test asserts of the screen it saves as `picture`: each text fits its control,
+// and no page asked for a string id that no table has (it would show an empty text).
+void ExpectShownTextsFit(const std::string& picture);
+
 } // namespace qbt_test

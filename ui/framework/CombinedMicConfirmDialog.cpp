@@ -1,5 +1,6 @@
 #include "ui/framework/CombinedMicConfirmDialog.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "bsx/Logging.h"
@@ -42,10 +43,14 @@ SIZE Measure(DuiLib::CPaintManagerUI* manager, DuiLib::CLabelUI* label)
     return SIZE{rc.right - rc.left, rc.bottom - rc.top};
 }
 
+// A line of the label's own text: the faces its script is drawn in (a Chinese or Japanese face
+// stands taller than the Latin one) set the height of every line.
 int LineHeight(DuiLib::CPaintManagerUI* manager, DuiLib::CLabelUI* label)
 {
     DuiLib::TFontInfo font = manager ? manager->GetFont(label->GetFont()) : DuiLib::TFontInfo{};
-    return DuiLib::CRenderEngine::MeasureText(L"Ag", font, DT_SINGLELINE, 0, 1.0).cy;
+    const int latin = DuiLib::CRenderEngine::MeasureText(L"Ag", font, DT_SINGLELINE, 0, 1.0).cy;
+    const int own = DuiLib::CRenderEngine::MeasureText(label->GetText(), font, DT_SINGLELINE, 0, 1.0).cy;
+    return std::max(latin, own);
 }
 
 } // namespace

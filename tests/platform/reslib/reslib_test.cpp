@@ -1,3 +1,4 @@
+#include "reslib/UnknownStrings.h"
 #include "reslib/reslib.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,26 @@ TEST_F(ReslibTest, UnknownIdIsEmpty)
         EXPECT_EQ(LoadStringFromRes(999999, buffer, 8), 0);
         EXPECT_EQ(buffer[0], L'\0');
     }
+}
+
+// Ids that neither table has are kept once each, in the order asked for, until taken; an id only
+// the English table has, or one only the selected table has, is no unknown id.
+TEST_F(ReslibTest, UnknownIdsAreKeptUntilTaken)
+{
+    (void)TakeUnknownStringIds();
+    ASSERT_TRUE(LoadResXml(510));
+    (void)LoadStringFromRes(999999);
+    (void)LoadStringFromRes(2088);
+    (void)LoadStringFromRes(3000);
+    wchar_t buffer[4] = {};
+    (void)LoadStringFromRes(888888, buffer, 4);
+    (void)LoadStringFromRes(999999);
+    EXPECT_EQ(TakeUnknownStringIds(), (std::vector<unsigned int>{999999, 888888}));
+    EXPECT_TRUE(TakeUnknownStringIds().empty()) << "taken ids are forgotten";
+    ASSERT_TRUE(LoadResXml(507));
+    (void)LoadStringFromRes(3000);
+    EXPECT_EQ(TakeUnknownStringIds(), (std::vector<unsigned int>{3000}))
+        << "the German text is not the English table's";
 }
 
 TEST_F(ReslibTest, LowLevelFormGivesLengthThenText)

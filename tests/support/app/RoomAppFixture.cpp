@@ -294,14 +294,13 @@ std::string RoomAppTest::SavePicture(const std::string& name)
     Settle();
     for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers())
         each->Paint();
-    const std::vector<qbt_test::TextOverflow> overflows = qbt_test::FindTextOverflowsEverywhere();
-    EXPECT_TRUE(overflows.empty()) << name << ": texts that do not fit\n" << qbt_test::DescribeOverflows(overflows);
+    qbt_test::ExpectShownTextsFit(name);
+    const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + qbt_test::PictureFileName(name);
+    if (!qbt_test::RunSavesPictures())
+        return path;
     win::TopLevelWindow* target = m_window->GetTopLevelWindow();
     std::vector<uint32_t> pixels = target->ReadPresentedPixels();
     const SIZE size = target->GetClientSize();
-    const char* table = std::getenv("QBT_TEST_UI_TABLE");
-    const std::string suffix = table && *table ? std::string("_") + table : std::string();
-    const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + name + suffix + ".png";
     if (pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy)) {
         ADD_FAILURE() << "the screen has no picture to save";
         return path;

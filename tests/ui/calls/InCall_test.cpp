@@ -15,6 +15,7 @@
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "support/LogCapture.h"
+#include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
@@ -87,7 +88,7 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     ASSERT_NE(Page(), nullptr);
     EXPECT_FALSE(Page()->IsSharingVariant());
     EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"), L"+44 20 7946 0958");
-    EXPECT_EQ(Text(L"InCall_PhoneStatus_Label"), L"Calling...");
+    EXPECT_EQ(Text(L"InCall_PhoneStatus_Label"), qbt_test::TableText(2049));
     EXPECT_EQ(Find(L"InCall_ShareingPage_Head_Layout"), nullptr);
     // The page is shown over the main page, which takes no touches meanwhile.
     EXPECT_FALSE(PageController::GetInstance()->GetPage(PageMainPage)->IsEnabled());
@@ -115,11 +116,11 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     ASSERT_TRUE(Tap(L"InCall_Mute_Option"));
     RunPumps(4);
     EXPECT_TRUE(Store()->meetingAudioStatus.muted);
-    EXPECT_EQ(Text(L"InCall_Mute_Option"), L"Unmute");
+    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(2590));
     ASSERT_TRUE(Tap(L"InCall_Mute_Option"));
     RunPumps(4);
     EXPECT_FALSE(Store()->meetingAudioStatus.muted);
-    EXPECT_EQ(Text(L"InCall_Mute_Option"), L"Mute");
+    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(2330));
 
     // Volume up by one step on the room's own scale, and the slider shows what the room set.
     auto* slider = dynamic_cast<DuiLib::CSliderUI*>(Find(L"InCall_Volume_Slider"));
@@ -172,12 +173,12 @@ TEST_F(InCallTest, MuteChosenBeforeTheAudioConnects)
     ASSERT_TRUE(Tap(L"InCall_Mute_Option"));
     Settle();
     EXPECT_TRUE(Store()->meetingAudioStatus.muted);
-    EXPECT_EQ(Text(L"InCall_Mute_Option"), L"Unmute");
+    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(2590));
     RunUntilConnected();
     RunPumps(6);
     EXPECT_NE(Store()->meetingAudioStatus.audioState, 0);
     EXPECT_TRUE(Store()->meetingAudioStatus.muted);
-    EXPECT_EQ(Text(L"InCall_Mute_Option"), L"Unmute");
+    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(2590));
 }
 
 // A connected call-out becomes an ordinary meeting: the start-meeting button asks the room, the
@@ -263,15 +264,14 @@ TEST_F(InCallTest, CallOutStatusTable)
     ASSERT_NE(page, nullptr);
     const struct {
         int status;
-        const wchar_t* text; // null: the call time stays
-    } stages[] = {{10, nullptr}, {11, nullptr},      {12, nullptr},     {17, nullptr},
-                  {99, nullptr}, {1, L"Calling..."}, {2, L"Ringing..."}};
+        unsigned int text; // the stage's string id; 0: the call time stays
+    } stages[] = {{10, 0}, {11, 0}, {12, 0}, {17, 0}, {99, 0}, {1, 2049}, {2, 2442}};
     for (const auto& c : stages) {
         const std::wstring before = Text(L"InCall_PhoneStatus_Label");
         page->OnNotification(105, c.status, 0);
         ASSERT_EQ(Page(), page) << c.status;
         EXPECT_TRUE(page->IsCallTimerRunning()) << c.status;
-        EXPECT_EQ(Text(L"InCall_PhoneStatus_Label"), c.text ? std::wstring(c.text) : before) << c.status;
+        EXPECT_EQ(Text(L"InCall_PhoneStatus_Label"), c.text ? qbt_test::TableText(c.text) : before) << c.status;
     }
     page->OnNotification(105, 4, 0);
     Settle();
@@ -293,8 +293,8 @@ TEST_F(InCallTest, SharingVariantHeadAndKeptKeys)
     EXPECT_TRUE(page->IsSharingVariant());
     EXPECT_EQ(CurrentPage(), PageInCall); // the tag is 19 wherever the page shows
     ASSERT_NE(Find(L"InCall_ShareingPage_Head_Layout"), nullptr);
-    EXPECT_EQ(Text(L"InCall_SharingPage_Return_Button"), L"Sharing");
-    EXPECT_EQ(Text(L"InCall_SharingPage_Label"), L"Phone");
+    EXPECT_EQ(Text(L"InCall_SharingPage_Return_Button"), qbt_test::TableText(2288));
+    EXPECT_EQ(Text(L"InCall_SharingPage_Label"), qbt_test::TableText(2129));
     EXPECT_EQ(page->GetTypedDigits(), L" 4 2");
     // Under the 80-high head the views are 1000 high.
     ASSERT_NE(Find(L"InCall_Hungup_Calling_Button"), nullptr);
@@ -338,7 +338,7 @@ TEST_F(InCallTest, TwoCalleesAreCountedAndEachGetsTheKeys)
     PageController::GetInstance()->ShowPage(PageInCall, false, Bsx::CStringT());
     Settle();
     ASSERT_NE(Page(), nullptr);
-    EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"), L"2 people");
+    EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"), qbt_test::TableText(2057, 2));
     ASSERT_TRUE(Tap(L"InCall_Keypad_Button"));
     Settle();
     const size_t before = Room().SentTones().size();

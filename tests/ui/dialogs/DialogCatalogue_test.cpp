@@ -12,6 +12,7 @@
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "support/TestResources.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 
@@ -269,7 +270,7 @@ TEST_F(DialogCatalogueTest, ChangeLockPasscodeChecksAndResults)
     struct Result {
         int code;
         std::wstring error;
-    } results[] = {{86, LoadStringFromRes(2837)}, {2245, LoadStringFromRes(2838)}, {7, L"(error 7)"}};
+    } results[] = {{86, LoadStringFromRes(2837)}, {2245, LoadStringFromRes(2838)}, {7, qbt_test::TableText(2839, 7)}};
     for (const Result& r : results) {
         SCOPED_TRACE(r.code);
         Type(dialog->m_pSecondPasswordBox, L"2222");

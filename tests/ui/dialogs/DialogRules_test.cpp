@@ -65,6 +65,8 @@ protected:
 // height) of its type; the shown dialog is never narrower.
 TEST_F(DialogRulesTest, EachTypeHasItsWidth)
 {
+    // The widths of every UI language but Russian, whose own sizes the test below checks.
+    UseLanguage(kEnglishLanguageId);
     struct Row {
         int type;
         int width;

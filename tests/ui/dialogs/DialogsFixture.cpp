@@ -143,10 +143,10 @@ void DialogsFixture::SavePicture(const std::string& name)
     pm->SetPaintTarget({}, {});
     pm->NeedUpdate();
     ASSERT_TRUE(pm->Paint());
-    const std::vector<qbt_test::TextOverflow> overflows = qbt_test::FindTextOverflowsEverywhere();
-    EXPECT_TRUE(overflows.empty()) << name << ": texts that do not fit\n" << qbt_test::DescribeOverflows(overflows);
-    const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/dialogs_" + name + ".png";
-    ASSERT_TRUE(pm->SavePng(path));
+    qbt_test::ExpectShownTextsFit(name);
+    if (!qbt_test::RunSavesPictures())
+        return;
+    ASSERT_TRUE(pm->SavePng(std::string(QBT_TEST_BINARY_DIR) + "/" + qbt_test::PictureFileName("dialogs_" + name)));
 }
 
 void DialogsFixture::SaveScreenPicture(const std::string& name)
@@ -157,14 +157,15 @@ void DialogsFixture::SaveScreenPicture(const std::string& name)
         each->Paint();
     win::TopLevelWindow* screen = MainWindow::GetInstance()->GetTopLevelWindow();
     ASSERT_NE(screen, nullptr);
-    const std::vector<qbt_test::TextOverflow> overflows = qbt_test::FindTextOverflowsEverywhere();
-    EXPECT_TRUE(overflows.empty()) << name << ": texts that do not fit\n" << qbt_test::DescribeOverflows(overflows);
+    qbt_test::ExpectShownTextsFit(name);
+    if (!qbt_test::RunSavesPictures())
+        return;
     std::vector<uint32_t> pixels = screen->ReadPresentedPixels();
     const SIZE size = screen->GetClientSize();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                                    CAIRO_FORMAT_ARGB32, size.cx, size.cy, size.cx * 4);
-    const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/dialogs_" + name + ".png";
+    const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + qbt_test::PictureFileName("dialogs_" + name);
     EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(surface);
 }
@@ -178,5 +179,5 @@ void DialogsFixture::SetLockPasscode(const std::string& passcode)
 
 void DialogsFixture::UseStringTable(unsigned int table)
 {
-    LoadResXml(table);
+    qbt_test::UseUiLanguage(table);
 }

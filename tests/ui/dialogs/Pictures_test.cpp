@@ -13,6 +13,7 @@
 #include "core/QBTPolicyConfig.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "support/TestResources.h"
 #include "support/TextFit.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/LockPasscodeGuard.h"
@@ -60,13 +61,16 @@ void SaveContactSheets(const std::vector<std::string>& names, const std::string&
     constexpr int kCropW = 960, kCropH = 720, kCols = 4, kRows = 3;
     constexpr double kScale = 0.5;
     const int cellW = static_cast<int>(kCropW * kScale), cellH = static_cast<int>(kCropH * kScale);
+    if (!qbt_test::RunSavesPictures())
+        return;
     for (size_t first = 0, sheet = 0; first < names.size(); first += kCols * kRows, ++sheet) {
         cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cellW * kCols, (cellH + 20) * kRows);
         cairo_t* cr = cairo_create(out);
         cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
         cairo_paint(cr);
         for (size_t i = first; i < names.size() && i < first + kCols * kRows; ++i) {
-            const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/dialogs_" + names[i] + ".png";
+            const std::string path =
+                std::string(QBT_TEST_BINARY_DIR) + "/" + qbt_test::PictureFileName("dialogs_" + names[i]);
             cairo_surface_t* in = cairo_image_surface_create_from_png(path.c_str());
             const int col = static_cast<int>((i - first) % kCols), row = static_cast<int>((i - first) / kCols);
             cairo_save(cr);
@@ -84,8 +88,8 @@ void SaveContactSheets(const std::vector<std::string>& names, const std::string&
             cairo_show_text(cr, names[i].c_str());
         }
         cairo_destroy(cr);
-        const std::string path =
-            std::string(QBT_TEST_BINARY_DIR) + "/dialogs_sheet_" + prefix + std::to_string(sheet) + ".png";
+        const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" +
+                                 qbt_test::PictureFileName("dialogs_sheet_" + prefix + std::to_string(sheet));
         cairo_surface_write_to_png(out, path.c_str());
         cairo_surface_destroy(out);
     }

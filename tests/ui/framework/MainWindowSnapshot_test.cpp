@@ -9,6 +9,7 @@
 #include "FrameworkFixture.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "support/ExpectInside.h"
+#include "support/TestResources.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
@@ -52,9 +53,11 @@ protected:
         const SIZE size = target->GetClientSize();
         ASSERT_EQ(size.cx, 1920);
         ASSERT_EQ(pixels.size(), static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+        if (!qbt_test::RunSavesPictures())
+            return;
         cairo_surface_t* surface = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, size.cx, size.cy, size.cx * 4);
-        const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + name + ".png";
+        const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + qbt_test::PictureFileName(name);
         EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
         cairo_surface_destroy(surface);
         std::printf("picture: %s\n", path.c_str());

@@ -1,10 +1,12 @@
 #include "PanelAppSupport.h"
+#include "support/app/FirstShown.h"
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "support/TestResources.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
@@ -90,8 +92,11 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     // Its confirmation ends the booking; the panel waits for the calendar's answer.
     CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(45);
     ASSERT_NE(confirm, nullptr);
-    ASSERT_TRUE(confirm->m_pSecondButton && confirm->m_pSecondButton->IsVisible());
-    ASSERT_TRUE(TapControl(confirm->m_pSecondButton));
+    // Texts too long for two buttons side by side (French, for one) stack them; the confirmation
+    // is the second button either way.
+    DuiLib::CControlUI* endBooking = qbt_test::FirstShown({confirm->m_pSecondButton, confirm->m_pVerSecondButton});
+    ASSERT_NE(endBooking, nullptr);
+    ASSERT_TRUE(TapControl(endBooking));
     bool asked = false;
     EXPECT_TRUE(Store()->GetBoolValue(QBTKeyConstants::Key_DidTapToDeleteCalendar, asked) && asked);
     EXPECT_EQ(ShownTopics().size(), 4u) << "the row stays until the calendar answers";
@@ -132,7 +137,7 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     EXPECT_EQ(CurrentPage(), 25);
     EXPECT_EQ(ShownTopics().size(), 4u);
     // The calendar holds the dragged range (Berlin is two hours ahead of UTC in May).
-    const MeetingItem* booked = CalendarBooking("Room booking");
+    const MeetingItem* booked = CalendarBooking(Bsx::WideToUtf8(qbt_test::TableText(2125)));
     ASSERT_NE(booked, nullptr);
     EXPECT_EQ(LocalMinuteOfDay(booked->startTime), dragged.start) << booked->startTime;
     EXPECT_EQ(LocalMinuteOfDay(booked->endTime), dragged.end) << booked->endTime;
@@ -158,7 +163,14 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     EXPECT_NE(mail.subject.find("Nobody comes"), std::string::npos);
     // The creator's name is written as it is: its "{room}" is not a placeholder.
     EXPECT_NE(mail.body.find("Lee {room} Tanaka"), std::string::npos);
-    EXPECT_NE(mail.body.find("10 minutes"), std::string::npos);
+    // The release time in the notice's own words, whatever the language: "10" and what follows
+    // the time in the table's text.
+    const std::string notice = Bsx::WideToUtf8(qbt_test::TableText(2819));
+    const size_t timeAt = notice.find("{release_time}");
+    ASSERT_NE(timeAt, std::string::npos);
+    const size_t afterTime = timeAt + std::string("{release_time}").size();
+    const std::string wordsAfter = notice.substr(afterTime, notice.find_first_of("{<", afterTime) - afterTime);
+    EXPECT_NE(mail.body.find("10" + wordsAfter), std::string::npos) << mail.body;
     // Once only, however long the clock runs on.
     AdvanceMs(5 * 60 * 1000);
     EXPECT_EQ(Room().PanelMails().size(), mailsBefore + 1);

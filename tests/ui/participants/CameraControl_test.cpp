@@ -3,6 +3,7 @@
 // among three cameras, control a participant's camera and give it back; and the panel's rules
 // (speed, title, size) as tables.
 #include "PeopleFixture.h"
+#include "support/TestResources.h"
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
@@ -147,7 +148,7 @@ TEST_F(CameraControlRoad, ATapRecallsAPresetAndASecondTapWithinTheGuardIsIgnored
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_NE(OpenCameraControl(), nullptr);
-    EXPECT_EQ(Find(L"CameraControl_Preset1_Label")->GetText(), L"Preset 1");
+    EXPECT_EQ(Find(L"CameraControl_Preset1_Label")->GetText(), qbt_test::TableText(2124, 1));
     ASSERT_TRUE(Tap(L"CameraControl_Preset2_Button"));
     EXPECT_EQ(CallsStartingWith("RecallCameraPreset(1"), 1u);
     ASSERT_TRUE(Tap(L"CameraControl_Preset2_Button"));

@@ -3,6 +3,7 @@
 // the meeting from the more menu, admit a waiting participant; and every way the dialog goes
 // gives the meeting page its panel back.
 #include "PeopleFixture.h"
+#include "support/TestResources.h"
 
 #include "bsx/BsxString.h"
 #include "core/QBTAppData.h"
@@ -45,7 +46,7 @@ TEST_F(ParticipantsRoad, HostOpensTheListAndMutesAParticipant)
     EXPECT_TRUE(dialog->IsVisible());
     EXPECT_FALSE(PanelEnabled());
     // The host sees every participant, the waiting one counted.
-    EXPECT_EQ(Find(L"InMeeting_Participants_Title_Label")->GetText(), L"Participants (6)");
+    EXPECT_EQ(Find(L"InMeeting_Participants_Title_Label")->GetText(), qbt_test::TableText(2384, 6));
     EXPECT_NE(Find(L"InMeeting_Participants_MuteAll_Button"), nullptr);
     EXPECT_NE(Find(L"InMeeting_Participants_More_Button"), nullptr);
     SavePicture("participants_host");
@@ -253,7 +254,7 @@ TEST_F(AttendeeRoad, AnAttendeeSeesNoHostActions)
     EXPECT_EQ(Find(L"InMeeting_Participants_LockMeeting_Button"), nullptr);
     EXPECT_NE(Find(L"InMeeting_Participants_ClaimHost_Button"), nullptr);
     // The waiting participant is not shown to an attendee.
-    EXPECT_EQ(Find(L"InMeeting_Participants_Title_Label")->GetText(), L"Participants (5)");
+    EXPECT_EQ(Find(L"InMeeting_Participants_Title_Label")->GetText(), qbt_test::TableText(2384, 5));
     SavePicture("participants_attendee");
     ASSERT_TRUE(TapRow(kDana));
     ASSERT_TRUE(dialog->UserMenu().IsVisible());

@@ -2,6 +2,7 @@
 // their labels, the room's answers, the lock's look, and pictures of each page.
 
 #include "DeviceSettingsFixture.h"
+#include "support/app/FirstShown.h"
 
 #include <algorithm>
 
@@ -219,7 +220,10 @@ TEST_F(DevicePagesTest, RenamingACameraByLongPressReachesTheRoom)
     rename->m_pInputBox->SetText(L"");
     TypeText(L"Lectern");
     EXPECT_EQ(rename->GetInputText(), L"Lectern");
-    ASSERT_TRUE(TapControl(rename->m_pSecondButton));
+    // Texts too long for two buttons side by side (German, for one) stack them.
+    DuiLib::CControlUI* save = qbt_test::FirstShown({rename->m_pSecondButton, rename->m_pVerSecondButton});
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(TapControl(save));
     RunPumps(20);
     const auto& cams = Store()->audioDeviceInfo.cameras;
     ASSERT_EQ(cams.size(), 2u);

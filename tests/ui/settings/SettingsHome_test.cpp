@@ -4,6 +4,7 @@
 // tab to an unlocked room.
 
 #include "SettingsPagesFixture.h"
+#include "support/TestResources.h"
 
 #include <string>
 #include <vector>
@@ -148,7 +149,8 @@ TEST_F(SettingsHomeTest, TheFirstShowChoosesTheRoomAndEverySectionShowsItsOwnPag
     EXPECT_TRUE(home->GetSubPage(SettingsMainPage::SectionRoom)->IsVisible());
     EXPECT_EQ(home->GetSectionRow(SettingsMainPage::SectionRoom)->GetBkColor(), SettingsMainPage::kChosenRowColor);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom");
-    EXPECT_EQ(home->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(), L"Room, Boardroom");
+    EXPECT_EQ(home->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(),
+              qbt_test::TableText(2443) + L", Boardroom");
     for (int section = 1; section < SettingsMainPage::SectionCount; ++section)
         EXPECT_EQ(home->GetSubPage(section), nullptr) << "built before it was chosen: " << section;
 
@@ -348,10 +350,10 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
         EXPECT_EQ(block->IsVisible(), c.shown);
         if (!c.shown)
             continue;
-        const std::wstring value = L"3 displays, " + std::to_wstring(c.cecScreens) + L" with CEC";
+        const std::wstring value = qbt_test::TableText(2459, 3, c.cecScreens);
         EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), value);
-        EXPECT_EQ(LabelText(L"SettingsMainPage_CEC_Label"), L"HDMI-CEC");
-        EXPECT_EQ(block->GetAccessibleName(), L"HDMI-CEC" + value);
+        EXPECT_EQ(LabelText(L"SettingsMainPage_CEC_Label"), qbt_test::TableText(2458));
+        EXPECT_EQ(block->GetAccessibleName(), qbt_test::TableText(2458) + value);
     }
     // A screen-count report updates the row alone and leaves its spoken name.
     SetCapability(SettingsMainPage::kCecCapability, true);
@@ -360,7 +362,7 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
     const std::wstring spoken = block->GetAccessibleName();
     Store()->SetIntValue(4, K::Key_QuantityOfScreens);
     Post(kNotifyScreenCount);
-    EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), L"4 displays, 2 with CEC");
+    EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), qbt_test::TableText(2459, 4, 2));
     EXPECT_EQ(block->GetAccessibleName(), spoken);
     Store()->SetIntValue(0, K::Key_QuantityOfCecAdapterAttachedScreens);
     Post(kNotifyScreenCount);
@@ -446,7 +448,8 @@ TEST_F(SettingsHomeTest, NotificationsWhileHiddenWaitForTheNextShow)
     Store()->SetLoginInfo(login);
     Post(kNotifyWebSettingsUpdated);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom North");
-    EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(), L"Room, Boardroom North");
+    EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(),
+              qbt_test::TableText(2443) + L", Boardroom North");
 }
 
 // The room page behind a hidden home page still follows its check-up result (101, 129).
@@ -692,7 +695,8 @@ TEST_F(SettingsHomeRenameTest, TheRenamedRoomReachesTheOpenPage)
     AdvanceMs(8000);
     RunPumps(10);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom East");
-    EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(), L"Room, Boardroom East");
+    EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(),
+              qbt_test::TableText(2443) + L", Boardroom East");
 }
 
 } // namespace

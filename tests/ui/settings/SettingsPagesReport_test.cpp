@@ -3,6 +3,7 @@
 // text), and the privacy page handed to the browser at every showing.
 
 #include "SettingsPagesFixture.h"
+#include "support/TestResources.h"
 
 #include "browser/BrcContainer.h"
 #include "core/QBTAppUtils.h"
@@ -76,9 +77,10 @@ TEST_F(ProblemReportTest, TheFormIsPreparedAndTheAnswerClosesIt)
     EXPECT_EQ(std::wstring(form->GetRecipientEdit()->GetText()), L"problem-reports@example.invalid");
     EXPECT_EQ(std::wstring(form->GetSubjectEdit()->GetText()).rfind(L"Problem Report for Vexa Dozov - ", 0), 0u);
     const std::wstring content = form->GetContentEdit()->GetText();
-    EXPECT_NE(content.find(L"Room version: 5.17.2\r\n"), std::wstring::npos) << Bsx::WideToUtf8(content);
-    EXPECT_NE(content.find(L"Room: Boardroom, Level 3\r\n"), std::wstring::npos);
-    EXPECT_NE(content.find(L"Account: Boardroom\r\n"), std::wstring::npos);
+    EXPECT_NE(content.find(qbt_test::TableText(2413, L"5.17.2") + L"\r\n"), std::wstring::npos)
+        << Bsx::WideToUtf8(content);
+    EXPECT_NE(content.find(qbt_test::TableText(2409, L"Boardroom, Level 3") + L"\r\n"), std::wstring::npos);
+    EXPECT_NE(content.find(qbt_test::TableText(2410, L"Boardroom") + L"\r\n"), std::wstring::npos);
     EXPECT_TRUE(form->GetSendButton()->IsEnabled());
     SavePicture("settings_problem_report_form");
 
@@ -100,7 +102,8 @@ TEST_F(ProblemReportTest, ARoomTextMissingReadsNull)
 {
     Store()->roomInfo.roomText3.clear();
     Open();
-    EXPECT_NE(std::wstring(Form()->GetContentEdit()->GetText()).find(L"Room: (null)\r\n"), std::wstring::npos);
+    EXPECT_NE(std::wstring(Form()->GetContentEdit()->GetText()).find(qbt_test::TableText(2409, L"(null)") + L"\r\n"),
+              std::wstring::npos);
 }
 
 TEST_F(ProblemReportTest, SendFollowsTheRecipientAfterEachKey)

@@ -153,7 +153,9 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     EXPECT_EQ(logged.find("482913"), std::string::npos);
     EXPECT_EQ(CurrentPage(), PageBlankPage);
     ASSERT_EQ(CurrentDialog(), DialogNewRoomSignIn);
-    ASSERT_TRUE(Tap(L"CommonDialog_SecondButton"));
+    // Texts too long for two buttons side by side (Spanish, for one) stack them.
+    ASSERT_TRUE(
+        Tap(Find(L"CommonDialog_SecondButton") ? L"CommonDialog_SecondButton" : L"CommonDialog_Ver_SecondButton"));
     RunPumps(80);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), roomEmail);
     EXPECT_EQ(CurrentPage(), PageMainPage);

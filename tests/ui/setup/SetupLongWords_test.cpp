@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "support/ScopedEnv.h"
+#include "support/TestResources.h"
 #include "ui/pages/setup/SetPasscode.h"
 
 namespace {
@@ -47,6 +48,8 @@ protected:
     void SetUp() override
     {
         SetupTest::SetUp();
+        // The long words are an English table's, whatever language the run is in.
+        qbt_test::UseUiLanguage(qbt_test::kEnglishTable);
         RunPumps(10);
         Store()->SetStringValue(K::VexaRefreshToken, L"token");
     }

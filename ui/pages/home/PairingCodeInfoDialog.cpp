@@ -1,5 +1,7 @@
 #include "ui/pages/home/PairingCodeInfoDialog.h"
 
+#include <cmath>
+
 #include "core/QBTController.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -59,7 +61,31 @@ void PairingCodeInfoDialog::DoInit()
         const std::wstring text = FormatTwice(mainroad::Text(kContentText), address);
         m_content->SetText(text);
         mainroad::SetAccessibleText(m_content, text);
+        FitCardToContent(text);
     }
+}
+
+void PairingCodeInfoDialog::FitCardToContent(const std::wstring& text)
+{
+    auto* card = dynamic_cast<DuiLib::CContainerUI*>(m_contentBox);
+    if (!card || !m_content || !m_content->GetManager())
+        return;
+    const RECT inset = card->GetInset();
+    const RECT padding = m_content->GetPadding();
+    const int width = card->GetFixedWidth() - inset.left - inset.right - padding.left - padding.right;
+    int others = inset.top + inset.bottom + padding.top + padding.bottom;
+    for (int i = 0; i < card->GetCount(); ++i) {
+        DuiLib::CControlUI* part = card->GetItemAt(i);
+        if (part == m_content || !part->IsVisible())
+            continue;
+        const RECT around = part->GetPadding();
+        others += part->GetFixedHeight() + around.top + around.bottom;
+    }
+    const double scale = m_content->GetScale() > 0 ? m_content->GetScale() : 1.0;
+    const SIZE measured = mainroad::MeasureInControl(m_content, text, static_cast<int>(width * scale));
+    const int needed = others + static_cast<int>(std::ceil(measured.cy / scale));
+    if (needed > card->GetFixedHeight())
+        card->SetFixedHeight(needed);
 }
 
 bool PairingCodeInfoDialog::OnPointerEvent(DuiLib::TEventUI* event)

@@ -21,6 +21,8 @@ public:
 private:
     bool OnNotifyClose(DuiLib::TNotifyUI* msg);
     bool OnPointerEvent(DuiLib::TEventUI* event);
+    // The card keeps its layout's height unless the explanation needs more (a longer language).
+    void FitCardToContent(const std::wstring& text);
 
     DuiLib::CLabelUI* m_title = nullptr;
     DuiLib::CControlUI* m_content = nullptr;
