@@ -18,8 +18,8 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
-#include "reslib/reslib.h"
 #include "reslib/UnknownStrings.h"
+#include "reslib/reslib.h"
 #include "support/TempHome.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 

@@ -12,8 +12,8 @@
 #include "duilib/UILabel.h"
 #include "duilib/UIManager.h"
 #include "duilib/render/UIRender.h"
-#include "reslib/reslib.h"
 #include "reslib/UnknownStrings.h"
+#include "reslib/reslib.h"
 
 namespace qbt_test {
 namespace {

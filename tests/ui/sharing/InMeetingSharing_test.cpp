@@ -14,6 +14,7 @@
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "support/app/FirstShown.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
@@ -404,7 +405,9 @@ TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUse
     ASSERT_EQ(CurrentDialog(), 42) << "ending multi-share over a pinned user asks first";
     EXPECT_TRUE(Store()->shareSourceState) << "nothing changes before the answer";
     SavePicture("share_dialog_multi_share_confirm");
-    ASSERT_TRUE(Tap(L"CommonDialog_FirstButton"));
+    // Long texts stack the two buttons (in some languages): tap the ones the screen shows.
+    ASSERT_TRUE(
+        TapControl(qbt_test::FirstShown({Find(L"CommonDialog_FirstButton"), Find(L"CommonDialog_Ver_FirstButton")})));
     RunPumps(5);
     DismissInvitation();
     EXPECT_TRUE(multiShare->GetCheck()) << "a cancelled confirmation puts the mark back";
@@ -412,7 +415,8 @@ TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUse
 
     ASSERT_TRUE(TapControl(multiShare));
     ASSERT_EQ(CurrentDialog(), 42);
-    ASSERT_TRUE(Tap(L"CommonDialog_SecondButton"));
+    ASSERT_TRUE(
+        TapControl(qbt_test::FirstShown({Find(L"CommonDialog_SecondButton"), Find(L"CommonDialog_Ver_SecondButton")})));
     RunPumps(10);
     DismissInvitation();
     EXPECT_EQ(Room().MultiShareAnswers(), answers + 1);
