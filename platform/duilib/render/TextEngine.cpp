@@ -66,9 +66,29 @@ std::filesystem::path FontsFolder()
     return ec ? fonts : real;
 }
 
+// The CJK face whose glyph forms the UI language wants, where they differ from the default
+// (simplified) ones.
+const char* CjkFaceOfTable(unsigned int table)
+{
+    switch (table) {
+    case 509:
+        return "Noto Sans CJK TC";
+    case 513:
+        return "Noto Sans CJK JP";
+    default:
+        return nullptr;
+    }
+}
+
+// A sign that belongs to no script (a full-width colon after "ID") joins the Latin run before it,
+// and the Latin run's fallback faces follow the English rules: the UI language's own CJK face
+// goes into the family list itself, so such a sign takes that language's forms too.
 std::string FamilyOf(const TFontInfo& font)
 {
-    return font.family.empty() ? std::string(kDefaultFamily) : Bsx::WideToUtf8(font.family);
+    std::string family = font.family.empty() ? std::string(kDefaultFamily) : Bsx::WideToUtf8(font.family);
+    if (const char* cjk = CjkFaceOfTable(GetSelectedStringTable()))
+        family.append(",").append(cjk);
+    return family;
 }
 
 double PixelSize(const TFontInfo& font, double scale)

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,6 +188,30 @@ TEST_F(RenderTextTest, HanTextTakesTheFormsOfItsLanguage)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FaceDrawing(0x8AAA, c.language), c.face) << c.language;
+}
+
+// A sign of no script after Latin text (the full-width colon after "ID") takes the glyph forms of
+// the UI language, as the Han text around it does: Taiwan's and Japan's colon differ from the
+// mainland's.
+TEST_F(RenderTextTest, ASignAfterLatinTextTakesTheFormsOfTheUiLanguage)
+{
+    std::filesystem::create_directory_symlink(RenderTestFolder::ShippedResources() / "strings",
+                                              m_folder.Root() / "strings");
+    ASSERT_TRUE(CRenderEngine::InitFonts());
+    const auto drawn = [](unsigned int table) {
+        EXPECT_TRUE(LoadResXml(table)) << table;
+        TestCanvas canvas(120, 40);
+        CRenderEngine::DrawText(canvas.cr(), RECT{0, 0, 120, 40}, L"ID\xFF1A", 0xFF000000, Font(24), DT_SINGLELINE,
+                                1.0);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x)
+                pixels.push_back(PixelAt(canvas.surface(), x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> mainland = drawn(508);
+    EXPECT_TRUE(drawn(509) != mainland) << "Traditional Chinese";
+    EXPECT_TRUE(drawn(513) != mainland) << "Japanese";
 }
 
 TEST_F(RenderTextTest, AlignmentPlacesTheText)
