@@ -372,19 +372,22 @@ ServiceResult SimRoomService::OnRaiseUserHand(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnInviteRoomSystemToJoin(const ServiceCall& call)
 {
-    constexpr int32_t kNoAnswer = 9998;
+    // The room's calling codes: 1 ringing, 0 answered, 3 the call failed.
+    constexpr int32_t kRinging = 1;
+    constexpr int32_t kAnswered = 0;
+    constexpr int32_t kFailed = 3;
     constexpr int32_t kJoined = 0;
     constexpr int32_t kRoomSystemKind = 1;
     const std::string address = TextArg(call, 0);
     const bool answers = !Contains(m_scenario.failingRoomSystems, address);
     QueueApp("onInviteRoomSystemManuallyResult",
              [answers](IQBTAppEvent& sink) { sink.onInviteRoomSystemManuallyResult(answers); });
-    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(0); });
+    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kRinging); });
     if (!answers) {
-        QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kNoAnswer); });
+        QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kFailed); });
         return {};
     }
-    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(1); });
+    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kAnswered); });
     // The room system comes in as a participant of its own kind before the room hears who it is;
     // with a waiting room it waits there first.
     ParticipantRecord system;
@@ -399,8 +402,6 @@ ServiceResult SimRoomService::OnInviteRoomSystemToJoin(const ServiceCall& call)
     const auto count = static_cast<int32_t>(m_participants.size());
     QueueApp("onParticipantCountChangedNotification",
              [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
-    for (int32_t status : {2, 3})
-        QueueApp("onRoomSystemCallingStatus", [status](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(status); });
     const std::wstring name = Bsx::Utf8ToWide(address);
     const int32_t userId = system.userId;
     QueueApp("onRoomSystemCallingUserInfo",

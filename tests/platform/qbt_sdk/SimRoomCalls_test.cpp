@@ -168,13 +168,13 @@ TEST_F(SimRoomCallsTest, RoomSystemsHostKeyAndBookings)
 {
     service->InviteLegacyRoomSystemWithIpOrE164Number(L"10.0.0.5", 1);
     PumpUntilIdle();
-    EXPECT_EQ(IntsOf("onRoomSystemCallingStatus"), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(IntsOf("onRoomSystemCallingStatus"), (std::vector<int32_t>{1, 0})) << "ringing, answered";
     EXPECT_NE(sink.Last("onRoomSystemCallingUserInfo"), nullptr);
     EXPECT_TRUE(*sink.Last("onInviteRoomSystemManuallyResult")->Value<bool>(0));
     sink.Clear();
     service->InviteLegacyRoomSystemWithIpOrE164Number(L"10.0.0.9", 1);
     PumpUntilIdle();
-    EXPECT_EQ(IntsOf("onRoomSystemCallingStatus"), (std::vector<int32_t>{0, 9998}));
+    EXPECT_EQ(IntsOf("onRoomSystemCallingStatus"), (std::vector<int32_t>{1, 3})) << "ringing, failed";
 
     sink.Clear();
     service->ClaimHost(L"123456");

@@ -10,6 +10,7 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "duilib/UILabel.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/meetings/CalendarLoginFields.h"
 #include "services/meetings/CalendarSettings.h"
@@ -175,6 +176,10 @@ TEST_F(BookingRoadTest, CallingARoomSystemFromTheMeetNowTabByTouch)
     EXPECT_EQ(CurrentPage(), PageInMeeting);
     EXPECT_EQ(TextOf(L"RoomSystem_Title_Label"), L"192.0.2.77");
     EXPECT_TRUE(Shown(L"RoomSystem_Connected_Disconnect_Button")) << "the room is the host";
+    auto* status = dynamic_cast<DuiLib::CLabelUI*>(Find(L"RoomSystem_Status_Label"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_NE(status->GetTextColor(), 0xFFFF0000u) << "a call that went through is not shown as failed";
+    EXPECT_NE(TextOf(L"RoomSystem_Status_Label"), sharing::Text(2452));
     SavePicture("call_room_system_connected");
 
     ASSERT_TRUE(Tap(L"RoomSystem_Connected_ShowKeypad_Button"));
