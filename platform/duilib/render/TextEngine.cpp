@@ -21,29 +21,26 @@ namespace {
 constexpr const char* kDefaultFamily = "DejaVu Sans";
 constexpr double kResolutionDpi = 96.0;
 
-// Language of the selected string table, for font choice (CJK forms) and line breaking.
-const char* LanguageOfTable(unsigned int table)
+// What the selected string table's language asks of text: its tag, for font choice (CJK forms)
+// and line breaking, and the CJK face whose glyph forms it wants where they differ from the
+// default (simplified) ones.
+struct TableLanguage {
+    unsigned int table;
+    const char* tag;
+    const char* cjkFace;
+};
+
+const TableLanguage& LanguageOfTable(unsigned int table)
 {
-    switch (table) {
-    case 508:
-        return "zh-cn";
-    case 509:
-        return "zh-tw";
-    case 510:
-        return "de";
-    case 511:
-        return "es";
-    case 512:
-        return "fr";
-    case 513:
-        return "ja";
-    case 514:
-        return "pt-br";
-    case 515:
-        return "ru";
-    default:
-        return "en";
-    }
+    static constexpr TableLanguage kLanguages[] = {
+        {508, "zh-cn", nullptr}, {509, "zh-tw", "Noto Sans CJK TC"}, {510, "de", nullptr},    {511, "es", nullptr},
+        {512, "fr", nullptr},    {513, "ja", "Noto Sans CJK JP"},    {514, "pt-br", nullptr}, {515, "ru", nullptr},
+    };
+    static constexpr TableLanguage kEnglish{507, "en", nullptr};
+    for (const TableLanguage& language : kLanguages)
+        if (language.table == table)
+            return language;
+    return kEnglish;
 }
 
 std::filesystem::path FontsFolder()
@@ -66,27 +63,13 @@ std::filesystem::path FontsFolder()
     return ec ? fonts : real;
 }
 
-// The CJK face whose glyph forms the UI language wants, where they differ from the default
-// (simplified) ones.
-const char* CjkFaceOfTable(unsigned int table)
-{
-    switch (table) {
-    case 509:
-        return "Noto Sans CJK TC";
-    case 513:
-        return "Noto Sans CJK JP";
-    default:
-        return nullptr;
-    }
-}
-
 // A sign that belongs to no script (a full-width colon after "ID") joins the Latin run before it,
 // and the Latin run's fallback faces follow the English rules: the UI language's own CJK face
 // goes into the family list itself, so such a sign takes that language's forms too.
 std::string FamilyOf(const TFontInfo& font)
 {
     std::string family = font.family.empty() ? std::string(kDefaultFamily) : Bsx::WideToUtf8(font.family);
-    if (const char* cjk = CjkFaceOfTable(GetSelectedStringTable()))
+    if (const char* cjk = LanguageOfTable(GetSelectedStringTable()).cjkFace)
         family.append(",").append(cjk);
     return family;
 }
@@ -214,7 +197,7 @@ PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const LaidText& text
 
     PangoAttrList* attrs = pango_attr_list_new();
     pango_attr_list_insert(
-        attrs, pango_attr_language_new(pango_language_from_string(LanguageOfTable(GetSelectedStringTable()))));
+        attrs, pango_attr_language_new(pango_language_from_string(LanguageOfTable(GetSelectedStringTable()).tag)));
     // Underlines per range: the whole text's, except where a run's own font says otherwise.
     std::vector<std::pair<int, int>> underlined;
     int covered = 0;
