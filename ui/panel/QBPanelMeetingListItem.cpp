@@ -17,7 +17,7 @@ constexpr UINT kPlaceholderTitle = 2356;
 constexpr UINT kWholeDayTime = 2014;
 constexpr UINT kCheckingIn = 2995;
 constexpr UINT kCheckInText = 2996;
-constexpr UINT kCheckedInText = 2997;
+constexpr UINT kPanelMeetingListItemCheckedInText = 2997;
 
 struct RowStyle {
     DWORD timeColor;
@@ -74,7 +74,7 @@ void QBPanelMeetingListItem::DoInit()
         m_checkInButton->OnNotify += DuiLib::MakeDelegate(this, &QBPanelMeetingListItem::OnCheckInClick);
     // The layout's texts are English; the row speaks the UI language where its table has the words.
     PanelMeetingListItemSetTextFromTable(m_checkInButton, kCheckInText);
-    PanelMeetingListItemSetTextFromTable(m_checkedInLabel, kCheckedInText);
+    PanelMeetingListItemSetTextFromTable(m_checkedInLabel, kPanelMeetingListItemCheckedInText);
     SetFixedHeight(kRowHeight);
     AdjustWidth();
     UpdateView();

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kWorkModePanel = 2;
+constexpr int kSettingsInMeetingDialogWorkModePanel = 2;
 
 // The title of each sub page: a string id, or 0 for the fixed text (room profiles) or none.
 struct SettingsInMeetingDialogTitle {
@@ -114,7 +114,8 @@ void SettingsInMeetingDialog::SetVisible(bool visible)
 
 void SettingsInMeetingDialog::ShowMainPage()
 {
-    ShowSubPage(QBTAppData::GetInstance()->GetWorkMode() == kWorkModePanel ? PanelMain : InMeetingMain);
+    ShowSubPage(QBTAppData::GetInstance()->GetWorkMode() == kSettingsInMeetingDialogWorkModePanel ? PanelMain
+                                                                                                  : InMeetingMain);
 }
 
 DuiLib::CControlUI* SettingsInMeetingDialog::GetSubPage(int number) const
