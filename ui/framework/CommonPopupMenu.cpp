@@ -28,14 +28,7 @@ bool CommonPopupMenu::CreateMenu(HWND parent)
     m_parent = parent;
     if (!win::IsWindow(parent))
         return false;
-    m_menu->InitMenu(parent, this, MenuImageInfo{L"", 1}, MenuImageInfo{L"", 1}, MenuImageInfo{L"", 1},
-                     MakeMenuImageInfo(L"Menu_seperatorbk_default.png"), MenuImageInfo{L"", 1}, 25, 9, 25, 29, true);
-    m_menu->SetTextColors(0, 0);
-    m_menu->SetLeftPadding(5);
-    m_menu->SetRightPadding(5);
-    m_menu->SetFontSize(15);
-    m_menu->SetRightImageGap(10);
-    m_menu->SetTextAlign(1);
+    InitPlainTextMenu(*m_menu, parent, this);
     return true;
 }
 

@@ -32,6 +32,18 @@ MenuImageInfo MakeMenuImageInfo(const Bsx::CStringT& name)
     return info;
 }
 
+void InitPlainTextMenu(CDrawMenu& menu, HWND owner, IDrawMenuSink* sink)
+{
+    menu.InitMenu(owner, sink, MenuImageInfo{L"", 1}, MenuImageInfo{L"", 1}, MenuImageInfo{L"", 1},
+                  MakeMenuImageInfo(L"Menu_seperatorbk_default.png"), MenuImageInfo{L"", 1}, 25, 9, 25, 29, true);
+    menu.SetTextColors(0, 0);
+    menu.SetLeftPadding(5);
+    menu.SetRightPadding(5);
+    menu.SetFontSize(15);
+    menu.SetRightImageGap(10);
+    menu.SetTextAlign(1);
+}
+
 const std::set<CDrawMenu*>& CDrawMenu::LiveMenus()
 {
     return Registry();

@@ -425,6 +425,10 @@ private:
 };
 
 // The settings subsystem's menu: the same, but its hooks let the right button pass.
+// The program's plain text menus (the pop-up menus of pages and the camera presets): rows of
+// 25 px text on the default separator, no pictures.
+void InitPlainTextMenu(CDrawMenu& menu, HWND owner, IDrawMenuSink* sink);
+
 class CDrawMenuCustomize : public CDrawMenu {
 public:
     CDrawMenuCustomize() : CDrawMenu(false) {}

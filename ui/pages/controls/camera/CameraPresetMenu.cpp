@@ -30,14 +30,7 @@ bool CameraPresetMenu::InitMenu(HWND owner)
     if (!owner || !win::IsWindow(owner))
         return false;
     m_owner = owner;
-    m_menu->InitMenu(owner, this, MenuImageInfo{L"", 1}, MenuImageInfo{L"", 1}, MenuImageInfo{L"", 1},
-                     MakeMenuImageInfo(L"Menu_seperatorbk_default.png"), MenuImageInfo{L"", 1}, 25, 9, 25, 29, true);
-    m_menu->SetTextColors(0, 0);
-    m_menu->SetLeftPadding(5);
-    m_menu->SetRightPadding(5);
-    m_menu->SetFontSize(15);
-    m_menu->SetRightImageGap(10);
-    m_menu->SetTextAlign(1);
+    InitPlainTextMenu(*m_menu, owner, this);
     return true;
 }
 
