@@ -134,7 +134,9 @@ TEST_F(HistoriesTest, OldStoredValuesLoadAndTypesAreKeptApart)
 
     // Type 4 lives in memory only.
     EXPECT_TRUE(history->AddHistory(L"444", 4, 4));
-    EXPECT_EQ(Reloaded()->GetHistory(4).size(), 0u);
+    ASSERT_EQ(history->GetHistory(4).size(), 1u) << "kept in memory before the reload";
+    EXPECT_EQ(history->GetHistory(4).front().number, L"444");
+    EXPECT_EQ(Reloaded()->GetHistory(4).size(), 0u) << "and gone after it";
     history = QBTCallOutHistory::GetInstance();
     history->ClearHistory(1);
     EXPECT_TRUE(Stored(QBTKeyConstants::PSTN_PHONE_CALLOUT_HISTORY).empty());

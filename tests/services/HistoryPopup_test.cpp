@@ -224,12 +224,14 @@ TEST_F(HistoryPopupTest, PlacementHeightAndDeleteShrinks)
     EXPECT_EQ(QBTCallOutHistory::GetInstance()->GetHistory(1).front().number, L"5550002");
 
     // The height limit caps the pop-up.
+    const int loopsBefore = surface->loops;
     view->SetHeightLimit(150);
     surface->script = [](ScriptedSurface& s) {
         EXPECT_EQ(s.rect.bottom - s.rect.top, 150);
         s.Key(VK_ESCAPE);
     };
-    view->TrackPopup(POINT{100, 200});
+    EXPECT_EQ(view->TrackPopup(POINT{100, 200}), -1);
+    EXPECT_EQ(surface->loops, loopsBefore + 1) << "the capped pop-up ran its loop (and the script's checks)";
 }
 
 TEST_F(HistoryPopupTest, ReopenedFromItsOwnLoopRefillsAndKeepsOneLoop)
@@ -255,6 +257,7 @@ TEST_F(HistoryPopupTest, ReopenedFromItsOwnLoopRefillsAndKeepsOneLoop)
         s.Key(VK_ESCAPE);
     };
     EXPECT_EQ(view->TrackPopup(POINT{100, 200}), -1);
+    EXPECT_EQ(surface->loops, 2) << "the second opening ran a loop of its own";
 }
 
 TEST_F(HistoryPopupTest, SwipeRevealsDeleteAndTapHidesIt)

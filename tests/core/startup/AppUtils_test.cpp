@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -140,13 +142,18 @@ TEST_F(AppUtilsTest, LogsFolderFailures)
 {
     EXPECT_FALSE(QBTAppUtils::GetLogsFolder(nullptr));
 
-    // Not writable.
-    ::chmod(env.Home().LogsFolder().c_str(), 0500);
+    // Not writable, in a way root meets too: a file stands where the logs folder should be.
     wchar_t buffer[QBTAppUtils::kMaxPathChars] = {};
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(QBTAppUtils::GetLogsFolder(buffer));
-    }
-    ::chmod(env.Home().LogsFolder().c_str(), 0700);
+    const std::string logs = env.Home().LogsFolder();
+    fs::remove_all(logs);
+    std::FILE* f = std::fopen(logs.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_FALSE(QBTAppUtils::GetLogsFolder(buffer));
+    EXPECT_EQ(QBTAppUtils::InstallCrashHandler(), -1) << "no crash handler without a logs folder";
+    EXPECT_FALSE(crash::IsInstalled());
+    fs::remove(logs);
+    ASSERT_TRUE(QBTAppUtils::GetLogsFolder(buffer)) << "the folder is made again once the file is gone";
 
     // A path that does not fit the buffer is refused, not cut.
     const std::string longHome = env.Home().Root() + "/" + std::string(240, 'x');

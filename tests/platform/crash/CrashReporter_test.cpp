@@ -1,6 +1,8 @@
 #include "crash/CrashReporter.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -154,10 +156,16 @@ TEST_F(CrashReporterTest, WriteProbeLeavesNothingBehind)
     EXPECT_TRUE(crash::CanWriteToFolder(Bsx::Utf8ToWide(m_folder), "vexatest"));
     EXPECT_TRUE(fs::is_empty(m_folder));
     EXPECT_FALSE(crash::CanWriteToFolder(Bsx::Utf8ToWide(m_folder + "/missing"), "vexatest"));
-    fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::geteuid() != 0)
-        EXPECT_FALSE(crash::CanWriteToFolder(Bsx::Utf8ToWide(m_folder), "vexatest"));
-    fs::permissions(m_folder, fs::perms::owner_all);
+    // Folders that refuse writes to root as well: a file standing where the folder should be,
+    // and a real folder whose file system takes no new files.
+    const std::string file = m_folder + "/plain-file";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_FALSE(crash::CanWriteToFolder(Bsx::Utf8ToWide(file), "vexatest"));
+    EXPECT_FALSE(crash::CanWriteToFolder(L"/proc", "vexatest"));
+    fs::remove(file);
+    EXPECT_TRUE(fs::is_empty(m_folder)) << "a refused probe leaves nothing either";
 }
 
 } // namespace

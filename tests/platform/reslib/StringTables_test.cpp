@@ -221,15 +221,14 @@ TEST(EnglishStringTable, CarriesWhatTheProgramReliesOn)
             EXPECT_FALSE(IsBlank(text)) << FileName(kEnglishTable, part) << ", id " << id << ": empty text";
         }
     }
+    // Every id the program formats must be there: a missing one would show an empty text.
     for (const unsigned int id : kDatePatternIds) {
-        if (merged.count(id)) {
-            EXPECT_EQ(Joined(UnknownDateConversions(merged[id])), "[]") << "507, id " << id << ": " << merged[id];
-        }
+        ASSERT_TRUE(merged.count(id)) << "507 lacks date pattern " << id;
+        EXPECT_EQ(Joined(UnknownDateConversions(merged[id])), "[]") << "507, id " << id << ": " << merged[id];
     }
     for (const auto& [id, count] : kArgumentCounts) {
-        if (merged.count(id)) {
-            EXPECT_EQ(Conversions(merged[id]).size(), count) << "507, id " << id << ": " << merged[id];
-        }
+        ASSERT_TRUE(merged.count(id)) << "507 lacks " << id;
+        EXPECT_EQ(Conversions(merged[id]).size(), count) << "507, id " << id << ": " << merged[id];
     }
     for (const auto& [whole, part] : kContainments) {
         ASSERT_TRUE(merged.count(whole) && merged.count(part)) << "507 lacks " << whole << " or " << part;

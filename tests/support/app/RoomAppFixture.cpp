@@ -24,6 +24,7 @@
 #include "support/FrameworkTearDown.h"
 #include "support/TestResources.h"
 #include "support/TextFit.h"
+#include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -270,6 +271,22 @@ void RoomAppTest::TypeText(const std::wstring& text)
     for (wchar_t c : text)
         Send(WM_CHAR, static_cast<WPARAM>(c), 0);
     Settle();
+}
+
+bool RoomAppTest::EnterPasscodeInDialog(int dialogType, const std::wstring& passcode)
+{
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(dialogType);
+    if (!dialog || !dialog->m_pPasswordBox || !dialog->m_pSecondButton) {
+        ADD_FAILURE() << "dialog " << dialogType << " is not open";
+        return false;
+    }
+    if (!TapControl(dialog->m_pPasswordBox))
+        return false;
+    TypeText(passcode);
+    if (!TapControl(dialog->m_pSecondButton))
+        return false;
+    Settle();
+    return true;
 }
 
 int RoomAppTest::CurrentPage() const

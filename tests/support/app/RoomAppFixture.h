@@ -71,6 +71,9 @@ protected:
     // Keys from a hardware keyboard: WM_KEYDOWN / WM_KEYUP, and WM_CHAR for each character.
     void PressKey(UINT virtualKey);
     void TypeText(const std::wstring& text);
+    // Types a passcode into the open common dialog of `dialogType` as a finger would (a tap on its
+    // box, the keys, a tap on its second button); false (and a test failure) when it is not open.
+    bool EnterPasscodeInDialog(int dialogType, const std::wstring& passcode);
 
     // ----- What the screen shows
     [[nodiscard]] int CurrentPage() const;

@@ -1,5 +1,7 @@
 #include "support/app/RoomAppFixture.h"
 
+#include "core/QBTAppData.h"
+#include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "ui/framework/PageType.h"
 
@@ -10,7 +12,12 @@ namespace {
 TEST_F(RoomAppTest, StartsOnItsFirstPageWithNothingSaved)
 {
     RunPumps(20);
-    EXPECT_NE(CurrentPage(), 0);
+    // Nothing saved: the pairing page, and the store holds no sign-in and no pairing.
+    EXPECT_EQ(CurrentPage(), PagePairingCode);
+    EXPECT_TRUE(QBTAppData::GetInstance()->GetStringValue(QBTKeyConstants::VexaRefreshToken).IsEmpty());
+    bool paired = false;
+    (void)QBTAppData::GetInstance()->GetBoolValue(QBTKeyConstants::Key_IsPairedWithRoom, paired);
+    EXPECT_FALSE(paired);
     SavePicture("room_app_first_page");
 }
 

@@ -314,9 +314,13 @@ TEST_F(InCallTest, SecondLanguagePictures)
     CallLondon(phone);
     RunUntilConnected();
     AdvanceMs(754000);
+    ASSERT_EQ(CurrentPage(), PageInCall);
     SavePicture("calls_incall_connected_de");
+    EXPECT_EQ(Find(L"InCall_DialPad_Pannel"), nullptr) << "connected, before the key pad";
     ASSERT_TRUE(Tap(L"InCall_Keypad_Button"));
     Settle();
+    EXPECT_EQ(CurrentPage(), PageInCall);
+    EXPECT_NE(Find(L"InCall_DialPad_Pannel"), nullptr) << "the key pad shows";
     SavePicture("calls_incall_keypad_de");
     LoadResXml(507);
 }

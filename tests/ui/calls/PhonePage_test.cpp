@@ -111,7 +111,7 @@ TEST_F(PhonePstnTest, CallOutLaunchesTheCarryingMeetingAndDials)
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_CalloutPhoneNumber)), L"+44 20 7946 0958");
     EXPECT_TRUE(phone->GetNumber().IsEmpty());
     RunPumps(40);
-    EXPECT_TRUE(CurrentPage() == PageInCall || CurrentPage() == PageInMeeting) << CurrentPage();
+    EXPECT_EQ(CurrentPage(), PageInCall) << "the call page, not the meeting that carries the call";
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTPSTNCallOutStatus), 8);
 }
 

@@ -137,9 +137,13 @@ TEST_F(SipRouteTest, SecondLanguagePictures)
     SavePicture("calls_phone_sip_route_de");
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
     RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageSipInCall);
     SavePicture("calls_sip_connected_de");
+    EXPECT_EQ(Find(L"SipInCall_KeyPad_HorizontalLayout"), nullptr) << "connected, before the key pad";
     ASSERT_TRUE(Tap(L"SipInCall_Keypad_Button"));
     Settle();
+    EXPECT_EQ(CurrentPage(), PageSipInCall);
+    EXPECT_NE(Find(L"SipInCall_KeyPad_HorizontalLayout"), nullptr) << "the key pad shows";
     SavePicture("calls_sip_keypad_de");
     LoadResXml(507);
 }

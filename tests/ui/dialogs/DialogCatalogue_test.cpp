@@ -126,7 +126,7 @@ TEST_F(DialogCatalogueTest, ButtonsAnswerTheRoomPostAndClose)
         {"46 ok", 46, L"", none, Button::Single, "", "", 0, 0, true},
         {"50 sign out", 50, L"", none, Button::First, "", "", 1, 0, true},
         {"50 sign in", 50, L"", none, Button::Second, "", "", 0, 0, true},
-        {"51 ok", 51, L"", none, Button::Single, "", "", 0, 0, true},
+        {"51 ok", 51, L"", none, Button::Single, "CloseQBConnection", "", 0, 0, true},
         {"52 ok", 52, L"", none, Button::Single, "", "", 0, 0, true},
         {"53 change", 53, L"", [](CommonDialog& d) {
              Type(d.m_pSecondPasswordBox, L"4321");
@@ -152,6 +152,8 @@ TEST_F(DialogCatalogueTest, ButtonsAnswerTheRoomPostAndClose)
             const auto calls = service.CallsNamed(c.call);
             ASSERT_EQ(calls.size(), 1u) << c.call;
             EXPECT_NE(calls[0].ToString().find(c.callArgs), std::string::npos) << calls[0].ToString();
+        } else {
+            EXPECT_EQ(service.CallNames(), std::vector<std::string>{}) << "a button with no request sends none";
         }
         if (c.notification)
             EXPECT_EQ(posted.LastA(c.notification), c.notificationA);
@@ -241,14 +243,17 @@ TEST_F(DialogCatalogueTest, TheKeyboardComesOnlyForATapOnTheBox)
     CommonDialog* claim = Open(11);
     ASSERT_NE(claim->m_pInputBox, nullptr);
     const int shownWithTheDialog = log.keyboardShows;
-    for (const bool canceled : {true, false}) {
+    const auto release = [&](bool canceled) {
         DuiLib::TEventUI up;
         up.Type = DuiLib::UIEVENT_BUTTONUP;
         up.pSender = claim->m_pInputBox;
         up.bCanceled = canceled;
         claim->m_pInputBox->OnEvent(&up);
-    }
-    EXPECT_EQ(log.keyboardShows, shownWithTheDialog + 1);
+    };
+    release(true);
+    EXPECT_EQ(log.keyboardShows, shownWithTheDialog) << "a press that lost its pointer brings nothing";
+    release(false);
+    EXPECT_EQ(log.keyboardShows, shownWithTheDialog + 1) << "a tap brings the keyboard";
 }
 
 // The change-passcode checks and the room's answers 0, 86, 2245 and 7.

@@ -10,6 +10,7 @@
 #include "keyboard/OnScreenKeyboard.h"
 #include "support/ExpectInside.h"
 #include "support/TestResources.h"
+#include "support/TextFit.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
@@ -35,11 +36,32 @@ protected:
         QBTVirtualKeyboardUtils::DestroyInstance();
         FrameworkFixture::TearDown();
     }
-    void ShowDialog(std::function<void(CommonDialog&)> fill)
+    // Shows the common dialog filled by `fill` and returns it, laid out as the screen shows it.
+    CommonDialog* ShowDialog(std::function<void(CommonDialog&)> fill)
     {
+        CommonDialog* shown = nullptr;
         DialogFactory::RegisterCommonDialogFill(DialogConnectionClosed,
-                                                [fill](CommonDialog& d, const Bsx::CStringT&) { fill(d); });
+                                                [fill, &shown](CommonDialog& d, const Bsx::CStringT&) {
+                                                    fill(d);
+                                                    shown = &d;
+                                                });
         DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, true, false, true, {});
+        window->GetPaintManager()->NeedUpdate();
+        m_clock->RunPending();
+        window->GetPaintManager()->Paint();
+        return shown;
+    }
+    // What every dialog picture must show: each part that was turned on lies on the card, and every
+    // text fits its control.
+    static void ExpectOnTheCard(CommonDialog& d, std::initializer_list<DuiLib::CControlUI*> parts)
+    {
+        ASSERT_NE(d.m_pCard, nullptr);
+        const RECT card = d.m_pCard->GetPos();
+        for (DuiLib::CControlUI* part : parts) {
+            ASSERT_NE(part, nullptr);
+            EXPECT_TRUE(part->IsVisible()) << Bsx::WideToUtf8(std::wstring(part->GetName()));
+            qbt_test::ExpectInside(part->GetPos(), card);
+        }
     }
     void Save(const std::string& name)
     {
@@ -84,7 +106,7 @@ TEST_F(SnapshotTest, PlaceholderPage)
 
 TEST_F(SnapshotTest, DialogWithTwoButtons)
 {
-    ShowDialog([](CommonDialog& d) {
+    CommonDialog* d = ShowDialog([](CommonDialog& d) {
         d.HideAllParts();
         d.SetDialogWidth(480);
         d.SetTitle(L"Connection closed");
@@ -95,12 +117,20 @@ TEST_F(SnapshotTest, DialogWithTwoButtons)
         d.SetSecondButton(L"Reconnect");
         d.m_pTwoButtonPanel->SetVisible(true);
     });
+    ASSERT_NE(d, nullptr);
     Save("main_window_dialog");
+    // Short labels stand side by side.
+    EXPECT_TRUE(d->m_pTwoButtonPanel->IsVisible());
+    EXPECT_FALSE(d->m_pVerTwoButtonPanel->IsVisible());
+    ExpectOnTheCard(*d, {d->m_pTitle, d->m_pMessage, d->m_pFirstButton, d->m_pSecondButton});
+    EXPECT_LE(d->m_pTitle->GetPos().bottom, d->m_pMessage->GetPos().top) << "the title above the message";
+    EXPECT_LE(d->m_pMessage->GetPos().bottom, d->m_pFirstButton->GetPos().top) << "the buttons below it";
+    qbt_test::ExpectShownTextsFit("main_window_dialog");
 }
 
 TEST_F(SnapshotTest, DialogWithPasscodeErrorAndStackedButtons)
 {
-    ShowDialog([](CommonDialog& d) {
+    CommonDialog* d = ShowDialog([](CommonDialog& d) {
         d.HideAllParts();
         d.SetDialogWidth(480);
         d.SetTitle(L"Enter the meeting passcode");
@@ -113,12 +143,21 @@ TEST_F(SnapshotTest, DialogWithPasscodeErrorAndStackedButtons)
         d.SetSecondButton(L"Join with the passcode entered above");
         d.m_pTwoButtonPanel->SetVisible(true);
     });
+    ASSERT_NE(d, nullptr);
     Save("dialog_passcode");
+    // Labels too long for half the card: the layout stacks them instead of the side-by-side pair.
+    EXPECT_FALSE(d->m_pTwoButtonPanel->IsVisible());
+    EXPECT_TRUE(d->m_pVerTwoButtonPanel->IsVisible());
+    ExpectOnTheCard(*d, {d->m_pTitle, d->m_pPasswordBox, d->m_pErrorTips, d->m_pVerFirstButton, d->m_pVerSecondButton});
+    EXPECT_EQ(d->m_pVerFirstButton->GetText(), L"Leave this meeting and return to the home screen");
+    EXPECT_EQ(d->m_pVerSecondButton->GetText(), L"Join with the passcode entered above");
+    EXPECT_NE(d->m_pVerFirstButton->GetPos().top, d->m_pVerSecondButton->GetPos().top) << "one above the other";
+    qbt_test::ExpectShownTextsFit("dialog_passcode");
 }
 
 TEST_F(SnapshotTest, DialogWaiting)
 {
-    ShowDialog([](CommonDialog& d) {
+    CommonDialog* d = ShowDialog([](CommonDialog& d) {
         d.HideAllParts();
         d.SetDialogWidth(480);
         d.SetTitle(L"Connecting to the room");
@@ -127,12 +166,17 @@ TEST_F(SnapshotTest, DialogWaiting)
         d.SetSingleButton(L"Cancel");
         d.m_pOneButtonPanel->SetVisible(true);
     });
+    ASSERT_NE(d, nullptr);
     Save("dialog_waiting");
+    ExpectOnTheCard(*d, {d->m_pTitle, d->m_pWaitingGif, d->m_pSingleButton});
+    EXPECT_FALSE(d->m_pTwoButtonPanel->IsVisible());
+    EXPECT_LE(d->m_pWaitingGif->GetPos().bottom, d->m_pSingleButton->GetPos().top) << "the spinner above Cancel";
+    qbt_test::ExpectShownTextsFit("dialog_waiting");
 }
 
 TEST_F(SnapshotTest, KeyboardUnderADialogWithAnInputBox)
 {
-    ShowDialog([](CommonDialog& d) {
+    CommonDialog* d = ShowDialog([](CommonDialog& d) {
         d.HideAllParts();
         d.SetDialogWidth(480);
         d.SetTitle(L"Sign in");
@@ -145,7 +189,14 @@ TEST_F(SnapshotTest, KeyboardUnderADialogWithAnInputBox)
     QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
     m_clock->AdvanceMs(QBTVirtualKeyboardUtils::kPollMs);
     EXPECT_TRUE(kbd::OnScreenKeyboard::Get().IsShown());
+    ASSERT_NE(d, nullptr);
     Save("keyboard_under_dialog");
+    // The card moves up so the keyboard covers neither the box being typed into nor its button.
+    ExpectOnTheCard(*d, {d->m_pTitle, d->m_pInputBox, d->m_pSingleButton});
+    const RECT keyboard = kbd::OnScreenKeyboard::Get().GetRect();
+    EXPECT_GT(keyboard.bottom, keyboard.top);
+    EXPECT_LE(d->m_pCard->GetPos().bottom, keyboard.top) << "the whole card above the keyboard";
+    qbt_test::ExpectShownTextsFit("keyboard_under_dialog");
 }
 
 } // namespace

@@ -385,13 +385,14 @@ TEST_F(RoomSelectionTest, SignOutWaitsForTheLockPasscode)
     EXPECT_EQ(CurrentPage(), PageSelectRoom);
     EXPECT_FALSE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
 
-    // Accepted: what the passcode dialog does after the right code (sign out, close itself).
+    // The right code typed into the dialog: the room signs out and the pairing page shows.
     ASSERT_TRUE(Tap(L"SelectRoom_SignOut_Button"));
-    Controller()->Logout();
-    DialogFactory::GetInstance()->CloseDialog(DialogConfirmPasscode);
-    Settle();
+    ASSERT_TRUE(EnterPasscodeInDialog(DialogConfirmPasscode, L"482913"));
+    RunPumps(4);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConfirmPasscode));
     EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
     EXPECT_EQ(CurrentPage(), PagePairingCode);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageSelectRoom), nullptr) << "the room list is gone";
 }
 
 TEST_F(RoomSelectionTest, AddRoomClearsTheSetUpState)

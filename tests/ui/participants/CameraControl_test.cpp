@@ -184,6 +184,9 @@ TEST_F(CameraControlRoad, LockedAHeldPresetAsksForThePasscodeAndDropsAStaleActio
 {
     ASSERT_TRUE(JoinMeeting());
     Unlock(false);
+    LoginInfo info = Store()->GetLoginInfo();
+    info.roomLockPasscode = "482913";
+    Store()->SetLoginInfo(info);
     CameraControl* panel = OpenCameraControl();
     ASSERT_NE(panel, nullptr);
     // A settings page's dialog that was closed another way left its action behind.
@@ -191,10 +194,17 @@ TEST_F(CameraControlRoad, LockedAHeldPresetAsksForThePasscodeAndDropsAStaleActio
     Hold(L"CameraControl_Preset2_Button", 700);
     EXPECT_EQ(CurrentDialog(), DialogUnlockSettings);
     EXPECT_TRUE(panel->GetPresetMenu() == nullptr || !panel->GetPresetMenu()->IsShown());
-    // The right passcode now unlocks and runs nothing of that page.
+    // The held preset's own asking replaced the stale action.
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone);
-    EXPECT_EQ(CallsStartingWith("SaveCameraPreset("), 0u);
     SavePicture("camera_control_locked_presets");
+    // The right passcode now unlocks and runs nothing of that page.
+    ASSERT_TRUE(EnterPasscodeInDialog(DialogUnlockSettings, L"482913"));
+    RunPumps(10);
+    EXPECT_EQ(CurrentDialog(), 0) << "the right passcode closes the dialog";
+    EXPECT_FALSE(Store()->IsLockSettingOn()) << "and unlocks";
+    EXPECT_EQ(CallsStartingWith("SaveCameraPreset("), 0u);
+    EXPECT_EQ(CallsStartingWith("RenameCamera"), 0u) << "the settings page's stale rename does not run";
+    EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone);
     SettingsLock::ClearPendingAction();
 }
 

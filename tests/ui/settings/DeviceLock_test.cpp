@@ -149,7 +149,10 @@ TEST_F(DeviceLockTest, APageForgetsOnlyItsOwnCodes)
     SettingsLock::SetPendingAction(SettingsLock::kCecPowerOn);
     Post(kNotifyUnlockCancelled);
     Post(kNotifyUnlockedForPendingAction);
-    EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kCecPowerOn);
+    EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kCecPowerOn) << "another page's code stays";
+    SettingsLock::SetPendingAction(SettingsLock::kSelectMicrophone);
+    Post(kNotifyUnlockCancelled);
+    EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone) << "the page's own code is forgotten";
 }
 
 // A pending action whose dialog was closed another way (all dialogs closed for a meeting) used to

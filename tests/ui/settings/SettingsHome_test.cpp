@@ -641,6 +641,12 @@ TEST_F(SettingsHomeTest, HostedAndMenuOpenPictures)
     SetFlag(K::Key_IPC_IsSupportIPC, true);
     OpenSettings();
     EXPECT_TRUE(Host()->IsVisible());
+    // Hosted by the room application on its own PC: the program exits instead of switching to
+    // the panel, and the PC's own power rows belong to an IoT device only.
+    EXPECT_NE(Find(L"SettingsRoomInfo_Exit_Layout"), nullptr);
+    for (const wchar_t* hidden : {L"SettingsRoomInfo_SwitchQBV_Layout", L"SettingsRoomInfo_ShutDown_Layout",
+                                  L"SettingsRoomInfo_Reboot_Layout", L"SettingsRoomInfo_LogOut_Layout"})
+        EXPECT_EQ(Find(hidden), nullptr) << Bsx::WideToUtf8(hidden);
     Picture("hosted");
     OpenLanguageMenu();
     Picture("menu_open");

@@ -74,7 +74,16 @@ protected:
             EXPECT_EQ(row->FitFont(1000), PhoneNumberListItem::kFitFonts[0]);
             EXPECT_EQ(row->FitFont(100), PhoneNumberListItem::kFitFonts[3]);
             SavePicture(picture);
-            window.Close();
+            // A press on the window itself leaves it open; one beside it closes it.
+            const RECT shown = window.GetList()->GetPos();
+            MSG press{};
+            press.message = WM_POINTERDOWN;
+            press.lParam = MAKELPARAM(shown.left + 10, shown.top + 10);
+            EXPECT_FALSE(window.FilterMessage(press));
+            EXPECT_FALSE(window.IsClosing()) << "a press inside keeps the window";
+            press.lParam = MAKELPARAM(shown.left > 20 ? shown.left - 20 : shown.right + 20, shown.top + 10);
+            EXPECT_TRUE(window.FilterMessage(press)) << "a press beside the window is used up";
+            EXPECT_TRUE(window.IsClosing()) << "a press beside the window closes it";
         });
         ASSERT_TRUE(Tap(L"MeetingInfo_JoinByPhone_More_Button"));
         EXPECT_TRUE(opened);
@@ -150,8 +159,9 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
     EXPECT_TRUE(send->IsEnabled());
     EXPECT_EQ(TextOf(L"InviteByEmail_Subject_Edit"), L"Please join the Boardroom meeting")
         << "the meeting's own invitation";
-    EXPECT_EQ(TextOf(L"InviteByEmail_Subject_Edit"), L"Please join the Boardroom meeting")
-        << "the meeting's own invitation";
+    const std::wstring content = TextOf(L"InviteByEmail_Content_Edit");
+    EXPECT_NE(content.find(L"https://rooms.example.invalid/join/87770003333"), std::wstring::npos) << "its text too";
+    EXPECT_NE(content.find(L"+1 646 558 8656"), std::wstring::npos) << "to its last line";
     ASSERT_TRUE(Tap(L"InviteByEmail_Send_Button"));
     RunPumps(5);
     ASSERT_EQ(CurrentPage(), PageInMeeting) << "a sent invitation closes the page";

@@ -1,6 +1,7 @@
 // End to end on the simulated room, by touch: the presentation tab's laptop share, the sharing
 // page's sources and stop, and the share dialog of a running meeting.
 #include "SharingFixture.h"
+#include "ui/framework/MainWindow.h"
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
@@ -146,7 +147,11 @@ TEST_F(SharingFlowsTest, NullPasscodeIsNoPasscode)
     Store()->SetMeetingInfo(meeting);
     Post(18);
     EXPECT_FALSE(Shown(L"LocalShareLaptop_Passcode_Layout"));
-    EXPECT_NE(TextOf(L"LocalShareLaptop_Share_Passcode"), L"(null)");
+    // The label itself, hidden with its row: the service's word for none is no passcode.
+    DuiLib::CControlUI* label =
+        MainWindow::GetInstance()->GetPaintManager()->FindControl(L"LocalShareLaptop_Share_Passcode");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), L"");
     sharing::SetMeetingPasscode(meeting, "5521");
     Store()->SetMeetingInfo(meeting);
     Post(18);

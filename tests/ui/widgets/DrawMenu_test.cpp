@@ -466,9 +466,30 @@ TEST_F(DrawMenuTest, PictureOfAMenuWithEveryItemKind)
     SendToMenu(menu, WM_MOUSEMOVE, POINT{100, 12 + 40 + 56 + 28});
     EXPECT_EQ(menu.GetHotItemIndex(), 2);
     SavePicture("widgets_menu_every_kind");
+    // What share of the menu's picture is drawn in one colour: the screen's pixels, as shown.
+    const auto share = [this, &menu](uint32_t colour) {
+        RECT rect{};
+        menu.GetMenuRect(rect);
+        const std::vector<uint32_t> pixels = Window()->GetTopLevelWindow()->ReadPresentedPixels();
+        const SIZE size = Window()->GetTopLevelWindow()->GetClientSize();
+        POINT origin{0, 0};
+        (void)win::ClientToScreen(menu.GetHWND(), &origin);
+        (void)win::ScreenToClient(Window()->GetHWND(), &origin);
+        int same = 0;
+        int all = 0;
+        for (int y = origin.y + rect.top; y < origin.y + rect.bottom && y < size.cy; ++y)
+            for (int x = origin.x + rect.left; x < origin.x + rect.right && x < size.cx; ++x, ++all)
+                same += (pixels[static_cast<size_t>(y) * static_cast<size_t>(size.cx) + static_cast<size_t>(x)] |
+                         0xFF000000u) == colour;
+        return all ? static_cast<double>(same) / all : 0.0;
+    };
+    const uint32_t black = DuiLib::HighContrastGetColor(2);
+    EXPECT_LT(share(black), 0.2) << "the menu's own look is not the high-contrast black";
     DuiLib::HighContrastSetMode(true);
     menu.PaintWindow();
     SavePicture("widgets_menu_high_contrast");
+    EXPECT_GT(share(black), 0.5) << "high contrast: the menu on black";
+    EXPECT_GT(share(DuiLib::HighContrastGetColor(0)), 0.005) << "with white text and frame";
     DuiLib::HighContrastSetMode(false);
     menu.DestroyMenu();
     sub.DestroyMenu();

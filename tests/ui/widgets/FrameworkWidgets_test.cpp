@@ -264,19 +264,43 @@ TEST_F(WidgetsDialogTest, AvatarPhotosLoadNowOrWhenFirstPainted)
 
 TEST_F(WidgetsDialogTest, AnAvatarSendsAClickOnlyForAReleaseInside)
 {
+    DuiLib::CPaintManagerUI* manager = MainWindow::GetInstance()->GetPaintManager();
+    ASSERT_NE(manager, nullptr);
     CAvatarUI avatar;
+    avatar.SetManager(manager, nullptr, false);
     avatar.SetAttribute(L"enableclick", L"true");
     avatar.SetPos(RECT{10, 10, 74, 74});
-    DuiLib::TEventUI down;
-    down.Type = DuiLib::UIEVENT_BUTTONDOWN;
-    down.ptMouse = POINT{40, 40};
-    avatar.DoEvent(down);
-    EXPECT_TRUE(avatar.GetButtonState() & DuiLib::UISTATE_CAPTURED);
-    DuiLib::TEventUI up;
-    up.Type = DuiLib::UIEVENT_BUTTONUP;
-    up.ptMouse = POINT{200, 200};
-    avatar.DoEvent(up);
-    EXPECT_EQ(avatar.GetButtonState() & (DuiLib::UISTATE_CAPTURED | DuiLib::UISTATE_PUSHED), 0u);
+    struct Clicks : DuiLib::INotifyUI {
+        const DuiLib::CControlUI* from = nullptr;
+        int count = 0;
+        void Notify(DuiLib::TNotifyUI& msg) override
+        {
+            count += msg.sType == DuiLib::DUI_MSGTYPE_CLICK && msg.pSender == from ? 1 : 0;
+        }
+    } clicks;
+    clicks.from = &avatar;
+    manager->AddNotifier(&clicks);
+    const auto press = [&avatar](POINT release) {
+        DuiLib::TEventUI down;
+        down.Type = DuiLib::UIEVENT_BUTTONDOWN;
+        down.ptMouse = POINT{40, 40};
+        avatar.DoEvent(down);
+        EXPECT_TRUE(avatar.GetButtonState() & DuiLib::UISTATE_CAPTURED);
+        DuiLib::TEventUI up;
+        up.Type = DuiLib::UIEVENT_BUTTONUP;
+        up.ptMouse = release;
+        avatar.DoEvent(up);
+        EXPECT_EQ(avatar.GetButtonState() & (DuiLib::UISTATE_CAPTURED | DuiLib::UISTATE_PUSHED), 0u);
+    };
+    press(POINT{200, 200});
+    EXPECT_EQ(clicks.count, 0) << "a release outside is no click";
+    press(POINT{50, 50});
+    EXPECT_EQ(clicks.count, 1) << "a release inside is one click";
+    avatar.SetAttribute(L"enableclick", L"false");
+    press(POINT{50, 50});
+    EXPECT_EQ(clicks.count, 1) << "no click where clicks are off";
+    manager->RemoveNotifier(&clicks);
+    avatar.SetManager(nullptr, nullptr, false);
 }
 
 } // namespace

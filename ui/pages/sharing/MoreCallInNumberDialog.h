@@ -59,6 +59,11 @@ public:
     void Notify(DuiLib::TNotifyUI& msg) override;
 
     [[nodiscard]] bool IsOpen() const { return m_popup.IsCreated(); }
+    // Close was asked while the window's loop runs: the loop returns next.
+    [[nodiscard]] bool IsClosing() const { return m_popup.IsEndRequested(); }
+    // What the window's loop does with each message before it is dispatched; true for one it
+    // used up (a press outside, Escape, Enter).
+    bool FilterMessage(const MSG& msg);
     [[nodiscard]] DuiLib::CListUI* GetList() const { return m_popup.GetList(); }
     [[nodiscard]] const std::vector<std::wstring>& GetNumbers() const { return m_numbers; }
 
@@ -67,7 +72,6 @@ public:
 
 private:
     void FillList();
-    bool FilterMessage(const MSG& msg);
 
     std::vector<std::wstring> m_numbers;
     TopLayerPopup m_popup{kLayoutId, L"callinnumberlist", "MoreCallInNumberDialog"};
