@@ -81,7 +81,7 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsTimerStarted());
     EXPECT_EQ(Text(L"SipInCall_CallerID_Label"), L"Reception");
-    EXPECT_EQ(Text(L"SipInCall_PeerNumber_Label"), L"+14155550199");
+    EXPECT_EQ(Text(L"SipInCall_PeerNumber_Label"), L"+1 415-555-0199");
     EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-7");
     SavePicture("calls_sip_incoming_connected");
 
