@@ -283,21 +283,6 @@ TEST_F(LongDirectoryTest, NewSearchAndTabSwitchScrollToTheTop)
 
 // ----- The recall pop-up ---------------------------------------------------------------------
 
-// The real pop-up in the main window, whose modal loop plays what the person does.
-class ScriptedPopupSurface : public TopMostContainerSurface {
-public:
-    explicit ScriptedPopupSurface(std::function<void()> script) : m_script(std::move(script)) {}
-    bool RunModalLoop(const std::function<bool(const MSG&)>& /*filter*/) override
-    {
-        if (m_script)
-            m_script();
-        return true;
-    }
-
-private:
-    std::function<void()> m_script;
-};
-
 class RecallTest : public CallsAppTest {
 protected:
     RecallTest() { UseCalls(kSipRoom); }

@@ -28,21 +28,6 @@ bool Overlap(const RECT& a, const RECT& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// The pop-up in the main window, whose modal loop runs what the person does.
-class WalkPopupSurface : public TopMostContainerSurface {
-public:
-    explicit WalkPopupSurface(std::function<void()> script) : m_script(std::move(script)) {}
-    bool RunModalLoop(const std::function<bool(const MSG&)>& /*filter*/) override
-    {
-        if (m_script)
-            m_script();
-        return true;
-    }
-
-private:
-    std::function<void()> m_script;
-};
-
 class PhoneTabWalkTest : public CallsAppTest, public ::testing::WithParamInterface<unsigned int> {
 protected:
     PhoneTabWalkTest() { UseCalls(kPhoneTabSipRoom); }
@@ -76,6 +61,11 @@ TEST_P(PhoneTabWalkTest, ACallEndedByTheFarSideAndTheHistoryAfterIt)
     EXPECT_EQ(Find(L"Phone_Recall_Button"), nullptr) << "no history yet";
     const RECT callBefore = PosOf(L"Phone_Call_Button");
     SavePicture(Name("calls_phone_tab_empty"));
+    // The join tab beside the phone tab does not use the word that signs in.
+    ASSERT_NE(Find(L"MainPage_JoinMeeting_Button"), nullptr);
+    const std::wstring join = Find(L"MainPage_JoinMeeting_Button")->GetText();
+    EXPECT_NE(join, qbt_test::TableText(2519));
+    EXPECT_NE(join, qbt_test::TableText(2086));
 
     TapKeys(L"5551234");
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
@@ -108,7 +98,7 @@ TEST_P(PhoneTabWalkTest, ACallEndedByTheFarSideAndTheHistoryAfterIt)
     ASSERT_TRUE(QBTCallOutHistory::GetInstance()->AddHistory("+49 69 710491234", 2, 1717142280));
     bool looked = false;
     Phone::SetHistorySurfaceFactoryForTesting([this, &looked] {
-        return std::make_unique<WalkPopupSurface>([this, &looked] {
+        return std::make_unique<ScriptedPopupSurface>([this, &looked] {
             Settle();
             auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"RecentHistory_List"));
             ASSERT_NE(list, nullptr);
