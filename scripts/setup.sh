@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev libjsoncpp-dev libssl-dev libphonenumber-dev libspdlog-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev at-spi2-core dbus
-  xvfb xauth libxtst6 fonts-dejavu-core fonts-noto-core fonts-noto-cjk xdg-utils
+  xvfb xauth libxtst6 fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji xdg-utils
   x11vnc x11-apps netpbm
 )
 

@@ -49,6 +49,10 @@ void ShowChangePasscodeError(CommonDialog& dialog, const Bsx::CStringT& text, in
 
 } // namespace
 
+namespace {
+constexpr DWORD kEndBookingDanger = 0xFFE0383E;
+} // namespace
+
 // ----- 45: end a booking ----------------------------------------------------------------------
 
 void DialogFactory::InitEndBookingConfirmDialog(CommonDialog& dialog, const Bsx::CStringT&)
@@ -76,6 +80,12 @@ void DialogFactory::InitEndBookingConfirmDialog(CommonDialog& dialog, const Bsx:
             ShowMessageText(dialog, Text(2456) + Bsx::CStringT(time));
         ShowTwoButtons(dialog, Text(2077), Text(2126), &DialogFactory::OnNotify_EndBookingConfirmDialogFirstButtonClick,
                        &DialogFactory::OnNotify_EndBookingConfirmDialogSecondButtonClick);
+        // Ending the booking gives the room away for good: its button wears the danger colour.
+        for (DuiLib::CButtonUI* end : {dialog.m_pSecondButton, dialog.m_pVerSecondButton})
+            if (end) {
+                end->SetBkColor(kEndBookingDanger);
+                end->SetAttribute(L"pushedbkcolor", L"#FFB8262C");
+            }
         return;
     }
     default:

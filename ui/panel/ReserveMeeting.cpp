@@ -31,6 +31,8 @@ constexpr int kReserveMeetingTipSeconds = 3;
 constexpr int kPagePanel = 25;
 constexpr DWORD kRichEditEventMask = 0x20001;
 constexpr int kTopicExtraWidth = 120;
+// Room left between the buttons and the on-screen keyboard's top edge.
+constexpr int kKeyboardClearance = 24;
 
 DuiLib::CVerticalLayoutUI* NewLayer()
 {
@@ -83,6 +85,9 @@ void ReserveMeeting::DoInit()
     m_topicEdit = static_cast<DuiLib::CRichEditUI*>(FindSubControl(L"ReserveMeeting_MeetingTopic_Edit"));
     m_reserveButton = static_cast<DuiLib::CButtonUI*>(FindSubControl(L"ReserveMeeting_Reserve_Button"));
     m_cancelButton = static_cast<DuiLib::CButtonUI*>(FindSubControl(L"ReserveMeeting_Cancel_Button"));
+    m_rightPanel = dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"ReserveMeeting_RightPanel_Layout"));
+    if (m_rightPanel)
+        m_rightPanelInset = m_rightPanel->GetInset();
     if (m_reserveButton) {
         m_reserveButton->SetText(LoadStringFromRes(kReserveText));
         m_reserveButton->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnReserveClick);
@@ -315,6 +320,18 @@ void ReserveMeeting::SetTopicEditing(bool editing)
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
 }
 
+void ReserveMeeting::MakeWayForKeyboard(bool shown)
+{
+    if (!m_rightPanel)
+        return;
+    RECT inset = m_rightPanelInset;
+    const int top = shown ? QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top) : 0;
+    const PanelLayout::WindowSize size = PanelLayout::MainWindowSize();
+    if (top > 0 && size.valid && top < size.height)
+        inset.bottom = std::max<LONG>(inset.bottom, size.height - top + kKeyboardClearance);
+    m_rightPanel->SetInset(inset);
+}
+
 void ReserveMeeting::RefreshHourLabels()
 {
     const std::vector<std::wstring> labels = QBVReserveMeeting::GetInstance()->BuildHourLabels();
@@ -439,6 +456,11 @@ bool ReserveMeeting::OnEditClick(void* param)
 
 bool ReserveMeeting::OnTopicChanged(void* param)
 {
+    // Enter (the on-screen keyboard's too) ends the editing, as a tap beside the box would.
+    if (ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_RETURN)) {
+        SetTopicEditing(false);
+        return true;
+    }
     if (!ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_TEXTCHANGED) || !m_topicEdit || !m_topicLabel)
         return true;
     const std::wstring text = m_topicEdit->GetText();
@@ -507,6 +529,7 @@ void ReserveMeeting::OnNotification(unsigned int id, int a, int /*b*/)
             RefreshPage();
         return;
     case kNotifyVirtualKeyboard:
+        MakeWayForKeyboard(a != 0);
         if (a == 0)
             SetTopicEditing(false);
         return;

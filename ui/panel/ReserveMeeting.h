@@ -67,6 +67,8 @@ private:
     void PlaceNewBlock();
     void ShowReserveTimeRange(const MinuteRange& range);
     void SetTopicEditing(bool editing);
+    // Lifts the right panel's buttons above the on-screen keyboard while it is up.
+    void MakeWayForKeyboard(bool shown);
     void RefreshHourLabels();
     void OnScheduleCalendarResult();
     int AutoScroll(int offset);
@@ -112,4 +114,6 @@ private:
     DuiLib::CRichEditUI* m_topicEdit = nullptr;
     DuiLib::CButtonUI* m_reserveButton = nullptr;
     DuiLib::CButtonUI* m_cancelButton = nullptr;
+    DuiLib::CContainerUI* m_rightPanel = nullptr;
+    RECT m_rightPanelInset{0, 0, 0, 0}; // the layout's own, restored when the keyboard goes
 };

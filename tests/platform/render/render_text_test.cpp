@@ -68,7 +68,7 @@ TEST_F(RenderTextTest, UsesTheShippedFontsOnly)
     }
     ASSERT_TRUE(families.count("DejaVu Sans"));
     for (const auto& family : families)
-        EXPECT_TRUE(family == "DejaVu Sans" ||
+        EXPECT_TRUE(family == "DejaVu Sans" || family == "Noto Color Emoji" ||
                     (family.rfind("Noto Sans", 0) == 0 && family.find("CJK") != std::string::npos))
             << family;
 }

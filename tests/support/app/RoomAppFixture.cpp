@@ -50,11 +50,11 @@ public:
     void StopUltrasound() override {}
 };
 
-win::DisplayInfo TestDisplay()
+win::DisplayInfo TestDisplay(SIZE size)
 {
     win::DisplayInfo info;
     info.index = 0;
-    info.bounds = {0, 0, 1920, 1080};
+    info.bounds = {0, 0, size.cx, size.cy};
     info.workArea = info.bounds;
     info.scale = 1.0f;
     info.name = L"DISPLAY-0";
@@ -84,9 +84,10 @@ void RoomAppTest::SetUp()
     qbt_test::StartTestResources();
     CNotificationCenter::GetInstance()->CreateNotificationWindow();
 
-    win::SetHeadlessDisplays({TestDisplay()});
-    MonitorData::GetInstance()->SetSources([] { return std::vector<win::DisplayInfo>{TestDisplay()}; },
-                                           [] { return Bsx::CStringT(); }, [] { return Bsx::CStringT(); });
+    win::SetHeadlessDisplays({TestDisplay(displaySize)});
+    MonitorData::GetInstance()->SetSources(
+        [size = displaySize] { return std::vector<win::DisplayInfo>{TestDisplay(size)}; },
+        [] { return Bsx::CStringT(); }, [] { return Bsx::CStringT(); });
 
     qbt_sdk::sim::SimScenario scenario;
     if (!scenarioJson.empty()) {

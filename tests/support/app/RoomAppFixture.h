@@ -41,6 +41,8 @@ protected:
     // Whether the program signs in as it would at start-up (the main window's first step); false
     // leaves it at its first page with nothing sent.
     bool startSignedOut = true;
+    // The size of the one display the window fills (pixels); a suite may change it before SetUp.
+    SIZE displaySize{1920, 1080};
 
     // ----- The simulated room's test account
     // Signs the account in with its e-mail and password, then the boardroom with the refresh

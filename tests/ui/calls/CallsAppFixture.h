@@ -6,6 +6,7 @@
 #include "support/app/RoomAppFixture.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "services/contacts/QBTContactList.h"
+#include "services/history/HistoryPopupSurface.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "ui/framework/PageController.h"
@@ -27,6 +29,21 @@ inline constexpr const char* kFourCountries =
                                           {"country": "US", "city": "United States", "number": "+1"},
                                           {"country": "FR", "city": "France", "number": "+33"}],
                        "present": [8]}])";
+
+// The real pop-up in the main window, whose modal loop plays what the person does.
+class ScriptedPopupSurface : public TopMostContainerSurface {
+public:
+    explicit ScriptedPopupSurface(std::function<void()> script) : m_script(std::move(script)) {}
+    bool RunModalLoop(const std::function<bool(const MSG&)>& /*filter*/) override
+    {
+        if (m_script)
+            m_script();
+        return true;
+    }
+
+private:
+    std::function<void()> m_script;
+};
 
 class CallsAppTest : public RoomAppTest {
 protected:

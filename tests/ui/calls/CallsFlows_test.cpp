@@ -81,7 +81,7 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsTimerStarted());
     EXPECT_EQ(Text(L"SipInCall_CallerID_Label"), L"Reception");
-    EXPECT_EQ(Text(L"SipInCall_PeerNumber_Label"), L"+14155550199");
+    EXPECT_EQ(Text(L"SipInCall_PeerNumber_Label"), L"+1 415-555-0199");
     EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-7");
     SavePicture("calls_sip_incoming_connected");
 
@@ -282,21 +282,6 @@ TEST_F(LongDirectoryTest, NewSearchAndTabSwitchScrollToTheTop)
 }
 
 // ----- The recall pop-up ---------------------------------------------------------------------
-
-// The real pop-up in the main window, whose modal loop plays what the person does.
-class ScriptedPopupSurface : public TopMostContainerSurface {
-public:
-    explicit ScriptedPopupSurface(std::function<void()> script) : m_script(std::move(script)) {}
-    bool RunModalLoop(const std::function<bool(const MSG&)>& /*filter*/) override
-    {
-        if (m_script)
-            m_script();
-        return true;
-    }
-
-private:
-    std::function<void()> m_script;
-};
 
 class RecallTest : public CallsAppTest {
 protected:

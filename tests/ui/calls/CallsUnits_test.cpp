@@ -38,13 +38,13 @@ TEST(PhoneCountryImage, WellFormedAndGlobeForOthers)
         const wchar_t* id;
         const wchar_t* attribute;
     } cases[] = {
-        {L"GB", L"res='GB.png' restype='REVIRADAVAZ' source='0,0,0,0'"},
-        {L"de", L"res='de.png' restype='REVIRADAVAZ' source='0,0,0,0'"},
-        {L"", L"res='globe.png' restype='REVIRADAVAZ' source='0,0,0,0'"},
-        {L"G'", L"res='globe.png' restype='REVIRADAVAZ' source='0,0,0,0'"},
-        {L"../x", L"res='globe.png' restype='REVIRADAVAZ' source='0,0,0,0'"},
-        {L"12", L"res='globe.png' restype='REVIRADAVAZ' source='0,0,0,0'"},
-        {L"USA", L"res='globe.png' restype='REVIRADAVAZ' source='0,0,0,0'"},
+        {L"GB", L"res='GB.png' restype='REVIRADAVAZ' source='0,0,0,0' dest='12,14,52,42'"},
+        {L"de", L"res='de.png' restype='REVIRADAVAZ' source='0,0,0,0' dest='12,14,52,42'"},
+        {L"", L"res='globe.png' restype='REVIRADAVAZ' source='0,0,0,0' dest='12,14,52,42'"},
+        {L"G'", L"res='globe.png' restype='REVIRADAVAZ' source='0,0,0,0' dest='12,14,52,42'"},
+        {L"../x", L"res='globe.png' restype='REVIRADAVAZ' source='0,0,0,0' dest='12,14,52,42'"},
+        {L"12", L"res='globe.png' restype='REVIRADAVAZ' source='0,0,0,0' dest='12,14,52,42'"},
+        {L"USA", L"res='globe.png' restype='REVIRADAVAZ' source='0,0,0,0' dest='12,14,52,42'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(std::wstring(Phone::CountryImageAttribute(c.id)), c.attribute) << c.id;

@@ -1,6 +1,10 @@
 #include "CallsAppFixture.h"
 
+#include <cctype>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,7 +52,15 @@ TEST_F(PhonePstnTest, ChooseCountryAndTypeALondonNumber)
     EXPECT_NE(Find(L"Phone_Country_Button"), nullptr);
     SavePicture("calls_phone_empty");
 
-    PickCountryWhenOpen(L"United Kingdom", [this] { SavePicture("calls_country_picker"); });
+    PickCountryWhenOpen(L"United Kingdom", [this, phone] {
+        // No name is too wide for the picker: the rows keep the layout's font.
+        DuiLib::CListUI* list = phone->GetCountryDialog() ? phone->GetCountryDialog()->GetList() : nullptr;
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (auto* row = dynamic_cast<CCountryCodeItem*>(list->GetItemAt(i)); row && row->GetNameLabel())
+                EXPECT_NE(row->GetNameLabel()->GetFont(), 1);
+        SavePicture("calls_country_picker");
+    });
     ASSERT_TRUE(Tap(L"Phone_Country_Button"));
     Settle();
     EXPECT_EQ(std::wstring(phone->GetCountry().first), L"GB");
@@ -139,6 +151,80 @@ TEST_F(OneCountryTest, ShowsATipInsteadOfThePicker)
     Settle();
     EXPECT_FALSE(opened);
     EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+}
+
+// Every country the demonstration room lists, and a name too wide for the picker's width.
+class ManyCountriesTest : public CallsAppTest {
+protected:
+    ManyCountriesTest()
+    {
+        UseCalls(R"("webSettings": [{"callInNumbers": [
+            {"country": "AU", "city": "Australia", "number": "+61"},
+            {"country": "DE", "city": "Germany", "number": "+49"},
+            {"country": "FR", "city": "France", "number": "+33"},
+            {"country": "GB", "city": "United Kingdom", "number": "+44"},
+            {"country": "JP", "city": "Japan", "number": "+81"},
+            {"country": "US", "city": "United States", "number": "+1"},
+            {"country": "GS", "city": "South Georgia and the South Sandwich Islands", "number": "+500"}],
+            "present": [8]}])");
+    }
+};
+
+// The flag pictures are ours: one for every country code of the demonstration scenario.
+TEST_F(ManyCountriesTest, EveryCountryOfTheDemonstrationRoomHasItsFlag)
+{
+    std::ifstream in(QBT_TEST_SOURCE_DIR "/../resources/sim/default.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string json = text.str();
+    const std::regex country(R"x("country":\s*"([A-Z]{2})")x");
+    int seen = 0;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), country); it != std::sregex_iterator(); ++it) {
+        std::string id = (*it)[1];
+        for (char& c : id)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_FALSE(LoadResourceBytes(Bsx::Utf8ToWide(id + ".png"), L"REVIRADAVAZ").empty()) << id;
+        ++seen;
+    }
+    EXPECT_GT(seen, 0) << "the scenario lists its countries";
+}
+
+// A name too wide for the picker: every name takes font 1 and the rows still too wide wrap; the
+// page shows the chosen calling code beside the flag.
+TEST_F(ManyCountriesTest, AWideNameChangesEveryRowsFontAndWrapsAndTheCodeStandsBesideTheFlag)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    ASSERT_NE(Find(L"Phone_Country_Button"), nullptr);
+    EXPECT_EQ(Find(L"Phone_Country_Button")->GetText(), std::wstring(phone->GetCountry().second));
+    bool looked = false;
+    PickCountryWhenOpen(L"Japan", [this, &looked, phone] {
+        SelectCountryDialog* dialog = phone->GetCountryDialog();
+        ASSERT_NE(dialog, nullptr);
+        DuiLib::CListUI* list = dialog->GetList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 7);
+        int wrapped = 0;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            auto* row = dynamic_cast<CCountryCodeItem*>(list->GetItemAt(i));
+            ASSERT_NE(row, nullptr);
+            DuiLib::CLabelUI* name = row->GetNameLabel();
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->GetFont(), 1) << Bsx::WideToUtf8(name->GetText());
+            const bool wraps = (name->GetTextStyle() & DT_WORDBREAK) != 0;
+            EXPECT_EQ(wraps, row->GetContentWidth() > dialog->popupWidth) << Bsx::WideToUtf8(name->GetText());
+            wrapped += wraps ? 1 : 0;
+        }
+        EXPECT_EQ(wrapped, 1) << "only the long name wraps";
+        SavePicture("calls_country_picker_wide_name");
+        looked = true;
+    });
+    ASSERT_TRUE(Tap(L"Phone_Country_Button"));
+    Settle();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(std::wstring(phone->GetCountry().first), L"JP");
+    EXPECT_EQ(Find(L"Phone_Country_Button")->GetText(), L"+81");
+    SavePicture("calls_phone_japan");
 }
 
 } // namespace

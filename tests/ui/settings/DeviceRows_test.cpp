@@ -4,6 +4,9 @@
 #include "DeviceSettingsFixture.h"
 
 #include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "duilib/UIFontTable.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
@@ -229,6 +232,69 @@ TEST_F(DeviceRowsTest, ListHeightsFollowTheCountAndTheWindow)
                   ->FindSubControl(L"SettingsCameraPage_Camera_Layout")
                   ->GetFixedHeight(),
               405);
+}
+
+// A main window 900 high: ten speakers stop at 900 less 284, not at ten rows (810).
+class DeviceRowsLowWindowTest : public DeviceRowsTest {
+protected:
+    DeviceRowsLowWindowTest() { displaySize = SIZE{1920, 900}; }
+};
+
+TEST_F(DeviceRowsLowWindowTest, TenSpeakersInAWindow900HighGetAListOf616)
+{
+    Store()->audioDeviceInfo.speakers.clear();
+    for (int i = 0; i < 10; ++i)
+        Store()->audioDeviceInfo.speakers.push_back(Device(("Speaker " + std::to_string(i)).c_str(), i == 0, i == 0));
+    auto* speaker = Host(new SettingsSpeakerPage(PaintManager(), Callback()));
+    EXPECT_EQ(SettingsSpeakerPage::GetListHeightLimit(), 616);
+    EXPECT_EQ(static_cast<DuiLib::CContainerUI*>(speaker)
+                  ->FindSubControl(L"SettingsSpeakerPage_SpeakerList_VLayout")
+                  ->GetFixedHeight(),
+              616);
+    SavePicture("settings_devices_speakers_window_900");
+}
+
+// In a meeting the camera block stops at 542 however high the window: eight cameras are not 648.
+TEST_F(DeviceRowsTest, EightCamerasInAMeetingStopAt542)
+{
+    Store()->SetIntValue(0, QBTKeyConstants::Key_QBTMeetingType);
+    Store()->SetIntValue(2, QBTKeyConstants::Key_QBTMeetingStatus);
+    ASSERT_TRUE(Controller()->IsInMeeting());
+    while (Store()->audioDeviceInfo.cameras.size() < 8)
+        Store()->audioDeviceInfo.cameras.push_back(
+            Device(("Camera " + std::to_string(Store()->audioDeviceInfo.cameras.size())).c_str(), false, false));
+    auto* camera = Host(new SettingsCameraPage(PaintManager(), Callback()));
+    ASSERT_EQ(camera->GetRows().size(), 8u);
+    EXPECT_EQ(static_cast<DuiLib::CContainerUI*>(camera)
+                  ->FindSubControl(L"SettingsCameraPage_Camera_Layout")
+                  ->GetFixedHeight(),
+              542);
+    SavePicture("settings_devices_eight_cameras_in_meeting");
+}
+
+// The chosen row is drawn in the table's font 15: the size of the rows beside it, in bold, never
+// smaller.
+TEST_F(DeviceRowsTest, TheChosenRowIsNotSmallerThanTheRowsBesideIt)
+{
+    auto* mic = Host(new SettingsMicrophonePage(PaintManager(), Callback()));
+    ASSERT_EQ(mic->GetRows().size(), 3u);
+    int chosen = 0;
+    int others = 0;
+    for (MicrophoneListItem* row : mic->GetRows()) {
+        auto* name = dynamic_cast<DuiLib::CLabelUI*>(row->FindSubControl(L"SettingsMicrophoneItem_MicName_Label"));
+        ASSERT_NE(name, nullptr);
+        const DuiLib::TFontInfo& font = PaintManager()->GetFont(name->GetFont());
+        if (name->GetFont() == 15) {
+            chosen = font.size;
+            EXPECT_TRUE(font.bold);
+        } else {
+            others = font.size;
+        }
+    }
+    ASSERT_GT(chosen, 0);
+    ASSERT_GT(others, 0);
+    EXPECT_EQ(chosen, others);
+    EXPECT_GE(chosen, 24) << "row text is 24 px";
 }
 
 } // namespace

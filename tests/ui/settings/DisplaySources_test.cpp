@@ -166,8 +166,12 @@ TEST_F(DisplaySourcesTest, ThreeScreensByTouchShowTheRoomsSources)
     EXPECT_TRUE(Screen(2)->GetReasonLabel()->IsVisible());
     EXPECT_EQ(Screen(2)->GetReasonLabel()->GetText(), LoadStringFromRes(2703));
     EXPECT_EQ(Find(L"SelectDisplay_Title")->GetText(), LoadStringFromRes(2666));
-    const std::string picture = Picture("display_sources_three_screens");
-    EXPECT_FALSE(picture.empty());
+    (void)Picture("display_sources_three_screens");
+    // The picture shows three screens side by side, the third with its reason instead of a list.
+    for (std::size_t i = 0; i + 1 < 3; ++i)
+        EXPECT_LE(Screen(i)->GetPos().right, Screen(i + 1)->GetPos().left) << "screen " << i;
+    EXPECT_GT(Screen(2)->GetReasonLabel()->GetWidth(), 0);
+    EXPECT_TRUE(Screen(0)->GetSourceRow(0)->IsSelected());
 }
 
 // A source the participant list does not hold is sent with its listed id; the room shows it.
@@ -381,8 +385,10 @@ TEST_F(DisplaySourcesTest, ContentOnlySwitchFollowsTheRoom)
     EXPECT_EQ(CallsStartingWith("SetVideoLayout(4)"), 1) << CallList();
     EXPECT_TRUE(box->IsSelected());
     EXPECT_NE(Store()->videoLayoutOptions[6], 0);
-    const std::string picture = Picture("display_sources_content_only");
-    EXPECT_FALSE(picture.empty());
+    (void)Picture("display_sources_content_only");
+    EXPECT_GT(box->GetWidth(), 0);
+    EXPECT_GT(box->GetHeight(), 0);
+    EXPECT_TRUE(box->IsVisible() && box->IsSelected()) << "the picture shows the switch on";
 
     Room().ClearCalls();
     ASSERT_TRUE(Tap(L"SelectDisplay_ContentOnly_CheckBox"));
@@ -456,8 +462,9 @@ TEST_F(DisplaySourcesTwoScreensTest, TwoScreensChooseDirectly)
     ASSERT_TRUE(TapIn(Screen(1)->GetSourceRow(0)));
     RunPumps(10);
     EXPECT_EQ(CallsStartingWith("SelectScreenShareSource"), 0) << CallList();
-    const std::string picture = Picture("display_sources_two_screens");
-    EXPECT_FALSE(picture.empty());
+    (void)Picture("display_sources_two_screens");
+    EXPECT_LE(Screen(0)->GetPos().right, Screen(1)->GetPos().left) << "two screens side by side";
+    EXPECT_TRUE(Screen(1)->GetSourceRow(0)->IsSelected()) << "the chosen source is marked";
 }
 
 // The same in German (the dialog's own texts).
@@ -467,8 +474,12 @@ TEST_F(DisplaySourcesTwoScreensTest, TwoScreensInGerman)
     ASSERT_TRUE(LoadResXml(510));
     ASSERT_TRUE(OpenByTouch());
     EXPECT_EQ(Find(L"SelectDisplay_Title")->GetText(), L"Inhalt für jeden Bildschirm wählen");
-    const std::string picture = Picture("display_sources_two_screens_de");
-    EXPECT_FALSE(picture.empty());
+    (void)Picture("display_sources_two_screens_de");
+    DuiLib::CControlUI* title = Find(L"SelectDisplay_Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(title->GetWidth(), 0);
+    ASSERT_NE(Screen(1), nullptr);
+    EXPECT_LE(Screen(0)->GetPos().right, Screen(1)->GetPos().left);
     (void)LoadResXml(507);
 }
 

@@ -167,6 +167,7 @@ void Phone::DoInit()
     m_countryButton = Find<DuiLib::CButtonUI>(L"Phone_Country_Button");
     m_backspace = Find<DuiLib::CButtonUI>(L"Phone_Backspace_Button");
     m_recall = Find<DuiLib::CButtonUI>(L"Phone_Recall_Button");
+    m_recallSpacer = Find<DuiLib::CControlUI>(L"Phone_Recall_Spacer");
     m_call = Find<DuiLib::CButtonUI>(L"Phone_Call_Button");
     m_roomPanel = FindSubControl(L"Phone_Room_Panel");
     m_roomTab = Find<DuiLib::CTabLayoutUI>(L"Phone_Room_TabLayout");
@@ -547,8 +548,12 @@ void Phone::UpdateRecallButton()
     if (!m_recall)
         return;
     const bool hasHistory = !QBTCallOutHistory::GetInstance()->GetHistory(GetCallType()).empty();
-    m_recall->SetVisible(hasHistory && m_number.IsEmpty() &&
-                         !QBTAppData::GetInstance()->GetLoginInfo().disableCallHistory);
+    const bool shown =
+        hasHistory && m_number.IsEmpty() && !QBTAppData::GetInstance()->GetLoginInfo().disableCallHistory;
+    m_recall->SetVisible(shown);
+    // The recall button takes the spacer's column, so the call button stays where it was.
+    if (m_recallSpacer)
+        m_recallSpacer->SetVisible(!shown);
 }
 
 bool Phone::OnRecallClick(void* param)
@@ -671,4 +676,29 @@ bool Phone::IsFormatterBound()
 const phonenumber::FormatterModule* PhoneFormatterModule()
 {
     return BoundModule();
+}
+
+PhoneFormatterCountry& LastFormatterCountry()
+{
+    static PhoneFormatterCountry country;
+    return country;
+}
+
+std::wstring Phone::FormatNumberForDisplay(const std::wstring& number)
+{
+    const phonenumber::FormatterModule* module = PhoneFormatterModule();
+    if (number.size() < 2 || number[0] != L'+' || !module || !module->ResetFormatter || !module->ResetInputDigit)
+        return number;
+    // With no country the library reads the calling code from the number itself.
+    if (!module->ResetFormatter("", ""))
+        return number;
+    std::string buffer(kFormatterBufferSize, '\0');
+    char* out = buffer.data();
+    int length = kFormatterBufferSize;
+    const bool formatted = module->ResetInputDigit(Bsx::WideToUtf8(number).c_str(), &out, &length);
+    const PhoneFormatterCountry& last = LastFormatterCountry();
+    (void)module->ResetFormatter(last.region.c_str(), last.callingCode.c_str());
+    if (!formatted || length <= 0)
+        return number;
+    return Bsx::Utf8ToWide(buffer.substr(0, static_cast<size_t>(length)));
 }

@@ -56,6 +56,10 @@ public:
     static void QBTPhoneNumberInit();
     static void QBTPhoneNumberUnInit();
     [[nodiscard]] static bool IsFormatterBound();
+    // A whole number that another party sent ("+14155550199"), grouped as the dial pad groups what
+    // is typed ("+1 415-555-0199"); unchanged when it is no international number or nothing is
+    // bound. The formatter is given back the country the pages chose last.
+    [[nodiscard]] static std::wstring FormatNumberForDisplay(const std::wstring& number);
 
     // Set by the page controller before the page is initialised (opened over the sharing page).
     void SetSharingPageMode(bool on) { m_sharingPageMode = on; }
@@ -208,6 +212,7 @@ private:
     DuiLib::CButtonUI* m_zeroKey{nullptr};
     DuiLib::CButtonUI* m_backspace{nullptr};
     DuiLib::CButtonUI* m_recall{nullptr};
+    DuiLib::CControlUI* m_recallSpacer{nullptr};
     DuiLib::CButtonUI* m_call{nullptr};
     DuiLib::CControlUI* m_roomPanel{nullptr};
     DuiLib::CTabLayoutUI* m_roomTab{nullptr};
@@ -217,3 +222,11 @@ private:
     DuiLib::CLabelUI* m_directNumber{nullptr};
     DuiLib::CLabelUI* m_regFailed{nullptr};
 };
+
+// The country the process-wide formatter was last reset for (narrow region id and calling code),
+// so a number formatted for display alone can hand the formatter back to the pages.
+struct PhoneFormatterCountry {
+    std::string region;
+    std::string callingCode;
+};
+PhoneFormatterCountry& LastFormatterCountry();

@@ -47,7 +47,8 @@ bool IsRegionId(const std::wstring& id)
 Bsx::CStringT Phone::CountryImageAttribute(const Bsx::CStringT& regionId)
 {
     const std::wstring name = IsRegionId(regionId) ? std::wstring(regionId) : std::wstring(L"globe");
-    return Bsx::CStringT(L"res='" + name + L".png' restype='REVIRADAVAZ' source='0,0,0,0'");
+    // The flag at the button's left; the calling code stands beside it as the button's text.
+    return Bsx::CStringT(L"res='" + name + L".png' restype='REVIRADAVAZ' source='0,0,0,0' dest='12,14,52,42'");
 }
 
 std::vector<Bsx::CStringT> Phone::BuildCountryCandidates() const
@@ -119,12 +120,14 @@ void Phone::ApplyCountry()
     if (m_countryButton) {
         const Bsx::CStringT id = m_country.first.IsEmpty() ? QBTUtils::GetSystemCountryCode() : m_country.first;
         m_countryButton->SetNormalImage(CountryImageAttribute(id));
+        m_countryButton->SetText(m_country.second);
     }
     const phonenumber::FormatterModule* module = PhoneFormatterModule();
     if (!module || !module->ResetFormatter)
         return;
     const std::string region = Bsx::WideToUtf8(m_country.first);
     const std::string code = Bsx::WideToUtf8(m_country.second);
+    LastFormatterCountry() = PhoneFormatterCountry{region, code};
     if (!module->ResetFormatter(region.c_str(), code.c_str()))
         QBT_PHONE_LOG(3) << "phone: m_pFnResetFormatter(" << region << ", " << code << ") failed";
 }

@@ -17,6 +17,7 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
+#include "ui/pages/home/Phone.h"
 
 namespace {
 
@@ -398,9 +399,11 @@ void SipInCall::UpdateCallerLabels()
     const SipCallInfo call = SipPhoneMgr::GetInstance()->GetCurrentCall();
     if (call.peerNumber.empty())
         return;
-    const std::wstring number = Bsx::Utf8ToWide(call.peerNumber);
+    const std::wstring sent = Bsx::Utf8ToWide(call.peerNumber);
     const std::wstring name = Bsx::Utf8ToWide(call.callerId);
-    if (!name.empty() && name != number) {
+    // Shown grouped, as the numbers dialled from the phone page are.
+    const std::wstring number = Phone::FormatNumberForDisplay(sent);
+    if (!name.empty() && name != sent && name != number) {
         SetTextAndName(m_caller, name);
         SetTextAndName(m_keyPadCaller, name);
         SetTextAndName(m_peerNumber, number);
