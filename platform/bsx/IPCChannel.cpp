@@ -252,8 +252,12 @@ bool DecodeFrameHeader(const uint8_t* p, FrameHeader& out, std::string& reason)
         reason = "bad magic";
         return false;
     }
-    if (h.version != kFrameVersion || h.reserved != 0) {
+    if (h.version != kFrameVersion) {
         reason = "unknown version " + std::to_string(h.version);
+        return false;
+    }
+    if (h.reserved != 0) {
+        reason = "reserved field is " + std::to_string(h.reserved) + ", not zero";
         return false;
     }
     if (h.length > kMaxFrameBody) {

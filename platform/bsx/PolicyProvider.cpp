@@ -1,13 +1,16 @@
 #include "bsx/PolicyProvider.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 #include "bsx/BsxString.h"
@@ -132,9 +135,40 @@ public:
     }
 
 private:
+    // The file's text, or false (logged) when the path is no regular file: a FIFO or device
+    // there would block the reader, so the type is checked on the open descriptor itself.
+    bool ReadRegularFile(std::string& text) const
+    {
+        const int fd = ::open(m_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            QBT_LOG(3) << "qpref: cannot open the policy file " << m_file << ": " << std::strerror(errno);
+            return false;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            QBT_LOG(3) << "qpref: ignoring the policy file " << m_file << ": it is not a regular file";
+            ::close(fd);
+            return false;
+        }
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            text.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(fd);
+        return true;
+    }
+
     void Load()
     {
-        std::ifstream in(m_file);
+        std::string text;
+        if (!ReadRegularFile(text))
+            return;
+        std::istringstream in(text);
         std::string line;
         bool inSection = false;
         while (std::getline(in, line)) {

@@ -552,6 +552,72 @@ std::unique_ptr<CopyDataReceiver> CopyDataReceiver::Start(const std::wstring& cl
     return std::unique_ptr<CopyDataReceiver>(new CopyDataReceiver(std::move(state)));
 }
 
+namespace {
+
+enum class Attempt {
+    Answered,
+    NotTaken, // the receiver closed the connection before it had the frame: busy, try again
+    Failed,   // nobody listens, another user's socket, or no time left
+};
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+int RemainingMs(Deadline deadline)
+{
+    return static_cast<int>(std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count()));
+}
+
+// One connection: connect (again while the queue is full), send the frame, read the answer.
+Attempt SendOnce(const sockaddr_un& addr, const std::string& frame, Deadline deadline, int64_t& answer)
+{
+    int fd = -1;
+    for (;;) {
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return Attempt::Failed;
+        // Also bounds the connect, which waits while the listener's queue is full.
+        SetTimeouts(fd, std::max(1, RemainingMs(deadline)));
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
+            break;
+        const int error = errno;
+        close(fd);
+        // A full queue (EAGAIN) is a busy listener, not a missing one: try again in time.
+        if ((error != EAGAIN && error != EINTR) || RemainingMs(deadline) <= 0) {
+            if (error == EAGAIN)
+                Log(2, "CopyData: the running instance's queue stayed full; not sent");
+            return Attempt::Failed; // nobody listens, or not in time
+        }
+        (void)poll(nullptr, 0, std::min(kConnectRetryMs, RemainingMs(deadline)));
+    }
+    SetTimeouts(fd, std::max(1, RemainingMs(deadline)));
+    uid_t peer = 0;
+    if (!PeerUid(fd, peer) || peer != getuid()) {
+        Log(2, "CopyData: the listener belongs to another user, not sending");
+        close(fd);
+        return Attempt::Failed;
+    }
+    uint8_t reply[kCopyDataReplyBytes] = {};
+    errno = 0; // a hang-up ends a transfer without setting it
+    const bool written = WriteAll(fd, frame.data(), frame.size());
+    const int writeError = written ? 0 : errno;
+    errno = 0;
+    const bool read = written && ReadAll(fd, reply, sizeof(reply));
+    const int readError = read ? 0 : errno;
+    close(fd);
+    if (read && DecodeCopyDataReply(reply, sizeof(reply), answer))
+        return Attempt::Answered;
+    if (read)
+        return Attempt::Failed; // an answer, but not one of ours
+    // A receiver flooded with connections drops the oldest that has not sent its frame yet; a
+    // hang-up before any answer means the frame was not taken. A timeout leaves no time anyway.
+    const int error = written ? readError : writeError;
+    const bool hungUp = error == 0 || error == EPIPE || error == ECONNRESET;
+    return hungUp && RemainingMs(deadline) > 0 ? Attempt::NotTaken : Attempt::Failed;
+}
+
+} // namespace
+
 bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind, const void* data, DWORD size,
                                    LRESULT* result, int timeoutMs)
 {
@@ -564,49 +630,24 @@ bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind
     sockaddr_un addr{};
     if (!MakeAddress(CopyDataSocketPath(className), addr))
         return false;
-    const auto deadline =
+    const Deadline deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : kDefaultSendTimeoutMs);
-    auto remainingMs = [deadline] {
-        return static_cast<int>(std::max<long long>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                   .count()));
-    };
-    int fd = -1;
-    for (;;) {
-        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return false;
-        // Also bounds the connect, which waits while the listener's queue is full.
-        SetTimeouts(fd, std::max(1, remainingMs()));
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
-            break;
-        const int error = errno;
-        close(fd);
-        // A full queue (EAGAIN) is a busy listener, not a missing one: try again in time.
-        if ((error != EAGAIN && error != EINTR) || remainingMs() <= 0) {
-            if (error == EAGAIN)
-                Log(2, "CopyData: the running instance's queue stayed full; not sent");
-            return false; // nobody listens, or not in time
-        }
-        (void)poll(nullptr, 0, std::min(kConnectRetryMs, remainingMs()));
-    }
-    SetTimeouts(fd, std::max(1, remainingMs()));
-    uid_t peer = 0;
-    if (!PeerUid(fd, peer) || peer != getuid()) {
-        Log(2, "CopyData: the listener belongs to another user, not sending");
-        close(fd);
-        return false;
-    }
     const std::string frame = EncodeCopyDataRequest(static_cast<uint64_t>(kind), data, size);
-    uint8_t reply[kCopyDataReplyBytes] = {};
     int64_t answer = 0;
-    const bool ok = WriteAll(fd, frame.data(), frame.size()) && ReadAll(fd, reply, sizeof(reply)) &&
-                    DecodeCopyDataReply(reply, sizeof(reply), answer);
-    close(fd);
-    if (!ok) {
-        Log(2, "CopyData: no answer from the running instance");
+    Attempt attempt = Attempt::Failed;
+    int tries = 0;
+    // Sent again, within the time limit, until the running instance takes the frame.
+    while ((attempt = SendOnce(addr, frame, deadline, answer)) == Attempt::NotTaken) {
+        ++tries;
+        (void)poll(nullptr, 0, std::min(kConnectRetryMs, RemainingMs(deadline)));
+    }
+    if (attempt != Attempt::Answered) {
+        Log(2, "CopyData: no answer from the running instance" +
+                   (tries > 0 ? " after " + std::to_string(tries + 1) + " tries" : std::string()));
         return false;
     }
+    if (tries > 0)
+        Log(1, "CopyData: the running instance took the frame at try " + std::to_string(tries + 1));
     if (result != nullptr)
         *result = static_cast<LRESULT>(answer);
     return true;

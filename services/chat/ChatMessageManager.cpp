@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 std::unique_ptr<ChatMessageManager> g_chatMessageManager;
@@ -11,6 +12,23 @@ std::unique_ptr<ChatMessageManager> g_chatMessageManager;
 bool IndexLess(const ChatMessageInfo& a, const ChatMessageInfo& b)
 {
     return a.messageIndex < b.messageIndex;
+}
+
+// Cuts a UTF-8 text after `limit` characters (at a character's first byte) and ends it with an
+// ellipsis; true when it was cut.
+bool CapCharacters(std::string& text, size_t limit)
+{
+    size_t characters = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            continue; // a continuation byte
+        if (characters++ == limit) {
+            text.resize(at);
+            text += "\xE2\x80\xA6";
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -48,6 +66,12 @@ void ChatMessageManager::AddMessages(const std::vector<ChatMessageInfo>& message
                    << messages.size() - batch.size();
     if (batch.empty())
         return;
+    for (ChatMessageInfo& message : batch) {
+        const size_t bytes = message.messageText.size();
+        if (CapCharacters(message.messageText, kMaxMessageChars))
+            QBT_LOG(1) << "[WinQBT]Class: ChatMessageManager, AddMessages(), message " << message.messageIndex << " of "
+                       << bytes << " bytes cut to " << kMaxMessageChars << " characters";
+    }
     if (m_messages.empty())
         m_firstBatchRecords += static_cast<int64_t>(batch.size());
     else if (batch.back().messageIndex < m_messages.front().messageIndex)

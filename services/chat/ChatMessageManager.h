@@ -2,6 +2,7 @@
 
 #include "qbt_sdk/QBTRecords.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,10 @@ class ChatMessageManager {
 public:
     static ChatMessageManager* GetInstance();
     static void DestroyInstance();
+
+    // What the store keeps of one message's text, in characters; the rest is cut, an ellipsis
+    // put in its place, with a log line: a meeting's message of any length costs the same to show.
+    static constexpr size_t kMaxMessageChars = 4096;
 
     // Merges a batch (oldest first, as the room sends it) into the store.
     void AddMessages(const std::vector<ChatMessageInfo>& messages);

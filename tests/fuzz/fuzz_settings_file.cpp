@@ -1,6 +1,7 @@
 // The settings file and the store are INI text that anyone with the user's rights may edit. From
 // any bytes: what is read, written back and read again is unchanged; writing or removing one key
-// changes no other value in any section.
+// changes no other value in any section; what holds none of our section (and so is kept aside as
+// foreign) has nothing to read in it, and what was written is never foreign.
 //
 // Input: key NUL value NUL file contents.
 
@@ -101,6 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> keys{key};
     CollectNames(contents, sections, keys);
     const Snapshot before = Take(contents, sections, keys);
+    // Contents kept aside as foreign are those where nothing of our section can be read.
+    if (IniFile::HoldsLinesButNotSection(contents, kSection))
+        for (const std::string& k : keys) {
+            std::string read;
+            FUZZ_CHECK(!IniFile::FindValue(contents, kSection, k, read));
+        }
 
     // Read, write back, read again: nothing changes, and a second write is no change at all.
     for (const std::string& k : keys) {
@@ -121,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string written = IniFile::UpdateContents(contents, kSection, key, &value);
     std::string read;
     FUZZ_CHECK(IniFile::FindValue(written, kSection, key, read) && read == value);
+    FUZZ_CHECK(!IniFile::HoldsLinesButNotSection(written, kSection)); // what we write is never foreign
     CheckOthersKept(before, written, sections, keys, key);
     const std::string removed = IniFile::UpdateContents(written, kSection, key, nullptr);
     FUZZ_CHECK(!IniFile::FindValue(removed, kSection, key, read));

@@ -3,6 +3,7 @@
 #include "clock/ManualClock.h"
 #include "core/QBTKeyConstants.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
+#include "support/LogCapture.h"
 
 namespace K = QBTKeyConstants;
 
@@ -196,6 +197,57 @@ TEST(ChatMessageManagerTest, BatchesMergeByIndex)
     EXPECT_TRUE(ChatMessageManager::GetInstance()->chatSettingFirst);
     EXPECT_EQ(ChatMessageManager::GetInstance()->messageCount, 0);
     EXPECT_TRUE(ChatMessageInfo{}.showSender);
+    ChatMessageManager::DestroyInstance();
+}
+
+// A message of any length is kept to its first 4,096 characters and an ellipsis (a character is
+// never split); shorter ones are kept whole. The cut is logged.
+TEST(ChatMessageManagerTest, OverlongMessagesAreCutWithAnEllipsis)
+{
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string a = "\xC3\xA4"; // two bytes
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string kept;
+    };
+    std::string marks = "e";
+    for (int i = 0; i < 50000; ++i)
+        marks += "\xCC\x81"; // combining acute accent
+    const Case cases[] = {
+        {"at the limit", std::string(4096, 'x'), std::string(4096, 'x')},
+        {"one over", std::string(4097, 'x'), std::string(4096, 'x') + ellipsis},
+        {"200,000 letters", std::string(200000, 'w'), std::string(4096, 'w') + ellipsis},
+        {"two-byte letters",
+         [&] {
+             std::string t;
+             for (int i = 0; i < 5000; ++i)
+                 t += a;
+             return t;
+         }(),
+         [&] {
+             std::string t;
+             for (int i = 0; i < 4096; ++i)
+                 t += a;
+             return t + ellipsis;
+         }()},
+        {"combining marks", marks, marks.substr(0, 1 + 2 * 4095) + ellipsis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatMessageManager::DestroyInstance();
+        LogCapture log("chat_cap");
+        ChatMessageInfo message;
+        message.messageIndex = 7;
+        message.messageText = c.text;
+        ChatMessageManager::GetInstance()->AddMessages({message});
+        ASSERT_EQ(ChatMessageManager::GetInstance()->GetMessages().size(), 1u);
+        EXPECT_EQ(ChatMessageManager::GetInstance()->GetMessages().front().messageText, c.kept);
+        const bool cut = c.kept != c.text;
+        EXPECT_EQ(log.Text().find("message 7 of " + std::to_string(c.text.size()) + " bytes cut to 4096 characters") !=
+                      std::string::npos,
+                  cut);
+    }
     ChatMessageManager::DestroyInstance();
 }
 

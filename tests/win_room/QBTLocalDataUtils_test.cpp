@@ -2,6 +2,7 @@
 
 #include "PermissionChecks.h"
 #include "core/QBTKeyConstants.h"
+#include "support/LogCapture.h"
 #include "support/TempHome.h"
 #include "win_room/RoomInclude/DataProtection.h"
 #include "win_room/RoomInclude/IniFile.h"
@@ -17,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -291,6 +293,63 @@ TEST_F(LocalDataTest, CorruptStoreLinesDoNotHideGoodValues)
     ASSERT_TRUE(Utils()->SetValueToLocalDB(L"RoomEmail", L"r@example"));
     EXPECT_EQ(Utils()->GetValueFromLocalDB(L"Vexa"), L"the-token");
     EXPECT_NE(TempHome::ReadFile(home.StorePath()).find("garbage"), std::string::npos);
+}
+
+// A store that holds none of its section is kept aside under its name and the time, once, with a
+// log line; the store starts empty and takes new values. Files that hold the section, or nothing
+// but blanks and comments, stay where they are.
+TEST_F(LocalDataTest, AStoreOfForeignBytesIsKeptAsideAndTheStoreStartsEmpty)
+{
+    std::string random(3000, '\0');
+    uint32_t seed = 47;
+    for (char& c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    struct Case {
+        const char* name;
+        std::string contents;
+        bool aside;
+    };
+    const Case cases[] = {
+        {"random bytes", random, true},
+        {"another program's file", "{\"rooms\": [1, 2]}\n", true},
+        {"another section only", "[Other]\nVexa=x\n", true},
+        {"empty", "", false},
+        {"comments and blanks", "; nothing yet\n\n", false},
+        {"its section, empty", "[CorvaneMeetingChat]\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(home.DataFolder()))
+            std::filesystem::remove(entry.path());
+        ASSERT_TRUE(TempHome::WriteFile(home.StorePath(), c.contents));
+        LogCapture log("store");
+        EXPECT_TRUE(Utils()->GetValueFromLocalDB(L"Vexa").IsEmpty());
+        EXPECT_TRUE(Utils()->GetValueFromLocalDB(L"RoomEmail").IsEmpty());
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(home.DataFolder()))
+            if (entry.path().filename().string().rfind("controller.db.damaged-", 0) == 0)
+                kept.push_back(entry.path().string());
+        const std::string text = log.Text();
+        if (!c.aside) {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_EQ(TempHome::ReadFile(home.StorePath()), c.contents);
+            EXPECT_EQ(text.find("holds no readable section"), std::string::npos) << text;
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(TempHome::ReadFile(kept.front()), c.contents) << "kept as it was";
+        EXPECT_FALSE(std::filesystem::exists(home.StorePath()));
+        const size_t first = text.find("holds no readable section");
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find("holds no readable section", first + 1), std::string::npos) << "logged once";
+        EXPECT_NE(text.find("kept as " + kept.front()), std::string::npos) << text;
+        // The store takes values again, without the foreign bytes.
+        ASSERT_TRUE(Utils()->SetValueToLocalDB(L"Vexa", L"the-token"));
+        EXPECT_EQ(Utils()->GetValueFromLocalDB(L"Vexa"), L"the-token");
+        EXPECT_EQ(TempHome::ReadFile(home.StorePath()).find(c.contents.substr(0, 8)), std::string::npos);
+    }
 }
 
 struct Base64Case {

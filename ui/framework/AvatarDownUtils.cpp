@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "bsx/Logging.h"
 #include "core/KelpoMD5.h"
@@ -46,9 +47,12 @@ bool AvatarDownUtils::IsValidAvatarFile(const Bsx::CStringT& path)
         return false;
     if (width < 1 || height < 1 || width > kMaxPixels || height > kMaxPixels)
         return false;
-    // A cut download may still have a valid header: the decoder checks the file's own end marks
-    // and decodes every frame of an animation, within its pixel budget.
-    return DuiLib::TImageData::FromFile(file, DuiLib::PictureSource::Downloaded) != nullptr;
+    // A cut download may still have a valid header: the decoder checks the file's own end marks.
+    // Only the first frame is decoded, and at most at the size an avatar is shown, so the check
+    // costs one small frame whatever the animation holds (its frames were counted against the
+    // budget by the probe).
+    std::vector<uint32_t> pixels;
+    return DuiLib::TImageData::DecodeDownloadedFirstFrame(file, pixels, width, height, kCheckSide, kCheckSide);
 }
 
 Bsx::CStringT AvatarDownUtils::GetAvatarLocalPath(const std::string& url)

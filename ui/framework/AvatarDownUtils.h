@@ -26,6 +26,8 @@ public:
     // Files larger than this, or pictures larger than this in either direction, are not avatars.
     static constexpr uintmax_t kMaxFileBytes = 2u * 1024u * 1024u;
     static constexpr int kMaxPixels = 2048;
+    // The largest side the validity check decodes an avatar at (it is shown far smaller).
+    static constexpr int kCheckSide = 256;
 
     static AvatarDownUtils* GetInstance();
     AvatarDownUtils(const AvatarDownUtils&) = delete;

@@ -10,6 +10,7 @@
 #include "core/QBTController.h"
 #include "duilib/render/ImageCache.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "win/Display.h"
 #include "win/MessageLoop.h"
 
 namespace {
@@ -127,7 +128,8 @@ uint32_t QBVBackgroundImage::DarkenPixel(uint32_t argb)
     return (a << 24) | (dark(channel(16)) << 16) | (dark(channel(8)) << 8) | dark(channel(0));
 }
 
-bool QBVBackgroundImage::LoadDarkened(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height)
+bool QBVBackgroundImage::LoadDarkened(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height,
+                                      int fitWidth, int fitHeight)
 {
     int w = 0;
     int h = 0;
@@ -140,7 +142,7 @@ bool QBVBackgroundImage::LoadDarkened(const std::string& path, std::vector<uint3
         return false;
     }
     std::vector<uint32_t> decoded;
-    if (!DuiLib::TImageData::DecodeDownloadedFirstFrame(path, decoded, width, height)) {
+    if (!DuiLib::TImageData::DecodeDownloadedFirstFrame(path, decoded, width, height, fitWidth, fitHeight)) {
         QBT_LOG(1) << "[WinQBT]Class: QBVBackgroundImage, LoadDarkened(), the picture cannot be decoded";
         return false;
     }
@@ -164,11 +166,19 @@ void QBVBackgroundImage::ApplyBackgroundImage(DuiLib::CPaintManagerUI* paintMana
     m_pendingApply.push_back({ticket, control});
     win::MessageLoop* loop = win::MessageLoop::Current();
     std::weak_ptr<bool> alive = m_alive;
-    auto work = [this, alive, loop, paintManager, control, key, ticket, file = Bsx::WideToUtf8(path)] {
+    // The largest screen bounds what is decoded (read here, on the UI thread).
+    int screenWidth = 0;
+    int screenHeight = 0;
+    for (const win::DisplayInfo& display : win::EnumDisplays()) {
+        screenWidth = std::max(screenWidth, static_cast<int>(display.bounds.right - display.bounds.left));
+        screenHeight = std::max(screenHeight, static_cast<int>(display.bounds.bottom - display.bounds.top));
+    }
+    auto work = [this, alive, loop, paintManager, control, key, ticket, file = Bsx::WideToUtf8(path), screenWidth,
+                 screenHeight] {
         auto pixels = std::make_shared<std::vector<uint32_t>>();
         int width = 0;
         int height = 0;
-        const bool decoded = LoadDarkened(file, *pixels, width, height);
+        const bool decoded = LoadDarkened(file, *pixels, width, height, screenWidth, screenHeight);
         auto finish = [this, alive, paintManager, control, key, ticket, decoded, pixels, width, height] {
             const auto live = alive.lock();
             if (live && *live)

@@ -62,9 +62,10 @@ public:
     // One darkened pixel (ARGB): R, G and B times 0.7, alpha times 0.7 plus 76, truncated.
     [[nodiscard]] static uint32_t DarkenPixel(uint32_t argb);
     // Decodes a picture file into ARGB pixels, darkened in one pass; false for no picture or one
-    // over the size limit (with a log line).
+    // over the size limit (with a log line). With a fit size (the screen's), a larger picture is
+    // decoded scaled down to fit within it: a background is never held at more than the screen.
     [[nodiscard]] static bool LoadDarkened(const std::string& path, std::vector<uint32_t>& pixels, int& width,
-                                           int& height);
+                                           int& height, int fitWidth = 0, int fitHeight = 0);
 
     // Where the decode runs: a worker thread by default; tests may run it at once.
     using WorkerRunner = std::function<void(std::function<void()> work)>;

@@ -3,6 +3,7 @@
 #include "bsx/FileName.h"
 #include "bsx/Logging.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -266,6 +267,24 @@ bool IniFile::IsWritableKey(const std::string& key)
     if (trimmed.empty() || trimmed.front() == '[' || IsComment(trimmed))
         return false;
     return key.find_first_of(std::string_view("=\r\n\0", 4)) == std::string::npos;
+}
+
+bool IniFile::ReadContents(const std::string& path, std::string& contents, int& errorNumber)
+{
+    return ReadWholeFile(path, contents, errorNumber);
+}
+
+bool IniFile::HoldsLinesButNotSection(const std::string& contents, const std::string& section)
+{
+    const std::vector<Line> lines = SplitLines(contents);
+    size_t first = 0;
+    size_t last = 0;
+    if (FindSection(lines, section, first, last))
+        return false;
+    return std::any_of(lines.begin(), lines.end(), [](const Line& line) {
+        const std::string_view trimmed = Trim(line.text);
+        return !trimmed.empty() && !IsComment(trimmed);
+    });
 }
 
 bool IniFile::IsWritableValue(const std::string& value)

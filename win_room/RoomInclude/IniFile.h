@@ -54,6 +54,11 @@ public:
     // Returns the new contents; removes the key when value is null.
     [[nodiscard]] static std::string UpdateContents(const std::string& contents, const std::string& section,
                                                     const std::string& key, const std::string* value);
+    // The whole file; false with errno in errorNumber when it cannot be read.
+    [[nodiscard]] static bool ReadContents(const std::string& path, std::string& contents, int& errorNumber);
+    // Whether the contents hold lines but not the section: something other than the file that was
+    // written (random bytes, another program's file) took its place, and none of it can be read.
+    [[nodiscard]] static bool HoldsLinesButNotSection(const std::string& contents, const std::string& section);
     [[nodiscard]] static bool IsWritableKey(const std::string& key);
     [[nodiscard]] static bool IsWritableValue(const std::string& value);
 

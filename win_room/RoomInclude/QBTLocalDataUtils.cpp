@@ -5,8 +5,11 @@
 #include "win_room/RoomInclude/DataProtection.h"
 #include "win_room/RoomInclude/IniFile.h"
 
+#include <cerrno>
+#include <ctime>
 #include <memory>
 #include <openssl/evp.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,6 +27,32 @@ Bsx::CStringT AppFolder()
 bool IsStoreFile(const Bsx::CStringT& fileName)
 {
     return fileName == QBTKeyConstants::kLocalDBFileName;
+}
+
+// A store that holds none of its section (random bytes, another program's file) would read as
+// empty with nothing said, and the next write would keep the bytes under the new section: it is
+// kept aside under its name and the time, and the store starts empty.
+void SetAsideDamagedStore(const std::string& path)
+{
+    std::string contents;
+    int error = 0;
+    if (!IniFile::ReadContents(path, contents, error) ||
+        !IniFile::HoldsLinesButNotSection(contents, Bsx::WideToUtf8(QBTKeyConstants::kConfigSection)))
+        return;
+    const time_t now = ::time(nullptr);
+    struct tm local {};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string aside = path + ".damaged-" + stamp;
+    for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n)
+        aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    if (::rename(path.c_str(), aside.c_str()) == 0)
+        QBT_LOG(3) << "QBTLocalDataUtils: the store " << path << " holds no readable section (" << contents.size()
+                   << " bytes); kept as " << aside << ", starting empty";
+    else
+        QBT_LOG(3) << "QBTLocalDataUtils: the store " << path << " holds no readable section and cannot be moved "
+                   << "aside, error " << errno;
 }
 
 class LocalDataUtilsInstance : public QBTLocalDataUtils {
@@ -69,6 +98,8 @@ bool QBTLocalDataUtils::SetValueToLocalConfig(Bsx::CStringT key, Bsx::CStringT v
     const std::string path = Bsx::WideToUtf8(GetConfigFilePath(fileName));
     const std::string section = Bsx::WideToUtf8(QBTKeyConstants::kConfigSection);
     const std::string key8 = Bsx::WideToUtf8(key);
+    if (IsStoreFile(fileName))
+        SetAsideDamagedStore(path);
     int error = 0;
     // An empty value removes the key, as the profile functions do with no value at all.
     const bool ok = value.IsEmpty() ? IniFile::RemoveValue(path, section, key8, &error)
@@ -88,6 +119,8 @@ Bsx::CStringT QBTLocalDataUtils::GetValueFromLocalConfig(Bsx::CStringT key, Bsx:
         return {};
     }
     const std::string path = Bsx::WideToUtf8(GetConfigFilePath(fileName));
+    if (IsStoreFile(fileName))
+        SetAsideDamagedStore(path);
     const IniFile::ReadResult result =
         IniFile::ReadValue(path, Bsx::WideToUtf8(QBTKeyConstants::kConfigSection), Bsx::WideToUtf8(key));
     switch (result.status) {

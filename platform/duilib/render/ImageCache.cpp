@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 namespace DuiLib {
 
@@ -87,37 +89,148 @@ Format SniffDownloaded(const std::vector<uint8_t>& bytes)
     return Format::Unknown;
 }
 
-// Whether an SVG from outside refers only to itself: every link ("href", "xlink:href") and every
-// CSS url() names a fragment ("#id") of the same document; no document type (entities), no style
-// sheet import. Anything else is refused rather than sanitised: librsvg would load data: URLs
-// through every installed picture loader.
-bool SvgReferencesOnlyItself(const std::vector<uint8_t>& bytes)
+// CSS text as CSS reads it: "\75" and "\u" are both "u", an escaped line break is nothing.
+std::string ResolveCssEscapes(std::string_view text)
 {
-    std::string text(bytes.begin(), bytes.end());
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\\' || at + 1 >= text.size()) {
+            out.push_back(text[at]);
+            continue;
+        }
+        ++at;
+        if (text[at] == '\n' || text[at] == '\r' || text[at] == '\f')
+            continue;
+        if (!std::isxdigit(static_cast<unsigned char>(text[at]))) {
+            out.push_back(text[at]);
+            continue;
+        }
+        uint32_t code = 0;
+        size_t digits = 0;
+        while (digits < 6 && at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at]))) {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at])));
+            code = code * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+            ++digits;
+            ++at;
+        }
+        if (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at; // one white space ends the escape
+        --at;
+        // Only the letters of a reference matter here; anything else stays visible as itself.
+        out.push_back(code > 0 && code < 0x80 ? static_cast<char>(code) : '?');
+    }
+    return out;
+}
+
+// Whether a CSS or attribute value refers only to fragments of its own document: every url()
+// names "#id", and nothing imports a style sheet. Decided on the text after CSS escapes.
+bool CssReferencesOnlyItself(std::string_view value)
+{
+    std::string text = ResolveCssEscapes(value);
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* banned : {"<!doctype", "<!entity", "@import", "<?xml-stylesheet"})
-        if (text.find(banned) != std::string::npos)
-            return false;
-    const auto skipSpace = [&text](size_t at) {
-        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-            ++at;
-        return at;
-    };
-    for (size_t at = text.find("href"); at != std::string::npos; at = text.find("href", at + 4)) {
-        size_t value = skipSpace(at + 4);
-        if (value >= text.size() || text[value] != '=')
-            continue; // not an attribute
-        value = skipSpace(value + 1);
-        if (value + 1 >= text.size() || (text[value] != '"' && text[value] != '\'') || text[value + 1] != '#')
+    if (text.find("@import") != std::string::npos)
+        return false;
+    for (size_t at = text.find("url("); at != std::string::npos; at = text.find("url(", at + 4)) {
+        size_t arg = at + 4;
+        while (arg < text.size() && std::isspace(static_cast<unsigned char>(text[arg])))
+            ++arg;
+        if (arg < text.size() && (text[arg] == '"' || text[arg] == '\''))
+            ++arg;
+        if (arg >= text.size() || text[arg] != '#')
             return false;
     }
-    for (size_t at = text.find("url("); at != std::string::npos; at = text.find("url(", at + 4)) {
-        size_t value = skipSpace(at + 4);
-        if (value < text.size() && (text[value] == '"' || text[value] == '\''))
-            value = skipSpace(value + 1);
-        if (value >= text.size() || text[value] != '#')
+    return true;
+}
+
+bool EqualsNoCase(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < lower.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i])
             return false;
+    return true;
+}
+
+// The name without its namespace prefix ("xlink:href" -> "href").
+std::string_view LocalName(std::string_view name)
+{
+    const size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool IsFragment(std::string_view value)
+{
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front())))
+        value.remove_prefix(1);
+    return !value.empty() && value.front() == '#';
+}
+
+// What makes one node of an SVG from outside refer outside itself; null when nothing does.
+const char* UnsafeSvgNode(const pugi::xml_node& node)
+{
+    switch (node.type()) {
+    case pugi::node_doctype:
+        return "a document type";
+    case pugi::node_pi:
+        return "a processing instruction";
+    case pugi::node_declaration:
+        return EqualsNoCase(node.attribute("encoding").as_string("utf-8"), "utf-8") ? nullptr
+                                                                                    : "an encoding other than UTF-8";
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+        // The text of a style sheet is CSS.
+        return EqualsNoCase(LocalName(node.parent().name()), "style") && !CssReferencesOnlyItself(node.value())
+                   ? "a reference in a style sheet"
+                   : nullptr;
+    case pugi::node_element:
+        break;
+    default:
+        return nullptr;
+    }
+    for (const pugi::xml_attribute& attribute : node.attributes()) {
+        const std::string_view local = LocalName(attribute.name());
+        if ((EqualsNoCase(local, "href") || EqualsNoCase(local, "src")) && !IsFragment(attribute.value()))
+            return "a link to another document";
+        if (!CssReferencesOnlyItself(attribute.value()))
+            return "a reference in an attribute or style";
+    }
+    return nullptr;
+}
+
+// Whether an SVG from outside refers only to itself, decided on the parsed document (character
+// references resolved, as librsvg reads it): every link ("href", "xlink:href", any "…:href",
+// "src") names a fragment ("#id") of the same document, and so does every CSS url() in an
+// attribute, a style attribute or a style sheet; no document type (entities), no style sheet
+// import, no processing instruction, UTF-8 only. Anything else is refused rather than
+// sanitised: librsvg would load data: URLs through every installed picture loader.
+bool SvgReferencesOnlyItself(const std::vector<uint8_t>& bytes)
+{
+    pugi::xml_document document;
+    const unsigned options = pugi::parse_default | pugi::parse_doctype | pugi::parse_pi | pugi::parse_declaration;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+    if (!parsed) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] an SVG from outside that is no well-formed XML is refused: "
+                                    << parsed.description();
+        return false;
+    }
+    // Walked without recursion: a deeply nested document must not exhaust the stack.
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (const char* why = UnsafeSvgNode(node)) {
+            QBT_LOG(logging::LOG_ERROR) << "[render] an SVG from outside with " << why << " is refused";
+            return false;
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node.type() != pugi::node_document && !node.next_sibling())
+            node = node.parent();
+        node = node && node.type() != pugi::node_document ? node.next_sibling() : pugi::xml_node();
     }
     return true;
 }
@@ -128,6 +241,7 @@ bool SvgReferencesOnlyItself(const std::vector<uint8_t>& bytes)
 struct GifOutline {
     int64_t frames{0};
     bool whole{false};
+    size_t firstFrameEnd{0}; // just past the first frame's data: what a first-frame decode needs
 };
 
 GifOutline OutlineGif(const std::vector<uint8_t>& bytes)
@@ -158,6 +272,8 @@ GifOutline OutlineGif(const std::vector<uint8_t>& bytes)
             if (packed & 0x80)
                 at += 3u * (2u << (packed & 7));
             at = skipSubBlocks(at + 1); // past the LZW code size
+            if (outline.frames == 1)
+                outline.firstFrameEnd = std::min(at, bytes.size());
         } else {
             break; // cut short, or something that is no block
         }
@@ -210,6 +326,9 @@ struct LoaderLimits {
     bool tooLarge{false};
     int width{0};
     int height{0};
+    // When set, a larger picture is decoded scaled down to fit (its shape kept).
+    int fitWidth{0};
+    int fitHeight{0};
 };
 
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data)
@@ -220,8 +339,30 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     limits->height = height;
     limits->tooLarge = !WithinLimits(width, height);
     // A zero size makes the loader stop here, before it sets aside memory for the pixels.
-    if (limits->tooLarge || limits->probeOnly)
+    if (limits->tooLarge || limits->probeOnly) {
         gdk_pixbuf_loader_set_size(loader, 0, 0);
+        return;
+    }
+    if (limits->fitWidth > 0 && limits->fitHeight > 0 && (width > limits->fitWidth || height > limits->fitHeight)) {
+        const double scale =
+            std::min(static_cast<double>(limits->fitWidth) / width, static_cast<double>(limits->fitHeight) / height);
+        gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(std::lround(width * scale))),
+                                   std::max(1, static_cast<int>(std::lround(height * scale))));
+    }
+}
+
+// Feeds the loader a piece at a time, so the size it announces before any pixel can end the
+// decoding there: a probe needs nothing more, a picture over the limits is decoded no further.
+bool FeedLoader(GdkPixbufLoader* loader, const uint8_t* data, size_t size, const LoaderLimits& limits, GError** error)
+{
+    constexpr size_t kPiece = 16 * 1024;
+    for (size_t at = 0; at < size; at += kPiece) {
+        if (!gdk_pixbuf_loader_write(loader, data + at, std::min(kPiece, size - at), error))
+            return false;
+        if (limits.tooLarge || (limits.probeOnly && limits.sized))
+            return true;
+    }
+    return true;
 }
 
 // Runs a raster loader over the bytes: for bytes from outside only the loader of their sniffed
@@ -271,7 +412,7 @@ GdkPixbufLoader* RunLoader(const std::vector<uint8_t>& bytes, PictureSource sour
         return nullptr;
     }
     g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &limits);
-    const bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error);
+    const bool written = FeedLoader(loader, bytes.data(), bytes.size(), limits, &error);
     const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
     if (limits.tooLarge || (limits.probeOnly && limits.sized)) {
         if (limits.tooLarge)
@@ -307,6 +448,45 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     return true;
+}
+
+// Files from outside that were refused, by content: the same download offered again (every
+// avatar check, every start) is refused at once instead of being decoded again.
+struct RefusedFiles {
+    std::mutex lock;
+    std::unordered_set<uint64_t> keys;
+};
+
+RefusedFiles& Refused()
+{
+    static RefusedFiles refused;
+    return refused;
+}
+
+uint64_t ContentKey(const std::vector<uint8_t>& bytes)
+{
+    // The length is part of the key, so a cut copy of a refused file is judged on its own.
+    return PrerenderedHash(bytes.data(), bytes.size()) ^ (static_cast<uint64_t>(bytes.size()) * 0x9E3779B97F4A7C15ULL);
+}
+
+bool RefusedBefore(const std::vector<uint8_t>& bytes)
+{
+    RefusedFiles& refused = Refused();
+    std::lock_guard guard(refused.lock);
+    if (refused.keys.count(ContentKey(bytes)) == 0)
+        return false;
+    QBT_LOG(logging::LOG_WARNING) << "[render] a file from outside refused before is refused again, not decoded";
+    return true;
+}
+
+void RememberRefusal(const std::vector<uint8_t>& bytes)
+{
+    constexpr size_t kMaxRemembered = 1024;
+    RefusedFiles& refused = Refused();
+    std::lock_guard guard(refused.lock);
+    if (refused.keys.size() >= kMaxRemembered)
+        refused.keys.clear();
+    refused.keys.insert(ContentKey(bytes));
 }
 
 // gdk-pixbuf gives straight RGB(A) rows; cairo wants premultiplied native-endian ARGB.
@@ -568,6 +748,17 @@ bool HasPrerenderedPictures(int percent)
 
 std::shared_ptr<TImageData> TImageData::Decode(const std::vector<uint8_t>& bytes, double svgScale, PictureSource source)
 {
+    if (source == PictureSource::Downloaded && RefusedBefore(bytes))
+        return nullptr;
+    std::shared_ptr<TImageData> image = DecodeBytes(bytes, svgScale, source);
+    if (!image && source == PictureSource::Downloaded)
+        RememberRefusal(bytes);
+    return image;
+}
+
+std::shared_ptr<TImageData> TImageData::DecodeBytes(const std::vector<uint8_t>& bytes, double svgScale,
+                                                    PictureSource source)
+{
     if (bytes.empty())
         return nullptr;
     if (source == PictureSource::Downloaded ? SniffDownloaded(bytes) == Format::Svg : LooksLikeSvg(bytes)) {
@@ -668,11 +859,12 @@ std::shared_ptr<TImageData> TImageData::FromFile(const std::string& path, Pictur
     return Decode(bytes, 1.0, source);
 }
 
-bool TImageData::ProbeDownloadedFile(const std::string& path, int& width, int& height)
+namespace {
+
+// The size a file from outside declares, read from its header: a GIF's blocks are walked (its
+// declared frames count against the budget) without a loader, PNG and JPEG stop at their size.
+bool ProbeBytes(const std::vector<uint8_t>& bytes, int& width, int& height)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.empty())
-        return false;
     const Format format = SniffDownloaded(bytes);
     if (format == Format::Unknown) {
         QBT_LOG(logging::LOG_ERROR) << "[render] a file from outside that is no PNG, JPEG, GIF or SVG is refused";
@@ -687,6 +879,25 @@ bool TImageData::ProbeDownloadedFile(const std::string& path, int& width, int& h
         g_object_unref(handle);
         width = static_cast<int>(std::ceil(svgWidth));
         height = static_cast<int>(std::ceil(svgHeight));
+        return true;
+    }
+    if (format == Format::Gif) {
+        const GifOutline outline = OutlineGif(bytes);
+        if (!outline.whole || outline.frames < 1) {
+            QBT_LOG(logging::LOG_ERROR) << "[render] a GIF from outside that is cut short or has no frame is refused";
+            return false;
+        }
+        const int screenWidth = bytes[6] | (bytes[7] << 8);
+        const int screenHeight = bytes[8] | (bytes[9] << 8);
+        if (!WithinLimits(screenWidth, screenHeight) ||
+            static_cast<int64_t>(screenWidth) * screenHeight * std::min<int64_t>(outline.frames, kMaxFrames) >
+                kMaxDecodedPixels) {
+            QBT_LOG(logging::LOG_ERROR) << "[render] animation refused: " << outline.frames << " frames of "
+                                        << screenWidth << " x " << screenHeight;
+            return false;
+        }
+        width = screenWidth;
+        height = screenHeight;
         return true;
     }
     LoaderLimits limits;
@@ -708,37 +919,65 @@ bool TImageData::ProbeDownloadedFile(const std::string& path, int& width, int& h
     return true;
 }
 
-bool TImageData::DecodeDownloadedFirstFrame(const std::string& path, std::vector<uint32_t>& argb, int& width,
-                                            int& height)
+// Straight ARGB from a premultiplied cairo surface.
+void StraightFromSurface(cairo_surface_t* surface, std::vector<uint32_t>& argb, int& width, int& height)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.empty())
-        return false;
+    cairo_surface_flush(surface);
+    width = cairo_image_surface_get_width(surface);
+    height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    argb.assign(static_cast<size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            const auto straight = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            argb[static_cast<size_t>(y) * width + x] =
+                (a << 24) | (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) | straight(p & 0xFF);
+        }
+    }
+}
+
+// The first frame only: an animated GIF is cut after its first frame (and closed with its
+// trailer), so the loader decodes that one and none of the rest.
+bool FirstFrameBytes(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& argb, int& width, int& height,
+                     int fitWidth, int fitHeight)
+{
     if (SniffDownloaded(bytes) == Format::Svg) {
-        const std::shared_ptr<TImageData> image = DecodeSvg(bytes, 1.0, PictureSource::Downloaded);
+        // Drawn at a scale that fits, not drawn large and scaled down.
+        double scale = 1.0;
+        int svgWidth = 0;
+        int svgHeight = 0;
+        if (fitWidth > 0 && fitHeight > 0 && ProbeBytes(bytes, svgWidth, svgHeight) &&
+            (svgWidth > fitWidth || svgHeight > fitHeight))
+            scale = std::min(static_cast<double>(fitWidth) / svgWidth, static_cast<double>(fitHeight) / svgHeight);
+        const std::shared_ptr<TImageData> image = TImageData::Decode(bytes, scale, PictureSource::Downloaded);
         cairo_surface_t* surface = image ? image->Surface(0) : nullptr;
         if (!surface)
             return false;
-        cairo_surface_flush(surface);
-        width = cairo_image_surface_get_width(surface);
-        height = cairo_image_surface_get_height(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        argb.assign(static_cast<size_t>(width) * height, 0);
-        for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-            for (int x = 0; x < width; ++x) {
-                const uint32_t p = row[x];
-                const uint32_t a = p >> 24;
-                const auto straight = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
-                argb[static_cast<size_t>(y) * width + x] = (a << 24) | (straight((p >> 16) & 0xFF) << 16) |
-                                                           (straight((p >> 8) & 0xFF) << 8) | straight(p & 0xFF);
-            }
-        }
+        StraightFromSurface(surface, argb, width, height);
         return true;
     }
+    int declaredWidth = 0;
+    int declaredHeight = 0;
+    if (!ProbeBytes(bytes, declaredWidth, declaredHeight))
+        return false;
+    std::vector<uint8_t> first;
+    const std::vector<uint8_t>* decoded = &bytes;
+    if (SniffDownloaded(bytes) == Format::Gif) {
+        const GifOutline outline = OutlineGif(bytes);
+        if (outline.frames > 1 && outline.firstFrameEnd > 0) {
+            first.assign(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(outline.firstFrameEnd));
+            first.push_back(0x3B);
+            decoded = &first;
+        }
+    }
     LoaderLimits limits;
-    GdkPixbufLoader* loader = RunLoader(bytes, PictureSource::Downloaded, limits);
+    limits.fitWidth = fitWidth;
+    limits.fitHeight = fitHeight;
+    GdkPixbufLoader* loader = RunLoader(*decoded, PictureSource::Downloaded, limits);
     if (!loader)
         return false;
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
@@ -767,6 +1006,31 @@ bool TImageData::DecodeDownloadedFirstFrame(const std::string& path, std::vector
     if (upright)
         g_object_unref(upright);
     g_object_unref(loader);
+    return ok;
+}
+
+} // namespace
+
+bool TImageData::ProbeDownloadedFile(const std::string& path, int& width, int& height)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.empty() || RefusedBefore(bytes))
+        return false;
+    const bool ok = ProbeBytes(bytes, width, height);
+    if (!ok)
+        RememberRefusal(bytes);
+    return ok;
+}
+
+bool TImageData::DecodeDownloadedFirstFrame(const std::string& path, std::vector<uint32_t>& argb, int& width,
+                                            int& height, int fitWidth, int fitHeight)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.empty() || RefusedBefore(bytes))
+        return false;
+    const bool ok = FirstFrameBytes(bytes, argb, width, height, fitWidth, fitHeight);
+    if (!ok)
+        RememberRefusal(bytes);
     return ok;
 }
 

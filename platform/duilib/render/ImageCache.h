@@ -37,18 +37,22 @@ public:
 
     // Decodes PNG, JPEG, GIF (every frame), BMP... through gdk-pixbuf with EXIF orientation
     // applied, or SVG through librsvg (detected by content). Null when the bytes are no picture,
-    // are over the limits above, or (from outside) are of a format not taken from outside.
+    // are over the limits above, or (from outside) are of a format not taken from outside. Bytes
+    // from outside once refused (by any of the calls here) are remembered by their content and
+    // refused again without being decoded.
     [[nodiscard]] static std::shared_ptr<TImageData> Decode(const std::vector<uint8_t>& bytes, double svgScale = 1.0,
                                                             PictureSource source = PictureSource::Own);
     [[nodiscard]] static std::shared_ptr<TImageData> FromFile(const std::string& path,
                                                               PictureSource source = PictureSource::Own);
     // The size a file from outside declares, read from its header only (an SVG is parsed, not
-    // drawn; a GIF's declared frames count against the budget); false when it is no whole picture
-    // taken from outside or is over the limits.
+    // drawn; a GIF's blocks are walked and its declared frames count against the budget, no
+    // pixel decoded); false when it is no whole picture taken from outside or is over the limits.
     [[nodiscard]] static bool ProbeDownloadedFile(const std::string& path, int& width, int& height);
-    // The first frame of a file from outside as straight (not premultiplied) ARGB rows, upright.
+    // The first frame of a file from outside as straight (not premultiplied) ARGB rows, upright;
+    // the other frames of an animation are not decoded. With a fit size, a larger picture is
+    // decoded scaled down to fit within it (its shape kept).
     [[nodiscard]] static bool DecodeDownloadedFirstFrame(const std::string& path, std::vector<uint32_t>& argb,
-                                                         int& width, int& height);
+                                                         int& width, int& height, int fitWidth = 0, int fitHeight = 0);
     // SVG support (librsvg and the libraries only it needs) is loaded at the first SVG, not with
     // the program. This starts loading it on a thread of its own, so a start that will draw SVGs
     // overlaps the loading with its other work; the first SVG waits only for what is left of it.
@@ -79,6 +83,9 @@ public:
     [[nodiscard]] bool HasAlpha() const { return m_hasAlpha; }
 
 private:
+    [[nodiscard]] static std::shared_ptr<TImageData> DecodeBytes(const std::vector<uint8_t>& bytes, double svgScale,
+                                                                 PictureSource source);
+
     int m_width{0};
     int m_height{0};
     bool m_hasAlpha{true};

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace DuiLib {
@@ -19,6 +21,19 @@ namespace DuiLib {
 namespace {
 
 constexpr const char* kDefaultFamily = "DejaVu Sans";
+
+// The text in UTF-8 as it is laid out, its marks limited; `marks` carries the count over from the
+// text before (the spans of one text).
+std::string LaidUtf8(const std::wstring& text, int& marks)
+{
+    const bool mayHaveMarks =
+        std::any_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<uint32_t>(c) >= 0x300; });
+    if (!mayHaveMarks) {
+        marks = 0;
+        return Bsx::WideToUtf8(text);
+    }
+    return Bsx::WideToUtf8(CTextEngine::LimitCombiningMarks(text, &marks));
+}
 constexpr double kResolutionDpi = 96.0;
 
 // What the selected string table's language asks of text: its tag, for font choice (CJK forms)
@@ -89,6 +104,34 @@ SetConfigFn FindSetConfig()
 }
 
 } // namespace
+
+std::wstring CTextEngine::LimitCombiningMarks(const std::wstring& text, int* carried)
+{
+    int marks = carried ? *carried : 0;
+    std::wstring kept;
+    kept.reserve(text.size());
+    size_t dropped = 0;
+    for (const wchar_t c : text) {
+        if (!g_unichar_ismark(static_cast<gunichar>(c)))
+            marks = 0;
+        else if (++marks > kMaxCombiningMarks) {
+            ++dropped;
+            continue;
+        }
+        kept.push_back(c);
+    }
+    if (carried)
+        *carried = marks;
+    if (dropped > 0) {
+        static std::once_flag logged;
+        std::call_once(logged, [dropped] {
+            QBT_LOG(logging::LOG_WARNING)
+                << "[render] a text stacks more than " << kMaxCombiningMarks << " combining marks on one character; "
+                << dropped << " marks past that are not laid out (logged once)";
+        });
+    }
+    return kept;
+}
 
 CTextEngine& CTextEngine::Instance()
 {
@@ -255,16 +298,18 @@ CTextEngine::LaidText CTextEngine::LayOut(const std::wstring& text)
     LaidText laid;
     // Texts are drawn as they are: "&" is a character (names, topics, "End & Accept"), never a
     // keyboard mnemonic, which a touch screen has no use for; DT_NOPREFIX changes nothing.
-    laid.utf8 = Bsx::WideToUtf8(text);
+    int marks = 0;
+    laid.utf8 = LaidUtf8(text, marks);
     return laid;
 }
 
 CTextEngine::LaidText CTextEngine::LayOut(const std::vector<TTextSpan>& spans)
 {
     LaidText laid;
+    int marks = 0;
     for (const TTextSpan& span : spans) {
         const int start = static_cast<int>(laid.utf8.size());
-        laid.utf8 += Bsx::WideToUtf8(span.text);
+        laid.utf8 += LaidUtf8(span.text, marks);
         const int end = static_cast<int>(laid.utf8.size());
         if (span.font && end > start)
             laid.runs.push_back(LaidText::Run{start, end, *span.font});

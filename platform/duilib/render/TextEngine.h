@@ -15,6 +15,14 @@ namespace DuiLib {
 
 class CTextEngine {
 public:
+    // Combining marks laid out on one character at most: a text from outside (a name, a topic, a
+    // chat message) stacking thousands of them would hold the shaper for seconds. Real scripts
+    // stack a few; the marks past these are not laid out.
+    static constexpr int kMaxCombiningMarks = 8;
+    // The text without the marks past that limit; `carried` (when given) holds the marks ending
+    // the text before and gets those ending this one.
+    [[nodiscard]] static std::wstring LimitCombiningMarks(const std::wstring& text, int* carried = nullptr);
+
     static CTextEngine& Instance();
 
     bool EnsureFonts();

@@ -254,6 +254,11 @@ bool SimRoomApp::WaitForDisconnect(int timeoutMs) const
 void SimRoomApp::OnMessageReceived(Bsx::BsxMQ_Msg* msg, int32_t id)
 {
     std::unique_ptr<Bsx::BsxMQ_Msg> owned(msg);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_refusedPeer)
+            return; // from a process that is not the controller
+    }
     using namespace internal_qbt_ipc;
     if (id == kSendProxyInfoId) {
         InternalQBTIPCMessage_SendProxyInfo answer;
@@ -281,9 +286,24 @@ void SimRoomApp::OnMessageReceived(Bsx::BsxMQ_Msg* msg, int32_t id)
 
 void SimRoomApp::OnChannelConnected(int32_t peerPid)
 {
+    // The start-up and sign-in messages carry the refresh key: they go to the controller this
+    // application launched (the peer's credentials name it), never to another process of the
+    // user that connected first.
+    if (peerPid <= 0 || static_cast<uint32_t>(peerPid) != m_options.controllerPid) {
+        QBT_LOG(3) << "sim room app: refused a connection of process " << peerPid << ", not the controller "
+                   << m_options.controllerPid << "; nothing sent";
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_refusedPeer = true;
+        }
+        if (m_channel)
+            m_channel->DropConnection();
+        return;
+    }
     QBT_LOG(1) << "sim room app: controller connected, pid " << peerPid;
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        m_refusedPeer = false;
         ++m_connections;
         m_connected = true;
     }
@@ -296,6 +316,13 @@ void SimRoomApp::OnChannelConnected(int32_t peerPid)
 
 void SimRoomApp::OnChannelError()
 {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_refusedPeer) {
+            m_refusedPeer = false;
+            return;
+        }
+    }
     QBT_LOG(1) << "sim room app: the link dropped; serving it again";
     {
         std::lock_guard<std::mutex> guard(m_lock);

@@ -1,7 +1,8 @@
 #pragma once
 
 // A simulated room application: it serves the IPC channel named after the controller's process,
-// sends InitInfo and LoginInfo when the controller connects, keep-alives every few seconds, and on
+// sends InitInfo and LoginInfo when the controller connects (that process only, told by the
+// connection's peer credentials; any other is dropped with a log line), keep-alives every few seconds, and on
 // command the other messages the room application sends. It answers Exit and Restart with their
 // confirmations and records Shutdown, Reboot, RetryLogin and SendProxyInfo without acting. It can
 // drop the link and serves it again at once. Its refresh key is random per run; the simulated
@@ -101,6 +102,8 @@ private:
     std::vector<int32_t> m_received;
     int m_connections{0};
     bool m_connected{false};
+    // The current connection is not the controller's: its frames are ignored until it ends.
+    bool m_refusedPeer{false};
     bool m_stopping{false};
     ProxyAnswer m_proxy;
     std::thread m_keepAliveThread;

@@ -322,6 +322,34 @@ TEST_F(IPCChannelTest, BadHeadersOversizedAndTruncatedFramesEndTheConnection)
 
 // Same-user connections that stay idle, or send their first frame a byte at a time, must not keep
 // the real peer from the link; once it has the link they are closed, and it is served at once.
+// Each refused header names what was wrong with it, so a log line tells a peer of another version
+// from one that sets a field it should not.
+TEST(IPCFrameHeaderTest, ARefusalSaysWhatWasWrong)
+{
+    const std::string good = tnx_ipc::EncodeFrame(kKeepAliveId, std::string());
+    struct Case {
+        size_t at;
+        char value;
+        const char* reason;
+    };
+    const Case cases[] = {{0, 'X', "bad magic"},
+                          {4, 9, "unknown version 9"},
+                          {6, 1, "reserved field is 1, not zero"},
+                          {7, 1, "reserved field is 256, not zero"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string bytes = good;
+        bytes[c.at] = c.value;
+        tnx_ipc::FrameHeader header;
+        std::string reason;
+        EXPECT_FALSE(tnx_ipc::DecodeFrameHeader(reinterpret_cast<const uint8_t*>(bytes.data()), header, reason));
+        EXPECT_EQ(reason, c.reason);
+    }
+    tnx_ipc::FrameHeader header;
+    std::string reason;
+    EXPECT_TRUE(tnx_ipc::DecodeFrameHeader(reinterpret_cast<const uint8_t*>(good.data()), header, reason));
+}
+
 TEST_F(IPCChannelTest, IdleAndSlowConnectionsDoNotHoldTheLink)
 {
     server = std::make_unique<CIPCChannelThread>(kName, tnx_ipc::MODE_SERVER, &serverEnd, 1);

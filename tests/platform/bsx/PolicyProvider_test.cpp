@@ -154,6 +154,31 @@ TEST_F(PolicyProviderTest, AFileOthersCouldHaveWrittenIsIgnored)
         << log.str();
 }
 
+// A FIFO where the file should be (trusted by owner and mode) would block the reader at start
+// until some writer came: only a regular file is read, the rest is logged and left empty.
+TEST_F(PolicyProviderTest, APathThatIsNoRegularFileIsNotRead)
+{
+    const std::string file = m_folder + "/Vexa/Vexa Dozov.ini";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    ::chmod(file.c_str(), 0644);
+    ASSERT_TRUE(logging::InitLogFile(Bsx::Utf8ToWide(m_folder + "/logs"), L"policy"));
+    const int savedLevel = logging::GetMinLogLevel();
+    logging::SetMinLogLevel(0);
+    ASSERT_TRUE(qpref::CreatePolicyProvider(Context(L"SOFTWARE\\Policies\\Vexa\\Vexa Dozov")));
+    EXPECT_EQ(Value(63), "<none>");
+    logging::SetMinLogLevel(savedLevel);
+    logging::CloseLogFile();
+    std::stringstream log;
+    log << std::ifstream(m_folder + "/logs/policy.log").rdbuf();
+    EXPECT_NE(log.str().find("qpref: ignoring the policy file " + file + ": it is not a regular file"),
+              std::string::npos)
+        << log.str();
+    // A regular file written there later is read.
+    fs::remove(file);
+    Write("Vexa Dozov.ini", "[Policies]\n63=yes\n");
+    EXPECT_EQ(Value(63), "yes");
+}
+
 // The check is made again on every refresh, not only when the file changes.
 TEST_F(PolicyProviderTest, AFileOpenedToOthersLaterIsDroppedAndComesBackWhenClosedAgain)
 {

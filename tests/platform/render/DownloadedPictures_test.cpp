@@ -5,6 +5,7 @@
 #include "duilib/render/ImageCache.h"
 
 #include "support/HostilePictures.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,130 @@ TEST_F(DownloadedPicturesTest, HostileFilesAreRefused)
         EXPECT_FALSE(TImageData::DecodeDownloadedFirstFrame(path, argb, width, height));
         EXPECT_FALSE(TImageData::ProbeDownloadedFile(path, width, height));
     }
+}
+
+// An SVG's references are judged on the document as its parser reads it: a reference spelled
+// with an XML character reference or a CSS escape, in an attribute, a style or a style sheet,
+// is the reference it spells. Each is refused; its clean twin is taken.
+TEST_F(DownloadedPicturesTest, DisguisedSvgReferencesAreRefused)
+{
+    const std::string bmp = "data:image/bmp;base64,Qk16AAAAAAAAAHoAAABsAAAAAAABAAAAAQABACAAAw==";
+    const Refused cases[] = {
+        {"url( spelled with a character reference", ToBytes(SvgText("<rect width=\"4\" height=\"4\" "
+                                                                    "fill=\"&#117;rl(" +
+                                                                    bmp + ")\"/>"))},
+        {"url( spelled with a hexadecimal reference", ToBytes(SvgText("<rect width=\"4\" height=\"4\" "
+                                                                      "fill=\"&#x75;&#x72;&#x6C;(" +
+                                                                      bmp + ")\"/>"))},
+        {"url( with a CSS escape in a style", ToBytes(SvgText("<rect width=\"4\" height=\"4\" "
+                                                              "style=\"fill:\\75 rl(" +
+                                                              bmp + ")\"/>"))},
+        {"url( with a CSS escape in a style sheet", ToBytes(SvgText("<style>rect{fill:u\\72l(other.svg#g)}</style>"))},
+        {"url( with a CSS escape of a character reference",
+         ToBytes(SvgText("<rect width=\"4\" height=\"4\" style=\"fill:&#92;75rl(x.svg#g)\"/>"))},
+        {"@import with a CSS escape", ToBytes(SvgText("<style>@\\69mport 'https://x.invalid/s.css';</style>"))},
+        {"@import in a style sheet's CDATA", ToBytes(SvgText("<style><![CDATA[@import url(s.css);]]></style>"))},
+        {"a style sheet that loads a font", ToBytes(SvgText("<style>@font-face{src:url(f.ttf)}</style>"))},
+        {"a data: URL spelled with references", ToBytes(SvgText("<image width=\"4\" height=\"4\" "
+                                                                "href=\"&#100;ata:image/bmp;base64,Qk0=\"/>"))},
+        {"a feImage pointing outside", ToBytes(SvgText("<filter id=\"f\"><feImage href=\"" + bmp +
+                                                       "\"/></filter><rect filter=\"url(#f)\" "
+                                                       "width=\"4\" height=\"4\"/>"))},
+        {"a use of another document", ToBytes(SvgText("<use href=\"other.svg#r\"/>"))},
+        {"a link under another prefix", ToBytes(SvgText("<image xmlns:l=\"http://www.w3.org/1999/xlink\" "
+                                                        "l:href=\"picture.png\" width=\"4\" height=\"4\"/>"))},
+        {"an inclusion", ToBytes(SvgText("<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" "
+                                         "href=\"/etc/hosts\" parse=\"text\"/>"))},
+        {"a style sheet instruction", ToBytes("<?xml-stylesheet href=\"s.css\"?>" + SvgText())},
+        {"an internal entity", ToBytes("<!DOCTYPE svg [<!ENTITY u \"url(x.svg#g)\">]>" + SvgText())},
+        {"another encoding", ToBytes("<?xml version=\"1.0\" encoding=\"UTF-7\"?>" +
+                                     SvgText("<rect width=\"4\" height=\"4\" fill=\"+AHU-rl(x.svg#g)\"/>"))},
+        {"no well-formed XML", ToBytes(SvgText("<rect width=\"4\"") + "<")},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(TImageData::ProbeDownloadedFile(Write("file", c.bytes), width, height));
+        EXPECT_EQ(TImageData::Decode(c.bytes, 1.0, PictureSource::Downloaded), nullptr);
+    }
+    // References to the document itself, however they are spelled, and text that only mentions
+    // a reference.
+    const char* clean[] = {
+        "<defs><linearGradient id=\"g\"/></defs><rect width=\"4\" height=\"4\" fill=\"url(&#x23;g)\"/>",
+        "<defs><linearGradient id=\"g\"/></defs><rect width=\"4\" height=\"4\" style=\"fill:url( '#g' )\"/>",
+        "<style>rect{fill:u\\72l(#g)}</style><defs><linearGradient id=\"g\"/></defs>",
+        "<defs><rect id=\"r\" width=\"1\" height=\"1\"/></defs><use xlink:href=\" #r\"/>",
+        "<text x=\"0\" y=\"4\">see url(https://x.invalid) and @import</text>",
+    };
+    for (const char* extra : clean) {
+        SCOPED_TRACE(extra);
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(TImageData::ProbeDownloadedFile(
+            Write("clean", ToBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + SvgText(extra))), width, height));
+        EXPECT_EQ(width, 4);
+    }
+}
+
+// A picture's cost is known from its header before any pixel: an animation is refused by its
+// declared frames, a first-frame decode decodes one frame, and a large picture is decoded at
+// most at the size it is shown.
+TEST_F(DownloadedPicturesTest, PicturesAtTheBudgetsEdgeCostOneFrameAtTheSizeShown)
+{
+    // 15 frames of 2048 x 2048 are within the budget, as a header: the probe takes it without a
+    // decoder, the first frame is decoded alone.
+    const std::string edge = Write("edge.gif", AnimatedGifBytes(2048, 2048, 15));
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(TImageData::ProbeDownloadedFile(edge, width, height));
+    EXPECT_EQ(width, 2048);
+    std::vector<uint32_t> argb;
+    ASSERT_TRUE(TImageData::DecodeDownloadedFirstFrame(edge, argb, width, height));
+    EXPECT_EQ(width, 2048);
+    EXPECT_EQ(argb.size(), 2048u * 2048u);
+    EXPECT_EQ(argb[0], 0xFFFFFFFFu) << "the first frame's white pixel";
+    EXPECT_NE(argb[1], 0xFFFFFFFFu) << "the second frame's pixel is not drawn";
+
+    // Decoded to fit: the shape is kept, the pixels are those of the picture.
+    const std::string wide = Write("wide.png", PngBytes(400, 200, 0x2E8CFFFF));
+    ASSERT_TRUE(TImageData::DecodeDownloadedFirstFrame(wide, argb, width, height, 100, 100));
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 50);
+    ASSERT_EQ(argb.size(), 5000u);
+    EXPECT_EQ(argb[2550], 0xFF2E8CFFu);
+    ASSERT_TRUE(TImageData::DecodeDownloadedFirstFrame(wide, argb, width, height, 1920, 1080));
+    EXPECT_EQ(width, 400) << "a smaller picture keeps its size";
+}
+
+// A refused download is remembered by its content: offered again it is refused at once, with a
+// log line, and not decoded again; other bytes are judged on their own.
+TEST_F(DownloadedPicturesTest, ARefusedFileIsNotDecodedAgain)
+{
+    const std::vector<uint8_t> many = AnimatedGifBytes(2048, 2000, 19);
+    const std::string path = Write("many.gif", many);
+    int width = 0;
+    int height = 0;
+    std::string first;
+    {
+        LogCapture log("refusals");
+        EXPECT_FALSE(TImageData::ProbeDownloadedFile(path, width, height));
+        first = log.Text();
+    }
+    EXPECT_NE(first.find("animation refused"), std::string::npos) << first;
+    LogCapture log("refusals_again");
+    std::vector<uint32_t> argb;
+    EXPECT_FALSE(TImageData::DecodeDownloadedFirstFrame(path, argb, width, height));
+    EXPECT_EQ(TImageData::FromFile(path, PictureSource::Downloaded), nullptr);
+    EXPECT_EQ(TImageData::Decode(many, 1.0, PictureSource::Downloaded), nullptr);
+    const std::string again = log.Text();
+    EXPECT_EQ(again.find("animation refused"), std::string::npos) << again;
+    EXPECT_NE(again.find("refused before is refused again"), std::string::npos) << again;
+    // The same file cut short is other bytes, refused for its own reason.
+    std::vector<uint8_t> cut = many;
+    cut.pop_back();
+    EXPECT_FALSE(TImageData::ProbeDownloadedFile(Write("cut.gif", cut), width, height));
+    EXPECT_NE(TImageData::Decode(PngBytes(3, 3, 0xFFFFFFFF), 1.0, PictureSource::Downloaded), nullptr);
 }
 
 // The budget counts every frame, for the program's own pictures as well.

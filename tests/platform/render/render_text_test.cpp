@@ -1,3 +1,4 @@
+#include "duilib/render/TextEngine.h"
 #include "duilib/render/UIRender.h"
 
 #include "RenderTestFolder.h"
@@ -94,6 +95,50 @@ TEST_F(RenderTextTest, FacesTheLayoutsNameMeasureLikeTheShippedOne)
         EXPECT_EQ(size.cx, shipped.cx) << std::string(family, family + wcslen(family));
         EXPECT_EQ(size.cy, shipped.cy);
     }
+}
+
+// Combining marks stacked on one character are laid out up to the limit; real scripts' few
+// marks are laid out whole, and a text of a thousand marks on a letter measures as one of eight.
+TEST_F(RenderTextTest, CombiningMarksPastTheLimitAreNotLaidOut)
+{
+    using DuiLib::CTextEngine;
+    const std::wstring acute(1, L'\u0301');
+    const auto repeat = [](const std::wstring& part, int times) {
+        std::wstring out;
+        for (int i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::wstring text;
+        std::wstring laid;
+    };
+    const Case cases[] = {
+        {"a few marks", L"e\u0302\u0323 Vi\u1EC7t", L"e\u0302\u0323 Vi\u1EC7t"},
+        {"Devanagari", L"\u0915\u094D\u0937\u093F", L"\u0915\u094D\u0937\u093F"},
+        {"an emoji and its selector", L"\u2764\uFE0F", L"\u2764\uFE0F"},
+        {"eight", L"a" + repeat(acute, 8) + L"b", L"a" + repeat(acute, 8) + L"b"},
+        {"a thousand", L"a" + repeat(acute, 1000) + L"b" + repeat(acute, 9),
+         L"a" + repeat(acute, 8) + L"b" + repeat(acute, 8)},
+        {"marks without a letter", repeat(acute, 20), repeat(acute, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CTextEngine::LimitCombiningMarks(c.text), c.laid);
+    }
+    // The count runs on across the spans of one text.
+    int carried = 0;
+    EXPECT_EQ(CTextEngine::LimitCombiningMarks(L"a" + repeat(acute, 5), &carried), L"a" + repeat(acute, 5));
+    EXPECT_EQ(CTextEngine::LimitCombiningMarks(repeat(acute, 5) + L"b", &carried), repeat(acute, 3) + L"b");
+    EXPECT_EQ(carried, 0);
+
+    const std::wstring worst = L"Zalgo " + repeat(L"a" + repeat(acute, 500), 8);
+    const std::wstring limited = L"Zalgo " + repeat(L"a" + repeat(acute, 8), 8);
+    const SIZE a = CRenderEngine::MeasureText(worst, Font(16), DT_WORDBREAK, 300, 1.0);
+    const SIZE b = CRenderEngine::MeasureText(limited, Font(16), DT_WORDBREAK, 300, 1.0);
+    EXPECT_EQ(a.cx, b.cx);
+    EXPECT_EQ(a.cy, b.cy);
 }
 
 TEST_F(RenderTextTest, FlagsShapeTheMeasuredBox)

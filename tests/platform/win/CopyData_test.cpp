@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -303,6 +305,81 @@ TEST_F(CopyDataTest, AConnectionFloodNeitherRefusesConnectionsNorAValidHandOver)
     });
     EXPECT_EQ(exitCode, 0) << "1: a connection refused by a full queue, 2: the hand-over failed";
     EXPECT_EQ(window.records, (std::vector<CopyRecord>{{9, "vexarooms://x"}}));
+}
+
+// Counts the frames of one kind and ends the loop when `quitAfterLaunches` of them came.
+class LaunchWindow : public ReceivingWindow {
+public:
+    ULONG_PTR launchKind = 3;
+    size_t launches = 0;
+    size_t quitAfterLaunches = 0;
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override
+    {
+        const LRESULT result = ReceivingWindow::HandleMessage(msg, wParam, lParam, handled);
+        if (msg == WM_COPYDATA && reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == launchKind &&
+            ++launches == quitAfterLaunches)
+            win::MessageLoop::PostQuit(0);
+        return result;
+    }
+};
+
+// Launches hand their URLs over while another process floods the receiver with connections
+// that send frames of their own and wait: every slot may be taken when a launch connects, and
+// the receiver closes it; the launch tries again within its time limit, and every launch URL
+// arrives, in order.
+TEST_F(CopyDataTest, EveryLaunchUrlArrivesThroughAConnectionFlood)
+{
+    LaunchWindow window;
+    ASSERT_TRUE(window.Create(className, L"receiver", 0, true));
+    constexpr int kLaunches = 12;
+    window.quitAfterLaunches = kLaunches;
+    const std::string path = win::CopyDataSocketPath(className);
+    const auto url = [](int i) { return "vexarooms://join?email=room" + std::to_string(i) + "@example"; };
+    const int exitCode = ServeChild([&] {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+        std::atomic<bool> done{false};
+        const std::string frame = Header(0x43544251, 1, 77, 5) + "flood";
+        std::thread flood([&] {
+            std::vector<int> open;
+            while (!done) {
+                const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+                    send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size()))
+                    open.push_back(fd);
+                else
+                    close(fd);
+                if (open.size() > 200) {
+                    close(open.front());
+                    open.erase(open.begin());
+                }
+            }
+            for (int fd : open)
+                close(fd);
+        });
+        int failures = 0;
+        for (int i = 0; i < kLaunches; ++i) {
+            const std::string text = url(i);
+            LRESULT result = 0;
+            if (!win::SendCopyDataToRunningInstance(className, 3, text.c_str(), static_cast<DWORD>(text.size()),
+                                                    &result, 5000) ||
+                result != static_cast<LRESULT>(100 + text.size()))
+                ++failures;
+        }
+        done = true;
+        flood.join();
+        return failures;
+    });
+    EXPECT_EQ(exitCode, 0) << "launch URLs not handed over";
+    std::vector<CopyRecord> launches;
+    for (const CopyRecord& record : window.records)
+        if (record.kind == 3)
+            launches.push_back(record);
+    std::vector<CopyRecord> expected;
+    for (int i = 0; i < kLaunches; ++i)
+        expected.push_back({3, url(i)});
+    EXPECT_EQ(launches, expected);
 }
 
 TEST_F(CopyDataTest, BadFramesAndForeignUsersAreRefusedAndTheReceiverKeepsRunning)

@@ -62,6 +62,13 @@ TEST(PanelBackground, RefusesPicturesOverTheSizeLimit)
     EXPECT_FALSE(QBVBackgroundImage::LoadDarkened(wide, pixels, width, height));
     const std::string edge = WritePng(home.Root() + "/edge.png", 8192, 1, 0x000000FF);
     EXPECT_TRUE(QBVBackgroundImage::LoadDarkened(edge, pixels, width, height));
+    // Decoded at most at the screen's size, its shape kept.
+    const std::string large = WritePng(home.Root() + "/large.png", 4000, 3000, 0x336699FF);
+    ASSERT_TRUE(QBVBackgroundImage::LoadDarkened(large, pixels, width, height, 1920, 1080));
+    EXPECT_EQ(width, 1440);
+    EXPECT_EQ(height, 1080);
+    ASSERT_EQ(pixels.size(), 1440u * 1080u);
+    EXPECT_EQ(pixels[700 * 1440 + 700], QBVBackgroundImage::DarkenPixel(0xFF336699));
 
     std::ofstream(home.Root() + "/not-a-picture") << "<html>error</html>";
     EXPECT_FALSE(IsValidImageFile(Bsx::Utf8ToWide(home.Root() + "/not-a-picture")));

@@ -1,0 +1,184 @@
+// What input from outside may cost at most. One chat row's text layout at the chat's width for the
+// worst messages a meeting can carry, as the chat store keeps them (cut to 4,096 characters):
+// target a few ms each. One avatar check (header, budget, first frame) for files at the edge of
+// the avatar's limits: target under 100 ms and under 64 MiB of peak memory each ("peak_MiB",
+// measured in a child process of its own).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bsx/BsxString.h"
+#include "duilib/render/UIRender.h"
+#include "services/chat/ChatMessageManager.h"
+#include "support/HostilePictures.h"
+#include "ui/framework/AvatarDownUtils.h"
+
+namespace {
+
+// ----- Chat rows ------------------------------------------------------------------------------
+
+std::string Repeat(const std::string& part, size_t times)
+{
+    std::string out;
+    out.reserve(part.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+// The message as the store keeps it, in the text the row lays out.
+std::wstring Stored(const std::string& text)
+{
+    ChatMessageManager::DestroyInstance();
+    ChatMessageInfo message;
+    message.messageIndex = 1;
+    message.messageText = text;
+    ChatMessageManager::GetInstance()->AddMessages({message});
+    const std::wstring wide = Bsx::Utf8ToWide(ChatMessageManager::GetInstance()->GetMessages().front().messageText);
+    ChatMessageManager::DestroyInstance();
+    return wide;
+}
+
+const std::string kAcute = "\xCC\x81";
+
+std::string Message(int64_t kind)
+{
+    switch (kind) {
+    case 0: // 200,000 letters without a break, then 50,000 combining marks
+        return std::string(200000, 'w') + Repeat(kAcute, 50000);
+    case 1: // one letter carrying every mark
+        return "e" + Repeat(kAcute, 50000);
+    case 2: // every letter carrying as many marks as are laid out, and more
+        return Repeat("a" + Repeat(kAcute, 12), 2000);
+    case 3: // Hebrew and Latin letters alternating without a space: a direction change each
+        return Repeat("a\xD7\x90", 3000);
+    case 4: // emoji with their selectors and joiners
+        return Repeat("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB\xEF\xB8\x8F", 2000);
+    case 5: // CJK without a space
+        return Repeat("\xE4\xBC\x9A\xE8\xAE\xAE", 3000);
+    default: // the same length of letters in words
+        return Repeat("lorem ipsum dolor sit amet ", 200);
+    }
+}
+
+void BM_ChatRowLayout(benchmark::State& state)
+{
+    DuiLib::CRenderEngine::InitFonts();
+    const std::wstring text = Stored(Message(state.range(0)));
+    DuiLib::TFontInfo font;
+    font.family = L"DejaVu Sans";
+    font.size = 14;
+    for (auto _ : state) {
+        const SIZE size = DuiLib::CRenderEngine::MeasureText(text, font, DT_WORDBREAK | DT_NOPREFIX, 560, 1.0);
+        benchmark::DoNotOptimize(size);
+    }
+    state.counters["chars"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ChatRowLayout)->ArgName("message")->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+
+// ----- Avatar checks --------------------------------------------------------------------------
+
+std::vector<uint8_t> Encoded(int width, int height, const char* type)
+{
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    // Bands that compress well enough to stay within the avatar's 2 MiB.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * 3; ++x)
+            pixels[y * stride + x] = static_cast<guchar>((x / 3 + y) / 16 * 37);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, nullptr, nullptr);
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    g_free(buffer);
+    g_object_unref(pixbuf);
+    return bytes;
+}
+
+std::vector<uint8_t> Avatar(int64_t kind)
+{
+    switch (kind) {
+    case 0: // 15 frames of 2048 x 2048: within the pixel budget, a few hundred bytes
+        return qbt_test::AnimatedGifBytes(2048, 2048, 15);
+    case 1: // 40 frames of 2000 x 2000: over the budget, refused by its header
+        return qbt_test::AnimatedGifBytes(2000, 2000, 40);
+    case 2:
+        return Encoded(2048, 2048, "png");
+    case 3:
+        return Encoded(2048, 2048, "jpeg");
+    default: // an SVG of the largest avatar size, drawn whole
+        return qbt_test::ToBytes(R"(<svg xmlns="http://www.w3.org/2000/svg" width="2048" height="2048">)" +
+                                 Repeat(R"(<circle cx="1024" cy="1024" r="1000" fill="#3366cc" opacity="0.1"/>)", 50) +
+                                 "</svg>");
+    }
+}
+
+long StatusKib(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+// The peak memory one check adds, in a child process whose peak is reset before it.
+double PeakMiB(const std::string& path)
+{
+    int pipes[2];
+    if (::pipe(pipes) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipes[0]);
+        ::malloc_trim(0); // what the parent freed is not counted as this check's
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusKib("VmRSS:");
+        (void)AvatarDownUtils::IsValidAvatarFile(Bsx::Utf8ToWide(path));
+        const long grown = StatusKib("VmHWM:") - before;
+        (void)!::write(pipes[1], &grown, sizeof grown);
+        ::_exit(0);
+    }
+    ::close(pipes[1]);
+    long grown = -1024;
+    (void)!::read(pipes[0], &grown, sizeof grown);
+    ::close(pipes[0]);
+    ::waitpid(child, nullptr, 0);
+    return static_cast<double>(grown) / 1024.0;
+}
+
+void BM_AvatarCheck(benchmark::State& state)
+{
+    const std::string path =
+        "/tmp/qbt_bench_avatar_" + std::to_string(::getpid()) + "_" + std::to_string(state.range(0));
+    const std::vector<uint8_t> bytes = Avatar(state.range(0));
+    qbt_test::WriteBytes(path, bytes);
+    // Measured first, before the rounds below leave freed memory resident in this process.
+    const double peak = PeakMiB(path);
+    bool valid = false;
+    // A refused file is remembered: after the first round its check is a look-up.
+    for (auto _ : state) {
+        valid = AvatarDownUtils::IsValidAvatarFile(Bsx::Utf8ToWide(path));
+        benchmark::DoNotOptimize(valid);
+    }
+    state.counters["valid"] = valid ? 1 : 0;
+    state.counters["file_KiB"] = static_cast<double>(bytes.size()) / 1024.0;
+    state.counters["peak_MiB"] = peak;
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_AvatarCheck)->ArgName("file")->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+} // namespace
