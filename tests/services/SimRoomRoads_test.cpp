@@ -2,11 +2,15 @@
 // restart of the program and the room (one state folder), the presentation tab's laptop road that
 // goes live by itself, and the waiting room the host admits the room from.
 
+#include "support/TempHome.h"
 #include "support/app/RoomAppFixture.h"
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "services/camera/RemoteCameraControlManager.h"
+#include "services/chat/ChatMessageManager.h"
+#include "services/participants/QBTPinUserManager.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
@@ -34,6 +38,10 @@ protected:
     {
         RoomAppTest::TearDown();
         ResetProgramHelpers();
+        // The services' own helpers of this folder's other suites start afresh too.
+        RemoteCameraControlManager::DestroyInstance();
+        QBTPinUserManager::DestroyInstance();
+        ChatMessageManager::DestroyInstance();
         CurrentHomeTab = HomeTabNone;
     }
 
@@ -77,6 +85,22 @@ TEST_F(SimRoomRoadsTest, WhatWasSetThroughTheRoomIsThereAfterARestart)
     EXPECT_EQ(Store()->GetSelectedMicrophone().id, "mic-table");
     EXPECT_EQ(Store()->GetSelectedCamera().id, "cam-document");
     EXPECT_EQ(Store()->GetLoginInfo().roomLockPasscode, "246810");
+}
+
+TEST_F(SimRoomRoadsTest, AStartAfterADamagedStateFileReachesTheFirstPage)
+{
+    const std::string path = qbt_sdk::sim::SimRoomService::DefaultStatePath();
+    for (
+        const char* damaged :
+        {"{ not json", "", R"({"version": 7})", R"({"version": 1, "refreshToken": 7})",
+         R"({"version": 1, "createdRooms": [{"address": "x@example.invalid", "appAddress": "127.0.9.9", "name": []}]})",
+         R"({"version": 1, "devices": [], "lockPasscodes": {"boardroom@example.invalid": 1}, "panelCalendar": 3})"}) {
+        SCOPED_TRACE(damaged);
+        ASSERT_TRUE(TempHome::WriteFile(path, damaged));
+        RestartProgram();
+        RunPumps(40);
+        EXPECT_EQ(CurrentPage(), PagePairingCode);
+    }
 }
 
 TEST_F(SimRoomRoadsTest, TheLaptopRoadGoesLiveAndEndsByTouch)

@@ -155,6 +155,8 @@ void RoomAppTest::StopProgram()
     QBTAppData::DestroyInstance();
     QBTLocalDataUtils::DestroyInstance();
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
+    // The state change asks for a player again: none is left for the next program or suite.
+    IQBTUltraSonicPlayer::DestroyInstance();
     ReslibShutdown();
     m_room.reset();
     // Closing the main window ends the program's loop with a quit that stays queued; left there
