@@ -144,7 +144,7 @@ TEST_F(SimRoomMeetingTest, AWaitingRoomHoldsTheRoomUntilTheHostAdmitsIt)
     nowMs += 100;
     service->Pump();
     PumpUntilIdle();
-    EXPECT_EQ(sink.Names(), Join({"onWaitingForHostNotification"}, kRunning));
+    ASSERT_EQ(sink.Names(), Join({"onWaitingForHostNotification"}, kRunning));
     EXPECT_FALSE(*sink.Events().front().Value<bool>(0));
 
     // Leaving while waiting ends the join, and the host's admission never comes.
