@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -248,12 +249,15 @@ SimRoomService::StateRead SimRoomService::ApplyStateText(const std::string& cont
 {
     Json::Value root;
     std::string error;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["stackLimit"] = 64;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(contents.data(), contents.data() + contents.size(), &root, &error) || !root.isObject() ||
-        !root.isMember("version") || !root["version"].isInt())
+    // The JSON library throws past its nesting limit; as for scenarios, that is an unreadable text.
+    try {
+        const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+        if (!reader->parse(contents.data(), contents.data() + contents.size(), &root, &error))
+            return StateRead::Unreadable;
+    } catch (const std::exception&) {
+        return StateRead::Unreadable;
+    }
+    if (!root.isObject() || !root.isMember("version") || !root["version"].isInt())
         return StateRead::Unreadable;
     if (root["version"].asInt() != kStateVersion)
         return StateRead::OtherVersion;

@@ -413,6 +413,8 @@ TEST_F(SimRoomStateTest, ADamagedFileIsMovedAsideAndTheServiceStartsAfresh)
         {"no version", R"({"refreshToken": ")" + tokenText + R"("})", true, false},
         {"a version that is text", R"({"version": "1"})", true, false},
         {"another version", R"({"version": 2, "refreshToken": "x"})", true, false},
+        {"nested past the JSON reader's limit",
+         R"({"version": 1, "rooms": )" + std::string(1200, '[') + std::string(1200, ']') + "}", true, false},
         {"a token that is a number", R"({"version": 1, "refreshToken": 7})", false, false},
         {"created rooms that are not a list", "{" + keep + R"(, "createdRooms": {"a": 1}})", false, true},
         {"a created room with a list for a name",
