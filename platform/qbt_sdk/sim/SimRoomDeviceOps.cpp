@@ -72,6 +72,16 @@ std::vector<DeviceItem>* ListOf(std::string_view name, AudioDeviceInfo& info)
     return &info.cameras;
 }
 
+// The state file's name of the kind a selection call chooses.
+const char* DeviceKindOf(std::string_view name)
+{
+    if (name == "SelectMicrophone")
+        return "microphone";
+    if (name == "SelectSpeaker")
+        return "speaker";
+    return "camera";
+}
+
 // Marks the device of that id as the selected one; false (nothing changed) for an unknown id.
 bool SelectById(std::vector<DeviceItem>& devices, const std::string& id)
 {
@@ -234,6 +244,30 @@ void SimRoomService::LoadDeviceOps()
     m_deviceInfo.speakerVolume = s.speakerVolume;
     m_deviceInfo.flags[kVolumeSettableFlag] = s.volumeSettable ? 1 : 0;
     ApplyDeviceSettings();
+    ApplyKeptDevices();
+}
+
+void SimRoomService::ApplyKeptDevices()
+{
+    // The devices chosen through the room before a restart are the room's choice again.
+    for (const char* call : {"SelectMicrophone", "SelectSpeaker", "SelectCamera"}) {
+        const auto kept = m_keptDevices.find(DeviceKindOf(call));
+        if (kept != m_keptDevices.end())
+            (void)SelectDevice(call, kept->second);
+    }
+}
+
+bool SimRoomService::SelectDevice(std::string_view call, const std::string& id)
+{
+    std::vector<DeviceItem>* devices = ListOf(call, m_deviceInfo);
+    if (!SelectById(*devices, id))
+        return false;
+    // A device the room switches to works (the scenario's details may say otherwise until then).
+    for (DeviceItem& device : *devices)
+        device.flag1 = device.flag1 ? device.selected : device.selected && m_scenario.deviceSettings.present;
+    if (devices == &m_deviceInfo.cameras)
+        m_deviceInfo.meetingCameras = m_deviceInfo.cameras;
+    return true;
 }
 
 void SimRoomService::QueueDeviceInfo()
@@ -347,16 +381,13 @@ void SimRoomService::QueueDuePresenceSignIn()
 ServiceResult SimRoomService::OnSelectDevice(const ServiceCall& call)
 {
     LoadDeviceOps();
-    std::vector<DeviceItem>* devices = ListOf(call.name, m_deviceInfo);
-    if (!SelectById(*devices, TextArg(call, 0))) {
+    const std::string id = TextArg(call, 0);
+    if (!SelectDevice(call.name, id)) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: " << call.name << " of an unknown device";
         return {};
     }
-    // A device the room switches to works (the scenario's details may say otherwise until then).
-    for (DeviceItem& device : *devices)
-        device.flag1 = device.flag1 ? device.selected : device.selected && m_scenario.deviceSettings.present;
-    if (devices == &m_deviceInfo.cameras)
-        m_deviceInfo.meetingCameras = m_deviceInfo.cameras;
+    m_keptDevices[DeviceKindOf(call.name)] = id;
+    SaveState();
     QueueDeviceInfo();
     return {};
 }

@@ -111,6 +111,7 @@ ServiceResult SimRoomService::OnJoinScheduledMeeting(const ServiceCall& call)
     if (const MeetingItem* booking = call.Value<MeetingItem>(0)) {
         if (!Contains(m_checkedInTopics, booking->topic))
             m_checkedInTopics.push_back(booking->topic);
+        SaveState();
         QueueMeetingList();
     }
     return {};

@@ -132,15 +132,19 @@ ServiceResult SimRoomService::OnChangeLockPasscode(const ServiceCall& call)
     const std::string replacement = TextArg(call, 1);
     // The room's answers: 86 the current passcode is wrong, 2245 the new one is refused (shorter
     // than four characters); a scenario may script any other failure.
+    const std::string room = m_connectedRoom ? m_connectedRoom->address : m_signedInRoom;
+    const std::string kept = RoomLockPasscode(room);
     int32_t result = 0;
     if (m_scenario.lockPasscodeChangeResult != 0)
         result = m_scenario.lockPasscodeChangeResult;
-    else if (!SameSecret(current, m_scenario.lockPasscode))
+    else if (!SameSecret(current, kept.empty() ? m_scenario.lockPasscode : kept))
         result = kWrongCurrentPasscode;
     else if (replacement.size() < kShortestPasscode)
         result = kNewPasscodeRefused;
-    if (result == 0)
+    if (result == 0) {
         m_scenario.lockPasscode = replacement;
+        KeepRoomLockPasscode(room, replacement);
+    }
     QueueApp("onPasscodeVerifyResultNotification",
              [result](IQBTAppEvent& sink) { sink.onPasscodeVerifyResultNotification(result); });
     return {};

@@ -123,9 +123,10 @@ ServiceResult SimRoomService::OnEndMeeting(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnLeaveJoiningMeeting(const ServiceCall&)
 {
-    if (m_meetingPhase != SimMeetingPhase::AwaitingPassword)
+    if (m_meetingPhase != SimMeetingPhase::AwaitingPassword && m_meetingPhase != SimMeetingPhase::InWaitingRoom)
         return {};
     m_meetingPhase = SimMeetingPhase::None;
+    m_admitDueMs = -1;
     QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); });
     return {};
 }
@@ -166,6 +167,34 @@ void SimRoomService::QueueMeetingAnnounced()
 
 void SimRoomService::QueueMeetingRuns()
 {
+    if (m_meeting.waitingRoom) {
+        QueueApp("onWaitingForHostNotification",
+                 [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(true, 0); });
+        if (m_meeting.admitAfterSeconds > 0) {
+            // The room waits until the host lets it in (checked at every pump).
+            m_meetingPhase = SimMeetingPhase::InWaitingRoom;
+            m_admitDueMs = m_wallClock() + int64_t{m_meeting.admitAfterSeconds} * 1000;
+            return;
+        }
+        // The host lets the room in at once.
+        QueueApp("onWaitingForHostNotification",
+                 [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(false, 0); });
+    }
+    QueueMeetingAdmitted();
+}
+
+void SimRoomService::QueueDueAdmission()
+{
+    if (m_meetingPhase != SimMeetingPhase::InWaitingRoom || m_wallClock() < m_admitDueMs)
+        return;
+    m_admitDueMs = -1;
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the host admits the room from the waiting room";
+    QueueApp("onWaitingForHostNotification", [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(false, 0); });
+    QueueMeetingAdmitted();
+}
+
+void SimRoomService::QueueMeetingAdmitted()
+{
     m_meetingPhase = SimMeetingPhase::Running;
     m_audioMuted = false;
     m_videoOn = true;
@@ -173,13 +202,6 @@ void SimRoomService::QueueMeetingRuns()
     m_recording = m_scenario.meetingRecording;
     m_videoLayout = kSimRoomMeetingLayoutGallery;
     m_galleryPage = 0;
-    if (m_meeting.waitingRoom) {
-        // The host lets the room in at once.
-        QueueApp("onWaitingForHostNotification",
-                 [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(true, 0); });
-        QueueApp("onWaitingForHostNotification",
-                 [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(false, 0); });
-    }
     MeetingInfo info;
     info.text0 = m_meeting.topic;
     info.meetingNumber = m_meeting.meetingNumber;
@@ -239,8 +261,17 @@ void SimRoomService::LoseRoomDuringMeeting(int failedConnects)
 void SimRoomService::QueueMeetingExit(int32_t endForAll)
 {
     m_meetingPhase = SimMeetingPhase::None;
+    const bool sharingMeeting = m_sharingMeeting;
     m_sharingMeeting = false;
-    if (endForAll != 0)
+    if (sharingMeeting) {
+        // The room's own local-share meeting ends with its shares; no host ended it for the room.
+        m_share.isDirectPresentationConnected = false;
+        m_share.isAirHostClientConnected = false;
+        m_share.airplayStatus = 0;
+        EndPresenters();
+        QueueSharingStatus();
+    }
+    if (endForAll != 0 && !sharingMeeting)
         QueueApp("onMeetingEndedNotification",
                  [](IQBTAppEvent& sink) { sink.onMeetingEndedNotification(0, L"The host ended the meeting."); });
     auto status = [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); };

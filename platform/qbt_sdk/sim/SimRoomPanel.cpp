@@ -71,7 +71,7 @@ std::vector<MeetingItem> SimRoomService::PanelMeetingList()
     if (!m_panelCalendarBuilt) {
         m_panelCalendarBuilt = true;
         // Whole minutes from the first list, so the day keeps its bookings where they were.
-        const int64_t anchorMs = m_wallClock() / 60000 * 60000;
+        const int64_t anchorMs = DayAnchorMs();
         const std::string roomAddress = m_connectedRoom ? m_connectedRoom->address : std::string();
         const std::string roomName = m_connectedRoom ? m_connectedRoom->name : std::string();
         int number = 0;
@@ -101,6 +101,8 @@ std::vector<MeetingItem> SimRoomService::PanelMeetingList()
             m_panelCalendar.push_back(item);
         }
         SortByStart(m_panelCalendar);
+        m_panelDay = LocalDay();
+        SaveState(); // the day's calendar stays where it was across a restart
     }
     return m_panelCalendar;
 }
@@ -117,6 +119,7 @@ ServiceResult SimRoomService::PanelReserve(const ServiceCall& call)
         item.creatorName = m_connectedRoom ? m_connectedRoom->name : std::string();
         m_panelCalendar.push_back(item);
         SortByStart(m_panelCalendar);
+        SaveState();
     }
     if (result < 0)
         return {}; // a service that never answers
@@ -138,6 +141,7 @@ ServiceResult SimRoomService::PanelRelease(const ServiceCall& call)
     if (result == 0) {
         m_panelCalendar.erase(it);
         ++m_panelReleases;
+        SaveState();
     }
     QBT_LOG(logging::LOG_VERBOSE) << "qbt_sdk sim: panel " << call.name << " result " << result;
     QueueApp("onDeleteCalendarResult", [result](IQBTAppEvent& sink) { sink.onDeleteCalendarResult(result); });
@@ -157,6 +161,7 @@ ServiceResult SimRoomService::OnPanelJoinScheduledMeeting(const ServiceCall& cal
     for (MeetingItem& m : m_panelCalendar)
         if (SameBooking(m, *booking))
             m.checkInStatus = "1";
+    SaveState();
     QueueMeetingList();
     return answer;
 }

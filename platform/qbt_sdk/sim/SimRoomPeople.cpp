@@ -187,8 +187,10 @@ void SimRoomService::QueuePeopleInMeeting()
     if (!scenario.present)
         return;
     m_people.clear();
+    // The room's own local-share meeting has the room in it and nobody else.
     for (const SimPerson& p : scenario.people)
-        m_people.push_back(ToRecord(p));
+        if (p.myself || !m_sharingMeeting)
+            m_people.push_back(ToRecord(p));
     m_peopleRecord = PeopleRecord{};
     m_peopleRecord.muteOnEntry = scenario.muteOnEntry;
     m_peopleRecord.optionB = scenario.optionB;

@@ -275,6 +275,8 @@ ServiceResult SimRoomService::OnPump(const ServiceCall&)
     QueueDueSettingsInMeeting();
     QueueDueDisplaySources();
     QueueDueSettingsHomeEvents();
+    QueueDuePresenters();
+    QueueDueAdmission();
     // Only what was queued before this pump: answers to calls made by the handlers come later.
     std::size_t budget = std::min<std::size_t>(m_pending.size(), static_cast<std::size_t>(m_scenario.eventsPerPump));
     while (budget-- > 0 && !m_pending.empty()) {
@@ -343,6 +345,7 @@ ServiceResult SimRoomService::OnLoginWithRefreshToken(const ServiceCall& call)
         QueueSignInFailure(kSignInBadAddress);
         return {};
     }
+    m_signedInRoom = room->address;
     const LoginInfo info = BuildLoginInfo(*room, IssueRefreshToken());
     QueueSignInAfterCertificateCheck([info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(kSignInSuccess, &info); });
     return {};
@@ -563,14 +566,61 @@ LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string&
     ApplyHomeLoginFields(info);
     ApplyPanelLogin(info);
     ApplyDeviceSettingsLogin(info);
+    // A passcode set through the room (in the settings or the set-up pages) outlives the scenario's.
+    if (const std::string passcode = RoomLockPasscode(room.address); !passcode.empty())
+        info.roomLockPasscode = passcode;
     ApplySharingLogin(info);
     return info;
 }
 
-std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
+int64_t SimRoomService::DayAnchorMs() const
 {
     // Whole minutes, so that the texts read like a calendar's.
     const int64_t nowMs = m_wallClock() / 60000 * 60000;
+    if (!m_scenario.dayWithinToday)
+        return nowMs;
+    // The earliest start and the latest end of the day's entries, in minutes from the anchor.
+    bool any = false;
+    int64_t first = 0;
+    int64_t last = 0;
+    const auto span = [&](int start, int duration) {
+        first = any ? std::min<int64_t>(first, start) : start;
+        last = any ? std::max<int64_t>(last, int64_t{start} + duration) : int64_t{start} + duration;
+        any = true;
+    };
+    for (const SimMeeting& m : m_scenario.meetings)
+        span(m.startOffsetMinutes, m.durationMinutes);
+    for (const std::vector<SimBooking>* list :
+         {&m_scenario.devices.bookings, &m_scenario.home.bookings, &m_scenario.sharing.bookings})
+        for (const SimBooking& b : *list)
+            span(b.startOffsetMinutes, b.durationMinutes);
+    for (const SimPanelBooking& b : m_scenario.panel.bookings)
+        if (!b.wholeDay)
+            span(b.startOffsetMinutes, b.durationMinutes);
+    if (!any)
+        return nowMs;
+    const std::time_t seconds = static_cast<std::time_t>(nowMs / 1000);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    parts.tm_hour = 0;
+    parts.tm_min = 0;
+    parts.tm_sec = 0;
+    parts.tm_isdst = -1;
+    const int64_t dayStartMs = int64_t{std::mktime(&parts)} * 1000;
+    parts.tm_mday += 1;
+    parts.tm_isdst = -1;
+    const int64_t dayEndMs = int64_t{std::mktime(&parts)} * 1000 - 60000; // the day's last minute
+    int64_t anchor = nowMs;
+    if (anchor + last * 60000 > dayEndMs)
+        anchor = dayEndMs - last * 60000;
+    if (anchor + first * 60000 < dayStartMs)
+        anchor = dayStartMs - first * 60000;
+    return anchor;
+}
+
+std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
+{
+    const int64_t nowMs = DayAnchorMs();
     const std::string roomName = m_connectedRoom ? m_connectedRoom->name : std::string();
     std::vector<MeetingItem> meetings;
     for (const SimMeeting& meeting : m_scenario.meetings) {

@@ -112,6 +112,9 @@ private:
     [[nodiscard]] bool IsCurrentRefreshToken(const std::string& token) const;
     [[nodiscard]] LoginInfo BuildLoginInfo(const SimRoom& room, const std::string& refreshToken) const;
     [[nodiscard]] std::vector<MeetingItem> BuildMeetingList() const;
+    // Where the day's entries are placed from: now in whole minutes, moved (when the scenario asks)
+    // so that every entry falls on today's local date.
+    [[nodiscard]] int64_t DayAnchorMs() const;
 
     // ----- Answers by family (SimRoom<Family>.cpp); each family adds its handlers to Handlers()
 
@@ -242,8 +245,14 @@ private:
     enum class SimMeetingPhase {
         None,
         AwaitingPassword,
+        InWaitingRoom,
         Running
     };
+    // The room waits in the waiting room until the host admits it (at this time, -1: not waiting).
+    int64_t m_admitDueMs{-1};
+    void QueueDueAdmission();
+    // The meeting lets the room in: its state and the events it sends as it comes in.
+    void QueueMeetingAdmitted();
     SimMeetingPhase m_meetingPhase{SimMeetingPhase::None};
     SimJoinableMeeting m_meeting;
     bool m_audioMuted{false};
@@ -283,6 +292,20 @@ private:
     ServiceResult OnInviteRoomSystemToJoin(const ServiceCall& call);
     void QueueSharingStatus();
     void QueueMeetingSharing(int32_t state);
+    // The scenario's presenters: what each does when, counted from the instructions shown.
+    enum class ShareStep {
+        LaptopStarts,
+        LaptopStops,
+        AirPlayJoins,
+        AirPlayLeaves,
+        HdmiPluggedIn,
+        HdmiPluggedOut
+    };
+    void SchedulePresenter(const SimShareSource& source, ShareStep starts, ShareStep stops);
+    // Sharing stopped: the presenters of the scenario go, and none that was due comes.
+    void EndPresenters();
+    void QueueDuePresenters();
+    std::vector<std::pair<int64_t, ShareStep>> m_presenterSteps; // (due ms, step)
     void ApplySharingMeetingInfo(MeetingInfo& info) const;
     // The room's whole capability block: every part of the scenario that sets a flag. Each block
     // the room sends replaces the last, so every sender sends all of it.
@@ -375,6 +398,8 @@ private:
     std::size_t m_nextCaller{0};
     // The room's devices, presets and directory (SimRoomDeviceOps.cpp).
     ServiceResult OnSelectDevice(const ServiceCall& call);
+    // Selects the device in the list the selection call names; false for an unknown id.
+    bool SelectDevice(std::string_view call, const std::string& id);
     ServiceResult OnSetDeviceDisplayName(const ServiceCall& call);
     ServiceResult OnSetMicrophoneVolume(const ServiceCall& call);
     ServiceResult OnSetSpeakerVolume(const ServiceCall& call);
@@ -644,17 +669,52 @@ private:
 public:
     // "<XDG_DATA_HOME, else ~/.local/share>/qbt-sim/room-state.json"; empty when neither is known.
     [[nodiscard]] static std::string DefaultStatePath();
-    // Reads the refresh token, room keys, created rooms and used pairing codes kept in the file
-    // (none when it is missing; an unreadable one is logged and ignored) and keeps them there
-    // from now on, written atomically, owner-only. Without a file nothing outlives the object.
+    // Reads what the file keeps (the refresh token, room keys, created and renamed rooms with
+    // their calendars and locations, used pairing codes, the devices chosen, lock passcodes, the
+    // day's panel calendar and check-ins) and keeps it there from now on, written atomically,
+    // owner-only. A missing file is a first start; a file that cannot be read, or one of another
+    // version, is moved aside (renamed with the time) and the service starts afresh; a field of the
+    // wrong type is skipped. Without a file nothing outlives the object.
     void UseStateFile(std::string path);
+    enum class StateRead {
+        Applied,
+        Unreadable,
+        OtherVersion
+    };
+    // Takes the kept state from the text of a state file (what UseStateFile does with the file's
+    // contents); the fuzz target and the tests feed it directly.
+    StateRead ApplyStateText(const std::string& contents);
+    // Where the last damaged or foreign state file was moved to; empty when none was.
+    [[nodiscard]] const std::string& StateMovedAsidePath() const { return m_stateMovedAside; }
 
 private:
     void LoadState();
     void SaveState() const;
+    // Moves the state file aside under a name with the time; false when it stays where it was.
+    bool MoveStateAside(const char* why);
+    // The local date ("2026-01-31") of now, for what the service keeps for the day only.
+    [[nodiscard]] std::string LocalDay() const;
+    void ApplyKeptDevices();
+    // The lock passcode of a room: the one set through the room, else the scenario's.
+    [[nodiscard]] std::string RoomLockPasscode(const std::string& address) const;
+    void KeepRoomLockPasscode(const std::string& address, const std::string& passcode);
     [[nodiscard]] static std::string IssueRoomKey();
     std::string m_statePath;
+    std::string m_stateMovedAside;
     std::vector<std::string> m_createdRooms; // addresses of the rooms created through the service
+    // What the controller set through the room, by room address where it belongs to one room.
+    struct KeptRoom {
+        std::string name;              // empty: the scenario's (or the created room's) name
+        CalendarResourceInfo calendar; // the calendar resource assigned
+        std::string calendarServiceId; // its calendar service; empty: none assigned
+        std::string locationId;        // empty: none assigned
+    };
+    std::map<std::string, KeptRoom> m_keptRooms;
+    std::map<std::string, std::string> m_lockPasscodes;
+    std::map<std::string, std::string> m_keptDevices; // "microphone", "speaker", "camera" -> device id
+    // The room the last sign-in was for, whose passcode a change replaces when no room is connected.
+    std::string m_signedInRoom;
+    std::string m_panelDay; // the local date the panel calendar was built for
 
     SimScenario m_scenario;
     WallClock m_wallClock;

@@ -234,9 +234,13 @@ ServiceResult SimRoomService::OnUpdateRoomNamerOrLockCode(const ServiceCall& cal
         result = m_scenario.setup.refusedPasscodeResult;
     }
     if (result == 0 && !name.empty()) {
-        m_scenario.rooms[static_cast<std::size_t>(index)].name = name;
+        SimRoom& room = m_scenario.rooms[static_cast<std::size_t>(index)];
+        room.name = name;
+        m_keptRooms[room.address].name = name;
         SaveState();
     }
+    if (result == 0 && !passcode.empty())
+        KeepRoomLockPasscode(address, passcode);
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: room name or passcode change, result = " << result;
     QueueWeb("myUpdateRoomNameOrLockCodeResult",
              [result](IQBTAppWebEvent& sink) { sink.myUpdateRoomNameOrLockCodeResult(result); });
@@ -277,6 +281,13 @@ ServiceResult SimRoomService::OnAssignRoomCalendar(const ServiceCall& call)
             assigned = CalendarResourceInfo{};
         }
     }
+    if (result == 0 && knownRoom) {
+        // The room keeps its calendar (none for an empty service id) across restarts.
+        KeptRoom& kept = m_keptRooms[FindRoomByAddress(TextArg(call, 0))->address];
+        kept.calendarServiceId = serviceId;
+        kept.calendar = assigned;
+        SaveState();
+    }
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: calendar assignment, result = " << result;
     QueueWeb("myAssignRoomCalendarResult",
              [result, assigned](IQBTAppWebEvent& sink) { sink.myAssignRoomCalendarResult(result, assigned); });
@@ -293,6 +304,10 @@ ServiceResult SimRoomService::OnAssignRoomLocation(const ServiceCall& call)
     int32_t result = ok ? 0 : kSetupFailed;
     if (ok && !locationId.empty() && Contains(m_scenario.setup.refusedLocations, locationId)) {
         result = m_scenario.setup.refusedLocationResult;
+    }
+    if (result == 0) {
+        m_keptRooms[FindRoomByAddress(TextArg(call, 0))->address].locationId = locationId;
+        SaveState();
     }
     const std::wstring passcode = result == 0 ? Utf8ToWide(m_scenario.login.roomLockPasscode) : std::wstring();
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: location assignment, result = " << result;

@@ -79,6 +79,33 @@ void SimRoomSharingReadTelephony(const Json::Value& sharing, SimSharingScenario&
     }
 }
 
+void SimRoomSharingReadSources(const Json::Value& sharing, SimSharingScenario& out, std::vector<std::string>& warnings)
+{
+    if (!sharing.isMember("sources"))
+        return;
+    const Json::Value& sources = sharing["sources"];
+    if (!sources.isObject()) {
+        warnings.emplace_back("\"sharing.sources\" is not an object");
+        return;
+    }
+    const std::pair<const char*, SimShareSource*> kinds[] = {
+        {"laptop", &out.laptop}, {"airPlay", &out.airPlay}, {"hdmi", &out.hdmi}};
+    for (const auto& [key, source] : kinds) {
+        if (!sources.isMember(key))
+            continue;
+        const Json::Value& item = sources[key];
+        if (!item.isObject()) {
+            warnings.push_back(std::string("\"sharing.sources.") + key + "\" is not an object");
+            continue;
+        }
+        source->present = true;
+        ReadInt(item, "afterSeconds", source->afterSeconds, warnings);
+        ReadInt(item, "forSeconds", source->forSeconds, warnings);
+        if (source->afterSeconds < 0)
+            source->afterSeconds = 0;
+    }
+}
+
 } // namespace
 
 void ReadSharingScenario(const Json::Value& root, SimSharingScenario& out, std::vector<std::string>& warnings)
@@ -124,6 +151,7 @@ void ReadSharingScenario(const Json::Value& root, SimSharingScenario& out, std::
     ReadBool(sharing, "callsRoomSystems", out.callsRoomSystems, warnings);
     ReadBool(sharing, "webinarHands", out.webinarHands, warnings);
     ReadBool(sharing, "shareOptionsLocked", out.shareOptionsLocked, warnings);
+    SimRoomSharingReadSources(sharing, out, warnings);
 }
 
 void SimRoomService::ApplySharingMeetingInfo(MeetingInfo& info) const
@@ -219,8 +247,10 @@ ServiceResult SimRoomService::OnLaunchSharingMeeting(const ServiceCall& call)
     m_share.airplayPassword = m_scenario.sharing.airPlayPassword;
     m_share.airplayStatus = m_sharingMeeting ? 1 : 0;
     QueueMeetingAnnounced();
-    QueueMeetingRuns();
+    // The room reports its share status (the sharing key) before the meeting's own events, so
+    // the sharing page has the key the moment it shows.
     QueueSharingStatus();
+    QueueMeetingRuns();
     return result;
 }
 
@@ -237,8 +267,73 @@ ServiceResult SimRoomService::OnShareContentForSharing(const ServiceCall& call)
     m_share.sharingKey = m_scenario.sharing.key;
     m_share.proximityCode = m_scenario.sharing.proximityCode;
     m_share.airplayPassword = m_scenario.sharing.airPlayPassword;
+    const SimSharingScenario& sharing = m_scenario.sharing;
+    if (a == 1 && b == 1) {
+        SchedulePresenter(sharing.laptop, ShareStep::LaptopStarts, ShareStep::LaptopStops);
+        SchedulePresenter(sharing.hdmi, ShareStep::HdmiPluggedIn, ShareStep::HdmiPluggedOut);
+    } else if (a == 1) {
+        SchedulePresenter(sharing.airPlay, ShareStep::AirPlayJoins, ShareStep::AirPlayLeaves);
+    } else if (b == 0) {
+        // Stopped: the room ends every share, and the presenters go.
+        m_share.isDirectPresentationConnected = false;
+        m_share.isAirHostClientConnected = false;
+        EndPresenters();
+    }
     QueueSharingStatus();
     return {};
+}
+
+void SimRoomService::SchedulePresenter(const SimShareSource& source, ShareStep starts, ShareStep stops)
+{
+    if (!source.present)
+        return;
+    // One presenter of each kind: instructions shown again do not bring a second one.
+    for (const auto& [due, step] : m_presenterSteps)
+        if (step == starts || step == stops)
+            return;
+    const int64_t startsAt = m_wallClock() + int64_t{source.afterSeconds} * 1000;
+    m_presenterSteps.emplace_back(startsAt, starts);
+    if (source.forSeconds >= 0)
+        m_presenterSteps.emplace_back(startsAt + int64_t{source.forSeconds} * 1000, stops);
+}
+
+void SimRoomService::EndPresenters()
+{
+    const bool hdmiWasIn = m_share.isBlackMagicConnected;
+    m_presenterSteps.clear();
+    if (hdmiWasIn && m_scenario.sharing.hdmi.present)
+        ConnectHdmiSource(false);
+}
+
+void SimRoomService::QueueDuePresenters()
+{
+    const int64_t now = m_wallClock();
+    while (!m_presenterSteps.empty()) {
+        // The earliest due step first; steps that fall due together keep their order.
+        auto next = m_presenterSteps.begin();
+        for (auto it = m_presenterSteps.begin(); it != m_presenterSteps.end(); ++it)
+            if (it->first < next->first)
+                next = it;
+        if (next->first > now)
+            return;
+        const ShareStep step = next->second;
+        m_presenterSteps.erase(next);
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: presenter step " << static_cast<int>(step);
+        switch (step) {
+        case ShareStep::LaptopStarts:
+        case ShareStep::LaptopStops:
+            LaptopSharesByKey(step == ShareStep::LaptopStarts);
+            break;
+        case ShareStep::AirPlayJoins:
+        case ShareStep::AirPlayLeaves:
+            AirPlaySenderConnects(step == ShareStep::AirPlayJoins);
+            break;
+        case ShareStep::HdmiPluggedIn:
+        case ShareStep::HdmiPluggedOut:
+            ConnectHdmiSource(step == ShareStep::HdmiPluggedIn);
+            break;
+        }
+    }
 }
 
 void SimRoomService::LaptopSharesByKey(bool sharing)
@@ -281,6 +376,7 @@ ServiceResult SimRoomService::OnStopSharing(const ServiceCall&)
 {
     m_share.isDirectPresentationConnected = false;
     m_share.isAirHostClientConnected = false;
+    EndPresenters();
     m_contentCamera = ContentCameraInfo{};
     QueueSharingStatus();
     const ContentCameraInfo camera = m_contentCamera;

@@ -365,6 +365,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     ReadString(root, "displayVersion", scenario.displayVersion, warnings);
     ReadString(root, "webServer", scenario.webServer, warnings);
     ReadInt(root, "eventsPerPump", scenario.eventsPerPump, warnings);
+    ReadBool(root, "dayWithinToday", scenario.dayWithinToday, warnings);
     if (scenario.eventsPerPump < 1) {
         warnings.emplace_back("\"eventsPerPump\" below 1; 1 is used");
         scenario.eventsPerPump = 1;
@@ -420,6 +421,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
                         ReadString(item, "password", entry.password, warnings);
                         ReadBool(item, "waitingRoom", entry.waitingRoom, warnings);
                         ReadBool(item, "viewOnlyWebinar", entry.viewOnlyWebinar, warnings);
+                        ReadInt(item, "admitAfterSeconds", entry.admitAfterSeconds, warnings);
                         if (entry.meetingNumber.empty()) {
                             warnings.emplace_back("a joinable meeting has no \"meetingNumber\"");
                             continue;
@@ -449,6 +451,18 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
     ReadDeviceSettingsScenario(&root, scenario.deviceSettings, warnings);
     if (scenario.lockPasscode.empty())
         scenario.lockPasscode = scenario.deviceSettings.lockPasscode;
+
+    if (root.isMember("forgetKept")) {
+        const Json::Value& list = root["forgetKept"];
+        for (const Json::Value& item : list.isArray() ? list : Json::Value(Json::arrayValue)) {
+            if (item.isString())
+                scenario.forgetKept.push_back(item.asString());
+            else
+                warnings.emplace_back("an entry of \"forgetKept\" is not a text");
+        }
+        if (!list.isArray())
+            warnings.emplace_back("\"forgetKept\" is not a list");
+    }
 
     // hosted
     ReadBool(root, "certificateFailure", scenario.certificateFailure, warnings);

@@ -52,6 +52,8 @@ struct SimJoinableMeeting {
     std::string password; // empty: none asked; a test value, never logged
     bool waitingRoom{false};
     bool viewOnlyWebinar{false};
+    // With a waiting room: the host admits the room this long after it came in (0: at once).
+    int admitAfterSeconds{0};
 };
 
 struct SimScenario {
@@ -67,6 +69,13 @@ struct SimScenario {
     std::vector<SimRoom> rooms{SimRoom{}};
     std::vector<SimMeeting> meetings;
     int eventsPerPump{2};
+    // What a start with this scenario takes afresh from the scenario instead of the state file:
+    // "devices", "lockPasscodes", "rooms" (names, calendars, locations), "panel" (the day's
+    // bookings and check-ins).
+    std::vector<std::string> forgetKept;
+    // The day's meetings and bookings, placed in minutes from now, are moved as a whole so that
+    // they all fall on today's local date (late in the evening they would spill into tomorrow).
+    bool dayWithinToday{false};
 
     // ----- Scenario data by family (read in SimScenario.cpp under the same markers)
 

@@ -21,6 +21,15 @@ class Value;
 
 namespace qbt_sdk::sim {
 
+// A presenter that shares to the room by itself once the room shows how: it connects afterSeconds
+// after the room showed its instructions and stops forSeconds later (-1: it stays until sharing
+// stops).
+struct SimShareSource {
+    bool present{false};
+    int afterSeconds{5};
+    int forSeconds{-1};
+};
+
 struct SimSharingScenario {
     // The room's local-share status, reported after the room information.
     std::string networkName{"Corvane-Guest"};
@@ -57,6 +66,12 @@ struct SimSharingScenario {
     // The meetings' host keeps multi-share and optimised video as they are: the room answers a
     // change with its unchanged state.
     bool shareOptionsLocked{false};
+    // Presenters in the room ("sources"): a laptop that types the sharing key and an HDMI cable
+    // plugged in, both counted from the laptop instructions (the key shown), and an AirPlay
+    // sender, counted from the iPhone/iPad instructions.
+    SimShareSource laptop;
+    SimShareSource airPlay;
+    SimShareSource hdmi;
 };
 
 // Reads root["sharing"]; the legacy fields of root["meeting"] (share status names) are read first

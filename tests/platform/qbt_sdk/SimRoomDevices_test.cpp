@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -266,6 +268,66 @@ TEST(SimRoomDevicesTest, TheWorkingModeChoosesBetweenTheDayAndThePanelCalendar)
         EXPECT_EQ(meetings[0].topic, c.topic);
         EXPECT_EQ(connected.sink.Last("onUpdatedWebSettingsNotification") != nullptr, c.panelSettings) << c.workMode;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Late in the evening the demo's day, placed in minutes from now, would spill into tomorrow; the
+// scenario's switch moves it as a whole so that it stays on today's date, spaced as written.
+TEST(SimRoomDevicesTest, TheDayStaysOnTodaysDateLateInTheEvening)
+{
+    // The day is the local one: the test's zone is UTC, put back afterwards.
+    const char* oldZone = std::getenv("TZ");
+    const std::string savedZone = oldZone ? oldZone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const char* const text = R"({
+      "account": {"email": "a@example.invalid", "password": "pw"},
+      "rooms": [{"name": "Boardroom", "address": "boardroom@example.invalid", "appAddress": "127.0.0.1"}],
+      "dayWithinToday": %s,
+      "meetings": [
+        {"topic": "Earlier", "meetingNumber": "1", "startOffsetMinutes": -60, "durationMinutes": 30},
+        {"topic": "Late", "meetingNumber": "2", "startOffsetMinutes": 240, "durationMinutes": 60}
+      ],
+      "bookings": [{"topic": "Booked", "startOffsetMinutes": 120, "durationMinutes": 30}]
+    })";
+    struct Case {
+        const char* what;
+        bool within;
+        int64_t nowMs;
+        const char* earlierStart;
+        const char* lateEnd;
+    };
+    const Case cases[] = {
+        // 23:30 UTC: moved back so that the last entry ends in the day's last minute.
+        {"late evening", true, 1709681400000, "2024-03-05T17:59:00Z", "2024-03-05T23:59:00Z"},
+        // 00:20 UTC: moved on so that the first entry starts at midnight.
+        {"just after midnight", true, 1709598000000, "2024-03-05T00:00:00Z", "2024-03-05T06:00:00Z"},
+        {"midday stays as it is", true, 1709647650000, "2024-03-05T13:07:00Z", "2024-03-05T19:07:00Z"},
+        {"without the switch", false, 1709681400000, "2024-03-05T22:30:00Z", "2024-03-06T04:30:00Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char json[2048];
+        std::snprintf(json, sizeof json, text, c.within ? "true" : "false");
+        ConnectedRoom connected(ParseScenario(json, 0));
+        connected.now = c.nowMs;
+        connected.Connect(L"a@example.invalid", L"pw");
+        const RecordedEvent* list = connected.sink.Last("onUpdateMeetingListNotification");
+        ASSERT_NE(list, nullptr);
+        const auto& meetings = *list->Value<std::vector<MeetingItem>>(0);
+        ASSERT_EQ(meetings.size(), 3u);
+        EXPECT_EQ(meetings.front().startTime, c.earlierStart);
+        EXPECT_EQ(meetings.back().endTime, c.lateEnd);
+        EXPECT_EQ(meetings[1].topic, "Booked");
+    }
+    if (oldZone)
+        ::setenv("TZ", savedZone.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 } // namespace

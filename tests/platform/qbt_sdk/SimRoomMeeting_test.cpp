@@ -40,7 +40,7 @@ protected:
 
     void Start(SimScenario scenario)
     {
-        service = std::make_unique<SimRoomService>(std::move(scenario), [] { return int64_t{1709647650000}; });
+        service = std::make_unique<SimRoomService>(std::move(scenario), [this] { return nowMs; });
         service->RegisterWebEvent(&sink);
         service->RegisterConnectQBEvent(&sink);
         service->RegisterPushNotificationEvent(&sink);
@@ -63,6 +63,7 @@ protected:
         return statuses;
     }
 
+    int64_t nowMs{1709647650000};
     std::unique_ptr<SimRoomService> service;
     RecordingEventSink sink;
 };
@@ -121,6 +122,42 @@ TEST_F(SimRoomMeetingTest, WaitingRoomLetsTheRoomIn)
     PumpUntilIdle();
     EXPECT_EQ(sink.Names(),
               Join(Join(kAnnounced, {"onWaitingForHostNotification", "onWaitingForHostNotification"}), kRunning));
+}
+
+TEST_F(SimRoomMeetingTest, AWaitingRoomHoldsTheRoomUntilTheHostAdmitsIt)
+{
+    SimScenario scenario = SimScenario::LoadFromFile(kSimRoomMeetingScenarioPath);
+    for (auto& meeting : scenario.joinableMeetings)
+        if (meeting.waitingRoom)
+            meeting.admitAfterSeconds = 5;
+    Start(scenario);
+    service->JoinMeeting(L"87770003333");
+    PumpUntilIdle();
+    EXPECT_EQ(sink.Names(), Join(kAnnounced, {"onWaitingForHostNotification"}));
+    EXPECT_TRUE(*sink.Last("onWaitingForHostNotification")->Value<bool>(0));
+
+    sink.Clear();
+    nowMs += 4900;
+    PumpUntilIdle();
+    service->Pump();
+    EXPECT_TRUE(sink.Events().empty()) << "still waiting";
+    nowMs += 100;
+    service->Pump();
+    PumpUntilIdle();
+    ASSERT_EQ(sink.Names(), Join({"onWaitingForHostNotification"}, kRunning));
+    EXPECT_FALSE(*sink.Events().front().Value<bool>(0));
+
+    // Leaving while waiting ends the join, and the host's admission never comes.
+    Start(scenario);
+    service->JoinMeeting(L"87770003333");
+    PumpUntilIdle();
+    sink.Clear();
+    service->LeaveJoiningMeeting();
+    nowMs += 10000;
+    PumpUntilIdle();
+    service->Pump();
+    EXPECT_EQ(sink.Names(), (std::vector<std::string>{"myCallStatus"}));
+    EXPECT_EQ(CallStatuses(), (std::vector<int32_t>{0}));
 }
 
 TEST_F(SimRoomMeetingTest, UnknownNumberEndsWithAnError)

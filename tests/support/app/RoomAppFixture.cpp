@@ -81,6 +81,11 @@ void RoomAppTest::SetUp()
     ::setenv("QBT_WINDOW_BACKEND", "headless", 1);
     clock = std::make_unique<qbt::ManualClock>();
     m_home = std::make_unique<TempHome>();
+    StartProgram();
+}
+
+void RoomAppTest::StartProgram()
+{
     qbt_test::StartTestResources();
     CNotificationCenter::GetInstance()->CreateNotificationWindow();
 
@@ -101,6 +106,8 @@ void RoomAppTest::SetUp()
             scenarioPath.empty() ? std::string(QBT_TEST_SOURCE_DIR "/support/scenarios/baseline.json") : scenarioPath);
     }
     m_room = std::make_unique<qbt_sdk::sim::SimRoomService>(std::move(scenario));
+    if (keepRoomState)
+        m_room->UseStateFile(qbt_sdk::sim::SimRoomService::DefaultStatePath());
     qbt_set_service_for_testing(m_room.get());
 
     IQBTUltraSonicPlayer::DestroyInstance();
@@ -119,6 +126,20 @@ void RoomAppTest::SetUp()
 
 void RoomAppTest::TearDown()
 {
+    StopProgram();
+    m_home.reset();
+    clock.reset();
+}
+
+void RoomAppTest::RestartProgram()
+{
+    StopProgram();
+    ResetProgramHelpers();
+    StartProgram();
+}
+
+void RoomAppTest::StopProgram()
+{
     QBTVirtualKeyboardUtils::DestroyInstance();
     MainWindow::DestroyInstance();
     m_window = nullptr;
@@ -136,10 +157,10 @@ void RoomAppTest::TearDown()
     QBTAppData::DestroyInstance();
     QBTLocalDataUtils::DestroyInstance();
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
+    // The state change asks for a player again: none is left for the next program or suite.
+    IQBTUltraSonicPlayer::DestroyInstance();
     ReslibShutdown();
     m_room.reset();
-    m_home.reset();
-    clock.reset();
     // Closing the main window ends the program's loop with a quit that stays queued; left there
     // it would stop every round of posted work and timers of the next test in this process.
     MSG stale{};

@@ -43,6 +43,13 @@ protected:
     bool startSignedOut = true;
     // The size of the one display the window fills (pixels); a suite may change it before SetUp.
     SIZE displaySize{1920, 1080};
+    // Whether the simulated room keeps its state file in the test's data folder, as the program's
+    // own room does, so that RestartProgram finds what the last run kept.
+    bool keepRoomState = false;
+
+    // Ends the program and the simulated room and starts both again on the same settings and data
+    // folders and the same test clock, as a restart of the program does.
+    void RestartProgram();
 
     // ----- The simulated room's test account
     // Signs the account in with its e-mail and password, then the boardroom with the refresh
@@ -95,6 +102,8 @@ protected:
 
 private:
     void Send(UINT msg, WPARAM wParam, LPARAM lParam);
+    void StartProgram();
+    void StopProgram();
 
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<qbt_sdk::sim::SimRoomService> m_room;

@@ -1,0 +1,156 @@
+// The whole program on the shipped demonstration scenario: what the simulated room keeps across a
+// restart of the program and the room (one state folder), the presentation tab's laptop road that
+// goes live by itself, and the waiting room the host admits the room from.
+
+#include "support/TempHome.h"
+#include "support/app/RoomAppFixture.h"
+
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "services/camera/RemoteCameraControlManager.h"
+#include "services/chat/ChatMessageManager.h"
+#include "services/participants/QBTPinUserManager.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+#include "ui/pages/home/MainPage.h"
+
+#include <string>
+
+namespace {
+
+class SimRoomRoadsTest : public RoomAppTest {
+protected:
+    SimRoomRoadsTest()
+    {
+        scenarioPath = std::string(QBT_TEST_SOURCE_DIR) + "/../resources/sim/default.json";
+        keepRoomState = true;
+    }
+    void SetUp() override
+    {
+        RoomAppTest::SetUp();
+        clock->SetTimeZone("UTC");
+        clock->SetWallTimeMs(1781514010500); // Monday 15 June 2026, 09:00:10.5 UTC
+    }
+    void TearDown() override
+    {
+        RoomAppTest::TearDown();
+        ResetProgramHelpers();
+        // The services' own helpers of this folder's other suites start afresh too.
+        RemoteCameraControlManager::DestroyInstance();
+        QBTPinUserManager::DestroyInstance();
+        ChatMessageManager::DestroyInstance();
+        CurrentHomeTab = HomeTabNone;
+    }
+
+    // The account signs in; the shipped room asks for its working mode first: a controller.
+    void SignIn()
+    {
+        ASSERT_TRUE(SignInWithTestAccount(60));
+        ASSERT_EQ(CurrentPage(), PageSelectWorkMode);
+        ASSERT_TRUE(Tap(L"SelectWorkMode_HController_Button"));
+        RunPumps(80);
+        ASSERT_EQ(CurrentPage(), PageMainPage);
+    }
+
+    [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
+
+    // The demo's invitation and calls ring over whatever is shown; a person in the room lets them be.
+    void DismissInvitation()
+    {
+        if (MostTopPage() == PageReceiveRoomInvitation)
+            PageController::GetInstance()->HideMostTopPage();
+        Settle();
+    }
+};
+
+TEST_F(SimRoomRoadsTest, WhatWasSetThroughTheRoomIsThereAfterARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_EQ(Store()->GetSelectedMicrophone().id, "mic-ceiling");
+    ASSERT_EQ(Store()->GetLoginInfo().roomLockPasscode, "482913");
+    // What the settings pages ask of the room.
+    Room().SelectMicrophone(L"mic-table", L"Table microphone", L"");
+    Room().SelectCamera(L"cam-document", L"Document camera", L"");
+    Room().ChangeLockPasscode(L"482913", L"246810");
+    RunPumps(20);
+    ASSERT_EQ(Store()->GetSelectedMicrophone().id, "mic-table");
+
+    // A language switch restarts the program, and the room with it.
+    RestartProgram();
+    RunPumps(80);
+    ASSERT_EQ(CurrentPage(), PageMainPage) << "signed back in with the kept token";
+    EXPECT_EQ(Store()->GetSelectedMicrophone().id, "mic-table");
+    EXPECT_EQ(Store()->GetSelectedCamera().id, "cam-document");
+    EXPECT_EQ(Store()->GetLoginInfo().roomLockPasscode, "246810");
+}
+
+TEST_F(SimRoomRoadsTest, AStartAfterADamagedStateFileReachesTheFirstPage)
+{
+    const std::string path = qbt_sdk::sim::SimRoomService::DefaultStatePath();
+    for (
+        const char* damaged :
+        {"{ not json", "", R"({"version": 7})", R"({"version": 1, "refreshToken": 7})",
+         R"({"version": 1, "createdRooms": [{"address": "x@example.invalid", "appAddress": "127.0.9.9", "name": []}]})",
+         R"({"version": 1, "devices": [], "lockPasscodes": {"boardroom@example.invalid": 1}, "panelCalendar": 3})"}) {
+        SCOPED_TRACE(damaged);
+        ASSERT_TRUE(TempHome::WriteFile(path, damaged));
+        RestartProgram();
+        RunPumps(40);
+        EXPECT_EQ(CurrentPage(), PagePairingCode);
+    }
+}
+
+TEST_F(SimRoomRoadsTest, TheLaptopRoadGoesLiveAndEndsByTouch)
+{
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_TRUE(Tap(L"MainPage_Presentation_Button"));
+    Settle();
+    ASSERT_TRUE(Tap(L"Presentation_ShareLaptopButton"));
+    // The key is on the screen within a few hundred milliseconds, as a room answers.
+    RunPumps(4);
+    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    ASSERT_TRUE(Shown(L"LocalShareLaptop_Share_SharingKey"));
+    EXPECT_EQ(Find(L"LocalShareLaptop_Share_SharingKey")->GetText(), L"730164");
+    EXPECT_FALSE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "nobody shares yet";
+
+    // The demo's laptop types the key five seconds after it is shown.
+    AdvanceMs(5000);
+    RunPumps(20);
+    DismissInvitation();
+    EXPECT_TRUE(Room().LocalShare().isDirectPresentationConnected);
+    EXPECT_TRUE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "a live source offers the room's volume";
+    SavePicture("simroom_laptop_live");
+
+    ASSERT_TRUE(Tap(L"SharingPage_StopSharing_Button"));
+    RunPumps(40);
+    DismissInvitation();
+    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_FALSE(Room().IsSharingMeeting());
+    EXPECT_FALSE(Room().LocalShare().isDirectPresentationConnected);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip)) << "no host ended the room's share";
+}
+
+TEST_F(SimRoomRoadsTest, TheWaitingRoomHoldsTheRoomUntilTheHostAdmitsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
+    Settle();
+    for (const wchar_t* key :
+         {L"Eight", L"Seven", L"Seven", L"Seven", L"Zero", L"Zero", L"Zero", L"Three", L"Three", L"Three", L"Three"})
+        ASSERT_TRUE(Tap(std::wstring(L"JoinMeeting_") + key + L"_Button"));
+    ASSERT_TRUE(Tap(L"JoinMeeting_Join_Button"));
+    RunPumps(20);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogWaitingForHost));
+    EXPECT_NE(CurrentPage(), PageInMeeting);
+    SavePicture("simroom_waiting_room");
+
+    AdvanceMs(5000);
+    RunPumps(60);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogWaitingForHost));
+    EXPECT_EQ(CurrentPage(), PageInMeeting);
+}
+
+} // namespace
