@@ -157,7 +157,10 @@ bool VerifyLockPasscode(CommonDialog& dialog)
     }
     if (guard.Verify(dialog.GetPasswordText(), QBTAppData::GetInstance()->GetLoginInfo().roomLockPasscode))
         return true;
+    // The box is emptied without a text-changed notice: OK waits for a new try, so a tap on it
+    // cannot count as one more wrong passcode.
     dialog.SetPasswordText({});
+    dialog.EnableSecondButton(false);
     dialog.SetMessage(Text(kWrongPasscodeStringId));
     if (dialog.m_pPasswordBox)
         dialog.m_pPasswordBox->SetFocus();

@@ -131,6 +131,7 @@ ServiceResult SimRoomService::PanelReserve(const ServiceCall& call)
 
 ServiceResult SimRoomService::PanelRelease(const ServiceCall& call)
 {
+    ++m_panelReleaseRequests;
     const MeetingItem* booking = call.Value<MeetingItem>(0);
     int32_t result = m_scenario.panel.releaseResult;
     const auto it = booking ? std::find_if(m_panelCalendar.begin(), m_panelCalendar.end(),

@@ -537,6 +537,8 @@ public:
     // The room's calendar as the service holds it now (empty before the room connected).
     [[nodiscard]] const std::vector<MeetingItem>& PanelCalendar() const { return m_panelCalendar; }
     [[nodiscard]] int PanelReleaseCount() const { return m_panelReleases; }
+    // Every release asked for, taken or refused.
+    [[nodiscard]] int PanelReleaseRequestCount() const { return m_panelReleaseRequests; }
 
 private:
     // The scenario has a panel calendar and the device connected as a scheduling panel (a
@@ -582,6 +584,7 @@ private:
     bool m_topBannerSwitched{false};
     int m_topBannerCalls{0};
     int m_panelReleases{0};
+    int m_panelReleaseRequests{0};
 
     // settings home: the renamed room (SimRoomSettingsHome.cpp)
     void QueueSettingsHomeAfterConnect();

@@ -196,6 +196,18 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
              DialogFactory::GetInstance()->OnPasscodeVerifyResult(86);
          }},
     };
+    // What some states must show beyond their opening text: a text and whether the second
+    // button may be pressed (-1: either).
+    struct Shows {
+        const char* name;
+        std::wstring text;
+        int secondEnabled;
+    };
+    const Shows shows[] = {
+        {"05_unlock_settings", L"", 0},  {"05_unlock_settings_error", LoadStringFromRes(2623), 0},
+        {"07_meeting_password", L"", 0}, {"11_claim_host", L"", 0},
+        {"53_change_passcode", L"", 0},  {"53_change_passcode_error", LoadStringFromRes(2835), -1},
+    };
     std::vector<std::string> names;
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.name);
@@ -206,6 +218,30 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
         ASSERT_NE(dialog, nullptr);
         p.after(*dialog);
         SavePicture(p.name);
+        // Every state says something, and the text it was opened with is on the card.
+        std::wstring shown;
+        for (const DuiLib::CControlUI* part : {static_cast<const DuiLib::CControlUI*>(dialog->m_pTitle),
+                                               static_cast<const DuiLib::CControlUI*>(dialog->m_pSubTitle),
+                                               static_cast<const DuiLib::CControlUI*>(dialog->m_pMessage),
+                                               static_cast<const DuiLib::CControlUI*>(dialog->m_pErrorTips),
+                                               static_cast<const DuiLib::CControlUI*>(dialog->m_pInputBox)})
+            if (Shown(part))
+                shown += TextOf(part) + L"\n";
+        EXPECT_NE(shown.find_first_not_of(L" \n"), std::wstring::npos) << "a dialog with no text";
+        if (!p.text.empty())
+            EXPECT_NE(shown.find(p.text), std::wstring::npos) << Bsx::WideToUtf8(shown);
+        for (const Shows& s : shows) {
+            if (std::string(s.name) != p.name)
+                continue;
+            if (!s.text.empty())
+                EXPECT_NE(shown.find(s.text), std::wstring::npos) << Bsx::WideToUtf8(shown);
+            DuiLib::CControlUI* second =
+                Shown(dialog->m_pVerTwoButtonPanel) ? dialog->m_pVerSecondButton : dialog->m_pSecondButton;
+            if (s.secondEnabled >= 0) {
+                ASSERT_TRUE(Shown(second));
+                EXPECT_EQ(second->IsEnabled(), s.secondEnabled == 1);
+            }
+        }
         dialogs->CloseAllDialogs(true);
         Bsx::ClearBooleanPolicyValuesInMemory();
         RunPending();
@@ -226,6 +262,15 @@ TEST_F(DialogPicturesTest, RussianTypes)
             Click(dialog->m_pSecondButton);
         }
         SavePicture("ru_" + std::to_string(type));
+        // The Russian table's own title, and the refusal of a new passcode that is the old one.
+        ASSERT_TRUE(Shown(dialog->m_pTitle) || Shown(dialog->m_pMessage));
+        const std::wstring title = Shown(dialog->m_pTitle) ? TextOf(dialog->m_pTitle) : TextOf(dialog->m_pMessage);
+        EXPECT_NE(title.find_first_of(L"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"),
+                  std::wstring::npos)
+            << "a Russian title: " << Bsx::WideToUtf8(title);
+        if (type == 53)
+            EXPECT_EQ(TextOf(dialog->m_pErrorTips), std::wstring(LoadStringFromRes(2836)))
+                << "the new passcode is the old one";
         dialogs->CloseAllDialogs(true);
     }
     UseStringTable(507);

@@ -281,11 +281,15 @@ TEST_F(PanelSilentServiceTest, NoNoticeForAReleaseTheServiceRefused)
     // Ten minutes after its start, plus a little: the release is asked for once and refused.
     AdvanceMs((5 * 60 + 600 + 5) * 1000);
     RunPumps(10);
-    EXPECT_NE(CalendarBooking("Nobody comes"), nullptr);
+    EXPECT_EQ(Room().PanelReleaseRequestCount(), 1) << "the release was asked for";
+    EXPECT_EQ(Room().PanelReleaseCount(), 0) << "and refused";
+    EXPECT_NE(CalendarBooking("Nobody comes"), nullptr) << "the booking is still listed";
     EXPECT_TRUE(Room().PanelMails().empty());
-    EXPECT_EQ(Room().PanelReleaseCount(), 0);
     AdvanceMs(2 * 60 * 1000);
-    EXPECT_TRUE(Room().PanelMails().empty());
+    RunPumps(10);
+    EXPECT_EQ(Room().PanelReleaseRequestCount(), 1) << "asked once, not again";
+    EXPECT_NE(CalendarBooking("Nobody comes"), nullptr);
+    EXPECT_TRUE(Room().PanelMails().empty()) << "no notice of a release that did not happen";
 }
 
 TEST_F(PanelSilentServiceTest, APullOnTheListAsksForTheCalendar)
