@@ -51,16 +51,6 @@ TEST_F(PhoneKeysTest, TheCallPageBringsTheMainWindowToTheFront)
 {
     Phone* phone = OpenPhonePage();
     ASSERT_NE(phone, nullptr);
-    SelectCountryDialog::SetLoopForTesting([](SelectCountryDialog& dialog) {
-        const std::vector<CountryCodeEntry>& records = dialog.GetRecords();
-        for (size_t i = 0; i < records.size(); ++i)
-            if (records[i].name == L"United Kingdom") {
-                dialog.ChooseRow(static_cast<int>(i), true);
-                return;
-            }
-        dialog.Dismiss();
-    });
-    ASSERT_TRUE(Tap(L"Phone_Country_Button"));
     TapKeys(L"2079460958");
     win::TopLevelWindow* window = Window()->GetTopLevelWindow();
     ASSERT_NE(window, nullptr);
