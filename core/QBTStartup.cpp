@@ -1,10 +1,12 @@
 #include "core/QBTStartup.h"
 
+#include "audio/SoundPlayer.h"
 #include "bsx/CommandLine.h"
 #include "bsx/FileName.h"
 #include "bsx/LogService.h"
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/CustomizationHook.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
@@ -19,6 +21,7 @@
 #include "duilib/render/UIRender.h"
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
+#include "services/history/QBTRecentJoin.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
 #include "ui/framework/DialogFactory.h"
@@ -43,6 +46,7 @@
 #include "win_room/RoomInclude/MonitorData.h"
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -57,6 +61,7 @@ struct StartupState {
     bool crashReporterInstalled{false};
     ResModule resourceModule{nullptr};
     bool logServiceConnected{false};
+    std::unique_ptr<audio::SoundPlayer> soundPlayer;
 };
 
 StartupState& State()
@@ -189,6 +194,10 @@ void Shutdown(win::MessageLoop* loop)
     QBTController::GetInstance()->Uninit();
     Trace("QBTController::Uninit");
 
+    // No key tone plays past the program's end.
+    QBTUtils::SetSoundPlayer(nullptr);
+    state.soundPlayer.reset();
+
     CNotificationCenter::GetInstance()->Destroy();
     Trace("CNotificationCenter::Destroy");
 
@@ -246,12 +255,23 @@ void QBTStartup::ConnectServices(QBTController* controller)
     // The firmware serial is read in the background now, so it is there when the room asks.
     QBTUtils::PrefetchBiosSerialNumber();
     QBTAppData::SetTouchMonitorQuery([] { return MonitorData::GetInstance()->HasTouchMonitor(); });
+    // The privacy address starts with the room's web server and goes through this build's
+    // customisation.
+    QBTAppData::SetWebServerQuery([controller] { return controller->GetWebServer(); });
+    SetCustomizationHandler(ApplyBuildCustomization);
+    // Key tones play on the audio layer's own thread; the UI thread only queues them.
+    if (!State().soundPlayer)
+        State().soundPlayer = std::make_unique<audio::SoundPlayer>(audio::SoundPlayer::BackendFromEnvironment());
+    QBTUtils::SetSoundPlayer(
+        [player = State().soundPlayer.get()](const std::wstring& path) { return player->Play(Bsx::WideToUtf8(path)); });
 
     FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
     FrameworkServices::GetHooks().autoLogin = [controller] { (void)controller->AutoLogin(); };
     FrameworkServices::GetHooks().logout = [controller] { controller->Logout(); };
     FrameworkServices::GetHooks().startConnectToRoom = [controller] { controller->StartConnectToRoom(); };
     FrameworkServices::GetHooks().restartApp = [controller] { controller->RestartApp(); };
+    // The join history is the controller's; a scheduling panel keeps none.
+    FrameworkServices::GetHooks().clearRecentJoin = [] { QBTRecentJoin::GetInstance()->ClearRecentJoin(); };
 
     // The room-hosted link: the framework's IPC hooks reach the connection manager only while it
     // exists (it is created at step 4 when the program is not standalone).
@@ -302,6 +322,11 @@ void QBTStartup::ClearTrace()
 bool QBTStartup::IsCrashReporterInstalled()
 {
     return State().crashReporterInstalled;
+}
+
+audio::SoundPlayer* QBTStartup::GetSoundPlayer()
+{
+    return State().soundPlayer.get();
 }
 
 bool QBTStartup::PrepareAppFolders()

@@ -12,6 +12,10 @@
 #include "bsx/BsxString.h"
 #include "win/WinTypes.h"
 
+namespace audio {
+class SoundPlayer;
+}
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,4 +71,6 @@ public:
 
     // Whether the crash reporter was installed by the current run (cleared at its uninstall).
     [[nodiscard]] static bool IsCrashReporterInstalled();
+    // The player of the key tones, made by ConnectServices (null before); shutdown ends it.
+    [[nodiscard]] static audio::SoundPlayer* GetSoundPlayer();
 };

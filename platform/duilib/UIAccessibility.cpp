@@ -92,12 +92,15 @@ std::vector<IQAccNode*> TopLevelWindows()
     return nodes;
 }
 
-bool IsWindowShown(const CControlUI* control)
+win::TopLevelWindow* WindowOf(const CControlUI* control)
 {
     const CPaintManagerUI* manager = control->GetManager();
-    if (!manager)
-        return false;
-    auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(manager->GetPaintWindow()));
+    return manager ? dynamic_cast<win::TopLevelWindow*>(win::FromHandle(manager->GetPaintWindow())) : nullptr;
+}
+
+bool IsWindowShown(const CControlUI* control)
+{
+    const win::TopLevelWindow* window = WindowOf(control);
     return window && window->IsVisible();
 }
 
@@ -142,6 +145,10 @@ std::wstring CAccProxyObject::GetDisplayName() const
         return {};
     if (!m_pControl->GetAccessibleName().empty())
         return m_pControl->GetAccessibleName();
+    // A window without a name of its own is named by its title.
+    if (m_pControl->GetText().empty() && GetRole() == AccRole::Window)
+        if (const win::TopLevelWindow* window = WindowOf(m_pControl))
+            return window->GetTitle();
     return m_pControl->GetText();
 }
 
@@ -220,6 +227,62 @@ IQAccNode* CAccProxyObject::GetAccParent()
 {
     CControlUI* parent = m_pControl ? m_pControl->GetParent() : nullptr;
     return parent ? parent->GetAccProxyObject() : nullptr;
+}
+
+bool CAccProxyObject::GetAccLocation(RECT& screenRect)
+{
+    screenRect = RECT{};
+    const win::TopLevelWindow* window = m_pControl ? WindowOf(m_pControl) : nullptr;
+    if (!window || !window->IsVisible() || !m_pControl->IsVisible())
+        return false;
+    const RECT place = window->GetWindowRect();
+    if (GetRole() == AccRole::Window) {
+        screenRect = place;
+        return true;
+    }
+    const RECT pos = m_pControl->GetPos();
+    if (pos.right <= pos.left || pos.bottom <= pos.top)
+        return false;
+    screenRect = RECT{place.left + pos.left, place.top + pos.top, place.left + pos.right, place.top + pos.bottom};
+    return true;
+}
+
+std::wstring CAccProxyObject::GetAccDefaultAction()
+{
+    switch (m_pControl ? GetRole() : AccRole::Client) {
+    case AccRole::PushButton:
+    case AccRole::CheckButton:
+    case AccRole::RadioButton:
+        return L"click";
+    case AccRole::ListItem:
+        return L"activate";
+    default:
+        return {};
+    }
+}
+
+bool CAccProxyObject::DoAccDefaultAction()
+{
+    if (!m_pControl || !m_pControl->IsVisible() || !m_pControl->IsEnabled() || !IsWindowShown(m_pControl))
+        return false;
+    switch (GetRole()) {
+    case AccRole::PushButton:
+    case AccRole::CheckButton:
+    case AccRole::RadioButton:
+        return m_pControl->Activate();
+    case AccRole::ListItem: {
+        // What a tap on the row does: the click, then the row chosen.
+        auto* item = static_cast<IListItemUI*>(m_pControl->GetInterface(L"ListItem"));
+        if (!item)
+            return false;
+        if (CPaintManagerUI* manager = m_pControl->GetManager())
+            manager->SendNotify(m_pControl, DUI_MSGTYPE_ITEMCLICK);
+        item->Select(true, true);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool IsAccSupportEnabled()

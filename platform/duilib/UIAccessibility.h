@@ -68,6 +68,12 @@ public:
     int GetAccChildCount() override;
     IQAccNode* GetAccChild(int index) override;
     IQAccNode* GetAccParent() override;
+    // The control's rectangle on the screen (the window's, for a window's root); none while the
+    // control or its window is hidden.
+    bool GetAccLocation(RECT& screenRect) override;
+    // Buttons, check boxes and options are clicked, list rows activated, as a tap does.
+    std::wstring GetAccDefaultAction() override;
+    bool DoAccDefaultAction() override;
 
 private:
     CControlUI* m_pControl;

@@ -46,9 +46,23 @@ public:
     int GetAccChildCount() override { return 0; }
     IQAccNode* GetAccChild(int) override { return nullptr; }
     IQAccNode* GetAccParent() override { return m_menu; }
+    bool GetAccLocation(RECT& screenRect) override
+    {
+        screenRect = RECT{};
+        if (Item() && m_menu->GetStub())
+            m_menu->GetStub()->GetItemScreenRect(screenRect, m_index);
+        return screenRect.right > screenRect.left && screenRect.bottom > screenRect.top;
+    }
+    std::wstring GetAccDefaultAction() override { return Choosable() ? L"activate" : L""; }
+    bool DoAccDefaultAction() override { return Choosable() && m_menu->GetStub()->DoItemDefaultAction(m_index); }
 
 private:
     IQAccViewMenuItemStub* Item() const { return m_menu->GetStub() ? m_menu->GetStub()->GetItem(m_index) : nullptr; }
+    bool Choosable() const
+    {
+        IQAccViewMenuItemStub* item = Item();
+        return item && !item->IsSeparator() && !item->IsTitle() && !item->IsDisabled();
+    }
 
     QAccProxyObject* const m_menu;
     const int m_index;
@@ -131,6 +145,14 @@ uint32_t QAccProxyObject::GetAccState()
     HWND hwnd = m_stub ? m_stub->GetWindow() : nullptr;
     auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(hwnd));
     return window && window->IsVisible() ? 0 : kQAccStateInvisible;
+}
+
+bool QAccProxyObject::GetAccLocation(RECT& screenRect)
+{
+    screenRect = RECT{};
+    if (m_stub)
+        m_stub->GetMenuWindowRect(screenRect);
+    return screenRect.right > screenRect.left && screenRect.bottom > screenRect.top;
 }
 
 IQAccNode* QAccProxyObject::GetAccChild(int index)

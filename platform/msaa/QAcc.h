@@ -48,6 +48,12 @@ public:
     virtual void GetMenuWindowRect(RECT& rect) = 0;
     // Screen pixels; all 0 for a bad index.
     virtual void GetItemScreenRect(RECT& rect, int index) = 0;
+    // Chooses the item as a tap on it does; false for a bad index or an item that cannot be chosen.
+    virtual bool DoItemDefaultAction(int index)
+    {
+        (void)index;
+        return false;
+    }
 
 protected:
     virtual ~IQAccViewMenuStub() = default;
@@ -99,6 +105,16 @@ public:
     virtual IQAccNode* GetAccChild(int index) = 0;
     // Null for a top-level object (a window or a menu): its parent is the application.
     virtual IQAccNode* GetAccParent() = 0;
+    // Where the object lies on the screen, in pixels; false when it has no place (not shown).
+    virtual bool GetAccLocation(RECT& screenRect)
+    {
+        (void)screenRect;
+        return false;
+    }
+    // The name of what a press on the object does ("click", "activate"); empty when nothing.
+    virtual std::wstring GetAccDefaultAction() { return {}; }
+    // Does it, as a finger on the object would; false when the object cannot act now.
+    virtual bool DoAccDefaultAction() { return false; }
 
 protected:
     virtual ~IQAccNode() = default;
@@ -135,6 +151,7 @@ public:
     int GetAccChildCount() override { return GetChildCount(); }
     IQAccNode* GetAccChild(int index) override;
     IQAccNode* GetAccParent() override { return nullptr; }
+    bool GetAccLocation(RECT& screenRect) override;
 
 private:
     const uint32_t m_id;
@@ -224,7 +241,12 @@ struct QAccAtkView {
     std::vector<std::string> states; // ATK's state names, sorted
     int childCount{0};
     std::string parentRole; // "application" for a top-level object
+    RECT extents{};         // the component's screen extents; all -1 without a place
+    std::string action;     // the first action's name, empty when there is none
 };
+// Does the node's first ATK action as the bridge would (the press runs from the UI loop, after
+// the call returned); false when it has none (tests; false in a build without ATK).
+[[nodiscard]] bool QAccDoAtkAction(IQAccNode* node);
 [[nodiscard]] bool QAccDescribeAtk(IQAccNode* node, QAccAtkView& view);
 // The application object as ATK shows it.
 [[nodiscard]] bool QAccDescribeAtkApplication(QAccAtkView& view);

@@ -35,6 +35,7 @@ struct QbtAccessible {
     IQAccNode* node;      // null once the node is gone (the object is then defunct)
     gboolean application; // the application object, the root of the tree
     gchar* nameCache;     // what get_name last returned; ATK keeps no copy
+    gchar* actionCache;   // likewise for the action's name
 };
 
 struct QbtAccessibleClass {
@@ -252,11 +253,123 @@ AtkStateSet* RefStateSet(AtkObject* object)
     return set;
 }
 
+// --- where it lies (AtkComponent) ---
+
+// The object's place on the screen; false when it has none.
+bool ScreenRect(IQAccNode* node, RECT& rect)
+{
+    return node && node->GetAccLocation(rect);
+}
+
+void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coordType)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(component);
+    RECT rect{};
+    gint left = -1, top = -1, w = -1, h = -1;
+    if (!self->application && ScreenRect(self->node, rect)) {
+        left = rect.left;
+        top = rect.top;
+        w = rect.right - rect.left;
+        h = rect.bottom - rect.top;
+        // Relative to the top-level window or to the parent: their corner taken off.
+        IQAccNode* origin = nullptr;
+        if (coordType == ATK_XY_WINDOW) {
+            for (IQAccNode* up = self->node->GetAccParent(); up; up = up->GetAccParent())
+                origin = up;
+        } else if (coordType == ATK_XY_PARENT) {
+            origin = self->node->GetAccParent();
+        }
+        RECT base{};
+        if (origin && ScreenRect(origin, base)) {
+            left -= base.left;
+            top -= base.top;
+        } else if (coordType == ATK_XY_WINDOW && !self->node->GetAccParent()) {
+            left = 0; // a top-level object is its own window
+            top = 0;
+        }
+    }
+    if (x)
+        *x = left;
+    if (y)
+        *y = top;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+}
+
+AtkLayer GetLayer(AtkComponent* component)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(component);
+    if (!self->application && self->node && !self->node->GetAccParent())
+        return ATK_LAYER_WINDOW;
+    return ATK_LAYER_WIDGET;
+}
+
+void ComponentInit(gpointer iface, gpointer)
+{
+    auto* component = static_cast<AtkComponentIface*>(iface);
+    component->get_extents = GetExtents;
+    component->get_layer = GetLayer;
+}
+
+// --- what a press does (AtkAction) ---
+
+std::wstring DefaultAction(QbtAccessible* self)
+{
+    return self->application || !self->node ? std::wstring() : self->node->GetAccDefaultAction();
+}
+
+gint GetActionCount(AtkAction* action)
+{
+    return DefaultAction(QBT_ACCESSIBLE(action)).empty() ? 0 : 1;
+}
+
+const gchar* GetActionName(AtkAction* action, gint index)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(action);
+    const std::wstring name = index == 0 ? DefaultAction(self) : std::wstring();
+    if (name.empty())
+        return nullptr;
+    g_free(self->actionCache);
+    self->actionCache = g_strdup(Utf8(name).c_str());
+    return self->actionCache;
+}
+
+// The bridge answers the reader at once; the press runs from the UI loop afterwards, as a finger's
+// would, so a page that changes on it never does so inside the bus call.
+gboolean DoAction(AtkAction* action, gint index)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(action);
+    if (index != 0 || DefaultAction(self).empty())
+        return FALSE;
+    g_object_ref(self);
+    const bool posted = win::MessageLoop::Current()->PostTask([self] {
+        // A node gone meanwhile leaves its object defunct: nothing to press.
+        if (self->node)
+            (void)self->node->DoAccDefaultAction();
+        g_object_unref(self);
+    });
+    if (!posted)
+        g_object_unref(self);
+    return posted ? TRUE : FALSE;
+}
+
+void ActionInit(gpointer iface, gpointer)
+{
+    auto* action = static_cast<AtkActionIface*>(iface);
+    action->do_action = DoAction;
+    action->get_n_actions = GetActionCount;
+    action->get_name = GetActionName;
+}
+
 void Finalize(GObject* object)
 {
     QbtAccessible* self = QBT_ACCESSIBLE(object);
     g_free(self->nameCache);
     self->nameCache = nullptr;
+    g_free(self->actionCache);
+    self->actionCache = nullptr;
     G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->finalize(object);
 }
 
@@ -279,6 +392,7 @@ void InstanceInit(GTypeInstance* instance, gpointer)
     self->node = nullptr;
     self->application = FALSE;
     self->nameCache = nullptr;
+    self->actionCache = nullptr;
 }
 
 GType qbt_accessible_get_type()
@@ -289,7 +403,12 @@ GType qbt_accessible_get_type()
         info.class_init = ClassInit;
         info.instance_size = sizeof(QbtAccessible);
         info.instance_init = InstanceInit;
-        return g_type_register_static(ATK_TYPE_OBJECT, "QbtAccessible", &info, GTypeFlags(0));
+        const GType registered = g_type_register_static(ATK_TYPE_OBJECT, "QbtAccessible", &info, GTypeFlags(0));
+        const GInterfaceInfo component{ComponentInit, nullptr, nullptr};
+        g_type_add_interface_static(registered, ATK_TYPE_COMPONENT, &component);
+        const GInterfaceInfo action{ActionInit, nullptr, nullptr};
+        g_type_add_interface_static(registered, ATK_TYPE_ACTION, &action);
+        return registered;
     }();
     return type;
 }
@@ -599,6 +718,12 @@ void Describe(AtkObject* object, QAccAtkView& view)
             view.states.emplace_back(atk_state_type_get_name(static_cast<AtkStateType>(type)));
     g_object_unref(set);
     std::sort(view.states.begin(), view.states.end());
+    gint x = -1, y = -1, width = -1, height = -1;
+    atk_component_get_extents(ATK_COMPONENT(object), &x, &y, &width, &height, ATK_XY_SCREEN);
+    view.extents = width < 0 ? RECT{-1, -1, -1, -1} : RECT{x, y, x + width, y + height};
+    const gchar* action =
+        atk_action_get_n_actions(ATK_ACTION(object)) > 0 ? atk_action_get_name(ATK_ACTION(object), 0) : nullptr;
+    view.action = action ? action : "";
 }
 
 // Events reach objects the bridge can have seen; on the bus an object is made for them too, so
@@ -758,6 +883,14 @@ bool QAccDescribeAtkApplication(QAccAtkView& view)
     return true;
 }
 
+bool QAccDoAtkAction(IQAccNode* node)
+{
+    if (!node)
+        return false;
+    InstallToolkit();
+    return atk_action_do_action(ATK_ACTION(ObjectFor(node)), 0) != FALSE;
+}
+
 #else // no ATK in this build: the tree keeps its names and the last events only
 
 void qacc::BackendNodeGone(IQAccNode*) {}
@@ -793,6 +926,11 @@ bool QAccDescribeAtk(IQAccNode*, QAccAtkView&)
 }
 
 bool QAccDescribeAtkApplication(QAccAtkView&)
+{
+    return false;
+}
+
+bool QAccDoAtkAction(IQAccNode*)
 {
     return false;
 }

@@ -284,6 +284,8 @@ public:
     bool m_visible{false};
     bool m_fullScreen{false};
     int m_presentCount{0};
+    int m_raiseCount{0};
+    std::wstring m_title;
     PixelBuffer m_pixels;
     PixelBuffer m_presented;
     // Owner pixels with the pop-ups over them, when there are pop-ups.
@@ -563,6 +565,7 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
     }
 
     auto backend = std::make_unique<TopLevelWindowBackend>();
+    backend->m_title = title;
     backend->m_displayIndex = index;
     backend->m_fullScreen = fullScreen;
     backend->m_x = fullScreen ? area.left : area.left + (area.right - area.left - width) / 2;
@@ -609,6 +612,7 @@ bool TopLevelWindow::CreatePopup(const std::wstring& className, const std::wstri
         return false;
     }
     auto backend = std::make_unique<TopLevelWindowBackend>();
+    backend->m_title = title;
     backend->m_popup = true;
     backend->m_owner = owner;
     backend->m_rootOwner = ownerWindow->m_backend->m_popup ? ownerWindow->m_backend->m_rootOwner : owner;
@@ -821,6 +825,8 @@ bool TopLevelWindow::MoveToDisplay(int displayIndex)
 
 void TopLevelWindow::SetTitle(const std::wstring& title)
 {
+    if (m_backend)
+        m_backend->m_title = title;
     if (m_backend && m_backend->m_sdl != nullptr)
         SDL_SetWindowTitle(m_backend->m_sdl, Narrow(title).c_str());
 }
@@ -869,6 +875,29 @@ std::vector<uint32_t> TopLevelWindow::ReadPresentedPixels() const
     m_backend->ComposeInto(shown.data(), static_cast<size_t>(m_backend->m_width),
                            RECT{0, 0, m_backend->m_width, m_backend->m_height}, m_backend->VisibleLayers());
     return shown;
+}
+
+void TopLevelWindow::Raise()
+{
+    if (!m_backend || !m_backend->m_visible || GetHWND() == nullptr)
+        return;
+    ++m_backend->m_raiseCount;
+    if (IsPopup()) {
+        BringToTop();
+        return;
+    }
+    if (m_backend->m_sdl != nullptr)
+        SDL_RaiseWindow(m_backend->m_sdl);
+}
+
+std::wstring TopLevelWindow::GetTitle() const
+{
+    return m_backend ? m_backend->m_title : std::wstring();
+}
+
+int TopLevelWindow::RaiseCount() const
+{
+    return m_backend ? m_backend->m_raiseCount : 0;
 }
 
 int TopLevelWindow::PresentCount() const

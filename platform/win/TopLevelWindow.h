@@ -69,12 +69,17 @@ public:
     void SetTopMost(bool topMost);
     [[nodiscard]] bool IsTopMost() const;
     void BringToTop();
+    // Brings a shown top-level window to the front of the desktop's windows (a pop-up: to the top
+    // of its band). Nothing for a hidden or destroyed window. Headless, the raises are counted.
+    void Raise();
+    [[nodiscard]] int RaiseCount() const;
     [[nodiscard]] bool IsVisible() const;
     [[nodiscard]] SIZE GetClientSize() const;
     [[nodiscard]] int GetDisplayIndex() const;
     // Moves the window to another display (keeps full-screen).
     bool MoveToDisplay(int displayIndex);
     void SetTitle(const std::wstring& title);
+    [[nodiscard]] std::wstring GetTitle() const;
 
     // The pixel buffer, cairo ARGB32 layout; invalid when the window is gone.
     [[nodiscard]] Surface LockSurface();

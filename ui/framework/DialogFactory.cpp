@@ -37,7 +37,6 @@ Registry& Registrations()
     return registry;
 }
 
-constexpr int kPlaceholderWidth = 320;
 constexpr UINT kTipDefaultMs = 3000;
 constexpr UINT kTipLongestMs = 10000;
 constexpr UINT kProblemReportNameId = 1012;
@@ -368,45 +367,6 @@ void DialogFactory::RestackDialogs()
 
 // ----- Building -----------------------------------------------------------------------------
 
-CommonDialog* DialogFactory::BuildPlaceholder(int type, const Bsx::CStringT& text, bool withButton)
-{
-    CommonDialog* dialog = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);
-    // The fill runs once the dialog is in the container (its controls are found in DoInit).
-    dialog->OnInit += DuiLib::CDelegate(std::function<bool(void*)>([dialog, type, text, withButton](void*) {
-        dialog->HideAllParts();
-        dialog->SetDialogWidth(kPlaceholderWidth);
-        dialog->SetTitle(TypeName(type));
-        if (dialog->m_pTitle)
-            dialog->m_pTitle->SetVisible(true);
-        if (!text.empty()) {
-            dialog->SetMessage(text);
-            dialog->ShowMessage(true);
-        }
-        if (!withButton) {
-            if (dialog->m_pWaitingGif)
-                dialog->m_pWaitingGif->SetVisible(true);
-            return true;
-        }
-        dialog->SetSingleButton(DialogFactory::GetInstance()->GetOkText());
-        if (dialog->m_pOneButtonPanel)
-            dialog->m_pOneButtonPanel->SetVisible(true);
-        dialog->SetSingleButtonHandler([type](DuiLib::TNotifyUI* msg) {
-            if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
-                return true;
-            DialogFactory* factory = DialogFactory::GetInstance();
-            if (type == DialogSendProblemReport)
-                factory->CloseSendProblemReportDialog(true);
-            else if (type == DialogPrivacyPolicy)
-                factory->ClosePrivacyPolicyDialog();
-            else
-                factory->CloseDialog(type);
-            return true;
-        });
-        return true;
-    }));
-    return dialog;
-}
-
 DuiLib::CControlUI* DialogFactory::BuildDialog(int type, const Bsx::CStringT& text)
 {
     DialogBuildContext context;
@@ -421,7 +381,7 @@ DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request
     context.paintManager = m_paintManager;
     context.builderCallback = m_builderCallback;
     const int type = context.dialogType;
-    // The placeholder of the connecting dialog shows no text when only the animation is asked for.
+    // The connecting dialog shows no text when only the animation is asked for.
     const Bsx::CStringT text = context.animationOnly ? Bsx::CStringT() : context.text;
     Registry& registry = Registrations();
     if (auto own = registry.own.find(type); own != registry.own.end() && own->second) {
@@ -437,8 +397,11 @@ DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request
         }));
         return dialog;
     }
-    const bool waits = type == DialogConnecting;
-    return BuildPlaceholder(type, text, !waits);
+    // Start-up registers every type; one missing is a fault of the build.
+    QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
+                                << "DialogFactory::BuildDialog(), no dialog is registered for type = " << type << " ("
+                                << TypeName(type) << ") ";
+    return nullptr;
 }
 
 void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog)
@@ -715,13 +678,9 @@ void DialogFactory::ShowWindowDialog(int type)
     }
     auto builder = Registrations().windows.find(type);
     if (builder == Registrations().windows.end() || !builder->second) {
-        // Until the window class exists, the type shows the generic dialog in the dialog
-        // container; it then counts as an open dialog like any other.
-        RemoveDialog(type);
-        m_windowPlaceholder[type] = true;
-        SetDialogShown(type, false);
-        SetDialogShown(type, true);
-        AddDialog(type, BuildPlaceholder(type, {}, true));
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
+                                    << "DialogFactory::ShowWindowDialog(), no window is registered for type = " << type
+                                    << " (" << TypeName(type) << ") ";
         return;
     }
     std::unique_ptr<QBTWindowBase>& window = m_windows[type];
@@ -749,12 +708,6 @@ void DialogFactory::ShowWindowDialog(int type)
 
 void DialogFactory::HideWindowDialog(int type, bool destroy)
 {
-    if (m_windowPlaceholder[type]) {
-        m_windowPlaceholder[type] = false;
-        RemoveDialog(type);
-        SetDialogShown(type, false);
-        return;
-    }
     ShowWindowDialogBackdrop(false);
     if (type == DialogSendProblemReport)
         FrameworkServices::CloseVirtualKeyboard();

@@ -4,7 +4,8 @@
 // dialogs that are windows of their own. Every dialog is a child of the dialog container; only
 // the last child is visible, and while any type is marked shown the page container is disabled.
 // Catalogue code registers, per type, the fill step of its CommonDialog or the builder of its own
-// dialog class; a type without a registration shows a CommonDialog with the type's name as title.
+// dialog class; start-up registers every type, and one without a registration is a fault of the
+// build: it is logged at error level and no dialog is shown.
 
 #include <array>
 #include <functional>
@@ -295,7 +296,6 @@ private:
 
     DuiLib::CControlUI* BuildDialog(int type, const Bsx::CStringT& text);
     DuiLib::CControlUI* BuildDialog(const DialogBuildContext& context);
-    CommonDialog* BuildPlaceholder(int type, const Bsx::CStringT& text, bool withButton);
     void AddDialog(int type, DuiLib::CControlUI* dialog);
     void RemoveDialog(int type);
     void BuildCommonDialog(int type, bool show, const Bsx::CStringT& text);
@@ -316,9 +316,8 @@ private:
     std::map<int, bool> m_shownFlags;
     std::array<DuiLib::CControlUI*, kLastDialogType + 1> m_dialogs{};
     CommonDialog* m_backdrop = nullptr;
-    // Window dialogs (27, 28): created on first show and kept; a placeholder stands in without one.
+    // Window dialogs (27, 28): created on first show and kept.
     std::map<int, std::unique_ptr<QBTWindowBase>> m_windows;
-    std::map<int, bool> m_windowPlaceholder;
     uintptr_t m_connectingTimer = 0;
     // Ticks every second while a lock-passcode dialog waits for the guard.
     uintptr_t m_passcodeWaitTimer = 0;

@@ -337,6 +337,7 @@ public:
     int GetHotItemIndex() override;
     void GetMenuWindowRect(RECT& rect) override;
     void GetItemScreenRect(RECT& rect, int index) override;
+    bool DoItemDefaultAction(int index) override;
 
     // ----- Window
     [[nodiscard]] const wchar_t* GetWindowClassName() const override { return L"QMMenuClass"; }
@@ -354,6 +355,8 @@ private:
     void OnMouseMove(POINT logical);
     void OnMouseLeave();
     void OnClick(POINT logical);
+    // An item chosen (by a tap or a screen reader): its command, or its sub-menu opened.
+    void ChooseItem(CDrawMenuItem* item);
     LRESULT OnKeyDown(UINT key);
     void OpenSubMenu(CDrawMenuItem* item, bool fromKey);
     void CloseOpenSubMenu();

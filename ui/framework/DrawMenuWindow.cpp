@@ -472,16 +472,33 @@ void CDrawMenu::OnClick(POINT logical)
         GetItemRect(r, item->m_id);
         if (!Contains(r, logical))
             continue;
-        if (!item->m_subMenu) {
-            ActivateItem(item);
-        } else {
-            if (m_openSubMenu != item->m_subMenu)
-                CloseOpenSubMenu();
-            m_openSubMenu = item->m_subMenu;
-            OpenSubMenu(item, false);
-        }
+        ChooseItem(item);
         return;
     }
+}
+
+// A screen reader's press on an item: what a tap on it does.
+bool CDrawMenu::DoItemDefaultAction(int index)
+{
+    if (index < 0 || index >= GetItemCount() || !GetHWND())
+        return false;
+    CDrawMenuItem* item = m_items[static_cast<size_t>(index)];
+    if (!item->IsSelectable())
+        return false;
+    ChooseItem(item);
+    return true;
+}
+
+void CDrawMenu::ChooseItem(CDrawMenuItem* item)
+{
+    if (!item->m_subMenu) {
+        ActivateItem(item);
+        return;
+    }
+    if (m_openSubMenu != item->m_subMenu)
+        CloseOpenSubMenu();
+    m_openSubMenu = item->m_subMenu;
+    OpenSubMenu(item, false);
 }
 
 void CDrawMenu::OpenSubMenu(CDrawMenuItem* item, bool fromKey)

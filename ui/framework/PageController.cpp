@@ -7,7 +7,6 @@
 #include "core/QBTNotificationIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
-#include "ui/framework/PlaceholderPage.h"
 
 namespace {
 
@@ -116,14 +115,14 @@ DuiLib::CControlUI* PageController::BuildPage(int type, bool marked)
     DuiLib::CContainerUI* container = ContainerOf(*info);
 
     PageBuildContext context{m_paintManager, m_owner, type, marked};
-    DuiLib::CControlUI* page = nullptr;
-    if (const PageRegistration* registration = FindRegistration(type)) {
-        page = registration->create(context);
-    } else {
-        auto* placeholder = new PlaceholderPage(m_paintManager, m_owner, type);
-        placeholder->SetMarked(marked);
-        page = placeholder;
+    const PageRegistration* registration = FindRegistration(type);
+    if (!registration || !registration->create) {
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
+                                    << "Class: " << m_className
+                                    << ", BuildPage(), no page is registered for type = " << type << " ";
+        return nullptr;
     }
+    DuiLib::CControlUI* page = registration->create(context);
     if (!page) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: " << m_className
@@ -238,30 +237,6 @@ void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT paramete
         m_previousPageType = current;
     }
     SwitchPage(true, std::move(parameter), type);
-    // The page hidden for this one is the one a stand-in's Back returns to.
-    if (auto* placeholder = dynamic_cast<PlaceholderPage*>(GetPage(type)))
-        placeholder->SetCoveredPageType(current);
-}
-
-void PageController::LeaveStandIn(int type)
-{
-    const PageTypeInfo* info = GetPageTypeInfo(type);
-    auto* placeholder = dynamic_cast<PlaceholderPage*>(GetPage(type));
-    if (!info || !placeholder || !placeholder->IsVisible())
-        return;
-    QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
-                               << "PageController leaves the stand-in page, type = " << type << " ";
-    if (info->layer == PageLayer::MostTop) {
-        if (m_mostTopPageType == type)
-            HideMostTopPage();
-        return;
-    }
-    const int covered = placeholder->GetCoveredPageType();
-    SwitchPage(false, {}, type);
-    if (m_previousPageType == type)
-        m_previousPageType = 0;
-    if (covered != 0 && covered != type && !IsCurrentPage(covered))
-        SwitchPage(true, {}, covered);
 }
 
 void PageController::HideCurrentPage()
@@ -278,8 +253,6 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     // The dimmed blank page has its own two operations.
     if (!info || type == PageDimScreenBlank)
         return;
-    // The page current before this one shows (a stand-in's Back returns to it).
-    const int before = show ? GetCurrentPageType() : 0;
 
     if (show && type == PageMeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
@@ -311,18 +284,13 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     }
     if (page)
         page->SetVisible(show);
-    if (auto* placeholder = dynamic_cast<PlaceholderPage*>(page); placeholder && show && before != type)
-        placeholder->SetCoveredPageType(before);
 
     switch (type) {
     case PageLoginWithEmail:
         if (show && page) {
             const PageRegistration* registration = FindRegistration(type);
-            if (registration && registration->showParameter) {
+            if (registration && registration->showParameter)
                 registration->showParameter(page, parameter);
-            } else if (auto* placeholder = dynamic_cast<PlaceholderPage*>(page)) {
-                placeholder->SetParameter(parameter);
-            }
         }
         break;
     case PageInvitePage:

@@ -3,8 +3,8 @@
 // Shows the main window's top-level pages by page type. Pages live in the normal-page container
 // (or the most-top container for types 11 and 16); the current page is the last visible child of
 // the normal-page container. Pages of other parts of the program are registered here by type, so
-// the framework never includes a page's header; a type without a registered page shows a
-// PlaceholderPage that carries its number and name.
+// the framework never includes a page's header. Start-up registers a page for every type; a type
+// without one is a fault of the build: it is logged at error level and no page is shown.
 
 #include <array>
 #include <functional>
@@ -62,9 +62,6 @@ public:
     void SetMeetingPageEnabled(bool enabled);
     [[nodiscard]] DuiLib::CControlUI* FindPageOfControl(DuiLib::CControlUI* control) const;
     void SwitchPage(bool show, Bsx::CStringT parameter, int type);
-    // The stand-in page of that type goes (its Back button): hidden as any page of its type is,
-    // and the page it was shown over is current again.
-    void LeaveStandIn(int type);
 
     // The per-type switches that the meeting-exit handler and the set-up pages call directly.
     void SwitchInMeetingPage(bool show) { SwitchPage(show, {}, PageInMeeting); }

@@ -347,7 +347,8 @@ void SimRoomService::QueueEchoReport(int32_t status)
         r.value3 = t.countdownSeconds;
         r.value4 = status == 6 ? 0 : t.level;
         r.flag = status == 5 && t.restartOffered;
-        r.text = "2026-01-01T00:00:00Z";
+        // The result carries the time of the test that gave it.
+        r.text = IsoUtc(m_wallClock());
     }
     QueueApp("onAudioEchoTestResultNotification",
              [r](IQBTAppEvent& sink) { sink.onAudioEchoTestResultNotification(r); });

@@ -149,6 +149,7 @@ TEST_F(AtkTreeTest, TheTreeRunsFromTheApplicationThroughTheWindowToItsControls)
     QAccAtkView window;
     ASSERT_TRUE(QAccDescribeAtk(w.root->GetAccProxyObject(), window));
     EXPECT_EQ(window.parentRole, "application");
+    EXPECT_EQ(window.name, "Accessibility test") << "a window is named by its title";
     EXPECT_EQ(window.childCount, 6);
     QAccAtkView button;
     ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), button));
@@ -160,6 +161,79 @@ TEST_F(AtkTreeTest, TheTreeRunsFromTheApplicationThroughTheWindowToItsControls)
     w.window.Show(false);
     ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), button));
     EXPECT_FALSE(Has(button, "showing"));
+}
+
+// Records the notifications of a window's controls.
+class Notices : public DuiLib::INotifyUI {
+public:
+    void Notify(DuiLib::TNotifyUI& msg) override { heard.push_back(std::wstring(msg.sType)); }
+    std::vector<std::wstring> heard;
+};
+
+// Each control has its place on the screen, and a press through ATK's action does what a tap does,
+// from the UI loop after the call.
+TEST_F(AtkTreeTest, ControlsGiveTheirPlaceAndArePressedByTheirAction)
+{
+    atspitest::TestWindow w;
+    Notices notices;
+    w.manager->AddNotifier(&notices);
+    w.manager->UpdateLayout();
+    clock.RunPending();
+    notices.heard.clear(); // the window's own start
+    const RECT place = w.window.GetWindowRect();
+    struct Case {
+        const char* what;
+        DuiLib::CControlUI* control;
+        std::string action;
+    } cases[] = {
+        {"a button", w.button, "click"},
+        {"a check box", w.check, "click"},
+        {"a list row", w.row, "activate"},
+        {"a label", w.label, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAccAtkView view;
+        ASSERT_TRUE(QAccDescribeAtk(c.control->GetAccProxyObject(), view));
+        const RECT pos = c.control->GetPos();
+        EXPECT_EQ(view.extents.left, place.left + pos.left);
+        EXPECT_EQ(view.extents.top, place.top + pos.top);
+        EXPECT_EQ(view.extents.right, place.left + pos.right);
+        EXPECT_EQ(view.extents.bottom, place.top + pos.bottom);
+        EXPECT_GT(view.extents.bottom, view.extents.top);
+        EXPECT_EQ(view.action, c.action);
+    }
+    QAccAtkView window;
+    ASSERT_TRUE(QAccDescribeAtk(w.root->GetAccProxyObject(), window));
+    EXPECT_EQ(window.extents.left, place.left);
+    EXPECT_EQ(window.extents.bottom, place.bottom);
+
+    ASSERT_TRUE(QAccDoAtkAction(w.button->GetAccProxyObject()));
+    EXPECT_TRUE(notices.heard.empty()) << "nothing is pressed inside the call";
+    clock.RunPending();
+    EXPECT_EQ(notices.heard, std::vector<std::wstring>{L"click"});
+    ASSERT_TRUE(QAccDoAtkAction(w.check->GetAccProxyObject()));
+    clock.RunPending();
+    EXPECT_TRUE(w.check->GetCheck());
+    notices.heard.clear();
+    ASSERT_TRUE(QAccDoAtkAction(w.row->GetAccProxyObject()));
+    clock.RunPending();
+    EXPECT_EQ(notices.heard.front(), L"itemclick");
+    EXPECT_TRUE(w.row->IsSelected());
+    EXPECT_FALSE(QAccDoAtkAction(w.label->GetAccProxyObject())) << "a label has no action";
+
+    // A disabled button has its action but does nothing; a hidden window's controls have no place.
+    notices.heard.clear();
+    w.button->SetEnabled(false);
+    ASSERT_TRUE(QAccDoAtkAction(w.button->GetAccProxyObject()));
+    clock.RunPending();
+    EXPECT_TRUE(notices.heard.empty());
+    w.window.Show(false);
+    QAccAtkView hidden;
+    ASSERT_TRUE(QAccDescribeAtk(w.label->GetAccProxyObject(), hidden));
+    EXPECT_EQ(hidden.extents.left, -1);
+    EXPECT_EQ(hidden.extents.right, -1);
+    w.manager->RemoveNotifier(&notices);
 }
 
 class Item : public IQAccViewMenuItemStub {
@@ -190,8 +264,17 @@ public:
     }
     HWND GetWindow() override { return nullptr; }
     int GetHotItemIndex() override { return 2; }
-    void GetMenuWindowRect(RECT&) override {}
-    void GetItemScreenRect(RECT&, int) override {}
+    void GetMenuWindowRect(RECT& rect) override { rect = RECT{100, 200, 300, 500}; }
+    void GetItemScreenRect(RECT& rect, int index) override
+    {
+        rect = index >= 0 && index < GetItemCount() ? RECT{100, 200 + 40 * index, 300, 240 + 40 * index} : RECT{};
+    }
+    bool DoItemDefaultAction(int index) override
+    {
+        chosen.push_back(index);
+        return true;
+    }
+    std::vector<int> chosen;
 
     std::vector<Item> items{Item(L"Mute"), Item(L"Remove", true), Item(L"Pin", false, false, true),
                             Item(L"", false, true), Item(L"Spotlight", false, false, false, true)};
@@ -239,6 +322,22 @@ TEST_F(AtkTreeTest, MenusAndTheirItems)
         for (const std::string& s : row.absent)
             EXPECT_FALSE(Has(view, s)) << row.index << ": " << s << " in " << Joined(view.states);
     }
+    // Items lie where the menu draws them; a choosable one is chosen by its action.
+    ASSERT_TRUE(QAccDescribeAtk(proxy->GetAccChild(2), view));
+    EXPECT_EQ(view.extents.top, 280);
+    EXPECT_EQ(view.extents.bottom, 320);
+    EXPECT_EQ(view.extents.left, 100);
+    EXPECT_EQ(view.action, "activate");
+    ASSERT_TRUE(QAccDoAtkAction(proxy->GetAccChild(2)));
+    clock.RunPending();
+    EXPECT_EQ(menu.chosen, std::vector<int>{2});
+    for (int index : {1, 3}) {
+        ASSERT_TRUE(QAccDescribeAtk(proxy->GetAccChild(index), view));
+        EXPECT_EQ(view.action, "") << "a disabled item and a separator have no action";
+        EXPECT_FALSE(QAccDoAtkAction(proxy->GetAccChild(index)));
+    }
+    ASSERT_TRUE(QAccDescribeAtk(proxy, view));
+    EXPECT_EQ(view.extents.bottom, 500);
     // A menu rebuilt shorter: the lost items are gone, the rest still answer.
     menu.items.erase(menu.items.begin() + 2, menu.items.end());
     EXPECT_EQ(proxy->GetAccChild(4), nullptr);

@@ -1,5 +1,6 @@
-// On a real accessibility bus: a screen reader in another process reads a control's name and
-// hears an announcement (the alert object's name and showing changes). The test starts its own
+// On a real accessibility bus: a screen reader in another process reads a control's name,
+// presses it by its action, reads a list row's place on the screen and hears an announcement (the
+// alert object's name and showing changes). The test starts its own
 // session bus by running itself under dbus-run-session; the bus launcher then brings up the
 // accessibility bus and its registry. Every wait is bounded.
 
@@ -38,6 +39,18 @@ constexpr const char* kTestName = "AtspiBus.AReaderReadsANameAndHearsAnAnnouncem
 constexpr const char* kAppName = "qbt-atspi-test";
 constexpr const char* kButtonName = "Mute microphone";
 constexpr const char* kAlertText = "Microphone muted";
+constexpr const char* kRowName = "Boardroom East";
+
+// Counts the clicks of the window's controls.
+class Clicks : public DuiLib::INotifyUI {
+public:
+    void Notify(DuiLib::TNotifyUI& msg) override
+    {
+        if (std::wstring(msg.sType) == DuiLib::DUI_MSGTYPE_CLICK)
+            ++count;
+    }
+    int count = 0;
+};
 
 std::string FindProgram(const std::string& name)
 {
@@ -156,6 +169,10 @@ void RunApplicationSide()
     QAccSetApplicationName(std::wstring(kAppName, kAppName + std::strlen(kAppName)));
     atspitest::TestWindow w;
     w.button->GetAccProxyObject()->SetDisplayName(L"Mute microphone");
+    w.row->GetAccProxyObject()->SetDisplayName(L"Boardroom East");
+    Clicks clicks;
+    w.manager->AddNotifier(&clicks);
+    w.manager->UpdateLayout();
     win::MessageLoop* loop = win::MessageLoop::Current();
 
     // Every wait of the loop below ends at the latest here.
@@ -178,11 +195,11 @@ void RunApplicationSide()
 
     int pipeFds[2];
     ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
-    const Child reader =
-        Spawn({SelfPath()},
-              {"QBT_ATSPI_READER=1", std::string("QBT_ATSPI_APP=") + kAppName,
-               std::string("QBT_ATSPI_BUTTON=") + kButtonName, std::string("QBT_ATSPI_ALERT=") + kAlertText},
-              pipeFds[1]);
+    const Child reader = Spawn({SelfPath()},
+                               {"QBT_ATSPI_READER=1", std::string("QBT_ATSPI_APP=") + kAppName,
+                                std::string("QBT_ATSPI_BUTTON=") + kButtonName,
+                                std::string("QBT_ATSPI_ALERT=") + kAlertText, std::string("QBT_ATSPI_ROW=") + kRowName},
+                               pipeFds[1]);
     close(pipeFds[1]);
     ASSERT_GT(reader.pid, 0);
 
@@ -222,6 +239,15 @@ void RunApplicationSide()
     EXPECT_EQ(status, 0) << heard;
     EXPECT_NE(heard.find("button name=Mute microphone role=push button"), std::string::npos) << heard;
     EXPECT_NE(heard.find("heard name=1 showing=1 from an alert=1"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("button action=click done=1"), std::string::npos) << heard;
+    EXPECT_EQ(clicks.count, 1) << "the reader's press clicks the button once";
+    const RECT place = w.window.GetWindowRect();
+    const RECT pos = w.row->GetPos();
+    const std::string extents = "row extents=" + std::to_string(place.left + pos.left) + "," +
+                                std::to_string(place.top + pos.top) + "," + std::to_string(pos.right - pos.left) + "," +
+                                std::to_string(pos.bottom - pos.top);
+    EXPECT_NE(heard.find(extents), std::string::npos) << "wanted " << extents << ", heard:\n" << heard;
+    w.manager->RemoveNotifier(&clicks);
     QAccStopBridge();
     EXPECT_FALSE(QAccIsBridgeConnected());
 }

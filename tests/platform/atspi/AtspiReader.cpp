@@ -126,8 +126,35 @@ int RunReader()
         gchar* role = atspi_accessible_get_role_name(button, nullptr);
         std::printf("button name=%s role=%s\n", NameOf(button).c_str(), role ? role : "");
         g_free(role);
+        // A press by the button's action, as a screen reader's double tap gives it.
+        AtspiAction* action = atspi_accessible_get_action_iface(button);
+        if (action) {
+            gchar* actionName = atspi_action_get_action_name(action, 0, nullptr);
+            const gboolean done = atspi_action_do_action(action, 0, nullptr);
+            std::printf("button action=%s done=%d\n", actionName ? actionName : "", done ? 1 : 0);
+            g_free(actionName);
+            g_object_unref(action);
+        } else {
+            std::printf("button has no action\n");
+        }
     } else {
         std::printf("no-button\n");
+    }
+    // A row's place on the screen, as touch exploration asks for it.
+    if (AtspiAccessible* row = FindByName(app, Env("QBT_ATSPI_ROW"), 4)) {
+        AtspiComponent* component = atspi_accessible_get_component_iface(row);
+        AtspiRect* rect =
+            component ? atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr) : nullptr;
+        if (rect)
+            std::printf("row extents=%d,%d,%d,%d\n", rect->x, rect->y, rect->width, rect->height);
+        else
+            std::printf("row has no extents\n");
+        g_free(rect);
+        if (component)
+            g_object_unref(component);
+        g_object_unref(row);
+    } else {
+        std::printf("no-row\n");
     }
     AtspiEventListener* listener = atspi_event_listener_new(OnEvent, &state, nullptr);
     (void)atspi_event_listener_register(listener, "object:property-change:accessible-name", nullptr);

@@ -142,6 +142,28 @@ TEST_F(PopupTest, ZOrderTopMostBandAndBringToTop)
     EXPECT_EQ(high.Count(WM_POINTERDOWN), 0);
 }
 
+// Raise acts on shown windows only: the top-level window is raised on the desktop (counted
+// headless), a pop-up comes to the top of its band.
+TEST_F(PopupTest, RaiseActsOnShownWindowsAndRaisesAPopupInItsBand)
+{
+    const int before = main.RaiseCount();
+    main.Raise();
+    EXPECT_EQ(main.RaiseCount(), before + 1);
+    ColourWindow low, high;
+    ASSERT_TRUE(low.CreatePopup(L"low", L"", main.GetHWND(), RECT{0, 0, 200, 200}));
+    ASSERT_TRUE(high.CreatePopup(L"high", L"", main.GetHWND(), RECT{0, 0, 100, 100}));
+    low.Raise();
+    EXPECT_EQ(low.RaiseCount(), 0) << "a hidden window is not raised";
+    for (ColourWindow* w : {&low, &high})
+        w->Show(true, false);
+    low.Fill(0xFF0000FF);
+    high.Fill(0xFF00FF00);
+    EXPECT_EQ(PixelAt(main, 50, 50), 0xFF00FF00u);
+    low.Raise();
+    EXPECT_EQ(low.RaiseCount(), 1);
+    EXPECT_EQ(PixelAt(main, 50, 50), 0xFF0000FFu);
+}
+
 TEST_F(PopupTest, KeysGoToAPopupShownWithActivationOnly)
 {
     ColourWindow quiet, active;

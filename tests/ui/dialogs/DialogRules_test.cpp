@@ -315,11 +315,9 @@ TEST_F(DialogRulesTest, ScreenSourcesTakeTheLocalShareFlag)
     EXPECT_TRUE(dialogs->IsDialogVisible(34));
     dialogs->CloseAllDialogs(true);
     DialogFactory::RegisterOwnDialog(DialogSelectDisplay, nullptr);
-    // Without the class the stand-in does not show the flag as a message.
+    // Without the class there is no dialog at all.
     dialogs->ShowDialog(DialogSelectDisplay, true, false, true, L"isLocalShare=true");
-    auto* standIn = dynamic_cast<CommonDialog*>(dialogs->GetDialog(DialogSelectDisplay));
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(TextOf(standIn->m_pMessage).find(L"isLocalShare"), std::wstring::npos);
+    EXPECT_EQ(dialogs->GetDialog(DialogSelectDisplay), nullptr);
 }
 
 // The change-passcode result tip stays three seconds without its waiting animation.

@@ -6,6 +6,7 @@
 #include "FrameworkFixture.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "support/LogCapture.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
@@ -257,31 +258,23 @@ TEST_F(DialogFactoryTest, RememberPreviousAndKeyboardFollowTheTopDialog)
     EXPECT_TRUE(rename->HasKeyboardInput());
 }
 
-TEST_F(DialogFactoryTest, PlaceholderButtonClosesItsType)
+// A type without a registration is a fault of the build: an error line and no dialog; a window
+// dialog without its window likewise, and it blocks nothing.
+TEST_F(DialogFactoryTest, ATypeWithoutARegistrationIsLoggedAndShowsNoDialog)
 {
+    DialogFactory::ClearRegistrations();
+    LogCapture log;
     dialogs->ShowDialog(DialogClaimHost, true, false, true, {});
-    CommonDialog* dialog = dialogs->GetCommonDialog(DialogClaimHost);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_NE(dialog->m_pTitle, nullptr);
-    EXPECT_EQ(dialog->m_pTitle->GetText(), L"DialogClaimHost");
-    DuiLib::TNotifyUI msg;
-    msg.sType = L"return_keyup";
-    dialog->ClickDefaultButton(&msg);
-    win::MessageLoop::Current()->RunPending();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogClaimHost));
     EXPECT_EQ(dialogs->GetDialog(DialogClaimHost), nullptr);
-}
-
-TEST_F(DialogFactoryTest, WindowDialogsWithoutTheirWindowShowAPlaceholderAndBlockAlerts)
-{
     EXPECT_TRUE(dialogs->IsNoBlockingDialogShown());
     dialogs->ShowSendProblemReportDialog();
-    EXPECT_FALSE(dialogs->IsNoBlockingDialogShown());
-    EXPECT_NE(dialogs->GetDialog(DialogSendProblemReport), nullptr);
-    PageController::GetInstance()->ShowPage(3, true, {});
     EXPECT_EQ(dialogs->GetDialog(DialogSendProblemReport), nullptr);
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogSendProblemReport));
     EXPECT_TRUE(dialogs->IsNoBlockingDialogShown());
-    EXPECT_EQ(dialogs->GetShownCount(), 0);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("no dialog is registered for type = " + std::to_string(DialogClaimHost)), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("no window is registered for type = 27"), std::string::npos) << text;
 }
 
 } // namespace

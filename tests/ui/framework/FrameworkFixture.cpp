@@ -7,9 +7,12 @@
 #include "reslib/reslib.h"
 #include "support/FrameworkTearDown.h"
 #include "support/TestResources.h"
+#include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
 #include "win/MessageLoop.h"
 #include "win_room/RoomInclude/MonitorData.h"
 
@@ -39,6 +42,73 @@ void FrameworkFixture::SetUp()
     FrameworkServices::SetHooks(std::move(hooks));
 
     UseDisplays({Display(0, {0, 0, 1920, 1080}, true)});
+    TestPage::RegisterForEveryType();
+    RegisterTestDialogsForEveryType();
+}
+
+void RegisterTestDialogsForEveryType()
+{
+    for (int type = 1; type <= kLastDialogType; ++type) {
+        const DialogTypeInfo* info = GetDialogTypeInfo(type);
+        if (!info || type == DialogSendProblemReport || type == DialogPrivacyPolicy)
+            continue;
+        const std::wstring name = Bsx::Utf8ToWide(info->name);
+        DialogFactory::RegisterCommonDialogFill(type, [type, name](CommonDialog& dialog, const Bsx::CStringT& text) {
+            dialog.HideAllParts();
+            dialog.SetDialogWidth(320);
+            dialog.SetTitle(name);
+            if (dialog.m_pTitle)
+                dialog.m_pTitle->SetVisible(true);
+            if (!text.empty()) {
+                dialog.SetMessage(text);
+                dialog.ShowMessage(true);
+            }
+            if (type == DialogConnecting) {
+                if (dialog.m_pWaitingGif)
+                    dialog.m_pWaitingGif->SetVisible(true);
+                return;
+            }
+            dialog.SetSingleButton(DialogFactory::GetInstance()->GetOkText());
+            if (dialog.m_pOneButtonPanel)
+                dialog.m_pOneButtonPanel->SetVisible(true);
+            dialog.SetSingleButtonHandler([type](DuiLib::TNotifyUI* msg) {
+                if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
+                    DialogFactory::GetInstance()->CloseDialog(type);
+                return true;
+            });
+        });
+    }
+}
+
+TestPage::TestPage(int pageType, bool marked) : m_marked(marked)
+{
+    SetTag(static_cast<UINT_PTR>(pageType));
+    SetName(L"TestPage_" + std::to_wstring(pageType));
+    SetBkColor(0xFF0F2337);
+}
+
+void TestPage::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible)
+        ++m_showCount;
+}
+
+void TestPage::RegisterForEveryType()
+{
+    for (int type = kFirstPageType; type <= kLastPageType; ++type) {
+        if (!GetPageTypeInfo(type))
+            continue;
+        PageRegistration registration;
+        registration.create = [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+            return new TestPage(context.pageType, context.marked);
+        };
+        registration.showParameter = [](DuiLib::CControlUI* page, const Bsx::CStringT& parameter) {
+            if (auto* test = dynamic_cast<TestPage*>(page))
+                test->SetParameter(parameter);
+        };
+        PageController::RegisterPageFactory(static_cast<PageType>(type), std::move(registration));
+    }
 }
 
 void FrameworkFixture::UseDisplays(std::vector<win::DisplayInfo> displays)

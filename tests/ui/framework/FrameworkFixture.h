@@ -13,7 +13,28 @@
 #include "ui/framework/FrameworkServices.h"
 #include "win/Display.h"
 
+#include "duilib/UIlib.h"
+
 class MainWindow;
+
+// The page the suite registers for every page type: a plain container that keeps what the page
+// controller hands a page (its tag is its type, the mark, the show parameter) and counts its shows.
+class TestPage : public DuiLib::CContainerUI {
+public:
+    explicit TestPage(int pageType, bool marked);
+    void SetVisible(bool visible = true) override;
+    [[nodiscard]] int GetShowCount() const { return m_showCount; }
+    [[nodiscard]] bool IsMarked() const { return m_marked; }
+    [[nodiscard]] const std::wstring& GetParameter() const { return m_parameter; }
+    void SetParameter(const std::wstring& parameter) { m_parameter = parameter; }
+    // Registers TestPage for every type with the page controller.
+    static void RegisterForEveryType();
+
+private:
+    int m_showCount = 0;
+    bool m_marked = false;
+    std::wstring m_parameter;
+};
 
 struct ServiceLog {
     int logouts = 0;
@@ -28,6 +49,11 @@ struct ServiceLog {
     bool ipcConnected = false;
     bool inMeeting = false;
 };
+
+// The in-window dialog the suite registers for every dialog type (the window dialogs 27 and 28
+// aside): the common dialog with the type's name as title and the shown text as message; the
+// connecting dialog waits, every other one has an OK button that closes its type.
+void RegisterTestDialogsForEveryType();
 
 class FrameworkFixture : public ::testing::Test {
 protected:

@@ -15,7 +15,6 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PlaceholderPage.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "win/TopLevelWindow.h"
 
@@ -86,23 +85,6 @@ protected:
     }
     MainWindow* window = nullptr;
 };
-
-TEST_F(SnapshotTest, PlaceholderPage)
-{
-    Save("placeholder_page");
-    // What the picture must show: the type's number and name, and its way back, on the screen.
-    auto* page = dynamic_cast<PlaceholderPage*>(PageController::GetInstance()->GetPage(PageMainPage));
-    ASSERT_NE(page, nullptr);
-    DuiLib::CControlUI* title = page->FindSubControl(L"PlaceholderPage_Title_Label");
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->GetText(), L"3: PageMainPage");
-    ASSERT_NE(page->GetBackButton(), nullptr);
-    EXPECT_TRUE(page->GetBackButton()->IsVisible());
-    EXPECT_FALSE(page->GetBackButton()->GetText().empty());
-    for (DuiLib::CControlUI* control : {title, static_cast<DuiLib::CControlUI*>(page->GetBackButton())})
-        qbt_test::ExpectInside(control->GetPos(), RECT{0, 0, 1920, 1080});
-    EXPECT_GE(page->GetBackButton()->GetPos().top, title->GetPos().bottom) << "under the name";
-}
 
 TEST_F(SnapshotTest, DialogWithTwoButtons)
 {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkFixture.h"
+#include "support/LogCapture.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PlaceholderPage.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 
@@ -18,23 +18,6 @@ protected:
         FrameworkFixture::SetUp();
         window = CreateMainWindow();
         pages = PageController::GetInstance();
-    }
-    // A finger on the stand-in page's Back button, through the window's own input path.
-    bool TapBack(int type)
-    {
-        auto* placeholder = dynamic_cast<PlaceholderPage*>(pages->GetPage(type));
-        if (!placeholder || !placeholder->GetBackButton())
-            return false;
-        window->GetPaintManager()->UpdateLayout();
-        const RECT rc = placeholder->GetBackButton()->GetPos();
-        if (rc.right <= rc.left || rc.bottom <= rc.top)
-            return false;
-        const LPARAM point = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-        const WPARAM down = MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT);
-        win::SendMessage(window->GetHWND(), WM_POINTERDOWN, down, point);
-        win::SendMessage(window->GetHWND(), WM_POINTERUP, MAKEWPARAM(1, POINTER_MESSAGE_FLAG_PRIMARY), point);
-        m_clock->RunPending();
-        return true;
     }
 };
 
@@ -66,15 +49,15 @@ TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer)
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(pages->GetCurrentPageType(), type);
         EXPECT_EQ(first->GetTag(), static_cast<UINT_PTR>(type));
-        auto* placeholder = dynamic_cast<PlaceholderPage*>(first);
-        ASSERT_NE(placeholder, nullptr);
-        const int showsBefore = placeholder->GetShowCount();
+        auto* page = dynamic_cast<TestPage*>(first);
+        ASSERT_NE(page, nullptr);
+        const int showsBefore = page->GetShowCount();
         // Switch away and back: kept pages come back as the same object, others are rebuilt.
         pages->ShowPage(type == PageBlankPage ? PageSelectRoom : PageBlankPage, true, {});
         pages->ShowPage(type, true, {});
         if (info->kept) {
             EXPECT_EQ(pages->GetPage(type), first);
-            EXPECT_GT(placeholder->GetShowCount(), showsBefore);
+            EXPECT_GT(page->GetShowCount(), showsBefore);
         } else {
             EXPECT_NE(pages->GetPage(type), nullptr);
         }
@@ -87,7 +70,7 @@ TEST_F(PageControllerTest, CurrentPageIsNotShownAgainAndKeepsItsParameter)
 {
     pages->ShowPage(PageLoginWithEmail, true, L"first");
     pages->ShowPage(PageLoginWithEmail, true, L"second");
-    auto* page = dynamic_cast<PlaceholderPage*>(pages->GetPage(PageLoginWithEmail));
+    auto* page = dynamic_cast<TestPage*>(pages->GetPage(PageLoginWithEmail));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetParameter(), L"first");
 }
@@ -149,9 +132,9 @@ TEST_F(PageControllerTest, PerTypeRulesDisableThePagesTheyCover)
 
     pages->ShowPage(PageSharingPage, true, {});
     pages->ShowPage(PagePhone, false, {});
-    EXPECT_TRUE(dynamic_cast<PlaceholderPage*>(pages->GetPage(PagePhone))->IsMarked());
+    EXPECT_TRUE(dynamic_cast<TestPage*>(pages->GetPage(PagePhone))->IsMarked());
     pages->ShowPage(PageInCallSecond, true, {});
-    EXPECT_TRUE(dynamic_cast<PlaceholderPage*>(pages->GetPage(PageInCallSecond))->IsMarked());
+    EXPECT_TRUE(dynamic_cast<TestPage*>(pages->GetPage(PageInCallSecond))->IsMarked());
 }
 
 TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage)
@@ -224,7 +207,7 @@ TEST_F(PageControllerTest, RegisteredFactoryBuildsThePage)
     pages->ShowPage(PageSelectRoom, true, {});
     EXPECT_EQ(built, 1);
     EXPECT_EQ(pages->GetCurrentPageType(), PageSelectRoom);
-    EXPECT_EQ(dynamic_cast<PlaceholderPage*>(pages->GetPage(PageSelectRoom)), nullptr);
+    EXPECT_EQ(dynamic_cast<TestPage*>(pages->GetPage(PageSelectRoom)), nullptr);
 }
 
 TEST_F(PageControllerTest, PageDestroyedElsewhereLeavesNoStalePointer)
@@ -237,45 +220,21 @@ TEST_F(PageControllerTest, PageDestroyedElsewhereLeavesNoStalePointer)
     EXPECT_EQ(pages->GetCurrentPageType(), PageSelectRoom);
 }
 
-TEST_F(PageControllerTest, TheStandInsBackReturnsToThePageItCovered)
+// A type without a registered page is a fault of the build: an error line, no page, and the page
+// shown before stays current.
+TEST_F(PageControllerTest, ATypeWithoutARegisteredPageIsLoggedAndShowsNoPage)
 {
-    struct Case {
-        const char* name;
-        int below;
-        int standIn;
-        bool hideCurrent;
-    } cases[] = {
-        {"over the meeting, which stays below", PageInMeeting, PageInvitePage, false},
-        {"in place of the main page, which comes back", PageMainPage, PageSettingsMainPage, true},
-        {"in place of a rebuilt page, built again", PageSelectRoom, PageBlankPage, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        pages->ShowPage(c.below, true, {});
-        pages->ShowPage(c.standIn, c.hideCurrent, {});
-        ASSERT_EQ(pages->GetCurrentPageType(), c.standIn);
-        auto* standIn = dynamic_cast<PlaceholderPage*>(pages->GetPage(c.standIn));
-        ASSERT_NE(standIn, nullptr);
-        EXPECT_EQ(standIn->GetCoveredPageType(), c.below);
-        ASSERT_TRUE(TapBack(c.standIn));
-        EXPECT_EQ(pages->GetCurrentPageType(), c.below);
-        ASSERT_NE(pages->GetPage(c.below), nullptr);
-        EXPECT_TRUE(pages->GetPage(c.below)->IsVisible());
-        DuiLib::CControlUI* left = pages->GetPage(c.standIn);
-        EXPECT_TRUE(left == nullptr || !left->IsVisible());
-        pages->HideCurrentPage();
-    }
-}
-
-TEST_F(PageControllerTest, BackOnAStandInShownFirstLeavesNoPage)
-{
-    pages->ShowPage(PageBlankPage, true, {});
-    ASSERT_TRUE(TapBack(PageBlankPage));
-    EXPECT_EQ(pages->GetCurrentPageType(), 0);
-    // A Back that arrives after its page went changes nothing.
     pages->ShowPage(PageMainPage, true, {});
-    pages->LeaveStandIn(PageBlankPage);
+    PageController::ClearPageFactories();
+    LogCapture log;
+    pages->ShowPage(PageSelectRoom, false, {});
+    EXPECT_EQ(pages->GetPage(PageSelectRoom), nullptr);
     EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
+    pages->ShowMostTopPage(PageNoNetwork);
+    EXPECT_EQ(pages->GetPage(PageNoNetwork), nullptr);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("no page is registered for type = 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("no page is registered for type = 11"), std::string::npos) << text;
 }
 
 } // namespace

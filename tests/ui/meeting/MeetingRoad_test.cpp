@@ -111,8 +111,8 @@ TEST_F(MeetingRoad, RecordingStartsAndStopsByTouchAgainAndAgain)
     }
 }
 
-// The invitation page is not built yet: its stand-in opens over the meeting, and its Back
-// returns to the meeting with the buttons working again.
+// The invitation page opens over the meeting, and its Done returns to the meeting with the
+// buttons working again.
 TEST_F(MeetingRoad, InviteOpensTheInvitePageAndDoneReturnsToTheMeeting)
 {
     ASSERT_TRUE(JoinMeeting());

@@ -9,6 +9,8 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "services/history/QBTRecentJoin.h"
+#include "support/TestResources.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsAboutPage.h"
@@ -277,6 +279,54 @@ TEST_F(RoomInfoPageTest, UnlockedButtonsActAtOnce)
     ASSERT_TRUE(TapInPage(L"SettingsRoomInfo_UnPaire_Button"));
     Settle();
     EXPECT_EQ(heard.counts[1], 1) << "unpairing signs the room out";
+}
+
+// Switching this controller to the scheduling panel forgets the room's joins: the panel keeps
+// no join history, neither in memory nor in the stored list.
+TEST_F(RoomInfoPageTest, SwitchingToThePanelForgetsTheJoinHistory)
+{
+    OpenSettings();
+    QBTRecentJoin::GetInstance()->UpdateRecentJoin(std::string("81234567890"));
+    ASSERT_FALSE(Store()->GetValueFromLocalDB(K::RecentJoinMeetingList).IsEmpty());
+    Store()->SetBoolValue(false, L"LockSetting");
+    ShowAgain();
+    ASSERT_TRUE(TapInPage(L"SettingsRoomInfo_SwitchQBV_Button"));
+    Settle();
+    EXPECT_EQ(Store()->GetWorkMode(), 2);
+    EXPECT_TRUE(QBTRecentJoin::GetInstance()->GetRecentJoinList().empty());
+    EXPECT_TRUE(Store()->GetValueFromLocalDB(K::RecentJoinMeetingList).IsEmpty());
+}
+
+// A room that runs an echo test rated good.
+class EchoLineTest : public RoomInfoPageTest {
+protected:
+    EchoLineTest()
+    {
+        scenarioJson.insert(scenarioJson.find('{') + 1, R"("deviceSettings": {"echoTest": {"waitSeconds": 2,
+            "progress": 40, "outcome": "rated", "level": 4, "countdownSeconds": 3}},)");
+    }
+};
+
+// The room runs its echo test; the room page's line then starts with its own text, gives the
+// rating and the time the test ended on this run's clock.
+TEST_F(EchoLineTest, TheLastEchoTestLineShowsTheTestsOwnTime)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    // 2026-12-17 14:30:00 UTC.
+    clock->SetWallTimeMs(int64_t{1797517800} * 1000);
+    OpenSettings();
+    ASSERT_NE(Controller()->GetService(), nullptr);
+    Controller()->GetService()->SetAudioEchoTestRunning(0);
+    for (int i = 0; i < 40 && Store()->GetAudioEchoTestResult().value0 != 4; ++i)
+        AdvanceMs(500);
+    ASSERT_EQ(Store()->GetAudioEchoTestResult().value0, 4);
+    // The rated view leaves after its countdown.
+    AdvanceMs(4000);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ShowAgain();
+    EXPECT_EQ(TextOf(L"SettingsRoomInfo_AudioCheckResult_Label"),
+              qbt_test::TableText(2687) + qbt_test::TableText(2680) + L" (2026/12/17 14:30)");
 }
 
 TEST_F(RoomInfoPageTest, ATapThatMovesIsNoClick)

@@ -1,5 +1,7 @@
 #include "ui/pages/home/MainPage.h"
 
+#include "bsx/Logging.h"
+
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -23,36 +25,6 @@ namespace {
 
 constexpr int kRoomConnectedState = 5;
 constexpr int kReasonUserTouch = 2;
-
-// The placeholder a tab shows until its own page is registered: the tab's name on the home
-// page's surface.
-class PlainSubPage : public DuiLib::CContainerUI {
-public:
-    explicit PlainSubPage(const std::wstring& title)
-    {
-        SetBkColor(0xFF0F2337);
-        SetName(L"MainPage_PlainSubPage_Container");
-        auto* column = new DuiLib::CVerticalLayoutUI();
-        column->SetInset({48, 48, 48, 48});
-        auto* label = new DuiLib::CLabelUI();
-        label->SetName(L"MainPage_PlainSubPage_Title_Label");
-        label->SetFixedHeight(64);
-        label->SetTextColor(0xFFFFFFFF);
-        label->SetTextStyle(DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        label->SetText(title);
-        m_title = label;
-        column->Add(label);
-        Add(column);
-    }
-    void DoInit() override
-    {
-        if (m_title)
-            m_title->SetFont(0);
-    }
-
-private:
-    DuiLib::CLabelUI* m_title = nullptr;
-};
 
 bool MainPageStoreFlag(const wchar_t* key)
 {
@@ -209,13 +181,11 @@ void MainPage::ShowSubPage(HomeSubPage which, bool show)
     if (!page) {
         page = CreateHomeSubPage(which, m_paintManager, this);
         if (!page) {
-            const int index = static_cast<int>(which) - 1;
-            // A tab's placeholder carries the tab's name; the sign-in entrance's, as the
-            // framework's placeholders do, the name of what will stand there.
-            const std::wstring title = index < static_cast<int>(Tabs().size())
-                                           ? home_ui::Text(Tabs()[static_cast<size_t>(index)].textId)
-                                           : std::wstring(L"LoginEntrance");
-            page = new PlainSubPage(title);
+            // Start-up registers every sub page; one missing is a fault of the build.
+            QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                        << "Class: MainPage, ShowSubPage(), no page is registered for sub page "
+                                        << static_cast<int>(which) << " ";
+            return;
         }
         // Hidden before it joins the frame, so its first show is the one asked for below.
         page->SetVisible(false);

@@ -20,8 +20,8 @@ public:
     static constexpr uint32_t kRetryMs = 60000;
     static constexpr uint32_t kRestoreMs = 3000;
 
-    // The room application's link; by default the IPC connection manager when it exists (not
-    // yet connected in this build until the link lands).
+    // The room application's link: by default the IPC connection manager, while it exists
+    // (tests put their own in its place).
     struct IpcLink {
         std::function<bool()> isConnected;
         std::function<void()> sendRetryLogin;

@@ -10,8 +10,7 @@
 //   every hide it makes itself, so a dialog that forgets cannot leave the panel locked);
 // - is shown again later on the same instance and refreshes itself then;
 // - asks the page for related panels only through notifications (81, 82, 90, 91, 120).
-// Each kind's own class registers its maker here; a kind without one gets a HostedDialogStandIn
-// (the common dialog with the class's name and an OK button) until its class lands.
+// Each kind's own class registers its maker here (start-up registers them all).
 
 #include <functional>
 
@@ -30,7 +29,7 @@ enum class HostedDialogKind : int {
     SwitchCamera,
 };
 
-// The class name each kind stands for (log lines, stand-in titles).
+// The class name of each kind (log lines).
 [[nodiscard]] const wchar_t* HostedDialogClassName(HostedDialogKind kind);
 
 // What the page asks of a hosted dialog beyond showing and hiding it; every operation is optional.
@@ -54,7 +53,7 @@ using HostedDialogMaker = std::function<DuiLib::CControlUI*(DuiLib::CPaintManage
 // A later registration of a kind replaces the earlier; an empty maker removes it.
 void RegisterHostedMeetingDialog(HostedDialogKind kind, HostedDialogMaker maker);
 void ClearHostedMeetingDialogs();
-// The registered dialog, or the stand-in; never null.
+// The registered dialog; null, with an error-level log line, for a kind without one.
 [[nodiscard]] DuiLib::CControlUI* CreateHostedMeetingDialog(HostedDialogKind kind,
                                                             DuiLib::CPaintManagerUI* paintManager);
 [[nodiscard]] IHostedMeetingDialog* AsHostedMeetingDialog(DuiLib::CControlUI* dialog);

@@ -13,8 +13,10 @@
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
+#include "win/TopLevelWindow.h"
 
 namespace {
 
@@ -170,6 +172,9 @@ void InCall::SetVisible(bool visible)
     DuiLib::CContainerUI::SetVisible(visible);
     if (!visible || !m_initialised)
         return;
+    // A call going out comes to the front of whatever else the desktop shows.
+    if (win::TopLevelWindow* window = MainWindow::GetInstance()->GetTopLevelWindow())
+        window->Raise();
     QBTAppData* store = QBTAppData::GetInstance();
     if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kJoiningMeeting)
         m_muteChoicePending = true;

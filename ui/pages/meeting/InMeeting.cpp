@@ -12,6 +12,7 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/LeaveMeeting.h"
+#include "win/TopLevelWindow.h"
 
 namespace {
 
@@ -304,6 +305,9 @@ void InMeeting::SetVisible(bool visible)
         RefreshAll();
         PrepareChatView();
         DuiLib::CContainerUI::SetVisible(true);
+        // The meeting comes to the front of whatever else the desktop shows.
+        if (win::TopLevelWindow* window = MainWindow::GetInstance()->GetTopLevelWindow())
+            window->Raise();
         if (m_titleLabel)
             m_titleLabel->SetFocus();
     } else {

@@ -192,7 +192,7 @@ void InMeeting::PopupSwitchCameraMenu()
             HideHostedDialog(m_switchCameraMenu);
         return;
     }
-    // Until the menu of its own lands, the menu's stand-in shows in the container over the panel.
+    // The menu shows in the container over the panel.
     if (!ShowReused(m_switchCameraMenu, HostedDialogKind::SwitchCamera, 0, 0))
         return;
     DisableMainPanel();
