@@ -78,8 +78,12 @@ void RoomAppTest::SetUp()
 {
     // Headless whatever the environment says, so a test run alone sees the same screen.
     ::setenv("QBT_WINDOW_BACKEND", "headless", 1);
-    clock = std::make_unique<qbt::ManualClock>();
-    m_home = std::make_unique<TempHome>();
+    if (!m_restarting) {
+        clock = std::make_unique<qbt::ManualClock>();
+        if (startWallTimeMs != 0)
+            clock->SetWallTimeMs(startWallTimeMs);
+        m_home = std::make_unique<TempHome>();
+    }
     qbt_test::StartTestResources();
     CNotificationCenter::GetInstance()->CreateNotificationWindow();
 
@@ -99,6 +103,8 @@ void RoomAppTest::SetUp()
             scenarioPath.empty() ? std::string(QBT_TEST_SOURCE_DIR "/support/scenarios/baseline.json") : scenarioPath);
     }
     m_room = std::make_unique<qbt_sdk::sim::SimRoomService>(std::move(scenario));
+    if (roomKeepsState)
+        m_room->UseStateFile(qbt_sdk::sim::SimRoomService::DefaultStatePath());
     qbt_set_service_for_testing(m_room.get());
 
     IQBTUltraSonicPlayer::DestroyInstance();
@@ -136,8 +142,10 @@ void RoomAppTest::TearDown()
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
     ReslibShutdown();
     m_room.reset();
-    m_home.reset();
-    clock.reset();
+    if (!m_restarting) {
+        m_home.reset();
+        clock.reset();
+    }
     // Closing the main window ends the program's loop with a quit that stays queued; left there
     // it would stop every round of posted work and timers of the next test in this process.
     MSG stale{};
@@ -165,6 +173,15 @@ void RoomAppTest::ResetProgramHelpers()
     ReceiveRoomAndSIPMgr::DestroyInstance();
     ScheduleWindow::DestroyInstance();
     CalendarSettings::DestroyInstance();
+}
+
+void RoomAppTest::RestartProgram()
+{
+    m_restarting = true;
+    TearDown();
+    ResetProgramHelpers();
+    SetUp();
+    m_restarting = false;
 }
 
 void RoomAppTest::RunPumps(int count)

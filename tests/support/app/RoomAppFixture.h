@@ -41,6 +41,11 @@ protected:
     // Whether the program signs in as it would at start-up (the main window's first step); false
     // leaves it at its first page with nothing sent.
     bool startSignedOut = true;
+    // When not 0, the test clock's wall time starts here (UTC ms) instead of at the real time.
+    int64_t startWallTimeMs = 0;
+    // The simulated room keeps its tokens, keys and pairings in a state file in the temporary
+    // home, so that they outlive RestartProgram as a real room's do.
+    bool roomKeepsState = false;
 
     // ----- The simulated room's test account
     // Signs the account in with its e-mail and password, then the boardroom with the refresh
@@ -48,6 +53,10 @@ protected:
     bool SignInWithTestAccount(int pumps = 60);
     // The process-wide helpers the program's pages use start afresh (for the next test).
     static void ResetProgramHelpers();
+    // The program (and the simulated room) end and start again on the same state folder and test
+    // clock, as after a power cut: only what the settings, store, key and room state files hold
+    // is carried over.
+    void RestartProgram();
 
     // ----- Time
     // Runs `count` pump periods: the room's events arrive, timers fire, posted work runs.
@@ -95,4 +104,5 @@ private:
     std::unique_ptr<qbt_sdk::sim::SimRoomService> m_room;
     MainWindow* m_window = nullptr;
     UINT m_nextPointerId = 1;
+    bool m_restarting = false;
 };
