@@ -9,6 +9,7 @@
 #include "explorer/ExplorerApp.h"
 #include "explorer/Screen.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/MainWindow.h"
 
 namespace explorer {
 namespace {
@@ -48,6 +49,11 @@ std::vector<Target> Targets(bool editsOnly)
         });
         if (!targets.empty())
             break;
+        // A pop-up that draws its own items (a menu): anywhere on it.
+        if (window->GetRoot() && window != MainWindow::GetInstance()->GetPaintManager()) {
+            targets.push_back({window, window->GetRoot(), 4});
+            break;
+        }
     }
     return targets;
 }

@@ -139,7 +139,7 @@ ExplorerOptions& ExplorerApp::Options()
 
 ExplorerApp::ExplorerApp()
 {
-    scenarioPath = Options().scenario;
+    scenarioPath = Options().scenario.empty() ? DefaultScenario() : Options().scenario;
     startWallTimeMs = kWalkDayUtcMs + static_cast<int64_t>(Options().seed % 24) * 3'600'000 +
                       static_cast<int64_t>(Options().seed % 60) * 60'000;
     roomKeepsState = true;
@@ -197,11 +197,11 @@ void Explorer::Walk()
     }
     const int steps = options.replay.empty() ? options.steps : static_cast<int>(replay.size());
     std::printf("qbt_explorer: seed %llu, %d steps, language %u, scenario %s\n",
-                static_cast<unsigned long long>(options.seed), steps, options.language, options.scenario.c_str());
+                static_cast<unsigned long long>(options.seed), steps, options.language, scenarioPath.c_str());
     if (!options.record.empty() && !m_recorder.Open(options.record, m_start))
         std::fprintf(stderr, "qbt_explorer: cannot write the action list to %s\n", options.record.c_str());
 
-    const std::string scenarioJson = ReadText(options.scenario);
+    const std::string scenarioJson = ReadText(scenarioPath);
     const std::vector<std::wstring> words = explorer::ScenarioWords(scenarioJson);
     explorer::InvariantMemory memory;
     memory.outsideTexts = ScenarioTexts(scenarioJson);
@@ -286,7 +286,6 @@ int main(int argc, char** argv)
 {
     ExplorerOptions& options = ExplorerApp::Options();
     options.seed = static_cast<uint64_t>(std::time(nullptr));
-    options.scenario = DefaultScenario();
     bool recordNamed = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {

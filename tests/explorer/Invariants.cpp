@@ -75,10 +75,12 @@ std::string CheckPages(ExplorerApp& app)
     if (!normal)
         return "no page container";
     const int current = app.CurrentPage();
-    if (current == 0)
+    // A dialog alone (the room signed in elsewhere) is what is current then.
+    if (current == 0 && !BlockingDialog())
         return "no current page";
-    // Under the current page nothing may take a touch; the dimmed blank page lies over the page
-    // it dims by design.
+    // Under the current page, and under a dialog, no page takes a touch; the dimmed blank page
+    // lies over the page it dims by design.
+    const bool dialog = BlockingDialog() != nullptr;
     bool top = true;
     for (int i = normal->GetCount() - 1; i >= 0; --i) {
         DuiLib::CControlUI* page = normal->GetItemAt(i);
@@ -87,24 +89,28 @@ std::string CheckPages(ExplorerApp& app)
         const auto tag = static_cast<int>(page->GetTag());
         if (!GetPageTypeInfo(tag))
             return "a page of no registered type shows (tag " + std::to_string(tag) + ")";
-        size_t usable = 0;
-        const std::string names = top || current == PageDimScreenBlank ? std::string() : ReachedThrough(page, usable);
-        if (usable > 0)
-            return "page " + PageName(tag) + " takes touches under the current page " + PageName(current) + " at " +
-                   std::to_string(usable) + " controls (" + names + ")";
+        const bool covered = (!top && current != PageDimScreenBlank) || dialog;
+        size_t reached = 0;
+        const std::string names = covered ? ReachedThrough(page, reached) : std::string();
+        if (reached > 0)
+            return "page " + PageName(tag) + " takes touches under " +
+                   (dialog ? "dialog " + std::to_string(app.CurrentDialog())
+                           : "the current page " + PageName(current)) +
+                   " at " + std::to_string(reached) + " controls (" + names + ")";
         top = false;
     }
-    if (BlockingDialog() && normal->IsEnabled())
-        return "the pages take touches under dialog " + std::to_string(app.CurrentDialog());
     return {};
 }
 
 std::string CheckRinging(ExplorerApp& app)
 {
-    const bool ringing = app.MostTopPage() == PageReceiveRoomInvitation || app.CurrentPage() == PageMeetingAlert;
+    PageController* pages = PageController::GetInstance();
+    const bool ringing = Shown(pages->GetPage(PageReceiveRoomInvitation)) || Shown(pages->GetPage(PageMeetingAlert));
     if (!ringing)
         return {};
-    if (BlockingDialog())
+    // The connecting dialog is the program waiting for the room, which no call can be answered without.
+    DuiLib::CControlUI* dialog = BlockingDialog();
+    if (dialog && dialog != DialogFactory::GetInstance()->GetDialog(DialogConnecting))
         return "dialog " + std::to_string(app.CurrentDialog()) + " lies over " +
                PageName(app.MostTopPage() ? app.MostTopPage() : app.CurrentPage());
     return {};
@@ -167,7 +173,11 @@ bool SomethingToUse()
     if (BlockingDialog())
         return true;
     bool usable = false;
-    for (DuiLib::CPaintManagerUI* window : VisibleWindows()) {
+    const std::vector<DuiLib::CPaintManagerUI*> windows = VisibleWindows();
+    // A pop-up (a menu) over the main window takes touches, whatever it draws them with.
+    if (windows.size() > 1)
+        return true;
+    for (DuiLib::CPaintManagerUI* window : windows) {
         ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {
             if (usable)
                 return;
