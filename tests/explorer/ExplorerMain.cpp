@@ -93,7 +93,8 @@ extern "C" void OnFatalSignal(int sig)
 }
 
 // A step that never ends (a loop that spins on the test clock) is a frozen screen too: a watch on
-// real time ends the walk with the crash note when one step has run for this long.
+// real time ends the walk with the crash note when one step (or one second of a wait) has run
+// for this long.
 constexpr auto kHung = std::chrono::seconds(30);
 std::atomic<int64_t> g_stepStartedMs{0};
 
@@ -234,6 +235,7 @@ void Explorer::Walk()
                                  std::chrono::duration_cast<std::chrono::milliseconds>(now - sliceStart).count()) +
                              " ms in one step";
                 sliceStart = now;
+                g_stepStartedMs = RealMs();
                 return broken.empty();
             };
             g_stepStartedMs = RealMs();
