@@ -109,6 +109,16 @@ ExplorerAction TapOn(const Target& target, std::mt19937_64& random)
 
 ExplorerAction TapSomething(std::mt19937_64& random, bool editsOnly)
 {
+    // An open menu lies over everything: mostly a tap on it, now and then one beside it.
+    if (const std::vector<RECT> menus = OpenMenus(); !menus.empty() && !editsOnly && Uniform(random, 0, 3) != 0) {
+        const RECT& r = menus.back();
+        ExplorerAction action;
+        action.kind = Kind::Tap;
+        action.x = Uniform(random, r.left, std::max(r.left, r.right - 1));
+        action.y = Uniform(random, r.top, std::max(r.top, r.bottom - 1));
+        action.note = "(menu)";
+        return action;
+    }
     const std::vector<Target> targets = Targets(editsOnly);
     int total = 0;
     for (const Target& t : targets)

@@ -175,7 +175,7 @@ bool SomethingToUse()
     bool usable = false;
     const std::vector<DuiLib::CPaintManagerUI*> windows = VisibleWindows();
     // A pop-up (a menu) over the main window takes touches, whatever it draws them with.
-    if (windows.size() > 1)
+    if (windows.size() > 1 || !OpenMenus().empty())
         return true;
     for (DuiLib::CPaintManagerUI* window : windows) {
         ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {

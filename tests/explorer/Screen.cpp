@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/framework/DrawMenu.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
 #include "win/WindowGeometry.h"
@@ -24,6 +25,17 @@ std::vector<DuiLib::CPaintManagerUI*> VisibleWindows()
         windows.push_back(pm);
     }
     return windows;
+}
+
+std::vector<RECT> OpenMenus()
+{
+    std::vector<RECT> menus;
+    for (CDrawMenu* menu : CDrawMenu::LiveMenus()) {
+        auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(menu->GetHWND()));
+        if (window && window->IsVisible())
+            menus.push_back(window->GetWindowRect());
+    }
+    return menus;
 }
 
 bool Shown(DuiLib::CControlUI* control)

@@ -14,6 +14,9 @@ namespace explorer {
 // The paint managers of the program's visible windows, the topmost first; each laid out.
 [[nodiscard]] std::vector<DuiLib::CPaintManagerUI*> VisibleWindows();
 
+// The screen rectangles of the pop-up menus that are open (they draw their items themselves).
+[[nodiscard]] std::vector<RECT> OpenMenus();
+
 // Whether the control and every parent are visible.
 [[nodiscard]] bool Shown(DuiLib::CControlUI* control);
 
