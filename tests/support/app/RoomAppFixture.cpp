@@ -80,6 +80,8 @@ void RoomAppTest::SetUp()
     // Headless whatever the environment says, so a test run alone sees the same screen.
     ::setenv("QBT_WINDOW_BACKEND", "headless", 1);
     clock = std::make_unique<qbt::ManualClock>();
+    if (startWallTimeMs != 0)
+        clock->SetWallTimeMs(startWallTimeMs);
     m_home = std::make_unique<TempHome>();
     StartProgram();
 }

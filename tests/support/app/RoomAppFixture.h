@@ -41,6 +41,8 @@ protected:
     // Whether the program signs in as it would at start-up (the main window's first step); false
     // leaves it at its first page with nothing sent.
     bool startSignedOut = true;
+    // When not 0, the test clock's wall time starts here (UTC ms) instead of at the real time.
+    int64_t startWallTimeMs = 0;
     // The size of the one display the window fills (pixels); a suite may change it before SetUp.
     SIZE displaySize{1920, 1080};
     // Whether the simulated room keeps its state file in the test's data folder, as the program's

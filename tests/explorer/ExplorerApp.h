@@ -1,0 +1,46 @@
+#pragma once
+
+// The whole program as the explorer drives it: the whole-program fixture on the simulated room,
+// with its steps open to the explorer's actions and checks.
+
+#include <cstdint>
+#include <string>
+
+#include "support/app/RoomAppFixture.h"
+
+struct ExplorerOptions {
+    uint64_t seed = 0;
+    int steps = 2000;
+    unsigned int language = 507;
+    std::string scenario; // the shipped default scenario when empty
+    std::string replay;   // a recorded action list to run instead of a random walk
+    std::string record;   // where the action list is written as the walk goes
+};
+
+class ExplorerApp : public RoomAppTest {
+public:
+    using RoomAppTest::AdvanceMs;
+    using RoomAppTest::clock;
+    using RoomAppTest::Controller;
+    using RoomAppTest::CurrentDialog;
+    using RoomAppTest::CurrentPage;
+    using RoomAppTest::Drag;
+    using RoomAppTest::MostTopPage;
+    using RoomAppTest::PressKey;
+    using RoomAppTest::RestartProgram;
+    using RoomAppTest::Room;
+    using RoomAppTest::RunPumps;
+    using RoomAppTest::SavePicture;
+    using RoomAppTest::Settle;
+    using RoomAppTest::SignInWithTestAccount;
+    using RoomAppTest::Store;
+    using RoomAppTest::TapAt;
+    using RoomAppTest::TypeText;
+
+    // The options main read from the command line.
+    static ExplorerOptions& Options();
+
+protected:
+    ExplorerApp();
+    void TearDown() override;
+};

@@ -1,0 +1,351 @@
+// qbt_explorer: seeded random walks over the whole program on the simulated room. Each step is a
+// touch, a key, typed text, time passing, a room event or a restart; after each, the invariants
+// every screen must keep are checked. The first one broken ends the walk with the seed, the
+// step, the replayable action list and a picture of the screen, and a non-zero exit.
+//
+//   qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] [--record FILE]
+//   qbt_explorer --replay FILE
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "explorer/Actions.h"
+#include "explorer/ExplorerApp.h"
+#include "explorer/Invariants.h"
+#include "explorer/NestedLoops.h"
+#include "explorer/Replay.h"
+#include "services/camera/RemoteCameraControlManager.h"
+#include "services/chat/ChatMessageManager.h"
+#include "services/contacts/QBTContactList.h"
+#include "services/history/QBTCallOutHistory.h"
+#include "services/participants/QBTPinUserManager.h"
+#include "services/sip/SipPhoneMgr.h"
+#include "ui/framework/MainWindow.h"
+
+namespace {
+
+// The walk's day: 16 December 2026, at an hour the seed picks (so evenings and midnights come up).
+constexpr int64_t kWalkDayUtcMs = 1797379200000;
+// A step's work on the UI thread longer than this is a frozen screen.
+constexpr auto kFrozen = std::chrono::seconds(2);
+
+std::string DefaultScenario()
+{
+    return QBT_TEST_SOURCE_DIR "/../resources/sim/default.json";
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Every text value of the scenario: names, topics and addresses the program shows as they come.
+std::vector<std::wstring> ScenarioTexts(const std::string& json)
+{
+    static const std::regex kString(R"re(:\s*"([^"]{3,})")re");
+    std::vector<std::wstring> texts;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), kString); it != std::sregex_iterator(); ++it)
+        texts.push_back(Bsx::Utf8ToWide((*it)[1].str()));
+    return texts;
+}
+
+// Failures the fixture's own checks report while the walk runs (a scenario warning, a text check).
+class FailureWatch : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (result.failed()) {
+            ++count;
+            last = result.message();
+        }
+    }
+    int count = 0;
+    std::string last;
+};
+
+FailureWatch* g_failures = nullptr;
+
+// What a crash prints: written at each step, read by the signal handler.
+char g_crashNote[1024] = "";
+
+extern "C" void OnFatalSignal(int sig)
+{
+    const ssize_t ignored = ::write(STDERR_FILENO, g_crashNote, std::strlen(g_crashNote));
+    (void)ignored;
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// A step that never ends (a loop that spins on the test clock) is a frozen screen too: a watch on
+// real time ends the walk with the crash note when one step (or one second of a wait) has run
+// for this long.
+constexpr auto kHung = std::chrono::seconds(30);
+std::atomic<int64_t> g_stepStartedMs{0};
+
+int64_t RealMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void WatchForHungSteps()
+{
+    std::thread([] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const int64_t started = g_stepStartedMs.load();
+            if (started != 0 && RealMs() - started > std::chrono::milliseconds(kHung).count()) {
+                static const char kHungNote[] = "\nqbt_explorer: the UI thread has been busy in one step for 30 s";
+                const ssize_t ignored = ::write(STDERR_FILENO, kHungNote, sizeof kHungNote - 1);
+                (void)ignored;
+                std::abort();
+            }
+        }
+    }).detach();
+}
+
+void InstallCrashNote()
+{
+    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+        struct sigaction old {};
+        // A sanitizer's own handler (which reports the fault) is kept.
+        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL && !(old.sa_flags & SA_SIGINFO))
+            std::signal(sig, OnFatalSignal);
+    }
+}
+
+} // namespace
+
+ExplorerOptions& ExplorerApp::Options()
+{
+    static ExplorerOptions options;
+    return options;
+}
+
+ExplorerApp::ExplorerApp()
+{
+    scenarioPath = Options().scenario.empty() ? DefaultScenario() : Options().scenario;
+    startWallTimeMs = kWalkDayUtcMs + static_cast<int64_t>(Options().seed % 24) * 3'600'000 +
+                      static_cast<int64_t>(Options().seed % 60) * 60'000;
+    keepRoomState = true;
+}
+
+void ExplorerApp::TearDown()
+{
+    RoomAppTest::TearDown();
+    // A restart starts the program's process-wide helpers afresh, as a new process would.
+    ChatMessageManager::DestroyInstance();
+    QBTCallOutHistory::DestroyInstance();
+    QBTContactList::DestroyInstance();
+    QBTPinUserManager::DestroyInstance();
+    RemoteCameraControlManager::DestroyInstance();
+    SipPhoneMgr::DestroyInstance();
+}
+
+class Explorer : public ExplorerApp {
+protected:
+    void Walk();
+
+private:
+    void Report(int step, const std::string& broken);
+
+    ActionRecorder m_recorder;
+    ExplorerStart m_start;
+};
+
+void Explorer::Report(int step, const std::string& broken)
+{
+    const std::vector<ExplorerAction>& actions = m_recorder.Actions();
+    std::ostringstream out;
+    out << "qbt_explorer: invariant broken at step " << step << " of seed " << m_start.seed << " (language "
+        << m_start.language << "):\n  " << broken << "\n  the last actions:\n";
+    const size_t first = actions.size() > 40 ? actions.size() - 40 : 0;
+    for (size_t i = first; i < actions.size(); ++i)
+        out << "    " << (i + 1) << " " << FormatAction(actions[i]) << "\n";
+    const std::string list = Options().replay.empty() ? m_recorder.Path() : Options().replay;
+    out << "  every action: " << list << "\n  replay: qbt_explorer --replay " << list << "\n";
+    std::fprintf(stderr, "%s", out.str().c_str());
+    const std::string picture =
+        SavePicture("explorer_" + std::to_string(m_start.seed) + "_step" + std::to_string(step));
+    std::fprintf(stderr, "  picture: %s\n", picture.c_str());
+    ADD_FAILURE() << "seed " << m_start.seed << ", step " << step << ": " << broken;
+}
+
+void Explorer::Walk()
+{
+    const ExplorerOptions& options = Options();
+    m_start = {options.seed, options.language, options.scenario, startWallTimeMs};
+    std::vector<ExplorerAction> replay;
+    if (!options.replay.empty()) {
+        ExplorerStart ignored;
+        ASSERT_TRUE(ReadActionList(options.replay, ignored, replay)) << options.replay;
+    }
+    const int steps = options.replay.empty() ? options.steps : static_cast<int>(replay.size());
+    std::printf("qbt_explorer: seed %llu, %d steps, language %u, scenario %s\n",
+                static_cast<unsigned long long>(options.seed), steps, options.language, scenarioPath.c_str());
+    if (!options.record.empty() && !m_recorder.Open(options.record, m_start))
+        std::fprintf(stderr, "qbt_explorer: cannot write the action list to %s\n", options.record.c_str());
+
+    const std::string scenarioJson = ReadText(scenarioPath);
+    const std::vector<std::wstring> words = explorer::ScenarioWords(scenarioJson);
+    explorer::InvariantMemory memory;
+    memory.outsideTexts = ScenarioTexts(scenarioJson);
+
+    ASSERT_TRUE(SignInWithTestAccount());
+    RunPumps(40);
+    explorer::NestedLoopHand hand(Window()->GetHWND(), options.seed);
+    std::mt19937_64 random(options.seed);
+    int failuresSeen = g_failures->count;
+    for (int step = 0; step <= steps; ++step) {
+        std::snprintf(g_crashNote, sizeof g_crashNote,
+                      "\nqbt_explorer: crashed at step %d of seed %llu (language %u)\n  replay: qbt_explorer --replay "
+                      "%s\n",
+                      step, static_cast<unsigned long long>(options.seed), options.language,
+                      (options.replay.empty() ? m_recorder.Path() : options.replay).c_str());
+        std::string broken;
+        if (step > 0) {
+            const ExplorerAction action = options.replay.empty() ? explorer::PickAction(*this, random, words)
+                                                                 : replay[static_cast<size_t>(step - 1)];
+            m_recorder.Add(action);
+            if (action.kind == ExplorerAction::Kind::Type)
+                memory.outsideTexts.push_back(action.text);
+            const explorer::RestartExpectation expected = explorer::ExpectAfterRestart(*this);
+            auto sliceStart = std::chrono::steady_clock::now();
+            const auto frozen = [&] {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - sliceStart > kFrozen && broken.empty())
+                    broken = "the UI thread was busy for " +
+                             std::to_string(
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(now - sliceStart).count()) +
+                             " ms in one step";
+                sliceStart = now;
+                g_stepStartedMs = RealMs();
+                return broken.empty();
+            };
+            g_stepStartedMs = RealMs();
+            explorer::ApplyAction(*this, action, frozen);
+            g_stepStartedMs = 0;
+            hand.SetMainWindow(Window()->GetHWND());
+            if (action.kind == ExplorerAction::Kind::Restart)
+                broken = explorer::CheckRestart(*this, expected);
+            else
+                (void)frozen();
+        }
+        if (broken.empty())
+            broken = explorer::CheckScreen(*this, memory);
+        if (broken.empty() && g_failures->count != failuresSeen)
+            broken = "a check of the program failed: " + g_failures->last;
+        if (!broken.empty()) {
+            Report(step, broken);
+            return;
+        }
+        failuresSeen = g_failures->count;
+    }
+    std::printf("qbt_explorer: seed %llu: %d steps, every invariant kept\n",
+                static_cast<unsigned long long>(options.seed), steps);
+}
+
+TEST_F(Explorer, Walk)
+{
+    Walk();
+}
+
+namespace {
+
+bool ReadNumber(const char* text, uint64_t& value)
+{
+    char* end = nullptr;
+    value = std::strtoull(text, &end, 10);
+    return end && end != text && *end == '\0';
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
+                         "[--record FILE]\n       qbt_explorer --replay FILE\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ExplorerOptions& options = ExplorerApp::Options();
+    options.seed = static_cast<uint64_t>(std::time(nullptr));
+    bool recordNamed = false;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        uint64_t number = 0;
+        if (arg == "--seed" && hasValue && ReadNumber(argv[i + 1], number)) {
+            options.seed = number;
+        } else if (arg == "--steps" && hasValue && ReadNumber(argv[i + 1], number)) {
+            options.steps = static_cast<int>(number);
+        } else if (arg == "--language" && hasValue && ReadNumber(argv[i + 1], number) && number >= 507 &&
+                   number <= 515) {
+            options.language = static_cast<unsigned int>(number);
+        } else if (arg == "--scenario" && hasValue) {
+            options.scenario = argv[i + 1];
+        } else if (arg == "--replay" && hasValue) {
+            options.replay = argv[i + 1];
+        } else if (arg == "--record" && hasValue) {
+            options.record = argv[i + 1];
+            recordNamed = true;
+        } else if (arg.rfind("--gtest_", 0) == 0) {
+            rest.push_back(argv[i]);
+            continue;
+        } else {
+            return Usage();
+        }
+        ++i;
+    }
+    if (!options.replay.empty()) {
+        // The walk starts as the recorded one did.
+        ExplorerStart start;
+        std::vector<ExplorerAction> ignored;
+        if (!ReadActionList(options.replay, start, ignored)) {
+            std::fprintf(stderr, "qbt_explorer: cannot read %s\n", options.replay.c_str());
+            return 2;
+        }
+        options.seed = start.seed;
+        options.language = start.language;
+        if (!start.scenario.empty())
+            options.scenario = start.scenario;
+    } else if (!recordNamed) {
+        options.record = std::string(QBT_TEST_BINARY_DIR) + "/explorer-" + std::to_string(options.seed) + "-" +
+                         std::to_string(options.language) + ".actions";
+    }
+    ::setenv("QBT_TEST_UI_TABLE", std::to_string(options.language).c_str(), 1);
+    // Headless, as under ctest, whatever the shell says.
+    ::setenv("QBT_TEST", "1", 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::unsetenv("DISPLAY");
+    // The program's own log says only what went wrong, unless asked for more.
+    ::setenv("QBT_LOG_LEVEL", "3", 0);
+    InstallCrashNote();
+    WatchForHungSteps();
+
+    int gtestArgc = static_cast<int>(rest.size());
+    ::testing::InitGoogleTest(&gtestArgc, rest.data());
+    g_failures = new FailureWatch;
+    ::testing::UnitTest::GetInstance()->listeners().Append(g_failures);
+    return RUN_ALL_TESTS();
+}

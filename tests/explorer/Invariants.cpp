@@ -1,0 +1,245 @@
+#include "explorer/Invariants.h"
+
+#include <sstream>
+
+#include "bsx/BsxString.h"
+#include "core/QBTAppData.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
+#include "explorer/ExplorerApp.h"
+#include "explorer/Screen.h"
+#include "reslib/UnknownStrings.h"
+#include "support/TextFit.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PlaceholderPage.h"
+
+namespace explorer {
+namespace {
+
+std::string PageName(int type)
+{
+    const PageTypeInfo* info = GetPageTypeInfo(type);
+    return std::to_string(type) + " " + (info ? info->name : "(no such type)");
+}
+
+// The dialog shown in the main window's dialog container (the last visible child), null when
+// none is; the non-blocking tip does not count.
+DuiLib::CControlUI* BlockingDialog()
+{
+    DialogFactory* factory = DialogFactory::GetInstance();
+    DuiLib::CContainerUI* dialogs = factory->GetDialogContainer();
+    if (!dialogs || !Shown(dialogs))
+        return nullptr;
+    for (int i = dialogs->GetCount() - 1; i >= 0; --i) {
+        DuiLib::CControlUI* dialog = dialogs->GetItemAt(i);
+        if (dialog && dialog->IsVisible() && dialog != factory->GetDialog(DialogNormalTip))
+            return dialog;
+    }
+    return nullptr;
+}
+
+bool TakesTouch(DuiLib::CControlUI* control)
+{
+    return dynamic_cast<DuiLib::CButtonUI*>(control) || dynamic_cast<DuiLib::CListContainerElementUI*>(control) ||
+           dynamic_cast<DuiLib::CEditUI*>(control) || dynamic_cast<DuiLib::CSliderUI*>(control);
+}
+
+// The controls of a page under the current one that a finger reaches: shown, enabled, and what
+// the window finds at their centre is theirs (a page drawn over them by design takes the touch).
+std::string ReachedThrough(DuiLib::CControlUI* page, size_t& count)
+{
+    std::string names;
+    count = 0;
+    DuiLib::CPaintManagerUI* window = page->GetManager();
+    ForEachShown(page, [&](DuiLib::CControlUI* control) {
+        const RECT r = ReachableRect(control);
+        if (!TakesTouch(control) || !control->IsEnabled() || r.right <= r.left || !window)
+            return;
+        DuiLib::CControlUI* hit = window->FindControl(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        if (PageController::GetInstance()->FindPageOfControl(hit) != page)
+            return;
+        if (++count <= 6)
+            names +=
+                (names.empty() ? "" : ", ") +
+                Bsx::WideToUtf8(control->GetName().empty() ? std::wstring(control->GetClass()) : control->GetName());
+    });
+    return names;
+}
+
+std::string CheckPages(ExplorerApp& app)
+{
+    PageController* pages = PageController::GetInstance();
+    DuiLib::CContainerUI* normal = pages->GetNormalPageContainer();
+    if (!normal)
+        return "no page container";
+    const int current = app.CurrentPage();
+    // A dialog alone (the room signed in elsewhere) is what is current then.
+    if (current == 0 && !BlockingDialog())
+        return "no current page";
+    // Under the current page, and under a dialog, no page takes a touch; the dimmed blank page
+    // lies over the page it dims by design.
+    const bool dialog = BlockingDialog() != nullptr;
+    bool top = true;
+    for (int i = normal->GetCount() - 1; i >= 0; --i) {
+        DuiLib::CControlUI* page = normal->GetItemAt(i);
+        if (!page || !page->IsVisible())
+            continue;
+        const auto tag = static_cast<int>(page->GetTag());
+        if (!GetPageTypeInfo(tag))
+            return "a page of no registered type shows (tag " + std::to_string(tag) + ")";
+        const bool covered = (!top && current != PageDimScreenBlank) || dialog;
+        size_t reached = 0;
+        const std::string names = covered ? ReachedThrough(page, reached) : std::string();
+        if (reached > 0)
+            return "page " + PageName(tag) + " takes touches under " +
+                   (dialog ? "dialog " + std::to_string(app.CurrentDialog())
+                           : "the current page " + PageName(current)) +
+                   " at " + std::to_string(reached) + " controls (" + names + ")";
+        top = false;
+    }
+    return {};
+}
+
+std::string CheckRinging(ExplorerApp& app)
+{
+    PageController* pages = PageController::GetInstance();
+    const bool ringing = Shown(pages->GetPage(PageReceiveRoomInvitation)) || Shown(pages->GetPage(PageMeetingAlert));
+    if (!ringing)
+        return {};
+    // The connecting dialog is the program waiting for the room, which no call can be answered without.
+    DuiLib::CControlUI* dialog = BlockingDialog();
+    if (dialog && dialog != DialogFactory::GetInstance()->GetDialog(DialogConnecting))
+        return "dialog " + std::to_string(app.CurrentDialog()) + " lies over " +
+               PageName(app.MostTopPage() ? app.MostTopPage() : app.CurrentPage());
+    return {};
+}
+
+std::string CheckStandIns()
+{
+    std::string found;
+    for (DuiLib::CPaintManagerUI* window : VisibleWindows()) {
+        ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {
+            if (!found.empty())
+                return;
+            if (auto* placeholder = dynamic_cast<PlaceholderPage*>(control)) {
+                found = "the stand-in of page " + PageName(placeholder->GetPageType()) + " shows";
+                return;
+            }
+            // A dialog type without its own fill shows its type's name as its title.
+            const std::wstring text = control->GetText();
+            if (text.rfind(L"Dialog", 0) != 0)
+                return;
+            for (const DialogTypeInfo& info : kDialogTypeTable) {
+                if (info.kind != DialogKind::None && text == Bsx::Utf8ToWide(info.name))
+                    found = "the stand-in of dialog " + std::string(info.name) + " shows";
+            }
+        });
+    }
+    return found;
+}
+
+bool FromOutside(const std::wstring& text, const std::vector<std::wstring>& outside)
+{
+    for (const std::wstring& each : outside) {
+        if (each.size() >= 3 && text.find(each) != std::wstring::npos)
+            return true;
+    }
+    return false;
+}
+
+std::string CheckTexts(const InvariantMemory& memory)
+{
+    std::vector<qbt_test::TextOverflow> tableTexts;
+    for (const qbt_test::TextOverflow& overflow : qbt_test::FindTextOverflowsEverywhere()) {
+        if (!FromOutside(overflow.text, memory.outsideTexts))
+            tableTexts.push_back(overflow);
+    }
+    if (!tableTexts.empty())
+        return "texts that do not fit:\n" + qbt_test::DescribeOverflows(tableTexts);
+    std::string unknown;
+    for (const unsigned int id : TakeUnknownStringIds())
+        unknown += (unknown.empty() ? "" : ", ") + std::to_string(id);
+    if (!unknown.empty())
+        return "string ids that no table has: " + unknown;
+    return {};
+}
+
+// Whether anything on the screen can be used: a control that takes a touch or a key, a dialog,
+// or an animation that says the program is busy.
+bool SomethingToUse()
+{
+    if (BlockingDialog())
+        return true;
+    bool usable = false;
+    const std::vector<DuiLib::CPaintManagerUI*> windows = VisibleWindows();
+    // A pop-up (a menu) over the main window takes touches, whatever it draws them with.
+    if (windows.size() > 1 || !OpenMenus().empty())
+        return true;
+    for (DuiLib::CPaintManagerUI* window : windows) {
+        ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {
+            if (usable)
+                return;
+            if (dynamic_cast<DuiLib::CGifAnimUI*>(control)) {
+                usable = true;
+                return;
+            }
+            const bool takesTouch =
+                dynamic_cast<DuiLib::CButtonUI*>(control) || dynamic_cast<DuiLib::CListContainerElementUI*>(control) ||
+                dynamic_cast<DuiLib::CEditUI*>(control) || dynamic_cast<DuiLib::CSliderUI*>(control);
+            usable = takesTouch && control->IsEnabled() && ReachableRect(control).right > 0;
+        });
+    }
+    return usable;
+}
+
+std::string CheckDeadEnd(ExplorerApp& app, InvariantMemory& memory)
+{
+    const int64_t now = app.clock->NowMs();
+    if (SomethingToUse()) {
+        memory.deadEndSinceMs = -1;
+        return {};
+    }
+    if (memory.deadEndSinceMs < 0)
+        memory.deadEndSinceMs = now;
+    if (now - memory.deadEndSinceMs > 60'000)
+        return "page " + PageName(app.CurrentPage()) + " has had nothing to use for " +
+               std::to_string((now - memory.deadEndSinceMs) / 1000) + " s";
+    return {};
+}
+
+} // namespace
+
+std::string CheckScreen(ExplorerApp& app, InvariantMemory& memory)
+{
+    for (const std::string& broken :
+         {CheckPages(app), CheckRinging(app), CheckStandIns(), CheckTexts(memory), CheckDeadEnd(app, memory)}) {
+        if (!broken.empty())
+            return broken;
+    }
+    return {};
+}
+
+RestartExpectation ExpectAfterRestart(ExplorerApp&)
+{
+    RestartExpectation expected;
+    const int state = QBTStateMachine::GetInstance()->GetState();
+    expected.connected = state >= QBTCallState::kRoomConnected;
+    return expected;
+}
+
+std::string CheckRestart(ExplorerApp& app, const RestartExpectation& expected)
+{
+    if (!expected.connected)
+        return {};
+    const int state = QBTStateMachine::GetInstance()->GetState();
+    const int page = app.CurrentPage();
+    if (state < QBTCallState::kRoomConnected || page == PageLoginWithEmail || page == PageSelectRoom ||
+        page == PagePairingCode)
+        return "after a restart of a connected room the program shows page " + PageName(page) + " in call state " +
+               std::to_string(state);
+    return {};
+}
+
+} // namespace explorer

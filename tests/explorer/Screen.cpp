@@ -1,0 +1,82 @@
+#include "explorer/Screen.h"
+
+#include <algorithm>
+
+#include "ui/framework/DrawMenu.h"
+#include "win/TopLevelWindow.h"
+#include "win/Window.h"
+#include "win/WindowGeometry.h"
+
+namespace explorer {
+
+std::vector<DuiLib::CPaintManagerUI*> VisibleWindows()
+{
+    std::vector<DuiLib::CPaintManagerUI*> windows;
+    const auto& managers = DuiLib::CPaintManagerUI::GetPaintManagers();
+    for (auto it = managers.rbegin(); it != managers.rend(); ++it) {
+        DuiLib::CPaintManagerUI* pm = *it;
+        const HWND hwnd = pm->GetPaintWindow();
+        if (!hwnd || !pm->GetRoot())
+            continue;
+        auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(hwnd));
+        if (!window || !window->IsVisible())
+            continue;
+        pm->Paint();
+        windows.push_back(pm);
+    }
+    return windows;
+}
+
+std::vector<RECT> OpenMenus()
+{
+    std::vector<RECT> menus;
+    for (CDrawMenu* menu : CDrawMenu::LiveMenus()) {
+        auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(menu->GetHWND()));
+        if (window && window->IsVisible())
+            menus.push_back(window->GetWindowRect());
+    }
+    return menus;
+}
+
+bool Shown(DuiLib::CControlUI* control)
+{
+    for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
+        if (!c->IsVisible())
+            return false;
+    return control != nullptr;
+}
+
+RECT ReachableRect(DuiLib::CControlUI* control)
+{
+    RECT r = control->GetPos();
+    for (DuiLib::CControlUI* c = control->GetParent(); c; c = c->GetParent()) {
+        const RECT p = c->GetPos();
+        r.left = std::max(r.left, p.left);
+        r.top = std::max(r.top, p.top);
+        r.right = std::min(r.right, p.right);
+        r.bottom = std::min(r.bottom, p.bottom);
+    }
+    if (r.right <= r.left || r.bottom <= r.top)
+        return RECT{};
+    return r;
+}
+
+void ForEachShown(DuiLib::CControlUI* root, const std::function<void(DuiLib::CControlUI*)>& visit)
+{
+    if (!root || !root->IsVisible())
+        return;
+    visit(root);
+    if (auto* container = dynamic_cast<DuiLib::IContainerUI*>(root)) {
+        for (int i = 0; i < container->GetCount(); ++i)
+            ForEachShown(container->GetItemAt(i), visit);
+    }
+}
+
+POINT ToScreen(DuiLib::CPaintManagerUI* window, POINT client)
+{
+    if (const HWND hwnd = window->GetPaintWindow())
+        (void)win::ClientToScreen(hwnd, &client);
+    return client;
+}
+
+} // namespace explorer
