@@ -36,7 +36,15 @@ inline constexpr const char* kAnswerError = "error";
 inline constexpr const char* kAnswerPong = "pong";
 
 struct Command {
-    enum Kind { Create, Place, Show, Hide, Navigate, Ping, Close };
+    enum Kind {
+        Create,
+        Place,
+        Show,
+        Hide,
+        Navigate,
+        Ping,
+        Close
+    };
     Kind kind = Close;
     unsigned long parent = 0;
     int x = 0;
@@ -49,7 +57,12 @@ struct Command {
 };
 
 struct Answer {
-    enum Kind { Ready, Loaded, Error, Pong };
+    enum Kind {
+        Ready,
+        Loaded,
+        Error,
+        Pong
+    };
     Kind kind = Ready;
     int error = 0;
     int nativeCode = 0;

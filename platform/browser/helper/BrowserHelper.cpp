@@ -8,12 +8,12 @@
 // pop-ups, downloads, file choosers, context menus or permissions; the page's data is kept in
 // memory only, and whatever the toolkit writes goes to the private folder it is given.
 
+#include <X11/Xlib.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <csignal>
@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "browser/BrcHelperProtocol.h"
 
@@ -32,7 +33,8 @@ struct Helper {
     unsigned long parent = 0;
     // The host of the last address the controller asked for: the only site shown.
     std::string site;
-    bool shown = false;
+    // An address asked for before the window was made, loaded once it is.
+    std::string pending;
 };
 
 Helper g_helper;
@@ -138,8 +140,9 @@ void OnDownload(WebKitWebContext*, WebKitDownload* download, gpointer)
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* url, GError* error, gpointer)
 {
     // A load replaced by the next one, or one this program refused, is no failure of the page.
-    if (error && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                  g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)))
+    if (error &&
+        (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)))
         return FALSE;
     AnswerError(brc::kErrorPageFailed, error ? error->code : 0, url);
     return FALSE; // the view shows its own error page
@@ -216,6 +219,8 @@ void CreateWindow(unsigned long parent)
     }
     gtk_widget_show(GTK_WIDGET(g_helper.view));
     Answer(brc::kAnswerReady);
+    if (!g_helper.pending.empty())
+        webkit_web_view_load_uri(g_helper.view, std::exchange(g_helper.pending, {}).c_str());
 }
 
 void Navigate(const std::string& url)
@@ -225,9 +230,11 @@ void Navigate(const std::string& url)
         AnswerError(brc::kErrorRefusedAddress, 0, url.c_str());
         return;
     }
-    if (!g_helper.view)
-        return;
     g_helper.site = host;
+    if (!g_helper.view) {
+        g_helper.pending = url;
+        return;
+    }
     webkit_web_view_load_uri(g_helper.view, url.c_str());
 }
 
