@@ -86,9 +86,8 @@ public:
         }
         m_url = url;
         if (!m_helper->IsRunning()) {
-            // It ended since: a new one gets the window again.
+            // It ended since: start a new one.
             m_helper->Start();
-            m_sent.reset();
             Follow();
         }
         brc::Command command;
@@ -191,6 +190,7 @@ private:
 
     void OnEnded(bool started, int code)
     {
+        // A new program gets the window again.
         m_sent.reset();
         const bool told = std::exchange(m_toldNoWindow, false);
         if (!started) {
