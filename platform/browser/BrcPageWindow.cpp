@@ -11,6 +11,20 @@ constexpr UINT kClassStyle = DuiLib::UI_CS_HREDRAW | DuiLib::UI_CS_VREDRAW | Dui
 
 } // namespace
 
+void BrcFillWindow(win::TopLevelWindow* window, uint32_t pixel)
+{
+    if (!window)
+        return;
+    win::Surface surface = window->LockSurface();
+    if (!surface.IsValid())
+        return;
+    for (int y = 0; y < surface.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(surface.data + static_cast<intptr_t>(y) * surface.stride);
+        std::fill(row, row + surface.width, pixel);
+    }
+    window->Present();
+}
+
 BrcPageWindow::BrcPageWindow(std::function<void()> changed) : m_changed(std::move(changed)) {}
 
 BrcPageWindow::~BrcPageWindow()
@@ -33,30 +47,15 @@ bool BrcPageWindow::CreateFor(HWND parent)
                                     << "BrcPageWindow: CreateFor, the window could not be created ";
         return false;
     }
-    PaintBlank();
+    BrcFillWindow(GetTopLevelWindow(), kBlankPixel);
     return true;
-}
-
-void BrcPageWindow::PaintBlank()
-{
-    win::TopLevelWindow* window = GetTopLevelWindow();
-    if (!window)
-        return;
-    win::Surface surface = window->LockSurface();
-    if (!surface.IsValid())
-        return;
-    for (int y = 0; y < surface.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(surface.data + static_cast<intptr_t>(y) * surface.stride);
-        std::fill(row, row + surface.width, kBlankPixel);
-    }
-    window->Present();
 }
 
 LRESULT BrcPageWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_SIZE:
-        PaintBlank();
+        BrcFillWindow(GetTopLevelWindow(), kBlankPixel);
         [[fallthrough]];
     case WM_MOVE:
     case WM_SHOWWINDOW:

@@ -9,6 +9,13 @@
 
 #include "duilib/UIWindowWnd.h"
 
+namespace win {
+class TopLevelWindow;
+}
+
+// Fills a window's whole picture with one colour (ARGB) and shows it; nothing for no window.
+void BrcFillWindow(win::TopLevelWindow* window, uint32_t pixel);
+
 class BrcPageWindow : public DuiLib::CWindowWnd {
 public:
     static constexpr const wchar_t* kClassName = L"QBT_Brc_Page_Cls";
@@ -29,7 +36,5 @@ public:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void PaintBlank();
-
     std::function<void()> m_changed;
 };

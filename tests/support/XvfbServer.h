@@ -11,7 +11,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
+
+#include "win/VideoSystem.h"
+
+// SDL's headers by their full path: the test programs do not get SDL's include folder.
+#include <SDL2/SDL.h>
 
 namespace qbt_test {
 
@@ -68,6 +74,23 @@ public:
         }
         display = ":" + number;
         return true;
+    }
+
+    // Started, and made the display of the window layer's SDL back-end, before anything touches
+    // the video system.
+    bool StartForSdl(std::string& why, int width, int height)
+    {
+        if (!Start(why, width, height))
+            return false;
+        setenv("DISPLAY", display.c_str(), 1);
+        (void)win::UseSdlBackendForTesting("x11");
+        return true;
+    }
+    // SDL's X connection goes before the server does.
+    void StopAfterSdl()
+    {
+        SDL_VideoQuit();
+        Stop();
     }
 
     void Stop()

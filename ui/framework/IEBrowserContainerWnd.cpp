@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browser/BrcPageWindow.h"
 #include "bsx/BsxString.h"
 #include "bsx/FileName.h"
 #include "bsx/Logging.h"
@@ -196,15 +197,6 @@ void CIEBrowserContainerWnd::FitBrowserWindow(HWND browser)
 
 void CIEBrowserContainerWnd::PaintBackground()
 {
-    win::TopLevelWindow* window = GetTopLevelWindow();
-    if (!window || !GetHWND())
-        return;
-    win::Surface surface = window->LockSurface();
-    if (!surface.IsValid())
-        return;
-    for (int y = 0; y < surface.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(surface.data + static_cast<intptr_t>(y) * surface.stride);
-        std::fill(row, row + surface.width, kBackgroundPixel);
-    }
-    window->Present();
+    if (GetHWND())
+        BrcFillWindow(GetTopLevelWindow(), kBackgroundPixel);
 }

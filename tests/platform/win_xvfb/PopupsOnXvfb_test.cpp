@@ -166,12 +166,9 @@ class XvfbTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_started = s_server.Start(s_why, kScreenWidth, kScreenHeight);
+        s_started = s_server.StartForSdl(s_why, kScreenWidth, kScreenHeight);
         if (!s_started)
             return;
-        setenv("DISPLAY", s_server.display.c_str(), 1);
-        // Before anything touches the video system: the SDL back-end on the X server.
-        (void)win::UseSdlBackendForTesting("x11");
         ReslibStartup(
             LoadResourceModuleFromFolder(Bsx::Utf8ToWide(std::string(QBT_TEST_SOURCE_DIR) + "/../resources")));
     }
@@ -181,9 +178,7 @@ protected:
             return;
         kbd::OnScreenKeyboard::Get().Destroy();
         ReslibShutdown();
-        // The X connection goes before its server does.
-        SDL_VideoQuit();
-        s_server.Stop();
+        s_server.StopAfterSdl();
     }
     void SetUp() override
     {

@@ -213,20 +213,15 @@ class WebViewOnXvfbTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_started = s_server.Start(s_why, kScreenWidth, kScreenHeight);
+        s_started = s_server.StartForSdl(s_why, kScreenWidth, kScreenHeight);
         if (!s_started)
             return;
-        setenv("DISPLAY", s_server.display.c_str(), 1);
-        // Before anything touches the video system: the SDL back-end on the X server.
-        (void)win::UseSdlBackendForTesting("x11");
     }
     static void TearDownTestSuite()
     {
         if (!s_started)
             return;
-        // The X connection goes before its server does.
-        SDL_VideoQuit();
-        s_server.Stop();
+        s_server.StopAfterSdl();
     }
     void SetUp() override
     {
