@@ -213,7 +213,9 @@ void CreateWindow(unsigned long parent)
         XReparentWindow(display, GDK_WINDOW_XID(gdkWindow), parent, 0, 0);
         XSync(display, False);
         if (gdk_x11_display_error_trap_pop(gdk_window_get_display(gdkWindow)) != 0) {
+            // The controller's window is gone: there is nothing to show the page in.
             AnswerError(brc::kErrorNoWindow, 0, "");
+            gtk_main_quit();
             return;
         }
     }
