@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -331,9 +332,19 @@ TEST_F(WebViewOnXvfbTest, ThePrivacyPageShowsInsideTheWindowUnderItsTitle)
     EXPECT_FALSE(PageShowsAt(POINT{centre.x, area.bottom + 2}));
     EXPECT_EQ(browser->GetNavigateErrorCount(), 0);
 
+    // What the web view keeps lies in a private folder of the program's data folder.
+    const std::string folder = m_home->DataFolder() + "/browser";
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0) << folder;
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
     // Closed, the page goes with the window.
     DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
     EXPECT_TRUE(PumpUntil([&] { return !PageShowsAt(centre); }, 5000));
+    // The container goes with its window, and the folder with the web view.
+    browser->DestroyWindow();
+    EXPECT_TRUE(PumpUntil([&] { return lstat(folder.c_str(), &info) != 0; }, 10000)) << folder << " is still there";
 }
 
 TEST_F(WebViewOnXvfbTest, AWebViewEndedInTheMiddleOfAPageIsAnErrorAndTheNextShowingShowsThePage)
