@@ -376,3 +376,13 @@ TEST_F(WebViewOnXvfbTest, AWebViewEndedInTheMiddleOfAPageIsAnErrorAndTheNextShow
 }
 
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's video start on X opens D-Bus, whose library keeps an allocation for the process; the
+// text engine's fontconfig cache entries are listed as the UI library lists them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\nleak:FcValueSave\nleak:FcLangSetCopy\nleak:FcPatternObjectAddWithBinding\n"
+           "leak:libfontconfig.so\n";
+}
+#endif
