@@ -11,6 +11,7 @@ packages=(
   libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev at-spi2-core dbus
   xvfb xauth libxtst6 fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji xdg-utils
   x11vnc x11-apps netpbm
+  libwebkit2gtk-4.1-dev
 )
 
 missing=()

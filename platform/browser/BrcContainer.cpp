@@ -1,190 +1,216 @@
 #include "browser/BrcContainer.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <memory>
-#include <mutex>
-#include <string_view>
-#include <thread>
-#include <vector>
+#include <utility>
 
-#include "browser/BrcAddressWindow.h"
+#include "browser/BrcHelper.h"
+#include "browser/BrcHelperProtocol.h"
+#include "browser/BrcPageWindow.h"
 #include "bsx/Logging.h"
-#include "win/MessageLoop.h"
+#include "duilib/UIHighDpi.h"
+#include "win/NativeWindow.h"
+#include "win/TopLevelWindow.h"
 #include "win/Window.h"
-
-extern char** environ;
 
 namespace {
 
-constexpr const char* kLauncher = "xdg-open";
-
-bool StartsWithNoCase(const std::string& text, const char* prefix)
+win::TopLevelWindow* WindowOf(HWND hwnd)
 {
-    const size_t n = std::strlen(prefix);
-    if (text.size() < n)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    }
-    return true;
+    return dynamic_cast<win::TopLevelWindow*>(win::FromHandle(hwnd));
 }
 
-// Runs the launcher with the address as its one argument and gives its exit (or -1 when it could
-// not start) and what it printed.
-int RunLauncher(const std::string& url, std::string& output)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv{const_cast<char*>(kLauncher), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, kLauncher, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
-        return -1;
+// Where the web view's window goes: in the root window (the window-system window that the page
+// window's pop-ups are drawn into), its place and zoom, and whether it is seen.
+struct Placement {
+    unsigned long parent = 0;
+    RECT rect{};
+    int zoomPercent = 100;
+    bool shown = false;
+
+    [[nodiscard]] bool SameGeometry(const Placement& other) const
+    {
+        return rect.left == other.rect.left && rect.top == other.rect.top && rect.right == other.rect.right &&
+               rect.bottom == other.rect.bottom && zoomPercent == other.zoomPercent;
     }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
-        if (n <= 0)
-            break;
-        if (output.size() < 65536)
-            output.append(buffer, static_cast<size_t>(n));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return 128;
-}
+};
 
 class BrcContainer final : public IBrcContainer {
 public:
-    explicit BrcContainer(IBrcContainerSink* sink) : m_sink(sink) {}
+    explicit BrcContainer(IBrcContainerSink* sink) : m_sink(sink)
+    {
+        std::weak_ptr<bool> alive = m_alive;
+        m_helper = MakeBrcHelper(IBrcHelper::Events{[this, alive](const brc::Answer& answer) {
+                                                        if (alive.lock())
+                                                            OnAnswer(answer);
+                                                    },
+                                                    [this, alive](bool started, int code) {
+                                                        if (alive.lock())
+                                                            OnEnded(started, code);
+                                                    }});
+        // Started with the container, so that the page is quick to come.
+        m_helper->Start();
+    }
+
     ~BrcContainer() override
     {
-        *m_alive = false;
-        (void)WaitForLaunchesForTesting();
-        m_window.reset();
+        m_alive.reset();
+        m_page.reset();
+        m_helper.reset(); // told to close; it ends on its own thread
     }
 
     bool Create(HWND parent, int, int) override
     {
-        if (m_window && m_window->GetHWND())
+        if (m_page && m_page->GetHWND())
             return true;
         if (!win::IsWindow(parent))
             return false;
-        auto window = std::make_unique<BrcAddressWindow>();
-        if (!window->CreateFor(parent))
+        auto page = std::make_unique<BrcPageWindow>([this] { Follow(); });
+        if (!page->CreateFor(parent))
             return false;
-        window->SetTexts(m_openingText, m_failedText);
-        m_window = std::move(window);
+        m_page = std::move(page);
+        Follow();
         return true;
     }
 
-    HWND GetWindow() override { return m_window ? m_window->GetHWND() : nullptr; }
+    HWND GetWindow() override { return m_page ? m_page->GetHWND() : nullptr; }
 
     bool Navigate(const char* utf8Url, int) override
     {
         const std::string url = utf8Url ? utf8Url : "";
-        if (m_window)
-            m_window->ShowAddress(url);
         if (!BrcIsOpenableUrl(url)) {
             QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                         << "BrcContainer: Navigate, refused an address that is not http or https ";
-            Fail(url, kErrorRefusedAddress, 0);
+            if (m_sink)
+                m_sink->NotifyNavigateError(url.c_str(), brc::kErrorRefusedAddress, 0);
             return false;
         }
-        // The page is the desktop browser's; our window stays above the owner's other windows.
-        if (m_sink)
-            m_sink->BringBrowserWindowToTop(1);
-        win::MessageLoop* loop = win::MessageLoop::Current();
-        std::weak_ptr<bool> alive = m_alive;
-        auto shared = m_output;
-        m_workers.emplace_back([this, loop, alive, url, shared] {
-            std::string output;
-            const int code = RunLauncher(url, output);
-            {
-                std::lock_guard<std::mutex> lock(shared->mutex);
-                shared->text += output;
-            }
-            if (code == 0 || !loop)
-                return;
-            // Only the UI thread touches the container; it may be gone by the time this runs.
-            loop->PostTask([this, alive, url, code] {
-                auto token = alive.lock();
-                if (!token || !*token)
-                    return;
-                Fail(url, code < 0 ? kErrorStartFailed : kErrorBrowserFailed, code);
-            });
-        });
+        m_url = url;
+        if (!m_helper->IsRunning()) {
+            // It ended since: start a new one.
+            m_helper->Start();
+            Follow();
+        }
+        brc::Command command;
+        command.kind = brc::Command::Navigate;
+        command.url = url;
+        m_helper->Send(command);
         return true;
     }
 
     int Close() override
     {
-        m_window.reset();
+        m_page.reset();
+        Follow();
         return 0;
     }
     int Release() override { return 0; }
 
-    void SetTexts(const std::wstring& opening, const std::wstring& failed) override
-    {
-        m_openingText = opening;
-        m_failedText = failed;
-        if (m_window)
-            m_window->SetTexts(opening, failed);
-    }
+    BrcPageWindow* GetPageWindow() const override { return m_page.get(); }
 
-    BrcAddressWindow* GetAddressWindow() const override { return m_window.get(); }
-
-    std::string WaitForLaunchesForTesting() override
-    {
-        for (std::thread& worker : m_workers) {
-            if (worker.joinable())
-                worker.join();
-        }
-        m_workers.clear();
-        std::lock_guard<std::mutex> lock(m_output->mutex);
-        return m_output->text;
-    }
+    std::string WaitForLaunchesForTesting() override { return m_helper->SyncForTesting(); }
+    int HelperProcessIdForTesting() const override { return m_helper->ProcessIdForTesting(); }
+    void SimulateHelperAnswerForTesting(const std::string& line) override { m_helper->AnswerForTesting(line); }
+    void SimulateHelperEndForTesting(int status) override { m_helper->EndForTesting(status); }
 
 private:
-    struct Output {
-        std::mutex mutex;
-        std::string text;
-    };
-
-    // Nothing opened: the window says so and the sink hears it (slot 4).
-    void Fail(const std::string& url, int error, int nativeCode)
+    // Where the page window is now.
+    [[nodiscard]] Placement Current() const
     {
-        if (m_window)
-            m_window->ShowFailure();
-        if (m_sink)
-            m_sink->NotifyNavigateError(url.c_str(), error, nativeCode);
+        Placement now;
+        win::TopLevelWindow* page = m_page ? WindowOf(m_page->GetHWND()) : nullptr;
+        if (!page)
+            return now;
+        HWND root = page->GetHWND();
+        bool shown = page->IsVisible();
+        for (win::TopLevelWindow* window = page; window && window->IsPopup(); window = WindowOf(root)) {
+            root = window->GetOwner();
+            if (WindowOf(root))
+                shown = shown && WindowOf(root)->IsVisible();
+        }
+        win::TopLevelWindow* rootWindow = WindowOf(root);
+        if (!rootWindow)
+            return now;
+        now.parent = win::NativeX11Window(root);
+        const RECT rect = page->GetWindowRect();
+        // Inside the root window when there is one to be a child of; on the screen otherwise.
+        const RECT origin = now.parent != 0 ? rootWindow->GetWindowRect() : RECT{};
+        now.rect =
+            RECT{rect.left - origin.left, rect.top - origin.top, rect.right - origin.left, rect.bottom - origin.top};
+        now.zoomPercent = DuiLib::CHighDpi::GetWindowScaleFactor(root);
+        now.shown = shown;
+        return now;
+    }
+
+    // Tells the web view what changed about the page window.
+    void Follow()
+    {
+        if (!m_helper->IsRunning())
+            return;
+        const Placement now = Current();
+        const bool exists = m_page && m_page->GetHWND();
+        brc::Command command;
+        command.x = static_cast<int>(now.rect.left);
+        command.y = static_cast<int>(now.rect.top);
+        command.width = static_cast<int>(now.rect.right - now.rect.left);
+        command.height = static_cast<int>(now.rect.bottom - now.rect.top);
+        command.zoomPercent = now.zoomPercent;
+        if (!m_sent) {
+            // Made where it is first seen.
+            if (!exists || !now.shown)
+                return;
+            command.kind = brc::Command::Create;
+            command.parent = now.parent;
+            m_helper->Send(command);
+            m_sent = std::make_unique<Placement>(now);
+            m_sent->shown = false;
+        } else if (exists && !now.SameGeometry(*m_sent)) {
+            command.kind = brc::Command::Place;
+            m_helper->Send(command);
+            m_sent->rect = now.rect;
+            m_sent->zoomPercent = now.zoomPercent;
+        }
+        const bool shown = exists && now.shown;
+        if (shown != m_sent->shown) {
+            command.kind = shown ? brc::Command::Show : brc::Command::Hide;
+            m_helper->Send(command);
+            m_sent->shown = shown;
+        }
+    }
+
+    void OnAnswer(const brc::Answer& answer)
+    {
+        if (answer.kind != brc::Answer::Error || !m_sink)
+            return;
+        // The program ends after this one: its ending is no news then.
+        if (answer.error == brc::kErrorNoWindow)
+            m_toldNoWindow = true;
+        const std::string url = answer.text.empty() ? m_url : answer.text;
+        m_sink->NotifyNavigateError(url.c_str(), answer.error, answer.nativeCode);
+    }
+
+    void OnEnded(bool started, int code)
+    {
+        // A new program gets the window again.
+        m_sent.reset();
+        const bool told = std::exchange(m_toldNoWindow, false);
+        if (!started) {
+            QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                        << "BrcContainer: the web view could not be started, errno " << code << " ";
+        } else {
+            QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                        << "BrcContainer: the web view ended, status " << code << " ";
+        }
+        if (m_sink && !(started && told))
+            m_sink->NotifyNavigateError(m_url.c_str(), started ? brc::kErrorHelperEnded : brc::kErrorStartFailed, code);
     }
 
     IBrcContainerSink* m_sink = nullptr;
-    std::unique_ptr<BrcAddressWindow> m_window;
-    std::wstring m_openingText;
-    std::wstring m_failedText;
-    std::vector<std::thread> m_workers;
-    std::shared_ptr<Output> m_output = std::make_shared<Output>();
+    std::unique_ptr<BrcPageWindow> m_page;
+    std::unique_ptr<IBrcHelper> m_helper;
+    // What the web view was last told; null until its window is made.
+    std::unique_ptr<Placement> m_sent;
+    std::string m_url;
+    bool m_toldNoWindow = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
@@ -192,33 +218,7 @@ private:
 
 bool BrcIsOpenableUrl(const std::string& url)
 {
-    size_t hostStart = 0;
-    if (StartsWithNoCase(url, "https://"))
-        hostStart = 8;
-    else if (StartsWithNoCase(url, "http://"))
-        hostStart = 7;
-    else
-        return false;
-    // Control characters never belong (the launcher gets the address as one argument).
-    if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
-        return false;
-    // The authority runs to the path, query or fragment; its user part (up to the last "@") and
-    // port are no host, so "https://?q" and "https://h@/x" are refused.
-    const size_t authorityEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
-    std::string_view host(url.data() + hostStart, authorityEnd - hostStart);
-    if (const size_t at = host.rfind('@'); at != std::string_view::npos)
-        host.remove_prefix(at + 1);
-    const size_t portMark = host.rfind(':');
-    const size_t bracketEnd = host.rfind(']');
-    if (portMark != std::string_view::npos && (bracketEnd == std::string_view::npos || portMark > bracketEnd)) {
-        const std::string_view port = host.substr(portMark + 1);
-        if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        host = host.substr(0, portMark);
-    }
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2); // an IPv6 literal
-    return !host.empty() && host.find_first_of(" \\<>\"{}|^`[]@") == std::string_view::npos;
+    return brc::IsOpenableUrl(url);
 }
 
 IBrcContainer* BrcCreateContainer(IBrcContainerSink* sink)

@@ -1,16 +1,18 @@
 #pragma once
 
-// The browser container: "navigating" opens the address in the desktop's own browser through
-// xdg-open, run off the UI thread with the address as its one argument (no shell). Only http and
-// https addresses are opened. A refused address, a failed start or a failing exit comes back on
-// the UI thread as the sink's navigation error (slot 4). The container's window (slot 2) is ours:
-// it shows which address was opened, or that it could not be (BrcAddressWindow.h).
+// The browser container: a web view inside the program. The web engine runs in a program of its
+// own (qbt_browser, BrcHelper.h), started when the container is created and ended when it is
+// destroyed, so the controller links no engine; its window lies exactly over the container's
+// window (slot 2) and follows it. Only http and https addresses are shown, of the site asked for.
+// A refused address, a page that cannot be loaded, and the program failing to start or ending
+// come back on the UI thread as the sink's navigation error (slot 4); after an ending the next
+// navigation starts the program again.
 
 #include <string>
 
 #include "win/WinTypes.h"
 
-class BrcAddressWindow;
+class BrcPageWindow;
 
 // What the container tells its window, in slot order; a window overrides what it uses.
 class IBrcContainerSink {
@@ -19,7 +21,7 @@ public:
     virtual void BringBrowserWindowToTop(int) {}
     virtual void OnSlot2(int) {}
     virtual void OnSlot3() {}
-    // url, error (1 refused address, 2 could not start, 3 the browser failed), native code.
+    // url, error and native code: brc::kError* of BrcHelperProtocol.h.
     virtual void NotifyNavigateError(const char* url, int error, int nativeCode) {}
     virtual void OnSlot5(int, int, int, int, int) {}
     virtual void OnSlot6(int, int) {}
@@ -33,30 +35,30 @@ protected:
 
 class IBrcContainer {
 public:
-    static constexpr int kErrorRefusedAddress = 1;
-    static constexpr int kErrorStartFailed = 2;
-    static constexpr int kErrorBrowserFailed = 3;
-
     // Slot 1: creates the container's window, owned by parent (hidden until its owner shows it).
     virtual bool Create(HWND parent, int a, int b) = 0;
     // Slot 2: that window; null before slot 1 and after slot 11.
     virtual HWND GetWindow() = 0;
-    // Slot 3: asynchronous; true when the launch was started. The window shows the address.
+    // Slot 3: asynchronous; true when the address was handed to the web view.
     virtual bool Navigate(const char* utf8Url, int flag) = 0;
-    // Slot 11: the window goes.
+    // Slot 11: the window goes (and the page with it).
     virtual int Close() = 0;
     // Slot 21: right before the container is destroyed.
     virtual int Release() = 0;
 
-    // The window's two captions, in the owner's language: the page is open in the browser, and
-    // the browser could not open it.
-    virtual void SetTexts(const std::wstring& opening, const std::wstring& failed) = 0;
     // The window object behind slot 2 (null when there is none).
-    [[nodiscard]] virtual BrcAddressWindow* GetAddressWindow() const = 0;
+    [[nodiscard]] virtual BrcPageWindow* GetPageWindow() const = 0;
 
-    // Tests: waits for the launches started so far (a join, not a sleep) and gives what the
-    // launcher printed.
+    // Tests: waits until the web view has answered everything sent so far (not on the headless
+    // back-end's stand-in, which answers nothing by itself) and gives what it was told, one line
+    // each ("start" for each start of the program), answers not yet handed on stay queued for the
+    // UI thread's loop.
     virtual std::string WaitForLaunchesForTesting() = 0;
+    // Tests: the web-view program's process id (0 when none runs, and on the stand-in).
+    [[nodiscard]] virtual int HelperProcessIdForTesting() const = 0;
+    // Tests on the headless stand-in: as if the web view had answered line, or ended with status.
+    virtual void SimulateHelperAnswerForTesting(const std::string& line) = 0;
+    virtual void SimulateHelperEndForTesting(int status) = 0;
 
 protected:
     virtual ~IBrcContainer() = default;
@@ -70,3 +72,7 @@ void BrcDestroyContainer(IBrcContainer* container);
 // Whether an address may be opened: http:// or https:// (any case) with a host, no control
 // characters.
 [[nodiscard]] bool BrcIsOpenableUrl(const std::string& url);
+
+// The folder under which the web view keeps its private folder (the program's data folder,
+// UTF-8); set before the first container is created.
+void BrcSetDataFolder(const std::string& utf8Folder);

@@ -25,6 +25,7 @@ namespace win {
     X(SDL_CreateWindow)                                                                                                \
     X(SDL_DestroyWindow)                                                                                               \
     X(SDL_GetWindowID)                                                                                                 \
+    X(SDL_GetWindowFromID)                                                                                             \
     X(SDL_GetWindowSize)                                                                                               \
     X(SDL_SetWindowSize)                                                                                               \
     X(SDL_SetWindowPosition)                                                                                           \
@@ -78,6 +79,7 @@ bool SdlAvailable();
 #define SDL_CreateWindow (::win::Sdl().SDL_CreateWindow_)
 #define SDL_DestroyWindow (::win::Sdl().SDL_DestroyWindow_)
 #define SDL_GetWindowID (::win::Sdl().SDL_GetWindowID_)
+#define SDL_GetWindowFromID (::win::Sdl().SDL_GetWindowFromID_)
 #define SDL_GetWindowSize (::win::Sdl().SDL_GetWindowSize_)
 #define SDL_SetWindowSize (::win::Sdl().SDL_SetWindowSize_)
 #define SDL_SetWindowPosition (::win::Sdl().SDL_SetWindowPosition_)

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "browser/BrcAddressWindow.h"
+#include "browser/BrcPageWindow.h"
+#include "bsx/BsxString.h"
+#include "bsx/FileName.h"
 #include "bsx/Logging.h"
+#include "core/QBTKeyConstants.h"
 #include "duilib/UIHighDpi.h"
-#include "reslib/reslib.h"
-#include "ui/framework/MainWindow.h"
 #include "win/MessageLoop.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
@@ -30,7 +31,6 @@ CIEBrowserContainerWnd::~CIEBrowserContainerWnd()
     if (m_container)
         BrcDestroyContainer(m_container);
     m_container = nullptr;
-    RestoreMainWindowTopMost();
     DestroyWindow();
 }
 
@@ -115,9 +115,13 @@ void CIEBrowserContainerWnd::InitIEContainer()
 {
     QBT_LOG(logging::LOG_INFO) << "[CIEBrowserContainerWnd::InitIEContainer()] enter";
     if (!m_container) {
+        // The web view's private folder lies in the program's data folder.
+        const Bsx::CStringT appData = Bsx::GetRoamingAppDataFolder();
+        if (!appData.IsEmpty()) {
+            BrcSetDataFolder(Bsx::WideToUtf8(Bsx::CFileName::Join(
+                Bsx::CFileName::Join(appData, QBTKeyConstants::kAppFolderName), QBTKeyConstants::kDataFolderName)));
+        }
         m_container = BrcCreateContainer(this);
-        if (m_container)
-            m_container->SetTexts(LoadStringFromRes(kOpeningStringId), LoadStringFromRes(kFailedStringId));
     }
     if (GetHWND() && m_container) {
         // The container's window is only ever made owned by this window, so an existing one needs
@@ -139,7 +143,6 @@ void CIEBrowserContainerWnd::TermIEContainer()
 {
     QBT_LOG(logging::LOG_INFO) << "[CIEBrowserContainerWnd::TermIEContainer()]";
     m_lastUrl.clear();
-    RestoreMainWindowTopMost();
     if (!m_container)
         return;
     (void)m_container->Release();
@@ -152,8 +155,7 @@ void CIEBrowserContainerWnd::NavigateUrl(std::string url)
     InitIEContainer();
     if (!m_container)
         return;
-    if (m_container->Navigate(url.c_str(), 1))
-        DropMainWindowTopMost();
+    (void)m_container->Navigate(url.c_str(), 1);
     m_lastUrl = url;
     QBT_LOG(logging::LOG_INFO) << "CIEBrowserContainerWnd::NavigateUrl() url:" << m_lastUrl;
 }
@@ -177,8 +179,6 @@ void CIEBrowserContainerWnd::NotifyNavigateError(const char* url, int error, int
     QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                << "[CIEBrowserContainerWnd::NotifyNavigateError] URL:" << url << " error:" << error
                                << " Original error code:" << nativeCode;
-    // No browser stands in front of the main window now.
-    RestoreMainWindowTopMost();
 }
 
 void* CIEBrowserContainerWnd::GetMessageLoop()
@@ -197,40 +197,6 @@ void CIEBrowserContainerWnd::FitBrowserWindow(HWND browser)
 
 void CIEBrowserContainerWnd::PaintBackground()
 {
-    win::TopLevelWindow* window = GetTopLevelWindow();
-    if (!window || !GetHWND())
-        return;
-    win::Surface surface = window->LockSurface();
-    if (!surface.IsValid())
-        return;
-    for (int y = 0; y < surface.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(surface.data + static_cast<intptr_t>(y) * surface.stride);
-        std::fill(row, row + surface.width, kBackgroundPixel);
-    }
-    window->Present();
-}
-
-void CIEBrowserContainerWnd::DropMainWindowTopMost()
-{
-    if (m_topMostDroppedOn)
-        return;
-    MainWindow* main = MainWindow::GetInstance();
-    if (!main->GetHWND() || (main->GetExStyle() & DuiLib::UI_WS_EX_TOPMOST) == 0)
-        return;
-    m_topMostDroppedOn = main->GetHWND();
-    static_cast<DuiLib::CWindowWnd*>(main)->SetTopMost(false);
-    QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
-                               << "CIEBrowserContainerWnd: the main window leaves the top-most band ";
-}
-
-void CIEBrowserContainerWnd::RestoreMainWindowTopMost()
-{
-    const HWND dropped = m_topMostDroppedOn;
-    m_topMostDroppedOn = nullptr;
-    // Only the main window we took it from, and only while it is still there.
-    if (!dropped || !win::IsWindow(dropped))
-        return;
-    MainWindow* main = MainWindow::GetInstance();
-    if (main->GetHWND() == dropped)
-        static_cast<DuiLib::CWindowWnd*>(main)->SetTopMost(true);
+    if (GetHWND())
+        BrcFillWindow(GetTopLevelWindow(), kBackgroundPixel);
 }

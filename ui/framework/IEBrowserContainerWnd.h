@@ -3,9 +3,8 @@
 // A child window that shows a web page for its owner (the privacy-policy window) through the
 // browser container: it creates the container when it is created, keeps the container's window
 // filling its client area, navigates on request, logs the errors the container reports and tears
-// the container down when it is destroyed. The container opens the page in the desktop's
-// browser and its window says which address was opened; while the browser has the page, the main
-// window gives up being top-most so that the browser can come in front of it.
+// the container down when it is destroyed. The container's web view lies over that window, so
+// the page shows inside the program's screen.
 
 #include <string>
 
@@ -23,9 +22,6 @@ public:
     static constexpr DWORD kStyleChild = 0x40000000;
     static constexpr DWORD kStyle = kStyleChild | DuiLib::UI_WS_CLIPSIBLINGS | DuiLib::UI_WS_CLIPCHILDREN;
     static constexpr DWORD kExStyle = DuiLib::UI_WS_EX_TOOLWINDOW | DuiLib::UI_WS_EX_TOPMOST;
-    // The container window's captions: the page is open in the browser; it could not be opened.
-    static constexpr UINT kOpeningStringId = 2962;
-    static constexpr UINT kFailedStringId = 2963;
 
     CIEBrowserContainerWnd() = default;
     ~CIEBrowserContainerWnd() override;
@@ -61,13 +57,8 @@ private:
     void FitBrowserWindow(HWND browser);
     void KeepBrowserAbove(win::TopLevelWindow* browser);
     void PaintBackground();
-    // The main window leaves the top-most band while the desktop's browser shows the page, and
-    // comes back into it when that is over.
-    void DropMainWindowTopMost();
-    void RestoreMainWindowTopMost();
 
     IBrcContainer* m_container = nullptr;
     std::string m_lastUrl;
     int m_errors = 0;
-    HWND m_topMostDroppedOn = nullptr;
 };

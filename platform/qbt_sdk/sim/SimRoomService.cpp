@@ -1,5 +1,6 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "qbt_sdk/sim/SimHelpers.h"
+#include "qbt_sdk/sim/SimWebServer.h"
 
 #include "bsx/Logging.h"
 // The clock layer gives "now" (and its manual test clock); the system clock stands in where it is missing.
@@ -452,6 +453,14 @@ ServiceResult SimRoomService::OnGetDisplayVersion(const ServiceCall&)
 ServiceResult SimRoomService::OnGetWebServer(const ServiceCall&)
 {
     ServiceResult result;
+    if (m_scenario.webServer == "loopback") {
+        if (!m_webServer) {
+            m_webServer = std::make_unique<SimWebServer>();
+            (void)m_webServer->Start();
+        }
+        result.text = Utf8ToWide(m_webServer->Address());
+        return result;
+    }
     result.text = Utf8ToWide(m_scenario.webServer);
     return result;
 }

@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,8 @@ inline constexpr int32_t kSignInTokenRejected = 1006; // unknown, replaced or wi
 // Reason of a failed room connection and of a room connection the room closed.
 inline constexpr int32_t kConnectUnreachable = 2;
 inline constexpr int32_t kConnectKeyRejected = 3;
+
+class SimWebServer;
 
 class SimRoomService : public QBTAppServiceDispatcher {
 public:
@@ -720,6 +723,7 @@ private:
     std::string m_panelDay; // the local date the panel calendar was built for
 
     SimScenario m_scenario;
+    std::unique_ptr<SimWebServer> m_webServer; // a "loopback" web server, from its first use
     WallClock m_wallClock;
     std::deque<PendingEvent> m_pending;
     bool m_pumping{false};

@@ -65,6 +65,7 @@ struct SimScenario {
     int32_t stateTimerPeriod{900};
     std::string version{"1.0.0.1"};
     std::string displayVersion{"1.0.0"};
+    // "loopback": the room's own web server on 127.0.0.1 (SimWebServer.h).
     std::string webServer{"https://rooms.example.invalid"};
     std::vector<SimRoom> rooms{SimRoom{}};
     std::vector<SimMeeting> meetings;

@@ -7,6 +7,7 @@
 #include "duilib/UIlib.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "reslib/reslib.h"
+#include "support/XvfbServer.h"
 #include "win/Display.h"
 #include "win/MessageLoop.h"
 #include "win/TopLevelWindow.h"
@@ -34,77 +35,6 @@ namespace {
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
-
-// An X server of our own on a free display number (Xvfb picks it and writes it to a pipe).
-class XServer {
-public:
-    bool Start(std::string& why)
-    {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            why = "no pipe";
-            return false;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) {
-                dup2(null, STDOUT_FILENO);
-                dup2(null, STDERR_FILENO);
-            }
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (m_pid < 0) {
-            close(fds[0]);
-            why = "fork failed";
-            return false;
-        }
-        // The display number arrives once the server listens; a server that cannot start exits.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const int left = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                    .count());
-            if (poll(&p, 1, std::max(1, left)) <= 0)
-                break;
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            why = "Xvfb is missing or did not start";
-            Stop();
-            return false;
-        }
-        display = ":" + number;
-        return true;
-    }
-
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-    }
-
-    std::string display;
-
-private:
-    pid_t m_pid{-1};
-};
 
 // Real pointer input on the X server through its XTest extension, the libraries loaded at run
 // time (the build needs no X development files).
@@ -236,12 +166,9 @@ class XvfbTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_started = s_server.Start(s_why);
+        s_started = s_server.StartForSdl(s_why, kScreenWidth, kScreenHeight);
         if (!s_started)
             return;
-        setenv("DISPLAY", s_server.display.c_str(), 1);
-        // Before anything touches the video system: the SDL back-end on the X server.
-        (void)win::UseSdlBackendForTesting("x11");
         ReslibStartup(
             LoadResourceModuleFromFolder(Bsx::Utf8ToWide(std::string(QBT_TEST_SOURCE_DIR) + "/../resources")));
     }
@@ -251,9 +178,7 @@ protected:
             return;
         kbd::OnScreenKeyboard::Get().Destroy();
         ReslibShutdown();
-        // The X connection goes before its server does.
-        SDL_VideoQuit();
-        s_server.Stop();
+        s_server.StopAfterSdl();
     }
     void SetUp() override
     {
@@ -316,7 +241,7 @@ protected:
     }
     [[nodiscard]] win::TopLevelWindow& OwnerWindow() const { return *owner->GetTopLevelWindow(); }
 
-    static inline XServer s_server;
+    static inline qbt_test::XServer s_server;
     static inline bool s_started = false;
     static inline std::string s_why;
     Clicks clicks;

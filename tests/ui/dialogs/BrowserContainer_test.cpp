@@ -1,15 +1,15 @@
-// The browser container window: its own child window with the container's window filling it, the
-// address it opened shown there, the main window out of the top-most band while the desktop's
-// browser has the page, and a browser that fails reported back as a navigation error.
+// The browser container window on the headless back-end: its own child window with the
+// container's window filling it, and the web view's stand-in told where that window is, what to
+// show and when; what the web view reports back (a page that failed, its program ending) comes
+// to the window as a navigation error, and a web view that ended is started again.
 
-#include <cstdlib>
 #include <string>
 
 #include "DialogsFixture.h"
-#include "browser/BrcAddressWindow.h"
 #include "browser/BrcContainer.h"
-#include "reslib/reslib.h"
-#include "support/ScopedEnv.h"
+#include "browser/BrcHelperProtocol.h"
+#include "browser/BrcPageWindow.h"
+#include "support/LogCapture.h"
 #include "ui/framework/IEBrowserContainerWnd.h"
 #include "ui/framework/MainWindow.h"
 #include "win/TopLevelWindow.h"
@@ -32,23 +32,18 @@ protected:
         ASSERT_NE(browser.Create(Main()->GetHWND(), kPageArea), nullptr);
         browser.Show(true);
     }
-    // Waits for the launches (a join) and lets their answers reach the UI thread.
-    void Settle(CIEBrowserContainerWnd& browser, std::string* printed = nullptr)
+    // What the web view was told since the last call, one line each.
+    static std::string Told(CIEBrowserContainerWnd& browser, size_t& seen)
     {
-        ASSERT_NE(browser.GetContainer(), nullptr);
-        const std::string out = browser.GetContainer()->WaitForLaunchesForTesting();
-        if (printed)
-            *printed = out;
-        RunPending();
+        const std::string all = browser.GetContainer()->WaitForLaunchesForTesting();
+        const std::string fresh = all.substr(std::min(seen, all.size()));
+        seen = all.size();
+        return fresh;
     }
     static MainWindow* Main() { return MainWindow::GetInstance(); }
     static bool MainTopMost()
     {
         return (Main()->GetExStyle() & DuiLib::UI_WS_EX_TOPMOST) != 0 && Main()->GetTopLevelWindow()->IsTopMost();
-    }
-    static BrcAddressWindow* AddressWindow(const CIEBrowserContainerWnd& browser)
-    {
-        return browser.GetContainer() ? browser.GetContainer()->GetAddressWindow() : nullptr;
     }
 };
 
@@ -65,9 +60,41 @@ TEST(BrowserAddressCheck, OnlyWebAddressesAreOpened)
         EXPECT_FALSE(BrcIsOpenableUrl(url)) << url;
 }
 
-TEST_F(BrowserContainerTest, ItsWindowShowsTheAddressTheBrowserGotWhole)
+TEST(BrowserProtocol, LinesSurviveTheTripAndNoAddressBreaksOne)
 {
-    ScopedEnv browserCommand("BROWSER", "echo");
+    brc::Command create;
+    create.kind = brc::Command::Create;
+    create.parent = 4194305;
+    create.x = 160;
+    create.y = -20;
+    create.width = 1600;
+    create.height = 828;
+    create.zoomPercent = 150;
+    brc::Command read;
+    ASSERT_TRUE(brc::ParseCommand(brc::FormatCommand(create), read));
+    EXPECT_EQ(brc::FormatCommand(read), "create 4194305 160 -20 1600 828 150");
+
+    brc::Command navigate;
+    navigate.kind = brc::Command::Navigate;
+    navigate.url = "https://h/a b?x=1;y\nclose";
+    EXPECT_EQ(brc::FormatCommand(navigate), "navigate https://h/a b?x=1;yclose");
+    ASSERT_TRUE(brc::ParseCommand(brc::FormatCommand(navigate), read));
+    EXPECT_EQ(read.url, "https://h/a b?x=1;yclose");
+
+    brc::Answer answer;
+    ASSERT_TRUE(brc::ParseAnswer("error 4 -2 https://h/a b", answer));
+    EXPECT_EQ(answer.kind, brc::Answer::Error);
+    EXPECT_EQ(answer.error, 4);
+    EXPECT_EQ(answer.nativeCode, -2);
+    EXPECT_EQ(answer.text, "https://h/a b");
+    for (const char* line : {"", "error", "error x 1 u", "hello", "place 1 2"}) {
+        EXPECT_FALSE(brc::ParseAnswer(line, answer)) << line;
+        EXPECT_FALSE(brc::ParseCommand(line, read)) << line;
+    }
+}
+
+TEST_F(BrowserContainerTest, TheWebViewLiesOverTheWindowAndFollowsIt)
+{
     CIEBrowserContainerWnd browser;
     OpenWindow(browser);
     ASSERT_TRUE(win::IsWindow(browser.GetHWND()));
@@ -84,34 +111,40 @@ TEST_F(BrowserContainerTest, ItsWindowShowsTheAddressTheBrowserGotWhole)
     EXPECT_EQ(outer.right - outer.left, kPageArea.right - kPageArea.left);
     EXPECT_TRUE(WindowOf(page)->IsVisible());
 
+    // The web view was started with the container, then told where the window is (on the
+    // screen: the headless main window has no window-system window) and to show.
+    size_t seen = 0;
+    EXPECT_EQ(Told(browser, seen), "start\ncreate 0 160 126 1600 828 100\nshow\n");
+
     const std::string url = "https://example.invalid/privacy?a=1;touch /tmp/x&b=two words";
     browser.NavigateUrl(url);
-    std::string printed;
-    Settle(browser, &printed);
-    EXPECT_NE(printed.find(url), std::string::npos) << printed;
+    EXPECT_EQ(Told(browser, seen), "navigate " + url + "\n") << "the address whole, as one line";
     EXPECT_EQ(browser.GetLastUrl(), url);
     EXPECT_EQ(browser.GetNavigateErrorCount(), 0);
-    BrcAddressWindow* shown = AddressWindow(browser);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->GetAddress(), Bsx::Utf8ToWide(url));
-    EXPECT_EQ(shown->GetCaption(), std::wstring(LoadStringFromRes(CIEBrowserContainerWnd::kOpeningStringId)));
-    EXPECT_FALSE(shown->GetCaption().empty());
+    // Headless, the window shows the blank page.
+    const std::vector<uint32_t> blank = WindowOf(page)->ReadPresentedPixels();
+    ASSERT_FALSE(blank.empty());
+    EXPECT_EQ(blank[blank.size() / 2] | 0xFF000000u, BrcPageWindow::kBlankPixel);
     SaveScreenPicture("browser_open");
 
-    // WM_SIZE keeps the container's window filling this one.
+    // WM_SIZE keeps the container's window filling this one, and the web view over it.
     ASSERT_TRUE(browser.MoveWindow(RECT{200, 200, 1000, 800}));
     RunPending();
     const RECT moved = WindowOf(page)->GetWindowRect();
     EXPECT_EQ(moved.left, 200);
     EXPECT_EQ(moved.right, 1000);
     EXPECT_EQ(moved.bottom, 800);
+    EXPECT_NE(Told(browser, seen).find("place 200 200 800 600 100\n"), std::string::npos);
 
-    // Anything but a web address is refused before it reaches the launcher.
+    browser.Show(false);
+    EXPECT_EQ(Told(browser, seen), "hide\n");
+    browser.Show(true);
+    EXPECT_EQ(Told(browser, seen), "show\n");
+
+    // Anything but a web address is refused before it reaches the web view.
     browser.NavigateUrl("file:///etc/passwd");
-    Settle(browser, &printed);
     EXPECT_EQ(browser.GetNavigateErrorCount(), 1);
-    EXPECT_EQ(printed.find("passwd"), std::string::npos);
-    EXPECT_TRUE(shown->IsShowingFailure());
+    EXPECT_EQ(Told(browser, seen), "");
 
     // The window goes with its container.
     browser.DestroyWindow();
@@ -119,72 +152,54 @@ TEST_F(BrowserContainerTest, ItsWindowShowsTheAddressTheBrowserGotWhole)
     EXPECT_FALSE(win::IsWindow(page));
 }
 
-TEST_F(BrowserContainerTest, TheMainWindowLeavesTheTopMostBandWhileTheBrowserHasThePage)
+TEST_F(BrowserContainerTest, WhatTheWebViewReportsIsLoggedAsANavigationError)
 {
-    ScopedEnv browserCommand("BROWSER", "true");
-    // The sign-in page's call puts the window itself into the top-most band.
-    Main()->SetTopMost();
-    ASSERT_TRUE(MainTopMost());
-    {
-        CIEBrowserContainerWnd browser;
-        OpenWindow(browser);
-        EXPECT_TRUE(MainTopMost()) << "nothing opened yet";
-        browser.NavigateUrl("https://example.invalid/privacy");
-        EXPECT_FALSE(MainTopMost());
-        Settle(browser);
-        EXPECT_FALSE(MainTopMost()) << "the browser still has the page";
-        browser.DestroyWindow();
-        EXPECT_TRUE(MainTopMost()) << "back when the container goes";
-    }
-    {
-        // Destroying the object with its container still there gives it back too.
-        CIEBrowserContainerWnd browser;
-        OpenWindow(browser);
-        browser.NavigateUrl("https://example.invalid/privacy");
-        Settle(browser);
-        EXPECT_FALSE(MainTopMost());
-    }
-    EXPECT_TRUE(MainTopMost());
-
-    // A main window that was not top-most is not made so.
-    static_cast<DuiLib::CWindowWnd*>(Main())->SetTopMost(false);
+    LogCapture capture("browser_errors");
     CIEBrowserContainerWnd browser;
     OpenWindow(browser);
     browser.NavigateUrl("https://example.invalid/privacy");
-    Settle(browser);
+    IBrcContainer* container = browser.GetContainer();
+    container->SimulateHelperAnswerForTesting("loaded https://example.invalid/privacy");
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 0);
+    container->SimulateHelperAnswerForTesting("error 4 -2 https://example.invalid/privacy");
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 1);
+
+    // The web view's program ends: an error too, and the next navigation starts it again and
+    // gives it the window.
+    size_t seen = 0;
+    (void)Told(browser, seen);
+    container->SimulateHelperEndForTesting(128 + 9);
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 2);
+    EXPECT_EQ(Told(browser, seen), "") << "nothing is told to a program that is gone";
+    browser.NavigateUrl("https://example.invalid/privacy#again");
+    EXPECT_EQ(Told(browser, seen),
+              "start\ncreate 0 160 126 1600 828 100\nshow\nnavigate https://example.invalid/privacy#again\n");
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 2);
     browser.DestroyWindow();
-    EXPECT_FALSE(MainTopMost());
+
+    const std::string logged = capture.Text();
+    EXPECT_NE(logged.find("[WinQBT][CIEBrowserContainerWnd::NotifyNavigateError] URL:https://example.invalid/privacy "
+                          "error:4 Original error code:-2"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("[CIEBrowserContainerWnd::NotifyNavigateError] URL:https://example.invalid/privacy error:3 "
+                          "Original error code:137"),
+              std::string::npos)
+        << logged;
 }
 
-TEST_F(BrowserContainerTest, ABrowserThatFailsComesBackAsANavigationError)
+TEST_F(BrowserContainerTest, TheMainWindowKeepsItsPlaceWhileThePageShowsInsideIt)
 {
-    static_cast<DuiLib::CWindowWnd*>(Main())->SetTopMost(true);
-    {
-        // The browser command fails: xdg-open ends with an error.
-        ScopedEnv browserCommand("BROWSER", "false");
-        CIEBrowserContainerWnd browser;
-        OpenWindow(browser);
-        browser.NavigateUrl("https://example.invalid/privacy");
-        EXPECT_FALSE(MainTopMost());
-        Settle(browser);
-        EXPECT_EQ(browser.GetNavigateErrorCount(), 1);
-        BrcAddressWindow* shown = AddressWindow(browser);
-        ASSERT_NE(shown, nullptr);
-        EXPECT_TRUE(shown->IsShowingFailure());
-        EXPECT_EQ(shown->GetCaption(), std::wstring(LoadStringFromRes(CIEBrowserContainerWnd::kFailedStringId)));
-        EXPECT_TRUE(MainTopMost()) << "no browser stands in front of the main window";
-        SaveScreenPicture("browser_failed");
-    }
-    {
-        // xdg-open itself cannot be started.
-        ScopedEnv path("PATH", "/nonexistent-launcher-folder");
-        CIEBrowserContainerWnd browser;
-        OpenWindow(browser);
-        browser.NavigateUrl("https://example.invalid/privacy");
-        Settle(browser);
-        EXPECT_EQ(browser.GetNavigateErrorCount(), 1);
-        EXPECT_TRUE(AddressWindow(browser)->IsShowingFailure());
-    }
+    // The sign-in page's call puts the window itself into the top-most band; the page shows in
+    // the program, so nothing needs to come in front of it.
+    Main()->SetTopMost();
+    ASSERT_TRUE(MainTopMost());
+    CIEBrowserContainerWnd browser;
+    OpenWindow(browser);
+    browser.NavigateUrl("https://example.invalid/privacy");
+    EXPECT_TRUE(MainTopMost());
+    browser.DestroyWindow();
+    EXPECT_TRUE(MainTopMost());
 }
 
 } // namespace

@@ -1,0 +1,322 @@
+// qbt_browser: the web view of the browser container, a program of its own so that the controller
+// links no web engine. It reads one command a line on its standard input and answers one a line
+// on its standard output (BrcHelperProtocol.h); its window is a borderless child of the
+// controller's own X window, placed over the container's area, so to a person the page is part
+// of the program. It ends when its input ends, when told to close, or when the controller does.
+//
+// It shows only http and https pages of the site the controller asked for: no new windows,
+// pop-ups, downloads, file choosers, context menus or permissions; the page's data is kept in
+// memory only, and whatever the toolkit writes goes to the private folder it is given.
+
+#include <X11/Xlib.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "browser/BrcHelperProtocol.h"
+
+namespace {
+
+struct Helper {
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    unsigned long parent = 0;
+    // The host of the last address the controller asked for: the only site shown.
+    std::string site;
+    // An address asked for before the window was made, loaded once it is.
+    std::string pending;
+};
+
+Helper g_helper;
+
+void Answer(const std::string& line)
+{
+    std::string text = line;
+    text += '\n';
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = write(STDOUT_FILENO, data, left);
+        if (n <= 0)
+            return;
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+void AnswerError(int error, int nativeCode, const char* url)
+{
+    Answer(std::string(brc::kAnswerError) + " " + std::to_string(error) + " " + std::to_string(nativeCode) + " " +
+           brc::OneLine(url ? url : ""));
+}
+
+// The host of a web address, lower case; empty when it is not http or https with a host.
+std::string WebHostOf(const char* url)
+{
+    if (!url || !brc::IsOpenableUrl(url))
+        return {};
+    GUri* uri = g_uri_parse(url, G_URI_FLAGS_NONE, nullptr);
+    if (!uri)
+        return {};
+    std::string host;
+    if (const char* h = g_uri_get_host(uri)) {
+        gchar* lower = g_ascii_strdown(h, -1);
+        host = lower;
+        g_free(lower);
+    }
+    g_uri_unref(uri);
+    return host;
+}
+
+gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
+{
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const std::string host = WebHostOf(webkit_uri_request_get_uri(request));
+        // Away from the site the controller asked for, nothing opens.
+        if (host.empty() || host != g_helper.site)
+            webkit_policy_decision_ignore(decision);
+        else
+            webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+        // What the view cannot show would be a download.
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!webkit_response_policy_decision_is_mime_type_supported(response))
+            webkit_policy_decision_ignore(decision);
+        else
+            webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    default:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+}
+
+GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer)
+{
+    return nullptr; // no new windows
+}
+
+gboolean OnHandled(WebKitWebView*, gpointer, gpointer)
+{
+    return TRUE; // file choosers and context menus: nothing opens
+}
+
+gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer)
+{
+    return TRUE;
+}
+
+gboolean OnPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer)
+{
+    webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+void OnDownload(WebKitWebContext*, WebKitDownload* download, gpointer)
+{
+    webkit_download_cancel(download);
+}
+
+gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* url, GError* error, gpointer)
+{
+    // A load replaced by the next one, or one this program refused, is no failure of the page.
+    if (error &&
+        (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)))
+        return FALSE;
+    AnswerError(brc::kErrorPageFailed, error ? error->code : 0, url);
+    return FALSE; // the view shows its own error page
+}
+
+void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer)
+{
+    if (event == WEBKIT_LOAD_FINISHED)
+        Answer(std::string(brc::kAnswerLoaded) + " " + brc::OneLine(webkit_web_view_get_uri(view) ?: ""));
+}
+
+void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer)
+{
+    AnswerError(brc::kErrorEngineEnded, static_cast<int>(reason), webkit_web_view_get_uri(view));
+}
+
+void Place(int x, int y, int width, int height, int zoomPercent)
+{
+    if (!g_helper.window)
+        return;
+    gtk_window_move(GTK_WINDOW(g_helper.window), x, y);
+    gtk_window_resize(GTK_WINDOW(g_helper.window), std::max(1, width), std::max(1, height));
+    GdkWindow* gdkWindow = gtk_widget_get_window(g_helper.window);
+    if (gdkWindow)
+        gdk_window_move_resize(gdkWindow, x, y, std::max(1, width), std::max(1, height));
+    if (zoomPercent >= 25 && zoomPercent <= 400)
+        webkit_web_view_set_zoom_level(g_helper.view, zoomPercent / 100.0);
+}
+
+void CreateWindow(unsigned long parent)
+{
+    if (g_helper.window)
+        return;
+    g_helper.parent = parent;
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    g_signal_connect(context, "download-started", G_CALLBACK(OnDownload), nullptr);
+    g_helper.view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    g_object_unref(context);
+
+    WebKitSettings* settings = webkit_web_view_get_settings(g_helper.view);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+    // A page of text: drawn without the graphics card, which a room's screen may not share.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+    g_signal_connect(g_helper.view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
+    g_signal_connect(g_helper.view, "create", G_CALLBACK(OnCreate), nullptr);
+    g_signal_connect(g_helper.view, "run-file-chooser", G_CALLBACK(OnHandled), nullptr);
+    g_signal_connect(g_helper.view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
+    g_signal_connect(g_helper.view, "permission-request", G_CALLBACK(OnPermission), nullptr);
+    g_signal_connect(g_helper.view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
+    g_signal_connect(g_helper.view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
+    g_signal_connect(g_helper.view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), nullptr);
+
+    // A pop-up has no frame and is stacked by nobody: as a child of the controller's window it
+    // lies over that window's picture and moves with it.
+    g_helper.window = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_window_set_decorated(GTK_WINDOW(g_helper.window), FALSE);
+    gtk_container_add(GTK_CONTAINER(g_helper.window), GTK_WIDGET(g_helper.view));
+    gtk_widget_realize(g_helper.window);
+    GdkWindow* gdkWindow = gtk_widget_get_window(g_helper.window);
+    if (parent != 0 && gdkWindow && GDK_IS_X11_WINDOW(gdkWindow)) {
+        Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gdkWindow));
+        gdk_x11_display_error_trap_push(gdk_window_get_display(gdkWindow));
+        XReparentWindow(display, GDK_WINDOW_XID(gdkWindow), parent, 0, 0);
+        XSync(display, False);
+        if (gdk_x11_display_error_trap_pop(gdk_window_get_display(gdkWindow)) != 0) {
+            // The controller's window is gone: there is nothing to show the page in.
+            AnswerError(brc::kErrorNoWindow, 0, "");
+            gtk_main_quit();
+            return;
+        }
+    }
+    gtk_widget_show(GTK_WIDGET(g_helper.view));
+    Answer(brc::kAnswerReady);
+    if (!g_helper.pending.empty())
+        webkit_web_view_load_uri(g_helper.view, std::exchange(g_helper.pending, {}).c_str());
+}
+
+void Navigate(const std::string& url)
+{
+    const std::string host = WebHostOf(url.c_str());
+    if (host.empty()) {
+        AnswerError(brc::kErrorRefusedAddress, 0, url.c_str());
+        return;
+    }
+    g_helper.site = host;
+    if (!g_helper.view) {
+        g_helper.pending = url;
+        return;
+    }
+    webkit_web_view_load_uri(g_helper.view, url.c_str());
+}
+
+void Command(const std::string& line)
+{
+    brc::Command command;
+    if (!brc::ParseCommand(line, command))
+        return;
+    switch (command.kind) {
+    case brc::Command::Create:
+        CreateWindow(command.parent);
+        Place(command.x, command.y, command.width, command.height, command.zoomPercent);
+        break;
+    case brc::Command::Place:
+        Place(command.x, command.y, command.width, command.height, command.zoomPercent);
+        break;
+    case brc::Command::Show:
+        if (g_helper.window) {
+            gtk_widget_show(g_helper.window);
+            if (GdkWindow* w = gtk_widget_get_window(g_helper.window))
+                gdk_window_raise(w);
+        }
+        break;
+    case brc::Command::Hide:
+        if (g_helper.window)
+            gtk_widget_hide(g_helper.window);
+        break;
+    case brc::Command::Navigate:
+        Navigate(command.url);
+        break;
+    case brc::Command::Ping:
+        Answer(std::string(brc::kAnswerPong) + " " + command.url);
+        break;
+    case brc::Command::Close:
+        gtk_main_quit();
+        break;
+    }
+}
+
+gboolean OnInput(GIOChannel* channel, GIOCondition condition, gpointer)
+{
+    if (condition & G_IO_IN) {
+        gchar* line = nullptr;
+        gsize length = 0;
+        const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
+        if (status == G_IO_STATUS_NORMAL && line) {
+            std::string text(line, length);
+            g_free(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            Command(text);
+            return TRUE;
+        }
+        g_free(line);
+        if (status == G_IO_STATUS_AGAIN)
+            return TRUE;
+    }
+    // The controller is gone or closed the pipe.
+    gtk_main_quit();
+    return FALSE;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The controller's end is ours: no rights beyond the user's, and no life beyond the controller's.
+    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(&argc, &argv)) {
+        AnswerError(brc::kErrorNoWindow, 0, "");
+        return 1;
+    }
+    GIOChannel* input = g_io_channel_unix_new(STDIN_FILENO);
+    g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnInput, nullptr);
+    gtk_main();
+    if (g_helper.window)
+        gtk_widget_destroy(g_helper.window);
+    g_io_channel_unref(input);
+    return 0;
+}

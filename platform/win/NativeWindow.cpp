@@ -1,0 +1,45 @@
+// Built on its own, never in one unit with the others: SDL's window-system header brings X's.
+// It comes before the window layer's SDL table, which renames SDL's calls.
+#include <SDL_syswm.h>
+
+#include "win/NativeWindow.h"
+#include "win/SdlApi.h"
+#include "win/VideoSystem.h"
+
+#include <dlfcn.h>
+
+namespace win {
+
+namespace {
+
+using WindowInfoFn = SDL_bool (*)(SDL_Window*, SDL_SysWMinfo*);
+
+// Looked up in the SDL the back-end loaded (the table holds only what every window needs).
+WindowInfoFn WindowInfo()
+{
+    static const WindowInfoFn fn = [] {
+        void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        return library ? reinterpret_cast<WindowInfoFn>(::dlsym(library, "SDL_GetWindowWMInfo")) : nullptr;
+    }();
+    return fn;
+}
+
+} // namespace
+
+unsigned long NativeX11Window(HWND hwnd)
+{
+    VideoSystem& video = VideoSystem::Get();
+    if (video.Headless() || !SdlAvailable() || WindowInfo() == nullptr)
+        return 0;
+    const uint32_t id = video.SdlIdFor(hwnd);
+    SDL_Window* window = id != 0 ? SDL_GetWindowFromID(id) : nullptr;
+    if (window == nullptr)
+        return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (WindowInfo()(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+} // namespace win

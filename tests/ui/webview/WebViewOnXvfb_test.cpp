@@ -1,0 +1,388 @@
+// The privacy-policy window's page, shown by the real web view (qbt_browser) on an X server of
+// our own (Xvfb): a page served from a loopback web server in the test is read back from the X
+// screen inside the container's area, and a web view ended in the middle of a page comes back
+// as the window's navigation error, after which the page shows again. Skipped, with the reason,
+// when no X server can be started.
+
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "browser/BrcContainer.h"
+#include "bsx/BsxString.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTStartup.h"
+#include "core/QBTStateMachine.h"
+#include "duilib/UIManager.h"
+#include "qbt_sdk/qbt_sdk.h"
+#include "reslib/reslib.h"
+#include "support/FrameworkTearDown.h"
+#include "support/LogCapture.h"
+#include "support/RecordingQBTAppService.h"
+#include "support/TempHome.h"
+#include "support/TestResources.h"
+#include "support/XvfbServer.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkRegistration.h"
+#include "ui/framework/IEBrowserContainerWnd.h"
+#include "ui/framework/MainWindow.h"
+#include "ui/pages/settings/PrivacyPolicyDialog.h"
+#include "ui/pages/settings/SettingsMainPage.h"
+#include "win/Display.h"
+#include "win/MessageLoop.h"
+#include "win/TopLevelWindow.h"
+#include "win/VideoSystem.h"
+#include "win/Window.h"
+#include "win_room/RoomInclude/MonitorData.h"
+#include "win_room/RoomInclude/QBTLocalDataUtils.h"
+
+// SDL's headers by their full path: the test programs do not get SDL's include folder.
+#include <SDL2/SDL.h>
+// X's last: its macros would rename the names above. Only its types are used; the calls are
+// looked up at run time (the build links no X library).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+// The page's one colour, and how long a page may take to show (the engine's first start).
+constexpr uint32_t kPageColour = 0x1F8A70;
+constexpr int kPageWaitMs = 60000;
+
+// A web server of the test on the loopback address: "/privacy..." is the page, all one colour;
+// under "/slow/" the page starts and never ends, until the server stops.
+class PageServer {
+public:
+    bool Start()
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(m_listen, 8) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            pipe(m_stop) != 0)
+            return false;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+        return true;
+    }
+    ~PageServer()
+    {
+        if (m_thread.joinable()) {
+            (void)!write(m_stop[1], "x", 1);
+            m_thread.join();
+        }
+        for (int fd : {m_listen, m_stop[0], m_stop[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+    [[nodiscard]] std::string Address() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    [[nodiscard]] int SlowRequests() const { return m_slow.load(); }
+
+private:
+    void Serve()
+    {
+        std::vector<int> held;
+        for (;;) {
+            pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) <= 0 || fds[1].revents)
+                break;
+            const int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            std::string request;
+            char buffer[2048];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                pollfd in{client, POLLIN, 0};
+                const ssize_t n = poll(&in, 1, 2000) > 0 ? recv(client, buffer, sizeof(buffer), 0) : 0;
+                if (n <= 0)
+                    break;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            std::ostringstream colour;
+            colour << std::hex << std::setw(6) << std::setfill('0') << kPageColour;
+            const std::string page = "<!DOCTYPE html><html><body style=\"margin:0;background:#" + colour.str() +
+                                     "\"><p>Privacy policy</p></body></html>";
+            const bool slow = request.rfind("GET /slow/", 0) == 0;
+            const bool found = slow || request.rfind("GET /privacy", 0) == 0;
+            std::string reply =
+                std::string("HTTP/1.0 ") + (found ? "200 OK" : "404 Not Found") +
+                "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(found ? page.size() : 0) +
+                "\r\n\r\n";
+            if (found)
+                reply += slow ? page.substr(0, 20) : page;
+            (void)send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            if (slow) {
+                ++m_slow;
+                held.push_back(client); // the rest never comes
+            } else {
+                close(client);
+            }
+        }
+        for (int fd : held)
+            close(fd);
+    }
+
+    int m_listen = -1;
+    int m_stop[2] = {-1, -1};
+    int m_port = 0;
+    std::atomic<int> m_slow{0};
+    std::thread m_thread;
+};
+
+// What the X server shows, read from its root window.
+class XScreen {
+public:
+    bool Open(const std::string& display)
+    {
+        m_x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!m_x11)
+            return false;
+        m_openDisplay = reinterpret_cast<decltype(m_openDisplay)>(dlsym(m_x11, "XOpenDisplay"));
+        m_closeDisplay = reinterpret_cast<decltype(m_closeDisplay)>(dlsym(m_x11, "XCloseDisplay"));
+        m_rootWindow = reinterpret_cast<decltype(m_rootWindow)>(dlsym(m_x11, "XDefaultRootWindow"));
+        m_getImage = reinterpret_cast<decltype(m_getImage)>(dlsym(m_x11, "XGetImage"));
+        if (!m_openDisplay || !m_closeDisplay || !m_rootWindow || !m_getImage)
+            return false;
+        m_display = m_openDisplay(display.c_str());
+        return m_display != nullptr;
+    }
+    ~XScreen()
+    {
+        if (m_display)
+            m_closeDisplay(m_display);
+        if (m_x11)
+            dlclose(m_x11);
+    }
+    // The colour at p (0xRRGGBB); 0xFF000000 when it cannot be read.
+    [[nodiscard]] uint32_t Pixel(POINT p) const
+    {
+        XImage* image = m_getImage(m_display, m_rootWindow(m_display), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFF000000u;
+        const auto pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixel;
+    }
+
+private:
+    void* m_x11 = nullptr;
+    Display* m_display = nullptr;
+    Display* (*m_openDisplay)(const char*) = nullptr;
+    int (*m_closeDisplay)(Display*) = nullptr;
+    Window (*m_rootWindow)(Display*) = nullptr;
+    XImage* (*m_getImage)(Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
+};
+
+std::string Hex(uint32_t colour)
+{
+    std::ostringstream text;
+    text << "#" << std::hex << std::setw(6) << std::setfill('0') << colour;
+    return text.str();
+}
+
+POINT CentreOf(const RECT& r)
+{
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+class WebViewOnXvfbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_started = s_server.StartForSdl(s_why, kScreenWidth, kScreenHeight);
+        if (!s_started)
+            return;
+    }
+    static void TearDownTestSuite()
+    {
+        if (!s_started)
+            return;
+        s_server.StopAfterSdl();
+    }
+    void SetUp() override
+    {
+        if (!s_started)
+            GTEST_SKIP() << "no X server could be started (" << s_why << "): the web view is not tested";
+        if (std::getenv("QBT_TEST_UI_TABLE"))
+            GTEST_SKIP() << "the page is the same in every language; its texts are the server's";
+        m_home = std::make_unique<TempHome>();
+        qbt_test::StartTestResources();
+        CNotificationCenter::GetInstance()->CreateNotificationWindow();
+        FrameworkServices::Hooks hooks;
+        hooks.isScreenReaderRunning = [] { return false; };
+        hooks.postQuit = [](int) {};
+        FrameworkServices::SetHooks(std::move(hooks));
+        const std::vector<win::DisplayInfo> displays = win::EnumDisplays();
+        ASSERT_FALSE(displays.empty());
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        MonitorData::GetInstance()->SetSources([displays] { return displays; }, [] { return Bsx::CStringT(); },
+                                               [] { return Bsx::CStringT(); });
+        MonitorData::GetInstance()->RefreshMonitors();
+        qbt_set_service_for_testing(&m_service);
+        QBTController* controller = QBTController::GetInstance();
+        controller->SetHooks(QBTStartup::FrameworkControllerHooks({}));
+        controller->Init();
+        RegisterSettingsHomePages(); // the privacy window is the settings pages'
+        MainWindow::GetInstance()->CreateAndShow();
+        RegisterDialogCatalogue();
+        ASSERT_TRUE(m_pages.Start());
+        ASSERT_TRUE(m_screen.Open(s_server.display)) << "the X screen cannot be read";
+        Settle();
+    }
+    void TearDown() override
+    {
+        if (!m_home)
+            return;
+        QBTAppData::SetWebServerQuery(nullptr);
+        qbt_test::TearDownFramework();
+        QBTController::GetInstance()->Uninit();
+        qbt_set_service_for_testing(nullptr);
+        QBTAppData::DestroyInstance();
+        QBTLocalDataUtils::DestroyInstance();
+        QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
+        ReslibShutdown();
+        m_home.reset();
+    }
+
+    // Runs the loop and paints until done holds, waiting on the X server's events.
+    static bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            win::MessageLoop::Current()->RunPending();
+            for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers())
+                each->Paint();
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            SDL_WaitEventTimeout(nullptr, 20); // leaves the event for the loop
+        }
+    }
+    static void Settle()
+    {
+        (void)PumpUntil([] { return false; }, 200);
+    }
+
+    // The privacy window opened as the about page opens it, its page from host.
+    CIEBrowserContainerWnd* OpenPrivacyPolicy(const std::string& host)
+    {
+        QBTAppData::SetWebServerQuery([host] { return Bsx::CStringT(Bsx::Utf8ToWide(host)); });
+        DialogFactory::GetInstance()->ShowPrivacyPolicyDialog();
+        Settle();
+        PrivacyPolicyDialog* window = PrivacyPolicyDialog::Current();
+        return window && window->GetBrowser() && window->GetBrowser()->GetHWND() ? window->GetBrowser() : nullptr;
+    }
+    // The container's area on the X screen (the main window fills the screen from its corner).
+    static RECT AreaOf(CIEBrowserContainerWnd* browser)
+    {
+        return dynamic_cast<win::TopLevelWindow*>(win::FromHandle(browser->GetHWND()))->GetWindowRect();
+    }
+    bool PageShowsAt(POINT p) const { return m_screen.Pixel(p) == kPageColour; }
+
+    static inline qbt_test::XServer s_server;
+    static inline bool s_started = false;
+    static inline std::string s_why;
+    std::unique_ptr<TempHome> m_home;
+    RecordingQBTAppService m_service;
+    PageServer m_pages;
+    XScreen m_screen;
+};
+
+TEST_F(WebViewOnXvfbTest, ThePrivacyPageShowsInsideTheWindowUnderItsTitle)
+{
+    CIEBrowserContainerWnd* browser = OpenPrivacyPolicy(m_pages.Address());
+    ASSERT_NE(browser, nullptr);
+    const RECT area = AreaOf(browser);
+    const RECT window = PrivacyPolicyDialog::Current()->GetWindowRect();
+    EXPECT_EQ(area.top, window.top + 36) << "under the title band";
+    const POINT centre = CentreOf(area);
+    EXPECT_TRUE(PumpUntil([&] { return PageShowsAt(centre); }, kPageWaitMs))
+        << "the screen shows " << Hex(m_screen.Pixel(centre)) << " where the page should be";
+    // Exactly over the area: its corners are the page's, the title band and what lies below the
+    // window are not.
+    EXPECT_TRUE(PageShowsAt(POINT{area.left + 1, area.top + 1}));
+    EXPECT_TRUE(PageShowsAt(POINT{area.right - 2, area.bottom - 2}));
+    EXPECT_FALSE(PageShowsAt(POINT{centre.x, area.top - 2}));
+    EXPECT_FALSE(PageShowsAt(POINT{centre.x, area.bottom + 2}));
+    EXPECT_EQ(browser->GetNavigateErrorCount(), 0);
+
+    // What the web view keeps lies in a private folder of the program's data folder.
+    const std::string folder = m_home->DataFolder() + "/browser";
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0) << folder;
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // Closed, the page goes with the window.
+    DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
+    EXPECT_TRUE(PumpUntil([&] { return !PageShowsAt(centre); }, 5000));
+    // The container goes with its window, and the folder with the web view.
+    browser->DestroyWindow();
+    EXPECT_TRUE(PumpUntil([&] { return lstat(folder.c_str(), &info) != 0; }, 10000)) << folder << " is still there";
+}
+
+TEST_F(WebViewOnXvfbTest, AWebViewEndedInTheMiddleOfAPageIsAnErrorAndTheNextShowingShowsThePage)
+{
+    LogCapture capture("webview_ended");
+    CIEBrowserContainerWnd* browser = OpenPrivacyPolicy(m_pages.Address() + "/slow");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return m_pages.SlowRequests() > 0; }, kPageWaitMs)) << "the page was never asked for";
+    const int pid = browser->GetContainer()->HelperProcessIdForTesting();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    EXPECT_TRUE(PumpUntil([&] { return browser->GetNavigateErrorCount() > 0; }, 10000));
+    EXPECT_EQ(browser->GetNavigateErrorCount(), 1);
+
+    // The window stays and navigates again: the next showing's page shows.
+    DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
+    Settle();
+    browser = OpenPrivacyPolicy(m_pages.Address());
+    ASSERT_NE(browser, nullptr);
+    const POINT centre = CentreOf(AreaOf(browser));
+    EXPECT_TRUE(PumpUntil([&] { return PageShowsAt(centre); }, kPageWaitMs))
+        << "the screen shows " << Hex(m_screen.Pixel(centre)) << " where the page should be";
+    EXPECT_EQ(browser->GetNavigateErrorCount(), 1);
+
+    const std::string logged = capture.Text();
+    const std::string line = "[WinQBT][CIEBrowserContainerWnd::NotifyNavigateError] URL:" + m_pages.Address() +
+                             "/slow/privacy?onlycontent=1&nohyperlink=1 error:3 Original error code:137";
+    EXPECT_NE(logged.find(line), std::string::npos) << logged;
+}
+
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's video start on X opens D-Bus, whose library keeps an allocation for the process; the
+// text engine's fontconfig cache entries are listed as the UI library lists them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\nleak:FcValueSave\nleak:FcLangSetCopy\nleak:FcPatternObjectAddWithBinding\n"
+           "leak:libfontconfig.so\n";
+}
+#endif
