@@ -34,6 +34,16 @@ protected:
         const auto& actions = const_cast<ParticipantsRoad*>(this)->Room().People().actions;
         return std::find(actions.begin(), actions.end(), action) != actions.end();
     }
+    // Opens the list, taps the participant's row and its Pin item: the screen choice shown, or null.
+    InMeetingParticipantsPinVideoDialog* OpenPinDialog(int userId)
+    {
+        InMeetingParticipants* dialog = OpenParticipants();
+        if (!dialog || !TapRow(userId) || !TapMenuItem(false, kActPin))
+            return nullptr;
+        RunPumps(4);
+        InMeetingParticipantsPinVideoDialog* pin = dialog->GetPinDialog();
+        return pin && pin->IsVisible() ? pin : nullptr;
+    }
     void ConfirmDialog()
     {
         CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm);
@@ -69,14 +79,8 @@ TEST_F(ParticipantsRoad, HostOpensTheListAndMutesAParticipant)
 TEST_F(ParticipantsRoad, PinsAParticipantToTheSecondOfThreeScreens)
 {
     ASSERT_TRUE(JoinMeeting());
-    InMeetingParticipants* dialog = OpenParticipants();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(TapRow(kDana));
-    ASSERT_TRUE(TapMenuItem(false, kActPin));
-    RunPumps(4);
-    InMeetingParticipantsPinVideoDialog* pin = dialog->GetPinDialog();
+    InMeetingParticipantsPinVideoDialog* pin = OpenPinDialog(kDana);
     ASSERT_NE(pin, nullptr);
-    ASSERT_TRUE(pin->IsVisible());
     EXPECT_TRUE(Room().People().pinScreensShown);
     EXPECT_EQ(Find(L"Pinvideo_Container")->GetFixedWidth(), 1090);
     EXPECT_EQ(Find(L"Pinvideo_Indicator3_PinStatus_Label")->GetText(), LoadStringFromRes(2393));
@@ -352,13 +356,8 @@ TEST_F(ParticipantsRoad, EveryWayTheDialogGoesGivesThePanelBack)
 TEST_F(ParticipantsRoad, APinDialogGoneWithTheParticipantsDialogTellsTheRoom)
 {
     ASSERT_TRUE(JoinMeeting());
-    InMeetingParticipants* dialog = OpenParticipants();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(TapRow(kDana));
-    ASSERT_TRUE(TapMenuItem(false, kActPin));
-    RunPumps(4);
-    ASSERT_NE(dialog->GetPinDialog(), nullptr);
-    ASSERT_TRUE(dialog->GetPinDialog()->IsVisible());
+    ASSERT_NE(OpenPinDialog(kDana), nullptr);
+    InMeetingParticipants* dialog = Dialog();
     ASSERT_TRUE(Room().People().pinScreensShown);
     dialog->SetVisible(false);
     RunPumps(4);
@@ -383,14 +382,8 @@ protected:
 TEST_F(TwoScreenRoad, TheScreenAlreadyShowingTheParticipantIsNotOffered)
 {
     ASSERT_TRUE(JoinMeeting());
-    InMeetingParticipants* dialog = OpenParticipants();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(TapRow(kDana));
-    ASSERT_TRUE(TapMenuItem(false, kActPin));
-    RunPumps(4);
-    InMeetingParticipantsPinVideoDialog* pin = dialog->GetPinDialog();
+    InMeetingParticipantsPinVideoDialog* pin = OpenPinDialog(kDana);
     ASSERT_NE(pin, nullptr);
-    ASSERT_TRUE(pin->IsVisible());
     EXPECT_EQ(Find(L"Pinvideo_Container")->GetFixedWidth(), 763);
     EXPECT_EQ(Find(L"Pinvideo_Indicator3_PinStatus_ButtonLayout"), nullptr) << "no third screen";
     ASSERT_TRUE(Tap(L"Pinvideo_Indicator1_PinStatus_ButtonLayout"));
