@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -48,7 +49,13 @@ protected:
     {
         CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm);
         ASSERT_NE(confirm, nullptr);
-        ASSERT_TRUE(TapControl(confirm->m_pSecondButton ? confirm->m_pSecondButton : confirm->m_pSingleButton));
+        // The answer's button where it shows: side by side, stacked when the texts do not fit, or alone.
+        DuiLib::CControlUI* answer = confirm->m_pSecondButton;
+        if (!answer || !answer->IsVisible())
+            answer = confirm->m_pVerSecondButton && confirm->m_pVerSecondButton->IsVisible()
+                         ? confirm->m_pVerSecondButton
+                         : confirm->m_pSingleButton;
+        ASSERT_TRUE(TapControl(answer));
         RunPumps(10);
     }
 };
@@ -274,8 +281,10 @@ TEST_F(ParticipantsRoad, MakeCoHostAsksToMakeThemCoHostAndDoesIt)
     CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm);
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->m_pTitle->GetText(), qbt_test::TableText(2739, L"Dana Reyes"));
-    EXPECT_NE(confirm->m_pTitle->GetText().find(L"co-host"), std::wstring::npos) << "asks about the co-host role";
-    EXPECT_EQ(confirm->m_pTitle->GetText().find(L"record"), std::wstring::npos);
+    if (std::getenv("QBT_TEST_UI_TABLE") == nullptr) { // the English table: its wording is known here
+        EXPECT_NE(confirm->m_pTitle->GetText().find(L"co-host"), std::wstring::npos) << "asks about the co-host role";
+        EXPECT_EQ(confirm->m_pTitle->GetText().find(L"record"), std::wstring::npos);
+    }
     SavePicture("participants_make_cohost_confirm");
     ConfirmDialog();
     EXPECT_TRUE(HasAction("SetParticipantOptionC:4096"));
