@@ -60,7 +60,7 @@ public:
 
     [[nodiscard]] bool IsOpen() const { return m_popup.IsCreated(); }
     // Close was asked while the window's loop runs: the loop returns next.
-    [[nodiscard]] bool IsClosing() const { return m_popup.IsEndRequested(); }
+    [[nodiscard]] bool IsClosing() const { return m_popup.IsEnding(); }
     // What the window's loop does with each message before it is dispatched; true for one it
     // used up (a press outside, Escape, Enter).
     bool FilterMessage(const MSG& msg);
