@@ -23,4 +23,7 @@ protected:
     void Post(unsigned int id, int a = 0, int b = 0);
     // The scenario's other room rings in during long runs; its page goes so touches reach ours.
     void DismissInvitation();
+    // The meeting information dialog's control lies inside its card, its body scrolled to it when
+    // the body is taller than the card.
+    [[nodiscard]] bool InsideMeetingInformationCard(const std::wstring& name);
 };
