@@ -226,7 +226,6 @@ TEST_F(DeviceLockTest, ARingingCallIsNeverUnderASettingsDialog)
     Settle();
     EXPECT_FALSE(dialogs->IsDialogShown(DialogUnlockSettings));
     EXPECT_EQ(SettingsLock::GetPendingAction(), -1);
-    SavePicture("settings_devices_invitation_over_settings");
     camera->OnDeviceItemLongPressed(1);
     Settle();
     EXPECT_FALSE(dialogs->IsDialogShown(DialogUnlockSettings)) << "no passcode dialog over the ringing call";

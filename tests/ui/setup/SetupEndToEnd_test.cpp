@@ -101,6 +101,7 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     for (SetUpItem* row : Rows(L"SelectLocation_LocationList_List"))
         marks.push_back(HasMark(row));
     EXPECT_EQ(marks, (std::vector<bool>{true, true, false}));
+    SavePicture("setup_e2e_04_locations_marked");
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"West Campus"));
     EXPECT_EQ(TextOf(L"SelectLocation_Location_Label"), L"Corvane > West Campus");
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Building 1"));

@@ -661,12 +661,10 @@ TEST_F(InMeetingSharingTest, ShareDialogTakesTheWebSettingsKeyAndKeepsItsNames)
     ASSERT_TRUE(Tap(L"ShareInMeeting_Iphone_Button"));
     Settle();
     const std::wstring wifi = TextOf(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label");
-    WebSettingsSwitches switches{};
     WebSettingsInfo settings;
     settings.sharingKey = "551177";
     settings.present[31] = true;
-    Controller()->GetEventSink()->onUpdatedWebSettingsNotification(&switches, &settings);
-    Settle();
+    PushWebSettings(settings);
     EXPECT_EQ(TextOf(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label"), wifi);
     // The laptop tab's HDMI line, read while the iPhone tab is in front.
     DuiLib::CControlUI* root = Find(L"ShareInMeeting_Done_Button");
@@ -678,11 +676,7 @@ TEST_F(InMeetingSharingTest, ShareDialogTakesTheWebSettingsKeyAndKeepsItsNames)
     ASSERT_NE(hdmi, nullptr);
     EXPECT_NE(std::wstring(hdmi->GetText()).find(L"551177"), std::wstring::npos) << Bsx::WideToUtf8(hdmi->GetText());
 
-    settings = WebSettingsInfo{};
-    settings.roomName = "Cedar Hall";
-    settings.present[1] = true;
-    Controller()->GetEventSink()->onUpdatedWebSettingsNotification(&switches, &settings);
-    Settle();
+    PushWebSettings(RenamingTo("Cedar Hall"));
     EXPECT_EQ(TextOf(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label"), L"Cedar Hall");
     ASSERT_TRUE(Tap(L"ShareInMeeting_Done_Button"));
 }

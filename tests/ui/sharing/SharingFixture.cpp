@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/SelectCountryDialog.h"
@@ -80,4 +81,19 @@ bool SharingAppTest::InsideMeetingInformationCard(const std::wstring& name)
     EXPECT_TRUE(inside) << Bsx::WideToUtf8(name) << " at " << c.top << ".." << c.bottom << ", body " << b.top << ".."
                         << b.bottom << ", card " << k.top << ".." << k.bottom;
     return inside;
+}
+
+void SharingAppTest::PushWebSettings(const WebSettingsInfo& settings)
+{
+    const WebSettingsSwitches switches{};
+    Controller()->GetEventSink()->onUpdatedWebSettingsNotification(&switches, &settings);
+    Settle();
+}
+
+WebSettingsInfo SharingAppTest::RenamingTo(const std::string& roomName)
+{
+    WebSettingsInfo settings;
+    settings.roomName = roomName;
+    settings.present[1] = true;
+    return settings;
 }

@@ -113,20 +113,14 @@ TEST_F(SharingFlowsTest, OnlyWebSettingsThatRenameTheRoomChangeTheNamesShown)
     RunPumps(10);
     ASSERT_EQ(CurrentPage(), PageSharingPage);
     const std::wstring roomName = TextOf(L"LocalShareIPad_Sharing_RoomName_Label");
-    WebSettingsSwitches switches{};
     WebSettingsInfo settings;
     settings.qbcheckInStatus = true;
     settings.present[24] = true;
-    Controller()->GetEventSink()->onUpdatedWebSettingsNotification(&switches, &settings);
-    Settle();
+    PushWebSettings(settings);
     EXPECT_EQ(TextOf(L"LocalShareIPad_Server_Name_Label"), L"Boardroom-Share");
     EXPECT_EQ(TextOf(L"LocalShareIPad_Sharing_RoomName_Label"), roomName);
 
-    settings = WebSettingsInfo{};
-    settings.roomName = "Cedar Hall";
-    settings.present[1] = true;
-    Controller()->GetEventSink()->onUpdatedWebSettingsNotification(&switches, &settings);
-    Settle();
+    PushWebSettings(RenamingTo("Cedar Hall"));
     EXPECT_EQ(TextOf(L"LocalShareIPad_Server_Name_Label"), L"Cedar Hall");
     EXPECT_EQ(TextOf(L"LocalShareIPad_Sharing_RoomName_Label"), L"Cedar Hall");
     DismissInvitation();
