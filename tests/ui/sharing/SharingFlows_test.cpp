@@ -127,6 +127,30 @@ TEST_F(SharingFlowsTest, OnlyWebSettingsThatRenameTheRoomChangeTheNamesShown)
     SavePicture("sharing_ipad_renamed_by_web_settings");
 }
 
+// The call page's room name follows only web settings that rename the room.
+TEST_F(SharingFlowsTest, TheCallPageKeepsItsRoomNameThroughOtherWebSettings)
+{
+    PageController::GetInstance()->ShowPage(PageInCall, false, {});
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInCall);
+    PushWebSettings(RenamingTo("Boardroom"));
+    const std::wstring shown = TextOf(L"InCall_RoomName_Label");
+    ASSERT_EQ(shown, L"Boardroom");
+    // The store's name changes without the settings saying so (as a sign-in record may bring it).
+    Store()->SetRoomName("Renamed elsewhere");
+    WebSettingsInfo settings;
+    settings.qbcheckInStatus = true;
+    settings.present[24] = true;
+    PushWebSettings(settings);
+    EXPECT_EQ(TextOf(L"InCall_RoomName_Label"), shown);
+    PushWebSettings(RenamingTo("Cedar Hall"));
+    EXPECT_EQ(TextOf(L"InCall_RoomName_Label"), L"Cedar Hall");
+    DismissInvitation();
+    SavePicture("call_page_renamed_by_web_settings");
+    PageController::GetInstance()->HideCurrentPage();
+    Settle();
+}
+
 TEST_F(SharingFlowsTest, NoAirPlayShowsOnlyTheErrorCell)
 {
     ASSERT_TRUE(OpenPresentationTab());
