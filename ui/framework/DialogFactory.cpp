@@ -6,12 +6,14 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "reslib/reslib.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTWindowBase.h"
+#include "ui/framework/SettingsLock.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
 
@@ -64,6 +66,29 @@ RECT WindowDialogPlace(int type, const RECT& main)
     return RECT{left, main.top + kReportMargin, left + w, main.top + free - kReportMargin};
 }
 constexpr std::array<int, 10> kKeptInMeeting{11, 12, 13, 14, 15, 24, 37, 38, 39, 40};
+// The dialogs of the settings pages: a ringing call is never under one of them.
+constexpr std::array<int, 8> kSettingsDialogs{
+    DialogCameraPresetRename,    DialogDeviceRename,       DialogUnlockSettings, DialogAudioEchoTestLevelInfo,
+    DialogCameraAdvancedSetting, DialogCombinedMicConfirm, DialogRoomProfiles,   DialogChangeLockPasscode};
+
+void PostUnlockCancelled()
+{
+    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
+        center->PostNotification(kNotifyUnlockCancelled, 0, 0);
+}
+
+bool IsSettingsDialog(int type)
+{
+    return std::find(kSettingsDialogs.begin(), kSettingsDialogs.end(), type) != kSettingsDialogs.end();
+}
+
+// An invitation or a SIP call rings, or a meeting's reminder is up.
+bool CallIsRinging()
+{
+    PageController* pages = PageController::GetInstance();
+    return pages->GetMostTopPageType() == PageReceiveRoomInvitation || pages->IsCurrentPage(PageMeetingAlert) ||
+           pages->IsCurrentPage(PageSipInCall);
+}
 
 Bsx::CStringT TypeName(int type)
 {
@@ -199,6 +224,15 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
     }
     if (!force && type == m_currentType)
         return;
+    if (IsSettingsDialog(type) && CallIsRinging()) {
+        QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
+                                   << "Class: " << m_className << ", ShowDialog(), a call rings, not shown: " << type
+                                   << " ";
+        // What the unlock was asked for is dropped as its Cancel drops it.
+        if (type == DialogUnlockSettings && SettingsLock::GetPendingAction() != -1)
+            PostUnlockCancelled();
+        return;
+    }
 
     SetDialogShown(type, true);
     if (closeCurrent) {
@@ -247,6 +281,17 @@ void DialogFactory::CloseAllDialogs(bool force)
     for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
         if (IsDialogShown(type))
             CloseDialog(type);
+    }
+}
+
+void DialogFactory::CloseSettingsDialogs()
+{
+    for (int type : kSettingsDialogs) {
+        if (!IsDialogShown(type))
+            continue;
+        if (type == DialogUnlockSettings && SettingsLock::GetPendingAction() != -1)
+            PostUnlockCancelled();
+        CloseDialog(type);
     }
 }
 

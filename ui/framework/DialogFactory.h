@@ -89,6 +89,9 @@ public:
     void CloseDialog(int type);
     void CloseAllDialogs(bool force);
     void CloseDialogsExceptInMeeting();
+    // The settings pages' dialogs (passcode, renames, device dialogs) yield to a ringing call:
+    // closed when one rings (an asked-for unlock is cancelled), and not opened while it rings.
+    void CloseSettingsDialogs();
     [[nodiscard]] bool IsNoBlockingDialogShown() const;
     [[nodiscard]] bool IsDialogVisible(int kind) const;
     void SwitchDialog(int type, bool show, Bsx::CStringT text);

@@ -1,7 +1,10 @@
 #pragma once
 
 // Keeps the text of one edit control at most 32 characters long: every change that makes it
-// longer is cut back to its first 32 characters.
+// longer (a pasted or prefilled text; typing stops at the limit) is cut back to the whole words
+// of its first 32 characters.
+
+#include <string>
 
 #include "duilib/UIlib.h"
 
@@ -14,6 +17,8 @@ public:
 
     [[nodiscard]] DuiLib::CControlUI* GetControl() const { return m_control; }
     [[nodiscard]] int GetMaxChars() const { return m_maxChars; }
+    // The text cut to at most maxChars characters, at a blank when one lies within them.
+    [[nodiscard]] static std::wstring CutToLimit(const std::wstring& text, int maxChars);
 
 private:
     bool OnControlNotify(void* param);

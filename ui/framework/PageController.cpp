@@ -28,6 +28,11 @@ const PageRegistration* FindRegistration(int type)
     return it == PageControllerRegistry().end() || !it->second.create ? nullptr : &it->second;
 }
 
+// The room set-up wizard's pages.
+constexpr int kSetupPageTypes[] = {PageAddNewRoom,          PageSelectCalendar,        PageSelectLocation,
+                                   PageAddCalendarResource, PageEnterCalendarResource, PageSetPasscode,
+                                   PageNoVexaZeradFound};
+
 void PostNotification(unsigned int id)
 {
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
@@ -233,6 +238,12 @@ void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT paramete
     if (hideCurrent) {
         CloseWindowDialogs();
         SwitchPage(false, {}, current);
+        // A page that replaces the current one also ends the set-up pages left beneath it as
+        // overlays: none of them is reached again by going back, and a later sign-in would find
+        // them over the main page.
+        for (int setup : kSetupPageTypes)
+            if (setup != type && setup != current)
+                SwitchPage(false, {}, setup);
     } else {
         m_previousPageType = current;
     }
@@ -257,6 +268,8 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     if (show && type == PageMeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
             center->DispatchNotification(kNotifyMeetingAlertShowing, 0, 0);
+        // The reminder is not shown under a settings dialog.
+        DialogFactory::GetInstance()->CloseSettingsDialogs();
     }
     // Steps before the switch.
     if (show && type == PageConnectZeradFailed && m_mostTopPageType == PageReceiveRoomInvitation)
@@ -335,6 +348,8 @@ void PageController::ShowMostTopPage(int type)
     if (type == PageNoNetwork)
         HideCurrentPage();
     CloseWindowDialogs();
+    if (type == PageReceiveRoomInvitation)
+        DialogFactory::GetInstance()->CloseSettingsDialogs();
     if (m_mostTopPageType != 0)
         SwitchPage(false, {}, m_mostTopPageType);
     SwitchPage(true, {}, type);

@@ -95,6 +95,26 @@ TEST_F(HelpersTest, TheThirtyThirdCharacterIsCut)
     EXPECT_EQ(rename->GetInputText().size(), 32u);
 }
 
+// A name longer than the limit keeps its whole words; one word longer than the limit is cut.
+TEST_F(HelpersTest, ALongNameIsCutAtAWordNotInsideOne)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* kept;
+    } const cases[] = {
+        {L"Front camera above the main screen", L"Front camera above the main"},
+        {L"Document camera over the lectern north", L"Document camera over the lectern"},
+        {L"Front camera above the main     screen", L"Front camera above the main"},
+        {L"Ceilingcameraforthewholeboardroom", L"Ceilingcameraforthewholeboardroo"},
+        {L"Short name", L"Short name"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MaxCharHelper::CutToLimit(c.text, 32), c.kept) << Bsx::WideToUtf8(c.text);
+    CommonDialog* rename = Open(4, L"Camera");
+    Type(rename->m_pInputBox, L"Front camera above the main screen");
+    EXPECT_EQ(rename->GetInputText(), L"Front camera above the main");
+}
+
 // ----- Touch scrolling ----------------------------------------------------------------------
 
 class ScrollPage : public IPageScrollable {

@@ -12,7 +12,10 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
 #include "ui/framework/SettingsLock.h"
+#include "ui/pages/settings/SettingsCECPage.h"
+#include "ui/pages/settings/SettingsCameraPage.h"
 #include "ui/pages/settings/SettingsMicrophonePage.h"
 
 namespace {
@@ -186,6 +189,69 @@ TEST_F(DeviceLockTest, LockingIsAtOnceAndAbsentCountsAsLocked)
     SettingsLock::Lock();
     EXPECT_TRUE(SettingsLock::IsLocked());
     EXPECT_FALSE(DialogOpen()) << "locking asks nothing";
+}
+
+// The lock turned on or off while the CEC page was hidden: the page shows the new look when it
+// is shown again, not only on a lock change while it is visible.
+TEST_F(DeviceLockTest, TheCecPageShowsTheLockItWasHiddenThrough)
+{
+    auto* cec = Host(new SettingsCECPage(PaintManager(), Callback()));
+    auto* powerOn = dynamic_cast<DuiLib::CButtonUI*>(cec->FindSubControl(L"SettingsCECPage_CEC_PowerOn_Button"));
+    ASSERT_NE(powerOn, nullptr);
+    for (const bool locked : {true, false, true}) {
+        SCOPED_TRACE(locked);
+        cec->SetVisible(false);
+        Settle();
+        SetLocked(locked);
+        ShowHosted(cec);
+        EXPECT_EQ(powerOn->GetTextColor(), locked ? 0xFFA7A6AAu : 0xFFFFFFFFu);
+    }
+}
+
+// A call that rings while the settings' passcode dialog is open takes its place: the dialog
+// closes (the asked-for rename is dropped, as Cancel drops it) and none opens while the call
+// rings, so no tap meant for the dialog lands on the call's buttons. The SIP call page and the
+// meeting reminder do the same.
+TEST_F(DeviceLockTest, ARingingCallIsNeverUnderASettingsDialog)
+{
+    SetLocked(true);
+    Store()->audioDeviceInfo.controlCameras.clear();
+    auto* camera = Host(new SettingsCameraPage(PaintManager(), Callback()));
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    PageController* pages = PageController::GetInstance();
+    camera->OnDeviceItemLongPressed(1);
+    Settle();
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogUnlockSettings));
+    ASSERT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kRenameCamera);
+    // A room's invitation rings.
+    pages->ShowMostTopPage(PageReceiveRoomInvitation);
+    ASSERT_EQ(pages->GetMostTopPageType(), PageReceiveRoomInvitation);
+    Settle();
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogUnlockSettings));
+    EXPECT_EQ(SettingsLock::GetPendingAction(), -1);
+    camera->OnDeviceItemLongPressed(1);
+    Settle();
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogUnlockSettings)) << "no passcode dialog over the ringing call";
+    EXPECT_EQ(SettingsLock::GetPendingAction(), -1);
+    pages->HideMostTopPage();
+    Settle();
+
+    for (const int page : {PageSipInCall, PageMeetingAlert}) {
+        SCOPED_TRACE(page);
+        camera->OnDeviceItemLongPressed(1);
+        Settle();
+        ASSERT_TRUE(dialogs->IsDialogShown(DialogUnlockSettings));
+        pages->ShowPage(page, false, {});
+        Settle();
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogUnlockSettings));
+        camera->OnDeviceItemLongPressed(1);
+        Settle();
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogUnlockSettings));
+        if (pages->IsCurrentPage(page))
+            pages->HideCurrentPage();
+        Settle();
+        ShowHosted(camera);
+    }
 }
 
 } // namespace

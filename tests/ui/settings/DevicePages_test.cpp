@@ -15,6 +15,7 @@
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/meeting/NormalTipDialog.h"
 #include "ui/pages/settings/SettingsCECPage.h"
@@ -229,6 +230,61 @@ TEST_F(DevicePagesTest, RenamingACameraByLongPressReachesTheRoom)
     ASSERT_EQ(cams.size(), 2u);
     EXPECT_EQ(cams[1].text3, "Lectern");
     EXPECT_EQ(camera->GetRows()[1]->GetDeviceName(), "Lectern");
+}
+
+// A finger held on a page that covers the camera page (the echo test over it, an invitation on
+// the top layer) presses no camera row; once the page is uncovered the same hold renames.
+TEST_F(DevicePagesTest, AHoldOnACoveringPageReachesNoCameraRow)
+{
+    SetLocked(false);
+    Store()->audioDeviceInfo.controlCameras.clear();
+    auto* camera = Host(new SettingsCameraPage(PaintManager(), Callback()));
+    SettingsDeviceItem* row = camera->GetRows()[1];
+    PageController* pages = PageController::GetInstance();
+    for (const bool mostTop : {false, true}) {
+        SCOPED_TRACE(mostTop ? "invitation" : "echo test");
+        if (mostTop)
+            pages->ShowMostTopPage(PageReceiveRoomInvitation);
+        else
+            pages->ShowPage(PageAudioEchoTest, false, {});
+        Settle();
+        ASSERT_TRUE(camera->IsVisible()) << "the camera page lies beneath, still visible";
+        (void)HoldOn(row, 600);
+        RunPumps(5);
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogDeviceRename));
+        DialogFactory::GetInstance()->CloseAllDialogs(true);
+        if (mostTop)
+            pages->HideMostTopPage();
+        else
+            pages->HideCurrentPage();
+        Settle();
+    }
+    ASSERT_TRUE(HoldOn(row, 600));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogDeviceRename));
+}
+
+// Saving an empty name (or blanks) keeps the camera's name and asks the room for nothing.
+TEST_F(DevicePagesTest, AnEmptyCameraNameKeepsTheOldOne)
+{
+    SetLocked(false);
+    Store()->audioDeviceInfo.controlCameras.clear();
+    auto* camera = Host(new SettingsCameraPage(PaintManager(), Callback()));
+    for (const wchar_t* typed : {L"", L"   "}) {
+        SCOPED_TRACE(Bsx::WideToUtf8(typed));
+        const int renames = Count("SetDeviceDisplayName");
+        ASSERT_TRUE(HoldOn(camera->GetRows()[1], 600));
+        CommonDialog* rename = DialogFactory::GetInstance()->GetCommonDialog(DialogDeviceRename);
+        ASSERT_NE(rename, nullptr);
+        ASSERT_TRUE(TapControl(rename->m_pInputBox));
+        rename->m_pInputBox->SetText(L"");
+        TypeText(typed);
+        DuiLib::CControlUI* save = qbt_test::FirstShown({rename->m_pSecondButton, rename->m_pVerSecondButton});
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(TapControl(save));
+        RunPumps(20);
+        EXPECT_EQ(Count("SetDeviceDisplayName"), renames);
+        EXPECT_EQ(camera->GetRows()[1]->GetDeviceName(), "Document camera");
+    }
 }
 
 TEST_F(DevicePagesTest, ALockedRenameOpensAfterThePasscodeAndHidingCancelsIt)

@@ -6,6 +6,7 @@
 
 #include "SetupFixture.h"
 
+#include "core/QBTController.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/pages/setup/AddCalendarResource.h"
@@ -95,12 +96,21 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     EXPECT_EQ(Titles(L"SelectLocation_LocationList_List"),
               (std::vector<std::wstring>{L"West Campus", L"East Campus", L"Remote Office"}));
     EXPECT_EQ(TextOf(L"SelectLocation_Back_Label"), Res(2046));
+    // The campuses open their buildings; the remote office is chosen as it is.
+    std::vector<bool> marks;
+    for (SetUpItem* row : Rows(L"SelectLocation_LocationList_List"))
+        marks.push_back(HasMark(row));
+    EXPECT_EQ(marks, (std::vector<bool>{true, true, false}));
+    SavePicture("setup_e2e_04_locations_marked");
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"West Campus"));
     EXPECT_EQ(TextOf(L"SelectLocation_Location_Label"), L"Corvane > West Campus");
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Building 1"));
     EXPECT_EQ(TextOf(L"SelectLocation_Location_Label"), L"Corvane > West Campus > Building 1");
     // Thirteen floors (the roof cannot be given a room): the search bar shows
     EXPECT_EQ(Titles(L"SelectLocation_LocationList_List").size(), 13u);
+    for (SetUpItem* row : Rows(L"SelectLocation_LocationList_List"))
+        EXPECT_FALSE(HasMark(row)) << "a floor is chosen, not opened: " << Bsx::WideToUtf8(TitleOf(row));
+    SavePicture("setup_e2e_04_floors_unmarked");
     EXPECT_TRUE(Shown(L"SelectLocation_LocationSearch_HorizontalLayout"));
     ASSERT_TRUE(Tap(L"SelectLocation_Back_ButtonLayout"));
     std::vector<SetUpItem*> rows = Rows(L"SelectLocation_LocationList_List");
@@ -159,9 +169,60 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     RunPumps(80);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), roomEmail);
     EXPECT_EQ(CurrentPage(), PageMainPage);
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageSelectLocation), nullptr);
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageAddCalendarResource), nullptr);
+    EXPECT_EQ(SetupPagesLeft(), std::vector<int>{});
     SavePicture("setup_e2e_06_new_room_main_page");
 }
+
+// Each way out of an abandoned set-up, by touch: Back from the name page to the no-rooms page and
+// its sign-out, and Sign Out on the location page reached by the entry page's Skip (the resource
+// list was beneath). Afterwards an account with rooms signs in and its main page is on top, with
+// no set-up page left anywhere. (The finished set-up is the road above.)
+class SetupExitTest : public SetupRoadTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void WalkOutAndSignInWithARoom(bool bySkipAndSignOut)
+    {
+        ASSERT_NO_FATAL_FAILURE(SignInWithoutRooms());
+        ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+        ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
+        ASSERT_EQ(CurrentPage(), PageAddNewRoom);
+        if (bySkipAndSignOut) {
+            KeyboardType(L"Birch Room");
+            ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
+            RunPumps(20);
+            ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
+            // A service without resources opens the entry page over the list; its Skip moves on.
+            ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Google Calendar"));
+            ASSERT_EQ(CurrentPage(), PageEnterCalendarResource);
+            ASSERT_TRUE(Tap(L"EnterCalendarResource_SetUpWithoutCalendar_Button"));
+            RunPumps(20);
+            ASSERT_EQ(CurrentPage(), PageSelectLocation);
+            EXPECT_EQ(SetupPagesLeft(), std::vector<int>{PageSelectLocation}) << "nothing beneath the location page";
+            ASSERT_TRUE(Tap(L"SelectLocation_SignOut_Button"));
+        } else {
+            ASSERT_TRUE(Tap(L"AddNewRoom_Back_ButtonLayout"));
+            ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+            EXPECT_EQ(SetupPagesLeft(), std::vector<int>{PageNoVexaZeradFound});
+            ASSERT_TRUE(Tap(L"NoVexaZeradFound_Back_ButtonLayout"));
+        }
+        RunPumps(20);
+        ASSERT_EQ(CurrentPage(), PagePairingCode);
+        EXPECT_EQ(SetupPagesLeft(), std::vector<int>{});
+        ASSERT_NO_FATAL_FAILURE(SignInWithARoom());
+        EXPECT_EQ(CurrentPage(), PageMainPage);
+        EXPECT_EQ(SetupPagesLeft(), std::vector<int>{});
+        AdvanceMs(5 * 60 * 1000);
+        RunPumps(20);
+        EXPECT_EQ(CurrentPage(), PageMainPage) << "still on top five minutes later";
+        EXPECT_TRUE(Shown(L"MainPage_Presentation_Button")) << "the main page's own controls are what shows";
+        SavePicture(bySkipAndSignOut ? "setup_exit_sign_out_main_page" : "setup_exit_back_main_page");
+    }
+};
+
+TEST_P(SetupExitTest, EveryWayOutOfTheWizardLeavesNoSetUpPage)
+{
+    WalkOutAndSignInWithARoom(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(BackOrSkipAndSignOut, SetupExitTest, ::testing::Bool());
 
 } // namespace

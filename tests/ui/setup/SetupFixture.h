@@ -81,6 +81,12 @@ protected:
         DuiLib::CControlUI* title = row ? row->FindSubControl(L"SetUpItem_Title_Label") : nullptr;
         return title ? title->GetText() : L"<no row>";
     }
+    // The chevron a location row shows when a tap opens a further level.
+    [[nodiscard]] static bool HasMark(SetUpItem* row)
+    {
+        DuiLib::CControlUI* mark = row ? row->FindSubControl(L"SetUpItem_More_Control") : nullptr;
+        return mark && mark->IsVisible();
+    }
     [[nodiscard]] std::vector<std::wstring> Titles(const std::wstring& listName) const
     {
         std::vector<std::wstring> titles;
@@ -125,6 +131,27 @@ protected:
         DuiLib::CControlUI* control = Find(name);
         ASSERT_NE(control, nullptr);
         control->GetManager()->SendNotify(control, DuiLib::DUI_MSGTYPE_CLICK);
+    }
+    // The set-up pages (29 to 34, 36) that still exist.
+    [[nodiscard]] static std::vector<int> SetupPagesLeft()
+    {
+        std::vector<int> left;
+        for (int type : {PageAddNewRoom, PageSelectCalendar, PageSelectLocation, PageAddCalendarResource,
+                         PageEnterCalendarResource, PageSetPasscode, PageNoVexaZeradFound})
+            if (PageController::GetInstance()->GetPage(type))
+                left.push_back(type);
+        return left;
+    }
+    // The account with rooms signed in from the pairing page, its first room chosen.
+    void SignInWithARoom()
+    {
+        ASSERT_EQ(CurrentPage(), PagePairingCode);
+        ASSERT_TRUE(Tap(L"ParingCode_SignIn_Button"));
+        ASSERT_NO_FATAL_FAILURE(SignInOnThePage());
+        RunPumps(20);
+        ASSERT_EQ(CurrentPage(), PageSelectRoom);
+        ASSERT_NO_FATAL_FAILURE(TapFirstRoomRow());
+        RunPumps(80);
     }
     // Lets a two-second tip close.
     void LetTipClose() { AdvanceMs(2500); }

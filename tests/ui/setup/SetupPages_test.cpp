@@ -799,4 +799,47 @@ TEST_F(SetupPageTest, PasscodeKeyPadRules)
     EXPECT_EQ(page->GetPasscode(), L"0123456789012349");
 }
 
+// A refused name or passcode, typed and sent by touch: the answer ends the waiting dialog at once,
+// and its tip stays readable for its two seconds.
+TEST_F(SetupPageTest, ARefusalEndsTheWaitAndItsTipStaysTwoSeconds)
+{
+    struct Case {
+        int page;
+        unsigned int tip; // 0: the refusal's own text, whichever it is
+    } const cases[] = {{PageAddNewRoom, 0}, {PageSetPasscode, 2482}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
+        Store()->SetStringValue(K::Key_NewCreatedRoomEmail, L"");
+        Store()->SetStringValue(K::Key_RoomLockCode, L"");
+        ShowPage(c.page);
+        if (c.page == PageAddNewRoom) {
+            ASSERT_TRUE(Tap(L"AddNewRoom_RoomName_RichEdit"));
+            KeyboardType(L"Main Hall"); // a taken name
+            ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
+        } else {
+            for (int i = 0; i < 6; ++i)
+                ASSERT_TRUE(Tap(L"SetPassCode_Zero_Button")); // a refused passcode
+            ASSERT_TRUE(Tap(L"SetPassCode_Join_Button"));
+        }
+        ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+        // The room answers within a pump or two.
+        for (int i = 0; i < 40 && TipShown().empty(); ++i)
+            AdvanceMs(25);
+        const std::wstring tip = TipShown();
+        if (c.tip)
+            EXPECT_EQ(tip, Res(c.tip));
+        ASSERT_FALSE(tip.empty());
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting)) << "the answer ended the wait";
+        AdvanceMs(1900);
+        EXPECT_EQ(TipShown(), tip) << "still readable";
+        if (c.page == PageSetPasscode)
+            SavePicture("setup_34_passcode_refused");
+        AdvanceMs(200);
+        EXPECT_EQ(TipShown(), L"");
+        EXPECT_EQ(CurrentPage(), c.page);
+        DialogFactory::GetInstance()->CloseConnectingDialog();
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
@@ -453,7 +454,7 @@ TEST_F(InMeetingSharingTest, ShareDialogSourceButtonsByFlags)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.hidesLocalSharing << int(c.byte0) << int(c.byte17) << c.cameras);
         LoginInfo login = Store()->GetLoginInfo();
-        sharing::SetSharingFlags(login, c.hidesLocalSharing, false);
+        sharing::SetHidesLocalSharing(login, c.hidesLocalSharing);
         Store()->SetLoginInfo(login);
         Store()->meetingCapabilities[0] = c.byte0;
         Store()->meetingCapabilities[17] = c.byte17;
@@ -611,6 +612,75 @@ TEST_F(InMeetingSharingTest, InviteByEmailTextScrollsByDragging)
     EXPECT_LT(content->GetScrollPos().cy, scrolled);
 }
 
+// The keyboard scrolls the invitation text only when it would cover the caret's line, and a line
+// typed with Enter is a line of the mail.
+TEST_F(InMeetingSharingTest, InviteByEmailKeyboardKeepsTheCaretInView)
+{
+    ASSERT_TRUE(OpenEmailTab("Please join\rthe call"));
+    auto* content = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"InviteByEmail_Content_Edit"));
+    ASSERT_NE(content, nullptr);
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"InviteByEmail_Content_Edit_Cover"));
+    Settle();
+    ASSERT_TRUE(kbd::OnScreenKeyboard::Get().IsShown());
+    const int keyboardTop = Store()->GetIntValue(K::Key_VirtualKeyboard_Top);
+    ASSERT_GT(content->GetPos().bottom + 30, keyboardTop) << "the box's foot is within the keyboard's margin";
+    EXPECT_EQ(content->GetScrollPos().cy, 0) << "the caret's second line is above the keyboard";
+    ASSERT_TRUE(Tap(L"InviteByEmail_Content_Edit")); // the caret at the end of the text
+    TypeText(L" now");
+    PressKey(VK_RETURN);
+    TypeText(L"Thanks");
+    Settle();
+    EXPECT_EQ(content->GetText(), L"Please join\rthe call now\nThanks");
+    EXPECT_NE(InviteByEmail::BuildBody(content->GetText()).find(L"now<br>Thanks"), std::wstring::npos);
+    SavePicture("invite_email_keyboard_caret");
+    kbd::OnScreenKeyboard::Get().Hide();
+    PageController::GetInstance()->HideCurrentPage();
+    Settle();
+
+    std::string text;
+    for (int line = 1; line <= 40; ++line)
+        text += "Line " + std::to_string(line) + " of the invitation\r";
+    ASSERT_TRUE(OpenEmailTab(text));
+    content = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"InviteByEmail_Content_Edit"));
+    ASSERT_NE(content, nullptr);
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"InviteByEmail_Content_Edit_Cover"));
+    Settle();
+    EXPECT_GT(content->GetScrollPos().cy, 0) << "the caret at the end is brought above the keyboard";
+}
+
+// The share dialog's Wi-Fi name changes only with web settings that rename the room, and its HDMI
+// line takes the sharing key those settings carry.
+TEST_F(InMeetingSharingTest, ShareDialogTakesTheWebSettingsKeyAndKeepsItsNames)
+{
+    Store()->meetingCapabilities[17] = 1;
+    ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
+    RunPumps(5);
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"ShareInMeeting_Iphone_Button"));
+    Settle();
+    const std::wstring wifi = TextOf(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label");
+    WebSettingsInfo settings;
+    settings.sharingKey = "551177";
+    settings.present[31] = true;
+    PushWebSettings(settings);
+    EXPECT_EQ(TextOf(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label"), wifi);
+    // The laptop tab's HDMI line, read while the iPhone tab is in front.
+    DuiLib::CControlUI* root = Find(L"ShareInMeeting_Done_Button");
+    while (root && root->GetParent())
+        root = root->GetParent();
+    auto* dialog = dynamic_cast<DuiLib::CContainerUI*>(root);
+    ASSERT_NE(dialog, nullptr);
+    DuiLib::CControlUI* hdmi = dialog->FindSubControl(L"ShareInMeeting_Share_UseHDMITitle");
+    ASSERT_NE(hdmi, nullptr);
+    EXPECT_NE(std::wstring(hdmi->GetText()).find(L"551177"), std::wstring::npos) << Bsx::WideToUtf8(hdmi->GetText());
+
+    PushWebSettings(RenamingTo("Cedar Hall"));
+    EXPECT_EQ(TextOf(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label"), L"Cedar Hall");
+    ASSERT_TRUE(Tap(L"ShareInMeeting_Done_Button"));
+}
+
 TEST_F(InMeetingSharingTest, InviteTabMask)
 {
     struct Case {
@@ -686,13 +756,17 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
     EXPECT_EQ(info->GetCountryList().size(), 4u) << "an entry whose code is its name is left out";
     EXPECT_EQ(info->GetSelectedCountry().text0, "US");
     EXPECT_EQ(info->GetDialNumbers().size(), 6u);
-    EXPECT_EQ(info->GetTollFreeNumbers().size(), 2u);
+    EXPECT_EQ(info->GetTollFreeNumbers().size(), 1u) << "the eighth number is the more window's";
     EXPECT_NE(info->GetFlagImage().find(L"us.png"), std::wstring::npos);
     EXPECT_FALSE(Shown(L"MeetingInfo_JoinByLabtop_MeetingPassword_Layout"));
     ASSERT_EQ(info->GetMoreNumbers().size(), 1u) << "eight numbers without a passcode: the eighth is more";
     EXPECT_NE(info->GetMoreNumbers()[0].find(L"877 853 5247"), std::wstring::npos);
     EXPECT_EQ(info->GetDialogWidth(), 768);
     SavePicture("meeting_information_us");
+    // Nothing is cut: the participant's row is reached inside the card.
+    EXPECT_TRUE(InsideMeetingInformationCard(L"MeetingInfo_JoinByPhone_ParticipantId_Value_Label"));
+    EXPECT_TRUE(InsideMeetingInformationCard(L"MeetingInfo_JoinByPhone_More_Button"));
+    SavePicture("meeting_information_us_scrolled");
 
     bool opened = false;
     MoreCallInNumberDialog::SetLoopForTesting([&](MoreCallInNumberDialog& window) {
@@ -742,16 +816,17 @@ TEST_F(InMeetingSharingTest, TollFreeSplitAndTheMoreLimit)
         int telephonyItems;
         size_t dialShown, tollFreeShown, more;
     };
+    // The lists hold the numbers up to the limit; the more window only the ones left out.
     const Case cases[] = {
         {7, 0, "", 0, 7, 0, 0},       // seven fit without a passcode
-        {6, 2, "", 0, 6, 2, 1},       // eight: the eighth is more
-        {6, 2, "", 2, 6, 2, 1},       // two provider items take no room
-        {6, 2, "", 3, 6, 2, 2},       // a third one takes a row
+        {6, 2, "", 0, 6, 1, 1},       // eight: the eighth is more
+        {6, 2, "", 2, 6, 1, 1},       // two provider items take no room
+        {6, 2, "", 3, 6, 0, 2},       // a third one takes a row
         {6, 0, "246810", 0, 6, 0, 0}, // six fit with a passcode
-        {6, 1, "246810", 0, 6, 1, 1}, // the seventh is more with a passcode
-        {5, 2, "246810", 3, 5, 2, 2}, // both: five fit
+        {6, 1, "246810", 0, 6, 0, 1}, // the seventh is more with a passcode
+        {5, 2, "246810", 3, 5, 0, 2}, // both: five fit
         {0, 3, "", 0, 3, 0, 0},       // toll-free numbers alone are the dial list
-        {0, 9, "", 0, 9, 0, 2},
+        {0, 9, "", 0, 7, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
@@ -769,6 +844,12 @@ TEST_F(InMeetingSharingTest, TollFreeSplitAndTheMoreLimit)
         EXPECT_EQ(info->GetTollFreeNumbers().size(), c.tollFreeShown);
         EXPECT_EQ(info->GetMoreNumbers().size(), c.more);
         EXPECT_EQ(Shown(L"MeetingInfo_JoinByPhone_More_Button"), c.more > 0);
+        std::vector<std::wstring> offered = info->GetDialNumbers();
+        for (const std::wstring& number : info->GetTollFreeNumbers())
+            offered.push_back(number);
+        for (const std::wstring& number : info->GetMoreNumbers())
+            offered.push_back(number);
+        EXPECT_EQ(offered.size(), static_cast<size_t>(c.dial + c.tollFree)) << "each number once";
         for (const std::wstring& number : info->GetMoreNumbers())
             if (number.find(L"888") != std::wstring::npos)
                 EXPECT_NE(number.find(sharing::Text(2579)), std::wstring::npos) << "a toll-free number says so";

@@ -9,6 +9,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/meetings/CalendarLoginFields.h"
 #include "services/meetings/CalendarSettings.h"
@@ -83,6 +84,30 @@ protected:
         CalendarSettings::GetInstance()->thirdPartyJoinEnabled = true;
     }
 };
+
+// The keyboard that comes up for the address leaves Call in view above it, and its Enter calls.
+TEST_F(RoomSystemDialogsTest, InviteTabKeepsCallAboveTheKeyboardAndEnterCalls)
+{
+    InviteByRoomSystem* tab = OpenInviteTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(Tap(L"RoomSystem_Edit"));
+    Settle();
+    ASSERT_TRUE(kbd::OnScreenKeyboard::Get().IsShown());
+    TypeText(L"10.20.30.40");
+    Settle();
+    DuiLib::CControlUI* call = Find(L"RoomSystem_Call_Button");
+    ASSERT_NE(call, nullptr);
+    const int keyboardTop = Store()->GetIntValue(K::Key_VirtualKeyboard_Top);
+    ASSERT_GT(keyboardTop, 0);
+    EXPECT_LE(call->GetPos().bottom, keyboardTop) << "Call is not under the keyboard";
+    EXPECT_TRUE(Shown(L"RoomSystem_Edit"));
+    EXPECT_GE(Find(L"RoomSystem_Edit")->GetPos().top, 112) << "the address stays below the tabs";
+    SavePicture("invite_room_system_keyboard");
+    ASSERT_TRUE(Tap(std::wstring(L"Keyboard_Key_") + kbd::OnScreenKeyboard::kEnter));
+    Settle();
+    EXPECT_EQ(tab->GetCallState(), 2) << "Enter called";
+    EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_InvitedH323RoomSystemInputText)), L"10.20.30.40");
+}
 
 TEST_F(RoomSystemDialogsTest, InviteTabFollowsTheRoomsStatusCodes)
 {

@@ -1,6 +1,8 @@
 #include "SharingFixture.h"
 
+#include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/SelectCountryDialog.h"
@@ -55,4 +57,43 @@ void SharingAppTest::DismissInvitation()
     if (MostTopPage() == PageReceiveRoomInvitation)
         PageController::GetInstance()->HideMostTopPage();
     Settle();
+}
+
+bool SharingAppTest::InsideMeetingInformationCard(const std::wstring& name)
+{
+    auto* dialog = dynamic_cast<DuiLib::CContainerUI*>(Find(L"MeetingInformation"));
+    if (!dialog)
+        return false;
+    auto* body = dynamic_cast<DuiLib::CContainerUI*>(dialog->FindSubControl(L"MeetingInformation_Body_Layout"));
+    DuiLib::CControlUI* card = dialog->FindSubControl(L"MeetingInformation_Height_Layout");
+    DuiLib::CControlUI* control = dialog->FindSubControl(name);
+    if (!body || !card || !control || !control->IsVisible())
+        return false;
+    const int below = control->GetPos().bottom - body->GetPos().bottom;
+    if (below > 0) {
+        body->SetScrollPos(SIZE{0, body->GetScrollPos().cy + below});
+        Settle();
+    }
+    const RECT c = control->GetPos();
+    const RECT b = body->GetPos();
+    const RECT k = card->GetPos();
+    const bool inside = c.top >= b.top && c.bottom <= b.bottom && b.top >= k.top && b.bottom <= k.bottom;
+    EXPECT_TRUE(inside) << Bsx::WideToUtf8(name) << " at " << c.top << ".." << c.bottom << ", body " << b.top << ".."
+                        << b.bottom << ", card " << k.top << ".." << k.bottom;
+    return inside;
+}
+
+void SharingAppTest::PushWebSettings(const WebSettingsInfo& settings)
+{
+    const WebSettingsSwitches switches{};
+    Controller()->GetEventSink()->onUpdatedWebSettingsNotification(&switches, &settings);
+    Settle();
+}
+
+WebSettingsInfo SharingAppTest::RenamingTo(const std::string& roomName)
+{
+    WebSettingsInfo settings;
+    settings.roomName = roomName;
+    settings.present[1] = true;
+    return settings;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "qbt_sdk/QBTRecords.h"
 #include "support/app/RoomAppFixture.h"
 
 class SharingAppTest : public RoomAppTest {
@@ -23,4 +24,11 @@ protected:
     void Post(unsigned int id, int a = 0, int b = 0);
     // The scenario's other room rings in during long runs; its page goes so touches reach ours.
     void DismissInvitation();
+    // The meeting information dialog's control lies inside its card, its body scrolled to it when
+    // the body is taller than the card.
+    [[nodiscard]] bool InsideMeetingInformationCard(const std::wstring& name);
+    // The room's web settings as the service pushes them, carrying the one field marked present.
+    void PushWebSettings(const WebSettingsInfo& settings);
+    // Settings that carry the room's new name only.
+    static WebSettingsInfo RenamingTo(const std::string& roomName);
 };

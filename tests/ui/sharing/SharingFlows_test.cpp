@@ -4,11 +4,14 @@
 #include "ui/framework/MainWindow.h"
 
 #include "core/QBTAppData.h"
+#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "qbt_sdk/HomeLoginFields.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/pages/home/MeetNowFields.h"
 #include "ui/pages/sharing/SharingPage.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
@@ -55,6 +58,39 @@ TEST_F(SharingFlowsTest, LaptopShareGoesLiveAndBecomesAMeeting)
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 0);
 }
 
+// The flag that hides calling on the main page hides Start Meeting and Phone here too; the room
+// systems' call-out-only switch has nothing to do with them.
+TEST_F(SharingFlowsTest, StartMeetingAndPhoneFollowTheCallingFlag)
+{
+    ASSERT_TRUE(ShareLaptop());
+    // Call-in numbers make the phone button an offer.
+    MeetingInfo meeting = Store()->GetMeetingInfo();
+    meeting.meetingCallInNumbers.push_back(MeetingCallInNumber{"US", "United States", 1, "+1 646 558 8656", ""});
+    Store()->SetMeetingInfo(meeting);
+    LoginInfo withNumbers = Store()->GetLoginInfo();
+    withNumbers.callInNumbers.push_back(CallInNumber{"US", "United States", "+1", "+1 646 558 8656"});
+    Store()->SetLoginInfo(withNumbers);
+    PageController::GetInstance()->ReshowSharingPage();
+    Settle();
+    ASSERT_TRUE(Shown(L"SharingPage_StartMeeting_Button"));
+    ASSERT_TRUE(Shown(L"SharingPage_Phone_Button"));
+    struct Case {
+        bool hidesCalling;
+        bool callOutOnly;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "hides calling " << c.hidesCalling << ", call-out only " << c.callOutOnly);
+        LoginInfo login = Store()->GetLoginInfo();
+        HomeLoginFields::SetTabFlags(login, false, c.hidesCalling);
+        MeetNowFields::SetRoomSystemSwitches(login, MeetNowFields::H323Enabled(login), c.callOutOnly);
+        Store()->SetLoginInfo(login);
+        PageController::GetInstance()->ReshowSharingPage();
+        Settle();
+        EXPECT_EQ(Shown(L"SharingPage_StartMeeting_Button"), !c.hidesCalling);
+        EXPECT_EQ(Shown(L"SharingPage_Phone_Button"), !c.hidesCalling);
+    }
+}
+
 TEST_F(SharingFlowsTest, IPadChoiceOpensTheAirPlayInstructionsAtOnce)
 {
     ASSERT_TRUE(OpenPresentationTab());
@@ -67,6 +103,53 @@ TEST_F(SharingFlowsTest, IPadChoiceOpensTheAirPlayInstructionsAtOnce)
     EXPECT_EQ(Store()->GetSharingStatus().airplayStatus, 2);
     DismissInvitation();
     SavePicture("sharing_ipad_instructions");
+}
+
+// Web settings that carry other fields leave the AirPlay receiver's and the room's names alone;
+// settings that rename the room show the new name in both.
+TEST_F(SharingFlowsTest, OnlyWebSettingsThatRenameTheRoomChangeTheNamesShown)
+{
+    ASSERT_TRUE(OpenPresentationTab());
+    ASSERT_TRUE(Tap(L"PresentationPage_SharePadButton"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    const std::wstring roomName = TextOf(L"LocalShareIPad_Sharing_RoomName_Label");
+    WebSettingsInfo settings;
+    settings.qbcheckInStatus = true;
+    settings.present[24] = true;
+    PushWebSettings(settings);
+    EXPECT_EQ(TextOf(L"LocalShareIPad_Server_Name_Label"), L"Boardroom-Share");
+    EXPECT_EQ(TextOf(L"LocalShareIPad_Sharing_RoomName_Label"), roomName);
+
+    PushWebSettings(RenamingTo("Cedar Hall"));
+    EXPECT_EQ(TextOf(L"LocalShareIPad_Server_Name_Label"), L"Cedar Hall");
+    EXPECT_EQ(TextOf(L"LocalShareIPad_Sharing_RoomName_Label"), L"Cedar Hall");
+    DismissInvitation();
+    SavePicture("sharing_ipad_renamed_by_web_settings");
+}
+
+// The call page's room name follows only web settings that rename the room.
+TEST_F(SharingFlowsTest, TheCallPageKeepsItsRoomNameThroughOtherWebSettings)
+{
+    PageController::GetInstance()->ShowPage(PageInCall, false, {});
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInCall);
+    PushWebSettings(RenamingTo("Boardroom"));
+    const std::wstring shown = TextOf(L"InCall_RoomName_Label");
+    ASSERT_EQ(shown, L"Boardroom");
+    // The store's name changes without the settings saying so (as a sign-in record may bring it).
+    Store()->SetRoomName("Renamed elsewhere");
+    WebSettingsInfo settings;
+    settings.qbcheckInStatus = true;
+    settings.present[24] = true;
+    PushWebSettings(settings);
+    EXPECT_EQ(TextOf(L"InCall_RoomName_Label"), shown);
+    PushWebSettings(RenamingTo("Cedar Hall"));
+    EXPECT_EQ(TextOf(L"InCall_RoomName_Label"), L"Cedar Hall");
+    DismissInvitation();
+    SavePicture("call_page_renamed_by_web_settings");
+    PageController::GetInstance()->HideCurrentPage();
+    Settle();
 }
 
 TEST_F(SharingFlowsTest, NoAirPlayShowsOnlyTheErrorCell)

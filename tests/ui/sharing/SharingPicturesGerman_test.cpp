@@ -116,7 +116,7 @@ TEST_F(SharingPicturesGermanMeetingTest, ShareDialogTabs)
 
     // No source the room can share from.
     LoginInfo login = Store()->GetLoginInfo();
-    sharing::SetSharingFlags(login, true, false);
+    sharing::SetHidesLocalSharing(login, true);
     Store()->SetLoginInfo(login);
     Store()->meetingCapabilities[17] = 0;
     ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
@@ -179,10 +179,12 @@ TEST_F(SharingPicturesGermanMeetingTest, MeetingInformationWithEightNumbers)
     auto* info = dynamic_cast<MeetingInformation*>(Find(L"MeetingInformation"));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->GetDialNumbers().size(), 6u);
-    EXPECT_EQ(info->GetTollFreeNumbers().size(), 2u);
+    EXPECT_EQ(info->GetTollFreeNumbers().size(), 1u) << "the eighth number is the more window's";
     EXPECT_EQ(info->GetMoreNumbers().size(), 1u);
     EXPECT_TRUE(Shown(L"MeetingInfo_JoinByPhone_More_Button"));
     Picture("meeting_information_us");
+    EXPECT_TRUE(InsideMeetingInformationCard(L"MeetingInfo_JoinByPhone_ParticipantId_Value_Label"));
+    Picture("meeting_information_us_scrolled");
     bool opened = false;
     MoreCallInNumberDialog::SetLoopForTesting([&](MoreCallInNumberDialog& window) {
         opened = true;

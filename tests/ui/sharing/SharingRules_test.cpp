@@ -40,6 +40,19 @@ TEST(InviteBody, BlanksAndReturnsBecomeHtml)
 {
     EXPECT_EQ(InviteByEmail::BuildBody(L"Join us\rtoday"),
               L"<html><head></head><body>Join&nbsp;us<br>today</body></html>");
+    // Every kind of line break is one break; "\r\n" is one, "\n\r" two.
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* body;
+    } const cases[] = {{L"a\nb", L"a<br>b"},
+                       {L"a\r\nb", L"a<br>b"},
+                       {L"a\n\rb", L"a<br><br>b"},
+                       {L"a\r\n\r\nb", L"a<br><br>b"},
+                       {L"a\n\nb\r", L"a<br><br>b<br>"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(InviteByEmail::BuildBody(c.text),
+                  std::wstring(L"<html><head></head><body>") + c.body + L"</body></html>")
+            << Bsx::WideToUtf8(c.text);
 }
 
 TEST(InviteBody, OutsideMarkupIsEscapedBeforeOurs)

@@ -10,6 +10,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "core/TimeFormatUtils.h"
+#include "core/WebSettingsFields.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
@@ -248,8 +249,9 @@ void InCall::OnNotification(unsigned int id, int a, int b)
             UpdateVolumeControls();
             UpdateVolumeSlider();
         }
-        // The room's name may have come with the settings.
-        UpdateRoomName();
+        // Only settings that renamed the room change the shown name.
+        if (WebSettingsFields::RenamedRoom())
+            UpdateRoomName();
         break;
     case 20:
         UpdateVolumeControls();

@@ -76,6 +76,13 @@ void SettingsCECPage::DoInit()
     RefreshWarning();
 }
 
+void SettingsCECPage::SetVisible(bool visible)
+{
+    DuiLib::CContainerUI::SetVisible(visible);
+    if (visible && IsVisible())
+        UpdateLockAppearance();
+}
+
 void SettingsCECPage::OnNotification(unsigned int id, int, int)
 {
     if (!IsVisible())

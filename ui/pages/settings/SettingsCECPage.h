@@ -19,6 +19,8 @@ public:
 
     void SetHostWidth(int) {}
     void DoInit() override;
+    // A lock changed while the page was hidden shows its look at the next show.
+    void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
     void OnNotification(unsigned int id, int a, int b) override;
 

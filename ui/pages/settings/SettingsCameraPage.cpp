@@ -15,6 +15,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 #include "win/Touch.h"
@@ -339,10 +340,18 @@ void SettingsCameraPage::ShowRenameDialog()
 
 void SettingsCameraPage::OnRenameConfirmed()
 {
-    const Bsx::CStringT name = QBTAppData::GetInstance()->GetStringValue(QBTKeyConstants::Key_DeviceDisplayNewName);
+    std::wstring name(QBTAppData::GetInstance()->GetStringValue(QBTKeyConstants::Key_DeviceDisplayNewName));
     SettingsDeviceItem* row = RowOf(m_targetId);
     if (!row)
         return;
+    // Blanks around the name are not part of it; a name of blanks alone keeps the old name.
+    const size_t first = name.find_first_not_of(L" \t");
+    name = first == std::wstring::npos ? std::wstring() : name.substr(first, name.find_last_not_of(L" \t") - first + 1);
+    if (name.empty()) {
+        QBT_LOG(1) << "[WinQBT] Class: SettingsCameraPage, OnRenameConfirmed(), empty name, the camera "
+                      "keeps its name ";
+        return;
+    }
     QBTController::GetInstance()->SetDeviceDisplayName(settings::Wide(row->GetDeviceId()),
                                                        settings::Wide(row->GetDeviceName()), kCameraKind, name);
 }
@@ -414,6 +423,11 @@ int SettingsCameraPage::OnMainWindowTouch(WPARAM wParam, LPARAM lParam)
     if (!win::GetTouchInputInfo(static_cast<win::HTOUCHINPUT>(lParam), 1, &input, sizeof(input)))
         return 0;
     if (!(input.dwFlags & win::TOUCHEVENTF_DOWN) || DialogFactory::GetInstance()->GetShownCount() > 0 || !m_list)
+        return 0;
+    // A finger on a page over this one (an invitation, the echo test) is not meant for a camera row.
+    PageController* pages = PageController::GetInstance();
+    DuiLib::CControlUI* page = pages->FindPageOfControl(this);
+    if (pages->GetMostTopPageType() != 0 || (page && !pages->IsCurrentPage(static_cast<int>(page->GetTag()))))
         return 0;
     POINT point{input.x / 100, input.y / 100};
     (void)win::ScreenToClient(MainWindow::GetInstance()->GetHWND(), &point);

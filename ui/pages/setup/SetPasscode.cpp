@@ -7,6 +7,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -172,6 +173,9 @@ void SetPasscode::myUpdateRoomResult(int result)
 {
     QBT_LOG(1) << "[WinQBT]"
                << "Class: SetPasscode, myUpdateRoomResult, result = " << result << " ";
-    if (result != 0)
-        setup_ui::ShowTip(kRefusedText);
+    if (result == 0)
+        return;
+    // The answer is here: the wait ends with it, so the tip is not hidden behind the spinner.
+    DialogFactory::GetInstance()->CloseConnectingDialog();
+    setup_ui::ShowTip(kRefusedText);
 }

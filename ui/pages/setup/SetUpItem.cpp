@@ -103,6 +103,9 @@ void SetUpItem::DoInit()
     default:
         return;
     }
+    // A location with locations under it opens a further level on a tap; the others are chosen.
+    if (DuiLib::CControlUI* more = FindSubControl(L"SetUpItem_More_Control"))
+        more->SetVisible((m_kind == LocationWithPath || m_kind == Location) && !m_location.node.children.empty());
     m_title->SetText(title);
     m_title->SetAccessibleName(title);
     SetAccessibleName(m_content->IsOwnVisible() ? title + L", " + m_content->GetText() : title);

@@ -1,5 +1,7 @@
 #include "ui/pages/sharing/InviteByEmail.h"
 
+#include <algorithm>
+
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
@@ -189,7 +191,10 @@ std::wstring InviteByEmail::BuildBody(const std::wstring& text)
     ReplaceAll(html, L"&", L"&amp;");
     ReplaceAll(html, L"<", L"&lt;");
     ReplaceAll(html, L">", L"&gt;");
-    ReplaceAll(html, L"\r", L"<br>");
+    // Typed lines end in "\n", pasted ones may end in "\r" or "\r\n": each break is one <br>.
+    ReplaceAll(html, L"\r\n", L"\n");
+    ReplaceAll(html, L"\r", L"\n");
+    ReplaceAll(html, L"\n", L"<br>");
     ReplaceAll(html, L" ", L"&nbsp;");
     return L"<html><head></head><body>" + html + L"</body></html>";
 }
@@ -258,7 +263,7 @@ void InviteByEmail::OnKeyboardChanged(int a)
     if (m_keyboardHeight <= 0)
         return;
     m_bottom->SetFixedHeight(m_keyboardHeight + 1);
-    const int caretY = m_content->GetPos().bottom;
+    const int caretY = CaretBottom();
     if (keyboardTop < caretY + 30) {
         m_scrollOffset = caretY - keyboardTop + 30;
         m_scrollTarget = m_content->GetScrollPos().cy + m_scrollOffset;
@@ -266,6 +271,26 @@ void InviteByEmail::OnKeyboardChanged(int a)
     } else {
         m_scrollOffset = 0;
     }
+}
+
+int InviteByEmail::CaretBottom() const
+{
+    // The text before the caret laid out in the box's width: its height is the caret line's bottom
+    // (a letter stands in for an empty line after a break).
+    const RECT box = m_content->GetPos();
+    const RECT padding = m_content->GetTextPadding();
+    const RECT text{box.left + padding.left, box.top + padding.top, box.right - padding.right,
+                    box.bottom - padding.bottom};
+    const std::wstring all = m_content->GetText();
+    const size_t caret = std::min(all.size(), static_cast<size_t>(std::max(0, m_content->GetCaretPos())));
+    DuiLib::TFontInfo font;
+    if (DuiLib::CPaintManagerUI* manager = m_content->GetManager())
+        font = manager->GetFont(m_content->GetFont());
+    const SIZE before = DuiLib::CRenderEngine::MeasureText(all.substr(0, caret) + L"x", font, DT_WORDBREAK,
+                                                           std::max(1, static_cast<int>(text.right - text.left)),
+                                                           m_content->GetScale());
+    const int bottom = static_cast<int>(text.top + before.cy) - m_content->GetScrollPos().cy;
+    return std::min(bottom, static_cast<int>(m_content->GetPos().bottom));
 }
 
 int InviteByEmail::OnMainWindowTouch(WPARAM wParam, LPARAM lParam)

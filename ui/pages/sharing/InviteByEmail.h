@@ -44,6 +44,8 @@ public:
     bool OnTextChanged(DuiLib::TNotifyUI* msg);
     bool OnEditEvent(DuiLib::TEventUI* event);
     void OnKeyboardChanged(int a);
+    // Where the caret's line ends in the invitation text, in window pixels.
+    [[nodiscard]] int CaretBottom() const;
 
     [[nodiscard]] const std::vector<std::wstring>& GetAddresses() const { return m_addresses; }
     [[nodiscard]] bool IsDragging() const { return m_dragging; }

@@ -25,6 +25,8 @@ constexpr unsigned int kStringFailed = 2452;
 constexpr unsigned int kInviteByRoomSystemStringTitle = 2254;
 constexpr unsigned int kInviteByRoomSystemStringConnected = 2704;
 constexpr size_t kRoomSystemCapability = 25;
+// Call stands this far above the on-screen keyboard, as the sign-in button does.
+constexpr int kCallKeyboardClearance = 15;
 
 void InviteByRoomSystemCloseKeyboard()
 {
@@ -202,6 +204,15 @@ bool InviteByRoomSystem::OnEditTextChanged(DuiLib::TNotifyUI* msg)
 {
     if (msg && msg->sType == DuiLib::DUI_MSGTYPE_TEXTCHANGED && m_ui.edit)
         SetCallState(m_ui.edit->GetText().empty() ? 0 : 1);
+    // Enter on the keyboard calls, as the Call button under it does.
+    const bool enter =
+        msg && (msg->sType == DuiLib::DUI_MSGTYPE_RETURN || msg->sType == DuiLib::DUI_MSGTYPE_RETURN_KEYUP);
+    if (enter && m_callState == 1 && m_ui.call) {
+        DuiLib::TNotifyUI click;
+        click.sType = DuiLib::DUI_MSGTYPE_CLICK;
+        click.pSender = m_ui.call;
+        (void)OnCallClick(&click);
+    }
     return true;
 }
 
@@ -371,12 +382,27 @@ void InviteByRoomSystem::AdjustForKeyboard(int shown)
             m_topInterval->SetFixedHeight(free > m_windowHeight - 382
                                               ? std::max(3, (m_windowHeight - 382) + m_topIntervalHeight - free)
                                               : m_topIntervalHeight);
+        LiftCallAboveKeyboard();
         return;
     }
     if (m_topInterval)
         m_topInterval->SetFixedHeight(m_topIntervalHeight);
     if (m_keyboardInterval)
         m_keyboardInterval->SetFixedHeight(m_keyboardIntervalHeight);
+}
+
+void InviteByRoomSystem::LiftCallAboveKeyboard()
+{
+    // As the sign-in pages do: the page moves up until Call stands clear of the keyboard.
+    if (!m_ui.call || !m_topInterval || !m_ui.call->IsVisible())
+        return;
+    if (DuiLib::CPaintManagerUI* manager = GetManager())
+        if (DuiLib::CControlUI* root = manager->GetRoot())
+            root->SetPos(root->GetPos(), true);
+    const int keyboardTop = QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top);
+    const int covered = m_ui.call->GetPos().bottom + kCallKeyboardClearance - keyboardTop;
+    if (keyboardTop > 0 && covered > 0)
+        m_topInterval->SetFixedHeight(std::max(3, m_topInterval->GetFixedHeight() - covered));
 }
 
 void InviteByRoomSystem::OnNotification(unsigned int id, int a, int)

@@ -34,6 +34,7 @@ public:
     void OnManualInviteResult(int result);
     void OnCallingUserInfo(int userId);
     void AdjustForKeyboard(int shown);
+    void LiftCallAboveKeyboard();
     [[nodiscard]] bool HasRoomSystemStateFlag() const;
 
     bool OnProtocolClick(DuiLib::TNotifyUI* msg);

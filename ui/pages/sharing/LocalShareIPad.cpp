@@ -1,6 +1,7 @@
 #include "ui/pages/sharing/LocalShareIPad.h"
 
 #include "core/QBTAppData.h"
+#include "core/WebSettingsFields.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 using namespace sharing;
@@ -60,7 +61,8 @@ void LocalShareIPad::Refresh()
 void LocalShareIPad::OnNotification(unsigned int id, int a, int b)
 {
     LocalShareSubPage::OnNotification(id, a, b);
-    if ((id == 8 || id == 10) && IsVisible())
+    const bool renamed = id == 8 || (id == 10 && WebSettingsFields::RenamedRoom());
+    if (renamed && IsVisible())
         if (DuiLib::CControlUI* server = Named(L"_Server_Name_Label"))
             server->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));
 }

@@ -4,6 +4,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
+#include "core/WebSettingsFields.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "ui/framework/DialogFactory.h"
@@ -306,9 +307,15 @@ void LocalShareSubPage::OnNotification(unsigned int id, int a, int)
         break;
     case kNotifyLocalSharingStatus:
     case kNotifyMeetingInfoUpdated:
-    case kNotifyWebSettingsUpdated:
         if (visible)
             Refresh();
+        break;
+    case kNotifyWebSettingsUpdated:
+        // Only settings that renamed the room change the shown name.
+        if (visible && m_roomName && WebSettingsFields::RenamedRoom())
+            m_roomName->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));
+        if (visible)
+            UpdateVolumeRow();
         break;
     case kNotifyDeviceSettingsUpdated:
     case kNotifyMeetingSharingStatus:

@@ -272,35 +272,41 @@ void MeetingInformation::FillNumbers()
     }
     RememberedCountry() = m_selectedCountry;
     const std::wstring mark = sharing::Text(kStringTollFree);
-    DuiLib::CControlUI* tollFreeLayout = FindSubControl(L"MeetingInfo_JoinByPhone_TollFree_Label_Layout");
-    sharing::Show(tollFreeLayout, !tollFree.empty());
-    sharing::Show(m_tollFreeList, !tollFree.empty());
-    if (!tollFree.empty())
-        FillList(m_tollFreeList, tollFree);
-    DuiLib::CControlUI* dialLabel = FindSubControl(L"MeetingInformation_Dial_Label");
-    if (!dial.empty()) {
-        sharing::Show(dialLabel, true);
-        FillList(m_dialList, dial);
-    } else if (!tollFree.empty()) {
-        if (m_tollFreeList)
-            m_tollFreeList->RemoveAll();
+    // Toll-free numbers alone are the dial list, each saying it is toll-free.
+    const bool tollFreeOnly = dial.empty() && !tollFree.empty();
+    if (tollFreeOnly) {
         for (std::wstring& number : tollFree)
             dial.push_back(number + mark);
         tollFree.clear();
-        sharing::Show(dialLabel, true);
-        FillList(m_dialList, dial);
-        sharing::Show(tollFreeLayout, false);
-    } else {
-        sharing::Show(dialLabel, false);
-        sharing::Show(m_dialList, false);
     }
     std::vector<std::wstring> all = dial;
     for (const std::wstring& number : tollFree)
         all.push_back(number.find(mark) == std::wstring::npos ? number + mark : number);
     const bool hasPasscode = !sharing::MeetingPasscode(m_meeting).empty();
     const size_t limit = (hasPasscode ? 6 : 7) - (sharing::TelephonyItems(m_meeting).size() > 2 ? 1 : 0);
+    const bool more = all.size() > limit;
+    // The lists hold the first numbers up to the limit and the more window only the ones left out,
+    // so no number is offered twice.
+    const size_t listed = more ? limit : all.size();
+    dial.resize(std::min(dial.size(), listed));
+    tollFree.resize(std::min(tollFree.size(), listed - dial.size()));
+
+    DuiLib::CControlUI* tollFreeLayout = FindSubControl(L"MeetingInfo_JoinByPhone_TollFree_Label_Layout");
+    sharing::Show(tollFreeLayout, !tollFree.empty());
+    sharing::Show(m_tollFreeList, !tollFree.empty());
+    if (m_tollFreeList)
+        m_tollFreeList->RemoveAll();
+    if (!tollFree.empty())
+        FillList(m_tollFreeList, tollFree);
+    DuiLib::CControlUI* dialLabel = FindSubControl(L"MeetingInformation_Dial_Label");
+    sharing::Show(dialLabel, !dial.empty());
+    if (!dial.empty())
+        FillList(m_dialList, dial);
+    else
+        sharing::Show(m_dialList, false);
+
     DuiLib::CControlUI* moreLayout = FindSubControl(L"MeetingInfo_JoinByPhone_More_Layout");
-    if (all.size() > limit) {
+    if (more) {
         if (m_moreButton) {
             m_moreButton->SetVisible(true);
             m_moreButton->SetPadding(RECT{20, 0, 0, 0});
@@ -313,6 +319,15 @@ void MeetingInformation::FillNumbers()
         if (moreLayout)
             moreLayout->SetFixedHeight(0);
         m_moreNumbers.clear();
+    }
+    // The phone section is as tall as its rows, so a body taller than the card scrolls instead of
+    // squeezing the section and cutting its last rows.
+    if (auto* phone = dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"MeetingInfo_JoinByPhone_Pannel"))) {
+        int height = 0;
+        for (int i = 0; i < phone->GetCount(); ++i)
+            if (DuiLib::CControlUI* row = phone->GetItemAt(i); row && row->IsVisible())
+                height += row->GetFixedHeight();
+        phone->SetFixedHeight(height);
     }
 }
 
@@ -421,6 +436,9 @@ void MeetingInformation::SetVisible(bool visible)
         m_windowRect = sharing::MainWindowRect();
         Layout();
         Refresh();
+        // Each show starts at the top of a body taller than the card.
+        if (auto* body = dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"MeetingInformation_Body_Layout")))
+            body->SetScrollPos(SIZE{0, 0});
         if (m_title)
             m_title->SetFocus();
         return;

@@ -5,6 +5,7 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
+#include "core/WebSettingsFields.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "ui/framework/DialogFactory.h"
@@ -514,9 +515,10 @@ void ShareInMeetingDialog::OnNotification(unsigned int id, int a, int b)
         UpdateHdmiTitle(QBTAppData::GetInstance()->GetSharingKey());
         break;
     case kNotifyWebSettingsUpdated:
-        if (DuiLib::CControlUI* name = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label"))
-            name->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));
-        UpdateHdmiTitle(QBTAppData::GetInstance()->GetSharingKey());
+        if (WebSettingsFields::RenamedRoom())
+            if (DuiLib::CControlUI* name = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label"))
+                name->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));
+        UpdateHdmiTitle(WebSettingsFields::SharingKey());
         break;
     case kNotifyMeetingInfoUpdated:
         Refresh();

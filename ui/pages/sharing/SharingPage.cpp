@@ -5,6 +5,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "qbt_sdk/HomeLoginFields.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "ui/framework/DialogFactory.h"
@@ -245,7 +246,7 @@ bool SharingPage::UpdateSourceButtons()
 
 void SharingPage::UpdateStartMeetingButton()
 {
-    sharing::Show(m_startMeetingButton, !sharing::HidesMeetingStart(QBTAppData::GetInstance()->GetLoginInfo()));
+    sharing::Show(m_startMeetingButton, !HomeLoginFields::HidesCallingTabs(QBTAppData::GetInstance()->GetLoginInfo()));
 }
 
 void SharingPage::UpdatePhoneButton()
@@ -253,7 +254,7 @@ void SharingPage::UpdatePhoneButton()
     if (!m_phoneButton)
         return;
     QBTController* controller = QBTController::GetInstance();
-    if (sharing::HidesMeetingStart(QBTAppData::GetInstance()->GetLoginInfo())) {
+    if (HomeLoginFields::HidesCallingTabs(QBTAppData::GetInstance()->GetLoginInfo())) {
         m_phoneButton->SetVisible(false);
     } else {
         m_phoneButton->SetVisible(controller->IsMeetingActive() || sharing::IsCallOutOffered() ||

@@ -138,15 +138,9 @@ bool HidesLocalSharing(const LoginInfo& info)
     return info.unfedSwitchByte;
 }
 
-bool HidesMeetingStart(const LoginInfo& info)
-{
-    return info.value36 != 0;
-}
-
-void SetSharingFlags(LoginInfo& info, bool hidesLocalSharing, bool hidesMeetingStart)
+void SetHidesLocalSharing(LoginInfo& info, bool hidesLocalSharing)
 {
     info.unfedSwitchByte = hidesLocalSharing;
-    info.value36 = hidesMeetingStart ? 1 : 0;
 }
 
 uint8_t CapabilityByte(int index)

@@ -50,10 +50,10 @@ void SetMeetingPasscode(MeetingInfo& meeting, std::string passcode);
 void SetMeetingParticipantId(MeetingInfo& meeting, int32_t id);
 void SetTelephonyItems(MeetingInfo& meeting, const std::vector<std::pair<std::string, std::string>>& items);
 
-// The sign-in record's switches that hide local sharing and the meeting start.
+// The sign-in record's switch that hides local sharing. The one that hides the meeting start and
+// the phone button is the calling-tabs flag the main page reads (HomeLoginFields).
 [[nodiscard]] bool HidesLocalSharing(const LoginInfo& info);
-[[nodiscard]] bool HidesMeetingStart(const LoginInfo& info);
-void SetSharingFlags(LoginInfo& info, bool hidesLocalSharing, bool hidesMeetingStart);
+void SetHidesLocalSharing(LoginInfo& info, bool hidesLocalSharing);
 
 [[nodiscard]] uint8_t CapabilityByte(int index);
 [[nodiscard]] bool IsRoomHostOrCoHost();
