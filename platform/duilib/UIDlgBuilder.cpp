@@ -5,6 +5,8 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "bsx/BsxString.h"
@@ -82,7 +84,8 @@ struct CDialogBuilder::Impl {
         bool exhausted = false;
     };
 
-    pugi::xml_document doc;
+    // Parsed once per layout text and shared: a list builds the same row layout for every row.
+    std::shared_ptr<const pugi::xml_document> doc;
     bool loaded = false;
     SIZE windowSize{0, 0};
     std::wstring source; // for log lines
@@ -104,7 +107,23 @@ struct CDialogBuilder::Impl {
         return true;
     }
 
-    bool Load(const std::string& xml, const std::wstring& what)
+    // The resource module's layouts, parsed: their number is fixed, so the cache stays small.
+    // Texts given by callers (CreateFromXml) are parsed each time and never kept.
+    static std::shared_ptr<const pugi::xml_document> ParsedLayout(const std::string& xml)
+    {
+        static std::mutex lock;
+        static std::unordered_map<std::string, std::shared_ptr<const pugi::xml_document>> parsed;
+        std::lock_guard<std::mutex> guard(lock);
+        if (const auto it = parsed.find(xml); it != parsed.end())
+            return it->second;
+        auto document = std::make_shared<pugi::xml_document>();
+        if (!document->load_buffer(xml.data(), xml.size()) || !document->document_element())
+            return nullptr; // Load parses it again to say what is wrong
+        parsed.emplace(xml, document);
+        return document;
+    }
+
+    bool Load(const std::string& xml, const std::wstring& what, bool shared = false)
     {
         source = what;
         loaded = false;
@@ -113,16 +132,24 @@ struct CDialogBuilder::Impl {
             QBT_LOG(logging::LOG_ERROR) << "DuiLib: layout " << what << " is missing or empty";
             return false;
         }
-        const pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
+        if (shared) {
+            doc = ParsedLayout(xml);
+            loaded = doc != nullptr;
+            if (loaded)
+                return true;
+        }
+        auto document = std::make_shared<pugi::xml_document>();
+        const pugi::xml_parse_result result = document->load_buffer(xml.data(), xml.size());
         if (!result) {
             QBT_LOG(logging::LOG_ERROR) << "DuiLib: layout " << what << " is malformed: " << result.description()
                                         << " at offset " << static_cast<long long>(result.offset);
             return false;
         }
-        if (!doc.document_element()) {
+        if (!document->document_element()) {
             QBT_LOG(logging::LOG_ERROR) << "DuiLib: layout " << what << " has no element";
             return false;
         }
+        doc = std::move(document);
         loaded = true;
         return true;
     }
@@ -177,7 +204,7 @@ struct CDialogBuilder::Impl {
             }
             Impl inner;
             inner.budget = budget;
-            if (!inner.Load(LoadLayoutXml(id), std::to_wstring(id)))
+            if (!inner.Load(LoadLayoutXml(id), std::to_wstring(id), true))
                 return;
             for (int i = 0; i < count && TakeFromBudget(); ++i) {
                 CControlUI* built = inner.Build(callback, manager, parent, depth + 1);
@@ -270,7 +297,7 @@ struct CDialogBuilder::Impl {
             return nullptr;
         if (depth == 0)
             ownBudget = Budget{}; // each Create has the whole budget
-        const pugi::xml_node top = doc.document_element();
+        const pugi::xml_node top = doc->document_element();
         if (W(top.name()) == L"Window") {
             ApplyWindow(top, manager);
             return BuildChildren(top, parent, callback, manager, depth);
@@ -291,7 +318,7 @@ CControlUI* CDialogBuilder::Create(UINT layoutId, const std::wstring& type, IDia
                                    CPaintManagerUI* manager, CControlUI* parent)
 {
     (void)type; // "XML" and "xml" name the same resource kind
-    if (!m_impl->Load(LoadLayoutXml(layoutId), std::to_wstring(layoutId)))
+    if (!m_impl->Load(LoadLayoutXml(layoutId), std::to_wstring(layoutId), true))
         return nullptr;
     return m_impl->Build(callback, manager, parent);
 }

@@ -135,9 +135,25 @@ void ResourceModule::ResetLocked()
     m_selected.clear();
     m_fallbackLoaded = false;
     m_fallback.clear();
+    m_texts.clear();
     m_imageIndexBuilt = false;
     m_imagesByPath.clear();
     m_imagesByName.clear();
+}
+
+std::string ResourceModule::ResourceText(const char* folder, unsigned int id)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_root.empty())
+        return {};
+    const auto key = std::make_pair(std::string(folder), id);
+    if (const auto it = m_texts.find(key); it != m_texts.end())
+        return it->second;
+    const std::vector<uint8_t> bytes = ReadFileBytes(m_root / folder / (std::to_string(id) + ".xml"));
+    std::string text(bytes.begin(), bytes.end());
+    if (!text.empty())
+        m_texts.emplace(key, text);
+    return text;
 }
 
 std::optional<StringTable> ResourceModule::ParseStringTable(const fs::path& file)

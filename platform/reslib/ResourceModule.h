@@ -36,6 +36,10 @@ public:
     [[nodiscard]] std::vector<unsigned int> TakeUnknownStringIds();
 
     [[nodiscard]] std::filesystem::path Root() const;
+    // The text of <root>/<folder>/<id>.xml, read once per started module: a list builds the same
+    // row layout for every row, and reading it from disk each time was most of a row's cost.
+    // Empty when the file is missing or unreadable (not remembered, so a file put back is found).
+    [[nodiscard]] std::string ResourceText(const char* folder, unsigned int id);
     [[nodiscard]] std::filesystem::path FindImage(const std::wstring& name, const std::wstring& type);
 
     // Parses one string-table file; nullopt when unreadable or not a table.
@@ -60,6 +64,8 @@ private:
     bool m_fallbackLoaded{false};
     StringTable m_fallback;
     std::vector<unsigned int> m_unknownIds;
+
+    std::map<std::pair<std::string, unsigned int>, std::string> m_texts;
 
     bool m_imageIndexBuilt{false};
     // Lower-cased path below images/ -> file; lower-cased file name -> paths below images/.

@@ -55,12 +55,6 @@ std::wstring ToWide(const fs::path& path)
     return Bsx::Utf8ToWide(path.string());
 }
 
-std::string ReadText(const fs::path& file)
-{
-    const std::vector<uint8_t> bytes = reslib::ReadFileBytes(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 fs::path ResourceFile(const char* folder, unsigned int id, const char* extension)
 {
     const fs::path root = ResourceModule::Instance().Root();
@@ -174,10 +168,9 @@ Bsx::CStringT LoadStringFromRes(unsigned int id)
 
 std::string LoadLayoutXml(unsigned int layoutId)
 {
-    const fs::path file = ResourceFile("layouts", layoutId, ".xml");
-    if (file.empty())
+    if (ResourceModule::Instance().Root().empty())
         return {};
-    std::string text = ReadText(file);
+    std::string text = ResourceModule::Instance().ResourceText("layouts", layoutId);
     if (text.empty()) {
         QBT_LOG(logging::LOG_ERROR) << "[reslib] layout " << layoutId << " missing";
     }
@@ -186,10 +179,9 @@ std::string LoadLayoutXml(unsigned int layoutId)
 
 std::string LoadMenuXml(unsigned int id)
 {
-    const fs::path file = ResourceFile("menus", id, ".xml");
-    if (file.empty())
+    if (ResourceModule::Instance().Root().empty())
         return {};
-    std::string text = ReadText(file);
+    std::string text = ResourceModule::Instance().ResourceText("menus", id);
     if (text.empty()) {
         QBT_LOG(logging::LOG_ERROR) << "[reslib] menu " << id << " missing";
     }

@@ -319,7 +319,13 @@ void ParticipantsItem::UpdateNameWidth(const ParticipantRecord&)
         return;
     m_name->SetText(m_nameText);
     m_name->SetMaxWidth(kNameMaxWidth);
-    const int textWidth = static_cast<int>(m_name->MeasureText(9999).cx) + 1;
+    if (m_nameText != m_measuredName || m_name->GetFont() != m_measuredFont || m_name->GetScale() != m_measuredScale) {
+        m_measuredName = m_nameText;
+        m_measuredFont = m_name->GetFont();
+        m_measuredScale = m_name->GetScale();
+        m_measuredWidth = static_cast<int>(m_name->MeasureText(9999).cx) + 1;
+    }
+    const int textWidth = m_measuredWidth;
     int used = 0;
     if (m_avatar) {
         const RECT pad = m_avatar->GetPadding();

@@ -100,6 +100,12 @@ private:
     int32_t m_userId{0};
     std::wstring m_avatarPath;
     std::wstring m_nameText;
+    // The name's measured width, kept while name, font and scale stay: every participant event
+    // refills every row, and measuring the names was most of that.
+    std::wstring m_measuredName;
+    int m_measuredFont{-1};
+    double m_measuredScale{0.0};
+    int m_measuredWidth{0};
     list_rows::RowTap m_tap;
     static int s_rowWidth;
 };
