@@ -13,7 +13,6 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PlaceholderPage.h"
 
 namespace explorer {
 namespace {
@@ -116,17 +115,16 @@ std::string CheckRinging(ExplorerApp& app)
     return {};
 }
 
-std::string CheckStandIns()
+std::string CheckStandIns(ExplorerApp& app)
 {
+    // A type without a registration shows nothing: the page made current must exist.
+    if (const int current = app.CurrentPage(); current != 0 && !PageController::GetInstance()->GetPage(current))
+        return "page " + PageName(current) + " is current but was never made (no registration)";
     std::string found;
     for (DuiLib::CPaintManagerUI* window : VisibleWindows()) {
         ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {
             if (!found.empty())
                 return;
-            if (auto* placeholder = dynamic_cast<PlaceholderPage*>(control)) {
-                found = "the stand-in of page " + PageName(placeholder->GetPageType()) + " shows";
-                return;
-            }
             // A dialog type without its own fill shows its type's name as its title.
             const std::wstring text = control->GetText();
             if (text.rfind(L"Dialog", 0) != 0)
@@ -214,7 +212,7 @@ std::string CheckDeadEnd(ExplorerApp& app, InvariantMemory& memory)
 std::string CheckScreen(ExplorerApp& app, InvariantMemory& memory)
 {
     for (const std::string& broken :
-         {CheckPages(app), CheckRinging(app), CheckStandIns(), CheckTexts(memory), CheckDeadEnd(app, memory)}) {
+         {CheckPages(app), CheckRinging(app), CheckStandIns(app), CheckTexts(memory), CheckDeadEnd(app, memory)}) {
         if (!broken.empty())
             return broken;
     }

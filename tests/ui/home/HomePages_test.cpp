@@ -28,6 +28,7 @@
 #include "ui/pages/home/MeetingList.h"
 #include "ui/pages/home/ReceiveRoomInvitation.h"
 #include "ui/pages/home/ReceiveRoomInvitationItem.h"
+#include "ui/pages/settings/SettingsMainPage.h"
 
 #include <string>
 
@@ -191,11 +192,14 @@ TEST_F(HomeAppTest, TabsSwitchAndTheServiceHearsWhichTabIsShown)
     EXPECT_EQ(Room().Home().tabReports.back().homeTab, HomeTabJoin);
     EXPECT_TRUE(Room().Home().tabReports.back().userChose);
 
-    // A tab whose page has not landed shows a plain page with its name.
+    // The settings tab shows the settings page itself.
     ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
     EXPECT_EQ(CurrentHomeTab, HomeTabSettings);
     ASSERT_NE(Main()->GetVisibleSubPage(), nullptr);
-    SavePicture("home_tab_settings_plain");
+    EXPECT_NE(dynamic_cast<SettingsMainPage*>(Main()->GetVisibleSubPage()), nullptr);
+    EXPECT_TRUE(Room().Home().tabReports.back().userChose);
+    EXPECT_EQ(Room().Home().tabReports.back().homeTab, HomeTabSettings);
+    SavePicture("home_tab_settings");
 
     // The tab already shown: nothing recreated, nothing reported.
     const size_t reports = Room().Home().tabReports.size();
@@ -376,6 +380,14 @@ TEST_F(HomeAppTest, PrivateBookingsHideTheirNumberAndOrganizerWhenTheSettingsSay
     Settle();
     TapRow(RowOf("Office hours"));
     EXPECT_NE(Find(L"MeetingList_MeetingDetialCreator_Text"), nullptr);
+    EXPECT_EQ(Find(L"MeetingList_MeetingDetialID_Text"), nullptr) << "the number stays hidden while private";
+    // Bookings no longer forced private: the number row shows again.
+    CalendarSettings::GetInstance()->forcePrivateMeeting = false;
+    List()->SetVisible(true);
+    Settle();
+    TapRow(RowOf("Office hours"));
+    ASSERT_NE(Find(L"MeetingList_MeetingDetialID_Text"), nullptr);
+    EXPECT_FALSE(TextOf(L"MeetingList_MeetingDetialID_Text").empty());
 }
 
 TEST_F(HomeAppTest, StartOneBookingAndCheckInAnother)
@@ -652,6 +664,10 @@ TEST_F(HomeAppTest, PicturesInGerman)
     SavePicture("home_meeting_list_de");
     TapRow(RowOf("Vendor sync"));
     SavePicture("home_meeting_details_de");
+    // The details pane shows the booking tapped, its time and its organiser.
+    EXPECT_EQ(TextOf(L"MeetingList_MeetingDetialTopic_Text"), L"Vendor sync");
+    EXPECT_FALSE(TextOf(L"MeetingList_MeetingDetialTime_Text").empty());
+    EXPECT_FALSE(TextOf(L"MeetingList_MeetingDetialCreator_Text").empty());
     ASSERT_TRUE(WaitForPage(PageMeetingAlert, 6));
     SavePicture("home_alert_before_start_de");
 }
@@ -661,8 +677,14 @@ TEST_F(UnreachableRoomTest, PicturesInGerman)
     ASSERT_TRUE(LoadResXml(510));
     SignIn();
     ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    EXPECT_EQ(Find(L"ConnectRoomFailed_DetailContent_Layout"), nullptr) << "the details wait for their button";
     ASSERT_TRUE(Tap(L"ConnectRoomFailed_ShowDetail_Button"));
     SavePicture("home_cannot_connect_details_de");
+    // The details in German: the room's and this device's addresses and the version.
+    EXPECT_NE(Find(L"ConnectRoomFailed_DetailContent_Layout"), nullptr);
+    for (const wchar_t* label :
+         {L"ConnectRoomFailed_RoomIP_Label", L"ConnectRoomFailed_LocalIP_Label", L"ConnectRoomFailed_Version_Label"})
+        EXPECT_FALSE(TextOf(label).empty()) << Bsx::WideToUtf8(label);
 }
 
 // ----- Texts and sizes -------------------------------------------------------------------------

@@ -195,8 +195,9 @@ protected:
         IParticipantRow* last = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(4096 + 19 * 2048);
         DuiLib::CControlUI* list = Find(L"InMeeting_Participants_List");
         ASSERT_NE(list, nullptr);
-        if (last && last->GetControl() && last->GetControl()->IsVisible())
-            EXPECT_GE(last->GetControl()->GetPos().top, list->GetPos().bottom);
+        ASSERT_NE(last, nullptr) << "the last participant has a row";
+        ASSERT_NE(last->GetControl(), nullptr);
+        EXPECT_GE(last->GetControl()->GetPos().top, list->GetPos().bottom) << "below the rows on the screen";
         SavePicture(picture);
     }
 };

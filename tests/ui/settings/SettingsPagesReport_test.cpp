@@ -202,9 +202,13 @@ TEST_F(PrivacyPolicyTest, EveryShowingHandsThePageToTheBrowser)
     ASSERT_NE(window->GetBrowser(), nullptr);
     EXPECT_EQ(window->GetNavigationCount(), 1);
     EXPECT_EQ(window->GetBrowser()->GetLastUrl(), QBTAppData::GetInstance()->GetPrivacyPolicyUrl());
-    window->GetBrowser()->GetContainer()->WaitForLaunchesForTesting();
+    // The web view was started and told to show the privacy address.
+    const std::string told = window->GetBrowser()->GetContainer()->WaitForLaunchesForTesting();
     Settle();
-    EXPECT_GE(window->GetBrowser()->GetNavigateErrorCount(), 1) << "the browser did not start";
+    EXPECT_NE(told.find("start\n"), std::string::npos) << told;
+    EXPECT_NE(told.find("navigate " + std::string(QBTAppData::GetInstance()->GetPrivacyPolicyUrl())), std::string::npos)
+        << told;
+    EXPECT_EQ(window->GetBrowser()->GetNavigateErrorCount(), 0);
     SavePicture("settings_privacy_policy");
 
     ASSERT_TRUE(Tap(L"PrivacyPolicyDialog_Done_Button"));
@@ -212,7 +216,7 @@ TEST_F(PrivacyPolicyTest, EveryShowingHandsThePageToTheBrowser)
     EXPECT_FALSE(dialogs->IsDialogShown(DialogPrivacyPolicy));
     EXPECT_EQ(dialogs->GetBackdrop(), nullptr);
 
-    // The failed start is tried again at the next showing, and so is every later one.
+    // Every later showing navigates again.
     dialogs->ShowPrivacyPolicyDialog();
     Settle();
     EXPECT_EQ(Window28(), window) << "the window is kept";

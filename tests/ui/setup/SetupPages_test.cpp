@@ -171,10 +171,11 @@ TEST_F(SetupPageTest, SignOutBehindThePasscodeLeavesNoSetUpPageBehind)
         ASSERT_TRUE(Tap(c.control));
         EXPECT_EQ(CurrentDialog(), DialogConfirmPasscode);
         ASSERT_NE(PageController::GetInstance()->GetPage(c.below), nullptr);
-        // What the dialog does after the right code.
-        Controller()->Logout();
-        DialogFactory::GetInstance()->CloseDialog(DialogConfirmPasscode);
-        Settle();
+        // The right code typed into the dialog.
+        ASSERT_TRUE(EnterPasscodeInDialog(DialogConfirmPasscode, L"482913"));
+        RunPumps(4);
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConfirmPasscode));
+        EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty()) << "signed out";
         EXPECT_EQ(CurrentPage(), PagePairingCode);
         EXPECT_EQ(PageController::GetInstance()->GetPage(c.below), nullptr);
         EXPECT_EQ(PageController::GetInstance()->GetPage(c.page), nullptr);
