@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cwchar>
 #include <set>
 #include <string>
@@ -139,6 +140,47 @@ TEST_F(RenderTextTest, CombiningMarksPastTheLimitAreNotLaidOut)
     const SIZE b = CRenderEngine::MeasureText(limited, Font(16), DT_WORDBREAK, 300, 1.0);
     EXPECT_EQ(a.cx, b.cx);
     EXPECT_EQ(a.cy, b.cy);
+}
+
+// A word longer than any line (a pasted key, a run of one letter) wraps letter by letter within
+// the width, each line filled, and no letter is lost: the lines hold at least the word's length.
+TEST_F(RenderTextTest, OverlongWordWrapsWithinItsWidthAndKeepsEveryLetter)
+{
+    const auto repeat = [](const std::wstring& part, int times) {
+        std::wstring out;
+        for (int i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"one letter", std::wstring(4096, L'w')},
+        {"letters that kern", repeat(L"AVAWiTo", 585)},
+        {"letters with marks", repeat(L"e\u0301", 2048)},
+        {"between words", L"see " + std::wstring(3000, L'x') + L" and the end"},
+        {"Cyrillic", repeat(L"\u0436\u044B", 2048)},
+    };
+    constexpr int kWidth = 560;
+    const TFontInfo font = Font(14);
+    // The height of a line among many (lines are placed at unrounded positions).
+    const double lineHeight = CRenderEngine::MeasureText(repeat(L"w\n", 99) + L"w", font, 0, 0, 1.0).cy / 100.0;
+    const int em = CRenderEngine::MeasureText(L"W", font, DT_SINGLELINE, 0, 1.0).cx;
+    ASSERT_GT(lineHeight, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SIZE line = CRenderEngine::MeasureText(c.text, font, DT_SINGLELINE, 0, 1.0);
+        const SIZE wrapped = CRenderEngine::MeasureText(c.text, font, DT_WORDBREAK, kWidth, 1.0);
+        EXPECT_LE(wrapped.cx, kWidth);
+        EXPECT_GT(wrapped.cx, kWidth - 2 * em);
+        const int lines = static_cast<int>(std::lround(wrapped.cy / lineHeight));
+        // Enough lines for every letter (wrapped lines and one long line differ in width by a few
+        // per cent), and each line filled: no more lines than the letters need.
+        EXPECT_GE(lines * kWidth, line.cx * 95 / 100);
+        EXPECT_LE(lines, line.cx / (kWidth - 2 * em) + 2);
+    }
 }
 
 TEST_F(RenderTextTest, FlagsShapeTheMeasuredBox)
