@@ -47,6 +47,14 @@ Ink FindInk(const TestCanvas& canvas)
     return ink;
 }
 
+std::wstring repeat(const std::wstring& part, int times)
+{
+    std::wstring out;
+    for (int i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
 class RenderTextTest : public ::testing::Test {
 protected:
     RenderTestFolder m_folder;
@@ -104,12 +112,6 @@ TEST_F(RenderTextTest, CombiningMarksPastTheLimitAreNotLaidOut)
 {
     using DuiLib::CTextEngine;
     const std::wstring acute(1, L'\u0301');
-    const auto repeat = [](const std::wstring& part, int times) {
-        std::wstring out;
-        for (int i = 0; i < times; ++i)
-            out += part;
-        return out;
-    };
     struct Case {
         const char* name;
         std::wstring text;
@@ -147,12 +149,6 @@ TEST_F(RenderTextTest, CombiningMarksPastTheLimitAreNotLaidOut)
 // A long text of short words or emoji, laid out in pieces as well, wraps the same way.
 TEST_F(RenderTextTest, OverlongWordWrapsWithinItsWidthAndKeepsEveryLetter)
 {
-    const auto repeat = [](const std::wstring& part, int times) {
-        std::wstring out;
-        for (int i = 0; i < times; ++i)
-            out += part;
-        return out;
-    };
     struct Case {
         const char* name;
         std::wstring text;
