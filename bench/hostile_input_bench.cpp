@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "bsx/BsxString.h"
+#include "duilib/render/ImageCache.h"
 #include "duilib/render/UIRender.h"
 #include "services/chat/ChatMessageManager.h"
 #include "support/HostilePictures.h"
@@ -135,8 +136,9 @@ long StatusKib(const char* field)
     return 0;
 }
 
-// The peak memory one check adds, in a child process whose peak is reset before it.
-double PeakMiB(const std::string& path)
+// The peak memory one call adds, in a child process whose peak is reset before it.
+template <typename Call>
+double PeakMiB(const Call& call)
 {
     int pipes[2];
     if (::pipe(pipes) != 0)
@@ -147,7 +149,7 @@ double PeakMiB(const std::string& path)
         ::malloc_trim(0); // what the parent freed is not counted as this check's
         std::ofstream("/proc/self/clear_refs") << "5";
         const long before = StatusKib("VmRSS:");
-        (void)AvatarDownUtils::IsValidAvatarFile(Bsx::Utf8ToWide(path));
+        call();
         const long grown = StatusKib("VmHWM:") - before;
         (void)!::write(pipes[1], &grown, sizeof grown);
         ::_exit(0);
@@ -167,7 +169,7 @@ void BM_AvatarCheck(benchmark::State& state)
     const std::vector<uint8_t> bytes = Avatar(state.range(0));
     qbt_test::WriteBytes(path, bytes);
     // Measured first, before the rounds below leave freed memory resident in this process.
-    const double peak = PeakMiB(path);
+    const double peak = PeakMiB([&path] { (void)AvatarDownUtils::IsValidAvatarFile(Bsx::Utf8ToWide(path)); });
     bool valid = false;
     // A refused file is remembered: after the first round its check is a look-up.
     for (auto _ : state) {
@@ -180,5 +182,27 @@ void BM_AvatarCheck(benchmark::State& state)
     std::remove(path.c_str());
 }
 BENCHMARK(BM_AvatarCheck)->ArgName("file")->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+// Showing an avatar that passed its check: the whole picture decoded as a downloaded file,
+// every frame of an animation.
+void BM_AvatarShow(benchmark::State& state)
+{
+    const std::string path =
+        "/tmp/qbt_bench_avatar_show_" + std::to_string(::getpid()) + "_" + std::to_string(state.range(0));
+    const std::vector<uint8_t> bytes = Avatar(state.range(0));
+    qbt_test::WriteBytes(path, bytes);
+    const auto show = [&path] { return DuiLib::TImageData::FromFile(path, DuiLib::PictureSource::Downloaded); };
+    const double peak = PeakMiB([&show] { (void)show(); });
+    int frames = 0;
+    for (auto _ : state) {
+        const auto image = show();
+        frames = image ? image->FrameCount() : 0;
+        benchmark::DoNotOptimize(frames);
+    }
+    state.counters["frames"] = frames;
+    state.counters["peak_MiB"] = peak;
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_AvatarShow)->ArgName("file")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 } // namespace

@@ -27,6 +27,8 @@ namespace DuiLib {
 namespace {
 
 constexpr int kMaxFrames = 1000;
+// What the frames of an animation from outside may hold once decoded (8 M pixels, 32 MiB).
+constexpr int64_t kMaxKeptDownloadedPixels = 8LL * 1024 * 1024;
 constexpr int64_t kMaxAnimationMs = 10 * 60 * 1000;
 constexpr int kMaxDimension = TImageData::kMaxDimension;
 constexpr int64_t kMaxDecodedPixels = TImageData::kMaxDecodedPixels;
@@ -790,6 +792,16 @@ std::shared_ptr<TImageData> TImageData::DecodeBytes(const std::vector<uint8_t>& 
         int firstDelay = 0;
         int64_t elapsedMs = 0;
         int64_t keptPixels = 0;
+        // An animation from outside whose frames would hold more than a picture from outside
+        // may keep is kept with its frames scaled down to fit (shown small, as avatars are).
+        double keptScale = 1.0;
+        if (source == PictureSource::Downloaded) {
+            const int64_t frames = std::max<int64_t>(1, std::min<int64_t>(OutlineGif(bytes).frames, kMaxFrames));
+            const int64_t pixels = static_cast<int64_t>(gdk_pixbuf_animation_get_width(animation)) *
+                                   gdk_pixbuf_animation_get_height(animation) * frames;
+            if (pixels > kMaxKeptDownloadedPixels)
+                keptScale = std::sqrt(static_cast<double>(kMaxKeptDownloadedPixels) / static_cast<double>(pixels));
+        }
         while (iter && image->FrameCount() < kMaxFrames && elapsedMs < kMaxAnimationMs) {
             GdkPixbuf* frame = gdk_pixbuf_animation_iter_get_pixbuf(iter);
             const int delay = gdk_pixbuf_animation_iter_get_delay_time(iter);
@@ -801,7 +813,14 @@ std::shared_ptr<TImageData> TImageData::DecodeBytes(const std::vector<uint8_t>& 
                     break;
                 }
             }
-            cairo_surface_t* surface = frame ? SurfaceFromPixbuf(frame) : nullptr;
+            GdkPixbuf* scaled = nullptr;
+            if (frame && keptScale < 1.0)
+                scaled = gdk_pixbuf_scale_simple(
+                    frame, std::max(1, static_cast<int>(gdk_pixbuf_get_width(frame) * keptScale)),
+                    std::max(1, static_cast<int>(gdk_pixbuf_get_height(frame) * keptScale)), GDK_INTERP_BILINEAR);
+            cairo_surface_t* surface = frame ? SurfaceFromPixbuf(scaled ? scaled : frame) : nullptr;
+            if (scaled)
+                g_object_unref(scaled);
             if (!surface)
                 break;
             const size_t hash = HashSurface(surface);

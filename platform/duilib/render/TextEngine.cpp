@@ -103,6 +103,64 @@ SetConfigFn FindSetConfig()
     return reinterpret_cast<SetConfigFn>(dlsym(RTLD_DEFAULT, "pango_fc_font_map_set_config"));
 }
 
+// A text longer than a line of the width can hold (more letters than fit at a quarter of the
+// font's size each) is laid out in pieces of its own (a fallback attribute that changes nothing),
+// cut where a line may break: laid out as one piece, pango shapes what is left of it again for
+// every line it breaks off. A word no line can hold is wrapped letter by letter and cut in pieces
+// of its own, without hyphens: it is no word of a language (an address, a key, a run of one
+// letter), and a hyphen would read as part of it.
+void LayOutInPieces(PangoAttrList* attrs, const std::string& utf8, int width, double pixelSize)
+{
+    constexpr int kPieceLetters = 64;
+    const int longest = std::max(kPieceLetters, static_cast<int>(width / std::max(1.0, pixelSize / 4.0)));
+    if (static_cast<int>(utf8.size()) <= longest)
+        return;
+    const int chars = static_cast<int>(g_utf8_strlen(utf8.c_str(), static_cast<gssize>(utf8.size())));
+    if (chars <= longest)
+        return;
+    std::vector<PangoLogAttr> logAttrs(static_cast<size_t>(chars) + 1);
+    pango_get_log_attrs(utf8.c_str(), static_cast<int>(utf8.size()), -1, pango_language_from_string("en"),
+                        logAttrs.data(), static_cast<int>(logAttrs.size()));
+    std::vector<int> offsets(static_cast<size_t>(chars) + 1); // byte offset of each character
+    const char* p = utf8.c_str();
+    for (int i = 0; i < chars; ++i, p = g_utf8_next_char(p))
+        offsets[static_cast<size_t>(i)] = static_cast<int>(p - utf8.c_str());
+    offsets[static_cast<size_t>(chars)] = static_cast<int>(utf8.size());
+    const auto insert = [&](PangoAttribute* attribute, int from, int to) {
+        attribute->start_index = static_cast<guint>(offsets[static_cast<size_t>(from)]);
+        attribute->end_index = static_cast<guint>(offsets[static_cast<size_t>(to)]);
+        pango_attr_list_insert(attrs, attribute);
+    };
+    int pieceStart = 0;
+    const auto cut = [&](int at) {
+        if (at > pieceStart)
+            insert(pango_attr_fallback_new(TRUE), pieceStart, at);
+        pieceStart = std::max(pieceStart, at);
+    };
+    int wordStart = 0;
+    for (int i = 1; i <= chars; ++i) {
+        const PangoLogAttr& at = logAttrs[static_cast<size_t>(i)];
+        if (i < chars && !at.is_line_break && !at.is_mandatory_break)
+            continue;
+        if (i - wordStart > longest) {
+            insert(pango_attr_insert_hyphens_new(FALSE), wordStart, i);
+            cut(wordStart);
+            // Pieces end where a character ends, never between a letter and its marks.
+            for (int end = wordStart + kPieceLetters; end < i; ++end) {
+                if (!logAttrs[static_cast<size_t>(end)].is_cursor_position)
+                    continue;
+                cut(end);
+                end = pieceStart + kPieceLetters - 1;
+            }
+            cut(i);
+        } else if (i - pieceStart >= kPieceLetters) {
+            // A long text of short words (a run of emoji) is cut where a line may break anyway.
+            cut(i);
+        }
+        wordStart = i;
+    }
+    cut(chars);
+}
 } // namespace
 
 std::wstring CTextEngine::LimitCombiningMarks(const std::wstring& text, int* carried)
@@ -268,12 +326,14 @@ PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const LaidText& text
         underline->end_index = static_cast<guint>(end);
         pango_attr_list_insert(attrs, underline);
     }
-    pango_layout_set_attributes(layout, attrs);
-    pango_attr_list_unref(attrs);
-
     const bool singleLine = (style & DT_SINGLELINE) != 0;
     const bool wordBreak = (style & DT_WORDBREAK) != 0 && !singleLine;
     const bool ellipsis = (style & DT_END_ELLIPSIS) != 0;
+    if (width > 0 && wordBreak)
+        LayOutInPieces(attrs, utf8, width, PixelSize(font, factor));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
     pango_layout_set_single_paragraph_mode(layout, singleLine);
     if (width > 0 && (wordBreak || ellipsis)) {
         pango_layout_set_width(layout, width * PANGO_SCALE);

@@ -194,6 +194,28 @@ TEST_F(DownloadedPicturesTest, PicturesAtTheBudgetsEdgeCostOneFrameAtTheSizeShow
     EXPECT_EQ(width, 400) << "a smaller picture keeps its size";
 }
 
+// Shown whole, an animation from outside at the budget's edge keeps every frame, scaled down
+// together so its frames hold at most 8 M pixels (not 15 frames of 2048 x 2048, 256 MiB); a
+// small one keeps its size.
+TEST_F(DownloadedPicturesTest, AnAnimationFromOutsideIsKeptWithinItsMemory)
+{
+    const auto edge =
+        TImageData::FromFile(Write("edge.gif", AnimatedGifBytes(2048, 2048, 15)), PictureSource::Downloaded);
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->FrameCount(), 15);
+    EXPECT_EQ(edge->Width(), edge->Height()) << "its shape is kept";
+    EXPECT_GT(edge->Width(), 512) << "scaled no further than the memory needs";
+    EXPECT_LE(int64_t{edge->Width()} * edge->Height() * edge->FrameCount(), 8LL * 1024 * 1024);
+    for (int frame = 0; frame < edge->FrameCount(); ++frame)
+        EXPECT_EQ(cairo_image_surface_get_width(edge->Surface(frame)), edge->Width());
+
+    const auto small =
+        TImageData::FromFile(Write("small.gif", AnimatedGifBytes(64, 64, 40)), PictureSource::Downloaded);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->FrameCount(), 40);
+    EXPECT_EQ(small->Width(), 64);
+}
+
 // A refused download is remembered by its content: offered again it is refused at once, with a
 // log line, and not decoded again; other bytes are judged on their own.
 TEST_F(DownloadedPicturesTest, ARefusedFileIsNotDecodedAgain)

@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cwchar>
 #include <set>
 #include <string>
@@ -44,6 +45,14 @@ Ink FindInk(const TestCanvas& canvas)
         }
     }
     return ink;
+}
+
+std::wstring Repeat(const std::wstring& part, int times)
+{
+    std::wstring out;
+    for (int i = 0; i < times; ++i)
+        out += part;
+    return out;
 }
 
 class RenderTextTest : public ::testing::Test {
@@ -103,12 +112,6 @@ TEST_F(RenderTextTest, CombiningMarksPastTheLimitAreNotLaidOut)
 {
     using DuiLib::CTextEngine;
     const std::wstring acute(1, L'\u0301');
-    const auto repeat = [](const std::wstring& part, int times) {
-        std::wstring out;
-        for (int i = 0; i < times; ++i)
-            out += part;
-        return out;
-    };
     struct Case {
         const char* name;
         std::wstring text;
@@ -118,10 +121,10 @@ TEST_F(RenderTextTest, CombiningMarksPastTheLimitAreNotLaidOut)
         {"a few marks", L"e\u0302\u0323 Vi\u1EC7t", L"e\u0302\u0323 Vi\u1EC7t"},
         {"Devanagari", L"\u0915\u094D\u0937\u093F", L"\u0915\u094D\u0937\u093F"},
         {"an emoji and its selector", L"\u2764\uFE0F", L"\u2764\uFE0F"},
-        {"eight", L"a" + repeat(acute, 8) + L"b", L"a" + repeat(acute, 8) + L"b"},
-        {"a thousand", L"a" + repeat(acute, 1000) + L"b" + repeat(acute, 9),
-         L"a" + repeat(acute, 8) + L"b" + repeat(acute, 8)},
-        {"marks without a letter", repeat(acute, 20), repeat(acute, 8)},
+        {"eight", L"a" + Repeat(acute, 8) + L"b", L"a" + Repeat(acute, 8) + L"b"},
+        {"a thousand", L"a" + Repeat(acute, 1000) + L"b" + Repeat(acute, 9),
+         L"a" + Repeat(acute, 8) + L"b" + Repeat(acute, 8)},
+        {"marks without a letter", Repeat(acute, 20), Repeat(acute, 8)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,16 +132,54 @@ TEST_F(RenderTextTest, CombiningMarksPastTheLimitAreNotLaidOut)
     }
     // The count runs on across the spans of one text.
     int carried = 0;
-    EXPECT_EQ(CTextEngine::LimitCombiningMarks(L"a" + repeat(acute, 5), &carried), L"a" + repeat(acute, 5));
-    EXPECT_EQ(CTextEngine::LimitCombiningMarks(repeat(acute, 5) + L"b", &carried), repeat(acute, 3) + L"b");
+    EXPECT_EQ(CTextEngine::LimitCombiningMarks(L"a" + Repeat(acute, 5), &carried), L"a" + Repeat(acute, 5));
+    EXPECT_EQ(CTextEngine::LimitCombiningMarks(Repeat(acute, 5) + L"b", &carried), Repeat(acute, 3) + L"b");
     EXPECT_EQ(carried, 0);
 
-    const std::wstring worst = L"Zalgo " + repeat(L"a" + repeat(acute, 500), 8);
-    const std::wstring limited = L"Zalgo " + repeat(L"a" + repeat(acute, 8), 8);
+    const std::wstring worst = L"Zalgo " + Repeat(L"a" + Repeat(acute, 500), 8);
+    const std::wstring limited = L"Zalgo " + Repeat(L"a" + Repeat(acute, 8), 8);
     const SIZE a = CRenderEngine::MeasureText(worst, Font(16), DT_WORDBREAK, 300, 1.0);
     const SIZE b = CRenderEngine::MeasureText(limited, Font(16), DT_WORDBREAK, 300, 1.0);
     EXPECT_EQ(a.cx, b.cx);
     EXPECT_EQ(a.cy, b.cy);
+}
+
+// A word longer than any line (a pasted key, a run of one letter) wraps letter by letter within
+// the width, each line filled, and no letter is lost: the lines hold at least the word's length.
+// A long text of short words or emoji, laid out in pieces as well, wraps the same way.
+TEST_F(RenderTextTest, OverlongWordWrapsWithinItsWidthAndKeepsEveryLetter)
+{
+    struct Case {
+        const char* name;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"one letter", std::wstring(4096, L'w')},
+        {"letters that kern", Repeat(L"AVAWiTo", 585)},
+        {"letters with marks", Repeat(L"e\u0301", 2048)},
+        {"between words", L"see " + std::wstring(3000, L'x') + L" and the end"},
+        {"Cyrillic", Repeat(L"\u0436\u044B", 2048)},
+        {"emoji without a space", Repeat(L"\U0001F469\u200D\U0001F4BB\uFE0F", 800)},
+        {"short words", Repeat(L"lorem ipsum dolor sit amet ", 150)},
+    };
+    constexpr int kWidth = 560;
+    const TFontInfo font = Font(14);
+    // The height of a line among many (lines are placed at unrounded positions).
+    const double lineHeight = CRenderEngine::MeasureText(Repeat(L"w\n", 99) + L"w", font, 0, 0, 1.0).cy / 100.0;
+    const int em = CRenderEngine::MeasureText(L"W", font, DT_SINGLELINE, 0, 1.0).cx;
+    ASSERT_GT(lineHeight, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SIZE line = CRenderEngine::MeasureText(c.text, font, DT_SINGLELINE, 0, 1.0);
+        const SIZE wrapped = CRenderEngine::MeasureText(c.text, font, DT_WORDBREAK, kWidth, 1.0);
+        EXPECT_LE(wrapped.cx, kWidth);
+        EXPECT_GT(wrapped.cx, kWidth - 2 * em);
+        const int lines = static_cast<int>(std::lround(wrapped.cy / lineHeight));
+        // Enough lines for every letter (wrapped lines and one long line differ in width by a few
+        // per cent), and each line filled: no more lines than the letters need.
+        EXPECT_GE(lines * kWidth, line.cx * 95 / 100);
+        EXPECT_LE(lines, line.cx / (kWidth - 2 * em) + 2);
+    }
 }
 
 TEST_F(RenderTextTest, FlagsShapeTheMeasuredBox)

@@ -412,6 +412,38 @@ TEST_F(ChatRules, RemoteTextShownAsTyped)
     EXPECT_EQ(lines->FindSubControl(L"ChatItem_SenderMessage_Label")->GetText(), L"line\rnext");
 }
 
+// A word longer than any line (a pasted key, one letter held down) wraps letter by letter within
+// its row, every letter kept.
+TEST_F(ChatRules, AnOverlongWordWrapsWithinItsRow)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Receive({Message(810, 4096, std::string(4000, 'w'), At(0)), Message(811, 4096, "after it", At(1))});
+    OpenChat();
+    Settle();
+    ChatItem* row = RowWithIndex(810);
+    ASSERT_NE(row, nullptr);
+    DuiLib::CControlUI* label = row->FindSubControl(L"ChatItem_SenderMessage_Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), std::wstring(4000, L'w'));
+    // Measured as the row lays it out: as wide as a row of words that fills its lines (within a
+    // word's width, no more), some 60 lines of about 70 letters each, and the row as tall.
+    std::string words;
+    for (int i = 0; i < 300; ++i)
+        words += "lorem ipsum ";
+    Receive({Message(812, 4096, words, At(2))});
+    ChatItem* wordsRow = RowWithIndex(812);
+    ASSERT_NE(wordsRow, nullptr);
+    DuiLib::CControlUI* layout = row->FindSubControl(L"ChatItem_SenderMessage_Layout");
+    DuiLib::CControlUI* wordsLayout = wordsRow->FindSubControl(L"ChatItem_SenderMessage_Layout");
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(wordsLayout, nullptr);
+    ASSERT_GT(wordsLayout->GetFixedWidth(), 300);
+    EXPECT_LE(layout->GetFixedWidth(), wordsLayout->GetFixedWidth() + 60);
+    EXPECT_GE(layout->GetFixedWidth(), wordsLayout->GetFixedWidth() - 60);
+    EXPECT_GT(label->GetFixedHeight(), 40 * 14);
+    EXPECT_GT(row->GetFixedHeight(), label->GetFixedHeight());
+}
+
 } // namespace
 
 namespace {
