@@ -270,9 +270,9 @@ void CListUI::OnRowPress(TEventUI& event)
     m_bPressed = true;
     m_bDragged = false;
     if (m_bTouchMode) {
-        if (m_pManager)
-            m_pManager->KillTimer(this, kGlideTimerId);
-        m_glideVelocity = 0.0;
+        // A press that catches the rows gliding ends that movement where they are.
+        if (IsGliding())
+            EndGlide();
         m_dragStartY = m_lastY = event.ptMouse.y;
         m_dragStartScroll = GetScrollPos().cy;
         m_lastMoveMs = qbt::Clock::NowMs();
@@ -303,11 +303,24 @@ void CListUI::OnRowRelease(TEventUI& event)
         return;
     m_bPressed = false;
     // A drag the pointer was taken from stops where it is: it does not glide on.
-    if (m_bTouchMode && m_bDragged && !event.bCanceled && std::abs(m_glideVelocity) >= kGlideMinSpeed && m_pManager)
+    // A release that glides on ends its movement when the glide stops, so that the pages that read
+    // the scroll position at the end read where the rows came to rest.
+    if (m_bTouchMode && m_bDragged && !event.bCanceled && std::abs(m_glideVelocity) >= kGlideMinSpeed && m_pManager) {
+        m_glideEnd = event;
         m_pManager->SetTimer(this, kGlideTimerId, kGlideStepMs);
-    else
-        m_glideVelocity = 0.0;
+        return;
+    }
+    m_glideVelocity = 0.0;
     RaiseOn(*this, event, UIEVENT_LISTMOVE_END);
+}
+
+void CListUI::EndGlide()
+{
+    m_glideVelocity = 0.0;
+    if (m_pManager)
+        m_pManager->KillTimer(this, kGlideTimerId);
+    m_glideEnd.dwTimestamp = static_cast<DWORD>(qbt::Clock::NowMs());
+    RaiseOn(*this, m_glideEnd, UIEVENT_LISTMOVE_END);
 }
 
 void CListUI::GlideStep()
@@ -316,11 +329,8 @@ void CListUI::GlideStep()
     SetScrollPos(SIZE{before.cx, before.cy + static_cast<int>(std::lround(m_glideVelocity * kGlideStepMs))});
     m_glideVelocity *= kGlideFriction;
     const bool stuck = GetScrollPos().cy == before.cy;
-    if (stuck || std::abs(m_glideVelocity) < kGlideMinSpeed / 4) {
-        m_glideVelocity = 0.0;
-        if (m_pManager)
-            m_pManager->KillTimer(this, kGlideTimerId);
-    }
+    if (stuck || std::abs(m_glideVelocity) < kGlideMinSpeed / 4)
+        EndGlide();
 }
 
 void CListUI::DoEvent(TEventUI& event)

@@ -166,6 +166,8 @@ public:
 
 private:
     void GlideStep();
+    // Stops the glide and raises the end of its movement.
+    void EndGlide();
     void Reindex(int from);
     void ContentChanged();
 
@@ -181,6 +183,7 @@ private:
     int m_lastY = 0;
     int64_t m_lastMoveMs = 0;
     double m_glideVelocity = 0.0;             // pixels per ms, positive scrolls down the rows
+    TEventUI m_glideEnd{};                    // the release whose movement ends when the glide stops
     CHorizontalLayoutUI* m_pHeader = nullptr; // owned
 };
 

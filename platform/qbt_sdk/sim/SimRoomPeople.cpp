@@ -362,7 +362,8 @@ ServiceResult SimRoomService::OnPeopleRoles(const ServiceCall& call)
         }
         person->isHost = true;
         person->isCoHost = false;
-    } else if (call.name == "SetCoHost") {
+    } else if (call.name == "SetCoHost" || call.name == "SetParticipantOptionC") {
+        // The make-co-host confirmation asks through the participant option of slot 180.
         person->isCoHost = BoolArg(call, 1);
     }
     (void)me;

@@ -228,6 +228,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"RaiseUserHand", &SimRoomService::OnPeopleRoles},
         {"MakeHost", &SimRoomService::OnPeopleRoles},
         {"SetCoHost", &SimRoomService::OnPeopleRoles},
+        {"SetParticipantOptionC", &SimRoomService::OnPeopleRoles},
         {"SpotlightUser", &SimRoomService::OnPeopleSpotlight},
         {"RemoveSpotlight", &SimRoomService::OnPeopleSpotlight},
         {"SetMuteOnEntry", &SimRoomService::OnPeopleOptions},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using duitest::Page;
@@ -69,6 +71,18 @@ TEST(DialogKeysTest, EnterWithoutFocusIsOkAndEscapeIsCancel)
 
 namespace {
 
+// The scroll position at each end of a movement.
+struct MoveEnds {
+    DuiLib::CListUI* list;
+    std::vector<int> at;
+    bool OnEvent(DuiLib::TEventUI* e)
+    {
+        if (e->Type == DuiLib::UIEVENT_LISTMOVE_END)
+            at.push_back(list->GetScrollPos().cy);
+        return true;
+    }
+};
+
 TEST(ListGlideTest, TouchDragScrollsAndAQuickReleaseGlidesOnTimer32512)
 {
     std::string rows;
@@ -80,6 +94,8 @@ TEST(ListGlideTest, TouchDragScrollsAndAQuickReleaseGlidesOnTimer32512)
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->IsTouchMode());
     page.manager->UpdateLayout();
+    MoveEnds ends{list};
+    list->OnEvent += DuiLib::MakeDelegate(&ends, &MoveEnds::OnEvent);
 
     page.Down(POINT{100, 150});
     page.clock.AdvanceMs(10);
@@ -91,6 +107,7 @@ TEST(ListGlideTest, TouchDragScrollsAndAQuickReleaseGlidesOnTimer32512)
     page.Up(POINT{100, 80});
     EXPECT_EQ(page.notes.Count(L"itemclick"), 0); // a drag is no tap
     EXPECT_TRUE(list->IsGliding());
+    EXPECT_TRUE(ends.at.empty()) << "the movement goes on while the rows glide";
     page.clock.AdvanceMs(16);
     EXPECT_GT(list->GetScrollPos().cy, 70);
     page.clock.AdvanceMs(5000);
@@ -98,6 +115,27 @@ TEST(ListGlideTest, TouchDragScrollsAndAQuickReleaseGlidesOnTimer32512)
     const int rest = list->GetScrollPos().cy;
     page.clock.AdvanceMs(1000);
     EXPECT_EQ(list->GetScrollPos().cy, rest);
+    ASSERT_EQ(ends.at.size(), 1U) << "one end per movement, the glide included";
+    EXPECT_EQ(ends.at[0], rest) << "the end sees where the rows came to rest";
+
+    // A press that catches the glide ends that movement there; its own release ends the next one.
+    ends.at.clear();
+    list->SetScrollPos(SIZE{0, 0});
+    page.Down(POINT{100, 150});
+    page.clock.AdvanceMs(10);
+    page.Move(POINT{100, 100});
+    page.clock.AdvanceMs(10);
+    page.Up(POINT{100, 100});
+    page.clock.AdvanceMs(32);
+    ASSERT_TRUE(list->IsGliding());
+    const int caught = list->GetScrollPos().cy;
+    page.Down(POINT{100, 100});
+    EXPECT_FALSE(list->IsGliding());
+    ASSERT_EQ(ends.at.size(), 1U);
+    EXPECT_EQ(ends.at[0], caught);
+    page.Up(POINT{100, 100});
+    EXPECT_EQ(ends.at.size(), 2U);
+    page.notes.Clear();
 
     // A tap still clicks.
     list->SetScrollPos(SIZE{0, 0});

@@ -258,6 +258,22 @@ void RoomAppTest::Drag(POINT from, POINT to, int steps, uint64_t stepMs)
     Settle();
 }
 
+UINT RoomAppTest::FingerDown(POINT screenPoint)
+{
+    (void)win::ScreenToClient(m_window->GetHWND(), &screenPoint);
+    const UINT id = m_nextPointerId++;
+    Send(WM_POINTERDOWN, MAKEWPARAM(static_cast<int>(id), kFingerDown), MAKELPARAM(screenPoint.x, screenPoint.y));
+    Settle();
+    return id;
+}
+
+void RoomAppTest::FingerUp(UINT pointerId, POINT screenPoint)
+{
+    (void)win::ScreenToClient(m_window->GetHWND(), &screenPoint);
+    Send(WM_POINTERUP, MAKEWPARAM(static_cast<int>(pointerId), kFingerUp), MAKELPARAM(screenPoint.x, screenPoint.y));
+    Settle();
+}
+
 void RoomAppTest::PressKey(UINT virtualKey)
 {
     Send(WM_KEYDOWN, virtualKey, 0);

@@ -68,6 +68,9 @@ protected:
     void TapAt(POINT screenPoint);
     // A finger down at `from`, moved in steps to `to`, then lifted (test clock moves stepMs per step).
     void Drag(POINT from, POINT to, int steps = 8, uint64_t stepMs = 16);
+    // A finger put down at a point and kept there (to look at what a press shows); FingerUp lifts it.
+    UINT FingerDown(POINT screenPoint);
+    void FingerUp(UINT pointerId, POINT screenPoint);
     // Keys from a hardware keyboard: WM_KEYDOWN / WM_KEYUP, and WM_CHAR for each character.
     void PressKey(UINT virtualKey);
     void TypeText(const std::wstring& text);

@@ -4,8 +4,10 @@
 // shown as typed.
 #include "ChatFixture.h"
 
+#include <algorithm>
 #include <string>
 
+#include "duilib/UIList.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/MainWindow.h"
@@ -86,6 +88,35 @@ TEST_F(ChatShortAnswer, AShortAnswerEndsWithTheTimeout)
     EXPECT_EQ(Chat()->GetPendingCount(), 0);
     EXPECT_EQ(ChatMessageManager::GetInstance()->messageCount, 40);
     EXPECT_EQ(Chat()->GetRowCount(), 5);
+}
+
+// The chat opened before any message: a live message that lands in the empty store while the
+// request is out is not part of the answer, so the request after a short answer asks from where
+// that answer began, and request by request every earlier message arrives.
+TEST_F(ChatShortAnswer, ALiveMessageIntoTheEmptyStoreIsNoPartOfTheAnswer)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(ChatMessageManager::GetInstance()->GetMessages().empty());
+    OpenChat();
+    ASSERT_EQ(Chat()->GetPendingCount(), 20);
+    Receive({Message(100, 4096, "A live message", At(3000))});
+    Answer();
+    EXPECT_EQ(Chat()->GetReceivedCount(), 5) << "the five of the answer, not the live one";
+    for (int round = 0; round < 20 && ChatMessageManager::GetInstance()->messageCount > 0; ++round) {
+        AdvanceMs(ChatView::kHistoryTimeoutMs);
+        Settle();
+        Chat()->OnUpdateChatView();
+        Answer();
+    }
+    AdvanceMs(ChatView::kHistoryTimeoutMs);
+    Settle();
+    EXPECT_EQ(ChatMessageManager::GetInstance()->messageCount, 0);
+    for (int32_t index = 0; index < 45; ++index) {
+        const bool listed = index != 12; // the scenario's one message of another kind is stored, not listed
+        EXPECT_EQ(RowWithIndex(index) != nullptr, listed) << "earlier message " << index;
+    }
+    EXPECT_EQ(ChatMessageManager::GetInstance()->GetMessages().size(), 46U) << "every earlier one and the live one";
+    EXPECT_NE(RowWithIndex(100), nullptr);
 }
 
 // One request at a time: asking again while one is out sends nothing.
@@ -190,6 +221,109 @@ TEST_F(ChatRules, Grouping)
     ASSERT_TRUE(file->IsFile());
     EXPECT_EQ(file->FindSubControl(L"ChatItem_SenderFileName_Label")->GetText(), L"[minutes.docx]");
     EXPECT_FALSE(file->FindSubControl(L"ChatItem_SenderFileNameTips_Label")->GetText().empty());
+}
+
+// A finger on the chat list: slow drags that do not glide, and flicks that glide on.
+class ChatFlicks : public ChatRules {
+protected:
+    // Opens the chat with the first batch of earlier messages shown, at the latest message.
+    void OpenWithABatch()
+    {
+        ASSERT_TRUE(JoinMeeting());
+        OpenChat();
+        Answer();
+        AdvanceMs(100);
+        ASSERT_EQ(Chat()->GetRowCount(), 20);
+        ASSERT_GT(List()->GetScrollRange().cy, 0);
+    }
+    [[nodiscard]] DuiLib::CListUI* List() const { return Chat()->GetList(); }
+    // The finger moves by dy (positive: down, towards the earlier messages) over the list's middle.
+    void Move(int dy, bool flick)
+    {
+        const RECT rc = List()->GetPos();
+        const POINT from{(rc.left + rc.right) / 2, dy > 0 ? rc.top + 40 : rc.bottom - 40};
+        Drag(from, POINT{from.x, from.y + dy}, flick ? 6 : 20, flick ? 16 : 100);
+    }
+    // Slow drags until the scroll position is within `near` of the top (or of the bottom).
+    void DragNear(bool top, int near)
+    {
+        const int height = List()->GetPos().bottom - List()->GetPos().top;
+        for (int i = 0; i < 30; ++i) {
+            const int pos = List()->GetScrollPos().cy;
+            const int left = top ? pos : List()->GetScrollRange().cy - pos;
+            if (left <= near)
+                return;
+            const int step = std::min(left - (near - 40), height - 100);
+            Move(top ? step : -step, false);
+        }
+    }
+};
+
+// A flick towards the earliest row that glides to the top asks for the next earlier messages once
+// the rows come to rest there.
+TEST_F(ChatFlicks, AFlickThatGlidesToTheTopFetchesEarlierMessages)
+{
+    OpenWithABatch();
+    ASSERT_EQ(Room().HistoryRequestCount(), 1);
+    DragNear(true, 300);
+    ASSERT_GT(List()->GetScrollPos().cy, 150);
+    ASSERT_EQ(Room().HistoryRequestCount(), 1) << "not at the top yet";
+    Move(120, true);
+    EXPECT_GT(List()->GetScrollPos().cy, 0) << "released before the top";
+    EXPECT_EQ(Room().HistoryRequestCount(), 1);
+    AdvanceMs(3000);
+    EXPECT_EQ(Room().HistoryRequestCount(), 2) << "asked once the glide came to rest at the top";
+    EXPECT_EQ(Room().LastHistoryRequest(), (std::pair<int32_t, int32_t>{5, 20}));
+    Answer();
+    AdvanceMs(100);
+    EXPECT_EQ(Chat()->GetRowCount(), 39) << "the next twenty but the one not for the list";
+}
+
+// Scrolled up, a new message offers the jump button; a flick that glides to the latest message
+// takes it away.
+TEST_F(ChatFlicks, AFlickThatGlidesToTheBottomHidesTheJumpButton)
+{
+    OpenWithABatch();
+    DragNear(true, 600);
+    Receive({Message(100, 4096, "While scrolled up", At(3000))});
+    AdvanceMs(100);
+    ASSERT_TRUE(Chat()->IsJumpShown());
+    DragNear(false, 240);
+    ASSERT_TRUE(Chat()->IsJumpShown());
+    Move(-160, true);
+    EXPECT_TRUE(Chat()->IsJumpShown()) << "released before the bottom";
+    AdvanceMs(3000);
+    EXPECT_EQ(List()->GetScrollPos().cy, List()->GetScrollRange().cy) << "the glide reached the bottom";
+    EXPECT_FALSE(Chat()->IsJumpShown());
+}
+
+class ChatWithoutHistory : public ChatRules {
+protected:
+    ChatWithoutHistory() { scenarioJson = ChatScenarioWith(scenarioJson, "history", "[]"); }
+};
+
+// A batch of earlier messages is grouped as it goes in above the rows: one sender's messages less
+// than 300 s apart share a sender line, another sender or a longer pause starts a new one.
+TEST_F(ChatWithoutHistory, AnEarlierBatchIsGroupedAsItGoesInAbove)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Receive({Message(1000, 8192, "The latest", At(5000))});
+    ASSERT_EQ(Chat()->GetRowCount(), 1);
+    ChatMessageManager::GetInstance()->messageCount = 4;
+    OpenChat();
+    ASSERT_EQ(Chat()->GetPendingCount(), 4);
+    Receive({Message(10, 4096, "First", At(0)), Message(11, 4096, "Same sender, 10 s on", At(10)),
+             Message(12, 5120, "Another sender", At(20)), Message(13, 5120, "Much later", At(420))});
+    AdvanceMs(100);
+    EXPECT_EQ(Chat()->GetPendingCount(), 0);
+    ASSERT_EQ(Chat()->GetRowCount(), 5);
+    const bool headers[] = {true, false, true, true};
+    for (int32_t i = 0; i < 4; ++i) {
+        ChatItem* row = RowWithIndex(10 + i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->IsHeaderShown(), headers[i]) << "row " << 10 + i;
+    }
+    EXPECT_EQ(Chat()->GetRow(0)->GetMessage().messageIndex, 10) << "above the rows that were there";
 }
 
 // One row per message index, and messages that are not for the list get none.

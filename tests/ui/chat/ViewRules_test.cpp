@@ -109,6 +109,45 @@ TEST_F(ViewRules, ChangeViewModes)
     }
 }
 
+// A view the meeting does not offer: its button is there but disabled, and a tap on it changes
+// nothing (gallery in thumbnail mode, content only in content mode).
+TEST_F(ViewRules, AViewThatIsNotAvailableIsDisabledAndATapChangesNothing)
+{
+    ASSERT_TRUE(JoinMeeting());
+    struct Case {
+        const char* what;
+        bool thumbnailMode;
+        const wchar_t* button;
+    };
+    for (const Case& c : {Case{"gallery, thumbnail mode", true, L"GalleryVideo_Button"},
+                          Case{"gallery, content mode", false, L"GalleryVideo_Button"},
+                          Case{"content only, content mode", false, L"ContentOnlyVideo_Button"}}) {
+        SCOPED_TRACE(c.what);
+        SetShareChoice(false);
+        // Speaker view first, so that a gallery request would show.
+        Page()->ShowChangeViewDialog();
+        ASSERT_TRUE(TapControl(Hosted(L"SpeakerVideo_Button")));
+        RunPumps(2);
+        ASSERT_EQ(Room().VideoLayout(), 2);
+        // Then the room reports the layout without the view.
+        VideoLayoutOptions v{};
+        v[Changeable] = 1;
+        v[SpeakerAvailable] = 1;
+        Store()->videoLayoutOptions = v;
+        Store()->layoutStatus.flag0 = c.thumbnailMode;
+        Page()->ShowChangeViewDialog();
+        ASSERT_TRUE(Visible(c.button));
+        EXPECT_FALSE(Enabled(c.button));
+        EXPECT_TRUE(Enabled(L"SpeakerVideo_Button"));
+        (void)TapControl(Hosted(c.button));
+        RunPumps(2);
+        EXPECT_EQ(Room().VideoLayout(), 2) << "no view asked for";
+        if (DuiLib::CControlUI* dialog = Hosted(L"ChangeViewDialog"))
+            dialog->SetVisible(false);
+        Settle();
+    }
+}
+
 // Change content, with several sources to choose from, opens the display choice (dialog 41) and
 // closes the change-view dialog; the page's badges are told the new content was seen.
 TEST_F(ViewRules, ChangeContentOpensTheDisplayChoice)

@@ -165,13 +165,12 @@ TEST_F(HomeAppTest, ASignedInStartShowsTodaysMeetingsOnTheMeetingListTab)
 {
     SignIn(false);
     ASSERT_EQ(CurrentPage(), PageMainPage);
-    // Nothing was stored when the sign-in reported back, so the first show is meet now.
-    EXPECT_EQ(CurrentHomeTab, HomeTabMeetNow);
-    SavePicture("home_main_first_show");
-    ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
+    // The calendar comes after the sign-in's answer; with meetings in it the page opens on them.
+    ASSERT_FALSE(Store()->GetUpcomingMeetingList().empty());
     EXPECT_EQ(CurrentHomeTab, HomeTabMeetingList);
     ASSERT_NE(List(), nullptr);
     EXPECT_TRUE(List()->IsVisible());
+    SavePicture("home_main_first_show");
     // The ended booking is not listed; every other one is, in calendar order.
     ASSERT_NE(Rows(), nullptr);
     EXPECT_EQ(Rows()->GetCount(), static_cast<int>(Store()->GetUpcomingMeetingList().size()));

@@ -9,6 +9,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
+#include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -291,8 +292,13 @@ TEST_F(InMeetingPage, RecordingChoices)
     EXPECT_EQ(CurrentDialog(), 0);
 
     Store()->meetingOptionFlags = {1, 1, 0, 0, 0, 1};
-    page->OnRecordingClicked(); // the meeting asks first
+    page->OnRecordingClicked(); // recording runs: the room asks before it stops
     EXPECT_EQ(CurrentDialog(), DialogRecordingConfirm);
+    CommonDialog* confirm = factory->GetCommonDialog(DialogRecordingConfirm);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->m_pTitle->GetText(), LoadStringFromRes(2553));
+    EXPECT_NE(confirm->m_pTitle->GetText().find(L"Stop recording"), std::wstring::npos)
+        << "its second button stops the recording";
     factory->CloseDialog(DialogRecordingConfirm);
 
     Store()->meetingOptionFlags = {1, 0, 0, 0, 0, 1};

@@ -5,6 +5,7 @@
 #include "PeopleFixture.h"
 #include "support/TestResources.h"
 
+#include "bsx/BsxString.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -142,6 +143,42 @@ TEST_F(CameraControlRoad, HoldingLeftWithTheMirrorOnMovesRightUntilReleased)
     RunPumps(2);
     EXPECT_FALSE(panel->IsVisible());
     EXPECT_TRUE(PanelEnabled());
+}
+
+// Every arrow, zoom and preset button shows its press while the finger is on it, and the four
+// arrows are buttons of one size.
+TEST_F(CameraControlRoad, ArrowsZoomAndPresetsShowTheirPressAndTheArrowsAreOneSize)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenCameraControl(), nullptr);
+    const RECT up = Find(L"CameraControl_MoveUp_Button")->GetPos();
+    for (const wchar_t* name :
+         {L"CameraControl_MoveDown_Button", L"CameraControl_MoveLeft_Button", L"CameraControl_MoveRight_Button"}) {
+        const RECT rc = Find(name)->GetPos();
+        EXPECT_EQ(rc.right - rc.left, up.right - up.left) << Bsx::WideToUtf8(name);
+        EXPECT_EQ(rc.bottom - rc.top, up.bottom - up.top) << Bsx::WideToUtf8(name);
+    }
+    for (const wchar_t* name :
+         {L"CameraControl_MoveUp_Button", L"CameraControl_MoveDown_Button", L"CameraControl_MoveLeft_Button",
+          L"CameraControl_MoveRight_Button", L"CameraControl_ZoomIn_Button", L"CameraControl_ZoomOut_Button",
+          L"CameraControl_Preset1_Button"}) {
+        SCOPED_TRACE(Bsx::WideToUtf8(name));
+        auto* button = dynamic_cast<DuiLib::CButtonUI*>(Find(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsEnabled());
+        EXPECT_NE(button->GetPushedBkColor(), 0U) << "a pressed look to show";
+        const RECT rc = button->GetPos();
+        const POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        const UINT finger = FingerDown(centre);
+        EXPECT_NE(button->GetButtonState() & DuiLib::UISTATE_PUSHED, 0U);
+        if (std::wstring(name) == L"CameraControl_MoveLeft_Button")
+            SavePicture("camera_control_left_pressed");
+        FingerUp(finger, centre);
+        AdvanceMs(400);
+        EXPECT_EQ(button->GetButtonState() & DuiLib::UISTATE_PUSHED, 0U);
+        DialogFactory::GetInstance()->CloseAllDialogs(true);
+        Settle();
+    }
 }
 
 TEST_F(CameraControlRoad, ATapRecallsAPresetAndASecondTapWithinTheGuardIsIgnored)

@@ -3,6 +3,7 @@
 // the meeting from the more menu, admit a waiting participant; and every way the dialog goes
 // gives the meeting page its panel back.
 #include "PeopleFixture.h"
+#include "support/LogCapture.h"
 #include "support/TestResources.h"
 
 #include "bsx/BsxString.h"
@@ -14,11 +15,15 @@
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/DrawMenu.h"
 #include "ui/pages/controls/participants/InMeetingParticipants.h"
+#include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/controls/participants/ParticipantsPanels.h"
 #include "ui/pages/meeting/InMeeting.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 namespace {
 
@@ -223,6 +228,110 @@ TEST_F(ParticipantsRoad, AdmitsAWaitingParticipant)
     EXPECT_TRUE(dialog->UserMenu().IsVisible());
 }
 
+// The action menu ends on its last action, its divider taken away; the more menu keeps the divider
+// after its last item.
+TEST_F(ParticipantsRoad, TheActionMenuEndsOnAnItemAndTheMoreMenuOnADivider)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(TapRow(kDana));
+    const std::vector<int> actions = dialog->UserMenu().ItemIds();
+    ASSERT_GE(actions.size(), 3U);
+    EXPECT_EQ(actions.back(), kActRemove) << "the last action, without its divider";
+    EXPECT_EQ(actions[actions.size() - 2], kActToWaitingRoom + 1000);
+    dialog->UserMenu().Close();
+    RunPumps(2);
+    ASSERT_TRUE(Tap(L"InMeeting_Participants_More_Button"));
+    RunPumps(2);
+    ASSERT_TRUE(dialog->MoreMenu().IsVisible());
+    const std::vector<int> more = dialog->MoreMenu().ItemIds();
+    ASSERT_GE(more.size(), 2U);
+    EXPECT_GE(more.back(), 1000) << "the divider after the last item stays";
+    EXPECT_LT(more[more.size() - 2], 1000);
+    EXPECT_EQ(more.back(), more[more.size() - 2] + 1000);
+}
+
+// Make Co-host asks just that, by name, and its answer makes the participant a co-host.
+TEST_F(ParticipantsRoad, MakeCoHostAsksToMakeThemCoHostAndDoesIt)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(TapRow(kDana));
+    CDrawMenu& menu = dialog->UserMenu().Menu();
+    std::wstring itemText;
+    for (int i = 0; i < menu.GetItemCount(); ++i) {
+        if (auto* item = static_cast<CDrawMenuItem*>(menu.GetItem(i)); item->m_id == kActMakeCoHost)
+            itemText = item->m_text;
+    }
+    EXPECT_EQ(itemText, LoadStringFromRes(2718));
+    ASSERT_TRUE(TapMenuItem(false, kActMakeCoHost));
+    CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->m_pTitle->GetText(), qbt_test::TableText(2739, L"Dana Reyes"));
+    EXPECT_NE(confirm->m_pTitle->GetText().find(L"co-host"), std::wstring::npos) << "asks about the co-host role";
+    EXPECT_EQ(confirm->m_pTitle->GetText().find(L"record"), std::wstring::npos);
+    SavePicture("participants_make_cohost_confirm");
+    ConfirmDialog();
+    EXPECT_TRUE(HasAction("SetParticipantOptionC:4096"));
+    EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kDana).isCoHost);
+}
+
+// Remove on a participant asks the removal question (action 3 of dialog 12) and removes them.
+TEST_F(ParticipantsRoad, RemoveAsksAndTakesTheParticipantOut)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenParticipants(), nullptr);
+    ASSERT_TRUE(TapRow(kSam));
+    ASSERT_TRUE(TapMenuItem(false, kActRemove));
+    EXPECT_EQ(CurrentDialog(), DialogParticipantActionConfirm);
+    EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionType), 3);
+    EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionData), kSam);
+    CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->m_pTitle->GetText(), qbt_test::TableText(2085, L"Sam Okafor"));
+    ConfirmDialog();
+    EXPECT_TRUE(HasAction("RemoveUser:6144"));
+    EXPECT_FALSE(QBTParticipantsUtil::GetInstance()->HasParticipant(kSam));
+}
+
+// A waiting participant's row: Remove asks the removal question; in a meeting with a lobby instead
+// of a waiting room the row offers Let In alone.
+TEST_F(ParticipantsRoad, AWaitingRowRemovesOrLetsInWithoutRemove)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenParticipants(), nullptr);
+    auto button = [](int userId, const wchar_t* name) -> DuiLib::CControlUI* {
+        IParticipantRow* row = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(userId);
+        return row && row->GetControl() ? static_cast<DuiLib::CContainerUI*>(row->GetControl())->FindSubControl(name)
+                                        : nullptr;
+    };
+    DuiLib::CControlUI* remove = button(kWaiting, L"InMeeting_ParticipantItem_Remove");
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(remove->IsVisible());
+    EXPECT_EQ(remove->GetText(), LoadStringFromRes(2427));
+    ASSERT_TRUE(TapControl(remove));
+    RunPumps(2);
+    EXPECT_EQ(CurrentDialog(), DialogParticipantActionConfirm);
+    EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionType), 3);
+    EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionData), kWaiting);
+    ASSERT_TRUE(
+        TapControl(DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm)->m_pFirstButton));
+    RunPumps(2);
+
+    MeetingInfo lobby = Store()->GetMeetingInfo();
+    lobby.flag1 = false;
+    lobby.flag2 = true;
+    Store()->SetMeetingInfo(lobby);
+    QBTParticipantsUtil::GetInstance()->UpdateParticipantsUI(true, true);
+    DuiLib::CControlUI* admit = button(kWaiting, L"InMeeting_ParticipantItem_Admit");
+    ASSERT_NE(admit, nullptr);
+    EXPECT_TRUE(admit->IsVisible());
+    EXPECT_EQ(admit->GetText(), LoadStringFromRes(2755));
+    EXPECT_FALSE(button(kWaiting, L"InMeeting_ParticipantItem_Remove")->IsVisible());
+}
+
 TEST_F(ParticipantsRoad, EveryWayTheDialogGoesGivesThePanelBack)
 {
     ASSERT_TRUE(JoinMeeting());
@@ -237,6 +346,67 @@ TEST_F(ParticipantsRoad, EveryWayTheDialogGoesGivesThePanelBack)
     EXPECT_FALSE(PanelEnabled());
     Dialog()->SetVisible(false);
     EXPECT_TRUE(PanelEnabled());
+}
+
+// The screen choice closed by the page hiding the participants dialog still tells the room.
+TEST_F(ParticipantsRoad, APinDialogGoneWithTheParticipantsDialogTellsTheRoom)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(TapRow(kDana));
+    ASSERT_TRUE(TapMenuItem(false, kActPin));
+    RunPumps(4);
+    ASSERT_NE(dialog->GetPinDialog(), nullptr);
+    ASSERT_TRUE(dialog->GetPinDialog()->IsVisible());
+    ASSERT_TRUE(Room().People().pinScreensShown);
+    dialog->SetVisible(false);
+    RunPumps(4);
+    EXPECT_FALSE(Room().People().pinScreensShown);
+    EXPECT_FALSE(dialog->GetPinDialog()->IsOwnVisible());
+}
+
+class TwoScreenRoad : public ParticipantsRoad {
+protected:
+    TwoScreenRoad()
+    {
+        std::string people = DefaultPeople();
+        const std::string three =
+            R"("screens": [{"canPin": true}, {"canPin": true}, {"canPin": false, "contentType": 5}])";
+        people.replace(people.find(three), three.size(), R"("screens": [{"canPin": true}, {"canPin": true}])");
+        scenarioJson = ScenarioWithPeople(people);
+    }
+};
+
+// Two screens: two indicators on a 763 wide card, and the screen that already shows the participant
+// is not offered again.
+TEST_F(TwoScreenRoad, TheScreenAlreadyShowingTheParticipantIsNotOffered)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(TapRow(kDana));
+    ASSERT_TRUE(TapMenuItem(false, kActPin));
+    RunPumps(4);
+    InMeetingParticipantsPinVideoDialog* pin = dialog->GetPinDialog();
+    ASSERT_NE(pin, nullptr);
+    ASSERT_TRUE(pin->IsVisible());
+    EXPECT_EQ(Find(L"Pinvideo_Container")->GetFixedWidth(), 763);
+    EXPECT_EQ(Find(L"Pinvideo_Indicator3_PinStatus_ButtonLayout"), nullptr) << "no third screen";
+    ASSERT_TRUE(Tap(L"Pinvideo_Indicator1_PinStatus_ButtonLayout"));
+    RunPumps(10);
+    ASSERT_TRUE(HasAction("Pin:4096:0"));
+
+    ASSERT_TRUE(TapRow(kDana));
+    ASSERT_TRUE(TapMenuItem(false, kActPin));
+    RunPumps(4);
+    ASSERT_TRUE(pin->IsVisible());
+    EXPECT_FALSE(pin->IsScreenAvailable(0));
+    EXPECT_TRUE(pin->IsScreenAvailable(1));
+    EXPECT_FALSE(Find(L"Pinvideo_Indicator1_PinStatus_ButtonLayout")->IsEnabled());
+    EXPECT_EQ(Find(L"Pinvideo_Indicator1_PinStatus_Label")->GetText(), LoadStringFromRes(2393));
+    EXPECT_TRUE(Find(L"Pinvideo_Indicator2_PinStatus_ButtonLayout")->IsEnabled());
+    SavePicture("participants_pin_two_screens");
 }
 
 class AttendeeRoad : public ParticipantsRoad {
@@ -316,6 +486,104 @@ TEST_F(ParticipantsRoad, PinScreensMissingAPartOfAnIndicatorStillPinToTheOthers)
     RunPumps(10);
     EXPECT_TRUE(HasAction("Pin:4096:1"));
     EXPECT_FALSE(pin->IsVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Thirty-one people besides nobody waiting: the room and thirty without video, named so that they
+// sort "Person 01" to "Person 30".
+std::string ThirtyOnePeople()
+{
+    std::string people = R"({"participants": [
+    {"userId": 2048, "name": "Boardroom", "myself": true, "host": true, "video": true, "videoOn": true})";
+    for (int i = 1; i <= 30; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Person %02d", i);
+        people += ",\n    {\"userId\": " + std::to_string(4096 + 1024 * i) + ", \"name\": \"" + name + "\"}";
+    }
+    return people + R"(],
+  "screens": [{"canPin": true}],
+  "capabilities": [7, 8, 9]
+})";
+}
+
+class BigMeetingRoad : public ParticipantsRoad {
+protected:
+    BigMeetingRoad() { scenarioJson = ScenarioWithPeople(ThirtyOnePeople()); }
+
+    // The names of the filled rows that show in the list, top to bottom.
+    [[nodiscard]] std::vector<std::wstring> ShownNames() const
+    {
+        auto* list = static_cast<DuiLib::CListUI*>(Find(L"InMeeting_Participants_List"));
+        std::vector<std::wstring> names;
+        if (!list)
+            return names;
+        const RECT view = list->GetPos();
+        for (int i = 0; i < list->GetCount(); ++i) {
+            auto* row = dynamic_cast<ParticipantsItem*>(list->GetItemAt(i));
+            if (!row || !row->IsVisible())
+                continue;
+            const RECT rc = row->GetPos();
+            if (rc.bottom > view.top && rc.top < view.bottom && !row->GetNameText().empty())
+                names.push_back(row->GetNameText());
+        }
+        return names;
+    }
+};
+
+// In a big meeting someone joins at the top of the list, then the host drags the list to its end
+// with a finger: every row that comes into view shows its own participant, each name once, and
+// each movement's end is reported.
+TEST_F(BigMeetingRoad, DraggedByAFingerAfterAJoinEveryNameShowsOnce)
+{
+    LogCapture log("big_meeting");
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenParticipants(), nullptr);
+    ASSERT_EQ(QBTParticipantsUtil::GetInstance()->GetTotalCount(), 31);
+    qbt_sdk::sim::SimPerson first;
+    first.userId = 4096;
+    first.name = "Person 00";
+    Room().PersonJoins(first);
+    RunPumps(10);
+    ASSERT_EQ(QBTParticipantsUtil::GetInstance()->GetTotalCount(), 32);
+
+    auto* list = static_cast<DuiLib::CListUI*>(Find(L"InMeeting_Participants_List"));
+    ASSERT_NE(list, nullptr);
+    const RECT view = list->GetPos();
+    const int x = view.left + 120;
+    std::set<std::wstring> seen;
+    {
+        const std::vector<std::wstring> shown = ShownNames();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), L"Boardroom");
+        seen.insert(shown.begin(), shown.end());
+    }
+    // Half a view at a time, slowly enough not to glide, so that no row is passed unseen; then a
+    // flick that glides to the end.
+    const int half = (view.bottom - view.top) / 2;
+    for (int drag = 0; drag < 20 && list->GetScrollPos().cy < list->GetScrollRange().cy; ++drag) {
+        if (drag < 6)
+            Drag(POINT{x, view.bottom - 20}, POINT{x, view.bottom - 20 - half}, 20, 100);
+        else
+            Drag(POINT{x, view.bottom - 20}, POINT{x, view.top + 20}, 8, 16);
+        AdvanceMs(3000); // a glide comes to rest
+        const std::vector<std::wstring> shown = ShownNames();
+        ASSERT_FALSE(shown.empty());
+        const std::set<std::wstring> distinct(shown.begin(), shown.end());
+        EXPECT_EQ(distinct.size(), shown.size()) << "a name twice in one view, drag " << drag;
+        seen.insert(shown.begin(), shown.end());
+    }
+    EXPECT_EQ(list->GetScrollPos().cy, list->GetScrollRange().cy);
+    EXPECT_EQ(ShownNames().back(), L"Person 30");
+    EXPECT_EQ(seen.count(L"Person 00"), 1U);
+    for (int i = 1; i <= 30; ++i) {
+        wchar_t name[16];
+        std::swprintf(name, 16, L"Person %02d", i);
+        EXPECT_EQ(seen.count(name), 1U) << "never shown: Person " << i;
+    }
+    EXPECT_NE(log.Text().find("ReportUIEvent(2, 16, 107"), std::string::npos);
 }
 
 } // namespace

@@ -177,14 +177,19 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
     ASSERT_TRUE(PickCountryByTouch(L"US"));
     ASSERT_EQ(info->GetSelectedCountry().text0, "US");
     bool tapped = false;
+    bool closingBefore = true;
+    bool closingAfter = false;
     MoreCallInNumberDialog::SetLoopForTesting([&](MoreCallInNumberDialog& window) {
         ASSERT_NE(window.GetList(), nullptr);
         ASSERT_EQ(window.GetList()->GetCount(), 1);
+        closingBefore = window.IsClosing();
         tapped = TapControl(window.GetList()->GetItemAt(0));
+        closingAfter = window.IsClosing();
     });
     ASSERT_TRUE(Tap(L"MeetingInfo_JoinByPhone_More_Button"));
     EXPECT_TRUE(tapped);
-    EXPECT_FALSE(Shown(L"callinnumberlist")) << "the row's tap closed the window";
+    EXPECT_FALSE(closingBefore);
+    EXPECT_TRUE(closingAfter) << "the row's tap closed the window";
     ASSERT_TRUE(Tap(L"MeetingInfo_Done_Button"));
     Settle();
 

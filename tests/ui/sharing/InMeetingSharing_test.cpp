@@ -672,11 +672,10 @@ TEST_F(InMeetingSharingTest, InviteByRoomSystemCallsConnectsAndDisconnects)
     SavePicture("invite_room_system_keypad");
     ASSERT_TRUE(Tap(L"RoomSystem_Keyboard_Hide_Button"));
     EXPECT_EQ(tab->GetPanelMode(), 1);
-    if (Shown(L"RoomSystem_Connected_Disconnect_Button")) {
-        ASSERT_TRUE(Tap(L"RoomSystem_Connected_Disconnect_Button"));
-        RunPumps(5);
-        EXPECT_NE(CurrentPage(), PageInvitePage);
-    }
+    ASSERT_TRUE(Shown(L"RoomSystem_Connected_Disconnect_Button"));
+    ASSERT_TRUE(Tap(L"RoomSystem_Connected_Disconnect_Button"));
+    RunPumps(5);
+    EXPECT_NE(CurrentPage(), PageInvitePage);
 }
 
 TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
@@ -815,7 +814,12 @@ TEST_F(InMeetingSharingTest, CountryPickedWhileTheMeetingPageWentAwayChangesNoth
     ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
     Settle();
     EXPECT_EQ(CurrentPage(), PageMainPage);
-    (void)before;
+    // The choice landed nowhere: no meeting page or information dialog came back for it, no
+    // dialog opened over the main page.
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageInMeeting), nullptr);
+    EXPECT_EQ(Find(L"MeetingInformation_Country_Button"), nullptr);
+    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_FALSE(before.empty());
 }
 
 TEST_F(InMeetingSharingTest, CallRoomSystemNeverEndsAMeetingItDidNotStart)
@@ -871,8 +875,7 @@ TEST_F(InMeetingSharingTest, WebinarPageDrawsCaptionsOnShow)
     Store()->SetBoolValue(false, K::Key_CanRaiseHand);
     Post(92);
     EXPECT_FALSE(Shown(L"InWebinarMeeting_Hand_Button"));
-    EXPECT_TRUE(Find(L"InWebinarMeeting_ViewChat_Placeholder") != nullptr ||
-                !Shown(L"InWebinarMeeting_RaiseHandLayout"));
+    EXPECT_TRUE(Shown(L"InWebinarMeeting_CC_Image")) << "the captions stay drawn";
 }
 
 TEST_F(InMeetingSharingTest, WebinarChatWithoutAChatSaysSo)

@@ -139,7 +139,7 @@ void MainPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
     for (unsigned int id : {kNotifyWebLoginFinished, kNotifyReleaseNote, kNotifySipServiceUpdated, kNotifyJoinOnlyMode,
-                            kNotifyScheduleWindow, kNotifyMostTopPageShown})
+                            kNotifyScheduleWindow, kNotifyMostTopPageShown, kNotifyMeetingListUpdated})
         center->RegisterNotification(id, this);
 }
 
@@ -174,6 +174,7 @@ void MainPage::SetVisible(bool visible)
     }
     m_lastInteraction = Bsx::CTime(NowSeconds());
     m_rememberedMeetingTabsFlag = HidesMeetingTabs();
+    m_tappedSinceShown = false;
     RefreshAfterSignIn();
     m_timerId = SetTimer(0, kTimerPeriodMs);
     if (m_buttons[0])
@@ -403,10 +404,28 @@ void MainPage::SelectDefaultTab()
         ShowMeetNowPage(false);
         CurrentHomeTab = HomeTabJoin;
     } else {
-        CurrentHomeTab = QBTAppData::GetInstance()->upcomingMeetingList.empty() ? HomeTabMeetNow : HomeTabMeetingList;
+        CurrentHomeTab = HasUpcomingMeeting() ? HomeTabMeetingList : HomeTabMeetNow;
     }
     if (MainPageStoreFlag(QBTKeyConstants::Key_IsJoinOnlyModeUpdate))
         SwitchToCurrentTab();
+}
+
+bool MainPage::HasUpcomingMeeting()
+{
+    // Rebuilt from the stored meetings: the list page may not have read them since they came.
+    return !QBTAppData::GetInstance()->GetUpcomingMeetingList().empty();
+}
+
+void MainPage::OnMeetingListArrived()
+{
+    // The room's calendar comes after the sign-in's answer: the default tab chosen then had no
+    // meetings to go by. Until a tab is tapped the page follows the default once they are here.
+    if (m_tappedSinceShown || IsJoinOnlyMode() || HidesMeetingTabs() || HidesCallingTabs())
+        return;
+    if (m_displayedTab == HomeTabMeetNow && HasUpcomingMeeting()) {
+        CurrentHomeTab = HomeTabMeetingList;
+        SwitchToCurrentTab();
+    }
 }
 
 void MainPage::ResetToDefaultTab()
@@ -416,7 +435,7 @@ void MainPage::ResetToDefaultTab()
     else if (HidesMeetingTabs() || HidesCallingTabs())
         CurrentHomeTab = HomeTabJoin;
     else
-        CurrentHomeTab = QBTAppData::GetInstance()->upcomingMeetingList.empty() ? HomeTabMeetNow : HomeTabMeetingList;
+        CurrentHomeTab = HasUpcomingMeeting() ? HomeTabMeetingList : HomeTabMeetNow;
     if (CurrentHomeTab != m_displayedTab)
         SwitchToCurrentTab();
 }
@@ -433,6 +452,7 @@ bool MainPage::OnNavigationNotify(DuiLib::TNotifyUI* msg)
     if (clicked == HomeTabNone)
         return true;
     m_userChose = true;
+    m_tappedSinceShown = true;
     for (size_t i = 0; i < m_buttons.size(); ++i)
         SetButtonSelected(static_cast<HomeTab>(i + 1), static_cast<HomeTab>(i + 1) == clicked);
     m_lastInteraction = Bsx::CTime(NowSeconds());
@@ -500,6 +520,9 @@ void MainPage::OnNotification(unsigned int id, int a, int)
         break;
     case kNotifyJoinOnlyMode:
         SelectDefaultTab();
+        break;
+    case kNotifyMeetingListUpdated:
+        OnMeetingListArrived();
         break;
     case kNotifyScheduleWindow:
         if (a > 0)

@@ -92,6 +92,8 @@ private:
     void RefreshAfterSignIn();
     void SelectDefaultTab();
     void ResetToDefaultTab();
+    [[nodiscard]] static bool HasUpcomingMeeting();
+    void OnMeetingListArrived();
     void OnAccountInfoChanged();
     void ReportTab();
     [[nodiscard]] bool IsIdle() const;
@@ -113,4 +115,5 @@ private:
     uintptr_t m_timerId = 0;
     Bsx::CTime m_lastInteraction;
     bool m_userChose = true;
+    bool m_tappedSinceShown = false; // a navigation tap since the page was last shown
 };

@@ -33,6 +33,8 @@ public:
     [[nodiscard]] bool IsPressOutside(const MSG& msg) const;
     [[nodiscard]] bool IsCreated() const { return m_root != nullptr; }
     [[nodiscard]] bool IsLooping() const { return m_looping; }
+    // End was asked for while the loop runs: the pop-up goes when the loop returns.
+    [[nodiscard]] bool IsEnding() const { return m_looping && m_endRequested; }
     [[nodiscard]] DuiLib::CListUI* GetList() const { return m_list; }
     [[nodiscard]] DuiLib::CPaintManagerUI* GetPaintManager() const { return m_paintManager; }
 

@@ -59,6 +59,7 @@ public:
     void Notify(DuiLib::TNotifyUI& msg) override;
 
     [[nodiscard]] bool IsOpen() const { return m_popup.IsCreated(); }
+    [[nodiscard]] bool IsClosing() const { return m_popup.IsEnding(); }
     [[nodiscard]] DuiLib::CListUI* GetList() const { return m_popup.GetList(); }
     [[nodiscard]] const std::vector<std::wstring>& GetNumbers() const { return m_numbers; }
 

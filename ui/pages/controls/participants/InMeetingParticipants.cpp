@@ -307,6 +307,9 @@ void InMeetingParticipants::SetVisible(bool visible)
     m_moreMenu.Close();
     if (m_userMenu.IsVisible())
         m_userMenu.Close();
+    // The screen choice goes with the dialog, and the room is told.
+    if (m_pinDialog && m_pinDialog->IsOwnVisible())
+        m_pinDialog->SetVisible(false);
     DialogFactory* dialogs = DialogFactory::GetInstance();
     dialogs->CloseDialog(DialogClaimHost);
     dialogs->CloseDialog(DialogParticipantActionConfirm);
@@ -537,7 +540,9 @@ void InMeetingParticipants::OnParticipantsChanged()
 bool InMeetingParticipants::OnListEvent(void* param)
 {
     auto* event = static_cast<DuiLib::TEventUI*>(param);
-    if (event && event->Type == DuiLib::UIEVENT_SCROLLWHEEL) {
+    // The list is moved by a finger (the end of its movement, glide included) or by the wheel;
+    // either way the rows that came into view are filled.
+    if (event && (event->Type == DuiLib::UIEVENT_LISTMOVE_END || event->Type == DuiLib::UIEVENT_SCROLLWHEEL)) {
         QBTParticipantsUtil::GetInstance()->UpdateParticipantsUI(true, false);
         ReportUIEvent(2, 16, 107,
                       BuildUIEventParams(

@@ -67,6 +67,17 @@ InMeetingParticipantsPinVideoDialog::InMeetingParticipantsPinVideoDialog()
 InMeetingParticipantsPinVideoDialog::~InMeetingParticipantsPinVideoDialog()
 {
     CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+    // Destroyed with its page while open: the room must not keep showing the screen choice.
+    if (m_shown)
+        TellRoom(false);
+}
+
+void InMeetingParticipantsPinVideoDialog::TellRoom(bool open)
+{
+    if (QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_QuantityOfScreens) > 1) {
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+            service->PinVideo(open ? 1 : 0);
+    }
 }
 
 void InMeetingParticipantsPinVideoDialog::RegisterNotifications()
@@ -119,10 +130,8 @@ void InMeetingParticipantsPinVideoDialog::SetVisible(bool visible)
     if (visible)
         ApplyScreenCount();
     DuiLib::CContainerUI::SetVisible(visible);
-    if (QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_QuantityOfScreens) > 1) {
-        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-            service->PinVideo(visible ? 1 : 0);
-    }
+    m_shown = visible;
+    TellRoom(visible);
 }
 
 void InMeetingParticipantsPinVideoDialog::OnNotification(unsigned int id, int, int)

@@ -44,12 +44,15 @@ private:
         [[nodiscard]] bool Complete() const { return button && status && pinnedName && statusLayout && buttonLayout; }
     };
 
+    // The room is told while the screen choice is open (it shows it on the room's screens).
+    void TellRoom(bool open);
     void RefreshContent();
     void UpdateIndicator(int index);
     bool OnIndicatorEvent(int index, DuiLib::TEventUI* event);
     bool OnBackgroundClick(DuiLib::TNotifyUI* msg);
 
     int m_userId{-1};
+    bool m_shown{false}; // shown and not hidden since, by SetVisible
     DuiLib::CContainerUI* m_body{nullptr};
     DuiLib::CContainerUI* m_background{nullptr};
     DuiLib::CLabelUI* m_title{nullptr};

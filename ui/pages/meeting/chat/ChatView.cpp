@@ -232,6 +232,7 @@ void ChatView::OnUpdateChatView()
         return;
     m_pending = batch;
     m_received = 0;
+    m_receivedIntoEmpty = 0;
     m_earlierSeen = store->GetEarlierRecordCount();
     m_firstSeen = store->GetFirstBatchRecordCount();
     if (rows > 0) {
@@ -263,8 +264,13 @@ void ChatView::OnNotification(unsigned int id, int a, int b)
     m_earlierSeen = earlierTotal;
     m_firstSeen = firstTotal;
     if (m_pending > 0 && earlier + first > 0) {
-        // The answer to the request (a batch into an empty store can only be that while one is
-        // out), whether the dialog shows or not.
+        // The answer to the request, whether the dialog shows or not. A batch into an empty store
+        // counts as the answer only until earlier messages land before it: then it was live.
+        if (earlier > 0) {
+            m_received -= m_receivedIntoEmpty;
+            m_receivedIntoEmpty = 0;
+        }
+        m_receivedIntoEmpty += first;
         m_received += earlier + first;
         if (m_received >= m_pending)
             FinishRequest(m_pending);
@@ -287,6 +293,7 @@ void ChatView::FinishRequest(int lowerBy)
     store->messageCount = std::max(0, store->messageCount - lowerBy);
     m_pending = 0;
     m_received = 0;
+    m_receivedIntoEmpty = 0;
     RefreshMessages(false);
 }
 

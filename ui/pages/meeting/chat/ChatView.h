@@ -96,6 +96,9 @@ private:
     DuiLib::IDialogBuilderCallback* m_callback = nullptr;
 
     int m_received = 0;
+    // Of the received count, the records of batches that went into an empty store: the answer, until
+    // a batch lands before them (then they were live messages, which come after every earlier one).
+    int m_receivedIntoEmpty = 0;
     int m_pending = 0;
     // The store's counts of earlier records and of first-batch records already taken into account.
     int64_t m_earlierSeen = 0;
