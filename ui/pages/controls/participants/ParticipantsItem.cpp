@@ -75,11 +75,22 @@ void SetImage(DuiLib::CControlUI* icon, const std::wstring& image, bool show)
 int ParticipantsItem::s_rowWidth = 0;
 
 ParticipantsItem::ParticipantsItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* ownerPage)
-    : m_ownerPage(ownerPage), m_sink(dynamic_cast<IParticipantsItemSink*>(ownerPage))
+    : m_paintManager(paintManager), m_ownerPage(ownerPage), m_sink(dynamic_cast<IParticipantsItemSink*>(ownerPage))
 {
     SetName(L"InMeeting_ParticipantItem");
+    OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnItemNotify);
+}
+
+void ParticipantsItem::EnsureBuilt()
+{
+    // A list of thousands builds only the rows that are shown: building them all was most of the
+    // time of a big meeting's initial list.
+    if (m_built)
+        return;
+    m_built = true;
+    const std::wstring avatarPath = m_avatarPath;
     DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", &RowCallback(), paintManager, this)) {
+    if (!builder.Create(kLayoutId, L"XML", &RowCallback(), m_paintManager, this)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: ParticipantsItem, ParticipantsItem(), layout 116 is missing ";
     }
@@ -96,12 +107,40 @@ ParticipantsItem::ParticipantsItem(DuiLib::CPaintManagerUI* paintManager, DuiLib
     m_audioStatus = FindSubControl(L"InMeeting_ParticipantItem_AudioStatus");
     m_admit = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Admit");
     m_remove = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Remove");
-    UpdateAvatar();
-    OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnItemNotify);
     if (m_admit)
         m_admit->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnAdmitClick);
     if (m_remove)
         m_remove->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnRemoveClick);
+    const bool hadKept = m_hasKept;
+    UpdateAvatar();
+    if (hadKept)
+        SetParticipant(m_kept);
+    if (!avatarPath.empty())
+        SetAvatarImage(avatarPath);
+}
+
+void ParticipantsItem::KeepParticipant(const ParticipantRecord& record)
+{
+    if (m_built) {
+        SetParticipant(record);
+        return;
+    }
+    if (record.userId == 0)
+        return;
+    m_kept = record;
+    m_hasKept = true;
+    m_userId = record.userId;
+    m_nameText = Bsx::Utf8ToWide(record.userName);
+}
+
+bool ParticipantsItem::DoPaint(cairo_t* cr, const RECT& rcPaint)
+{
+    if (!m_built) {
+        EnsureBuilt();
+        // The new controls take their places in the row before they are painted.
+        SetPos(GetPos(), false);
+    }
+    return DuiLib::CListContainerElementUI::DoPaint(cr, rcPaint);
 }
 
 void ParticipantsItem::DoInit()
@@ -174,6 +213,7 @@ void ParticipantsItem::SetParticipant(const ParticipantRecord& record)
 {
     if (record.userId == 0)
         return;
+    EnsureBuilt();
     UpdateStatus(record);
     UpdateAccessibleName(record);
 }
@@ -190,6 +230,7 @@ void ParticipantsItem::UpdateAvatar()
     m_userId = 0;
     m_avatarPath.clear();
     m_nameText.clear();
+    m_hasKept = false;
     SetAccessibleName(L"");
     // Each step needs its control; the emptying stops at the first one the layout lacks.
     if (!m_avatar)

@@ -50,6 +50,9 @@ public:
 
     [[nodiscard]] DuiLib::CControlUI* GetControl() override { return this; }
     void SetParticipant(const ParticipantRecord& record) override;
+    // Kept until the row is first painted (or filled in view): a row out of view has no controls.
+    void KeepParticipant(const ParticipantRecord& record) override;
+    bool DoPaint(cairo_t* cr, const RECT& rcPaint) override;
     void SetAvatarImage(const std::wstring& path) override;
     // Empties the row.
     void UpdateAvatar() override;
@@ -70,6 +73,8 @@ public:
     [[nodiscard]] static int FitNameWidth(int rowWidth, int usedWidth, int textWidth);
 
 private:
+    // Builds the row's controls from its layout once, and shows what it was given before.
+    void EnsureBuilt();
     void UpdateStatus(const ParticipantRecord& record);
     void UpdateAvatarFromRecord(const ParticipantRecord& record);
     void UpdateRole(const ParticipantRecord& record);
@@ -83,7 +88,11 @@ private:
     bool OnRemoveClick(DuiLib::TNotifyUI* msg);
     void ReportTap();
 
+    DuiLib::CPaintManagerUI* m_paintManager;
     DuiLib::CControlUI* m_ownerPage;
+    bool m_built{false};
+    bool m_hasKept{false};
+    ParticipantRecord m_kept;
     IParticipantsItemSink* m_sink{nullptr};
     DuiLib::CContainerUI* m_panel{nullptr};
     CAvatarUI* m_avatar{nullptr};
