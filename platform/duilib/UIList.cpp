@@ -305,7 +305,11 @@ void CListUI::OnRowRelease(TEventUI& event)
     // A drag the pointer was taken from stops where it is: it does not glide on.
     // A release that glides on ends its movement when the glide stops, so that the pages that read
     // the scroll position at the end read where the rows came to rest.
-    if (m_bTouchMode && m_bDragged && !event.bCanceled && std::abs(m_glideVelocity) >= kGlideMinSpeed && m_pManager) {
+    // Rows already at their end in the glide's direction have nowhere to glide to.
+    const int pos = GetScrollPos().cy;
+    const bool atEnd = m_glideVelocity > 0 ? pos >= GetScrollRange().cy : pos <= 0;
+    if (m_bTouchMode && m_bDragged && !event.bCanceled && !atEnd && std::abs(m_glideVelocity) >= kGlideMinSpeed &&
+        m_pManager) {
         m_glideEnd = event;
         m_pManager->SetTimer(this, kGlideTimerId, kGlideStepMs);
         return;

@@ -1,7 +1,12 @@
 # Generates the meeting list's refresh mark (our own drawing): a circular arrow that reads as
 # "refresh" while it rests on its first frame and turns, a twelfth of a turn a frame, while a
 # refresh runs.
-import math, struct
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gif_writer import write_gif  # noqa: E402
 
 W = H = 96
 FRAMES = 12
@@ -49,54 +54,5 @@ def frame(k):
             px[y * W + x] = inside(x + 0.5, y + 0.5, k)
     return px
 
-def lzw(data, min_size):
-    clear, end = 1 << min_size, (1 << min_size) + 1
-    out, bits, nbits = bytearray(), 0, 0
-    def emit(code, size):
-        nonlocal bits, nbits
-        bits |= code << nbits
-        nbits += size
-        while nbits >= 8:
-            out.append(bits & 0xFF); bits >>= 8; nbits -= 8
-    table = {(i,): i for i in range(clear)}
-    size, nxt = min_size + 1, end + 1
-    emit(clear, size)
-    w = ()
-    for p in data:
-        wp = w + (p,)
-        if wp in table:
-            w = wp; continue
-        emit(table[w], size)
-        if nxt < 4096:
-            table[wp] = nxt; nxt += 1
-            if nxt > (1 << size) and size < 12:
-                size += 1
-        else:
-            emit(clear, size)
-            table = {(i,): i for i in range(clear)}
-            size, nxt = min_size + 1, end + 1
-        w = (p,)
-    if w:
-        emit(table[w], size)
-    emit(end, size)
-    if nbits:
-        out.append(bits & 0xFF)
-    return bytes(out)
-
-g = bytearray(b'GIF89a')
-g += struct.pack('<HHBBB', W, H, 0xF3, 0, 0)  # global table of 16 colours
-for c in palette:
-    g += bytes(c)
-g += b'\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00'  # loop for ever
-for k in range(FRAMES):
-    g += b'\x21\xF9\x04' + struct.pack('<BHBB', 0x09, 10, 0, 0)  # restore to background, 100 ms, transparent 0
-    g += b'\x2C' + struct.pack('<HHHHB', 0, 0, W, H, 0)
-    g += bytes([4])
-    data = lzw(frame(k), 4)
-    for i in range(0, len(data), 255):
-        chunk = data[i:i + 255]
-        g += bytes([len(chunk)]) + chunk
-    g += b'\x00'
-g += b'\x3B'
-open('resources/images/REVIRADAVAZ/meeting_list_refresh.gif', 'wb').write(g)
-print(len(g))
+print(write_gif('resources/images/REVIRADAVAZ/meeting_list_refresh.gif', W, H, palette,
+                [frame(k) for k in range(FRAMES)]))

@@ -154,7 +154,7 @@ TEST_F(MeetNowAppTest, SearchPickTwoAndStart)
 
 // Scrolling the directory to its end asks for the next page once, however often the finger lets
 // go before the page arrives; the rows of the page are appended, none twice. A flick that glides
-// to the end is followed by a push at the end, which asks for the page too.
+// to the end asks for the page when the rows come to rest there.
 TEST_F(MeetNowAppTest, ScrollingToTheEndPagesInOnce)
 {
     MeetNowNew* page = OpenMeetNow();
@@ -165,12 +165,16 @@ TEST_F(MeetNowAppTest, ScrollingToTheEndPagesInOnce)
     const POINT low{x, list.bottom - 20};
     const POINT high{x, list.top + 10};
     Drag(low, POINT{x, list.top + 200}, 16);
-    // Let go short of the end: nothing asked yet; the glide then carries the rows to the end.
+    // Let go short of the end: nothing asked yet; the glide then carries the rows to the end, and
+    // the end of the movement there asks for the page.
     EXPECT_FALSE(page->IsPaging());
-    AdvanceMs(2000);
-    ASSERT_EQ(Directory()->GetScrollPos().cy, Directory()->GetScrollRange().cy);
-    Drag(low, high, 16);
+    const int end = Directory()->GetScrollRange().cy;
+    for (int i = 0; i < 200 && Directory()->IsGliding(); ++i)
+        AdvanceMs(16);
+    ASSERT_EQ(Directory()->GetScrollPos().cy, end);
     EXPECT_TRUE(page->IsPaging());
+    // Pushes at the end while the page comes ask for nothing more: its rows come in once.
+    Drag(low, high, 16);
     Drag(low, high, 16);
     RunPumps(20);
     EXPECT_FALSE(page->IsPaging());

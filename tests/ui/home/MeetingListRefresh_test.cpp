@@ -91,4 +91,20 @@ TEST_F(DemoMeetingListTest, RefreshMarkStopsWhenTheListIsShown)
     EXPECT_FALSE(gif->IsPlaying());
 }
 
+// At rest the mark is a refresh arrow on its first frame, not the waiting animation the program's
+// waiting dialogs turn: a resting mark never reads as a list still loading.
+TEST_F(DemoMeetingListTest, AtRestTheMarkIsARefreshArrowNotAWaitingSpinner)
+{
+    SignIn();
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    auto* gif = dynamic_cast<DuiLib::CGifAnimUI*>(Find(L"MeetingList_MeetingListRefresh_Gif"));
+    ASSERT_NE(gif, nullptr) << "the list shows on its own when there are meetings";
+    EXPECT_FALSE(gif->IsPlaying());
+    EXPECT_EQ(gif->GetBkImage().find(L"waiting_spinner"), std::wstring::npos) << Bsx::WideToUtf8(gif->GetBkImage());
+    EXPECT_NE(gif->GetBkImage().find(L"meeting_list_refresh.gif"), std::wstring::npos);
+    SavePicture("home_meeting_list_refresh_mark_at_rest");
+    AdvanceMs(40000);
+    EXPECT_FALSE(gif->IsPlaying());
+}
+
 } // namespace

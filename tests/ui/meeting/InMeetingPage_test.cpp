@@ -3,6 +3,8 @@
 // arrows, the recording choices and the volume steps, and pictures of its main states.
 #include "MeetingFixture.h"
 
+#include <cstdlib>
+
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -297,8 +299,9 @@ TEST_F(InMeetingPage, RecordingChoices)
     CommonDialog* confirm = factory->GetCommonDialog(DialogRecordingConfirm);
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->m_pTitle->GetText(), LoadStringFromRes(2553));
-    EXPECT_NE(confirm->m_pTitle->GetText().find(L"Stop recording"), std::wstring::npos)
-        << "its second button stops the recording";
+    if (std::getenv("QBT_TEST_UI_TABLE") == nullptr) // the English table: its wording is known here
+        EXPECT_NE(confirm->m_pTitle->GetText().find(L"Stop recording"), std::wstring::npos)
+            << "its second button stops the recording";
     factory->CloseDialog(DialogRecordingConfirm);
 
     Store()->meetingOptionFlags = {1, 0, 0, 0, 0, 1};

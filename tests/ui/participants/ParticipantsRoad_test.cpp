@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -34,11 +35,27 @@ protected:
         const auto& actions = const_cast<ParticipantsRoad*>(this)->Room().People().actions;
         return std::find(actions.begin(), actions.end(), action) != actions.end();
     }
+    // Opens the list, taps the participant's row and its Pin item: the screen choice shown, or null.
+    InMeetingParticipantsPinVideoDialog* OpenPinDialog(int userId)
+    {
+        InMeetingParticipants* dialog = OpenParticipants();
+        if (!dialog || !TapRow(userId) || !TapMenuItem(false, kActPin))
+            return nullptr;
+        RunPumps(4);
+        InMeetingParticipantsPinVideoDialog* pin = dialog->GetPinDialog();
+        return pin && pin->IsVisible() ? pin : nullptr;
+    }
     void ConfirmDialog()
     {
         CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm);
         ASSERT_NE(confirm, nullptr);
-        ASSERT_TRUE(TapControl(confirm->m_pSecondButton ? confirm->m_pSecondButton : confirm->m_pSingleButton));
+        // The answer's button where it shows: side by side, stacked when the texts do not fit, or alone.
+        DuiLib::CControlUI* answer = confirm->m_pSecondButton;
+        if (!answer || !answer->IsVisible())
+            answer = confirm->m_pVerSecondButton && confirm->m_pVerSecondButton->IsVisible()
+                         ? confirm->m_pVerSecondButton
+                         : confirm->m_pSingleButton;
+        ASSERT_TRUE(TapControl(answer));
         RunPumps(10);
     }
 };
@@ -69,14 +86,8 @@ TEST_F(ParticipantsRoad, HostOpensTheListAndMutesAParticipant)
 TEST_F(ParticipantsRoad, PinsAParticipantToTheSecondOfThreeScreens)
 {
     ASSERT_TRUE(JoinMeeting());
-    InMeetingParticipants* dialog = OpenParticipants();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(TapRow(kDana));
-    ASSERT_TRUE(TapMenuItem(false, kActPin));
-    RunPumps(4);
-    InMeetingParticipantsPinVideoDialog* pin = dialog->GetPinDialog();
+    InMeetingParticipantsPinVideoDialog* pin = OpenPinDialog(kDana);
     ASSERT_NE(pin, nullptr);
-    ASSERT_TRUE(pin->IsVisible());
     EXPECT_TRUE(Room().People().pinScreensShown);
     EXPECT_EQ(Find(L"Pinvideo_Container")->GetFixedWidth(), 1090);
     EXPECT_EQ(Find(L"Pinvideo_Indicator3_PinStatus_Label")->GetText(), LoadStringFromRes(2393));
@@ -270,8 +281,10 @@ TEST_F(ParticipantsRoad, MakeCoHostAsksToMakeThemCoHostAndDoesIt)
     CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm);
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->m_pTitle->GetText(), qbt_test::TableText(2739, L"Dana Reyes"));
-    EXPECT_NE(confirm->m_pTitle->GetText().find(L"co-host"), std::wstring::npos) << "asks about the co-host role";
-    EXPECT_EQ(confirm->m_pTitle->GetText().find(L"record"), std::wstring::npos);
+    if (std::getenv("QBT_TEST_UI_TABLE") == nullptr) { // the English table: its wording is known here
+        EXPECT_NE(confirm->m_pTitle->GetText().find(L"co-host"), std::wstring::npos) << "asks about the co-host role";
+        EXPECT_EQ(confirm->m_pTitle->GetText().find(L"record"), std::wstring::npos);
+    }
     SavePicture("participants_make_cohost_confirm");
     ConfirmDialog();
     EXPECT_TRUE(HasAction("SetParticipantOptionC:4096"));
@@ -352,13 +365,8 @@ TEST_F(ParticipantsRoad, EveryWayTheDialogGoesGivesThePanelBack)
 TEST_F(ParticipantsRoad, APinDialogGoneWithTheParticipantsDialogTellsTheRoom)
 {
     ASSERT_TRUE(JoinMeeting());
-    InMeetingParticipants* dialog = OpenParticipants();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(TapRow(kDana));
-    ASSERT_TRUE(TapMenuItem(false, kActPin));
-    RunPumps(4);
-    ASSERT_NE(dialog->GetPinDialog(), nullptr);
-    ASSERT_TRUE(dialog->GetPinDialog()->IsVisible());
+    ASSERT_NE(OpenPinDialog(kDana), nullptr);
+    InMeetingParticipants* dialog = Dialog();
     ASSERT_TRUE(Room().People().pinScreensShown);
     dialog->SetVisible(false);
     RunPumps(4);
@@ -383,14 +391,8 @@ protected:
 TEST_F(TwoScreenRoad, TheScreenAlreadyShowingTheParticipantIsNotOffered)
 {
     ASSERT_TRUE(JoinMeeting());
-    InMeetingParticipants* dialog = OpenParticipants();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(TapRow(kDana));
-    ASSERT_TRUE(TapMenuItem(false, kActPin));
-    RunPumps(4);
-    InMeetingParticipantsPinVideoDialog* pin = dialog->GetPinDialog();
+    InMeetingParticipantsPinVideoDialog* pin = OpenPinDialog(kDana);
     ASSERT_NE(pin, nullptr);
-    ASSERT_TRUE(pin->IsVisible());
     EXPECT_EQ(Find(L"Pinvideo_Container")->GetFixedWidth(), 763);
     EXPECT_EQ(Find(L"Pinvideo_Indicator3_PinStatus_ButtonLayout"), nullptr) << "no third screen";
     ASSERT_TRUE(Tap(L"Pinvideo_Indicator1_PinStatus_ButtonLayout"));
