@@ -444,6 +444,16 @@ void QBTParticipantsUtil::ClearSections()
         section.clear();
 }
 
+QBTParticipantsUtil::IndexEntry QBTParticipantsUtil::MakeEntry(const ParticipantRecord& record, int category)
+{
+    IndexEntry entry;
+    entry.category = category;
+    entry.userId = record.userId;
+    entry.name = record.userName;
+    entry.folded = Fold(record.userName);
+    return entry;
+}
+
 void QBTParticipantsUtil::RefileEntry(IndexEntry& known, int32_t key, const ParticipantRecord& record, int category)
 {
     if (known.category == category && SameContent(record, category, known.name, known.userId))
@@ -499,12 +509,7 @@ void QBTParticipantsUtil::CategorizeChanged()
         if (entry != m_index.end()) {
             RefileEntry(entry->second, key, record, category);
         } else {
-            IndexEntry added;
-            added.category = category;
-            added.userId = record.userId;
-            added.name = record.userName;
-            added.folded = Fold(record.userName);
-            AddToSection(m_index.emplace(key, std::move(added)).first->second, key);
+            AddToSection(m_index.emplace(key, MakeEntry(record, category)).first->second, key);
         }
         if (record.isMyself)
             m_myRecord = record;
@@ -544,12 +549,7 @@ void QBTParticipantsUtil::CategorizeParticipants()
             RefileEntry(entry->second, key, record, category);
             ++entry;
         } else {
-            IndexEntry added;
-            added.category = category;
-            added.userId = record.userId;
-            added.name = record.userName;
-            added.folded = Fold(record.userName);
-            auto inserted = m_index.emplace_hint(entry, key, std::move(added));
+            auto inserted = m_index.emplace_hint(entry, key, MakeEntry(record, category));
             AddToSection(inserted->second, key);
             entry = std::next(inserted);
         }

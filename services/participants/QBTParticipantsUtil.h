@@ -161,6 +161,7 @@ private:
     void RemoveFromSection(const IndexEntry& entry, int32_t key);
     void AddToSection(IndexEntry& entry, int32_t key);
     void ClearSections();
+    [[nodiscard]] static IndexEntry MakeEntry(const ParticipantRecord& record, int category);
     void RefileEntry(IndexEntry& known, int32_t key, const ParticipantRecord& record, int category);
     void CategorizeChanged();
     [[nodiscard]] bool IsListShown() const;
