@@ -360,22 +360,16 @@ void ParticipantsItem::UpdateNameWidth(const ParticipantRecord&)
         return;
     m_name->SetText(m_nameText);
     m_name->SetMaxWidth(kNameMaxWidth);
-    if (m_nameText != m_measuredName || m_name->GetFont() != m_measuredFont || m_name->GetScale() != m_measuredScale) {
-        m_measuredName = m_nameText;
-        m_measuredFont = m_name->GetFont();
-        m_measuredScale = m_name->GetScale();
-        m_measuredWidth = static_cast<int>(m_name->MeasureText(9999).cx) + 1;
-    }
-    const int textWidth = m_measuredWidth;
+    const int textWidth = m_nameMeasure.WidthOf(*m_name);
     int used = 0;
     if (m_avatar) {
         const RECT pad = m_avatar->GetPadding();
         used += pad.left + pad.right + m_avatar->GetFixedWidth();
     }
-    for (DuiLib::CLabelUI* label : {m_role, m_spotlight}) {
+    for (auto [label, measure] : {std::pair{m_role, &m_roleMeasure}, std::pair{m_spotlight, &m_spotlightMeasure}}) {
         if (!label || !label->IsVisible() || label->GetText().empty())
             continue;
-        const int width = static_cast<int>(label->MeasureText(9999).cx) + 1;
+        const int width = measure->WidthOf(*label);
         label->SetFixedWidth(width);
         used += width;
         if (m_avatar)
@@ -387,6 +381,17 @@ void ParticipantsItem::UpdateNameWidth(const ParticipantRecord&)
     }
     used += kFixedParts;
     m_name->SetFixedWidth(s_rowWidth > 0 ? FitNameWidth(s_rowWidth, used, textWidth) : textWidth);
+}
+
+int ParticipantsItem::MeasuredText::WidthOf(DuiLib::CLabelUI& label)
+{
+    if (label.GetText() != text || label.GetFont() != font || label.GetScale() != scale) {
+        text = label.GetText();
+        font = label.GetFont();
+        scale = label.GetScale();
+        width = static_cast<int>(label.MeasureText(9999).cx) + 1;
+    }
+    return width;
 }
 
 void ParticipantsItem::UpdateAdmitRemoveButtons(const ParticipantRecord& record)

@@ -109,12 +109,18 @@ private:
     int32_t m_userId{0};
     std::wstring m_avatarPath;
     std::wstring m_nameText;
-    // The name's measured width, kept while name, font and scale stay: every participant event
-    // refills every row, and measuring the names was most of that.
-    std::wstring m_measuredName;
-    int m_measuredFont{-1};
-    double m_measuredScale{0.0};
-    int m_measuredWidth{0};
+    // A label's measured width, kept while its text, font and scale stay: every participant event
+    // refills the rows in view, and measuring their texts was most of that.
+    struct MeasuredText {
+        std::wstring text;
+        int font{-1};
+        double scale{0.0};
+        int width{0};
+        int WidthOf(DuiLib::CLabelUI& label);
+    };
+    MeasuredText m_nameMeasure;
+    MeasuredText m_roleMeasure;
+    MeasuredText m_spotlightMeasure;
     list_rows::RowTap m_tap;
     static int s_rowWidth;
 };
