@@ -530,6 +530,9 @@ void QBTParticipantsUtil::CategorizeParticipants()
     const bool hidden = IsHiddenFromAttendees();
     const ParticipantRecord* me = nullptr;
     const ParticipantRecord* host = nullptr;
+    // A first sorting (a new list) fills the sections in map order and sorts each once; one
+    // sorted insert at a time moved half a section for every record of a big list.
+    const bool fresh = m_index.empty();
     auto entry = m_index.begin();
     for (auto it = participantMap.begin(); it != participantMap.end(); ++it) {
         const int32_t key = it->first;
@@ -550,13 +553,20 @@ void QBTParticipantsUtil::CategorizeParticipants()
             ++entry;
         } else {
             auto inserted = m_index.emplace_hint(entry, key, MakeEntry(record, category));
-            AddToSection(inserted->second, key);
+            if (fresh && category >= 0)
+                m_sections[category].push_back({inserted->second.folded, record.userId, key});
+            else
+                AddToSection(inserted->second, key);
             entry = std::next(inserted);
         }
     }
     while (entry != m_index.end()) {
         RemoveFromSection(entry->second, entry->first);
         entry = m_index.erase(entry);
+    }
+    if (fresh) {
+        for (auto& section : m_sections)
+            std::stable_sort(section.begin(), section.end(), RefLess);
     }
     if (me)
         m_myRecord = *me;
