@@ -32,7 +32,20 @@ ParticipantRecord Me(ParticipantRecord r, bool host)
 
 } // namespace
 
-class ParticipantsTest : public ServicesFixture {};
+class ParticipantsTest : public ServicesFixture {
+protected:
+    // The room (key 100) and "p01", "p02" ... in keys 101 onwards: count records in all.
+    static std::vector<ParticipantRecord> NumberedPeople(int count)
+    {
+        std::vector<ParticipantRecord> page{Me(Person(1024 * 100, "A room"), false)};
+        for (int i = 1; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "p%02d", i);
+            page.push_back(Person(1024 * (100 + i), name));
+        }
+        return page;
+    }
+};
 
 TEST_F(ParticipantsTest, CountsFollowJoinsLeavesAndUpdates)
 {
@@ -202,12 +215,7 @@ TEST_F(ParticipantsTest, UpdateRefreshesOnlyRowsNearTheView)
 {
     ParticipantList list(6);
     Store* store = Store::GetInstance();
-    std::vector<ParticipantRecord> page{Me(Person(1024 * 100, "A room"), false)};
-    for (int i = 1; i < 30; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "p%02d", i);
-        page.push_back(Person(1024 * (100 + i), name));
-    }
+    std::vector<ParticipantRecord> page = NumberedPeople(30);
     store->InitParticipants(page);
     store->RefreshParticipantList();
     list.ScrollTo(600);
@@ -485,12 +493,7 @@ TEST_F(ParticipantsTest, RowsOutOfViewAreBuiltWhenFirstPainted)
 {
     ParticipantList list(4);
     Store* store = Store::GetInstance();
-    std::vector<ParticipantRecord> page{Me(Person(1024 * 100, "A room"), false)};
-    for (int i = 1; i < 40; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "p%02d", i);
-        page.push_back(Person(1024 * (100 + i), name));
-    }
+    std::vector<ParticipantRecord> page = NumberedPeople(40);
     store->InitParticipants(page);
     store->RefreshParticipantList();
     ASSERT_EQ(store->GetRowCount(), 40);
