@@ -4,9 +4,9 @@
 // in-meeting page, the participants list attached (15 rows in view); the SDK's events go to the
 // event sink as the pump hands them over, and the notifications they post reach their receivers
 // (the in-meeting page, the remote camera control) before the next event.
-//   BM_SinkJoinAndLeave   one join and one leave: target under 1 ms per event
+//   BM_SinkJoinAndLeave   one join and one leave: target under 500 us per event
 //   BM_SinkInitialPaging  the initial list of 10,000 in pages of 50 with its rows: target under
-//                         200 ms of UI-thread time
+//                         100 ms of UI-thread time
 // The store alone (its own figures, no target): one join, leave or update at a time, with the
 // list attached and without it.
 //
@@ -35,8 +35,8 @@ namespace {
 constexpr int kParticipants = 10000;
 constexpr int kRowsPerView = 15;
 constexpr int kPageSize = 50;
-constexpr double kEventTargetUs = 1000.0;
-constexpr double kPagingTargetMs = 200.0;
+constexpr double kEventTargetUs = 500.0;
+constexpr double kPagingTargetMs = 100.0;
 
 ParticipantRecord Person(int index)
 {

@@ -272,6 +272,7 @@ void QBTAppData::UpdateParticipantFlags(int userId, const ParticipantFlagBytes& 
     record.flag83 = flags[3] != 0;
     record.canBeCameraControlled = flags[4] != 0;
     participants->participantMap[QBTParticipantsUtil::IdGroup(userId)] = record;
+    participants->NoteRecordChanged(userId);
     PostNotification(kNotifyParticipantCameraState, 4, 0);
 }
 

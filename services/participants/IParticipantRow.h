@@ -22,6 +22,9 @@ public:
     // The list element itself, to add to and remove from the list.
     [[nodiscard]] virtual DuiLib::CControlUI* GetControl() = 0;
     virtual void SetParticipant(const ParticipantRecord& record) = 0;
+    // The participant of a row out of view: a row may keep the record and show it only when it
+    // first comes into view.
+    virtual void KeepParticipant(const ParticipantRecord& record) { SetParticipant(record); }
     // A local picture file; an empty path shows the initials again.
     virtual void SetAvatarImage(const std::wstring& path) = 0;
     virtual void UpdateAvatar() = 0;

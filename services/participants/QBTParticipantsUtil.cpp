@@ -188,6 +188,7 @@ void QBTParticipantsUtil::FileRecord(const ParticipantRecord& record)
     // participant whose id changed in its low bits is never counted twice.
     const bool hidden = IsHiddenFromAttendees();
     const int32_t key = IdGroup(record.userId);
+    NoteRecordChanged(record.userId);
     auto it = participantMap.find(key);
     if (it != participantMap.end()) {
         const ParticipantRecord& old = it->second;
@@ -241,6 +242,7 @@ void QBTParticipantsUtil::RefreshParticipantList()
         return;
     for (const ParticipantRecord& record : m_arriving) {
         participantMap[IdGroup(record.userId)] = record;
+        NoteRecordChanged(record.userId);
         RequestAvatar(record, true);
     }
     // The rows go through the one layout, so they are sorted, skip ids that are no users and keep
@@ -274,6 +276,7 @@ void QBTParticipantsUtil::OnUserJoin(const ParticipantRecord& record, bool refre
 void QBTParticipantsUtil::OnUserLeft(const ParticipantRecord& record, bool refreshList)
 {
     const int32_t key = IdGroup(record.userId);
+    NoteRecordChanged(record.userId);
     auto it = participantMap.find(key);
     if (it != participantMap.end()) {
         const ParticipantRecord stored = it->second;
@@ -308,8 +311,10 @@ void QBTParticipantsUtil::OnUserUpdate(const ParticipantRecord& record, bool ref
 
 void QBTParticipantsUtil::OnUserStatusChanged(const ParticipantRecord& record, bool refreshList)
 {
-    if (auto it = participantMap.find(IdGroup(record.userId)); it != participantMap.end())
+    if (auto it = participantMap.find(IdGroup(record.userId)); it != participantMap.end()) {
         it->second = record;
+        NoteRecordChanged(record.userId);
+    }
     if (record.isMyself)
         m_myRecord = record;
     if (refreshList && IsListShown())
@@ -432,18 +437,102 @@ void QBTParticipantsUtil::AddToSection(IndexEntry& entry, int32_t key)
 
 void QBTParticipantsUtil::ClearSections()
 {
+    m_changedKeys.clear();
+    m_walkAll = false;
     m_index.clear();
     for (auto& section : m_sections)
         section.clear();
 }
 
+QBTParticipantsUtil::IndexEntry QBTParticipantsUtil::MakeEntry(const ParticipantRecord& record, int category)
+{
+    IndexEntry entry;
+    entry.category = category;
+    entry.userId = record.userId;
+    entry.name = record.userName;
+    entry.folded = Fold(record.userName);
+    return entry;
+}
+
+void QBTParticipantsUtil::RefileEntry(IndexEntry& known, int32_t key, const ParticipantRecord& record, int category)
+{
+    if (known.category == category && SameContent(record, category, known.name, known.userId))
+        return;
+    RemoveFromSection(known, key);
+    if (known.name != record.userName) {
+        known.name = record.userName;
+        known.folded = Fold(record.userName);
+    }
+    known.userId = record.userId;
+    known.category = category;
+    AddToSection(known, key);
+}
+
+void QBTParticipantsUtil::NoteRecordChanged(int32_t userId)
+{
+    // Past a page's worth of changes one walk of the map is as cheap, and the list stays small
+    // while no list is shown.
+    if (m_walkAll)
+        return;
+    if (m_changedKeys.size() >= kMaxNotedChanges) {
+        m_changedKeys.clear();
+        m_walkAll = true;
+        return;
+    }
+    m_changedKeys.push_back(IdGroup(userId));
+}
+
+void QBTParticipantsUtil::CategorizeChanged()
+{
+    // The index matches the map but for the keys the events named: those alone are moved. No list
+    // of changes, or an index of another size afterwards, means the map was written otherwise:
+    // then the whole map is walked.
+    if (m_walkAll || m_changedKeys.empty() || m_index.empty()) {
+        CategorizeParticipants();
+        return;
+    }
+    const bool hidden = IsHiddenFromAttendees();
+    std::sort(m_changedKeys.begin(), m_changedKeys.end());
+    m_changedKeys.erase(std::unique(m_changedKeys.begin(), m_changedKeys.end()), m_changedKeys.end());
+    for (const int32_t key : m_changedKeys) {
+        const auto it = participantMap.find(key);
+        auto entry = m_index.find(key);
+        if (it == participantMap.end()) {
+            if (entry != m_index.end()) {
+                RemoveFromSection(entry->second, key);
+                m_index.erase(entry);
+            }
+            continue;
+        }
+        const ParticipantRecord& record = it->second;
+        const int category = CategoryOf(record, hidden);
+        if (entry != m_index.end()) {
+            RefileEntry(entry->second, key, record, category);
+        } else {
+            AddToSection(m_index.emplace(key, MakeEntry(record, category)).first->second, key);
+        }
+        if (record.isMyself)
+            m_myRecord = record;
+        if (record.isHost)
+            m_hostRecord = record;
+    }
+    m_changedKeys.clear();
+    if (m_index.size() != participantMap.size())
+        CategorizeParticipants();
+}
+
 void QBTParticipantsUtil::CategorizeParticipants()
 {
+    m_changedKeys.clear();
+    m_walkAll = false;
     // The sections stay sorted between events: one walk of the map, side by side with the index,
     // finds what changed (whoever wrote it) and moves only those records.
     const bool hidden = IsHiddenFromAttendees();
     const ParticipantRecord* me = nullptr;
     const ParticipantRecord* host = nullptr;
+    // A first sorting (a new list) fills the sections in map order and sorts each once; one
+    // sorted insert at a time moved half a section for every record of a big list.
+    const bool fresh = m_index.empty();
     auto entry = m_index.begin();
     for (auto it = participantMap.begin(); it != participantMap.end(); ++it) {
         const int32_t key = it->first;
@@ -460,32 +549,24 @@ void QBTParticipantsUtil::CategorizeParticipants()
         }
         const int category = CategoryOf(record, hidden);
         if (entry != m_index.end() && entry->first == key) {
-            IndexEntry& known = entry->second;
-            if (known.category != category || !SameContent(record, category, known.name, known.userId)) {
-                RemoveFromSection(known, key);
-                if (known.name != record.userName) {
-                    known.name = record.userName;
-                    known.folded = Fold(record.userName);
-                }
-                known.userId = record.userId;
-                known.category = category;
-                AddToSection(known, key);
-            }
+            RefileEntry(entry->second, key, record, category);
             ++entry;
         } else {
-            IndexEntry added;
-            added.category = category;
-            added.userId = record.userId;
-            added.name = record.userName;
-            added.folded = Fold(record.userName);
-            auto inserted = m_index.emplace_hint(entry, key, std::move(added));
-            AddToSection(inserted->second, key);
+            auto inserted = m_index.emplace_hint(entry, key, MakeEntry(record, category));
+            if (fresh && category >= 0)
+                m_sections[category].push_back({inserted->second.folded, record.userId, key});
+            else
+                AddToSection(inserted->second, key);
             entry = std::next(inserted);
         }
     }
     while (entry != m_index.end()) {
         RemoveFromSection(entry->second, entry->first);
         entry = m_index.erase(entry);
+    }
+    if (fresh) {
+        for (auto& section : m_sections)
+            std::stable_sort(section.begin(), section.end(), RefLess);
     }
     if (me)
         m_myRecord = *me;
@@ -548,7 +629,11 @@ void QBTParticipantsUtil::SetRowParticipant(int& index, const ParticipantRecord&
             ApplyPicture(row, record, true);
         }
     } else if (IParticipantRow* row = AppendRow()) {
-        row->SetParticipant(record);
+        // A new row far below the view (the initial list, a join) is filled when it is first shown.
+        if (index <= m_firstVisibleRow + m_rowsPerView + kRefreshMargin)
+            row->SetParticipant(record);
+        else
+            row->KeepParticipant(record);
         m_rowIndexByKey[key] = index;
         ApplyPicture(row, record, false);
     }
@@ -571,12 +656,15 @@ void QBTParticipantsUtil::SetRowByKey(int& index, int32_t key, int32_t userId)
         SetRowParticipant(index, it->second);
 }
 
-void QBTParticipantsUtil::UpdateParticipantsUI(bool /*first*/, bool resort)
+void QBTParticipantsUtil::UpdateParticipantsUI(bool first, bool resort)
 {
     if (!m_ownerPage || !m_list || participantMap.empty())
         return;
-    if (resort)
+    // The page's own refresh sorts from the whole map; an event's moves only the records it named.
+    if (resort && first)
         CategorizeParticipants();
+    else if (resort)
+        CategorizeChanged();
     m_rowIndexByKey.clear();
     m_firstVisibleRow = m_list->GetScrollPos().cy / kRowHeight;
 

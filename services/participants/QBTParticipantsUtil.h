@@ -99,8 +99,12 @@ public:
     [[nodiscard]] IParticipantsHeaderRow* GetInMeetingHeader() const { return m_inMeetingHeader; }
     void UpdateParticipantsUI(bool first, bool resort);
     [[nodiscard]] IParticipantRow* LookupUserGroupEntry(int32_t userId) const;
-    // The records of each section in row order (kept sorted as records come and go).
+    // The records of each section in row order (kept sorted as records come and go), sorted from
+    // the whole map.
     void CategorizeParticipants();
+    // A record was written into the map other than through the events above: the next event's
+    // sorting moves it too.
+    void NoteRecordChanged(int32_t userId);
     [[nodiscard]] std::vector<ParticipantRecord> GetCategory(Category category) const;
     void OnSubTitleButtonClick(DuiLib::CControlUI* header) override {}
 
@@ -157,6 +161,9 @@ private:
     void RemoveFromSection(const IndexEntry& entry, int32_t key);
     void AddToSection(IndexEntry& entry, int32_t key);
     void ClearSections();
+    [[nodiscard]] static IndexEntry MakeEntry(const ParticipantRecord& record, int category);
+    void RefileEntry(IndexEntry& known, int32_t key, const ParticipantRecord& record, int category);
+    void CategorizeChanged();
     [[nodiscard]] bool IsListShown() const;
     [[nodiscard]] bool PassesPhoneRule(const ParticipantRecord& record) const;
     void FileRecord(const ParticipantRecord& record);
@@ -192,6 +199,10 @@ private:
     std::vector<ParticipantRecord> m_arriving;
     std::map<int32_t, IndexEntry> m_index;
     std::vector<SortRef> m_sections[kCategoryCount];
+    static constexpr std::size_t kMaxNotedChanges = 256;
+    // The user keys written since the sections were last sorted; m_walkAll when there were more.
+    std::vector<int32_t> m_changedKeys;
+    bool m_walkAll{false};
     std::map<std::wstring, int32_t> m_pendingDownloads;
     std::map<int32_t, std::wstring> m_avatarFiles;
     std::vector<int32_t> m_screenPins;

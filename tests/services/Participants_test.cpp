@@ -32,7 +32,20 @@ ParticipantRecord Me(ParticipantRecord r, bool host)
 
 } // namespace
 
-class ParticipantsTest : public ServicesFixture {};
+class ParticipantsTest : public ServicesFixture {
+protected:
+    // The room (key 100) and "p01", "p02" ... in keys 101 onwards: count records in all.
+    static std::vector<ParticipantRecord> NumberedPeople(int count)
+    {
+        std::vector<ParticipantRecord> page{Me(Person(1024 * 100, "A room"), false)};
+        for (int i = 1; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "p%02d", i);
+            page.push_back(Person(1024 * (100 + i), name));
+        }
+        return page;
+    }
+};
 
 TEST_F(ParticipantsTest, CountsFollowJoinsLeavesAndUpdates)
 {
@@ -202,12 +215,7 @@ TEST_F(ParticipantsTest, UpdateRefreshesOnlyRowsNearTheView)
 {
     ParticipantList list(6);
     Store* store = Store::GetInstance();
-    std::vector<ParticipantRecord> page{Me(Person(1024 * 100, "A room"), false)};
-    for (int i = 1; i < 30; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "p%02d", i);
-        page.push_back(Person(1024 * (100 + i), name));
-    }
+    std::vector<ParticipantRecord> page = NumberedPeople(30);
     store->InitParticipants(page);
     store->RefreshParticipantList();
     list.ScrollTo(600);
@@ -455,4 +463,51 @@ TEST_F(ParticipantsTest, ACountChangeLeavesACameraOfferRunning)
     Drain();
     EXPECT_EQ(camera->GetOfferingUser(), offer.userId);
     EXPECT_EQ(Store::GetInstance()->participantMap.size(), 121u);
+}
+
+// Between events the sections are moved record by record; a record the store did not write
+// itself (the camera flags of a request) still moves with the next event.
+TEST_F(ParticipantsTest, EventsMoveTheirRecordsAndFlagsWrittenElsewhereFollow)
+{
+    ParticipantList list(8);
+    Store* store = Store::GetInstance();
+    store->InitParticipants({Me(Person(2048, "Room"), false), Person(4096, "Ann"), Person(5120, "Ben")});
+    store->RefreshParticipantList();
+    ASSERT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ann", L"Ben", L"", L"", L"", L"", L""}));
+
+    store->OnUserJoin(Person(6144, "Abe"), true);
+    EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Abe", L"Ann", L"Ben", L"", L"", L"", L""}));
+    // Ben's camera goes on through the flags of a request: he leads the others at the next event.
+    QBTAppData::GetInstance()->UpdateParticipantFlags(5120, ParticipantFlagBytes{1, 0, 1, 0, 0});
+    store->OnUserUpdate(Hand(Person(4096, "Ann")), true);
+    EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ann", L"Ben", L"Abe", L"", L"", L"", L""}));
+    store->OnUserLeft(Person(4096, "Ann"), true);
+    store->OnUserStatusChanged(Person(5120, "Ben"), true);
+    EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Abe", L"Ben", L"", L"", L"", L"", L""}));
+    EXPECT_EQ(store->GetCategory(Store::kVideoOn).size(), 0u);
+}
+
+// A big list builds the controls of the rows in view only; a row further down keeps its
+// participant and shows it when it is first painted.
+TEST_F(ParticipantsTest, RowsOutOfViewAreBuiltWhenFirstPainted)
+{
+    ParticipantList list(4);
+    Store* store = Store::GetInstance();
+    std::vector<ParticipantRecord> page = NumberedPeople(40);
+    store->InitParticipants(page);
+    store->RefreshParticipantList();
+    ASSERT_EQ(store->GetRowCount(), 40);
+    auto* far = static_cast<DuiLib::CContainerUI*>(store->GetRows()[30]->GetControl());
+    EXPECT_EQ(far->FindSubControl(L"InMeeting_ParticipantItem_UserName"), nullptr) << "not built out of view";
+    EXPECT_EQ(store->GetRows()[30]->GetNameText(), L"p30");
+    ASSERT_NE(store->LookupUserGroupEntry(1024 * 130), nullptr);
+
+    list.ScrollTo(30 * Store::kRowHeight);
+    list.manager.Invalidate();
+    list.manager.Paint();
+    auto* name = dynamic_cast<DuiLib::CLabelUI*>(far->FindSubControl(L"InMeeting_ParticipantItem_UserName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText(), L"p30");
+    EXPECT_GT(name->GetPos().right, name->GetPos().left) << "laid out in the paint that built it";
+    EXPECT_EQ(store->GetRows()[30]->GetUserId(), 1024 * 130);
 }

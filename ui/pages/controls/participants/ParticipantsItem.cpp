@@ -75,11 +75,22 @@ void SetImage(DuiLib::CControlUI* icon, const std::wstring& image, bool show)
 int ParticipantsItem::s_rowWidth = 0;
 
 ParticipantsItem::ParticipantsItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* ownerPage)
-    : m_ownerPage(ownerPage), m_sink(dynamic_cast<IParticipantsItemSink*>(ownerPage))
+    : m_paintManager(paintManager), m_ownerPage(ownerPage), m_sink(dynamic_cast<IParticipantsItemSink*>(ownerPage))
 {
     SetName(L"InMeeting_ParticipantItem");
+    OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnItemNotify);
+}
+
+void ParticipantsItem::EnsureBuilt()
+{
+    // A list of thousands builds only the rows that are shown: building them all was most of the
+    // time of a big meeting's initial list.
+    if (m_built)
+        return;
+    m_built = true;
+    const std::wstring avatarPath = m_avatarPath;
     DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", &RowCallback(), paintManager, this)) {
+    if (!builder.Create(kLayoutId, L"XML", &RowCallback(), m_paintManager, this)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: ParticipantsItem, ParticipantsItem(), layout 116 is missing ";
     }
@@ -96,12 +107,40 @@ ParticipantsItem::ParticipantsItem(DuiLib::CPaintManagerUI* paintManager, DuiLib
     m_audioStatus = FindSubControl(L"InMeeting_ParticipantItem_AudioStatus");
     m_admit = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Admit");
     m_remove = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Remove");
-    UpdateAvatar();
-    OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnItemNotify);
     if (m_admit)
         m_admit->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnAdmitClick);
     if (m_remove)
         m_remove->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnRemoveClick);
+    const bool hadKept = m_hasKept;
+    UpdateAvatar();
+    if (hadKept)
+        SetParticipant(m_kept);
+    if (!avatarPath.empty())
+        SetAvatarImage(avatarPath);
+}
+
+void ParticipantsItem::KeepParticipant(const ParticipantRecord& record)
+{
+    if (m_built) {
+        SetParticipant(record);
+        return;
+    }
+    if (record.userId == 0)
+        return;
+    m_kept = record;
+    m_hasKept = true;
+    m_userId = record.userId;
+    m_nameText = Bsx::Utf8ToWide(record.userName);
+}
+
+bool ParticipantsItem::DoPaint(cairo_t* cr, const RECT& rcPaint)
+{
+    if (!m_built) {
+        EnsureBuilt();
+        // The new controls take their places in the row before they are painted.
+        SetPos(GetPos(), false);
+    }
+    return DuiLib::CListContainerElementUI::DoPaint(cr, rcPaint);
 }
 
 void ParticipantsItem::DoInit()
@@ -174,6 +213,7 @@ void ParticipantsItem::SetParticipant(const ParticipantRecord& record)
 {
     if (record.userId == 0)
         return;
+    EnsureBuilt();
     UpdateStatus(record);
     UpdateAccessibleName(record);
 }
@@ -190,6 +230,7 @@ void ParticipantsItem::UpdateAvatar()
     m_userId = 0;
     m_avatarPath.clear();
     m_nameText.clear();
+    m_hasKept = false;
     SetAccessibleName(L"");
     // Each step needs its control; the emptying stops at the first one the layout lacks.
     if (!m_avatar)
@@ -319,22 +360,16 @@ void ParticipantsItem::UpdateNameWidth(const ParticipantRecord&)
         return;
     m_name->SetText(m_nameText);
     m_name->SetMaxWidth(kNameMaxWidth);
-    if (m_nameText != m_measuredName || m_name->GetFont() != m_measuredFont || m_name->GetScale() != m_measuredScale) {
-        m_measuredName = m_nameText;
-        m_measuredFont = m_name->GetFont();
-        m_measuredScale = m_name->GetScale();
-        m_measuredWidth = static_cast<int>(m_name->MeasureText(9999).cx) + 1;
-    }
-    const int textWidth = m_measuredWidth;
+    const int textWidth = m_nameMeasure.WidthOf(*m_name);
     int used = 0;
     if (m_avatar) {
         const RECT pad = m_avatar->GetPadding();
         used += pad.left + pad.right + m_avatar->GetFixedWidth();
     }
-    for (DuiLib::CLabelUI* label : {m_role, m_spotlight}) {
+    for (auto [label, measure] : {std::pair{m_role, &m_roleMeasure}, std::pair{m_spotlight, &m_spotlightMeasure}}) {
         if (!label || !label->IsVisible() || label->GetText().empty())
             continue;
-        const int width = static_cast<int>(label->MeasureText(9999).cx) + 1;
+        const int width = measure->WidthOf(*label);
         label->SetFixedWidth(width);
         used += width;
         if (m_avatar)
@@ -346,6 +381,17 @@ void ParticipantsItem::UpdateNameWidth(const ParticipantRecord&)
     }
     used += kFixedParts;
     m_name->SetFixedWidth(s_rowWidth > 0 ? FitNameWidth(s_rowWidth, used, textWidth) : textWidth);
+}
+
+int ParticipantsItem::MeasuredText::WidthOf(DuiLib::CLabelUI& label)
+{
+    if (label.GetText() != text || label.GetFont() != font || label.GetScale() != scale) {
+        text = label.GetText();
+        font = label.GetFont();
+        scale = label.GetScale();
+        width = static_cast<int>(label.MeasureText(9999).cx) + 1;
+    }
+    return width;
 }
 
 void ParticipantsItem::UpdateAdmitRemoveButtons(const ParticipantRecord& record)

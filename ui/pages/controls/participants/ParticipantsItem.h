@@ -50,6 +50,9 @@ public:
 
     [[nodiscard]] DuiLib::CControlUI* GetControl() override { return this; }
     void SetParticipant(const ParticipantRecord& record) override;
+    // Kept until the row is first painted (or filled in view): a row out of view has no controls.
+    void KeepParticipant(const ParticipantRecord& record) override;
+    bool DoPaint(cairo_t* cr, const RECT& rcPaint) override;
     void SetAvatarImage(const std::wstring& path) override;
     // Empties the row.
     void UpdateAvatar() override;
@@ -70,6 +73,8 @@ public:
     [[nodiscard]] static int FitNameWidth(int rowWidth, int usedWidth, int textWidth);
 
 private:
+    // Builds the row's controls from its layout once, and shows what it was given before.
+    void EnsureBuilt();
     void UpdateStatus(const ParticipantRecord& record);
     void UpdateAvatarFromRecord(const ParticipantRecord& record);
     void UpdateRole(const ParticipantRecord& record);
@@ -83,7 +88,11 @@ private:
     bool OnRemoveClick(DuiLib::TNotifyUI* msg);
     void ReportTap();
 
+    DuiLib::CPaintManagerUI* m_paintManager;
     DuiLib::CControlUI* m_ownerPage;
+    bool m_built{false};
+    bool m_hasKept{false};
+    ParticipantRecord m_kept;
     IParticipantsItemSink* m_sink{nullptr};
     DuiLib::CContainerUI* m_panel{nullptr};
     CAvatarUI* m_avatar{nullptr};
@@ -100,12 +109,18 @@ private:
     int32_t m_userId{0};
     std::wstring m_avatarPath;
     std::wstring m_nameText;
-    // The name's measured width, kept while name, font and scale stay: every participant event
-    // refills every row, and measuring the names was most of that.
-    std::wstring m_measuredName;
-    int m_measuredFont{-1};
-    double m_measuredScale{0.0};
-    int m_measuredWidth{0};
+    // A label's measured width, kept while its text, font and scale stay: every participant event
+    // refills the rows in view, and measuring their texts was most of that.
+    struct MeasuredText {
+        std::wstring text;
+        int font{-1};
+        double scale{0.0};
+        int width{0};
+        int WidthOf(DuiLib::CLabelUI& label);
+    };
+    MeasuredText m_nameMeasure;
+    MeasuredText m_roleMeasure;
+    MeasuredText m_spotlightMeasure;
     list_rows::RowTap m_tap;
     static int s_rowWidth;
 };
