@@ -22,6 +22,7 @@
 #include "services/schedule/ScheduleWindow.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "support/FrameworkTearDown.h"
+#include "support/app/PlainPages.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
@@ -69,6 +70,7 @@ protected:
     {
         ControllerTestEnv::SetUp();
         qbt_test::StartTestResources();
+        qbt_test::RegisterPlainPagesForEveryType();
         qbt_test::HearAllNotifications(&posted);
 
         win::DisplayInfo display;

@@ -12,6 +12,9 @@
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
+#include "support/app/PlainPages.h"
+#include "ui/framework/FrameworkRegistration.h"
+#include "ui/pages/PageRegistry.h"
 #include "support/RecordingQBTAppService.h"
 #include "support/TempHome.h"
 #include "ui/framework/DialogFactory.h"
@@ -61,6 +64,11 @@ protected:
         ReslibStartup(module);
         LoadResXml(507);
         CNotificationCenter::GetInstance()->CreateNotificationWindow();
+        qbt_test::RegisterPlainPagesForEveryType();
+        // The dialogs these suites read: the framework's, the catalogue's and the tip.
+        RegisterFrameworkDialogs();
+        RegisterDialogCatalogue();
+        RegisterMeetingPages();
         FrameworkServices::Hooks hooks;
         hooks.postQuit = [](int) {};
         // The passcode dialogs ask for the on-screen keyboard; these tests need none.

@@ -1,0 +1,27 @@
+#include "support/app/PlainPages.h"
+
+#include <string>
+
+#include "duilib/UIlib.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+
+namespace qbt_test {
+
+void RegisterPlainPagesForEveryType()
+{
+    for (int type = kFirstPageType; type <= kLastPageType; ++type) {
+        if (!GetPageTypeInfo(type))
+            continue;
+        PageRegistration registration;
+        registration.create = [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+            auto* page = new DuiLib::CContainerUI();
+            page->SetTag(static_cast<UINT_PTR>(context.pageType));
+            page->SetName(L"PlainPage_" + std::to_wstring(context.pageType));
+            return page;
+        };
+        PageController::RegisterPageFactory(static_cast<PageType>(type), std::move(registration));
+    }
+}
+
+} // namespace qbt_test
