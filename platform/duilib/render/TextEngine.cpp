@@ -103,13 +103,12 @@ SetConfigFn FindSetConfig()
     return reinterpret_cast<SetConfigFn>(dlsym(RTLD_DEFAULT, "pango_fc_font_map_set_config"));
 }
 
-// A text longer than a line of the width can hold (more letters than fit at a quarter of the
-// font's size each) is laid out in pieces of its own (a fallback attribute that changes nothing),
-// cut where a line may break: laid out as one piece, pango shapes what is left of it again for
-// every line it breaks off. A word no line can hold is wrapped letter by letter and cut in pieces
-// of its own, without hyphens: it is no word of a language (an address, a key, a run of one
-// letter), and a hyphen would read as part of it.
-void LayOutInPieces(PangoAttrList* attrs, const std::string& utf8, int width, double pixelSize)
+// A word no line of the width can hold (more letters than fit at a quarter of the font's size
+// each) is wrapped letter by letter. Laid out as one piece, pango shapes what is left of it again
+// for every line it breaks off; cut into pieces of its own (a fallback attribute that changes
+// nothing), each line shapes one piece. Such a word is wrapped without hyphens: it is no word of
+// a language (an address, a key, a run of one letter), and a hyphen would read as part of it.
+void WrapOverlongWords(PangoAttrList* attrs, const std::string& utf8, int width, double pixelSize)
 {
     constexpr int kPieceLetters = 64;
     const int longest = std::max(kPieceLetters, static_cast<int>(width / std::max(1.0, pixelSize / 4.0)));
@@ -131,12 +130,6 @@ void LayOutInPieces(PangoAttrList* attrs, const std::string& utf8, int width, do
         attribute->end_index = static_cast<guint>(offsets[static_cast<size_t>(to)]);
         pango_attr_list_insert(attrs, attribute);
     };
-    int pieceStart = 0;
-    const auto cut = [&](int at) {
-        if (at > pieceStart)
-            insert(pango_attr_fallback_new(TRUE), pieceStart, at);
-        pieceStart = std::max(pieceStart, at);
-    };
     int wordStart = 0;
     for (int i = 1; i <= chars; ++i) {
         const PangoLogAttr& at = logAttrs[static_cast<size_t>(i)];
@@ -144,22 +137,19 @@ void LayOutInPieces(PangoAttrList* attrs, const std::string& utf8, int width, do
             continue;
         if (i - wordStart > longest) {
             insert(pango_attr_insert_hyphens_new(FALSE), wordStart, i);
-            cut(wordStart);
             // Pieces end where a character ends, never between a letter and its marks.
-            for (int end = wordStart + kPieceLetters; end < i; ++end) {
+            int pieceStart = wordStart;
+            for (int end = pieceStart + kPieceLetters; end < i; ++end) {
                 if (!logAttrs[static_cast<size_t>(end)].is_cursor_position)
                     continue;
-                cut(end);
+                insert(pango_attr_fallback_new(TRUE), pieceStart, end);
+                pieceStart = end;
                 end = pieceStart + kPieceLetters - 1;
             }
-            cut(i);
-        } else if (i - pieceStart >= kPieceLetters) {
-            // A long text of short words (a run of emoji) is cut where a line may break anyway.
-            cut(i);
+            insert(pango_attr_fallback_new(TRUE), pieceStart, i);
         }
         wordStart = i;
     }
-    cut(chars);
 }
 } // namespace
 
@@ -330,7 +320,7 @@ PangoLayout* CTextEngine::MakeLayout(PangoContext* context, const LaidText& text
     const bool wordBreak = (style & DT_WORDBREAK) != 0 && !singleLine;
     const bool ellipsis = (style & DT_END_ELLIPSIS) != 0;
     if (width > 0 && wordBreak)
-        LayOutInPieces(attrs, utf8, width, PixelSize(font, factor));
+        WrapOverlongWords(attrs, utf8, width, PixelSize(font, factor));
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
 

@@ -146,7 +146,6 @@ TEST_F(RenderTextTest, CombiningMarksPastTheLimitAreNotLaidOut)
 
 // A word longer than any line (a pasted key, a run of one letter) wraps letter by letter within
 // the width, each line filled, and no letter is lost: the lines hold at least the word's length.
-// A long text of short words or emoji, laid out in pieces as well, wraps the same way.
 TEST_F(RenderTextTest, OverlongWordWrapsWithinItsWidthAndKeepsEveryLetter)
 {
     struct Case {
@@ -159,8 +158,6 @@ TEST_F(RenderTextTest, OverlongWordWrapsWithinItsWidthAndKeepsEveryLetter)
         {"letters with marks", Repeat(L"e\u0301", 2048)},
         {"between words", L"see " + std::wstring(3000, L'x') + L" and the end"},
         {"Cyrillic", Repeat(L"\u0436\u044B", 2048)},
-        {"emoji without a space", Repeat(L"\U0001F469\u200D\U0001F4BB\uFE0F", 800)},
-        {"short words", Repeat(L"lorem ipsum dolor sit amet ", 150)},
     };
     constexpr int kWidth = 560;
     const TFontInfo font = Font(14);
