@@ -114,6 +114,8 @@ TEST(SimRoomAppTest, OnlyTheLaunchedControllerGetsTheStartUpAndSignInMessages)
     ASSERT_GE(fd, 0);
     EXPECT_EQ(ReadFrameIds(fd, 2), (std::vector<int32_t>{kInitInfoId, kLoginInfoId}));
     EXPECT_TRUE(room.WaitForConnections(1, 3000));
+    // Its keep-alive is read on the room's own thread: wait for it rather than look at once.
+    EXPECT_TRUE(room.WaitForReceived(kKeepAliveId, 1, 5000));
     EXPECT_EQ(room.CountReceived(kKeepAliveId), 1);
     ::close(fd);
     room.Stop();

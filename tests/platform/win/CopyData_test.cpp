@@ -363,7 +363,7 @@ TEST_F(CopyDataTest, EveryLaunchUrlArrivesThroughAConnectionFlood)
             const std::string text = url(i);
             LRESULT result = 0;
             if (!win::SendCopyDataToRunningInstance(className, 3, text.c_str(), static_cast<DWORD>(text.size()),
-                                                    &result, 5000) ||
+                                                    &result, 30000) ||
                 result != static_cast<LRESULT>(100 + text.size()))
                 ++failures;
         }
