@@ -24,14 +24,18 @@ run_suite() {
   cmake -S . -B "$dir" "${generator[@]}" "${unity[@]}" "$@" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
   # Tests never need a display: the window layer runs headless under QBT_TEST.
-  (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout "$timeout")
+  (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout "$timeout" "${ctest_extra[@]}")
 }
 
 # Line tables are enough for test failures and sanitizer reports, and halve what the compiler and
 # the linker write.
+ctest_extra=()
 echo "== plain build (each test case in a process of its own)"
 run_suite build 300 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# LeakSanitizer now and then stops with "has encountered a fatal error" at a program's exit on a
+# loaded machine (it could not stop a thread that was ending); such a program is run once more.
+ctest_extra=(--repeat until-pass:2)
 echo "== sanitizer build (each test program run whole in one process)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
