@@ -168,16 +168,22 @@ TEST_F(SnapshotTest, KeyboardUnderADialogWithAnInputBox)
         d.SetSingleButton(L"Next");
         d.m_pOneButtonPanel->SetVisible(true);
     });
+    ASSERT_NE(d, nullptr);
+    const RECT centred = d->m_pCard->GetPos();
     QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
     m_clock->AdvanceMs(QBTVirtualKeyboardUtils::kPollMs);
     EXPECT_TRUE(kbd::OnScreenKeyboard::Get().IsShown());
-    ASSERT_NE(d, nullptr);
     Save("keyboard_under_dialog");
     // The card moves up so the keyboard covers neither the box being typed into nor its button.
     ExpectOnTheCard(*d, {d->m_pTitle, d->m_pInputBox, d->m_pSingleButton});
     const RECT keyboard = kbd::OnScreenKeyboard::Get().GetRect();
     EXPECT_GT(keyboard.bottom, keyboard.top);
-    EXPECT_LE(d->m_pCard->GetPos().bottom, keyboard.top) << "the whole card above the keyboard";
+    const RECT card = d->m_pCard->GetPos();
+    EXPECT_LE(card.bottom, keyboard.top) << "the whole card above the keyboard";
+    // A card this small would clear the keyboard where it stood: it is lifted all the same, into
+    // the middle of the screen the keyboard leaves.
+    EXPECT_LT(card.top, centred.top) << "lifted";
+    EXPECT_NEAR((card.top + card.bottom) / 2, keyboard.top / 2, 2) << "centred above the keyboard";
     qbt_test::ExpectShownTextsFit("keyboard_under_dialog");
 }
 

@@ -45,8 +45,9 @@ protected:
 
     // Meeting information of the shipped meeting (eight numbers for its country) and its
     // more-numbers window, by touch, in one language: the window's row keeps its number in the
-    // row's own sizes, number and mark within the window's width.
-    void CheckTheMoreNumbersWindow(unsigned int table, const std::string& picture)
+    // row's own sizes, number and mark within the window's width. The window is closed by
+    // closingKey (Escape or Enter), or by a press beside it when that is 0.
+    void CheckTheMoreNumbersWindow(unsigned int table, const std::string& picture, WPARAM closingKey = 0)
     {
         ASSERT_TRUE(LoadResXml(table));
         ASSERT_TRUE(JoinMeeting());
@@ -81,9 +82,20 @@ protected:
             press.lParam = MAKELPARAM(shown.left + 10, shown.top + 10);
             EXPECT_FALSE(window.FilterMessage(press));
             EXPECT_FALSE(window.IsClosing()) << "a press inside keeps the window";
-            press.lParam = MAKELPARAM(shown.left > 20 ? shown.left - 20 : shown.right + 20, shown.top + 10);
-            EXPECT_TRUE(window.FilterMessage(press)) << "a press beside the window is used up";
-            EXPECT_TRUE(window.IsClosing()) << "a press beside the window closes it";
+            MSG key{};
+            key.message = WM_KEYDOWN;
+            key.wParam = 'A';
+            EXPECT_FALSE(window.FilterMessage(key));
+            EXPECT_FALSE(window.IsClosing()) << "another key keeps the window";
+            MSG closing = press;
+            if (closingKey != 0) {
+                closing = key;
+                closing.wParam = closingKey;
+            } else {
+                closing.lParam = MAKELPARAM(shown.left > 20 ? shown.left - 20 : shown.right + 20, shown.top + 10);
+            }
+            EXPECT_TRUE(window.FilterMessage(closing)) << "the closing press or key is used up";
+            EXPECT_TRUE(window.IsClosing()) << "and closes the window";
         });
         ASSERT_TRUE(Tap(L"MeetingInfo_JoinByPhone_More_Button"));
         EXPECT_TRUE(opened);
@@ -218,12 +230,12 @@ TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInEnglish)
 
 TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInGerman)
 {
-    CheckTheMoreNumbersWindow(510, "more_numbers_eight_de");
+    CheckTheMoreNumbersWindow(510, "more_numbers_eight_de", VK_ESCAPE);
 }
 
 TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInRussian)
 {
-    CheckTheMoreNumbersWindow(515, "more_numbers_eight_ru");
+    CheckTheMoreNumbersWindow(515, "more_numbers_eight_ru", VK_RETURN);
 }
 
 } // namespace
