@@ -14,6 +14,7 @@
 #include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 
 namespace {
@@ -124,6 +125,7 @@ TEST_F(PhonePstnTest, CallOutLaunchesTheCarryingMeetingAndDials)
     EXPECT_TRUE(phone->GetNumber().IsEmpty());
     RunPumps(40);
     EXPECT_EQ(CurrentPage(), PageInCall) << "the call page, not the meeting that carries the call";
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageInMeeting), nullptr) << "whose page never showed";
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTPSTNCallOutStatus), 8);
 }
 
