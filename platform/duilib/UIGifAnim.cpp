@@ -114,6 +114,17 @@ void CGifAnimUI::DoEvent(TEventUI& event)
         ArmTimer();
         return;
     }
+    if (event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_DBLCLICK) {
+        m_bPressed = IsEnabled() && Contains(event.ptMouse);
+        return;
+    }
+    if (event.Type == UIEVENT_BUTTONUP) {
+        const bool click = m_bPressed && Contains(event.ptMouse) && !event.bCanceled;
+        m_bPressed = false;
+        if (click && Activate() && m_pManager)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK);
+        return;
+    }
     CControlUI::DoEvent(event);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // An animated picture: its frames come from the GIF named by the background image (res='x.gif'),
-// and a control timer of the paint manager advances them while playing.
+// and a control timer of the paint manager advances them while playing. A press and release
+// inside it is a click, as on a button: an enabled animation may stand for one.
 
 #include <memory>
 #include <vector>
@@ -41,6 +42,7 @@ private:
     bool m_bLoadTried = false;
     bool m_bPlaying = false;
     bool m_bAutoPlay = true;
+    bool m_bPressed = false;
     int m_nFrame = 0;
 };
 

@@ -1,5 +1,5 @@
-// The meeting list's refresh mark on the demo scenario and the test clock: it turns only while a
-// refresh asked for runs, and rests once the list is shown or the request fails.
+// The meeting list's refresh mark on the demo scenario and the test clock: a tap on it turns it
+// for the refresh's 1500 ms, and it rests otherwise.
 
 #include "support/app/RoomAppFixture.h"
 
@@ -73,19 +73,26 @@ TEST_F(DemoMeetingListTest, RefreshMarkRestsWithoutATap)
     }
 }
 
-// A refresh asked for turns the mark until the room's list is shown, not for its whole 1500 ms.
-TEST_F(DemoMeetingListTest, RefreshMarkStopsWhenTheListIsShown)
+// A tap on the mark turns it, and it takes no second tap, for the refresh's whole 1500 ms, also
+// once the room's list is shown; then it rests.
+TEST_F(DemoMeetingListTest, RefreshMarkTurnsForTheRefreshsTimeThenRests)
 {
     SignIn();
     ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
     auto* gif = dynamic_cast<DuiLib::CGifAnimUI*>(Find(L"MeetingList_MeetingListRefresh_Gif"));
     ASSERT_NE(gif, nullptr);
-    gif->GetManager()->SendNotify(gif, L"click");
+    ASSERT_TRUE(TapControl(gif));
     EXPECT_TRUE(gif->IsPlaying());
     EXPECT_FALSE(gif->IsEnabled());
-    AdvanceMs(300);
     RunPumps(4);
-    EXPECT_FALSE(gif->IsPlaying()) << "the list came";
+    EXPECT_EQ(Room().PendingEventCount(), 0u) << "the list came";
+    EXPECT_TRUE(gif->IsPlaying());
+    EXPECT_FALSE(gif->IsEnabled());
+    AdvanceMs(1500 - 4 * QBTController::kPumpPeriodMs - 100);
+    EXPECT_TRUE(gif->IsPlaying());
+    EXPECT_FALSE(gif->IsEnabled());
+    AdvanceMs(100);
+    EXPECT_FALSE(gif->IsPlaying());
     EXPECT_TRUE(gif->IsEnabled());
     AdvanceMs(2000);
     EXPECT_FALSE(gif->IsPlaying());

@@ -140,9 +140,6 @@ void MeetingList::KillIdleTimer()
 
 void MeetingList::OnNotification(unsigned int id, int, int)
 {
-    // The new list ends a refresh the animation stands for, however long it took.
-    if (id == kNotifyMeetingListUpdated)
-        StopRefreshAnimation();
     if (id == kNotifyMeetingListUpdated || id == kNotifyRegionalFormatsChanged)
         Reload();
 }
@@ -162,9 +159,10 @@ bool MeetingList::OnControlNotify(DuiLib::TNotifyUI* msg)
         } else if (m_refreshGif && msg->pSender == m_refreshGif) {
             m_refreshGif->PlayGif();
             m_refreshTimer = SetTimer(m_refreshTimer, kRefreshAnimationMs);
+            // The mark turns, and takes no second tap, for the refresh's whole time, however soon
+            // the room's list lands.
             m_refreshGif->SetEnabled(false);
-            if (!RequestCalendarRefresh())
-                StopRefreshAnimation();
+            RequestCalendarRefresh();
         } else if (msg->pSender == m_action) {
             OnDetailButtonClick();
         }
@@ -176,14 +174,11 @@ bool MeetingList::OnControlNotify(DuiLib::TNotifyUI* msg)
     return true;
 }
 
-bool MeetingList::RequestCalendarRefresh()
+void MeetingList::RequestCalendarRefresh()
 {
     UpdateTodayLabel();
-    IQBTAppService* service = QBTController::GetInstance()->GetService();
-    if (!service)
-        return false;
-    service->RefreshCalendar();
-    return true;
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+        service->RefreshCalendar();
 }
 
 void MeetingList::StopRefreshAnimation()

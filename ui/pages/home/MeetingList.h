@@ -35,9 +35,9 @@ public:
     void OnMeetingListItemClick(int index) override;
 
     void RefreshMeetingList(std::vector<MeetingItem> meetings);
-    // Asks the room for its calendar; false when there is no service to ask (the request fails).
-    bool RequestCalendarRefresh();
-    // Ends the refresh animation: the list came, the request failed or its time ran out.
+    // Asks the room for its calendar; dropped when there is no service to ask.
+    void RequestCalendarRefresh();
+    // Ends the refresh animation once its time ran out.
     void StopRefreshAnimation();
     void ShowMeetingDetail(int index);
     void OnDetailButtonClick();
