@@ -130,10 +130,13 @@ void Label(benchmark::State& state, bool within, const std::string& figures)
     state.SetLabel(figures + (within ? " - within target" : " - OVER TARGET"));
 }
 
-bool StartOrSkip(IdleProgram& program, benchmark::State& state)
+// The program paired and a minute on the home page, or the benchmark skipped with the reason.
+bool PairedAMinuteOrSkip(IdleProgram& program, benchmark::State& state)
 {
-    if (program.StartAndPair())
+    if (program.StartAndPair()) {
+        program.IdleMs(kMinuteMs);
         return true;
+    }
     state.SkipWithError("the program did not reach the home page by pairing");
     program.Stop();
     return false;
@@ -143,9 +146,8 @@ void BM_IdleHomePage(benchmark::State& state)
 {
     for (auto _ : state) {
         IdleProgram program;
-        if (!StartOrSkip(program, state))
+        if (!PairedAMinuteOrSkip(program, state))
             return;
-        program.IdleMs(kMinuteMs);
         const Resident resident = ReadResident();
         const double heap = HeapInUseKiB();
         state.counters["rss_MiB"] = resident.rssKiB / 1024.0;
@@ -168,9 +170,8 @@ void BM_IdleHourOfDemo(benchmark::State& state)
 {
     for (auto _ : state) {
         IdleProgram program;
-        if (!StartOrSkip(program, state))
+        if (!PairedAMinuteOrSkip(program, state))
             return;
-        program.IdleMs(kMinuteMs);
         const double before = HeapInUseKiB();
         program.IdleMs(kHourMs / 2);
         const double half = HeapInUseKiB();

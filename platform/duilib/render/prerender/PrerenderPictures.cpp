@@ -13,15 +13,16 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,6 +139,10 @@ int main(int argc, char** argv)
                 outputs.push_back(std::move(out));
         }
     }
+    // One scale's pictures side by side in the program's read-only data: a room draws at one
+    // scale, and the pages it reads stay few instead of spread over every scale's.
+    std::stable_sort(outputs.begin(), outputs.end(),
+                     [](const PrerenderOutput& a, const PrerenderOutput& b) { return a.percent < b.percent; });
 
     std::ostringstream code;
     code << "// Made by the build from the program's own SVG pictures (qbt_prerender_pictures).\n"
