@@ -98,6 +98,7 @@ QBTVirtualKeyboardUtils::~QBTVirtualKeyboardUtils()
 {
     kbd::OnScreenKeyboard::Get().SetVisibilityListener({});
     KillPollTimer();
+    KillReleaseTimer();
     CloseTabTip();
     CNotificationCenter::GetInstance()->UnRegisterNotification(this);
     // Deleting the platform keyboard's settings and starting it once more with them, then ending
@@ -182,6 +183,15 @@ bool QBTVirtualKeyboardUtils::IsTabTipWindowShown(bool& onTouchMonitor)
 
 void QBTVirtualKeyboardUtils::OnTimer(uintptr_t id)
 {
+    if (id != 0 && id == m_releaseTimerId) {
+        // From the loop, never inside the keyboard window's own handling of a key.
+        KillReleaseTimer();
+        if (!kbd::OnScreenKeyboard::Get().IsShown()) {
+            Log(1, "QBTVirtualKeyboardUtils, the hidden keyboard is released");
+            kbd::OnScreenKeyboard::Get().Destroy();
+        }
+        return;
+    }
     if (id != m_timerId || id == 0)
         return;
     bool onTouchMonitor = true;
@@ -223,14 +233,23 @@ void QBTVirtualKeyboardUtils::KillPollTimer()
     m_timerId = 0;
 }
 
+void QBTVirtualKeyboardUtils::KillReleaseTimer()
+{
+    if (m_releaseTimerId != 0)
+        KillTimer(m_releaseTimerId);
+    m_releaseTimerId = 0;
+}
+
 void QBTVirtualKeyboardUtils::OnPaneShowing(const RECT& rect)
 {
+    KillReleaseTimer();
     StoreTop(LayoutTop(static_cast<int>(rect.top)));
     CNotificationCenter::GetInstance()->PostNotification(kNotifyVirtualKeyboard, 1, 0);
 }
 
 void QBTVirtualKeyboardUtils::OnPaneHiding()
 {
+    m_releaseTimerId = SetTimer(m_releaseTimerId, kReleaseMs);
     StoreTop(0);
     CNotificationCenter::GetInstance()->PostNotification(kNotifyVirtualKeyboard, 0, 0);
 }

@@ -7,6 +7,10 @@
 // content above it. Pages, the common dialog and the dialog factory call ShowKeyboard when a text
 // box gets the focus and CloseKeyboard when it loses it or the page goes. Created on first use
 // (the main window must exist), deleted by the controller's shutdown. UI thread only.
+//
+// A keyboard hidden for kReleaseMs is destroyed, as the platform's keyboard program ends when it is
+// closed: its window holds a pixel buffer of a fifth of the screen (3 MB at 1920x1080) that the
+// idle program has no use for. The next ShowKeyboard makes it anew, as the first one did.
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
@@ -18,6 +22,7 @@
 class QBTVirtualKeyboardUtils : public Bsx::CTimerProc, public INotifcationHandler {
 public:
     static constexpr uint32_t kPollMs = 300;
+    static constexpr uint32_t kReleaseMs = 10'000;
 
     static QBTVirtualKeyboardUtils* GetInstance();
     static void DestroyInstance();
@@ -36,6 +41,7 @@ public:
     void OnNotification(unsigned int id, int a, int b) override;
 
     [[nodiscard]] bool IsPolling() const { return m_timerId != 0; }
+    [[nodiscard]] bool IsReleasePending() const { return m_releaseTimerId != 0; }
     [[nodiscard]] bool GetLastShown() const { return m_lastShown; }
     [[nodiscard]] const std::vector<std::wstring>& GetValueNames() const { return m_valueNames; }
 
@@ -56,8 +62,10 @@ private:
     void CloseTabTip();
     void CloseTextInputWindows();
     void KillPollTimer();
+    void KillReleaseTimer();
 
     std::vector<std::wstring> m_valueNames;
     uintptr_t m_timerId{0};
+    uintptr_t m_releaseTimerId{0};
     bool m_lastShown{false};
 };

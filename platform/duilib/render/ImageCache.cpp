@@ -44,9 +44,7 @@ std::wstring FoldKey(const std::wstring& text)
 
 bool LooksLikeSvg(const std::vector<uint8_t>& bytes)
 {
-    const size_t probe = std::min<size_t>(bytes.size(), 4096);
-    const std::string_view head(reinterpret_cast<const char*>(bytes.data()), probe);
-    return head.find("<svg") != std::string_view::npos;
+    return LooksLikeSvgText(bytes.data(), bytes.size());
 }
 
 bool WithinLimits(int64_t width, int64_t height)

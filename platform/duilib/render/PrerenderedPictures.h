@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace DuiLib {
 
@@ -37,6 +38,14 @@ constexpr uint64_t PrerenderedHash(const unsigned char* bytes, size_t length)
         hash *= 1099511628211ULL;
     }
     return hash;
+}
+
+// Whether a picture's bytes are an SVG document, told by its content and not by its name (many of
+// our SVGs are named .png): an "<svg" element within its first 4 KiB.
+inline bool LooksLikeSvgText(const unsigned char* bytes, size_t length)
+{
+    const std::string_view head(reinterpret_cast<const char*>(bytes), length < 4096 ? length : 4096);
+    return head.find("<svg") != std::string_view::npos;
 }
 
 } // namespace DuiLib

@@ -10,6 +10,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace qbt_sdk::sim {
 
@@ -213,6 +214,11 @@ void SimRoomService::QueueDeviceSettingsAfterConnect()
 
 void SimRoomService::RecordDeviceSettingsCall(const ServiceCall& call)
 {
+    if (call.name == "Pump")
+        return;
+    if (m_deviceSettingsCalls.size() >= 2 * kKeptCalls)
+        m_deviceSettingsCalls.erase(m_deviceSettingsCalls.begin(),
+                                    m_deviceSettingsCalls.end() - static_cast<std::ptrdiff_t>(kKeptCalls - 1));
     m_deviceSettingsCalls.push_back(call.ToString(true));
 }
 

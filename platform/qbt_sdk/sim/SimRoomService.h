@@ -63,7 +63,10 @@ public:
 
     // Events queued and not yet delivered.
     [[nodiscard]] std::size_t PendingEventCount() const { return m_pending.size(); }
-    // devices: every operation the controller called, in order ("Name(a, b)", secrets masked).
+    // devices: the operations the controller called, in order ("Name(a, b)", secrets masked): the
+    // last kKeptCalls at least (older ones go in batches, so a room that runs for days keeps a
+    // bounded record), and never the pump, which runs every pump period and operates nothing.
+    static constexpr std::size_t kKeptCalls = 1024;
     [[nodiscard]] const std::vector<std::string>& Calls() const { return m_deviceSettingsCalls; }
     void ClearCalls() { m_deviceSettingsCalls.clear(); }
     // devices: the screen numbers the calibration gave each place (left first), and the displays' CEC state.

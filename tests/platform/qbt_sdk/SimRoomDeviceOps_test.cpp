@@ -184,3 +184,24 @@ TEST_F(SimRoomDeviceOpsTest, HostActionsUpdateTheParticipant)
 }
 
 } // namespace
+
+// The room runs for days: an hour of pumps (one every 150 ms) leaves nothing in the record of
+// calls, and many operations leave the latest ones without the record growing past a bound.
+TEST_F(SimRoomDeviceOpsTest, TheRecordOfCallsKeepsNoPumpsAndStaysBounded)
+{
+    room->ClearCalls();
+    room->SelectMicrophone(L"m2", L"", L"");
+    for (int i = 0; i < 3600 * 1000 / 150; ++i)
+        room->Pump();
+    ASSERT_EQ(room->Calls().size(), 1u);
+    EXPECT_EQ(room->Calls()[0].rfind("SelectMicrophone(", 0), 0u);
+
+    for (std::size_t i = 1; i <= 5 * SimRoomService::kKeptCalls; ++i) {
+        room->SelectMicrophone(i % 2 == 0 ? L"m2" : L"m1", L"", L"");
+        room->Pump();
+    }
+    EXPECT_GE(room->Calls().size(), SimRoomService::kKeptCalls);
+    EXPECT_LE(room->Calls().size(), 2 * SimRoomService::kKeptCalls);
+    EXPECT_NE(room->Calls().back().find("m2"), std::string::npos);
+    EXPECT_NE(room->Calls()[room->Calls().size() - 2].find("m1"), std::string::npos);
+}

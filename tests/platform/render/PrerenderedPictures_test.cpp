@@ -20,20 +20,25 @@ namespace {
 using DuiLib::PictureSource;
 using DuiLib::TImageData;
 
-std::vector<std::filesystem::path> PrerenderedTestOwnSvgs()
-{
-    std::vector<std::filesystem::path> files;
-    const auto images = std::filesystem::path(QBT_TEST_SOURCE_DIR) / ".." / "resources" / "images";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(images))
-        if (entry.is_regular_file() && entry.path().extension() == ".svg")
-            files.push_back(entry.path());
-    return files;
-}
-
 std::vector<uint8_t> PrerenderedTestBytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Our SVG pictures by their content, whatever their names say (most are named .png).
+std::vector<std::filesystem::path> PrerenderedTestOwnSvgs()
+{
+    std::vector<std::filesystem::path> files;
+    const auto images = std::filesystem::path(QBT_TEST_SOURCE_DIR) / ".." / "resources" / "images";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(images)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::vector<uint8_t> bytes = PrerenderedTestBytes(entry.path());
+        if (DuiLib::LooksLikeSvgText(bytes.data(), bytes.size()))
+            files.push_back(entry.path());
+    }
+    return files;
 }
 
 // The largest difference of one channel between two pictures of one size (premultiplied ARGB);

@@ -158,6 +158,41 @@ TEST_F(VirtualKeyboardTest, PagesAndTheHideKey)
     EXPECT_FALSE(keyboard.IsShown());
 }
 
+// Hidden for kReleaseMs, the keyboard window goes with its pixels; shown again before that, it is the
+// same window; a keyboard made anew types as the first did.
+TEST_F(VirtualKeyboardTest, AKeyboardHiddenForAWhileIsReleasedAndMadeAnewWhenAsked)
+{
+    QBTVirtualKeyboardUtils* utils = QBTVirtualKeyboardUtils::GetInstance();
+    kbd::OnScreenKeyboard& keyboard = kbd::OnScreenKeyboard::Get();
+    utils->ShowKeyboard();
+    m_clock->RunPending();
+    const HWND first = keyboard.GetHWND();
+    ASSERT_NE(first, nullptr);
+
+    Tap(kbd::OnScreenKeyboard::kHide);
+    EXPECT_TRUE(utils->IsReleasePending());
+    m_clock->AdvanceMs(QBTVirtualKeyboardUtils::kReleaseMs / 2);
+    utils->ShowKeyboard();
+    m_clock->RunPending();
+    EXPECT_EQ(keyboard.GetHWND(), first);
+    EXPECT_FALSE(utils->IsReleasePending());
+    m_clock->AdvanceMs(QBTVirtualKeyboardUtils::kReleaseMs);
+    EXPECT_TRUE(keyboard.IsShown());
+
+    utils->CloseKeyboard();
+    m_clock->AdvanceMs(QBTVirtualKeyboardUtils::kReleaseMs - 1);
+    EXPECT_NE(keyboard.GetHWND(), nullptr);
+    m_clock->AdvanceMs(1);
+    EXPECT_EQ(keyboard.GetHWND(), nullptr);
+    EXPECT_FALSE(utils->IsReleasePending());
+
+    utils->ShowKeyboard();
+    m_clock->RunPending();
+    ASSERT_TRUE(keyboard.IsShown());
+    Tap(L"q");
+    EXPECT_EQ(edit->GetText(), L"q");
+}
+
 // A monitor at 150 %: the poll and the keyboard's own show report store the same top edge, in the
 // layout units the pages compare with, so the value holds still from one report to the next.
 class ScaledKeyboardTest : public VirtualKeyboardTest {

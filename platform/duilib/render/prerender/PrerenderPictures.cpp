@@ -3,20 +3,26 @@
 // program's SVG decoder draws them: its size rules (intrinsic size, else the view box; pixels
 // rounded up) and one render of the whole document into that viewport.
 //
-//   qbt_prerender_pictures OUT.cpp PERCENT[,PERCENT...] FILE.svg...
+//   qbt_prerender_pictures OUT.cpp PERCENT[,PERCENT...] PICTURE...
+//
+// A picture is drawn when its content is an SVG, whatever its name says (many are named .png);
+// the others (real PNG files) are passed over.
 
 #include "duilib/render/PrerenderedPictures.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,11 +111,12 @@ std::vector<int> PrerenderPercents(const std::string& list)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUT.cpp PERCENT[,PERCENT...] FILE.svg...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.cpp PERCENT[,PERCENT...] PICTURE...\n", argv[0]);
         return 2;
     }
     const std::vector<int> percents = PrerenderPercents(argv[2]);
     std::vector<PrerenderOutput> outputs;
+    std::set<std::pair<uint64_t, size_t>> drawn;
     for (int i = 3; i < argc; ++i) {
         std::ifstream file(argv[i], std::ios::binary);
         const std::vector<unsigned char> svg{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -117,15 +124,25 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "prerender: %s not readable\n", argv[i]);
             return 1;
         }
+        if (!DuiLib::LooksLikeSvgText(svg.data(), svg.size()))
+            continue;
+        // Pictures of the same bytes under two names are found by their bytes: drawn once.
+        const uint64_t hash = DuiLib::PrerenderedHash(svg.data(), svg.size());
+        if (!drawn.insert({hash, svg.size()}).second)
+            continue;
         for (const int percent : percents) {
             PrerenderOutput out;
             out.name = argv[i];
-            out.hash = DuiLib::PrerenderedHash(svg.data(), svg.size());
+            out.hash = hash;
             out.svgBytes = svg.size();
             if (PrerenderOne(svg, percent, out))
                 outputs.push_back(std::move(out));
         }
     }
+    // One scale's pictures side by side in the program's read-only data: a room draws at one
+    // scale, and the pages it reads stay few instead of spread over every scale's.
+    std::stable_sort(outputs.begin(), outputs.end(),
+                     [](const PrerenderOutput& a, const PrerenderOutput& b) { return a.percent < b.percent; });
 
     std::ostringstream code;
     code << "// Made by the build from the program's own SVG pictures (qbt_prerender_pictures).\n"
