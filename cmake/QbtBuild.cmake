@@ -11,6 +11,9 @@ target_compile_options(qbt_warnings INTERFACE
 if(QBT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Code that talks to the leak checker asks this rather than __SANITIZE_ADDRESS__, which clang 14
+  # does not define.
+  add_compile_definitions(QBT_SANITIZE_ADDRESS=1)
 endif()
 
 # The programs export no symbols of their own (no -rdynamic): each start would otherwise map and
@@ -29,22 +32,40 @@ if(QBT_USE_MOLD AND QBT_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
-# The standard library's headers are most of what every file parses: one precompiled header of
-# them per target halves a compile. Only system headers go in, so no file of ours depends on it.
+# The standard library's headers are most of what every file parses: precompiled, they halve a
+# compile. Only system headers go in, so no file of ours depends on it. One header serves every
+# target of a kind (libraries and programs are compiled as position-independent code of two
+# kinds; the test programs' header adds GoogleTest): the first target of its kind compiles it and
+# the rest reuse it, which saves a compile and some 70 MB of disk per target. Every target is
+# compiled with the same options (qbt_warnings, -pthread), so the compiler accepts the shared header
+# (-Winvalid-pch says so when it does not).
 option(QBT_PCH "Precompile the standard library headers" ON)
 set(QBT_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <deque> <functional> <map> <memory>
   <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <tuple> <unordered_map>
   <unordered_set> <utility> <variant> <vector>)
+target_compile_options(qbt_warnings INTERFACE -pthread)
+target_link_options(qbt_warnings INTERFACE -pthread)
 
 # qbt_precompile(<target> [EXTRA <headers>...]): the standard headers (and any extra system headers)
-# precompiled for <target>.
+# precompiled for <target>, or reused from the first target of the same kind with the same headers.
 function(qbt_precompile target)
   if(NOT QBT_PCH)
     return()
   endif()
   cmake_parse_arguments(P "" "" "EXTRA" ${ARGN})
-  target_precompile_headers(${target} PRIVATE ${QBT_PCH_HEADERS} ${P_EXTRA})
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE")
+    set(type "LIBRARY")
+  endif()
+  string(MAKE_C_IDENTIFIER "qbt_pch_${type}_${P_EXTRA}" key)
+  get_property(owner GLOBAL PROPERTY ${key})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    set_property(GLOBAL PROPERTY ${key} ${target})
+    target_precompile_headers(${target} PRIVATE ${QBT_PCH_HEADERS} ${P_EXTRA})
+  endif()
 endfunction()
 
 # qbt_platform_layer(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])

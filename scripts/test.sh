@@ -33,6 +33,9 @@ ctest_extra=()
 echo "== plain build (each test case in a process of its own)"
 run_suite build 300 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# A CI machine may have little disk: the plain tree (some gigabytes) goes before the next is built.
+# Elsewhere it stays, for the next run's incremental build.
+[ "${CI:-}" = "true" ] && rm -rf build
 # LeakSanitizer now and then stops with "has encountered a fatal error" at a program's exit on a
 # loaded machine (it could not stop a thread that was ending); such a program is run once more.
 ctest_extra=(--repeat until-pass:2)
@@ -41,5 +44,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build-asan 1800 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DQBT_SANITIZE=ON -DQBT_BUILD_BENCH=OFF -DQBT_TESTS_WHOLE=ON
+[ "${CI:-}" = "true" ] && rm -rf build-asan
 echo "== fuzz targets"
 bash tests/fuzz/run.sh 12

@@ -103,18 +103,23 @@ std::wstring TableText(unsigned int id, Args... args)
     return std::wstring(text);
 }
 
-// Whether this run writes its pictures: English, and of the other languages German, Russian,
-// both Chinese and Japanese (the others' runs check the fit only).
+// Whether this run writes its pictures: English always; another language only when asked
+// (QBT_TEST_SAVE_PICTURES=1, as scripts/text-fit-sweep.sh does), for German, Russian, both Chinese
+// and Japanese. The language runs in ctest check the fit only: writing a picture costs more than
+// taking it.
 inline bool RunSavesPictures()
 {
     switch (RunUiTable()) {
     case kEnglishTable:
+        return true;
     case 508:
     case 509:
     case 510:
     case 513:
-    case 515:
-        return true;
+    case 515: {
+        const char* asked = std::getenv("QBT_TEST_SAVE_PICTURES");
+        return asked != nullptr && std::string(asked) == "1";
+    }
     default:
         return false;
     }

@@ -416,15 +416,17 @@ void DialogFactory::RefreshPasscodeWait()
         anyOpen = true;
         const bool errorLine = type == DialogChangeLockPasscode;
         if (waiting) {
-            const bool changed =
-                (errorLine ? TextOfLine(dialog->m_pErrorTips) : TextOfLine(dialog->m_pMessage)) != countdown;
+            // The countdown changes every second; the card is measured again only when the line's
+            // length changes (a new line, or one digit fewer), so a tick repaints the line alone and
+            // not the whole screen under the dialog. Digits are of one width in the UI fonts.
+            const std::wstring shown = errorLine ? TextOfLine(dialog->m_pErrorTips) : TextOfLine(dialog->m_pMessage);
+            const bool remeasure = shown.size() != static_cast<size_t>(countdown.GetLength());
             if (errorLine)
                 dialog->SetErrorTips(countdown);
             else
                 dialog->SetMessage(countdown);
             dialog->EnableSecondButton(false);
-            // A longer line than the one measured when the dialog opened: measure again.
-            if (changed && dialog->IsVisible())
+            if (remeasure && dialog->IsVisible())
                 dialog->AdjustLayout();
             continue;
         }

@@ -457,7 +457,7 @@ void CTextEngine::DrawLaid(cairo_t* cr, const RECT& rc, const LaidText& text, DW
 
 } // namespace DuiLib
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QBT_SANITIZE_ADDRESS)
 // Fontconfig stores the pointers inside its patterns as encoded offsets, so the leak checker
 // cannot see that the font map's caches still hold them and reports each cached pattern. Weak, so
 // a program with suppressions of its own keeps them.

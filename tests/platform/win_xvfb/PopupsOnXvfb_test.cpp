@@ -334,7 +334,7 @@ TEST_F(XvfbTest, TheOnScreenKeyboardShowsOverTheWindowAndTypesIntoTheFocusedEdit
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QBT_SANITIZE_ADDRESS)
 // SDL's video start on X opens D-Bus, whose library keeps an allocation for the process; the
 // text engine's fontconfig cache entries are listed as the UI library lists them.
 extern "C" const char* __lsan_default_suppressions()
