@@ -2,6 +2,7 @@
 
 #include "win/CopyData.h"
 #include "win/Log.h"
+#include "win/StartupMarks.h"
 #include "win/VideoSystem.h"
 #include "win/WindowGeometry.h"
 #include "win/WindowInternal.h"
@@ -194,6 +195,8 @@ public:
     void ShowOnSdl(RECT r)
     {
         SDL_Surface* target = m_sdl != nullptr ? SDL_GetWindowSurface(m_sdl) : nullptr;
+        if (m_presentCount <= 1)
+            MarkStartup("window surface");
         const bool direct =
             target != nullptr && !m_pixels.empty() &&
             (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
@@ -216,6 +219,8 @@ public:
         SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
         if (SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1) != 0)
             Log(2, std::string("TopLevelWindow: update failed: ") + SDL_GetError());
+        if (m_presentCount <= 1)
+            MarkStartup("picture shown");
     }
     void ShowOnSdl(RECT r, const PixelBuffer& pixels)
     {
@@ -246,6 +251,8 @@ public:
         SDL_FreeSurface(source);
         if (SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1) != 0)
             Log(2, std::string("TopLevelWindow: update failed: ") + SDL_GetError());
+        if (m_presentCount <= 1)
+            MarkStartup("picture shown");
     }
 
     // What the SDL window shows now, as ARGB32 of the buffer's size (0 where it shows nothing).
@@ -582,6 +589,7 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
             return false;
         }
         SDL_GetWindowSize(backend->m_sdl, &width, &height);
+        MarkStartup("window created");
     }
     backend->Resize(width, height);
     m_backend = std::move(backend);
@@ -722,6 +730,11 @@ void TopLevelWindow::RepaintOwnerArea(const RECT& screenRect)
     TopLevelWindow* root = m_backend ? WindowOf(m_backend->m_rootOwner) : nullptr;
     if (root == nullptr || !root->m_backend)
         return;
+    // A window on the screen that has not shown its first picture yet shows none under its
+    // pop-ups either: that picture composes them all (a keyboard shown while the first page is
+    // still being built would otherwise be copied to the screen over an empty window first).
+    if (root->m_backend->m_sdl != nullptr && root->m_backend->m_presentCount == 0)
+        return;
     const RECT rootRect = root->GetWindowRect();
     const RECT local{screenRect.left - rootRect.left, screenRect.top - rootRect.top, screenRect.right - rootRect.left,
                      screenRect.bottom - rootRect.top};
@@ -776,6 +789,7 @@ void TopLevelWindow::Show(bool show, bool activate)
         if (show) {
             SDL_ShowWindow(m_backend->m_sdl);
             SDL_RaiseWindow(m_backend->m_sdl);
+            MarkStartup("window shown");
         } else {
             SDL_HideWindow(m_backend->m_sdl);
         }

@@ -5,6 +5,7 @@
 #include "win/MessageLoop.h"
 #include "win/MessageLoopImpl.h"
 #include "win/SdlEventSource.h"
+#include "win/StartupMarks.h"
 #include "win/Window.h"
 #include "win/WindowRegistry.h"
 
@@ -86,7 +87,9 @@ VideoSystem::VideoSystem()
         Log(1, "VideoSystem: headless back-end (test run)");
         return;
     }
-    if (!SdlAvailable()) {
+    const bool sdlLoaded = SdlAvailable();
+    MarkStartup("SDL loaded");
+    if (!sdlLoaded) {
         Log(2, "VideoSystem: SDL is not installed, headless back-end");
         m_keepPresented = EnvSet("QBT_TEST");
         return;
@@ -110,6 +113,7 @@ VideoSystem::VideoSystem()
         m_keepPresented = EnvSet("QBT_TEST");
         return;
     }
+    MarkStartup("SDL video started");
     const char* driver = SDL_GetCurrentVideoDriver();
     Log(1, std::string("VideoSystem: SDL video driver ") + (driver ? driver : "(none)"));
     m_headless = false;
