@@ -10,6 +10,7 @@
 
 #include "win/SdlApi.h"
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -173,6 +174,22 @@ public:
             (target->format->format != SDL_PIXELFORMAT_ARGB8888 && target->format->format != SDL_PIXELFORMAT_RGB888))
             return nullptr;
         return target;
+    }
+
+    // A new window surface is about to be drawn all over: its pages are made in one call. The
+    // X server's shared memory comes in ordinary pages, and taking them one fault at a time as
+    // the first frame is drawn cost three times as long on a virtual machine.
+    void PrefaultSurface(SDL_Surface* target)
+    {
+        if (target->pixels == m_prefaulted)
+            return;
+        m_prefaulted = target->pixels;
+        const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<uintptr_t>(target->pixels) & ~(page - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(target->pixels) +
+                              static_cast<uintptr_t>(target->pitch) * static_cast<uintptr_t>(target->h);
+        // Only a hint: an older kernel refuses it, and the pages then come as they are drawn.
+        (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
     }
 
     // Direct drawing: makes m_saved cover every visible pop-up, keeping the window's own pixels
@@ -400,6 +417,7 @@ public:
     // the window's own pixels only inside m_saved (the box of the pop-ups shown over it so far).
     bool m_drawsDirect{false};
     RECT m_saved{};
+    const void* m_prefaulted{nullptr};
     PixelBuffer m_presented;
     // Owner pixels with the pop-ups over them, when there are pop-ups.
     PixelBuffer m_composed;
@@ -951,8 +969,10 @@ Surface TopLevelWindow::LockSurface()
         return Surface{};
     SDL_Surface* target = m_backend->DirectSurface();
     m_backend->m_drawsDirect = target != nullptr;
-    if (target != nullptr)
+    if (target != nullptr) {
+        m_backend->PrefaultSurface(target);
         return Surface{static_cast<uint8_t*>(target->pixels), target->w, target->h, target->pitch};
+    }
     return Surface{reinterpret_cast<uint8_t*>(m_backend->m_pixels.data()), m_backend->m_width, m_backend->m_height,
                    m_backend->m_width * 4};
 }
