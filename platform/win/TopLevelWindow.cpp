@@ -167,7 +167,7 @@ public:
     // are kept in its buffer (m_saved), since the surface holds the pop-ups over them.
     [[nodiscard]] SDL_Surface* DirectSurface() const
     {
-        if (m_sdl == nullptr || m_popup)
+        if (m_sdl == nullptr || m_popup || !SurfaceIsTheScreens())
             return nullptr;
         SDL_Surface* target = SDL_GetWindowSurface(m_sdl);
         if (target == nullptr || SDL_MUSTLOCK(target) || target->w != m_width || target->h != m_height ||
@@ -190,6 +190,19 @@ public:
                               static_cast<uintptr_t>(target->pitch) * static_cast<uintptr_t>(target->h);
         // Only a hint: an older kernel refuses it, and the pages then come as they are drawn.
         (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    }
+
+    // Whether the window surface is the window system's own buffer, which it shows only when
+    // asked (on X, the server's shared memory or the image it is sent from). SDL's off-screen and
+    // dummy drivers have no screen behind their surfaces: there the window keeps its own buffer,
+    // and what is read back from the surface is what was presented.
+    static bool SurfaceIsTheScreens()
+    {
+        static const bool onX = [] {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            return driver != nullptr && std::strcmp(driver, "x11") == 0;
+        }();
+        return onX;
     }
 
     // Direct drawing: makes m_saved cover every visible pop-up, keeping the window's own pixels
