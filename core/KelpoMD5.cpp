@@ -1,8 +1,7 @@
 #include "core/KelpoMD5.h"
 
 #include "bsx/Logging.h"
-
-#include <openssl/evp.h>
+#include "common/Crypto/Libcrypto.h"
 
 #include <cstdio>
 

@@ -16,8 +16,11 @@ constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 SdlApi LoadSdl()
 {
     SdlApi api;
-    // Kept for the rest of the process: SDL's own threads and exit handlers live in it.
-    void* library = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+    // Kept for the rest of the process: SDL's own threads and exit handlers live in it. Bound
+    // lazily: SDL brings some thirty libraries (sound, bus, Wayland) whose functions a start on X
+    // mostly never calls, and binding them all up front was a quarter of the time to load SDL;
+    // the functions below are looked up one by one anyway.
+    void* library = ::dlopen(kSdlLibrary, RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) {
         const char* why = ::dlerror();
         std::string message = "SDL: ";

@@ -2,6 +2,7 @@
 
 #include "win/CopyData.h"
 #include "win/Log.h"
+#include "win/StartupMarks.h"
 #include "win/VideoSystem.h"
 #include "win/WindowGeometry.h"
 #include "win/WindowInternal.h"
@@ -9,6 +10,7 @@
 
 #include "win/SdlApi.h"
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -120,6 +122,16 @@ std::string Narrow(const std::wstring& text)
     return out;
 }
 
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
 } // namespace
 
 // The pixel buffer lives here for both back-ends; with SDL it is copied to the window surface
@@ -139,6 +151,125 @@ public:
         m_pixels = PixelBuffer(static_cast<size_t>(width) * static_cast<size_t>(height));
         m_composed = PixelBuffer();
         m_presented = KeepsPresentedCopy() ? PixelBuffer(m_pixels.size()) : PixelBuffer();
+        m_saved = RECT{};
+        // A window on the screen draws into the window system's surface itself (see DirectSurface):
+        // its own buffer then only keeps what lies under its pop-ups, in ordinary pages, so that
+        // a band of rows costs those rows and not the huge pages around them.
+        if (m_sdl != nullptr && m_pixels.size() * sizeof(uint32_t) >= kHugeBufferFrom)
+            (void)::madvise(m_pixels.data(), HugeSize(m_pixels.size() * sizeof(uint32_t)), MADV_NOHUGEPAGE);
+    }
+
+    // The window system's surface of a window on the screen, when the window draws into it
+    // directly: 32-bit pixels in our order (with or without alpha), needing no lock, of the
+    // buffer's size. Otherwise nullptr, and the window draws into its own buffer, which is then
+    // copied to the surface on Present. Drawing directly spares a second full-screen buffer and
+    // copying it to the screen at every frame; the window's own pixels under its visible pop-ups
+    // are kept in its buffer (m_saved), since the surface holds the pop-ups over them.
+    [[nodiscard]] SDL_Surface* DirectSurface() const
+    {
+        if (m_sdl == nullptr || m_popup || !SurfaceIsTheScreens())
+            return nullptr;
+        SDL_Surface* target = SDL_GetWindowSurface(m_sdl);
+        if (target == nullptr || SDL_MUSTLOCK(target) || target->w != m_width || target->h != m_height ||
+            (target->format->format != SDL_PIXELFORMAT_ARGB8888 && target->format->format != SDL_PIXELFORMAT_RGB888))
+            return nullptr;
+        return target;
+    }
+
+    // A new window surface is about to be drawn all over: its pages are made in one call. The
+    // X server's shared memory comes in ordinary pages, and taking them one fault at a time as
+    // the first frame is drawn cost three times as long on a virtual machine.
+    void PrefaultSurface(SDL_Surface* target)
+    {
+        if (target->pixels == m_prefaulted)
+            return;
+        m_prefaulted = target->pixels;
+        const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<uintptr_t>(target->pixels) & ~(page - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(target->pixels) +
+                              static_cast<uintptr_t>(target->pitch) * static_cast<uintptr_t>(target->h);
+        // Only a hint: an older kernel refuses it, and the pages then come as they are drawn.
+        (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    }
+
+    // Whether the window surface is the window system's own buffer, which it shows only when
+    // asked (on X, the server's shared memory or the image it is sent from). SDL's off-screen and
+    // dummy drivers have no screen behind their surfaces: there the window keeps its own buffer,
+    // and what is read back from the surface is what was presented.
+    static bool SurfaceIsTheScreens()
+    {
+        static const bool onX = [] {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            return driver != nullptr && std::strcmp(driver, "x11") == 0;
+        }();
+        return onX;
+    }
+
+    // Direct drawing: makes m_saved cover every visible pop-up, keeping the window's own pixels
+    // where it grows (there the surface holds only them: every pop-up drawn so far lay inside it).
+    void CoverLayers(SDL_Surface* target, const std::vector<const TopLevelWindowBackend*>& layers)
+    {
+        RECT box = m_saved;
+        for (const TopLevelWindowBackend* layer : layers) {
+            const RECT place{layer->m_x - m_x, layer->m_y - m_y, layer->m_x - m_x + layer->m_width,
+                             layer->m_y - m_y + layer->m_height};
+            const RECT part = Intersect(place, RECT{0, 0, m_width, m_height});
+            if (part.right <= part.left || part.bottom <= part.top)
+                continue;
+            box = box.right <= box.left || box.bottom <= box.top
+                      ? part
+                      : RECT{std::min(box.left, part.left), std::min(box.top, part.top),
+                             std::max(box.right, part.right), std::max(box.bottom, part.bottom)};
+        }
+        const RECT before = m_saved;
+        m_saved = box;
+        if (box.right <= box.left || box.bottom <= box.top)
+            return;
+        // The rows of the new box, less what the old one held already.
+        const bool held = before.right > before.left && before.bottom > before.top;
+        for (int y = box.top; y < box.bottom; ++y) {
+            if (!held || y < before.top || y >= before.bottom) {
+                SaveOwnRow(target, y, box.left, box.right);
+                continue;
+            }
+            SaveOwnRow(target, y, box.left, before.left);
+            SaveOwnRow(target, y, before.right, box.right);
+        }
+    }
+    // Direct drawing: the window's own pixels of row y, columns [from, to), from the surface.
+    void SaveOwnRow(SDL_Surface* target, int y, int from, int to)
+    {
+        if (to <= from)
+            return;
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) +
+                                                            static_cast<ptrdiff_t>(y) * target->pitch);
+        std::memcpy(&m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(from)],
+                    row + from, static_cast<size_t>(to - from) * 4);
+    }
+
+    // Direct drawing: shows r of the surface. When the window has just drawn r (ownPainted), its
+    // new pixels under the pop-ups are kept first; then the pop-ups are blended over them.
+    void ShowDirect(SDL_Surface* target, RECT r, bool ownPainted)
+    {
+        const std::vector<const TopLevelWindowBackend*> layers = VisibleLayers();
+        CoverLayers(target, layers);
+        const RECT under = Intersect(r, m_saved);
+        if (ownPainted)
+            for (int y = under.top; y < under.bottom; ++y)
+                SaveOwnRow(target, y, under.left, under.right);
+        // Without pop-ups over what the window drew itself, the surface shows it as it is; a pop-up's
+        // change (one hidden or moved too) puts the kept pixels back under what is still shown.
+        if ((!layers.empty() || !ownPainted) && under.right > under.left && under.bottom > under.top)
+            ComposeInto(static_cast<uint32_t*>(target->pixels), static_cast<size_t>(target->pitch) / 4, under, layers);
+        UpdateSdl(r);
+    }
+    void UpdateSdl(const RECT& r)
+    {
+        SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        if (SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1) != 0)
+            Log(2, std::string("TopLevelWindow: update failed: ") + SDL_GetError());
+        if (m_presentCount <= 1)
+            MarkStartup("picture shown");
     }
 
     // Headless, the presented picture is kept apart from the one being drawn only where someone
@@ -157,7 +288,8 @@ public:
         }
     }
 
-    void Present(const RECT* dirty)
+    // ownPainted: the window drew the dirty part itself (not a pop-up's change over it).
+    void Present(const RECT* dirty, bool ownPainted = true)
     {
         ++m_presentCount;
         RECT r{0, 0, m_width, m_height};
@@ -173,6 +305,11 @@ public:
         if (m_sdl == nullptr) {
             if (!m_presented.empty())
                 ComposeInto(m_presented.data(), static_cast<size_t>(m_width), r, VisibleLayers());
+            return;
+        }
+        if (m_drawsDirect) {
+            if (SDL_Surface* target = DirectSurface())
+                ShowDirect(target, r, ownPainted);
             return;
         }
         ShowOnSdl(r);
@@ -194,6 +331,8 @@ public:
     void ShowOnSdl(RECT r)
     {
         SDL_Surface* target = m_sdl != nullptr ? SDL_GetWindowSurface(m_sdl) : nullptr;
+        if (m_presentCount <= 1)
+            MarkStartup("window surface");
         const bool direct =
             target != nullptr && !m_pixels.empty() &&
             (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
@@ -213,9 +352,7 @@ public:
         ComposeInto(static_cast<uint32_t*>(target->pixels), static_cast<size_t>(target->pitch) / 4, r, VisibleLayers());
         if (SDL_MUSTLOCK(target))
             SDL_UnlockSurface(target);
-        SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
-        if (SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1) != 0)
-            Log(2, std::string("TopLevelWindow: update failed: ") + SDL_GetError());
+        UpdateSdl(r);
     }
     void ShowOnSdl(RECT r, const PixelBuffer& pixels)
     {
@@ -246,6 +383,8 @@ public:
         SDL_FreeSurface(source);
         if (SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1) != 0)
             Log(2, std::string("TopLevelWindow: update failed: ") + SDL_GetError());
+        if (m_presentCount <= 1)
+            MarkStartup("picture shown");
     }
 
     // What the SDL window shows now, as ARGB32 of the buffer's size (0 where it shows nothing).
@@ -287,6 +426,11 @@ public:
     int m_raiseCount{0};
     std::wstring m_title;
     PixelBuffer m_pixels;
+    // The last LockSurface gave the window system's surface (DirectSurface); m_pixels then holds
+    // the window's own pixels only inside m_saved (the box of the pop-ups shown over it so far).
+    bool m_drawsDirect{false};
+    RECT m_saved{};
+    const void* m_prefaulted{nullptr};
     PixelBuffer m_presented;
     // Owner pixels with the pop-ups over them, when there are pop-ups.
     PixelBuffer m_composed;
@@ -333,16 +477,6 @@ bool Contains(const RECT& r, POINT p)
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-RECT Intersect(const RECT& a, const RECT& b)
-{
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.right < r.left)
-        r.right = r.left;
-    if (r.bottom < r.top)
-        r.bottom = r.top;
-    return r;
-}
-
 uint32_t Over(uint32_t src, uint32_t dst)
 {
     const uint32_t a = src >> 24;
@@ -385,6 +519,10 @@ std::vector<const TopLevelWindowBackend*> TopLevelWindowBackend::VisibleLayers()
     for (HWND popup : PopupOrder()) {
         TopLevelWindow* window = WindowOf(popup);
         if (window == nullptr || !window->IsVisible() || window->GetOwner() == nullptr)
+            continue;
+        // A pop-up that has not drawn its first picture is transparent all over: it changes
+        // nothing below it (the keyboard shown with the first page paints after that page).
+        if (window->m_backend->m_presentCount == 0)
             continue;
         if (window->m_backend->m_rootOwner == m_self)
             layers.push_back(window->m_backend.get());
@@ -582,6 +720,7 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
             return false;
         }
         SDL_GetWindowSize(backend->m_sdl, &width, &height);
+        MarkStartup("window created");
     }
     backend->Resize(width, height);
     m_backend = std::move(backend);
@@ -722,10 +861,15 @@ void TopLevelWindow::RepaintOwnerArea(const RECT& screenRect)
     TopLevelWindow* root = m_backend ? WindowOf(m_backend->m_rootOwner) : nullptr;
     if (root == nullptr || !root->m_backend)
         return;
+    // A window on the screen that has not shown its first picture yet shows none under its
+    // pop-ups either: that picture composes them all (a keyboard shown while the first page is
+    // still being built would otherwise be copied to the screen over an empty window first).
+    if (root->m_backend->m_sdl != nullptr && root->m_backend->m_presentCount == 0)
+        return;
     const RECT rootRect = root->GetWindowRect();
     const RECT local{screenRect.left - rootRect.left, screenRect.top - rootRect.top, screenRect.right - rootRect.left,
                      screenRect.bottom - rootRect.top};
-    root->m_backend->Present(&local);
+    root->m_backend->Present(&local, false);
     --root->m_backend->m_presentCount; // the owner did not paint anything new
 }
 
@@ -776,6 +920,7 @@ void TopLevelWindow::Show(bool show, bool activate)
         if (show) {
             SDL_ShowWindow(m_backend->m_sdl);
             SDL_RaiseWindow(m_backend->m_sdl);
+            MarkStartup("window shown");
         } else {
             SDL_HideWindow(m_backend->m_sdl);
         }
@@ -835,6 +980,12 @@ Surface TopLevelWindow::LockSurface()
 {
     if (!m_backend || m_backend->m_pixels.empty() || GetHWND() == nullptr)
         return Surface{};
+    SDL_Surface* target = m_backend->DirectSurface();
+    m_backend->m_drawsDirect = target != nullptr;
+    if (target != nullptr) {
+        m_backend->PrefaultSurface(target);
+        return Surface{static_cast<uint8_t*>(target->pixels), target->w, target->h, target->pitch};
+    }
     return Surface{reinterpret_cast<uint8_t*>(m_backend->m_pixels.data()), m_backend->m_width, m_backend->m_height,
                    m_backend->m_width * 4};
 }
@@ -924,8 +1075,14 @@ void TopLevelWindow::OnBackendExposed()
 {
     // Before its first present the window has no picture to show again: the exposure that follows
     // showing a window would only copy an empty buffer to the screen ahead of the first frame.
-    if (m_backend && GetHWND() != nullptr && m_backend->m_presentCount > 0)
-        m_backend->ShowOnSdl(RECT{0, 0, m_backend->m_width, m_backend->m_height});
+    if (!m_backend || GetHWND() == nullptr || m_backend->m_presentCount == 0)
+        return;
+    const RECT all{0, 0, m_backend->m_width, m_backend->m_height};
+    // Drawn directly, the surface holds the picture already: it only goes to the screen again.
+    if (m_backend->m_drawsDirect && m_backend->DirectSurface() != nullptr)
+        m_backend->UpdateSdl(all);
+    else
+        m_backend->ShowOnSdl(all);
 }
 
 void TopLevelWindow::OnDestroyWindow()

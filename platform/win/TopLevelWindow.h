@@ -81,7 +81,9 @@ public:
     void SetTitle(const std::wstring& title);
     [[nodiscard]] std::wstring GetTitle() const;
 
-    // The pixel buffer, cairo ARGB32 layout; invalid when the window is gone.
+    // The pixel buffer, cairo ARGB32 layout; invalid when the window is gone. On the screen it is
+    // the window system's own surface where that has the layout (the pop-ups are blended into it
+    // on Present), so the picture is drawn once and not copied; lock it again for each paint.
     [[nodiscard]] Surface LockSurface();
     // Shows the buffer; dirty == nullptr means all of it.
     void Present(const RECT* dirty = nullptr);

@@ -5,16 +5,21 @@
 #include "win/MessageLoop.h"
 #include "win/MessageLoopImpl.h"
 #include "win/SdlEventSource.h"
+#include "win/StartupMarks.h"
 #include "win/Window.h"
 #include "win/WindowRegistry.h"
 
 #include "win/SdlApi.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace win {
 
@@ -59,6 +64,35 @@ bool EnvIs(const char* name, const char* expected)
     return value != nullptr && std::strcmp(value, expected) == 0;
 }
 
+// SDL's X11 driver opens an input method at its start, and the X library then reads the compose
+// table of the user's locale (some 6,000 lines for en_US.UTF-8, parsed a character at a time: a
+// quarter of the time to start SDL's video). For a user other than root the X library keeps the
+// parsed table in a cache folder and maps it at the next start, but only where that folder exists:
+// where neither the user nor the system named one, the program names a folder of its own (made
+// for the user alone, as the X library requires). Typing with compose and dead keys is unchanged.
+void KeepComposeTableCached()
+{
+    if (::geteuid() == 0 || EnvSet("XCOMPOSECACHE"))
+        return;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+        return;
+    struct stat st {};
+    if (::stat((std::string(home) + "/.compose-cache").c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return; // the X library's own folder
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const std::string caches = cacheHome != nullptr && *cacheHome == '/' ? cacheHome : std::string(home) + "/.cache";
+    const std::string folder = caches + "/qbt-x11-compose";
+    (void)::mkdir(caches.c_str(), 0700);
+    (void)::mkdir(folder.c_str(), 0700);
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 022) != 0) {
+        Log(1, "VideoSystem: no folder for the X compose cache at " + folder);
+        return;
+    }
+    ::setenv("XCOMPOSECACHE", folder.c_str(), 0);
+}
+
 std::atomic<bool> g_chosen{false};
 std::atomic<bool> g_forceSdl{false};
 
@@ -86,7 +120,9 @@ VideoSystem::VideoSystem()
         Log(1, "VideoSystem: headless back-end (test run)");
         return;
     }
-    if (!SdlAvailable()) {
+    const bool sdlLoaded = SdlAvailable();
+    MarkStartup("SDL loaded");
+    if (!sdlLoaded) {
         Log(2, "VideoSystem: SDL is not installed, headless back-end");
         m_keepPresented = EnvSet("QBT_TEST");
         return;
@@ -105,11 +141,13 @@ VideoSystem::VideoSystem()
     // SDL then does not load the GL stack at the first window to probe for a faster one
     // (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    KeepComposeTableCached();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log(2, std::string("VideoSystem: SDL video unavailable (") + SDL_GetError() + "), headless back-end");
         m_keepPresented = EnvSet("QBT_TEST");
         return;
     }
+    MarkStartup("SDL video started");
     const char* driver = SDL_GetCurrentVideoDriver();
     Log(1, std::string("VideoSystem: SDL video driver ") + (driver ? driver : "(none)"));
     m_headless = false;

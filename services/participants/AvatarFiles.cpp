@@ -1,6 +1,6 @@
 #include "services/participants/AvatarFiles.h"
 
-#include <openssl/evp.h>
+#include "common/Crypto/Libcrypto.h"
 
 #include <cstdint>
 #include <fstream>

@@ -2,6 +2,7 @@
 
 #include "bsx/FileName.h"
 #include "bsx/Logging.h"
+#include "common/Crypto/Libcrypto.h"
 #include "win_room/RoomInclude/IniFile.h"
 
 #include <array>
@@ -10,9 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>

@@ -2,13 +2,13 @@
 
 #include "bsx/FileName.h"
 #include "bsx/Logging.h"
+#include "common/Crypto/Libcrypto.h"
 #include "win_room/RoomInclude/DataProtection.h"
 #include "win_room/RoomInclude/IniFile.h"
 
 #include <cerrno>
 #include <ctime>
 #include <memory>
-#include <openssl/evp.h>
 #include <unistd.h>
 #include <vector>
 

@@ -289,6 +289,31 @@ TEST_F(XvfbTest, APopupNearTheScreenEdgeIsKeptInsideAndTakesTheClicksOverIt)
     EXPECT_EQ(clicks.Count(L"popup_button"), 1);
 }
 
+TEST_F(XvfbTest, TheOwnerRepaintsUnderAShownPopupAndThePopupStaysOverIt)
+{
+    // A pop-up over the middle of the owner's button.
+    const RECT button = owner->manager->FindControl(L"owner_button")->GetPos();
+    popup = std::make_unique<TreeWindow>([] { return MakeButton(L"popup_button", kPopupColour); }, clicks);
+    const RECT over{button.left + 100, button.top + 20, button.left + 200, button.top + 100};
+    ASSERT_NE(popup->Create(owner->GetHWND(), L"popup", DuiLib::UI_WS_POPUP, 0, over), nullptr);
+    popup->ShowWindow(true);
+    Settle();
+    ASSERT_EQ(PixelAt(OwnerWindow(), CentreOf(over)), kPopupColour);
+
+    // The owner paints its whole button anew, under the pop-up and beside it.
+    constexpr DWORD kRepainted = 0xFFB4503C;
+    owner->manager->FindControl(L"owner_button")->SetBkColor(kRepainted);
+    Settle();
+    EXPECT_EQ(PixelAt(OwnerWindow(), CentreOf(over)), kPopupColour);
+    EXPECT_EQ(PixelAt(OwnerWindow(), POINT{button.left + 20, button.top + 60}), kRepainted);
+
+    // Hidden, the pop-up leaves the button as the owner painted it last.
+    popup->ShowWindow(false);
+    Settle();
+    EXPECT_EQ(PixelAt(OwnerWindow(), CentreOf(over)), kRepainted);
+    EXPECT_EQ(PixelAt(OwnerWindow(), POINT{640, 400}), kOwnerColour);
+}
+
 TEST_F(XvfbTest, TheOnScreenKeyboardShowsOverTheWindowAndTypesIntoTheFocusedEdit)
 {
     auto* edit = static_cast<DuiLib::CEditUI*>(owner->manager->FindControl(L"edit"));
