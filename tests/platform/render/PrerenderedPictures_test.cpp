@@ -63,6 +63,24 @@ int PrerenderedTestLargestDifference(const TImageData& a, const TImageData& b)
     return largest;
 }
 
+// Whether every pixel of a picture is opaque (a flag, say): the build's PNG of it then carries no
+// alpha channel, and is read back without one.
+bool PrerenderedTestOpaque(const TImageData& image)
+{
+    cairo_surface_t* surface = image.Surface();
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                            y * cairo_image_surface_get_stride(surface));
+        for (int x = 0; x < width; ++x)
+            if ((row[x] >> 24) != 0xFF)
+                return false;
+    }
+    return true;
+}
+
 // Each case that looks at which libraries are mapped runs in a fresh process of the test program
 // (a re-executed death-test child), where nothing has drawn an SVG yet.
 TEST(PrerenderedPicturesTest, OwnPicturesAtTheCommonScalesNeedNoSvgSupport)
@@ -102,7 +120,7 @@ TEST(PrerenderedPicturesTest, SameAsTheSvgDrawnAtRunTime)
             EXPECT_EQ(built->Width(), drawn->Width());
             EXPECT_EQ(built->Height(), drawn->Height());
             EXPECT_DOUBLE_EQ(built->Density(), drawn->Density());
-            EXPECT_TRUE(built->HasAlpha());
+            EXPECT_EQ(built->HasAlpha(), !PrerenderedTestOpaque(*drawn));
             const int difference = PrerenderedTestLargestDifference(*built, *drawn);
             EXPECT_GE(difference, 0);
             EXPECT_LE(difference, 1);
