@@ -13,6 +13,7 @@
 #include "services/history/HistoryPopupSurface.h"
 #include "services/history/QBTRecentHistoryListView.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "support/TextFit.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
@@ -94,6 +95,16 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
     EXPECT_TRUE(cut);
     EXPECT_LT(tail.size(), many.size());
     EXPECT_EQ(tail.substr(tail.size() - 2), L"12");
+    // A cut line shows "..." before its tail, and the two together fit, whatever the keys' widths.
+    auto* input = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SipInCall_KeyPadInput_Label"));
+    ASSERT_NE(input, nullptr);
+    const std::wstring keys = L"9273125624008*#40*58046#1";
+    for (size_t from = 0; from < keys.size(); ++from) {
+        const auto [shown, shortened] = page->FitKeyPadInput(keys.substr(from) + keys + keys);
+        ASSERT_TRUE(shortened);
+        input->SetText(L"..." + shown);
+        EXPECT_TRUE(qbt_test::FindTextOverflows(input).empty()) << Bsx::WideToUtf8(shown);
+    }
 
     Room().EndSipCallFromPeer();
     RunPumps(10);

@@ -594,7 +594,8 @@ std::pair<std::wstring, bool> SipInCall::FitKeyPadInput(const std::wstring& text
                                                   m_keyPadInput->GetTextStyle(), 0, 1.0)
             .cx;
     };
-    while (!rest.empty() && width(rest) + kFitMargin > limit) {
+    // Once cut, the line shows "..." before the tail, and the two together must fit.
+    while (!rest.empty() && width(cut ? L"..." + rest : rest) + kFitMargin > limit) {
         rest.erase(0, 1);
         cut = true;
     }
