@@ -95,16 +95,21 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
     EXPECT_TRUE(cut);
     EXPECT_LT(tail.size(), many.size());
     EXPECT_EQ(tail.substr(tail.size() - 2), L"12");
-    // A cut line shows "..." before its tail, and the two together fit, whatever the keys' widths.
-    auto* input = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SipInCall_KeyPadInput_Label"));
-    ASSERT_NE(input, nullptr);
-    const std::wstring keys = L"9273125624008*#40*58046#1";
-    for (size_t from = 0; from < keys.size(); ++from) {
-        const auto [shown, shortened] = page->FitKeyPadInput(keys.substr(from) + keys + keys);
-        ASSERT_TRUE(shortened);
-        input->SetText(L"..." + shown);
-        EXPECT_TRUE(qbt_test::FindTextOverflows(input).empty()) << Bsx::WideToUtf8(shown);
+    // Keys typed past the line's width: it shows "..." before their tail, and the two together
+    // fit, whatever the widths of the keys last typed.
+    ASSERT_TRUE(Tap(L"SipInCall_Keypad_Button"));
+    Settle();
+    const wchar_t* const keys[] = {L"SipInCall_Nine_Button", L"SipInCall_Two_Button",   L"SipInCall_Seven_Button",
+                                   L"SipInCall_JING_Button", L"SipInCall_One_Button",   L"SipInCall_Asterisk_Button",
+                                   L"SipInCall_Four_Button", L"SipInCall_Eight_Button", L"JoinMeeting_Zero_Button"};
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(Tap(keys[static_cast<size_t>(i * 5 % 9)]));
+        Settle();
+        EXPECT_TRUE(qbt_test::FindTextOverflowsEverywhere().empty()) << "after " << (i + 1) << " keys";
     }
+    EXPECT_EQ(Text(L"SipInCall_KeyPadInput_Label").rfind(L"...", 0), 0u);
+    ASSERT_TRUE(Tap(L"SipInCall_HideKeyPad_Button"));
+    Settle();
 
     Room().EndSipCallFromPeer();
     RunPumps(10);
