@@ -89,6 +89,15 @@ public:
     // ----- The list of the participants page
     void SetOwnerPage(DuiLib::CControlUI* page) { m_ownerPage = page; }
     void SetListControl(DuiLib::CListUI* list) { m_list = list; }
+    // The page's list went, and its rows and headers with it: none is kept to be filled again.
+    void ForgetRows()
+    {
+        m_rows.clear();
+        m_rowCount = 0;
+        m_rowIndexByKey.clear();
+        m_waitingHeader = nullptr;
+        m_inMeetingHeader = nullptr;
+    }
     void SetRowsPerView(int rows) { m_rowsPerView = rows < 0 ? 0 : rows; }
     [[nodiscard]] DuiLib::CListUI* GetListControl() const { return m_list; }
     [[nodiscard]] int GetRowsPerView() const { return m_rowsPerView; }

@@ -1,6 +1,7 @@
 #include "explorer/Invariants.h"
 
 #include <sstream>
+#include <string_view>
 
 #include "bsx/BsxString.h"
 #include "core/QBTAppData.h"
@@ -138,11 +139,24 @@ std::string CheckStandIns(ExplorerApp& app)
     return found;
 }
 
+// Whether a text shows something that came from outside the string tables. A long typed text
+// may be shown cut to its box's limit, or with keys of the on-screen keyboard typed around and
+// into it: a run of its characters is enough to know it.
 bool FromOutside(const std::wstring& text, const std::vector<std::wstring>& outside)
 {
+    constexpr size_t kRun = 16;
     for (const std::wstring& each : outside) {
-        if (each.size() >= 3 && text.find(each) != std::wstring::npos)
-            return true;
+        if (each.size() < 3)
+            continue;
+        if (each.size() <= kRun) {
+            if (text.find(each) != std::wstring::npos)
+                return true;
+            continue;
+        }
+        for (size_t at = 0; at + kRun <= each.size(); at += kRun / 2) {
+            if (text.find(std::wstring_view(each).substr(at, kRun)) != std::wstring::npos)
+                return true;
+        }
     }
     return false;
 }

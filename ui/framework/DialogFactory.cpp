@@ -66,10 +66,28 @@ RECT WindowDialogPlace(int type, const RECT& main)
     return RECT{left, main.top + kReportMargin, left + w, main.top + free - kReportMargin};
 }
 constexpr std::array<int, 10> kKeptInMeeting{11, 12, 13, 14, 15, 24, 37, 38, 39, 40};
-// The dialogs of the settings pages: a ringing call is never under one of them.
-constexpr std::array<int, 8> kSettingsDialogs{
-    DialogCameraPresetRename,    DialogDeviceRename,       DialogUnlockSettings, DialogAudioEchoTestLevelInfo,
-    DialogCameraAdvancedSetting, DialogCombinedMicConfirm, DialogRoomProfiles,   DialogChangeLockPasscode};
+// The dialogs a ringing call is never under, as they would lie over the invitation page's Accept
+// and Decline: those of the settings pages (with the passcode asked before a sign-out or an
+// exit), and the meeting's requests and confirmations (the person's own, and the host's asks).
+constexpr std::array<int, 9> kSettingsDialogs{
+    DialogCameraPresetRename,     DialogDeviceRename,          DialogUnlockSettings,
+    DialogAudioEchoTestLevelInfo, DialogCameraAdvancedSetting, DialogCombinedMicConfirm,
+    DialogRoomProfiles,           DialogChangeLockPasscode,    DialogConfirmPasscode};
+constexpr std::array<int, 15> kMeetingRequestDialogs{DialogClaimHost,
+                                                     DialogParticipantActionConfirm,
+                                                     DialogRecordingEmailInput,
+                                                     DialogRecordingConfirm,
+                                                     DialogUnlockMeetingToInvite,
+                                                     DialogHostAskStartVideo,
+                                                     DialogHostAskUnmute,
+                                                     DialogHostAskUnmuteSecond,
+                                                     DialogCallRoomSystem,
+                                                     DialogParticipantsMenuConfirm,
+                                                     DialogSelectDisplay,
+                                                     DialogMultiShareConfirm,
+                                                     DialogScreenSourceConfirm,
+                                                     DialogScreenSourceConfirmSecond,
+                                                     DialogEndBookingConfirm};
 
 void PostUnlockCancelled()
 {
@@ -77,9 +95,11 @@ void PostUnlockCancelled()
         center->PostNotification(kNotifyUnlockCancelled, 0, 0);
 }
 
-bool IsSettingsDialog(int type)
+bool YieldsToRingingCall(int type)
 {
-    return std::find(kSettingsDialogs.begin(), kSettingsDialogs.end(), type) != kSettingsDialogs.end();
+    return std::find(kSettingsDialogs.begin(), kSettingsDialogs.end(), type) != kSettingsDialogs.end() ||
+           std::find(kMeetingRequestDialogs.begin(), kMeetingRequestDialogs.end(), type) !=
+               kMeetingRequestDialogs.end();
 }
 
 // An invitation or a SIP call rings, or a meeting's reminder is up.
@@ -224,7 +244,7 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
     }
     if (!force && type == m_currentType)
         return;
-    if (IsSettingsDialog(type) && CallIsRinging()) {
+    if (YieldsToRingingCall(type) && CallIsRinging()) {
         QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
                                    << "Class: " << m_className << ", ShowDialog(), a call rings, not shown: " << type
                                    << " ";
@@ -284,10 +304,10 @@ void DialogFactory::CloseAllDialogs(bool force)
     }
 }
 
-void DialogFactory::CloseSettingsDialogs()
+void DialogFactory::CloseDialogsUnderRingingCall()
 {
-    for (int type : kSettingsDialogs) {
-        if (!IsDialogShown(type))
+    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+        if (!YieldsToRingingCall(type) || !IsDialogShown(type))
             continue;
         if (type == DialogUnlockSettings && SettingsLock::GetPendingAction() != -1)
             PostUnlockCancelled();

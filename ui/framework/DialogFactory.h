@@ -89,9 +89,10 @@ public:
     void CloseDialog(int type);
     void CloseAllDialogs(bool force);
     void CloseDialogsExceptInMeeting();
-    // The settings pages' dialogs (passcode, renames, device dialogs) yield to a ringing call:
-    // closed when one rings (an asked-for unlock is cancelled), and not opened while it rings.
-    void CloseSettingsDialogs();
+    // The settings pages' dialogs (passcode, renames, device dialogs) and the meeting's requests
+    // and confirmations yield to a ringing call: closed when one rings (an asked-for unlock is
+    // cancelled), and not opened while it rings.
+    void CloseDialogsUnderRingingCall();
     [[nodiscard]] bool IsNoBlockingDialogShown() const;
     [[nodiscard]] bool IsDialogVisible(int kind) const;
     void SwitchDialog(int type, bool show, Bsx::CStringT text);

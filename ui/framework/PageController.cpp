@@ -268,8 +268,8 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     if (show && type == PageMeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
             center->DispatchNotification(kNotifyMeetingAlertShowing, 0, 0);
-        // The reminder is not shown under a settings dialog.
-        DialogFactory::GetInstance()->CloseSettingsDialogs();
+        // The reminder is not shown under a settings dialog or a meeting request.
+        DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
     }
     // Steps before the switch.
     if (show && type == PageConnectZeradFailed && m_mostTopPageType == PageReceiveRoomInvitation)
@@ -349,7 +349,7 @@ void PageController::ShowMostTopPage(int type)
         HideCurrentPage();
     CloseWindowDialogs();
     if (type == PageReceiveRoomInvitation)
-        DialogFactory::GetInstance()->CloseSettingsDialogs();
+        DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
     if (m_mostTopPageType != 0)
         SwitchPage(false, {}, m_mostTopPageType);
     SwitchPage(true, {}, type);

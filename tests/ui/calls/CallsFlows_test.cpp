@@ -13,6 +13,7 @@
 #include "services/history/HistoryPopupSurface.h"
 #include "services/history/QBTRecentHistoryListView.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "support/TextFit.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
@@ -94,6 +95,21 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
     EXPECT_TRUE(cut);
     EXPECT_LT(tail.size(), many.size());
     EXPECT_EQ(tail.substr(tail.size() - 2), L"12");
+    // Keys typed past the line's width: it shows "..." before their tail, and the two together
+    // fit, whatever the widths of the keys last typed.
+    ASSERT_TRUE(Tap(L"SipInCall_Keypad_Button"));
+    Settle();
+    const wchar_t* const keys[] = {L"SipInCall_Nine_Button", L"SipInCall_Two_Button",   L"SipInCall_Seven_Button",
+                                   L"SipInCall_JING_Button", L"SipInCall_One_Button",   L"SipInCall_Asterisk_Button",
+                                   L"SipInCall_Four_Button", L"SipInCall_Eight_Button", L"JoinMeeting_Zero_Button"};
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(Tap(keys[static_cast<size_t>(i * 5 % 9)]));
+        Settle();
+        EXPECT_TRUE(qbt_test::FindTextOverflowsEverywhere().empty()) << "after " << (i + 1) << " keys";
+    }
+    EXPECT_EQ(Text(L"SipInCall_KeyPadInput_Label").rfind(L"...", 0), 0u);
+    ASSERT_TRUE(Tap(L"SipInCall_HideKeyPad_Button"));
+    Settle();
 
     Room().EndSipCallFromPeer();
     RunPumps(10);

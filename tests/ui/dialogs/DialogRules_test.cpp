@@ -16,6 +16,7 @@
 #include "services/participants/QBTParticipantsUtil.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 namespace K = QBTKeyConstants;
@@ -295,6 +296,33 @@ TEST_F(DialogRulesTest, CallRoomSystemIsKeptOnlyWhileAskedTo)
     ASSERT_EQ(builtWith.size(), 2u);
     EXPECT_EQ(builtWith.back(), "https://meet.example.invalid/j/2");
     dialogs->CloseAllDialogs(true);
+    DialogFactory::RegisterOwnDialog(DialogCallRoomSystem, nullptr);
+}
+
+// A ringing call is never under the meeting's requests and confirmations or the passcode asked
+// before a sign-out: one open when the call rings closes, none opens while it rings, and they
+// open again once it has ended.
+TEST_F(DialogRulesTest, MeetingDialogsYieldToARingingCall)
+{
+    DialogFactory::RegisterOwnDialog(DialogCallRoomSystem, [](const DialogBuildContext&) {
+        return static_cast<DuiLib::CControlUI*>(new DuiLib::CContainerUI());
+    });
+    QBTAppData::GetInstance()->SetBoolValue(false, K::Key_CallH323RoomSystemOnlyHide);
+    PageController* pages = PageController::GetInstance();
+    for (const int type : {DialogClaimHost, DialogHostAskUnmute, DialogConfirmPasscode, DialogCallRoomSystem}) {
+        SCOPED_TRACE(type);
+        dialogs->ShowDialog(type, false, false, true, L"");
+        ASSERT_TRUE(dialogs->IsDialogShown(type));
+        pages->ShowMostTopPage(PageReceiveRoomInvitation);
+        EXPECT_FALSE(dialogs->IsDialogShown(type)) << "closed when the call rings";
+        EXPECT_EQ(dialogs->GetDialog(type), nullptr);
+        dialogs->ShowDialog(type, false, false, true, L"");
+        EXPECT_FALSE(dialogs->IsDialogShown(type)) << "not opened over the ringing call";
+        pages->HideMostTopPage();
+        dialogs->ShowDialog(type, false, false, true, L"");
+        EXPECT_TRUE(dialogs->IsDialogShown(type)) << "opened once the call has ended";
+        dialogs->CloseAllDialogs(true);
+    }
     DialogFactory::RegisterOwnDialog(DialogCallRoomSystem, nullptr);
 }
 

@@ -587,14 +587,16 @@ std::pair<std::wstring, bool> SipInCall::FitKeyPadInput(const std::wstring& text
     const int limit = m_width * 560 / 1920;
     std::wstring rest = text;
     bool cut = false;
+    // Measured as the line draws it: in its font, at its window's scale.
     auto width = [&](const std::wstring& t) {
         if (!m_paintManager || !m_keyPadInput || m_keyPadInput->GetFont() < 0)
             return static_cast<int>(t.size()) * 24;
         return DuiLib::CRenderEngine::MeasureText(t, m_paintManager->GetFont(m_keyPadInput->GetFont()),
-                                                  m_keyPadInput->GetTextStyle(), 0, 1.0)
+                                                  m_keyPadInput->GetTextStyle(), 0, m_keyPadInput->GetScale())
             .cx;
     };
-    while (!rest.empty() && width(rest) + kFitMargin > limit) {
+    // Once cut, the line shows "..." before the tail, and the two together must fit.
+    while (!rest.empty() && width(cut ? L"..." + rest : rest) + kFitMargin > limit) {
         rest.erase(0, 1);
         cut = true;
     }

@@ -92,6 +92,7 @@ InMeetingParticipants::~InMeetingParticipants()
     if (m_list && util->GetListControl() == m_list) {
         util->SetListControl(nullptr);
         util->SetOwnerPage(nullptr);
+        util->ForgetRows();
     }
     if (m_list)
         m_list->RemoveAll();
