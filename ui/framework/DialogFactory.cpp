@@ -67,27 +67,11 @@ RECT WindowDialogPlace(int type, const RECT& main)
 }
 constexpr std::array<int, 10> kKeptInMeeting{11, 12, 13, 14, 15, 24, 37, 38, 39, 40};
 // The dialogs a ringing call is never under, as they would lie over the invitation page's Accept
-// and Decline: those of the settings pages (with the passcode asked before a sign-out or an
-// exit), and the meeting's requests and confirmations (the person's own, and the host's asks).
+// and Decline: those of the settings pages, with the passcode asked before a sign-out or an exit.
 constexpr std::array<int, 9> kSettingsDialogs{
     DialogCameraPresetRename,     DialogDeviceRename,          DialogUnlockSettings,
     DialogAudioEchoTestLevelInfo, DialogCameraAdvancedSetting, DialogCombinedMicConfirm,
     DialogRoomProfiles,           DialogChangeLockPasscode,    DialogConfirmPasscode};
-constexpr std::array<int, 15> kMeetingRequestDialogs{DialogClaimHost,
-                                                     DialogParticipantActionConfirm,
-                                                     DialogRecordingEmailInput,
-                                                     DialogRecordingConfirm,
-                                                     DialogUnlockMeetingToInvite,
-                                                     DialogHostAskStartVideo,
-                                                     DialogHostAskUnmute,
-                                                     DialogHostAskUnmuteSecond,
-                                                     DialogCallRoomSystem,
-                                                     DialogParticipantsMenuConfirm,
-                                                     DialogSelectDisplay,
-                                                     DialogMultiShareConfirm,
-                                                     DialogScreenSourceConfirm,
-                                                     DialogScreenSourceConfirmSecond,
-                                                     DialogEndBookingConfirm};
 
 void PostUnlockCancelled()
 {
@@ -97,9 +81,7 @@ void PostUnlockCancelled()
 
 bool YieldsToRingingCall(int type)
 {
-    return std::find(kSettingsDialogs.begin(), kSettingsDialogs.end(), type) != kSettingsDialogs.end() ||
-           std::find(kMeetingRequestDialogs.begin(), kMeetingRequestDialogs.end(), type) !=
-               kMeetingRequestDialogs.end();
+    return std::find(kSettingsDialogs.begin(), kSettingsDialogs.end(), type) != kSettingsDialogs.end();
 }
 
 // An invitation or a SIP call rings, or a meeting's reminder is up.

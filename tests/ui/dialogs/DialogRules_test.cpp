@@ -299,31 +299,22 @@ TEST_F(DialogRulesTest, CallRoomSystemIsKeptOnlyWhileAskedTo)
     DialogFactory::RegisterOwnDialog(DialogCallRoomSystem, nullptr);
 }
 
-// A ringing call is never under the meeting's requests and confirmations or the passcode asked
-// before a sign-out: one open when the call rings closes, none opens while it rings, and they
-// open again once it has ended.
-TEST_F(DialogRulesTest, MeetingDialogsYieldToARingingCall)
+// A ringing call is never under the passcode asked before a sign-out: one open when the call rings
+// closes, none opens while it rings, and it opens again once the call has ended.
+TEST_F(DialogRulesTest, TheSignOutPasscodeYieldsToARingingCall)
 {
-    DialogFactory::RegisterOwnDialog(DialogCallRoomSystem, [](const DialogBuildContext&) {
-        return static_cast<DuiLib::CControlUI*>(new DuiLib::CContainerUI());
-    });
-    QBTAppData::GetInstance()->SetBoolValue(false, K::Key_CallH323RoomSystemOnlyHide);
     PageController* pages = PageController::GetInstance();
-    for (const int type : {DialogClaimHost, DialogHostAskUnmute, DialogConfirmPasscode, DialogCallRoomSystem}) {
-        SCOPED_TRACE(type);
-        dialogs->ShowDialog(type, false, false, true, L"");
-        ASSERT_TRUE(dialogs->IsDialogShown(type));
-        pages->ShowMostTopPage(PageReceiveRoomInvitation);
-        EXPECT_FALSE(dialogs->IsDialogShown(type)) << "closed when the call rings";
-        EXPECT_EQ(dialogs->GetDialog(type), nullptr);
-        dialogs->ShowDialog(type, false, false, true, L"");
-        EXPECT_FALSE(dialogs->IsDialogShown(type)) << "not opened over the ringing call";
-        pages->HideMostTopPage();
-        dialogs->ShowDialog(type, false, false, true, L"");
-        EXPECT_TRUE(dialogs->IsDialogShown(type)) << "opened once the call has ended";
-        dialogs->CloseAllDialogs(true);
-    }
-    DialogFactory::RegisterOwnDialog(DialogCallRoomSystem, nullptr);
+    dialogs->ShowDialog(DialogConfirmPasscode, false, false, true, L"");
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogConfirmPasscode));
+    pages->ShowMostTopPage(PageReceiveRoomInvitation);
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogConfirmPasscode)) << "closed when the call rings";
+    EXPECT_EQ(dialogs->GetDialog(DialogConfirmPasscode), nullptr);
+    dialogs->ShowDialog(DialogConfirmPasscode, false, false, true, L"");
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogConfirmPasscode)) << "not opened over the ringing call";
+    pages->HideMostTopPage();
+    dialogs->ShowDialog(DialogConfirmPasscode, false, false, true, L"");
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogConfirmPasscode)) << "opened once the call has ended";
+    dialogs->CloseAllDialogs(true);
 }
 
 // The screen sources get the local-share flag from the text, never the text itself.
