@@ -7,6 +7,7 @@
 #include "duilib/UIlib.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "reslib/reslib.h"
+#include "support/XSession.h"
 #include "support/XvfbServer.h"
 #include "win/Display.h"
 #include "win/MessageLoop.h"
@@ -35,59 +36,6 @@ namespace {
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
-
-// Real pointer input on the X server through its XTest extension, the libraries loaded at run
-// time (the build needs no X development files).
-class XPointer {
-public:
-    bool Open(const std::string& display)
-    {
-        m_x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        m_xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!m_x11 || !m_xtst)
-            return false;
-        m_openDisplay = reinterpret_cast<OpenDisplayFn>(dlsym(m_x11, "XOpenDisplay"));
-        m_closeDisplay = reinterpret_cast<CloseDisplayFn>(dlsym(m_x11, "XCloseDisplay"));
-        m_flush = reinterpret_cast<FlushFn>(dlsym(m_x11, "XFlush"));
-        m_motion = reinterpret_cast<MotionFn>(dlsym(m_xtst, "XTestFakeMotionEvent"));
-        m_button = reinterpret_cast<ButtonFn>(dlsym(m_xtst, "XTestFakeButtonEvent"));
-        if (!m_openDisplay || !m_closeDisplay || !m_flush || !m_motion || !m_button)
-            return false;
-        m_display = m_openDisplay(display.c_str());
-        return m_display != nullptr;
-    }
-    ~XPointer()
-    {
-        if (m_display)
-            m_closeDisplay(m_display);
-        if (m_xtst)
-            dlclose(m_xtst);
-        if (m_x11)
-            dlclose(m_x11);
-    }
-    void Click(POINT at)
-    {
-        m_motion(m_display, 0, at.x, at.y, 0);
-        m_button(m_display, 1, 1, 0);
-        m_button(m_display, 1, 0, 0);
-        m_flush(m_display);
-    }
-
-private:
-    using OpenDisplayFn = void* (*)(const char*);
-    using CloseDisplayFn = int (*)(void*);
-    using FlushFn = int (*)(void*);
-    using MotionFn = int (*)(void*, int, int, int, unsigned long);
-    using ButtonFn = int (*)(void*, unsigned int, int, unsigned long);
-    void* m_x11{nullptr};
-    void* m_xtst{nullptr};
-    void* m_display{nullptr};
-    OpenDisplayFn m_openDisplay{nullptr};
-    CloseDisplayFn m_closeDisplay{nullptr};
-    FlushFn m_flush{nullptr};
-    MotionFn m_motion{nullptr};
-    ButtonFn m_button{nullptr};
-};
 
 struct Clicks : DuiLib::INotifyUI {
     std::vector<std::wstring> senders;
@@ -270,7 +218,7 @@ TEST_F(XvfbTest, APopupNearTheScreenEdgeIsKeptInsideAndTakesTheClicksOverIt)
     EXPECT_EQ(PixelAt(OwnerWindow(), ownerButton), kOwnerButtonColour);
     EXPECT_EQ(PixelAt(OwnerWindow(), POINT{640, 400}), kOwnerColour);
 
-    XPointer pointer;
+    qbt_test::XSession pointer;
     if (!pointer.Open(s_server.display))
         GTEST_SKIP() << "no XTest on " << s_server.display << ": real clicks are not tested";
     pointer.Click(popupCentre);
@@ -327,7 +275,7 @@ TEST_F(XvfbTest, TheOnScreenKeyboardShowsOverTheWindowAndTypesIntoTheFocusedEdit
     const POINT inside{kScreenWidth / 2, rect.top + 4}; // the keyboard's margin, above the keys
     EXPECT_NE(PixelAt(OwnerWindow(), inside), kOwnerColour);
 
-    XPointer pointer;
+    qbt_test::XSession pointer;
     if (!pointer.Open(s_server.display))
         GTEST_SKIP() << "no XTest on " << s_server.display << ": real taps on the keys are not tested";
     const struct {
