@@ -288,8 +288,8 @@ void DialogFactory::CloseAllDialogs(bool force)
 
 void DialogFactory::CloseDialogsUnderRingingCall()
 {
-    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
-        if (!YieldsToRingingCall(type) || !IsDialogShown(type))
+    for (int type : kSettingsDialogs) {
+        if (!IsDialogShown(type))
             continue;
         if (type == DialogUnlockSettings && SettingsLock::GetPendingAction() != -1)
             PostUnlockCancelled();

@@ -384,3 +384,15 @@ void RoomAppTest::Send(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     (void)win::SendMessage(m_window->GetHWND(), msg, wParam, lParam);
 }
+
+std::string WithoutScheduledCallers(std::string scenarioJson)
+{
+    const std::string callers = "\"callers\": [";
+    if (const size_t start = scenarioJson.find(callers); start != std::string::npos) {
+        size_t end = start + callers.size();
+        for (int depth = 1; end < scenarioJson.size() && depth > 0; ++end)
+            depth += scenarioJson[end] == '[' ? 1 : scenarioJson[end] == ']' ? -1 : 0;
+        scenarioJson.replace(start, end - start, "\"callers\": []");
+    }
+    return scenarioJson;
+}

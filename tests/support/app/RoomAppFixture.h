@@ -115,3 +115,7 @@ private:
     MainWindow* m_window = nullptr;
     UINT m_nextPointerId = 1;
 };
+
+// A scenario's JSON text with its scheduled callers taken out ("callers": []), for tests whose
+// pages the invitations and calls would cover.
+std::string WithoutScheduledCallers(std::string scenarioJson);

@@ -61,14 +61,7 @@ protected:
             return;
         json.insert(at + key.size(), fields + ",");
         // The scenario's scheduled callers would cover the pages these tests look at.
-        const std::string callers = "\"callers\": [";
-        if (const size_t start = json.find(callers); start != std::string::npos) {
-            size_t end = start + callers.size();
-            for (int depth = 1; end < json.size() && depth > 0; ++end)
-                depth += json[end] == '[' ? 1 : json[end] == ']' ? -1 : 0;
-            json.replace(start, end - start, "\"callers\": []");
-        }
-        scenarioJson = json;
+        scenarioJson = WithoutScheduledCallers(json);
     }
 
     void TearDown() override

@@ -41,15 +41,7 @@ std::string ScenarioWithoutCallers()
     std::ifstream in(QBT_TEST_SOURCE_DIR "/support/scenarios/baseline.json");
     std::stringstream text;
     text << in.rdbuf();
-    std::string json = text.str();
-    const std::string callers = "\"callers\": [";
-    if (const size_t start = json.find(callers); start != std::string::npos) {
-        size_t end = start + callers.size();
-        for (int depth = 1; end < json.size() && depth > 0; ++end)
-            depth += json[end] == '[' ? 1 : json[end] == ']' ? -1 : 0;
-        json.replace(start, end - start, "\"callers\": []");
-    }
-    return json;
+    return WithoutScheduledCallers(text.str());
 }
 
 // The pixels of the mark's arrow: white, with its soft grey edge (the page lies darker behind).
