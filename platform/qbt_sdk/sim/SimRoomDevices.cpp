@@ -183,6 +183,12 @@ void SimRoomService::QueueDueCallers()
     while (m_nextCaller < callers.size() &&
            now >= m_callersDueFromMs + int64_t{callers[m_nextCaller].afterSeconds} * 1000) {
         const SimCaller& c = callers[m_nextCaller++];
+        // A caller rings the room; with no link to this controller (another one took the room,
+        // or the link is down) the controller hears nothing of it.
+        if (m_connectedRoom == nullptr) {
+            QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: a caller rings the room, no controller is linked to it";
+            continue;
+        }
         if (c.kind == "sip") {
             SipCallInfo call;
             call.callId = c.callId;

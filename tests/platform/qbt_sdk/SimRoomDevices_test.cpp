@@ -251,6 +251,20 @@ const char* const kPanelAccount = R"({
 
 // One account serves both working modes: a device connected as a controller gets the day's
 // meetings and no panel settings; one connected as a scheduling panel gets the room's calendar.
+// Another controller takes the room: its link to this one goes, and the callers due after that
+// ring the room without reaching this controller.
+TEST(SimRoomDevicesTest, CallersDueAfterTheLinkWentReachNoController)
+{
+    ConnectedRoom connected(ParseScenario(kInvitations, 0));
+    connected.Connect(L"a@example.invalid", L"pw");
+    connected.sink.Clear();
+    connected.room.ClosePushChannel(3507);
+    connected.now += 5'000;
+    connected.PumpAll();
+    EXPECT_NE(connected.sink.Last("onCloseWithReason"), nullptr);
+    EXPECT_EQ(connected.sink.Last("onIncomingCallNotification"), nullptr);
+}
+
 TEST(SimRoomDevicesTest, TheWorkingModeChoosesBetweenTheDayAndThePanelCalendar)
 {
     struct Case {
