@@ -14,6 +14,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
+#include "win/WindowGeometry.h"
 
 namespace explorer {
 namespace {
@@ -102,17 +103,60 @@ std::string CheckPages(ExplorerApp& app)
     return {};
 }
 
+// What lies over a point of the main window: a pop-up window, else the control the window finds.
+std::string WhatLiesOver(DuiLib::CControlUI* page, POINT point, ExplorerApp& app)
+{
+    DuiLib::CPaintManagerUI* main = page->GetManager();
+    const POINT onScreen = ToScreen(main, point);
+    for (DuiLib::CPaintManagerUI* window : VisibleWindows()) {
+        if (window == main)
+            break;
+        RECT r{};
+        if (const HWND hwnd = window->GetPaintWindow())
+            (void)win::GetWindowRect(hwnd, &r);
+        if (onScreen.x >= r.left && onScreen.x < r.right && onScreen.y >= r.top && onScreen.y < r.bottom)
+            return "a pop-up window";
+    }
+    DuiLib::CControlUI* hit = main->FindControl(point);
+    for (DuiLib::CControlUI* c = hit; c; c = c->GetParent()) {
+        if (c == page)
+            return {};
+    }
+    DuiLib::CContainerUI* dialogs = DialogFactory::GetInstance()->GetDialogContainer();
+    for (DuiLib::CControlUI* c = hit; c; c = c->GetParent()) {
+        // The connecting dialog is the program waiting for the room, which no call can be
+        // answered without.
+        if (c == DialogFactory::GetInstance()->GetDialog(DialogConnecting))
+            return {};
+        if (c->GetParent() == dialogs)
+            return "dialog " + std::to_string(app.CurrentDialog());
+    }
+    return hit ? "control " + Bsx::WideToUtf8(hit->GetName().empty() ? std::wstring(hit->GetClass()) : hit->GetName())
+               : "nothing";
+}
+
+// A ringing invitation or call, else the meeting's reminder, is on top: each of its buttons is
+// what a finger on it reaches. An invitation lies over the reminder (the most-top layer covers
+// every page).
 std::string CheckRinging(ExplorerApp& app)
 {
     PageController* pages = PageController::GetInstance();
-    const bool ringing = Shown(pages->GetPage(PageReceiveRoomInvitation)) || Shown(pages->GetPage(PageMeetingAlert));
-    if (!ringing)
-        return {};
-    // The connecting dialog is the program waiting for the room, which no call can be answered without.
-    DuiLib::CControlUI* dialog = BlockingDialog();
-    if (dialog && dialog != DialogFactory::GetInstance()->GetDialog(DialogConnecting))
-        return "dialog " + std::to_string(app.CurrentDialog()) + " lies over " +
-               PageName(app.MostTopPage() ? app.MostTopPage() : app.CurrentPage());
+    for (int type : {PageReceiveRoomInvitation, PageMeetingAlert}) {
+        DuiLib::CControlUI* page = pages->GetPage(type);
+        if (!Shown(page) || !page->GetManager())
+            continue;
+        std::string over;
+        ForEachShown(page, [&](DuiLib::CControlUI* control) {
+            const RECT r = ReachableRect(control);
+            if (!over.empty() || !dynamic_cast<DuiLib::CButtonUI*>(control) || !control->IsEnabled() ||
+                r.right <= r.left)
+                return;
+            over = WhatLiesOver(page, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, app);
+            if (!over.empty())
+                over += " lies over " + Bsx::WideToUtf8(control->GetName()) + " of " + PageName(type);
+        });
+        return over;
+    }
     return {};
 }
 

@@ -66,8 +66,10 @@ RECT WindowDialogPlace(int type, const RECT& main)
     return RECT{left, main.top + kReportMargin, left + w, main.top + free - kReportMargin};
 }
 constexpr std::array<int, 10> kKeptInMeeting{11, 12, 13, 14, 15, 24, 37, 38, 39, 40};
-// The dialogs a ringing call is never under, as they would lie over the invitation page's Accept
-// and Decline: those of the settings pages, with the passcode asked before a sign-out or an exit.
+// The dialogs a ringing call or the meeting's reminder closes and does not let open: those of the
+// settings pages, with the passcode asked before a sign-out or an exit. The reminder is a page, so
+// they would lie over its buttons; an invitation lies over every dialog (the most-top layer is
+// above the dialog container), but what they were opened for would wait unseen under it.
 constexpr std::array<int, 9> kSettingsDialogs{
     DialogCameraPresetRename,     DialogDeviceRename,          DialogUnlockSettings,
     DialogAudioEchoTestLevelInfo, DialogCameraAdvancedSetting, DialogCombinedMicConfirm,

@@ -11,6 +11,7 @@
 #include "core/QBTNotificationIds.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarLoginFields.h"
 #include "services/meetings/CalendarSettings.h"
 #include "ui/framework/DialogFactory.h"
@@ -53,6 +54,18 @@ protected:
         Settle();
         return dynamic_cast<InviteByRoomSystem*>(Find(L"InviteByRoomSystem"));
     }
+    // Another room rings in, alone: what the scenario's callers left listed goes first.
+    void RingAnInvitation()
+    {
+        ReceiveRoomAndSIPMgr::GetInstance()->ClearRoomInvitation();
+        RoomInvitationInfo invitation;
+        invitation.callerJID = "huddle@example.invalid";
+        invitation.callerName = "Huddle Space";
+        invitation.meetingNumber = 84561237890;
+        invitation.remainingTime = 120;
+        Controller()->GetEventSink()->onIncomingCallNotification(invitation);
+        Settle();
+    }
     CallRoomSystem* OpenCallDialog()
     {
         DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, true, false, true, Bsx::CStringT());
@@ -73,6 +86,16 @@ protected:
         Store()->SetAlertMeeting(booking);
         CallRoomSystem* dialog = OpenCallDialog();
         return dialog && dialog->IsThirdPartyMode() ? dialog : nullptr;
+    }
+    // A booking of another service whose room system is called by H.323, its join text a meeting
+    // number and a pound.
+    static ThirdPartyMeetingInfo H323Booking()
+    {
+        ThirdPartyMeetingInfo booking;
+        booking.provider = 1;
+        booking.joinText = "26-3#";
+        booking.h323Address = "192.0.2.60";
+        return booking;
     }
     void AllowBookingsByRoomSystem()
     {
@@ -252,11 +275,7 @@ TEST_F(RoomSystemDialogsTest, CallDialogClosesOnALaterLoopTurn)
 
 TEST_F(RoomSystemDialogsTest, BookingCallWaitsForTheMeetingPageThenTonesThenCloses)
 {
-    ThirdPartyMeetingInfo booking;
-    booking.provider = 1;
-    booking.joinText = "26-3#";
-    booking.h323Address = "192.0.2.60";
-    CallRoomSystem* dialog = OpenBookingDialog(booking);
+    CallRoomSystem* dialog = OpenBookingDialog(H323Booking());
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(CallRoomSystem::kDialogType)) << "it works unseen";
     EXPECT_EQ(dialog->GetDialText(), "192.0.2.60");
@@ -312,6 +331,73 @@ TEST_F(RoomSystemDialogsTest, BookingCallWaitsForTheMeetingPageThenTonesThenClos
     // Three seconds later (the loop's timers keep their own few milliseconds of slack).
     EXPECT_NEAR(goneAt - toneAt.back(), static_cast<int>(CallRoomSystem::kCloseTimerMs), 16);
     EXPECT_GT(goneAt - toneAt.back(), static_cast<int>(CallRoomSystem::kCloseTimerMs) - 16);
+    EXPECT_EQ(CurrentPage(), PageInMeeting);
+}
+
+// Another room invites this one while the call dialog is open. The invitation lies over every
+// dialog: a finger on the dialog's place reaches the invitation, keys no longer reach the box the
+// dialog had focused and its keyboard goes; the dialog is there again as it was when the invitation
+// is declined, and accepting closes it with every other dialog.
+TEST_F(RoomSystemDialogsTest, AnInvitationLiesOverTheDialogWhichIsThereAgainAfterADecline)
+{
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    ASSERT_NE(OpenCallDialog(), nullptr);
+    ASSERT_TRUE(Tap(L"RoomSystem_Edit"));
+    Settle();
+    ASSERT_TRUE(kbd::OnScreenKeyboard::Get().IsShown());
+    TypeText(L"10.0");
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "declined" : "accepted");
+        RingAnInvitation();
+        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        EXPECT_TRUE(dialogs->IsDialogShown(CallRoomSystem::kDialogType)) << "the dialog stays under it";
+        EXPECT_FALSE(kbd::OnScreenKeyboard::Get().IsShown());
+        TypeText(L"9");
+        EXPECT_EQ(Find(L"RoomSystem_Edit")->GetText(), L"10.0") << "no key reaches the covered box";
+        // Where the dialog's Close is, the invitation takes the touch.
+        ASSERT_TRUE(Tap(L"RoomSystem_Close_Button"));
+        Settle();
+        EXPECT_TRUE(dialogs->IsDialogShown(CallRoomSystem::kDialogType));
+        EXPECT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        if (round == 0) {
+            ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
+            Settle();
+            EXPECT_EQ(MostTopPage(), 0);
+            ASSERT_TRUE(dialogs->IsDialogShown(CallRoomSystem::kDialogType));
+            EXPECT_EQ(Find(L"RoomSystem_Edit")->GetText(), L"10.0");
+        } else {
+            ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
+            Settle();
+            EXPECT_EQ(MostTopPage(), 0);
+            EXPECT_EQ(dialogs->GetDialog(CallRoomSystem::kDialogType), nullptr) << "an accept closes every dialog";
+        }
+    }
+}
+
+// A booking's call under a ringing invitation goes on: its tones go out, and the dialog ends
+// itself three seconds after them while the invitation still rings over it.
+TEST_F(RoomSystemDialogsTest, ABookingsCallSendsItsTonesUnderARingingInvitation)
+{
+    CallRoomSystem* dialog = OpenBookingDialog(H323Booking());
+    ASSERT_NE(dialog, nullptr);
+    Post(kNotifyMeetingInfoUpdated);
+    AdvanceMs(CallRoomSystem::kCallTimerMs);
+    ASSERT_EQ(dialog->GetCallState(), 2);
+    for (int ms = 0; ms < 3000 && !dialog->IsToneTimerArmed(); ++ms)
+        AdvanceMs(1);
+    ASSERT_TRUE(dialog->IsToneTimerArmed());
+
+    RingAnInvitation();
+    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    const size_t before = Room().SentTones().size();
+    AdvanceMs(CallRoomSystem::kToneTimerMs * 5 + CallRoomSystem::kCloseTimerMs + 100);
+    EXPECT_EQ(Room().SentTones().size() - before, 5u) << "2, 6, 3, # and the closing #";
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType), nullptr);
+    EXPECT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
+    Settle();
+    EXPECT_EQ(MostTopPage(), 0);
     EXPECT_EQ(CurrentPage(), PageInMeeting);
 }
 
