@@ -3,6 +3,8 @@
 // process QBT_BENCH_RUNS times (5), each from fork to exit, and prints every run (to main, to the
 // first frame, to exit, peak resident memory), the best, and where the best run's time went: each
 // start-up step and each step of the window system's start with the ms since the process began.
+// Every run starts on the same fresh settings and data folders (a temporary folder the first run
+// fills as a first start would), never on the user's own.
 // QBT_BENCH_RUNS=0 runs once in this process, for timing with other tools:
 //   QBT_BENCH_RUNS=0 /usr/bin/time -v build/bench/bench_startup
 // Runs on the headless window back-end unless QBT_WINDOW_BACKEND says otherwise.
@@ -32,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -212,8 +215,36 @@ const char* Verdict(bool within)
     return within ? "within target" : "OVER TARGET";
 }
 
+// The runs start as on a machine the program never ran on: settings, store and key in a folder of
+// their own (what an earlier run of the program left, a sealed value read at start among it,
+// would load the cipher library before the first frame). The folder goes at the end.
+class FreshProgramFolders {
+public:
+    FreshProgramFolders()
+    {
+        char pattern[] = "/tmp/qbt-bench-startup-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            return;
+        m_root = pattern;
+        ::setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
+    }
+    ~FreshProgramFolders()
+    {
+        std::error_code ignored;
+        if (!m_root.empty())
+            std::filesystem::remove_all(m_root, ignored);
+    }
+    FreshProgramFolders(const FreshProgramFolders&) = delete;
+    FreshProgramFolders& operator=(const FreshProgramFolders&) = delete;
+
+private:
+    std::string m_root;
+};
+
 int Measure(int runs, char** argv, bool underX)
 {
+    const FreshProgramFolders folders;
     std::fprintf(stderr, "load average %s (other work on the machine weighs on the figures)\n", LoadAverage().c_str());
     std::fprintf(stderr, "run  to main  to frame   to exit  peak at frame  peak        cpu\n");
     Run best;
