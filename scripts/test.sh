@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the whole test suite twice: once in a plain build with
 # each test case in a process of its own, once under AddressSanitizer and UndefinedBehaviorSanitizer
-# with each test program run whole; then runs each fuzz target for a
-# short fixed time (clang build in build-fuzz). Exits non-zero on any failure or finding.
+# with each test program run whole; then runs each fuzz target for a short fixed time. The
+# sanitizer tree is clang's and also holds the fuzz targets (its code is instrumented for the
+# fuzzer's coverage), so one build serves both. Exits non-zero on any failure or finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,11 +40,16 @@ run_suite build 300 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # LeakSanitizer now and then stops with "has encountered a fatal error" at a program's exit on a
 # loaded machine (it could not stop a thread that was ending); such a program is run once more.
 ctest_extra=(--repeat until-pass:2)
-echo "== sanitizer build (each test program run whole in one process)"
+echo "== sanitizer build (each test program run whole in one process), with the fuzz targets"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite build-asan 1800 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DQBT_SANITIZE=ON -DQBT_BUILD_BENCH=OFF -DQBT_TESTS_WHOLE=ON
-[ "${CI:-}" = "true" ] && rm -rf build-asan
+# clang compiles this tree in about half of GCC's time; a tree made by another compiler is made anew.
+if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' build-asan/CMakeCache.txt; then
+  rm -rf build-asan
+fi
+CC=clang CXX=clang++ run_suite build-asan 1800 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DCMAKE_C_FLAGS_DEBUG=-g1 -DQBT_SANITIZE=ON -DQBT_BUILD_BENCH=OFF -DQBT_TESTS_WHOLE=ON -DQBT_BUILD_FUZZ=ON
 echo "== fuzz targets"
-bash tests/fuzz/run.sh 12
+QBT_FUZZ_BUILD=build-asan bash tests/fuzz/run.sh 12
+[ "${CI:-}" = "true" ] && rm -rf build-asan
+exit 0

@@ -26,11 +26,15 @@ fi
 
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-# -O1 and line tables only: quick to build, fast enough to fuzz, and findings still name their lines.
-CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
-  -DQBT_SANITIZE=ON -DQBT_BUILD_FUZZ=ON -DQBT_BUILD_TESTS=OFF -DQBT_BUILD_BENCH=OFF \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 >/dev/null
+# A tree configured with the fuzz targets already (scripts/test.sh's sanitizer tree) is used as it
+# is; otherwise this one is made: -O1 and line tables only, quick to build, fast enough to fuzz, and
+# findings still name their lines.
+if ! grep -qs '^QBT_BUILD_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
+    -DQBT_SANITIZE=ON -DQBT_BUILD_FUZZ=ON -DQBT_BUILD_TESTS=OFF -DQBT_BUILD_BENCH=OFF \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 >/dev/null
+fi
 cmake --build "$build" --target qbt_fuzz --parallel "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -7,6 +7,7 @@
 #include "duilib/UIlib.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "reslib/reslib.h"
+#include "support/XLeakSuppressions.h"
 #include "support/XSession.h"
 #include "support/XvfbServer.h"
 #include "win/Display.h"
@@ -306,13 +307,3 @@ TEST_F(XvfbTest, TheOnScreenKeyboardShowsOverTheWindowAndTypesIntoTheFocusedEdit
 }
 
 } // namespace
-
-#if defined(QBT_SANITIZE_ADDRESS)
-// SDL's video start on X opens D-Bus, whose library keeps an allocation for the process; the
-// text engine's fontconfig cache entries are listed as the UI library lists them.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:FcValueSave\nleak:FcLangSetCopy\nleak:FcPatternObjectAddWithBinding\n"
-           "leak:libfontconfig.so\n";
-}
-#endif

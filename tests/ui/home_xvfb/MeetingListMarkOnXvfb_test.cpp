@@ -26,6 +26,7 @@
 // SDL's headers by their full path: the test programs do not get SDL's include folder.
 #include <SDL2/SDL.h>
 // X's last: its macros would rename the names above.
+#include "support/XLeakSuppressions.h"
 #include "support/XSession.h"
 
 namespace {
@@ -240,13 +241,3 @@ TEST_F(MeetingListMarkOnXvfbTest, ATapTurnsTheMarkForTheRefreshAndItRestsAfter)
 }
 
 } // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// SDL's video start on X opens D-Bus, whose library keeps an allocation for the process; the
-// text engine's fontconfig cache entries are listed as the UI library lists them.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:FcValueSave\nleak:FcLangSetCopy\nleak:FcPatternObjectAddWithBinding\n"
-           "leak:libfontconfig.so\n";
-}
-#endif

@@ -41,6 +41,7 @@
 #include "support/RecordingQBTAppService.h"
 #include "support/TempHome.h"
 #include "support/TestResources.h"
+#include "support/XLeakSuppressions.h"
 #include "support/XvfbServer.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkRegistration.h"
@@ -376,13 +377,3 @@ TEST_F(WebViewOnXvfbTest, AWebViewEndedInTheMiddleOfAPageIsAnErrorAndTheNextShow
 }
 
 } // namespace
-
-#if defined(QBT_SANITIZE_ADDRESS)
-// SDL's video start on X opens D-Bus, whose library keeps an allocation for the process; the
-// text engine's fontconfig cache entries are listed as the UI library lists them.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:FcValueSave\nleak:FcLangSetCopy\nleak:FcPatternObjectAddWithBinding\n"
-           "leak:libfontconfig.so\n";
-}
-#endif
