@@ -60,7 +60,13 @@ protected:
         startSignedOut = false;
         scenarioJson = ScenarioWithoutCallers();
     }
-    static void SetUpTestSuite() { s_started = s_server.StartForSdl(s_why, 1920, 1080); }
+    // A language run skips every test: it starts no X server either.
+    static void SetUpTestSuite()
+    {
+        if (!LanguageRun())
+            s_started = s_server.StartForSdl(s_why, 1920, 1080);
+    }
+    static bool LanguageRun() { return std::getenv("QBT_TEST_UI_TABLE") != nullptr; }
     static void TearDownTestSuite()
     {
         if (s_started)
@@ -68,10 +74,10 @@ protected:
     }
     void SetUp() override
     {
+        if (LanguageRun())
+            GTEST_SKIP() << "the mark has no text: it is the same in every language";
         if (!s_started)
             GTEST_SKIP() << "no X server could be started (" << s_why << "): the mark on X is not tested";
-        if (std::getenv("QBT_TEST_UI_TABLE"))
-            GTEST_SKIP() << "the mark has no text: it is the same in every language";
         RoomAppTest::SetUp();
         m_running = true;
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
