@@ -89,9 +89,9 @@ public:
     void CloseDialog(int type);
     void CloseAllDialogs(bool force);
     void CloseDialogsExceptInMeeting();
-    // The settings pages' dialogs (passcode, renames, device dialogs) and the meeting's requests
-    // and confirmations yield to a ringing call: closed when one rings (an asked-for unlock is
-    // cancelled), and not opened while it rings.
+    // The settings pages' dialogs (passcode, renames, device dialogs) yield to a ringing call or
+    // the meeting's reminder: closed when one comes (an asked-for unlock is cancelled), and not
+    // opened while it is up. The meeting's own dialogs stay, under the invitation.
     void CloseDialogsUnderRingingCall();
     [[nodiscard]] bool IsNoBlockingDialogShown() const;
     [[nodiscard]] bool IsDialogVisible(int kind) const;

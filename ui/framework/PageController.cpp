@@ -268,7 +268,7 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     if (show && type == PageMeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
             center->DispatchNotification(kNotifyMeetingAlertShowing, 0, 0);
-        // The reminder is not shown under a settings dialog or a meeting request.
+        // The reminder is not shown under a settings dialog.
         DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
     }
     // Steps before the switch.

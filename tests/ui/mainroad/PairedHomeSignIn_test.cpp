@@ -69,7 +69,9 @@ protected:
     // The e-mail sign-in and the chosen room's sign-in succeed; the room application's is refused.
     PairedHomeRefusedHandOverTest()
     {
-        scenarioJson = DefaultScenarioWith(R"("signInResults": [])", R"("signInResults": [0, 0, 5000])");
+        // The scenario's callers would ring over the dialog the picture shows.
+        scenarioJson =
+            WithoutScheduledCallers(DefaultScenarioWith(R"("signInResults": [])", R"("signInResults": [0, 0, 5000])"));
     }
 };
 
