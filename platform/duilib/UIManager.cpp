@@ -226,7 +226,8 @@ std::wstring CPaintManagerUI::GetInstancePath()
     return LoopBridge::ProgramFolder();
 }
 
-void CPaintManagerUI::SetPaintTarget(std::function<bool(TPaintSurface&)> lock, std::function<void(const RECT*)> present)
+void CPaintManagerUI::SetPaintTarget(std::function<bool(TPaintSurface&, const RECT&)> lock,
+                                     std::function<void(const RECT*)> present)
 {
     m_lockSurface = std::move(lock);
     m_present = std::move(present);
@@ -964,13 +965,23 @@ bool CPaintManagerUI::Paint()
         return false;
 
     if (m_lockSurface) {
-        TPaintSurface target;
-        if (!m_lockSurface(target) || !target.data || target.width <= 0 || target.height <= 0)
-            return false;
-        cairo_surface_t* s = cairo_image_surface_create_for_data(target.data, CAIRO_FORMAT_ARGB32, target.width,
-                                                                 target.height, target.stride);
-        PaintInto(s, dirty);
-        cairo_surface_destroy(s);
+        // One pass for a surface of the whole window; band by band for a window that hands out
+        // bands, each drawn at its place through the surface's device offset.
+        RECT left = dirty;
+        while (!IsEmpty(left)) {
+            TPaintSurface target;
+            if (!m_lockSurface(target, left) || !target.data || target.width <= 0 || target.height <= 0)
+                return false;
+            const RECT part = UIManagerIntersect(left, RECT{0, target.top, sz.cx, target.top + target.height});
+            if (IsEmpty(part) || part.top != left.top)
+                return false; // a surface without the rows asked for
+            cairo_surface_t* s = cairo_image_surface_create_for_data(target.data, CAIRO_FORMAT_ARGB32, target.width,
+                                                                     target.height, target.stride);
+            cairo_surface_set_device_offset(s, 0, -target.top);
+            PaintInto(s, part);
+            cairo_surface_destroy(s);
+            left.top = part.bottom;
+        }
         if (m_present)
             m_present(&dirty);
         return true;

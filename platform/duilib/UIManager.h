@@ -29,6 +29,9 @@ struct TPaintSurface {
     int width = 0;
     int height = 0;
     int stride = 0;
+    // The window row of the surface's first row: a window drawn band by band hands out one band
+    // of rows at a time.
+    int top = 0;
 };
 
 class CPaintManagerUI {
@@ -54,7 +57,10 @@ public:
     static void SetResourceDll(void* instance) { SetResourceInstance(instance); }
 
     // Where Paint() draws and how the result is shown; without it Paint() draws offscreen.
-    void SetPaintTarget(std::function<bool(TPaintSurface&)> lock, std::function<void(const RECT*)> present);
+    // lock(out, area) gives the surface to draw `area` into: all of the window, or a band of its rows
+    // from area.top; Paint draws what the band holds and asks again for the rest, then presents.
+    void SetPaintTarget(std::function<bool(TPaintSurface&, const RECT&)> lock,
+                        std::function<void(const RECT*)> present);
     // Client size in pixels (also taken from WM_SIZE).
     void SetClientSize(int cx, int cy);
     [[nodiscard]] SIZE GetClientSize() const { return m_szClient; }
@@ -100,6 +106,8 @@ public:
     static bool TranslateMessage(const MSG* msg);
     // Every live paint manager (one per window).
     [[nodiscard]] static const std::vector<CPaintManagerUI*>& GetPaintManagers();
+    // False from the start of the manager's destruction on, for whoever keeps its address.
+    [[nodiscard]] std::weak_ptr<const bool> Liveness() const { return m_alive; }
 
     // Focus and capture.
     [[nodiscard]] CControlUI* GetFocus() const { return m_pFocus; }
@@ -232,7 +240,7 @@ private:
     bool m_bFirstLayout = true;
     bool m_bDestroying = false;
     RECT m_rcDirty{0, 0, 0, 0};
-    std::function<bool(TPaintSurface&)> m_lockSurface;
+    std::function<bool(TPaintSurface&, const RECT&)> m_lockSurface;
     std::function<void(const RECT*)> m_present;
     cairo_surface_t* m_pOffscreen = nullptr;
     cairo_surface_t* m_pMeasureSurface = nullptr;

@@ -212,17 +212,23 @@ void CWindowWnd::BindPaintManager(CPaintManagerUI* manager)
         return;
     Target* target = m_target.get();
     manager->SetPaintTarget(
-        [target](TPaintSurface& out) {
-            const win::Surface surface = target->LockSurface();
+        [target](TPaintSurface& out, const RECT& area) {
+            const win::Surface surface = target->LockBand(area);
             if (!surface.IsValid())
                 return false;
             out.data = surface.data;
             out.width = surface.width;
             out.height = surface.height;
             out.stride = surface.stride;
+            out.top = surface.top;
             return true;
         },
         [target](const RECT* dirty) { target->Present(dirty); });
+    // What a pop-up uncovers or the window system loses is painted again by the manager.
+    target->SetRepaintHandler([manager, alive = manager->Liveness()](const RECT& area) {
+        if (const auto live = alive.lock(); live && *live)
+            manager->Invalidate(area);
+    });
     const SIZE size = target->GetClientSize();
     manager->SetClientSize(size.cx, size.cy);
     m_boundManager = manager;

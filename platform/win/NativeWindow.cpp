@@ -26,20 +26,29 @@ WindowInfoFn WindowInfo()
 
 } // namespace
 
-unsigned long NativeX11Window(HWND hwnd)
+bool X11WindowOf(SDL_Window* window, void*& display, unsigned long& x11Window)
 {
-    VideoSystem& video = VideoSystem::Get();
-    if (video.Headless() || !SdlAvailable() || WindowInfo() == nullptr)
-        return 0;
-    const uint32_t id = video.SdlIdFor(hwnd);
-    SDL_Window* window = id != 0 ? SDL_GetWindowFromID(id) : nullptr;
-    if (window == nullptr)
-        return 0;
+    if (window == nullptr || WindowInfo() == nullptr)
+        return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (WindowInfo()(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    x11Window = static_cast<unsigned long>(info.info.x11.window);
+    return true;
+}
+
+unsigned long NativeX11Window(HWND hwnd)
+{
+    VideoSystem& video = VideoSystem::Get();
+    if (video.Headless() || !SdlAvailable())
         return 0;
-    return static_cast<unsigned long>(info.info.x11.window);
+    const uint32_t id = video.SdlIdFor(hwnd);
+    SDL_Window* window = id != 0 ? SDL_GetWindowFromID(id) : nullptr;
+    void* display = nullptr;
+    unsigned long x11Window = 0;
+    return X11WindowOf(window, display, x11Window) ? x11Window : 0;
 }
 
 } // namespace win

@@ -5,10 +5,16 @@
 
 #include "win/WinTypes.h"
 
+struct SDL_Window;
+
 namespace win {
 
 // The X window of a top-level window of the SDL back-end on X; 0 headless, for a pop-up, or on
 // another video driver.
 [[nodiscard]] unsigned long NativeX11Window(HWND hwnd);
+
+// The X display connection (an Xlib Display*) and X window of an SDL window on SDL's X11 driver;
+// false elsewhere (internal).
+bool X11WindowOf(SDL_Window* window, void*& display, unsigned long& x11Window);
 
 } // namespace win

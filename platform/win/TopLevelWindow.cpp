@@ -7,6 +7,7 @@
 #include "win/WindowGeometry.h"
 #include "win/WindowInternal.h"
 #include "win/WindowRegistry.h"
+#include "win/XBands.h"
 
 #include "win/SdlApi.h"
 #include <sys/mman.h>
@@ -30,6 +31,9 @@ namespace {
 // most of the time to the first frame. Small buffers come from calloc.
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kHugeBufferFrom = size_t{1} << 20;
+// A window drawn band by band draws into a band of at most this many bytes (136 rows of a 1920
+// pixel wide window: eight bands a full frame), from calloc.
+constexpr size_t kBandBytes = kHugeBufferFrom - 4096;
 
 size_t HugeSize(size_t bytes)
 {
@@ -152,6 +156,8 @@ public:
         m_composed = PixelBuffer();
         m_presented = KeepsPresentedCopy() ? PixelBuffer(m_pixels.size()) : PixelBuffer();
         m_saved = RECT{};
+        m_band = PixelBuffer();
+        m_bandPainted = RECT{};
         // A window on the screen draws into the window system's surface itself (see DirectSurface):
         // its own buffer then only keeps what lies under its pop-ups, in ordinary pages, so that
         // a band of rows costs those rows and not the huge pages around them.
@@ -190,6 +196,46 @@ public:
                               static_cast<uintptr_t>(target->pitch) * static_cast<uintptr_t>(target->h);
         // Only a hint: an older kernel refuses it, and the pages then come as they are drawn.
         (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    }
+
+    // Whether the window is drawn band by band (see LockBand): a window on SDL's X11 driver, not a
+    // pop-up, with someone to repaint it, whose visual takes our pixels as they are.
+    [[nodiscard]] bool CanDrawInBands()
+    {
+        if (m_sdl == nullptr || m_popup || !m_repaint || !SurfaceIsTheScreens())
+            return false;
+        if (!m_bandsTried) {
+            m_bandsTried = true;
+            m_bands = XBands::For(m_sdl);
+        }
+        return m_bands != nullptr;
+    }
+    // The band for the rows of `area` from its top; the band drawn before is sent first.
+    Surface NextBand(const RECT& area)
+    {
+        SendBand();
+        if (m_band.empty()) {
+            const size_t rowBytes = static_cast<size_t>(m_width) * 4;
+            m_bandRows = std::clamp(static_cast<int>(kBandBytes / rowBytes), 1, m_height);
+            m_band = PixelBuffer(static_cast<size_t>(m_bandRows) * static_cast<size_t>(m_width));
+        }
+        const int top = std::clamp(static_cast<int>(area.top), 0, m_height - 1);
+        const int rows = std::min(m_bandRows, m_height - top);
+        m_bandTop = top;
+        m_bandPainted = Intersect(RECT{area.left, top, area.right, top + rows}, RECT{0, 0, m_width, m_height});
+        Surface band{reinterpret_cast<uint8_t*>(m_band.data()), m_width, rows, m_width * 4};
+        band.top = top;
+        return band;
+    }
+    // The part of the band drawn last, with the pop-ups over it blended in, to the X window.
+    void SendBand()
+    {
+        const RECT r = m_bandPainted;
+        m_bandPainted = RECT{};
+        if (m_bands == nullptr || r.right <= r.left || r.bottom <= r.top)
+            return;
+        BlendLayers(m_band.data(), static_cast<size_t>(m_width), m_bandTop, r, VisibleLayers());
+        m_bands->Put(m_band.data(), m_width, m_bandRows, m_bandTop, r);
     }
 
     // Whether the window surface is the window system's own buffer, which it shows only when
@@ -281,6 +327,9 @@ public:
 
     void DestroySdl()
     {
+        m_bands.reset();
+        m_bandsTried = false;
+        m_drawsBands = false;
         if (m_sdl != nullptr) {
             VideoSystem::Get().RemoveSdlWindow(SDL_GetWindowID(m_sdl));
             SDL_DestroyWindow(m_sdl);
@@ -307,6 +356,13 @@ public:
                 ComposeInto(m_presented.data(), static_cast<size_t>(m_width), r, VisibleLayers());
             return;
         }
+        if (m_drawsBands && m_bands != nullptr) {
+            SendBand();
+            m_bands->Flush();
+            if (m_presentCount <= 1)
+                MarkStartup("picture shown");
+            return;
+        }
         if (m_drawsDirect) {
             if (SDL_Surface* target = DirectSurface())
                 ShowDirect(target, r, ownPainted);
@@ -324,6 +380,9 @@ public:
     // Writes r of the picture into `out` (rows of `stride` pixels, covering r): own pixels, then
     // the layers.
     void ComposeInto(uint32_t* out, size_t stride, const RECT& r,
+                     const std::vector<const TopLevelWindowBackend*>& layers) const;
+    // Blends the layers over r of `out`, whose first row is the window's row `top`.
+    void BlendLayers(uint32_t* out, size_t stride, int top, const RECT& r,
                      const std::vector<const TopLevelWindowBackend*>& layers) const;
 
     // Shows r of the picture on the SDL window. A window surface of 32-bit pixels in our order
@@ -390,6 +449,8 @@ public:
     // What the SDL window shows now, as ARGB32 of the buffer's size (0 where it shows nothing).
     std::vector<uint32_t> ReadSdl() const
     {
+        if (m_drawsBands && m_bands != nullptr)
+            return m_bands->Read(m_width, m_height);
         std::vector<uint32_t> out(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
         SDL_Surface* target = m_sdl != nullptr ? SDL_GetWindowSurface(m_sdl) : nullptr;
         SDL_Surface* copy = target != nullptr ? SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
@@ -434,6 +495,16 @@ public:
     PixelBuffer m_presented;
     // Owner pixels with the pop-ups over them, when there are pop-ups.
     PixelBuffer m_composed;
+    // Drawn band by band (LockBand): the X window's image requests, the band (m_bandRows rows,
+    // the first of which is the window's row m_bandTop) and the part of it drawn but not sent.
+    std::function<void(const RECT&)> m_repaint;
+    std::unique_ptr<XBands> m_bands;
+    bool m_bandsTried{false};
+    bool m_drawsBands{false};
+    PixelBuffer m_band;
+    int m_bandRows{0};
+    int m_bandTop{0};
+    RECT m_bandPainted{};
     std::unique_ptr<CopyDataReceiver> m_receiver;
     HWND m_self{nullptr};
 };
@@ -551,13 +622,19 @@ void TopLevelWindowBackend::ComposeInto(uint32_t* out, size_t stride, const RECT
         std::memcpy(&out[static_cast<size_t>(y) * stride + static_cast<size_t>(r.left)],
                     &m_pixels[row + static_cast<size_t>(r.left)], static_cast<size_t>(r.right - r.left) * 4);
     }
+    BlendLayers(out, stride, 0, r, layers);
+}
+
+void TopLevelWindowBackend::BlendLayers(uint32_t* out, size_t stride, int top, const RECT& r,
+                                        const std::vector<const TopLevelWindowBackend*>& layers) const
+{
     for (const TopLevelWindowBackend* layer : layers) {
         // The pop-up's rectangle in this window's client coordinates, cut to r.
         const RECT place{layer->m_x - m_x, layer->m_y - m_y, layer->m_x - m_x + layer->m_width,
                          layer->m_y - m_y + layer->m_height};
         const RECT part = Intersect(place, r);
         for (int y = part.top; y < part.bottom; ++y) {
-            uint32_t* target = &out[static_cast<size_t>(y) * stride];
+            uint32_t* target = &out[static_cast<size_t>(y - top) * stride];
             const uint32_t* in =
                 &layer->m_pixels[static_cast<size_t>(y - place.top) * static_cast<size_t>(layer->m_width)];
             for (int x = part.left; x < part.right; ++x)
@@ -869,6 +946,12 @@ void TopLevelWindow::RepaintOwnerArea(const RECT& screenRect)
     const RECT rootRect = root->GetWindowRect();
     const RECT local{screenRect.left - rootRect.left, screenRect.top - rootRect.top, screenRect.right - rootRect.left,
                      screenRect.bottom - rootRect.top};
+    // Drawn band by band, the owner keeps no picture of its own to compose the pop-ups over: it
+    // paints the part again, and its bands take the pop-ups as they are then.
+    if (root->m_backend->m_drawsBands && root->m_backend->m_repaint) {
+        root->m_backend->m_repaint(local);
+        return;
+    }
     root->m_backend->Present(&local, false);
     --root->m_backend->m_presentCount; // the owner did not paint anything new
 }
@@ -976,10 +1059,29 @@ void TopLevelWindow::SetTitle(const std::wstring& title)
         SDL_SetWindowTitle(m_backend->m_sdl, Narrow(title).c_str());
 }
 
+Surface TopLevelWindow::LockBand(const RECT& area)
+{
+    if (!m_backend || m_backend->m_pixels.empty() || GetHWND() == nullptr)
+        return Surface{};
+    if (!m_backend->CanDrawInBands())
+        return LockSurface();
+    m_backend->m_drawsBands = true;
+    m_backend->m_drawsDirect = false;
+    return m_backend->NextBand(area);
+}
+
+void TopLevelWindow::SetRepaintHandler(std::function<void(const RECT&)> repaint)
+{
+    if (m_backend)
+        m_backend->m_repaint = std::move(repaint);
+}
+
 Surface TopLevelWindow::LockSurface()
 {
     if (!m_backend || m_backend->m_pixels.empty() || GetHWND() == nullptr)
         return Surface{};
+    m_backend->m_drawsBands = false;
+    m_backend->m_bandPainted = RECT{};
     SDL_Surface* target = m_backend->DirectSurface();
     m_backend->m_drawsDirect = target != nullptr;
     if (target != nullptr) {
@@ -1078,6 +1180,11 @@ void TopLevelWindow::OnBackendExposed()
     if (!m_backend || GetHWND() == nullptr || m_backend->m_presentCount == 0)
         return;
     const RECT all{0, 0, m_backend->m_width, m_backend->m_height};
+    // Drawn band by band, the window paints it again.
+    if (m_backend->m_drawsBands && m_backend->m_repaint) {
+        m_backend->m_repaint(all);
+        return;
+    }
     // Drawn directly, the surface holds the picture already: it only goes to the screen again.
     if (m_backend->m_drawsDirect && m_backend->DirectSurface() != nullptr)
         m_backend->UpdateSdl(all);
@@ -1089,6 +1196,8 @@ void TopLevelWindow::OnDestroyWindow()
 {
     if (!m_backend)
         return;
+    // Nothing of a window going away is painted again, whatever its pop-ups do as they go.
+    m_backend->m_repaint = nullptr;
     // Owned pop-ups go with their owner, as owned windows do.
     const HWND self = GetHWND();
     std::vector<HWND> owned;

@@ -1,7 +1,8 @@
 #pragma once
 
 // A visible window on a display (SDL), or on the headless back-end an in-memory window of the
-// same size. Painting: LockSurface() gives the pixel buffer, Present() shows the dirty part.
+// same size. Painting: LockSurface() gives the pixel buffer (LockBand() a band of it, where the
+// window is drawn band by band), Present() shows the dirty part.
 // Input arrives as window messages on the UI thread:
 //   touch   -> WM_POINTERDOWN / WM_POINTERUPDATE / WM_POINTERUP, pointer id in LOWORD(wParam),
 //              flags in HIWORD(wParam), client position in lParam;
@@ -27,6 +28,7 @@
 #include "win/WinTypes.h"
 #include "win/Window.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +87,16 @@ public:
     // the window system's own surface where that has the layout (the pop-ups are blended into it
     // on Present), so the picture is drawn once and not copied; lock it again for each paint.
     [[nodiscard]] Surface LockSurface();
+    // The surface to draw `area` into. A window on SDL's X11 driver with someone to repaint it
+    // (SetRepaintHandler) is drawn band by band: the surface is a band of whole rows from area.top
+    // (Surface::top) and as many below as it holds; draw the part of `area` it holds, lock again
+    // for the rest, then Present. Each band is sent to the X window when the next is locked, so
+    // no full-screen image is kept. Every other window gets LockSurface().
+    [[nodiscard]] Surface LockBand(const RECT& area);
+    // Who paints a part of the window again when asked (its paint manager). A window drawn band by
+    // band keeps no picture: what a pop-up over it changes or uncovers, and what the window system
+    // loses, is painted again by it.
+    void SetRepaintHandler(std::function<void(const RECT&)> repaint);
     // Shows the buffer; dirty == nullptr means all of it.
     void Present(const RECT* dirty = nullptr);
     // A copy of the pixels last presented (width * height, row-major, ARGB32); with SDL they are

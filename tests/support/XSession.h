@@ -55,6 +55,24 @@ public:
         m_button(m_display, 1, 0, 0);
         m_sync(m_display, 0);
     }
+    // What another program over a window would do to it: r of the window turns black and the
+    // server tells the window (an Expose event) that it has to draw r again. False without libX11's calls.
+    bool LosePicture(unsigned long window, const RECT& r)
+    {
+        auto fill = reinterpret_cast<int (*)(Display*, Drawable, GC, int, int, unsigned, unsigned)>(
+            dlsym(m_x11, "XFillRectangle"));
+        auto clear =
+            reinterpret_cast<int (*)(Display*, Window, int, int, unsigned, unsigned, int)>(dlsym(m_x11, "XClearArea"));
+        if (!fill || !clear || window == 0)
+            return false;
+        const auto width = static_cast<unsigned>(r.right - r.left);
+        const auto height = static_cast<unsigned>(r.bottom - r.top);
+        // The default context draws in black (pixel 0).
+        fill(m_display, window, DefaultGC(m_display, DefaultScreen(m_display)), r.left, r.top, width, height);
+        clear(m_display, window, r.left, r.top, width, height, 1);
+        m_sync(m_display, 0);
+        return true;
+    }
     // What the screen shows inside r (0xRRGGBB, row by row); empty when it cannot be read.
     [[nodiscard]] std::vector<uint32_t> Pixels(const RECT& r) const
     {

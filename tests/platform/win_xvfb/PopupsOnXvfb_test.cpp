@@ -12,6 +12,7 @@
 #include "support/XvfbServer.h"
 #include "win/Display.h"
 #include "win/MessageLoop.h"
+#include "win/NativeWindow.h"
 #include "win/TopLevelWindow.h"
 #include "win/VideoSystem.h"
 
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -261,6 +263,46 @@ TEST_F(XvfbTest, TheOwnerRepaintsUnderAShownPopupAndThePopupStaysOverIt)
     Settle();
     EXPECT_EQ(PixelAt(OwnerWindow(), CentreOf(over)), kRepainted);
     EXPECT_EQ(PixelAt(OwnerWindow(), POINT{640, 400}), kOwnerColour);
+}
+
+// Whether the process maps a shared image (SDL's window surface on X is one, of the screen's size).
+bool MapsASharedImage()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/SYSV") != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(XvfbTest, TheWindowIsDrawnInBandsWithoutAScreenSizedImageAndDrawsAgainWhatXLost)
+{
+    // A band holds 204 rows of this screen's width: the pop-up lies across the seam at row 204.
+    popup = std::make_unique<TreeWindow>([] { return MakeButton(L"popup_button", kPopupColour); }, clicks);
+    const RECT across{500, 180, 700, 240};
+    ASSERT_NE(popup->Create(owner->GetHWND(), L"popup", DuiLib::UI_WS_POPUP, 0, across), nullptr);
+    popup->ShowWindow(true);
+    Settle();
+    const POINT ownerButton = CentreOf(owner->manager->FindControl(L"owner_button")->GetPos());
+    const auto showsEverything = [&] {
+        return PixelAt(OwnerWindow(), ownerButton) == kOwnerButtonColour &&
+               PixelAt(OwnerWindow(), POINT{600, 190}) == kPopupColour &&
+               PixelAt(OwnerWindow(), POINT{600, 230}) == kPopupColour &&
+               PixelAt(OwnerWindow(), POINT{450, 204}) == kOwnerColour &&
+               PixelAt(OwnerWindow(), POINT{640, 500}) == kOwnerColour &&
+               PixelAt(OwnerWindow(), POINT{kScreenWidth - 1, kScreenHeight - 1}) == kOwnerColour;
+    };
+    EXPECT_TRUE(showsEverything());
+    EXPECT_FALSE(MapsASharedImage());
+
+    // Another window drew over all of it: the owner and its pop-up are drawn again, band by band.
+    qbt_test::XSession x;
+    if (!x.Open(s_server.display))
+        GTEST_SKIP() << "no X connection of the test's own on " << s_server.display;
+    ASSERT_TRUE(x.LosePicture(win::NativeX11Window(owner->GetHWND()), RECT{0, 0, kScreenWidth, kScreenHeight}));
+    EXPECT_TRUE(PumpUntil(showsEverything));
+    EXPECT_FALSE(MapsASharedImage());
 }
 
 TEST_F(XvfbTest, TheOnScreenKeyboardShowsOverTheWindowAndTypesIntoTheFocusedEdit)
