@@ -93,6 +93,28 @@ void KeepComposeTableCached()
     ::setenv("XCOMPOSECACHE", folder.c_str(), 0);
 }
 
+// SDL's X11 driver connects to the session's message bus (for the screen saver and input methods).
+// Where no address is named and no bus listens at the user's usual place, the bus library would
+// "autolaunch" one: it forks the program and runs dbus-launch, which starts a bus daemon of its
+// own for the display when it is installed, and costs the start some milliseconds when it is not.
+// A bus made that way has nobody on it to hear the program, so the program names the usual place
+// instead, where a session's bus would be: no bus is launched, and a bus started there is used.
+void LaunchNoSessionBus()
+{
+    if (EnvSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const bool named = runtime != nullptr && *runtime == '/';
+    const std::string socket = (named ? std::string(runtime) : "/run/user/" + std::to_string(::geteuid())) + "/bus";
+    struct stat st {};
+    const bool listening = ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+    if (listening && named)
+        return; // the bus library finds it there itself
+    if (!listening)
+        Log(1, "VideoSystem: no session bus at " + socket + "; none is launched");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 0);
+}
+
 std::atomic<bool> g_chosen{false};
 std::atomic<bool> g_forceSdl{false};
 
@@ -142,6 +164,7 @@ VideoSystem::VideoSystem()
     // (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     KeepComposeTableCached();
+    LaunchNoSessionBus();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log(2, std::string("VideoSystem: SDL video unavailable (") + SDL_GetError() + "), headless back-end");
         m_keepPresented = EnvSet("QBT_TEST");

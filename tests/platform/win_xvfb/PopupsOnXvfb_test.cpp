@@ -24,12 +24,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -120,6 +123,7 @@ protected:
         s_started = s_server.StartForSdl(s_why, kScreenWidth, kScreenHeight);
         if (!s_started)
             return;
+        StartVideoWhereNoSessionBusIs();
         ReslibStartup(
             LoadResourceModuleFromFolder(Bsx::Utf8ToWide(std::string(QBT_TEST_SOURCE_DIR) + "/../resources")));
     }
@@ -130,7 +134,33 @@ protected:
         kbd::OnScreenKeyboard::Get().Destroy();
         ReslibShutdown();
         s_server.StopAfterSdl();
+        std::error_code ignored;
+        std::filesystem::remove_all(s_runtimeFolder, ignored);
     }
+    // The video system starts as on a kiosk without a desktop session: no bus address named, no
+    // bus in the runtime folder, and a dbus-launch on the path that says whether it was run.
+    static void StartVideoWhereNoSessionBusIs()
+    {
+        char folder[] = "/tmp/qbt-xvfb-bus-XXXXXX";
+        if (::mkdtemp(folder) == nullptr)
+            return;
+        s_runtimeFolder = folder;
+        s_launchMark = s_runtimeFolder + "/launched";
+        const std::string launcher = s_runtimeFolder + "/dbus-launch";
+        if (FILE* script = std::fopen(launcher.c_str(), "w")) {
+            std::fprintf(script, "#!/bin/sh\ntouch '%s'\nexit 1\n", s_launchMark.c_str());
+            std::fclose(script);
+            ::chmod(launcher.c_str(), 0755);
+        }
+        const char* path = std::getenv("PATH");
+        const std::string before = path != nullptr ? path : "/usr/bin:/bin";
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::setenv("XDG_RUNTIME_DIR", s_runtimeFolder.c_str(), 1);
+        ::setenv("PATH", (s_runtimeFolder + ":" + before).c_str(), 1);
+        (void)win::EnumDisplays(); // starts SDL's video on the server
+        ::setenv("PATH", before.c_str(), 1);
+    }
+
     void SetUp() override
     {
         if (!s_started)
@@ -195,6 +225,8 @@ protected:
     static inline qbt_test::XServer s_server;
     static inline bool s_started = false;
     static inline std::string s_why;
+    static inline std::string s_runtimeFolder;
+    static inline std::string s_launchMark;
     Clicks clicks;
     std::unique_ptr<TreeWindow> owner;
     std::unique_ptr<TreeWindow> popup;
@@ -263,6 +295,17 @@ TEST_F(XvfbTest, TheOwnerRepaintsUnderAShownPopupAndThePopupStaysOverIt)
     Settle();
     EXPECT_EQ(PixelAt(OwnerWindow(), CentreOf(over)), kRepainted);
     EXPECT_EQ(PixelAt(OwnerWindow(), POINT{640, 400}), kOwnerColour);
+}
+
+// Without a session bus, starting on X launches none (the bus library's autolaunch forks the
+// program and runs dbus-launch): the address names the bus's usual place instead.
+TEST_F(XvfbTest, StartingWithoutASessionBusLaunchesNone)
+{
+    ASSERT_FALSE(s_runtimeFolder.empty());
+    struct stat st {};
+    EXPECT_NE(::stat(s_launchMark.c_str(), &st), 0) << "dbus-launch was run";
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(std::string(address != nullptr ? address : ""), "unix:path=" + s_runtimeFolder + "/bus");
 }
 
 // Whether the process maps a shared image (SDL's window surface on X is one, of the screen's size).
