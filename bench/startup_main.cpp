@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +41,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -328,11 +328,14 @@ int main(int argc, char** argv)
         std::fprintf(report, "main %.3f\n", mainBeganMs);
     }
     ::setenv("QBT_WINDOW_BACKEND", "headless", 0);
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(kNoFrameSeconds));
-        std::fprintf(stderr, "no frame presented within %d s\n", kNoFrameSeconds);
+    // A timer, not a thread: the program's start is timed as it runs, with one thread until its
+    // services start theirs.
+    std::signal(SIGALRM, [](int) {
+        constexpr char kMessage[] = "no frame presented in time\n";
+        (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
         ::_exit(kExitNoFrame);
-    }).detach();
+    });
+    ::alarm(kNoFrameSeconds);
 
     bool closing = false;
     double firstFrameMs = 0;

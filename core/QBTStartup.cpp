@@ -40,6 +40,7 @@
 #include "ui/pages/settings/SettingsMainPage.h"
 #include "ui/pages/setup/SetupPages.h"
 #include "ui/pages/sharing/SharingRegistration.h"
+#include "win/Display.h"
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -251,6 +252,11 @@ void RegisterPagesAndDialogs()
 // without the other; the program joins them here.
 void QBTStartup::ConnectServices(QBTController* controller)
 {
+    // The window system starts before the first of the services' threads: while a process has
+    // one thread the C library reads files without locking them, and X's input method reads its
+    // compose table (half a megabyte, where the user has no cache of it) a character at a time,
+    // 1 ms so against 8 ms with a second thread. The controller's start would start it anyway.
+    (void)win::IsHeadless();
     controller->SetHooks(QBTStartup::FrameworkControllerHooks(controller->GetHooks()));
     // The firmware serial is read in the background now, so it is there when the room asks.
     QBTUtils::PrefetchBiosSerialNumber();
