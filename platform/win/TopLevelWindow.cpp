@@ -314,6 +314,10 @@ public:
         SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
         if (SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1) != 0)
             Log(2, std::string("TopLevelWindow: update failed: ") + SDL_GetError());
+        MarkFirstPictureShown();
+    }
+    void MarkFirstPictureShown() const
+    {
         if (m_presentCount <= 1)
             MarkStartup("picture shown");
     }
@@ -359,8 +363,7 @@ public:
         if (m_drawsBands && m_bands != nullptr) {
             SendBand();
             m_bands->Flush();
-            if (m_presentCount <= 1)
-                MarkStartup("picture shown");
+            MarkFirstPictureShown();
             return;
         }
         if (m_drawsDirect) {
@@ -440,10 +443,7 @@ public:
         if (SDL_BlitSurface(source, &rect, target, &dest) != 0)
             Log(2, std::string("TopLevelWindow: blit failed: ") + SDL_GetError());
         SDL_FreeSurface(source);
-        if (SDL_UpdateWindowSurfaceRects(m_sdl, &rect, 1) != 0)
-            Log(2, std::string("TopLevelWindow: update failed: ") + SDL_GetError());
-        if (m_presentCount <= 1)
-            MarkStartup("picture shown");
+        UpdateSdl(r);
     }
 
     // What the SDL window shows now, as ARGB32 of the buffer's size (0 where it shows nothing).
