@@ -7,6 +7,11 @@ target_compile_options(qbt_warnings INTERFACE
   -Werror=delete-non-virtual-dtor -Werror=format-security -Werror=init-self
   -Werror=implicit-fallthrough -Werror=dangling-pointer -Werror=overloaded-virtual
   -Werror=reorder -Werror=non-virtual-dtor -Werror=mismatched-new-delete)
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a unity batch each source is an included file, so GCC takes a class of one file that uses
+  # another type of that file's anonymous namespace (a test's fixture, say) as a header's class.
+  target_compile_options(qbt_warnings INTERFACE -Wno-subobject-linkage)
+endif()
 
 if(QBT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -35,7 +35,7 @@ struct ServiceCall {
 struct ServiceResult {
     int64_t number{0};
     bool flag{true};
-    std::wstring text;
+    std::wstring text{};
     const int16_t* samples{nullptr};
     UltrasoundFormat format{};
 

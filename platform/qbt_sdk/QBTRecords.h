@@ -466,16 +466,16 @@ struct RoomDeletedInfo {
 
 // One microphone, speaker or camera.
 struct DeviceItem {
-    std::string id;
-    std::string name;
-    std::string text2;
+    std::string id{};
+    std::string name{};
+    std::string text2{};
     bool selected{false};
     bool flag1{false};
     bool warning{false};
     int32_t value0{0};
     int32_t value1{0};
     int32_t value2{0};
-    std::string text3;
+    std::string text3{};
 };
 
 struct AudioDeviceInfo {

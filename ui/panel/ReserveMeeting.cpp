@@ -496,7 +496,7 @@ bool ReserveMeeting::OnReserveClick(void* param)
     booking.reservationType = 1;
     booking.roomName = QBTAppData::GetInstance()->GetRoomDisplayName();
     if (m_committedRange.start <= model->MinuteOfDay(model->referenceTime.GetTime()) + 1)
-        booking.checkInStatus = "1";
+        booking.checkInStatus.assign(1, '1');
     (void)QBTController::GetInstance()->ReserveMeeting(booking);
     // The dialog closes by itself if no answer comes, and the page then says the booking failed.
     DialogFactory::GetInstance()->ShowConnectingDialog(LoadStringFromRes(kWaiting), false, true, kBookingWaitSeconds);

@@ -125,12 +125,14 @@ TEST_F(DeviceEventsTest, RelaysStoreAndPostOutsideThePanelMode)
             Deliver(item.event);
             if (mode == 2) {
                 EXPECT_TRUE(posted.seen.empty());
-                if (item.stored)
+                if (item.stored) {
                     EXPECT_FALSE(item.stored());
+                }
             } else {
                 EXPECT_EQ(posted.seen, std::vector<Posted>{item.notification});
-                if (item.stored)
+                if (item.stored) {
                     EXPECT_TRUE(item.stored());
+                }
             }
         }
     }

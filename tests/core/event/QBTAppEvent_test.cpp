@@ -612,8 +612,9 @@ TEST_F(QBTAppEventTest, ParticipantPagesFollowOnFromTheRecordsReceived)
         }
         EXPECT_EQ(pages, c.pagesPosted);
         EXPECT_EQ(store->participantMap.size(), c.kept);
-        if (!c.nameOfFirst.empty())
+        if (!c.nameOfFirst.empty()) {
             EXPECT_EQ(store->GetParticipantByUserId(100 << 10).userName, c.nameOfFirst);
+        }
     }
     // The later of two records of one key is the participant.
     store->Reset();

@@ -159,8 +159,9 @@ TEST_F(HostedEventsTest, RemoteRestartDelays)
             continue;
         service.Clear();
         m_clock->AdvanceMs(int64_t(c.delay) * 1000 - (c.delay > 0 ? 1 : 0));
-        if (c.delay > 0)
+        if (c.delay > 0) {
             EXPECT_EQ(service.CountOf("CloseQBConnection"), 0u);
+        }
         m_clock->AdvanceMs(1);
         EXPECT_EQ(service.CountOf("CloseQBConnection"), 1u);
         EXPECT_EQ(sink->GetRestartTimerId(), 0u);

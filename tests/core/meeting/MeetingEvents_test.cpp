@@ -41,8 +41,9 @@ TEST_F(MeetingEventsTest, ErrorAndEndTipFilter)
         else
             Deliver([&](QBTAppEvent& e) { e.onMeetingErrorNotification(c.code, message); });
         EXPECT_EQ(ui.tips.size(), c.tip ? 1u : 0u) << c.name;
-        if (c.tip && !ui.tips.empty())
+        if (c.tip && !ui.tips.empty()) {
             EXPECT_EQ(ui.tips[0], message) << c.name;
+        }
         EXPECT_EQ(Store()->GetIntValue(K::Key_WaitingTimeBeforeShowFeedback), 3000) << c.name;
     }
 }
@@ -120,8 +121,9 @@ TEST_F(MeetingEventsTest, RoomInformationOutsideAMeetingChoosesTheFirstPage)
     };
     const Case cases[] = {{"no mode yet", 0, 3, 1}, {"controller", 1, 3, 1}, {"panel", 2, 25, 2}};
     for (const Case& c : cases) {
-        if (c.workMode != 0)
+        if (c.workMode != 0) {
             ASSERT_TRUE(Store()->SetWorkMode(c.workMode));
+        }
         QBTStateMachine::GetInstance()->SetState(QBTCallState::kRoomConnected);
         // A meeting status left by a link lost in a meeting: the room is connected anew, the
         // meeting is not what it reports now.

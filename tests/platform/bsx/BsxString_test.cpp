@@ -280,8 +280,9 @@ TEST(BsxStringNumbers, StringToBoolCases)
         SCOPED_TRACE(Bsx::WideToUtf8(c.text));
         bool v = false;
         EXPECT_EQ(Bsx::StringToBool(std::wstring(c.text), &v), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value);
+        }
     }
 }
 

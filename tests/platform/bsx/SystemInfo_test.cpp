@@ -27,10 +27,12 @@ TEST(SystemInfo, MachineTextsAreFilledOrEmpty)
     EXPECT_GE(major, 0);
     // Firmware texts may be missing in containers; when missing they are empty, not garbage.
     Bsx::CStringT product, maker;
-    if (!Bsx::GetSystemProductName(product))
+    if (!Bsx::GetSystemProductName(product)) {
         EXPECT_TRUE(product.IsEmpty());
-    if (!Bsx::GetSystemManufacturer(maker))
+    }
+    if (!Bsx::GetSystemManufacturer(maker)) {
         EXPECT_TRUE(maker.IsEmpty());
+    }
 }
 
 TEST(SystemInfo, AdaptersIncludeTheLoopback)

@@ -155,14 +155,16 @@ TEST(DuiCancelTest, APressedButtonTileOrLinkLosesItsPressAndSendsNoClick)
             control->OnEvent += MakeDelegate(&raw, &RawEvents::OnEvent);
             const POINT at = page.CenterOf(t.name);
             Press(page, c.loss, at);
-            if (auto* button = dynamic_cast<CButtonUI*>(control))
+            if (auto* button = dynamic_cast<CButtonUI*>(control)) {
                 ASSERT_TRUE(button->GetButtonState() & UISTATE_PUSHED);
+            }
             TakeAway(page, c.loss, at);
             // The page's raw handler sees the press end (so a repeat it started stops)...
             EXPECT_EQ(raw.ups, 1);
             EXPECT_EQ(raw.canceledUps, 1);
-            if (auto* button = dynamic_cast<CButtonUI*>(control))
+            if (auto* button = dynamic_cast<CButtonUI*>(control)) {
                 EXPECT_EQ(button->GetButtonState() & (UISTATE_PUSHED | UISTATE_CAPTURED | UISTATE_HOT), 0u);
+            }
             // ...and the release that comes later finds nothing pressed.
             Release(page, c.loss, at);
             page.RunPending();

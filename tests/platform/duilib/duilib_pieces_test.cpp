@@ -74,7 +74,7 @@ namespace {
 // The scroll position at each end of a movement.
 struct MoveEnds {
     DuiLib::CListUI* list;
-    std::vector<int> at;
+    std::vector<int> at{};
     bool OnEvent(DuiLib::TEventUI* e)
     {
         if (e->Type == DuiLib::UIEVENT_LISTMOVE_END)

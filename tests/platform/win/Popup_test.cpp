@@ -106,8 +106,9 @@ TEST_F(PopupTest, TouchesInsideGoToThePopupAndOutsideToTheOwner)
     EXPECT_EQ(main.Count(WM_POINTERDOWN), 1);
     // In the pop-up's client coordinates.
     for (const Received& r : popup.received) {
-        if (r.msg == WM_POINTERDOWN)
+        if (r.msg == WM_POINTERDOWN) {
             EXPECT_EQ(r.lParam, MAKELPARAM(50, 50));
+        }
     }
     // Composited over the owner's picture; the owner's own buffer is untouched.
     EXPECT_EQ(PixelAt(main, 150, 150), 0xFFFF0000u);
@@ -486,7 +487,8 @@ TEST_F(PopupTest, LeaveCaptureChangedAndCancelModeReachTheWindowThatLostIt)
         // Each leave carries its pointer's id, in the pointer messages' form.
         for (ColourWindow* w : windows)
             for (const Received& r : w->received)
-                if (r.msg == kLeave || r.msg == kCapture)
+                if (r.msg == kLeave || r.msg == kCapture) {
                     EXPECT_NE(GET_POINTERID_WPARAM(r.wParam), 0u);
+                }
     }
 }

@@ -58,8 +58,9 @@ TEST_F(PhonePstnTest, ChooseCountryAndTypeALondonNumber)
         DuiLib::CListUI* list = phone->GetCountryDialog() ? phone->GetCountryDialog()->GetList() : nullptr;
         ASSERT_NE(list, nullptr);
         for (int i = 0; i < list->GetCount(); ++i)
-            if (auto* row = dynamic_cast<CCountryCodeItem*>(list->GetItemAt(i)); row && row->GetNameLabel())
+            if (auto* row = dynamic_cast<CCountryCodeItem*>(list->GetItemAt(i)); row && row->GetNameLabel()) {
                 EXPECT_NE(row->GetNameLabel()->GetFont(), 1);
+            }
         SavePicture("calls_country_picker");
     });
     ASSERT_TRUE(Tap(L"Phone_Country_Button"));

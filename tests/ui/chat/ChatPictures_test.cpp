@@ -22,8 +22,9 @@ protected:
     void SetUp() override
     {
         ChatAppTest::SetUp();
-        if (GetParam())
+        if (GetParam()) {
             ASSERT_TRUE(LoadResXml(510));
+        }
     }
     void TearDown() override
     {
@@ -59,8 +60,9 @@ TEST_P(EmptyChatPictures, NoChat)
     Shot("chat_no_chat");
     ExpectShownInside(L"ChatView_Content_Layout");
     ExpectShownInside(L"ChatView_NoChatTips");
-    if (DuiLib::CControlUI* tips = Find(L"ChatView_NoChatTips"))
+    if (DuiLib::CControlUI* tips = Find(L"ChatView_NoChatTips")) {
         EXPECT_FALSE(tips->GetText().empty());
+    }
     ExpectNotShown(L"ChatView_List");
     ExpectNotShown(L"ChatView_Loading_Layout");
 }
@@ -126,8 +128,9 @@ TEST_P(ChatPictures, ChangeViewInContentModeAndWithThreeSources)
     Shot("change_view_three_sources");
     ExpectShownInside(L"ChangeContentVideo_Button");
     ExpectShownInside(L"ChangeContentVideo_ShareSourceCnt");
-    if (DuiLib::CControlUI* count = Find(L"ChangeContentVideo_ShareSourceCnt"))
+    if (DuiLib::CControlUI* count = Find(L"ChangeContentVideo_ShareSourceCnt")) {
         EXPECT_EQ(count->GetText(), L"3");
+    }
     ExpectNotShown(L"GalleryVideo_Button");
 }
 

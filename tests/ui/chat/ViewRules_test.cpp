@@ -100,11 +100,13 @@ TEST_F(ViewRules, ChangeViewModes)
         EXPECT_TRUE(image.find(L"_selected") != std::wstring::npos || image.find(L"Selected") != std::wstring::npos)
             << Bsx::WideToUtf8(image);
         for (const wchar_t* other : {L"SpeakerVideo_Button", L"ThumbnailVideo_Button", L"GalleryVideo_Button"}) {
-            if (std::wstring(other) != c.currentButton)
+            if (std::wstring(other) != c.currentButton) {
                 EXPECT_EQ(ImageOf(other).find(L"_selected"), std::wstring::npos) << Bsx::WideToUtf8(other);
+            }
         }
-        if (c.threeSources)
+        if (c.threeSources) {
             EXPECT_EQ(Hosted(L"ChangeContentVideo_ShareSourceCnt")->GetText(), L"3");
+        }
         SetShareChoice(false);
     }
 }
@@ -241,8 +243,9 @@ TEST_F(ThumbnailRules, TilesByMiniVideoCountAndSwap)
         Post(26);
         EXPECT_EQ(ShownTiles(), c.tiles);
         auto* first = Hosted(L"Thumbnail_Min_Video1_Label");
-        if (c.swapped)
+        if (c.swapped) {
             EXPECT_NE(first->GetBkImage().find(L"thumbnailMinShareContent.png"), std::wstring::npos);
+        }
     }
 }
 

@@ -155,8 +155,9 @@ TEST_F(DialogCatalogueTest, ButtonsAnswerTheRoomPostAndClose)
         } else {
             EXPECT_EQ(service.CallNames(), std::vector<std::string>{}) << "a button with no request sends none";
         }
-        if (c.notification)
+        if (c.notification) {
             EXPECT_EQ(posted.LastA(c.notification), c.notificationA);
+        }
         EXPECT_EQ(dialogs->IsDialogShown(c.type), !c.closes);
         dialogs->CloseAllDialogs(true);
         RunPending();

@@ -108,8 +108,9 @@ TEST_F(DialogRulesTest, EachTypeHasItsWidth)
         ASSERT_NE(dialog, nullptr) << "no fill registered";
         EXPECT_EQ(dialog->m_pContainer->GetFixedWidth(), row.width);
         EXPECT_EQ(dialog->m_pContainerWidth->GetFixedWidth(), row.width);
-        if (row.height)
+        if (row.height) {
             EXPECT_EQ(dialog->m_pContainer->GetFixedHeight(), row.height);
+        }
         Discard(dialog);
         CommonDialog* shown = Open(row.type);
         ASSERT_NE(shown, nullptr);
@@ -121,8 +122,9 @@ TEST_F(DialogRulesTest, EachTypeHasItsWidth)
         RunPending();
     }
     for (const DialogTypeInfo& info : kDialogTypeTable) {
-        if (info.kind == DialogKind::Common)
+        if (info.kind == DialogKind::Common) {
             EXPECT_TRUE(covered.count(info.type)) << info.name << " has no row";
+        }
     }
 }
 
@@ -144,8 +146,9 @@ TEST_F(DialogRulesTest, ButtonsStandClearOfTheCardsEdge)
         const RECT card = dialog->m_pCard->GetPos();
         for (DuiLib::CRichEditUI* box :
              {dialog->m_pInputBox, dialog->m_pPasswordBox, dialog->m_pSecondPasswordBox, dialog->m_pThirdPasswordBox}) {
-            if (Shown(box))
+            if (Shown(box)) {
                 EXPECT_EQ(box->GetPos().bottom - box->GetPos().top, 32);
+            }
         }
         int lowest = 0;
         const DuiLib::CButtonUI* buttons[] = {dialog->m_pFirstButton, dialog->m_pSecondButton, dialog->m_pSingleButton,
@@ -154,12 +157,14 @@ TEST_F(DialogRulesTest, ButtonsStandClearOfTheCardsEdge)
             if (!button->IsVisible())
                 continue;
             const RECT r = button->GetPos();
-            if (button != dialog->m_pVerSecondButton)
+            if (button != dialog->m_pVerSecondButton) {
                 EXPECT_EQ(r.bottom - r.top, 45);
+            }
             lowest = std::max(lowest, static_cast<int>(r.bottom));
         }
-        if (lowest > 0)
+        if (lowest > 0) {
             EXPECT_GE(card.bottom - lowest, CommonDialog::kCardFoot);
+        }
         dialogs->CloseAllDialogs(true);
         RunPending();
     }

@@ -228,13 +228,15 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
             if (Shown(part))
                 shown += TextOf(part) + L"\n";
         EXPECT_NE(shown.find_first_not_of(L" \n"), std::wstring::npos) << "a dialog with no text";
-        if (!p.text.empty())
+        if (!p.text.empty()) {
             EXPECT_NE(shown.find(p.text), std::wstring::npos) << Bsx::WideToUtf8(shown);
+        }
         for (const Shows& s : shows) {
             if (std::string(s.name) != p.name)
                 continue;
-            if (!s.text.empty())
+            if (!s.text.empty()) {
                 EXPECT_NE(shown.find(s.text), std::wstring::npos) << Bsx::WideToUtf8(shown);
+            }
             DuiLib::CControlUI* second =
                 Shown(dialog->m_pVerTwoButtonPanel) ? dialog->m_pVerSecondButton : dialog->m_pSecondButton;
             if (s.secondEnabled >= 0) {
@@ -268,9 +270,10 @@ TEST_F(DialogPicturesTest, RussianTypes)
         EXPECT_NE(title.find_first_of(L"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"),
                   std::wstring::npos)
             << "a Russian title: " << Bsx::WideToUtf8(title);
-        if (type == 53)
+        if (type == 53) {
             EXPECT_EQ(TextOf(dialog->m_pErrorTips), std::wstring(LoadStringFromRes(2836)))
                 << "the new passcode is the old one";
+        }
         dialogs->CloseAllDialogs(true);
     }
     UseStringTable(507);

@@ -38,8 +38,9 @@ TEST(MeetingTextsTest, AllDayTextOnlyForBookingsFromMidnightToMidnight)
         m.endTime = c.end;
         const std::wstring text = MeetingTexts::TimeText(m, true);
         EXPECT_EQ(text == allDay, c.allDay) << c.zone << " " << c.start << ": " << Bsx::WideToUtf8(text);
-        if (!c.allDay)
+        if (!c.allDay) {
             EXPECT_NE(text.find(L" - "), std::wstring::npos) << c.zone << " " << c.start;
+        }
     }
 }
 

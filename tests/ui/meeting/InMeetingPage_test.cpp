@@ -299,9 +299,10 @@ TEST_F(InMeetingPage, RecordingChoices)
     CommonDialog* confirm = factory->GetCommonDialog(DialogRecordingConfirm);
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->m_pTitle->GetText(), LoadStringFromRes(2553));
-    if (std::getenv("QBT_TEST_UI_TABLE") == nullptr) // the English table: its wording is known here
+    if (std::getenv("QBT_TEST_UI_TABLE") == nullptr) { // the English table: its wording is known here
         EXPECT_NE(confirm->m_pTitle->GetText().find(L"Stop recording"), std::wstring::npos)
             << "its second button stops the recording";
+    }
     factory->CloseDialog(DialogRecordingConfirm);
 
     Store()->meetingOptionFlags = {1, 0, 0, 0, 0, 1};

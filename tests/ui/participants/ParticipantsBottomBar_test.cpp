@@ -177,8 +177,9 @@ TEST_F(ParticipantsBottomBar, FollowsTheRoleAndTheMoreMenusEntries)
 {
     ASSERT_TRUE(JoinMeeting());
     for (const BottomBarCase& c : kBottomBarCases) {
-        if (Dialog() && Dialog()->IsVisible())
+        if (Dialog() && Dialog()->IsVisible()) {
             ASSERT_TRUE(Tap(L"InMeeting_Participants_Done_Button")) << c.what;
+        }
         RunPumps(2);
         Apply(c);
         ASSERT_NE(OpenParticipants(), nullptr) << c.what;

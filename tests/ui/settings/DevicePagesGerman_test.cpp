@@ -51,16 +51,18 @@ protected:
         auto* container = dynamic_cast<DuiLib::CContainerUI*>(page);
         DuiLib::CControlUI* control = container ? container->FindSubControl(name) : nullptr;
         EXPECT_NE(control, nullptr) << Bsx::WideToUtf8(name);
-        if (control)
+        if (control) {
             EXPECT_TRUE(control->IsVisible() && control->GetWidth() > 0 && control->GetHeight() > 0)
                 << Bsx::WideToUtf8(name);
+        }
         return control;
     }
     // The page's background is the scheme's: dark outside a meeting, light in one.
     void ExpectBackground(DuiLib::CControlUI* page, const wchar_t* root, DWORD colour)
     {
-        if (DuiLib::CControlUI* control = Shown(page, root))
+        if (DuiLib::CControlUI* control = Shown(page, root)) {
             EXPECT_EQ(control->GetBkColor(), colour) << Bsx::WideToUtf8(root);
+        }
     }
     // A device row's name in the chosen row's font exactly when the row is the chosen one.
     template <typename Row>

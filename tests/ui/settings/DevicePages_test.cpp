@@ -122,8 +122,9 @@ TEST_F(DevicePagesTest, TheTestAreaFollowsMutingAndTheRoomsOffer)
         Store()->meetingCapabilities[23] = c.offered ? 1 : 0;
         Post(kNotifyMicrophoneMuted);
         EXPECT_EQ(In(mic, L"SettingsMicrophone_TestMic_RootLayout")->IsOwnVisible(), c.area);
-        if (c.area)
+        if (c.area) {
             EXPECT_EQ(In(mic, L"SettingsMicrophone_Unmute_VLayout")->IsOwnVisible(), c.unmute);
+        }
     }
 }
 

@@ -176,8 +176,9 @@ TEST_F(SettingsHomeTest, TheFirstShowChoosesTheRoomAndEverySectionShowsItsOwnPag
         ASSERT_TRUE(Tap(c.row)) << c.section;
         EXPECT_EQ(home->GetCurrentSection(), c.section);
         ASSERT_NE(home->GetSubPage(c.section), nullptr) << c.section;
-        if (before)
+        if (before) {
             EXPECT_EQ(home->GetSubPage(c.section), before) << "a sub page is built once";
+        }
         EXPECT_TRUE(home->GetSubPage(c.section)->IsVisible()) << c.section;
         EXPECT_FALSE(home->GetSubPage(previous)->IsVisible()) << previous;
         EXPECT_EQ(home->GetSectionRow(previous)->GetBkColor(), 0u) << previous;
@@ -288,8 +289,9 @@ TEST_F(SettingsHomeTest, DeviceRowsTakeTheSharedSummary)
         SetDevices(c.mics, c.speakers, c.cameras);
         EXPECT_EQ(LabelText(L"SettingsMainPage_MicName_Label"), c.micValue);
         EXPECT_EQ(LabelShown(L"SettingsMainPage_MicSystemTips_Label"), c.micTip != nullptr);
-        if (c.micTip)
+        if (c.micTip) {
             EXPECT_EQ(LabelText(L"SettingsMainPage_MicSystemTips_Label"), c.micTip);
+        }
         EXPECT_EQ(LabelText(L"SettingsMainPage_SpeakerName_Label"), c.speakerValue);
         EXPECT_EQ(LabelShown(L"SettingsMainPage_SpeakerSystemTips_Label"), c.speakerTip != nullptr);
         EXPECT_EQ(LabelText(L"SettingsMainPage_CameraName_Label"), c.cameraValue);

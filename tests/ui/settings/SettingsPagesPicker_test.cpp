@@ -106,8 +106,9 @@ TEST_F(CountryPickerTest, OnlyATapOrEnterChooses)
         });
         EXPECT_EQ(chosen.regionId, c.chosen);
         EXPECT_FALSE(picker.IsOpen());
-        if (c.close.message == WM_LBUTTONDOWN)
+        if (c.close.message == WM_LBUTTONDOWN) {
             EXPECT_TRUE(used) << "the press that closes the picker does nothing else";
+        }
     }
     // A tap on a row chooses it and closes.
     const CountryCodeEntry tapped = Pick([](SelectCountryDialog& dialog) { dialog.ChooseRow(4, true); });

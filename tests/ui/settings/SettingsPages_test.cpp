@@ -233,8 +233,9 @@ TEST_F(RoomInfoPageTest, ButtonsLockedAndUnlocked)
         ASSERT_TRUE(TapInPage(c.button));
         Settle();
         EXPECT_EQ(CurrentDialog(), c.lockedDialog);
-        if (c.lockedAction >= 0)
+        if (c.lockedAction >= 0) {
             EXPECT_EQ(Store()->GetIntValue(K::Key_DialogActionType), c.lockedAction);
+        }
         EXPECT_EQ(SettingsLock::GetPendingAction(), c.lockedPending);
         dialogs->CloseAllDialogs(true);
         Settle();

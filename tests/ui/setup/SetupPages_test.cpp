@@ -828,8 +828,9 @@ TEST_F(SetupPageTest, ARefusalEndsTheWaitAndItsTipStaysTwoSeconds)
         for (int i = 0; i < 40 && TipShown().empty(); ++i)
             AdvanceMs(25);
         const std::wstring tip = TipShown();
-        if (c.tip)
+        if (c.tip) {
             EXPECT_EQ(tip, Res(c.tip));
+        }
         ASSERT_FALSE(tip.empty());
         EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting)) << "the answer ended the wait";
         AdvanceMs(1900);

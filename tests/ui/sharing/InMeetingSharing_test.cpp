@@ -851,8 +851,9 @@ TEST_F(InMeetingSharingTest, TollFreeSplitAndTheMoreLimit)
             offered.push_back(number);
         EXPECT_EQ(offered.size(), static_cast<size_t>(c.dial + c.tollFree)) << "each number once";
         for (const std::wstring& number : info->GetMoreNumbers())
-            if (number.find(L"888") != std::wstring::npos)
+            if (number.find(L"888") != std::wstring::npos) {
                 EXPECT_NE(number.find(sharing::Text(2579)), std::wstring::npos) << "a toll-free number says so";
+            }
         ASSERT_TRUE(Tap(L"MeetingInfo_Done_Button"));
         Settle();
     }
