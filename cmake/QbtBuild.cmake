@@ -7,6 +7,10 @@ target_compile_options(qbt_warnings INTERFACE
   -Werror=delete-non-virtual-dtor -Werror=format-security -Werror=init-self
   -Werror=implicit-fallthrough -Werror=dangling-pointer -Werror=overloaded-virtual
   -Werror=reorder -Werror=non-virtual-dtor -Werror=mismatched-new-delete)
+option(QBT_WERROR "Treat every compiler warning as an error (scripts/test.sh sets it)" OFF)
+if(QBT_WERROR)
+  target_compile_options(qbt_warnings INTERFACE -Werror)
+endif()
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a unity batch each source is an included file, so GCC takes a class of one file that uses
   # another type of that file's anonymous namespace (a test's fixture, say) as a header's class.

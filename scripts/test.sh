@@ -9,6 +9,12 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
+# One formatting for the tree: a file that clang-format would change fails the run before any build.
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  echo "== formatting (clang-format)"
+  git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+fi
+
 jobs=$(nproc 2>/dev/null || echo 2)
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
@@ -22,7 +28,7 @@ unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
 
 run_suite() {
   local dir=$1 timeout=$2; shift 2
-  cmake -S . -B "$dir" "${generator[@]}" "${unity[@]}" "$@" >/dev/null
+  cmake -S . -B "$dir" "${generator[@]}" "${unity[@]}" -DQBT_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
   # Tests never need a display: the window layer runs headless under QBT_TEST.
   (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout "$timeout" "${ctest_extra[@]}")

@@ -156,7 +156,6 @@ private:
     std::unique_ptr<WaveOutDevice> m_output;
     std::unique_ptr<AudioClient> m_audioClient;
     // Routes the signal through the shared stream instead of the block device; no part turns it on.
-    bool m_useAudioClient{false};
 
     std::unique_ptr<CMMNotificationClient> m_notificationClient;
     std::unique_ptr<audio::DeviceWatcher> m_watcher;

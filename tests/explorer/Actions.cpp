@@ -255,9 +255,7 @@ void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
     } else if (event == "sipend") {
         room.EndSipCallFromPeer();
     } else if (event == "joins") {
-        static const char* const kNames[] = {"Alex Kim",
-                                             "Maria Garc\xC3\xAD"
-                                             "a",
+        static const char* const kNames[] = {"Alex Kim", "Maria Garc\u00EDa",
                                              "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E",
                                              "Jean-Baptiste Delacroix-Montgomery", "\xD7\xA0\xD7\x95\xD7\xA2\xD7\x94"};
         qbt_sdk::sim::SimPerson person;

@@ -72,7 +72,7 @@ Bsx::CStringT FormatCounts(const Bsx::CStringT& text, std::initializer_list<int>
 
 CombinedMicConfirmDialog::CombinedMicConfirmDialog(Bsx::CStringT microphoneId, DuiLib::CPaintManagerUI* paintManager,
                                                    DuiLib::IDialogBuilderCallback* callback)
-    : m_paintManager(paintManager), m_callback(callback), m_microphoneId(std::move(microphoneId))
+    : m_paintManager(paintManager), m_microphoneId(std::move(microphoneId))
 {
     SetName(L"CombinedMicConfirmDialog");
     DuiLib::CDialogBuilder builder;

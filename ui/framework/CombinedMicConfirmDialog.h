@@ -32,7 +32,6 @@ private:
     void AdjustButtonFonts();
 
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    DuiLib::IDialogBuilderCallback* m_callback = nullptr;
     Bsx::CStringT m_microphoneId;
     DuiLib::CLabelUI* m_title = nullptr;
     DuiLib::CLabelUI* m_message = nullptr;

@@ -33,7 +33,6 @@ constexpr WorkModeText kTexts[] = {
 } // namespace
 
 SelectWorkMode::SelectWorkMode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
-    : m_paintManager(paintManager), m_owner(owner)
 {
     DuiLib::CDialogBuilder builder;
     builder.Create(kLayoutId, L"XML", owner, paintManager, this);

@@ -24,8 +24,6 @@ private:
     bool OnPanelClick(void* param);
     void ChooseMode(int mode);
 
-    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    DuiLib::IDialogBuilderCallback* m_owner = nullptr;
     DuiLib::CControlUI* m_horizontal = nullptr;
     DuiLib::CControlUI* m_vertical = nullptr;
 };

@@ -154,7 +154,6 @@ void LoginWithEmail::OpenUrl(const std::string& url)
 }
 
 LoginWithEmail::LoginWithEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
-    : m_paintManager(paintManager)
 {
     DuiLib::CDialogBuilder builder;
     builder.Create(kLayoutId, L"XML", owner, paintManager, this);

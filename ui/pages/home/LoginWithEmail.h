@@ -68,7 +68,6 @@ private:
     void SetBackText();
 
     Bsx::CStringT m_className{L"LoginWithEmail"};
-    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::CLabelUI* m_title = nullptr;
     DuiLib::CRichEditUI* m_userName = nullptr;
     DuiLib::CRichEditUI* m_password = nullptr;

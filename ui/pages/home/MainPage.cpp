@@ -93,7 +93,7 @@ const std::array<MainPage::Tab, 6>& MainPage::Tabs()
 }
 
 MainPage::MainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
-    : m_paintManager(paintManager), m_owner(owner), m_lastInteraction(NowSeconds())
+    : m_paintManager(paintManager), m_lastInteraction(NowSeconds())
 {
     (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
     RegisterNotifications();

@@ -101,7 +101,6 @@ private:
     void SetLayoutVisible(HomeTab tab, bool visible);
 
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    DuiLib::IDialogBuilderCallback* m_owner = nullptr;
     Bsx::CStringT m_className{L"MainPage"};
     DuiLib::CControlUI* m_root = nullptr;
     DuiLib::CControlUI* m_navigation = nullptr;

@@ -81,7 +81,6 @@ PairingKeyOutcome ApplyPairingKey(std::wstring& code, bool pending, wchar_t char
 }
 
 PairingCode::PairingCode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
-    : m_paintManager(paintManager)
 {
     DuiLib::CDialogBuilder builder;
     builder.Create(kLayoutId, L"XML", owner, paintManager, this);

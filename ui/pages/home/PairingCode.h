@@ -48,7 +48,6 @@ private:
     void SendCode();
 
     Bsx::CStringT m_className{L"PairingCode"};
-    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     std::vector<DuiLib::CLabelUI*> m_cells;
     DuiLib::CLabelUI* m_wrongCode = nullptr;
     DuiLib::CButtonUI* m_signIn = nullptr;

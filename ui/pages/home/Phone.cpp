@@ -51,7 +51,7 @@ std::function<std::unique_ptr<IHistoryPopupSurface>()>& HistorySurfaceFactory()
                    << "Class: Phone, "
 
 Phone::Phone(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
-    : m_paintManager(paintManager), m_owner(owner), m_formatterBuffer(new char[kFormatterBufferSize])
+    : m_paintManager(paintManager), m_formatterBuffer(new char[kFormatterBufferSize])
 {
     SetName(L"Phone_Page");
     DuiLib::CDialogBuilder builder;

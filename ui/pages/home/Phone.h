@@ -181,7 +181,6 @@ private:
     void ShowDialPadTab();
 
     DuiLib::CPaintManagerUI* m_paintManager{nullptr};
-    DuiLib::IDialogBuilderCallback* m_owner{nullptr};
     Bsx::CStringT m_number;
     std::unique_ptr<char[]> m_formatterBuffer;
     StringTriple m_country;

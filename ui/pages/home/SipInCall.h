@@ -79,7 +79,6 @@ private:
     std::wstring m_endText;
     uintptr_t m_timer{0};
     uintptr_t m_closeTimer{0};
-    uintptr_t m_nextTimerId{1};
     std::wstring m_typedKeys;
 
     DuiLib::CLabelUI* m_caller{nullptr};

@@ -26,7 +26,6 @@ bool StoredFlag(const wchar_t* key)
 } // namespace
 
 SettingsAboutPage::SettingsAboutPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
-    : m_paintManager(paintManager), m_callback(callback)
 {
     DuiLib::CDialogBuilder builder;
     (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);

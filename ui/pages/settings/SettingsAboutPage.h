@@ -22,8 +22,6 @@ public:
 private:
     void FitBlock(const wchar_t* name);
 
-    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    DuiLib::IDialogBuilderCallback* m_callback = nullptr;
     DuiLib::CControlUI* m_versionRow = nullptr;
     DuiLib::CControlUI* m_versionPart = nullptr;
     DuiLib::CControlUI* m_firstBlank = nullptr;

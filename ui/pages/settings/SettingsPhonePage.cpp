@@ -48,7 +48,6 @@ std::wstring FormatLocalDialingText(const PhoneSettingsTexts& texts)
 }
 
 SettingsPhonePage::SettingsPhonePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
-    : m_paintManager(paintManager), m_callback(callback)
 {
     DuiLib::CDialogBuilder builder;
     (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);

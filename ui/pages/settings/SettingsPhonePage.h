@@ -60,8 +60,6 @@ public:
 private:
     void ShowRow(int position, bool show);
 
-    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    DuiLib::IDialogBuilderCallback* m_callback = nullptr;
     DuiLib::CContainerUI* m_content = nullptr;
     DuiLib::CContainerUI* m_directNumbers = nullptr;
     DuiLib::CLabelUI* m_companyValue = nullptr;

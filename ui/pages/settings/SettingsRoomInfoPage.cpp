@@ -96,7 +96,6 @@ int SettingsContentWidth()
 
 SettingsRoomInfoPage::SettingsRoomInfoPage(DuiLib::CPaintManagerUI* paintManager,
                                            DuiLib::IDialogBuilderCallback* callback)
-    : m_paintManager(paintManager), m_callback(callback)
 {
     DuiLib::CDialogBuilder builder;
     (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);

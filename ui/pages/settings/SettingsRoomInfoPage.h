@@ -92,8 +92,6 @@ private:
     [[nodiscard]] DuiLib::CControlUI* Find(const wchar_t* name) const;
     void Show(DuiLib::CControlUI* control, bool show);
 
-    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    DuiLib::IDialogBuilderCallback* m_callback = nullptr;
     std::unique_ptr<SwitchLanguageDialog> m_languageMenu;
     POINT m_press{0, 0};
     bool m_pressed = false;

@@ -59,7 +59,7 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    void RegisterNotifications();
+    void RegisterNotifications() override;
     void OnNotification(unsigned int id, int a, int b) override;
     void OnDeviceItemSelected(int index) override;
 

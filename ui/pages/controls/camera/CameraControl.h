@@ -121,8 +121,6 @@ private:
 
     DuiLib::CPaintManagerUI* m_paintManager{nullptr};
     DuiLib::IDialogBuilderCallback* m_callback{nullptr};
-    double m_heightFactor{0.885};
-    double m_widthFactor{0.75};
     RECT m_windowRect{};
     int m_mode{kModeNearEnd};
     int m_farEndUserId{0};

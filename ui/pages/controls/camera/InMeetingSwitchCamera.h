@@ -33,7 +33,7 @@ public:
     void OnMenuAction(int id) override;
     void OnMenuCustomDraw(cairo_t* dc, const RECT& rect) override;
     void OnMenuDestroyed() override;
-    void RegisterNotifications();
+    void RegisterNotifications() override;
     void OnNotification(unsigned int id, int a, int b) override;
 
 private:

@@ -51,7 +51,6 @@ void SetAutoDisappear(bool value)
 
 FeedbackMainDialog::FeedbackMainDialog(DuiLib::CPaintManagerUI* paintManager,
                                        DuiLib::IDialogBuilderCallback* builderCallback)
-    : m_paintManager(paintManager)
 {
     SetName(L"FeedbackMainDialog");
     DuiLib::CDialogBuilder builder;

@@ -58,7 +58,6 @@ private:
     bool OnEditEvent(void* param);
     [[nodiscard]] Bsx::CStringT Trimmed(DuiLib::CControlUI* edit) const;
 
-    DuiLib::CPaintManagerUI* m_paintManager;
     uintptr_t m_timer{0};
     bool m_sent{false};
     DuiLib::CContainerUI* m_questionPage{nullptr};

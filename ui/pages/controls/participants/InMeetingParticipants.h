@@ -25,7 +25,7 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    void RegisterNotifications();
+    void RegisterNotifications() override;
     void OnNotification(unsigned int id, int a, int b) override;
     void OnParticipantsItemClick(ParticipantsItem* row) override;
 
