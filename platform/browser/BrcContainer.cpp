@@ -7,12 +7,21 @@
 #include "browser/BrcHelperProtocol.h"
 #include "browser/BrcPageWindow.h"
 #include "bsx/Logging.h"
+#include "clock/Clock.h"
 #include "duilib/UIHighDpi.h"
 #include "win/NativeWindow.h"
+#include "win/Timers.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
 
 namespace {
+
+// A running web view is asked this often whether it is alive (and at once after a hide, which its
+// answer confirms); one that does not answer within kAliveAnswerMs is taken for hung: it is
+// killed, and that is reported as its crash.
+constexpr UINT kAliveCheckMs = 500;
+constexpr int64_t kAlivePingMs = 2000;
+constexpr int64_t kAliveAnswerMs = 3000;
 
 win::TopLevelWindow* WindowOf(HWND hwnd)
 {
@@ -49,10 +58,13 @@ public:
                                                     }});
         // Started with the container, so that the page is quick to come.
         m_helper->Start();
+        m_lastAliveMs = qbt::Clock::NowMs();
+        m_aliveTimer = win::SetThreadTimer(kAliveCheckMs, [this](UINT_PTR) { CheckAlive(); });
     }
 
     ~BrcContainer() override
     {
+        win::KillThreadTimer(m_aliveTimer);
         m_alive.reset();
         m_page.reset();
         m_helper.reset(); // told to close; it ends on its own thread
@@ -88,6 +100,8 @@ public:
         if (!m_helper->IsRunning()) {
             // It ended since: start a new one.
             m_helper->Start();
+            m_pingSentMs = -1;
+            m_lastAliveMs = qbt::Clock::NowMs();
             Follow();
         }
         brc::Command command;
@@ -111,6 +125,7 @@ public:
     int HelperProcessIdForTesting() const override { return m_helper->ProcessIdForTesting(); }
     void SimulateHelperAnswerForTesting(const std::string& line) override { m_helper->AnswerForTesting(line); }
     void SimulateHelperEndForTesting(int status) override { m_helper->EndForTesting(status); }
+    void SimulateHelperHangForTesting() override { m_helper->HangForTesting(); }
 
 private:
     // Where the page window is now.
@@ -174,11 +189,48 @@ private:
             command.kind = shown ? brc::Command::Show : brc::Command::Hide;
             m_helper->Send(command);
             m_sent->shown = shown;
+            // A page that stays on the screen after its window went is worse than none: the hide
+            // must be confirmed.
+            if (!shown && m_pingSentMs < 0)
+                Ping();
         }
+    }
+
+    void Ping()
+    {
+        m_pingToken = "alive-" + std::to_string(++m_pings);
+        m_pingSentMs = qbt::Clock::NowMs();
+        brc::Command ping;
+        ping.kind = brc::Command::Ping;
+        ping.url = m_pingToken;
+        m_helper->Send(ping);
+    }
+
+    void CheckAlive()
+    {
+        if (!m_helper->IsRunning())
+            return;
+        const int64_t now = qbt::Clock::NowMs();
+        if (m_pingSentMs < 0) {
+            if (now - m_lastAliveMs >= kAlivePingMs)
+                Ping();
+            return;
+        }
+        if (now - m_pingSentMs < kAliveAnswerMs)
+            return;
+        QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                    << "BrcContainer: the web view did not answer for " << (now - m_pingSentMs)
+                                    << " ms; it is ended ";
+        m_pingSentMs = -1;
+        m_helper->Kill();
     }
 
     void OnAnswer(const brc::Answer& answer)
     {
+        if (answer.kind == brc::Answer::Pong && m_pingSentMs >= 0 && answer.text == m_pingToken) {
+            m_pingSentMs = -1;
+            m_lastAliveMs = qbt::Clock::NowMs();
+        }
         if (answer.kind != brc::Answer::Error || !m_sink)
             return;
         // The program ends after this one: its ending is no news then.
@@ -192,6 +244,7 @@ private:
     {
         // A new program gets the window again.
         m_sent.reset();
+        m_pingSentMs = -1;
         const bool told = std::exchange(m_toldNoWindow, false);
         if (!started) {
             QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
@@ -211,6 +264,12 @@ private:
     std::unique_ptr<Placement> m_sent;
     std::string m_url;
     bool m_toldNoWindow = false;
+    UINT_PTR m_aliveTimer = 0;
+    // The ping waiting for its answer (m_pingSentMs -1: none), and when the program last answered.
+    std::string m_pingToken;
+    int m_pings = 0;
+    int64_t m_pingSentMs = -1;
+    int64_t m_lastAliveMs = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

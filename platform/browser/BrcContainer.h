@@ -6,7 +6,8 @@
 // window (slot 2) and follows it. Only http and https addresses are shown, of the site asked for.
 // A refused address, a page that cannot be loaded, and the program failing to start or ending
 // come back on the UI thread as the sink's navigation error (slot 4); after an ending the next
-// navigation starts the program again.
+// navigation starts the program again. The program is pinged now and then and after each hide:
+// one that does not answer within a few seconds is hung, and is killed (reported as its crash).
 
 #include <string>
 
@@ -59,6 +60,8 @@ public:
     // Tests on the headless stand-in: as if the web view had answered line, or ended with status.
     virtual void SimulateHelperAnswerForTesting(const std::string& line) = 0;
     virtual void SimulateHelperEndForTesting(int status) = 0;
+    // Tests on the headless stand-in: as if the web view hung (it answers nothing from here on).
+    virtual void SimulateHelperHangForTesting() = 0;
 
 protected:
     virtual ~IBrcContainer() = default;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -37,6 +38,8 @@ constexpr const char* kProgramName = "qbt_browser";
 // How long a program told to close may take before it is killed.
 constexpr auto kCloseGrace = std::chrono::seconds(3);
 constexpr auto kSyncWait = std::chrono::seconds(10);
+// Bytes waiting for a program that reads none: past this it is taken for hung and killed.
+constexpr size_t kMaxUnsentBytes = 1024 * 1024;
 
 std::mutex g_folderLock;
 std::string g_dataFolder;
@@ -135,28 +138,39 @@ public:
         static Finishers finishers;
         return finishers;
     }
-    void Add(std::thread thread, std::shared_ptr<std::atomic<bool>> done)
+    void Add(std::thread thread, std::shared_ptr<std::atomic<bool>> done, std::function<void()> kill)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         for (auto it = m_threads.begin(); it != m_threads.end();) {
-            if (it->second->load()) {
-                it->first.join();
+            if (it->done->load()) {
+                it->thread.join();
                 it = m_threads.erase(it);
             } else {
                 ++it;
             }
         }
-        m_threads.emplace_back(std::move(thread), std::move(done));
+        m_threads.push_back(Finisher{std::move(thread), std::move(done), std::move(kill)});
     }
+    // The controller's end never waits on a program that is still there (hung, or within its
+    // grace to close): it is killed, and its thread then ends at once.
     ~Finishers()
     {
-        for (auto& [thread, done] : m_threads)
-            thread.join();
+        for (Finisher& each : m_threads) {
+            if (!each.done->load())
+                each.kill();
+        }
+        for (Finisher& each : m_threads)
+            each.thread.join();
     }
 
 private:
+    struct Finisher {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+        std::function<void()> kill;
+    };
     std::mutex m_lock;
-    std::vector<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> m_threads;
+    std::vector<Finisher> m_threads;
 };
 
 // What the link and its thread share.
@@ -170,6 +184,12 @@ struct Channel {
     int wake[2] = {-1, -1};
     std::atomic<int> pid{0};
 
+    // The program dies at once; its thread sees its output end and reports it.
+    void Kill() const
+    {
+        if (const int running = pid.load(); running > 0)
+            ::kill(running, SIGKILL);
+    }
     ~Channel()
     {
         for (int fd : wake) {
@@ -206,7 +226,7 @@ public:
             m_channel->closing = true;
         }
         m_channel->Wake();
-        Finishers::Get().Add(std::move(m_thread), m_done);
+        Finishers::Get().Add(std::move(m_thread), m_done, [channel = m_channel] { channel->Kill(); });
     }
 
     void Start() override
@@ -245,6 +265,12 @@ public:
         m_channel->Wake();
     }
 
+    void Kill() override
+    {
+        if (m_running && m_channel)
+            m_channel->Kill();
+    }
+
     std::string SyncForTesting() override
     {
         if (m_running) {
@@ -268,6 +294,7 @@ public:
     int ProcessIdForTesting() const override { return m_running && m_channel ? m_channel->pid.load() : 0; }
     void AnswerForTesting(const std::string&) override {}
     void EndForTesting(int) override {}
+    void HangForTesting() override {}
 
 private:
     static void Run(std::shared_ptr<Channel> channel, std::shared_ptr<std::atomic<bool>> done,
@@ -345,6 +372,8 @@ private:
         posix_spawn_file_actions_destroy(&actions);
         close(toProgram[0]);
         close(fromProgram[1]);
+        // This end only: a program that stops reading never holds this thread.
+        (void)fcntl(toProgram[1], F_SETFL, fcntl(toProgram[1], F_GETFL) | O_NONBLOCK);
         if (spawned != 0) {
             close(toProgram[1]);
             close(fromProgram[0]);
@@ -356,6 +385,7 @@ private:
         int input = toProgram[1];
         const int output = fromProgram[0];
         std::string pending;
+        std::string unsent;
         bool closing = false;
         std::chrono::steady_clock::time_point deadline;
         for (;;) {
@@ -367,16 +397,23 @@ private:
             }
             if (closing && input >= 0)
                 lines.push_back("close");
-            for (const std::string& line : lines) {
-                const std::string text = line + "\n";
-                size_t at = 0;
-                while (input >= 0 && at < text.size()) {
-                    const ssize_t n = write(input, text.data() + at, text.size() - at);
-                    if (n <= 0 && errno != EINTR)
-                        break;
-                    if (n > 0)
-                        at += static_cast<size_t>(n);
+            for (const std::string& line : lines)
+                unsent += line + "\n";
+            while (input >= 0 && !unsent.empty()) {
+                const ssize_t n = write(input, unsent.data(), unsent.size());
+                if (n > 0) {
+                    unsent.erase(0, static_cast<size_t>(n));
+                    continue;
                 }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 && errno != EAGAIN)
+                    unsent.clear(); // the program is gone: its output ends too
+                break;
+            }
+            if (unsent.size() > kMaxUnsentBytes) {
+                kill(pid, SIGKILL); // it reads nothing: hung
+                unsent.clear();
             }
             if (closing && input >= 0) {
                 close(input);
@@ -389,8 +426,9 @@ private:
                     std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 timeout = static_cast<int>(std::max<int64_t>(0, left.count()));
             }
-            pollfd fds[2] = {{output, POLLIN, 0}, {channel->wake[0], POLLIN, 0}};
-            const int ready = poll(fds, 2, timeout);
+            pollfd fds[3] = {
+                {output, POLLIN, 0}, {channel->wake[0], POLLIN, 0}, {unsent.empty() ? -1 : input, POLLOUT, 0}};
+            const int ready = poll(fds, 3, timeout);
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready == 0 && closing) {
@@ -419,7 +457,6 @@ private:
                             ++channel->pongs;
                         }
                         channel->changed.notify_all();
-                        continue;
                     }
                     post([answer](Events& e) { e.answer(answer); });
                 }
@@ -430,9 +467,10 @@ private:
         if (input >= 0)
             close(input);
         close(output);
+        // Nobody kills it by its number once it may be reaped (and the number taken again).
+        channel->pid = 0;
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-        channel->pid = 0;
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         finish(true, code, folder);
     }
@@ -461,8 +499,27 @@ public:
     bool IsRunning() const override { return m_running; }
     void Send(const brc::Command& command) override
     {
-        if (m_running)
+        if (!m_running)
+            return;
+        if (command.kind != brc::Command::Ping) {
             m_record += brc::FormatCommand(command) + "\n";
+            return;
+        }
+        if (m_hung)
+            return;
+        // A live program answers once all before is done: after this turn of the loop.
+        std::weak_ptr<bool> alive = m_alive;
+        win::MessageLoop::Current()->PostTask([this, alive, token = command.url] {
+            if (alive.lock())
+                AnswerForTesting(std::string(brc::kAnswerPong) + " " + token);
+        });
+    }
+    void Kill() override
+    {
+        if (!m_running)
+            return;
+        m_record += "kill\n";
+        EndForTesting(128 + SIGKILL);
     }
     std::string SyncForTesting() override { return m_record; }
     int ProcessIdForTesting() const override { return 0; }
@@ -477,13 +534,17 @@ public:
         if (!m_running)
             return;
         m_running = false;
+        m_hung = false;
         m_events.ended(true, status);
     }
+    void HangForTesting() override { m_hung = m_running; }
 
 private:
     Events m_events;
     std::string m_record;
     bool m_running = false;
+    bool m_hung = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace

@@ -42,18 +42,25 @@ std::string RestAfter(const std::string& line, int words)
 
 } // namespace
 
-bool IsOpenableUrl(const std::string& url)
+std::string SiteOf(const std::string& url)
 {
     size_t hostStart = 0;
-    if (StartsWithNoCase(url, "https://"))
+    std::string site;
+    std::string port;
+    if (StartsWithNoCase(url, "https://")) {
         hostStart = 8;
-    else if (StartsWithNoCase(url, "http://"))
+        site = "https://";
+        port = "443";
+    } else if (StartsWithNoCase(url, "http://")) {
         hostStart = 7;
-    else
-        return false;
+        site = "http://";
+        port = "80";
+    } else {
+        return {};
+    }
     // Control characters never belong (and the address travels on one line).
     if (std::any_of(url.begin(), url.end(), IsControl))
-        return false;
+        return {};
     // The authority runs to the path, query or fragment; its user part (up to the last "@") and
     // port are no host, so "https://?q" and "https://h@/x" are refused.
     const size_t authorityEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
@@ -63,14 +70,28 @@ bool IsOpenableUrl(const std::string& url)
     const size_t portMark = host.rfind(':');
     const size_t bracketEnd = host.rfind(']');
     if (portMark != std::string_view::npos && (bracketEnd == std::string_view::npos || portMark > bracketEnd)) {
-        const std::string_view port = host.substr(portMark + 1);
-        if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
+        std::string_view given = host.substr(portMark + 1);
+        if (!std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return {};
+        while (given.size() > 1 && given.front() == '0')
+            given.remove_prefix(1);
+        if (!given.empty())
+            port = std::string(given);
         host = host.substr(0, portMark);
     }
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2); // an IPv6 literal
-    return !host.empty() && host.find_first_of(" \\<>\"{}|^`[]@") == std::string_view::npos;
+    std::string_view bare = host;
+    if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']')
+        bare = bare.substr(1, bare.size() - 2); // an IPv6 literal
+    if (bare.empty() || bare.find_first_of(" \\<>\"{}|^`[]@") != std::string_view::npos)
+        return {};
+    for (const char c : host)
+        site.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return site + ":" + port;
+}
+
+bool IsOpenableUrl(const std::string& url)
+{
+    return !SiteOf(url).empty();
 }
 
 std::string OneLine(const std::string& text)

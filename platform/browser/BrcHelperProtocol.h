@@ -73,6 +73,10 @@ struct Answer {
 // Whether an address may be opened: http:// or https:// (any case) with a host, no control
 // characters.
 [[nodiscard]] bool IsOpenableUrl(const std::string& url);
+// The site of an openable address, "scheme://host:port" in lower case with the scheme's own port
+// when none is given ("https://h:443"); empty for any other address. Two addresses are of one
+// site only when scheme, host and port all match.
+[[nodiscard]] std::string SiteOf(const std::string& url);
 
 // text with its control characters left out, to travel on one line.
 [[nodiscard]] std::string OneLine(const std::string& text);

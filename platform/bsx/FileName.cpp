@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bsx/Logging.h"
+
 namespace Bsx {
 
 namespace {
@@ -333,6 +335,79 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& contents,
         ::close(dirFd);
     }
     return true;
+}
+
+namespace {
+
+const char* FileKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+} // namespace
+
+OpenedFile OpenRegularFile(const std::string& path, int extraFlags)
+{
+    OpenedFile file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
+    if (fd < 0) {
+        file.errorNumber = errno;
+        file.status = errno == ENOENT ? FileRead::Missing : FileRead::Failed;
+        return file;
+    }
+    if (::fstat(fd, &file.info) != 0) {
+        file.errorNumber = errno;
+        ::close(fd);
+        return file;
+    }
+    if (!S_ISREG(file.info.st_mode)) {
+        QBT_LOG(logging::LOG_WARNING) << "file: " << path << " is " << FileKind(file.info.st_mode)
+                                      << ", not a regular file; it is not read";
+        ::close(fd);
+        file.errorNumber = EINVAL;
+        file.status = FileRead::NotRegular;
+        return file;
+    }
+    // Reads of a regular file do not wait anyway; the flag goes so the descriptor reads plainly.
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.fd = fd;
+    file.status = FileRead::Read;
+    return file;
+}
+
+FileRead ReadRegularFile(const std::string& path, std::string& contents, int* errorNumber, int extraFlags)
+{
+    contents.clear();
+    OpenedFile file = OpenRegularFile(path, extraFlags);
+    if (file.status == FileRead::Read) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                file.errorNumber = errno;
+                file.status = FileRead::Failed;
+                contents.clear();
+                break;
+            }
+            if (n == 0)
+                break;
+            contents.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(file.fd);
+    }
+    if (errorNumber)
+        *errorNumber = file.errorNumber;
+    return file.status;
 }
 
 } // namespace Bsx

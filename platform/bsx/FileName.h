@@ -6,6 +6,7 @@
 // (it is converted to "/"), because much of the program builds its paths the way the original
 // platform did; no file name of ours contains a backslash.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -87,5 +88,28 @@ private:
 // is gone and errorNumber (when given) holds the errno.
 [[nodiscard]] bool ReplaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode,
                                          int* errorNumber = nullptr);
+
+// What opening or reading a file that must be a regular one came to.
+enum class FileRead {
+    Read,
+    Missing,    // nothing at the path (errorNumber ENOENT)
+    NotRegular, // a FIFO, device, socket or folder: refused with a log line (errorNumber EINVAL)
+    Failed,     // errorNumber holds the errno
+};
+
+struct OpenedFile {
+    int fd{-1}; // the caller's to close when status is Read
+    FileRead status{FileRead::Failed};
+    int errorNumber{0};
+    struct stat info {};
+};
+
+// Opens path for reading only when it is a regular file. The open never waits (a FIFO there would
+// hold the caller for good, a device might do anything) and the type is checked on the open
+// descriptor, so nothing can be swapped in between; extraFlags adds to the open's (O_NOFOLLOW).
+[[nodiscard]] OpenedFile OpenRegularFile(const std::string& path, int extraFlags = 0);
+// The whole of a regular file, by OpenRegularFile.
+[[nodiscard]] FileRead ReadRegularFile(const std::string& path, std::string& contents, int* errorNumber = nullptr,
+                                       int extraFlags = 0);
 
 } // namespace Bsx

@@ -614,6 +614,12 @@ void CIPCChannelThread::AcceptAll(std::vector<Peer>& pending, Peer& link)
             ::close(fd);
             continue;
         }
+        if (const int32_t allowed = m_allowedPid.load(); allowed != 0 && pid != allowed) {
+            QBT_LOG(3) << "[IPCChannel] refused a connection to " << m_name << " of process " << pid
+                       << ", not the one it serves (" << allowed << ")";
+            ::close(fd);
+            continue;
+        }
         if (pending.size() >= kMaxPendingConnections) {
             QBT_LOG(2) << "[IPCChannel] too many connections to " << m_name << " wait for a frame; closed the oldest";
             pending.front().Close();

@@ -5,7 +5,8 @@
 // Transport: a local (AF_UNIX) stream socket named after the channel in the per-user private
 // folder ($XDG_RUNTIME_DIR/qbt, or /tmp/qbt-<uid>; mode 0700 and owned by the user). The client
 // end connects and opens the link with a keep-alive frame. Each end checks the other's user with
-// SO_PEERCRED and refuses a peer of another user.
+// SO_PEERCRED and refuses a peer of another user; a server told the one process it serves
+// refuses every other at accept.
 //
 // The server end serves its connections side by side, so that an idle or slow peer never holds
 // the link: the link is the first connection whose first whole frame is valid, and the others
@@ -104,6 +105,10 @@ public:
     void Stop() override;
     int SendMessage(Bsx::BsxMQ_Msg* msg) override;
 
+    // Server: only connections of this process (0: any of the user's) are served; any other is
+    // closed at its accept, before it could take the link or push out a waiting connection.
+    // Set before Start.
+    void SetAllowedPeerPid(int32_t pid) { m_allowedPid = pid; }
     // Server: ends the current connection (the listener gets a channel error) and serves again.
     void DropConnection();
     [[nodiscard]] bool IsConnected() const;
@@ -136,6 +141,7 @@ private:
     int m_connFd{-1};
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
+    std::atomic<int32_t> m_allowedPid{0};
 };
 
 } // namespace tnx_ipc

@@ -318,10 +318,19 @@ bool InitLogFile(const std::wstring& logsFolder, const std::wstring& baseName)
     // umask), so each file, also the fresh one after a rotation, is created 0600 just before, and
     // one left more open by an earlier version is brought back to 0600 once open.
     spdlog::file_event_handlers handlers;
+    // Only a regular file is opened: spdlog's own open would wait for good on a FIFO put in its
+    // place (for a reader), so the path is opened here without waiting and anything else is
+    // refused, which leaves the program logging without a file and the FIFO as it was.
     handlers.before_open = [](const spdlog::filename_t& name) {
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+        struct stat info {};
+        const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        const int error = errno;
         if (fd >= 0)
             ::close(fd);
+        if (!regular)
+            throw spdlog::spdlog_ex(name + " is not a regular file that can be written", fd >= 0 ? 0 : error);
     };
     handlers.after_open = [](const spdlog::filename_t&, std::FILE* file) {
         if (file != nullptr)

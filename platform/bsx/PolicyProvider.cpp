@@ -136,31 +136,16 @@ public:
 
 private:
     // The file's text, or false (logged) when the path is no regular file: a FIFO or device
-    // there would block the reader, so the type is checked on the open descriptor itself.
+    // there would block the reader, so it is opened without waiting and checked once open.
     bool ReadRegularFile(std::string& text) const
     {
-        const int fd = ::open(m_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) {
-            QBT_LOG(3) << "qpref: cannot open the policy file " << m_file << ": " << std::strerror(errno);
-            return false;
-        }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = 0;
+        const Bsx::FileRead read = Bsx::ReadRegularFile(m_file, text, &error);
+        if (read == Bsx::FileRead::Missing || read == Bsx::FileRead::Failed)
+            QBT_LOG(3) << "qpref: cannot open the policy file " << m_file << ": " << std::strerror(error);
+        else if (read == Bsx::FileRead::NotRegular)
             QBT_LOG(3) << "qpref: ignoring the policy file " << m_file << ": it is not a regular file";
-            ::close(fd);
-            return false;
-        }
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            text.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(fd);
-        return true;
+        return read == Bsx::FileRead::Read;
     }
 
     void Load()

@@ -30,13 +30,20 @@ namespace {
 // A sender has this long from its connection to the last byte of its frame; an idle or stalled
 // one is dropped then, and never delays anyone else's frame, which is served side by side.
 constexpr int kFrameTimeoutMs = 2000;
-// Open connections at most; a new one beyond it replaces the oldest that has no answer pending.
+// Open connections at most; a new one beyond it replaces the oldest that has no answer pending
+// of the process with the most.
 constexpr size_t kMaxConnections = 16;
+// One process's share of them: a process that floods the receiver (its frames waiting for the UI
+// thread, or none sent) can hold no more, so another's hand-over always finds a slot. Its
+// newcomers beyond the share replace its own oldest connection without a frame, or are refused.
+constexpr size_t kMaxConnectionsPerProcess = kMaxConnections / 2;
 // Connections the kernel queues before the listener accepts them: a flood of connections must
 // not leave a valid sender refused (EAGAIN) while the listener catches up.
 constexpr int kListenBacklog = 1024;
 // While the queue is still full, a sender tries again this often within its time limit.
 constexpr int kConnectRetryMs = 10;
+// Connections taken from the queue in one wake-up of the listener at most.
+constexpr int kAcceptsPerWake = 32;
 constexpr int kDefaultSendTimeoutMs = 5000;
 
 static_assert(kMaxCopyDataBytes == kCopyDataMaxPayload);
@@ -143,13 +150,15 @@ bool WriteAll(int fd, const void* buffer, size_t size)
     return TransferAll(size, [fd, p](size_t done, size_t left) { return send(fd, p + done, left, MSG_NOSIGNAL); });
 }
 
-bool PeerUid(int fd, uid_t& uid)
+bool PeerUid(int fd, uid_t& uid, pid_t* pid = nullptr)
 {
     ucred cred{};
     socklen_t len = sizeof(cred);
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return false;
     uid = cred.uid;
+    if (pid != nullptr)
+        *pid = cred.pid;
     return true;
 }
 
@@ -202,6 +211,7 @@ using Clock = std::chrono::steady_clock;
 struct Connection {
     int fd{-1};
     uint64_t id{0};
+    pid_t pid{0};
     Clock::time_point deadline;
     CopyDataFrameDecoder decoder;
     bool awaitingAnswer{false}; // the frame is with the UI thread
@@ -288,9 +298,11 @@ private:
             m_connections.end());
     }
 
+    // A bounded number each wake-up: a flood that refills the queue as fast as it drains would
+    // otherwise keep the listener here, and no answer would go out nor frame be read meanwhile.
     void AcceptAll()
     {
-        for (;;) {
+        for (int accepted = 0; accepted < kAcceptsPerWake; ++accepted) {
             const int fd = accept4(m_state.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) {
                 if (errno == EINTR)
@@ -298,20 +310,27 @@ private:
                 return; // EAGAIN: none left (or a connection that went away meanwhile)
             }
             uid_t peer = 0;
+            pid_t pid = 0;
             const long allowed = g_allowedPeerUid.load();
             const uid_t expected = allowed < 0 ? getuid() : static_cast<uid_t>(allowed);
-            if (!PeerUid(fd, peer) || peer != expected) {
+            if (!PeerUid(fd, peer, &pid) || peer != expected) {
                 Log(2, "CopyData: refused a sender of another user (uid " + std::to_string(peer) + ")");
                 close(fd);
                 continue;
             }
-            if (m_connections.size() >= kMaxConnections && !DropOldest()) {
+            if (CountOf(pid) >= kMaxConnectionsPerProcess && !DropOldestOf(pid)) {
+                Log(2, "CopyData: refused a connection: every slot of its process waits for an answer");
+                close(fd);
+                continue;
+            }
+            if (m_connections.size() >= kMaxConnections && !DropOldestOf(BusiestProcess())) {
                 Log(2, "CopyData: refused a connection: every slot waits for an answer");
                 close(fd);
                 continue;
             }
             Connection c;
             c.fd = fd;
+            c.pid = pid;
             c.id = m_nextId++;
             c.deadline = Clock::now() + std::chrono::milliseconds(kFrameTimeoutMs);
             m_connections.push_back(std::move(c));
@@ -322,11 +341,37 @@ private:
         }
     }
 
-    // Makes room for a newcomer: the oldest connection still without a whole frame goes.
-    bool DropOldest()
+    [[nodiscard]] size_t CountOf(pid_t pid) const
+    {
+        return static_cast<size_t>(std::count_if(m_connections.begin(), m_connections.end(),
+                                                 [pid](const Connection& c) { return c.fd >= 0 && c.pid == pid; }));
+    }
+
+    // The process with the most connections still without a whole frame.
+    [[nodiscard]] pid_t BusiestProcess() const
+    {
+        pid_t busiest = 0;
+        size_t most = 0;
+        for (const Connection& c : m_connections) {
+            if (c.fd < 0 || c.awaitingAnswer)
+                continue;
+            const size_t count = static_cast<size_t>(
+                std::count_if(m_connections.begin(), m_connections.end(), [&c](const Connection& other) {
+                    return other.fd >= 0 && !other.awaitingAnswer && other.pid == c.pid;
+                }));
+            if (count > most) {
+                most = count;
+                busiest = c.pid;
+            }
+        }
+        return busiest;
+    }
+
+    // Makes room for a newcomer: the process's oldest connection still without a whole frame goes.
+    bool DropOldestOf(pid_t pid)
     {
         for (Connection& c : m_connections) {
-            if (!c.awaitingAnswer && c.fd >= 0) {
+            if (!c.awaitingAnswer && c.fd >= 0 && c.pid == pid) {
                 Log(2, "CopyData: too many open connections; dropped the oldest");
                 Drop(c);
                 Sweep();

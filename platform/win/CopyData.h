@@ -6,8 +6,9 @@
 // Transport: a local socket named after the class in a private folder ($XDG_RUNTIME_DIR/qbt, or
 // /tmp/qbt-<uid>; mode 0700, owned by the user). Peers of another user are refused, frames over
 // kMaxCopyDataBytes or malformed are refused with a log line. Connections are served side by side,
-// each with one deadline for its whole frame and a small cap on how many are open, so an idle or
-// slow peer never delays another's hand-over; the kernel's queue of waiting connections is large,
+// each with one deadline for its whole frame and a small cap on how many are open (and a share
+// of it for each sending process), so an idle, slow or flooding peer never delays another's
+// hand-over; the kernel's queue of waiting connections is large,
 // and a sender that still finds it full tries again within its time limit, so that a flood of
 // connections does not refuse a valid one.
 

@@ -1,6 +1,7 @@
 #include "win_room/RoomInclude/IniFile.h"
 
 #include "PermissionChecks.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,22 @@ TEST_F(IniFileOnDisk, MissingFileReadsAsMissing)
     int error = 0;
     EXPECT_TRUE(IniFile::RemoveValue(path, kSection, "k", &error));
     EXPECT_NE(::access(path.c_str(), F_OK), 0) << "removing from a missing file creates nothing";
+}
+
+TEST_F(IniFileOnDisk, AFifoInPlaceOfTheFileReadsAsAnErrorAndIsNeverWritten)
+{
+    IniFile::ReadResult read;
+    bool wrote = true;
+    EXPECT_TRUE(ReturnsWithFifoAt(path, [&] {
+        read = IniFile::ReadValue(path, kSection, "k");
+        int error = 0;
+        wrote = IniFile::WriteValue(path, kSection, "k", "v", 0600, false, &error);
+    })) << "a read waited on a FIFO";
+    EXPECT_EQ(read.status, IniFile::ReadStatus::ReadError);
+    EXPECT_FALSE(wrote);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "replaced";
 }
 
 TEST_F(IniFileOnDisk, WriteCreatesPrivateFileAndLeavesNoTemporary)

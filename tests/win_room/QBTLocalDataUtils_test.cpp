@@ -2,6 +2,7 @@
 
 #include "PermissionChecks.h"
 #include "core/QBTKeyConstants.h"
+#include "support/FifoWatchdog.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
 #include "win_room/RoomInclude/DataProtection.h"
@@ -237,6 +238,43 @@ TEST_F(LocalDataTest, DamagedKeyFileIsLeftAloneAndNothingSeals)
     EXPECT_FALSE(Utils()->SetValueToLocalDB(L"Vexa", L"new-token"));
     EXPECT_EQ(StoredText("Vexa"), stored);
     EXPECT_EQ(TempHome::ReadFile(home.KeyPath()), "short");
+}
+
+// The settings, the store and the key at start: a FIFO in the place of any of them is refused
+// without waiting, nothing is written over it, and the other files keep working.
+TEST_F(LocalDataTest, AFifoInPlaceOfAnyFileIsRefusedWithoutWaitingAndKept)
+{
+    ASSERT_TRUE(Utils()->SetValueToLocalConfig(L"conf.webserver", L"https://one.example"));
+    ASSERT_TRUE(Utils()->SetValueToLocalDB(L"Vexa", L"the-token"));
+    const std::string paths[] = {home.SettingsPath(), home.StorePath(), home.KeyPath()};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const std::string kept = TempHome::ReadFile(path);
+        Bsx::CStringT setting;
+        Bsx::CStringT token;
+        EXPECT_TRUE(ReturnsWithFifoAt(path, [&] {
+            setting = Utils()->GetValueFromLocalConfig(L"conf.webserver");
+            token = Utils()->GetValueFromLocalDB(L"Vexa");
+            (void)Utils()->SetValueToLocalConfig(L"conf.webserver", L"https://two.example");
+            (void)Utils()->SetValueToLocalDB(L"Vexa", L"another-token");
+        })) << "a start waited on a FIFO";
+        EXPECT_EQ(setting.IsEmpty(), path == home.SettingsPath());
+        EXPECT_EQ(token.IsEmpty(), path != home.SettingsPath());
+        // The FIFO is still there: at its place, or kept aside beside it.
+        int fifos = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            fifos += entry.is_fifo() ? 1 : 0;
+        EXPECT_EQ(fifos, 1);
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+            if (entry.is_fifo())
+                std::filesystem::remove(entry.path());
+        }
+        ASSERT_TRUE(TempHome::WriteFile(path, kept));
+        if (path == home.KeyPath())
+            ::chmod(path.c_str(), 0600);
+        ASSERT_TRUE(Utils()->SetValueToLocalConfig(L"conf.webserver", L"https://one.example"));
+        ASSERT_TRUE(Utils()->SetValueToLocalDB(L"Vexa", L"the-token"));
+    }
 }
 
 TEST_F(LocalDataTest, UnwritableDataFolderKeepsStoredValues)

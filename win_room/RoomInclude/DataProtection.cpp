@@ -30,14 +30,15 @@ struct KeyHolder {
 
 bool ReadKeyFile(const std::string& path, Key& key, int& errorNumber)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        errorNumber = errno;
+    // Never waits on a FIFO or device in its place: that is refused like any damaged key file.
+    Bsx::OpenedFile file = Bsx::OpenRegularFile(path, O_NOFOLLOW);
+    if (file.status != Bsx::FileRead::Read) {
+        errorNumber = file.errorNumber;
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-        st.st_size != static_cast<off_t>(key.size())) {
+    const int fd = file.fd;
+    const struct stat& st = file.info;
+    if (st.st_uid != ::geteuid() || st.st_size != static_cast<off_t>(key.size())) {
         errorNumber = EINVAL;
         ::close(fd);
         return false;

@@ -171,30 +171,11 @@ bool FindSection(const std::vector<Line>& lines, std::string_view section, size_
     return inside;
 }
 
+// A FIFO or device in place of the file is refused (logged) rather than read: it would hold the
+// reader, and the start, for good. Its callers then go on as with an unreadable file.
 bool ReadWholeFile(const std::string& path, std::string& contents, int& errorNumber)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        errorNumber = errno;
-        return false;
-    }
-    contents.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            errorNumber = errno;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        contents.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
+    return Bsx::ReadRegularFile(path, contents, &errorNumber) == Bsx::FileRead::Read;
 }
 
 void SetError(int* errorNumber, int value)

@@ -9,6 +9,7 @@
 // memory only, and whatever the toolkit writes goes to the private folder it is given.
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 #include <sys/prctl.h>
@@ -31,13 +32,20 @@ struct Helper {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     unsigned long parent = 0;
-    // The host of the last address the controller asked for: the only site shown.
+    // The site (scheme, host and port) of the last address the controller asked for: the only
+    // one shown.
     std::string site;
     // An address asked for before the window was made, loaded once it is.
     std::string pending;
+    // The address away from the site that the page's load was sent on to and that was refused.
+    std::string refused;
 };
 
 Helper g_helper;
+// The controller's channel, on descriptors of their own: the engine's processes inherit the
+// standard ones, which lead nowhere, and never these.
+int g_commands = -1;
+int g_answers = -1;
 
 void Answer(const std::string& line)
 {
@@ -46,7 +54,7 @@ void Answer(const std::string& line)
     const char* data = text.data();
     size_t left = text.size();
     while (left > 0) {
-        const ssize_t n = write(STDOUT_FILENO, data, left);
+        const ssize_t n = write(g_answers, data, left);
         if (n <= 0)
             return;
         data += n;
@@ -60,22 +68,36 @@ void AnswerError(int error, int nativeCode, const char* url)
            brc::OneLine(url ? url : ""));
 }
 
-// The host of a web address, lower case; empty when it is not http or https with a host.
-std::string WebHostOf(const char* url)
+// The view's own error page in place of a navigation that was refused half-way (a redirect away
+// from the site, to a file above all): the engine never follows it, and the view is not left
+// blank.
+void LoadRefusedPage()
 {
-    if (!url || !brc::IsOpenableUrl(url))
-        return {};
-    GUri* uri = g_uri_parse(url, G_URI_FLAGS_NONE, nullptr);
-    if (!uri)
-        return {};
-    std::string host;
-    if (const char* h = g_uri_get_host(uri)) {
-        gchar* lower = g_ascii_strdown(h, -1);
-        host = lower;
-        g_free(lower);
-    }
-    g_uri_unref(uri);
-    return host;
+    if (!g_helper.view)
+        return;
+    const std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                             "<body style=\"font-family:sans-serif;margin:32px\">"
+                             "<p>This page cannot be shown.</p></body></html>";
+    webkit_web_view_load_alternate_html(g_helper.view, page.c_str(), "about:blank", nullptr);
+}
+
+gboolean ShowRefusedPage(gpointer data)
+{
+    auto* url = static_cast<std::string*>(data);
+    LoadRefusedPage();
+    AnswerError(brc::kErrorRefusedAddress, 0, url->c_str());
+    delete url;
+    return G_SOURCE_REMOVE;
+}
+
+// The page's load is sent on (a server's redirect) away from the site: it is stopped there.
+void RefuseRedirect(const char* uri)
+{
+    if (!g_helper.refused.empty())
+        return;
+    g_helper.refused = uri ? uri : "";
+    webkit_web_view_stop_loading(g_helper.view);
+    g_idle_add(ShowRefusedPage, new std::string(g_helper.refused));
 }
 
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
@@ -85,12 +107,17 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
         auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-        const std::string host = WebHostOf(webkit_uri_request_get_uri(request));
-        // Away from the site the controller asked for, nothing opens.
-        if (host.empty() || host != g_helper.site)
-            webkit_policy_decision_ignore(decision);
-        else
+        const char* uri = webkit_uri_request_get_uri(request);
+        const std::string site = brc::SiteOf(uri ? uri : "");
+        // Away from the site the controller asked for (another scheme, host or port), nothing
+        // opens.
+        if (!site.empty() && site == g_helper.site) {
             webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        webkit_policy_decision_ignore(decision);
+        if (webkit_navigation_action_is_redirect(action))
+            RefuseRedirect(uri);
         return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
@@ -157,6 +184,8 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer)
 void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer)
 {
     AnswerError(brc::kErrorEngineEnded, static_cast<int>(reason), webkit_web_view_get_uri(view));
+    // The view is not left blank until the next page: the error page shows, in a new page process.
+    LoadRefusedPage();
 }
 
 void Place(int x, int y, int width, int height, int zoomPercent)
@@ -227,12 +256,13 @@ void CreateWindow(unsigned long parent)
 
 void Navigate(const std::string& url)
 {
-    const std::string host = WebHostOf(url.c_str());
-    if (host.empty()) {
+    const std::string site = brc::SiteOf(url);
+    if (site.empty()) {
         AnswerError(brc::kErrorRefusedAddress, 0, url.c_str());
         return;
     }
-    g_helper.site = host;
+    g_helper.site = site;
+    g_helper.refused.clear();
     if (!g_helper.view) {
         g_helper.pending = url;
         return;
@@ -306,13 +336,26 @@ int main(int argc, char** argv)
     // The controller's end is ours: no rights beyond the user's, and no life beyond the controller's.
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0);
+    // No other process of the user may read or write this one's memory and descriptors (through
+    // /proc or a debugger), so none can speak for the controller on its channel.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     std::signal(SIGPIPE, SIG_IGN);
+    // The channel moves to descriptors that no child inherits; what the engine's processes write
+    // to their standard output goes nowhere instead of into the controller's answers.
+    g_commands = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    g_answers = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (g_commands < 0 || g_answers < 0)
+        return 1;
+    const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nowhere < 0 || dup2(nowhere, STDIN_FILENO) < 0 || dup2(nowhere, STDOUT_FILENO) < 0)
+        return 1;
+    close(nowhere);
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) {
         AnswerError(brc::kErrorNoWindow, 0, "");
         return 1;
     }
-    GIOChannel* input = g_io_channel_unix_new(STDIN_FILENO);
+    GIOChannel* input = g_io_channel_unix_new(g_commands);
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnInput, nullptr);
     gtk_main();
     if (g_helper.window)

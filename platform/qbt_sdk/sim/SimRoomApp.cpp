@@ -71,6 +71,8 @@ bool SimRoomApp::Start()
     Bsx::CStringT name;
     tnx_ipc::CIPCChannelThread::GenChannelName(L"com.vexa.app.vexarooms.InternalQBT_", m_options.controllerPid, name);
     m_channel = std::make_unique<tnx_ipc::CIPCChannelThread>(Bsx::WideToUtf8(name), tnx_ipc::MODE_SERVER, this, 1);
+    // Another process of the user that connects over and over never reaches the link.
+    m_channel->SetAllowedPeerPid(static_cast<int32_t>(m_options.controllerPid));
     if (!m_channel->Start()) {
         m_channel.reset();
         return false;

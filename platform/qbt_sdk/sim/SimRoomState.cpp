@@ -220,19 +220,13 @@ bool SimRoomService::MoveStateAside(const char* why)
 
 void SimRoomService::LoadState()
 {
-    struct stat info {};
-    if (::stat(m_statePath.c_str(), &info) != 0 && errno == ENOENT)
-        return; // the first run: nothing kept yet
-    std::ifstream in(m_statePath, std::ios::binary);
+    // Opened without waiting: a FIFO in its place is refused (with a log line) and moved aside
+    // like any unreadable state, instead of holding the start for good.
     std::string contents;
-    bool readable = static_cast<bool>(in) && S_ISREG(info.st_mode);
-    if (readable) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        contents = text.str();
-        readable = !in.bad();
-    }
-    const StateRead read = readable ? ApplyStateText(contents) : StateRead::Unreadable;
+    const Bsx::FileRead opened = Bsx::ReadRegularFile(m_statePath, contents);
+    if (opened == Bsx::FileRead::Missing)
+        return; // the first run: nothing kept yet
+    const StateRead read = opened == Bsx::FileRead::Read ? ApplyStateText(contents) : StateRead::Unreadable;
     if (read == StateRead::Applied) {
         QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: state read from " << m_statePath;
         return;

@@ -1,5 +1,6 @@
 #include "qbt_sdk/sim/SimScenario.h"
 
+#include "bsx/FileName.h"
 #include "bsx/Logging.h"
 #include "qbt_sdk/sim/SimJson.h"
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -30,10 +32,11 @@ std::string ProgramFolder()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// A regular file only: a FIFO there would hold the start for good.
 bool FileExists(const std::string& path)
 {
-    std::ifstream file(path);
-    return file.good();
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // A list of whole numbers or of texts; entries of another type are left out with a warning.
@@ -573,19 +576,17 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
 
 SimScenario SimScenario::LoadFromFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    if (Bsx::ReadRegularFile(path, text) != Bsx::FileRead::Read) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: scenario file " << path
                                       << " cannot be read, built-in defaults are used";
         return {};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
 
     SimScenario scenario;
     std::string error;
     std::vector<std::string> warnings;
-    if (!Parse(text.str(), scenario, error, warnings)) {
+    if (!Parse(text, scenario, error, warnings)) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: scenario file " << path << " is malformed (" << error
                                       << "), built-in defaults are used";
         return {};

@@ -7,8 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string_view>
+#include <vector>
 
 #include "bsx/Logging.h"
 
@@ -16,21 +19,8 @@ namespace qbt_sdk::sim {
 
 namespace {
 
-// A client that sends nothing is dropped after this long, so the next one is served.
-constexpr int kWebRequestWaitMs = 2000;
+// A request's line and headers at most; a longer one is answered as bad.
 constexpr size_t kWebRequestMaxBytes = 8192;
-
-void SendWholeReply(int fd, const std::string& text)
-{
-    size_t at = 0;
-    while (at < text.size()) {
-        const ssize_t n = send(fd, text.data() + at, text.size() - at, MSG_NOSIGNAL);
-        if (n <= 0 && errno != EINTR)
-            return;
-        if (n > 0)
-            at += static_cast<size_t>(n);
-    }
-}
 
 // The path of a GET request line, without its query; empty for anything else.
 std::string RequestedWebPath(const std::string& request)
@@ -76,14 +66,14 @@ bool SimWebServer::Start()
 {
     if (m_thread.joinable())
         return true;
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof(address);
     if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(m_listen, 8) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        listen(m_listen, 64) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         pipe2(m_stop, O_CLOEXEC) != 0) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "SimWebServer: Start, no loopback socket, errno " << errno << " ";
@@ -126,40 +116,136 @@ std::string SimWebServer::PrivacyPage()
            "</body></html>\n";
 }
 
-void SimWebServer::Serve()
+namespace {
+
+using WebClock = std::chrono::steady_clock;
+
+// One client: its request until the blank line, then the answer until it is all sent.
+struct WebConnection {
+    int fd = -1;
+    WebClock::time_point deadline;
+    std::string request;
+    std::string answer;
+    size_t sent = 0;
+    bool answering = false;
+};
+
+// Reads what the client has; false when the connection is done with (closed, failed, too long
+// a request that is then answered as bad).
+bool ReadWebRequest(WebConnection& c)
 {
+    char buffer[1024];
     for (;;) {
-        pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
+        const ssize_t n = recv(c.fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (n == 0)
+            return false;
+        c.request.append(buffer, static_cast<size_t>(n));
+        if (c.request.find("\r\n\r\n") != std::string::npos || c.request.size() >= kWebRequestMaxBytes) {
+            c.answer = SimWebServer::AnswerFor(c.request);
+            c.answering = true;
+            return true;
         }
-        if (fds[1].revents != 0)
-            return;
-        if ((fds[0].revents & POLLIN) == 0)
-            continue;
-        const int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        Answer(client);
-        close(client);
     }
 }
 
-void SimWebServer::Answer(int client) const
+// Sends what the socket takes; false when the connection is done with (all sent or failed).
+bool SendWebAnswer(WebConnection& c)
 {
-    std::string request;
-    char buffer[1024];
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < kWebRequestMaxBytes) {
-        pollfd in{client, POLLIN, 0};
-        if (poll(&in, 1, kWebRequestWaitMs) <= 0)
-            return;
-        const ssize_t n = recv(client, buffer, sizeof(buffer), 0);
-        if (n <= 0)
-            return;
-        request.append(buffer, static_cast<size_t>(n));
+    while (c.sent < c.answer.size()) {
+        const ssize_t n = send(c.fd, c.answer.data() + c.sent, c.answer.size() - c.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        c.sent += static_cast<size_t>(n);
     }
+    return false;
+}
+
+int MsUntil(WebClock::time_point deadline, WebClock::time_point now)
+{
+    return static_cast<int>(
+        std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1));
+}
+
+} // namespace
+
+void SimWebServer::Serve()
+{
+    std::vector<WebConnection> open;
+    std::vector<pollfd> fds;
+    const auto closeAll = [&] {
+        for (WebConnection& c : open)
+            close(c.fd);
+        open.clear();
+    };
+    for (;;) {
+        fds.clear();
+        fds.push_back({m_stop[0], POLLIN, 0});
+        // At the bound, newcomers wait in the kernel's queue until a connection is done.
+        fds.push_back({open.size() < m_options.maxConnections ? m_listen : -1, POLLIN, 0});
+        int timeoutMs = -1;
+        const WebClock::time_point now = WebClock::now();
+        for (const WebConnection& c : open) {
+            fds.push_back({c.fd, static_cast<short>(c.answering ? POLLOUT : POLLIN), 0});
+            const int left = MsUntil(c.deadline, now);
+            if (timeoutMs < 0 || left < timeoutMs)
+                timeoutMs = left;
+        }
+        if (poll(fds.data(), fds.size(), timeoutMs) < 0) {
+            if (errno == EINTR)
+                continue;
+            closeAll();
+            return;
+        }
+        if (fds[0].revents != 0) {
+            closeAll();
+            return;
+        }
+        for (size_t i = 0; i < open.size(); ++i) {
+            WebConnection& c = open[i];
+            const short events = fds[2 + i].revents;
+            if (events == 0)
+                continue;
+            const bool keep = c.answering ? SendWebAnswer(c) : ReadWebRequest(c) && (!c.answering || SendWebAnswer(c));
+            if (!keep) {
+                close(c.fd);
+                c.fd = -1;
+            }
+        }
+        const WebClock::time_point after = WebClock::now();
+        for (WebConnection& c : open) {
+            if (c.fd >= 0 && after >= c.deadline) {
+                QBT_LOG(logging::LOG_WARNING) << "[WinQBT]"
+                                              << "SimWebServer: closed a connection whose request or answer took "
+                                                 "longer than "
+                                              << m_options.requestDeadlineMs << " ms ";
+                close(c.fd);
+                c.fd = -1;
+            }
+        }
+        open.erase(std::remove_if(open.begin(), open.end(), [](const WebConnection& c) { return c.fd < 0; }),
+                   open.end());
+        if ((fds[1].revents & POLLIN) == 0)
+            continue;
+        while (open.size() < m_options.maxConnections) {
+            const int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client < 0)
+                break; // none left (the listening socket does not block)
+            WebConnection c;
+            c.fd = client;
+            c.deadline = WebClock::now() + std::chrono::milliseconds(m_options.requestDeadlineMs);
+            open.push_back(std::move(c));
+        }
+    }
+}
+
+std::string SimWebServer::AnswerFor(const std::string& request)
+{
     const std::string path = RequestedWebPath(request);
     std::string status = "200 OK";
     std::string body = PrivacyPage();
@@ -170,10 +256,10 @@ void SimWebServer::Answer(int client) const
         status = "404 Not Found";
         body = "not found\n";
     }
-    SendWholeReply(client, "HTTP/1.0 " + status + "\r\nContent-Type: " +
-                               (status[0] == '2' ? "text/html; charset=utf-8" : "text/plain; charset=utf-8") +
-                               "\r\nContent-Length: " + std::to_string(body.size()) +
-                               "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body);
+    return "HTTP/1.0 " + status +
+           "\r\nContent-Type: " + (status[0] == '2' ? "text/html; charset=utf-8" : "text/plain; charset=utf-8") +
+           "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
 }
 
 } // namespace qbt_sdk::sim

@@ -3,9 +3,14 @@
 // The simulated room's own web server, on the loopback address only (127.0.0.1, a port the
 // system picks): it serves the service's privacy page, so that the controller's web view has a
 // page to show without a network. A scenario whose web server is "loopback" answers this server's
-// address. One request at a time on a thread of its own; anything but the privacy page is not
-// found.
+// address. Anything but the privacy page is not found.
+//
+// Any local user can connect, so no client may hold it: connections are served side by side on
+// one thread that never blocks on a client, each has one deadline for its whole request and
+// answer (not per read: a client that drips bytes is cut at it too), at most maxConnections are
+// served at once (newcomers wait in the kernel's queue), and stopping closes whatever is open.
 
+#include <cstddef>
 #include <string>
 #include <thread>
 
@@ -13,7 +18,14 @@ namespace qbt_sdk::sim {
 
 class SimWebServer {
 public:
+    struct Options {
+        // From a connection's accept to the last byte of its answer.
+        int requestDeadlineMs{3000};
+        size_t maxConnections{16};
+    };
+
     SimWebServer() = default;
+    explicit SimWebServer(Options options) : m_options(options) {}
     ~SimWebServer();
     SimWebServer(const SimWebServer&) = delete;
     SimWebServer& operator=(const SimWebServer&) = delete;
@@ -24,11 +36,13 @@ public:
     [[nodiscard]] std::string Address() const;
     // The page served at the privacy addresses, "/privacy" and "/<language>/privacy.html".
     [[nodiscard]] static std::string PrivacyPage();
+    // The whole answer to a request's bytes (its request line and headers).
+    [[nodiscard]] static std::string AnswerFor(const std::string& request);
 
 private:
     void Serve();
-    void Answer(int client) const;
 
+    Options m_options;
     int m_listen = -1;
     int m_stop[2] = {-1, -1};
     int m_port = 0;

@@ -39,10 +39,11 @@ public:
         delete msg;
         changed.notify_all();
     }
-    void OnChannelConnected(int32_t) override
+    void OnChannelConnected(int32_t pid) override
     {
         std::lock_guard<std::mutex> guard(lock);
         ++connections;
+        peers.push_back(pid);
         changed.notify_all();
     }
     void OnChannelError() override
@@ -63,6 +64,7 @@ public:
     std::vector<std::pair<int32_t, std::string>> messages;
     int connections{0};
     int errors{0};
+    std::vector<int32_t> peers;
 };
 
 class IPCChannelTest : public ::testing::Test {
@@ -413,6 +415,59 @@ TEST_F(IPCChannelTest, AConnectionFloodRefusesNoneAndTheRealPeerStillLinks)
     Connect();
     EXPECT_EQ(serverEnd.connections, 1);
     for (int fd : flood)
+        ::close(fd);
+}
+
+// A server that serves one process: another process of the user, with a valid first frame while
+// the real one's connection still waits for its own, is closed at accept; it neither takes the
+// link nor closes the waiting connection.
+TEST_F(IPCChannelTest, AnotherProcessIsRefusedAtAcceptAndTheServedOneLinks)
+{
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t controller = ::fork();
+    ASSERT_GE(controller, 0);
+    if (controller == 0) {
+        // The served process: connects, waits, then opens the link and reads until it ends.
+        char go = 0;
+        if (::read(toChild[0], &go, 1) != 1)
+            ::_exit(2);
+        const int fd = RawConnect();
+        (void)!::write(fromChild[1], &go, 1);
+        if (::read(toChild[0], &go, 1) != 1)
+            ::_exit(2);
+        const std::string frame = tnx_ipc::EncodeFrame(kKeepAliveId, std::string());
+        (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+        char byte = 0;
+        while (::recv(fd, &byte, 1, 0) > 0) {}
+        ::_exit(0);
+    }
+    server = std::make_unique<CIPCChannelThread>(kName, tnx_ipc::MODE_SERVER, &serverEnd, 1);
+    server->SetAllowedPeerPid(controller);
+    ASSERT_TRUE(server->Start());
+    char byte = 1;
+    ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+    ASSERT_EQ(::read(fromChild[0], &byte, 1), 1); // its connection waits for its first frame
+
+    const int other = RawConnect();
+    const std::string frame = tnx_ipc::EncodeFrame(kKeepAliveId, std::string());
+    ASSERT_EQ(::send(other, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    EXPECT_TRUE(ClosedByServer(other));
+    ::close(other);
+
+    ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+    EXPECT_TRUE(serverEnd.WaitUntil([&] { return serverEnd.connections >= 1; }));
+    {
+        std::lock_guard<std::mutex> guard(serverEnd.lock);
+        EXPECT_EQ(serverEnd.peers, std::vector<int32_t>{controller}) << "only the served process links";
+    }
+    EXPECT_TRUE(server->IsConnected());
+    server.reset(); // the link ends: the served process reads its end and leaves
+    int status = 0;
+    EXPECT_EQ(::waitpid(controller, &status, 0), controller);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
         ::close(fd);
 }
 

@@ -13,6 +13,7 @@
 
 #include "bsx/BsxString.h"
 #include "clock/ManualClock.h"
+#include "support/FifoWatchdog.h"
 
 namespace {
 
@@ -237,6 +238,23 @@ TEST_F(LoggingTest, UnusableFolderKeepsLinesOnStderr)
 {
     EXPECT_FALSE(logging::InitLogFile(L"/proc/no_such_place/logs", L"x"));
     EXPECT_TRUE(logging::GetLogFilePath().empty());
+    testing::internal::CaptureStderr();
+    QBT_LOG(3) << "still visible";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("still visible"), std::string::npos);
+}
+
+TEST_F(LoggingTest, AFifoInPlaceOfTheLogFileIsRefusedWithoutWaitingAndKept)
+{
+    std::filesystem::create_directories(Bsx::WideToUtf8(LogsFolder()));
+    const std::string path = Bsx::WideToUtf8(LogsFolder()) + "/fifo.log";
+    bool opened = true;
+    EXPECT_TRUE(ReturnsWithFifoAt(path, [&] { opened = logging::InitLogFile(LogsFolder(), L"fifo"); }))
+        << "the log file's open waited on a FIFO";
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(logging::GetLogFilePath().empty());
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it was";
     testing::internal::CaptureStderr();
     QBT_LOG(3) << "still visible";
     EXPECT_NE(testing::internal::GetCapturedStderr().find("still visible"), std::string::npos);

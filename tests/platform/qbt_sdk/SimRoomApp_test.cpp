@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -100,7 +101,9 @@ TEST(SimRoomAppTest, OnlyTheLaunchedControllerGetsTheStartUpAndSignInMessages)
             ::_exit(3);
         char byte = 0;
         const ssize_t n = ::recv(fd, &byte, 1, 0);
-        ::_exit(n == 0 ? 0 : n > 0 ? 1 : 2);
+        // Closed at its accept, its own unread keep-alive makes the close a reset.
+        const bool closed = n == 0 || (n < 0 && errno == ECONNRESET);
+        ::_exit(closed ? 0 : n > 0 ? 1 : 2);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(other, &status, 0), other);
@@ -120,9 +123,7 @@ TEST(SimRoomAppTest, OnlyTheLaunchedControllerGetsTheStartUpAndSignInMessages)
     ::close(fd);
     room.Stop();
     const std::string text = log.Text();
-    EXPECT_NE(text.find("refused a connection of process " + std::to_string(other) + ", not the controller"),
-              std::string::npos)
-        << text;
+    EXPECT_NE(text.find("of process " + std::to_string(other) + ", not the one it serves"), std::string::npos) << text;
     if (oldRuntime)
         ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
     else

@@ -5,6 +5,7 @@
 
 #include "bsx/BsxString.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -460,6 +461,20 @@ TEST_F(SimRoomStateTest, ADamagedFileIsMovedAsideAndTheServiceStartsAfresh)
                                [prefix](const std::string& n) { return n.rfind(prefix, 0) == 0; }),
                   aside.end())
             << prefix;
+}
+
+TEST_F(SimRoomStateTest, AFifoInPlaceOfTheFileIsMovedAsideWithoutWaiting)
+{
+    (void)SignIn();
+    nowMs += 1000;
+    EXPECT_TRUE(ReturnsWithFifoAt(StatePath(), [this] { Start(); })) << "the start waited on a FIFO";
+    ASSERT_FALSE(service->StateMovedAsidePath().empty());
+    struct stat info {};
+    ASSERT_EQ(::lstat(service->StateMovedAsidePath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "kept aside as it was";
+    // The service goes on with a whole file of its own.
+    (void)SignIn();
+    EXPECT_EQ(TempHome::ReadFile(StatePath()).rfind("{", 0), 0u);
 }
 
 TEST_F(SimRoomStateTest, AnyTextAsStateLeavesAWorkingService)

@@ -4,10 +4,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,16 +27,31 @@ using qbt_sdk::sim::SimRoomService;
 using qbt_sdk::sim::SimScenario;
 using qbt_sdk::sim::SimWebServer;
 
-// The whole answer to one request line sent to port on the loopback address.
-std::string Fetch(int port, const std::string& requestLine)
+// A client connected to port on the loopback address (-1 when it could not connect); its reads
+// give up after five seconds, so that a server that does not answer fails a test, not hangs it.
+int ConnectLoopback(int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
+    timeval wait{5, 0};
+    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait)) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The whole answer to one request line sent to port on the loopback address.
+std::string Fetch(int port, const std::string& requestLine)
+{
+    const int fd = ConnectLoopback(port);
     std::string answer;
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+    if (fd >= 0) {
         const std::string request = requestLine + "\r\nHost: 127.0.0.1\r\n\r\n";
         (void)send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         char buffer[4096];
@@ -74,6 +95,121 @@ TEST(SimWebServer, ALoopbackScenarioServesThePrivacyPageAndNothingElse)
     // Any other scenario keeps its own address, and no server.
     SimRoomService other(SimScenario{}, [] { return int64_t{1709647650000}; });
     EXPECT_EQ(qbt_sdk::WideToUtf8(other.GetWebServer()), SimScenario{}.webServer);
+}
+
+int PortOf(const SimWebServer& server)
+{
+    const std::string address = server.Address();
+    return address.empty() ? 0 : std::stoi(address.substr(address.rfind(':') + 1));
+}
+
+// Whether the server closed fd within waitMs (reading and dropping what it sent before).
+bool ClosedWithin(int fd, int waitMs)
+{
+    pollfd in{fd, POLLIN, 0};
+    char buffer[256];
+    while (poll(&in, 1, waitMs) > 0) {
+        if (recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT) <= 0)
+            return true;
+    }
+    return false;
+}
+
+// Sends one byte of a header that never ends every pauseMs (the pause is a wait for the server to
+// hang up) until it does or maxBytes were sent; gives the bytes sent. under, when given, is kept
+// once ten bytes are through (the server is then at work on this client).
+int Drip(int fd, int pauseMs, int maxBytes, std::promise<void>* under = nullptr)
+{
+    int sent = 0;
+    const std::string start = "GET /privacy HTTP/1.1\r\nX-Drip: ";
+    for (; sent < maxBytes; ++sent) {
+        const char byte = sent < static_cast<int>(start.size()) ? start[static_cast<size_t>(sent)] : 'a';
+        if (send(fd, &byte, 1, MSG_NOSIGNAL) != 1 || ClosedWithin(fd, pauseMs))
+            break;
+        if (under && sent == 9)
+            under->set_value();
+    }
+    return sent;
+}
+
+TEST(SimWebServer, ADrippingClientIsCutAtItsDeadlineAndNeverHoldsTheOthers)
+{
+    SimWebServer server(SimWebServer::Options{1000, 16});
+    ASSERT_TRUE(server.Start());
+    const int port = PortOf(server);
+    const int dripper = ConnectLoopback(port);
+    ASSERT_GE(dripper, 0);
+    ASSERT_EQ(send(dripper, "G", 1, MSG_NOSIGNAL), 1);
+    // A byte every 50 ms (five seconds at most) would keep a per-read wait alive for ever; the
+    // whole deadline ends it.
+    constexpr int kMaxDrips = 100;
+    int drips = 0;
+    std::thread drip([&] { drips = Drip(dripper, 50, kMaxDrips); });
+
+    // Served while the dripper's request is open.
+    const std::string answer = Fetch(port, "GET /privacy HTTP/1.1");
+    EXPECT_EQ(answer.rfind("HTTP/1.0 200 OK", 0), 0u) << answer;
+    drip.join();
+    EXPECT_LT(drips, kMaxDrips) << "the dripping client was never cut";
+    close(dripper);
+}
+
+TEST(SimWebServer, ConnectionsBeyondTheBoundWaitTheirTurnAndAreServed)
+{
+    SimWebServer server(SimWebServer::Options{60000, 2});
+    ASSERT_TRUE(server.Start());
+    const int port = PortOf(server);
+    const int idle[2] = {ConnectLoopback(port), ConnectLoopback(port)};
+    ASSERT_GE(idle[0], 0);
+    ASSERT_GE(idle[1], 0);
+    const int third = ConnectLoopback(port);
+    ASSERT_GE(third, 0);
+    const std::string request = "GET /privacy HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(send(third, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    pollfd in{third, POLLIN, 0};
+    EXPECT_EQ(poll(&in, 1, 200), 0) << "served beyond the bound of two";
+    close(idle[0]); // a slot frees: the waiting one is served
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t n = 0; (n = recv(third, buffer, sizeof(buffer), 0)) > 0;)
+        answer.append(buffer, static_cast<size_t>(n));
+    EXPECT_EQ(answer.rfind("HTTP/1.0 200 OK", 0), 0u) << answer;
+    close(third);
+    close(idle[1]);
+
+    // Many silent clients at a small bound: each goes at its deadline, and a real one still gets
+    // its page.
+    SimWebServer busy(SimWebServer::Options{100, 4});
+    ASSERT_TRUE(busy.Start());
+    std::vector<int> silent;
+    for (int i = 0; i < 40; ++i)
+        silent.push_back(ConnectLoopback(PortOf(busy)));
+    const std::string page = Fetch(PortOf(busy), "GET /privacy HTTP/1.1");
+    EXPECT_EQ(page.rfind("HTTP/1.0 200 OK", 0), 0u) << page;
+    for (int fd : silent) {
+        EXPECT_TRUE(fd >= 0 && ClosedWithin(fd, 5000));
+        if (fd >= 0)
+            close(fd);
+    }
+}
+
+TEST(SimWebServer, StoppingNeverWaitsOnAClient)
+{
+    auto server = std::make_unique<SimWebServer>(SimWebServer::Options{60000, 16});
+    ASSERT_TRUE(server->Start());
+    const int dripper = ConnectLoopback(PortOf(*server));
+    ASSERT_GE(dripper, 0);
+    // The client drips (for three seconds at most) while the server is stopped.
+    std::promise<void> under;
+    std::future<void> dripping = under.get_future();
+    std::thread drip([dripper, &under] { (void)Drip(dripper, 30, 100, &under); });
+    EXPECT_EQ(dripping.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    auto stopped = std::async(std::launch::async, [&server] { server.reset(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(2)), std::future_status::ready)
+        << "the server's stop waited on a dripping client";
+    stopped.wait();
+    drip.join();
+    close(dripper);
 }
 
 } // namespace

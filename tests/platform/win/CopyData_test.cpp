@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -323,57 +324,59 @@ public:
     }
 };
 
-// Launches hand their URLs over while another process floods the receiver with connections
-// that send frames of their own and wait: every slot may be taken when a launch connects, and
-// the receiver closes it; the launch tries again within its time limit, and every launch URL
-// arrives, in order.
+// Launches hand their URLs over, each within the real hand-over's time limit, while another
+// process floods the receiver with connections from several threads that send frames of their own
+// and never read the answers: the flood cannot take every slot from the launches, and every
+// launch URL arrives, once and in order. A few seconds at most.
 TEST_F(CopyDataTest, EveryLaunchUrlArrivesThroughAConnectionFlood)
 {
-    // A race against a flood as fast as the machine: its outcome depends on how loaded the machine
-    // is (on a busy one the receiver falls behind and the launches run out of time), so it runs
-    // only when asked, on a quiet machine: QBT_TEST_FLOOD=1.
-    if (const char* flood = std::getenv("QBT_TEST_FLOOD"); !flood || std::string(flood) != "1")
-        GTEST_SKIP() << "set QBT_TEST_FLOOD=1 to race the hand-over against a connection flood";
     LaunchWindow window;
     ASSERT_TRUE(window.Create(className, L"receiver", 0, true));
-    constexpr int kLaunches = 12;
+    constexpr int kLaunches = 8;
     window.quitAfterLaunches = kLaunches;
     const std::string path = win::CopyDataSocketPath(className);
     const auto url = [](int i) { return "vexarooms://join?email=room" + std::to_string(i) + "@example"; };
     const int exitCode = ServeChild([&] {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
-        std::atomic<bool> done{false};
-        const std::string frame = Header(0x43544251, 1, 77, 5) + "flood";
-        std::thread flood([&] {
-            std::vector<int> open;
-            while (!done) {
-                const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-                if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-                    send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size()))
-                    open.push_back(fd);
-                else
-                    close(fd);
-                if (open.size() > 200) {
-                    close(open.front());
-                    open.erase(open.begin());
+        const pid_t flooder = fork();
+        if (flooder < 0)
+            return 100;
+        if (flooder == 0) {
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+            const std::string frame = Header(0x43544251, 1, 77, 5) + "flood";
+            const auto flood = [&] {
+                std::vector<int> open;
+                for (;;) {
+                    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+                        send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size()))
+                        open.push_back(fd);
+                    else
+                        close(fd);
+                    if (open.size() > 100) {
+                        close(open.front());
+                        open.erase(open.begin());
+                    }
                 }
-            }
-            for (int fd : open)
-                close(fd);
-        });
+            };
+            std::thread second(flood);
+            std::thread third(flood);
+            flood(); // until it is killed
+        }
+        // The flood is under way before the first launch.
+        (void)poll(nullptr, 0, 100);
         int failures = 0;
         for (int i = 0; i < kLaunches; ++i) {
             const std::string text = url(i);
             LRESULT result = 0;
             if (!win::SendCopyDataToRunningInstance(className, 3, text.c_str(), static_cast<DWORD>(text.size()),
-                                                    &result, 30000) ||
+                                                    &result, 5000) ||
                 result != static_cast<LRESULT>(100 + text.size()))
                 ++failures;
         }
-        done = true;
-        flood.join();
+        kill(flooder, SIGKILL);
+        waitpid(flooder, nullptr, 0);
         return failures;
     });
     EXPECT_EQ(exitCode, 0) << "launch URLs not handed over";

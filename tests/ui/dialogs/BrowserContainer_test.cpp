@@ -60,6 +60,31 @@ TEST(BrowserAddressCheck, OnlyWebAddressesAreOpened)
         EXPECT_FALSE(BrcIsOpenableUrl(url)) << url;
 }
 
+// The web view follows only the site it was asked for: scheme, host and port all match.
+TEST(BrowserAddressCheck, ASiteIsSchemeHostAndPort)
+{
+    const struct {
+        const char* url;
+        const char* site;
+    } cases[] = {
+        {"https://Example.INVALID/privacy", "https://example.invalid:443"},
+        {"https://example.invalid:443/x", "https://example.invalid:443"},
+        {"https://example.invalid:0443/x", "https://example.invalid:443"},
+        {"https://user@example.invalid:8443?q", "https://example.invalid:8443"},
+        {"http://example.invalid#top", "http://example.invalid:80"},
+        {"HTTP://127.0.0.1:8080/privacy", "http://127.0.0.1:8080"},
+        {"https://[::1]:9000/x", "https://[::1]:9000"},
+        {"file:///etc/passwd", ""},
+        {"https://", ""},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(brc::SiteOf(each.url), each.site) << each.url;
+    // Another port or scheme on the same host is another site.
+    EXPECT_NE(brc::SiteOf("http://127.0.0.1:8080/a"), brc::SiteOf("http://127.0.0.1:8081/a"));
+    EXPECT_NE(brc::SiteOf("http://example.invalid/a"), brc::SiteOf("https://example.invalid/a"));
+    EXPECT_EQ(brc::SiteOf("http://example.invalid/a"), brc::SiteOf("http://EXAMPLE.invalid:80/b?c"));
+}
+
 TEST(BrowserProtocol, LinesSurviveTheTripAndNoAddressBreaksOne)
 {
     brc::Command create;
@@ -186,6 +211,62 @@ TEST_F(BrowserContainerTest, WhatTheWebViewReportsIsLoggedAsANavigationError)
                           "Original error code:137"),
               std::string::npos)
         << logged;
+}
+
+// A web view that stops answering (stopped, or stuck in its page) is noticed within a few
+// seconds by its pings, killed, and reported as its crash; one that answers is left alone.
+TEST_F(BrowserContainerTest, AHungWebViewIsKilledAndReportedAsItsCrash)
+{
+    LogCapture capture("browser_hung");
+    CIEBrowserContainerWnd browser;
+    OpenWindow(browser);
+    browser.NavigateUrl("https://example.invalid/privacy");
+    IBrcContainer* container = browser.GetContainer();
+    size_t seen = 0;
+    (void)Told(browser, seen);
+    m_clock->AdvanceMs(20000);
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 0) << "a web view that answers is alive";
+    EXPECT_EQ(Told(browser, seen), "");
+
+    container->SimulateHelperHangForTesting();
+    m_clock->AdvanceMs(1000);
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 0) << "a few seconds are given";
+    m_clock->AdvanceMs(6000);
+    EXPECT_EQ(Told(browser, seen), "kill\n");
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 1);
+    EXPECT_EQ(container->HelperProcessIdForTesting(), 0);
+    // The next navigation starts a new one.
+    browser.NavigateUrl("https://example.invalid/privacy#again");
+    EXPECT_EQ(Told(browser, seen),
+              "start\ncreate 0 160 126 1600 828 100\nshow\nnavigate https://example.invalid/privacy#again\n");
+    browser.DestroyWindow();
+    EXPECT_NE(capture.Text().find("URL:https://example.invalid/privacy error:3 Original error code:137"),
+              std::string::npos)
+        << capture.Text();
+}
+
+// Hiding the page is confirmed by the web view: one that does not confirm within a few seconds
+// is killed, so that its page cannot stay on the screen over what follows.
+TEST_F(BrowserContainerTest, AHideTheWebViewDoesNotConfirmKillsIt)
+{
+    CIEBrowserContainerWnd browser;
+    OpenWindow(browser);
+    browser.NavigateUrl("https://example.invalid/privacy");
+    size_t seen = 0;
+    (void)Told(browser, seen);
+    browser.Show(false);
+    EXPECT_EQ(Told(browser, seen), "hide\n");
+    m_clock->AdvanceMs(3500);
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 0) << "a confirmed hide";
+
+    browser.Show(true);
+    browser.GetContainer()->SimulateHelperHangForTesting();
+    browser.Show(false);
+    EXPECT_EQ(Told(browser, seen), "show\nhide\n");
+    m_clock->AdvanceMs(3500);
+    EXPECT_EQ(Told(browser, seen), "kill\n") << "within a few seconds of the hide";
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 1);
+    browser.DestroyWindow();
 }
 
 TEST_F(BrowserContainerTest, TheMainWindowKeepsItsPlaceWhileThePageShowsInsideIt)

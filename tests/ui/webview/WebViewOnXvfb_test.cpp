@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,8 +15,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iomanip>
 #include <memory>
@@ -128,6 +132,13 @@ private:
             colour << std::hex << std::setw(6) << std::setfill('0') << kPageColour;
             const std::string page = "<!DOCTYPE html><html><body style=\"margin:0;background:#" + colour.str() +
                                      "\"><p>Privacy policy</p></body></html>";
+            if (request.rfind("GET /to-file/", 0) == 0) {
+                const std::string away =
+                    "HTTP/1.0 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n";
+                (void)send(client, away.data(), away.size(), MSG_NOSIGNAL);
+                close(client);
+                continue;
+            }
             const bool slow = request.rfind("GET /slow/", 0) == 0;
             const bool found = slow || request.rfind("GET /privacy", 0) == 0;
             std::string reply =
@@ -299,6 +310,16 @@ protected:
         PrivacyPolicyDialog* window = PrivacyPolicyDialog::Current();
         return window && window->GetBrowser() && window->GetBrowser()->GetHWND() ? window->GetBrowser() : nullptr;
     }
+    // The privacy window with its page shown at centre (the middle of its area); null when the
+    // page never showed.
+    CIEBrowserContainerWnd* OpenShownPrivacyPolicy(POINT& centre)
+    {
+        CIEBrowserContainerWnd* browser = OpenPrivacyPolicy(m_pages.Address());
+        if (!browser)
+            return nullptr;
+        centre = CentreOf(AreaOf(browser));
+        return PumpUntil([&] { return PageShowsAt(centre); }, kPageWaitMs) ? browser : nullptr;
+    }
     // The container's area on the X screen (the main window fills the screen from its corner).
     static RECT AreaOf(CIEBrowserContainerWnd* browser)
     {
@@ -374,6 +395,121 @@ TEST_F(WebViewOnXvfbTest, AWebViewEndedInTheMiddleOfAPageIsAnErrorAndTheNextShow
     const std::string line = "[WinQBT][CIEBrowserContainerWnd::NotifyNavigateError] URL:" + m_pages.Address() +
                              "/slow/privacy?onlycontent=1&nohyperlink=1 error:3 Original error code:137";
     EXPECT_NE(logged.find(line), std::string::npos) << logged;
+}
+
+// What a file descriptor of process pid leads to ("" when it cannot be read).
+std::string FdTarget(int pid, int fd)
+{
+    char target[256] = {};
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(link.c_str(), target, sizeof(target) - 1);
+    return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+// The processes whose parent is pid.
+std::vector<int> ChildrenOf(int pid)
+{
+    std::vector<int> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == pid)
+            children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+bool ProcessGone(int pid)
+{
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The web view's standard output leads nowhere: the engine's processes, which inherit it, cannot
+// write into the channel; the channel's own descriptors are closed in them. And no other process
+// of the user may look into it.
+TEST_F(WebViewOnXvfbTest, TheWebViewsChannelIsItsOwnAndNoOtherProcessReadsIt)
+{
+    POINT centre{};
+    CIEBrowserContainerWnd* browser = OpenShownPrivacyPolicy(centre);
+    ASSERT_NE(browser, nullptr);
+    const int pid = browser->GetContainer()->HelperProcessIdForTesting();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(FdTarget(pid, STDIN_FILENO), "/dev/null");
+    EXPECT_EQ(FdTarget(pid, STDOUT_FILENO), "/dev/null");
+    const std::vector<int> engine = ChildrenOf(pid);
+    EXPECT_FALSE(engine.empty()) << "the engine's processes";
+    for (int child : engine) {
+        for (int fd : {STDOUT_FILENO, STDERR_FILENO})
+            EXPECT_EQ(FdTarget(child, fd).rfind("pipe:", 0), std::string::npos)
+                << "process " << child << " writes into a pipe on " << fd << ": " << FdTarget(child, fd);
+    }
+    // Its /proc entries belong to no user but the system's once it is undumpable.
+    struct stat info {};
+    ASSERT_EQ(stat(("/proc/" + std::to_string(pid) + "/fd").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    if (getuid() != 0) {
+        const int mem = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_LT(mem, 0) << "another process of the user could write into the web view";
+        if (mem >= 0)
+            close(mem);
+    }
+}
+
+// A stopped web view is noticed: closing the window, whose hide it cannot confirm, kills it
+// within a few seconds, its page leaves the screen, and that is the window's navigation error.
+// A full input pipe never holds the controller either.
+TEST_F(WebViewOnXvfbTest, AStoppedWebViewIsKilledAndItsPageLeavesTheScreen)
+{
+    LogCapture capture("webview_stopped");
+    POINT centre{};
+    CIEBrowserContainerWnd* browser = OpenShownPrivacyPolicy(centre);
+    ASSERT_NE(browser, nullptr);
+    const int pid = browser->GetContainer()->HelperProcessIdForTesting();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    // More than its input pipe holds, which it never reads.
+    const std::string longUrl = m_pages.Address() + "/privacy?" + std::string(60000, 'x');
+    for (int i = 0; i < 4; ++i)
+        browser->NavigateUrl(longUrl);
+    DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
+    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(pid); }, 8000)) << "the stopped web view is still there";
+    EXPECT_TRUE(PumpUntil([&] { return !PageShowsAt(centre); }, 5000)) << "its page stays on the screen";
+    Settle();
+    EXPECT_NE(capture.Text().find("error:3 Original error code:137"), std::string::npos) << capture.Text();
+}
+
+// A page that sends the view on to a file: the engine refuses to follow (and ends its page
+// process over it), the window hears of it, and the view shows the error page instead of
+// staying blank until the next page.
+TEST_F(WebViewOnXvfbTest, ARedirectToAFileLeavesTheErrorPageNotABlankView)
+{
+    LogCapture capture("webview_redirect");
+    CIEBrowserContainerWnd* browser = OpenPrivacyPolicy(m_pages.Address() + "/to-file");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return browser->GetNavigateErrorCount() > 0; }, kPageWaitMs));
+    Settle();
+    const RECT area = AreaOf(browser);
+    // The error page's line of text, at its top left; a blank view is white all over.
+    const auto textShows = [&] {
+        for (int y = area.top + 30; y < area.top + 70; y += 2)
+            for (int x = area.left + 30; x < area.left + 230; x += 2)
+                if ((m_screen.Pixel(POINT{x, y}) & 0xFF) < 0x80)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil(textShows, 10000)) << "the view is left blank";
+    EXPECT_GT(browser->GetContainer()->HelperProcessIdForTesting(), 0);
 }
 
 } // namespace
