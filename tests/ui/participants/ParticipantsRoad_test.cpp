@@ -102,7 +102,7 @@ TEST_F(ParticipantsRoad, PinsAParticipantToTheSecondOfThreeScreens)
     EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetRows().size() > 0);
 }
 
-TEST_F(ParticipantsRoad, OnePinDialogServesEveryRequestAndGoesWithItsParticipant)
+TEST_F(ParticipantsRoad, OnePinDialogServesEveryRequestAndStaysWhenItsParticipantLeaves)
 {
     ASSERT_TRUE(JoinMeeting());
     InMeetingParticipants* dialog = OpenParticipants();
@@ -128,10 +128,50 @@ TEST_F(ParticipantsRoad, OnePinDialogServesEveryRequestAndGoesWithItsParticipant
     for (int i = 0; i < container->GetCount(); ++i)
         pinDialogs += dynamic_cast<InMeetingParticipantsPinVideoDialog*>(container->GetItemAt(i)) != nullptr;
     EXPECT_EQ(pinDialogs, 1);
-    // Its participant leaves: the screens close rather than pin somebody who is gone.
+    // Its participant leaves: the screen choice stays until the user closes it.
     Room().PersonLeaves(kRoomSystem);
     RunPumps(10);
-    EXPECT_FALSE(first->IsVisible());
+    ASSERT_FALSE(QBTParticipantsUtil::GetInstance()->HasParticipant(kRoomSystem));
+    EXPECT_TRUE(first->IsVisible());
+}
+
+// The pin dialog's participant is sent to the waiting room: the screen choice closes when the
+// waiting room is hidden from attendees, and stays when it is not.
+TEST_F(ParticipantsRoad, APinDialogClosesForAWaitingRoomHiddenFromAttendees)
+{
+    ASSERT_TRUE(JoinMeeting());
+    const struct {
+        const char* what;
+        bool hidden;
+        bool stays;
+    } cases[] = {{"waiting room hidden from attendees", true, false}, {"waiting room not hidden", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeetingInfo info = Store()->GetMeetingInfo();
+        info.flag1 = c.hidden;
+        info.flag2 = false;
+        Store()->SetMeetingInfo(info);
+        ASSERT_EQ(QBTParticipantsUtil::IsHiddenFromAttendees(), c.hidden);
+        if (!Dialog() || !Dialog()->IsVisible())
+            ASSERT_NE(OpenParticipants(), nullptr);
+        ASSERT_TRUE(TapRow(kDana));
+        ASSERT_TRUE(TapMenuItem(false, kActPin));
+        RunPumps(4);
+        InMeetingParticipantsPinVideoDialog* pin = Dialog()->GetPinDialog();
+        ASSERT_NE(pin, nullptr);
+        ASSERT_TRUE(pin->IsVisible());
+        ParticipantRecord dana = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kDana);
+        dana.isInWaitingRoom = true;
+        Room().PersonChanges(dana);
+        RunPumps(10);
+        ASSERT_TRUE(QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kDana).isInWaitingRoom);
+        EXPECT_EQ(pin->IsVisible(), c.stays);
+        dana.isInWaitingRoom = false;
+        Room().PersonChanges(dana);
+        RunPumps(10);
+        pin->SetVisible(false);
+        RunPumps(2);
+    }
 }
 
 TEST_F(ParticipantsRoad, SendsKeyTonesFromARoomSystemsKeypad)
