@@ -174,6 +174,48 @@ TEST_F(ParticipantsRoad, APinDialogClosesForAWaitingRoomHiddenFromAttendees)
     }
 }
 
+// Switching mute on entry on asks whether participants may unmute themselves: its first button
+// allows it, its second stops it, and the more menu's unmute item then offers the other way.
+TEST_F(ParticipantsRoad, TheMuteOnEntryQuestionAllowsOrStopsUnmuting)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        const char* what;
+        bool first;
+        int32_t optionB;
+        unsigned int unmuteItem;
+    } cases[] = {{"allowed", true, 1, 2783}, {"not allowed", false, 0, 2782}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(Room().People().muteOnEntry);
+        ASSERT_TRUE(Tap(L"InMeeting_Participants_More_Button"));
+        RunPumps(2);
+        ASSERT_TRUE(TapMenuItem(true, kMoreMuteOnEntry));
+        RunPumps(10);
+        CommonDialog* question = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantsMenuConfirm);
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(question->IsVisible());
+        EXPECT_EQ(question->m_pTitle->GetText(), LoadStringFromRes(2784));
+        DuiLib::CControlUI* side = c.first ? question->m_pFirstButton : question->m_pSecondButton;
+        DuiLib::CControlUI* stacked = c.first ? question->m_pVerFirstButton : question->m_pVerSecondButton;
+        ASSERT_TRUE(TapControl(side && side->IsVisible() ? side : stacked));
+        RunPumps(10);
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogParticipantsMenuConfirm));
+        EXPECT_EQ(Room().People().optionB, c.optionB);
+        ASSERT_TRUE(Tap(L"InMeeting_Participants_More_Button"));
+        RunPumps(2);
+        CDrawMenuItem* unmute = dialog->MoreMenu().Menu().FindItem(kMoreOptionB);
+        ASSERT_NE(unmute, nullptr);
+        EXPECT_EQ(unmute->m_text, LoadStringFromRes(c.unmuteItem));
+        // Mute on entry off again (no question on the way off).
+        ASSERT_TRUE(TapMenuItem(true, kMoreMuteOnEntry));
+        RunPumps(10);
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogParticipantsMenuConfirm));
+    }
+}
+
 TEST_F(ParticipantsRoad, SendsKeyTonesFromARoomSystemsKeypad)
 {
     ASSERT_TRUE(JoinMeeting());
