@@ -51,13 +51,13 @@ std::wstring TimeFormatUtils::FormatAudioTestResultText(int level, const std::st
     int64_t t = 0;
     if (!ParseISO8601Time(Bsx::Utf8ToWide(isoTime), t))
         return text;
-    // The hour is written as the time texts write it: a two-letter hour of either case keeps its
-    // leading zero.
+    // Only a lower-case "hh" in a 24-hour picture keeps the hour's leading zero on this line; an
+    // upper-case "HH" writes the hour without it.
     const wchar_t* pattern = nullptr;
     if (IsTwelveHourClock())
         pattern = L"%Y/%m/%d %I:%M %p";
     else
-        pattern = HasTwoDigitHours() ? L"%Y/%m/%d %H:%M" : L"%Y/%m/%d %#H:%M";
+        pattern = m_shortTimeFormat.find(L"hh") != std::wstring::npos ? L"%Y/%m/%d %H:%M" : L"%Y/%m/%d %#H:%M";
     const std::wstring date = FormatWithPattern(t, pattern);
     if (!date.empty())
         text += L" (" + date + L")";

@@ -28,17 +28,5 @@ bool MaxCharHelper::OnControlNotify(void* param)
 std::wstring MaxCharHelper::CutToLimit(const std::wstring& text, int maxChars)
 {
     const size_t limit = static_cast<size_t>(std::max(0, maxChars));
-    if (text.size() <= limit)
-        return text;
-    // A name cut in the middle of a word reads as a typing slip: keep the whole words that fit,
-    // unless the first word alone is longer than the limit.
-    size_t end = limit;
-    if (text[limit] != L' ') {
-        const size_t blank = text.find_last_of(L' ', limit);
-        if (blank != std::wstring::npos && blank > 0)
-            end = blank;
-    }
-    while (end > 0 && text[end - 1] == L' ')
-        --end;
-    return end == 0 ? text.substr(0, limit) : text.substr(0, end);
+    return text.size() <= limit ? text : text.substr(0, limit);
 }

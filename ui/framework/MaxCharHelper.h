@@ -1,8 +1,8 @@
 #pragma once
 
 // Keeps the text of one edit control at most 32 characters long: every change that makes it
-// longer (a pasted or prefilled text; typing stops at the limit) is cut back to the whole words
-// of its first 32 characters.
+// longer (a pasted or prefilled text; typing stops at the limit) is cut back to its first 32
+// characters.
 
 #include <string>
 
@@ -17,7 +17,7 @@ public:
 
     [[nodiscard]] DuiLib::CControlUI* GetControl() const { return m_control; }
     [[nodiscard]] int GetMaxChars() const { return m_maxChars; }
-    // The text cut to at most maxChars characters, at a blank when one lies within them.
+    // The text's first maxChars characters (all of it when shorter).
     [[nodiscard]] static std::wstring CutToLimit(const std::wstring& text, int maxChars);
 
 private:

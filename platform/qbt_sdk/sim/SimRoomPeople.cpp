@@ -390,7 +390,8 @@ ServiceResult SimRoomService::OnPeopleOptions(const ServiceCall& call)
     if (call.name == "SetMuteOnEntry") {
         options.muteOnEntry = on;
         QueueApp("onMuteOnEntryNotification", [on](IQBTAppEvent& sink) { sink.onMuteOnEntryNotification(on); });
-    } else if (call.name == "SetMeetingOptionB") {
+    } else if (call.name == "SetMeetingOptionB" || call.name == "SetMeetingWideOption") {
+        // The meeting-wide option (the mute-on-entry question's answer) is the unmute permission.
         options.optionB = on ? 1 : 0;
         QueueApp("onParticipantsSecondStateNotification",
                  [on](IQBTAppEvent& sink) { sink.onParticipantsSecondStateNotification(on); });

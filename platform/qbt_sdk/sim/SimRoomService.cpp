@@ -234,6 +234,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"RemoveSpotlight", &SimRoomService::OnPeopleSpotlight},
         {"SetMuteOnEntry", &SimRoomService::OnPeopleOptions},
         {"SetMeetingOptionB", &SimRoomService::OnPeopleOptions},
+        {"SetMeetingWideOption", &SimRoomService::OnPeopleOptions},
         {"SetMeetingOptionC", &SimRoomService::OnPeopleOptions},
         {"SetShowAudioParticipants", &SimRoomService::OnPeopleOptions},
         {"SetHideSelfVideo", &SimRoomService::OnPeopleOptions},

@@ -40,8 +40,9 @@ TEST(EchoTestTexts, RatingTextsByLevel)
     }
 }
 
-// The date part follows the user's clock picture; a two-letter 24-hour picture of either case
-// keeps the hour's leading zero, as the time texts do.
+// The date part follows the user's clock picture: a 24-hour picture keeps the hour's leading zero
+// only when it writes the hour with a lower-case "hh"; an upper-case "HH" or a single letter drops
+// it.
 TEST(EchoTestTexts, ResultLineByTimePicture)
 {
     setenv("TZ", "UTC", 1);
@@ -52,7 +53,8 @@ TEST(EchoTestTexts, ResultLineByTimePicture)
         std::string time;
         std::wstring date;
     } cases[] = {
-        {"24-hour HH", L"HH:mm", "2026-03-04T07:05:00Z", L" (2026/03/04 07:05)"},
+        {"24-hour HH", L"HH:mm", "2026-03-04T07:05:00Z", L" (2026/03/04 7:05)"},
+        {"24-hour HH, two-digit hour", L"HH:mm", "2026-03-04T17:05:00Z", L" (2026/03/04 17:05)"},
         {"24-hour hh", L"hh:mm", "2026-03-04T07:05:00Z", L" (2026/03/04 07:05)"},
         {"24-hour H", L"H:mm", "2026-03-04T07:05:00Z", L" (2026/03/04 7:05)"},
         {"12-hour", L"h:mm tt", "2026-03-04T19:05:00Z", L" (2026/03/04 07:05 PM)"},
@@ -65,7 +67,7 @@ TEST(EchoTestTexts, ResultLineByTimePicture)
         EXPECT_EQ(texts.FormatAudioTestResultText(4, item.time), Id(2687) + Id(2680) + item.date);
     }
     const TimeFormatUtils texts(EnvironmentWith(L"HH:mm"));
-    EXPECT_EQ(texts.FormatAudioTestResultText(7, "2026-03-04T07:05:00Z"), Id(2687) + L" (2026/03/04 07:05)");
+    EXPECT_EQ(texts.FormatAudioTestResultText(7, "2026-03-04T07:05:00Z"), Id(2687) + L" (2026/03/04 7:05)");
 }
 
 } // namespace

@@ -79,9 +79,11 @@ void RoomAppTest::SetUp()
 {
     // Headless whatever the environment says, so a test run alone sees the same screen.
     ::setenv("QBT_WINDOW_BACKEND", "headless", 1);
-    clock = std::make_unique<qbt::ManualClock>();
-    if (startWallTimeMs != 0)
-        clock->SetWallTimeMs(startWallTimeMs);
+    if (!realClock) {
+        clock = std::make_unique<qbt::ManualClock>();
+        if (startWallTimeMs != 0)
+            clock->SetWallTimeMs(startWallTimeMs);
+    }
     m_home = std::make_unique<TempHome>();
     StartProgram();
 }
@@ -194,6 +196,11 @@ void RoomAppTest::ResetProgramHelpers()
 
 void RoomAppTest::RunPumps(int count)
 {
+    if (!clock) {
+        ADD_FAILURE() << "no test clock to move: a test on the real clock waits for what it expects";
+        Settle();
+        return;
+    }
     for (int i = 0; i < count; ++i)
         clock->AdvanceMs(QBTController::kPumpPeriodMs);
     Settle();
@@ -201,13 +208,21 @@ void RoomAppTest::RunPumps(int count)
 
 void RoomAppTest::AdvanceMs(uint64_t ms)
 {
+    if (!clock) {
+        ADD_FAILURE() << "no test clock to move: a test on the real clock waits for what it expects";
+        Settle();
+        return;
+    }
     clock->AdvanceMs(ms);
     Settle();
 }
 
 void RoomAppTest::Settle()
 {
-    clock->RunPending();
+    if (clock)
+        clock->RunPending();
+    else
+        win::MessageLoop::Current()->RunPending();
 }
 
 DuiLib::CControlUI* RoomAppTest::Find(const std::wstring& name) const

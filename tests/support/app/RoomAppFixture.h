@@ -43,6 +43,10 @@ protected:
     bool startSignedOut = true;
     // When not 0, the test clock's wall time starts here (UTC ms) instead of at the real time.
     int64_t startWallTimeMs = 0;
+    // The program's own clock and its loop's real timers instead of the test clock: `clock` stays
+    // null, Settle runs what the loop has due now, and the test waits for what it expects by
+    // running the loop until then (RunPumps and AdvanceMs, which move the test clock, fail).
+    bool realClock = false;
     // The size of the one display the window fills (pixels); a suite may change it before SetUp.
     SIZE displaySize{1920, 1080};
     // Whether the simulated room keeps its state file in the test's data folder, as the program's

@@ -82,7 +82,8 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsTimerStarted());
     EXPECT_EQ(Text(L"SipInCall_CallerID_Label"), L"Reception");
-    EXPECT_EQ(Text(L"SipInCall_PeerNumber_Label"), L"+1 415-555-0199");
+    // The caller's number as the call carries it, on the call view and in the key pad's title.
+    EXPECT_EQ(Text(L"SipInCall_PeerNumber_Label"), L"+14155550199");
     EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-7");
     SavePicture("calls_sip_incoming_connected");
 
@@ -98,6 +99,7 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
     // Keys typed past the line's width: it shows "..." before their tail, and the two together
     // fit, whatever the widths of the keys last typed.
     ASSERT_TRUE(Tap(L"SipInCall_Keypad_Button"));
+    EXPECT_EQ(Text(L"SipInCall_KeyPadPeerNumber_Label"), L"+14155550199");
     Settle();
     const wchar_t* const keys[] = {L"SipInCall_Nine_Button", L"SipInCall_Two_Button",   L"SipInCall_Seven_Button",
                                    L"SipInCall_JING_Button", L"SipInCall_One_Button",   L"SipInCall_Asterisk_Button",

@@ -12,6 +12,7 @@
 #include "core/QBTKeyConstants.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "support/LogCapture.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
@@ -119,6 +120,7 @@ TEST_F(PhonePstnTest, CallOutLaunchesTheCarryingMeetingAndDials)
     PickCountryWhenOpen(L"United Kingdom");
     ASSERT_TRUE(Tap(L"Phone_Country_Button"));
     TapKeys(L"2079460958");
+    LogCapture log("callout_meeting_page");
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
     Settle();
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 2);
@@ -126,7 +128,14 @@ TEST_F(PhonePstnTest, CallOutLaunchesTheCarryingMeetingAndDials)
     EXPECT_TRUE(phone->GetNumber().IsEmpty());
     RunPumps(40);
     EXPECT_EQ(CurrentPage(), PageInCall) << "the call page, not the meeting that carries the call";
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageInMeeting), nullptr) << "whose page never showed";
+    // The meeting page is destroyed when hidden, so whether it showed is read from what the page
+    // controller was asked to show.
+    const std::string shown = log.Text();
+    EXPECT_NE(shown.find("PageController will show page, type = " + std::to_string(PageInCall) + " "),
+              std::string::npos);
+    EXPECT_EQ(shown.find("PageController will show page, type = " + std::to_string(PageInMeeting) + " "),
+              std::string::npos)
+        << "the meeting page never showed";
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTPSTNCallOutStatus), 8);
 }
 

@@ -279,6 +279,21 @@ TEST_F(ChatFlicks, AFlickThatGlidesToTheTopFetchesEarlierMessages)
     EXPECT_EQ(Chat()->GetRowCount(), 39) << "the next twenty but the one not for the list";
 }
 
+// A flick towards the top closed before its glide came to rest asks for nothing: the chat is gone.
+TEST_F(ChatFlicks, AGlideThatEndsAfterTheChatClosedAsksForNothing)
+{
+    OpenWithABatch();
+    ASSERT_EQ(Room().HistoryRequestCount(), 1);
+    DragNear(true, 300);
+    Move(120, true);
+    ASSERT_GT(List()->GetScrollPos().cy, 0) << "released before the top";
+    ASSERT_TRUE(Tap(L"ChatView_CloseButton"));
+    ASSERT_FALSE(Chat()->IsVisible());
+    AdvanceMs(3000);
+    EXPECT_EQ(Room().HistoryRequestCount(), 1);
+    EXPECT_EQ(Chat()->GetPendingCount(), 0);
+}
+
 // Scrolled up, a new message offers the jump button; a flick that glides to the latest message
 // takes it away.
 TEST_F(ChatFlicks, AFlickThatGlidesToTheBottomHidesTheJumpButton)
@@ -324,6 +339,55 @@ TEST_F(ChatWithoutHistory, AnEarlierBatchIsGroupedAsItGoesInAbove)
         EXPECT_EQ(row->IsHeaderShown(), headers[i]) << "row " << 10 + i;
     }
     EXPECT_EQ(Chat()->GetRow(0)->GetMessage().messageIndex, 10) << "above the rows that were there";
+}
+
+// A live message into the empty store while earlier ones are asked for is no part of the answer,
+// also when the answer never comes or comes after the time-out: every earlier message stays to be
+// fetched, and the next request asks for all of them.
+TEST_F(ChatWithoutHistory, ALiveMessageIsNoPartOfAnAnswerThatNeverCameOrCameLate)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(ChatMessageManager::GetInstance()->GetMessages().empty());
+    ChatMessageManager::GetInstance()->messageCount = 4;
+    OpenChat();
+    ASSERT_EQ(Room().LastHistoryRequest(), (std::pair<int32_t, int32_t>{0, 4}));
+    Receive({Message(1000, 8192, "A live message", At(5000))});
+    AdvanceMs(100);
+    EXPECT_NE(RowWithIndex(1000), nullptr) << "a live message shows at once";
+    EXPECT_EQ(Chat()->GetReceivedCount(), 0);
+    AdvanceMs(ChatView::kHistoryTimeoutMs);
+    Settle();
+    EXPECT_EQ(Chat()->GetPendingCount(), 0);
+    EXPECT_EQ(ChatMessageManager::GetInstance()->messageCount, 4) << "no answer came";
+    Chat()->OnUpdateChatView();
+    EXPECT_EQ(Room().LastHistoryRequest(), (std::pair<int32_t, int32_t>{0, 4})) << "all four asked for again";
+    // The answer comes after this request's time-out too: taken in, and nothing is left to fetch.
+    AdvanceMs(ChatView::kHistoryTimeoutMs);
+    Settle();
+    Receive({Message(0, 4096, "One", At(0)), Message(1, 4096, "Two", At(10)), Message(2, 4096, "Three", At(20)),
+             Message(3, 4096, "Four", At(30))});
+    AdvanceMs(100);
+    EXPECT_EQ(ChatMessageManager::GetInstance()->messageCount, 0);
+    EXPECT_EQ(Chat()->GetRowCount(), 5);
+}
+
+// An answer that comes into the empty store after its request's time-out is taken in as fetched:
+// it is not asked for again.
+TEST_F(ChatWithoutHistory, AnAnswerIntoTheEmptyStoreAfterTheTimeoutIsNotAskedForAgain)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ChatMessageManager::GetInstance()->messageCount = 3;
+    OpenChat();
+    AdvanceMs(ChatView::kHistoryTimeoutMs);
+    Settle();
+    ASSERT_EQ(Chat()->GetPendingCount(), 0);
+    Receive({Message(0, 4096, "One", At(0)), Message(1, 4096, "Two", At(10)), Message(2, 4096, "Three", At(20))});
+    AdvanceMs(100);
+    EXPECT_EQ(Chat()->GetRowCount(), 3);
+    EXPECT_EQ(ChatMessageManager::GetInstance()->messageCount, 0);
+    const int requests = Room().HistoryRequestCount();
+    Chat()->OnUpdateChatView();
+    EXPECT_EQ(Room().HistoryRequestCount(), requests) << "nothing left to ask for";
 }
 
 // One row per message index, and messages that are not for the list get none.

@@ -103,7 +103,11 @@ TEST_F(DialogCatalogueTest, ButtonsAnswerTheRoomPostAndClose)
              Type(d.m_pPasswordBox, L"secret");
          },
          Button::Second, "SendProxyCredentials", "user", 0, 0, true},
-        {"16 reconnect", 16, L"", none, Button::First, "", "", 0, 0, true},
+        {"16 reconnect", 16, L"", [](CommonDialog&) {
+             QBTAppData::GetInstance()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
+             QBTAppData::GetInstance()->SetStringValue(K::VexaRefreshToken, L"refresh-token-16");
+         },
+         Button::First, "LoginWithRefreshToken", "boardroom@example.invalid", 0, 0, true},
         {"3 rename preset", 3, L"", typeInput(L" Door "), Button::Second, "RenameCameraPreset", " Door ", 80, 0, true},
         {"4 rename camera", 4, L"Cam", typeInput(L"Front"), Button::Second, "", "", 48, 0, true},
         {"7 leave", 7, L"", none, Button::First, "LeaveJoiningMeeting", "", 0, 0, true},
@@ -161,6 +165,8 @@ TEST_F(DialogCatalogueTest, ButtonsAnswerTheRoomPostAndClose)
         EXPECT_EQ(dialogs->IsDialogShown(c.type), !c.closes);
         dialogs->CloseAllDialogs(true);
         RunPending();
+        QBTAppData::GetInstance()->RemoveStringValue(K::VexaRefreshToken);
+        QBTAppData::GetInstance()->RemoveStringValue(K::RoomEmail);
     }
 }
 

@@ -95,16 +95,17 @@ TEST_F(HelpersTest, TheThirtyThirdCharacterIsCut)
     EXPECT_EQ(rename->GetInputText().size(), 32u);
 }
 
-// A name longer than the limit keeps its whole words; one word longer than the limit is cut.
-TEST_F(HelpersTest, ALongNameIsCutAtAWordNotInsideOne)
+// A name longer than the limit keeps its first 32 characters, wherever they end: inside a word
+// or on a blank.
+TEST_F(HelpersTest, ALongNameKeepsItsFirstThirtyTwoCharacters)
 {
     struct Case {
         const wchar_t* text;
         const wchar_t* kept;
     } const cases[] = {
-        {L"Front camera above the main screen", L"Front camera above the main"},
+        {L"Front camera above the main screen", L"Front camera above the main scre"},
         {L"Document camera over the lectern north", L"Document camera over the lectern"},
-        {L"Front camera above the main     screen", L"Front camera above the main"},
+        {L"Front camera above the main     screen", L"Front camera above the main     "},
         {L"Ceilingcameraforthewholeboardroom", L"Ceilingcameraforthewholeboardroo"},
         {L"Short name", L"Short name"},
     };
@@ -112,7 +113,7 @@ TEST_F(HelpersTest, ALongNameIsCutAtAWordNotInsideOne)
         EXPECT_EQ(MaxCharHelper::CutToLimit(c.text, 32), c.kept) << Bsx::WideToUtf8(c.text);
     CommonDialog* rename = Open(4, L"Camera");
     Type(rename->m_pInputBox, L"Front camera above the main screen");
-    EXPECT_EQ(rename->GetInputText(), L"Front camera above the main");
+    EXPECT_EQ(rename->GetInputText(), L"Front camera above the main scre");
 }
 
 // ----- Touch scrolling ----------------------------------------------------------------------

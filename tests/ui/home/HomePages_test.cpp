@@ -8,6 +8,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/HomeLoginFields.h"
 #include "qbt_sdk/sim/SimRoomService.h"
@@ -166,12 +167,15 @@ TEST_F(HomeAppTest, ASignedInStartShowsTodaysMeetingsOnTheMeetingListTab)
 {
     SignIn(false);
     ASSERT_EQ(CurrentPage(), PageMainPage);
-    // The calendar comes after the sign-in's answer; with meetings in it the page opens on them.
+    // Nothing was stored when the sign-in reported back, so the first show is meet now; the
+    // calendar that comes afterwards does not move the page away from it.
+    EXPECT_EQ(CurrentHomeTab, HomeTabMeetNow);
     ASSERT_FALSE(Store()->GetUpcomingMeetingList().empty());
+    SavePicture("home_main_first_show");
+    ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
     EXPECT_EQ(CurrentHomeTab, HomeTabMeetingList);
     ASSERT_NE(List(), nullptr);
     EXPECT_TRUE(List()->IsVisible());
-    SavePicture("home_main_first_show");
     // The ended booking is not listed; every other one is, in calendar order.
     ASSERT_NE(Rows(), nullptr);
     EXPECT_EQ(Rows()->GetCount(), static_cast<int>(Store()->GetUpcomingMeetingList().size()));
@@ -210,6 +214,33 @@ TEST_F(HomeAppTest, TabsSwitchAndTheServiceHearsWhichTabIsShown)
 
     ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
     EXPECT_TRUE(List()->IsVisible());
+}
+
+// The default tab is chosen at the sign-in's answer, at a change of join-only mode and at the
+// idle return only: the calendar arriving or changing afterwards leaves the tab shown alone, so a
+// tap in the moment after a sign-in lands where the finger meant it to.
+TEST_F(HomeAppTest, TheCalendarComingLaterLeavesTheShownTabAlone)
+{
+    SignIn(false);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(Main()->GetDisplayedTab(), HomeTabMeetNow);
+    AdvanceMs(5000);
+    ASSERT_FALSE(Store()->GetUpcomingMeetingList().empty()) << "the calendar is here";
+    EXPECT_EQ(CurrentHomeTab, HomeTabMeetNow);
+    EXPECT_EQ(Main()->GetDisplayedTab(), HomeTabMeetNow);
+    EXPECT_TRUE(Main()->GetSubPage(HomeSubPage::MeetNow)->IsVisible());
+
+    // Meet now chosen by a tap, the page covered and shown again, then the calendar changes.
+    ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
+    ASSERT_TRUE(Tap(L"MainPage_MeetNow_Button"));
+    Main()->SetVisible(false);
+    Main()->SetVisible(true);
+    Settle();
+    ASSERT_EQ(Main()->GetDisplayedTab(), HomeTabMeetNow);
+    CNotificationCenter::GetInstance()->PostNotification(kNotifyMeetingListUpdated, 0, 0);
+    Settle();
+    EXPECT_EQ(CurrentHomeTab, HomeTabMeetNow);
+    EXPECT_EQ(Main()->GetDisplayedTab(), HomeTabMeetNow);
 }
 
 class QuietCalendarTest : public HomeAppTest {

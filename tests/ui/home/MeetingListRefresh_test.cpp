@@ -10,6 +10,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "qbt_sdk/sim/SimRoomService.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
@@ -104,8 +105,9 @@ TEST_F(DemoMeetingListTest, AtRestTheMarkIsARefreshArrowNotAWaitingSpinner)
 {
     SignIn();
     ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
     auto* gif = dynamic_cast<DuiLib::CGifAnimUI*>(Find(L"MeetingList_MeetingListRefresh_Gif"));
-    ASSERT_NE(gif, nullptr) << "the list shows on its own when there are meetings";
+    ASSERT_NE(gif, nullptr);
     EXPECT_FALSE(gif->IsPlaying());
     EXPECT_EQ(gif->GetBkImage().find(L"waiting_spinner"), std::wstring::npos) << Bsx::WideToUtf8(gif->GetBkImage());
     EXPECT_NE(gif->GetBkImage().find(L"meeting_list_refresh.gif"), std::wstring::npos);

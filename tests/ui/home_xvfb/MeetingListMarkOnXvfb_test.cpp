@@ -3,7 +3,8 @@
 // pointer input (the XTest extension) and the mark read back from the X screen. At rest the mark
 // stays on its resting arrow on every visit of the tab; a tap on it turns it a frame every tick of
 // the animation for the refresh's 1500 ms, during which it takes no second tap, and it rests again
-// after. Skipped, with the reason, when no X server can be started.
+// after. One run is on the program's own clock, the mark turned and stopped by the loop's real
+// timers. Skipped, with the reason, when no X server can be started.
 
 #include "support/app/RoomAppFixture.h"
 
@@ -16,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "core/QBTAppData.h"
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
 #include "duilib/UIGifAnim.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "support/XvfbServer.h"
@@ -54,24 +58,30 @@ size_t ArrowPixels(const std::vector<uint32_t>& pixels)
 }
 
 class MeetingListMarkOnXvfbTest : public RoomAppTest {
+public:
+    static void StopServer()
+    {
+        if (s_started)
+            s_server.StopAfterSdl();
+        s_started = false;
+    }
+
 protected:
     MeetingListMarkOnXvfbTest()
     {
         startSignedOut = false;
         scenarioJson = ScenarioWithoutCallers();
     }
-    // A language run skips every test: it starts no X server either.
+    // A language run skips every test: it starts no X server either. One server serves both
+    // suites of the program (SDL's video is started once a process); it stops with the program's
+    // tests.
     static void SetUpTestSuite()
     {
-        if (!LanguageRun())
+        if (!LanguageRun() && !s_started && s_why.empty())
             s_started = s_server.StartForSdl(s_why, 1920, 1080);
     }
     static bool LanguageRun() { return std::getenv("QBT_TEST_UI_TABLE") != nullptr; }
-    static void TearDownTestSuite()
-    {
-        if (s_started)
-            s_server.StopAfterSdl();
-    }
+
     void SetUp() override
     {
         if (LanguageRun())
@@ -82,11 +92,37 @@ protected:
         m_running = true;
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         ASSERT_TRUE(m_x.Open(s_server.display)) << "no XTest on " << s_server.display;
-        clock->SetTimeZone("UTC");
-        clock->SetWallTimeMs(1781514010500); // Monday 15 June 2026, 09:00:10.5 UTC
-        ASSERT_TRUE(SignInWithTestAccount(60));
+        if (clock) {
+            clock->SetTimeZone("UTC");
+            clock->SetWallTimeMs(1781514010500); // Monday 15 June 2026, 09:00:10.5 UTC
+            ASSERT_TRUE(SignInWithTestAccount(60));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(SignInOnTheRealClock());
+        }
         ASSERT_EQ(CurrentPage(), PageMainPage);
     }
+    // The test account and its boardroom signed in as SignInWithTestAccount does, waiting on the
+    // loop's own timers for each answer of the room.
+    void SignInOnTheRealClock()
+    {
+        Store()->SetStringValue(QBTKeyConstants::Key_WorkEmail, L"room-admin@example.invalid");
+        Store()->SetStringValue(QBTKeyConstants::Key_Password, L"sim-test-password");
+        ASSERT_TRUE(Controller()->LoginWithEmail());
+        ASSERT_TRUE(PumpUntil([this] { return !Store()->GetRoomList().empty() && Room().PendingEventCount() == 0; },
+                              kRealDeadlineMs))
+            << "the room list did not come";
+        Store()->SetStringValue(QBTKeyConstants::RoomEmail, L"boardroom@example.invalid");
+        ASSERT_TRUE(Controller()->LoginWithRefreshToken(false));
+        ASSERT_TRUE(PumpUntil(
+            [this] {
+                return CurrentPage() == PageMainPage && !Store()->GetUpcomingMeetingList().empty() &&
+                       Room().PendingEventCount() == 0;
+            },
+            kRealDeadlineMs))
+            << "the boardroom did not sign in";
+    }
+    // What a wait on the real clock allows at most: generous, for a loaded machine.
+    static constexpr int kRealDeadlineMs = 20000;
     void TearDown() override
     {
         if (!m_running)
@@ -243,6 +279,57 @@ TEST_F(MeetingListMarkOnXvfbTest, ATapTurnsTheMarkForTheRefreshAndItRestsAfter)
         EXPECT_FALSE(mark->IsPlaying()) << ms << " ms after the refresh";
         EXPECT_TRUE(MarkOnScreen(mark) == resting) << ms << " ms after the refresh: the mark turned";
     }
+    EXPECT_EQ(RefreshRequests(), 1u);
+}
+
+// Stops the suites' X server once every test of the program has run.
+class MarkXServerEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { MeetingListMarkOnXvfbTest::StopServer(); }
+};
+[[maybe_unused]] const ::testing::Environment* const kMarkXServer =
+    ::testing::AddGlobalTestEnvironment(new MarkXServerEnvironment);
+
+// The same program on its own clock: the loop's real timers turn the mark and end the refresh.
+class MeetingListMarkOnRealTimersXvfbTest : public MeetingListMarkOnXvfbTest {
+protected:
+    MeetingListMarkOnRealTimersXvfbTest() { realClock = true; }
+};
+
+// A tap on the mark turns it on the loop's own timers: the X screen shows one picture of it after
+// another until the refresh's 1500 ms have passed in real time, and then it rests on its arrow
+// again, having asked the room once.
+TEST_F(MeetingListMarkOnRealTimersXvfbTest, ATapTurnsTheMarkOnTheLoopsOwnTimersAndItRestsAfter)
+{
+    ASSERT_EQ(clock, nullptr) << "the program's own clock";
+    DuiLib::CGifAnimUI* mark = VisitMeetingsTab();
+    ASSERT_NE(mark, nullptr);
+    const std::vector<uint32_t> resting = MarkOnScreen(mark);
+    ASSERT_FALSE(resting.empty()) << "the X screen cannot be read";
+
+    const auto tapped = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ClickOn(kMark));
+    ASSERT_TRUE(PumpUntil([mark] { return mark->IsPlaying(); }, kRealDeadlineMs)) << "the tap did not reach the mark";
+    EXPECT_EQ(RefreshRequests(), 1u);
+    EXPECT_FALSE(mark->IsEnabled());
+    // Every picture of the mark the screen showed while it turned, each different from the last.
+    std::vector<std::vector<uint32_t>> pictures;
+    const bool rested = PumpUntil(
+        [&] {
+            if (!mark->IsPlaying())
+                return true;
+            std::vector<uint32_t> shown = m_x.Pixels(ScreenRect(mark));
+            if (pictures.empty() || shown != pictures.back())
+                pictures.push_back(std::move(shown));
+            return false;
+        },
+        kRealDeadlineMs);
+    const auto turned = std::chrono::steady_clock::now() - tapped;
+    ASSERT_TRUE(rested) << "the mark still turns " << kRealDeadlineMs << " ms after the tap";
+    EXPECT_GE(turned, std::chrono::milliseconds(kRefreshMs)) << "the refresh ended before its time";
+    EXPECT_GE(pictures.size(), 3u) << "the mark's frames followed each other on the screen";
+    EXPECT_TRUE(mark->IsEnabled());
+    EXPECT_TRUE(MarkOnScreen(mark) == resting) << "the mark rests on its arrow after the refresh";
     EXPECT_EQ(RefreshRequests(), 1u);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/DrawMenu.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/controls/camera/CameraControl.h"
 #include "ui/pages/controls/camera/CameraPresetMenu.h"
@@ -24,8 +25,13 @@
 #include "ui/pages/controls/participants/InMeetingParticipants.h"
 #include "ui/pages/controls/participants/ParticipantsMenus.h"
 #include "ui/pages/meeting/InMeeting.h"
+#include "win/TopLevelWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -145,19 +151,103 @@ TEST_F(CameraControlRoad, HoldingLeftWithTheMirrorOnMovesRightUntilReleased)
     EXPECT_TRUE(PanelEnabled());
 }
 
-// Every arrow, zoom and preset button shows its press while the finger is on it, and the four
-// arrows are buttons of one size.
-TEST_F(CameraControlRoad, ArrowsZoomAndPresetsShowTheirPressAndTheArrowsAreOneSize)
+// What the main window shows, every window painted first.
+std::vector<uint32_t> CameraControlScreen(SIZE& size)
+{
+    for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers()) {
+        each->NeedUpdate();
+        each->Paint();
+    }
+    win::TopLevelWindow* screen = MainWindow::GetInstance()->GetTopLevelWindow();
+    size = screen->GetClientSize();
+    return screen->ReadPresentedPixels();
+}
+
+// The pixels of a rectangle of the screen, row by row.
+std::vector<uint32_t> CameraControlPixelsOf(const std::vector<uint32_t>& screen, SIZE size, RECT rc)
+{
+    std::vector<uint32_t> out;
+    for (int y = std::max<int>(0, rc.top); y < std::min<int>(size.cy, rc.bottom); ++y)
+        for (int x = std::max<int>(0, rc.left); x < std::min<int>(size.cx, rc.right); ++x)
+            out.push_back(screen[static_cast<size_t>(y) * static_cast<size_t>(size.cx) + static_cast<size_t>(x)]);
+    return out;
+}
+
+// The box round what is drawn on a button: the pixels of its rectangle far from the rectangle's
+// commonest colour (its background). Empty when nothing stands out.
+RECT CameraControlInkBox(const std::vector<uint32_t>& screen, SIZE size, RECT rc)
+{
+    const std::vector<uint32_t> pixels = CameraControlPixelsOf(screen, size, rc);
+    std::map<uint32_t, int> counts;
+    for (uint32_t p : pixels)
+        ++counts[p];
+    uint32_t background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    const auto far = [background](uint32_t p) {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+            d += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((background >> shift) & 0xFF));
+        return d > 96;
+    };
+    RECT box{rc.right, rc.bottom, rc.left, rc.top};
+    const int w = static_cast<int>(rc.right - rc.left);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (!far(pixels[i]))
+            continue;
+        const int x = rc.left + static_cast<int>(i % static_cast<size_t>(w));
+        const int y = rc.top + static_cast<int>(i / static_cast<size_t>(w));
+        box = RECT{std::min<int>(box.left, x), std::min<int>(box.top, y), std::max<int>(box.right, x + 1),
+                   std::max<int>(box.bottom, y + 1)};
+    }
+    return box.right > box.left ? box : RECT{0, 0, 0, 0};
+}
+
+// The four arrows are drawn at one size: the drawn arrow of each button, read from the screen,
+// has the same long and short side (an up arrow turned is a left arrow), and each is drawn whole
+// inside its button.
+TEST_F(CameraControlRoad, TheFourArrowsAreDrawnAtOneSize)
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_NE(OpenCameraControl(), nullptr);
+    SIZE size{};
+    const std::vector<uint32_t> screen = CameraControlScreen(size);
+    ASSERT_EQ(screen.size(), static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+    std::vector<std::pair<int, int>> sides;
     const RECT up = Find(L"CameraControl_MoveUp_Button")->GetPos();
-    for (const wchar_t* name :
-         {L"CameraControl_MoveDown_Button", L"CameraControl_MoveLeft_Button", L"CameraControl_MoveRight_Button"}) {
-        const RECT rc = Find(name)->GetPos();
-        EXPECT_EQ(rc.right - rc.left, up.right - up.left) << Bsx::WideToUtf8(name);
-        EXPECT_EQ(rc.bottom - rc.top, up.bottom - up.top) << Bsx::WideToUtf8(name);
+    for (const wchar_t* name : {L"CameraControl_MoveUp_Button", L"CameraControl_MoveDown_Button",
+                                L"CameraControl_MoveLeft_Button", L"CameraControl_MoveRight_Button"}) {
+        SCOPED_TRACE(Bsx::WideToUtf8(name));
+        DuiLib::CControlUI* button = Find(name);
+        ASSERT_NE(button, nullptr);
+        const RECT rc = button->GetPos();
+        EXPECT_EQ(rc.right - rc.left, up.right - up.left) << "buttons of one size";
+        EXPECT_EQ(rc.bottom - rc.top, up.bottom - up.top) << "buttons of one size";
+        const RECT ink = CameraControlInkBox(screen, size, rc);
+        const int w = ink.right - ink.left;
+        const int h = ink.bottom - ink.top;
+        ASSERT_GT(w, 4) << "an arrow is drawn";
+        ASSERT_GT(h, 4) << "an arrow is drawn";
+        EXPECT_LT(w, rc.right - rc.left) << "inside its button";
+        EXPECT_LT(h, rc.bottom - rc.top) << "inside its button";
+        sides.emplace_back(std::max(w, h), std::min(w, h));
     }
+    for (size_t i = 1; i < sides.size(); ++i) {
+        EXPECT_LE(std::abs(sides[i].first - sides[0].first), 1) << "arrow " << i << "'s long side";
+        EXPECT_LE(std::abs(sides[i].second - sides[0].second), 1) << "arrow " << i << "'s short side";
+    }
+}
+
+// Every arrow, zoom and preset button shows its press while the finger is on it: the screen shows
+// the button otherwise than before the finger came, and as before once it went.
+TEST_F(CameraControlRoad, ArrowsZoomAndPresetsShowTheirPress)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenCameraControl(), nullptr);
     for (const wchar_t* name :
          {L"CameraControl_MoveUp_Button", L"CameraControl_MoveDown_Button", L"CameraControl_MoveLeft_Button",
           L"CameraControl_MoveRight_Button", L"CameraControl_ZoomIn_Button", L"CameraControl_ZoomOut_Button",
@@ -168,16 +258,23 @@ TEST_F(CameraControlRoad, ArrowsZoomAndPresetsShowTheirPressAndTheArrowsAreOneSi
         ASSERT_TRUE(button->IsEnabled());
         EXPECT_NE(button->GetPushedBkColor(), 0U) << "a pressed look to show";
         const RECT rc = button->GetPos();
+        SIZE size{};
+        const std::vector<uint32_t> before = CameraControlPixelsOf(CameraControlScreen(size), size, rc);
         const POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
         const UINT finger = FingerDown(centre);
         EXPECT_NE(button->GetButtonState() & DuiLib::UISTATE_PUSHED, 0U);
+        const std::vector<uint32_t> pressed = CameraControlPixelsOf(CameraControlScreen(size), size, rc);
+        ASSERT_FALSE(pressed.empty());
+        EXPECT_TRUE(pressed != before) << "the press shows on the screen";
         if (std::wstring(name) == L"CameraControl_MoveLeft_Button")
             SavePicture("camera_control_left_pressed");
         FingerUp(finger, centre);
         AdvanceMs(400);
-        EXPECT_EQ(button->GetButtonState() & DuiLib::UISTATE_PUSHED, 0U);
         DialogFactory::GetInstance()->CloseAllDialogs(true);
         Settle();
+        EXPECT_EQ(button->GetButtonState() & DuiLib::UISTATE_PUSHED, 0U);
+        EXPECT_TRUE(CameraControlPixelsOf(CameraControlScreen(size), size, rc) == before)
+            << "the press leaves with the finger";
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(ParticipantsRoad, PinsAParticipantToTheSecondOfThreeScreens)
     EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetRows().size() > 0);
 }
 
-TEST_F(ParticipantsRoad, OnePinDialogServesEveryRequestAndGoesWithItsParticipant)
+TEST_F(ParticipantsRoad, OnePinDialogServesEveryRequestAndStaysWhenItsParticipantLeaves)
 {
     ASSERT_TRUE(JoinMeeting());
     InMeetingParticipants* dialog = OpenParticipants();
@@ -128,10 +128,92 @@ TEST_F(ParticipantsRoad, OnePinDialogServesEveryRequestAndGoesWithItsParticipant
     for (int i = 0; i < container->GetCount(); ++i)
         pinDialogs += dynamic_cast<InMeetingParticipantsPinVideoDialog*>(container->GetItemAt(i)) != nullptr;
     EXPECT_EQ(pinDialogs, 1);
-    // Its participant leaves: the screens close rather than pin somebody who is gone.
+    // Its participant leaves: the screen choice stays until the user closes it.
     Room().PersonLeaves(kRoomSystem);
     RunPumps(10);
-    EXPECT_FALSE(first->IsVisible());
+    ASSERT_FALSE(QBTParticipantsUtil::GetInstance()->HasParticipant(kRoomSystem));
+    EXPECT_TRUE(first->IsVisible());
+}
+
+// The pin dialog's participant is sent to the waiting room: the screen choice closes when the
+// waiting room is hidden from attendees, and stays when it is not.
+TEST_F(ParticipantsRoad, APinDialogClosesForAWaitingRoomHiddenFromAttendees)
+{
+    ASSERT_TRUE(JoinMeeting());
+    const struct {
+        const char* what;
+        bool hidden;
+        bool stays;
+    } cases[] = {{"waiting room hidden from attendees", true, false}, {"waiting room not hidden", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeetingInfo info = Store()->GetMeetingInfo();
+        info.flag1 = c.hidden;
+        info.flag2 = false;
+        Store()->SetMeetingInfo(info);
+        ASSERT_EQ(QBTParticipantsUtil::IsHiddenFromAttendees(), c.hidden);
+        if (!Dialog() || !Dialog()->IsVisible())
+            ASSERT_NE(OpenParticipants(), nullptr);
+        ASSERT_TRUE(TapRow(kDana));
+        ASSERT_TRUE(TapMenuItem(false, kActPin));
+        RunPumps(4);
+        InMeetingParticipantsPinVideoDialog* pin = Dialog()->GetPinDialog();
+        ASSERT_NE(pin, nullptr);
+        ASSERT_TRUE(pin->IsVisible());
+        ParticipantRecord dana = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kDana);
+        dana.isInWaitingRoom = true;
+        Room().PersonChanges(dana);
+        RunPumps(10);
+        ASSERT_TRUE(QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kDana).isInWaitingRoom);
+        EXPECT_EQ(pin->IsVisible(), c.stays);
+        dana.isInWaitingRoom = false;
+        Room().PersonChanges(dana);
+        RunPumps(10);
+        pin->SetVisible(false);
+        RunPumps(2);
+    }
+}
+
+// Switching mute on entry on asks whether participants may unmute themselves: its first button
+// allows it, its second stops it, and the more menu's unmute item then offers the other way.
+TEST_F(ParticipantsRoad, TheMuteOnEntryQuestionAllowsOrStopsUnmuting)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        const char* what;
+        bool first;
+        int32_t optionB;
+        unsigned int unmuteItem;
+    } cases[] = {{"allowed", true, 1, 2783}, {"not allowed", false, 0, 2782}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(Room().People().muteOnEntry);
+        ASSERT_TRUE(Tap(L"InMeeting_Participants_More_Button"));
+        RunPumps(2);
+        ASSERT_TRUE(TapMenuItem(true, kMoreMuteOnEntry));
+        RunPumps(10);
+        CommonDialog* question = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantsMenuConfirm);
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(question->IsVisible());
+        EXPECT_EQ(question->m_pTitle->GetText(), LoadStringFromRes(2784));
+        DuiLib::CControlUI* side = c.first ? question->m_pFirstButton : question->m_pSecondButton;
+        DuiLib::CControlUI* stacked = c.first ? question->m_pVerFirstButton : question->m_pVerSecondButton;
+        ASSERT_TRUE(TapControl(side && side->IsVisible() ? side : stacked));
+        RunPumps(10);
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogParticipantsMenuConfirm));
+        EXPECT_EQ(Room().People().optionB, c.optionB);
+        ASSERT_TRUE(Tap(L"InMeeting_Participants_More_Button"));
+        RunPumps(2);
+        CDrawMenuItem* unmute = dialog->MoreMenu().Menu().FindItem(kMoreOptionB);
+        ASSERT_NE(unmute, nullptr);
+        EXPECT_EQ(unmute->m_text, LoadStringFromRes(c.unmuteItem));
+        // Mute on entry off again (no question on the way off).
+        ASSERT_TRUE(TapMenuItem(true, kMoreMuteOnEntry));
+        RunPumps(10);
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogParticipantsMenuConfirm));
+    }
 }
 
 TEST_F(ParticipantsRoad, SendsKeyTonesFromARoomSystemsKeypad)

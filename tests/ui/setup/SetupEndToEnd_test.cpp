@@ -6,9 +6,15 @@
 
 #include "SetupFixture.h"
 
+#include <fstream>
+#include <jsoncpp/json/json.h>
+#include <string>
+#include <vector>
+
 #include "core/QBTController.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/PageController.h"
 #include "ui/pages/setup/AddCalendarResource.h"
 #include "ui/pages/setup/SelectLocation.h"
 
@@ -174,21 +180,78 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
 }
 
 // Each way out of an abandoned set-up, by touch: Back from the name page to the no-rooms page and
-// its sign-out, and Sign Out on the location page reached by the entry page's Skip (the resource
-// list was beneath). Afterwards an account with rooms signs in and its main page is on top, with
-// no set-up page left anywhere. (The finished set-up is the road above.)
-class SetupExitTest : public SetupRoadTest, public ::testing::WithParamInterface<bool> {
+// its sign-out; Sign Out on the name page, on the calendar choice page, on the calendar resource
+// page, on the location page reached by the entry page's Skip (the resource list was beneath), and
+// on the passcode page shown over the resource page (no locations to choose) and over the name
+// page (neither calendars nor locations). Afterwards an account with rooms signs in and its main
+// page is on top, with no set-up page left anywhere. (The finished set-up is the road above.)
+enum class WizardExit {
+    BackFromTheName,
+    SignOutOnTheName,
+    SignOutOnTheCalendarChoice,
+    SignOutOnTheResources,
+    SignOutOnTheLocationAfterSkip,
+    SignOutOnThePasscodeOverTheResources,
+    SignOutOnThePasscodeOverTheName,
+};
+
+// The default scenario with the set-up account's calendars or locations emptied.
+std::string SetupScenarioWithout(bool calendars, bool locations)
+{
+    std::ifstream in(QBT_TEST_SOURCE_DIR "/support/scenarios/baseline.json");
+    Json::Value root;
+    std::string errors;
+    EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, &errors)) << errors;
+    if (calendars)
+        root["setup"]["calendars"] = Json::Value(Json::arrayValue);
+    if (locations)
+        root["setup"]["locations"] = Json::Value(Json::objectValue);
+    return Json::writeString(Json::StreamWriterBuilder(), root);
+}
+
+class SetupExitTest : public SetupRoadTest, public ::testing::WithParamInterface<WizardExit> {
 protected:
-    void WalkOutAndSignInWithARoom(bool bySkipAndSignOut)
+    SetupExitTest()
     {
-        ASSERT_NO_FATAL_FAILURE(SignInWithoutRooms());
-        ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+        if (GetParam() == WizardExit::SignOutOnThePasscodeOverTheResources)
+            scenarioJson = SetupScenarioWithout(false, true);
+        else if (GetParam() == WizardExit::SignOutOnThePasscodeOverTheName)
+            scenarioJson = SetupScenarioWithout(true, true);
+    }
+    // On the name page: a new room's name typed and sent.
+    void NameTheRoom()
+    {
+        KeyboardType(L"Birch Room");
         ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
-        ASSERT_EQ(CurrentPage(), PageAddNewRoom);
-        if (bySkipAndSignOut) {
-            KeyboardType(L"Birch Room");
-            ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
-            RunPumps(20);
+        RunPumps(20);
+    }
+    // Walks to the page the exit leaves by and taps its way out.
+    void WalkOut(WizardExit exit)
+    {
+        switch (exit) {
+        case WizardExit::BackFromTheName:
+            ASSERT_TRUE(Tap(L"AddNewRoom_Back_ButtonLayout"));
+            ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+            EXPECT_EQ(SetupPagesLeft(), std::vector<int>{PageNoVexaZeradFound});
+            ASSERT_TRUE(Tap(L"NoVexaZeradFound_Back_ButtonLayout"));
+            return;
+        case WizardExit::SignOutOnTheName:
+            ASSERT_TRUE(Tap(L"AddNewRoom_SignOut_Button"));
+            return;
+        case WizardExit::SignOutOnTheCalendarChoice:
+            // No step of the set-up shows the calendar choice: it is asked for by its type.
+            PageController::GetInstance()->ShowPage(PageSelectCalendar, true, Bsx::CStringT());
+            Settle();
+            ASSERT_EQ(CurrentPage(), PageSelectCalendar);
+            ASSERT_TRUE(Tap(L"SelectCalendar_SignOut_Button"));
+            return;
+        case WizardExit::SignOutOnTheResources:
+            ASSERT_NO_FATAL_FAILURE(NameTheRoom());
+            ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
+            ASSERT_TRUE(Tap(L"AddCalendarResource_SignOut_Button"));
+            return;
+        case WizardExit::SignOutOnTheLocationAfterSkip:
+            ASSERT_NO_FATAL_FAILURE(NameTheRoom());
             ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
             // A service without resources opens the entry page over the list; its Skip moves on.
             ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Google Calendar"));
@@ -198,12 +261,33 @@ protected:
             ASSERT_EQ(CurrentPage(), PageSelectLocation);
             EXPECT_EQ(SetupPagesLeft(), std::vector<int>{PageSelectLocation}) << "nothing beneath the location page";
             ASSERT_TRUE(Tap(L"SelectLocation_SignOut_Button"));
-        } else {
-            ASSERT_TRUE(Tap(L"AddNewRoom_Back_ButtonLayout"));
-            ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
-            EXPECT_EQ(SetupPagesLeft(), std::vector<int>{PageNoVexaZeradFound});
-            ASSERT_TRUE(Tap(L"NoVexaZeradFound_Back_ButtonLayout"));
+            return;
+        case WizardExit::SignOutOnThePasscodeOverTheResources:
+            ASSERT_NO_FATAL_FAILURE(NameTheRoom());
+            ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
+            ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Exchange Online"));
+            ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Focus Room"));
+            RunPumps(20);
+            ASSERT_EQ(CurrentPage(), PageSetPasscode);
+            EXPECT_NE(PageController::GetInstance()->GetPage(PageAddCalendarResource), nullptr)
+                << "the resource page beneath";
+            ASSERT_TRUE(Tap(L"SetPassCode_SignOut_Button"));
+            return;
+        case WizardExit::SignOutOnThePasscodeOverTheName:
+            ASSERT_NO_FATAL_FAILURE(NameTheRoom());
+            ASSERT_EQ(CurrentPage(), PageSetPasscode);
+            EXPECT_NE(PageController::GetInstance()->GetPage(PageAddNewRoom), nullptr) << "the name page beneath";
+            ASSERT_TRUE(Tap(L"SetPassCode_SignOut_Button"));
+            return;
         }
+    }
+    void WalkOutAndSignInWithARoom(WizardExit exit)
+    {
+        ASSERT_NO_FATAL_FAILURE(SignInWithoutRooms());
+        ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+        ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
+        ASSERT_EQ(CurrentPage(), PageAddNewRoom);
+        ASSERT_NO_FATAL_FAILURE(WalkOut(exit));
         RunPumps(20);
         ASSERT_EQ(CurrentPage(), PagePairingCode);
         EXPECT_EQ(SetupPagesLeft(), std::vector<int>{});
@@ -214,7 +298,9 @@ protected:
         RunPumps(20);
         EXPECT_EQ(CurrentPage(), PageMainPage) << "still on top five minutes later";
         EXPECT_TRUE(Shown(L"MainPage_Presentation_Button")) << "the main page's own controls are what shows";
-        SavePicture(bySkipAndSignOut ? "setup_exit_sign_out_main_page" : "setup_exit_back_main_page");
+        if (exit == WizardExit::BackFromTheName || exit == WizardExit::SignOutOnTheLocationAfterSkip)
+            SavePicture(exit == WizardExit::SignOutOnTheLocationAfterSkip ? "setup_exit_sign_out_main_page"
+                                                                          : "setup_exit_back_main_page");
     }
 };
 
@@ -223,6 +309,24 @@ TEST_P(SetupExitTest, EveryWayOutOfTheWizardLeavesNoSetUpPage)
     WalkOutAndSignInWithARoom(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(BackOrSkipAndSignOut, SetupExitTest, ::testing::Bool());
+std::string WizardExitName(const ::testing::TestParamInfo<WizardExit>& info)
+{
+    static const char* const names[] = {"BackFromTheName",
+                                        "SignOutOnTheName",
+                                        "SignOutOnTheCalendarChoice",
+                                        "SignOutOnTheResources",
+                                        "SignOutOnTheLocationAfterSkip",
+                                        "SignOutOnThePasscodeOverTheResources",
+                                        "SignOutOnThePasscodeOverTheName"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, SetupExitTest,
+                         ::testing::Values(WizardExit::BackFromTheName, WizardExit::SignOutOnTheName,
+                                           WizardExit::SignOutOnTheCalendarChoice, WizardExit::SignOutOnTheResources,
+                                           WizardExit::SignOutOnTheLocationAfterSkip,
+                                           WizardExit::SignOutOnThePasscodeOverTheResources,
+                                           WizardExit::SignOutOnThePasscodeOverTheName),
+                         WizardExitName);
 
 } // namespace

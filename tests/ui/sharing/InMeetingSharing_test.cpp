@@ -2,6 +2,7 @@
 // inviting by e-mail and by room system, meeting information with its countries and the
 // more-numbers window, calling a room system, the webinar page, and the share-source row.
 #include "SharingFixture.h"
+#include "bsx/BsxString.h"
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
@@ -887,11 +888,18 @@ TEST_F(InMeetingSharingTest, CountryPickedWhileTheMeetingPageWentAwayChangesNoth
     GiveMeetingNumbers(FourCountries());
     ASSERT_TRUE(OpenMeetingInformation());
     const std::string before = InfoDialog()->GetSelectedCountry().text0;
-    SelectCountryDialog::SetLoopForTesting([this](SelectCountryDialog& picker) {
+    ASSERT_FALSE(before.empty());
+    std::string picked;
+    SelectCountryDialog::SetLoopForTesting([this, &before, &picked](SelectCountryDialog& picker) {
         // Inside the picker's loop the meeting ends and its page with the dialog goes.
         PageController::GetInstance()->ShowPage(PageMainPage, true, Bsx::CStringT());
         Settle();
-        picker.ChooseRow(0, true);
+        for (size_t i = 0; i < picker.GetRecords().size() && picked.empty(); ++i) {
+            if (picker.GetRecords()[i].regionId != Bsx::Utf8ToWide(before)) {
+                picked = Bsx::WideToUtf8(picker.GetRecords()[i].regionId);
+                picker.ChooseRow(static_cast<int>(i), true);
+            }
+        }
     });
     ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
     Settle();
@@ -901,7 +909,14 @@ TEST_F(InMeetingSharingTest, CountryPickedWhileTheMeetingPageWentAwayChangesNoth
     EXPECT_EQ(PageController::GetInstance()->GetPage(PageInMeeting), nullptr);
     EXPECT_EQ(Find(L"MeetingInformation_Country_Button"), nullptr);
     EXPECT_EQ(CurrentDialog(), 0);
-    EXPECT_FALSE(before.empty());
+    ASSERT_FALSE(picked.empty()) << "another country was picked";
+    // Nor was it remembered: the meeting's page shown again offers the country shown before.
+    SelectCountryDialog::SetLoopForTesting(nullptr);
+    PageController::GetInstance()->ShowPage(PageInMeeting, true, Bsx::CStringT());
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_TRUE(OpenMeetingInformation());
+    EXPECT_EQ(InfoDialog()->GetSelectedCountry().text0, before);
 }
 
 TEST_F(InMeetingSharingTest, CallRoomSystemNeverEndsAMeetingItDidNotStart)

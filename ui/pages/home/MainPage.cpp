@@ -111,7 +111,7 @@ void MainPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
     for (unsigned int id : {kNotifyWebLoginFinished, kNotifyReleaseNote, kNotifySipServiceUpdated, kNotifyJoinOnlyMode,
-                            kNotifyScheduleWindow, kNotifyMostTopPageShown, kNotifyMeetingListUpdated})
+                            kNotifyScheduleWindow, kNotifyMostTopPageShown})
         center->RegisterNotification(id, this);
 }
 
@@ -146,7 +146,6 @@ void MainPage::SetVisible(bool visible)
     }
     m_lastInteraction = Bsx::CTime(NowSeconds());
     m_rememberedMeetingTabsFlag = HidesMeetingTabs();
-    m_tappedSinceShown = false;
     RefreshAfterSignIn();
     m_timerId = SetTimer(0, kTimerPeriodMs);
     if (m_buttons[0])
@@ -386,18 +385,6 @@ bool MainPage::HasUpcomingMeeting()
     return !QBTAppData::GetInstance()->GetUpcomingMeetingList().empty();
 }
 
-void MainPage::OnMeetingListArrived()
-{
-    // The room's calendar comes after the sign-in's answer: the default tab chosen then had no
-    // meetings to go by. Until a tab is tapped the page follows the default once they are here.
-    if (m_tappedSinceShown || IsJoinOnlyMode() || HidesMeetingTabs() || HidesCallingTabs())
-        return;
-    if (m_displayedTab == HomeTabMeetNow && HasUpcomingMeeting()) {
-        CurrentHomeTab = HomeTabMeetingList;
-        SwitchToCurrentTab();
-    }
-}
-
 void MainPage::ResetToDefaultTab()
 {
     if (IsJoinOnlyMode())
@@ -422,7 +409,6 @@ bool MainPage::OnNavigationNotify(DuiLib::TNotifyUI* msg)
     if (clicked == HomeTabNone)
         return true;
     m_userChose = true;
-    m_tappedSinceShown = true;
     for (size_t i = 0; i < m_buttons.size(); ++i)
         SetButtonSelected(static_cast<HomeTab>(i + 1), static_cast<HomeTab>(i + 1) == clicked);
     m_lastInteraction = Bsx::CTime(NowSeconds());
@@ -490,9 +476,6 @@ void MainPage::OnNotification(unsigned int id, int a, int)
         break;
     case kNotifyJoinOnlyMode:
         SelectDefaultTab();
-        break;
-    case kNotifyMeetingListUpdated:
-        OnMeetingListArrived();
         break;
     case kNotifyScheduleWindow:
         if (a > 0)

@@ -93,7 +93,6 @@ private:
     void SelectDefaultTab();
     void ResetToDefaultTab();
     [[nodiscard]] static bool HasUpcomingMeeting();
-    void OnMeetingListArrived();
     void OnAccountInfoChanged();
     void ReportTab();
     [[nodiscard]] bool IsIdle() const;
@@ -114,5 +113,4 @@ private:
     uintptr_t m_timerId = 0;
     Bsx::CTime m_lastInteraction;
     bool m_userChose = true;
-    bool m_tappedSinceShown = false; // a navigation tap since the page was last shown
 };

@@ -17,7 +17,6 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
-#include "ui/pages/home/Phone.h"
 
 namespace {
 
@@ -399,11 +398,10 @@ void SipInCall::UpdateCallerLabels()
     const SipCallInfo call = SipPhoneMgr::GetInstance()->GetCurrentCall();
     if (call.peerNumber.empty())
         return;
-    const std::wstring sent = Bsx::Utf8ToWide(call.peerNumber);
+    // The number as the call carries it: the caller's own digits, never regrouped.
+    const std::wstring number = Bsx::Utf8ToWide(call.peerNumber);
     const std::wstring name = Bsx::Utf8ToWide(call.callerId);
-    // Shown grouped, as the numbers dialled from the phone page are.
-    const std::wstring number = Phone::FormatNumberForDisplay(sent);
-    if (!name.empty() && name != sent && name != number) {
+    if (!name.empty() && name != number) {
         SetTextAndName(m_caller, name);
         SetTextAndName(m_keyPadCaller, name);
         SetTextAndName(m_peerNumber, number);

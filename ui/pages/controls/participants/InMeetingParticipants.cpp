@@ -523,10 +523,11 @@ void InMeetingParticipants::OnParticipantsChanged()
                 m_mainPanel->SetEnabled(true);
         }
     }
-    // 7. The pin dialog's participant left or went to the waiting room: it acts on nobody.
+    // 7. The pin dialog's participant went to a waiting room hidden from attendees. One who left
+    // does not close it: the choice stays until the user closes it, and a pin then changes nothing.
     if (m_pinDialog && m_pinDialog->IsOwnVisible()) {
         const ParticipantRecord record = util->GetParticipantByUserId(m_pinDialog->GetUserId());
-        if (record.userId <= 0 || record.isInWaitingRoom)
+        if (QBTParticipantsUtil::IsHiddenFromAttendees() && record.userId > 0 && record.isInWaitingRoom)
             m_pinDialog->SetVisible(false);
     }
     // 8. The participant of an open confirmation went to the waiting room.

@@ -231,6 +231,7 @@ void ChatView::OnUpdateChatView()
     if (batch <= 0)
         return;
     m_pending = batch;
+    m_requestEnd = unfetched;
     m_received = 0;
     m_receivedIntoEmpty = 0;
     m_earlierSeen = store->GetEarlierRecordCount();
@@ -263,27 +264,38 @@ void ChatView::OnNotification(unsigned int id, int a, int b)
     const int first = static_cast<int>(std::max<int64_t>(0, firstTotal - m_firstSeen));
     m_earlierSeen = earlierTotal;
     m_firstSeen = firstTotal;
-    if (m_pending > 0 && earlier + first > 0) {
+    // Of a batch into the empty store, the records asked for: the earlier messages lie below the
+    // count not yet fetched, and a live message comes after all of them.
+    const int firstAsked = first - std::min(first, StoredFromIndex(m_requestEnd));
+    if (m_pending > 0 && earlier + firstAsked > 0) {
         // The answer to the request, whether the dialog shows or not. A batch into an empty store
         // counts as the answer only until earlier messages land before it: then it was live.
         if (earlier > 0) {
             m_received -= m_receivedIntoEmpty;
             m_receivedIntoEmpty = 0;
         }
-        m_receivedIntoEmpty += first;
-        m_received += earlier + first;
+        m_receivedIntoEmpty += firstAsked;
+        m_received += earlier + firstAsked;
         if (m_received >= m_pending)
             FinishRequest(m_pending);
         return;
     }
-    if (earlier > 0) {
+    if (const int late = m_pending > 0 ? 0 : earlier + firstAsked; late > 0) {
         // Earlier messages nobody waits for any more (they came after the time-out): shown all the
         // same, and no longer to be fetched.
-        store->messageCount = std::max(0, store->messageCount - earlier);
+        store->messageCount = std::max(0, store->messageCount - late);
         RefreshMessages(false);
         return;
     }
     RefreshMessages(true);
+}
+
+int ChatView::StoredFromIndex(int32_t index)
+{
+    int count = 0;
+    for (const ChatMessageInfo& message : ChatMessageManager::GetInstance()->GetMessages())
+        count += message.messageIndex >= index ? 1 : 0;
+    return count;
 }
 
 void ChatView::FinishRequest(int lowerBy)
@@ -578,6 +590,9 @@ bool ChatView::OnListEvent(void* param)
 {
     auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || !m_list)
+        return true;
+    // A glide that comes to rest after the chat was closed asks for nothing.
+    if (!IsVisible())
         return true;
     if (event->Type == DuiLib::UIEVENT_LISTMOVE_BEGIN) {
         HideSettings();

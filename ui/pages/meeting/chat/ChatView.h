@@ -7,8 +7,9 @@
 // settings panel that the layout holds.
 //
 // One earlier-message request is out at a time. Only records that the store puts before its
-// first message count toward it (live messages go after the last), whether the dialog shows or
-// not; the request ends when they reach the batch asked for, or after 10 s with what arrived.
+// first message, or into the empty store below the count not yet fetched, count toward it (live
+// messages come after every earlier one), whether the dialog shows or not; the request ends when
+// they reach the batch asked for, or after 10 s with what arrived.
 // The dialog closes by hiding itself, which gives the host page's button panel back.
 
 #include <cstdint>
@@ -86,6 +87,8 @@ private:
     void FillRow(ChatItem* row, const ChatMessageInfo& message, bool headerShown);
     void AnnounceLastMessage();
     void FinishRequest(int lowerBy);
+    // The stored records whose index is at least `index`.
+    [[nodiscard]] static int StoredFromIndex(int32_t index);
     void HideSettings();
     void ScrollToLatest();
     [[nodiscard]] bool IsAtBottom() const;
@@ -100,6 +103,8 @@ private:
     // a batch lands before them (then they were live messages, which come after every earlier one).
     int m_receivedIntoEmpty = 0;
     int m_pending = 0;
+    // The count not yet fetched when the last request went out: the records asked for lie below it.
+    int m_requestEnd = 0;
     // The store's counts of earlier records and of first-batch records already taken into account.
     int64_t m_earlierSeen = 0;
     int64_t m_firstSeen = 0;
