@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,23 @@ public:
             m_getImage(m_display, m_rootWindow(m_display), r.left, r.top, width, height, AllPlanes, ZPixmap);
         if (!image)
             return {};
-        std::vector<uint32_t> out;
-        out.reserve(static_cast<size_t>(width) * height);
-        for (unsigned y = 0; y < height; ++y)
+        std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+        // A screen of 32-bit xRGB pixels in this machine's order is copied row by row (a whole 4K
+        // screen pixel by pixel takes a good part of a second).
+        const bool asIs = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                          image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+        uint32_t* to = out.data();
+        for (unsigned y = 0; y < height; ++y, to += width) {
+            if (asIs) {
+                std::memcpy(to, image->data + static_cast<size_t>(y) * static_cast<size_t>(image->bytes_per_line),
+                            static_cast<size_t>(width) * 4);
+                for (unsigned x = 0; x < width; ++x)
+                    to[x] &= 0xFFFFFF;
+                continue;
+            }
             for (unsigned x = 0; x < width; ++x)
-                out.push_back(
-                    static_cast<uint32_t>(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF));
+                to[x] = static_cast<uint32_t>(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF);
+        }
         XDestroyImage(image);
         return out;
     }
