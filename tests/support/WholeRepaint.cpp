@@ -74,6 +74,23 @@ PictureDifference ComparePictures(const std::vector<uint32_t>& shown, const std:
     return d;
 }
 
+std::string DifferenceFromWholePicture(const std::vector<uint32_t>& shown, DuiLib::CPaintManagerUI& manager,
+                                       const win::TopLevelWindow& window, const std::string& stem)
+{
+    const std::vector<uint32_t> whole = WholeWindowPicture(manager, window);
+    if (whole.empty())
+        return "the window has no picture to paint";
+    const SIZE size = window.GetClientSize();
+    const PictureDifference d = ComparePictures(shown, whole, size.cx, kRepaintTolerance, true);
+    if (d.pixels == 0)
+        return {};
+    std::string what = d.Describe();
+    if (!stem.empty() && SaveRgbPicture(shown, size.cx, size.cy, stem + "_screen.png") &&
+        SaveRgbPicture(whole, size.cx, size.cy, stem + "_whole.png"))
+        what += " (" + stem + "_screen.png against " + stem + "_whole.png)";
+    return what;
+}
+
 bool SaveRgbPicture(const std::vector<uint32_t>& pixels, int width, int height, const std::string& path)
 {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))

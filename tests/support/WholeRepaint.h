@@ -45,6 +45,13 @@ struct PictureDifference {
 // a stale row differs in whole areas, from every neighbour.
 constexpr int kRepaintTolerance = 6;
 
+// What the screen shows of a window (`shown`, its client area) against the window's whole picture:
+// empty when they agree to kRepaintTolerance, else where they differ, with both pictures saved as
+// <stem>_screen.png and <stem>_whole.png (stem empty: none saved).
+[[nodiscard]] std::string DifferenceFromWholePicture(const std::vector<uint32_t>& shown,
+                                                     DuiLib::CPaintManagerUI& manager,
+                                                     const win::TopLevelWindow& window, const std::string& stem);
+
 // Saves a 0xRRGGBB picture as a PNG; false when it cannot.
 bool SaveRgbPicture(const std::vector<uint32_t>& pixels, int width, int height, const std::string& path);
 

@@ -56,6 +56,17 @@ public:
         m_button(m_display, 1, 0, 0);
         m_sync(m_display, 0);
     }
+    // Turns the wheel at `at`: `steps` notches, down where positive (X's buttons 5 and 4).
+    void Wheel(POINT at, int steps)
+    {
+        m_motion(m_display, 0, at.x, at.y, 0);
+        const unsigned button = steps > 0 ? 5 : 4;
+        for (int i = 0; i < (steps > 0 ? steps : -steps); ++i) {
+            m_button(m_display, button, 1, 0);
+            m_button(m_display, button, 0, 0);
+        }
+        m_sync(m_display, 0);
+    }
     // What another program over a window would do to it: r of the window turns black and the
     // server tells the window (an Expose event) that it has to draw r again. False without libX11's calls.
     bool LosePicture(unsigned long window, const RECT& r)

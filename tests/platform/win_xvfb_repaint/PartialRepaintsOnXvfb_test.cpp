@@ -196,19 +196,12 @@ protected:
         const WindowCase c = GetParam();
         // Without a window manager the window lies where it was put: the middle of the screen.
         const std::vector<uint32_t> shown = m_x.Pixels(page->GetWindowRect());
-        const std::vector<uint32_t> whole = qbt_test::WholeWindowPicture(*page->manager, *page->GetTopLevelWindow());
-        ASSERT_FALSE(whole.empty());
-        const qbt_test::PictureDifference d =
-            qbt_test::ComparePictures(shown, whole, c.width, qbt_test::kRepaintTolerance, true);
-        EXPECT_EQ(d.pixels, 0u) << "after " << what << ": " << d.Describe();
-        if (d.pixels != 0 && ::testing::Test::HasFailure() && !m_saved) {
-            // The two pictures of the first difference, to look at.
-            m_saved = true;
-            const std::string stem = std::string(QBT_TEST_BINARY_DIR) + "/partial_repaint_" + std::to_string(c.width) +
-                                     "_" + std::to_string(c.scale);
-            (void)qbt_test::SaveRgbPicture(shown, c.width, c.height, stem + "_screen.png");
-            (void)qbt_test::SaveRgbPicture(whole, c.width, c.height, stem + "_whole.png");
-        }
+        const std::string stem = std::string(QBT_TEST_BINARY_DIR) + "/partial_repaint_" + std::to_string(c.width) +
+                                 "_" + std::to_string(c.scale);
+        const std::string difference = qbt_test::DifferenceFromWholePicture(
+            shown, *page->manager, *page->GetTopLevelWindow(), m_saved ? std::string() : stem);
+        EXPECT_EQ(difference, "") << "after " << what;
+        m_saved = m_saved || !difference.empty();
     }
     DuiLib::CControlUI* Find(const std::wstring& name) const { return page->manager->FindControl(name); }
 
