@@ -24,6 +24,7 @@
 #include "win/Window.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -217,7 +218,9 @@ const char* Verdict(bool within)
 
 // The runs start as on a machine the program never ran on: settings, store and key in a folder of
 // their own (what an earlier run of the program left, a sealed value read at start among it,
-// would load the cipher library before the first frame). The folder goes at the end.
+// would load the cipher library before the first frame), and a runtime folder of their own: a
+// program of the same user running meanwhile (a test, a walk) would otherwise take the run's start
+// as a second instance's hand-off, and the run would end without a frame. The folder goes at the end.
 class FreshProgramFolders {
 public:
     FreshProgramFolders()
@@ -228,6 +231,9 @@ public:
         m_root = pattern;
         ::setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
+        const std::string runtime = m_root + "/run";
+        if (::mkdir(runtime.c_str(), 0700) == 0)
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     ~FreshProgramFolders()
     {

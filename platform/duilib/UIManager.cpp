@@ -998,6 +998,22 @@ bool CPaintManagerUI::Paint()
     return true;
 }
 
+bool CPaintManagerUI::PaintWholeInto(std::vector<uint32_t>& pixels)
+{
+    if (!m_pRoot)
+        return false;
+    LayoutIfNeeded();
+    const SIZE sz = PaintSize();
+    if (!m_pRoot || sz.cx <= 0 || sz.cy <= 0)
+        return false;
+    pixels.assign(static_cast<size_t>(sz.cx) * static_cast<size_t>(sz.cy), 0);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                             CAIRO_FORMAT_ARGB32, sz.cx, sz.cy, sz.cx * 4);
+    PaintInto(s, {0, 0, sz.cx, sz.cy}, true);
+    cairo_surface_destroy(s);
+    return true;
+}
+
 void CPaintManagerUI::PaintInto(cairo_surface_t* surface, const RECT& rc, bool fresh)
 {
     cairo_t* cr = cairo_create(surface);

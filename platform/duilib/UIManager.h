@@ -160,6 +160,9 @@ public:
     [[nodiscard]] bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
     // Lays out when needed and paints the dirty part; false when there was nothing to paint.
     bool Paint();
+    // All of the window painted afresh in one pass into `pixels` (client width * height, ARGB32),
+    // as a window drawn in one surface draws it: nothing is presented, what is dirty stays dirty.
+    bool PaintWholeInto(std::vector<uint32_t>& pixels);
     // Lays the tree out now if something changed (positions are then current without painting).
     void UpdateLayout();
     // Offscreen image of the last Paint() without a paint target (null before).

@@ -222,7 +222,9 @@ public:
         const int top = std::clamp(static_cast<int>(area.top), 0, m_height - 1);
         const int rows = std::min(m_bandRows, m_height - top);
         m_bandTop = top;
-        m_bandPainted = Intersect(RECT{area.left, top, area.right, top + rows}, RECT{0, 0, m_width, m_height});
+        // Only the rows of `area` are drawn: the band's rows below it still hold an earlier band.
+        m_bandPainted = Intersect(RECT{area.left, top, area.right, std::min<int>(area.bottom, top + rows)},
+                                  RECT{0, 0, m_width, m_height});
         Surface band{reinterpret_cast<uint8_t*>(m_band.data()), m_width, rows, m_width * 4};
         band.top = top;
         return band;
@@ -1109,6 +1111,15 @@ void TopLevelWindow::Present(const RECT* dirty)
     if (dirty != nullptr)
         area = RECT{area.left + dirty->left, area.top + dirty->top, area.left + dirty->right, area.top + dirty->bottom};
     RepaintOwnerArea(Intersect(area, GetWindowRect()));
+}
+
+void TopLevelWindow::ComposePopupsOver(std::vector<uint32_t>& picture) const
+{
+    if (!m_backend || m_backend->m_popup || m_backend->m_width <= 0 ||
+        picture.size() != static_cast<size_t>(m_backend->m_width) * static_cast<size_t>(m_backend->m_height))
+        return;
+    m_backend->BlendLayers(picture.data(), static_cast<size_t>(m_backend->m_width), 0,
+                           RECT{0, 0, m_backend->m_width, m_backend->m_height}, m_backend->VisibleLayers());
 }
 
 std::vector<uint32_t> TopLevelWindow::ReadPresentedPixels() const

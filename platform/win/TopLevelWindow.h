@@ -102,6 +102,9 @@ public:
     // A copy of the pixels last presented (width * height, row-major, ARGB32); with SDL they are
     // read back from the window system's surface, so alpha is 0xFF there.
     [[nodiscard]] std::vector<uint32_t> ReadPresentedPixels() const;
+    // Blends the visible pop-ups over `picture` (all of this window, width * height, ARGB32) as
+    // the screen shows them over the window's own picture.
+    void ComposePopupsOver(std::vector<uint32_t>& picture) const;
     // Number of Present calls so far.
     [[nodiscard]] int PresentCount() const;
 

@@ -5,6 +5,7 @@
 //
 //   qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] [--record FILE]
 //   qbt_explorer --replay FILE
+//   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "explorer/Invariants.h"
 #include "explorer/NestedLoops.h"
 #include "explorer/Replay.h"
+#include "explorer/XScreenCheck.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/contacts/QBTContactList.h"
@@ -249,6 +251,8 @@ void Explorer::Walk()
         }
         if (broken.empty())
             broken = explorer::CheckScreen(*this, memory);
+        if (broken.empty())
+            broken = explorer::CheckXScreen(*this, step);
         if (broken.empty() && g_failures->count != failuresSeen)
             broken = "a check of the program failed: " + g_failures->last;
         if (!broken.empty()) {
@@ -278,7 +282,7 @@ bool ReadNumber(const char* text, uint64_t& value)
 int Usage()
 {
     std::fprintf(stderr, "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
-                         "[--record FILE]\n       qbt_explorer --replay FILE\n");
+                         "[--record FILE] [--x]\n       qbt_explorer --replay FILE [--x]\n");
     return 2;
 }
 
@@ -289,6 +293,7 @@ int main(int argc, char** argv)
     ExplorerOptions& options = ExplorerApp::Options();
     options.seed = static_cast<uint64_t>(std::time(nullptr));
     bool recordNamed = false;
+    bool onX = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -308,6 +313,9 @@ int main(int argc, char** argv)
         } else if (arg == "--record" && hasValue) {
             options.record = argv[i + 1];
             recordNamed = true;
+        } else if (arg == "--x") {
+            onX = true;
+            continue;
         } else if (arg.rfind("--gtest_", 0) == 0) {
             rest.push_back(argv[i]);
             continue;
@@ -340,6 +348,14 @@ int main(int argc, char** argv)
     ::unsetenv("DISPLAY");
     // The program's own log says only what went wrong, unless asked for more.
     ::setenv("QBT_LOG_LEVEL", "3", 0);
+    if (onX) {
+        std::string why;
+        if (!explorer::StartXScreen(why)) {
+            std::fprintf(stderr, "qbt_explorer: no X server could be started (%s): the walk on X is skipped\n",
+                         why.c_str());
+            return 0;
+        }
+    }
     InstallCrashNote();
     WatchForHungSteps();
 
@@ -347,5 +363,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&gtestArgc, rest.data());
     g_failures = new FailureWatch;
     ::testing::UnitTest::GetInstance()->listeners().Append(g_failures);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    explorer::StopXScreen();
+    return result;
 }

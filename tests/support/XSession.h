@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ public:
         m_button(m_display, 1, 0, 0);
         m_sync(m_display, 0);
     }
+    // Turns the wheel at `at`: `steps` notches, down where positive (X's buttons 5 and 4).
+    void Wheel(POINT at, int steps)
+    {
+        m_motion(m_display, 0, at.x, at.y, 0);
+        const unsigned button = steps > 0 ? 5 : 4;
+        for (int i = 0; i < (steps > 0 ? steps : -steps); ++i) {
+            m_button(m_display, button, 1, 0);
+            m_button(m_display, button, 0, 0);
+        }
+        m_sync(m_display, 0);
+    }
     // What another program over a window would do to it: r of the window turns black and the
     // server tells the window (an Expose event) that it has to draw r again. False without libX11's calls.
     bool LosePicture(unsigned long window, const RECT& r)
@@ -82,12 +94,23 @@ public:
             m_getImage(m_display, m_rootWindow(m_display), r.left, r.top, width, height, AllPlanes, ZPixmap);
         if (!image)
             return {};
-        std::vector<uint32_t> out;
-        out.reserve(static_cast<size_t>(width) * height);
-        for (unsigned y = 0; y < height; ++y)
+        std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+        // A screen of 32-bit xRGB pixels in this machine's order is copied row by row (a whole 4K
+        // screen pixel by pixel takes a good part of a second).
+        const bool asIs = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                          image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+        uint32_t* to = out.data();
+        for (unsigned y = 0; y < height; ++y, to += width) {
+            if (asIs) {
+                std::memcpy(to, image->data + static_cast<size_t>(y) * static_cast<size_t>(image->bytes_per_line),
+                            static_cast<size_t>(width) * 4);
+                for (unsigned x = 0; x < width; ++x)
+                    to[x] &= 0xFFFFFF;
+                continue;
+            }
             for (unsigned x = 0; x < width; ++x)
-                out.push_back(
-                    static_cast<uint32_t>(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF));
+                to[x] = static_cast<uint32_t>(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF);
+        }
         XDestroyImage(image);
         return out;
     }

@@ -6,14 +6,7 @@
 // after. One run is on the program's own clock, the mark turned and stopped by the loop's real
 // timers. Skipped, with the reason, when no X server can be started.
 
-#include "support/app/RoomAppFixture.h"
-
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,16 +15,10 @@
 #include "core/QBTKeyConstants.h"
 #include "duilib/UIGifAnim.h"
 #include "qbt_sdk/sim/SimRoomService.h"
-#include "support/XvfbServer.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainPage.h"
-#include "win/WindowGeometry.h"
-
-// SDL's headers by their full path: the test programs do not get SDL's include folder.
-#include <SDL2/SDL.h>
-// X's last: its macros would rename the names above.
-#include "support/XLeakSuppressions.h"
-#include "support/XSession.h"
+// Last: it brings X's headers.
+#include "support/app/RoomAppOnXvfb.h"
 
 namespace {
 
@@ -39,15 +26,6 @@ constexpr wchar_t kMark[] = L"MeetingList_MeetingListRefresh_Gif";
 // The refresh the mark stands for, and the mark's frame period (its GIF's 10 cs).
 constexpr int kRefreshMs = 1500;
 constexpr int kFrameMs = 100;
-
-// The shipped scenario without its scheduled callers, whose pop-ups would lie over the mark.
-std::string ScenarioWithoutCallers()
-{
-    std::ifstream in(QBT_TEST_SOURCE_DIR "/support/scenarios/baseline.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return WithoutScheduledCallers(text.str());
-}
 
 // The pixels of the mark's arrow: white, with its soft grey edge (the page lies darker behind).
 size_t ArrowPixels(const std::vector<uint32_t>& pixels)
@@ -57,41 +35,13 @@ size_t ArrowPixels(const std::vector<uint32_t>& pixels)
     }));
 }
 
-class MeetingListMarkOnXvfbTest : public RoomAppTest {
-public:
-    static void StopServer()
-    {
-        if (s_started)
-            s_server.StopAfterSdl();
-        s_started = false;
-    }
-
+class MeetingListMarkOnXvfbTest : public RoomAppOnXvfbTest {
 protected:
-    MeetingListMarkOnXvfbTest()
-    {
-        startSignedOut = false;
-        scenarioJson = ScenarioWithoutCallers();
-    }
-    // A language run skips every test: it starts no X server either. One server serves both
-    // suites of the program (SDL's video is started once a process); it stops with the program's
-    // tests.
-    static void SetUpTestSuite()
-    {
-        if (!LanguageRun() && !s_started && s_why.empty())
-            s_started = s_server.StartForSdl(s_why, 1920, 1080);
-    }
-    static bool LanguageRun() { return std::getenv("QBT_TEST_UI_TABLE") != nullptr; }
-
     void SetUp() override
     {
-        if (LanguageRun())
-            GTEST_SKIP() << "the mark has no text: it is the same in every language";
-        if (!s_started)
-            GTEST_SKIP() << "no X server could be started (" << s_why << "): the mark on X is not tested";
-        RoomAppTest::SetUp();
-        m_running = true;
-        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
-        ASSERT_TRUE(m_x.Open(s_server.display)) << "no XTest on " << s_server.display;
+        StartOnX("the mark has no text: it is the same in every language");
+        if (IsSkipped() || HasFatalFailure())
+            return;
         if (clock) {
             clock->SetTimeZone("UTC");
             clock->SetWallTimeMs(1781514010500); // Monday 15 June 2026, 09:00:10.5 UTC
@@ -123,59 +73,6 @@ protected:
     }
     // What a wait on the real clock allows at most: generous, for a loaded machine.
     static constexpr int kRealDeadlineMs = 20000;
-    void TearDown() override
-    {
-        if (!m_running)
-            return;
-        RoomAppTest::TearDown();
-        ResetProgramHelpers();
-        CurrentHomeTab = HomeTabNone;
-    }
-
-    // Runs what is due on the test clock and paints every window until done holds, letting the X
-    // server's events in between; the test clock stands still, real time is bounded by timeoutMs.
-    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            Settle();
-            PaintAll();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            SDL_WaitEventTimeout(nullptr, 20); // leaves the event for the loop
-        }
-    }
-    static void PaintAll()
-    {
-        for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers())
-            each->Paint();
-    }
-    // The control's rectangle on the X screen.
-    static RECT ScreenRect(DuiLib::CControlUI* control)
-    {
-        control->GetManager()->Paint();
-        RECT r = control->GetPos();
-        POINT topLeft{r.left, r.top};
-        POINT bottomRight{r.right, r.bottom};
-        const HWND hwnd = control->GetManager()->GetPaintWindow();
-        (void)win::ClientToScreen(hwnd, &topLeft);
-        (void)win::ClientToScreen(hwnd, &bottomRight);
-        return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-    }
-    // A real click on the centre of the shown control named `name`.
-    bool ClickOn(const std::wstring& name)
-    {
-        DuiLib::CControlUI* control = Find(name);
-        if (!control) {
-            ADD_FAILURE() << "no control shown named " << Bsx::WideToUtf8(name);
-            return false;
-        }
-        const RECT r = ScreenRect(control);
-        m_x.Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-        return true;
-    }
     // The Meetings tab, reached from another tab by real clicks on the home page's rail.
     DuiLib::CGifAnimUI* VisitMeetingsTab()
     {
@@ -204,12 +101,6 @@ protected:
             return call.rfind("RefreshCalendar(", 0) == 0;
         }));
     }
-
-    static inline qbt_test::XServer s_server;
-    static inline bool s_started = false;
-    static inline std::string s_why;
-    qbt_test::XSession m_x;
-    bool m_running = false;
 };
 
 // On every visit of the tab the mark rests on the refresh arrow: the X screen shows the same
@@ -281,14 +172,6 @@ TEST_F(MeetingListMarkOnXvfbTest, ATapTurnsTheMarkForTheRefreshAndItRestsAfter)
     }
     EXPECT_EQ(RefreshRequests(), 1u);
 }
-
-// Stops the suites' X server once every test of the program has run.
-class MarkXServerEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { MeetingListMarkOnXvfbTest::StopServer(); }
-};
-[[maybe_unused]] const ::testing::Environment* const kMarkXServer =
-    ::testing::AddGlobalTestEnvironment(new MarkXServerEnvironment);
 
 // The same program on its own clock: the loop's real timers turn the mark and end the refresh.
 class MeetingListMarkOnRealTimersXvfbTest : public MeetingListMarkOnXvfbTest {
