@@ -343,6 +343,24 @@ TEST_F(PopupTest, SessionEndAsQueryThenEndSession)
     EXPECT_EQ(order, (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}));
 }
 
+// A second top-level window that answers the query with 0 (as one that leaves it to the default
+// does) does not keep the session going: every window is told that it ends.
+TEST_F(PopupTest, SessionEndsWhateverASecondWindowAnswers)
+{
+    ColourWindow other;
+    other.queryAnswer = 0;
+    ASSERT_TRUE(other.Create(L"popup_test_other", L"other", 0, false, SIZE{0, 0}));
+    other.Show(true, false);
+    win::DesktopEvents::EndSession();
+    for (const ColourWindow* window : {&main, &other}) {
+        std::vector<std::pair<UINT, WPARAM>> got;
+        for (const Received& r : window->received)
+            if (r.msg == WM_QUERYENDSESSION || r.msg == WM_ENDSESSION)
+                got.emplace_back(r.msg, r.msg == WM_ENDSESSION ? r.wParam : 0);
+        EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_QUERYENDSESSION, 0}, {WM_ENDSESSION, 1}}));
+    }
+}
+
 // A window asked for with no size is a window (messages, shown) that covers nothing: no point of
 // the screen finds it, its picture is empty, and the window under it keeps the taps.
 TEST_F(PopupTest, AWindowOfNoSizeCoversNothing)
