@@ -12,8 +12,10 @@
 #include <dirent.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cwctype>
 #include <fstream>
 #include <mutex>
@@ -271,42 +273,139 @@ bool IsScreenReaderProcessName(const std::string& name)
     return false;
 }
 
-int IsScreenReaderRunning()
+namespace {
+
+// Whether a process of the folder runs a screen reader, by its name: the kernel's short name (at
+// most 15 characters), then the program argv[0] names, then the script a Python interpreter runs
+// ("python3 /usr/bin/orca").
+bool RunsAScreenReader(const std::string& folder)
 {
-    DIR* proc = opendir("/proc");
+    std::string comm = ReadSmallFile(folder + "/comm");
+    while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\0'))
+        comm.pop_back();
+    if (IsScreenReaderProcessName(comm))
+        return true;
+    const std::string cmdline = ReadSmallFile(folder + "/cmdline");
+    const size_t end0 = cmdline.find('\0');
+    const std::string program = BaseName(cmdline.substr(0, end0));
+    if (IsScreenReaderProcessName(program))
+        return true;
+    if (program.rfind("python", 0) != 0 || end0 == std::string::npos)
+        return false;
+    const size_t end1 = cmdline.find('\0', end0 + 1);
+    return IsScreenReaderProcessName(
+        BaseName(cmdline.substr(end0 + 1, end1 == std::string::npos ? std::string::npos : end1 - end0 - 1)));
+}
+
+// Who a process is: its real user, and the session it started in as far as its environment
+// names it (empty where it names none).
+struct ProcessSession {
+    bool known = false;
+    unsigned long uid = 0;
+    std::string bus;
+    std::string loginSession;
+};
+
+// The value of NAME in a NUL-separated environment block; empty when absent.
+std::string EnvironmentValue(const std::string& block, const std::string& name)
+{
+    const std::string key = name + "=";
+    for (size_t at = 0; at < block.size();) {
+        const size_t end = std::min(block.find('\0', at), block.size());
+        if (block.compare(at, key.size(), key) == 0)
+            return block.substr(at + key.size(), end - at - key.size());
+        at = end + 1;
+    }
+    return {};
+}
+
+// A bus address without its server's id, which one client may name and another not.
+std::string BusPlace(const std::string& address)
+{
+    std::string place;
+    for (size_t at = 0; at <= address.size();) {
+        const size_t end = std::min(address.find(',', at), address.size());
+        const std::string part = address.substr(at, end - at);
+        if (!part.empty() && part.rfind("guid=", 0) != 0)
+            place += (place.empty() ? "" : ",") + part;
+        at = end + 1;
+    }
+    return place;
+}
+
+ProcessSession SessionOf(const std::string& folder)
+{
+    ProcessSession session;
+    const std::string status = ReadSmallFile(folder + "/status");
+    const size_t uid = status.find("\nUid:");
+    if (uid == std::string::npos)
+        return session;
+    char* end = nullptr;
+    const char* digits = status.c_str() + uid + 5;
+    session.uid = std::strtoul(digits, &end, 10);
+    session.known = end != digits;
+    const std::string environment = ReadSmallFile(folder + "/environ");
+    session.bus = BusPlace(EnvironmentValue(environment, "DBUS_SESSION_BUS_ADDRESS"));
+    session.loginSession = EnvironmentValue(environment, "XDG_SESSION_ID");
+    return session;
+}
+
+// A reader of another user (a shared machine) or of another session of this user speaks for
+// another screen: it counts only when it runs as this user and, where both processes name them,
+// on the same session bus (which the accessibility bus is found through), else in the same
+// login session.
+bool SameSession(const ProcessSession& self, const ProcessSession& other)
+{
+    if (!self.known || !other.known || self.uid != other.uid)
+        return false;
+    if (!self.bus.empty() && !other.bus.empty())
+        return self.bus == other.bus;
+    if (!self.loginSession.empty() && !other.loginSession.empty())
+        return self.loginSession == other.loginSession;
+    return true;
+}
+
+} // namespace
+
+int FindScreenReader(const std::string& procRoot)
+{
+    DIR* proc = opendir(procRoot.c_str());
     if (!proc)
         return 0;
-    int running = 0;
+    const ProcessSession self = SessionOf(procRoot + "/self");
+    int found = 0;
     while (const dirent* entry = readdir(proc)) {
         const char* name = entry->d_name;
         if (name[0] < '0' || name[0] > '9')
             continue;
-        const std::string base = std::string("/proc/") + name;
-        // The kernel's short name (at most 15 characters), then the program that argv[0] names.
-        std::string comm = ReadSmallFile(base + "/comm");
-        while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\0'))
-            comm.pop_back();
-        if (IsScreenReaderProcessName(comm)) {
-            running = 1;
-            break;
-        }
-        const std::string cmdline = ReadSmallFile(base + "/cmdline");
-        const size_t end0 = cmdline.find('\0');
-        const std::string program = BaseName(cmdline.substr(0, end0));
-        bool matched = IsScreenReaderProcessName(program);
-        // A reader written as a script shows its interpreter first ("python3 /usr/bin/orca").
-        if (!matched && program.rfind("python", 0) == 0 && end0 != std::string::npos) {
-            const size_t end1 = cmdline.find('\0', end0 + 1);
-            const std::string script =
-                cmdline.substr(end0 + 1, end1 == std::string::npos ? std::string::npos : end1 - end0 - 1);
-            matched = IsScreenReaderProcessName(BaseName(script));
-        }
-        if (matched) {
-            running = 1;
+        const std::string folder = procRoot + "/" + name;
+        if (RunsAScreenReader(folder) && SameSession(self, SessionOf(folder))) {
+            found = std::atoi(name);
             break;
         }
     }
     closedir(proc);
+    return found;
+}
+
+int IsScreenReaderRunning()
+{
+    return IsScreenReaderRunning("/proc");
+}
+
+int IsScreenReaderRunning(const std::string& procRoot)
+{
+    const int reader = FindScreenReader(procRoot);
+    const int running = reader != 0 ? 1 : 0;
+    // Said once when the answer changes, not at every question.
+    static std::atomic<int> s_lastAnswer{-1};
+    if (s_lastAnswer.exchange(running) != running) {
+        if (running)
+            QBT_LOG(logging::LOG_INFO) << "IsScreenReaderRunning: a screen reader of this session runs (process "
+                                       << reader << ")";
+        else
+            QBT_LOG(logging::LOG_INFO) << "IsScreenReaderRunning: no screen reader of this session runs";
+    }
     return running;
 }
 

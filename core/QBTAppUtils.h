@@ -62,8 +62,16 @@ inline constexpr const char* kLogsProbePrefix = "vexatest";
 // The localised text of a string id in the selected UI language; empty for an unknown id.
 [[nodiscard]] Bsx::CStringT LoadStringFromRes(UINT id);
 
-// 1 while a screen reader runs ("narrator.exe", "NVDA.exe", "jfw.exe" or Orca), else 0.
+// 1 while a screen reader of this session runs ("narrator.exe", "NVDA.exe", "jfw.exe" or Orca),
+// else 0; logs once when the answer changes. This is the machine's answer: the program asks
+// FrameworkServices::IsScreenReaderRunning, which start-up points here and tests set.
 [[nodiscard]] int IsScreenReaderRunning();
+// The same over the process folder procRoot (/proc, or a test's copy of one).
+[[nodiscard]] int IsScreenReaderRunning(const std::string& procRoot);
+// The process id of a screen reader in the process folder procRoot (/proc, or a test's copy of
+// one) that runs as the user of procRoot/self and, where both name one, on its session bus, else
+// in its login session (XDG_SESSION_ID); 0 when there is none.
+[[nodiscard]] int FindScreenReader(const std::string& procRoot);
 // Same test on a list of process names (what the process scan compares).
 [[nodiscard]] bool IsScreenReaderProcessName(const std::string& name);
 

@@ -64,12 +64,15 @@ HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exS
     m_style = style;
     m_exStyle = exStyle;
     m_target = std::make_unique<Target>(this);
-    const bool fullScreen = cx <= 0 || cy <= 0;
-    const SIZE size{fullScreen ? 0 : cx, fullScreen ? 0 : cy};
+    // Only a window that asks to cover its display does; one that asks for no size gets none (a
+    // hidden helper such as the announcer must never lie over the screen).
+    const bool fullScreen = m_createFullScreen;
+    const bool sizeless = !fullScreen && (cx <= 0 || cy <= 0);
+    const SIZE size{fullScreen || sizeless ? 0 : cx, fullScreen || sizeless ? 0 : cy};
     const wchar_t* className = GetWindowClassName();
     // An owned window with a size of its own is a pop-up over its owner (menus, pickers, the
     // keyboard); everything else is a window on a display.
-    const bool popup = parent != nullptr && win::IsWindow(parent) && !fullScreen;
+    const bool popup = parent != nullptr && win::IsWindow(parent) && !fullScreen && !sizeless;
     const bool created =
         popup ? m_target->CreatePopup(className ? className : L"", name ? name : L"", parent,
                                       RECT{x, y, x + cx, y + cy}, (exStyle & UI_WS_EX_TOPMOST) != 0)

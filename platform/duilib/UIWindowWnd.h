@@ -63,11 +63,14 @@ public:
     [[nodiscard]] HWND GetHWND() const;
     operator HWND() const { return GetHWND(); }
 
-    // A width or height of 0 makes the window cover its display. With a live parent and a size,
-    // the window is a pop-up owned by the parent at (x, y, cx, cy) in screen pixels (see
-    // win::TopLevelWindow::CreatePopup); UI_WS_EX_TOPMOST puts it in the top-most band. The
-    // window's scale (and its paint manager's DPI) comes from the display under it. Null when the
-    // window could not be created.
+    // A window that asked for it (SetCreateFullScreen) covers its display. Otherwise a width or
+    // height of 0 gives a window of no size, owned or not: it gets its messages and is shown and
+    // hidden, but shows nothing and covers no point of the screen (see win::TopLevelWindow::Create).
+    // With a live parent and a size, the window is a pop-up owned by the parent at (x, y, cx, cy)
+    // in screen pixels (see win::TopLevelWindow::CreatePopup); UI_WS_EX_TOPMOST puts it in the
+    // top-most band. Without a parent and with a size, it is a window of that size centred on its
+    // display. The window's scale (and its paint manager's DPI) comes from the display under it.
+    // Null when the window could not be created.
     HWND Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, const RECT& rc);
     HWND Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, int x = 0, int y = 0, int cx = 0,
                 int cy = 0);
@@ -99,6 +102,8 @@ public:
 
     // Display the window is created on and moved to (index of the windowing layer's displays).
     void SetCreateDisplayIndex(int index) { m_displayIndex = index; }
+    // The next Create makes a window that covers its display, whatever size it names.
+    void SetCreateFullScreen(bool fullScreen) { m_createFullScreen = fullScreen; }
     bool MoveToDisplay(int index);
     [[nodiscard]] int GetDisplayIndex() const;
     [[nodiscard]] SIZE GetClientSize() const;
@@ -126,6 +131,7 @@ private:
     DWORD m_exStyle = 0;
     UINT m_iconId = 0;
     int m_displayIndex = 0;
+    bool m_createFullScreen = false;
     bool m_defaultRequested = false;
     bool m_destructing = false;
     CPaintManagerUI* m_boundManager = nullptr;

@@ -204,13 +204,14 @@ void DesktopEvents::EndSession()
 {
     Log(1, "DesktopEvents: the session is ending");
     const std::vector<HWND> windows = RealTopLevelWindows();
-    bool agreed = true;
+    // The session manager's signal is no question: the session ends whatever a window answers
+    // (a hidden helper window that keeps the default answer must not keep the program running).
     for (HWND hwnd : windows)
         if (IsWindow(hwnd) && SendMessage(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) == 0)
-            agreed = false;
+            Log(1, "DesktopEvents: a window asked to go on; the session ends all the same");
     for (HWND hwnd : windows)
         if (IsWindow(hwnd))
-            SendMessage(hwnd, WM_ENDSESSION, agreed ? 1 : 0, ENDSESSION_LOGOFF);
+            SendMessage(hwnd, WM_ENDSESSION, 1, ENDSESSION_LOGOFF);
 }
 
 void DesktopEvents::TimeZoneChanged()

@@ -485,6 +485,10 @@ public:
     int m_displayIndex{0};
     bool m_visible{false};
     bool m_fullScreen{false};
+    // A window of no size: no pixels, no window of the window system (see Create).
+    bool m_sizeless{false};
+    // When a top-level window was last shown or raised (a count over all windows): the last lies on top.
+    uint64_t m_raised{0};
     int m_presentCount{0};
     int m_raiseCount{0};
     std::wstring m_title;
@@ -518,6 +522,12 @@ std::vector<HWND>& PopupOrder()
 {
     static std::vector<HWND> order;
     return order;
+}
+
+uint64_t NextRaise()
+{
+    static uint64_t raises = 0;
+    return ++raises;
 }
 
 TopLevelWindow* WindowOf(HWND hwnd)
@@ -745,12 +755,19 @@ HWND WindowFromPoint(POINT point)
         if (popup != nullptr && popup->IsVisible() && Contains(popup->GetWindowRect(), point))
             return *it;
     }
+    // Top-level windows as the window system stacks them: the one shown or raised last on top.
+    HWND found = nullptr;
+    uint64_t foundRaise = 0;
     for (HWND hwnd : WindowRegistry::Get().TopLevelWindows()) {
         TopLevelWindow* window = WindowOf(hwnd);
-        if (window != nullptr && !window->IsPopup() && window->IsVisible() && Contains(window->GetWindowRect(), point))
-            return hwnd;
+        if (window != nullptr && !window->IsPopup() && window->IsVisible() &&
+            Contains(window->GetWindowRect(), point) &&
+            (found == nullptr || window->m_backend->m_raised > foundRaise)) {
+            found = hwnd;
+            foundRaise = window->m_backend->m_raised;
+        }
     }
-    return nullptr;
+    return found;
 }
 
 TopLevelWindow::TopLevelWindow() = default;
@@ -776,18 +793,23 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
     const RECT area = fullScreen ? display.bounds : display.workArea;
     int width = area.right - area.left;
     int height = area.bottom - area.top;
-    if (!fullScreen && size.cx > 0 && size.cy > 0) {
-        width = size.cx;
-        height = size.cy;
+    if (!fullScreen) {
+        width = std::max(0, static_cast<int>(size.cx));
+        height = std::max(0, static_cast<int>(size.cy));
     }
 
     auto backend = std::make_unique<TopLevelWindowBackend>();
     backend->m_title = title;
     backend->m_displayIndex = index;
     backend->m_fullScreen = fullScreen;
+    backend->m_sizeless = !fullScreen && (width == 0 || height == 0);
     backend->m_x = fullScreen ? area.left : area.left + (area.right - area.left - width) / 2;
     backend->m_y = fullScreen ? area.top : area.top + (area.bottom - area.top - height) / 2;
-    if (!video.Headless()) {
+    if (backend->m_sizeless) {
+        // The window system has no window of no size; this one stays in memory, at the origin.
+        backend->m_x = display.bounds.left;
+        backend->m_y = display.bounds.top;
+    } else if (!video.Headless()) {
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (fullScreen)
             flags |= SDL_WINDOW_BORDERLESS;
@@ -801,7 +823,8 @@ bool TopLevelWindow::Create(const std::wstring& className, const std::wstring& t
         SDL_GetWindowSize(backend->m_sdl, &width, &height);
         MarkStartup("window created");
     }
-    backend->Resize(width, height);
+    if (!backend->m_sizeless)
+        backend->Resize(width, height);
     m_backend = std::move(backend);
     if (!Register(className, true)) {
         m_backend.reset();
@@ -1001,6 +1024,8 @@ void TopLevelWindow::Show(bool show, bool activate)
         DeliverMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
         return;
     }
+    if (show)
+        m_backend->m_raised = NextRaise();
     if (m_backend->m_sdl != nullptr) {
         if (show) {
             SDL_ShowWindow(m_backend->m_sdl);
@@ -1036,6 +1061,12 @@ bool TopLevelWindow::MoveToDisplay(int displayIndex)
     if (displayIndex < 0 || displayIndex >= static_cast<int>(displays.size()))
         return false;
     const DisplayInfo& display = displays[static_cast<size_t>(displayIndex)];
+    if (m_backend->m_sizeless) {
+        m_backend->m_displayIndex = displayIndex;
+        m_backend->m_x = display.bounds.left;
+        m_backend->m_y = display.bounds.top;
+        return true;
+    }
     const RECT area = m_backend->m_fullScreen ? display.bounds : display.workArea;
     int width = m_backend->m_fullScreen ? area.right - area.left : m_backend->m_width;
     int height = m_backend->m_fullScreen ? area.bottom - area.top : m_backend->m_height;
@@ -1150,6 +1181,7 @@ void TopLevelWindow::Raise()
         BringToTop();
         return;
     }
+    m_backend->m_raised = NextRaise();
     if (m_backend->m_sdl != nullptr)
         SDL_RaiseWindow(m_backend->m_sdl);
 }

@@ -43,8 +43,10 @@ public:
     ~TopLevelWindow() override;
 
     // Creates the window on displayIndex (clamped to the displays present). Full-screen covers
-    // the display's bounds; otherwise the window gets `size` (0 = the display's work area) and is
-    // centred on the display. Hidden until Show(true). WM_CREATE is sent once the window exists.
+    // the display's bounds; otherwise the window gets `size` and is centred on the display. A
+    // window of no size (0 by 0) has nothing to show: it is a window in every other way (messages,
+    // shown and hidden), at the display's origin, but no window of the window system, and covers
+    // no point of the screen. Hidden until Show(true). WM_CREATE is sent once the window exists.
     bool Create(const std::wstring& className, const std::wstring& title, int displayIndex, bool fullScreen,
                 SIZE size = {});
 
@@ -123,6 +125,7 @@ protected:
 private:
     friend class TopLevelWindowBackend;
     friend HWND RouteInputToPopup(HWND hwnd, UINT msg, WPARAM wParam, LPARAM& lParam);
+    friend HWND WindowFromPoint(POINT point);
     // Repaints the part of the root owner's picture a pop-up covers (screen rectangle).
     void RepaintOwnerArea(const RECT& screenRect);
 

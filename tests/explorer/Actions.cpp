@@ -327,8 +327,14 @@ ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random, const std::
         action.ms = static_cast<uint64_t>(std::exp(exponent));
         return action;
     }
-    if (roll < 995)
+    if (roll < 992)
         return RoomEvent(app, random);
+    if (roll < 995) {
+        // A screen reader starts or stops: every walk explores the program both with and without one.
+        action.kind = Kind::Reader;
+        action.count = app.IsScreenReaderRunning() ? 0 : 1;
+        return action;
+    }
     action.kind = Kind::Restart;
     return action;
 }
@@ -364,6 +370,10 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
     case Kind::Room:
         ApplyRoomEvent(app, action.note, action.count);
         app.RunPumps(4);
+        break;
+    case Kind::Reader:
+        app.SetScreenReaderRunning(action.count != 0);
+        app.Settle();
         break;
     }
 }

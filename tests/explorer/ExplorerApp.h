@@ -25,12 +25,14 @@ public:
     using RoomAppTest::CurrentDialog;
     using RoomAppTest::CurrentPage;
     using RoomAppTest::Drag;
+    using RoomAppTest::IsScreenReaderRunning;
     using RoomAppTest::MostTopPage;
     using RoomAppTest::PressKey;
     using RoomAppTest::RestartProgram;
     using RoomAppTest::Room;
     using RoomAppTest::RunPumps;
     using RoomAppTest::SavePicture;
+    using RoomAppTest::SetScreenReaderRunning;
     using RoomAppTest::Settle;
     using RoomAppTest::SignInWithTestAccount;
     using RoomAppTest::Store;

@@ -103,20 +103,13 @@ std::string CheckPages(ExplorerApp& app)
     return {};
 }
 
-// What lies over a point of the main window: a pop-up window, else the control the window finds.
+// What lies over a point of the main window: another window, as the window layer stacks them,
+// else the control the window finds.
 std::string WhatLiesOver(DuiLib::CControlUI* page, POINT point, ExplorerApp& app)
 {
     DuiLib::CPaintManagerUI* main = page->GetManager();
-    const POINT onScreen = ToScreen(main, point);
-    for (DuiLib::CPaintManagerUI* window : VisibleWindows()) {
-        if (window == main)
-            break;
-        RECT r{};
-        if (const HWND hwnd = window->GetPaintWindow())
-            (void)win::GetWindowRect(hwnd, &r);
-        if (onScreen.x >= r.left && onScreen.x < r.right && onScreen.y >= r.top && onScreen.y < r.bottom)
-            return "a pop-up window";
-    }
+    if (const HWND over = win::WindowFromPoint(ToScreen(main, point)); over != main->GetPaintWindow())
+        return over ? "a pop-up window" : "no window";
     DuiLib::CControlUI* hit = main->FindControl(point);
     for (DuiLib::CControlUI* c = hit; c; c = c->GetParent()) {
         if (c == page)

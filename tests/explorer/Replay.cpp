@@ -24,6 +24,8 @@ const char* KindName(ExplorerAction::Kind kind)
         return "restart";
     case ExplorerAction::Kind::Room:
         return "room";
+    case ExplorerAction::Kind::Reader:
+        return "reader";
     }
     return "wait";
 }
@@ -55,6 +57,7 @@ std::string FormatAction(const ExplorerAction& a)
         out << ' ' << Bsx::WideToUtf8(a.text);
         break;
     case ExplorerAction::Kind::Key:
+    case ExplorerAction::Kind::Reader:
         out << ' ' << a.count;
         break;
     case ExplorerAction::Kind::Wait:
@@ -103,6 +106,10 @@ bool ParseAction(const std::string& line, ExplorerAction& a)
     if (kind == "restart") {
         a.kind = ExplorerAction::Kind::Restart;
         return true;
+    }
+    if (kind == "reader") {
+        a.kind = ExplorerAction::Kind::Reader;
+        return static_cast<bool>(in >> a.count);
     }
     if (kind == "room") {
         a.kind = ExplorerAction::Kind::Room;

@@ -24,6 +24,9 @@ public:
         // Default: QBTVirtualKeyboardUtils::ShowKeyboard / CloseKeyboard.
         std::function<void()> showVirtualKeyboard;  // QBTUtils::ShowVirtualKeyboard
         std::function<void()> closeVirtualKeyboard; // QBTVirtualKeyboardUtils::CloseKeyboard
+        // The one answer to "does a screen reader run" that the framework and every page ask:
+        // start-up installs the machine's check (QBTAppUtils::IsScreenReaderRunning), tests and
+        // the explorer set their own; not installed, no reader runs.
         std::function<bool()> isScreenReaderRunning;
         std::function<void()> hideMeetingAlert;     // MeetingAlertMgr::HideAlertPage
         std::function<void(int exitCode)> postQuit; // default: the UI loop's quit

@@ -111,6 +111,8 @@ HWND MainWindow::CreateAndShow()
     if (!monitors->IsRefreshed())
         monitors->RefreshMonitors();
     SetCreateDisplayIndex(std::max(0, monitors->GetTouchMonitorDisplayIndex()));
+    // The window covers the touch monitor; it is fitted to it again in InitWindow.
+    SetCreateFullScreen(true);
     HWND hwnd = Create(nullptr, LoadStringFromRes(kTitleStringId).c_str(), kStyle, kExStyle, 0, 0, 0, 0);
     if (hwnd)
         ShowWindow(true);

@@ -8,16 +8,17 @@
 #include "core/QBTStartup.h"
 #include "crash/CrashReporter.h"
 #include "reslib/reslib.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
-
-#include <sys/prctl.h>
+#include <vector>
 
 namespace {
 
@@ -189,33 +190,108 @@ TEST_F(AppUtilsTest, ScreenReaderNames)
         EXPECT_EQ(QBTAppUtils::IsScreenReaderProcessName(c.name), c.reader) << c.name;
 }
 
+// A process folder of the test's own, laid out as /proc: "self" and one folder per process.
+class FakeProcesses {
+public:
+    explicit FakeProcesses(const std::string& root) : m_root(root)
+    {
+        fs::remove_all(m_root);
+        Add("self", "qbt_controller", "/usr/bin/qbt_controller", 1000,
+            {"DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", "XDG_SESSION_ID=3"});
+    }
+    ~FakeProcesses() { fs::remove_all(m_root); }
+    // comm is the kernel's short name; argv the NUL-separated command line given as spaces.
+    void Add(const std::string& pid, const std::string& comm, std::string argv, unsigned uid,
+             const std::vector<std::string>& environment)
+    {
+        const std::string folder = m_root + "/" + pid;
+        fs::create_directories(folder);
+        ASSERT_TRUE(TempHome::WriteFile(folder + "/comm", comm + "\n"));
+        std::replace(argv.begin(), argv.end(), ' ', '\0');
+        ASSERT_TRUE(TempHome::WriteFile(folder + "/cmdline", argv + std::string(1, '\0')));
+        ASSERT_TRUE(TempHome::WriteFile(folder + "/status", "Name:\t" + comm + "\nUmask:\t0022\nUid:\t" +
+                                                                std::to_string(uid) + "\t" + std::to_string(uid) +
+                                                                "\t" + std::to_string(uid) + "\t" +
+                                                                std::to_string(uid) + "\n"));
+        std::string block;
+        for (const std::string& each : environment)
+            block += each + std::string(1, '\0');
+        ASSERT_TRUE(TempHome::WriteFile(folder + "/environ", block));
+    }
+    void Remove(const std::string& pid) { fs::remove_all(m_root + "/" + pid); }
+    [[nodiscard]] const std::string& Root() const { return m_root; }
+
+private:
+    std::string m_root;
+};
+
+// Only a reader of this user and this session counts: another user's reader on a shared machine,
+// or this user's in another session, speaks for another screen.
 TEST_F(AppUtilsTest, ScreenReaderProcessIsSeen)
 {
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // A process that calls itself a screen reader and waits until told to end.
-        ::prctl(PR_SET_NAME, "NVDA.exe", 0, 0, 0);
-        ::close(gate[1]);
-        char byte = 0;
-        (void)::read(gate[0], &byte, 1);
-        std::_Exit(0);
+    const std::string ourBus = "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus";
+    struct Case {
+        const char* what;
+        const char* comm;
+        const char* argv;
+        unsigned uid;
+        std::vector<std::string> environment;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"Orca of this session", "orca", "/usr/bin/python3 /usr/bin/orca", 1000, {ourBus, "XDG_SESSION_ID=3"}, true},
+        {"Orca of another user",
+         "orca",
+         "/usr/bin/python3 /usr/bin/orca",
+         1001,
+         {"DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1001/bus"},
+         false},
+        {"Orca of another user on our bus", "orca", "orca", 0, {ourBus}, false},
+        {"a reader on another bus of ours",
+         "orca",
+         "orca",
+         1000,
+         {"DBUS_SESSION_BUS_ADDRESS=unix:path=/tmp/other"},
+         false},
+        {"our bus named with its id", "orca", "orca", 1000, {ourBus + ",guid=0123456789abcdef"}, true},
+        {"no bus, another login session", "orca", "orca", 1000, {"XDG_SESSION_ID=7"}, false},
+        {"no bus, our login session", "orca", "orca", 1000, {"XDG_SESSION_ID=3"}, true},
+        {"the session cannot be told", "NVDA.exe", "NVDA.exe", 1000, {}, true},
+        {"a script of the interpreter", "python3", "python3 /usr/bin/orca --replace", 1000, {ourBus}, true},
+        {"a long name by its program", "jfw-helper-proc", "/opt/x/jfw.exe", 1000, {ourBus}, true},
+        {"no reader", "sleep", "/bin/sleep 100", 1000, {ourBus}, false},
+    };
+    for (const Case& c : cases) {
+        FakeProcesses processes(env.Home().Root() + "/proc");
+        processes.Add("4242", c.comm, c.argv, c.uid, c.environment);
+        EXPECT_EQ(QBTAppUtils::FindScreenReader(processes.Root()), c.counts ? 4242 : 0) << c.what;
     }
-    ::close(gate[0]);
-    // The child renames itself right away; look until it has.
-    int running = 0;
-    for (int attempt = 0; attempt < 100000 && running == 0; ++attempt) {
-        const std::string comm = TempHome::ReadFile("/proc/" + std::to_string(pid) + "/comm");
-        if (comm.rfind("NVDA.exe", 0) == 0)
-            running = QBTAppUtils::IsScreenReaderRunning();
-        else
-            sched_yield();
-    }
-    EXPECT_EQ(running, 1);
-    ::close(gate[1]);
-    EXPECT_EQ(startup_test::WaitForHelper(pid), 0);
+    EXPECT_EQ(QBTAppUtils::FindScreenReader(env.Home().Root() + "/no-such-folder"), 0);
+}
+
+// The answer is logged when it changes, not at every question.
+TEST_F(AppUtilsTest, ScreenReaderAnswerIsLoggedOnceWhenItChanges)
+{
+    FakeProcesses processes(env.Home().Root() + "/proc");
+    const auto ask = [&processes] { return QBTAppUtils::IsScreenReaderRunning(processes.Root()); };
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    (void)ask(); // whatever an earlier test left as the last answer
+    LogCapture log("screen_reader");
+    EXPECT_EQ(ask(), 0);
+    processes.Add("77", "orca", "orca", 1000, {"DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus"});
+    EXPECT_EQ(ask(), 1);
+    EXPECT_EQ(ask(), 1);
+    processes.Remove("77");
+    EXPECT_EQ(ask(), 0);
+    EXPECT_EQ(ask(), 0);
+    const std::string text = log.Text();
+    EXPECT_EQ(count(text, "a screen reader of this session runs (process 77)"), 1u) << text;
+    EXPECT_EQ(count(text, "no screen reader of this session runs"), 1u) << text;
 }
 
 TEST_F(AppUtilsTest, UIFontIsChosenOncePerProcess)

@@ -5,6 +5,10 @@
 
 #include "bsx/CommandLine.h"
 #include "core/QBTAppUtils.h"
+#include "core/QBTStartup.h"
+#include "ui/framework/FrameworkServices.h"
+#include "ui/framework/KWAccNotifyCenter.h"
+#include "win/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,27 @@ void WriteAll(int fd, const void* data, size_t size)
     std::_Exit(0);
 }
 
+// The whole program with a screen reader counted as running: once its window shows, an
+// announcement creates the announcer's window, and the starter is told; the program then runs
+// until something ends it, and exits with its own exit code.
+[[noreturn]] void RunAnnouncingProgram()
+{
+    const int readyFd = FdFromEnv(startup_test::kChildReadyFdVar);
+    QBTStartup::MainWindowHooks hooks = QBTStartup::DefaultMainWindowHooks();
+    hooks.show = [show = hooks.show, readyFd] {
+        show();
+        FrameworkServices::GetHooks().isScreenReaderRunning = [] { return true; };
+        CKWAccNotifyCenter::GetInstance()->Notify(L"Microphone muted");
+        const CAccNotifyWnd* announcer = CKWAccNotifyCenter::GetInstance()->GetWindow();
+        const char ready = announcer != nullptr && win::IsWindow(announcer->GetHWND()) ? 'R' : 'N';
+        WriteAll(readyFd, &ready, 1);
+    };
+    QBTStartup::SetMainWindowHooks(std::move(hooks));
+    char program[] = "qbt_controller";
+    char* argv[] = {program, nullptr};
+    std::exit(QBTRunApplication(1, argv));
+}
+
 } // namespace
 
 TEST(StartupChild, Run)
@@ -90,5 +115,7 @@ TEST(StartupChild, Run)
         RunHandOff();
     if (which == "receiver")
         RunReceiver();
+    if (which == "announcing")
+        RunAnnouncingProgram();
     std::_Exit(2);
 }

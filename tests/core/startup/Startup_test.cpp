@@ -20,6 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -278,6 +282,34 @@ TEST_F(StartupTest, FirstRunCreatesTheApplicationFoldersBeforeTheProbe)
         EXPECT_TRUE(S_ISDIR(info.st_mode));
         EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
     }
+}
+
+// The session manager's SIGTERM ends the program while a second top-level window, the screen
+// reader announcer's, is alive: the session's end is not refused for it.
+TEST_F(StartupTest, SessionEndSignalEndsTheProgramWithTheAnnouncersWindowAlive)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ::fcntl(ready[1], F_SETFD, 0);
+    const pid_t pid = startup_test::SpawnHelper(
+        {{startup_test::kChildModeVar, "announcing"}, {startup_test::kChildReadyFdVar, std::to_string(ready[1])}});
+    ::close(ready[1]);
+    ASSERT_GT(pid, 0);
+    char byte = 0;
+    const bool started = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    EXPECT_TRUE(started && byte == 'R') << "the program did not show its window with the announcer's";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    // Waited for on the child's end, not on a clock of the test's: a generous bound only stops a hang.
+    const int child = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    ASSERT_GE(child, 0);
+    pollfd end{child, POLLIN, 0};
+    const bool ended = ::poll(&end, 1, 60000) == 1;
+    ::close(child);
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    EXPECT_TRUE(ended) << "the program went on after SIGTERM";
+    EXPECT_EQ(startup_test::WaitForHelper(pid), ended ? 0 : -1000);
 }
 
 // A running instance in a helper process takes the URL: this process creates no window, still

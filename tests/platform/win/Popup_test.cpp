@@ -36,8 +36,9 @@ public:
             if (win::GetTouchInputInfo(lParam, 1, &input, sizeof(input)))
                 touches.push_back(input);
         }
-        return msg == WM_QUERYENDSESSION ? 1 : 0;
+        return msg == WM_QUERYENDSESSION ? queryAnswer : 0;
     }
+    LRESULT queryAnswer = 1;
     void Fill(uint32_t argb)
     {
         win::Surface s = LockSurface();
@@ -341,6 +342,59 @@ TEST_F(PopupTest, SessionEndAsQueryThenEndSession)
         if (r.msg == WM_QUERYENDSESSION || r.msg == WM_ENDSESSION)
             order.push_back(r.msg);
     EXPECT_EQ(order, (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}));
+}
+
+// A second top-level window that answers the query with 0 (as one that leaves it to the default
+// does) does not keep the session going: every window is told that it ends.
+TEST_F(PopupTest, SessionEndsWhateverASecondWindowAnswers)
+{
+    ColourWindow other;
+    other.queryAnswer = 0;
+    ASSERT_TRUE(other.Create(L"popup_test_other", L"other", 0, false, SIZE{0, 0}));
+    other.Show(true, false);
+    win::DesktopEvents::EndSession();
+    for (const ColourWindow* window : {&main, &other}) {
+        std::vector<std::pair<UINT, WPARAM>> got;
+        for (const Received& r : window->received)
+            if (r.msg == WM_QUERYENDSESSION || r.msg == WM_ENDSESSION)
+                got.emplace_back(r.msg, r.msg == WM_ENDSESSION ? r.wParam : 0);
+        EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_QUERYENDSESSION, 0}, {WM_ENDSESSION, 1}}));
+    }
+}
+
+// A window asked for with no size is a window (messages, shown) that covers nothing: no point of
+// the screen finds it, its picture is empty, and the window under it keeps the taps.
+TEST_F(PopupTest, AWindowOfNoSizeCoversNothing)
+{
+    ColourWindow sizeless;
+    ASSERT_TRUE(sizeless.Create(L"popup_test_sizeless", L"", 0, false, SIZE{0, 0}));
+    sizeless.Show(true, false);
+    EXPECT_TRUE(sizeless.IsVisible());
+    EXPECT_FALSE(sizeless.IsPopup());
+    const RECT r = sizeless.GetWindowRect();
+    EXPECT_EQ(r.right - r.left, 0);
+    EXPECT_EQ(r.bottom - r.top, 0);
+    EXPECT_TRUE(sizeless.ReadPresentedPixels().empty());
+    for (const POINT p : {POINT{0, 0}, POINT{1, 1}, POINT{960, 540}})
+        EXPECT_EQ(win::WindowFromPoint(p), main.GetHWND()) << p.x << "," << p.y;
+    EXPECT_TRUE(sizeless.MoveToDisplay(0));
+    EXPECT_EQ(sizeless.GetClientSize().cx, 0);
+    EXPECT_EQ(sizeless.Count(WM_CREATE), 1);
+}
+
+// Top-level windows lie as the window system stacks them: the one shown or raised last on top.
+TEST_F(PopupTest, TheTopLevelWindowShownLastLiesOnTop)
+{
+    ColourWindow second;
+    ASSERT_TRUE(second.Create(L"popup_test_second", L"second", 0, false, SIZE{200, 100}));
+    const RECT r = second.GetWindowRect();
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_EQ(win::WindowFromPoint(centre), main.GetHWND());
+    second.Show(true);
+    EXPECT_EQ(win::WindowFromPoint(centre), second.GetHWND());
+    EXPECT_EQ(win::WindowFromPoint(POINT{5, 5}), main.GetHWND());
+    main.Raise();
+    EXPECT_EQ(win::WindowFromPoint(centre), main.GetHWND());
 }
 
 TEST_F(PopupTest, TimeZoneLinkChangeReachesTheWindow)

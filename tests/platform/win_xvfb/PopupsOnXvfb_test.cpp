@@ -188,6 +188,7 @@ protected:
                 return root;
             },
             clicks);
+        owner->SetCreateFullScreen(true);
         ASSERT_NE(owner->Create(nullptr, L"owner", DuiLib::UI_WS_POPUP, 0, 0, 0, 0, 0), nullptr);
         owner->ShowWindow(true);
         Settle();

@@ -26,6 +26,8 @@
 #include "support/TextFit.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkServices.h"
+#include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
@@ -120,6 +122,7 @@ void RoomAppTest::StartProgram()
     // As start-up: the controller joined to the framework and initialised, then the main window.
     QBTController* controller = QBTController::GetInstance();
     QBTStartup::ConnectServices(controller);
+    FrameworkServices::GetHooks().isScreenReaderRunning = [this] { return m_screenReader; };
     controller->Init();
     if (!startSignedOut)
         FrameworkServices::GetHooks().autoLogin = [] {};
@@ -145,6 +148,8 @@ void RoomAppTest::RestartProgram()
 void RoomAppTest::StopProgram()
 {
     QBTVirtualKeyboardUtils::DestroyInstance();
+    // The announcer's window goes with the program, as at a process's end.
+    CKWAccNotifyCenter::GetInstance()->ResetForTesting();
     MainWindow::DestroyInstance();
     m_window = nullptr;
     QBTController::GetInstance()->Uninit();

@@ -57,6 +57,12 @@ protected:
     // folders and the same test clock, as a restart of the program does.
     void RestartProgram();
 
+    // Whether a screen reader runs, as the program sees it: none unless a test says so, so no
+    // test depends on the machine's processes. It outlives RestartProgram, as a reader outlives
+    // the program.
+    void SetScreenReaderRunning(bool running) { m_screenReader = running; }
+    [[nodiscard]] bool IsScreenReaderRunning() const { return m_screenReader; }
+
     // ----- The simulated room's test account
     // Signs the account in with its e-mail and password, then the boardroom with the refresh
     // token, and runs `pumps` pump periods; false when the controller refused a request.
@@ -118,6 +124,7 @@ private:
     std::unique_ptr<qbt_sdk::sim::SimRoomService> m_room;
     MainWindow* m_window = nullptr;
     UINT m_nextPointerId = 1;
+    bool m_screenReader = false;
 };
 
 // A scenario's JSON text with its scheduled callers taken out ("callers": []), for tests whose

@@ -4,7 +4,9 @@
 // stays on its resting arrow on every visit of the tab; a tap on it turns it a frame every tick of
 // the animation for the refresh's 1500 ms, during which it takes no second tap, and it rests again
 // after. One run is on the program's own clock, the mark turned and stopped by the loop's real
-// timers. Skipped, with the reason, when no X server can be started.
+// timers. With a screen reader counted as running, an announcement over the home page leaves the
+// X screen as it was, and the next tap reaches its button. Skipped, with the reason, when no X
+// server can be started.
 
 #include <algorithm>
 #include <string>
@@ -15,8 +17,10 @@
 #include "core/QBTKeyConstants.h"
 #include "duilib/UIGifAnim.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainPage.h"
+#include "win/Window.h"
 // Last: it brings X's headers.
 #include "support/app/RoomAppOnXvfb.h"
 
@@ -171,6 +175,37 @@ TEST_F(MeetingListMarkOnXvfbTest, ATapTurnsTheMarkForTheRefreshAndItRestsAfter)
         EXPECT_TRUE(MarkOnScreen(mark) == resting) << ms << " ms after the refresh: the mark turned";
     }
     EXPECT_EQ(RefreshRequests(), 1u);
+}
+
+// The announcer's window is there for assistive technology only: it covers no pixel of the
+// screen and takes no tap.
+TEST_F(MeetingListMarkOnXvfbTest, AnAnnouncementLeavesTheScreenAsItWasAndTheNextTapReachesItsButton)
+{
+    ASSERT_NE(CurrentHomeTab, HomeTabMeetNow);
+    const RECT screen{0, 0, 1920, 1080};
+    (void)PumpUntil([] { return true; });
+    const std::vector<uint32_t> before = m_x.Pixels(screen);
+    ASSERT_FALSE(before.empty()) << "the X screen cannot be read";
+
+    SetScreenReaderRunning(true);
+    CKWAccNotifyCenter::GetInstance()->Notify(L"Microphone muted");
+    const CAccNotifyWnd* announcer = CKWAccNotifyCenter::GetInstance()->GetWindow();
+    ASSERT_TRUE(announcer != nullptr && win::IsWindow(announcer->GetHWND()));
+    EXPECT_TRUE(announcer->IsWindowVisible());
+    const RECT place = announcer->GetWindowRect();
+    EXPECT_EQ(place.right - place.left, 0);
+    EXPECT_EQ(place.bottom - place.top, 0);
+
+    (void)PumpUntil([] { return true; });
+    const std::vector<uint32_t> after = m_x.Pixels(screen);
+    ASSERT_EQ(after.size(), before.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+        changed += after[i] != before[i] ? 1 : 0;
+    EXPECT_EQ(changed, 0u) << "the announcement changed " << changed << " pixels of the screen";
+
+    ASSERT_TRUE(ClickOn(L"MainPage_MeetNow_Button"));
+    EXPECT_TRUE(PumpUntil([] { return CurrentHomeTab == HomeTabMeetNow; })) << "the tap did not reach its button";
 }
 
 // The same program on its own clock: the loop's real timers turn the mark and end the refresh.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bsx/BsxString.h"
-#include "core/QBTAppUtils.h"
 #include "services/contacts/QBTContactList.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/pages/home/HomePageParts.h"
 
 namespace {
@@ -107,7 +107,7 @@ bool MeetNowContactItem::OnItemNotify(void* param)
 {
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     if (msg && msg->pSender == this && msg->sType == DuiLib::DUI_MSGTYPE_ITEMACTIVATE &&
-        QBTAppUtils::IsScreenReaderRunning() && m_sink)
+        FrameworkServices::IsScreenReaderRunning() && m_sink)
         m_sink->OnContactItemCheck(this);
     return true;
 }

@@ -5,7 +5,6 @@
 
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
-#include "core/QBTAppUtils.h"
 #include "core/QBTStateMachine.h"
 #include "services/contacts/QBTContactList.h"
 #include "ui/framework/DialogFactory.h"
@@ -188,7 +187,7 @@ void MeetNowNew::SetVisible(bool visible)
         UpdateInviteButton();
     else
         CheckH323SipButton();
-    if (m_searchEdit && QBTAppUtils::IsScreenReaderRunning())
+    if (m_searchEdit && FrameworkServices::IsScreenReaderRunning())
         m_searchEdit->SetFocus();
 }
 

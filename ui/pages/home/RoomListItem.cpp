@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/QBTAppUtils.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/pages/home/MainRoadUi.h"
 
 RoomListItem::RoomListItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
@@ -66,7 +66,7 @@ void RoomListItem::DoEvent(DuiLib::TEventUI& event)
 
 bool RoomListItem::OnRowNotify(DuiLib::TNotifyUI* msg)
 {
-    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_ITEMACTIVATE && QBTAppUtils::IsScreenReaderRunning() && m_sink)
+    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_ITEMACTIVATE && FrameworkServices::IsScreenReaderRunning() && m_sink)
         m_sink->OnRoomListItemClick(GetIndex());
     return true;
 }

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "core/QBTAppData.h"
-#include "core/QBTAppUtils.h"
 #include "duilib/UIHighDpi.h"
 #include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
@@ -133,7 +133,7 @@ bool MicrophoneListItem::OnNotifyEvent(void* param)
     if (!msg)
         return true;
     if (msg->sType == L"itemactivate" && msg->pSender == this) {
-        if (QBTAppUtils::IsScreenReaderRunning() && m_sink)
+        if (FrameworkServices::IsScreenReaderRunning() && m_sink)
             m_sink->OnMicItemSelected(GetIndex());
         return true;
     }

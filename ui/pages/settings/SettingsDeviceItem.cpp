@@ -1,8 +1,8 @@
 #include "ui/pages/settings/SettingsDeviceItem.h"
 
-#include "core/QBTAppUtils.h"
 #include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
@@ -117,7 +117,7 @@ void SettingsDeviceItem::OnLongPress(DuiLib::CControlUI*)
 bool SettingsDeviceItem::OnItemNotify(void* param)
 {
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == L"itemactivate" && QBTAppUtils::IsScreenReaderRunning() && m_sink)
+    if (msg && msg->sType == L"itemactivate" && FrameworkServices::IsScreenReaderRunning() && m_sink)
         m_sink->OnDeviceItemSelected(GetIndex());
     return true;
 }

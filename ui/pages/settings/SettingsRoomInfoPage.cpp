@@ -13,6 +13,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/SettingsLock.h"
@@ -378,7 +379,7 @@ bool SettingsRoomInfoPage::OnControlNotify(void* param)
 {
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     // Taps are the event handler's; a click counts only when a screen reader pressed the button.
-    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK && QBTAppUtils::IsScreenReaderRunning())
+    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK && FrameworkServices::IsScreenReaderRunning())
         OnButtonClicked(msg->pSender);
     return true;
 }

@@ -3,7 +3,6 @@
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
-#include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
@@ -16,6 +15,7 @@
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/pages/controls/participants/ParticipantsMenus.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
 
@@ -447,7 +447,7 @@ void ParticipantsItem::ReportTap()
 
 bool ParticipantsItem::OnItemNotify(DuiLib::TNotifyUI* msg)
 {
-    if (msg && msg->sType == L"itemactivate" && msg->pSender == this && QBTAppUtils::IsScreenReaderRunning())
+    if (msg && msg->sType == L"itemactivate" && msg->pSender == this && FrameworkServices::IsScreenReaderRunning())
         ReportTap();
     return true;
 }
