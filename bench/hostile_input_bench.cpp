@@ -1,11 +1,14 @@
 // What input from outside may cost at most. One chat row's text layout at the chat's width for the
-// worst messages a meeting can carry, as the chat store keeps them (cut to 4,096 characters):
-// target a few ms each. One avatar check (header, budget, first frame) for files at the edge of
-// the avatar's limits: target under 100 ms and under 64 MiB of peak memory each ("peak_MiB",
-// measured in a child process of its own).
+// worst messages and sender names a meeting can carry, as they enter the program (capped by
+// characters and by clusters): target a few ms each. One avatar check (header, budget, first
+// frame) for files at the edge of the avatar's limits: target under 100 ms and under 64 MiB of
+// peak memory each ("peak_MiB", measured in a child process of its own). Showing an avatar that
+// passed (every frame decoded) and decoding a panel background for a 1920 x 1080 screen, an
+// 8192 x 8192 PNG among them: target under 64 MiB of peak memory each.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +22,14 @@
 #include <unistd.h>
 
 #include "bsx/BsxString.h"
+#include "core/QBTShownText.h"
 #include "duilib/render/ImageCache.h"
 #include "duilib/render/UIRender.h"
 #include "services/chat/ChatMessageManager.h"
 #include "support/HostilePictures.h"
+#include "support/RepeatText.h"
 #include "ui/framework/AvatarDownUtils.h"
+#include "ui/panel/QBVBackgroundImage.h"
 
 namespace {
 
@@ -31,11 +37,7 @@ namespace {
 
 std::string Repeat(const std::string& part, size_t times)
 {
-    std::string out;
-    out.reserve(part.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        out += part;
-    return out;
+    return qbt_test::RepeatText(part, times);
 }
 
 // The message as the store keeps it, in the text the row lays out.
@@ -68,6 +70,12 @@ std::string Message(int64_t kind)
         return Repeat("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB\xEF\xB8\x8F", 2000);
     case 5: // CJK without a space
         return Repeat("\xE4\xBC\x9A\xE8\xAE\xAE", 3000);
+    case 7: // a sender name of 200,000 Hebrew and Latin letters alternating, as a name is kept
+        return Repeat("a\xD7\x90", 100000);
+    case 8: // a Hangul leading jamo with 50,000 vowel jamo
+        return "\xE1\x84\x80" + Repeat("\xE1\x85\xA1", 50000);
+    case 9: // a letter with 50,000 tag characters
+        return "e" + Repeat("\xF3\xA0\x81\xA1", 50000);
     default: // the same length of letters in words
         return Repeat("lorem ipsum dolor sit amet ", 200);
     }
@@ -76,7 +84,13 @@ std::string Message(int64_t kind)
 void BM_ChatRowLayout(benchmark::State& state)
 {
     DuiLib::CRenderEngine::InitFonts();
-    const std::wstring text = Stored(Message(state.range(0)));
+    std::string entered = Message(state.range(0));
+    // A sender name is kept as a name; the others as the message text they are.
+    if (state.range(0) == 7)
+        (void)QBTShownText::Cap(entered, QBTShownText::kNameChars);
+    else
+        (void)QBTShownText::Cap(entered, QBTShownText::kMessageChars);
+    const std::wstring text = Stored(entered);
     DuiLib::TFontInfo font;
     font.family = L"DejaVu Sans";
     font.size = 14;
@@ -86,7 +100,7 @@ void BM_ChatRowLayout(benchmark::State& state)
     }
     state.counters["chars"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_ChatRowLayout)->ArgName("message")->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(BM_ChatRowLayout)->ArgName("message")->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 // ----- Avatar checks --------------------------------------------------------------------------
 
@@ -119,7 +133,7 @@ std::vector<uint8_t> Avatar(int64_t kind)
         return Encoded(2048, 2048, "png");
     case 3:
         return Encoded(2048, 2048, "jpeg");
-    default: // an SVG of the largest avatar size, drawn whole
+    default: // an SVG of the largest avatar size: refused by its first bytes, never drawn
         return qbt_test::ToBytes(R"(<svg xmlns="http://www.w3.org/2000/svg" width="2048" height="2048">)" +
                                  Repeat(R"(<circle cx="1024" cy="1024" r="1000" fill="#3366cc" opacity="0.1"/>)", 50) +
                                  "</svg>");
@@ -203,6 +217,59 @@ void BM_AvatarShow(benchmark::State& state)
     state.counters["peak_MiB"] = peak;
     std::remove(path.c_str());
 }
-BENCHMARK(BM_AvatarShow)->ArgName("file")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_AvatarShow)->ArgName("file")->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+// ----- Panel backgrounds ----------------------------------------------------------------------
+
+std::vector<uint8_t> Background(int64_t kind)
+{
+    switch (kind) {
+    case 0: // 8192 x 8192 PNG of two colours: a few hundred KB that would be 256 MiB decoded whole
+        return qbt_test::LargePngBytes(8192, 8192, 0x2E8CFF, 0xC96333);
+    case 1:
+        return Encoded(8192, 4096, "jpeg");
+    case 2: // the largest GIF screen taken from outside
+        return qbt_test::AnimatedGifBytes(2048, 2048, 1);
+    default: // an interlaced 8192 x 8192 PNG: refused, it cannot be scaled as it is read
+        return qbt_test::LargePngBytes(8192, 8192, 0x2E8CFF, 0xC96333, true);
+    }
+}
+
+// The background's check (header only) and its decode, darkened, for a 1920 x 1080 screen (as
+// QBVBackgroundImage::ApplyBackgroundImage does it on the picture worker).
+void BM_BackgroundDecode(benchmark::State& state)
+{
+    const std::string path =
+        "/tmp/qbt_bench_background_" + std::to_string(::getpid()) + "_" + std::to_string(state.range(0));
+    const std::vector<uint8_t> bytes = Background(state.range(0));
+    qbt_test::WriteBytes(path, bytes);
+    const auto decode = [&path](int& width, int& height) {
+        std::vector<uint32_t> pixels;
+        return QBVBackgroundImage::LoadDarkened(path, pixels, width, height, 1920, 1080);
+    };
+    const double peak = PeakMiB([&decode] {
+        int width = 0;
+        int height = 0;
+        (void)decode(width, height);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const bool valid = IsValidImageFile(Bsx::Utf8ToWide(path));
+    const double checkMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    int width = 0;
+    int height = 0;
+    for (auto _ : state) {
+        const bool decoded = decode(width, height);
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.counters["valid"] = valid ? 1 : 0;
+    state.counters["check_ms"] = checkMs;
+    state.counters["width"] = width;
+    state.counters["height"] = height;
+    state.counters["file_KiB"] = static_cast<double>(bytes.size()) / 1024.0;
+    state.counters["peak_MiB"] = peak;
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_BackgroundDecode)->ArgName("file")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTShownText.h"
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/contacts/QBTContactList.h"
@@ -191,23 +192,26 @@ bool qbt_calls::IsCallOutFailure(int status)
 
 // ----- Meeting list, contacts, invitations, room-system calls ----------------------------------
 
-void QBTAppEvent::onUpdateMeetingListNotification(const std::vector<MeetingItem>& meetings)
+void QBTAppEvent::onUpdateMeetingListNotification(const std::vector<MeetingItem>& received)
 {
+    const std::vector<MeetingItem> meetings = QBTShownText::Capped(received);
     QBT_SINK_LOG << ", onUpdateMeetingListNotification(), count = " << meetings.size() << " ";
     Store()->SetMeetingList(meetings);
     MeetingAlertMgr::GetInstance()->UpdateMeetingList(meetings);
     Post(19);
 }
 
-void QBTAppEvent::onIncomingCallNotification(const RoomInvitationInfo& invitation)
+void QBTAppEvent::onIncomingCallNotification(const RoomInvitationInfo& received)
 {
+    const RoomInvitationInfo invitation = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     ReceiveRoomAndSIPMgr::GetInstance()->myIncomingCallNotification(invitation);
 }
 
-void QBTAppEvent::onCameraControlRequestNotification(const FarEndCameraRequest& request)
+void QBTAppEvent::onCameraControlRequestNotification(const FarEndCameraRequest& received)
 {
+    const FarEndCameraRequest request = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     Store()->SetFarEndCameraRequest(request);
@@ -253,6 +257,7 @@ void QBTAppEvent::onRoomSystemCallingStatus(int32_t status)
 
 void QBTAppEvent::onRoomSystemCallingUserInfo(int32_t userId, std::wstring userName)
 {
+    userName = QBTShownText::Capped(std::move(userName), QBTShownText::kNameChars, "room system's user name");
     QBT_SINK_LOG << ", onRoomSystemCallingUserInfo userId = " << userId
                  << "userName = " << (userName.empty() ? std::wstring(L"NULL") : userName) << " ";
     if (InPanelMode())
@@ -285,15 +290,17 @@ void QBTAppEvent::onSortContactListsNotification(int32_t value)
 
 // ----- SIP calls and the call-out number -------------------------------------------------------
 
-void QBTAppEvent::onSipIncomingCallNotification(const SipCallInfo& call)
+void QBTAppEvent::onSipIncomingCallNotification(const SipCallInfo& received)
 {
+    const SipCallInfo call = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     ReceiveRoomAndSIPMgr::GetInstance()->OnSipIncomingCall(call);
 }
 
-void QBTAppEvent::onSIPCallStatusNotification(const SipCallInfo& call, int32_t status)
+void QBTAppEvent::onSIPCallStatusNotification(const SipCallInfo& received, int32_t status)
 {
+    const SipCallInfo call = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     QBTAppData* store = Store();
@@ -320,8 +327,9 @@ void QBTAppEvent::onSIPCallStatusNotification(const SipCallInfo& call, int32_t s
     Post(107);
 }
 
-void QBTAppEvent::mySIPCallTerminatedNotification(const SipCallInfo& call, int32_t reason)
+void QBTAppEvent::mySIPCallTerminatedNotification(const SipCallInfo& received, int32_t reason)
 {
+    const SipCallInfo call = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     QBTAppData* store = Store();
@@ -741,9 +749,10 @@ void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
 
 // ----- Participants and the host's requests ----------------------------------------------------
 
-void QBTAppEvent::onUpdateInitMeetingParticipants(const std::vector<ParticipantRecord>& participants, int32_t total,
+void QBTAppEvent::onUpdateInitMeetingParticipants(const std::vector<ParticipantRecord>& received, int32_t total,
                                                   int32_t offset)
 {
+    const std::vector<ParticipantRecord> participants = QBTShownText::Capped(received);
     QBT_SINK_LOG << ", onUpdateInitMeetingParticipants(), begin";
     if (InPanelMode())
         return;
@@ -781,7 +790,7 @@ void QBTAppEvent::onParticipantEventNotification(const std::vector<ParticipantEv
         return;
     QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
     for (size_t i = 0; i < events.size(); ++i) {
-        const ParticipantEvent entry = events[i];
+        const ParticipantEvent entry = QBTShownText::Capped(events[i]);
         const bool last = i + 1 == events.size();
         switch (entry.kind) {
         case 0:

@@ -8,6 +8,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
+#include "core/QBTShownText.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/contacts/QBTContactList.h"
@@ -60,15 +61,17 @@ void QBTAppEvent::onMicrophoneMutedNotification(bool muted)
     Post(99, muted ? 1 : 0);
 }
 
-void QBTAppEvent::onSipCallAutoAnswerNotification(int32_t value, const SipCallInfo& call)
+void QBTAppEvent::onSipCallAutoAnswerNotification(int32_t value, const SipCallInfo& received)
 {
+    const SipCallInfo call = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     ReceiveRoomAndSIPMgr::GetInstance()->AutoAcceptSipCall(value, call);
 }
 
-void QBTAppEvent::onRoomInvitationCancelledNotification(const RoomInvitationInfo& invitation, bool joined)
+void QBTAppEvent::onRoomInvitationCancelledNotification(const RoomInvitationInfo& received, bool joined)
 {
+    const RoomInvitationInfo invitation = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     ReceiveRoomAndSIPMgr::GetInstance()->OnRoomInvitationCancelled(invitation, joined);
@@ -105,8 +108,9 @@ void QBTAppEvent::onContentCameraStateNotification(bool state)
     Post(96, state ? 1 : 0);
 }
 
-void QBTAppEvent::onContentCameraInfoNotification(const ContentCameraInfo& info)
+void QBTAppEvent::onContentCameraInfoNotification(const ContentCameraInfo& received)
 {
+    const ContentCameraInfo info = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     Store()->contentCamera = info;
@@ -155,7 +159,7 @@ void QBTAppEvent::onReceiveChatMessageNotification(const std::vector<ChatMessage
     received.reserve(messages.size());
     bool anyShown = false;
     for (const ChatMessageRecord& message : messages) {
-        received.emplace_back(message);
+        received.emplace_back(QBTShownText::Capped(message));
         anyShown = anyShown || message.messageKind == 0;
     }
     ChatMessageManager::GetInstance()->AddMessages(received);
@@ -190,8 +194,9 @@ void QBTAppEvent::onSpeakerVolumeNotification(float volume)
 
 // ----- Directory and presence ------------------------------------------------------------------
 
-void QBTAppEvent::onUpdatePresenceNotification(const std::vector<ContactItem>& presence)
+void QBTAppEvent::onUpdatePresenceNotification(const std::vector<ContactItem>& received)
 {
+    const std::vector<ContactItem> presence = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     QBTContactList::GetInstance()->UpdatePresence(presence);
@@ -227,10 +232,11 @@ void QBTAppEvent::onDynamicContactsBasicInfoNotification(int32_t numberOfGroups,
                                                      Bsx::CStringT(), 0);
 }
 
-void QBTAppEvent::onDynamicContactListNotification(const std::vector<ContactItem>& contacts, std::wstring filter,
+void QBTAppEvent::onDynamicContactListNotification(const std::vector<ContactItem>& received, std::wstring filter,
                                                    int32_t totalNumberOfContactsInSearchResult, bool listKind,
                                                    int32_t value)
 {
+    const std::vector<ContactItem> contacts = QBTShownText::Capped(received);
     (void)value;
     QBT_SINK_LOG << ", onDynamicContactListNotification: contacts count = " << contacts.size()
                  << ", filter = " << (filter.empty() ? std::wstring(L"NULL") : filter)
@@ -340,8 +346,9 @@ void QBTAppEvent::onUpdateCalendarInfo(int32_t value)
     QBT_SINK_LOG << " , onUpdateCalendarInfo";
 }
 
-void QBTAppEvent::onScheduledMeetingStartNotification(const MeetingItem& meeting)
+void QBTAppEvent::onScheduledMeetingStartNotification(const MeetingItem& received)
 {
+    const MeetingItem meeting = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     const ThirdPartyMeetingInfo& other = meeting.thirdParty;

@@ -8,6 +8,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTShownText.h"
 #include "core/QBTStateMachine.h"
 #include "core/QBTUtils.h"
 #include "reslib/reslib.h"
@@ -197,9 +198,10 @@ Bsx::CStringT qbt_event::SignInFailedMessage(int32_t result)
     return message;
 }
 
-void QBTAppEvent::myReceiveRoomList(const std::vector<RoomListEntry>& rooms, const std::wstring& refreshToken,
+void QBTAppEvent::myReceiveRoomList(const std::vector<RoomListEntry>& received, const std::wstring& refreshToken,
                                     const int32_t& accountValue)
 {
+    const std::vector<RoomListEntry> rooms = QBTShownText::Capped(received);
     (void)accountValue;
     QBT_SINK_LOG << ", myReceiveRoomList(), receive room number = " << rooms.size() << " ";
     QBTAppData* store = Store();

@@ -8,6 +8,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
+#include "core/QBTShownText.h"
 #include "reslib/reslib.h"
 #include "services/history/QBTRecentJoin.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
@@ -119,8 +120,9 @@ void QBTAppEvent::myCallStatus(int32_t status)
     Post(17);
 }
 
-void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& info)
+void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
 {
+    const MeetingInfo info = QBTShownText::Capped(received);
     QBT_SINK_LOG << ", myUpdateMeetingInfo() begin meetingType: " << info.meetingType << " ";
     QBTAppData* store = Store();
     store->SetMeetingInfo(info);
@@ -194,6 +196,7 @@ bool QBTAppEvent::MeetingTipAllowed(const char* handler, int32_t errorCode, cons
 
 void QBTAppEvent::onMeetingErrorNotification(int32_t errorCode, std::wstring errorMessage)
 {
+    errorMessage = QBTShownText::Capped(std::move(errorMessage), QBTShownText::kTitleChars, "meeting error message");
     QBT_SINK_LOG << ", onMeetingErrorNotification(), errorCode =" << errorCode
                  << ", errorMessage = " << OrNull(errorMessage) << " ";
     // An error without a message still ends the join: the room leaves the joining state and the
@@ -216,6 +219,7 @@ void QBTAppEvent::onMeetingErrorNotification(int32_t errorCode, std::wstring err
 
 void QBTAppEvent::onMeetingEndedNotification(int32_t errorCode, std::wstring errorMessage)
 {
+    errorMessage = QBTShownText::Capped(std::move(errorMessage), QBTShownText::kTitleChars, "meeting end message");
     QBT_SINK_LOG << ", onMeetingEndedNotification(), errorCode =" << errorCode
                  << ", errorMessage = " << OrNull(errorMessage) << " ";
     Store()->SetIntValue(kFeedbackWaitAfterError, QBTKeyConstants::Key_WaitingTimeBeforeShowFeedback);

@@ -8,6 +8,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
+#include "core/QBTShownText.h"
 #include "reslib/reslib.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
@@ -52,8 +53,9 @@ void LeaveInvitationLayer()
 
 // ----- Room information and devices ------------------------------------------------------------
 
-void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& info)
+void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& received)
 {
+    const RoomInfo info = QBTShownText::Capped(received);
     QBT_SINK_LOG << ", myUpdateRoomInfo() begin, update room name = " << info.roomName << " ";
     QBTAppData* store = Store();
     store->SetBoolValue(true, QBTKeyConstants::Key_ConnectionVerified);
@@ -90,8 +92,9 @@ void QBTAppEvent::myUpdateVexaPresenceVersion(std::wstring version)
     Store()->SetStringValue(QBTKeyConstants::Key_VexaPresenceVersion, version);
 }
 
-void QBTAppEvent::onUpdateSettingsDeviceInfo(const AudioDeviceInfo& info)
+void QBTAppEvent::onUpdateSettingsDeviceInfo(const AudioDeviceInfo& received)
 {
+    const AudioDeviceInfo info = QBTShownText::Capped(received);
     QBT_SINK_LOG << ", onUpdateSettingsDeviceInfo(), begin ";
     Store()->audioDeviceInfo = info;
     Post(20);
@@ -299,8 +302,9 @@ void QBTAppEvent::ShowSharingPage()
         ui::ShowPage(ui::kPageSharingPage, true);
 }
 
-void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& status)
+void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& received)
 {
+    const SharingStatus status = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
     QBTAppData* store = Store();

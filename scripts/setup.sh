@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ pkg-config ninja-build ccache mold
-  libsdl2-dev libcairo2-dev libpango1.0-dev librsvg2-dev libgdk-pixbuf-2.0-dev libfontconfig-dev
+  libsdl2-dev libcairo2-dev libpango1.0-dev librsvg2-dev libgdk-pixbuf-2.0-dev libpng-dev libfontconfig-dev
   libpugixml-dev libjsoncpp-dev libssl-dev libphonenumber-dev libspdlog-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
   libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev at-spi2-core dbus

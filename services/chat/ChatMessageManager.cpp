@@ -1,6 +1,7 @@
 #include "services/chat/ChatMessageManager.h"
 
 #include "bsx/Logging.h"
+#include "core/QBTShownText.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,23 +13,6 @@ std::unique_ptr<ChatMessageManager> g_chatMessageManager;
 bool IndexLess(const ChatMessageInfo& a, const ChatMessageInfo& b)
 {
     return a.messageIndex < b.messageIndex;
-}
-
-// Cuts a UTF-8 text after `limit` characters (at a character's first byte) and ends it with an
-// ellipsis; true when it was cut.
-bool CapCharacters(std::string& text, size_t limit)
-{
-    size_t characters = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-            continue; // a continuation byte
-        if (characters++ == limit) {
-            text.resize(at);
-            text += "\xE2\x80\xA6";
-            return true;
-        }
-    }
-    return false;
 }
 } // namespace
 
@@ -68,7 +52,7 @@ void ChatMessageManager::AddMessages(const std::vector<ChatMessageInfo>& message
         return;
     for (ChatMessageInfo& message : batch) {
         const size_t bytes = message.messageText.size();
-        if (CapCharacters(message.messageText, kMaxMessageChars))
+        if (QBTShownText::Cap(message.messageText, kMaxMessageChars))
             QBT_LOG(1) << "[WinQBT]Class: ChatMessageManager, AddMessages(), message " << message.messageIndex << " of "
                        << bytes << " bytes cut to " << kMaxMessageChars << " characters";
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/QBTShownText.h"
 #include "qbt_sdk/QBTRecords.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ public:
 
     // What the store keeps of one message's text, in characters; the rest is cut, an ellipsis
     // put in its place, with a log line: a meeting's message of any length costs the same to show.
-    static constexpr size_t kMaxMessageChars = 4096;
+    static constexpr size_t kMaxMessageChars = QBTShownText::kMessageChars;
 
     // Merges a batch (oldest first, as the room sends it) into the store.
     void AddMessages(const std::vector<ChatMessageInfo>& messages);

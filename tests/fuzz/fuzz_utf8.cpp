@@ -1,9 +1,12 @@
 // Every text from outside passes through the UTF-8 conversion. Any bytes convert; the wide text
 // converts back to valid UTF-8 that is stable from then on; valid UTF-8 comes back byte for byte;
-// any wide text (also surrogates and values past U+10FFFF) becomes valid UTF-8.
+// any wide text (also surrogates and values past U+10FFFF) becomes valid UTF-8. A text shown is
+// capped as it enters: valid UTF-8 again, and within its limit of characters however its clusters
+// are made.
 
 #include "FuzzSupport.h"
 #include "bsx/BsxString.h"
+#include "core/QBTShownText.h"
 
 namespace {
 
@@ -66,5 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string encoded = Bsx::WideToUtf8(raw);
     FUZZ_CHECK(IsValidUtf8(encoded));
     FUZZ_CHECK(Bsx::WideToUtf8(raw.data(), raw.size()) == encoded);
+
+    // Capped at a small limit, so that the fuzzer reaches it: a cut falls between clusters (the
+    // last one kept whole, up to its own cap) and ends with an ellipsis.
+    const size_t limit = size == 0 ? 1 : 1 + data[0] % 32;
+    std::string shown = bytes;
+    const bool cut = QBTShownText::Cap(shown, limit);
+    FUZZ_CHECK(IsValidUtf8(shown) || !cut);
+    FUZZ_CHECK(Bsx::Utf8ToWide(shown).size() <= limit + QBTShownText::kClusterChars);
+    std::wstring shownWide = wide;
+    (void)QBTShownText::Cap(shownWide, limit);
+    FUZZ_CHECK(shownWide.size() <= limit + QBTShownText::kClusterChars);
     return 0;
 }

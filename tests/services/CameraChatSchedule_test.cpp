@@ -201,7 +201,7 @@ TEST(ChatMessageManagerTest, BatchesMergeByIndex)
 }
 
 // A message of any length is kept to its first 4,096 characters and an ellipsis (a character is
-// never split); shorter ones are kept whole. The cut is logged.
+// never split), one letter to 16 with its marks; shorter ones are kept whole. The cut is logged.
 TEST(ChatMessageManagerTest, OverlongMessagesAreCutWithAnEllipsis)
 {
     const std::string ellipsis = "\xE2\x80\xA6";
@@ -231,7 +231,8 @@ TEST(ChatMessageManagerTest, OverlongMessagesAreCutWithAnEllipsis)
                  t += a;
              return t + ellipsis;
          }()},
-        {"combining marks", marks, marks.substr(0, 1 + 2 * 4095) + ellipsis},
+        // One letter's cluster keeps its first marks, the rest draw nothing.
+        {"combining marks", marks, marks.substr(0, 1 + 2 * 15)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

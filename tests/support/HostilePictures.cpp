@@ -1,6 +1,7 @@
 #include "support/HostilePictures.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <png.h>
 
 #include <fstream>
 
@@ -91,6 +92,49 @@ std::vector<uint8_t> PngHeaderBytes(uint32_t width, uint32_t height)
     PutChunk(out, "IHDR", header);
     PutChunk(out, "IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00}); // the start of a stream that never ends
     PutChunk(out, "IEND", {});
+    return out;
+}
+
+namespace {
+
+void AppendPngBytes(png_structp png, png_bytep data, size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void FlushPngBytes(png_structp /*png*/) {}
+
+} // namespace
+
+std::vector<uint8_t> LargePngBytes(int width, int height, uint32_t left, uint32_t right, bool interlaced)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, AppendPngBytes, FlushPngBytes);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        const uint32_t colour = x < width / 2 ? left : right;
+        row[3 * x] = static_cast<png_byte>(colour >> 16);
+        row[3 * x + 1] = static_cast<png_byte>(colour >> 8);
+        row[3 * x + 2] = static_cast<png_byte>(colour);
+    }
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 

@@ -78,23 +78,30 @@ void CAvatarUI::Repaint()
 
 // ----- Photo --------------------------------------------------------------------------------------
 
-void CAvatarUI::TakePicture()
+void CAvatarUI::TakePicture(bool reload)
 {
-    m_picture = CQMPicture::GetFilePicture(1, 0, 0, 0, 0, m_picturePath);
-    // A file that cannot be shown is forgotten, so painting does not try it again.
-    if (!m_picture)
-        m_picturePath.clear();
-    if (m_roundMask)
-        UpdateAvatarBitmap();
+    const uint64_t ticket = ++m_loadTicket;
+    m_loading = true;
+    std::weak_ptr<bool> alive = m_alive;
+    CQMPicture::RequestFilePicture(1, 0, 0, 0, 0, m_picturePath, reload, [this, alive, ticket](IQMUIPicEx* picture) {
+        if (alive.expired() || ticket != m_loadTicket)
+            return; // the control went, or asked for another photo since
+        m_loading = false;
+        m_picture = picture;
+        // A file that cannot be shown is forgotten, so painting does not try it again.
+        if (!m_picture)
+            m_picturePath.clear();
+        if (m_roundMask)
+            UpdateAvatarBitmap();
+        Repaint();
+    });
 }
 
 void CAvatarUI::SetAvatar(bool reload, const Bsx::CStringT& path)
 {
     if (!m_loadWhenVisible) {
         m_picturePath = path;
-        if (reload)
-            CQMPicture::ReloadFilePicture(m_picturePath);
-        TakePicture();
+        TakePicture(reload);
         Repaint();
         return;
     }
@@ -107,6 +114,8 @@ void CAvatarUI::SetAvatar(bool reload, const Bsx::CStringT& path)
     m_picturePath = path;
     m_picture = nullptr;
     m_reloadPending = reload;
+    ++m_loadTicket; // an answer still coming for the old path is not taken
+    m_loading = false;
     Repaint();
 }
 
@@ -128,10 +137,9 @@ void CAvatarUI::OnTimer(uintptr_t id)
         return;
     KillTimer(m_timerId);
     m_timerId = 0;
-    if (m_reloadPending)
-        CQMPicture::ReloadFilePicture(m_picturePath);
+    const bool reload = m_reloadPending;
     m_reloadPending = false;
-    TakePicture();
+    TakePicture(reload);
     Repaint();
 }
 
@@ -170,7 +178,7 @@ void CAvatarUI::PaintBkImage(cairo_t* cr)
 {
     if (!m_reloadPending && !m_picture && !m_picturePath.empty())
         m_picture = CQMPicture::FindFilePicture(m_picturePath);
-    if (m_loadWhenVisible && !m_picture && !m_picturePath.empty() && !m_timerId)
+    if (m_loadWhenVisible && !m_picture && !m_picturePath.empty() && !m_timerId && !m_loading)
         m_timerId = SetTimer(0, kDeferredLoadMs);
     if (m_roundMask && m_circle) {
         cairo_save(cr);

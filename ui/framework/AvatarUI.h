@@ -3,8 +3,12 @@
 // The control that shows a person ("AvatarUI" in layouts): the photo when one is known, else the
 // person's initials on a coloured background, optionally cut to a circle and framed by an overlay
 // picture. The photo is a picture of the shared file-picture cache; the control never owns it.
+// A photo not cached yet is decoded off the UI thread and shown when it is ready.
 
 #include <cairo.h>
+
+#include <cstdint>
+#include <memory>
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
@@ -52,6 +56,8 @@ public:
     [[nodiscard]] bool IsLoadWhenVisible() const { return m_loadWhenVisible; }
     [[nodiscard]] bool IsClickEnabled() const { return m_clickEnabled; }
     [[nodiscard]] bool IsDeferredLoadArmed() const { return m_timerId != 0; }
+    // A photo is being decoded off the UI thread.
+    [[nodiscard]] bool IsLoadingPicture() const { return m_loading; }
     [[nodiscard]] UINT GetButtonState() const { return m_buttonState; }
     [[nodiscard]] int GetInvalidateCount() const { return m_invalidates; }
 
@@ -60,7 +66,7 @@ protected:
 
 private:
     void SetAvatar(bool reload, const Bsx::CStringT& path);
-    void TakePicture();
+    void TakePicture(bool reload);
     void PaintContent(cairo_t* cr, const RECT& pixels);
     void Repaint();
 
@@ -82,6 +88,11 @@ private:
     bool m_loadWhenVisible = false;
     uintptr_t m_timerId = 0;
     bool m_reloadPending = false;
+    bool m_loading = false;
+    // Which request's picture is awaited: a later path makes an earlier answer stale.
+    uint64_t m_loadTicket = 0;
+    // Answers arriving after the control went away find this gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     int m_invalidates = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "bsx/Logging.h"
 #include "duilib/render/ImageCache.h"
 #include "reslib/reslib.h"
+#include "ui/framework/PictureWorker.h"
 
 namespace {
 
@@ -189,6 +190,53 @@ IQMUIPicEx* CQMPicture::GetFilePicture(int imageCount, int left, int top, int ri
     return Keep(cache, key, std::move(picture), imageCount, left, top, right, bottom);
 }
 
+void CQMPicture::RequestFilePicture(int imageCount, int left, int top, int right, int bottom, const Bsx::CStringT& path,
+                                    bool reload, std::function<void(IQMUIPicEx*)> done)
+{
+    if (path.empty()) {
+        done(nullptr);
+        return;
+    }
+    if (!reload)
+        if (IQMUIPicEx* cached = FindFilePicture(path)) {
+            done(cached);
+            return;
+        }
+    PictureWorker::Instance().Run<std::shared_ptr<const DuiLib::TImageData>>(
+        [path] { return DecodeFile(path); },
+        [imageCount, left, top, right, bottom, path, reload,
+         done = std::move(done)](std::shared_ptr<const DuiLib::TImageData> image) {
+            done(KeepDecodedFile(imageCount, left, top, right, bottom, path, reload, std::move(image)));
+        });
+}
+
+IQMUIPicEx* CQMPicture::KeepDecodedFile(int imageCount, int left, int top, int right, int bottom,
+                                        const Bsx::CStringT& path, bool reload,
+                                        std::shared_ptr<const DuiLib::TImageData> image)
+{
+    const Bsx::CStringT key = QMPictureLower(path);
+    PictureCache& cache = FilePictures();
+    if (auto it = cache.find(key); it != cache.end()) {
+        // Cached meanwhile by another request; a reload refills it in place, as a reload from disk.
+        if (reload) {
+            it->second->FreeBitmap();
+            (void)it->second->TakeBitmap(std::move(image));
+        }
+        return it->second.get();
+    }
+    auto picture = std::make_unique<CQMPicture>();
+    if (!picture->TakeBitmap(std::move(image)))
+        return nullptr;
+    return Keep(cache, key, std::move(picture), imageCount, left, top, right, bottom);
+}
+
+std::shared_ptr<const DuiLib::TImageData> CQMPicture::DecodeFile(const Bsx::CStringT& path)
+{
+    // Missing, empty, oversized or undecodable files all fail here (the decoder logs why). Files
+    // are photos fetched from outside: only the bitmaps taken from outside are decoded.
+    return DuiLib::TImageData::FromFile(Bsx::WideToUtf8(path), DuiLib::PictureSource::Downloaded);
+}
+
 IQMUIPicEx* CQMPicture::FindFilePicture(const Bsx::CStringT& path)
 {
     if (path.empty())
@@ -264,9 +312,7 @@ bool CQMPicture::LoadFromFile(const wchar_t* path)
     FreeBitmap();
     if (path == nullptr || *path == 0)
         return false;
-    // Missing, empty, oversized or undecodable files all fail here (the decoder logs why). Files
-    // are photos fetched from outside: only the formats taken from outside are decoded.
-    return TakeBitmap(DuiLib::TImageData::FromFile(Bsx::WideToUtf8(path), DuiLib::PictureSource::Downloaded));
+    return TakeBitmap(DecodeFile(path));
 }
 
 bool CreateStreamFromResource(ResModule /*module*/, const Bsx::CStringT& name, const Bsx::CStringT& type,

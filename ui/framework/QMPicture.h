@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -78,6 +79,12 @@ public:
     // File pictures by lower-case full path.
     static IQMUIPicEx* GetFilePicture(int imageCount, int left, int top, int right, int bottom,
                                       const Bsx::CStringT& path);
+    // The file picture without decoding on the UI thread: the file is decoded on the picture
+    // worker, then cached (with reload, the cached picture refilled in place) on the UI thread,
+    // where done gets the picture; null when the file cannot be shown (nothing is cached then). A
+    // cached picture asked for without reload is given before this returns.
+    static void RequestFilePicture(int imageCount, int left, int top, int right, int bottom, const Bsx::CStringT& path,
+                                   bool reload, std::function<void(IQMUIPicEx*)> done);
     // The cached file picture, never loading; null for an empty path.
     static IQMUIPicEx* FindFilePicture(const Bsx::CStringT& path);
     // Reloads a cached file picture in place; false when the path is empty or not cached.
@@ -124,6 +131,12 @@ private:
                             std::unique_ptr<CQMPicture> picture, int imageCount, int left, int top, int right,
                             int bottom);
     bool LoadFromResource(ResModule module, const Bsx::CStringT& name);
+    // A file from outside decoded as a bitmap (any thread).
+    [[nodiscard]] static std::shared_ptr<const DuiLib::TImageData> DecodeFile(const Bsx::CStringT& path);
+    // What a decode off the UI thread gave, cached on the UI thread.
+    static IQMUIPicEx* KeepDecodedFile(int imageCount, int left, int top, int right, int bottom,
+                                       const Bsx::CStringT& path, bool reload,
+                                       std::shared_ptr<const DuiLib::TImageData> image);
     bool TakeBitmap(std::shared_ptr<const DuiLib::TImageData> image);
     void FreeBitmap();
     void ReadFrameInfo();

@@ -10,6 +10,7 @@
 #include "core/QBTController.h"
 #include "duilib/render/ImageCache.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "ui/framework/PictureWorker.h"
 #include "win/Display.h"
 #include "win/MessageLoop.h"
 
@@ -33,8 +34,8 @@ bool IsValidImageFile(const Bsx::CStringT& path)
         return false;
     int width = 0;
     int height = 0;
-    // The header is enough to know a picture and its size; nothing is decoded. Only PNG, JPEG,
-    // GIF or SVG are taken from outside.
+    // The header is enough to know a picture and its size; nothing is decoded. Only PNG, JPEG
+    // and GIF are taken from outside.
     return DuiLib::TImageData::ProbeDownloadedFile(file, width, height) && width > 0 && height > 0;
 }
 
@@ -53,10 +54,8 @@ void QBVBackgroundImage::DestroyInstance()
 
 QBVBackgroundImage::~QBVBackgroundImage()
 {
+    // A decode still running hands its result to nobody.
     *m_alive = false;
-    for (std::thread& worker : m_workers)
-        if (worker.joinable())
-            worker.join();
 }
 
 Bsx::CStringT QBVBackgroundImage::MakeCacheFileName(const std::string& text)
@@ -193,7 +192,7 @@ void QBVBackgroundImage::ApplyBackgroundImage(DuiLib::CPaintManagerUI* paintMana
         m_runner(work);
         return;
     }
-    m_workers.emplace_back(work);
+    PictureWorker::Instance().Post(work);
 }
 
 void QBVBackgroundImage::Finish(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* control,

@@ -3,14 +3,14 @@
 // The scheduling panel's background picture: a cache of downloaded pictures in the data folder's
 // "qbPanel" (one file per address, named by the MD5 digest of the address), downloads through the
 // room SDK for pictures not cached yet, and the darkened picture set as a control's background.
-// Requests and completions run on the UI thread; decoding and darkening run on a worker thread and
-// come back by a task posted to the UI thread. Pictures over 8192 x 8192 are refused.
+// Requests and completions run on the UI thread; decoding and darkening run on the picture worker
+// and come back by a task posted to the UI thread. Pictures over 8192 x 8192 are refused; larger
+// than the screen they are decoded at the screen's size (a PNG row by row), never whole.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bsx/BsxString.h"
@@ -30,8 +30,8 @@ struct BackgroundImageRequest {
     IDownloadQBVBackgroundImageSink* sink = nullptr;
 };
 
-// The file exists and its header is that of a whole picture taken from outside (PNG, JPEG, GIF or
-// SVG) with a width and a height within the decoder's limits.
+// The file exists and its header is that of a whole picture taken from outside (PNG, JPEG or GIF)
+// with a width and a height within the decoder's limits.
 [[nodiscard]] bool IsValidImageFile(const Bsx::CStringT& path);
 
 class QBVBackgroundImage {
@@ -67,7 +67,7 @@ public:
     [[nodiscard]] static bool LoadDarkened(const std::string& path, std::vector<uint32_t>& pixels, int& width,
                                            int& height, int fitWidth = 0, int fitHeight = 0);
 
-    // Where the decode runs: a worker thread by default; tests may run it at once.
+    // Where the decode runs: the picture worker by default; tests may run it at once.
     using WorkerRunner = std::function<void(std::function<void()> work)>;
     void SetWorkerRunner(WorkerRunner runner) { m_runner = std::move(runner); }
     [[nodiscard]] const std::vector<BackgroundImageRequest>& GetWaitingRequests() const { return m_waiting; }
@@ -86,6 +86,5 @@ private:
     std::vector<PendingApply> m_pendingApply;
     uint64_t m_nextTicket{1};
     WorkerRunner m_runner;
-    std::vector<std::thread> m_workers;
     std::shared_ptr<bool> m_alive{std::make_shared<bool>(true)};
 };

@@ -3,12 +3,12 @@
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
 #include "duilib/render/PrerenderedPictures.h"
+#include "duilib/render/ScaledPng.h"
 #include "reslib/reslib.h"
 
 #include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -27,8 +27,10 @@ namespace DuiLib {
 namespace {
 
 constexpr int kMaxFrames = 1000;
-// What the frames of an animation from outside may hold once decoded (8 M pixels, 32 MiB).
-constexpr int64_t kMaxKeptDownloadedPixels = 8LL * 1024 * 1024;
+// What a picture from outside may hold once decoded, over all its frames (4 M pixels, 16 MiB): a
+// larger still picture is decoded scaled down to it, an animation's frames are kept scaled down
+// together, and a GIF's screen (which its decoder draws every frame on, whole) may not be larger.
+constexpr int64_t kMaxKeptDownloadedPixels = 4LL * 1024 * 1024;
 constexpr int64_t kMaxAnimationMs = 10 * 60 * 1000;
 constexpr int kMaxDimension = TImageData::kMaxDimension;
 constexpr int64_t kMaxDecodedPixels = TImageData::kMaxDecodedPixels;
@@ -47,31 +49,44 @@ bool LooksLikeSvg(const std::vector<uint8_t>& bytes)
     return LooksLikeSvgText(bytes.data(), bytes.size());
 }
 
+// One line for a file from outside of a type not taken from outside, SVG above all: a drawing
+// from outside could cost any time and memory to draw, or make the SVG library abort.
+void LogRefusedType(const std::vector<uint8_t>& bytes)
+{
+    QBT_LOG(logging::LOG_ERROR) << "[render] " << (LooksLikeSvg(bytes) ? "an SVG" : "a file of another type")
+                                << " from outside is refused: only PNG, JPEG and GIF are taken";
+}
+
 bool WithinLimits(int64_t width, int64_t height)
 {
     return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension &&
            width * height <= kMaxDecodedPixels;
 }
 
+// The size a width x height picture is decoded at: within fitWidth x fitHeight when they are set
+// and within maxPixels when it is set, its shape kept; never larger than it is.
+void FitSize(int width, int height, int fitWidth, int fitHeight, int64_t maxPixels, int& fittedWidth, int& fittedHeight)
+{
+    double scale = 1.0;
+    if (fitWidth > 0 && fitHeight > 0)
+        scale = std::min({scale, static_cast<double>(fitWidth) / width, static_cast<double>(fitHeight) / height});
+    const double pixels = static_cast<double>(width) * height;
+    if (maxPixels > 0 && pixels > static_cast<double>(maxPixels))
+        scale = std::min(scale, std::sqrt(static_cast<double>(maxPixels) / pixels));
+    fittedWidth = width;
+    fittedHeight = height;
+    if (scale < 1.0) {
+        fittedWidth = std::max(1, static_cast<int>(std::floor(width * scale + 1e-6)));
+        fittedHeight = std::max(1, static_cast<int>(std::floor(height * scale + 1e-6)));
+    }
+}
+
 enum class Format {
     Unknown,
     Png,
     Jpeg,
-    Gif,
-    Svg
+    Gif
 };
-
-// An SVG from outside: a text document that opens with markup (after an optional byte-order mark
-// and white space) and holds an <svg element.
-bool IsSvgDocument(const std::vector<uint8_t>& bytes)
-{
-    size_t at = 0;
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-        at = 3;
-    while (at < bytes.size() && std::isspace(bytes[at]))
-        ++at;
-    return at < bytes.size() && bytes[at] == '<' && LooksLikeSvg(bytes);
-}
 
 // The format of bytes from outside, told by their first bytes only (never by a name).
 Format SniffDownloaded(const std::vector<uint8_t>& bytes)
@@ -84,155 +99,7 @@ Format SniffDownloaded(const std::vector<uint8_t>& bytes)
     if (bytes.size() >= 6 &&
         (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0))
         return Format::Gif;
-    if (IsSvgDocument(bytes))
-        return Format::Svg;
     return Format::Unknown;
-}
-
-// CSS text as CSS reads it: "\75" and "\u" are both "u", an escaped line break is nothing.
-std::string ResolveCssEscapes(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (text[at] != '\\' || at + 1 >= text.size()) {
-            out.push_back(text[at]);
-            continue;
-        }
-        ++at;
-        if (text[at] == '\n' || text[at] == '\r' || text[at] == '\f')
-            continue;
-        if (!std::isxdigit(static_cast<unsigned char>(text[at]))) {
-            out.push_back(text[at]);
-            continue;
-        }
-        uint32_t code = 0;
-        size_t digits = 0;
-        while (digits < 6 && at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at]))) {
-            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at])));
-            code = code * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-            ++digits;
-            ++at;
-        }
-        if (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-            ++at; // one white space ends the escape
-        --at;
-        // Only the letters of a reference matter here; anything else stays visible as itself.
-        out.push_back(code > 0 && code < 0x80 ? static_cast<char>(code) : '?');
-    }
-    return out;
-}
-
-// Whether a CSS or attribute value refers only to fragments of its own document: every url()
-// names "#id", and nothing imports a style sheet. Decided on the text after CSS escapes.
-bool CssReferencesOnlyItself(std::string_view value)
-{
-    std::string text = ResolveCssEscapes(value);
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (text.find("@import") != std::string::npos)
-        return false;
-    for (size_t at = text.find("url("); at != std::string::npos; at = text.find("url(", at + 4)) {
-        size_t arg = at + 4;
-        while (arg < text.size() && std::isspace(static_cast<unsigned char>(text[arg])))
-            ++arg;
-        if (arg < text.size() && (text[arg] == '"' || text[arg] == '\''))
-            ++arg;
-        if (arg >= text.size() || text[arg] != '#')
-            return false;
-    }
-    return true;
-}
-
-bool EqualsNoCase(std::string_view text, std::string_view lower)
-{
-    if (text.size() != lower.size())
-        return false;
-    for (size_t i = 0; i < lower.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i])
-            return false;
-    return true;
-}
-
-// The name without its namespace prefix ("xlink:href" -> "href").
-std::string_view LocalName(std::string_view name)
-{
-    const size_t colon = name.rfind(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-bool IsFragment(std::string_view value)
-{
-    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front())))
-        value.remove_prefix(1);
-    return !value.empty() && value.front() == '#';
-}
-
-// What makes one node of an SVG from outside refer outside itself; null when nothing does.
-const char* UnsafeSvgNode(const pugi::xml_node& node)
-{
-    switch (node.type()) {
-    case pugi::node_doctype:
-        return "a document type";
-    case pugi::node_pi:
-        return "a processing instruction";
-    case pugi::node_declaration:
-        return EqualsNoCase(node.attribute("encoding").as_string("utf-8"), "utf-8") ? nullptr
-                                                                                    : "an encoding other than UTF-8";
-    case pugi::node_pcdata:
-    case pugi::node_cdata:
-        // The text of a style sheet is CSS.
-        return EqualsNoCase(LocalName(node.parent().name()), "style") && !CssReferencesOnlyItself(node.value())
-                   ? "a reference in a style sheet"
-                   : nullptr;
-    case pugi::node_element:
-        break;
-    default:
-        return nullptr;
-    }
-    for (const pugi::xml_attribute& attribute : node.attributes()) {
-        const std::string_view local = LocalName(attribute.name());
-        if ((EqualsNoCase(local, "href") || EqualsNoCase(local, "src")) && !IsFragment(attribute.value()))
-            return "a link to another document";
-        if (!CssReferencesOnlyItself(attribute.value()))
-            return "a reference in an attribute or style";
-    }
-    return nullptr;
-}
-
-// Whether an SVG from outside refers only to itself, decided on the parsed document (character
-// references resolved, as librsvg reads it): every link ("href", "xlink:href", any "…:href",
-// "src") names a fragment ("#id") of the same document, and so does every CSS url() in an
-// attribute, a style attribute or a style sheet; no document type (entities), no style sheet
-// import, no processing instruction, UTF-8 only. Anything else is refused rather than
-// sanitised: librsvg would load data: URLs through every installed picture loader.
-bool SvgReferencesOnlyItself(const std::vector<uint8_t>& bytes)
-{
-    pugi::xml_document document;
-    const unsigned options = pugi::parse_default | pugi::parse_doctype | pugi::parse_pi | pugi::parse_declaration;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
-    if (!parsed) {
-        QBT_LOG(logging::LOG_ERROR) << "[render] an SVG from outside that is no well-formed XML is refused: "
-                                    << parsed.description();
-        return false;
-    }
-    // Walked without recursion: a deeply nested document must not exhaust the stack.
-    pugi::xml_node node = document.first_child();
-    while (node) {
-        if (const char* why = UnsafeSvgNode(node)) {
-            QBT_LOG(logging::LOG_ERROR) << "[render] an SVG from outside with " << why << " is refused";
-            return false;
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node.type() != pugi::node_document && !node.next_sibling())
-            node = node.parent();
-        node = node && node.type() != pugi::node_document ? node.next_sibling() : pugi::xml_node();
-    }
-    return true;
 }
 
 // The blocks of a GIF walked without decoding: how many frames (image descriptors) it declares and
@@ -320,15 +187,54 @@ bool IsWhole(const std::vector<uint8_t>& bytes, Format format)
     }
 }
 
+// Whether the screen of a GIF from outside is within what a picture from outside may hold: its
+// decoder draws every frame on the whole screen (and keeps a copy to restore), whatever size the
+// frames are shown at.
+bool GifScreenTaken(const std::vector<uint8_t>& bytes)
+{
+    const int width = bytes.size() < 10 ? 0 : bytes[6] | (bytes[7] << 8);
+    const int height = bytes.size() < 10 ? 0 : bytes[8] | (bytes[9] << 8);
+    if (int64_t{width} * height <= kMaxKeptDownloadedPixels)
+        return true;
+    QBT_LOG(logging::LOG_ERROR) << "[render] a GIF from outside on a screen of " << width << " x " << height
+                                << " is refused: it is drawn whole at that size";
+    return false;
+}
+
+// A PNG from outside larger than it may be decoded at (the fit, the pixel budget) is decoded row
+// by row at that size rather than whole. `handled` stays false when the PNG is decoded as it is
+// (or the bytes are no PNG): the loader takes it then.
+GdkPixbuf* DecodeLargePng(const std::vector<uint8_t>& bytes, int fitWidth, int fitHeight, bool& handled)
+{
+    handled = false;
+    int width = 0;
+    int height = 0;
+    if (SniffDownloaded(bytes) != Format::Png || !PngDeclaredSize(bytes.data(), bytes.size(), width, height))
+        return nullptr;
+    int shownWidth = width;
+    int shownHeight = height;
+    FitSize(width, height, fitWidth, fitHeight, kMaxKeptDownloadedPixels, shownWidth, shownHeight);
+    if (shownWidth == width && shownHeight == height)
+        return nullptr;
+    handled = true;
+    if (!IsWhole(bytes, Format::Png)) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] a file from outside that is cut short is refused";
+        return nullptr;
+    }
+    return DecodePngScaled(bytes.data(), bytes.size(), shownWidth, shownHeight);
+}
+
 struct LoaderLimits {
     bool probeOnly{false};
     bool sized{false};
     bool tooLarge{false};
     int width{0};
     int height{0};
-    // When set, a larger picture is decoded scaled down to fit (its shape kept).
+    // When set, a larger picture is decoded scaled down to fit (its shape kept), and one of more
+    // pixels than maxPixels to hold no more.
     int fitWidth{0};
     int fitHeight{0};
+    int64_t maxPixels{0};
 };
 
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data)
@@ -343,12 +249,11 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
         gdk_pixbuf_loader_set_size(loader, 0, 0);
         return;
     }
-    if (limits->fitWidth > 0 && limits->fitHeight > 0 && (width > limits->fitWidth || height > limits->fitHeight)) {
-        const double scale =
-            std::min(static_cast<double>(limits->fitWidth) / width, static_cast<double>(limits->fitHeight) / height);
-        gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(std::lround(width * scale))),
-                                   std::max(1, static_cast<int>(std::lround(height * scale))));
-    }
+    int fittedWidth = width;
+    int fittedHeight = height;
+    FitSize(width, height, limits->fitWidth, limits->fitHeight, limits->maxPixels, fittedWidth, fittedHeight);
+    if (fittedWidth != width || fittedHeight != height)
+        gdk_pixbuf_loader_set_size(loader, fittedWidth, fittedHeight);
 }
 
 // Feeds the loader a piece at a time, so the size it announces before any pixel can end the
@@ -388,10 +293,12 @@ GdkPixbufLoader* RunLoader(const std::vector<uint8_t>& bytes, PictureSource sour
             type = "gif";
             break;
         default:
-            QBT_LOG(logging::LOG_ERROR) << "[render] a file from outside that is no PNG, JPEG or GIF is refused";
+            LogRefusedType(bytes);
             return nullptr;
         }
     }
+    if (source == PictureSource::Downloaded && SniffDownloaded(bytes) == Format::Gif && !GifScreenTaken(bytes))
+        return nullptr;
     if (SniffDownloaded(bytes) == Format::Gif) {
         // Refused before anything is decoded: every frame is decoded at the screen's size.
         const int64_t screen =
@@ -619,13 +526,8 @@ const SvgLibrary& Svg()
 
 // Parses an SVG and reads its size in its own units, drawing nothing. Null (logged) when it is
 // refused, unreadable, or without a size within the limits once drawn at `scale`.
-RsvgHandle* OpenSvg(const std::vector<uint8_t>& bytes, double scale, PictureSource source, double& width,
-                    double& height)
+RsvgHandle* OpenSvg(const std::vector<uint8_t>& bytes, double scale, double& width, double& height)
 {
-    if (source == PictureSource::Downloaded && !SvgReferencesOnlyItself(bytes)) {
-        QBT_LOG(logging::LOG_ERROR) << "[render] an SVG from outside that refers to other documents is refused";
-        return nullptr;
-    }
     const SvgLibrary& svg = Svg();
     if (!svg.loaded)
         return nullptr;
@@ -661,11 +563,11 @@ RsvgHandle* OpenSvg(const std::vector<uint8_t>& bytes, double scale, PictureSour
     return handle;
 }
 
-std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double scale, PictureSource source)
+std::shared_ptr<TImageData> DecodeSvg(const std::vector<uint8_t>& bytes, double scale)
 {
     double width = 0;
     double height = 0;
-    RsvgHandle* handle = OpenSvg(bytes, scale, source, width, height);
+    RsvgHandle* handle = OpenSvg(bytes, scale, width, height);
     if (!handle)
         return nullptr;
     GError* error = nullptr;
@@ -761,18 +663,35 @@ std::shared_ptr<TImageData> TImageData::DecodeBytes(const std::vector<uint8_t>& 
 {
     if (bytes.empty())
         return nullptr;
-    if (source == PictureSource::Downloaded ? SniffDownloaded(bytes) == Format::Svg : LooksLikeSvg(bytes)) {
+    // Drawings are the program's own only: from outside an SVG is refused with the other types.
+    if (source == PictureSource::Own && LooksLikeSvg(bytes)) {
         // One of our own SVGs at a scale the build rasterised it at: that rasterisation, which
         // needs no SVG support.
         const double scale = svgScale > 0 ? svgScale : 1.0;
-        if (source == PictureSource::Own)
-            if (const PrerenderedPicture* picture = FindPrerendered(bytes, scale))
-                if (std::shared_ptr<TImageData> image = DecodePrerendered(*picture))
-                    return image;
-        return DecodeSvg(bytes, scale, source);
+        if (const PrerenderedPicture* picture = FindPrerendered(bytes, scale))
+            if (std::shared_ptr<TImageData> image = DecodePrerendered(*picture))
+                return image;
+        return DecodeSvg(bytes, scale);
+    }
+
+    if (source == PictureSource::Downloaded) {
+        bool handled = false;
+        if (GdkPixbuf* large = DecodeLargePng(bytes, 0, 0, handled)) {
+            cairo_surface_t* surface = SurfaceFromPixbuf(large);
+            g_object_unref(large);
+            if (!surface)
+                return nullptr;
+            std::shared_ptr<TImageData> image = FromSurface(surface);
+            cairo_surface_destroy(surface);
+            return image;
+        }
+        if (handled)
+            return nullptr;
     }
 
     LoaderLimits limits;
+    if (source == PictureSource::Downloaded)
+        limits.maxPixels = kMaxKeptDownloadedPixels;
     GdkPixbufLoader* loader = RunLoader(bytes, source, limits);
     if (!loader)
         return nullptr;
@@ -884,19 +803,8 @@ bool ProbeBytes(const std::vector<uint8_t>& bytes, int& width, int& height)
 {
     const Format format = SniffDownloaded(bytes);
     if (format == Format::Unknown) {
-        QBT_LOG(logging::LOG_ERROR) << "[render] a file from outside that is no PNG, JPEG, GIF or SVG is refused";
+        LogRefusedType(bytes);
         return false;
-    }
-    if (format == Format::Svg) {
-        double svgWidth = 0;
-        double svgHeight = 0;
-        RsvgHandle* handle = OpenSvg(bytes, 1.0, PictureSource::Downloaded, svgWidth, svgHeight);
-        if (!handle)
-            return false;
-        g_object_unref(handle);
-        width = static_cast<int>(std::ceil(svgWidth));
-        height = static_cast<int>(std::ceil(svgHeight));
-        return true;
     }
     if (format == Format::Gif) {
         const GifOutline outline = OutlineGif(bytes);
@@ -904,6 +812,8 @@ bool ProbeBytes(const std::vector<uint8_t>& bytes, int& width, int& height)
             QBT_LOG(logging::LOG_ERROR) << "[render] a GIF from outside that is cut short or has no frame is refused";
             return false;
         }
+        if (!GifScreenTaken(bytes))
+            return false;
         const int screenWidth = bytes[6] | (bytes[7] << 8);
         const int screenHeight = bytes[8] | (bytes[9] << 8);
         if (!WithinLimits(screenWidth, screenHeight) ||
@@ -936,47 +846,11 @@ bool ProbeBytes(const std::vector<uint8_t>& bytes, int& width, int& height)
     return true;
 }
 
-// Straight ARGB from a premultiplied cairo surface.
-void StraightFromSurface(cairo_surface_t* surface, std::vector<uint32_t>& argb, int& width, int& height)
-{
-    cairo_surface_flush(surface);
-    width = cairo_image_surface_get_width(surface);
-    height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    argb.assign(static_cast<size_t>(width) * height, 0);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t a = p >> 24;
-            const auto straight = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
-            argb[static_cast<size_t>(y) * width + x] =
-                (a << 24) | (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) | straight(p & 0xFF);
-        }
-    }
-}
-
 // The first frame only: an animated GIF is cut after its first frame (and closed with its
 // trailer), so the loader decodes that one and none of the rest.
 bool FirstFrameBytes(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& argb, int& width, int& height,
                      int fitWidth, int fitHeight)
 {
-    if (SniffDownloaded(bytes) == Format::Svg) {
-        // Drawn at a scale that fits, not drawn large and scaled down.
-        double scale = 1.0;
-        int svgWidth = 0;
-        int svgHeight = 0;
-        if (fitWidth > 0 && fitHeight > 0 && ProbeBytes(bytes, svgWidth, svgHeight) &&
-            (svgWidth > fitWidth || svgHeight > fitHeight))
-            scale = std::min(static_cast<double>(fitWidth) / svgWidth, static_cast<double>(fitHeight) / svgHeight);
-        const std::shared_ptr<TImageData> image = TImageData::Decode(bytes, scale, PictureSource::Downloaded);
-        cairo_surface_t* surface = image ? image->Surface(0) : nullptr;
-        if (!surface)
-            return false;
-        StraightFromSurface(surface, argb, width, height);
-        return true;
-    }
     int declaredWidth = 0;
     int declaredHeight = 0;
     if (!ProbeBytes(bytes, declaredWidth, declaredHeight))
@@ -991,15 +865,25 @@ bool FirstFrameBytes(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& a
             decoded = &first;
         }
     }
-    LoaderLimits limits;
-    limits.fitWidth = fitWidth;
-    limits.fitHeight = fitHeight;
-    GdkPixbufLoader* loader = RunLoader(*decoded, PictureSource::Downloaded, limits);
-    if (!loader)
+    // The picture as shown, a reference of its own: a large PNG decoded row by row at that size,
+    // anything else by its loader, which scales as it decodes where its format allows.
+    bool handled = false;
+    GdkPixbuf* shown = DecodeLargePng(*decoded, fitWidth, fitHeight, handled);
+    if (handled && !shown)
         return false;
-    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    GdkPixbuf* upright = pixbuf ? gdk_pixbuf_apply_embedded_orientation(pixbuf) : nullptr;
-    GdkPixbuf* shown = upright ? upright : pixbuf;
+    if (!handled) {
+        LoaderLimits limits;
+        limits.fitWidth = fitWidth;
+        limits.fitHeight = fitHeight;
+        limits.maxPixels = kMaxKeptDownloadedPixels;
+        GdkPixbufLoader* loader = RunLoader(*decoded, PictureSource::Downloaded, limits);
+        if (!loader)
+            return false;
+        GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+        // Camera pictures carry their orientation in EXIF; show them upright.
+        shown = pixbuf ? gdk_pixbuf_apply_embedded_orientation(pixbuf) : nullptr;
+        g_object_unref(loader);
+    }
     bool ok = false;
     if (shown && gdk_pixbuf_get_bits_per_sample(shown) == 8 && gdk_pixbuf_get_n_channels(shown) >= 3 &&
         WithinLimits(gdk_pixbuf_get_width(shown), gdk_pixbuf_get_height(shown))) {
@@ -1020,9 +904,8 @@ bool FirstFrameBytes(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& a
         }
         ok = true;
     }
-    if (upright)
-        g_object_unref(upright);
-    g_object_unref(loader);
+    if (shown)
+        g_object_unref(shown);
     return ok;
 }
 

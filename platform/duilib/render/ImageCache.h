@@ -14,9 +14,10 @@
 namespace DuiLib {
 
 // Where a picture's bytes come from. The program's own pictures may be in any format an installed
-// loader knows; a downloaded file (or any file from outside) is decoded only as PNG, JPEG, GIF or
-// SVG, told by its first bytes, and an SVG from outside may reference nothing outside itself (no
-// file, no address, no embedded data, no document type).
+// loader knows, SVG drawings among them; a downloaded file (or any file from outside) is decoded
+// only as a PNG, JPEG or GIF bitmap, told by its first bytes whatever its name: an SVG or any other
+// type from outside is refused with a log line before any decoder sees it. A picture from outside
+// is held at most at 4 M pixels over all its frames: a larger still picture is decoded scaled down.
 enum class PictureSource {
     Own,
     Downloaded
@@ -36,21 +37,22 @@ public:
     ~TImageData();
 
     // Decodes PNG, JPEG, GIF (every frame), BMP... through gdk-pixbuf with EXIF orientation
-    // applied, or SVG through librsvg (detected by content). Null when the bytes are no picture,
-    // are over the limits above, or (from outside) are of a format not taken from outside. Bytes
+    // applied, or one of our own SVGs through librsvg (detected by content). Null when the bytes
+    // are no picture, are over the limits above, or (from outside) are of a format not taken from
+    // outside. Bytes
     // from outside once refused (by any of the calls here) are remembered by their content and
     // refused again without being decoded.
     [[nodiscard]] static std::shared_ptr<TImageData> Decode(const std::vector<uint8_t>& bytes, double svgScale = 1.0,
                                                             PictureSource source = PictureSource::Own);
     [[nodiscard]] static std::shared_ptr<TImageData> FromFile(const std::string& path,
                                                               PictureSource source = PictureSource::Own);
-    // The size a file from outside declares, read from its header only (an SVG is parsed, not
-    // drawn; a GIF's blocks are walked and its declared frames count against the budget, no
-    // pixel decoded); false when it is no whole picture taken from outside or is over the limits.
+    // The size a file from outside declares, read from its header only (a GIF's blocks are walked
+    // and its declared frames count against the budget, no pixel decoded); false when it is no
+    // whole picture taken from outside or is over the limits.
     [[nodiscard]] static bool ProbeDownloadedFile(const std::string& path, int& width, int& height);
     // The first frame of a file from outside as straight (not premultiplied) ARGB rows, upright;
     // the other frames of an animation are not decoded. With a fit size, a larger picture is
-    // decoded scaled down to fit within it (its shape kept).
+    // decoded scaled down to fit within it (its shape kept): a PNG row by row, never whole.
     [[nodiscard]] static bool DecodeDownloadedFirstFrame(const std::string& path, std::vector<uint32_t>& argb,
                                                          int& width, int& height, int fitWidth = 0, int fitHeight = 0);
     // SVG support (librsvg and the libraries only it needs) is loaded at the first SVG, not with

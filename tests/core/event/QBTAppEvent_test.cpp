@@ -1,10 +1,15 @@
 #include "core/controller/ControllerTestEnv.h"
 
+#include "bsx/BsxString.h"
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTShownText.h"
+#include "services/chat/ChatMessageManager.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "support/RepeatText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -622,6 +627,66 @@ TEST_F(QBTAppEventTest, ParticipantPagesFollowOnFromTheRecordsReceived)
     Deliver(deliver({again}, 3, 2));
     EXPECT_EQ(store->GetParticipantByUserId(5120).userName, "again");
     store->Reset();
+}
+
+} // namespace
+
+namespace {
+
+using qbt_test::RepeatText;
+
+size_t CodePoints(const std::string& text)
+{
+    return Bsx::Utf8ToWide(text).size();
+}
+
+// Names, topics and chat from the room are bounded as they arrive, before any store or page
+// holds them: a sender name of 200,000 alternating Hebrew and Latin letters froze the chat for
+// over a minute, and a cluster without marks (vowel jamo, tag characters) passed the marks' own
+// limit of the layout.
+TEST_F(QBTAppEventTest, ShownTextsFromOutsideAreCappedWhereTheyEnter)
+{
+    const std::string alternating = RepeatText("a\xD7\x90", 100000);
+    const std::string jamo = "\xE1\x84\x80" + RepeatText("\xE1\x85\xA1", 50000);
+    const std::string tags = "e" + RepeatText("\xF3\xA0\x81\xA1", 50000);
+
+    ChatMessageRecord message;
+    message.messageIndex = 3;
+    message.senderName = alternating;
+    message.messageText = tags;
+    Deliver([message](QBTAppEvent& e) { e.onReceiveChatMessageNotification({message}); });
+    ASSERT_EQ(ChatMessageManager::GetInstance()->GetMessages().size(), 1u);
+    const ChatMessageInfo& stored = ChatMessageManager::GetInstance()->GetMessages().front();
+    EXPECT_LE(CodePoints(stored.senderName), QBTShownText::kNameChars + 1);
+    EXPECT_EQ(stored.senderName.substr(0, 6), "a\xD7\x90"
+                                              "a\xD7\x90");
+    EXPECT_EQ(CodePoints(stored.messageText), QBTShownText::kClusterChars);
+
+    MeetingItem meeting;
+    meeting.topic = alternating;
+    meeting.organizerName = jamo;
+    Deliver([meeting](QBTAppEvent& e) { e.onUpdateMeetingListNotification({meeting}); });
+    ASSERT_EQ(QBTAppData::GetInstance()->GetMeetingList().size(), 1u);
+    EXPECT_LE(CodePoints(QBTAppData::GetInstance()->GetMeetingList()[0].topic), QBTShownText::kTitleChars + 1);
+    EXPECT_EQ(CodePoints(QBTAppData::GetInstance()->GetMeetingList()[0].organizerName), QBTShownText::kClusterChars);
+
+    ParticipantRecord person;
+    person.userId = 7168;
+    person.userName = alternating;
+    Deliver([person](QBTAppEvent& e) { e.onUpdateInitMeetingParticipants({person}, 1, 0); });
+    ParticipantRecord kept;
+    ASSERT_TRUE(QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(7168, kept));
+    EXPECT_LE(CodePoints(kept.userName), QBTShownText::kNameChars + 1);
+
+    RoomInvitationInfo call;
+    call.callerJID = "caller@example.com";
+    call.callerName = tags;
+    call.remainingTime = 30;
+    Deliver([call](QBTAppEvent& e) { e.onIncomingCallNotification(call); });
+    const std::vector<RoomInvitationInfo> calls = ReceiveRoomAndSIPMgr::GetInstance()->GetRoomInvitations();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(CodePoints(calls[0].callerName), QBTShownText::kClusterChars);
+    EXPECT_EQ(calls[0].callerJID, "caller@example.com") << "what is no shown text is left as it came";
 }
 
 } // namespace

@@ -1,14 +1,16 @@
-// Pictures from outside (downloads): only PNG, JPEG, GIF and SVG told by their bytes, whole files
-// only, SVGs that refer to nothing outside themselves, and a budget on decoded pixels over all
-// frames that a small animated file cannot pass.
+// Pictures from outside (downloads): only PNG, JPEG and GIF bitmaps told by their bytes, whole
+// files only, no SVG whatever it holds, and a budget on decoded pixels over all frames that a
+// small file cannot pass: a large still picture is decoded at the size it may be held at.
 
 #include "duilib/render/ImageCache.h"
 
 #include "support/HostilePictures.h"
 #include "support/LogCapture.h"
+#include "support/MappedLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -66,6 +68,8 @@ TEST_F(DownloadedPicturesTest, HostileFilesAreRefused)
         {"PNG cut short", TruncatedPngBytes(64, 64, 2000)},
         {"PNG header over the pixel budget", PngHeaderBytes(9000, 8000)},
         {"PNG header over the side limit", PngHeaderBytes(20000, 1)},
+        // A GIF's frames are drawn on its whole screen: 8 M pixels, however small its frames.
+        {"GIF on a screen over the budget", AnimatedGifBytes(4096, 2048, 1)},
         {"GIF without its trailer",
          [] {
              std::vector<uint8_t> gif = AnimatedGifBytes(3, 2, 3);
@@ -100,12 +104,26 @@ TEST_F(DownloadedPicturesTest, HostileFilesAreRefused)
     }
 }
 
-// An SVG's references are judged on the document as its parser reads it: a reference spelled
-// with an XML character reference or a CSS escape, in an attribute, a style or a style sheet,
-// is the reference it spells. Each is refused; its clean twin is taken.
-TEST_F(DownloadedPicturesTest, DisguisedSvgReferencesAreRefused)
+// No SVG is taken from outside, however it is disguised or however plain it is: its references
+// (spelled with character references, CSS escapes, split by comments or CDATA sections), its cost
+// (nested uses, filter chains, masks, morphology) or a convolution that made the SVG library
+// abort. Each is refused by its first bytes with one log line, before any decoder sees it.
+TEST_F(DownloadedPicturesTest, EverySvgFromOutsideIsRefused)
 {
     const std::string bmp = "data:image/bmp;base64,Qk16AAAAAAAAAHoAAABsAAAAAAABAAAAAQABACAAAw==";
+    const std::string kernel = [] {
+        std::string values;
+        for (int i = 0; i < 441; ++i)
+            values += i ? " 1" : "1";
+        return values;
+    }();
+    const std::string nested = [] {
+        std::string uses = "<defs><rect id=\"u0\" width=\"4\" height=\"4\"/>";
+        for (int i = 1; i < 12; ++i)
+            uses += "<g id=\"u" + std::to_string(i) + "\"><use href=\"#u" + std::to_string(i - 1) +
+                    "\"/><use href=\"#u" + std::to_string(i - 1) + "\"/></g>";
+        return uses + "</defs><use href=\"#u11\"/>";
+    }();
     const Refused cases[] = {
         {"url( spelled with a character reference", ToBytes(SvgText("<rect width=\"4\" height=\"4\" "
                                                                     "fill=\"&#117;rl(" +
@@ -117,51 +135,75 @@ TEST_F(DownloadedPicturesTest, DisguisedSvgReferencesAreRefused)
                                                               "style=\"fill:\\75 rl(" +
                                                               bmp + ")\"/>"))},
         {"url( with a CSS escape in a style sheet", ToBytes(SvgText("<style>rect{fill:u\\72l(other.svg#g)}</style>"))},
-        {"url( with a CSS escape of a character reference",
-         ToBytes(SvgText("<rect width=\"4\" height=\"4\" style=\"fill:&#92;75rl(x.svg#g)\"/>"))},
         {"@import with a CSS escape", ToBytes(SvgText("<style>@\\69mport 'https://x.invalid/s.css';</style>"))},
         {"@import in a style sheet's CDATA", ToBytes(SvgText("<style><![CDATA[@import url(s.css);]]></style>"))},
-        {"a style sheet that loads a font", ToBytes(SvgText("<style>@font-face{src:url(f.ttf)}</style>"))},
+        {"url( split by a CDATA section", ToBytes(SvgText("<style>rect{fill:ur<![CDATA[l(" + bmp + ")}]]></style>"))},
+        {"@import split by a comment", ToBytes(SvgText("<style>@imp<!-- -->ort 'https://x.invalid/s.css';</style>"))},
         {"a data: URL spelled with references", ToBytes(SvgText("<image width=\"4\" height=\"4\" "
                                                                 "href=\"&#100;ata:image/bmp;base64,Qk0=\"/>"))},
         {"a feImage pointing outside", ToBytes(SvgText("<filter id=\"f\"><feImage href=\"" + bmp +
                                                        "\"/></filter><rect filter=\"url(#f)\" "
                                                        "width=\"4\" height=\"4\"/>"))},
-        {"a use of another document", ToBytes(SvgText("<use href=\"other.svg#r\"/>"))},
-        {"a link under another prefix", ToBytes(SvgText("<image xmlns:l=\"http://www.w3.org/1999/xlink\" "
-                                                        "l:href=\"picture.png\" width=\"4\" height=\"4\"/>"))},
-        {"an inclusion", ToBytes(SvgText("<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" "
-                                         "href=\"/etc/hosts\" parse=\"text\"/>"))},
+        {"a convolution of 441 values", ToBytes(SvgText("<filter id=\"c\"><feConvolveMatrix order=\"21\" "
+                                                        "kernelMatrix=\"" +
+                                                        kernel +
+                                                        "\"/></filter><rect filter=\"url(#c)\" "
+                                                        "width=\"4\" height=\"4\"/>"))},
+        {"nested uses", ToBytes(SvgText(nested))},
+        {"a chain of filters", ToBytes(SvgText("<filter id=\"b\"><feGaussianBlur stdDeviation=\"900\"/>"
+                                               "<feMorphology radius=\"900\"/><feGaussianBlur stdDeviation=\"900\"/>"
+                                               "</filter><mask id=\"m\"><rect width=\"4\" height=\"4\" "
+                                               "filter=\"url(#b)\"/></mask><rect mask=\"url(#m)\" "
+                                               "width=\"4\" height=\"4\"/>"))},
         {"a style sheet instruction", ToBytes("<?xml-stylesheet href=\"s.css\"?>" + SvgText())},
         {"an internal entity", ToBytes("<!DOCTYPE svg [<!ENTITY u \"url(x.svg#g)\">]>" + SvgText())},
-        {"another encoding", ToBytes("<?xml version=\"1.0\" encoding=\"UTF-7\"?>" +
-                                     SvgText("<rect width=\"4\" height=\"4\" fill=\"+AHU-rl(x.svg#g)\"/>"))},
         {"no well-formed XML", ToBytes(SvgText("<rect width=\"4\"") + "<")},
+        // What the reference check once let through: references to the document itself only.
+        {"its own gradient", ToBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>" +
+                                     SvgText("<defs><linearGradient id=\"g\"/></defs>"
+                                             "<rect width=\"4\" height=\"4\" fill=\"url(&#x23;g)\"/>"))},
+        {"its own symbol", ToBytes(SvgText("<defs><rect id=\"r\" width=\"1\" height=\"1\"/></defs>"
+                                           "<use xlink:href=\" #r\"/>"))},
+        {"a plain square", ToBytes(SvgText())},
+        {"a plain square after a byte-order mark", ToBytes("\xEF\xBB\xBF\n" + SvgText("<g/>"))},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.what);
-        int width = 0;
-        int height = 0;
-        EXPECT_FALSE(TImageData::ProbeDownloadedFile(Write("file", c.bytes), width, height));
+        const std::string path = Write("file.png", c.bytes); // its name says nothing
+        std::string said;
+        {
+            LogCapture log("svg_refusal");
+            int width = 0;
+            int height = 0;
+            EXPECT_FALSE(TImageData::ProbeDownloadedFile(path, width, height));
+            said = log.Text();
+        }
+        size_t lines = 0;
+        for (size_t at = said.find("an SVG from outside is refused"); at != std::string::npos;
+             at = said.find("an SVG from outside is refused", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << said;
         EXPECT_EQ(TImageData::Decode(c.bytes, 1.0, PictureSource::Downloaded), nullptr);
-    }
-    // References to the document itself, however they are spelled, and text that only mentions
-    // a reference.
-    const char* clean[] = {
-        "<defs><linearGradient id=\"g\"/></defs><rect width=\"4\" height=\"4\" fill=\"url(&#x23;g)\"/>",
-        "<defs><linearGradient id=\"g\"/></defs><rect width=\"4\" height=\"4\" style=\"fill:url( '#g' )\"/>",
-        "<style>rect{fill:u\\72l(#g)}</style><defs><linearGradient id=\"g\"/></defs>",
-        "<defs><rect id=\"r\" width=\"1\" height=\"1\"/></defs><use xlink:href=\" #r\"/>",
-        "<text x=\"0\" y=\"4\">see url(https://x.invalid) and @import</text>",
-    };
-    for (const char* extra : clean) {
-        SCOPED_TRACE(extra);
+        EXPECT_EQ(TImageData::FromFile(path, PictureSource::Downloaded), nullptr);
+        std::vector<uint32_t> argb;
         int width = 0;
         int height = 0;
-        EXPECT_TRUE(TImageData::ProbeDownloadedFile(
-            Write("clean", ToBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + SvgText(extra))), width, height));
-        EXPECT_EQ(width, 4);
+        EXPECT_FALSE(TImageData::DecodeDownloadedFirstFrame(path, argb, width, height, 64, 64));
     }
+}
+
+// Refusing an SVG from outside never loads the SVG library (a fresh process of the test program,
+// where nothing has drawn an SVG yet).
+TEST(DownloadedSvgTest, TheSvgLibraryNeverSeesOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::vector<uint8_t> bytes = ToBytes(SvgText("<g id=\"fresh\"/>"));
+            const bool refused = TImageData::Decode(bytes, 1.0, PictureSource::Downloaded) == nullptr;
+            std::exit(refused && !LibraryMapped("librsvg-2.so.2") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A picture's cost is known from its header before any pixel: an animation is refused by its
@@ -195,7 +237,7 @@ TEST_F(DownloadedPicturesTest, PicturesAtTheBudgetsEdgeCostOneFrameAtTheSizeShow
 }
 
 // Shown whole, an animation from outside at the budget's edge keeps every frame, scaled down
-// together so its frames hold at most 8 M pixels (not 15 frames of 2048 x 2048, 256 MiB); a
+// together so its frames hold at most 4 M pixels (not 15 frames of 2048 x 2048, 256 MiB); a
 // small one keeps its size.
 TEST_F(DownloadedPicturesTest, AnAnimationFromOutsideIsKeptWithinItsMemory)
 {
@@ -205,7 +247,7 @@ TEST_F(DownloadedPicturesTest, AnAnimationFromOutsideIsKeptWithinItsMemory)
     EXPECT_EQ(edge->FrameCount(), 15);
     EXPECT_EQ(edge->Width(), edge->Height()) << "its shape is kept";
     EXPECT_GT(edge->Width(), 512) << "scaled no further than the memory needs";
-    EXPECT_LE(int64_t{edge->Width()} * edge->Height() * edge->FrameCount(), 8LL * 1024 * 1024);
+    EXPECT_LE(int64_t{edge->Width()} * edge->Height() * edge->FrameCount(), 4LL * 1024 * 1024);
     for (int frame = 0; frame < edge->FrameCount(); ++frame)
         EXPECT_EQ(cairo_image_surface_get_width(edge->Surface(frame)), edge->Width());
 
@@ -214,6 +256,54 @@ TEST_F(DownloadedPicturesTest, AnAnimationFromOutsideIsKeptWithinItsMemory)
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->FrameCount(), 40);
     EXPECT_EQ(small->Width(), 64);
+}
+
+uint32_t Channel(uint32_t argb, int shift)
+{
+    return (argb >> shift) & 0xFF;
+}
+
+// A large still picture from outside is never decoded whole: a PNG larger than it is shown (or
+// than the 4 M pixels a picture from outside may hold) is decoded row by row into the smaller
+// size, each pixel the mean of those it covers; an interlaced one, which cannot be read so, is
+// refused when it is larger than that.
+TEST_F(DownloadedPicturesTest, ALargePngIsDecodedRowByRowAtTheSizeShown)
+{
+    constexpr uint32_t kBlue = 0x2E8CFF;
+    constexpr uint32_t kBrown = 0xC96333;
+    const std::string large = Write("large.png", LargePngBytes(4001, 2000, kBlue, kBrown));
+    EXPECT_LT(std::filesystem::file_size(large), 256u * 1024) << "a few hundred KB for 8 M pixels";
+    std::vector<uint32_t> argb;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(TImageData::DecodeDownloadedFirstFrame(large, argb, width, height, 1080, 1080));
+    EXPECT_EQ(width, 1080);
+    EXPECT_EQ(height, 539);
+    ASSERT_EQ(argb.size(), 1080u * 539u);
+    const size_t row = 270u * 1080u;
+    EXPECT_EQ(argb[row + 10], 0xFF000000u | kBlue);
+    EXPECT_EQ(argb[row + 1070], 0xFF000000u | kBrown);
+    // Column 539 covers three blue columns of the file and one brown one.
+    for (const int shift : {16, 8, 0}) {
+        const uint32_t mean = (3 * Channel(kBlue, shift) + Channel(kBrown, shift) + 2) / 4;
+        EXPECT_NEAR(Channel(argb[row + 539], shift), mean, 1) << shift;
+    }
+
+    // Decoded whole, it is held within what a picture from outside may hold, its shape kept.
+    const auto image = TImageData::FromFile(large, PictureSource::Downloaded);
+    ASSERT_NE(image, nullptr);
+    EXPECT_LE(int64_t{image->Width()} * image->Height(), 4LL * 1024 * 1024);
+    EXPECT_GT(image->Width(), 2800);
+    EXPECT_NEAR(static_cast<double>(image->Width()) / image->Height(), 4001.0 / 2000.0, 0.01);
+    EXPECT_EQ(PixelAt(*image, 0, 10, 10), 0xFF000000u | kBlue);
+
+    const std::string interlaced = Write("interlaced.png", LargePngBytes(4001, 2000, kBlue, kBrown, true));
+    EXPECT_EQ(TImageData::FromFile(interlaced, PictureSource::Downloaded), nullptr);
+    EXPECT_FALSE(TImageData::DecodeDownloadedFirstFrame(interlaced, argb, width, height, 1080, 1080));
+    const std::string small = Write("small.png", LargePngBytes(40, 20, kBlue, kBrown, true));
+    ASSERT_TRUE(TImageData::DecodeDownloadedFirstFrame(small, argb, width, height, 1080, 1080));
+    EXPECT_EQ(width, 40) << "an interlaced picture no larger than it is shown is decoded as it is";
+    EXPECT_EQ(argb[0], 0xFF000000u | kBlue);
 }
 
 // A refused download is remembered by its content: offered again it is refused at once, with a
@@ -280,18 +370,6 @@ TEST_F(DownloadedPicturesTest, OrdinaryPicturesFromOutsideAreDecoded)
     ASSERT_TRUE(TImageData::ProbeDownloadedFile(gif, width, height));
     EXPECT_EQ(width, 3);
     EXPECT_EQ(height, 2);
-
-    // An SVG may use its own gradients and symbols.
-    const std::string svg =
-        Write("s", ToBytes("\xEF\xBB\xBF\n" + SvgText("<defs><linearGradient id=\"g\"><stop stop-color=\"#00ff00\"/>"
-                                                      "</linearGradient><rect id=\"r\" width=\"2\" height=\"2\"/>"
-                                                      "</defs><use xlink:href=\"#r\" fill=\"url(#g)\"/>")));
-    const auto drawing = TImageData::FromFile(svg, PictureSource::Downloaded);
-    ASSERT_NE(drawing, nullptr);
-    EXPECT_EQ(PixelAt(*drawing, 0, 0, 0), 0xFF00FF00u) << "the gradient over the red square";
-    EXPECT_EQ(PixelAt(*drawing, 0, 3, 3), 0xFFFF0000u);
-    ASSERT_TRUE(TImageData::ProbeDownloadedFile(svg, width, height));
-    EXPECT_EQ(width, 4);
 
     // First frame as straight colour: half-transparent pixels keep their own colour.
     std::vector<uint32_t> argb;

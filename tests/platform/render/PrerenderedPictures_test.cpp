@@ -110,11 +110,13 @@ TEST(PrerenderedPicturesTest, SameAsTheSvgDrawnAtRunTime)
     ASSERT_FALSE(files.empty());
     for (const auto& file : files) {
         const std::vector<uint8_t> bytes = PrerenderedTestBytes(file);
+        // With a line break more it is an SVG the build has not seen: the SVG library draws it.
+        std::vector<uint8_t> unseen = bytes;
+        unseen.push_back('\n');
         for (const double scale : {1.0, 1.5, 2.0}) {
             SCOPED_TRACE(file.filename().string() + " at " + std::to_string(scale));
             const auto built = TImageData::Decode(bytes, scale, PictureSource::Own);
-            // Taken as a file from outside, the same SVG is drawn by the SVG library.
-            const auto drawn = TImageData::Decode(bytes, scale, PictureSource::Downloaded);
+            const auto drawn = TImageData::Decode(unseen, scale, PictureSource::Own);
             ASSERT_NE(built, nullptr);
             ASSERT_NE(drawn, nullptr);
             EXPECT_EQ(built->Width(), drawn->Width());

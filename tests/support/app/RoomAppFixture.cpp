@@ -30,6 +30,7 @@
 #include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PictureWorker.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "win/Display.h"
 #include "win/MessageLoop.h"
@@ -133,6 +134,10 @@ void RoomAppTest::StartProgram()
 
 void RoomAppTest::TearDown()
 {
+    // A test that held the picture worker's jobs back gives it back; what it still runs ends
+    // before the program does.
+    PictureWorker::Instance().SetRunner(nullptr);
+    (void)PictureWorker::Instance().WaitIdle();
     StopProgram();
     m_home.reset();
     clock.reset();
@@ -206,8 +211,12 @@ void RoomAppTest::RunPumps(int count)
         Settle();
         return;
     }
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        // What the picture worker has in hand is done before the clock moves on, as a worker
+        // thread would have it long before a pump period passes.
+        (void)PictureWorker::Instance().WaitIdle();
         clock->AdvanceMs(QBTController::kPumpPeriodMs);
+    }
     Settle();
 }
 
@@ -218,16 +227,25 @@ void RoomAppTest::AdvanceMs(uint64_t ms)
         Settle();
         return;
     }
+    (void)PictureWorker::Instance().WaitIdle();
     clock->AdvanceMs(ms);
     Settle();
 }
 
 void RoomAppTest::Settle()
 {
-    if (clock)
-        clock->RunPending();
-    else
-        win::MessageLoop::Current()->RunPending();
+    // Posted work, then the worker's answers it posts, until neither has anything more.
+    uint64_t finished = PictureWorker::Instance().WaitIdle();
+    for (;;) {
+        if (clock)
+            clock->RunPending();
+        else
+            win::MessageLoop::Current()->RunPending();
+        const uint64_t now = PictureWorker::Instance().WaitIdle();
+        if (now == finished)
+            return;
+        finished = now;
+    }
 }
 
 DuiLib::CControlUI* RoomAppTest::Find(const std::wstring& name) const

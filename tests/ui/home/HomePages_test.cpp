@@ -23,6 +23,7 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
+#include "ui/framework/PictureWorker.h"
 #include "ui/pages/home/ConnectZeradFailed.h"
 #include "ui/pages/home/MainPage.h"
 #include "ui/pages/home/MeetingAlert.h"
@@ -31,7 +32,9 @@
 #include "ui/pages/home/ReceiveRoomInvitationItem.h"
 #include "ui/pages/settings/SettingsMainPage.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -566,7 +569,47 @@ protected:
         DuiLib::CControlUI* control = Find(name);
         return control != nullptr && control->IsVisible();
     }
+    void TearDown() override
+    {
+        PictureWorker::Instance().SetRunner(nullptr);
+        HomeAppTest::TearDown();
+    }
 };
+
+// The caller's picture is checked and decoded off the UI thread: while its check is held back (a
+// decode that takes long), the ringing call is on the screen and a tap on Decline is taken.
+TEST_F(InvitationAvatarTest, ARingingCallIsAnsweredWhileItsPictureIsPending)
+{
+    std::vector<std::function<void()>> held;
+    PictureWorker::Instance().SetRunner([&held](std::function<void()> job) { held.push_back(std::move(job)); });
+    SignIn();
+    AdvanceMs(5500);
+    RunPumps(10);
+    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Huddle Space");
+    EXPECT_FALSE(held.empty()) << "the caller's picture waits for the worker";
+    EXPECT_FALSE(Shown(L"ReceiveRoomInvitation_CallUserAvatar_AvatarUI"));
+
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
+    RunPumps(10);
+    EXPECT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Lobby Screen")
+        << "the tap is taken while the picture is pending";
+
+    // The held work done at last: its answers arrive on the UI thread and change nothing of the
+    // call declined; the next caller's broken picture leaves the default one.
+    PictureWorker::Instance().SetRunner(nullptr);
+    while (!held.empty()) {
+        std::vector<std::function<void()>> jobs = std::move(held);
+        held.clear();
+        for (std::function<void()>& job : jobs)
+            job();
+        RunPumps(10);
+    }
+    RunPumps(10);
+    EXPECT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Lobby Screen");
+    EXPECT_FALSE(Shown(L"ReceiveRoomInvitation_CallUserAvatar_AvatarUI"));
+    EXPECT_TRUE(Shown(L"ReceiveRoomInvitation_CallUserDefaultAvatar_AvatarUI"));
+}
 
 TEST_F(InvitationAvatarTest, TheCallersPictureIsDownloadedAndABrokenOneLeavesTheDefault)
 {

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/QBTAppData.h"
@@ -11,7 +13,9 @@
 #include "support/HostilePictures.h"
 #include "tests/ui/widgets/WidgetsFixture.h"
 #include "ui/framework/AvatarDownUtils.h"
+#include "ui/framework/PictureWorker.h"
 #include "ui/framework/QMPicture.h"
+#include "win/MessageLoop.h"
 
 namespace {
 
@@ -43,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        PictureWorker::Instance().SetRunner(nullptr);
         AvatarDownUtils::GetInstance()->ReleaseSink(&first);
         AvatarDownUtils::GetInstance()->ReleaseSink(&second);
         WidgetsTest::TearDown();
@@ -74,9 +79,11 @@ TEST_F(AvatarDownloadTest, EveryPageWaitingForAnAddressIsTold)
     EXPECT_EQ(first.paths[0], path);
     EXPECT_TRUE(AvatarDownUtils::IsValidAvatarFile(path));
 
-    // Cached now: the next request is answered before it returns.
+    // Cached now: the next request is answered as soon as its check comes back, without a
+    // download (which would need the room's pumps).
     RecordingPage third;
     Avatars().RequestAvatar(&third, url);
+    Settle();
     EXPECT_EQ(third.paths.size(), 1u);
     EXPECT_EQ(Avatars().WaitingSinkCount(url), 0u);
 }
@@ -140,9 +147,14 @@ TEST_F(AvatarDownloadTest, HostileFilesAreNoAvatarsAndOrdinaryOnesAre)
         {"BMP declaring 30000 x 30000", BmpBytes(30000, 30000, false), false},
         {"PNG cut short", TruncatedPngBytes(64, 64, 2000), false},
         {"SVG with an outside image", ToBytes(SvgText("<image width=\"4\" height=\"4\" href=\"/etc/hosts\"/>")), false},
+        // Drawings are never taken from outside: a plain one is refused as the others.
+        {"SVG", ToBytes(SvgText()), false},
+        {"SVG of its own symbols",
+         ToBytes(SvgText("<defs><rect id=\"r\" width=\"2\" height=\"2\"/></defs>"
+                         "<use href=\"#r\"/>")),
+         false},
         {"PNG", PngBytes(8, 8, 0x2E8CFFFF), true},
         {"animated GIF", AnimatedGifBytes(8, 8, 3), true},
-        {"SVG", ToBytes(SvgText()), true},
     };
     for (const Case& c : cases) {
         const std::string path =
@@ -155,16 +167,50 @@ TEST_F(AvatarDownloadTest, HostileFilesAreNoAvatarsAndOrdinaryOnesAre)
     CQMPicture::ClearPictureCache();
 }
 
+// The check of an avatar runs on the picture worker: while it is pending the UI thread goes on
+// with its work (timers fire, posted tasks run), and the page is told when the posted result
+// arrives. A held runner stands for a decode that takes long.
+TEST_F(AvatarDownloadTest, TheCheckRunsOffTheUiThread)
+{
+    const std::string url = "https://pictures.example/ada.png";
+    Avatars().RequestAvatar(&first, url);
+    RunPumps(4);
+    ASSERT_EQ(first.paths.size(), 1u) << "downloaded and checked";
+
+    std::vector<std::function<void()>> held;
+    PictureWorker::Instance().SetRunner([&held](std::function<void()> job) { held.push_back(std::move(job)); });
+    Avatars().RequestAvatar(&second, url);
+    EXPECT_TRUE(second.paths.empty()) << "no check on the UI thread";
+    ASSERT_EQ(held.size(), 1u);
+    bool uiRan = false;
+    win::MessageLoop::Current()->PostTask([&uiRan] { uiRan = true; });
+    Settle();
+    EXPECT_TRUE(uiRan) << "the UI thread takes its work while the check is pending";
+    EXPECT_TRUE(second.paths.empty());
+
+    // The check finishes on a thread of its own; its result is posted to the UI thread.
+    std::thread worker([&held] { held.front()(); });
+    worker.join();
+    PictureWorker::Instance().SetRunner(nullptr);
+    EXPECT_TRUE(second.paths.empty()) << "told on the UI thread, not on the worker";
+    Settle();
+    ASSERT_EQ(second.paths.size(), 1u);
+    EXPECT_EQ(second.paths[0], Avatars().GetAvatarLocalPath(url));
+    EXPECT_TRUE(Avatars().IsCheckedAvatarFile(second.paths[0]));
+}
+
 TEST_F(AvatarDownloadTest, WithoutADownloadThePagesAreToldAtOnce)
 {
     QBTController::GetInstance()->Uninit();
     ASSERT_EQ(QBTController::GetInstance()->GetService(), nullptr);
     Avatars().RequestAvatar(&first, "https://pictures.example/ada.png");
     Avatars().RequestAvatar(&second, "https://pictures.example/ada.png");
+    Settle(); // the cached file's check, which finds none
     EXPECT_EQ(first.paths.size(), 1u);
     EXPECT_EQ(second.paths.size(), 1u);
     Avatars().RequestAvatar(&first, "");
     Avatars().RequestAvatar(nullptr, "https://pictures.example/ada.png");
+    Settle();
     EXPECT_EQ(first.paths.size(), 1u) << "an empty address or no page: nothing";
 }
 

@@ -1,10 +1,15 @@
 // The connecting dialog, the combined-microphone question, the settings pages' popup menu and the
 // avatar control on the whole program.
 
+#include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "core/QBTAppData.h"
+#include "support/HostilePictures.h"
 #include "tests/ui/widgets/WidgetsFixture.h"
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/CombinedMicConfirmDialog.h"
@@ -12,6 +17,8 @@
 #include "ui/framework/ConnectingDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PictureWorker.h"
+#include "ui/framework/QMPicture.h"
 
 namespace {
 
@@ -249,6 +256,7 @@ TEST_F(WidgetsDialogTest, AvatarPhotosLoadNowOrWhenFirstPainted)
     now.SetAvatarImage(false, L"/no/such/photo.png");
     now.SetAvatarImage(false, L"/no/such/photo.png");
     EXPECT_EQ(now.GetInvalidateCount(), before + 2) << "loading at once sets again and repaints";
+    Settle(); // the file is read off the UI thread
     EXPECT_TRUE(now.GetPicturePath().empty()) << "a photo that cannot be shown is forgotten";
 
     CAvatarUI later;
@@ -260,6 +268,43 @@ TEST_F(WidgetsDialogTest, AvatarPhotosLoadNowOrWhenFirstPainted)
     later.SetAvatarImage(false, L"/photos/b.png");
     EXPECT_EQ(later.GetPicture(), nullptr) << "a new path drops the old photo until it loads";
     EXPECT_FALSE(later.IsDeferredLoadArmed()) << "nothing loads before it is painted";
+}
+
+// A photo is decoded on the picture worker: until its result is posted back the avatar shows its
+// initials, and the photo is taken on the UI thread; an avatar gone meanwhile takes nothing.
+TEST_F(WidgetsDialogTest, AnAvatarsPhotoIsDecodedOffTheUiThread)
+{
+    const std::string path =
+        std::string(QBT_TEST_BINARY_DIR) + "/avatar_off_thread_" + std::to_string(::getpid()) + ".png";
+    qbt_test::WriteBytes(path, qbt_test::PngBytes(32, 32, 0x2E8CFFFF));
+    std::vector<std::function<void()>> held;
+    PictureWorker::Instance().SetRunner([&held](std::function<void()> job) { held.push_back(std::move(job)); });
+    CAvatarUI avatar;
+    avatar.SetPos(RECT{0, 0, 64, 64});
+    avatar.SetUserName(L"ada lovelace");
+    avatar.SetAvatarImage(false, Bsx::Utf8ToWide(path));
+    EXPECT_TRUE(avatar.IsLoadingPicture());
+    EXPECT_EQ(avatar.GetPicture(), nullptr);
+    ASSERT_EQ(held.size(), 1u) << "the decode waits for the worker";
+    {
+        CAvatarUI gone;
+        gone.SetAvatarImage(false, Bsx::Utf8ToWide(path) + L".other");
+    }
+    ASSERT_EQ(held.size(), 2u);
+    PictureWorker::Instance().SetRunner(nullptr);
+    std::thread worker([&held] {
+        for (std::function<void()>& job : held)
+            job();
+    });
+    worker.join();
+    EXPECT_EQ(avatar.GetPicture(), nullptr) << "taken on the UI thread, not on the worker";
+    Settle();
+    ASSERT_NE(avatar.GetPicture(), nullptr);
+    EXPECT_FALSE(avatar.IsLoadingPicture());
+    EXPECT_EQ(avatar.GetPicture()->GetWidth(), 32);
+    EXPECT_EQ(avatar.GetPicturePath(), Bsx::Utf8ToWide(path));
+    CQMPicture::ClearPictureCache();
+    std::remove(path.c_str());
 }
 
 TEST_F(WidgetsDialogTest, AnAvatarSendsAClickOnlyForAReleaseInside)

@@ -217,8 +217,10 @@ void ReceiveRoomInvitation::OnDownloadFinish(Bsx::CStringT path)
     m_avatarAddress.clear();
     if (!m_avatar || path.empty())
         return;
-    // A failed or refused download leaves the default picture rather than an empty circle.
-    if (!AvatarDownUtils::IsValidAvatarFile(path)) {
+    // A failed or refused download leaves the default picture rather than an empty circle. The
+    // file was checked off the UI thread before this was called: a ringing call never waits for
+    // a picture.
+    if (!AvatarDownUtils::GetInstance()->IsCheckedAvatarFile(path)) {
         ShowDefaultAvatar();
         return;
     }
