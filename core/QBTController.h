@@ -265,6 +265,9 @@ public:
     [[nodiscard]] bool IsInMeeting() const;
     // The room's phone is a SIP phone.
     [[nodiscard]] bool IsMeetingActive() const;
+    // Calls run on the SIP call page: the room's phone is a SIP phone, or its SIP service calls
+    // out, or a SIP call (one the room accepted, whatever its phone) is running now.
+    [[nodiscard]] bool UsesSipCallPage() const;
     [[nodiscard]] bool IsInPhoneCall() const;
     // A phone call (or a SIP phone call) is running or being dialled.
     [[nodiscard]] bool IsBusyInCall() const;
