@@ -24,6 +24,8 @@ class SoundPlayer;
 inline constexpr int kQBTExitOk = 0;
 // The main window could not be created: the program ran nothing and says so to whoever started it.
 inline constexpr int kQBTExitNoMainWindow = 1;
+// A restart was asked for (a language change) and the program could not be started again.
+inline constexpr int kQBTExitRestartFailed = 2;
 
 // String id of the main window's title.
 inline constexpr UINT kQBTMainWindowTitleId = 1000;
