@@ -113,6 +113,9 @@ public:
     [[nodiscard]] Bsx::CStringT GetQBTDisplayVersion() const;
 
     [[nodiscard]] UINT GetUILanguageId();
+    // The language the program restarted in place comes up in when the settings file could not
+    // take it (0: the file's, as usual).
+    static void SetLanguageForRestart(UINT languageId);
     [[nodiscard]] static Bsx::CStringT GetLanguageCode(UINT languageId);
     // Selects the string table of the UI language; always true.
     bool LoadLanguageResource();
