@@ -227,6 +227,8 @@ bool QBTAppData::IsStandaloneRun()
 
 int QBTAppData::GetWorkMode()
 {
+    if (m_unsavedWorkMode >= 0)
+        return m_unsavedWorkMode;
     const Bsx::CStringT text = GetValueFromLocalDB(QBTKeyConstants::Key_QBWorkMode);
     if (text == L"1")
         return 1;
@@ -238,6 +240,8 @@ int QBTAppData::GetWorkMode()
 bool QBTAppData::SetWorkMode(int mode)
 {
     const bool written = SetValueToLocalDB(QBTKeyConstants::Key_QBWorkMode, Bsx::IntToString(mode));
+    // The device goes on working in the mode chosen even when the folder takes no writes.
+    m_unsavedWorkMode = written ? -1 : (mode == 1 || mode == 2 ? mode : 0);
     if (!written) {
         QBT_STORE_LOG(3) << ", SetWorkMode(), the working mode " << mode << " could not be written ";
     }

@@ -107,9 +107,11 @@ public:
     void ReadConfigFromFile();
     [[nodiscard]] Bsx::CStringT GetWebServerFromConfig();
     [[nodiscard]] bool IsStandaloneRun();
-    // 1 controller, 2 scheduling panel, 0 for anything else (absent included); read every call.
+    // 1 controller, 2 scheduling panel, 0 for anything else (absent included); read every call,
+    // unless the last mode set could not be written: then that mode, for the rest of the run.
     [[nodiscard]] int GetWorkMode();
-    // Writes the mode into the encrypted store; false (and a log line) when the write failed.
+    // Writes the mode into the encrypted store; false (and a log line) when the write failed, and
+    // the mode is kept in memory instead.
     bool SetWorkMode(int mode);
     // "LockSetting"; true when it has no entry.
     [[nodiscard]] bool IsLockSettingOn() const;
@@ -368,4 +370,6 @@ protected:
 
 private:
     void PostNotification(unsigned int id, int a, int b) const;
+    // The working mode a failed write left in memory only; -1 for none.
+    int m_unsavedWorkMode = -1;
 };

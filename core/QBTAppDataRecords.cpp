@@ -87,6 +87,8 @@ void QBTAppData::ResetLoginInfo()
     info.refreshToken.clear();
     info.webText2.clear();
     info.roomName.clear();
+    // The next account's sign-out and settings must not be locked by this room's passcode.
+    info.roomLockPasscode.clear();
     info.webText4.clear();
     info.webText5.clear();
     info.signedOutFlag = true;

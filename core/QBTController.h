@@ -113,6 +113,9 @@ public:
     [[nodiscard]] Bsx::CStringT GetQBTDisplayVersion() const;
 
     [[nodiscard]] UINT GetUILanguageId();
+    // The language the program restarted in place comes up in when the settings file could not
+    // take it (0: the file's, as usual).
+    static void SetLanguageForRestart(UINT languageId);
     [[nodiscard]] static Bsx::CStringT GetLanguageCode(UINT languageId);
     // Selects the string table of the UI language; always true.
     bool LoadLanguageResource();
@@ -265,6 +268,9 @@ public:
     [[nodiscard]] bool IsInMeeting() const;
     // The room's phone is a SIP phone.
     [[nodiscard]] bool IsMeetingActive() const;
+    // Calls run on the SIP call page: the room's phone is a SIP phone, or its SIP service calls
+    // out, or a SIP call (one the room accepted, whatever its phone) is running now.
+    [[nodiscard]] bool UsesSipCallPage() const;
     [[nodiscard]] bool IsInPhoneCall() const;
     // A phone call (or a SIP phone call) is running or being dialled.
     [[nodiscard]] bool IsBusyInCall() const;

@@ -20,6 +20,8 @@ constexpr UINT kLangChineseTraditionalTaiwan = 1028;
 constexpr UINT kLangChineseTraditionalHongKong = 3076;
 constexpr UINT kLangEnglishUS = 1033;
 constexpr UINT kDefaultStringTable = 507;
+// The language chosen last, for the restart in place when the settings file took no writes.
+constexpr const char* kRestartLanguageVariable = "QBT_RESTART_LANGUAGE_ID";
 
 struct LanguageTable {
     UINT languageId;
@@ -138,8 +140,22 @@ UINT QBTController::GetUserDefaultUILanguage()
     return kLangEnglishUS;
 }
 
+void QBTController::SetLanguageForRestart(UINT languageId)
+{
+    if (languageId == 0)
+        (void)::unsetenv(kRestartLanguageVariable);
+    else
+        (void)::setenv(kRestartLanguageVariable, std::to_string(languageId).c_str(), 1);
+}
+
 UINT QBTController::ReadConfiguredLanguageId() const
 {
+    // Carried over a restart in place: the process image that runs again keeps its environment.
+    if (const char* carried = std::getenv(kRestartLanguageVariable); carried && *carried) {
+        long id = 0;
+        if (ParseDecimal(Bsx::Utf8ToWide(carried), id) && id > 0)
+            return UINT(id);
+    }
     const std::wstring text =
         QBTLocalDataUtils::GetInstance()->GetValueFromLocalConfig(QBTKeyConstants::kLanguageIdKey);
     long parsed = 0;

@@ -253,16 +253,21 @@ bool QBTController::IsMeetingActive() const
     return store->meetingCapabilities[kCapabilitySipPhone] != 0;
 }
 
-namespace {
-
-// The room's phone works through its SIP service (or a SIP call-out) and the invite page is not
-// the one asking.
-bool AsksSipPhone(const QBTController& controller)
+bool QBTController::UsesSipCallPage() const
 {
     const QBTAppData* store = QBTAppData::GetInstance();
-    const bool sip = controller.IsMeetingActive() ||
-                     (store->meetingCapabilities[kCapabilityCallOut] != 0 && store->IsCallOutEnabled());
-    return sip && !qbt_meeting_ui::IsCurrentPage(qbt_meeting_ui::kPageInvitePage);
+    // An accepted SIP call goes on in a room whose phone is no SIP phone too: its pages must lead
+    // back to it and hang it up.
+    return IsMeetingActive() || (store->meetingCapabilities[kCapabilityCallOut] != 0 && store->IsCallOutEnabled()) ||
+           qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IsInSipPhoneCalling);
+}
+
+namespace {
+
+// The room's calls run on the SIP call page and the invite page is not the one asking.
+bool AsksSipPhone(const QBTController& controller)
+{
+    return controller.UsesSipCallPage() && !qbt_meeting_ui::IsCurrentPage(qbt_meeting_ui::kPageInvitePage);
 }
 
 } // namespace

@@ -94,8 +94,15 @@ void QBTController::RestartApp()
         QBT_SYSTEM_LOG(3) << ", RestartApp(), the program's own path is unknown ";
         return;
     }
-    const bool started = m_processStarter ? m_processStarter(argv) : QBTUtils::StartDetachedProcess(argv);
-    QBT_SYSTEM_LOG(1) << ", RestartApp(), started = " << (started ? 1 : 0) << " ";
+    // Started again in this process once the shutdown is over (main), not as a process of its own:
+    // whatever started the program goes on waiting on it.
+    if (m_processStarter) {
+        const bool started = m_processStarter(argv);
+        QBT_SYSTEM_LOG(1) << ", RestartApp(), started = " << (started ? 1 : 0) << " ";
+        return;
+    }
+    QBTUtils::RequestRestartInPlace(argv);
+    QBT_SYSTEM_LOG(1) << ", RestartApp(), the program starts again in place after its shutdown ";
 }
 
 void QBTController::SetScheduleWindowActive(bool active)

@@ -24,6 +24,7 @@
 #include "services/history/QBTRecentJoin.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
+#include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkRegistration.h"
 #include "ui/framework/FrameworkServices.h"
@@ -45,6 +46,7 @@
 #include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
 #include "win_room/RoomInclude/MonitorData.h"
+#include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 #include <chrono>
 #include <memory>
@@ -288,6 +290,16 @@ void QBTStartup::ConnectServices(QBTController* controller)
         if (IPCConnectMgr::HasInstance())
             (void)IPCConnectMgr::GetInstance()->SendExit();
     };
+    // A settings folder that takes no writes is said on the screen once, with its name, after
+    // what the event that wrote shows itself; what the program holds in memory goes on.
+    QBTLocalDataUtils::SetWriteFailureHandler([](const Bsx::CStringT& folder) {
+        const Bsx::CStringT text = dialog_catalogue::FormatText(kQBTSettingsNotSavedTextId, folder);
+        const auto show = [text] {
+            DialogFactory::GetInstance()->ShowNormalTipDialog(kQBTSettingsNotSavedSeconds, false, text);
+        };
+        if (win::MessageLoop* loop = win::MessageLoop::Current(); !loop || !loop->PostTask(show))
+            show();
+    });
     // The participant store fills the participants list with these rows.
     QBTParticipantsUtil::SetRowFactory(ParticipantsItem::RowFactory());
     // Pages and dialogs by type, before the main window shows its first page.

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -476,34 +478,55 @@ void QBTUtils::JoinBackgroundCommands()
     Background().JoinAll();
 }
 
-bool QBTUtils::StartDetachedProcess(const std::vector<std::string>& argv)
+namespace {
+
+std::vector<std::string>& RestartInPlaceCommand()
 {
-    if (argv.empty() || argv[0].empty())
-        return false;
+    static std::vector<std::string> command;
+    return command;
+}
+
+} // namespace
+
+void QBTUtils::RequestRestartInPlace(std::vector<std::string> argv)
+{
+    RestartInPlaceCommand() = std::move(argv);
+}
+
+const std::vector<std::string>& QBTUtils::PendingRestartInPlace()
+{
+    return RestartInPlaceCommand();
+}
+
+bool QBTUtils::RunPendingRestartInPlace()
+{
+    const std::vector<std::string> argv = std::exchange(RestartInPlaceCommand(), {});
+    if (argv.empty())
+        return true;
+    ExecInPlace(argv);
+    // The log file is closed by now: the reason goes to whoever reads the program's stderr.
+    std::fprintf(stderr, "the program could not start again (%s): %s\n", argv[0].c_str(), std::strerror(errno));
+    return false;
+}
+
+void QBTUtils::ExecInPlace(const std::vector<std::string>& argv)
+{
+    if (argv.empty() || argv[0].empty()) {
+        errno = EINVAL;
+        return;
+    }
     std::vector<char*> args = ArgvPointers(argv);
-    const char* path = argv[0].c_str();
-    // Two forks: the program runs in a session of its own, is nobody's child here and outlives us.
-    const pid_t middle = fork();
-    if (middle < 0) {
-        QBT_UTILS_LOG(3) << ", StartDetachedProcess fork failed, errno = " << errno << " ";
-        return false;
+    // The new image opens what it needs itself; a descriptor left over (the single-instance lock,
+    // the display's socket) would make it meet its own former self.
+    if (close_range(3, ~0U, 0) != 0) {
+        const long last = sysconf(_SC_OPEN_MAX);
+        for (int fd = 3; fd < (last > 0 ? last : 1024); ++fd)
+            (void)close(fd);
     }
-    if (middle == 0) {
-        setsid();
-        const pid_t program = fork();
-        if (program == 0) {
-            const int null = open("/dev/null", O_RDWR);
-            if (null >= 0) {
-                dup2(null, 0);
-            }
-            execv(path, args.data());
-            _exit(127);
-        }
-        _exit(program < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {}
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    sigset_t none;
+    sigemptyset(&none);
+    (void)sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(argv[0].c_str(), args.data());
 }
 
 std::vector<std::string> QBTUtils::SplitCommandLine(const std::string& line)

@@ -60,8 +60,16 @@ public:
     // Runs the command on a worker thread (same rules) and calls done there with the result.
     static void RunCommandInBackground(std::vector<std::string> argv, int timeoutMs,
                                        std::function<void(bool ok, int exitCode, const std::string& output)> done = {});
-    // Starts a program that outlives this one (its own session); false when it could not start.
-    static bool StartDetachedProcess(const std::vector<std::string>& argv);
+    // Asks for the program to start again in this very process once it has shut down: whatever
+    // started it (a service manager, a script, a test) keeps waiting on the same process id.
+    static void RequestRestartInPlace(std::vector<std::string> argv);
+    [[nodiscard]] static const std::vector<std::string>& PendingRestartInPlace();
+    // Runs the asked restart: closes every descriptor above the standard three, lets every signal
+    // through again and replaces the process image with argv (exec). Returns true when nothing was
+    // asked; false, with a line on stderr, when the program could not be started again.
+    static bool RunPendingRestartInPlace();
+    // The exec step alone (used by RunPendingRestartInPlace); returns only when it failed.
+    static void ExecInPlace(const std::vector<std::string>& argv);
     // Splits a configured command line into its arguments: blanks separate, double quotes group,
     // a backslash escapes the next character. No shell expansion of any kind.
     [[nodiscard]] static std::vector<std::string> SplitCommandLine(const std::string& line);

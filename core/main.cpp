@@ -1,6 +1,12 @@
 #include "core/QBTStartup.h"
+#include "core/QBTUtils.h"
 
 int main(int argc, char** argv)
 {
-    return QBTRunApplication(argc, argv);
+    const int exitCode = QBTRunApplication(argc, argv);
+    // A language change asks for a restart: the same process runs the program again, once all of
+    // this run has shut down.
+    if (!QBTUtils::RunPendingRestartInPlace())
+        return kQBTExitRestartFailed;
+    return exitCode;
 }

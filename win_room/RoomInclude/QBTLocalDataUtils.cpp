@@ -8,13 +8,33 @@
 
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 std::unique_ptr<QBTLocalDataUtils> g_instance;
+
+// Who hears of the first write that failed in this run, and whether it was told already.
+std::function<void(const Bsx::CStringT&)>& WriteFailureHandler()
+{
+    static std::function<void(const Bsx::CStringT&)> handler;
+    return handler;
+}
+bool g_writeFailureReported = false;
+
+void ReportWriteFailure(const Bsx::CStringT& folder)
+{
+    if (g_writeFailureReported)
+        return;
+    g_writeFailureReported = true;
+    QBT_LOG(3) << "QBTLocalDataUtils: the settings cannot be saved in " << folder << " ";
+    if (WriteFailureHandler())
+        WriteFailureHandler()(folder);
+}
 
 // Both files are private to the user; the store is always brought back to this mode.
 constexpr mode_t kFileMode = 0600;
@@ -74,6 +94,12 @@ void QBTLocalDataUtils::DestroyInstance()
     g_instance.reset();
 }
 
+void QBTLocalDataUtils::SetWriteFailureHandler(std::function<void(const Bsx::CStringT& folder)> handler)
+{
+    WriteFailureHandler() = std::move(handler);
+    g_writeFailureReported = false;
+}
+
 Bsx::CStringT QBTLocalDataUtils::GetDataFolder() const
 {
     return AppFolder() + L"/" + QBTKeyConstants::kDataFolderName;
@@ -107,6 +133,7 @@ bool QBTLocalDataUtils::SetValueToLocalConfig(Bsx::CStringT key, Bsx::CStringT v
                                                           IsStoreFile(fileName), &error);
     if (!ok) {
         QBT_LOG(3) << "QBTLocalDataUtils:SetValueToLocalConfig, Failed! Key:" << key << " Error ID:" << error << " ";
+        ReportWriteFailure(GetDataFolder());
         return false;
     }
     return true;
@@ -144,8 +171,10 @@ bool QBTLocalDataUtils::SetValueToLocalDB(Bsx::CStringT key, Bsx::CStringT value
         return false;
     }
     std::string encrypted;
-    if (!EncryptData(Bsx::WideToUtf8(value), encrypted))
+    if (!EncryptData(Bsx::WideToUtf8(value), encrypted)) {
+        ReportWriteFailure(GetDataFolder());
         return false;
+    }
     return SetValueToLocalConfig(key, Bsx::Utf8ToWide(encrypted), QBTKeyConstants::kLocalDBFileName);
 }
 

@@ -12,6 +12,7 @@
 #include "bsx/BsxString.h"
 #include "core/QBTKeyConstants.h"
 
+#include <functional>
 #include <string>
 
 class QBTLocalDataUtils {
@@ -47,6 +48,11 @@ public:
     // Opens a stored value. Text that is not in sealed form is handed back unchanged (true).
     // A sealed value that does not open gives the empty text and false.
     [[nodiscard]] bool DecryptData(const std::string& encrypted, std::string& plain);
+
+    // Told once per run, at the first write that fails, of the folder that takes none (start-up
+    // puts it on the screen); later failures are only logged. What the program holds in memory
+    // goes on working either way.
+    static void SetWriteFailureHandler(std::function<void(const Bsx::CStringT& folder)> handler);
 
     // false for empty input.
     static bool Base64Encode(const unsigned char* bytes, size_t length, std::string& text);

@@ -49,6 +49,8 @@ struct SimCaller {
     std::string callId;
     std::string callerId;
     std::string peerNumber;
+    // How long the caller lets the room ring before it gives up.
+    int ringSeconds{45};
 };
 
 struct SimDevicesScenario {

@@ -270,14 +270,30 @@ ServiceResult SimRoomService::OnDialSipCall(const ServiceCall& call)
     return {};
 }
 
+void SimRoomService::StopRingingSipCall(const std::string& callId)
+{
+    m_ringingSipCalls.erase(std::remove_if(m_ringingSipCalls.begin(), m_ringingSipCalls.end(),
+                                           [&callId](const RingingSipCall& r) { return r.call.callId == callId; }),
+                            m_ringingSipCalls.end());
+}
+
 ServiceResult SimRoomService::OnAcceptSipCall(const ServiceCall& call)
 {
     if (const SipCallInfo* incoming = call.Value<SipCallInfo>(0))
         m_sipCall = *incoming;
+    StopRingingSipCall(m_sipCall.callId);
     QueueSipCallStatus(m_sipCall, kSipConnecting);
     QueueSipCallStatus(m_sipCall, kSipInCall);
     QueueApp("onSipCallAudioStatusNotification",
              [](IQBTAppEvent& sink) { sink.onSipCallAudioStatusNotification(false); });
+    return {};
+}
+
+ServiceResult SimRoomService::OnDeclineSipCall(const ServiceCall& call)
+{
+    // The caller hears the room decline; the controller has taken the call off its list already.
+    if (const SipCallInfo* declined = call.Value<SipCallInfo>(0))
+        StopRingingSipCall(declined->callId);
     return {};
 }
 
@@ -286,6 +302,7 @@ ServiceResult SimRoomService::OnHangupSipCall(const ServiceCall& call)
     SipCallInfo ended = m_sipCall;
     if (const SipCallInfo* given = call.Value<SipCallInfo>(0); given && !given->callId.empty())
         ended = *given;
+    StopRingingSipCall(ended.callId);
     m_sipCall = SipCallInfo{};
     QueueCallEnded(ended, kSipEndedByPeer);
     return {};
@@ -336,9 +353,20 @@ void SimRoomService::RingInvitation(const RoomInvitationInfo& invitation)
 
 void SimRoomService::QueueWithdrawnInvitations()
 {
+    const int64_t now = m_wallClock();
+    for (auto it = m_ringingSipCalls.begin(); it != m_ringingSipCalls.end();) {
+        if (now < it->givesUpAtMs) {
+            ++it;
+            continue;
+        }
+        // Nobody answered: the caller hangs up and the call ends before it began.
+        const SipCallInfo call = it->call;
+        it = m_ringingSipCalls.erase(it);
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the SIP caller gave up ringing";
+        QueueCallEnded(call, kSipEndedByPeer);
+    }
     if (m_ringing.empty())
         return;
-    const int64_t now = m_wallClock();
     for (auto it = m_ringing.begin(); it != m_ringing.end();) {
         if (now < it->withdrawnAtMs) {
             ++it;

@@ -94,12 +94,15 @@ SimCaller ReadCaller(const Json::Value& item, std::vector<std::string>& w)
     Take(item, "callId", c.callId, w);
     Take(item, "callerId", c.callerId, w);
     Take(item, "peerNumber", c.peerNumber, w);
+    Take(item, "ringSeconds", c.ringSeconds, w);
     if (c.kind != "room" && c.kind != "sip") {
         w.emplace_back("a caller's \"kind\" is neither \"room\" nor \"sip\"; \"room\" is used");
         c.kind = "room";
     }
     if (c.afterSeconds < 0)
         c.afterSeconds = 0;
+    if (c.ringSeconds < 1)
+        c.ringSeconds = 1;
     return c;
 }
 
@@ -197,6 +200,7 @@ void SimRoomService::QueueDueCallers()
             call.peerNumberCopy = c.peerNumber;
             call.isIncoming = true;
             QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: incoming SIP call from " << c.peerNumber;
+            m_ringingSipCalls.push_back({call, now + int64_t{c.ringSeconds} * 1000});
             QueueApp("onSipIncomingCallNotification",
                      [call](IQBTAppEvent& sink) { sink.onSipIncomingCallNotification(call); });
         } else {

@@ -35,6 +35,9 @@ void SimRoomService::ApplyPanelLogin(LoginInfo& info) const
         return;
     // The calendar kind travels in the record's carried field 19 (see CalendarLoginFields.h).
     info.value19 = m_scenario.panel.calendarType;
+    // A device working as the panel is one in every record the service sends it afterwards.
+    if (PanelActive())
+        info.panelOnly = true;
 }
 
 void SimRoomService::QueuePanelAfterConnect()

@@ -139,6 +139,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"DialSipCall", &SimRoomService::OnDialSipCall},
         {"AcceptSipCall", &SimRoomService::OnAcceptSipCall},
         {"HangupSipCall", &SimRoomService::OnHangupSipCall},
+        {"DeclineSipCall", &SimRoomService::OnDeclineSipCall},
         {"MuteSipCallAudio", &SimRoomService::OnMuteSipCallAudio},
         {"SendSipDTMF", &SimRoomService::OnSendSipDTMF},
         {"SendDTMFImp", &SimRoomService::OnSendDTMFImp},

@@ -343,6 +343,7 @@ private:
     ServiceResult OnDialSipCall(const ServiceCall& call);
     ServiceResult OnAcceptSipCall(const ServiceCall& call);
     ServiceResult OnHangupSipCall(const ServiceCall& call);
+    ServiceResult OnDeclineSipCall(const ServiceCall& call);
     ServiceResult OnMuteSipCallAudio(const ServiceCall& call);
     ServiceResult OnSendSipDTMF(const ServiceCall& call);
     ServiceResult OnSendDTMFImp(const ServiceCall& call);
@@ -373,6 +374,13 @@ private:
         int64_t withdrawnAtMs{0};
     };
     std::vector<RingingInvitation> m_ringing;
+    // Incoming SIP calls not answered yet; each caller gives up at its time.
+    struct RingingSipCall {
+        SipCallInfo call;
+        int64_t givesUpAtMs{0};
+    };
+    std::vector<RingingSipCall> m_ringingSipCalls;
+    void StopRingingSipCall(const std::string& callId);
 
     // meet now: an instant meeting started with invitees, invitations into the running meeting
 public:

@@ -12,6 +12,13 @@
 
 namespace qbt_sdk::sim {
 
+namespace {
+
+// The web-settings field that carries the room's name.
+constexpr std::size_t kWebSettingsFieldRoomName = 1;
+
+} // namespace
+
 void ReadSettingsHomeScenario(const Json::Value& root, SimScenario& scenario, std::vector<std::string>& warnings)
 {
     if (!root.isMember("settingsHome"))
@@ -71,13 +78,23 @@ void SimRoomService::QueueDueSettingsHomeEvents()
     if (m_renameDueMs < 0 || m_wallClock() < m_renameDueMs)
         return;
     m_renameDueMs = -1;
-    if (m_connectedRoom == nullptr)
+    const int index = m_connectedRoom ? FindRoomIndexByAddress(m_connectedRoom->address) : -1;
+    if (index < 0)
         return;
-    // The service reports the room's new name with the account's refreshed sign-in record.
-    LoginInfo info = BuildLoginInfo(*m_connectedRoom, m_refreshToken);
-    info.roomName = m_scenario.settingsHome.renamedRoom;
-    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the room is renamed to " << info.roomName;
-    QueueWeb("myGetReleaseNote", [info](IQBTAppWebEvent& sink) { sink.myGetReleaseNote(&info); });
+    // The room keeps its new name, across a restart too.
+    SimRoom& room = m_scenario.rooms[static_cast<std::size_t>(index)];
+    room.name = m_scenario.settingsHome.renamedRoom;
+    m_keptRooms[room.address].name = room.name;
+    SaveState();
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the room is renamed to " << room.name;
+    // The service pushes the new name alone in the web settings: nothing else of the sign-in
+    // record (the panel switch, the calendar) changes with it.
+    WebSettingsSwitches switches{};
+    WebSettingsInfo settings;
+    settings.roomName = room.name;
+    settings.present[kWebSettingsFieldRoomName] = true;
+    QueueApp("onUpdatedWebSettingsNotification",
+             [switches, settings](IQBTAppEvent& sink) { sink.onUpdatedWebSettingsNotification(&switches, &settings); });
 }
 
 } // namespace qbt_sdk::sim

@@ -4,7 +4,12 @@
 #include "services/history/QBTCallOutHistory.h"
 #include "services/schedule/ScheduleWindow.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace K = QBTKeyConstants;
 
@@ -66,6 +71,59 @@ TEST_F(SystemTest, RestartStartsTheSameProgramWithItsArguments)
     Controller()->SetRestartHandedToRoomApp(true);
     Controller()->RestartApp();
     EXPECT_EQ(started.size(), 2u) << "the room application restarts it";
+}
+
+// Without a test's starter the restart is left for after the shutdown, in this same process.
+TEST_F(SystemTest, RestartIsAskedInPlaceNotAsAProcessOfItsOwn)
+{
+    Controller()->SetProcessStarterForTesting({});
+    Controller()->SetRestartOnExit(true);
+    Controller()->RestartApp();
+    const std::vector<std::string> asked = QBTUtils::PendingRestartInPlace();
+    QBTUtils::RequestRestartInPlace({});
+    ASSERT_FALSE(asked.empty());
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(asked[0], std::string(self, size_t(length)));
+    EXPECT_TRUE(QBTUtils::RunPendingRestartInPlace()) << "nothing is left to run";
+}
+
+// The restart runs the program again in the very process: its id stays, so whatever waits on it
+// (a service manager, a script) keeps it, and no descriptor of the old run is left open.
+TEST(RestartInPlace, TheSameProcessRunsAgainWithOnlyTheStandardDescriptors)
+{
+    const std::string outFile = ::testing::TempDir() + "/restart-in-place";
+    // Descriptors the old run held open, as the display's socket or a lock would be.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || dup2(out, 1) < 0)
+            _exit(98);
+        // The new image prints its process id, then lists its descriptors (the listing's own
+        // directory is the one above the standard three).
+        QBTUtils::RequestRestartInPlace({"/bin/sh", "-c", "echo $$; exec ls /proc/self/fd"});
+        (void)QBTUtils::RunPendingRestartInPlace();
+        _exit(99);
+    }
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(outFile);
+    pid_t ran = 0;
+    in >> ran;
+    EXPECT_EQ(ran, child);
+    std::vector<int> fds;
+    for (int fd = 0; in >> fd;)
+        fds.push_back(fd);
+    EXPECT_EQ(fds, (std::vector<int>{0, 1, 2, 3}));
+    std::remove(outFile.c_str());
 }
 
 TEST_F(SystemTest, SignOffRunsOnlyTheConfiguredCommand)

@@ -145,6 +145,7 @@ TEST_F(RecordsTest, SignOutResetsTheNamedFields)
     info.scheduleWindowFlags = 5;
     info.callInNumbers.push_back({});
     info.sharingKey = "key";
+    info.roomLockPasscode = "482913";
     Store()->SetLoginInfo(info);
     Store()->ResetLoginInfo();
     const LoginInfo& out = Store()->loginInfo;
@@ -154,6 +155,7 @@ TEST_F(RecordsTest, SignOutResetsTheNamedFields)
     EXPECT_TRUE(out.refreshToken.empty());
     EXPECT_TRUE(out.roomName.empty());
     EXPECT_TRUE(out.sharingKey.empty());
+    EXPECT_TRUE(out.roomLockPasscode.empty()) << "the next account is not locked by this room";
     EXPECT_TRUE(out.callInNumbers.empty());
     EXPECT_TRUE(out.panelOnly) << "a panel stays a panel";
     EXPECT_FALSE(out.controllerOnly);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
@@ -421,6 +423,14 @@ QBTAppData* RoomAppTest::Store() const
 void RoomAppTest::Send(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     (void)win::SendMessage(m_window->GetHWND(), msg, wParam, lParam);
+}
+
+std::string BaselineScenarioText()
+{
+    std::ifstream in(QBT_TEST_SOURCE_DIR "/support/scenarios/baseline.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string WithoutScheduledCallers(std::string scenarioJson)

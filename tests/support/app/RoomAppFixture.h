@@ -130,3 +130,5 @@ private:
 // A scenario's JSON text with its scheduled callers taken out ("callers": []), for tests whose
 // pages the invitations and calls would cover.
 std::string WithoutScheduledCallers(std::string scenarioJson);
+// The text of the tests' fixed copy of the shipped scenario (support/scenarios/baseline.json).
+std::string BaselineScenarioText();

@@ -157,6 +157,91 @@ TEST_F(IncomingSipTest, SilentModeAndItsSipButton)
 
 // ----- The cloud PBX's contacts --------------------------------------------------------------
 
+// ----- An accepted SIP call left with Back, in a room whose phone is no SIP phone
+
+class SipCallUnderneathTest : public CallsAppTest {
+protected:
+    SipCallUnderneathTest()
+    {
+        scenarioJson = WithoutScheduledCallers(BaselineScenarioText());
+        ReplaceInScenario(scenarioJson, "\"callers\": []",
+                          R"("callers": [{"kind": "sip", "afterSeconds": 30, "callId": "sim-call-9",
+                                          "callerId": "Reception", "peerNumber": "+14155550199",
+                                          "ringSeconds": 600}])");
+    }
+    void TearDown() override
+    {
+        CallsAppTest::TearDown();
+        QBTParticipantsUtil::DestroyInstance();
+    }
+    // Waits for the call to ring, answers it and leaves its page with Back.
+    void AnswerAndGoBack(int pageUnderneath)
+    {
+        for (int i = 0; i < 40 && MostTopPage() != PageReceiveRoomInvitation; ++i)
+            AdvanceMs(1000);
+        RunPumps(4);
+        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
+        RunPumps(10);
+        ASSERT_EQ(CurrentPage(), PageSipInCall);
+        ASSERT_TRUE(Tap(L"SipInCall_Back_BubbleButton"));
+        RunPumps(10);
+        ASSERT_EQ(CurrentPage(), pageUnderneath);
+        EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-9") << "the call goes on";
+    }
+    // Hangs the call up on its page and lets the page go; no call is left behind.
+    void HangUpOnTheCallPage(int pageUnderneath)
+    {
+        ASSERT_EQ(CurrentPage(), PageSipInCall);
+        ASSERT_TRUE(Tap(L"SipInCall_HangUp_Button"));
+        RunPumps(10);
+        AdvanceMs(2500);
+        RunPumps(10);
+        EXPECT_EQ(CurrentPage(), pageUnderneath);
+        EXPECT_FALSE(Controller()->IsBusyInCall());
+        EXPECT_FALSE(Controller()->IsSipCallActive());
+        EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
+        bool calling = false;
+        EXPECT_FALSE(Store()->GetBoolValue(K::Key_IsInPhoneCalling, calling) && calling);
+    }
+};
+
+TEST_F(SipCallUnderneathTest, TheMeetingPageLeadsBackToTheCallAndItHangsUp)
+{
+    SignInToRoom();
+    Controller()->JoinMeeting(L"87770003333");
+    for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+        RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_NO_FATAL_FAILURE(AnswerAndGoBack(PageInMeeting));
+    ASSERT_TRUE(Find(L"InMeeting_SIPCall_Button")) << "the meeting page offers the way back";
+    SavePicture("calls_sip_call_under_the_meeting");
+    ASSERT_TRUE(Tap(L"InMeeting_SIPCall_Button"));
+    RunPumps(10);
+    ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageInMeeting));
+    EXPECT_FALSE(Find(L"InMeeting_SIPCall_Button"));
+    DuiLib::CControlUI* mic = Find(L"InMeeting_MuteUnmuteMicrophone_Button");
+    ASSERT_NE(mic, nullptr);
+    EXPECT_TRUE(mic->IsEnabled()) << "the meeting's microphone is the room's again";
+}
+
+TEST_F(SipCallUnderneathTest, TheSharingPagesPhoneLeadsBackToTheCallAndItHangsUp)
+{
+    SignInToRoom();
+    ASSERT_TRUE(Tap(L"MainPage_Presentation_Button"));
+    Settle();
+    ASSERT_TRUE(Tap(L"Presentation_ShareLaptopButton"));
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    ASSERT_NO_FATAL_FAILURE(AnswerAndGoBack(PageSharingPage));
+    ASSERT_TRUE(Tap(L"SharingPage_Phone_Button"));
+    RunPumps(20);
+    EXPECT_EQ(CurrentPage(), PageSipInCall) << "the call's page opens and stays";
+    EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-9");
+    SavePicture("calls_sip_call_back_from_sharing");
+    ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageSharingPage));
+}
+
 class ContactsTabTest : public CallsAppTest {
 protected:
     ContactsTabTest()

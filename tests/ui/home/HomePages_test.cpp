@@ -13,6 +13,7 @@
 #include "qbt_sdk/HomeLoginFields.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/BookingActions.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
@@ -544,6 +545,37 @@ TEST_F(InvitationTest, AnInvitationOverEverythingAnsweredFromTheLargeAreaAndFrom
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitationListItem_Accept_Button"));
     RunPumps(10);
     EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
+}
+
+// A SIP call nobody answers rings until its caller gives up; then the invitation page goes and the
+// room is free again.
+class UnansweredSipCallTest : public HomeAppTest {
+protected:
+    UnansweredSipCallTest()
+        : HomeAppTest("{}", R"json(, "callers": [
+        {"kind": "sip", "afterSeconds": 5, "callId": "sim-call-1", "callerId": "Reception",
+         "peerNumber": "+14155550199", "ringSeconds": 60}
+      ])json")
+    {}
+};
+
+TEST_F(UnansweredSipCallTest, TheCallEndsWhenTheCallerGivesUp)
+{
+    SignIn();
+    for (int i = 0; i < 10 && MostTopPage() != PageReceiveRoomInvitation; ++i)
+        AdvanceMs(1000);
+    RunPumps(4);
+    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    AdvanceMs(45000);
+    RunPumps(4);
+    EXPECT_EQ(MostTopPage(), PageReceiveRoomInvitation) << "still ringing";
+    AdvanceMs(20000);
+    RunPumps(6);
+    EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
+    EXPECT_FALSE(ReceiveRoomAndSIPMgr::GetInstance()->IsReceivingRoomInvitation());
+    EXPECT_FALSE(Controller()->IsInReceiveSipCallPage());
+    EXPECT_TRUE(Tap(L"MainPage_JoinMeeting_Button")) << "the pages below answer touches again";
+    SavePicture("home_sip_call_given_up");
 }
 
 // The caller's picture comes through the avatar downloads; a picture cut short leaves the

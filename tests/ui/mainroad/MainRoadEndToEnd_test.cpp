@@ -13,6 +13,10 @@
 #include "core/QBTStateMachine.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "win_room/RoomInclude/QBTLocalDataUtils.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -127,6 +131,52 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     RunPumps(80);
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), 7);
     EXPECT_EQ(CurrentPage(), PageInMeeting);
+}
+
+// A settings folder that takes no writes (here a file stands where the folder belongs, which no
+// user, root included, can write into): the screen says so once, with the folder; the room signs
+// in and stays signed in on what the program holds in memory.
+TEST_F(MainRoadTest, AFolderThatTakesNoWritesIsSaidOnceAndSignsNothingOut)
+{
+    const std::string folder = Bsx::WideToUtf8(QBTLocalDataUtils::GetInstance()->GetDataFolder());
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_TRUE(Tap(L"ParingCode_SignIn_Button"));
+    ASSERT_NO_FATAL_FAILURE(SignInOnThePage());
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageSelectRoom);
+    // The account's token could not be kept: said with the folder.
+    ASSERT_TRUE(Shown(L"NormalTipsPage_Tips_Label"));
+    const std::wstring tip = TextOf(L"NormalTipsPage_Tips_Label");
+    EXPECT_NE(tip.find(Bsx::Utf8ToWide(folder)), std::wstring::npos) << Bsx::WideToUtf8(tip);
+    SavePicture("mainroad_settings_cannot_be_saved");
+    AdvanceMs(7000);
+    RunPumps(4);
+    EXPECT_FALSE(Shown(L"NormalTipsPage_Tips_Label"));
+
+    // The room signs in all the same; its own writes fail too and say nothing more.
+    ASSERT_NO_FATAL_FAILURE(TapFirstRoomRow());
+    RunPumps(80);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_FALSE(Shown(L"NormalTipsPage_Tips_Label")) << "said once";
+    // The working mode set stays in memory.
+    EXPECT_FALSE(Store()->SetWorkMode(1));
+    Settle();
+    EXPECT_FALSE(Shown(L"NormalTipsPage_Tips_Label"));
+    EXPECT_EQ(Store()->GetWorkMode(), 1);
+
+    // An hour on the room's clock (its bookings come up meanwhile): still signed in.
+    for (int i = 0; i < 60; ++i) {
+        AdvanceMs(60 * 1000);
+        RunPumps(4);
+    }
+    EXPECT_GE(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kRoomConnected);
+    EXPECT_NE(CurrentPage(), PagePairingCode);
+    EXPECT_NE(CurrentPage(), PageLoginWithEmail);
+    EXPECT_FALSE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
+    EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), L"boardroom@example.invalid");
 }
 
 } // namespace

@@ -177,4 +177,49 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     SavePicture("panel_room_panel_after_release");
 }
 
+// The service renames the room while the device is a panel: the panel shows the new name and keeps
+// its reserve button, and after a restart the room still has the new name.
+class PanelRenameTest : public panel_test::PanelAppTest {
+protected:
+    PanelRenameTest()
+    {
+        std::string json = PanelScenario(kDay);
+        json.replace(json.find('{'), 1,
+                     "{\n  \"settingsHome\": {\"renamedRoom\": {\"name\": \"Boardroom East\", \"afterSeconds\": 30}},");
+        scenarioJson = json;
+        keepRoomState = true;
+    }
+    [[nodiscard]] bool ReserveShown() const
+    {
+        DuiLib::CControlUI* reserve = Find(L"VexaZeradPanel_Reserve_Button");
+        return reserve && reserve->IsVisible();
+    }
+    [[nodiscard]] std::wstring RoomNameShown() const
+    {
+        DuiLib::CControlUI* label = Find(L"VexaZeradPanel_RoomName_Label");
+        return label ? label->GetText() : L"<not shown>";
+    }
+};
+
+TEST_F(PanelRenameTest, ARenameChangesTheNameAndKeepsReserveAcrossARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    EXPECT_EQ(RoomNameShown(), L"Boardroom");
+    ASSERT_TRUE(ReserveShown());
+    AdvanceMs(40 * 1000);
+    RunPumps(20);
+    EXPECT_EQ(RoomNameShown(), L"Boardroom East");
+    EXPECT_TRUE(ReserveShown()) << "the device is still a panel";
+    AdvanceMs(60 * 1000);
+    RunPumps(20);
+    EXPECT_TRUE(ReserveShown());
+    SavePicture("panel_after_rename");
+
+    RestartProgram();
+    RunPumps(120);
+    ASSERT_EQ(CurrentPage(), 25) << "the panel again after the restart";
+    EXPECT_EQ(RoomNameShown(), L"Boardroom East");
+    EXPECT_TRUE(ReserveShown());
+}
+
 } // namespace

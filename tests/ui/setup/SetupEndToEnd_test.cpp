@@ -179,6 +179,56 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     SavePicture("setup_e2e_06_new_room_main_page");
 }
 
+// The room account signs its room (which has a lock passcode, as the demo's) out with that
+// passcode; the account without rooms that signs in next signs out from its set-up pages and from
+// the no-rooms page with no passcode asked.
+class SetupAfterALockedRoomTest : public SetupRoadTest {
+protected:
+    SetupAfterALockedRoomTest()
+    {
+        std::string json = WithoutScheduledCallers(BaselineScenarioText());
+        json.replace(json.find('{'), 1, "{\n  \"deviceSettings\": {\"lockPasscode\": \"482913\"},");
+        scenarioJson = json;
+    }
+};
+
+TEST_F(SetupAfterALockedRoomTest, ARoomSignedOutBeforeAsksNoPasscodeOfTheNextAccount)
+{
+    RunPumps(20);
+    ASSERT_NO_FATAL_FAILURE(SignInWithARoom());
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_FALSE(Store()->GetLoginInfo().roomLockPasscode.empty()) << "the room has a lock passcode";
+    ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
+    Settle();
+    ASSERT_TRUE(Tap(L"SettingsRoomInfo_SignOut_Button"));
+    Settle();
+    ASSERT_EQ(CurrentDialog(), DialogConfirmPasscode);
+    ASSERT_TRUE(EnterPasscodeInDialog(DialogConfirmPasscode, L"482913"));
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    EXPECT_TRUE(Store()->GetLoginInfo().roomLockPasscode.empty()) << "the sign-out forgets the passcode";
+
+    const struct {
+        const wchar_t* signOut;
+        bool addRoomFirst;
+    } ways[] = {{L"NoVexaZeradFound_Back_ButtonLayout", false}, {L"AddNewRoom_SignOut_Button", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(Bsx::WideToUtf8(way.signOut));
+        ASSERT_NO_FATAL_FAILURE(SignInWithoutRooms());
+        ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+        if (way.addRoomFirst) {
+            ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
+            ASSERT_EQ(CurrentPage(), PageAddNewRoom);
+        }
+        ASSERT_TRUE(Tap(way.signOut));
+        RunPumps(20);
+        EXPECT_EQ(CurrentDialog(), 0) << "no passcode is asked";
+        EXPECT_EQ(CurrentPage(), PagePairingCode);
+        EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty()) << "signed out";
+    }
+    SavePicture("setup_sign_out_after_a_room_signed_out");
+}
+
 // Each way out of an abandoned set-up, by touch: Back from the name page to the no-rooms page and
 // its sign-out; Sign Out on the name page, on the calendar choice page, on the calendar resource
 // page, on the location page reached by the entry page's Skip (the resource list was beneath), and

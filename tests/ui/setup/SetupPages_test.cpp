@@ -122,8 +122,9 @@ TEST_F(SetupPageTest, NoRoomsAddStartsAFreshSetUp)
     SavePicture("setup_29_empty");
 }
 
-// Every Sign Out of the set-up pages, and the no-rooms page's back, waits for the lock passcode.
-TEST_F(SetupPageTest, SignOutsWaitForTheLockPasscode)
+// Every Sign Out of the set-up pages, and the no-rooms page's back, signs out at once: the account
+// that signed in to set rooms up asks for no room's passcode, even one the sign-in record carries.
+TEST_F(SetupPageTest, SignOutsAskNoLockPasscode)
 {
     struct Case {
         int page;
@@ -136,27 +137,24 @@ TEST_F(SetupPageTest, SignOutsWaitForTheLockPasscode)
         {PageSelectLocation, L"SelectLocation_SignOut_Button"},
         {PageSetPasscode, L"SetPassCode_SignOut_Button"},
     };
-    GiveRoomALockPasscode();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
+        Store()->SetStringValue(K::VexaRefreshToken, L"token");
+        GiveRoomALockPasscode();
         ShowPage(c.page);
         ASSERT_EQ(CurrentPage(), c.page);
         ASSERT_TRUE(Tap(c.control));
-        Settle();
-        EXPECT_EQ(CurrentDialog(), DialogConfirmPasscode);
-        EXPECT_EQ(CurrentPage(), c.page);
-        EXPECT_FALSE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
-        DialogFactory::GetInstance()->CloseDialog(DialogConfirmPasscode);
-        Settle();
-        EXPECT_EQ(CurrentPage(), c.page);
+        RunPumps(4);
+        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty()) << "signed out";
+        EXPECT_NE(CurrentPage(), c.page);
     }
 }
 
-// The entry page over the resource list, and the passcode page over the location page: once the
-// passcode dialog lets the sign-out happen, neither page is left behind.
-TEST_F(SetupPageTest, SignOutBehindThePasscodeLeavesNoSetUpPageBehind)
+// The entry page over the resource list, and the passcode page over the location page: their
+// Sign Out leaves neither page behind.
+TEST_F(SetupPageTest, SignOutFromAnUpperPageLeavesNoSetUpPageBehind)
 {
-    GiveRoomALockPasscode();
     struct Case {
         int below, page;
         const wchar_t* control;
@@ -168,13 +166,10 @@ TEST_F(SetupPageTest, SignOutBehindThePasscodeLeavesNoSetUpPageBehind)
         GiveRoomALockPasscode();
         ShowPage(c.below);
         PageController::GetInstance()->ShowPage(c.page, false, Bsx::CStringT());
-        ASSERT_TRUE(Tap(c.control));
-        EXPECT_EQ(CurrentDialog(), DialogConfirmPasscode);
         ASSERT_NE(PageController::GetInstance()->GetPage(c.below), nullptr);
-        // The right code typed into the dialog.
-        ASSERT_TRUE(EnterPasscodeInDialog(DialogConfirmPasscode, L"482913"));
+        ASSERT_TRUE(Tap(c.control));
         RunPumps(4);
-        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConfirmPasscode));
+        EXPECT_EQ(CurrentDialog(), 0);
         EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty()) << "signed out";
         EXPECT_EQ(CurrentPage(), PagePairingCode);
         EXPECT_EQ(PageController::GetInstance()->GetPage(c.below), nullptr);

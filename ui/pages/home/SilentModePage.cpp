@@ -136,11 +136,7 @@ void SilentModePage::UpdateSipCallButton()
     if (!m_sipCall)
         return;
     QBTController* controller = QBTController::GetInstance();
-    const QBTAppData* store = QBTAppData::GetInstance();
-    // The route test reads as the SIP route's: a SIP service, no cloud PBX, the SIP capability.
-    const bool route =
-        controller->IsMeetingActive() || (store->meetingCapabilities[26] != 0 && store->IsCallOutEnabled());
-    const bool shown = route && controller->IsBusyInCall();
+    const bool shown = controller->UsesSipCallPage() && controller->IsBusyInCall();
     m_sipCall->SetVisible(shown);
     m_sipCall->SetEnabled(shown);
 }

@@ -42,7 +42,6 @@ constexpr UINT kInMeetingUpdatesStringSettings = 2478;
 constexpr UINT kStringSettingsCaptions = 2831;
 
 constexpr size_t kCapabilityCameraShare = 17;
-constexpr size_t kCapabilitySipCall = 26;
 constexpr size_t kSwitchCameraFlag = 3;
 constexpr int kPhoneAudioMode = 1;
 constexpr int kSipCallStatePhoneAudio = 28;
@@ -209,10 +208,7 @@ void InMeeting::UpdateMeetingNumber()
 void InMeeting::UpdateSipCallButton()
 {
     QBTController* controller = QBTController::GetInstance();
-    const QBTAppData* store = QBTAppData::GetInstance();
-    const bool shown = controller->IsBusyInCall() &&
-                       (controller->IsMeetingActive() ||
-                        (store->meetingCapabilities[kCapabilitySipCall] != 0 && store->IsCallOutEnabled()));
+    const bool shown = controller->IsBusyInCall() && controller->UsesSipCallPage();
     SetVisibleIf(m_sipCallButton, shown);
     SetEnabledIf(m_sipCallButton, shown);
     UpdateMicrophoneForPhoneAudio();

@@ -96,13 +96,18 @@ void SwitchLanguageDialog::OnMenuAction(int id)
         return;
     QBT_LOG(1) << "[WinQBT]"
                << "Class: SwitchLanguageDialog, OnMenuAction(), language " << chosen << " ";
-    if (!QBTAppData::GetInstance()->SetValueToLocalConfig(K::kLanguageIdKey, std::to_wstring(chosen),
-                                                          K::kSettingsFileName)) {
-        // Restarting would only bring the old language back.
+    QBTAppData* store = QBTAppData::GetInstance();
+    const bool stored = store->SetValueToLocalConfig(K::kLanguageIdKey, std::to_wstring(chosen), K::kSettingsFileName);
+    if (!stored) {
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: SwitchLanguageDialog, OnMenuAction(), the language could not be stored ";
-        return;
+        // The room application starts a hosted controller afresh: it would only bring the old
+        // language back. A controller of its own restarts in place and takes the language along.
+        bool hosted = false;
+        if (store->GetBoolValue(K::Key_IPC_IsSupportIPC, hosted) && hosted)
+            return;
     }
+    QBTController::SetLanguageForRestart(stored ? 0 : chosen);
     controller->SetRestartOnExit(true);
     const bool handed = IPCConnectMgr::HasInstance() && IPCConnectMgr::GetInstance()->SendRestart();
     controller->SetRestartHandedToRoomApp(handed);

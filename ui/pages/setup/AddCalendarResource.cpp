@@ -253,8 +253,7 @@ bool AddCalendarResource::OnClick(DuiLib::TNotifyUI* msg)
             PageController::GetInstance()->ShowPage(PageAddNewRoom, true, Bsx::CStringT());
         }
     } else if (msg->pSender == m_signOut) {
-        if (!setup_ui::AskLockPasscodeForSignOut())
-            setup_ui::PostSignOut();
+        setup_ui::PostSignOut();
     } else if (msg->pSender == m_clear) {
         ClearSearch();
         RefreshList();

@@ -128,8 +128,7 @@ bool AddNewRoom::OnClick(DuiLib::TNotifyUI* msg)
         return true;
     setup_ui::CloseKeyboard();
     if (msg->pSender == m_signOut) {
-        if (!setup_ui::AskLockPasscodeForSignOut())
-            setup_ui::PostSignOut();
+        setup_ui::PostSignOut();
     } else if (msg->pSender == m_backArea) {
         const bool noRooms = QBTAppData::GetInstance()->GetRoomList().empty();
         PageController::GetInstance()->ShowPage(noRooms ? PageNoVexaZeradFound : PageSelectRoom, true, Bsx::CStringT());

@@ -67,16 +67,6 @@ void EnterCalendarResource::DoInit()
     }
 }
 
-void EnterCalendarResource::SetVisible(bool visible)
-{
-    DuiLib::CContainerUI::SetVisible(visible);
-    // Taken down by the sign-out the passcode dialog allowed: the list underneath is not left behind.
-    if (!visible && m_signOutPending && setup_ui::IsSignedOut()) {
-        m_signOutPending = false;
-        PageController::GetInstance()->SwitchAddCalendarResourcePage(false);
-    }
-}
-
 bool EnterCalendarResource::OnAddressNotify(DuiLib::TNotifyUI* msg)
 {
     if (!msg || !m_box || msg->pSender != m_box || msg->sType != DuiLib::DUI_MSGTYPE_TEXTCHANGED)
@@ -126,10 +116,6 @@ bool EnterCalendarResource::OnClick(DuiLib::TNotifyUI* msg)
 
 void EnterCalendarResource::SignOut()
 {
-    if (setup_ui::AskLockPasscodeForSignOut()) {
-        m_signOutPending = true;
-        return;
-    }
     PageController::GetInstance()->SwitchAddCalendarResourcePage(false);
     setup_ui::PostSignOut();
 }

@@ -16,7 +16,6 @@ public:
     ~EnterCalendarResource() override = default;
 
     void DoInit() override;
-    void SetVisible(bool visible = true) override;
 
     [[nodiscard]] const std::wstring& GetAddress() const { return m_address; }
 
@@ -37,6 +36,4 @@ private:
     DuiLib::CButtonUI* m_skip = nullptr;
     DuiLib::CControlUI* m_clear = nullptr;
     std::wstring m_address;
-    // A Sign Out waits for the lock passcode; once it happened the list underneath goes too.
-    bool m_signOutPending = false;
 };

@@ -98,8 +98,6 @@ void NoVexaZeradFound::AddNewRoom()
 
 void NoVexaZeradFound::Back()
 {
-    if (setup_ui::AskLockPasscodeForSignOut())
-        return;
     if (!m_backSignsOutAtOnce) {
         setup_ui::PostSignOut();
         return;

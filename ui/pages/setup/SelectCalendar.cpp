@@ -46,8 +46,7 @@ bool SelectCalendar::OnClick(DuiLib::TNotifyUI* msg)
     if (!setup_ui::IsClick(msg))
         return true;
     if (msg->pSender == m_signOut) {
-        if (!setup_ui::AskLockPasscodeForSignOut())
-            setup_ui::PostSignOut();
+        setup_ui::PostSignOut();
     } else if (msg->pSender == m_backArea) {
         PageController::GetInstance()->ShowPage(PageAddNewRoom, true, Bsx::CStringT());
     }

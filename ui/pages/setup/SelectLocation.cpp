@@ -276,8 +276,7 @@ bool SelectLocation::OnClick(DuiLib::TNotifyUI* msg)
         else
             ShowChildren(m_current);
     } else if (msg->pSender == m_signOut) {
-        if (!setup_ui::AskLockPasscodeForSignOut())
-            setup_ui::PostSignOut();
+        setup_ui::PostSignOut();
     } else if (msg->pSender == m_skip) {
         if (!QBTAppData::GetInstance()->GetAssignedLocationId().IsEmpty())
             QBTController::GetInstance()->UnassignRoomLocation();

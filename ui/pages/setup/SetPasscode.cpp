@@ -103,16 +103,6 @@ void SetPasscode::DoInit()
     RegisterNotifications();
 }
 
-void SetPasscode::SetVisible(bool visible)
-{
-    DuiLib::CContainerUI::SetVisible(visible);
-    // Taken down by the sign-out the passcode dialog allowed: the location page is not left behind.
-    if (!visible && m_signOutPending && setup_ui::IsSignedOut()) {
-        m_signOutPending = false;
-        PageController::GetInstance()->SwitchSelectLocationPage(false);
-    }
-}
-
 void SetPasscode::ShowPasscode()
 {
     setup_ui::SetTextAndName(m_passcodeLabel, m_passcode);
@@ -146,10 +136,6 @@ bool SetPasscode::OnClick(DuiLib::TNotifyUI* msg)
 
 void SetPasscode::SignOut()
 {
-    if (setup_ui::AskLockPasscodeForSignOut()) {
-        m_signOutPending = true;
-        return;
-    }
     PageController::GetInstance()->SwitchSelectLocationPage(false);
     setup_ui::PostSignOut();
 }

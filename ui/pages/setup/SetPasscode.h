@@ -21,7 +21,6 @@ public:
     ~SetPasscode() override;
 
     void DoInit() override;
-    void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
     void OnNotification(unsigned int id, int a, int b) override;
 
@@ -48,6 +47,4 @@ private:
     DuiLib::CControlUI* m_keyPad = nullptr;
     std::wstring m_passcode;
     int m_windowWidth = 0;
-    // A Sign Out waits for the lock passcode; once it happened the location page underneath goes too.
-    bool m_signOutPending = false;
 };

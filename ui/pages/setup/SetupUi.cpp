@@ -164,28 +164,9 @@ bool IsClick(const DuiLib::TNotifyUI* msg)
     return msg && msg->pSender && msg->sType == DuiLib::DUI_MSGTYPE_CLICK;
 }
 
-bool SignOutNeedsPasscode()
-{
-    return !QBTAppData::GetInstance()->GetLoginInfo().roomLockPasscode.empty();
-}
-
-bool AskLockPasscodeForSignOut()
-{
-    if (!SignOutNeedsPasscode())
-        return false;
-    // The passcode dialog signs out once the right code is typed; a cancelled one leaves all as it was.
-    QBTController::GetInstance()->LogoutFromRoomList();
-    return true;
-}
-
 void PostSignOut()
 {
     CNotificationCenter::GetInstance()->PostNotification(kNotifySignOut, 0, 0);
-}
-
-bool IsSignedOut()
-{
-    return QBTAppData::GetInstance()->GetStringValue(QBTKeyConstants::VexaRefreshToken).IsEmpty();
 }
 
 void ShowTip(unsigned int stringId)

@@ -63,15 +63,8 @@ void PlaceSearchClear(DuiLib::CControlUI* clear, int columnWidth);
 [[nodiscard]] bool NameContains(const std::string& name, const std::wstring& search);
 [[nodiscard]] bool IsClick(const DuiLib::TNotifyUI* msg);
 
-// Whether a sign-out must first ask for the room's lock passcode.
-[[nodiscard]] bool SignOutNeedsPasscode();
-// Every Sign Out of the set-up pages: with a lock passcode the passcode dialog asks first and the
-// page stays until it accepts (true); otherwise nothing is done here (false) and the caller signs out.
-bool AskLockPasscodeForSignOut();
 // The usual sign-out: notification 1, answered by the main window from the message loop.
 void PostSignOut();
-// Whether the account is signed out now (its refresh token is gone).
-[[nodiscard]] bool IsSignedOut();
 
 void ShowTip(unsigned int stringId);
 void CloseKeyboard();

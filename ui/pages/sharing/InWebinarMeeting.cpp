@@ -206,8 +206,7 @@ void InWebinarMeeting::UpdateVolumeControls()
 void InWebinarMeeting::UpdateSipCallButton()
 {
     QBTController* controller = QBTController::GetInstance();
-    sharing::Show(m_sipCallButton,
-                  controller->IsBusyInCall() && (controller->IsMeetingActive() || sharing::IsCallOutOffered()));
+    sharing::Show(m_sipCallButton, controller->IsBusyInCall() && controller->UsesSipCallPage());
 }
 
 void InWebinarMeeting::UpdateClosedCaptionIndicator()

@@ -257,7 +257,7 @@ void SharingPage::UpdatePhoneButton()
     if (HomeLoginFields::HidesCallingTabs(QBTAppData::GetInstance()->GetLoginInfo())) {
         m_phoneButton->SetVisible(false);
     } else {
-        m_phoneButton->SetVisible(controller->IsMeetingActive() || sharing::IsCallOutOffered() ||
+        m_phoneButton->SetVisible(controller->UsesSipCallPage() ||
                                   !QBTAppData::GetInstance()->GetCallInNumberList().empty());
     }
     const bool busy = controller->IsBusyInCall() || SharingPageBoolKey(K::Key_IsInSipPhoneCallPage);
@@ -269,7 +269,7 @@ void SharingPage::UpdatePhoneBack()
     if (!m_controlLayout || !m_controlLayout->IsVisible())
         return;
     QBTController* controller = QBTController::GetInstance();
-    const bool meetingOrCallOut = controller->IsMeetingActive() || sharing::IsCallOutOffered();
+    const bool meetingOrCallOut = controller->UsesSipCallPage();
     bool enabled = true;
     DWORD color = 0xFFFFFFFF;
     const wchar_t* image = kPhoneBackImage;
@@ -383,7 +383,7 @@ void SharingPage::OpenPhone()
     PageController* pages = PageController::GetInstance();
     if (!controller->IsBusyInCall() && !SharingPageBoolKey(K::Key_IsInSipPhoneCallPage))
         pages->ShowPage(PagePhone, false, Bsx::CStringT());
-    else if (sharing::IsCallOutOffered() || controller->IsMeetingActive())
+    else if (controller->UsesSipCallPage())
         pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
     else
         pages->ShowPage(PageInCallSecond, false, Bsx::CStringT());
