@@ -238,7 +238,7 @@ void RunApplicationSide()
     EXPECT_EQ(ended, 0) << "the reader did not finish in time; it said:\n" << heard;
     EXPECT_EQ(status, 0) << heard;
     EXPECT_NE(heard.find("button name=Mute microphone role=push button"), std::string::npos) << heard;
-    EXPECT_NE(heard.find("heard name=1 showing=1 from an alert=1"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("heard name=1 showing=1 from a notification=1"), std::string::npos) << heard;
     EXPECT_NE(heard.find("button action=click done=1"), std::string::npos) << heard;
     EXPECT_EQ(clicks.count, 1) << "the reader's press clicks the button once";
     const RECT place = w.window.GetWindowRect();
