@@ -134,10 +134,11 @@ bool IsCovered(const CControlUI* control)
     return hit && !IsAncestorOrSelf(control, hit) && !IsAncestorOrSelf(hit, control);
 }
 
-// The texts a control shows, its own and its children's, as one name with pauses between them.
-void CollectTexts(CControlUI* control, std::wstring& name, int depth)
+// The texts a control shows, its own and its children's, as one name with pauses between them
+// (or only the first of them).
+void CollectTexts(CControlUI* control, std::wstring& name, int depth, bool firstOnly)
 {
-    if (!control->IsVisible() || depth > 6)
+    if (!control->IsVisible() || depth > 6 || (firstOnly && !name.empty()))
         return;
     std::wstring own = control->GetAccessibleName();
     if (own.empty() && !control->GetInterface(L"Edit"))
@@ -151,7 +152,7 @@ void CollectTexts(CControlUI* control, std::wstring& name, int depth)
     auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
     for (int i = 0; container && i < container->GetCount(); ++i)
         if (CControlUI* child = container->GetItemAt(i))
-            CollectTexts(child, name, depth + 1);
+            CollectTexts(child, name, depth + 1, firstOnly);
 }
 
 // The windows of the UI library are the application's top-level objects: each paint manager's
@@ -231,8 +232,9 @@ std::wstring CAccProxyObject::GetDisplayName() const
     // A row or a button made of labels is named by what it shows, a pause between its parts.
     if (m_pControl->GetText().empty() &&
         (role == AccRole::PushButton || role == AccRole::ListItem || role == AccRole::Dialog)) {
+        // A dialog by its title, the first text it shows.
         std::wstring name;
-        CollectTexts(m_pControl, name, 0);
+        CollectTexts(m_pControl, name, 0, role == AccRole::Dialog);
         return name;
     }
     return m_pControl->GetText();
@@ -375,10 +377,9 @@ bool CAccProxyObject::DoAccDefaultAction()
         (GetAccState() & kQAccStateOffscreen))
         return false;
     const AccRole role = GetRole();
-    // A button laid out of other controls, an entry and whatever else a page listens to for
-    // touches is pressed as a finger presses it.
-    if (role == AccRole::Edit || m_pControl->GetInterface(L"ButtonLayout") ||
-        (!IsInteractive(role) && TakesTaps(m_pControl, role)))
+    // A button laid out of other controls, an entry and whatever a page listens to for touches
+    // (a button too: its page may act on the finger's release) is pressed as a finger presses it.
+    if (role == AccRole::Edit || m_pControl->GetInterface(L"ButtonLayout") || !m_pControl->OnEvent.IsEmpty())
         return TapControl();
     switch (role) {
     case AccRole::PushButton:
