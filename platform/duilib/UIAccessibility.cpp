@@ -140,6 +140,9 @@ void CollectTexts(CControlUI* control, std::wstring& name, int depth, bool first
 {
     if (!control->IsVisible() || depth > 6 || (firstOnly && !name.empty()))
         return;
+    // A title is a text, not a button's name.
+    if (firstOnly && depth > 0 && control->GetInterface(L"Button"))
+        return;
     std::wstring own = control->GetAccessibleName();
     if (own.empty() && !control->GetInterface(L"Edit"))
         own = control->GetText();

@@ -202,10 +202,12 @@ public:
                 continue;
             ++controls;
             const std::string name = NameOf(o);
-            // Still to be named by their pages (the pairing code's boxes, the keyboard's space
-            // bar, icon-only close buttons): listed, not yet failed.
             if (name.empty())
-                Step(page + ": still unnamed: a " + RoleName(o));
+                Problem(page + ": a " + RoleName(o) + " without a name");
+            // Keys and buttons that show a symbol are spoken by what they do.
+            for (const char* glyph : {"\u21E7", "\u232B", "\u21B5", "\u2328", "?"})
+                if (name == glyph)
+                    Problem(page + ": a " + RoleName(o) + " is named only by its symbol " + name);
             if (ActionName(o).empty())
                 Problem(page + ": the " + RoleName(o) + " \"" + name + "\" has no action");
             if (role == ATSPI_ROLE_PASSWORD_TEXT && !secret.empty() &&
@@ -269,17 +271,15 @@ void Read(AtspiAccessible* app, ProgramReading& reading)
     r.CheckPage("the pairing page");
 
     // The information dialog covers the page: a dialog named by its title, the page not showing.
-    AtspiAccessible* info = r.Find(ATSPI_ROLE_PUSH_BUTTON, "?");
-    if (!info)
-        info = r.Find(ATSPI_ROLE_PUSH_BUTTON, "Pairing code information");
+    AtspiAccessible* info = r.Find(ATSPI_ROLE_PUSH_BUTTON, "Where do I find the pairing code?");
     if (info && Press(info)) {
         AtspiAccessible* dialog = r.WaitForObject(ATSPI_ROLE_DIALOG, {}, 5000);
         if (!dialog) {
             r.Problem("the information button's action shows no dialog");
         } else {
             r.Step("the information dialog \"" + NameOf(dialog) + "\" shows");
-            if (NameOf(dialog).empty())
-                r.Problem("the information dialog has no name");
+            if (NameOf(dialog) != "Where do I find the pairing code?")
+                r.Problem("the information dialog is not named by its title");
             if (HasState(signIn, ATSPI_STATE_SHOWING))
                 r.Problem("\"Sign In\" stays showing under the information dialog");
             r.CheckPage("the information dialog");
