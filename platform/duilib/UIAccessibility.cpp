@@ -1,8 +1,10 @@
 #include "duilib/UIAccessibility.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "duilib/UIButton.h"
+#include "duilib/UIButtonLayout.h"
 #include "duilib/UIContainer.h"
 #include "duilib/UIControl.h"
 #include "duilib/UIEdit.h"
@@ -24,12 +26,12 @@ struct RoleByInterface {
 
 // Most specific interface first: a check box is also an option and a button.
 constexpr RoleByInterface kRoles[] = {
-    {L"CheckBox", AccRole::CheckButton},  {L"Option", AccRole::RadioButton},
-    {L"Button", AccRole::PushButton},     {L"Edit", AccRole::Edit},
-    {L"Slider", AccRole::Slider},         {L"Progress", AccRole::Progress},
-    {L"ListItem", AccRole::ListItem},     {L"List", AccRole::List},
-    {L"TabLayout", AccRole::PageTabList}, {L"Label", AccRole::Text},
-    {L"Container", AccRole::Grouping},
+    {L"CheckBox", AccRole::CheckButton},    {L"Option", AccRole::RadioButton},
+    {L"Button", AccRole::PushButton},       {L"Edit", AccRole::Edit},
+    {L"Slider", AccRole::Slider},           {L"Progress", AccRole::Progress},
+    {L"ListItem", AccRole::ListItem},       {L"List", AccRole::List},
+    {L"TabLayout", AccRole::PageTabList},   {L"Label", AccRole::Text},
+    {L"ButtonLayout", AccRole::PushButton}, {L"Container", AccRole::Grouping},
 };
 
 struct RoleNumber {
@@ -53,6 +55,7 @@ constexpr RoleNumber kRoleNumbers[] = {
     {AccRole::PageTabList, kQAccRolePageTabList},
     {AccRole::Alert, kQAccRoleAlert},
     {AccRole::Window, kQAccRoleWindow},
+    {AccRole::Dialog, kQAccRoleDialog},
 };
 
 // Roles a finger or a key can act on: they take the focus.
@@ -78,6 +81,82 @@ std::unordered_map<LONG, CAccProxyObject*>& ByChildId()
 }
 
 LONG g_nextChildId = 1;
+
+// The pointer id of a press made by a reader's action; fingers have 2 and up.
+constexpr UINT kActionPointerId = 1;
+
+// Whether the control takes a finger of its own: a button of any kind, a row, an entry, a slider,
+// or a control whose page listens to its touches.
+bool TakesTaps(const CControlUI* control, AccRole role)
+{
+    return IsInteractive(role) || !control->OnEvent.IsEmpty();
+}
+
+bool IsAncestorOrSelf(const CControlUI* ancestor, const CControlUI* control)
+{
+    for (const CControlUI* c = control; c; c = c->GetParent())
+        if (c == ancestor)
+            return true;
+    return false;
+}
+
+// The control's rectangle as far as its parents let it show, in window pixels; empty when none.
+RECT VisibleRect(const CControlUI* control)
+{
+    RECT r = control->GetPos();
+    for (const CControlUI* c = control->GetParent(); c; c = c->GetParent()) {
+        const RECT p = c->GetPos();
+        r = RECT{std::max(r.left, p.left), std::max(r.top, p.top), std::min(r.right, p.right),
+                 std::min(r.bottom, p.bottom)};
+    }
+    if (r.right <= r.left || r.bottom <= r.top)
+        return RECT{};
+    return r;
+}
+
+POINT Middle(const RECT& r)
+{
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Whether something else of the window lies over the control's middle (a dialog, an invitation,
+// a call over a page): what a finger there reaches is neither the control, one of its own nor
+// one it lies in.
+bool IsCovered(const CControlUI* control)
+{
+    const CPaintManagerUI* manager = control->GetManager();
+    if (!manager || manager->GetRoot() == control)
+        return false;
+    const RECT r = VisibleRect(control);
+    if (r.right <= r.left)
+        return false; // not laid out (or clipped away): nothing can lie over it
+    const CControlUI* hit = manager->FindControl(Middle(r));
+    return hit && !IsAncestorOrSelf(control, hit) && !IsAncestorOrSelf(hit, control);
+}
+
+// The texts a control shows, its own and its children's, as one name with pauses between them
+// (or only the first of them).
+void CollectTexts(CControlUI* control, std::wstring& name, int depth, bool firstOnly)
+{
+    if (!control->IsVisible() || depth > 6 || (firstOnly && !name.empty()))
+        return;
+    // A title is a text, not a button's name.
+    if (firstOnly && depth > 0 && control->GetInterface(L"Button"))
+        return;
+    std::wstring own = control->GetAccessibleName();
+    if (own.empty() && !control->GetInterface(L"Edit"))
+        own = control->GetText();
+    if (!own.empty()) {
+        if (!name.empty())
+            name += L", ";
+        name += own;
+        return;
+    }
+    auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
+    for (int i = 0; container && i < container->GetCount(); ++i)
+        if (CControlUI* child = container->GetItemAt(i))
+            CollectTexts(child, name, depth + 1, firstOnly);
+}
 
 // The windows of the UI library are the application's top-level objects: each paint manager's
 // root control stands for its window.
@@ -145,10 +224,22 @@ std::wstring CAccProxyObject::GetDisplayName() const
         return {};
     if (!m_pControl->GetAccessibleName().empty())
         return m_pControl->GetAccessibleName();
+    const AccRole role = GetRole();
     // A window without a name of its own is named by its title.
-    if (m_pControl->GetText().empty() && GetRole() == AccRole::Window)
+    if (m_pControl->GetText().empty() && role == AccRole::Window)
         if (const win::TopLevelWindow* window = WindowOf(m_pControl))
             return window->GetTitle();
+    // An entry is named by its prompt, never by what was typed into it.
+    if (auto* edit = static_cast<CEditUI*>(m_pControl->GetInterface(L"Edit")))
+        return edit->GetPromptText();
+    // A row or a button made of labels is named by what it shows, a pause between its parts.
+    if (m_pControl->GetText().empty() &&
+        (role == AccRole::PushButton || role == AccRole::ListItem || role == AccRole::Dialog)) {
+        // A dialog by its title, the first text it shows.
+        std::wstring name;
+        CollectTexts(m_pControl, name, 0, role == AccRole::Dialog);
+        return name;
+    }
     return m_pControl->GetText();
 }
 
@@ -190,7 +281,11 @@ uint32_t CAccProxyObject::GetAccState()
         state |= kQAccStateUnavailable;
     if (!m_pControl->IsVisible() || !IsWindowShown(m_pControl))
         state |= kQAccStateInvisible;
-    if (IsInteractive(role) || m_pControl->IsTabStop())
+    else if (role != AccRole::Window && IsCovered(m_pControl))
+        state |= kQAccStateOffscreen;
+    if (role == AccRole::Window && m_pControl->GetManager() && m_pControl->GetManager()->IsWindowActive())
+        state |= kQAccStateActive;
+    if (IsInteractive(role) || m_pControl->IsTabStop() || TakesTaps(m_pControl, role))
         state |= kQAccStateFocusable;
     if (m_pControl->IsFocused())
         state |= kQAccStateFocused;
@@ -249,26 +344,52 @@ bool CAccProxyObject::GetAccLocation(RECT& screenRect)
 
 std::wstring CAccProxyObject::GetAccDefaultAction()
 {
-    switch (m_pControl ? GetRole() : AccRole::Client) {
+    const AccRole role = m_pControl ? GetRole() : AccRole::Client;
+    switch (role) {
     case AccRole::PushButton:
     case AccRole::CheckButton:
     case AccRole::RadioButton:
         return L"click";
     case AccRole::ListItem:
+    case AccRole::Edit:
         return L"activate";
     default:
-        return {};
+        return m_pControl && TakesTaps(m_pControl, role) ? L"click" : L"";
     }
+}
+
+bool CAccProxyObject::TapControl()
+{
+    CPaintManagerUI* manager = m_pControl->GetManager();
+    const HWND hwnd = manager ? manager->GetPaintWindow() : nullptr;
+    const RECT r = VisibleRect(m_pControl);
+    if (!hwnd || r.right <= r.left || IsCovered(m_pControl))
+        return false;
+    // Down and up at the control's middle, through the window as a finger's come.
+    const POINT at = Middle(r);
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    const UINT flags = POINTER_MESSAGE_FLAG_PRIMARY;
+    return win::PostMessage(hwnd, WM_POINTERDOWN, MAKEWPARAM(kActionPointerId, flags | POINTER_MESSAGE_FLAG_INCONTACT),
+                            where) &&
+           win::PostMessage(hwnd, WM_POINTERUP, MAKEWPARAM(kActionPointerId, flags), where);
 }
 
 bool CAccProxyObject::DoAccDefaultAction()
 {
-    if (!m_pControl || !m_pControl->IsVisible() || !m_pControl->IsEnabled() || !IsWindowShown(m_pControl))
+    if (!m_pControl || !m_pControl->IsVisible() || !m_pControl->IsEnabled() || !IsWindowShown(m_pControl) ||
+        (GetAccState() & kQAccStateOffscreen))
         return false;
-    switch (GetRole()) {
+    const AccRole role = GetRole();
+    // A button laid out of other controls, an entry and whatever a page listens to for touches
+    // (a button too: its page may act on the finger's release) is pressed as a finger presses it.
+    if (role == AccRole::Edit || m_pControl->GetInterface(L"ButtonLayout") || !m_pControl->OnEvent.IsEmpty())
+        return TapControl();
+    switch (role) {
     case AccRole::PushButton:
     case AccRole::CheckButton:
     case AccRole::RadioButton:
+        // The press shows as a tap's does: the control is painted again.
+        m_pControl->Invalidate();
         return m_pControl->Activate();
     case AccRole::ListItem: {
         // What a tap on the row does: the click, then the row chosen.
@@ -283,6 +404,94 @@ bool CAccProxyObject::DoAccDefaultAction()
     default:
         return false;
     }
+}
+
+CEditUI* CAccProxyObject::Edit() const
+{
+    return m_pControl ? static_cast<CEditUI*>(m_pControl->GetInterface(L"Edit")) : nullptr;
+}
+
+bool CAccProxyObject::GetAccText(std::wstring& text)
+{
+    CEditUI* edit = Edit();
+    if (!edit)
+        return false;
+    // A password is read as the bullets it shows: its length, never its characters.
+    text = edit->IsPasswordMode() ? std::wstring(edit->GetText().size(), L'\u2022') : edit->GetText();
+    return true;
+}
+
+int CAccProxyObject::GetAccCaret()
+{
+    CEditUI* edit = Edit();
+    return edit ? edit->GetCaretPos() : -1;
+}
+
+bool CAccProxyObject::SetAccCaret(int offset)
+{
+    CEditUI* edit = Edit();
+    if (!edit)
+        return false;
+    edit->SetCaretPos(offset);
+    return true;
+}
+
+bool CAccProxyObject::SetAccTextContents(const std::wstring& text)
+{
+    CEditUI* edit = Edit();
+    if (!edit || edit->IsReadOnly() || !edit->IsEnabled())
+        return false;
+    edit->SetSelAll();
+    edit->ReplaceSel(text);
+    return true;
+}
+
+bool CAccProxyObject::InsertAccText(int offset, const std::wstring& text)
+{
+    CEditUI* edit = Edit();
+    if (!edit || edit->IsReadOnly() || !edit->IsEnabled())
+        return false;
+    edit->SetSel(offset, offset);
+    edit->ReplaceSel(text);
+    return true;
+}
+
+bool CAccProxyObject::DeleteAccText(int start, int end)
+{
+    CEditUI* edit = Edit();
+    if (!edit || edit->IsReadOnly() || !edit->IsEnabled() || end <= start)
+        return false;
+    edit->SetSel(start, end);
+    edit->ReplaceSel(L"");
+    return true;
+}
+
+void CAccProxyObject::OnTextChanged()
+{
+    CEditUI* edit = Edit();
+    if (!edit)
+        return;
+    const std::wstring& now = edit->GetText();
+    if (now == m_toldText)
+        return;
+    // What went and what came: the part between the common start and the common end.
+    size_t head = 0;
+    while (head < now.size() && head < m_toldText.size() && now[head] == m_toldText[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < now.size() - head && tail < m_toldText.size() - head &&
+           now[now.size() - 1 - tail] == m_toldText[m_toldText.size() - 1 - tail])
+        ++tail;
+    const std::wstring removed = m_toldText.substr(head, m_toldText.size() - head - tail);
+    const std::wstring inserted = now.substr(head, now.size() - head - tail);
+    m_toldText = now;
+    QAccNotifyTextChanged(this, static_cast<int>(head), removed, inserted);
+}
+
+void CAccProxyObject::OnCaretMoved()
+{
+    if (CEditUI* edit = Edit())
+        QAccNotifyCaretMoved(this, edit->GetCaretPos());
 }
 
 bool IsAccSupportEnabled()

@@ -29,7 +29,8 @@ enum class AccRole {
     Grouping,
     PageTabList,
     Alert,
-    Window
+    Window,
+    Dialog
 };
 
 class CAccProxyObject : public IQAccNode {
@@ -74,8 +75,22 @@ public:
     // Buttons, check boxes and options are clicked, list rows activated, as a tap does.
     std::wstring GetAccDefaultAction() override;
     bool DoAccDefaultAction() override;
+    // An entry's text (a password's as bullets), caret and editing.
+    bool GetAccText(std::wstring& text) override;
+    int GetAccCaret() override;
+    bool SetAccCaret(int offset) override;
+    bool SetAccTextContents(const std::wstring& text) override;
+    bool InsertAccText(int offset, const std::wstring& text) override;
+    bool DeleteAccText(int start, int end) override;
+
+    // The entry's text changed (typing, a page's SetText): readers are told what went and came.
+    void OnTextChanged();
+    void OnCaretMoved();
 
 private:
+    bool TapControl();
+    [[nodiscard]] class CEditUI* Edit() const;
+
     CControlUI* m_pControl;
     LONG m_childId;
     int m_nLabelType = 0;
@@ -83,6 +98,7 @@ private:
     bool m_hasName = false;
     AccRole m_role = AccRole::Client;
     bool m_hasRole = false;
+    std::wstring m_toldText; // an entry's text as readers were last told it
 };
 
 // The proxy of a label (the type setter lives on every proxy).

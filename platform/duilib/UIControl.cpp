@@ -687,6 +687,16 @@ bool CControlUI::DrawImage(cairo_t* cr, const std::wstring& image, const RECT* d
     return false;
 }
 
+void CControlUI::SetAccessibleName(const std::wstring& name)
+{
+    if (name == m_sAccName)
+        return;
+    const std::wstring before = m_pAccProxy ? m_pAccProxy->GetDisplayName() : std::wstring();
+    m_sAccName = name;
+    if (m_pAccProxy && m_pAccProxy->GetDisplayName() != before)
+        QAccNotifyNameChanged(m_pAccProxy.get());
+}
+
 CAccProxyObject* CControlUI::GetAccProxyObject()
 {
     if (!m_pAccProxy)

@@ -175,7 +175,8 @@ public:
 
     // Accessibility.
     [[nodiscard]] const std::wstring& GetAccessibleName() const { return m_sAccName; }
-    void SetAccessibleName(const std::wstring& name) { m_sAccName = name; }
+    // Readers are told when the name they hear changes.
+    void SetAccessibleName(const std::wstring& name);
     // Created on first use; owned by the control.
     CAccProxyObject* GetAccProxyObject();
 

@@ -1,5 +1,7 @@
 #include "duilib/UIEdit.h"
 
+#include "duilib/UIAccessibility.h"
+
 #include <algorithm>
 #include <cwctype>
 
@@ -49,6 +51,19 @@ void CEditUI::SetText(const std::wstring& text)
     m_iCaret = static_cast<int>(m_sText.size());
     m_iSelAnchor = -1;
     Invalidate();
+    TellAccessibility();
+}
+
+void CEditUI::TellAccessibility()
+{
+    CAccProxyObject* proxy = GetAccProxyObject();
+    if (!proxy)
+        return;
+    proxy->OnTextChanged();
+    if (m_iCaret != m_iAccCaret) {
+        m_iAccCaret = m_iCaret;
+        proxy->OnCaretMoved();
+    }
 }
 
 void CEditUI::SetEnabled(bool enabled)
@@ -97,6 +112,7 @@ void CEditUI::SetCaretPos(int pos)
     m_iCaret = std::clamp(pos, 0, static_cast<int>(m_sText.size()));
     m_iSelAnchor = -1;
     Invalidate();
+    TellAccessibility();
 }
 
 void CEditUI::SetSel(int start, int end)
@@ -112,6 +128,7 @@ void CEditUI::SetSel(int start, int end)
     if (m_iSelAnchor == m_iCaret)
         m_iSelAnchor = -1;
     Invalidate();
+    TellAccessibility();
 }
 
 void CEditUI::SetSelAll()
@@ -183,6 +200,7 @@ void CEditUI::ReplaceSel(const std::wstring& text, bool sendNotify)
 void CEditUI::TextChanged()
 {
     Invalidate();
+    TellAccessibility();
     if (m_pManager)
         m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
 }

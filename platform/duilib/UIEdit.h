@@ -90,6 +90,8 @@ protected:
     void DeleteRange(int start, int end);
     void TextChanged();
     bool HandleKeyDown(TEventUI& event);
+    // Readers are told of the text and the caret as they now are.
+    void TellAccessibility();
 
     int m_iMaxChar = 0;
     bool m_bReadOnly = false;
@@ -99,6 +101,7 @@ protected:
     std::wstring m_sPromptText;
     DWORD m_dwPromptTextColor = 0xFFA0A0A0;
     int m_iCaret = 0;
+    int m_iAccCaret = -1;  // the caret readers were last told of
     int m_iSelAnchor = -1; // -1: no selection
     UINT m_uButtonState = 0;
     bool m_bWantReturn = false;

@@ -146,6 +146,7 @@ CPaintManagerUI::~CPaintManagerUI()
         LoopBridge::KillTimer(m_paintTimer);
     m_asyncNotify.clear();
     std::erase(Managers(), this);
+    QAccNotifyTopLevelChanged();
 
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;
@@ -272,6 +273,8 @@ bool CPaintManagerUI::AttachDialog(CControlUI* root)
     root->SetManager(this, nullptr, true);
     m_bFirstLayout = true;
     NeedUpdate();
+    // The window is in the accessible tree from now on.
+    QAccNotifyTopLevelChanged();
     return true;
 }
 
@@ -500,12 +503,28 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_PAINT:
         Paint();
         return true;
+    case WM_SETFOCUS:
+        SetWindowActive(true);
+        return false;
     case WM_KILLFOCUS:
         SetFocus(nullptr);
+        SetWindowActive(false);
         return false;
     default:
         return false;
     }
+}
+
+void CPaintManagerUI::SetWindowActive(bool active)
+{
+    if (m_bWindowActive == active)
+        return;
+    m_bWindowActive = active;
+    // Readers follow the keyboard by the window that has it, then by the control focused there.
+    if (m_pRoot)
+        QAccNotifyWindowActivated(m_pRoot->GetAccProxyObject(), active);
+    if (active && m_pFocus)
+        QAccNotifyFocus(m_pFocus->GetAccProxyObject());
 }
 
 bool CPaintManagerUI::TranslateMessage(const MSG* msg)

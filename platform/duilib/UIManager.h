@@ -111,6 +111,9 @@ public:
 
     // Focus and capture.
     [[nodiscard]] CControlUI* GetFocus() const { return m_pFocus; }
+    // Whether the window has the keyboard (its focus messages say so).
+    [[nodiscard]] bool IsWindowActive() const { return m_bWindowActive; }
+    void SetWindowActive(bool active);
     void SetFocus(CControlUI* control);
     // Moves the focus to the next (or previous) tab stop; false when there is none.
     bool SetNextTabControl(bool forward = true);
@@ -222,6 +225,7 @@ private:
     int m_nDPI = 96;
     CControlUI* m_pRoot = nullptr; // owned
     CControlUI* m_pFocus = nullptr;
+    bool m_bWindowActive = false;
     CControlUI* m_pEventHover = nullptr;
     std::map<UINT, CControlUI*> m_captures;
     POINT m_ptLastMouse{0, 0};

@@ -1,5 +1,7 @@
 #include "keyboard/OnScreenKeyboard.h"
 
+#include "reslib/reslib.h"
+
 #include "duilib/UIWindowWnd.h"
 #include "duilib/UIlib.h"
 #include "win/Log.h"
@@ -11,6 +13,23 @@
 namespace kbd {
 
 namespace {
+
+// The string-table ids of the spoken names of the keys that show a symbol; 0 for other keys.
+unsigned int SpokenNameId(const std::wstring& label)
+{
+    using K = kbd::OnScreenKeyboard;
+    if (label == K::kShift)
+        return 3900;
+    if (label == K::kBackspace)
+        return 3901;
+    if (label == K::kEnter)
+        return 3902;
+    if (label == K::kSpace)
+        return 3903;
+    if (label == K::kHide)
+        return 3904;
+    return 0;
+}
 
 constexpr const wchar_t* kClassName = L"QBTOnScreenKeyboard";
 
@@ -147,6 +166,9 @@ public:
                 key->SetUserData(label);
                 key->SetText(label == OnScreenKeyboard::kSpace ? L"" : label);
                 key->SetName(L"Keyboard_Key_" + label);
+                // A key that shows a symbol is spoken by the name of what it does.
+                if (const unsigned int id = SpokenNameId(label))
+                    key->GetAccProxyObject()->SetDisplayName(LoadStringFromRes(id).GetString());
                 key->SetFont(special ? kSpecialFont : kCharFont);
                 key->SetTextColor(kText);
                 const bool primary = label == OnScreenKeyboard::kEnter;

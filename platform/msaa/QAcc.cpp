@@ -93,12 +93,15 @@ int RoleForKind(int kind)
     return kind == kQAccProxyKindMenu ? kQAccRoleMenuPopup : kQAccRoleClient;
 }
 
-void Remember(IQAccNode* node, QAccEvent::Kind kind, uint32_t state = 0, bool on = false)
+void Remember(IQAccNode* node, QAccEvent::Kind kind, uint32_t state = 0, bool on = false, std::wstring text = {},
+              int offset = 0)
 {
     QAccEvent event;
     event.kind = kind;
     event.state = state;
     event.on = on;
+    event.text = std::move(text);
+    event.offset = offset;
     if (node) {
         event.name = node->GetAccName();
         event.role = node->GetAccRole();
@@ -372,6 +375,51 @@ void QAccNotifyTopLevelChanged()
 {
     Remember(nullptr, QAccEvent::Kind::TopLevelChanged);
     qacc::BackendTopLevelChanged();
+}
+
+void QAccNotifyChildAdded(IQAccNode* parent, IQAccNode* child, int index)
+{
+    if (!parent || !child)
+        return;
+    Remember(parent, QAccEvent::Kind::ChildrenChanged, 0, true, {}, index);
+    qacc::BackendChildrenChanged(parent, child, index, true);
+}
+
+void QAccNotifyChildRemoved(IQAccNode* parent, IQAccNode* child, int index)
+{
+    if (!parent || !child)
+        return;
+    Remember(parent, QAccEvent::Kind::ChildrenChanged, 0, false, {}, index);
+    qacc::BackendChildrenChanged(parent, child, index, false);
+}
+
+void QAccNotifyTextChanged(IQAccNode* node, int offset, const std::wstring& removed, const std::wstring& inserted)
+{
+    if (!node || (removed.empty() && inserted.empty()))
+        return;
+    // A password's characters go out as bullets, as it draws them.
+    const bool secret = (node->GetAccState() & kQAccStateProtected) != 0;
+    const auto shown = [secret](const std::wstring& text) {
+        return secret ? std::wstring(text.size(), L'\u2022') : text;
+    };
+    Remember(node, QAccEvent::Kind::TextChanged, 0, !inserted.empty(), shown(inserted), offset);
+    qacc::BackendTextChanged(node, offset, shown(removed), shown(inserted));
+}
+
+void QAccNotifyCaretMoved(IQAccNode* node, int offset)
+{
+    if (!node)
+        return;
+    Remember(node, QAccEvent::Kind::CaretMoved, 0, false, {}, offset);
+    qacc::BackendCaretMoved(node, offset);
+}
+
+void QAccNotifyWindowActivated(IQAccNode* window, bool active)
+{
+    if (!window)
+        return;
+    Remember(window, QAccEvent::Kind::WindowActivated, kQAccStateActive, active);
+    qacc::BackendWindowActivated(window, active);
 }
 
 std::vector<QAccEvent> QAccGetLastEvents()

@@ -66,6 +66,7 @@ constexpr int kQAccRoleClient = 0x0A;
 constexpr int kQAccRoleMenuPopup = 0x0B;
 constexpr int kQAccRoleMenuItem = 0x0C;
 constexpr int kQAccRoleApplication = 0x0E;
+constexpr int kQAccRoleDialog = 0x12;
 constexpr int kQAccRoleGrouping = 0x14;
 constexpr int kQAccRoleSeparator = 0x15;
 constexpr int kQAccRoleList = 0x21;
@@ -92,6 +93,8 @@ constexpr uint32_t kQAccStateInvisible = 0x8000;
 constexpr uint32_t kQAccStateOffscreen = 0x10000;
 constexpr uint32_t kQAccStateFocusable = 0x100000;
 constexpr uint32_t kQAccStateProtected = 0x20000000;
+// A window that has the keyboard (the program's own bit: the window's frame is then active).
+constexpr uint32_t kQAccStateActive = 0x80000000;
 
 // One object of the accessible tree, as a screen reader asks about it. Implementations tell the
 // library when they go (QAccNodeGone) and when their name or states change.
@@ -115,6 +118,40 @@ public:
     virtual std::wstring GetAccDefaultAction() { return {}; }
     // Does it, as a finger on the object would; false when the object cannot act now.
     virtual bool DoAccDefaultAction() { return false; }
+
+    // Text of an entry, as a reader reads it character by character (a password's as bullets,
+    // never its content); false for an object without text to read that way.
+    virtual bool GetAccText(std::wstring& text)
+    {
+        (void)text;
+        return false;
+    }
+    // The caret as a character index; -1 without one.
+    virtual int GetAccCaret() { return -1; }
+    virtual bool SetAccCaret(int offset)
+    {
+        (void)offset;
+        return false;
+    }
+    // Editing as a reader asks for it (typing, deleting, pasting); false for text that cannot be
+    // edited now.
+    virtual bool SetAccTextContents(const std::wstring& text)
+    {
+        (void)text;
+        return false;
+    }
+    virtual bool InsertAccText(int offset, const std::wstring& text)
+    {
+        (void)offset;
+        (void)text;
+        return false;
+    }
+    virtual bool DeleteAccText(int start, int end)
+    {
+        (void)start;
+        (void)end;
+        return false;
+    }
 
 protected:
     virtual ~IQAccNode() = default;
@@ -200,8 +237,17 @@ void QAccNotifyStateChanged(IQAccNode* node, uint32_t state, bool on);
 // again, which screen readers speak.
 void QAccNotifyAlert(IQAccNode* node);
 void QAccNotifyFocus(IQAccNode* node);
-// A top-level object appeared or went (a menu opened or closed).
+// A top-level object appeared or went (a window or a menu opened or closed): the application's
+// children are compared with what was last told and the difference is sent.
 void QAccNotifyTopLevelChanged();
+// A child object came into the parent (index: its place there) or is about to go from it.
+void QAccNotifyChildAdded(IQAccNode* parent, IQAccNode* child, int index);
+void QAccNotifyChildRemoved(IQAccNode* parent, IQAccNode* child, int index);
+// Text was taken out of (removed) and put into (inserted) an entry at offset; the caret moved.
+void QAccNotifyTextChanged(IQAccNode* node, int offset, const std::wstring& removed, const std::wstring& inserted);
+void QAccNotifyCaretMoved(IQAccNode* node, int offset);
+// A top-level window got the keyboard (active) or lost it.
+void QAccNotifyWindowActivated(IQAccNode* window, bool active);
 
 // What screen readers were told last, kept with or without a bus (newest last, at most 32).
 struct QAccEvent {
@@ -210,13 +256,19 @@ struct QAccEvent {
         StateChanged,
         Alert,
         Focus,
-        TopLevelChanged
+        TopLevelChanged,
+        ChildrenChanged,
+        TextChanged,
+        CaretMoved,
+        WindowActivated
     };
     Kind kind{Kind::NameChanged};
     std::wstring name;
     int role{0};
     uint32_t state{0};
     bool on{false};
+    std::wstring text; // text events: what was inserted (a password's as bullets)
+    int offset{0};     // text and caret events
 };
 [[nodiscard]] std::vector<QAccEvent> QAccGetLastEvents();
 void QAccClearLastEvents();
@@ -234,6 +286,20 @@ void QAccStartBridgeWhenBusReachable(std::function<void(bool connected)> done = 
 // Leaves the bus (also done by the last QAccTermModule).
 void QAccStopBridge();
 
+// A key as the keyboard gave it, before the program acts on it. Screen readers listen to keys on
+// the bus (their commands, and keys they take for themselves): while the bridge is up, every key
+// goes to them first, and a key a reader consumed never reaches the program.
+struct QAccKey {
+    bool down{true};
+    uint32_t keysym{0};    // X keysym ("KP_Insert" 0xff9e, "a" 0x61)
+    uint16_t keycode{0};   // X hardware key code
+    uint32_t modifiers{0}; // X modifier mask (Shift 1, Lock 2, Control 4, Mod1 8, Mod2 16 ...)
+    uint32_t timeMs{0};
+    std::string text; // UTF-8, what the key types; empty for keys that type nothing
+};
+// True when a listener consumed the key (the program then ignores it).
+[[nodiscard]] bool QAccSnoopKey(const QAccKey& key);
+
 // How the tree reads as ATK objects, without a bus (tests; false in a build without ATK).
 struct QAccAtkView {
     std::string role;                // ATK's role name, as "push button"
@@ -243,6 +309,8 @@ struct QAccAtkView {
     std::string parentRole; // "application" for a top-level object
     RECT extents{};         // the component's screen extents; all -1 without a place
     std::string action;     // the first action's name, empty when there is none
+    bool hasText{false};    // the text interface
+    std::string text;       // what it gives, UTF-8
 };
 // Does the node's first ATK action as the bridge would (the press runs from the UI loop, after
 // the call returned); false when it has none (tests; false in a build without ATK).

@@ -24,6 +24,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "win/KeySnoop.h"
 #include "win/MessageLoop.h"
 
 // ----- The ATK object of one node --------------------------------------------------------------
@@ -43,6 +44,7 @@ struct QbtAccessibleClass {
 };
 
 GType qbt_accessible_get_type();
+GType qbt_accessible_text_get_type();
 
 #define QBT_ACCESSIBLE(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), qbt_accessible_get_type(), QbtAccessible))
 
@@ -56,6 +58,8 @@ QbtAccessible* g_application = nullptr;
 bool g_connected = false;
 
 AtkObject* ApplicationObject();
+void TellTopLevelChanges();
+std::vector<IQAccNode*>& ToldTopLevels();
 
 // The ATK object of node, made on first use; the map keeps one reference until the node goes.
 AtkObject* ObjectFor(IQAccNode* node)
@@ -65,7 +69,9 @@ AtkObject* ObjectFor(IQAccNode* node)
     auto& objects = Objects();
     if (const auto it = objects.find(node); it != objects.end())
         return ATK_OBJECT(it->second);
-    auto* object = QBT_ACCESSIBLE(g_object_new(qbt_accessible_get_type(), nullptr));
+    // Entries read as text as well; a node keeps the kind it had when first asked for.
+    const GType type = node->GetAccRole() == kQAccRoleText ? qbt_accessible_text_get_type() : qbt_accessible_get_type();
+    auto* object = QBT_ACCESSIBLE(g_object_new(type, nullptr));
     object->node = node;
     objects.emplace(node, object);
     return ATK_OBJECT(object);
@@ -88,8 +94,10 @@ struct RoleRow {
 };
 
 // The tree's roles as ATK names them; the main window and pop-ups are both frames to a reader.
+// Announcements are notifications: a reader speaks one as it comes into view.
 constexpr RoleRow kRoles[] = {
-    {kQAccRoleAlert, ATK_ROLE_ALERT},
+    {kQAccRoleAlert, ATK_ROLE_NOTIFICATION},
+    {kQAccRoleDialog, ATK_ROLE_DIALOG},
     {kQAccRoleWindow, ATK_ROLE_FRAME},
     {kQAccRoleClient, ATK_ROLE_PANEL},
     {kQAccRoleMenuPopup, ATK_ROLE_MENU},
@@ -130,7 +138,7 @@ constexpr StateRow kStates[] = {
     {kQAccStateFocused, ATK_STATE_FOCUSED},  {kQAccStateFocusable, ATK_STATE_FOCUSABLE},
     {kQAccStateChecked, ATK_STATE_CHECKED},  {kQAccStateSelected, ATK_STATE_SELECTED},
     {kQAccStatePressed, ATK_STATE_PRESSED},  {kQAccStateReadOnly, ATK_STATE_READ_ONLY},
-    {kQAccStateHotTracked, ATK_STATE_ARMED},
+    {kQAccStateHotTracked, ATK_STATE_ARMED}, {kQAccStateActive, ATK_STATE_ACTIVE},
 };
 
 void AddStates(AtkStateSet* set, int role, uint32_t state)
@@ -363,6 +371,151 @@ void ActionInit(gpointer iface, gpointer)
     action->get_name = GetActionName;
 }
 
+// --- what an entry holds (AtkText, AtkEditableText) ---
+
+std::wstring TextOf(QbtAccessible* self)
+{
+    std::wstring text;
+    if (!self->application && self->node)
+        (void)self->node->GetAccText(text);
+    return text;
+}
+
+gint Clamp(gint offset, gint size)
+{
+    return offset < 0 ? 0 : (offset > size ? size : offset);
+}
+
+// Characters start to end (-1: the end), UTF-8, newly allocated.
+gchar* Slice(const std::wstring& text, gint start, gint end)
+{
+    const gint size = static_cast<gint>(text.size());
+    start = Clamp(start, size);
+    end = end < 0 ? size : Clamp(end, size);
+    if (end < start)
+        end = start;
+    return g_strdup(Utf8(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))).c_str());
+}
+
+gchar* TextGetText(AtkText* text, gint start, gint end)
+{
+    return Slice(TextOf(QBT_ACCESSIBLE(text)), start, end);
+}
+
+gint TextGetCharacterCount(AtkText* text)
+{
+    return static_cast<gint>(TextOf(QBT_ACCESSIBLE(text)).size());
+}
+
+gint TextGetCaretOffset(AtkText* text)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(text);
+    return self->node ? self->node->GetAccCaret() : -1;
+}
+
+gboolean TextSetCaretOffset(AtkText* text, gint offset)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(text);
+    return self->node && self->node->SetAccCaret(offset) ? TRUE : FALSE;
+}
+
+gunichar TextGetCharacterAtOffset(AtkText* text, gint offset)
+{
+    const std::wstring content = TextOf(QBT_ACCESSIBLE(text));
+    return offset >= 0 && static_cast<size_t>(offset) < content.size()
+               ? static_cast<gunichar>(content[static_cast<size_t>(offset)])
+               : 0;
+}
+
+// The piece of the text around offset: a character, a word (with the spaces after it), or the
+// whole single line for every larger unit.
+gchar* TextGetStringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end)
+{
+    const std::wstring content = TextOf(QBT_ACCESSIBLE(text));
+    const gint size = static_cast<gint>(content.size());
+    const gint at = Clamp(offset, size);
+    gint from = 0, to = size;
+    if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
+        from = at;
+        to = at < size ? at + 1 : at;
+    } else if (granularity == ATK_TEXT_GRANULARITY_WORD) {
+        from = at;
+        while (from > 0 && content[static_cast<size_t>(from - 1)] != L' ')
+            --from;
+        to = at;
+        while (to < size && content[static_cast<size_t>(to)] != L' ')
+            ++to;
+        while (to < size && content[static_cast<size_t>(to)] == L' ')
+            ++to;
+    }
+    if (start)
+        *start = from;
+    if (end)
+        *end = to;
+    return Slice(content, from, to);
+}
+
+gchar* TextGetTextAtOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
+{
+    AtkTextGranularity granularity = ATK_TEXT_GRANULARITY_LINE;
+    if (boundary == ATK_TEXT_BOUNDARY_CHAR)
+        granularity = ATK_TEXT_GRANULARITY_CHAR;
+    else if (boundary == ATK_TEXT_BOUNDARY_WORD_START || boundary == ATK_TEXT_BOUNDARY_WORD_END)
+        granularity = ATK_TEXT_GRANULARITY_WORD;
+    return TextGetStringAtOffset(text, offset, granularity, start, end);
+}
+
+gint TextGetSelectionCount(AtkText*)
+{
+    return 0;
+}
+
+void TextInit(gpointer iface, gpointer)
+{
+    auto* text = static_cast<AtkTextIface*>(iface);
+    text->get_text = TextGetText;
+    text->get_character_count = TextGetCharacterCount;
+    text->get_caret_offset = TextGetCaretOffset;
+    text->set_caret_offset = TextSetCaretOffset;
+    text->get_character_at_offset = TextGetCharacterAtOffset;
+    text->get_string_at_offset = TextGetStringAtOffset;
+    text->get_text_at_offset = TextGetTextAtOffset;
+    text->get_n_selections = TextGetSelectionCount;
+}
+
+void EditSetContents(AtkEditableText* text, const gchar* contents)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(text);
+    if (self->node)
+        (void)self->node->SetAccTextContents(Bsx::Utf8ToWide(contents ? contents : ""));
+}
+
+void EditInsert(AtkEditableText* text, const gchar* string, gint length, gint* position)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(text);
+    if (!self->node || !string || !position)
+        return;
+    const std::string bytes = length < 0 ? std::string(string) : std::string(string, static_cast<size_t>(length));
+    const std::wstring inserted = Bsx::Utf8ToWide(bytes);
+    if (self->node->InsertAccText(*position, inserted))
+        *position += static_cast<gint>(inserted.size());
+}
+
+void EditDelete(AtkEditableText* text, gint start, gint end)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(text);
+    if (self->node)
+        (void)self->node->DeleteAccText(start, end);
+}
+
+void EditableInit(gpointer iface, gpointer)
+{
+    auto* edit = static_cast<AtkEditableTextIface*>(iface);
+    edit->set_text_contents = EditSetContents;
+    edit->insert_text = EditInsert;
+    edit->delete_text = EditDelete;
+}
+
 void Finalize(GObject* object)
 {
     QbtAccessible* self = QBT_ACCESSIBLE(object);
@@ -370,7 +523,8 @@ void Finalize(GObject* object)
     self->nameCache = nullptr;
     g_free(self->actionCache);
     self->actionCache = nullptr;
-    G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->finalize(object);
+    // The base type's parent, also for an entry's object (whose own parent is the base type).
+    G_OBJECT_CLASS(g_type_class_peek_parent(g_type_class_peek(qbt_accessible_get_type())))->finalize(object);
 }
 
 void ClassInit(gpointer klass, gpointer)
@@ -408,6 +562,26 @@ GType qbt_accessible_get_type()
         g_type_add_interface_static(registered, ATK_TYPE_COMPONENT, &component);
         const GInterfaceInfo action{ActionInit, nullptr, nullptr};
         g_type_add_interface_static(registered, ATK_TYPE_ACTION, &action);
+        // The window signals (activate, deactivate) that readers follow the keyboard by.
+        const GInterfaceInfo window{nullptr, nullptr, nullptr};
+        g_type_add_interface_static(registered, ATK_TYPE_WINDOW, &window);
+        return registered;
+    }();
+    return type;
+}
+
+GType qbt_accessible_text_get_type()
+{
+    static const GType type = [] {
+        GTypeInfo info{};
+        info.class_size = sizeof(QbtAccessibleClass);
+        info.instance_size = sizeof(QbtAccessible);
+        const GType registered =
+            g_type_register_static(qbt_accessible_get_type(), "QbtAccessibleText", &info, GTypeFlags(0));
+        const GInterfaceInfo text{TextInit, nullptr, nullptr};
+        g_type_add_interface_static(registered, ATK_TYPE_TEXT, &text);
+        const GInterfaceInfo editable{EditableInit, nullptr, nullptr};
+        g_type_add_interface_static(registered, ATK_TYPE_EDITABLE_TEXT, &editable);
         return registered;
     }();
     return type;
@@ -474,6 +648,31 @@ AtkObject* GetRoot()
     return ApplicationObject();
 }
 
+struct KeyListener {
+    AtkKeySnoopFunc listener;
+    gpointer data;
+};
+
+std::map<guint, KeyListener>& KeyListeners()
+{
+    static std::map<guint, KeyListener> listeners;
+    return listeners;
+}
+
+// The bridge's key snooper: it hands every key to the readers on the bus, which may keep it.
+guint AddKeyEventListener(AtkKeySnoopFunc listener, gpointer data)
+{
+    static guint nextId = 1;
+    const guint id = nextId++;
+    KeyListeners()[id] = KeyListener{listener, data};
+    return id;
+}
+
+void RemoveKeyEventListener(guint id)
+{
+    KeyListeners().erase(id);
+}
+
 const gchar* GetToolkitName()
 {
     return "qbt";
@@ -497,6 +696,8 @@ void InstallToolkit()
     util->get_toolkit_version = GetToolkitVersion;
     util->add_global_event_listener = AddGlobalEventListener;
     util->remove_global_event_listener = RemoveGlobalEventListener;
+    util->add_key_event_listener = AddKeyEventListener;
+    util->remove_key_event_listener = RemoveKeyEventListener;
     if (qacc::ApplicationName().empty())
         QAccSetApplicationName(Bsx::Utf8ToWide(std::string(program_invocation_short_name)));
 }
@@ -663,6 +864,7 @@ void StopBridge()
     if (!g_connected)
         return;
     g_connected = false;
+    win::SetKeySnooper({});
     Bridge().cleanup();
     win::MessageLoop::Current()->SetPollSource(nullptr);
     ContextSource().reset();
@@ -690,6 +892,20 @@ bool StartBridgeNow()
     }
     g_connected = true;
     QBT_LOG(1) << "QAcc: on the accessibility bus";
+    // Every key goes to the readers first.
+    win::SetKeySnooper([](const win::SnoopedKey& key) {
+        QAccKey k;
+        k.down = key.down;
+        k.keysym = key.keysym;
+        k.keycode = key.keycode;
+        k.modifiers = key.modifiers;
+        k.timeMs = key.timeMs;
+        k.text = key.text;
+        return QAccSnoopKey(k);
+    });
+    // Windows made before the bridge came are told as the application's children now.
+    ToldTopLevels().clear();
+    TellTopLevelChanges();
     return true;
 }
 
@@ -724,6 +940,42 @@ void Describe(AtkObject* object, QAccAtkView& view)
     const gchar* action =
         atk_action_get_n_actions(ATK_ACTION(object)) > 0 ? atk_action_get_name(ATK_ACTION(object), 0) : nullptr;
     view.action = action ? action : "";
+    view.hasText = ATK_IS_TEXT(object);
+    if (view.hasText) {
+        gchar* text = atk_text_get_text(ATK_TEXT(object), 0, -1);
+        view.text = text ? text : "";
+        g_free(text);
+    }
+}
+
+// The application's children as readers were last told them.
+std::vector<IQAccNode*>& ToldTopLevels()
+{
+    static std::vector<IQAccNode*> nodes;
+    return nodes;
+}
+
+// Tells the readers what came into and went out of the application since they were last told.
+void TellTopLevelChanges()
+{
+    std::vector<IQAccNode*>& told = ToldTopLevels();
+    const std::vector<IQAccNode*> now = QAccGetTopLevelNodes();
+    if (!g_connected) {
+        told = now;
+        return;
+    }
+    for (size_t i = told.size(); i-- > 0;) {
+        if (std::find(now.begin(), now.end(), told[i]) != now.end())
+            continue;
+        if (AtkObject* gone = ExistingObjectFor(told[i]))
+            g_signal_emit_by_name(ApplicationObject(), "children-changed::remove", static_cast<guint>(i), gone);
+    }
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (std::find(told.begin(), told.end(), now[i]) != told.end())
+            continue;
+        g_signal_emit_by_name(ApplicationObject(), "children-changed::add", static_cast<guint>(i), ObjectFor(now[i]));
+    }
+    told = now;
 }
 
 // Events reach objects the bridge can have seen; on the bus an object is made for them too, so
@@ -745,6 +997,7 @@ void NotifyState(AtkObject* object, uint32_t state, bool on)
         {kQAccStateUnavailable, ATK_STATE_ENABLED, true}, {kQAccStateUnavailable, ATK_STATE_SENSITIVE, true},
         {kQAccStateFocused, ATK_STATE_FOCUSED, false},    {kQAccStateChecked, ATK_STATE_CHECKED, false},
         {kQAccStateSelected, ATK_STATE_SELECTED, false},  {kQAccStatePressed, ATK_STATE_PRESSED, false},
+        {kQAccStateActive, ATK_STATE_ACTIVE, false},
     };
     for (const Row& row : kRows)
         if (state & row.bit)
@@ -762,9 +1015,15 @@ void qacc::BackendNodeGone(IQAccNode* node)
     if (it == objects.end())
         return;
     QbtAccessible* object = it->second;
+    // Only a window or a menu tells that it went; a control goes with its page (its parent told
+    // of its removal), and the bridge drops it from the readers' caches when it is freed.
+    const bool topLevel = !node->GetAccParent();
     objects.erase(it);
     object->node = nullptr;
-    atk_object_notify_state_change(ATK_OBJECT(object), ATK_STATE_DEFUNCT, TRUE);
+    if (topLevel && g_connected)
+        atk_object_notify_state_change(ATK_OBJECT(object), ATK_STATE_DEFUNCT, TRUE);
+    auto& told = ToldTopLevels();
+    told.erase(std::remove(told.begin(), told.end(), node), told.end());
     g_object_unref(object);
 }
 
@@ -779,14 +1038,9 @@ void qacc::BackendStateChanged(IQAccNode* node, uint32_t state, bool on)
     AtkObject* object = EventTarget(node);
     if (!object)
         return;
-    // A top-level object coming into view is a new child of the application as well.
-    if (g_connected && !node->GetAccParent() && (state & kQAccStateInvisible) && !on) {
-        const std::vector<IQAccNode*> nodes = QAccGetTopLevelNodes();
-        const auto it = std::find(nodes.begin(), nodes.end(), node);
-        if (it != nodes.end())
-            g_signal_emit_by_name(ApplicationObject(), "children-changed::add", static_cast<guint>(it - nodes.begin()),
-                                  object);
-    }
+    // A top-level object coming into view may be a new child of the application as well.
+    if (!node->GetAccParent() && (state & kQAccStateInvisible) && !on)
+        TellTopLevelChanges();
     NotifyState(object, state, on);
 }
 
@@ -807,7 +1061,51 @@ void qacc::BackendFocus(IQAccNode* node)
         atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
 }
 
-void qacc::BackendTopLevelChanged() {}
+void qacc::BackendTopLevelChanged()
+{
+    TellTopLevelChanges();
+}
+
+void qacc::BackendChildrenChanged(IQAccNode* parent, IQAccNode* child, int index, bool added)
+{
+    // Only a parent a reader has seen has children it may have counted.
+    AtkObject* object = g_connected ? ExistingObjectFor(parent) : nullptr;
+    if (!object)
+        return;
+    AtkObject* childObject = added ? ObjectFor(child) : ExistingObjectFor(child);
+    if (!childObject)
+        return;
+    g_signal_emit_by_name(object, added ? "children-changed::add" : "children-changed::remove",
+                          static_cast<guint>(index), childObject);
+}
+
+void qacc::BackendTextChanged(IQAccNode* node, int offset, const std::wstring& removed, const std::wstring& inserted)
+{
+    AtkObject* object = EventTarget(node);
+    if (!object || !ATK_IS_TEXT(object))
+        return;
+    if (!removed.empty())
+        g_signal_emit_by_name(object, "text-remove", offset, static_cast<gint>(removed.size()), Utf8(removed).c_str());
+    if (!inserted.empty())
+        g_signal_emit_by_name(object, "text-insert", offset, static_cast<gint>(inserted.size()),
+                              Utf8(inserted).c_str());
+}
+
+void qacc::BackendCaretMoved(IQAccNode* node, int offset)
+{
+    AtkObject* object = EventTarget(node);
+    if (object && ATK_IS_TEXT(object))
+        g_signal_emit_by_name(object, "text-caret-moved", offset);
+}
+
+void qacc::BackendWindowActivated(IQAccNode* window, bool active)
+{
+    AtkObject* object = EventTarget(window);
+    if (!object)
+        return;
+    atk_object_notify_state_change(object, ATK_STATE_ACTIVE, active ? TRUE : FALSE);
+    g_signal_emit_by_name(object, active ? "activate" : "deactivate");
+}
 
 void qacc::BackendShutdown()
 {
@@ -862,6 +1160,31 @@ bool QAccIsBridgeConnected()
     return g_connected;
 }
 
+bool QAccSnoopKey(const QAccKey& key)
+{
+    if (!g_connected || KeyListeners().empty())
+        return false;
+    AtkKeyEventStruct event{};
+    event.type = key.down ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = key.modifiers;
+    event.keyval = key.keysym;
+    event.length = static_cast<gint>(key.text.size());
+    event.string = const_cast<gchar*>(key.text.c_str());
+    event.keycode = key.keycode;
+    event.timestamp = key.timeMs;
+    // A listener may go while it runs: the ids are walked, not the map.
+    std::vector<guint> ids;
+    for (const auto& [id, listener] : KeyListeners())
+        ids.push_back(id);
+    bool consumed = false;
+    for (guint id : ids) {
+        const auto it = KeyListeners().find(id);
+        if (it != KeyListeners().end() && it->second.listener(&event, it->second.data))
+            consumed = true;
+    }
+    return consumed;
+}
+
 void QAccStopBridge()
 {
     StopBridge();
@@ -899,6 +1222,10 @@ void qacc::BackendStateChanged(IQAccNode*, uint32_t, bool) {}
 void qacc::BackendAlert(IQAccNode*) {}
 void qacc::BackendFocus(IQAccNode*) {}
 void qacc::BackendTopLevelChanged() {}
+void qacc::BackendChildrenChanged(IQAccNode*, IQAccNode*, int, bool) {}
+void qacc::BackendTextChanged(IQAccNode*, int, const std::wstring&, const std::wstring&) {}
+void qacc::BackendCaretMoved(IQAccNode*, int) {}
+void qacc::BackendWindowActivated(IQAccNode*, bool) {}
 void qacc::BackendShutdown() {}
 
 bool QAccHasBridgeSupport()
@@ -919,6 +1246,11 @@ bool QAccIsBridgeConnected()
 }
 
 void QAccStopBridge() {}
+
+bool QAccSnoopKey(const QAccKey&)
+{
+    return false;
+}
 
 bool QAccDescribeAtk(IQAccNode*, QAccAtkView&)
 {

@@ -14,6 +14,11 @@ void BackendStateChanged(IQAccNode* node, uint32_t state, bool on);
 void BackendAlert(IQAccNode* node);
 void BackendFocus(IQAccNode* node);
 void BackendTopLevelChanged();
+void BackendChildrenChanged(IQAccNode* parent, IQAccNode* child, int index, bool added);
+// removed and inserted are as a reader may see them (a password's as bullets).
+void BackendTextChanged(IQAccNode* node, int offset, const std::wstring& removed, const std::wstring& inserted);
+void BackendCaretMoved(IQAccNode* node, int offset);
+void BackendWindowActivated(IQAccNode* window, bool active);
 // The last QAccTermModule: the bridge goes, every ATK object is let go.
 void BackendShutdown();
 

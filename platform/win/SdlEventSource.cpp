@@ -1,5 +1,6 @@
 #include "win/SdlEventSource.h"
 
+#include "win/KeySnoop.h"
 #include "win/Log.h"
 #include "win/TopLevelWindow.h"
 #include "win/VideoSystem.h"
@@ -148,6 +149,98 @@ UINT VirtualKey(const SDL_Keysym& keysym)
 
 // The character a key press types that SDL's text events leave out (they carry printable text
 // only): the editing keys, and Ctrl+letter as its control code.
+struct SnoopKeyRow {
+    SDL_Scancode scancode;
+    uint16_t evdev;      // the Linux input code; X key codes are 8 more
+    uint32_t keysym;     // X keysym
+    uint32_t numLockSym; // on the keypad with NumLock on; 0: the same
+};
+
+// The keys a screen reader's commands use besides letters and digits (the keypad without and
+// with NumLock, the editing and arrow keys, the modifiers), with the codes X gives them.
+constexpr SnoopKeyRow kSnoopKeys[] = {
+    {SDL_SCANCODE_RETURN, 28, 0xff0d, 0},       {SDL_SCANCODE_ESCAPE, 1, 0xff1b, 0},
+    {SDL_SCANCODE_BACKSPACE, 14, 0xff08, 0},    {SDL_SCANCODE_TAB, 15, 0xff09, 0},
+    {SDL_SCANCODE_SPACE, 57, 0x20, 0},          {SDL_SCANCODE_MINUS, 12, 0x2d, 0},
+    {SDL_SCANCODE_EQUALS, 13, 0x3d, 0},         {SDL_SCANCODE_LEFTBRACKET, 26, 0x5b, 0},
+    {SDL_SCANCODE_RIGHTBRACKET, 27, 0x5d, 0},   {SDL_SCANCODE_BACKSLASH, 43, 0x5c, 0},
+    {SDL_SCANCODE_SEMICOLON, 39, 0x3b, 0},      {SDL_SCANCODE_APOSTROPHE, 40, 0x27, 0},
+    {SDL_SCANCODE_GRAVE, 41, 0x60, 0},          {SDL_SCANCODE_COMMA, 51, 0x2c, 0},
+    {SDL_SCANCODE_PERIOD, 52, 0x2e, 0},         {SDL_SCANCODE_SLASH, 53, 0x2f, 0},
+    {SDL_SCANCODE_CAPSLOCK, 58, 0xffe5, 0},     {SDL_SCANCODE_INSERT, 110, 0xff63, 0},
+    {SDL_SCANCODE_HOME, 102, 0xff50, 0},        {SDL_SCANCODE_PAGEUP, 104, 0xff55, 0},
+    {SDL_SCANCODE_DELETE, 111, 0xffff, 0},      {SDL_SCANCODE_END, 107, 0xff57, 0},
+    {SDL_SCANCODE_PAGEDOWN, 109, 0xff56, 0},    {SDL_SCANCODE_RIGHT, 106, 0xff53, 0},
+    {SDL_SCANCODE_LEFT, 105, 0xff51, 0},        {SDL_SCANCODE_DOWN, 108, 0xff54, 0},
+    {SDL_SCANCODE_UP, 103, 0xff52, 0},          {SDL_SCANCODE_NUMLOCKCLEAR, 69, 0xff7f, 0},
+    {SDL_SCANCODE_KP_DIVIDE, 98, 0xffaf, 0},    {SDL_SCANCODE_KP_MULTIPLY, 55, 0xffaa, 0},
+    {SDL_SCANCODE_KP_MINUS, 74, 0xffad, 0},     {SDL_SCANCODE_KP_PLUS, 78, 0xffab, 0},
+    {SDL_SCANCODE_KP_ENTER, 96, 0xff8d, 0},     {SDL_SCANCODE_KP_1, 79, 0xff9c, 0xffb1},
+    {SDL_SCANCODE_KP_2, 80, 0xff99, 0xffb2},    {SDL_SCANCODE_KP_3, 81, 0xff9b, 0xffb3},
+    {SDL_SCANCODE_KP_4, 75, 0xff96, 0xffb4},    {SDL_SCANCODE_KP_5, 76, 0xff9d, 0xffb5},
+    {SDL_SCANCODE_KP_6, 77, 0xff98, 0xffb6},    {SDL_SCANCODE_KP_7, 71, 0xff95, 0xffb7},
+    {SDL_SCANCODE_KP_8, 72, 0xff97, 0xffb8},    {SDL_SCANCODE_KP_9, 73, 0xff9a, 0xffb9},
+    {SDL_SCANCODE_KP_0, 82, 0xff9e, 0xffb0},    {SDL_SCANCODE_KP_PERIOD, 83, 0xff9f, 0xffae},
+    {SDL_SCANCODE_LCTRL, 29, 0xffe3, 0},        {SDL_SCANCODE_LSHIFT, 42, 0xffe1, 0},
+    {SDL_SCANCODE_LALT, 56, 0xffe9, 0},         {SDL_SCANCODE_LGUI, 125, 0xffeb, 0},
+    {SDL_SCANCODE_RCTRL, 97, 0xffe4, 0},        {SDL_SCANCODE_RSHIFT, 54, 0xffe2, 0},
+    {SDL_SCANCODE_RALT, 100, 0xffea, 0},        {SDL_SCANCODE_RGUI, 126, 0xffec, 0},
+    {SDL_SCANCODE_APPLICATION, 127, 0xff67, 0},
+};
+
+// The Linux input codes of the letters a..z and of the digits 1..9, 0.
+constexpr uint16_t kLetterCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr uint16_t kDigitCodes[10] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+constexpr uint16_t kFunctionCodes[12] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 87, 88};
+
+// The key as X would have named it, for listeners that know keys by X's names and codes.
+SnoopedKey SnoopedFrom(const SDL_KeyboardEvent& key)
+{
+    SnoopedKey snooped;
+    snooped.down = key.type == SDL_KEYDOWN;
+    snooped.timeMs = key.timestamp;
+    const Uint16 mod = key.keysym.mod;
+    if (mod & KMOD_SHIFT)
+        snooped.modifiers |= 1;
+    if (mod & KMOD_CAPS)
+        snooped.modifiers |= 2;
+    if (mod & KMOD_CTRL)
+        snooped.modifiers |= 4;
+    if (mod & KMOD_ALT)
+        snooped.modifiers |= 8;
+    if (mod & KMOD_NUM)
+        snooped.modifiers |= 16;
+    if (mod & KMOD_GUI)
+        snooped.modifiers |= 64;
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool shift = (mod & KMOD_SHIFT) != 0;
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+        const int i = code - SDL_SCANCODE_A;
+        snooped.keycode = static_cast<uint16_t>(kLetterCodes[i] + 8);
+        snooped.keysym = static_cast<uint32_t>((shift != ((mod & KMOD_CAPS) != 0) ? 'A' : 'a') + i);
+    } else if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {
+        const int i = code - SDL_SCANCODE_1;
+        snooped.keycode = static_cast<uint16_t>(kDigitCodes[i] + 8);
+        snooped.keysym = static_cast<uint32_t>(i == 9 ? '0' : '1' + i);
+    } else if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) {
+        const int i = code - SDL_SCANCODE_F1;
+        snooped.keycode = static_cast<uint16_t>(kFunctionCodes[i] + 8);
+        snooped.keysym = static_cast<uint32_t>(0xffbe + i);
+    } else {
+        for (const SnoopKeyRow& row : kSnoopKeys) {
+            if (row.scancode != code)
+                continue;
+            snooped.keycode = static_cast<uint16_t>(row.evdev + 8);
+            snooped.keysym = (mod & KMOD_NUM) && row.numLockSym ? row.numLockSym : row.keysym;
+            break;
+        }
+    }
+    if (snooped.keysym >= 0x20 && snooped.keysym < 0x7f && !(mod & (KMOD_CTRL | KMOD_ALT)))
+        snooped.text = std::string(1, static_cast<char>(snooped.keysym));
+    return snooped;
+}
+
 UINT ControlChar(UINT vk, bool ctrl)
 {
     switch (vk) {
@@ -484,7 +577,24 @@ void SdlEventSource::HandleKey(const SDL_Event& event)
 {
     const HWND hwnd = VideoSystem::Get().WindowFor(event.key.windowID);
     const UINT vk = VirtualKey(event.key.keysym);
-    if (hwnd == nullptr || vk == 0)
+    if (hwnd == nullptr)
+        return;
+    // A screen reader sees every key first; a key it keeps is its own command, not the program's.
+    const SnoopedKey snooped = SnoopedFrom(event.key);
+    if (SnoopKey(snooped)) {
+        if (event.type == SDL_KEYDOWN) {
+            m_snoopedKeys.insert(event.key.keysym.scancode);
+            m_dropSnoopedText = !snooped.text.empty();
+        } else
+            m_snoopedKeys.erase(event.key.keysym.scancode);
+        return;
+    }
+    if (event.type == SDL_KEYDOWN)
+        m_dropSnoopedText = false;
+    // The release of a key the reader kept is the reader's too.
+    if (event.type == SDL_KEYUP && m_snoopedKeys.erase(event.key.keysym.scancode) != 0)
+        return;
+    if (vk == 0)
         return;
     const bool down = event.type == SDL_KEYDOWN;
     const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
@@ -506,6 +616,11 @@ void SdlEventSource::HandleKey(const SDL_Event& event)
 
 void SdlEventSource::HandleText(const SDL_Event& event)
 {
+    // What a key the screen reader kept would have typed.
+    if (m_dropSnoopedText) {
+        m_dropSnoopedText = false;
+        return;
+    }
     const HWND hwnd = VideoSystem::Get().WindowFor(event.text.windowID);
     if (hwnd == nullptr)
         return;

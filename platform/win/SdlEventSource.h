@@ -57,6 +57,10 @@ private:
     // The window whose close request was the last event seen: a quit event right after it is
     // the same request and is not delivered again.
     HWND m_justClosed{nullptr};
+    // Keys a screen reader kept while down (their releases are its too), and whether the text
+    // the last kept key typed is to be dropped.
+    std::set<int> m_snoopedKeys;
+    bool m_dropSnoopedText{false};
 };
 
 } // namespace win

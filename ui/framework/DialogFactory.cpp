@@ -7,6 +7,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "reslib/reslib.h"
 #include "ui/framework/CommonDialog.h"
@@ -466,6 +467,9 @@ void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog)
         return true;
     }));
     m_dialogs[slot] = dialog;
+    // A reader hears it as a dialog, named by its title.
+    if (DuiLib::CAccProxyObject* proxy = dialog->GetAccProxyObject())
+        proxy->SetRole(DuiLib::AccRole::Dialog);
     if (m_dialogContainer) {
         m_dialogContainer->Add(dialog);
     }

@@ -12,6 +12,7 @@
 
 #include "clock/ManualClock.h"
 #include "duilib/UIAccNotify.h"
+#include "duilib/UIButtonLayout.h"
 #include "msaa/QAcc.h"
 
 namespace {
@@ -116,7 +117,12 @@ TEST_F(AtkTreeTest, ControlsReadWithTheirRolesNamesAndStates)
          {"checkable"},
          {"checked"}},
         {"a list row", [](atspitest::TestWindow& w) { return w.row; }, "list item", "", {"selectable"}, {"selected"}},
-        {"the announcements' label", [](atspitest::TestWindow& w) { return w.alert; }, "alert", "", {"read-only"}, {}},
+        {"the announcements' label",
+         [](atspitest::TestWindow& w) { return w.alert; },
+         "notification",
+         "",
+         {"read-only"},
+         {}},
     };
     for (const ControlRow& row : rows) {
         atspitest::TestWindow w;
@@ -343,6 +349,118 @@ TEST_F(AtkTreeTest, MenusAndTheirItems)
     EXPECT_EQ(proxy->GetAccChild(4), nullptr);
     ASSERT_NE(proxy->GetAccChild(1), nullptr);
     QAccDestroyProxyObject(&proxy);
+}
+
+// An entry is named by its prompt, never by what was typed; a password is read as bullets; each
+// change of the text and of the caret is told.
+TEST_F(AtkTreeTest, EntriesAreNamedByTheirPromptAndTellTheirTextAsItChanges)
+{
+    struct Row {
+        const char* what;
+        bool password;
+        std::string text;  // what the entry gives a reader after "ab7" was typed
+        std::wstring told; // what the insertion of the "7" said
+        std::string role;
+    };
+    const Row rows[] = {
+        {"a plain entry", false, "ab7", L"7", "entry"},
+        {"a password", true, "\u2022\u2022\u2022", L"\u2022", "password text"},
+    };
+    for (const Row& row : rows) {
+        atspitest::TestWindow w;
+        w.edit->SetPasswordMode(row.password);
+        w.edit->SetPromptText(L"Passcode");
+        w.edit->SetText(L"ab");
+        QAccClearLastEvents();
+        w.edit->SetCaretPos(2);
+        w.edit->ReplaceSel(L"7");
+        QAccAtkView view;
+        ASSERT_TRUE(QAccDescribeAtk(w.edit->GetAccProxyObject(), view)) << row.what;
+        EXPECT_EQ(view.role, row.role) << row.what;
+        EXPECT_EQ(view.name, "Passcode") << row.what << ": the name is the prompt, not what was typed";
+        EXPECT_TRUE(view.hasText) << row.what;
+        EXPECT_EQ(view.text, row.text) << row.what;
+        const std::vector<QAccEvent> events = QAccGetLastEvents();
+        const auto text = std::find_if(events.begin(), events.end(),
+                                       [](const QAccEvent& e) { return e.kind == QAccEvent::Kind::TextChanged; });
+        ASSERT_NE(text, events.end()) << row.what;
+        EXPECT_EQ(text->offset, 2) << row.what;
+        EXPECT_EQ(text->text, row.told) << row.what;
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const QAccEvent& e) {
+            return e.kind == QAccEvent::Kind::CaretMoved && e.offset == 3;
+        })) << row.what;
+        for (const QAccEvent& e : events)
+            EXPECT_EQ(e.name.find(L"ab"), std::wstring::npos) << row.what << ": no event names the typed text";
+    }
+}
+
+// A row made of labels that a finger taps is a button named by what it shows, and its action
+// is the tap itself: the row's click comes through the window, as a finger's does.
+TEST_F(AtkTreeTest, ATappableRowIsAButtonNamedByItsLabelsAndPressedAsAFingerPressesIt)
+{
+    atspitest::TestWindow w;
+    auto* row = new DuiLib::CButtonLayoutUI();
+    auto* time = new DuiLib::CLabelUI();
+    time->SetText(L"12:43");
+    auto* title = new DuiLib::CLabelUI();
+    title->SetText(L"Morning stand-up");
+    row->Add(time);
+    row->Add(title);
+    row->SetFixedHeight(60);
+    w.root->Add(row);
+    w.manager->UpdateLayout();
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(row->GetAccProxyObject(), view));
+    EXPECT_EQ(view.role, "push button");
+    EXPECT_EQ(view.name, "12:43, Morning stand-up") << "the parts are spoken with a pause between them";
+    EXPECT_EQ(view.action, "click");
+    EXPECT_TRUE(Has(view, "focusable"));
+}
+
+// What lies under another control of the window (a dialog over a page) is not showing, and an
+// action on it does nothing.
+TEST_F(AtkTreeTest, ControlsUnderACoverAreNotShowingAndCannotBePressed)
+{
+    atspitest::TestWindow w;
+    w.manager->UpdateLayout();
+    QAccAtkView before;
+    ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), before));
+    ASSERT_TRUE(Has(before, "showing"));
+    // A cover over the whole window, as a dialog's backdrop lies over the page.
+    auto* cover = new DuiLib::CButtonUI();
+    cover->SetFloat(true);
+    const RECT place = w.root->GetPos();
+    cover->SetPos(place);
+    w.root->Add(cover);
+    cover->SetPos(place);
+    QAccAtkView after;
+    ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), after));
+    EXPECT_FALSE(Has(after, "showing")) << Joined(after.states);
+    EXPECT_TRUE(Has(after, "visible"));
+    EXPECT_FALSE(w.button->GetAccProxyObject()->DoAccDefaultAction());
+    QAccAtkView top;
+    ASSERT_TRUE(QAccDescribeAtk(cover->GetAccProxyObject(), top));
+    EXPECT_TRUE(Has(top, "showing"));
+}
+
+// The window that has the keyboard is active, and readers are told when it gets and loses it.
+TEST_F(AtkTreeTest, TheWindowWithTheKeyboardIsActive)
+{
+    atspitest::TestWindow w;
+    QAccClearLastEvents();
+    LRESULT result = 0;
+    (void)w.manager->MessageHandler(WM_SETFOCUS, 0, 0, result);
+    QAccAtkView frame;
+    ASSERT_TRUE(QAccDescribeAtk(w.root->GetAccProxyObject(), frame));
+    EXPECT_TRUE(Has(frame, "active")) << Joined(frame.states);
+    (void)w.manager->MessageHandler(WM_KILLFOCUS, 0, 0, result);
+    ASSERT_TRUE(QAccDescribeAtk(w.root->GetAccProxyObject(), frame));
+    EXPECT_FALSE(Has(frame, "active"));
+    std::vector<bool> told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::WindowActivated)
+            told.push_back(e.on);
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "AtspiReader.h"
 #include "AtspiTestSupport.h"
+#include "ProgramReader.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "msaa/QAcc.h"
+#include "support/XvfbServer.h"
 #include "win/MessageLoop.h"
 #include "win/Timers.h"
 
@@ -87,7 +89,8 @@ struct Child {
 
 // Starts argv with extra environment entries, in its own process group, its output (both
 // streams) into a fresh file, or to outFd when one is given.
-Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int outFd = -1)
+Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int outFd = -1,
+            const std::vector<std::string>& dropEnv = {})
 {
     Child child;
     int fd = outFd;
@@ -103,6 +106,8 @@ Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         const std::string entry = *e;
         // The reader and the application find the bus through the session bus only.
         if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("AT_SPI_BUS_ADDRESS=", 0) == 0)
+            continue;
+        if (std::any_of(dropEnv.begin(), dropEnv.end(), [&](const std::string& d) { return entry.rfind(d, 0) == 0; }))
             continue;
         env.push_back(entry);
     }
@@ -238,7 +243,7 @@ void RunApplicationSide()
     EXPECT_EQ(ended, 0) << "the reader did not finish in time; it said:\n" << heard;
     EXPECT_EQ(status, 0) << heard;
     EXPECT_NE(heard.find("button name=Mute microphone role=push button"), std::string::npos) << heard;
-    EXPECT_NE(heard.find("heard name=1 showing=1 from an alert=1"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("heard name=1 showing=1 from a notification=1"), std::string::npos) << heard;
     EXPECT_NE(heard.find("button action=click done=1"), std::string::npos) << heard;
     EXPECT_EQ(clicks.count, 1) << "the reader's press clicks the button once";
     const RECT place = w.window.GetWindowRect();
@@ -252,7 +257,82 @@ void RunApplicationSide()
     EXPECT_FALSE(QAccIsBridgeConnected());
 }
 
+// ----- The whole program on a screen of its own, read by a reader in this process -------------
+
+constexpr const char* kProgramTestName = "AtspiBus.AReaderWalksThePagesOfTheRunningProgram";
+
+void RunProgramSide()
+{
+    qbt_test::XServer x;
+    std::string why;
+    ASSERT_TRUE(x.Start(why, 1920, 1080)) << why;
+    char home[] = "/tmp/qbt_atspi_home_XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    // The program as a person starts it: on the X screen, with the simulated room.
+    const Child program =
+        Spawn({QBT_CONTROLLER_PATH},
+              {"DISPLAY=" + x.display, std::string("HOME=") + home, "QBT_SDK=sim",
+               std::string("XDG_CONFIG_HOME=") + home + "/.config", std::string("XDG_RUNTIME_DIR=") + home},
+              -1, {"QBT_TEST=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "HOME=", "XDG_"});
+    ASSERT_GT(program.pid, 0);
+    const ProgramReading reading = ReadTheRunningProgram("qbt_controller");
+    if (!reading.problems.empty())
+        std::printf("%s\n", ReadFile(program.outputPath).substr(0, 3000).c_str());
+    kill(program.pid, SIGTERM);
+    const int status = WaitBounded(program.pid, 10000);
+    const std::string output = ReadFile(program.outputPath);
+    unlink(program.outputPath.c_str());
+    x.Stop();
+    std::string steps;
+    for (const std::string& step : reading.steps)
+        steps += "  " + step + "\n";
+    for (const std::string& problem : reading.problems)
+        ADD_FAILURE() << problem;
+    EXPECT_TRUE(reading.problems.empty()) << "what the reader did:\n" << steps;
+    std::printf("what the reader did:\n%s", steps.c_str());
+    EXPECT_EQ(status, 0) << "the program did not end cleanly on SIGTERM; its output:\n" << output.substr(0, 4000);
+    (void)std::system((std::string("rm -rf ") + home).c_str());
+}
+
+bool BusTestRunnable(std::string& why)
+{
+    if (!QAccHasBridgeSupport())
+        why = "built without ATK and the AT-SPI bridge (libatk1.0-dev, libatk-bridge2.0-dev)";
+    else if (!AtspiReaderBuilt())
+        why = "built without the AT-SPI reader library (libatspi2.0-dev)";
+    else if (FindProgram("dbus-run-session").empty())
+        why = "dbus-run-session is not installed (Debian package dbus-bin)";
+    else if (!BusLauncherInstalled())
+        why = "the accessibility bus launcher is not installed (Debian package at-spi2-core)";
+    return why.empty();
+}
+
 } // namespace
+
+// The whole program on its own X screen and session bus: a reader's client finds it, and on the
+// pairing page, the information dialog and the sign-in page checks what a blind user needs.
+TEST(AtspiBus, AReaderWalksThePagesOfTheRunningProgram)
+{
+    if (std::getenv("QBT_ATSPI_SESSION")) {
+        RunProgramSide();
+        return;
+    }
+    std::string why;
+    if (!BusTestRunnable(why))
+        GTEST_SKIP() << why;
+    if (FindProgram("Xvfb").empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const Child child =
+        Spawn({FindProgram("dbus-run-session"), "--", SelfPath(), std::string("--gtest_filter=") + kProgramTestName},
+              {"QBT_ATSPI_SESSION=1"});
+    ASSERT_GT(child.pid, 0);
+    const int status = WaitBounded(child.pid, 120000);
+    const std::string output = ReadFile(child.outputPath);
+    unlink(child.outputPath.c_str());
+    ASSERT_NE(status, -1) << "the run under its own session bus did not end in 120 s:\n" << output;
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
 
 TEST(AtspiBus, AReaderReadsANameAndHearsAnAnnouncement)
 {

@@ -169,11 +169,11 @@ int RunReader()
     for (AtspiAccessible* source : state.sources) {
         gchar* role = atspi_accessible_get_role_name(source, nullptr);
         std::printf("source role=%s\n", role ? role : "");
-        allAlerts = allAlerts && role && std::string(role) == "alert";
+        allAlerts = allAlerts && role && std::string(role) == "notification";
         g_free(role);
     }
-    std::printf("heard name=%d showing=%d from an alert=%d\n", state.heardName ? 1 : 0, state.heardShowing ? 1 : 0,
-                allAlerts ? 1 : 0);
+    std::printf("heard name=%d showing=%d from a notification=%d\n", state.heardName ? 1 : 0,
+                state.heardShowing ? 1 : 0, allAlerts ? 1 : 0);
     return button && state.heardName && state.heardShowing && allAlerts ? 0 : 4;
 }
 

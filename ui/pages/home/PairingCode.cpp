@@ -17,6 +17,7 @@
 namespace {
 
 constexpr unsigned int kPairingCodeTitleText = 2375;
+constexpr unsigned int kPairingCodeInfoQuestionText = 2374;
 constexpr unsigned int kPairingCodeSignInText = 2519;
 constexpr unsigned int kPairingCodeRetryText = 2438;
 constexpr unsigned int kCodeUsedText = 2376;
@@ -113,6 +114,9 @@ void PairingCode::DoInit()
     mainroad::SetTextById(m_retry, kPairingCodeRetryText);
     mainroad::SetTextById(m_title, kPairingCodeTitleText);
     mainroad::SetAccessibleText(m_title, mainroad::Text(kPairingCodeTitleText));
+    // The help button shows only "?": it is spoken by the question it answers.
+    mainroad::SetAccessibleText(m_info, mainroad::Text(kPairingCodeInfoQuestionText));
+    NameCodeArea();
     for (DuiLib::CControlUI* control : {static_cast<DuiLib::CControlUI*>(m_signIn), m_info,
                                         static_cast<DuiLib::CControlUI*>(m_retry), m_showKeyboard})
         if (control)
@@ -241,6 +245,18 @@ void PairingCode::SetCodeToCells()
         m_cells[i]->SetText(text);
         mainroad::SetAccessibleText(m_cells[i], text);
     }
+    NameCodeArea();
+}
+
+void PairingCode::NameCodeArea()
+{
+    // The area a finger taps to type the code is spoken by what it asks for and the letters so
+    // far, one by one: a reader hears each letter as it is taken.
+    std::wstring name = mainroad::Text(kPairingCodeTitleText);
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (!m_cells[i]->GetText().empty())
+            name += L", " + m_cells[i]->GetText();
+    mainroad::SetAccessibleText(m_showKeyboard, name);
 }
 
 void PairingCode::ClearCells()
@@ -249,4 +265,5 @@ void PairingCode::ClearCells()
         cell->SetText(std::wstring());
         mainroad::SetAccessibleText(cell, std::wstring());
     }
+    NameCodeArea();
 }

@@ -43,6 +43,8 @@ private:
     void myQueryWithParingCodeResult(int result);
     void SetCodeToCells();
     void ClearCells();
+    // Names the code area by its question and the letters typed so far.
+    void NameCodeArea();
     void ShowWrongCode(unsigned int stringId);
     void HideWrongCode();
     void SendCode();

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr unsigned int kPairingCodeInfoDialogTitleText = 2374;
+constexpr unsigned int kPairingCodeInfoDialogCloseText = 2077;
 constexpr unsigned int kContentText = 2373;
 constexpr int kTitleMargin = 10;
 
@@ -40,6 +41,8 @@ void PairingCodeInfoDialog::DoInit()
     m_close = mainroad::FindAs<DuiLib::CControlUI>(this, L"PaireCodeInfoDialog_Close_Button");
     m_background = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCodeInfoDialog_Background_ButtonLayout");
     m_contentBox = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCodeInfoDialog_Content_Layout");
+    // The close button shows only a cross: it is spoken by what it does.
+    mainroad::SetAccessibleText(m_close, mainroad::Text(kPairingCodeInfoDialogCloseText));
 
     for (DuiLib::CControlUI* control : {m_close, m_background, m_contentBox}) {
         if (!control)

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Runs the Orca screen reader headless against the controller and prints what Orca spoke.
+#
+#   scripts/orca-speech.sh [--install] [--keys "KEY KEY ..."]
+#
+# The controller (simulated room) and Orca run on a virtual screen (Xvfb) and a session bus of
+# their own; keys are typed on that screen as a keyboard would (xdotool). Orca's speech goes to
+# its debug log, and the lines it spoke are printed, one "SPOKEN:" line each. Without --keys, Tab
+# walks the first page, then the code BOARDS is typed and Tab walks the next page. --install
+# installs Orca and xdotool with apt first (CI does not need them). Nothing is left running.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+keys=""
+install=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --install) install=1; shift ;;
+    --keys) keys=$2; shift 2 ;;
+    *) echo "orca-speech.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+
+if [ "$install" = 1 ]; then
+  missing=()
+  command -v orca >/dev/null 2>&1 || missing+=(orca)
+  command -v xdotool >/dev/null 2>&1 || missing+=(xdotool)
+  if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+fi
+for tool in orca xdotool Xvfb dbus-run-session; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "orca-speech.sh: $tool is missing (try --install)" >&2; exit 1; }
+done
+
+bash scripts/setup.sh
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+[ -d build ] || cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" --target qbt_controller qbt_resources >/dev/null
+
+[ -n "$keys" ] || keys="Tab Tab Tab Tab Tab Tab Tab Tab b o a r d s Tab Tab Tab Tab Tab Tab Tab Tab"
+
+work=$(mktemp -d)
+export ORCA_SPEECH_WORK=$work ORCA_SPEECH_KEYS=$keys ORCA_SPEECH_ROOT=$PWD
+# Everything below runs inside a session bus of its own, which ends with it.
+dbus-run-session -- bash -c '
+  set -u
+  work=$ORCA_SPEECH_WORK
+  export HOME=$work XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config
+  pids=()
+  cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
+  trap cleanup EXIT
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  QBT_SDK=sim "$ORCA_SPEECH_ROOT/build/qbt_controller" >"$work/program.log" 2>&1 &
+  pids+=($!)
+  sleep 5
+  orca --replace --user-prefs "$work/orca" --debug-file "$work/orca.log" >"$work/orca.out" 2>&1 &
+  pids+=($!)
+  sleep 8
+  for key in $ORCA_SPEECH_KEYS; do
+    xdotool key --clearmodifiers "$key"
+    sleep 1.2
+  done
+  sleep 2
+'
+if [ -f "$work/orca.log" ]; then
+  grep -a "SPEECH OUTPUT:" "$work/orca.log" | sed "s/^.*SPEECH OUTPUT: /SPOKEN: /" || echo "orca-speech.sh: Orca spoke nothing"
+else
+  echo "orca-speech.sh: Orca wrote no log; its output:" >&2
+  cat "$work/orca.out" >&2 || true
+fi
+[ -n "${ORCA_SPEECH_KEEP:-}" ] && echo "kept: $work" || rm -rf "$work"

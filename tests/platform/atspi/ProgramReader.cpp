@@ -1,0 +1,401 @@
+#include "ProgramReader.h"
+
+#if QBT_HAVE_ATSPI_READER
+
+#include <atspi/atspi.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A named namespace: the other reader of this test program has helpers of the same names.
+namespace programreader {
+
+struct Heard {
+    std::vector<std::string> focused;  // names of the objects that took the focus
+    std::vector<std::string> inserted; // texts inserted into entries
+};
+
+GMainLoop* g_readerLoop = nullptr;
+
+std::string NameOf(AtspiAccessible* object)
+{
+    gchar* name = atspi_accessible_get_name(object, nullptr);
+    std::string text = name ? name : "";
+    g_free(name);
+    return text;
+}
+
+AtspiRole RoleOf(AtspiAccessible* object)
+{
+    return atspi_accessible_get_role(object, nullptr);
+}
+
+std::string RoleName(AtspiAccessible* object)
+{
+    gchar* role = atspi_accessible_get_role_name(object, nullptr);
+    std::string text = role ? role : "";
+    g_free(role);
+    return text;
+}
+
+bool HasState(AtspiAccessible* object, AtspiStateType state)
+{
+    // Asked afresh: a state the program changed without an event is not in the cache.
+    atspi_accessible_clear_cache(object);
+    AtspiStateSet* set = atspi_accessible_get_state_set(object);
+    const bool has = set && atspi_state_set_contains(set, state);
+    if (set)
+        g_object_unref(set);
+    return has;
+}
+
+// Serves the loop for up to ms (events come in meanwhile): a bounded wait.
+void Serve(guint ms)
+{
+    const guint id = g_timeout_add(
+        ms,
+        [](gpointer) -> gboolean {
+            g_main_loop_quit(g_readerLoop);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    g_main_loop_run(g_readerLoop);
+    if (GSource* source = g_main_context_find_source_by_id(nullptr, id))
+        g_source_destroy(source);
+}
+
+// Waits up to ms for what to hold, asking again every 100 ms.
+bool WaitFor(const std::function<bool()>& what, int ms)
+{
+    for (int waited = 0;; waited += 100) {
+        if (what())
+            return true;
+        if (waited >= ms)
+            return false;
+        Serve(100);
+    }
+}
+
+// Every showing object below root, depth first (references held; free with Release).
+void Showing(AtspiAccessible* root, std::vector<AtspiAccessible*>& out, int depth = 0)
+{
+    const gint count = atspi_accessible_get_child_count(root, nullptr);
+    for (gint i = 0; i < count && i < 400; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(root, i, nullptr);
+        if (!child)
+            continue;
+        if (!HasState(child, ATSPI_STATE_SHOWING) || depth > 30) {
+            g_object_unref(child);
+            continue;
+        }
+        out.push_back(child);
+        Showing(child, out, depth + 1);
+    }
+}
+
+void Release(std::vector<AtspiAccessible*>& objects)
+{
+    for (AtspiAccessible* o : objects)
+        g_object_unref(o);
+    objects.clear();
+}
+
+std::string ActionName(AtspiAccessible* object)
+{
+    AtspiAction* action = atspi_accessible_get_action_iface(object);
+    if (!action)
+        return {};
+    std::string text;
+    if (atspi_action_get_n_actions(action, nullptr) > 0) {
+        gchar* name = atspi_action_get_action_name(action, 0, nullptr);
+        text = name ? name : "";
+        g_free(name);
+    }
+    g_object_unref(action);
+    return text;
+}
+
+bool Press(AtspiAccessible* object)
+{
+    AtspiAction* action = atspi_accessible_get_action_iface(object);
+    if (!action)
+        return false;
+    const bool done = atspi_action_do_action(action, 0, nullptr);
+    g_object_unref(action);
+    return done;
+}
+
+std::string TextOf(AtspiAccessible* object)
+{
+    AtspiText* text = atspi_accessible_get_text_iface(object);
+    if (!text)
+        return {};
+    gchar* content = atspi_text_get_text(text, 0, -1, nullptr);
+    std::string result = content ? content : "";
+    g_free(content);
+    g_object_unref(text);
+    return result;
+}
+
+bool IsFingerRole(AtspiRole role)
+{
+    switch (role) {
+    case ATSPI_ROLE_PUSH_BUTTON:
+    case ATSPI_ROLE_CHECK_BOX:
+    case ATSPI_ROLE_RADIO_BUTTON:
+    case ATSPI_ROLE_LIST_ITEM:
+    case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_PASSWORD_TEXT:
+    case ATSPI_ROLE_SLIDER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class Reader {
+public:
+    Reader(AtspiAccessible* app, ProgramReading& reading) : m_app(app), m_reading(reading) {}
+
+    void Problem(const std::string& text) { m_reading.problems.push_back(text); }
+    void Step(const std::string& text) { m_reading.steps.push_back(text); }
+
+    // The showing objects of the program now.
+    std::vector<AtspiAccessible*> Now()
+    {
+        atspi_accessible_clear_cache(m_app);
+        std::vector<AtspiAccessible*> objects;
+        Showing(m_app, objects);
+        return objects;
+    }
+
+    // The first showing object of the role (and name, when one is given); null when none.
+    AtspiAccessible* Find(AtspiRole role, const std::string& name = {})
+    {
+        std::vector<AtspiAccessible*> objects = Now();
+        AtspiAccessible* found = nullptr;
+        for (AtspiAccessible* o : objects)
+            if (!found && RoleOf(o) == role && (name.empty() || NameOf(o) == name))
+                found = static_cast<AtspiAccessible*>(g_object_ref(o));
+        Release(objects);
+        return found;
+    }
+
+    AtspiAccessible* WaitForObject(AtspiRole role, const std::string& name, int ms)
+    {
+        AtspiAccessible* found = nullptr;
+        (void)WaitFor([&] { return (found = Find(role, name)) != nullptr; }, ms);
+        return found;
+    }
+
+    // Every control a finger can use on the page has a name and an action; a password's text
+    // and name never hold what was typed into it.
+    void CheckPage(const std::string& page, const std::string& secret = {})
+    {
+        std::vector<AtspiAccessible*> objects = Now();
+        int controls = 0;
+        for (AtspiAccessible* o : objects) {
+            const AtspiRole role = RoleOf(o);
+            if (!IsFingerRole(role))
+                continue;
+            ++controls;
+            const std::string name = NameOf(o);
+            if (name.empty())
+                Problem(page + ": a " + RoleName(o) + " without a name");
+            // Keys and buttons that show a symbol are spoken by what they do.
+            for (const char* glyph : {"\u21E7", "\u232B", "\u21B5", "\u2328", "?"})
+                if (name == glyph)
+                    Problem(page + ": a " + RoleName(o) + " is named only by its symbol " + name);
+            if (ActionName(o).empty())
+                Problem(page + ": the " + RoleName(o) + " \"" + name + "\" has no action");
+            if (role == ATSPI_ROLE_PASSWORD_TEXT && !secret.empty() &&
+                (TextOf(o).find(secret) != std::string::npos || name.find(secret) != std::string::npos))
+                Problem(page + ": the password's content is exposed");
+        }
+        if (controls == 0)
+            Problem(page + ": no control a finger can use is in the tree");
+        Step(page + ": " + std::to_string(controls) + " controls read");
+        Release(objects);
+    }
+
+    AtspiAccessible* const m_app;
+    ProgramReading& m_reading;
+};
+
+void OnEvent(AtspiEvent* event, void* data)
+{
+    auto* heard = static_cast<Heard*>(data);
+    const std::string type = event->type ? event->type : "";
+    if (type.rfind("object:state-changed:focused", 0) == 0 && event->detail1 == 1) {
+        heard->focused.push_back(NameOf(event->source));
+    } else if (type.rfind("object:text-changed:insert", 0) == 0 && G_VALUE_HOLDS_STRING(&event->any_data)) {
+        const gchar* text = g_value_get_string(&event->any_data);
+        heard->inserted.emplace_back(text ? text : "");
+    }
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& text)
+{
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+void Read(AtspiAccessible* app, ProgramReading& reading)
+{
+    Reader r(app, reading);
+    Heard heard;
+    AtspiEventListener* listener = atspi_event_listener_new(OnEvent, &heard, nullptr);
+    (void)atspi_event_listener_register(listener, "object:state-changed:focused", nullptr);
+    (void)atspi_event_listener_register(listener, "object:text-changed:insert", nullptr);
+
+    // The first page is in the tree before any key, and its window is active.
+    AtspiAccessible* frame = nullptr;
+    if (!WaitFor(
+            [&] {
+                frame = r.Find(ATSPI_ROLE_FRAME);
+                const bool active = frame && HasState(frame, ATSPI_STATE_ACTIVE);
+                if (frame && !active) {
+                    g_object_unref(frame);
+                    frame = nullptr;
+                }
+                return active;
+            },
+            10000))
+        r.Problem("the main window never becomes active");
+    AtspiAccessible* signIn = r.WaitForObject(ATSPI_ROLE_PUSH_BUTTON, "Sign In", 10000);
+    if (!signIn) {
+        r.Problem("the pairing page never shows its \"Sign In\" button");
+        return;
+    }
+    r.CheckPage("the pairing page");
+
+    // The information dialog covers the page: a dialog named by its title, the page not showing.
+    AtspiAccessible* info = r.Find(ATSPI_ROLE_PUSH_BUTTON, "Where do I find the pairing code?");
+    if (info && Press(info)) {
+        AtspiAccessible* dialog = r.WaitForObject(ATSPI_ROLE_DIALOG, {}, 5000);
+        if (!dialog) {
+            r.Problem("the information button's action shows no dialog");
+        } else {
+            r.Step("the information dialog \"" + NameOf(dialog) + "\" shows");
+            if (NameOf(dialog) != "Where do I find the pairing code?")
+                r.Problem("the information dialog is not named by its title");
+            if (HasState(signIn, ATSPI_STATE_SHOWING))
+                r.Problem("\"Sign In\" stays showing under the information dialog");
+            r.CheckPage("the information dialog");
+            // Its button closes it as a tap does, and the page shows again.
+            std::vector<AtspiAccessible*> inside;
+            Showing(dialog, inside);
+            for (AtspiAccessible* o : inside)
+                if (RoleOf(o) == ATSPI_ROLE_PUSH_BUTTON) {
+                    (void)Press(o);
+                    break;
+                }
+            Release(inside);
+            if (!WaitFor([&] { return HasState(signIn, ATSPI_STATE_SHOWING); }, 5000))
+                r.Problem("the dialog's button does not bring the pairing page back");
+            g_object_unref(dialog);
+        }
+        g_object_unref(info);
+    } else {
+        r.Problem("no information button to press on the pairing page");
+    }
+
+    // "Sign In" by its action: the sign-in page, with an e-mail entry and a password.
+    if (!Press(signIn))
+        r.Problem("\"Sign In\" refuses its action");
+    g_object_unref(signIn);
+    AtspiAccessible* entry = r.WaitForObject(ATSPI_ROLE_ENTRY, {}, 5000);
+    AtspiAccessible* password = r.WaitForObject(ATSPI_ROLE_PASSWORD_TEXT, {}, 1000);
+    if (!entry || !password) {
+        r.Problem("the sign-in page shows no e-mail entry and password by the action of \"Sign In\"");
+    } else {
+        r.Step("the sign-in page: entry \"" + NameOf(entry) + "\", password \"" + NameOf(password) + "\"");
+        // A press on the entry focuses it as a tap does.
+        const std::string entryName = NameOf(entry);
+        (void)Press(entry);
+        if (!WaitFor([&] { return Contains(heard.focused, entryName); }, 5000))
+            r.Problem("pressing the e-mail entry by its action sends no focus event");
+        AtspiEditableText* edit = atspi_accessible_get_editable_text_iface(entry);
+        if (!edit) {
+            r.Problem("the e-mail entry cannot be edited by a reader");
+        } else {
+            (void)atspi_editable_text_insert_text(edit, 0, "ann@example.org", -1, nullptr);
+            g_object_unref(edit);
+            if (!WaitFor([&] { return Contains(heard.inserted, "ann@example.org"); }, 5000))
+                r.Problem("no text event for what went into the e-mail entry");
+            if (NameOf(entry).find("ann@") != std::string::npos)
+                r.Problem("the e-mail entry's name became what was typed");
+        }
+        AtspiEditableText* secret = atspi_accessible_get_editable_text_iface(password);
+        if (secret) {
+            (void)atspi_editable_text_insert_text(secret, 0, "hunter22", -1, nullptr);
+            g_object_unref(secret);
+            (void)WaitFor([&] { return heard.inserted.size() >= 2; }, 5000);
+            for (const std::string& text : heard.inserted)
+                if (text.find("hunter") != std::string::npos)
+                    r.Problem("a text event exposes the password");
+        }
+        r.CheckPage("the sign-in page", "hunter22");
+    }
+    if (entry)
+        g_object_unref(entry);
+    if (password)
+        g_object_unref(password);
+    if (frame)
+        g_object_unref(frame);
+    atspi_event_listener_deregister(listener, "object:state-changed:focused", nullptr);
+    atspi_event_listener_deregister(listener, "object:text-changed:insert", nullptr);
+    g_object_unref(listener);
+}
+
+ProgramReading ReadProgram(const std::string& appName)
+{
+    ProgramReading reading;
+    if (atspi_init() != 0 && !atspi_is_initialized()) {
+        reading.problems.push_back("the reader could not reach the accessibility bus");
+        return reading;
+    }
+    g_readerLoop = g_main_loop_new(nullptr, FALSE);
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    AtspiAccessible* app = nullptr;
+    (void)WaitFor(
+        [&] {
+            const gint count = atspi_accessible_get_child_count(desktop, nullptr);
+            for (gint i = 0; i < count && !app; ++i) {
+                AtspiAccessible* child = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+                if (child && NameOf(child) == appName)
+                    app = child;
+                else if (child)
+                    g_object_unref(child);
+            }
+            return app != nullptr;
+        },
+        20000);
+    if (!app) {
+        reading.problems.push_back("the program never appeared on the accessibility bus");
+    } else {
+        Read(app, reading);
+        g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    g_main_loop_unref(g_readerLoop);
+    g_readerLoop = nullptr;
+    return reading;
+}
+
+} // namespace programreader
+
+ProgramReading ReadTheRunningProgram(const std::string& appName)
+{
+    return programreader::ReadProgram(appName);
+}
+
+#else
+
+ProgramReading ReadTheRunningProgram(const std::string&)
+{
+    return ProgramReading{{"built without the AT-SPI reader library"}, {}};
+}
+
+#endif
