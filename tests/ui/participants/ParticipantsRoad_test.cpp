@@ -152,8 +152,9 @@ TEST_F(ParticipantsRoad, APinDialogClosesForAWaitingRoomHiddenFromAttendees)
         info.flag2 = false;
         Store()->SetMeetingInfo(info);
         ASSERT_EQ(QBTParticipantsUtil::IsHiddenFromAttendees(), c.hidden);
-        if (!Dialog() || !Dialog()->IsVisible())
+        if (!Dialog() || !Dialog()->IsVisible()) {
             ASSERT_NE(OpenParticipants(), nullptr);
+        }
         ASSERT_TRUE(TapRow(kDana));
         ASSERT_TRUE(TapMenuItem(false, kActPin));
         RunPumps(4);
