@@ -181,7 +181,8 @@ TEST_F(MeetingListMarkOnXvfbTest, ATapTurnsTheMarkForTheRefreshAndItRestsAfter)
 // screen and takes no tap.
 TEST_F(MeetingListMarkOnXvfbTest, AnAnnouncementLeavesTheScreenAsItWasAndTheNextTapReachesItsButton)
 {
-    ASSERT_NE(CurrentHomeTab, HomeTabMeetNow);
+    // The tap after the announcement goes to the tab that is not shown.
+    const bool toMeetNow = CurrentHomeTab != HomeTabMeetNow;
     const RECT screen{0, 0, 1920, 1080};
     (void)PumpUntil([] { return true; });
     const std::vector<uint32_t> before = m_x.Pixels(screen);
@@ -204,8 +205,9 @@ TEST_F(MeetingListMarkOnXvfbTest, AnAnnouncementLeavesTheScreenAsItWasAndTheNext
         changed += after[i] != before[i] ? 1 : 0;
     EXPECT_EQ(changed, 0u) << "the announcement changed " << changed << " pixels of the screen";
 
-    ASSERT_TRUE(ClickOn(L"MainPage_MeetNow_Button"));
-    EXPECT_TRUE(PumpUntil([] { return CurrentHomeTab == HomeTabMeetNow; })) << "the tap did not reach its button";
+    ASSERT_TRUE(ClickOn(toMeetNow ? L"MainPage_MeetNow_Button" : L"MainPage_MeetList_Button"));
+    const HomeTab tab = toMeetNow ? HomeTabMeetNow : HomeTabMeetingList;
+    EXPECT_TRUE(PumpUntil([tab] { return CurrentHomeTab == tab; })) << "the tap did not reach its button";
 }
 
 // The same program on its own clock: the loop's real timers turn the mark and end the refresh.
