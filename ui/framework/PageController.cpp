@@ -244,6 +244,15 @@ void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT paramete
         for (int setup : kSetupPageTypes)
             if (setup != type && setup != current)
                 SwitchPage(false, {}, setup);
+        // So do the other pages an overlay lay over (a meeting page under its invite page when
+        // the room is lost): left visible they would show again once the new page goes. The
+        // pages built once and only shown and hidden (the home) stay as they are.
+        for (int other = kFirstPageType; other <= kLastPageType; ++other) {
+            const PageTypeInfo* info = GetPageTypeInfo(other);
+            DuiLib::CControlUI* page = info && info->layer == PageLayer::Normal && !info->kept ? Slot(other) : nullptr;
+            if (page && page->IsVisible() && page != GetPage(type) && page != GetPage(current))
+                SwitchPage(false, {}, other);
+        }
     } else {
         m_previousPageType = current;
     }
@@ -280,7 +289,7 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     DuiLib::CControlUI* below = nullptr;
     if (!info->kept) {
         RemovePage(*info);
-        if (type == PageSipInCall) {
+        if (type == PageSipInCall || type == PageInCall || type == PageInCallSecond) {
             SetControlEnabled(TopVisiblePage(), true);
             below = TopVisiblePage();
         } else if (type == PageSetPasscode) {
@@ -319,6 +328,16 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     case PageInCall:
         if (DuiLib::CControlUI* main = GetPage(PageMainPage); main && main->IsVisible())
             main->SetEnabled(!show);
+        [[fallthrough]];
+    case PageInCallSecond:
+        // A call dialled from the phone page lies over it: the page takes no touch meanwhile.
+        if (show && below && below != page)
+            below->SetEnabled(false);
+        break;
+    case PagePhone:
+        // Opened over the sharing page, the phone page takes its touches while it shows.
+        if (DuiLib::CControlUI* sharing = GetPage(PageSharingPage); sharing && sharing != page && sharing->IsVisible())
+            SetControlEnabled(sharing, !show);
         break;
     case PageSipInCall:
     case PageSetPasscode:
