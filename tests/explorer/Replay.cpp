@@ -24,6 +24,8 @@ const char* KindName(ExplorerAction::Kind kind)
         return "restart";
     case ExplorerAction::Kind::Room:
         return "room";
+    case ExplorerAction::Kind::Road:
+        return "road";
     }
     return "wait";
 }
@@ -63,6 +65,7 @@ std::string FormatAction(const ExplorerAction& a)
     case ExplorerAction::Kind::Restart:
         break;
     case ExplorerAction::Kind::Room:
+    case ExplorerAction::Kind::Road:
         out << ' ' << a.note << ' ' << a.count;
         break;
     }
@@ -104,8 +107,8 @@ bool ParseAction(const std::string& line, ExplorerAction& a)
         a.kind = ExplorerAction::Kind::Restart;
         return true;
     }
-    if (kind == "room") {
-        a.kind = ExplorerAction::Kind::Room;
+    if (kind == "room" || kind == "road") {
+        a.kind = kind == "room" ? ExplorerAction::Kind::Room : ExplorerAction::Kind::Road;
         return static_cast<bool>(in >> a.note >> a.count);
     }
     return false;

@@ -17,6 +17,7 @@ struct ExplorerAction {
         Wait,    // the test clock moves on by `ms`
         Restart, // the program starts again on the same state folder
         Room,    // the room event `note` with `count` as its argument
+        Road,    // the road `note` a person walks (signing out, pairing, ...), `count` its variant
     };
     Kind kind = Kind::Wait;
     int x = 0, y = 0, toX = 0, toY = 0;
