@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
+#include <functional>
 #include <regex>
 
 #include "bsx/BsxString.h"
@@ -9,7 +11,14 @@
 #include "explorer/ExplorerApp.h"
 #include "explorer/Screen.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/CommonDialog.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+#include "win_room/InternalQBT/IPCConnectMgr.h"
 
 namespace explorer {
 namespace {
@@ -102,8 +111,8 @@ ExplorerAction TapOn(const Target& target, std::mt19937_64& random)
     action.kind = Kind::Tap;
     action.x = at.x;
     action.y = at.y;
-    const std::wstring name = target.control->GetName();
-    action.note = Bsx::WideToUtf8(name.empty() ? std::wstring(target.control->GetClass()) : name);
+    // Named after what the finger reaches there, as a replay finds it again.
+    action.note = ControlName(TouchTargetAt(at));
     return action;
 }
 
@@ -217,10 +226,27 @@ ExplorerAction RoomEvent(ExplorerApp& app, std::mt19937_64& random)
     const int state = QBTStateMachine::GetInstance()->GetState();
     ExplorerAction action;
     action.kind = Kind::Room;
+    // A caller of the scenario may ring at any step, and the network may go or come back.
+    const int callers = static_cast<int>(app.Room().Scenario().devices.callers.size());
+    if (callers > 0 && Uniform(random, 0, 3) == 0) {
+        action.note = "ring";
+        action.count = Uniform(random, 0, callers - 1);
+        return action;
+    }
+    if (Uniform(random, 0, 7) == 0) {
+        action.note = PageController::GetInstance()->GetMostTopPageType() == PageNoNetwork || Uniform(random, 0, 2) != 0
+                          ? "netback"
+                          : "netlost";
+        action.count = Uniform(random, 0, 8);
+        return action;
+    }
     if (state != QBTCallState::kInMeeting) {
         static const char* const kOutside[] = {"linkloss", "push", "laptop", "airplay", "hdmi", "sipend"};
         action.note = kOutside[Uniform(random, 0, 5)];
         action.count = Uniform(random, 0, 8);
+        // The service closes only a push channel that is open.
+        if (action.note == "push" && !app.Room().IsPushChannelUp())
+            action.note = "linkloss";
         return action;
     }
     static const char* const kInside[] = {"joins", "leaves", "unmute", "video", "chat", "roomlost", "linkloss", "hdmi"};
@@ -239,6 +265,13 @@ ExplorerAction RoomEvent(ExplorerApp& app, std::mt19937_64& random)
     return action;
 }
 
+// The names of the people who join a meeting, and who sends its chat.
+const char* const kNames[] = {"Alex Kim", "Maria Garc\u00EDa",
+                              "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E", "Jean-Baptiste Delacroix-Montgomery",
+                              "\xD7\xA0\xD7\x95\xD7\xA2\xD7\x94"};
+const char kChatSender[] = "Dana Reyes";
+const char kChatText[] = "Message ";
+
 void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
 {
     qbt_sdk::sim::SimRoomService& room = app.Room();
@@ -254,10 +287,15 @@ void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
         room.ConnectHdmiSource(n % 2 == 0);
     } else if (event == "sipend") {
         room.EndSipCallFromPeer();
+    } else if (event == "ring") {
+        (void)room.RingCallerNow(static_cast<size_t>(n));
+    } else if (event == "netlost") {
+        // The room application tells of the network as the system reports it: lost (1), or lost
+        // again while it stays lost (4).
+        IPCConnectMgr::GetInstance()->OnNetworkChanged(n % 2 == 0 ? 1 : 4);
+    } else if (event == "netback") {
+        IPCConnectMgr::GetInstance()->OnNetworkChanged(0);
     } else if (event == "joins") {
-        static const char* const kNames[] = {"Alex Kim", "Maria Garc\u00EDa",
-                                             "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E",
-                                             "Jean-Baptiste Delacroix-Montgomery", "\xD7\xA0\xD7\x95\xD7\xA2\xD7\x94"};
         qbt_sdk::sim::SimPerson person;
         person.userId = 100000 + n;
         person.name = std::string(kNames[n % 5]) + " " + std::to_string(n);
@@ -271,10 +309,190 @@ void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
     } else if (event == "video") {
         room.HostAsksToStartVideo(4096);
     } else if (event == "chat") {
-        room.SendLiveChatMessage(4096, "Dana Reyes", "Message " + std::to_string(n), "2026-12-16T09:30:00Z");
+        room.SendLiveChatMessage(4096, kChatSender, kChatText + std::to_string(n), "2026-12-16T09:30:00Z");
     } else if (event == "roomlost") {
         room.LoseRoomDuringMeeting(1 + n % 3);
     }
+}
+
+// ----- Roads: what a person who knows the room walks, step by step, by touches and keys
+
+struct RoadWords {
+    std::vector<std::wstring> pairingCodes; // the right ones first, then refused ones
+    std::vector<std::pair<std::wstring, std::wstring>> accounts;
+    std::vector<std::wstring> passcodes;
+};
+
+RoadWords& Words()
+{
+    static RoadWords words;
+    return words;
+}
+
+// The named control when a finger can use it: shown, enabled, inside its parents.
+DuiLib::CControlUI* Usable(ExplorerApp& app, const wchar_t* name)
+{
+    DuiLib::CControlUI* control = app.Find(name);
+    if (!control || !Shown(control) || !control->IsEnabled())
+        return nullptr;
+    const RECT r = ReachableRect(control);
+    return r.right > r.left ? control : nullptr;
+}
+
+bool TapIfUsable(ExplorerApp& app, const wchar_t* name)
+{
+    DuiLib::CControlUI* control = Usable(app, name);
+    if (!control)
+        return false;
+    const RECT r = ReachableRect(control);
+    app.TapAt(ToScreen(control->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    app.RunPumps(2);
+    return true;
+}
+
+// A passcode the room asks for (to sign out, to change a setting): the right one, or now and
+// then a wrong one.
+void AnswerPasscode(ExplorerApp& app, int n)
+{
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    for (const int type : {DialogConfirmPasscode, DialogUnlockSettings}) {
+        CommonDialog* dialog = dialogs->GetCommonDialog(type);
+        if (!dialog || !dialog->m_pPasswordBox || !dialog->m_pSecondButton || !Shown(dialog->m_pPasswordBox))
+            continue;
+        const std::vector<std::wstring>& codes = Words().passcodes;
+        const bool wrong = codes.empty() || n % 4 == 3;
+        app.TapControl(dialog->m_pPasswordBox);
+        app.TypeText(wrong ? L"000000" : codes[static_cast<size_t>(n) % codes.size()]);
+        app.TapControl(dialog->m_pSecondButton);
+        app.RunPumps(4);
+        return;
+    }
+}
+
+void WalkSignOut(ExplorerApp& app, int n)
+{
+    if (TapIfUsable(app, L"VexaZeradPanel_Setting_Button")) {
+        (void)TapIfUsable(app, L"QBVSettingsMainPage_RoomName_Layout");
+        if (!TapIfUsable(app, L"QBVSettingsRoomInfoPage_SignOut_Button"))
+            return;
+    } else if (TapIfUsable(app, L"MainPage_Settings_Button")) {
+        if (!TapIfUsable(app, L"SettingsRoomInfo_SignOut_Button"))
+            return;
+    } else if (!TapIfUsable(app, L"SelectRoom_SignOut_Button") &&
+               !TapIfUsable(app, L"ConnectRoomFailed_SignOut_Button")) {
+        return;
+    }
+    AnswerPasscode(app, n);
+}
+
+void WalkPanelMode(ExplorerApp& app, int n, bool toPanel)
+{
+    if (TapIfUsable(app, toPanel ? L"SelectWorkMode_HPanel_Button" : L"SelectWorkMode_HController_Button"))
+        return;
+    if (toPanel) {
+        if (!TapIfUsable(app, L"MainPage_Settings_Button") || !TapIfUsable(app, L"SettingsRoomInfo_SwitchQBV_Button"))
+            return;
+    } else {
+        if (!TapIfUsable(app, L"VexaZeradPanel_Setting_Button"))
+            return;
+        (void)TapIfUsable(app, L"QBVSettingsMainPage_RoomName_Layout");
+        if (!TapIfUsable(app, L"QBVSettingsRoomInfoPage_SwitchController_Button"))
+            return;
+    }
+    AnswerPasscode(app, n);
+}
+
+// A code typed on the pairing page's on-screen keyboard.
+void WalkPairing(ExplorerApp& app, int n)
+{
+    const std::vector<std::wstring>& codes = Words().pairingCodes;
+    if (codes.empty())
+        return;
+    if (!Usable(app, L"Keyboard_Key_a"))
+        (void)TapIfUsable(app, L"ParingCode_ShowKeyBoard_Horizontal");
+    for (const wchar_t c : codes[static_cast<size_t>(n) % codes.size()]) {
+        const std::wstring key = L"Keyboard_Key_" + std::wstring(1, static_cast<wchar_t>(std::towlower(c)));
+        if (!TapIfUsable(app, key.c_str()))
+            return;
+    }
+}
+
+// An account's e-mail and password typed on the sign-in page (reached from the pairing page or the
+// home's sign-in entrance); every third try with a wrong password.
+void WalkSignIn(ExplorerApp& app, int n)
+{
+    const auto& accounts = Words().accounts;
+    if (accounts.empty())
+        return;
+    if (!Usable(app, L"Login_UserName_Edit")) {
+        if (!TapIfUsable(app, L"ParingCode_SignIn_Button")) {
+            if (!Usable(app, L"LoginEntrance_SignIn_Button"))
+                (void)TapIfUsable(app, L"MainPage_MeetNow_Button");
+            (void)TapIfUsable(app, L"LoginEntrance_SignIn_Button");
+        }
+    }
+    if (!Usable(app, L"Login_UserName_Edit"))
+        return;
+    const auto& account = accounts[static_cast<size_t>(n) % accounts.size()];
+    const bool wrong = (n / static_cast<int>(accounts.size())) % 3 == 2;
+    (void)TapIfUsable(app, L"Login_UserName_Clear_Button");
+    (void)TapIfUsable(app, L"Login_UserName_Edit");
+    app.TypeText(account.first);
+    (void)TapIfUsable(app, L"Login_Password_Clear_Button");
+    if (TapIfUsable(app, L"Login_Password_Edit"))
+        app.TypeText(wrong ? account.second + L"x" : account.second);
+    (void)TapIfUsable(app, L"Login_SignIn_Button");
+}
+
+// A row of the signed-in account's rooms.
+void WalkRoomChoice(ExplorerApp& app, int n)
+{
+    auto* list = dynamic_cast<DuiLib::CListUI*>(Usable(app, L"SelectRoom_Zerad_List"));
+    if (!list || list->GetCount() == 0)
+        return;
+    DuiLib::CControlUI* row = list->GetItemAt(n % list->GetCount());
+    const RECT r = row ? ReachableRect(row) : RECT{};
+    if (row && Shown(row) && r.right > r.left)
+        app.TapAt(ToScreen(row->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+}
+
+// The roads whose first step the screen shows now.
+std::vector<const char*> OpenRoads(ExplorerApp& app)
+{
+    std::vector<const char*> roads;
+    const bool settings = Usable(app, L"MainPage_Settings_Button") || Usable(app, L"VexaZeradPanel_Setting_Button");
+    if (settings || Usable(app, L"SelectRoom_SignOut_Button"))
+        roads.push_back("signout");
+    if (Usable(app, L"MainPage_Settings_Button") || Usable(app, L"SelectWorkMode_HPanel_Button"))
+        roads.push_back("panel");
+    if (Usable(app, L"VexaZeradPanel_Setting_Button") || Usable(app, L"SelectWorkMode_HController_Button"))
+        roads.push_back("controller");
+    if (Usable(app, L"ParingCode_ShowKeyBoard_Horizontal") || Usable(app, L"Keyboard_Key_a"))
+        if (app.CurrentPage() == PagePairingCode)
+            roads.push_back("pair");
+    if (Usable(app, L"ParingCode_SignIn_Button") || Usable(app, L"Login_UserName_Edit") ||
+        Usable(app, L"LoginEntrance_SignIn_Button"))
+        roads.push_back("signin");
+    if (Usable(app, L"SelectRoom_Zerad_List"))
+        roads.push_back("room");
+    return roads;
+}
+
+void ApplyRoad(ExplorerApp& app, const std::string& road, int n)
+{
+    if (road == "signout")
+        WalkSignOut(app, n);
+    else if (road == "panel")
+        WalkPanelMode(app, n, true);
+    else if (road == "controller")
+        WalkPanelMode(app, n, false);
+    else if (road == "pair")
+        WalkPairing(app, n);
+    else if (road == "signin")
+        WalkSignIn(app, n);
+    else if (road == "room")
+        WalkRoomChoice(app, n);
+    app.RunPumps(4);
 }
 
 } // namespace
@@ -291,6 +509,46 @@ std::vector<std::wstring> ScenarioWords(const std::string& scenarioJson)
             words.push_back(std::move(word));
     }
     return words;
+}
+
+void KeepOffTheMachine()
+{
+    // Whether a screen reader runs is the walk's to say, never the processes of the machine the
+    // walk runs on.
+    FrameworkServices::GetHooks().isScreenReaderRunning = [] { return false; };
+}
+
+std::vector<std::wstring> RoomEventTexts()
+{
+    std::vector<std::wstring> texts;
+    for (const char* name : kNames)
+        texts.push_back(Bsx::Utf8ToWide(name));
+    texts.push_back(Bsx::Utf8ToWide(kChatSender));
+    texts.push_back(Bsx::Utf8ToWide(kChatText));
+    return texts;
+}
+
+void TakeRoadWords(const std::string& json)
+{
+    RoadWords words;
+    const auto each = [&json](const std::regex& pattern, const std::function<void(const std::smatch&)>& take) {
+        for (auto it = std::sregex_iterator(json.begin(), json.end(), pattern); it != std::sregex_iterator(); ++it)
+            take(*it);
+    };
+    each(std::regex(R"re("code"\s*:\s*"([^"]+)")re"),
+         [&](const std::smatch& m) { words.pairingCodes.push_back(Bsx::Utf8ToWide(m[1].str())); });
+    each(std::regex(R"re("(expiredPairingCodes|usedPairingCodes)"\s*:\s*\[\s*"([^"]+)")re"),
+         [&](const std::smatch& m) { words.pairingCodes.push_back(Bsx::Utf8ToWide(m[2].str())); });
+    words.pairingCodes.push_back(L"QQQQQQ"); // a code no room has
+    each(std::regex(R"re("email"\s*:\s*"([^"]+)"\s*,\s*"password"\s*:\s*"([^"]+)")re"), [&](const std::smatch& m) {
+        words.accounts.emplace_back(Bsx::Utf8ToWide(m[1].str()), Bsx::Utf8ToWide(m[2].str()));
+    });
+    each(std::regex(R"re("(roomLockPasscode|lockPasscode)"\s*:\s*"([^"]+)")re"), [&](const std::smatch& m) {
+        std::wstring code = Bsx::Utf8ToWide(m[2].str());
+        if (std::find(words.passcodes.begin(), words.passcodes.end(), code) == words.passcodes.end())
+            words.passcodes.push_back(std::move(code));
+    });
+    Words() = std::move(words);
 }
 
 ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random, const std::vector<std::wstring>& words)
@@ -319,6 +577,15 @@ ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random, const std::
         action.kind = Kind::Key;
         action.count = static_cast<int>(Uniform(random, 0, 1) ? VK_ESCAPE : VK_RETURN);
         return action;
+    }
+    if (roll < 750) {
+        // Now and then one of the roads the screen opens, walked whole.
+        if (const std::vector<const char*> roads = OpenRoads(app); !roads.empty()) {
+            action.kind = Kind::Road;
+            action.note = roads[static_cast<size_t>(Uniform(random, 0, static_cast<int>(roads.size()) - 1))];
+            action.count = Uniform(random, 0, 11);
+            return action;
+        }
     }
     if (roll < 970) {
         // Spread evenly over the orders of magnitude from 10 ms to 10 minutes.
@@ -364,8 +631,13 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
         }
         break;
     case Kind::Restart:
+        // A new process: the link manager of the last one goes with it.
+        IPCConnectMgr::DestroyInstance();
         app.RestartProgram();
-        app.RunPumps(100);
+        KeepOffTheMachine();
+        // The start's work is held to the same limit as any step's, pumps in slices.
+        for (int slice = 0; slice < 10 && afterSlice(); ++slice)
+            app.RunPumps(10);
         break;
     case Kind::Room:
         ApplyRoomEvent(app, action.note, action.count);
@@ -374,6 +646,9 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
     case Kind::Reader:
         app.SetScreenReaderRunning(action.count != 0);
         app.Settle();
+        break;
+    case Kind::Road:
+        ApplyRoad(app, action.note, action.count);
         break;
     }
 }

@@ -18,6 +18,18 @@ namespace explorer {
 // codes, meeting numbers (so that a walk can sign in again after a sign-out).
 [[nodiscard]] std::vector<std::wstring> ScenarioWords(const std::string& scenarioJson);
 
+// What the roads of the walk take from the scenario: the pairing codes (right, expired, used), the
+// accounts with their passwords and the rooms' lock passcodes.
+void TakeRoadWords(const std::string& scenarioJson);
+
+// What the program would read of the machine the walk runs on (whether a screen reader runs) is
+// fixed instead; called after every start of the program.
+void KeepOffTheMachine();
+
+// The texts the walk's room events bring (the names of people who join, chat messages): they come
+// from outside the string tables.
+[[nodiscard]] std::vector<std::wstring> RoomEventTexts();
+
 // The next action, from what the screen shows now.
 [[nodiscard]] ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random,
                                         const std::vector<std::wstring>& words);

@@ -12,9 +12,12 @@ struct ExplorerOptions {
     uint64_t seed = 0;
     int steps = 2000;
     unsigned int language = 507;
-    std::string scenario; // the shipped default scenario when empty
-    std::string replay;   // a recorded action list to run instead of a random walk
-    std::string record;   // where the action list is written as the walk goes
+    std::string scenario;     // the shipped default scenario when empty
+    std::string replay;       // a recorded action list to run instead of a random walk
+    std::string record;       // where the action list is written as the walk goes
+    std::string seen;         // where the page and dialog types seen are written at the end
+    bool followNames = false; // a replayed tap goes to the control it names where that still shows
+    bool renameTaps = false;  // a replayed tap goes where it was recorded, named after what it reaches
 };
 
 class ExplorerApp : public RoomAppTest {
@@ -25,6 +28,7 @@ public:
     using RoomAppTest::CurrentDialog;
     using RoomAppTest::CurrentPage;
     using RoomAppTest::Drag;
+    using RoomAppTest::Find;
     using RoomAppTest::IsScreenReaderRunning;
     using RoomAppTest::MostTopPage;
     using RoomAppTest::PressKey;
@@ -37,7 +41,9 @@ public:
     using RoomAppTest::SignInWithTestAccount;
     using RoomAppTest::Store;
     using RoomAppTest::TapAt;
+    using RoomAppTest::TapControl;
     using RoomAppTest::TypeText;
+    using RoomAppTest::Window;
 
     // The options main read from the command line.
     static ExplorerOptions& Options();

@@ -3,9 +3,8 @@
 // every screen must keep are checked. The first one broken ends the walk with the seed, the
 // step, the replayable action list and a picture of the screen, and a non-zero exit.
 //
-//   qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] [--record FILE]
-//   qbt_explorer --replay FILE
-//   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too
+                         "[--record FILE] [--seen FILE] [--x]\n       qbt_explorer --replay FILE [--follow-names | "
+                         "--rename-taps] [--record FILE] [--seen FILE] [--x]\n");
 
 #include <gtest/gtest.h>
 
@@ -16,26 +15,34 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
 
+#include "bsx/BsxString.h"
+#include "bsx/Logging.h"
 #include "explorer/Actions.h"
 #include "explorer/ExplorerApp.h"
 #include "explorer/Invariants.h"
 #include "explorer/NestedLoops.h"
 #include "explorer/Replay.h"
 #include "explorer/XScreenCheck.h"
+#include "explorer/Screen.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/contacts/QBTContactList.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageType.h"
+#include "win_room/InternalQBT/IPCConnectMgr.h"
 
 namespace {
 
@@ -57,15 +64,112 @@ std::string ReadText(const std::string& path)
     return out.str();
 }
 
-// Every text value of the scenario: names, topics and addresses the program shows as they come.
+// The scenario's values the program shows as they come: names, topics, addresses, numbers. A
+// single lower-case word is one of the scenario's own keywords (a kind, a state), never shown.
 std::vector<std::wstring> ScenarioTexts(const std::string& json)
 {
-    static const std::regex kString(R"re(:\s*"([^"]{3,})")re");
+    static const std::regex kString(R"re(:\s*"([^"]+)")re");
+    static const std::regex kKeyword("[a-z][a-z0-9]*");
     std::vector<std::wstring> texts;
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), kString); it != std::sregex_iterator(); ++it)
-        texts.push_back(Bsx::Utf8ToWide((*it)[1].str()));
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), kString); it != std::sregex_iterator(); ++it) {
+        const std::string value = (*it)[1].str();
+        if (!std::regex_match(value, kKeyword))
+            texts.push_back(Bsx::Utf8ToWide(value));
+    }
     return texts;
 }
+
+// What the program logs at error level goes to a file of the walk's own: each step's new lines
+// are shown on stderr and read for a type asked for without a registration.
+class ErrorLog {
+public:
+    ErrorLog() : m_folder(std::filesystem::temp_directory_path() / ("qbt_explorer_log_" + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(m_folder);
+        m_open = logging::InitLogFile(m_folder.wstring(), L"explorer");
+    }
+    ~ErrorLog()
+    {
+        if (m_open)
+            logging::CloseLogFile();
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+    ErrorLog(const ErrorLog&) = delete;
+    ErrorLog& operator=(const ErrorLog&) = delete;
+
+    // The lines of the last step that tell of a type with no registration (or none built).
+    std::string TakeUnregistered()
+    {
+        if (!m_open)
+            return {};
+        logging::FlushLog();
+        std::ifstream in(std::filesystem::path(logging::GetLogFilePath()), std::ios::binary);
+        in.seekg(0, std::ios::end);
+        const auto size = static_cast<std::streamoff>(in.tellg());
+        if (size < m_read)
+            m_read = 0; // the file was rotated
+        in.seekg(m_read);
+        std::string found;
+        for (std::string line; std::getline(in, line);) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            if (line.find("is registered for type") != std::string::npos ||
+                line.find("could not be built") != std::string::npos)
+                found += (found.empty() ? "" : "; ") +
+                         line.substr(line.find("[WinQBT]") == std::string::npos ? 0 : line.find("[WinQBT]"));
+        }
+        m_read = size;
+        return found;
+    }
+
+private:
+    std::filesystem::path m_folder;
+    bool m_open = false;
+    std::streamoff m_read = 0;
+};
+
+// How often each page and dialog type was on the screen after a step.
+struct SeenTypes {
+    std::map<int, int> pages;
+    std::map<int, int> dialogs;
+
+    void Count(ExplorerApp& app)
+    {
+        if (const int page = app.CurrentPage(); page != 0)
+            ++pages[page];
+        if (const int top = app.MostTopPage(); top != 0)
+            ++pages[top];
+        if (const int dialog = app.CurrentDialog(); dialog != 0)
+            ++dialogs[dialog];
+    }
+
+    void Print(FILE* out) const
+    {
+        std::fprintf(out, "qbt_explorer: page types seen (steps on screen):");
+        for (const auto& [type, count] : pages) {
+            const PageTypeInfo* info = GetPageTypeInfo(type);
+            std::fprintf(out, " %d %s x%d,", type, info ? info->name : "?", count);
+        }
+        std::fprintf(out, "\nqbt_explorer: dialog types seen:");
+        for (const auto& [type, count] : dialogs) {
+            const char* name = type >= kFirstDialogType && type <= kLastDialogType
+                                   ? kDialogTypeTable[static_cast<size_t>(type)].name
+                                   : "?";
+            std::fprintf(out, " %d %s x%d,", type, name, count);
+        }
+        std::fprintf(out, "\n");
+    }
+
+    // One line a type: "page 3 120", "dialog 20 4".
+    void Write(const std::string& path) const
+    {
+        std::ofstream out(path);
+        for (const auto& [type, count] : pages)
+            out << "page " << type << ' ' << count << '\n';
+        for (const auto& [type, count] : dialogs)
+            out << "dialog " << type << ' ' << count << '\n';
+    }
+};
 
 // Failures the fixture's own checks report while the walk runs (a scenario warning, a text check).
 class FailureWatch : public ::testing::EmptyTestEventListener {
@@ -158,6 +262,7 @@ void ExplorerApp::TearDown()
     QBTPinUserManager::DestroyInstance();
     RemoteCameraControlManager::DestroyInstance();
     SipPhoneMgr::DestroyInstance();
+    IPCConnectMgr::DestroyInstance();
 }
 
 class Explorer : public ExplorerApp {
@@ -176,7 +281,8 @@ void Explorer::Report(int step, const std::string& broken)
     const std::vector<ExplorerAction>& actions = m_recorder.Actions();
     std::ostringstream out;
     out << "qbt_explorer: invariant broken at step " << step << " of seed " << m_start.seed << " (language "
-        << m_start.language << "):\n  " << broken << "\n  the last actions:\n";
+        << m_start.language << "):\n  " << broken << "\n  the screen: page " << CurrentPage() << ", most-top page "
+        << MostTopPage() << ", dialog " << CurrentDialog() << "\n  the last actions:\n";
     const size_t first = actions.size() > 40 ? actions.size() - 40 : 0;
     for (size_t i = first; i < actions.size(); ++i)
         out << "    " << (i + 1) << " " << FormatAction(actions[i]) << "\n";
@@ -206,9 +312,17 @@ void Explorer::Walk()
 
     const std::string scenarioJson = ReadText(scenarioPath);
     const std::vector<std::wstring> words = explorer::ScenarioWords(scenarioJson);
+    explorer::TakeRoadWords(scenarioJson);
     explorer::InvariantMemory memory;
     memory.outsideTexts = ScenarioTexts(scenarioJson);
+    for (const std::wstring& each : explorer::RoomEventTexts())
+        memory.outsideTexts.push_back(each);
+    explorer::LoadTableTexts(QBT_TEST_SOURCE_DIR "/../resources/strings", options.language, memory);
+    ErrorLog errors;
+    SeenTypes seen;
+    int diverged = 0;
 
+    explorer::KeepOffTheMachine();
     ASSERT_TRUE(SignInWithTestAccount());
     RunPumps(40);
     explorer::NestedLoopHand hand(Window()->GetHWND(), options.seed);
@@ -222,8 +336,40 @@ void Explorer::Walk()
                       (options.replay.empty() ? m_recorder.Path() : options.replay).c_str());
         std::string broken;
         if (step > 0) {
-            const ExplorerAction action = options.replay.empty() ? explorer::PickAction(*this, random, words)
-                                                                 : replay[static_cast<size_t>(step - 1)];
+            ExplorerAction action = options.replay.empty() ? explorer::PickAction(*this, random, words)
+                                                           : replay[static_cast<size_t>(step - 1)];
+            // A replayed tap lands where it was recorded: on the control it names, or the replay
+            // no longer walks the screens it was kept for. Following names, the finger goes to
+            // the named control where it still shows, and the divergence is told.
+            if (!options.replay.empty() && action.kind == ExplorerAction::Kind::Tap && !action.note.empty() &&
+                action.note.front() != '(' && !explorer::TapLandsOn({action.x, action.y}, action.note)) {
+                const std::string reached = explorer::ControlName(explorer::TouchTargetAt({action.x, action.y}));
+                DuiLib::CControlUI* named = options.followNames ? Find(Bsx::Utf8ToWide(action.note)) : nullptr;
+                const RECT r = named && named->IsEnabled() ? explorer::ReachableRect(named) : RECT{};
+                if (!options.followNames && !options.renameTaps) {
+                    Report(step, "the replayed tap at " + std::to_string(action.x) + "," + std::to_string(action.y) +
+                                     " was recorded on " + action.note + " and lands on " + reached +
+                                     ": the replay has left the screens it was recorded on");
+                    seen.Print(stderr);
+                    return;
+                }
+                // Where the named control no longer shows, the finger goes where it went, and the
+                // list names what it lands on now.
+                const POINT at = r.right > r.left ? explorer::ToScreen(named->GetManager(),
+                                                                       {(r.left + r.right) / 2, (r.top + r.bottom) / 2})
+                                                  : POINT{action.x, action.y};
+                std::fprintf(stderr,
+                             "qbt_explorer: step %d: the tap recorded on %s at %d,%d lands on %s: tapped at %ld,%ld\n",
+                             step, action.note.c_str(), action.x, action.y, reached.c_str(), static_cast<long>(at.x),
+                             static_cast<long>(at.y));
+                ++diverged;
+                action.x = at.x;
+                action.y = at.y;
+                // The list names what the finger reaches there (the named control may lie under a
+                // pop-up, or under a part of its page that takes the touch).
+                if (!explorer::TapLandsOn(at, action.note))
+                    action.note = explorer::ControlName(explorer::TouchTargetAt(at));
+            }
             m_recorder.Add(action);
             if (action.kind == ExplorerAction::Kind::Type)
                 memory.outsideTexts.push_back(action.text);
@@ -244,11 +390,12 @@ void Explorer::Walk()
             explorer::ApplyAction(*this, action, frozen);
             g_stepStartedMs = 0;
             hand.SetMainWindow(Window()->GetHWND());
-            if (action.kind == ExplorerAction::Kind::Restart)
+            (void)frozen();
+            if (broken.empty() && action.kind == ExplorerAction::Kind::Restart)
                 broken = explorer::CheckRestart(*this, expected);
-            else
-                (void)frozen();
         }
+        memory.unregistered = errors.TakeUnregistered();
+        seen.Count(*this);
         if (broken.empty())
             broken = explorer::CheckScreen(*this, memory);
         if (broken.empty())
@@ -257,12 +404,22 @@ void Explorer::Walk()
             broken = "a check of the program failed: " + g_failures->last;
         if (!broken.empty()) {
             Report(step, broken);
+            seen.Print(stderr);
+            if (!options.seen.empty())
+                seen.Write(options.seen);
             return;
         }
         failuresSeen = g_failures->count;
     }
+    if (diverged > 0) {
+        ADD_FAILURE() << diverged << " replayed taps landed on other controls than they were recorded on";
+        return;
+    }
     std::printf("qbt_explorer: seed %llu: %d steps, every invariant kept\n",
                 static_cast<unsigned long long>(options.seed), steps);
+    seen.Print(stdout);
+    if (!options.seen.empty())
+        seen.Write(options.seen);
 }
 
 TEST_F(Explorer, Walk)
@@ -282,7 +439,16 @@ bool ReadNumber(const char* text, uint64_t& value)
 int Usage()
 {
     std::fprintf(stderr, "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
-                         "[--record FILE] [--x]\n       qbt_explorer --replay FILE [--x]\n");
+//   qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] [--record FILE] [--seen FILE]
+//   qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] [--seen FILE]
+//   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too
+//
+// A replayed tap that lands on another control than the one it names fails the replay; with
+// --follow-names it goes to the named control where that still shows (each divergence told, and
+// the replay still fails), so that --record keeps a list that walks by the names again; with
+// --rename-taps it goes where it was recorded and the list written names what it lands on.
+// At the end the walk prints how often each page and dialog type was on the screen (--seen also
+// writes them to a file, one "page T N" or "dialog T N" a line).
     return 2;
 }
 
@@ -310,6 +476,14 @@ int main(int argc, char** argv)
             options.scenario = argv[i + 1];
         } else if (arg == "--replay" && hasValue) {
             options.replay = argv[i + 1];
+        } else if (arg == "--follow-names") {
+            options.followNames = true;
+            continue;
+        } else if (arg == "--rename-taps") {
+            options.renameTaps = true;
+            continue;
+        } else if (arg == "--seen" && hasValue) {
+            options.seen = argv[i + 1];
         } else if (arg == "--record" && hasValue) {
             options.record = argv[i + 1];
             recordNamed = true;

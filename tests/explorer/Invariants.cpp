@@ -1,5 +1,9 @@
 #include "explorer/Invariants.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string_view>
 
@@ -7,6 +11,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
+#include "crash/CrashReporter.h"
 #include "explorer/ExplorerApp.h"
 #include "explorer/Screen.h"
 #include "reslib/UnknownStrings.h"
@@ -41,12 +46,6 @@ DuiLib::CControlUI* BlockingDialog()
     return nullptr;
 }
 
-bool TakesTouch(DuiLib::CControlUI* control)
-{
-    return dynamic_cast<DuiLib::CButtonUI*>(control) || dynamic_cast<DuiLib::CListContainerElementUI*>(control) ||
-           dynamic_cast<DuiLib::CEditUI*>(control) || dynamic_cast<DuiLib::CSliderUI*>(control);
-}
-
 // The controls of a page under the current one that a finger reaches: shown, enabled, and what
 // the window finds at their centre is theirs (a page drawn over them by design takes the touch).
 std::string ReachedThrough(DuiLib::CControlUI* page, size_t& count)
@@ -62,9 +61,23 @@ std::string ReachedThrough(DuiLib::CControlUI* page, size_t& count)
         if (PageController::GetInstance()->FindPageOfControl(hit) != page)
             return;
         if (++count <= 6)
-            names +=
-                (names.empty() ? "" : ", ") +
-                Bsx::WideToUtf8(control->GetName().empty() ? std::wstring(control->GetClass()) : control->GetName());
+            names += (names.empty() ? "" : ", ") + ControlName(control);
+    });
+    return names;
+}
+
+// The controls of a page a finger could use were nothing over them: shown, enabled, inside their
+// parents.
+std::string UsableIn(DuiLib::CControlUI* page, size_t& count)
+{
+    std::string names;
+    count = 0;
+    ForEachShown(page, [&](DuiLib::CControlUI* control) {
+        const RECT r = ReachableRect(control);
+        if (!TakesTouch(control) || !control->IsEnabled() || r.right <= r.left)
+            return;
+        if (++count <= 6)
+            names += (names.empty() ? "" : ", ") + ControlName(control);
     });
     return names;
 }
@@ -76,12 +89,18 @@ std::string CheckPages(ExplorerApp& app)
     if (!normal)
         return "no page container";
     const int current = app.CurrentPage();
-    // A dialog alone (the room signed in elsewhere) is what is current then.
-    if (current == 0 && !BlockingDialog())
+    // A dialog alone (the room signed in elsewhere), or the no-network page, which hides the
+    // current page, is what is current then.
+    if (current == 0 && !BlockingDialog() && app.MostTopPage() != PageNoNetwork)
         return "no current page";
-    // Under the current page, and under a dialog, no page takes a touch; the dimmed blank page
-    // lies over the page it dims by design.
     const bool dialog = BlockingDialog() != nullptr;
+    DuiLib::CContainerUI* mostTop = pages->GetMostTopContainer();
+    const bool mostTopShown = mostTop && Shown(mostTop) && app.MostTopPage() != 0;
+    // Every visible page is checked. The current (top) one takes no touch through a dialog or a
+    // most-top page over it. Under it, a page built once and only shown and hidden (the home the
+    // meeting and sharing pages return to) takes no touch through it; any other page left
+    // visible under it has nothing a finger could use at all (an overlay page disables what it
+    // lies over), or it would come back when the page over it goes.
     bool top = true;
     for (int i = normal->GetCount() - 1; i >= 0; --i) {
         DuiLib::CControlUI* page = normal->GetItemAt(i);
@@ -90,12 +109,20 @@ std::string CheckPages(ExplorerApp& app)
         const auto tag = static_cast<int>(page->GetTag());
         if (!GetPageTypeInfo(tag))
             return "a page of no registered type shows (tag " + std::to_string(tag) + ")";
-        const bool covered = (!top && current != PageDimScreenBlank) || dialog;
         size_t reached = 0;
-        const std::string names = covered ? ReachedThrough(page, reached) : std::string();
+        std::string names;
+        if (top) {
+            if (dialog || mostTopShown)
+                names = ReachedThrough(page, reached);
+        } else if (GetPageTypeInfo(tag)->kept || current == PageDimScreenBlank || dialog || mostTopShown) {
+            names = ReachedThrough(page, reached);
+        } else {
+            names = UsableIn(page, reached);
+        }
         if (reached > 0)
-            return "page " + PageName(tag) + " takes touches under " +
+            return "page " + PageName(tag) + (top ? " takes touches under " : " is left usable under ") +
                    (dialog ? "dialog " + std::to_string(app.CurrentDialog())
+                    : top  ? "most-top page " + PageName(app.MostTopPage())
                            : "the current page " + PageName(current)) +
                    " at " + std::to_string(reached) + " controls (" + names + ")";
         top = false;
@@ -153,37 +180,25 @@ std::string CheckRinging(ExplorerApp& app)
     return {};
 }
 
-std::string CheckStandIns(ExplorerApp& app)
+std::string CheckStandIns(ExplorerApp& app, const InvariantMemory& memory)
 {
     // A type without a registration shows nothing: the page made current must exist.
     if (const int current = app.CurrentPage(); current != 0 && !PageController::GetInstance()->GetPage(current))
         return "page " + PageName(current) + " is current but was never made (no registration)";
-    std::string found;
-    for (DuiLib::CPaintManagerUI* window : VisibleWindows()) {
-        ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {
-            if (!found.empty())
-                return;
-            // A dialog type without its own fill shows its type's name as its title.
-            const std::wstring text = control->GetText();
-            if (text.rfind(L"Dialog", 0) != 0)
-                return;
-            for (const DialogTypeInfo& info : kDialogTypeTable) {
-                if (info.kind != DialogKind::None && text == Bsx::Utf8ToWide(info.name))
-                    found = "the stand-in of dialog " + std::string(info.name) + " shows";
-            }
-        });
-    }
-    return found;
+    // A page, dialog or window type asked for and not registered (or not built) shows nothing but
+    // the log's error line.
+    if (!memory.unregistered.empty())
+        return "a type asked for is not shown: " + memory.unregistered;
+    return {};
 }
 
-// Whether a text shows something that came from outside the string tables. A long typed text
-// may be shown cut to its box's limit, or with keys of the on-screen keyboard typed around and
-// into it: a run of its characters is enough to know it.
-bool FromOutside(const std::wstring& text, const std::vector<std::wstring>& outside)
+// Whether a long typed text shows in the text, cut to its box's limit or with keys of the
+// on-screen keyboard typed around and into it: a run of its characters is enough to know it.
+bool ShowsOutsideValue(const std::wstring& text, const std::vector<std::wstring>& outside)
 {
     constexpr size_t kRun = 16;
     for (const std::wstring& each : outside) {
-        if (each.size() < 3)
+        if (each.empty())
             continue;
         if (each.size() <= kRun) {
             if (text.find(each) != std::wstring::npos)
@@ -198,11 +213,33 @@ bool FromOutside(const std::wstring& text, const std::vector<std::wstring>& outs
     return false;
 }
 
+// Whether a text came from outside the string tables, by its source: a text a table holds (as it
+// stands, or as a table's pattern filled with numbers and other table texts) is the table's; a
+// pattern filled with something else, or a text that holds a value of the scenario, a room
+// event's or what was typed, came from outside. Any other text is the program's own, held to fit.
+bool FromOutside(const std::wstring& text, const InvariantMemory& memory)
+{
+    if (memory.tableTexts.count(text) != 0)
+        return false;
+    for (const auto& pattern : memory.tablePatterns) {
+        std::wsmatch match;
+        if (!std::regex_match(text, match, pattern.first))
+            continue;
+        for (size_t i = 1; i < match.size(); ++i) {
+            if (pattern.second[i - 1] && match[i].length() > 0 && memory.tableTexts.count(match[i].str()) == 0)
+                return true;
+        }
+        return false;
+    }
+    return ShowsOutsideValue(text, memory.outsideTexts);
+}
+
 std::string CheckTexts(const InvariantMemory& memory)
 {
+    // A table's text may not be cut, not even behind an ellipsis; a text from outside may.
     std::vector<qbt_test::TextOverflow> tableTexts;
-    for (const qbt_test::TextOverflow& overflow : qbt_test::FindTextOverflowsEverywhere()) {
-        if (!FromOutside(overflow.text, memory.outsideTexts))
+    for (const qbt_test::TextOverflow& overflow : qbt_test::FindTextOverflowsEverywhere(true)) {
+        if (!FromOutside(overflow.text, memory))
             tableTexts.push_back(overflow);
     }
     if (!tableTexts.empty())
@@ -230,14 +267,12 @@ bool SomethingToUse()
         ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {
             if (usable)
                 return;
-            if (dynamic_cast<DuiLib::CGifAnimUI*>(control)) {
+            // Only an animation that plays says the program is busy.
+            if (auto* animation = dynamic_cast<DuiLib::CGifAnimUI*>(control); animation && animation->IsPlaying()) {
                 usable = true;
                 return;
             }
-            const bool takesTouch =
-                dynamic_cast<DuiLib::CButtonUI*>(control) || dynamic_cast<DuiLib::CListContainerElementUI*>(control) ||
-                dynamic_cast<DuiLib::CEditUI*>(control) || dynamic_cast<DuiLib::CSliderUI*>(control);
-            usable = takesTouch && control->IsEnabled() && ReachableRect(control).right > 0;
+            usable = TakesTouch(control) && control->IsEnabled() && ReachableRect(control).right > 0;
         });
     }
     return usable;
@@ -258,37 +293,140 @@ std::string CheckDeadEnd(ExplorerApp& app, InvariantMemory& memory)
     return {};
 }
 
+// The crash reports in the program's logs folder (each one a crash_ file the crash reporter wrote).
+size_t CrashReports(ExplorerApp& app)
+{
+    size_t count = 0;
+    std::error_code error;
+    const std::filesystem::path logs = Bsx::WideToUtf8(std::wstring(app.Store()->GetLogsFolder()));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(logs, error)) {
+        if (entry.path().filename().string().rfind(crash::kReportPrefix, 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
+
+void LoadTableTexts(const std::string& stringsFolder, unsigned int language, InvariantMemory& memory)
+{
+    static const std::regex kEntry(R"re(<string id="[0-9]+">([^<]*)</string>)re");
+    static const std::regex kMarker("%[sd]");
+    for (const unsigned int table : {language, 507u}) {
+        std::vector<std::filesystem::path> files{std::filesystem::path(stringsFolder) /
+                                                 (std::to_string(table) + ".xml")};
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(stringsFolder) / std::to_string(table), error))
+            files.push_back(entry.path());
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            const std::string xml = text.str();
+            for (auto it = std::sregex_iterator(xml.begin(), xml.end(), kEntry); it != std::sregex_iterator(); ++it) {
+                std::string value = (*it)[1].str();
+                for (const auto& [entity, plain] :
+                     std::initializer_list<std::pair<const char*, const char*>>{{"&lt;", "<"},
+                                                                                {"&gt;", ">"},
+                                                                                {"&quot;", "\""},
+                                                                                {"&apos;", "'"},
+                                                                                {"&#10;", "\n"},
+                                                                                {"&amp;", "&"}}) {
+                    for (size_t at = value.find(entity); at != std::string::npos;
+                         at = value.find(entity, at + std::strlen(plain)))
+                        value.replace(at, std::strlen(entity), plain);
+                }
+                if (!std::regex_search(value, kMarker)) {
+                    memory.tableTexts.insert(Bsx::Utf8ToWide(value));
+                    continue;
+                }
+                // A pattern: its text as it stands, each marker a group.
+                std::string expression;
+                std::vector<bool> texts;
+                for (size_t i = 0; i < value.size(); ++i) {
+                    if (value[i] == '%' && i + 1 < value.size() && (value[i + 1] == 's' || value[i + 1] == 'd')) {
+                        texts.push_back(value[i + 1] == 's');
+                        expression += value[i + 1] == 's' ? "([\\s\\S]*)" : "(-?[0-9]+)";
+                        ++i;
+                        continue;
+                    }
+                    if (std::strchr("\\^$.|?*+()[]{}", value[i]))
+                        expression += '\\';
+                    expression += value[i];
+                }
+                memory.tablePatterns.emplace_back(std::wregex(Bsx::Utf8ToWide(expression)), std::move(texts));
+            }
+        }
+    }
+}
 
 std::string CheckScreen(ExplorerApp& app, InvariantMemory& memory)
 {
-    for (const std::string& broken :
-         {CheckPages(app), CheckRinging(app), CheckStandIns(app), CheckTexts(memory), CheckDeadEnd(app, memory)}) {
+    for (const std::string& broken : {CheckPages(app), CheckRinging(app), CheckStandIns(app, memory),
+                                      CheckTexts(memory), CheckDeadEnd(app, memory)}) {
         if (!broken.empty())
             return broken;
     }
     return {};
 }
 
-RestartExpectation ExpectAfterRestart(ExplorerApp&)
+RestartExpectation ExpectAfterRestart(ExplorerApp& app)
 {
+    // What the next start reads: the state folder, not what this run holds in memory.
     RestartExpectation expected;
-    const int state = QBTStateMachine::GetInstance()->GetState();
-    expected.connected = state >= QBTCallState::kRoomConnected;
+    QBTAppData* store = app.Store();
+    const Bsx::CStringT token = store->RestoreToken(QBTKeyConstants::kRefreshTokenDBKey);
+    const bool signedIn = !token.IsEmpty() && !store->GetValueFromLocalDB(QBTKeyConstants::RoomEmail).IsEmpty();
+    const bool paired = !store->GetValueFromLocalDB(QBTKeyConstants::kPairedRoomAppAddressDBKey).IsEmpty() &&
+                        !store->GetValueFromLocalDB(QBTKeyConstants::kPairedRoomKeyDBKey).IsEmpty();
+    if (signedIn && !app.Room().AcceptsRefreshToken(Bsx::WideToUtf8(std::wstring(token)))) {
+        // The service took the sign-in back (another controller took the room): signed out.
+        expected.pages = {PageLoginWithEmail, PagePairingCode};
+        expected.what = "signed in with a withdrawn sign-in";
+    } else if (signedIn) {
+        switch (store->GetWorkMode()) {
+        case 2:
+            expected.pages = {PageVexaZeradPanel};
+            expected.what = "signed in as a panel";
+            break;
+        case 0:
+            expected.pages = {PageSelectWorkMode};
+            expected.what = "signed in, no work mode chosen";
+            break;
+        default:
+            expected.pages = {PageMainPage};
+            expected.what = "signed in as a controller";
+            break;
+        }
+    } else if (paired) {
+        // A paired panel connects as a panel.
+        expected.pages = {store->GetWorkMode() == 2 ? PageVexaZeradPanel : PageMainPage};
+        expected.what = "paired with the room";
+    } else {
+        expected.pages = {PagePairingCode, PageLoginWithEmail};
+        expected.what = "signed out";
+    }
+    // A room the link cannot reach shows why, whatever the state.
+    expected.pages.push_back(PageConnectZeradFailed);
+    expected.crashReports = CrashReports(app);
     return expected;
 }
 
 std::string CheckRestart(ExplorerApp& app, const RestartExpectation& expected)
 {
-    if (!expected.connected)
-        return {};
-    const int state = QBTStateMachine::GetInstance()->GetState();
+    if (CrashReports(app) != expected.crashReports)
+        return "a crash report was written by the restart";
     const int page = app.CurrentPage();
-    if (state < QBTCallState::kRoomConnected || page == PageLoginWithEmail || page == PageSelectRoom ||
-        page == PagePairingCode)
-        return "after a restart of a connected room the program shows page " + PageName(page) + " in call state " +
-               std::to_string(state);
-    return {};
+    for (const int each : expected.pages) {
+        if (page == each)
+            return {};
+    }
+    std::string allowed;
+    for (const int each : expected.pages)
+        allowed += (allowed.empty() ? "" : ", ") + PageName(each);
+    return "after a restart (" + expected.what + ") the program shows page " + PageName(page) + " in call state " +
+           std::to_string(QBTStateMachine::GetInstance()->GetState()) + ", not " + allowed;
 }
 
 } // namespace explorer

@@ -4,7 +4,10 @@
 // check returns what it found broken, empty when all is well.
 
 #include <cstdint>
+#include <regex>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class ExplorerApp;
@@ -15,22 +18,36 @@ namespace explorer {
 struct InvariantMemory {
     // Test-clock time since which no control can be used (-1: something can be).
     int64_t deadEndSinceMs = -1;
-    // Texts that came from outside the string tables (typed, or the scenario's names): they may be
-    // cut, the tables' texts may not.
+    // Values that came from outside the string tables (typed, the scenario's names, a room event's):
+    // a text that shows one may be cut, the tables' texts may not.
     std::vector<std::wstring> outsideTexts;
+    // The texts of the walk's string table (and the English one it falls back to), and its
+    // patterns (a text with %s or %d) as expressions, each group marked when it stands for a text.
+    std::unordered_set<std::wstring> tableTexts;
+    std::vector<std::pair<std::wregex, std::vector<bool>>> tablePatterns;
+    // The log's error lines of the last step for a type asked for that has no registration (or
+    // could not be built).
+    std::string unregistered;
 };
+
+// Reads the string tables of a language into the memory.
+void LoadTableTexts(const std::string& stringsFolder, unsigned int language, InvariantMemory& memory);
 
 // What the state folder implies for the program after a restart, read just before it.
 struct RestartExpectation {
-    bool connected = false; // signed in (or paired) and connected to the room
+    std::vector<int> pages; // the page types it may land on
+    std::string what;       // the stored state, in words
+    size_t crashReports = 0;
 };
 
-// The screen's invariants: one current page and nothing enabled under it, no dialog over a
-// ringing call or a meeting alert, no stand-in, the tables' texts fit, no dead end.
+// The screen's invariants: every visible page checked (the current one takes no touch through
+// what lies over it, nothing under it can be used), no dialog over a ringing call or a meeting
+// alert, every type asked for shown, the tables' texts fit (behind an ellipsis too), no dead end.
 [[nodiscard]] std::string CheckScreen(ExplorerApp& app, InvariantMemory& memory);
 
 [[nodiscard]] RestartExpectation ExpectAfterRestart(ExplorerApp& app);
-// After a restart (and its pumps): the program is where the state folder says.
+// After a restart (and its pumps): the program is where the state folder says, and no crash
+// report was written.
 [[nodiscard]] std::string CheckRestart(ExplorerApp& app, const RestartExpectation& expected);
 
 } // namespace explorer

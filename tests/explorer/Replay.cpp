@@ -26,6 +26,8 @@ const char* KindName(ExplorerAction::Kind kind)
         return "room";
     case ExplorerAction::Kind::Reader:
         return "reader";
+    case ExplorerAction::Kind::Road:
+        return "road";
     }
     return "wait";
 }
@@ -66,6 +68,7 @@ std::string FormatAction(const ExplorerAction& a)
     case ExplorerAction::Kind::Restart:
         break;
     case ExplorerAction::Kind::Room:
+    case ExplorerAction::Kind::Road:
         out << ' ' << a.note << ' ' << a.count;
         break;
     }
@@ -111,8 +114,8 @@ bool ParseAction(const std::string& line, ExplorerAction& a)
         a.kind = ExplorerAction::Kind::Reader;
         return static_cast<bool>(in >> a.count);
     }
-    if (kind == "room") {
-        a.kind = ExplorerAction::Kind::Room;
+    if (kind == "room" || kind == "road") {
+        a.kind = kind == "room" ? ExplorerAction::Kind::Room : ExplorerAction::Kind::Road;
         return static_cast<bool>(in >> a.note >> a.count);
     }
     return false;

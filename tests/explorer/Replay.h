@@ -18,6 +18,7 @@ struct ExplorerAction {
         Restart, // the program starts again on the same state folder
         Room,    // the room event `note` with `count` as its argument
         Reader,  // a screen reader starts (`count` 1) or stops (0) on the machine
+        Road,    // the road `note` a person walks (signing out, pairing, ...), `count` its variant
     };
     Kind kind = Kind::Wait;
     int x = 0, y = 0, toX = 0, toY = 0;

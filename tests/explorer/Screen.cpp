@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bsx/BsxString.h"
 #include "ui/framework/DrawMenu.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
@@ -77,6 +78,64 @@ POINT ToScreen(DuiLib::CPaintManagerUI* window, POINT client)
     if (const HWND hwnd = window->GetPaintWindow())
         (void)win::ClientToScreen(hwnd, &client);
     return client;
+}
+
+bool TakesTouch(DuiLib::CControlUI* control)
+{
+    return dynamic_cast<DuiLib::CButtonUI*>(control) || dynamic_cast<DuiLib::CListContainerElementUI*>(control) ||
+           dynamic_cast<DuiLib::CEditUI*>(control) || dynamic_cast<DuiLib::CSliderUI*>(control);
+}
+
+std::string ControlName(DuiLib::CControlUI* control)
+{
+    if (!control)
+        return "nothing";
+    const std::wstring name = control->GetName();
+    return Bsx::WideToUtf8(name.empty() ? std::wstring(control->GetClass()) : name);
+}
+
+DuiLib::CControlUI* TouchTargetAt(POINT screenPoint, DuiLib::CPaintManagerUI** window)
+{
+    // The window the window layer hands the finger to.
+    const HWND hwnd = win::WindowFromPoint(screenPoint);
+    if (!hwnd)
+        return nullptr;
+    for (DuiLib::CPaintManagerUI* each : VisibleWindows()) {
+        if (each->GetPaintWindow() != hwnd)
+            continue;
+        POINT client = screenPoint;
+        (void)win::ScreenToClient(hwnd, &client);
+        DuiLib::CControlUI* hit = each->FindControl(client);
+        if (window)
+            *window = each;
+        for (DuiLib::CControlUI* c = hit; c; c = c->GetParent()) {
+            if (TakesTouch(c))
+                return c;
+        }
+        return hit;
+    }
+    return nullptr;
+}
+
+bool TapLandsOn(POINT screenPoint, const std::string& name)
+{
+    DuiLib::CPaintManagerUI* window = nullptr;
+    DuiLib::CControlUI* target = TouchTargetAt(screenPoint, &window);
+    if (!target || !window)
+        return name == "nothing";
+    for (DuiLib::CControlUI* c = target; c; c = c->GetParent()) {
+        if (ControlName(c) == name)
+            return true;
+    }
+    POINT client = screenPoint;
+    (void)win::ScreenToClient(window->GetPaintWindow(), &client);
+    bool found = false;
+    ForEachShown(target, [&](DuiLib::CControlUI* part) {
+        const RECT r = part->GetPos();
+        found = found || (ControlName(part) == name && client.x >= r.left && client.x < r.right && client.y >= r.top &&
+                          client.y < r.bottom);
+    });
+    return found;
 }
 
 } // namespace explorer

@@ -4,6 +4,7 @@
 // are visible (pop-ups over the main window first) and the controls they show.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "duilib/UIlib.h"
@@ -29,5 +30,20 @@ void ForEachShown(DuiLib::CControlUI* root, const std::function<void(DuiLib::CCo
 
 // A point of a window's client area on the screen.
 [[nodiscard]] POINT ToScreen(DuiLib::CPaintManagerUI* window, POINT client);
+
+// Whether a finger can use the control: a button (an option, a tab), a row, a box or a slider.
+[[nodiscard]] bool TakesTouch(DuiLib::CControlUI* control);
+
+// The control's name, or its class when it has none.
+[[nodiscard]] std::string ControlName(DuiLib::CControlUI* control);
+
+// What a finger at a point of the screen reaches: the control of the topmost visible window under
+// it that takes a touch (the control found there or its nearest parent that does), else the
+// control found there; null over no window. `window` (when given) gets the window it lies in.
+[[nodiscard]] DuiLib::CControlUI* TouchTargetAt(POINT screenPoint, DuiLib::CPaintManagerUI** window = nullptr);
+
+// Whether a finger at the point lands on the named control: the one it reaches, a parent of it,
+// or a part of it under the point (a button's caption inside the row that takes the touch).
+[[nodiscard]] bool TapLandsOn(POINT screenPoint, const std::string& name);
 
 } // namespace explorer

@@ -76,13 +76,27 @@ std::vector<std::wstring> TextFitWordsOf(const std::wstring& text)
     return words;
 }
 
-void TextFitCheck(DuiLib::CLabelUI* label, std::vector<TextOverflow>& out)
+// The size of the whole text of a label as its style lays it out, without the end ellipsis that
+// would cut it.
+SIZE TextFitMeasureWhole(DuiLib::CLabelUI* label, int maxWidth)
+{
+    DuiLib::CLabelUI whole;
+    whole.SetManager(label->GetManager(), nullptr, false);
+    whole.SetFont(label->GetFont());
+    whole.SetTextStyle(label->GetTextStyle() & ~static_cast<UINT>(DT_END_ELLIPSIS));
+    whole.SetShowHtml(label->IsShowHtml());
+    whole.SetText(label->GetText());
+    return whole.MeasureText(maxWidth);
+}
+
+void TextFitCheck(DuiLib::CLabelUI* label, bool ellipsizedToo, std::vector<TextOverflow>& out)
 {
     const std::wstring text = label->GetText();
     if (text.empty())
         return;
     const UINT style = label->GetTextStyle();
-    if (style & DT_END_ELLIPSIS)
+    const bool ellipsized = (style & DT_END_ELLIPSIS) != 0;
+    if (ellipsized && !ellipsizedToo)
         return;
     RECT box = label->GetPos();
     const RECT padding = label->GetTextPadding();
@@ -96,9 +110,11 @@ void TextFitCheck(DuiLib::CLabelUI* label, std::vector<TextOverflow>& out)
         return; // collapsed: nothing is drawn, so nothing is cut
     const std::wstring name = label->GetName().empty() ? std::wstring(label->GetClass()) : label->GetName();
     const bool wraps = (style & DT_WORDBREAK) && !(style & DT_SINGLELINE);
-    const SIZE needed = label->MeasureText(wraps ? width : 0);
+    // An ellipsis is drawn where the text is cut: measured without it, as the whole text.
+    const SIZE needed =
+        ellipsized ? TextFitMeasureWhole(label, wraps ? width : 0) : label->MeasureText(wraps ? width : 0);
     if (!wraps && needed.cx > width + kTextFitSlack)
-        out.push_back({name, text, "too wide", static_cast<int>(needed.cx), width});
+        out.push_back({name, text, "too wide", static_cast<int>(needed.cx), width, ellipsized});
     // A line's box includes the font's line gap, which a tall face (CJK) has more of than a
     // label of one line leaves: only a line or more beyond the box is a text cut off.
     DuiLib::CLabelUI line;
@@ -109,7 +125,7 @@ void TextFitCheck(DuiLib::CLabelUI* label, std::vector<TextOverflow>& out)
     line.SetText(text);
     const int lineHeight = static_cast<int>(line.MeasureText(0).cy);
     if (needed.cy > height + std::max(kTextFitSlack, lineHeight / 2))
-        out.push_back({name, text, "too tall", static_cast<int>(needed.cy), height});
+        out.push_back({name, text, "too tall", static_cast<int>(needed.cy), height, ellipsized});
     if (!wraps || label->IsShowHtml())
         return;
     // Measured as a one-line label of the same font, each word must fit the box's width.
@@ -121,39 +137,39 @@ void TextFitCheck(DuiLib::CLabelUI* label, std::vector<TextOverflow>& out)
         probe.SetText(word);
         const SIZE one = probe.MeasureText(0);
         if (one.cx > width + kTextFitSlack && !TextFitFromOutside(word)) {
-            out.push_back({name, text, "word broken", static_cast<int>(one.cx), width});
+            out.push_back({name, text, "word broken", static_cast<int>(one.cx), width, ellipsized});
             break;
         }
     }
 }
 
-void TextFitWalk(CControlUI* control, std::vector<TextOverflow>& out)
+void TextFitWalk(CControlUI* control, bool ellipsizedToo, std::vector<TextOverflow>& out)
 {
     if (!control || !control->IsVisible())
         return;
     if (auto* label = dynamic_cast<DuiLib::CLabelUI*>(control); label && !dynamic_cast<DuiLib::CEditUI*>(control))
-        TextFitCheck(label, out);
+        TextFitCheck(label, ellipsizedToo, out);
     if (auto* container = dynamic_cast<DuiLib::IContainerUI*>(control)) {
         for (int i = 0; i < container->GetCount(); ++i)
-            TextFitWalk(container->GetItemAt(i), out);
+            TextFitWalk(container->GetItemAt(i), ellipsizedToo, out);
     }
 }
 
 } // namespace
 
-std::vector<TextOverflow> FindTextOverflows(DuiLib::CControlUI* root)
+std::vector<TextOverflow> FindTextOverflows(DuiLib::CControlUI* root, bool ellipsizedToo)
 {
     std::vector<TextOverflow> out;
     if (root && TextFitShownOnScreen(root))
-        TextFitWalk(root, out);
+        TextFitWalk(root, ellipsizedToo, out);
     return out;
 }
 
-std::vector<TextOverflow> FindTextOverflowsEverywhere()
+std::vector<TextOverflow> FindTextOverflowsEverywhere(bool ellipsizedToo)
 {
     std::vector<TextOverflow> out;
     for (DuiLib::CPaintManagerUI* manager : DuiLib::CPaintManagerUI::GetPaintManagers()) {
-        std::vector<TextOverflow> found = FindTextOverflows(manager->GetRoot());
+        std::vector<TextOverflow> found = FindTextOverflows(manager->GetRoot(), ellipsizedToo);
         out.insert(out.end(), found.begin(), found.end());
     }
     return out;

@@ -21,14 +21,16 @@ struct TextOverflow {
     std::string what; // "too wide", "too tall" or "word broken"
     int needed{0};
     int available{0};
+    bool ellipsized{false}; // its style ends it with an ellipsis where it is cut
 };
 
 // Every visible text control under root (root included) whose text does not fit its text box.
-// Texts whose style ends them with an ellipsis are allowed to be cut.
-[[nodiscard]] std::vector<TextOverflow> FindTextOverflows(DuiLib::CControlUI* root);
+// Texts whose style ends them with an ellipsis are allowed to be cut, unless ellipsizedToo asks
+// for them as well (each marked as ellipsized).
+[[nodiscard]] std::vector<TextOverflow> FindTextOverflows(DuiLib::CControlUI* root, bool ellipsizedToo = false);
 
 // The same over the roots of every paint manager that has one.
-[[nodiscard]] std::vector<TextOverflow> FindTextOverflowsEverywhere();
+[[nodiscard]] std::vector<TextOverflow> FindTextOverflowsEverywhere(bool ellipsizedToo = false);
 
 // People's names, addresses and other texts that come from outside the tables: while one of these
 // lives, a word of such a text may wrap mid-way, since no wording can make it shorter.

@@ -244,6 +244,15 @@ void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT paramete
         for (int setup : kSetupPageTypes)
             if (setup != type && setup != current)
                 SwitchPage(false, {}, setup);
+        // So do the other pages an overlay lay over (a meeting page under its invite page when
+        // the room is lost): left visible they would show again once the new page goes. The
+        // pages built once and only shown and hidden (the home) stay as they are.
+        for (int other = kFirstPageType; other <= kLastPageType; ++other) {
+            const PageTypeInfo* info = GetPageTypeInfo(other);
+            DuiLib::CControlUI* page = info && info->layer == PageLayer::Normal && !info->kept ? Slot(other) : nullptr;
+            if (page && page->IsVisible() && page != GetPage(type) && page != GetPage(current))
+                SwitchPage(false, {}, other);
+        }
     } else {
         m_previousPageType = current;
     }
@@ -280,7 +289,7 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     DuiLib::CControlUI* below = nullptr;
     if (!info->kept) {
         RemovePage(*info);
-        if (type == PageSipInCall) {
+        if (type == PageSipInCall || type == PageInCall || type == PageInCallSecond) {
             SetControlEnabled(TopVisiblePage(), true);
             below = TopVisiblePage();
         } else if (type == PageSetPasscode) {
@@ -319,6 +328,16 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     case PageInCall:
         if (DuiLib::CControlUI* main = GetPage(PageMainPage); main && main->IsVisible())
             main->SetEnabled(!show);
+        [[fallthrough]];
+    case PageInCallSecond:
+        // A call dialled from the phone page lies over it: the page takes no touch meanwhile.
+        if (show && below && below != page)
+            below->SetEnabled(false);
+        break;
+    case PagePhone:
+        // Opened over the sharing page, the phone page takes its touches while it shows.
+        if (DuiLib::CControlUI* sharing = GetPage(PageSharingPage); sharing && sharing != page && sharing->IsVisible())
+            SetControlEnabled(sharing, !show);
         break;
     case PageSipInCall:
     case PageSetPasscode:
@@ -345,8 +364,10 @@ void PageController::ShowMostTopPage(int type)
 
     QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
                                << "PageController will show page, type = " << type << " ";
-    if (type == PageNoNetwork)
+    if (type == PageNoNetwork) {
+        m_pageHiddenByNoNetwork = GetCurrentPageType();
         HideCurrentPage();
+    }
     CloseWindowDialogs();
     if (type == PageReceiveRoomInvitation)
         DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
@@ -360,6 +381,7 @@ void PageController::ShowMostTopPage(int type)
 
 void PageController::HideMostTopPage()
 {
+    const bool noNetwork = m_mostTopPageType == PageNoNetwork;
     if (m_mostTopPageType == PageNoNetwork || m_mostTopPageType == PageReceiveRoomInvitation) {
         DuiLib::CControlUI*& page = Slot(m_mostTopPageType);
         if (page) {
@@ -373,6 +395,12 @@ void PageController::HideMostTopPage()
     SetControlEnabled(m_normalContainer, true);
     if (m_mostTopContainer)
         m_mostTopContainer->SetVisible(false);
+    // With the network back and nothing shown in its place (no sign-in to resume while signed
+    // out), the page it hid comes back rather than an empty screen.
+    if (noNetwork && GetCurrentPageType() == 0 && m_pageHiddenByNoNetwork != 0)
+        SwitchPage(true, {}, m_pageHiddenByNoNetwork);
+    if (noNetwork)
+        m_pageHiddenByNoNetwork = 0;
 }
 
 void PageController::ShowDimScreenBlank()

@@ -78,6 +78,11 @@ public:
     [[nodiscard]] const std::vector<std::string>& EndedCallOuts() const { return m_endedCallOuts; }
     // calls: the far end of the SIP call hangs up (nothing when no call runs).
     void EndSipCallFromPeer();
+    // calls: the scenario's caller at this index (its "callers") rings now, as it rings at its
+    // time, whatever the schedule; false when there is none at the index.
+    bool RingCallerNow(std::size_t index);
+    // login: whether a sign-in with this refresh token would be accepted now.
+    [[nodiscard]] bool AcceptsRefreshToken(const std::string& token) const { return IsCurrentRefreshToken(token); }
     // Whether the text is an e-mail address the service would accept.
     [[nodiscard]] static bool IsWellFormedEmail(const std::string& email);
 
@@ -408,6 +413,7 @@ private:
     // Room invitations and SIP calls ring at their times after the room connected.
     void StartCallerSchedule();
     void QueueDueCallers();
+    void RingCaller(const SimCaller& caller);
     int64_t m_callersDueFromMs{-1};
     std::size_t m_nextCaller{0};
     // The room's devices, presets and directory (SimRoomDeviceOps.cpp).
