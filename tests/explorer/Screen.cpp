@@ -20,7 +20,9 @@ std::vector<DuiLib::CPaintManagerUI*> VisibleWindows()
         if (!hwnd || !pm->GetRoot())
             continue;
         auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(hwnd));
-        if (!window || !window->IsVisible())
+        // A window of no size (the announcer's) shows nothing a finger or an eye could reach.
+        const SIZE size = window ? window->GetClientSize() : SIZE{};
+        if (!window || !window->IsVisible() || size.cx <= 0 || size.cy <= 0)
             continue;
         pm->Paint();
         windows.push_back(pm);

@@ -12,7 +12,8 @@
 
 namespace explorer {
 
-// The paint managers of the program's visible windows, the topmost first; each laid out.
+// The paint managers of the program's visible windows that show something, the topmost first;
+// each laid out.
 [[nodiscard]] std::vector<DuiLib::CPaintManagerUI*> VisibleWindows();
 
 // The screen rectangles of the pop-up menus that are open (they draw their items themselves).
