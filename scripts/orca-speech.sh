@@ -6,7 +6,8 @@
 # The controller (simulated room) and Orca run on a virtual screen (Xvfb) and a session bus of
 # their own; keys are typed on that screen as a keyboard would (xdotool). Orca's speech goes to
 # its debug log, and the lines it spoke are printed, one "SPOKEN:" line each. Without --keys, Tab
-# walks the first page, then the code BOARDS is typed and Tab walks the next page. --install
+# walks the first page, the code BOARDS pairs, a meeting is joined by its number and Tab walks
+# the meeting. --install
 # installs Orca and xdotool with apt first (CI does not need them). Nothing is left running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +43,12 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 [ -d build ] || cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" --target qbt_controller qbt_resources >/dev/null
 
-[ -n "$keys" ] || keys="Tab Tab Tab Tab Tab Tab Tab Tab b o a r d s Tab Tab Tab Tab Tab Tab Tab Tab"
+# By default: Tab walks the first page, the code BOARDS pairs, the home page's Join opens the
+# join page, a meeting number is typed and joined (the simulated room admits it after a wait:
+# the Shift presses only pass time), and Tab walks the meeting.
+[ -n "$keys" ] || keys="Tab Tab Tab Tab b o a r d s Tab Tab Tab Return 8 7 7 7 0 0 0 3 3 3 3 \
+Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return Shift Shift Shift Shift Shift Shift \
+Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab"
 
 work=$(mktemp -d)
 export ORCA_SPEECH_WORK=$work ORCA_SPEECH_KEYS=$keys ORCA_SPEECH_ROOT=$PWD

@@ -351,6 +351,9 @@ gboolean DoAction(AtkAction* action, gint index)
     QbtAccessible* self = QBT_ACCESSIBLE(action);
     if (index != 0 || DefaultAction(self).empty())
         return FALSE;
+    // What cannot be pressed now (hidden, covered, disabled) says so at once.
+    if (self->node->GetAccState() & (kQAccStateInvisible | kQAccStateOffscreen | kQAccStateUnavailable))
+        return FALSE;
     g_object_ref(self);
     const bool posted = win::MessageLoop::Current()->PostTask([self] {
         // A node gone meanwhile leaves its object defunct: nothing to press.

@@ -228,10 +228,11 @@ TEST_F(AtkTreeTest, ControlsGiveTheirPlaceAndArePressedByTheirAction)
     EXPECT_TRUE(w.row->IsSelected());
     EXPECT_FALSE(QAccDoAtkAction(w.label->GetAccProxyObject())) << "a label has no action";
 
-    // A disabled button has its action but does nothing; a hidden window's controls have no place.
+    // A disabled button has its action but does nothing, and the reader is told so; a hidden
+    // window's controls have no place.
     notices.heard.clear();
     w.button->SetEnabled(false);
-    ASSERT_TRUE(QAccDoAtkAction(w.button->GetAccProxyObject()));
+    EXPECT_FALSE(QAccDoAtkAction(w.button->GetAccProxyObject()));
     clock.RunPending();
     EXPECT_TRUE(notices.heard.empty());
     w.window.Show(false);
@@ -438,6 +439,7 @@ TEST_F(AtkTreeTest, ControlsUnderACoverAreNotShowingAndCannotBePressed)
     EXPECT_FALSE(Has(after, "showing")) << Joined(after.states);
     EXPECT_TRUE(Has(after, "visible"));
     EXPECT_FALSE(w.button->GetAccProxyObject()->DoAccDefaultAction());
+    EXPECT_FALSE(QAccDoAtkAction(w.button->GetAccProxyObject())) << "the reader is told nothing happened";
     QAccAtkView top;
     ASSERT_TRUE(QAccDescribeAtk(cover->GetAccProxyObject(), top));
     EXPECT_TRUE(Has(top, "showing"));

@@ -294,6 +294,24 @@ void Read(AtspiAccessible* app, ProgramReading& reading)
             Release(inside);
             if (!WaitFor([&] { return HasState(signIn, ATSPI_STATE_SHOWING); }, 5000))
                 r.Problem("the dialog's button does not bring the pairing page back");
+            // The dialog took the on-screen keyboard away; a press on the code area brings it
+            // back, as a finger's tap there does.
+            AtspiAccessible* area = r.Find(ATSPI_ROLE_PUSH_BUTTON, "Enter the pairing code");
+            if (!area) {
+                r.Problem("the pairing code's area is not in the tree");
+            } else {
+                if (AtspiAccessible* shift = r.Find(ATSPI_ROLE_PUSH_BUTTON, "Shift")) {
+                    r.Problem("the on-screen keyboard stays under the information dialog");
+                    g_object_unref(shift);
+                }
+                (void)Press(area);
+                AtspiAccessible* shift = r.WaitForObject(ATSPI_ROLE_PUSH_BUTTON, "Shift", 5000);
+                if (!shift)
+                    r.Problem("pressing the code area by its action does not bring the keyboard back");
+                else
+                    g_object_unref(shift);
+                g_object_unref(area);
+            }
             g_object_unref(dialog);
         }
         g_object_unref(info);

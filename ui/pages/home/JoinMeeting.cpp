@@ -202,6 +202,8 @@ void JoinMeeting::DoInit()
     mainroad::SetAccessibleText(m_history, mainroad::Text(kHistoryText));
     mainroad::SetTextById(m_keyboardText, kShowKeyboardText);
     mainroad::SetAccessibleText(m_keyboardText, mainroad::Text(kShowKeyboardText));
+    // The keyboard picture beside it does the same and is spoken the same.
+    mainroad::SetAccessibleText(m_keyboardImage, mainroad::Text(kShowKeyboardText));
     mainroad::SetTextById(m_title, kJoinMeetingTitleText);
     for (DuiLib::CControlUI* control :
          {static_cast<DuiLib::CControlUI*>(m_delete), static_cast<DuiLib::CControlUI*>(m_join),
