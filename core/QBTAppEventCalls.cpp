@@ -553,6 +553,11 @@ void QBTAppEvent::onUpdateProxyNotification(const std::wstring& proxyHost, int32
 
 void QBTAppEvent::onUpdatedWebSettingsNotification(const WebSettingsSwitches* switches, const WebSettingsInfo* settings)
 {
+    WebSettingsInfo capped;
+    if (settings) {
+        capped = QBTShownText::Capped(*settings);
+        settings = &capped;
+    }
     QBT_SINK_LOG << ", onUpdatedWebSettingsNotification()"
                  << " ";
     // The scheduling panel relies on the same settings: no working-mode gate here.

@@ -76,6 +76,11 @@ bool IsWrongCredentials(int32_t result)
 
 void QBTAppEvent::myWebLoginFinish(int32_t result, const LoginInfo* info)
 {
+    LoginInfo capped;
+    if (info) {
+        capped = QBTShownText::Capped(*info);
+        info = &capped;
+    }
     QBT_SINK_LOG << " , myWebLoginFinish result = " << uint32_t(result) << " ";
     // Closes a panel device's link and push channel with the record it signed in with before.
     SetCallState(QBTCallState::kSignedOut);

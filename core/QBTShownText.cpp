@@ -238,3 +238,14 @@ void QBTShownText::CapRecord(ContentCameraInfo& record)
 {
     CapField(record.name, kNameChars, "camera name");
 }
+
+void QBTShownText::CapRecord(LoginInfo& record)
+{
+    CapField(record.roomName, kNameChars, "room name");
+}
+
+void QBTShownText::CapRecord(WebSettingsInfo& record)
+{
+    CapField(record.roomName, kNameChars, "room name");
+    CapField(record.secondaryRoomName, kNameChars, "room name");
+}

@@ -43,6 +43,8 @@ public:
     static void CapRecord(AudioDeviceInfo& record);
     static void CapRecord(SharingStatus& record);
     static void CapRecord(ContentCameraInfo& record);
+    static void CapRecord(LoginInfo& record);
+    static void CapRecord(WebSettingsInfo& record);
 
     // A capped copy of a record or of a list of records.
     template <class T>

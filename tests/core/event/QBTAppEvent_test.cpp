@@ -687,6 +687,13 @@ TEST_F(QBTAppEventTest, ShownTextsFromOutsideAreCappedWhereTheyEnter)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(CodePoints(calls[0].callerName), QBTShownText::kClusterChars);
     EXPECT_EQ(calls[0].callerJID, "caller@example.com") << "what is no shown text is left as it came";
+
+    WebSettingsInfo settings;
+    settings.roomName = alternating;
+    settings.roomKey = "key";
+    Deliver([settings](QBTAppEvent& e) { e.onUpdatedWebSettingsNotification(nullptr, &settings); });
+    EXPECT_LE(CodePoints(QBTAppData::GetInstance()->GetWebSettings().roomName), QBTShownText::kNameChars + 1);
+    EXPECT_EQ(QBTAppData::GetInstance()->GetWebSettings().roomKey, "key");
 }
 
 } // namespace
