@@ -22,6 +22,8 @@ namespace {
 constexpr UINT kAliveCheckMs = 500;
 constexpr int64_t kAlivePingMs = 2000;
 constexpr int64_t kAliveAnswerMs = 3000;
+// Until its first answer a fresh program may still be starting its toolkit and engine.
+constexpr int64_t kAliveStartMs = 10000;
 
 win::TopLevelWindow* WindowOf(HWND hwnd)
 {
@@ -216,7 +218,7 @@ private:
                 Ping();
             return;
         }
-        if (now - m_pingSentMs < kAliveAnswerMs)
+        if (now - m_pingSentMs < (m_answered ? kAliveAnswerMs : kAliveStartMs))
             return;
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "BrcContainer: the web view did not answer for " << (now - m_pingSentMs)
@@ -227,6 +229,7 @@ private:
 
     void OnAnswer(const brc::Answer& answer)
     {
+        m_answered = true;
         if (answer.kind == brc::Answer::Pong && m_pingSentMs >= 0 && answer.text == m_pingToken) {
             m_pingSentMs = -1;
             m_lastAliveMs = qbt::Clock::NowMs();
@@ -245,6 +248,7 @@ private:
         // A new program gets the window again.
         m_sent.reset();
         m_pingSentMs = -1;
+        m_answered = false;
         const bool told = std::exchange(m_toldNoWindow, false);
         if (!started) {
             QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
@@ -270,6 +274,7 @@ private:
     int m_pings = 0;
     int64_t m_pingSentMs = -1;
     int64_t m_lastAliveMs = 0;
+    bool m_answered = false; // the running program answered anything yet
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
