@@ -22,6 +22,8 @@ constexpr const char* kHandedOverKey = "5f0c1e2d3b4a69788796a5b4c3d2e1f0";
 
 class HostedRoadTest : public MainRoadTest {
 protected:
+    // No invitation or call comes to cover the pages these tests read.
+    HostedRoadTest() { scenarioJson = WithoutScheduledCallers(BaselineScenarioText()); }
     void SetUp() override
     {
         QBTAppData::SetTouchMonitorQuery([] { return true; });
