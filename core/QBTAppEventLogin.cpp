@@ -111,6 +111,7 @@ void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
     QBTAppData* store = Store();
     QBTController* controller = Controller();
     SetCallState(QBTCallState::kReconnecting);
+    store->RemoveBoolValue(K::Key_IPC_HandOverSignIn);
     store->SetLoginInfo(info);
     ApplyStateTimerPeriod(info.stateTimerPeriod);
     CalendarSettings::GetInstance()->RefreshFromWebSettings();
@@ -167,10 +168,14 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
 {
     QBTController* controller = Controller();
     QBT_SINK_LOG << ", myWebLoginFinish(), login Web failed ";
+    const bool handOver = ReadFlag(K::Key_IPC_HandOverSignIn);
+    Store()->RemoveBoolValue(K::Key_IPC_HandOverSignIn);
     if (IsWrongCredentials(result)) {
         QBT_SINK_LOG << ", myWebLoginFinish(), wrong password or user not exist ";
         controller->CloseConnectingDialog();
         Store()->SetBoolValue(true, K::Key_LoginFailed_Wrong);
+        if (handOver)
+            Store()->SetBoolValue(true, K::Key_LoginFailed_HandOver);
         controller->ShowPage(PageLoginWithEmail, true);
         Post(4);
         return;

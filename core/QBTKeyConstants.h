@@ -16,10 +16,12 @@
 namespace QBTKeyConstants {
 
 // Sign-in, account and pairing keys.
-inline constexpr const wchar_t* Key_WorkEmail = L"Key_WorkEmail";                           // text
-inline constexpr const wchar_t* Key_Password = L"Key_Password";                             // text
-inline constexpr const wchar_t* Key_LoginType = L"Key_LoginType";                           // integer
-inline constexpr const wchar_t* Key_LoginFailed_Wrong = L"Key_LoginFailed_Wrong";           // boolean
+inline constexpr const wchar_t* Key_WorkEmail = L"Key_WorkEmail";                 // text
+inline constexpr const wchar_t* Key_Password = L"Key_Password";                   // text
+inline constexpr const wchar_t* Key_LoginType = L"Key_LoginType";                 // integer
+inline constexpr const wchar_t* Key_LoginFailed_Wrong = L"Key_LoginFailed_Wrong"; // boolean
+// The refused sign-in was the room application's hand-over: the sign-in page says so.
+inline constexpr const wchar_t* Key_LoginFailed_HandOver = L"Key_LoginFailed_HandOver";     // boolean
 inline constexpr const wchar_t* VexaRefreshToken = L"VexaRefreshToken";                     // text
 inline constexpr const wchar_t* RoomEmail = L"RoomEmail";                                   // text
 inline constexpr const wchar_t* Key_IsPairedWithRoom = L"Key_IsPairedWithRoom";             // boolean
@@ -115,16 +117,18 @@ inline constexpr const wchar_t* Key_DeleteCalendarResult = L"Key_DeleteCalendarR
 inline constexpr const wchar_t* Key_ScheduleCalendarResult = L"Key_ScheduleCalendarResult"; // integer
 
 // IPC link keys.
-inline constexpr const wchar_t* Key_IPC_IsSupportIPC = L"Key_IPC_IsSupportIPC";   // boolean
-inline constexpr const wchar_t* Key_IPC_QBAddress = L"Key_IPC_QBAddress";         // text
-inline constexpr const wchar_t* Key_IPC_QBToken = L"Key_IPC_QBToken";             // text
-inline constexpr const wchar_t* Key_IPC_DeivceId = L"Key_IPC_DeivceId";           // text
-inline constexpr const wchar_t* Key_IPC_IsIoTDevice = L"Key_IPC_IsIoTDevice";     // boolean
-inline constexpr const wchar_t* Key_IPC_IsQBLogined = L"Key_IPC_IsQBLogined";     // boolean
-inline constexpr const wchar_t* Key_IPC_IsLogin = L"Key_IPC_IsLogin";             // boolean
-inline constexpr const wchar_t* Key_NetworkChangeType = L"Key_NetworkChangeType"; // integer
-inline constexpr const wchar_t* Key_ProxyHost = L"Key_ProxyHost";                 // text
-inline constexpr const wchar_t* Key_ProxyPort = L"Key_ProxyPort";                 // integer
+inline constexpr const wchar_t* Key_IPC_IsSupportIPC = L"Key_IPC_IsSupportIPC"; // boolean
+inline constexpr const wchar_t* Key_IPC_QBAddress = L"Key_IPC_QBAddress";       // text
+inline constexpr const wchar_t* Key_IPC_QBToken = L"Key_IPC_QBToken";           // text
+inline constexpr const wchar_t* Key_IPC_DeivceId = L"Key_IPC_DeivceId";         // text
+inline constexpr const wchar_t* Key_IPC_IsIoTDevice = L"Key_IPC_IsIoTDevice";   // boolean
+inline constexpr const wchar_t* Key_IPC_IsQBLogined = L"Key_IPC_IsQBLogined";   // boolean
+inline constexpr const wchar_t* Key_IPC_IsLogin = L"Key_IPC_IsLogin";           // boolean
+// The sign-in under way is the room application's hand-over (its refresh key), not a typed one.
+inline constexpr const wchar_t* Key_IPC_HandOverSignIn = L"Key_IPC_HandOverSignIn"; // boolean
+inline constexpr const wchar_t* Key_NetworkChangeType = L"Key_NetworkChangeType";   // integer
+inline constexpr const wchar_t* Key_ProxyHost = L"Key_ProxyHost";                   // text
+inline constexpr const wchar_t* Key_ProxyPort = L"Key_ProxyPort";                   // integer
 
 // Keys of the settings file "CorvaneMeetingZerad.ini".
 inline constexpr const wchar_t* kLanguageIdKey = L"com.vexa.client.langid";
@@ -183,6 +187,7 @@ inline constexpr std::array kStoreKeys{
     StoreKey{Key_Password, KeyMap::Text},
     StoreKey{Key_LoginType, KeyMap::Int},
     StoreKey{Key_LoginFailed_Wrong, KeyMap::Bool},
+    StoreKey{Key_LoginFailed_HandOver, KeyMap::Bool},
     StoreKey{VexaRefreshToken, KeyMap::Text},
     StoreKey{RoomEmail, KeyMap::Text},
     StoreKey{Key_IsPairedWithRoom, KeyMap::Bool},
@@ -269,6 +274,7 @@ inline constexpr std::array kStoreKeys{
     StoreKey{Key_IPC_IsIoTDevice, KeyMap::Bool},
     StoreKey{Key_IPC_IsQBLogined, KeyMap::Bool},
     StoreKey{Key_IPC_IsLogin, KeyMap::Bool},
+    StoreKey{Key_IPC_HandOverSignIn, KeyMap::Bool},
     StoreKey{Key_NetworkChangeType, KeyMap::Int},
     StoreKey{Key_ProxyHost, KeyMap::Text},
     StoreKey{Key_ProxyPort, KeyMap::Int},

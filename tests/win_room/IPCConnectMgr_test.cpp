@@ -5,6 +5,7 @@
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTStateMachine.h"
 #include "core/controller/ControllerTestEnv.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
 #include "win_room/InternalQBT/InternalQBTIPCMessages.h"
@@ -167,6 +168,44 @@ TEST_F(IPCConnectMgrTest, ALinkThatCameUpStartsCountingAfreshWhenItDrops)
     EXPECT_TRUE(quits.empty()) << "a brief outage after a link does not end the program";
     clock.AdvanceMs(3000);
     EXPECT_EQ(quits.size(), 1u);
+}
+
+// The link comes back to a room that is signed in and connected: nothing is waited for. A room
+// that is not signed in waits as on the first link.
+TEST_F(IPCConnectMgrTest, ALinkThatComesBackToAConnectedRoomShowsNoWaitingDialog)
+{
+    struct Case {
+        const char* name;
+        int state;
+        bool waits;
+    };
+    for (const Case& c :
+         {Case{"in a meeting", QBTCallState::kInMeeting, false},
+          Case{"connected, no meeting", QBTCallState::kNoMeeting, false},
+          Case{"room connected", QBTCallState::kRoomConnected, false},
+          Case{"signed out", QBTCallState::kSignedOut, true}, Case{"signing in", QBTCallState::kReconnecting, true}}) {
+        SCOPED_TRACE(c.name);
+        Link();
+        QBTStateMachine::GetInstance()->SetState(c.state);
+        link.listener->OnChannelError();
+        clock.AdvanceMs(50);
+        ASSERT_EQ(manager->GetLinkState(), 2);
+        manager->OnInitInfo(L"room-token", L"device-1", 1, 0);
+        EXPECT_EQ(manager->GetLinkState(), 1);
+        EXPECT_EQ(actions, c.waits ? std::vector<std::string>{"Connecting(1,0,0)"} : std::vector<std::string>{});
+        EXPECT_EQ(QBTAppData::GetInstance()->GetStringValue(K::Key_IPC_QBToken), L"room-token");
+        manager->Stop();
+    }
+    QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
+}
+
+// The hand-over's sign-in is marked as such, so that its refusal is told from a typed one.
+TEST_F(IPCConnectMgrTest, LoginInfoWithKeyMarksTheSignInAsTheHandOver)
+{
+    Link();
+    manager->OnLoginInfo(L"refresh-key", L"room@example.invalid", L"room-key");
+    bool value = false;
+    EXPECT_TRUE(QBTAppData::GetInstance()->GetBoolValue(K::Key_IPC_HandOverSignIn, value) && value);
 }
 
 TEST_F(IPCConnectMgrTest, SendersSendNothingWhileUnlinked)

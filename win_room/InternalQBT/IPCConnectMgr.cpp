@@ -6,6 +6,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "core/QBTStateMachine.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "services/history/QBTRecentJoin.h"
 #include "ui/framework/DialogFactory.h"
@@ -137,6 +138,7 @@ void IPCConnectMgr::OnInitInfo(const Bsx::CStringT& guid, const Bsx::CStringT& d
                                int32_t isIoTDevice)
 {
     Log(1, "IPCConnectMgr::OnInitInfo()");
+    const bool cameBack = m_linkState == 2;
     m_linkState = 1;
     // Only a link that came up again counts from zero: short outages over a day must not add up
     // to an exit.
@@ -153,7 +155,29 @@ void IPCConnectMgr::OnInitInfo(const Bsx::CStringT& guid, const Bsx::CStringT& d
     store->SetBoolValue(isQBLogined != 0, QBTKeyConstants::Key_IPC_IsQBLogined);
     store->SetBoolValue(isIoTDevice != 0, QBTKeyConstants::Key_IPC_IsIoTDevice);
     store->RemoveBoolValue(QBTKeyConstants::Key_IPC_IsLogin);
+    // A link that comes back to a connected room finds it as it was: nothing is waited for, and
+    // a waiting dialog would stay over the room's pages (a meeting's too). A new sign-in of the
+    // room application shows its own.
+    if (cameBack && RoomIsConnected()) {
+        Log(1, "IPCConnectMgr: the link came back to a connected room");
+        return;
+    }
     m_hooks.showConnectingDialog(Bsx::CStringT(), true, false, 0);
+}
+
+bool IPCConnectMgr::RoomIsConnected()
+{
+    switch (QBTStateMachine::GetInstance()->GetState()) {
+    case QBTCallState::kRoomConnected:
+    case QBTCallState::kNoMeeting:
+    case QBTCallState::kJoiningMeeting:
+    case QBTCallState::kInMeeting:
+    case QBTCallState::kPushChannelLost:
+    case QBTCallState::kPushChannelUp:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void IPCConnectMgr::OnIPCChannelError()
@@ -239,6 +263,8 @@ void IPCConnectMgr::OnLoginInfo(const Bsx::CStringT& refreshKey, const Bsx::CStr
         CNotificationCenter::GetInstance()->DispatchNotification(kNotifyNetworkChanged, 0, 0);
         return;
     }
+    // The sign-in result tells a refusal of this hand-over from one of a typed address.
+    store->SetBoolValue(true, QBTKeyConstants::Key_IPC_HandOverSignIn);
     (void)m_hooks.loginWithRefreshToken(false);
 }
 

@@ -81,6 +81,10 @@ protected:
     void OnTimer(uintptr_t id) override;
 
 private:
+    // Whether the room is signed in and connected (its call state), so a link that comes back
+    // has nothing to wait for.
+    [[nodiscard]] static bool RoomIsConnected();
+
     IPCConnectMgr();
     static void Post(unsigned int id);
 

@@ -303,16 +303,20 @@ void SimRoomApp::OnChannelConnected(int32_t peerPid)
         return;
     }
     QBT_LOG(1) << "sim room app: controller connected, pid " << peerPid;
+    bool first = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_refusedPeer = false;
-        ++m_connections;
+        first = ++m_connections == 1;
         m_connected = true;
     }
     m_changed.notify_all();
     if (m_options.sendInitInfoOnConnect)
         (void)SendInitInfo();
-    if (m_options.sendLoginInfoOnConnect)
+    // The room's sign-in is handed over once: a link that comes back finds the controller signed
+    // in with it already, and a second hand-over would sign it out and in again (ending its
+    // meeting). The "login" command hands it over again on purpose.
+    if (m_options.sendLoginInfoOnConnect && first)
         (void)SendLoginInfo(true);
 }
 

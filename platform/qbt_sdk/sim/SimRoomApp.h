@@ -40,6 +40,7 @@ public:
         // Empty: a new random key.
         std::string refreshKey;
         bool sendInitInfoOnConnect{true};
+        // On the first connection only.
         bool sendLoginInfoOnConnect{true};
         int keepAliveMs{3000};
         bool answerExit{true};

@@ -216,7 +216,9 @@ TEST_F(StoreTest, SetWorkModeWritesTheStoreAndReportsFailure)
 
     std::filesystem::remove_all(home.DataFolder());
     EXPECT_FALSE(Store()->SetWorkMode(1));
-    EXPECT_EQ(Store()->GetWorkMode(), 0);
+    // What could not be written holds for the rest of the run; the store holds none of it.
+    EXPECT_EQ(Store()->GetWorkMode(), 1);
+    EXPECT_TRUE(Files()->GetValueFromLocalDB(K::Key_QBWorkMode).IsEmpty());
 }
 
 TEST_F(StoreTest, WorkModeSealedForAnotherUserReadsAsNone)

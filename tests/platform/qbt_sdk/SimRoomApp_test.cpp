@@ -75,14 +75,35 @@ std::vector<int32_t> ReadFrameIds(int fd, size_t count)
     return ids;
 }
 
+// A private home whose runtime folder (where the link's socket lives) is the process's for the
+// object's lifetime.
+struct PrivateRuntimeFolder {
+    PrivateRuntimeFolder()
+    {
+        const std::string runtime = home.Root() + "/run";
+        made = ::mkdir(runtime.c_str(), 0700) == 0;
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        hadOld = old != nullptr;
+        saved = old ? old : "";
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ~PrivateRuntimeFolder()
+    {
+        if (hadOld)
+            ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    TempHome home;
+    bool made{false};
+    bool hadOld{false};
+    std::string saved;
+};
+
 TEST(SimRoomAppTest, OnlyTheLaunchedControllerGetsTheStartUpAndSignInMessages)
 {
-    TempHome home;
-    const std::string runtime = home.Root() + "/run";
-    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
-    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string savedRuntime = oldRuntime ? oldRuntime : "";
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    PrivateRuntimeFolder runtime;
+    ASSERT_TRUE(runtime.made);
     LogCapture log("sim_room_app");
 
     // This process stands for the controller the room application launched.
@@ -124,10 +145,40 @@ TEST(SimRoomAppTest, OnlyTheLaunchedControllerGetsTheStartUpAndSignInMessages)
     room.Stop();
     const std::string text = log.Text();
     EXPECT_NE(text.find("of process " + std::to_string(other) + ", not the one it serves"), std::string::npos) << text;
-    if (oldRuntime)
-        ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
-    else
-        ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The room's sign-in is handed over on the first link only: a link that comes back gets the
+// start-up message and no second sign-in, which would sign the controller out and in again.
+TEST(SimRoomAppTest, ALinkThatComesBackGetsNoSecondSignIn)
+{
+    PrivateRuntimeFolder runtime;
+    ASSERT_TRUE(runtime.made);
+
+    qbt_sdk::sim::SimRoomApp::Options options;
+    options.controllerPid = static_cast<uint32_t>(::getpid());
+    options.keepAliveMs = 0;
+    qbt_sdk::sim::SimRoomApp room(options);
+    ASSERT_TRUE(room.Start());
+
+    int fd = ConnectToRoom(options.controllerPid);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ReadFrameIds(fd, 2), (std::vector<int32_t>{kInitInfoId, kLoginInfoId}));
+    ASSERT_TRUE(room.WaitForConnections(1, 3000));
+    ::close(fd);
+    ASSERT_TRUE(room.WaitForDisconnect(3000));
+
+    fd = ConnectToRoom(options.controllerPid);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ReadFrameIds(fd, 1), (std::vector<int32_t>{kInitInfoId}));
+    // The room's sign-in would follow the start-up message at once, on the room's own thread;
+    // a keep-alive sent from here once that message is in comes after it.
+    ASSERT_TRUE(room.SendKeepAlive());
+    EXPECT_EQ(ReadFrameIds(fd, 1), (std::vector<int32_t>{kKeepAliveId}));
+    // Asked for, the sign-in is handed over again.
+    ASSERT_TRUE(room.SendLoginInfo(true));
+    EXPECT_EQ(ReadFrameIds(fd, 1), (std::vector<int32_t>{kLoginInfoId}));
+    ::close(fd);
+    room.Stop();
 }
 
 } // namespace

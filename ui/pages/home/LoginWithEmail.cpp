@@ -26,6 +26,7 @@ constexpr unsigned int kLoginWithEmailSignInText = 2519;
 constexpr unsigned int kUserNamePrompt = 2142;
 constexpr unsigned int kPasswordPrompt = 2389;
 constexpr unsigned int kInvalidInfoText = 2165;
+constexpr unsigned int kHandOverRefusedText = 6302;
 constexpr unsigned int kSignUpText = 2523;
 constexpr unsigned int kBackToMainText = 2041;
 constexpr unsigned int kBackToPairingText = 2371;
@@ -270,7 +271,7 @@ void LoginWithEmail::SetVisible(bool visible)
             m_registered = true;
         }
         DialogFactory::GetInstance()->CloseConnectingDialog();
-        RefreshState();
+        RefreshState(true);
         DuiLib::CContainerUI::SetVisible(true);
         if (m_title && GetManager())
             m_title->SetFocus();
@@ -292,7 +293,7 @@ void LoginWithEmail::RegisterNotifications()
 void LoginWithEmail::OnNotification(unsigned int id, int a, int)
 {
     if (id == kNotifyWebLoginFinished)
-        RefreshState();
+        RefreshState(false);
     else if (id == kNotifyUrlSchemeEmail)
         OnUrlSchemeEmail();
     else if (id == kNotifyVirtualKeyboard)
@@ -491,14 +492,20 @@ bool LoginWithEmail::OnDomainNotify(DuiLib::TNotifyUI* msg)
     return true;
 }
 
-void LoginWithEmail::RefreshState()
+void LoginWithEmail::RefreshState(bool shown)
 {
     if (LoginWithEmailReadFlag(K::Key_LoginFailed_Wrong)) {
-        QBTAppData::GetInstance()->RemoveBoolValue(K::Key_LoginFailed_Wrong);
+        const bool handOver = LoginWithEmailReadFlag(K::Key_LoginFailed_HandOver);
+        // The refusal's notification follows the showing it asked for: the flags stay until
+        // then, so that its refresh shows the error again rather than wiping it.
+        if (!shown) {
+            QBTAppData::GetInstance()->RemoveBoolValue(K::Key_LoginFailed_Wrong);
+            QBTAppData::GetInstance()->RemoveBoolValue(K::Key_LoginFailed_HandOver);
+        }
         if (m_password)
             m_password->SetText(std::wstring());
         if (m_invalidInfo) {
-            mainroad::SetTextById(m_invalidInfo, kInvalidInfoText);
+            mainroad::SetTextById(m_invalidInfo, handOver ? kHandOverRefusedText : kInvalidInfoText);
             m_invalidInfo->SetVisible(true);
         }
     } else {

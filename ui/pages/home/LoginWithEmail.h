@@ -61,7 +61,8 @@ private:
     void UpdateSignInButton();
     void SignIn();
     void SignUp();
-    void RefreshState();
+    // shown: the page is being shown; otherwise a sign-in result arrived.
+    void RefreshState(bool shown);
     void OnUrlSchemeEmail();
     void OnKeyboardChanged(bool shown);
     void HideClearButtons();

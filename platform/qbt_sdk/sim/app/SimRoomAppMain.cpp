@@ -4,6 +4,10 @@
 // controller's simulated service accepts (QBT_SIM_HOSTED_KEY). It relaunches the controller after
 // a confirmed Restart and ends when the controller ends otherwise.
 //
+//   qbt_sim_room_app [--room ADDRESS] [CONTROLLER]
+// hands over the room ADDRESS (default: the demo scenario's Boardroom); CONTROLLER defaults to
+// qbt_controller beside this program.
+//
 // Commands on standard input, one per line:
 //   init | login | login-nokey | signout | network <type> | proxy <host> <port> | email <address>
 //   deviceid <id> | drop | quit
@@ -29,6 +33,9 @@
 extern char** environ;
 
 namespace {
+
+// The room the demo scenario's account signs in first.
+constexpr const char* kDemoRoom = "boardroom@example.invalid";
 
 std::string DefaultController(const char* self)
 {
@@ -104,7 +111,17 @@ void Command(qbt_sdk::sim::SimRoomApp& room, const std::string& line, bool& quit
 
 int main(int argc, char** argv)
 {
-    const std::string controller = argc > 1 ? argv[1] : DefaultController(argv[0]);
+    std::string controller = DefaultController(argv[0]);
+    std::string roomEmail = kDemoRoom;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--room" && i + 1 < argc)
+            roomEmail = argv[++i];
+        else if (arg.rfind("--room=", 0) == 0)
+            roomEmail = arg.substr(7);
+        else
+            controller = arg;
+    }
     const std::string key = qbt_sdk::sim::NewHostedRefreshKey();
     bool quit = false;
     while (!quit) {
@@ -116,6 +133,7 @@ int main(int argc, char** argv)
         qbt_sdk::sim::SimRoomApp::Options options;
         options.controllerPid = static_cast<uint32_t>(child);
         options.refreshKey = key;
+        options.roomEmail = roomEmail;
         qbt_sdk::sim::SimRoomApp room(options);
         if (!room.Start()) {
             std::cerr << "cannot serve the link of process " << child << "\n";
@@ -128,7 +146,8 @@ int main(int argc, char** argv)
         bool ended = false;
         while (!ended) {
             pollfd input{STDIN_FILENO, POLLIN, 0};
-            if (::poll(&input, 1, 200) > 0 && (input.revents & POLLIN)) {
+            // A closed input (its last writer gone) is POLLHUP alone on a pipe: it ends the run too.
+            if (::poll(&input, 1, 200) > 0 && (input.revents & (POLLIN | POLLHUP))) {
                 std::string line;
                 if (!std::getline(std::cin, line))
                     quit = true;
