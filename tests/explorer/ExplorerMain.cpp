@@ -3,8 +3,16 @@
 // every screen must keep are checked. The first one broken ends the walk with the seed, the
 // step, the replayable action list and a picture of the screen, and a non-zero exit.
 //
-                         "[--record FILE] [--seen FILE] [--x]\n       qbt_explorer --replay FILE [--follow-names | "
-                         "--rename-taps] [--record FILE] [--seen FILE] [--x]\n");
+//   qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] [--record FILE] [--seen FILE]
+//   qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] [--seen FILE]
+//   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too
+//
+// A replayed tap that lands on another control than the one it names fails the replay; with
+// --follow-names it goes to the named control where that still shows (each divergence told, and
+// the replay still fails), so that --record keeps a list that walks by the names again; with
+// --rename-taps it goes where it was recorded and the list written names what it lands on.
+// At the end the walk prints how often each page and dialog type was on the screen (--seen also
+// writes them to a file, one "page T N" or "dialog T N" a line).
 
 #include <gtest/gtest.h>
 
@@ -439,16 +447,8 @@ bool ReadNumber(const char* text, uint64_t& value)
 int Usage()
 {
     std::fprintf(stderr, "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
-//   qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] [--record FILE] [--seen FILE]
-//   qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] [--seen FILE]
-//   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too
-//
-// A replayed tap that lands on another control than the one it names fails the replay; with
-// --follow-names it goes to the named control where that still shows (each divergence told, and
-// the replay still fails), so that --record keeps a list that walks by the names again; with
-// --rename-taps it goes where it was recorded and the list written names what it lands on.
-// At the end the walk prints how often each page and dialog type was on the screen (--seen also
-// writes them to a file, one "page T N" or "dialog T N" a line).
+                         "[--record FILE] [--seen FILE] [--x]\n       qbt_explorer --replay FILE [--follow-names | "
+                         "--rename-taps] [--record FILE] [--seen FILE] [--x]\n");
     return 2;
 }
 
