@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "common/Util/KWNotificationCenter.h"
@@ -89,6 +90,12 @@ void RoomAppTest::SetUp()
         if (startWallTimeMs != 0)
             clock->SetWallTimeMs(startWallTimeMs);
     }
+    // The picture worker's jobs run as tasks posted to the UI loop, in order with the rest of the
+    // test clock's work: a worker thread's answers would land at whatever point of a long advance
+    // the thread happened to finish. The suites of the worker itself hold its jobs or give them
+    // back to the thread.
+    PictureWorker::Instance().SetRunner(
+        [](std::function<void()> job) { win::MessageLoop::Current()->PostTask(std::move(job)); });
     m_home = std::make_unique<TempHome>();
     StartProgram();
 }
