@@ -10,6 +10,7 @@
 #include "duilib/UIEdit.h"
 #include "duilib/UIList.h"
 #include "duilib/UIManager.h"
+#include "duilib/UISlider.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
 
@@ -463,6 +464,32 @@ bool CAccProxyObject::DeleteAccText(int start, int end)
         return false;
     edit->SetSel(start, end);
     edit->ReplaceSel(L"");
+    return true;
+}
+
+bool CAccProxyObject::GetAccValue(double& value, double& minimum, double& maximum, double& step)
+{
+    auto* progress = m_pControl ? static_cast<CProgressUI*>(m_pControl->GetInterface(L"Progress")) : nullptr;
+    if (!progress)
+        return false;
+    value = progress->GetValue();
+    minimum = progress->GetMinValue();
+    maximum = progress->GetMaxValue();
+    auto* slider = static_cast<CSliderUI*>(m_pControl->GetInterface(L"Slider"));
+    step = slider ? slider->GetChangeStep() : 0;
+    return true;
+}
+
+bool CAccProxyObject::SetAccValue(double value)
+{
+    auto* slider = m_pControl ? static_cast<CSliderUI*>(m_pControl->GetInterface(L"Slider")) : nullptr;
+    if (!slider || !slider->IsEnabled() || !slider->IsVisible())
+        return false;
+    const int before = slider->GetValue();
+    slider->SetValue(static_cast<int>(value + (value < 0 ? -0.5 : 0.5)));
+    // The page hears of it as of a finger's move.
+    if (slider->GetValue() != before && slider->GetManager())
+        slider->GetManager()->SendNotify(slider, DUI_MSGTYPE_VALUECHANGED);
     return true;
 }
 

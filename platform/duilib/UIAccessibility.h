@@ -82,6 +82,9 @@ public:
     bool SetAccTextContents(const std::wstring& text) override;
     bool InsertAccText(int offset, const std::wstring& text) override;
     bool DeleteAccText(int start, int end) override;
+    // A slider's or progress bar's value; a slider is set as a finger's move sets it.
+    bool GetAccValue(double& value, double& minimum, double& maximum, double& step) override;
+    bool SetAccValue(double value) override;
 
     // The entry's text changed (typing, a page's SetText): readers are told what went and came.
     void OnTextChanged();

@@ -153,6 +153,23 @@ public:
         return false;
     }
 
+    // A slider's or a progress bar's value and its range (step: what one key press changes);
+    // false for an object without a value.
+    virtual bool GetAccValue(double& value, double& minimum, double& maximum, double& step)
+    {
+        (void)value;
+        (void)minimum;
+        (void)maximum;
+        (void)step;
+        return false;
+    }
+    // Sets it as a finger's move does; false when it cannot be set now.
+    virtual bool SetAccValue(double value)
+    {
+        (void)value;
+        return false;
+    }
+
 protected:
     virtual ~IQAccNode() = default;
 };
@@ -309,6 +326,8 @@ struct QAccAtkView {
     std::string parentRole; // "application" for a top-level object
     RECT extents{};         // the component's screen extents; all -1 without a place
     std::string action;     // the first action's name, empty when there is none
+    bool hasValue{false};   // the value interface
+    double value{0};        // what it gives
     bool hasText{false};    // the text interface
     std::string text;       // what it gives, UTF-8
 };

@@ -45,6 +45,7 @@ struct QbtAccessibleClass {
 
 GType qbt_accessible_get_type();
 GType qbt_accessible_text_get_type();
+GType qbt_accessible_value_get_type();
 
 #define QBT_ACCESSIBLE(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), qbt_accessible_get_type(), QbtAccessible))
 
@@ -69,8 +70,14 @@ AtkObject* ObjectFor(IQAccNode* node)
     auto& objects = Objects();
     if (const auto it = objects.find(node); it != objects.end())
         return ATK_OBJECT(it->second);
-    // Entries read as text as well; a node keeps the kind it had when first asked for.
-    const GType type = node->GetAccRole() == kQAccRoleText ? qbt_accessible_text_get_type() : qbt_accessible_get_type();
+    // Entries read as text as well, sliders and progress bars as values; a node keeps the kind it
+    // had when first asked for.
+    const int role = node->GetAccRole();
+    GType type = qbt_accessible_get_type();
+    if (role == kQAccRoleText)
+        type = qbt_accessible_text_get_type();
+    else if (role == kQAccRoleSlider || role == kQAccRoleProgressBar)
+        type = qbt_accessible_value_get_type();
     auto* object = QBT_ACCESSIBLE(g_object_new(type, nullptr));
     object->node = node;
     objects.emplace(node, object);
@@ -519,6 +526,57 @@ void EditableInit(gpointer iface, gpointer)
     edit->delete_text = EditDelete;
 }
 
+// --- what a slider is set to (AtkValue) ---
+
+struct ValueNow {
+    double value{0}, minimum{0}, maximum{0}, step{0};
+    bool known{false};
+};
+
+ValueNow ValueOf(AtkValue* object)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    ValueNow now;
+    now.known = self->node && self->node->GetAccValue(now.value, now.minimum, now.maximum, now.step);
+    return now;
+}
+
+void ValueGetAndText(AtkValue* object, gdouble* value, gchar** text)
+{
+    const ValueNow now = ValueOf(object);
+    if (value)
+        *value = now.value;
+    if (text)
+        *text = now.known ? g_strdup_printf("%g", now.value) : nullptr;
+}
+
+AtkRange* ValueGetRange(AtkValue* object)
+{
+    const ValueNow now = ValueOf(object);
+    return now.known ? atk_range_new(now.minimum, now.maximum, nullptr) : nullptr;
+}
+
+gdouble ValueGetIncrement(AtkValue* object)
+{
+    return ValueOf(object).step;
+}
+
+void ValueSet(AtkValue* object, gdouble value)
+{
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    if (self->node)
+        (void)self->node->SetAccValue(value);
+}
+
+void ValueInit(gpointer iface, gpointer)
+{
+    auto* value = static_cast<AtkValueIface*>(iface);
+    value->get_value_and_text = ValueGetAndText;
+    value->get_range = ValueGetRange;
+    value->get_increment = ValueGetIncrement;
+    value->set_value = ValueSet;
+}
+
 void Finalize(GObject* object)
 {
     QbtAccessible* self = QBT_ACCESSIBLE(object);
@@ -568,6 +626,21 @@ GType qbt_accessible_get_type()
         // The window signals (activate, deactivate) that readers follow the keyboard by.
         const GInterfaceInfo window{nullptr, nullptr, nullptr};
         g_type_add_interface_static(registered, ATK_TYPE_WINDOW, &window);
+        return registered;
+    }();
+    return type;
+}
+
+GType qbt_accessible_value_get_type()
+{
+    static const GType type = [] {
+        GTypeInfo info{};
+        info.class_size = sizeof(QbtAccessibleClass);
+        info.instance_size = sizeof(QbtAccessible);
+        const GType registered =
+            g_type_register_static(qbt_accessible_get_type(), "QbtAccessibleValue", &info, GTypeFlags(0));
+        const GInterfaceInfo value{ValueInit, nullptr, nullptr};
+        g_type_add_interface_static(registered, ATK_TYPE_VALUE, &value);
         return registered;
     }();
     return type;
@@ -943,6 +1016,12 @@ void Describe(AtkObject* object, QAccAtkView& view)
     const gchar* action =
         atk_action_get_n_actions(ATK_ACTION(object)) > 0 ? atk_action_get_name(ATK_ACTION(object), 0) : nullptr;
     view.action = action ? action : "";
+    view.hasValue = ATK_IS_VALUE(object);
+    if (view.hasValue) {
+        gchar* text = nullptr;
+        atk_value_get_value_and_text(ATK_VALUE(object), &view.value, &text);
+        g_free(text);
+    }
     view.hasText = ATK_IS_TEXT(object);
     if (view.hasText) {
         gchar* text = atk_text_get_text(ATK_TEXT(object), 0, -1);

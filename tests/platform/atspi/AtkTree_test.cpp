@@ -13,6 +13,7 @@
 #include "clock/ManualClock.h"
 #include "duilib/UIAccNotify.h"
 #include "duilib/UIButtonLayout.h"
+#include "duilib/UISlider.h"
 #include "msaa/QAcc.h"
 
 namespace {
@@ -443,6 +444,31 @@ TEST_F(AtkTreeTest, ControlsUnderACoverAreNotShowingAndCannotBePressed)
     QAccAtkView top;
     ASSERT_TRUE(QAccDescribeAtk(cover->GetAccProxyObject(), top));
     EXPECT_TRUE(Has(top, "showing"));
+}
+
+// A slider gives its value and is set by a reader as a finger's move sets it: the page hears of it.
+TEST_F(AtkTreeTest, ASliderGivesItsValueAndIsSetAsAFingerSetsIt)
+{
+    atspitest::TestWindow w;
+    auto* slider = new DuiLib::CSliderUI();
+    slider->SetMinValue(0);
+    slider->SetMaxValue(100);
+    slider->SetValue(30);
+    slider->SetAccessibleName(L"Volume");
+    w.root->Add(slider);
+    Notices notices;
+    w.manager->AddNotifier(&notices);
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(slider->GetAccProxyObject(), view));
+    EXPECT_EQ(view.role, "slider");
+    EXPECT_EQ(view.name, "Volume");
+    ASSERT_TRUE(view.hasValue);
+    EXPECT_EQ(view.value, 30.0);
+    EXPECT_TRUE(slider->GetAccProxyObject()->SetAccValue(70));
+    EXPECT_EQ(slider->GetValue(), 70);
+    EXPECT_NE(std::find(notices.heard.begin(), notices.heard.end(), std::wstring(DuiLib::DUI_MSGTYPE_VALUECHANGED)),
+              notices.heard.end());
+    w.manager->RemoveNotifier(&notices);
 }
 
 // The window that has the keyboard is active, and readers are told when it gets and loses it.

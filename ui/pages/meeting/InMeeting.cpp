@@ -28,6 +28,7 @@ constexpr UINT kStringChat = 2813;
 constexpr UINT kStringLeave = 2279;
 constexpr UINT kStringVolumeDown = 2773;
 constexpr UINT kStringVolumeUp = 2774;
+constexpr UINT kStringVolume = 2617;
 constexpr UINT kStringOptions = 2366;
 constexpr UINT kStringPreviousPage = 2369;
 constexpr UINT kStringNextPage = 2368;
@@ -227,6 +228,8 @@ void InMeeting::BindHandlers()
     }
     if (m_volumeSlider)
         m_volumeSlider->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnVolumeChanged);
+    // The slider shows no text of its own: a reader hears what it sets.
+    SetAccNameOf(m_volumeSlider, kStringVolume);
     for (DuiLib::CControlUI* control : {m_volumeDecrease, m_volumeIncrease}) {
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnVolumeStepClicked);
