@@ -14,6 +14,7 @@
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
@@ -243,6 +244,9 @@ ExplorerAction RoomEvent(ExplorerApp& app, std::mt19937_64& random)
         static const char* const kOutside[] = {"linkloss", "push", "laptop", "airplay", "hdmi", "sipend"};
         action.note = kOutside[Uniform(random, 0, 5)];
         action.count = Uniform(random, 0, 8);
+        // The service closes only a push channel that is open.
+        if (action.note == "push" && !app.Room().IsPushChannelUp())
+            action.note = "linkloss";
         return action;
     }
     static const char* const kInside[] = {"joins", "leaves", "unmute", "video", "chat", "roomlost", "linkloss", "hdmi"};
@@ -509,6 +513,13 @@ std::vector<std::wstring> ScenarioWords(const std::string& scenarioJson)
     return words;
 }
 
+void KeepOffTheMachine()
+{
+    // Whether a screen reader runs is the walk's to say, never the processes of the machine the
+    // walk runs on.
+    FrameworkServices::GetHooks().isScreenReaderRunning = [] { return false; };
+}
+
 std::vector<std::wstring> RoomEventTexts()
 {
     std::vector<std::wstring> texts;
@@ -619,6 +630,7 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
         // A new process: the link manager of the last one goes with it.
         IPCConnectMgr::DestroyInstance();
         app.RestartProgram();
+        KeepOffTheMachine();
         // The start's work is held to the same limit as any step's, pumps in slices.
         for (int slice = 0; slice < 10 && afterSlice(); ++slice)
             app.RunPumps(10);

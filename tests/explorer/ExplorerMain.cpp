@@ -287,7 +287,8 @@ void Explorer::Report(int step, const std::string& broken)
     const std::vector<ExplorerAction>& actions = m_recorder.Actions();
     std::ostringstream out;
     out << "qbt_explorer: invariant broken at step " << step << " of seed " << m_start.seed << " (language "
-        << m_start.language << "):\n  " << broken << "\n  the last actions:\n";
+        << m_start.language << "):\n  " << broken << "\n  the screen: page " << CurrentPage() << ", most-top page "
+        << MostTopPage() << ", dialog " << CurrentDialog() << "\n  the last actions:\n";
     const size_t first = actions.size() > 40 ? actions.size() - 40 : 0;
     for (size_t i = first; i < actions.size(); ++i)
         out << "    " << (i + 1) << " " << FormatAction(actions[i]) << "\n";
@@ -327,6 +328,7 @@ void Explorer::Walk()
     SeenTypes seen;
     int diverged = 0;
 
+    explorer::KeepOffTheMachine();
     ASSERT_TRUE(SignInWithTestAccount());
     RunPumps(40);
     explorer::NestedLoopHand hand(Window()->GetHWND(), options.seed);

@@ -89,8 +89,9 @@ std::string CheckPages(ExplorerApp& app)
     if (!normal)
         return "no page container";
     const int current = app.CurrentPage();
-    // A dialog alone (the room signed in elsewhere) is what is current then.
-    if (current == 0 && !BlockingDialog())
+    // A dialog alone (the room signed in elsewhere), or the no-network page, which hides the
+    // current page, is what is current then.
+    if (current == 0 && !BlockingDialog() && app.MostTopPage() != PageNoNetwork)
         return "no current page";
     const bool dialog = BlockingDialog() != nullptr;
     DuiLib::CContainerUI* mostTop = pages->GetMostTopContainer();
