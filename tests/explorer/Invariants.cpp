@@ -407,7 +407,8 @@ RestartExpectation ExpectAfterRestart(ExplorerApp& app)
             break;
         }
     } else if (paired) {
-        expected.pages = {PageMainPage};
+        // A paired panel connects as a panel.
+        expected.pages = {store->GetWorkMode() == 2 ? PageVexaZeradPanel : PageMainPage};
         expected.what = "paired with the room";
     } else {
         expected.pages = {PagePairingCode, PageLoginWithEmail};

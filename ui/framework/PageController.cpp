@@ -364,8 +364,10 @@ void PageController::ShowMostTopPage(int type)
 
     QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
                                << "PageController will show page, type = " << type << " ";
-    if (type == PageNoNetwork)
+    if (type == PageNoNetwork) {
+        m_pageHiddenByNoNetwork = GetCurrentPageType();
         HideCurrentPage();
+    }
     CloseWindowDialogs();
     if (type == PageReceiveRoomInvitation)
         DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
@@ -379,6 +381,7 @@ void PageController::ShowMostTopPage(int type)
 
 void PageController::HideMostTopPage()
 {
+    const bool noNetwork = m_mostTopPageType == PageNoNetwork;
     if (m_mostTopPageType == PageNoNetwork || m_mostTopPageType == PageReceiveRoomInvitation) {
         DuiLib::CControlUI*& page = Slot(m_mostTopPageType);
         if (page) {
@@ -392,6 +395,12 @@ void PageController::HideMostTopPage()
     SetControlEnabled(m_normalContainer, true);
     if (m_mostTopContainer)
         m_mostTopContainer->SetVisible(false);
+    // With the network back and nothing shown in its place (no sign-in to resume while signed
+    // out), the page it hid comes back rather than an empty screen.
+    if (noNetwork && GetCurrentPageType() == 0 && m_pageHiddenByNoNetwork != 0)
+        SwitchPage(true, {}, m_pageHiddenByNoNetwork);
+    if (noNetwork)
+        m_pageHiddenByNoNetwork = 0;
 }
 
 void PageController::ShowDimScreenBlank()

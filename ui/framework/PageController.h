@@ -101,6 +101,8 @@ private:
     DuiLib::IDialogBuilderCallback* m_owner = nullptr;
     int m_previousPageType = 0;
     int m_mostTopPageType = 0;
+    // The page the no-network page hid, shown again when it goes and nothing took its place.
+    int m_pageHiddenByNoNetwork = 0;
     std::array<DuiLib::CControlUI*, kLastPageType + 1> m_pages{};
     DuiLib::CContainerUI* m_mostTopContainer = nullptr;
     // Lets a page destroyed after the controller skip its clean-up callback.

@@ -112,8 +112,14 @@ TEST_F(PageControllerTest, NoNetworkHidesTheCurrentPageAndInvitationKeepsItDisab
 
     pages->ShowMostTopPage(PageNoNetwork);
     EXPECT_EQ(pages->GetCurrentPageType(), 0);
+    // Nothing took its place while the network was away: the page it hid comes back, not an
+    // empty screen.
     pages->HideMostTopPage();
-    EXPECT_EQ(pages->GetCurrentPageType(), 0);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageConnectZeradFailed);
+    pages->ShowMostTopPage(PageNoNetwork);
+    pages->ShowPage(PageMainPage, true, {});
+    pages->HideMostTopPage();
+    EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage) << "a page shown meanwhile stays";
 }
 
 TEST_F(PageControllerTest, PerTypeRulesDisableThePagesTheyCover)
