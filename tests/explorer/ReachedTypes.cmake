@@ -4,6 +4,7 @@
 #
 #   cmake -DSEEN_FILES="a.txt;b.txt" -DREACHABLE=reachable-types.txt -P ReachedTypes.cmake
 
+cmake_policy(SET CMP0057 NEW)
 set(seen "")
 foreach(file IN LISTS SEEN_FILES)
   if(NOT EXISTS "${file}")
