@@ -381,7 +381,9 @@ void Explorer::Walk()
             m_recorder.Add(action);
             if (action.kind == ExplorerAction::Kind::Type)
                 memory.outsideTexts.push_back(action.text);
-            const explorer::RestartExpectation expected = explorer::ExpectAfterRestart(*this);
+            const explorer::RestartExpectation expected = action.kind == ExplorerAction::Kind::Restart
+                                                              ? explorer::ExpectAfterRestart(*this)
+                                                              : explorer::RestartExpectation{};
             auto sliceStart = std::chrono::steady_clock::now();
             const auto frozen = [&] {
                 const auto now = std::chrono::steady_clock::now();
