@@ -14,7 +14,6 @@
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
-#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
@@ -511,13 +510,6 @@ std::vector<std::wstring> ScenarioWords(const std::string& scenarioJson)
     return words;
 }
 
-void KeepOffTheMachine()
-{
-    // Whether a screen reader runs is the walk's to say, never the processes of the machine the
-    // walk runs on.
-    FrameworkServices::GetHooks().isScreenReaderRunning = [] { return false; };
-}
-
 std::vector<std::wstring> RoomEventTexts()
 {
     std::vector<std::wstring> texts;
@@ -634,7 +626,6 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
         // A new process: the link manager of the last one goes with it.
         IPCConnectMgr::DestroyInstance();
         app.RestartProgram();
-        KeepOffTheMachine();
         // The start's work is held to the same limit as any step's, pumps in slices.
         for (int slice = 0; slice < 10 && afterSlice(); ++slice)
             app.RunPumps(10);

@@ -22,10 +22,6 @@ namespace explorer {
 // accounts with their passwords and the rooms' lock passcodes.
 void TakeRoadWords(const std::string& scenarioJson);
 
-// What the program would read of the machine the walk runs on (whether a screen reader runs) is
-// fixed instead; called after every start of the program.
-void KeepOffTheMachine();
-
 // The texts the walk's room events bring (the names of people who join, chat messages): they come
 // from outside the string tables.
 [[nodiscard]] std::vector<std::wstring> RoomEventTexts();

@@ -330,7 +330,6 @@ void Explorer::Walk()
     SeenTypes seen;
     int diverged = 0;
 
-    explorer::KeepOffTheMachine();
     ASSERT_TRUE(SignInWithTestAccount());
     RunPumps(40);
     explorer::NestedLoopHand hand(Window()->GetHWND(), options.seed);
