@@ -236,8 +236,11 @@ TEST_F(PanelRefusalsTest, AWorkingModeThatCannotBeStoredIsReported)
     ASSERT_TRUE(Tap(L"SelectWorkMode_HPanel_Button"));
     RunPumps(4);
     EXPECT_EQ(CurrentPage(), 24) << "no connection without a stored mode";
-    EXPECT_EQ(Store()->GetWorkMode(), 0);
-    EXPECT_EQ(TipText(*this, Find(L"NormalTipsPage_Tips_Label")), QBTAppUtils::LoadStringFromRes(2998));
+    // The mode chosen holds in memory for the rest of the run; the screen says that the settings
+    // folder takes no writes, with the folder.
+    EXPECT_EQ(Store()->GetWorkMode(), 2);
+    const std::wstring tip = TipText(*this, Find(L"NormalTipsPage_Tips_Label"));
+    EXPECT_NE(tip.find(store.parent_path().wstring()), std::wstring::npos) << Bsx::WideToUtf8(tip);
     SavePicture("panel_select_work_mode_not_saved");
 }
 
