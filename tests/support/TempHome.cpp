@@ -42,6 +42,7 @@ TempHome::TempHome()
     ++TempHomesAlive();
     Remember("XDG_CONFIG_HOME", m_hadConfigHome, m_oldConfigHome);
     Remember("XDG_DATA_HOME", m_hadDataHome, m_oldDataHome);
+    Remember("XDG_RUNTIME_DIR", m_hadRuntimeDir, m_oldRuntimeDir);
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     std::string pattern = (base / "qbt-home-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -54,6 +55,12 @@ TempHome::TempHome()
     std::filesystem::create_directories(m_dataHome);
     ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
     ::setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
+    // The per-user runtime folder holds the program's instance socket: test programs that run at
+    // the same time must not find each other there.
+    const std::string runtime = m_root + "/runtime";
+    std::filesystem::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
 TempHome::~TempHome()
@@ -61,6 +68,7 @@ TempHome::~TempHome()
     --TempHomesAlive();
     Restore("XDG_CONFIG_HOME", m_hadConfigHome, m_oldConfigHome);
     Restore("XDG_DATA_HOME", m_hadDataHome, m_oldDataHome);
+    Restore("XDG_RUNTIME_DIR", m_hadRuntimeDir, m_oldRuntimeDir);
     if (m_root.empty())
         return;
     std::error_code ignored;

@@ -2,8 +2,9 @@
 
 #include <string>
 
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME at a fresh temporary folder for the lifetime of the
-// object, so a test never touches the real user's settings, store or key. The application's
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR at a fresh temporary folder for the
+// lifetime of the object, so a test never touches the real user's settings, store or key, nor
+// meets another program's instance socket. The application's
 // "data" and "logs" folders are created, as start-up would create them. The previous environment
 // is restored and the folder removed on destruction.
 class TempHome {
@@ -38,6 +39,8 @@ private:
     std::string m_dataHome;
     bool m_hadConfigHome{false};
     bool m_hadDataHome{false};
+    bool m_hadRuntimeDir{false};
     std::string m_oldConfigHome;
     std::string m_oldDataHome;
+    std::string m_oldRuntimeDir;
 };
