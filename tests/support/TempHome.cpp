@@ -57,7 +57,7 @@ TempHome::TempHome()
     ::setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
     // The per-user runtime folder holds the program's instance socket: test programs that run at
     // the same time must not find each other there.
-    const std::string runtime = m_root + "/run";
+    const std::string runtime = m_root + "/runtime";
     std::filesystem::create_directories(runtime);
     ::chmod(runtime.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
