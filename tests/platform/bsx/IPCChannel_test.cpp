@@ -19,18 +19,11 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-bool IsPrivateFolder(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 0777) == 0700;
-}
 
 using namespace internal_qbt_ipc;
 using Bsx::BsxMQ_Msg;
@@ -78,9 +71,8 @@ class IPCChannelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The temporary home made the folder (mode 0700) and points XDG_RUNTIME_DIR at it.
         m_runtime = m_home.Root() + "/run";
-        ASSERT_TRUE(IsPrivateFolder(m_runtime));
+        ASSERT_EQ(::mkdir(m_runtime.c_str(), 0700), 0);
         ::setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
         CIPCChannelThread::SetAllowedPeerUidForTesting(-1);
     }

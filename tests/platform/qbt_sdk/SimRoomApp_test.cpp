@@ -81,7 +81,7 @@ struct PrivateRuntimeFolder {
     PrivateRuntimeFolder()
     {
         const std::string runtime = home.Root() + "/run";
-        made = ::mkdir(runtime.c_str(), 0700) == 0 || errno == EEXIST; // the temporary home makes it
+        made = ::mkdir(runtime.c_str(), 0700) == 0;
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         hadOld = old != nullptr;
         saved = old ? old : "";

@@ -101,7 +101,8 @@ void SetEnv(const char* name, const std::string& value)
 TEST(HostedEndToEnd, TheRoomApplicationLinksSignsInSignsOutDropsAndEndsTheProgram)
 {
     TempHome home;
-    const std::string runtime = home.Root() + "/run"; // made by the temporary home, mode 0700
+    const std::string runtime = home.Root() + "/run";
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
     SetEnv("XDG_RUNTIME_DIR", runtime);
     SetEnv("QBT_TEST", "1");
     SetEnv("SDL_VIDEODRIVER", "dummy");
