@@ -4,7 +4,8 @@
 // indicators): children are laid out as in the plain layout, but a press anywhere inside goes to
 // the layout itself, which shows its pushed colour and sends "click" on a release inside, as a
 // button does. Kinds "ButtonLayout" (children side by side) and "VerticalButtonLayout" (stacked).
-// Attributes beyond the layout's: "pushedbkcolor".
+// Attributes beyond the layout's: "pushedbkcolor", and "disabledbkcolor", the background while
+// the layout is disabled (a key that does nothing looks it).
 
 #include "duilib/UILayout.h"
 
@@ -72,10 +73,10 @@ public:
     }
     void SetAttribute(const std::wstring& name, const std::wstring& value) override
     {
-        if (name == L"pushedbkcolor") {
+        if (name == L"pushedbkcolor" || name == L"disabledbkcolor") {
             DWORD argb = 0;
             if (ParseColor(value, argb))
-                m_pushedBkColor = argb;
+                (name == L"pushedbkcolor" ? m_pushedBkColor : m_disabledBkColor) = argb;
             return;
         }
         Layout::SetAttribute(name, value);
@@ -89,6 +90,8 @@ protected:
         const DWORD saved = this->m_dwBackColor;
         if (this->IsEnabled() && (m_state & UISTATE_PUSHED) && m_pushedBkColor)
             this->m_dwBackColor = m_pushedBkColor;
+        else if (!this->IsEnabled() && m_disabledBkColor)
+            this->m_dwBackColor = m_disabledBkColor;
         Layout::PaintBkColor(cr);
         this->m_dwBackColor = saved;
     }
@@ -96,6 +99,7 @@ protected:
 private:
     UINT m_state = 0;
     DWORD m_pushedBkColor = 0;
+    DWORD m_disabledBkColor = 0;
 };
 
 class CButtonLayoutUI : public CClickableLayoutUI<CHorizontalLayoutUI> {

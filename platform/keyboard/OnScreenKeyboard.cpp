@@ -206,15 +206,18 @@ int OnScreenKeyboard::HeightFor(int monitorHeight)
     return monitorHeight * 2 / 5;
 }
 
-bool OnScreenKeyboard::Show(HWND owner, const RECT& monitorRect)
+bool OnScreenKeyboard::Show(HWND owner, const RECT& monitorRect, Page first)
 {
     if (!win::IsWindow(owner))
         return false;
     const bool same = m_window && m_window->GetHWND() && m_owner == owner && m_monitor.left == monitorRect.left &&
                       m_monitor.top == monitorRect.top && m_monitor.right == monitorRect.right &&
                       m_monitor.bottom == monitorRect.bottom;
-    if (same && IsShown())
+    if (same && IsShown()) {
+        if (first != m_first)
+            OpenOn(first);
         return true;
+    }
     if (!same)
         Destroy();
     m_owner = owner;
@@ -230,14 +233,21 @@ bool OnScreenKeyboard::Show(HWND owner, const RECT& monitorRect)
             m_window.reset();
             return false;
         }
-        m_page = Page::Letters;
-        m_shift = false;
-        Rebuild();
     }
+    // Each time it comes up, on the page of the box it types into, not the one it last showed.
+    OpenOn(first);
     m_window->ShowWindow(true, false);
     m_window->BringToTop();
     Notify(true);
     return true;
+}
+
+void OnScreenKeyboard::OpenOn(Page page)
+{
+    m_first = page;
+    m_page = page;
+    m_shift = false;
+    Rebuild();
 }
 
 void OnScreenKeyboard::Hide()

@@ -35,9 +35,11 @@ public:
     static OnScreenKeyboard& Get();
 
     // Shows the keyboard across the bottom of monitorRect (pixels, screen coordinates), owned by
-    // and typing into `owner`. Shown already over the same owner and monitor: nothing changes.
-    // False when the owner is not a window.
-    bool Show(HWND owner, const RECT& monitorRect);
+    // and typing into `owner`, on page `first`, the one the box's content needs. Shown already
+    // over the same owner and monitor for a box of that page: nothing changes (a page the user
+    // turned to stays); for a box of another page it turns to that one. False when the owner is
+    // not a window.
+    bool Show(HWND owner, const RECT& monitorRect, Page first = Page::Letters);
     void Hide();
     // The window goes too (shutdown, tests).
     void Destroy();
@@ -76,6 +78,7 @@ public:
 private:
     OnScreenKeyboard() = default;
     void Rebuild();
+    void OpenOn(Page page);
     void SendChar(wchar_t c);
     void SendKey(UINT vk, wchar_t c);
     void Notify(bool shown);
@@ -84,6 +87,8 @@ private:
     HWND m_owner{nullptr};
     RECT m_monitor{};
     Page m_page{Page::Letters};
+    // The page the last box asked for.
+    Page m_first{Page::Letters};
     bool m_shift{false};
     VisibilityListener m_listener;
 };

@@ -692,6 +692,11 @@ void QBTParticipantsUtil::UpdateParticipantsUI(bool first, bool resort)
             row->Clear();
     }
     FinishRows();
+    // The rows that pad a short list to a view take no room: a list whose participants fit has
+    // nothing to scroll, so a finger cannot push the waiting room out of sight.
+    for (int i = 0; i < m_rowCount; ++i)
+        if (DuiLib::CControlUI* control = m_rows[static_cast<std::size_t>(i)]->GetControl())
+            control->SetVisible(i < index);
 }
 
 IParticipantsHeaderRow* QBTParticipantsUtil::MakeHeader()

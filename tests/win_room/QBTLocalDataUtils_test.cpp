@@ -390,6 +390,46 @@ TEST_F(LocalDataTest, AStoreOfForeignBytesIsKeptAsideAndTheStoreStartsEmpty)
     }
 }
 
+// A settings file that holds none of its section says so once in the log, naming the file; its
+// keys read as absent (the defaults) and the file stays as it was. Files that hold the section, or
+// nothing but blanks and comments, say nothing.
+TEST_F(LocalDataTest, ADamagedSettingsFileIsReportedOnceAndReadsAsDefaults)
+{
+    struct Case {
+        const char* name;
+        std::string contents;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"foreign bytes", std::string("\x00\xff\xfe\x01garbage\nmore=\x80\n", 19), true},
+        {"another section only", "[Other]\nWebServer=x\n", true},
+        {"cut before its section", "WebServer=https://a.example.invalid\n", true},
+        {"empty", "", false},
+        {"comments and blanks", "; nothing yet\n\n", false},
+        {"its section", "[CorvaneMeetingChat]\nWebServer=https://a.example.invalid\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBTLocalDataUtils::DestroyInstance();
+        ASSERT_TRUE(TempHome::WriteFile(home.SettingsPath(), c.contents));
+        LogCapture log("settings");
+        const Bsx::CStringT first = Utils()->GetValueFromLocalConfig(L"WebServer", kSettingsFileName);
+        (void)Utils()->GetValueFromLocalConfig(L"StandaloneRun", kSettingsFileName);
+        (void)Utils()->GetValueFromLocalConfig(L"WebServer", kSettingsFileName);
+        const std::string text = log.Text();
+        EXPECT_EQ(TempHome::ReadFile(home.SettingsPath()), c.contents) << "left as it was";
+        const size_t at = text.find("the settings file " + home.SettingsPath());
+        if (!c.damaged) {
+            EXPECT_EQ(at, std::string::npos) << text;
+            continue;
+        }
+        EXPECT_TRUE(first.IsEmpty()) << "the default";
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_NE(text.find("takes its default", at), std::string::npos) << text;
+        EXPECT_EQ(text.find("the settings file", at + 1), std::string::npos) << "logged once: " << text;
+    }
+}
+
 struct Base64Case {
     std::string bytes;
     std::string text;

@@ -125,6 +125,7 @@ void CommonDialog::OnNotification(unsigned int id, int a, int b)
 
 void CommonDialog::HideAllParts()
 {
+    m_keyboardPage = kbd::OnScreenKeyboard::Page::Letters;
     for (DuiLib::CControlUI* part :
          {static_cast<DuiLib::CControlUI*>(m_pTitle), static_cast<DuiLib::CControlUI*>(m_pSubTitle),
           static_cast<DuiLib::CControlUI*>(m_pMessage), static_cast<DuiLib::CControlUI*>(m_pErrorTips),
@@ -553,6 +554,6 @@ bool CommonDialog::OnEditEvent(DuiLib::TEventUI* event)
 {
     // A press that lost its pointer (a pop-up took it, the window lost the focus) is no tap.
     if (event && event->Type == DuiLib::UIEVENT_BUTTONUP && !event->bCanceled)
-        FrameworkServices::ShowVirtualKeyboard();
+        FrameworkServices::ShowVirtualKeyboard(m_keyboardPage);
     return true;
 }

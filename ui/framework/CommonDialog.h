@@ -11,6 +11,7 @@
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "duilib/UIlib.h"
+#include "keyboard/OnScreenKeyboard.h"
 #include "ui/framework/MaxCharHelper.h"
 
 class CommonDialog : public DuiLib::CContainerUI, public INotifcationHandler {
@@ -71,6 +72,11 @@ public:
     void SetDialogWidth(int width);
     void ShowWaitingLogin(bool show);
     [[nodiscard]] bool HasKeyboardInput() const;
+
+    // The page the on-screen keyboard opens on for the dialog's boxes: digits for a passcode of
+    // digits. Letters until a builder says otherwise; HideAllParts returns to letters.
+    void SetKeyboardPage(kbd::OnScreenKeyboard::Page page) { m_keyboardPage = page; }
+    [[nodiscard]] kbd::OnScreenKeyboard::Page GetKeyboardPage() const { return m_keyboardPage; }
 
     // Builders may change the ratios before the dialog is shown.
     void SetHeightRatio(int ratio) { m_heightRatio = ratio; }
@@ -135,6 +141,7 @@ private:
     Handler m_defaultHandler;
     int m_minHeight = 0;
     int m_heightRatio = kDefaultHeightRatio;
+    kbd::OnScreenKeyboard::Page m_keyboardPage = kbd::OnScreenKeyboard::Page::Letters;
     int m_widthRatio = kDefaultWidthRatio;
     MaxCharHelper m_maxCharHelper;
 };

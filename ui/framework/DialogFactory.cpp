@@ -403,7 +403,7 @@ void DialogFactory::RestackDialogs()
     if (last && last->GetUserData().find(L"isCommonDialog=true") != std::wstring::npos) {
         if (auto* common = dynamic_cast<CommonDialog*>(last)) {
             if (common->HasKeyboardInput())
-                FrameworkServices::ShowVirtualKeyboard();
+                FrameworkServices::ShowVirtualKeyboard(common->GetKeyboardPage());
             else
                 FrameworkServices::CloseVirtualKeyboard();
         }

@@ -286,6 +286,7 @@ void DialogFactory::InitUnlockSettingsDialog(CommonDialog& dialog, const Bsx::CS
     dialog.SetDialogWidth(kWidth);
     ShowTitle(dialog, text.empty() ? Text(2587) : text);
     Show(dialog.m_pPasswordBox, false);
+    dialog.SetKeyboardPage(kbd::OnScreenKeyboard::Page::Digits);
     ShowErrorMessageLine(dialog);
     ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick,
                    &DialogFactory::OnNotify_UnlockSettingsDialogSecondButtonClick);

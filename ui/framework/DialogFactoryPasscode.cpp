@@ -91,6 +91,7 @@ void DialogFactory::InitConfirmPasscodeDialog(CommonDialog& dialog, const Bsx::C
     ShowTwoButtons(dialog, GetCancelText(), GetOkText(), &DialogFactory::OnNotify_ConfirmPasscodeDialogFirstButtonClick,
                    &DialogFactory::OnNotify_ConfirmPasscodeDialogSecondButtonClick);
     Show(dialog.m_pPasswordBox, false);
+    dialog.SetKeyboardPage(kbd::OnScreenKeyboard::Page::Digits);
     dialog.SetPasswordChangedHandler(Bind(&DialogFactory::OnNotify_ConfirmPasscodeDialogPasswordChanged));
     dialog.EnableSecondButton(false);
     ShowErrorMessageLine(dialog);

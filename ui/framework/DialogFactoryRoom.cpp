@@ -155,6 +155,7 @@ void DialogFactory::InitWindowsLogOffDialog(CommonDialog& dialog, const Bsx::CSt
     Show(dialog.m_pSubTitle, false);
     ShowErrorMessageLine(dialog);
     Show(dialog.m_pPasswordBox, false);
+    dialog.SetKeyboardPage(kbd::OnScreenKeyboard::Page::Digits);
     ShowTwoButtons(dialog, GetCancelText(), Text(2110), &DialogFactory::OnNotify_WindowsLogOffDialogFirstButtonClick,
                    &DialogFactory::OnNotify_WindowsLogOffDialogSecondButtonClick);
     dialog.SetPasswordChangedHandler(Bind(&DialogFactory::OnNotify_WindowsLogOffDialogPasswordChanged));
@@ -297,6 +298,7 @@ void DialogFactory::InitChangeLockPasscodeDialog(CommonDialog& dialog, const Bsx
         boxes[i]->SetVisible(true);
         boxes[i]->SetPadding({15, 0, 15, 5});
     }
+    dialog.SetKeyboardPage(kbd::OnScreenKeyboard::Page::Digits);
     dialog.SetPasswordPrompt(Text(prompts[0]));
     dialog.SetSecondPasswordPrompt(Text(prompts[1]));
     dialog.SetThirdPasswordPrompt(Text(prompts[2]));

@@ -86,13 +86,13 @@ void FrameworkServices::SendIpcExit()
 {
     CallOrLog(Storage().sendIpcExit, "SendIpcExit");
 }
-void FrameworkServices::ShowVirtualKeyboard()
+void FrameworkServices::ShowVirtualKeyboard(kbd::OnScreenKeyboard::Page first)
 {
     if (Storage().showVirtualKeyboard) {
         Storage().showVirtualKeyboard();
         return;
     }
-    QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
+    QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard(first);
 }
 void FrameworkServices::CloseVirtualKeyboard()
 {

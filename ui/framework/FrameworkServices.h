@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "bsx/BsxString.h"
+#include "keyboard/OnScreenKeyboard.h"
 
 class FrameworkServices {
 public:
@@ -44,7 +45,8 @@ public:
     static void ClearRecentJoin();
     [[nodiscard]] static bool IsIpcConnected();
     static void SendIpcExit();
-    static void ShowVirtualKeyboard();
+    // The keyboard opens on `first`, the page the box's content needs.
+    static void ShowVirtualKeyboard(kbd::OnScreenKeyboard::Page first = kbd::OnScreenKeyboard::Page::Letters);
     static void CloseVirtualKeyboard();
     [[nodiscard]] static bool IsScreenReaderRunning();
     static void HideMeetingAlert();

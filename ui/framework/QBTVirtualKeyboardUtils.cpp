@@ -133,13 +133,17 @@ void QBTVirtualKeyboardUtils::CloseTextInputWindows()
     // keyboard window is ours.
 }
 
-void QBTVirtualKeyboardUtils::ShowKeyboard()
+void QBTVirtualKeyboardUtils::ShowKeyboard(kbd::OnScreenKeyboard::Page first)
 {
     Log(1, "QBTVirtualKeyboardUtils, ShowKeyboard");
+    m_first = first;
     bool onTouchMonitor = true;
     if (IsTabTipWindowShown(onTouchMonitor)) {
-        if (onTouchMonitor)
+        if (onTouchMonitor) {
+            // Up already: a box of another kind turns it to its own page.
+            kbd::OnScreenKeyboard::Get().Show(MainWindowHandle(), TouchMonitorRect(), first);
             return;
+        }
         CloseKeyboard();
     }
     m_lastShown = false;
@@ -160,7 +164,7 @@ void QBTVirtualKeyboardUtils::ShowX86Version()
 {
     Log(1, "ShowX86Version tabtip");
     const HWND owner = MainWindowHandle();
-    if (!kbd::OnScreenKeyboard::Get().Show(owner, TouchMonitorRect()))
+    if (!kbd::OnScreenKeyboard::Get().Show(owner, TouchMonitorRect(), m_first))
         Log(3, "tabtip is not exist, path = on-screen keyboard");
 }
 

@@ -14,6 +14,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "keyboard/OnScreenKeyboard.h"
 #include "win/WinTypes.h"
 
 #include <string>
@@ -30,7 +31,9 @@ public:
 
     ~QBTVirtualKeyboardUtils() override;
 
-    void ShowKeyboard();
+    // Shows the keyboard on the page the box's content needs: digits for a number or a
+    // passcode, letters for everything else.
+    void ShowKeyboard(kbd::OnScreenKeyboard::Page first = kbd::OnScreenKeyboard::Page::Letters);
     void CloseKeyboard();
 
     // Whether the keyboard is up; onTouchMonitor is false when it is up elsewhere. Stores its top
@@ -68,4 +71,5 @@ private:
     uintptr_t m_timerId{0};
     uintptr_t m_releaseTimerId{0};
     bool m_lastShown{false};
+    kbd::OnScreenKeyboard::Page m_first{kbd::OnScreenKeyboard::Page::Letters};
 };

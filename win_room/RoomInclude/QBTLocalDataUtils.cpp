@@ -148,6 +148,8 @@ Bsx::CStringT QBTLocalDataUtils::GetValueFromLocalConfig(Bsx::CStringT key, Bsx:
     const std::string path = Bsx::WideToUtf8(GetConfigFilePath(fileName));
     if (IsStoreFile(fileName))
         SetAsideDamagedStore(path);
+    else
+        ReportDamagedSettingsFile(path);
     const IniFile::ReadResult result =
         IniFile::ReadValue(path, Bsx::WideToUtf8(QBTKeyConstants::kConfigSection), Bsx::WideToUtf8(key));
     switch (result.status) {
@@ -162,6 +164,21 @@ Bsx::CStringT QBTLocalDataUtils::GetValueFromLocalConfig(Bsx::CStringT key, Bsx:
         return {};
     }
     return {};
+}
+
+void QBTLocalDataUtils::ReportDamagedSettingsFile(const std::string& path)
+{
+    if (m_reportedSettingsFiles.count(path) != 0)
+        return;
+    std::string contents;
+    int error = 0;
+    if (!IniFile::ReadContents(path, contents, error) ||
+        !IniFile::HoldsLinesButNotSection(contents, Bsx::WideToUtf8(QBTKeyConstants::kConfigSection)))
+        return;
+    m_reportedSettingsFiles.insert(path);
+    QBT_LOG(3) << "QBTLocalDataUtils: the settings file " << path << " holds no readable ["
+               << Bsx::WideToUtf8(QBTKeyConstants::kConfigSection) << "] section (" << contents.size()
+               << " bytes); every setting it would hold takes its default";
 }
 
 bool QBTLocalDataUtils::SetValueToLocalDB(Bsx::CStringT key, Bsx::CStringT value)

@@ -13,6 +13,7 @@
 #include "core/QBTKeyConstants.h"
 
 #include <functional>
+#include <set>
 #include <string>
 
 class QBTLocalDataUtils {
@@ -64,4 +65,11 @@ public:
 
 protected:
     QBTLocalDataUtils() = default;
+
+private:
+    // A settings file that holds lines but none of its section is left as it is (an administrator
+    // may have written it); its keys read as absent, and the log says so once per file.
+    void ReportDamagedSettingsFile(const std::string& path);
+
+    std::set<std::string> m_reportedSettingsFiles;
 };

@@ -10,12 +10,26 @@
 #include <json/json.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace qbt_sdk::sim {
 
 namespace {
 
 constexpr int32_t kMeetingSharingContent = 2;
+
+// The scenario's invitation texts name the meeting by this mark, so every meeting the room runs
+// mails its own number.
+constexpr std::string_view kInvitationMeetingNumberMark = "{meetingNumber}";
+
+std::string SimRoomSharingNameTheMeeting(std::string text, const std::string& meetingNumber)
+{
+    for (std::size_t at = text.find(kInvitationMeetingNumberMark); at != std::string::npos;
+         at = text.find(kInvitationMeetingNumberMark, at + meetingNumber.size()))
+        text.replace(at, kInvitationMeetingNumberMark.size(), meetingNumber);
+    return text;
+}
 
 void SimRoomSharingReadShareTexts(const Json::Value& object, SimSharingScenario& out,
                                   std::vector<std::string>& warnings, const char* networkKey, const char* serverKey,
@@ -166,9 +180,9 @@ void SimRoomService::ApplySharingMeetingInfo(MeetingInfo& info) const
         info.list1.push_back(value);
     }
     if (!sharing.invitationSubject.empty())
-        info.text4 = sharing.invitationSubject;
+        info.text4 = SimRoomSharingNameTheMeeting(sharing.invitationSubject, info.meetingNumber);
     if (!sharing.invitationText.empty())
-        info.text5 = sharing.invitationText;
+        info.text5 = SimRoomSharingNameTheMeeting(sharing.invitationText, info.meetingNumber);
     if (sharing.roomSystemInvites)
         info.meetingFlags[2] = 1;
 }

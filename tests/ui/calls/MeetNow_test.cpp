@@ -155,6 +155,26 @@ TEST_F(MeetNowAppTest, SearchPickTwoAndStart)
 // Scrolling the directory to its end asks for the next page once, however often the finger lets
 // go before the page arrives; the rows of the page are appended, none twice. A flick that glides
 // to the end asks for the page when the rows come to rest there.
+// The start button and the room-system bar sit inside the right panel's margins, side by side,
+// the start button 48 px short of the screen's right edge as the page's other content is.
+TEST_F(MeetNowAppTest, TheButtonsKeepThePageMargin)
+{
+    ASSERT_NE(OpenMeetNow(), nullptr);
+    DuiLib::CControlUI* start = Find(L"MeetNow_Start_Button");
+    DuiLib::CControlUI* bar = Find(L"MeetNow_BottomBar_Layout");
+    DuiLib::CControlUI* panel = Find(L"MeetNow_Right_Layout");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const RECT screen = Window()->GetPaintManager()->GetRoot()->GetPos();
+    EXPECT_LE(start->GetPos().right, screen.right - 48) << start->GetPos().right;
+    EXPECT_LE(start->GetPos().right, panel->GetPos().right - 48);
+    EXPECT_GE(bar->GetPos().left, panel->GetPos().left + 40);
+    EXPECT_LE(bar->GetPos().right + 16, start->GetPos().left) << "side by side, 16 px apart at least";
+    EXPECT_GE(start->GetPos().right - start->GetPos().left, 160);
+    SavePicture("meetnow_buttons_margin");
+}
+
 TEST_F(MeetNowAppTest, ScrollingToTheEndPagesInOnce)
 {
     MeetNowNew* page = OpenMeetNow();

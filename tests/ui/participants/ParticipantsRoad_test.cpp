@@ -322,6 +322,37 @@ TEST_F(ParticipantsRoad, AdmitsAWaitingParticipant)
     EXPECT_TRUE(dialog->UserMenu().IsVisible());
 }
 
+// A list whose rows all fit does not move under a finger: dragged up, the waiting room and its
+// Admit stay where they were.
+TEST_F(ParticipantsRoad, AListThatFitsStaysPutUnderADrag)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenParticipants(), nullptr);
+    auto* list = static_cast<DuiLib::CListUI*>(Find(L"InMeeting_Participants_List"));
+    ASSERT_NE(list, nullptr);
+    IParticipantRow* row = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(kWaiting);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->GetControl(), nullptr);
+    DuiLib::CControlUI* admit =
+        static_cast<DuiLib::CContainerUI*>(row->GetControl())->FindSubControl(L"InMeeting_ParticipantItem_Admit");
+    ASSERT_NE(admit, nullptr);
+    const RECT view = list->GetPos();
+    const RECT before = admit->GetPos();
+    ASSERT_LE(before.bottom, view.bottom) << "the rows fit";
+    const int x = view.left + 120;
+    for (const uint64_t stepMs : {100, 16}) {
+        SCOPED_TRACE(stepMs);
+        Drag(POINT{x, view.bottom - 40}, POINT{x, view.top + 40}, 8, stepMs);
+        AdvanceMs(3000); // a glide would come to rest
+        EXPECT_EQ(list->GetScrollPos().cy, 0);
+        EXPECT_EQ(admit->GetPos().top, before.top);
+    }
+    SavePicture("participants_fit_after_drag");
+    ASSERT_TRUE(TapControl(admit));
+    RunPumps(10);
+    EXPECT_TRUE(HasAction("Admit:12288"));
+}
+
 // The action menu ends on its last action, its divider taken away; the more menu keeps the divider
 // after its last item.
 TEST_F(ParticipantsRoad, TheActionMenuEndsOnAnItemAndTheMoreMenuOnADivider)

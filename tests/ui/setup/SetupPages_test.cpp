@@ -10,12 +10,16 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/pages/setup/AddCalendarResource.h"
 #include "ui/pages/setup/AddNewRoom.h"
 #include "ui/pages/setup/EnterCalendarResource.h"
 #include "ui/pages/setup/NoVexaZeradFound.h"
 #include "ui/pages/setup/SelectLocation.h"
 #include "ui/pages/setup/SetPasscode.h"
+#include "win/TopLevelWindow.h"
+
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,17 @@ Page* PageOf(int type)
 // The account signed in, no room chosen: the state the set-up pages run in.
 class SetupPageTest : public SetupTest {
 protected:
+    // The colour (0xRRGGBB) the screen shows at a point, as last painted; 0 off the screen.
+    [[nodiscard]] uint32_t ScreenColour(POINT at) const
+    {
+        win::TopLevelWindow* window = Window()->GetTopLevelWindow();
+        const std::vector<uint32_t> pixels = window->ReadPresentedPixels();
+        const SIZE size = window->GetClientSize();
+        if (at.x < 0 || at.y < 0 || at.x >= size.cx || at.y >= size.cy ||
+            pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy))
+            return 0;
+        return pixels[static_cast<size_t>(at.y) * static_cast<size_t>(size.cx) + static_cast<size_t>(at.x)] & 0xFFFFFF;
+    }
     void SetUp() override
     {
         SetupTest::SetUp();
@@ -793,6 +808,27 @@ TEST_F(SetupPageTest, PasscodeKeyPadRules)
     Dispatch(124, 4002);
     EXPECT_EQ(TipShown(), Res(2482));
     EXPECT_EQ(page->GetPasscode(), L"0123456789012349");
+}
+
+// Done is bright while there is a code to send and dim once the last digit is deleted, as Delete.
+TEST_F(SetupPageTest, TheDoneKeyLooksOffWhileThereIsNoCode)
+{
+    Store()->SetStringValue(K::Key_RoomLockCode, L"");
+    ShowPage(PageSetPasscode);
+    ASSERT_TRUE(Tap(L"SetPassCode_Four_Button"));
+    DuiLib::CControlUI* done = Find(L"SetPassCode_Join_Button");
+    ASSERT_NE(done, nullptr);
+    // Beside the icon and above the label: the key's own background.
+    const POINT inside{done->GetPos().left + 10, done->GetPos().top + 40};
+    SavePicture("setup_34_done_on");
+    const uint32_t on = ScreenColour(inside);
+    EXPECT_EQ(on, 0x2E8CFFu);
+    ASSERT_TRUE(Tap(L"SetPassCode_Delete_Button"));
+    ASSERT_FALSE(EnabledOf(L"SetPassCode_Join_Button"));
+    SavePicture("setup_34_done_off");
+    const uint32_t off = ScreenColour(inside);
+    EXPECT_NE(off, on) << "a Done that sends nothing does not look like one that does";
+    EXPECT_LT(off & 0xFF, on & 0xFF) << std::hex << off;
 }
 
 // A refused name or passcode, typed and sent by touch: the answer ends the waiting dialog at once,

@@ -223,6 +223,33 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
     EXPECT_EQ(Room().MeetingEnds(), std::vector<int32_t>{0}) << "the room only left";
 }
 
+// The room's own meeting, started from the meet-now tab with nobody chosen, mails an invitation
+// that names that meeting, not the one the scenario's other meetings run.
+TEST_F(DefaultScenarioSharingTest, TheInvitationNamesTheRunningMeeting)
+{
+    // The shipped room asks for its working mode first: this one is a controller.
+    ASSERT_EQ(CurrentPage(), PageSelectWorkMode);
+    ASSERT_TRUE(Tap(L"SelectWorkMode_HController_Button"));
+    RunPumps(80);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"MainPage_MeetNow_Button"));
+    Settle();
+    ASSERT_TRUE(Tap(L"MeetNow_Start_Button"));
+    for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+        RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
+    Settle();
+    ASSERT_TRUE(Tap(L"InvitePage_Email_Option"));
+    Settle();
+    const std::wstring content = TextOf(L"InviteByEmail_Content_Edit");
+    EXPECT_NE(content.find(L"https://rooms.example.invalid/join/8000000001"), std::wstring::npos) << content;
+    EXPECT_NE(content.find(L"Meeting ID: 8000000001"), std::wstring::npos) << content;
+    EXPECT_EQ(content.find(L"87770003333"), std::wstring::npos) << content;
+}
+
 TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInEnglish)
 {
     CheckTheMoreNumbersWindow(507, "more_numbers_eight");

@@ -101,6 +101,13 @@ TEST_F(SharingFlowsTest, IPadChoiceOpensTheAirPlayInstructionsAtOnce)
     EXPECT_EQ(TextOf(L"LocalShareIPad_Server_Name_Label"), L"Boardroom-Share");
     EXPECT_EQ(TextOf(L"LocalShareIPad_Choose_WiFi_Label2"), L"Corvane-Guest");
     EXPECT_EQ(Store()->GetSharingStatus().airplayStatus, 2);
+    // The selection step names no screen of its own: the one to choose is the receiver below.
+    const std::wstring selection = TextOf(L"LocalShareIPad_Select_Airplay_Label") +
+                                   TextOf(L"LocalShareIPad_Airplay_Label") +
+                                   TextOf(L"LocalShareIPad_Select_Airplay_Label2");
+    EXPECT_EQ(selection.find(L"Vexa Room"), std::wstring::npos) << selection;
+    EXPECT_EQ(selection.find(L"Boardroom"), std::wstring::npos) << selection;
+    EXPECT_FALSE(TextOf(L"LocalShareIPad_Airplay_Label").empty()) << "its emphasised part";
     DismissInvitation();
     SavePicture("sharing_ipad_instructions");
 }

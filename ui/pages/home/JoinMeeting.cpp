@@ -312,7 +312,8 @@ bool JoinMeeting::OnShowKeyboardEvent(DuiLib::TEventUI* event)
 {
     if (event && event->Type == DuiLib::UIEVENT_BUTTONUP) {
         ShowDialPad(false);
-        QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
+        // A meeting number is digits; a link name's letters are one key away.
+        QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard(kbd::OnScreenKeyboard::Page::Digits);
     }
     return true;
 }
