@@ -265,9 +265,8 @@ ExplorerAction RoomEvent(ExplorerApp& app, std::mt19937_64& random)
 }
 
 // The names of the people who join a meeting, and who sends its chat.
-const char* const kNames[] = {"Alex Kim", "Maria Garc\u00EDa",
-                              "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E", "Jean-Baptiste Delacroix-Montgomery",
-                              "\xD7\xA0\xD7\x95\xD7\xA2\xD7\x94"};
+const char* const kNames[] = {"Alex Kim", "Maria Garc\u00EDa", "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E",
+                              "Jean-Baptiste Delacroix-Montgomery", "\xD7\xA0\xD7\x95\xD7\xA2\xD7\x94"};
 const char kChatSender[] = "Dana Reyes";
 const char kChatText[] = "Message ";
 
