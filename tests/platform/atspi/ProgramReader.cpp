@@ -234,6 +234,8 @@ void OnEvent(AtspiEvent* event, void* data)
         const gchar* text = g_value_get_string(&event->any_data);
         heard->inserted.emplace_back(text ? text : "");
     }
+    // The library hands each listener a copy of the event, which the listener frees.
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& text)
