@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -430,13 +431,20 @@ TEST_F(IPCChannelTest, AnotherProcessIsRefusedAtAcceptAndTheServedOneLinks)
     const pid_t controller = ::fork();
     ASSERT_GE(controller, 0);
     if (controller == 0) {
-        // The served process: connects, waits, then opens the link and reads until it ends.
-        char go = 0;
-        if (::read(toChild[0], &go, 1) != 1)
+        // The served process: connects, waits, then opens the link and reads until it ends. It
+        // gives up when the test does not go on, so a failed test leaves no process behind.
+        ::close(toChild[1]);
+        const auto awaitGo = [&] {
+            pollfd p{toChild[0], POLLIN, 0};
+            char go = 0;
+            return ::poll(&p, 1, 20000) == 1 && ::read(toChild[0], &go, 1) == 1;
+        };
+        if (!awaitGo())
             ::_exit(2);
         const int fd = RawConnect();
+        const char go = 1;
         (void)!::write(fromChild[1], &go, 1);
-        if (::read(toChild[0], &go, 1) != 1)
+        if (!awaitGo())
             ::_exit(2);
         const std::string frame = tnx_ipc::EncodeFrame(kKeepAliveId, std::string());
         (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
@@ -444,6 +452,20 @@ TEST_F(IPCChannelTest, AnotherProcessIsRefusedAtAcceptAndTheServedOneLinks)
         while (::recv(fd, &byte, 1, 0) > 0) {}
         ::_exit(0);
     }
+    // Whatever the test's end, the served process is ended and reaped, and the pipes closed.
+    struct ChildEnd {
+        pid_t pid;
+        int fds[4];
+        ~ChildEnd()
+        {
+            for (int fd : fds)
+                ::close(fd);
+            if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+                ::kill(pid, SIGKILL);
+                (void)::waitpid(pid, nullptr, 0);
+            }
+        }
+    } childEnd{controller, {toChild[0], toChild[1], fromChild[0], fromChild[1]}};
     server = std::make_unique<CIPCChannelThread>(kName, tnx_ipc::MODE_SERVER, &serverEnd, 1);
     server->SetAllowedPeerPid(controller);
     ASSERT_TRUE(server->Start());
@@ -453,7 +475,8 @@ TEST_F(IPCChannelTest, AnotherProcessIsRefusedAtAcceptAndTheServedOneLinks)
 
     const int other = RawConnect();
     const std::string frame = tnx_ipc::EncodeFrame(kKeepAliveId, std::string());
-    ASSERT_EQ(::send(other, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    // Refused at its accept, it may be closed before its frame is even sent.
+    (void)::send(other, frame.data(), frame.size(), MSG_NOSIGNAL);
     EXPECT_TRUE(ClosedByServer(other));
     ::close(other);
 
@@ -467,8 +490,7 @@ TEST_F(IPCChannelTest, AnotherProcessIsRefusedAtAcceptAndTheServedOneLinks)
     server.reset(); // the link ends: the served process reads its end and leaves
     int status = 0;
     EXPECT_EQ(::waitpid(controller, &status, 0), controller);
-    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
-        ::close(fd);
+    childEnd.pid = 0;
 }
 
 // Each whole frame has one deadline: a connection that never completes its first frame and a link
