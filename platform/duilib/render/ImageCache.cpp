@@ -709,6 +709,7 @@ std::shared_ptr<TImageData> TImageData::DecodeBytes(const std::vector<uint8_t>& 
         int firstDelay = 0;
         int64_t elapsedMs = 0;
         int64_t keptPixels = 0;
+        int64_t keptScaledPixels = 0;
         // An animation from outside whose frames would hold more than a picture from outside
         // may keep is kept with its frames scaled down to fit (shown small, as avatars are).
         double keptScale = 1.0;
@@ -740,6 +741,16 @@ std::shared_ptr<TImageData> TImageData::DecodeBytes(const std::vector<uint8_t>& 
                 g_object_unref(scaled);
             if (!surface)
                 break;
+            // Frames beyond what the outline counted (the decoder may find more) are not kept
+            // past a downloaded picture's budget: the animation shows the frames that fit.
+            const int64_t surfacePixels =
+                static_cast<int64_t>(cairo_image_surface_get_width(surface)) * cairo_image_surface_get_height(surface);
+            if (source == PictureSource::Downloaded && image->FrameCount() > 0 &&
+                keptScaledPixels + surfacePixels > kMaxKeptDownloadedPixels) {
+                cairo_surface_destroy(surface);
+                break;
+            }
+            keptScaledPixels += surfacePixels;
             const size_t hash = HashSurface(surface);
             if (image->FrameCount() == 0) {
                 firstHash = hash;
