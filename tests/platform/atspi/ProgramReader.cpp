@@ -9,6 +9,20 @@
 #include <string>
 #include <vector>
 
+#if defined(QBT_SANITIZE_ADDRESS)
+// The accessibility library keeps a name now and then while it dispatches an event inside a
+// property read; glib has no frame pointers, so the leak checker sees that allocation only with
+// the slow unwinder, and only then can it be told apart from a leak of ours.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libatspi.so\n";
+}
+#endif
+
 // A named namespace: the other reader of this test program has helpers of the same names.
 namespace programreader {
 
