@@ -136,12 +136,7 @@ TEST_F(SimRoomRoadsTest, TheLaptopRoadGoesLiveAndEndsByTouch)
 TEST_F(SimRoomRoadsTest, TheWaitingRoomHoldsTheRoomUntilTheHostAdmitsIt)
 {
     ASSERT_NO_FATAL_FAILURE(SignIn());
-    ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
-    Settle();
-    for (const wchar_t* key :
-         {L"Eight", L"Seven", L"Seven", L"Seven", L"Zero", L"Zero", L"Zero", L"Three", L"Three", L"Three", L"Three"})
-        ASSERT_TRUE(Tap(std::wstring(L"JoinMeeting_") + key + L"_Button"));
-    ASSERT_TRUE(Tap(L"JoinMeeting_Join_Button"));
+    ASSERT_TRUE(JoinOnTheKeyPad(L"87770003333"));
     RunPumps(20);
     EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogWaitingForHost));
     EXPECT_NE(CurrentPage(), PageInMeeting);

@@ -9,8 +9,10 @@
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIAccessibility.h"
 #include "keyboard/OnScreenKeyboard.h"
+#include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "ui/framework/CommonDialog.h"
+#include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTWindowBase.h"
@@ -279,6 +281,16 @@ void DialogFactory::CloseDialog(int type)
 
 void DialogFactory::CloseAllDialogs(bool force)
 {
+    // A meeting's password prompt closed unanswered gives the join up, as its Cancel does: no one
+    // can answer it afterwards, and the room would keep waiting for the password and ignore the
+    // next join.
+    if (IsDialogShown(DialogMeetingPassword)) {
+        QBT_LOG(logging::LOG_INFO)
+            << "[WinQBT]"
+            << "DialogFactory: the meeting's password prompt closes unanswered; the join is left ";
+        if (IQBTAppService* service = dialog_catalogue::Service())
+            service->LeaveJoiningMeeting();
+    }
     if (!force && FrameworkServices::IsInMeeting()) {
         CloseDialogsExceptInMeeting();
         return;

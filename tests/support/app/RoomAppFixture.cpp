@@ -360,6 +360,24 @@ void RoomAppTest::TypeText(const std::wstring& text)
     Settle();
 }
 
+bool RoomAppTest::JoinOnTheKeyPad(const std::wstring& digits)
+{
+    static const wchar_t* const keys[] = {L"Zero", L"One", L"Two",   L"Three", L"Four",
+                                          L"Five", L"Six", L"Seven", L"Eight", L"Nine"};
+    if (!Tap(L"MainPage_JoinMeeting_Button"))
+        return false;
+    Settle();
+    for (wchar_t digit : digits) {
+        if (digit < L'0' || digit > L'9') {
+            ADD_FAILURE() << "no key for " << static_cast<char>(digit);
+            return false;
+        }
+        if (!Tap(std::wstring(L"JoinMeeting_") + keys[digit - L'0'] + L"_Button"))
+            return false;
+    }
+    return Tap(L"JoinMeeting_Join_Button");
+}
+
 bool RoomAppTest::EnterPasscodeInDialog(int dialogType, const std::wstring& passcode)
 {
     CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(dialogType);

@@ -98,6 +98,9 @@ protected:
     // Types a passcode into the open common dialog of `dialogType` as a finger would (a tap on its
     // box, the keys, a tap on its second button); false (and a test failure) when it is not open.
     bool EnterPasscodeInDialog(int dialogType, const std::wstring& passcode);
+    // Opens the main page's join tab, types the meeting number's digits on its key pad and taps
+    // Join, each as a finger would; false (and a test failure) when a key is not shown.
+    bool JoinOnTheKeyPad(const std::wstring& digits);
 
     // ----- What the screen shows
     [[nodiscard]] int CurrentPage() const;

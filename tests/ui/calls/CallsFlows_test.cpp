@@ -157,37 +157,22 @@ TEST_F(IncomingSipTest, SilentModeAndItsSipButton)
 
 // ----- The cloud PBX's contacts --------------------------------------------------------------
 
-// ----- An accepted SIP call left with Back, in a room whose phone is no SIP phone
+// ----- One SIP caller, rung after `afterSeconds`, in a room whose phone is no SIP phone
 
-class SipCallUnderneathTest : public CallsAppTest {
+class SipCallerTest : public CallsAppTest {
 protected:
-    SipCallUnderneathTest()
+    explicit SipCallerTest(int afterSeconds)
     {
         scenarioJson = WithoutScheduledCallers(BaselineScenarioText());
         ReplaceInScenario(scenarioJson, "\"callers\": []",
-                          R"("callers": [{"kind": "sip", "afterSeconds": 30, "callId": "sim-call-9",
-                                          "callerId": "Reception", "peerNumber": "+14155550199",
+                          R"("callers": [{"kind": "sip", "afterSeconds": )" + std::to_string(afterSeconds) +
+                              R"(, "callId": "sim-call-9", "callerId": "Reception", "peerNumber": "+14155550199",
                                           "ringSeconds": 600}])");
     }
     void TearDown() override
     {
         CallsAppTest::TearDown();
         QBTParticipantsUtil::DestroyInstance();
-    }
-    // Waits for the call to ring, answers it and leaves its page with Back.
-    void AnswerAndGoBack(int pageUnderneath)
-    {
-        for (int i = 0; i < 40 && MostTopPage() != PageReceiveRoomInvitation; ++i)
-            AdvanceMs(1000);
-        RunPumps(4);
-        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
-        ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
-        RunPumps(10);
-        ASSERT_EQ(CurrentPage(), PageSipInCall);
-        ASSERT_TRUE(Tap(L"SipInCall_Back_BubbleButton"));
-        RunPumps(10);
-        ASSERT_EQ(CurrentPage(), pageUnderneath);
-        EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-9") << "the call goes on";
     }
     // Hangs the call up on its page and lets the page go; no call is left behind.
     void HangUpOnTheCallPage(int pageUnderneath)
@@ -203,6 +188,28 @@ protected:
         EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
         bool calling = false;
         EXPECT_FALSE(Store()->GetBoolValue(K::Key_IsInPhoneCalling, calling) && calling);
+    }
+};
+
+// ----- An accepted SIP call left with Back
+
+class SipCallUnderneathTest : public SipCallerTest {
+protected:
+    SipCallUnderneathTest() : SipCallerTest(30) {}
+    // Waits for the call to ring, answers it and leaves its page with Back.
+    void AnswerAndGoBack(int pageUnderneath)
+    {
+        for (int i = 0; i < 40 && MostTopPage() != PageReceiveRoomInvitation; ++i)
+            AdvanceMs(1000);
+        RunPumps(4);
+        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
+        RunPumps(10);
+        ASSERT_EQ(CurrentPage(), PageSipInCall);
+        ASSERT_TRUE(Tap(L"SipInCall_Back_BubbleButton"));
+        RunPumps(10);
+        ASSERT_EQ(CurrentPage(), pageUnderneath);
+        EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-9") << "the call goes on";
     }
 };
 
@@ -240,6 +247,45 @@ TEST_F(SipCallUnderneathTest, TheSharingPagesPhoneLeadsBackToTheCallAndItHangsUp
     EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-9");
     SavePicture("calls_sip_call_back_from_sharing");
     ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageSharingPage));
+}
+
+// ----- A SIP call that rings while the meeting asks for its password
+
+class SipCallOverPasswordTest : public SipCallerTest {
+protected:
+    // The caller rings only when the test rings it.
+    SipCallOverPasswordTest() : SipCallerTest(36000) {}
+};
+
+// The call rings over the password dialog, is answered and hung up; Join again asks for the
+// password again instead of leaving the room on "Joining the meeting" for good.
+TEST_F(SipCallOverPasswordTest, JoinAfterTheCallAsksForThePasswordAgain)
+{
+    SignInToRoom();
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_TRUE(JoinOnTheKeyPad(L"86660002222"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentDialog(), DialogMeetingPassword);
+
+    ASSERT_TRUE(Room().RingCallerNow(0));
+    RunPumps(4);
+    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    SavePicture("calls_sip_call_over_the_meeting_password");
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
+    RunPumps(10);
+    ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageMainPage));
+
+    ASSERT_TRUE(JoinOnTheKeyPad(L"86660002222"));
+    RunPumps(10);
+    AdvanceMs(10000);
+    RunPumps(10);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting)) << "still joining";
+    EXPECT_EQ(CurrentDialog(), DialogMeetingPassword);
+    SavePicture("calls_join_again_after_the_sip_call");
+    ASSERT_TRUE(EnterPasscodeInDialog(DialogMeetingPassword, L"sim-meeting-pw"));
+    for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+        RunPumps(20);
+    EXPECT_EQ(CurrentPage(), PageInMeeting);
 }
 
 class ContactsTabTest : public CallsAppTest {
