@@ -271,9 +271,10 @@ void SimRoomService::QueueMeetingExit(int32_t endForAll)
         EndPresenters();
         QueueSharingStatus();
     }
+    // The room ended the meeting for everybody itself: the end comes with no message of its own
+    // (no other host ended it), so the controller says in its own words that the meeting ended.
     if (endForAll != 0 && !sharingMeeting)
-        QueueApp("onMeetingEndedNotification",
-                 [](IQBTAppEvent& sink) { sink.onMeetingEndedNotification(0, L"The host ended the meeting."); });
+        QueueApp("onMeetingEndedNotification", [](IQBTAppEvent& sink) { sink.onMeetingEndedNotification(0, L""); });
     auto status = [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); };
     auto exited = [](IQBTAppEvent& sink) { sink.OnMeetingExitedNotification(0); };
     if (m_scenario.exitStatusFirst) {
