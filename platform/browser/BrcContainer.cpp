@@ -234,6 +234,12 @@ private:
             m_pingSentMs = -1;
             m_lastAliveMs = qbt::Clock::NowMs();
         }
+        if (answer.kind == brc::Answer::Refused) {
+            QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                        << "BrcContainer: the web view cancelled a request to " << answer.text
+                                        << " (not allowed) ";
+            return;
+        }
         if (answer.kind != brc::Answer::Error || !m_sink)
             return;
         // The program ends after this one: its ending is no news then.

@@ -182,8 +182,8 @@ bool ParseAnswer(const std::string& line, Answer& answer)
         answer.kind = Answer::Ready;
         return true;
     }
-    if (word == kAnswerLoaded || word == kAnswerPong) {
-        answer.kind = word == kAnswerLoaded ? Answer::Loaded : Answer::Pong;
+    if (word == kAnswerLoaded || word == kAnswerPong || word == kAnswerRefused) {
+        answer.kind = word == kAnswerLoaded ? Answer::Loaded : word == kAnswerPong ? Answer::Pong : Answer::Refused;
         answer.text = RestAfter(line, 1);
         return true;
     }

@@ -15,6 +15,8 @@
 //                     loaded URL                   a page finished loading
 //                     error ERROR NATIVE URL       a navigation error (the codes below)
 //                     pong TOKEN
+//                     refused URL                  a request the page was about to send was
+//                                                  cancelled (its scheme or site is not allowed)
 //
 // Only the standard library here: the program builds it without the window layer.
 
@@ -34,6 +36,15 @@ inline constexpr const char* kAnswerReady = "ready";
 inline constexpr const char* kAnswerLoaded = "loaded";
 inline constexpr const char* kAnswerError = "error";
 inline constexpr const char* kAnswerPong = "pong";
+inline constexpr const char* kAnswerRefused = "refused";
+
+// What the program and its guard in the engine's page process (helper/BrowserGuard.cpp) say to
+// each other: the guard's folder beside the program, the sites the view allows (to the page, a
+// string array), and a request the guard cancelled (to the view, "(sb)": its address, and whether
+// it was the page's own load).
+inline constexpr const char* kGuardFolder = "qbt_browser_guard";
+inline constexpr const char* kGuardSitesMessage = "guard-sites";
+inline constexpr const char* kGuardRefusedMessage = "guard-refused";
 
 struct Command {
     enum Kind {
@@ -61,12 +72,13 @@ struct Answer {
         Ready,
         Loaded,
         Error,
-        Pong
+        Pong,
+        Refused
     };
     Kind kind = Ready;
     int error = 0;
     int nativeCode = 0;
-    // The address of loaded and error, the token of pong.
+    // The address of loaded, error and refused, the token of pong.
     std::string text;
 };
 

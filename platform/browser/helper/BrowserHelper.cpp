@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -98,6 +99,66 @@ void RefuseRedirect(const char* uri)
     g_helper.refused = uri ? uri : "";
     webkit_web_view_stop_loading(g_helper.view);
     g_idle_add(ShowRefusedPage, new std::string(g_helper.refused));
+}
+
+// What the guard in the engine's page process cancelled: each is told to the controller, and a
+// page sent away is left for the error page.
+gboolean OnGuardMessage(WebKitWebView*, WebKitUserMessage* message, gpointer)
+{
+    if (g_strcmp0(webkit_user_message_get_name(message), brc::kGuardRefusedMessage) != 0)
+        return FALSE;
+    GVariant* body = webkit_user_message_get_parameters(message);
+    if (!body || !g_variant_is_of_type(body, G_VARIANT_TYPE("(sb)")))
+        return TRUE;
+    const gchar* uri = nullptr;
+    gboolean document = FALSE;
+    g_variant_get(body, "(&sb)", &uri, &document);
+    Answer(std::string(brc::kAnswerRefused) + " " + brc::OneLine(uri));
+    if (document)
+        RefuseRedirect(uri);
+    return TRUE;
+}
+
+// The schemes and the site the guard allows, for a page process that starts.
+GVariant* GuardData()
+{
+    const gchar* schemes[] = {"http", "https", nullptr};
+    const gchar* sites[] = {g_helper.site.c_str(), nullptr};
+    return g_variant_new("(^as^as)", schemes, g_helper.site.empty() ? sites + 1 : sites);
+}
+
+void OnInitializeGuard(WebKitWebContext* context, gpointer)
+{
+    webkit_web_context_set_web_extensions_initialization_user_data(context, GuardData());
+}
+
+// A running page process hears of a new site before the view loads from it.
+void TellGuardTheSite()
+{
+    if (!g_helper.view)
+        return;
+    const gchar* sites[] = {g_helper.site.c_str(), nullptr};
+    GVariant* list = g_variant_new_strv(sites, 1);
+    webkit_web_view_send_message_to_page(g_helper.view, webkit_user_message_new(brc::kGuardSitesMessage, list), nullptr,
+                                         nullptr, nullptr);
+}
+
+// The guard's folder beside this program, when no one but its owner (this user or the system) can
+// change what is in it: the engine loads every module there into its page processes.
+std::string GuardFolder()
+{
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0)
+        return {};
+    std::string folder(self, static_cast<size_t>(n));
+    folder.resize(folder.rfind('/') + 1);
+    folder += brc::kGuardFolder;
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 022) != 0 ||
+        (info.st_uid != getuid() && info.st_uid != 0))
+        return {};
+    return folder;
 }
 
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
@@ -207,6 +268,11 @@ void CreateWindow(unsigned long parent)
         return;
     g_helper.parent = parent;
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    const std::string guard = GuardFolder();
+    if (!guard.empty()) {
+        webkit_web_context_set_web_extensions_directory(context, guard.c_str());
+        g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(OnInitializeGuard), nullptr);
+    }
     g_signal_connect(context, "download-started", G_CALLBACK(OnDownload), nullptr);
     g_helper.view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
     g_object_unref(context);
@@ -228,6 +294,7 @@ void CreateWindow(unsigned long parent)
     g_signal_connect(g_helper.view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
     g_signal_connect(g_helper.view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
     g_signal_connect(g_helper.view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), nullptr);
+    g_signal_connect(g_helper.view, "user-message-received", G_CALLBACK(OnGuardMessage), nullptr);
 
     // A pop-up has no frame and is stacked by nobody: as a child of the controller's window it
     // lies over that window's picture and moves with it.
@@ -267,6 +334,7 @@ void Navigate(const std::string& url)
         g_helper.pending = url;
         return;
     }
+    TellGuardTheSite();
     webkit_web_view_load_uri(g_helper.view, url.c_str());
 }
 

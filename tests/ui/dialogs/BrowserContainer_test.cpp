@@ -112,6 +112,9 @@ TEST(BrowserProtocol, LinesSurviveTheTripAndNoAddressBreaksOne)
     EXPECT_EQ(answer.error, 4);
     EXPECT_EQ(answer.nativeCode, -2);
     EXPECT_EQ(answer.text, "https://h/a b");
+    ASSERT_TRUE(brc::ParseAnswer("refused file:///etc/passwd", answer));
+    EXPECT_EQ(answer.kind, brc::Answer::Refused);
+    EXPECT_EQ(answer.text, "file:///etc/passwd");
     for (const char* line : {"", "error", "error x 1 u", "hello", "place 1 2"}) {
         EXPECT_FALSE(brc::ParseAnswer(line, answer)) << line;
         EXPECT_FALSE(brc::ParseCommand(line, read)) << line;

@@ -107,6 +107,11 @@ public:
     }
     [[nodiscard]] std::string Address() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     [[nodiscard]] int SlowRequests() const { return m_slow.load(); }
+    // How often each redirect was asked for, and how often the server was asked for anything
+    // under its other host name.
+    [[nodiscard]] int ToFileRequests() const { return m_toFile.load(); }
+    [[nodiscard]] int ToSiteRequests() const { return m_toSite.load(); }
+    [[nodiscard]] int OtherHostRequests() const { return m_otherHost.load(); }
 
 private:
     void Serve()
@@ -132,10 +137,27 @@ private:
             colour << std::hex << std::setw(6) << std::setfill('0') << kPageColour;
             const std::string page = "<!DOCTYPE html><html><body style=\"margin:0;background:#" + colour.str() +
                                      "\"><p>Privacy policy</p></body></html>";
-            if (request.rfind("GET /to-file/", 0) == 0) {
-                const std::string away =
-                    "HTTP/1.0 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n";
+            if (request.find("\r\nHost: localhost") != std::string::npos)
+                ++m_otherHost;
+            // "/to-file/" sends the view on to a file, "/to-site/" to the same server under
+            // another host name (another site).
+            const bool toFile = request.rfind("GET /to-file/", 0) == 0;
+            if (toFile || request.rfind("GET /to-site/", 0) == 0) {
+                ++(toFile ? m_toFile : m_toSite);
+                const std::string target =
+                    toFile ? "file:///etc/passwd" : "http://localhost:" + std::to_string(m_port) + "/privacy";
+                const std::string away = "HTTP/1.0 302 Found\r\nLocation: " + target + "\r\nContent-Length: 0\r\n\r\n";
                 (void)send(client, away.data(), away.size(), MSG_NOSIGNAL);
+                close(client);
+                continue;
+            }
+            if (request.rfind("GET /with-images/", 0) == 0) {
+                const std::string body = "<!DOCTYPE html><html><body style=\"margin:0;background:#" + colour.str() +
+                                         "\"><img src=\"/to-file/a.png\"><img src=\"/to-site/b.png\"></body></html>";
+                const std::string reply =
+                    "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\n\r\n" + body;
+                (void)send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
                 close(client);
                 continue;
             }
@@ -163,6 +185,9 @@ private:
     int m_stop[2] = {-1, -1};
     int m_port = 0;
     std::atomic<int> m_slow{0};
+    std::atomic<int> m_toFile{0};
+    std::atomic<int> m_toSite{0};
+    std::atomic<int> m_otherHost{0};
     std::thread m_thread;
 };
 
@@ -510,6 +535,51 @@ TEST_F(WebViewOnXvfbTest, ARedirectToAFileLeavesTheErrorPageNotABlankView)
     };
     EXPECT_TRUE(PumpUntil(textShows, 10000)) << "the view is left blank";
     EXPECT_GT(browser->GetContainer()->HelperProcessIdForTesting(), 0);
+}
+
+// The engine's page processes of the web view (its children of that name).
+std::vector<int> PageProcessesOf(int helper)
+{
+    std::vector<int> pages;
+    for (int child : ChildrenOf(helper)) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("WebKitWebProces", 0) == 0)
+            pages.push_back(child);
+    }
+    return pages;
+}
+
+// A page whose pictures the server sends on, to a file and to another site: the view's guard in
+// the engine's page process cancels the one sent away from the site before the engine follows it
+// and the controller logs it; the page stays, and so does its page process.
+TEST_F(WebViewOnXvfbTest, APicturesRedirectAwayFromItsSiteIsCancelledInThePageProcess)
+{
+    POINT centre{};
+    CIEBrowserContainerWnd* browser = OpenShownPrivacyPolicy(centre);
+    ASSERT_NE(browser, nullptr);
+    const int helper = browser->GetContainer()->HelperProcessIdForTesting();
+    ASSERT_GT(helper, 0);
+    const std::vector<int> pages = PageProcessesOf(helper);
+    ASSERT_FALSE(pages.empty()) << "the engine's page process";
+
+    LogCapture capture("webview_guard");
+    const std::string away =
+        "http://localhost:" + m_pages.Address().substr(m_pages.Address().rfind(':') + 1) + "/privacy";
+    const std::string line = "BrcContainer: the web view cancelled a request to " + away + " (not allowed)";
+    browser->NavigateUrl(m_pages.Address() + "/with-images/privacy");
+    ASSERT_TRUE(PumpUntil([&] { return m_pages.ToFileRequests() > 0 && m_pages.ToSiteRequests() > 0; }, kPageWaitMs))
+        << "the pictures were never asked for";
+    // What the engine does with the answers, and the guard's word of it, comes within a second.
+    (void)PumpUntil([] { return false; }, 1500);
+    EXPECT_TRUE(PageShowsAt(centre)) << "the page stays";
+    const std::string logged = capture.Text();
+    EXPECT_NE(logged.find(line), std::string::npos) << logged;
+    EXPECT_EQ(m_pages.OtherHostRequests(), 0) << "the engine followed the redirect to another site";
+    EXPECT_EQ(browser->GetNavigateErrorCount(), 0) << logged;
+    EXPECT_EQ(PageProcessesOf(helper), pages) << "the page process lives on";
+    EXPECT_EQ(browser->GetContainer()->HelperProcessIdForTesting(), helper);
 }
 
 } // namespace
