@@ -67,7 +67,7 @@ bool MaySend(const char* uri, WebKitURIResponse* redirected)
     const std::string site = brc::SiteOf(uri ? uri : "");
     if (!redirected) {
         // The view's own error page, and what a page holds inline, never leave the process.
-        if (scheme == "about" || scheme == "data")
+        if (scheme == "about" || scheme == "data" || scheme == "blob")
             return true;
         return Holds(g_allowed.schemes, scheme) && !site.empty();
     }
