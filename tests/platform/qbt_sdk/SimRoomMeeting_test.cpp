@@ -216,8 +216,9 @@ TEST_F(SimRoomMeetingTest, ExitHandshakeInTheScenariosOrder)
         EXPECT_EQ(CallStatuses(), (std::vector<int32_t>{0})) << c.name;
         // The room ended it for everybody itself: no host's message comes with the end, so the
         // controller says in its own words that the meeting ended.
-        if (const auto* ended = sink.Last("onMeetingEndedNotification"))
+        if (const auto* ended = sink.Last("onMeetingEndedNotification")) {
             EXPECT_EQ(*ended->Value<std::wstring>(1), L"") << c.name;
+        }
         // Ended: nothing more to end.
         sink.Clear();
         service->EndMeeting(0);
