@@ -436,8 +436,11 @@ bool CAccProxyObject::DoAccDefaultAction()
     // (a button too: its page may act on the finger's release) is pressed as a finger presses it.
     // A list row too: rows run their own taps (a room row chooses its room on the finger's
     // release), which a selection alone never reaches.
+    // So is a control a page made a button of that is no button of the UI library (a mark that
+    // clicks on the finger's release): it has no press of its own to call.
+    const bool ownPress = m_pControl->GetInterface(L"Button") != nullptr;
     if (role == AccRole::Edit || role == AccRole::ListItem || m_pControl->GetInterface(L"ButtonLayout") ||
-        !m_pControl->OnEvent.IsEmpty())
+        !m_pControl->OnEvent.IsEmpty() || ((role == AccRole::PushButton || role == AccRole::PageTab) && !ownPress))
         return TapControl();
     switch (role) {
     case AccRole::PushButton:
