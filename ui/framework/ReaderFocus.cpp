@@ -6,13 +6,16 @@
 #include "msaa/QAcc.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
-#include "win/MessageLoop.h"
+#include "win/Timers.h"
 
 namespace ReaderFocus {
 
 namespace {
 
-bool g_readerFocusPosted = false;
+// A change comes in steps (a dialog goes, then the page it led to shows): the focus is put once
+// they have settled, so a reader is not sent to a page that is only passed through.
+constexpr UINT kSettleMs = 200;
+UINT_PTR g_readerFocusTimer = 0;
 // Never read through before it is found again under the top area: the page may have gone.
 DuiLib::CControlUI* g_preferred = nullptr;
 
@@ -108,10 +111,15 @@ void FindFirst(DuiLib::CControlUI* control, DuiLib::CControlUI*& first, DuiLib::
 
 void KeepOnTop()
 {
-    if (g_readerFocusPosted || !DuiLib::IsAccSupportEnabled())
+    if (!DuiLib::IsAccSupportEnabled())
         return;
-    g_readerFocusPosted = win::MessageLoop::Current()->PostTask([] {
-        g_readerFocusPosted = false;
+    // A further step of the same change moves the check after it (a timer the loop let go of
+    // meanwhile is armed anew).
+    if (g_readerFocusTimer != 0 && win::ResetThreadTimer(g_readerFocusTimer, kSettleMs))
+        return;
+    g_readerFocusTimer = win::SetThreadTimer(kSettleMs, [](UINT_PTR id) {
+        (void)win::KillThreadTimer(id);
+        g_readerFocusTimer = 0;
         KeepOnTopNow();
     });
 }

@@ -10,7 +10,8 @@ class CControlUI;
 
 namespace ReaderFocus {
 
-// Once, from the UI loop, and only while a reader is on the accessibility bus: KeepOnTopNow.
+// Once the change has settled (200 ms on the loop's clock), and only while a reader is on the
+// accessibility bus: KeepOnTopNow.
 void KeepOnTop();
 // When the focus is not on a control that shows in the top page or dialog (or the most-top
 // page), it goes to the first control a finger can use there: a button, a row, a tab; an entry
