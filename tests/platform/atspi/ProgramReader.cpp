@@ -462,7 +462,9 @@ void ReadSignInToHome(Reader& r, Heard& heard, AtspiAccessible* entry, AtspiAcce
             },
             3000))
         r.Problem("switching to the Meetings tab tells no selection");
-    // The meeting list's refresh mark, by its action as a finger taps it.
+    // The meeting list, then its refresh mark by its action as a finger taps it (the list is
+    // built anew then).
+    r.CheckPage("the meeting list");
     AtspiAccessible* mark = nullptr;
     (void)WaitFor(
         [&] {
@@ -483,7 +485,6 @@ void ReadSignInToHome(Reader& r, Heard& heard, AtspiAccessible* entry, AtspiAcce
     else
         r.Step("the meeting list's refresh mark pressed by its action");
     g_object_unref(mark);
-    r.CheckPage("the meeting list");
 }
 
 void Read(AtspiAccessible* app, ProgramReading& reading)
