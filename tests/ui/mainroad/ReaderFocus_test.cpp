@@ -6,6 +6,8 @@
 
 #include "duilib/UIAccessibility.h"
 #include "msaa/QAcc.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
 
 namespace {
 
@@ -64,6 +66,38 @@ TEST_F(ReaderFocusTest, TheHomePageTakesTheFocusAfterPairingAndAfterADeclinedInv
 {
     DuiLib::SetAccSupportEnabled(true);
     PairAndDecline();
+}
+
+// Back on the home page after a meeting, the focus kept there from before is told again: readers
+// followed it into the meeting and its leave dialog meanwhile.
+TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
+{
+    DuiLib::SetAccSupportEnabled(true);
+    RunPumps(20);
+    TapKeys(L"kqzprm");
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
+    Settle();
+    for (const wchar_t* key :
+         {L"Eight", L"One", L"Two", L"Three", L"Four", L"Five", L"Six", L"Seven", L"Eight", L"Nine", L"Zero"})
+        ASSERT_TRUE(Tap(std::wstring(L"JoinMeeting_") + key + L"_Button"));
+    ASSERT_TRUE(Tap(L"JoinMeeting_Join_Button"));
+    RunPumps(80);
+    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    // The scenario's caller rings meanwhile: declined.
+    if (MostTopPage() == PageReceiveRoomInvitation)
+        ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
+    RunPumps(2);
+    ASSERT_TRUE(Tap(L"InMeeting_Leave_Button"));
+    RunPumps(2);
+    ASSERT_TRUE(Tap(L"LeaveMeeting_Button"));
+    RunPumps(40);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    if (DialogFactory::GetInstance()->GetDialog(DialogFeedback))
+        DialogFactory::GetInstance()->CloseDialog(DialogFeedback);
+    RunPumps(5);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after leaving the meeting"));
 }
 
 TEST_F(ReaderFocusTest, WithoutAReaderTheFocusIsLeftAlone)
