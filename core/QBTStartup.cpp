@@ -65,6 +65,7 @@ struct StartupState {
     ResModule resourceModule{nullptr};
     bool logServiceConnected{false};
     std::unique_ptr<audio::SoundPlayer> soundPlayer;
+    std::function<bool()> screenReaderCheck; // empty: the machine's check
 };
 
 StartupState& State()
@@ -252,6 +253,11 @@ void RegisterPagesAndDialogs()
 
 // The controller and the framework reach each other through hooks, so each builds and runs
 // without the other; the program joins them here.
+void QBTStartup::SetScreenReaderCheck(std::function<bool()> check)
+{
+    State().screenReaderCheck = std::move(check);
+}
+
 void QBTStartup::ConnectServices(QBTController* controller)
 {
     // The window system starts before the first of the services' threads: while a process has
@@ -273,7 +279,10 @@ void QBTStartup::ConnectServices(QBTController* controller)
     QBTUtils::SetSoundPlayer(
         [player = State().soundPlayer.get()](const std::wstring& path) { return player->Play(Bsx::WideToUtf8(path)); });
 
-    FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
+    if (State().screenReaderCheck)
+        FrameworkServices::GetHooks().isScreenReaderRunning = State().screenReaderCheck;
+    else
+        FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
     FrameworkServices::GetHooks().autoLogin = [controller] { (void)controller->AutoLogin(); };
     FrameworkServices::GetHooks().logout = [controller] { controller->Logout(); };
     FrameworkServices::GetHooks().startConnectToRoom = [controller] { controller->StartConnectToRoom(); };

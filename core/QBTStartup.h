@@ -62,6 +62,10 @@ public:
     static void ConnectServices(QBTController* controller);
     // The hooks over the framework's MainWindow.
     [[nodiscard]] static MainWindowHooks DefaultMainWindowHooks();
+    // The answer to "does a screen reader run" that start-up gives the framework: by default
+    // (empty) the check of this user's and session's processes; a test that runs start-up in its
+    // own process gives its own, so that no test reads the machine's process list.
+    static void SetScreenReaderCheck(std::function<bool()> check);
 
     // The steps run so far, in order ("name" or "name(value)").
     [[nodiscard]] static const std::vector<std::string>& GetTrace();

@@ -52,6 +52,9 @@ Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab"
 
 work=$(mktemp -d)
 export ORCA_SPEECH_WORK=$work ORCA_SPEECH_KEYS=$keys ORCA_SPEECH_ROOT=$PWD
+# The accessibility bus's socket goes into this run's own folder (else into the user's cache
+# folder, where another session's bus launcher would take its place).
+export XDG_RUNTIME_DIR=$work
 # Everything below runs inside a session bus of its own, which ends with it.
 dbus-run-session -- bash -c '
   set -u

@@ -39,10 +39,10 @@ void ToTree(DWORD event, HWND hwnd, LONG objectId, LONG child)
         QAccNotifyAlert(CAccProxyObject::FromChildId(child));
         return;
     case EVENT_SYSTEM_MENUPOPUPSTART:
-        QAccNotifyStateChanged(MenuProxyOf(hwnd), kQAccStateInvisible, false);
+        QAccNotifyStateChanged(MenuProxyOf(hwnd), kQAccStateInvisible | kQAccStateOffscreen, false);
         return;
     case EVENT_SYSTEM_MENUPOPUPEND:
-        QAccNotifyStateChanged(QAccFindProxyObjectForWindow(hwnd), kQAccStateInvisible, true);
+        QAccNotifyStateChanged(QAccFindProxyObjectForWindow(hwnd), kQAccStateInvisible | kQAccStateOffscreen, true);
         return;
     case EVENT_OBJECT_FOCUS:
         if (QAccProxyObject* menu = QAccFindProxyObjectForWindow(hwnd)) {

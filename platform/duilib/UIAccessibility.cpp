@@ -54,6 +54,7 @@ constexpr RoleNumber kRoleNumbers[] = {
     {AccRole::Graphic, kQAccRoleGraphic},
     {AccRole::Grouping, kQAccRoleGrouping},
     {AccRole::PageTabList, kQAccRolePageTabList},
+    {AccRole::PageTab, kQAccRolePageTab},
     {AccRole::Alert, kQAccRoleAlert},
     {AccRole::Window, kQAccRoleWindow},
     {AccRole::Dialog, kQAccRoleDialog},
@@ -69,6 +70,7 @@ bool IsInteractive(AccRole role)
     case AccRole::Edit:
     case AccRole::ListItem:
     case AccRole::Slider:
+    case AccRole::PageTab:
         return true;
     default:
         return false;
@@ -133,6 +135,43 @@ bool IsCovered(const CControlUI* control)
         return false; // not laid out (or clipped away): nothing can lie over it
     const CControlUI* hit = manager->FindControl(Middle(r));
     return hit && !IsAncestorOrSelf(control, hit) && !IsAncestorOrSelf(hit, control);
+}
+
+// Whether the control's rectangle is cut away whole by its parents (a row scrolled out of its
+// list). A control not laid out yet has no rectangle and is not counted.
+bool IsClippedAway(const CControlUI* control)
+{
+    const RECT pos = control->GetPos();
+    if (pos.right <= pos.left || pos.bottom <= pos.top)
+        return false;
+    const RECT r = VisibleRect(control);
+    return r.right <= r.left;
+}
+
+// Whether a control of no children paints nothing at all and takes no finger: disabled, with no
+// text, colour, picture or border (a button whose label its page emptied). An enabled control
+// that paints nothing may be a tap area over what its parent draws, and stays.
+bool DrawsNothing(CControlUI* control)
+{
+    if (control->IsEnabled() || !control->GetText().empty() || control->GetInterface(L"IContainer") ||
+        control->GetInterface(L"Edit") || control->GetInterface(L"Progress"))
+        return false;
+    // Any colour given is painted (one without alpha is meant opaque).
+    if (control->GetBkColor() != 0 || control->GetBkColor2() != 0 || !control->GetBkImage().empty())
+        return false;
+    if (control->GetBorderSize() > 0 && control->GetBorderColor() != 0)
+        return false;
+    if (auto* button = static_cast<CButtonUI*>(control->GetInterface(L"Button"))) {
+        for (const std::wstring* image :
+             {&button->GetNormalImage(), &button->GetHotImage(), &button->GetPushedImage(), &button->GetFocusedImage(),
+              &button->GetDisabledImage(), &button->GetForeImage()})
+            if (!image->empty())
+                return false;
+        if (auto* option = static_cast<COptionUI*>(control->GetInterface(L"Option"));
+            option && (!option->GetSelectedImage().empty() || !option->GetSelectedHotImage().empty()))
+            return false;
+    }
+    return true;
 }
 
 // The texts a control shows, its own and its children's, as one name with pauses between them
@@ -206,6 +245,14 @@ CAccProxyObject* CAccProxyObject::FromChildId(LONG childId)
 {
     const auto it = ByChildId().find(childId);
     return it == ByChildId().end() ? nullptr : it->second;
+}
+
+void CAccProxyObject::SetAccSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    QAccNotifyStateChanged(this, kQAccStateSelected, selected);
 }
 
 void CAccProxyObject::SetDisplayName(const wchar_t* name)
@@ -282,7 +329,8 @@ uint32_t CAccProxyObject::GetAccState()
         state |= kQAccStateUnavailable;
     if (!m_pControl->IsVisible() || !IsWindowShown(m_pControl))
         state |= kQAccStateInvisible;
-    else if (role != AccRole::Window && IsCovered(m_pControl))
+    else if (role != AccRole::Window && (IsCovered(m_pControl) || IsClippedAway(m_pControl) ||
+                                         (role != AccRole::Alert && DrawsNothing(m_pControl))))
         state |= kQAccStateOffscreen;
     if (role == AccRole::Window && m_pControl->GetManager() && m_pControl->GetManager()->IsWindowActive())
         state |= kQAccStateActive;
@@ -293,6 +341,8 @@ uint32_t CAccProxyObject::GetAccState()
     if (auto* option = static_cast<COptionUI*>(m_pControl->GetInterface(L"Option")); option && option->IsSelected())
         state |= kQAccStateChecked;
     if (auto* item = static_cast<IListItemUI*>(m_pControl->GetInterface(L"ListItem")); item && item->IsSelected())
+        state |= kQAccStateSelected;
+    if (role == AccRole::PageTab && m_selected)
         state |= kQAccStateSelected;
     if (auto* edit = static_cast<CEditUI*>(m_pControl->GetInterface(L"Edit")); edit) {
         if (edit->IsPasswordMode())
@@ -350,6 +400,7 @@ std::wstring CAccProxyObject::GetAccDefaultAction()
     case AccRole::PushButton:
     case AccRole::CheckButton:
     case AccRole::RadioButton:
+    case AccRole::PageTab:
         return L"click";
     case AccRole::ListItem:
     case AccRole::Edit:
@@ -383,25 +434,22 @@ bool CAccProxyObject::DoAccDefaultAction()
     const AccRole role = GetRole();
     // A button laid out of other controls, an entry and whatever a page listens to for touches
     // (a button too: its page may act on the finger's release) is pressed as a finger presses it.
-    if (role == AccRole::Edit || m_pControl->GetInterface(L"ButtonLayout") || !m_pControl->OnEvent.IsEmpty())
+    // A list row too: rows run their own taps (a room row chooses its room on the finger's
+    // release), which a selection alone never reaches.
+    // So is a control a page made a button of that is no button of the UI library (a mark that
+    // clicks on the finger's release): it has no press of its own to call.
+    const bool ownPress = m_pControl->GetInterface(L"Button") != nullptr;
+    if (role == AccRole::Edit || role == AccRole::ListItem || m_pControl->GetInterface(L"ButtonLayout") ||
+        !m_pControl->OnEvent.IsEmpty() || ((role == AccRole::PushButton || role == AccRole::PageTab) && !ownPress))
         return TapControl();
     switch (role) {
     case AccRole::PushButton:
     case AccRole::CheckButton:
     case AccRole::RadioButton:
+    case AccRole::PageTab:
         // The press shows as a tap's does: the control is painted again.
         m_pControl->Invalidate();
         return m_pControl->Activate();
-    case AccRole::ListItem: {
-        // What a tap on the row does: the click, then the row chosen.
-        auto* item = static_cast<IListItemUI*>(m_pControl->GetInterface(L"ListItem"));
-        if (!item)
-            return false;
-        if (CPaintManagerUI* manager = m_pControl->GetManager())
-            manager->SendNotify(m_pControl, DUI_MSGTYPE_ITEMCLICK);
-        item->Select(true, true);
-        return true;
-    }
     default:
         return false;
     }

@@ -28,6 +28,7 @@ enum class AccRole {
     Graphic,
     Grouping,
     PageTabList,
+    PageTab,
     Alert,
     Window,
     Dialog
@@ -53,6 +54,10 @@ public:
         m_hasRole = true;
     }
     [[nodiscard]] CControlUI* GetControl() const { return m_pControl; }
+    // A tab of a tab bar (its page sets the role PageTab): whether it is the current one.
+    // Readers are told when it changes.
+    void SetAccSelected(bool selected);
+    [[nodiscard]] bool IsAccSelected() const { return m_selected; }
     // Label proxies: 1 "alert_info", 2 "text_info", 0 plain.
     void SetLabelProxyType(int type) { m_nLabelType = type; }
     [[nodiscard]] int GetLabelProxyType() const { return m_nLabelType; }
@@ -101,6 +106,7 @@ private:
     bool m_hasName = false;
     AccRole m_role = AccRole::Client;
     bool m_hasRole = false;
+    bool m_selected = false;
     std::wstring m_toldText; // an entry's text as readers were last told it
 };
 

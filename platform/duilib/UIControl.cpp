@@ -229,7 +229,13 @@ void CControlUI::SetText(const std::wstring& text)
 {
     if (m_sText == text)
         return;
+    // A control without a spoken name of its own is spoken by its text: readers hear of the change
+    // (the announcer's label has its own event, raised once its text is set).
+    const bool told = m_pAccProxy && m_pAccProxy->GetRole() != AccRole::Alert;
+    const std::wstring before = told ? m_pAccProxy->GetDisplayName() : std::wstring();
     m_sText = text;
+    if (told && m_pAccProxy->GetDisplayName() != before)
+        QAccNotifyNameChanged(m_pAccProxy.get());
     Invalidate();
 }
 
@@ -415,8 +421,10 @@ void CControlUI::SetVisible(bool visible)
     m_bVisible = visible;
     if (m_bFocused && !visible && m_pManager)
         m_pManager->SetFocus(nullptr);
-    if (wasVisible != IsVisible())
+    if (wasVisible != IsVisible()) {
         NeedParentUpdate();
+        QAccNotifyShowingMayHaveChanged();
+    }
 }
 
 void CControlUI::SetInternVisible(bool visible)

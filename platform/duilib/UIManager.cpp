@@ -434,6 +434,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     }
     lResult = 0;
     switch (uMsg) {
+    case WM_SHOWWINDOW:
+        // The window's controls come into view or go out of it for readers.
+        QAccNotifyShowingMayHaveChanged();
+        return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         HandlePointerDown(kMousePointerId, PointFromLParam(lParam), wParam, lParam, uMsg == WM_LBUTTONDBLCLK);
@@ -953,6 +957,8 @@ void CPaintManagerUI::LayoutIfNeeded()
     m_bUpdateNeeded = false;
     const SIZE sz = PaintSize();
     m_pRoot->SetPos({0, 0, sz.cx, sz.cy}, false);
+    // A page or dialog shown, hidden or moved changes what lies over what.
+    QAccNotifyShowingMayHaveChanged();
     // The controls invalidate what their layout changed (a new size, scale or tree invalidates
     // the whole window already).
     if (m_bFirstLayout)

@@ -355,6 +355,11 @@ void QAccNotifyStateChanged(IQAccNode* node, uint32_t state, bool on)
     qacc::BackendStateChanged(node, state, on);
 }
 
+void QAccNotifyShowingMayHaveChanged()
+{
+    qacc::BackendShowingMayHaveChanged();
+}
+
 void QAccNotifyAlert(IQAccNode* node)
 {
     if (!node)

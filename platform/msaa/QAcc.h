@@ -70,6 +70,7 @@ constexpr int kQAccRoleDialog = 0x12;
 constexpr int kQAccRoleGrouping = 0x14;
 constexpr int kQAccRoleSeparator = 0x15;
 constexpr int kQAccRoleList = 0x21;
+constexpr int kQAccRolePageTab = 0x25;
 constexpr int kQAccRoleListItem = 0x22;
 constexpr int kQAccRoleGraphic = 0x28;
 constexpr int kQAccRoleStaticText = 0x29;
@@ -249,7 +250,13 @@ void QAccSetApplicationName(const std::wstring& name);
 // Calls from the tree's objects (UI thread). A node that goes must say so before it is freed.
 void QAccNodeGone(IQAccNode* node);
 void QAccNotifyNameChanged(IQAccNode* node);
+// state: the bits that changed. kQAccStateInvisible is told as "visible", kQAccStateOffscreen
+// (covered or not drawn) as "showing": an object that comes into view or goes has both.
 void QAccNotifyStateChanged(IQAccNode* node, uint32_t state, bool on);
+// What lies over what may have changed (a page, dialog or window shown, hidden or laid out
+// anew): once, from the UI loop, every object readers have seen is asked for its state again,
+// and each whose "visible" or "showing" changed is told so.
+void QAccNotifyShowingMayHaveChanged();
 // An alert-role object with a new announcement as its name: it is hidden, renamed and shown
 // again, which screen readers speak.
 void QAccNotifyAlert(IQAccNode* node);

@@ -37,7 +37,20 @@ struct QbtAccessible {
     gboolean application; // the application object, the root of the tree
     gchar* nameCache;     // what get_name last returned; ATK keeps no copy
     gchar* actionCache;   // likewise for the action's name
+    guint told;           // kTold* bits: whether readers were told it is visible and showing
 };
+
+// What readers were last told of an object's "visible" and "showing" (asked, or by an event).
+constexpr guint kToldKnown = 1;
+constexpr guint kToldVisible = 2;
+constexpr guint kToldShowing = 4;
+
+guint ToldBits(uint32_t state)
+{
+    const bool visible = !(state & kQAccStateInvisible);
+    const bool showing = visible && !(state & kQAccStateOffscreen);
+    return kToldKnown | (visible ? kToldVisible : 0) | (showing ? kToldShowing : 0);
+}
 
 struct QbtAccessibleClass {
     AtkObjectClass parentClass;
@@ -80,6 +93,7 @@ AtkObject* ObjectFor(IQAccNode* node)
         type = qbt_accessible_value_get_type();
     auto* object = QBT_ACCESSIBLE(g_object_new(type, nullptr));
     object->node = node;
+    object->told = ToldBits(node->GetAccState());
     objects.emplace(node, object);
     return ATK_OBJECT(object);
 }
@@ -113,6 +127,7 @@ constexpr RoleRow kRoles[] = {
     {kQAccRoleGrouping, ATK_ROLE_PANEL},
     {kQAccRoleSeparator, ATK_ROLE_SEPARATOR},
     {kQAccRoleList, ATK_ROLE_LIST},
+    {kQAccRolePageTab, ATK_ROLE_PAGE_TAB},
     {kQAccRoleListItem, ATK_ROLE_LIST_ITEM},
     {kQAccRoleGraphic, ATK_ROLE_IMAGE},
     {kQAccRoleStaticText, ATK_ROLE_LABEL},
@@ -162,7 +177,7 @@ void AddStates(AtkStateSet* set, int role, uint32_t state)
     for (const StateRow& row : kStates)
         if (state & row.bit)
             atk_state_set_add_state(set, row.atk);
-    if (role == kQAccRoleListItem)
+    if (role == kQAccRoleListItem || role == kQAccRolePageTab)
         atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
     if (role == kQAccRoleCheckButton || role == kQAccRoleRadioButton)
         atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
@@ -195,6 +210,8 @@ const gchar* GetName(AtkObject* object)
         name = Utf8(qacc::ApplicationName());
     else if (self->node)
         name = Utf8(self->node->GetAccName());
+    else if (self->nameCache)
+        return self->nameCache; // gone: a reader still behind on its events hears what it was
     g_free(self->nameCache);
     self->nameCache = g_strdup(name.c_str());
     return self->nameCache;
@@ -264,7 +281,9 @@ AtkStateSet* RefStateSet(AtkObject* object)
         atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
         return set;
     }
-    AddStates(set, self->node->GetAccRole(), self->node->GetAccState());
+    const uint32_t state = self->node->GetAccState();
+    self->told = ToldBits(state);
+    AddStates(set, self->node->GetAccRole(), state);
     return set;
 }
 
@@ -608,6 +627,7 @@ void InstanceInit(GTypeInstance* instance, gpointer)
     self->application = FALSE;
     self->nameCache = nullptr;
     self->actionCache = nullptr;
+    self->told = 0;
 }
 
 GType qbt_accessible_get_type()
@@ -1075,15 +1095,44 @@ void NotifyState(AtkObject* object, uint32_t state, bool on)
         bool inverted;
     };
     static constexpr Row kRows[] = {
-        {kQAccStateInvisible, ATK_STATE_SHOWING, true},   {kQAccStateInvisible, ATK_STATE_VISIBLE, true},
+        {kQAccStateInvisible, ATK_STATE_VISIBLE, true},   {kQAccStateOffscreen, ATK_STATE_SHOWING, true},
         {kQAccStateUnavailable, ATK_STATE_ENABLED, true}, {kQAccStateUnavailable, ATK_STATE_SENSITIVE, true},
         {kQAccStateFocused, ATK_STATE_FOCUSED, false},    {kQAccStateChecked, ATK_STATE_CHECKED, false},
         {kQAccStateSelected, ATK_STATE_SELECTED, false},  {kQAccStatePressed, ATK_STATE_PRESSED, false},
         {kQAccStateActive, ATK_STATE_ACTIVE, false},
     };
+    QbtAccessible* self = QBT_ACCESSIBLE(object);
+    if (self->told & kToldKnown) {
+        if (state & kQAccStateInvisible)
+            self->told = on ? (self->told & ~kToldVisible) : (self->told | kToldVisible);
+        if (state & kQAccStateOffscreen)
+            self->told = on ? (self->told & ~kToldShowing) : (self->told | kToldShowing);
+    }
     for (const Row& row : kRows)
         if (state & row.bit)
             atk_object_notify_state_change(object, row.atk, row.inverted ? !on : on);
+}
+
+bool g_showingSweepPosted = false;
+
+// Every object readers have seen, asked again: each whose "visible" or "showing" is no longer
+// what they were told is told anew (a page covered by a dialog stops showing, and shows again
+// when the dialog goes).
+void SweepShowing()
+{
+    g_showingSweepPosted = false;
+    const std::vector<std::pair<IQAccNode*, QbtAccessible*>> seen(Objects().begin(), Objects().end());
+    for (const auto& [node, object] : seen) {
+        const auto it = Objects().find(node);
+        if (it == Objects().end() || it->second != object || !(object->told & kToldKnown))
+            continue;
+        const guint now = ToldBits(node->GetAccState());
+        const guint changed = now ^ object->told;
+        if (changed & kToldVisible)
+            QAccNotifyStateChanged(node, kQAccStateInvisible, !(now & kToldVisible));
+        if (changed & kToldShowing)
+            QAccNotifyStateChanged(node, kQAccStateOffscreen, !(now & kToldShowing));
+    }
 }
 
 } // namespace
@@ -1126,6 +1175,13 @@ void qacc::BackendStateChanged(IQAccNode* node, uint32_t state, bool on)
     NotifyState(object, state, on);
 }
 
+void qacc::BackendShowingMayHaveChanged()
+{
+    if (g_showingSweepPosted || Objects().empty())
+        return;
+    g_showingSweepPosted = win::MessageLoop::Current()->PostTask(SweepShowing);
+}
+
 void qacc::BackendAlert(IQAccNode* node)
 {
     AtkObject* object = EventTarget(node);
@@ -1139,8 +1195,12 @@ void qacc::BackendAlert(IQAccNode* node)
 
 void qacc::BackendFocus(IQAccNode* node)
 {
-    if (AtkObject* object = EventTarget(node))
+    if (AtkObject* object = EventTarget(node)) {
+        // Kept with the object: a dialog's title that goes before a reader reads it is still
+        // spoken by its name, not as a nameless label.
+        (void)GetName(object);
         atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
+    }
 }
 
 void qacc::BackendTopLevelChanged()
@@ -1301,6 +1361,7 @@ bool QAccDoAtkAction(IQAccNode* node)
 void qacc::BackendNodeGone(IQAccNode*) {}
 void qacc::BackendNameChanged(IQAccNode*) {}
 void qacc::BackendStateChanged(IQAccNode*, uint32_t, bool) {}
+void qacc::BackendShowingMayHaveChanged() {}
 void qacc::BackendAlert(IQAccNode*) {}
 void qacc::BackendFocus(IQAccNode*) {}
 void qacc::BackendTopLevelChanged() {}

@@ -11,6 +11,8 @@ namespace qacc {
 void BackendNodeGone(IQAccNode* node);
 void BackendNameChanged(IQAccNode* node);
 void BackendStateChanged(IQAccNode* node, uint32_t state, bool on);
+// Asks, once from the UI loop, every object readers have seen for its showing and visible state.
+void BackendShowingMayHaveChanged();
 void BackendAlert(IQAccNode* node);
 void BackendFocus(IQAccNode* node);
 void BackendTopLevelChanged();

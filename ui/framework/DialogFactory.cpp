@@ -16,6 +16,7 @@
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/QBTWindowBase.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/framework/SettingsLock.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
@@ -392,6 +393,8 @@ void DialogFactory::SetDialogShown(int type, bool shown)
         if (m_dialogContainer)
             m_dialogContainer->SetVisible(true);
     }
+    // A reader hears the dialog that came, or the page a dialog left.
+    ReaderFocus::KeepOnTop();
 }
 
 void DialogFactory::SetShownFlagDirect(int type, bool shown)
@@ -504,6 +507,7 @@ void DialogFactory::RemoveDialog(int type)
         m_dialogContainer->Remove(dialog);
     else if (!dialog->GetParent())
         delete dialog;
+    ReaderFocus::KeepOnTop();
 }
 
 void DialogFactory::BuildCommonDialog(int type, bool show, const Bsx::CStringT& text)

@@ -7,6 +7,7 @@
 #include "core/QBTNotificationIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/ReaderFocus.h"
 
 namespace {
 
@@ -350,6 +351,8 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     default:
         break;
     }
+    // A reader hears the page that now lies on top.
+    ReaderFocus::KeepOnTop();
 }
 
 void PageController::ShowMostTopPage(int type)
@@ -401,6 +404,7 @@ void PageController::HideMostTopPage()
         SwitchPage(true, {}, m_pageHiddenByNoNetwork);
     if (noNetwork)
         m_pageHiddenByNoNetwork = 0;
+    ReaderFocus::KeepOnTop();
 }
 
 void PageController::ShowDimScreenBlank()

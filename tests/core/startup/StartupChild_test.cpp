@@ -98,6 +98,8 @@ void WriteAll(int fd, const void* data, size_t size)
         WriteAll(readyFd, &ready, 1);
     };
     QBTStartup::SetMainWindowHooks(std::move(hooks));
+    // Until the window shows, no reader, whatever runs on the machine.
+    QBTStartup::SetScreenReaderCheck([] { return false; });
     char program[] = "qbt_controller";
     char* argv[] = {program, nullptr};
     std::exit(QBTRunApplication(1, argv));

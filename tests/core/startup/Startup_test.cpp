@@ -13,6 +13,7 @@
 #include "crash/CrashReporter.h"
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "win/Display.h"
 #include "win_room/RoomInclude/MonitorData.h"
@@ -87,9 +88,12 @@ protected:
         QBTStartup::ResetMainWindowHooks();
         QBTStartup::ClearTrace();
         QBTAppData::SetTouchMonitorQuery({});
+        // No reader, whatever runs on the machine.
+        QBTStartup::SetScreenReaderCheck([] { return false; });
     }
     void TearDown() override
     {
+        QBTStartup::SetScreenReaderCheck({});
         QBTStartup::ResetMainWindowHooks();
         QBTAppData::SetTouchMonitorQuery({});
         win::SetHeadlessDisplays({});
@@ -152,6 +156,23 @@ TEST_F(StartupTest, NormalRunStartsAndStopsInOrder)
     EXPECT_EQ(CNotificationCenter::GetInstance()->GetNotificationWindow(), nullptr);
     EXPECT_EQ(QAccGetInitCount(), 0);
     EXPECT_FALSE(QBTStartup::IsCrashReporterInstalled());
+}
+
+// Start-up gives the framework the answer a test set, never the machine's process list.
+TEST_F(StartupTest, TheReaderCheckIsTheOneATestGives)
+{
+    for (const bool reader : {true, false}) {
+        QBTStartup::SetScreenReaderCheck([reader] { return reader; });
+        std::vector<bool> heard;
+        QBTStartup::MainWindowHooks hooks;
+        hooks.create = [&](const Bsx::CStringT&) -> HWND {
+            heard.push_back(FrameworkServices::IsScreenReaderRunning());
+            return nullptr;
+        };
+        QBTStartup::SetMainWindowHooks(std::move(hooks));
+        (void)RunEntry({});
+        EXPECT_EQ(heard, std::vector<bool>{reader});
+    }
 }
 
 TEST_F(StartupTest, MainWindowIsTitledWithTheProgramTitleString)

@@ -74,6 +74,7 @@ TEST_F(AtkTreeTest, ControlsReadWithTheirRolesNamesAndStates)
          {}},
         {"a disabled button",
          [](atspitest::TestWindow& w) {
+             w.button->SetText(L"Mute");
              w.button->SetEnabled(false);
              return w.button;
          },
@@ -225,7 +226,8 @@ TEST_F(AtkTreeTest, ControlsGiveTheirPlaceAndArePressedByTheirAction)
     notices.heard.clear();
     ASSERT_TRUE(QAccDoAtkAction(w.row->GetAccProxyObject()));
     clock.RunPending();
-    EXPECT_EQ(notices.heard.front(), L"itemclick");
+    // A row is pressed as a finger presses it: through the window, which focuses and chooses it.
+    EXPECT_NE(std::find(notices.heard.begin(), notices.heard.end(), L"itemclick"), notices.heard.end());
     EXPECT_TRUE(w.row->IsSelected());
     EXPECT_FALSE(QAccDoAtkAction(w.label->GetAccProxyObject())) << "a label has no action";
 
@@ -489,6 +491,178 @@ TEST_F(AtkTreeTest, TheWindowWithTheKeyboardIsActive)
         if (e.kind == QAccEvent::Kind::WindowActivated)
             told.push_back(e.on);
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+// The "visible" and "showing" changes readers were told of the object named name, in order.
+std::vector<std::string> ShowingTold(const std::wstring& name)
+{
+    std::vector<std::string> told;
+    for (const QAccEvent& e : QAccGetLastEvents()) {
+        if (e.kind != QAccEvent::Kind::StateChanged || e.name != name)
+            continue;
+        if (e.state & kQAccStateInvisible)
+            told.push_back(e.on ? "visible off" : "visible on");
+        if (e.state & kQAccStateOffscreen)
+            told.push_back(e.on ? "showing off" : "showing on");
+    }
+    return told;
+}
+
+// What a reader has seen is told when it stops showing and when it shows again: covered by what
+// comes over it (a dialog over a page), hidden with its page; asked afresh it says the same.
+TEST_F(AtkTreeTest, ReadersAreToldWhenWhatTheySawIsCoveredHiddenOrShownAgain)
+{
+    atspitest::TestWindow w;
+    w.button->SetText(L"Mute microphone");
+    w.manager->UpdateLayout();
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), view)); // the reader has read it
+    ASSERT_TRUE(Has(view, "showing"));
+    clock.RunPending();
+    QAccClearLastEvents();
+
+    // A cover over the whole window, as a dialog's backdrop comes over the page.
+    auto* cover = new DuiLib::CButtonUI();
+    cover->SetText(L"Dialog");
+    cover->SetFloat(true);
+    cover->SetFixedXY(SIZE{0, 0});
+    cover->SetFixedWidth(640);
+    cover->SetFixedHeight(480);
+    w.root->Add(cover);
+    w.manager->UpdateLayout();
+    EXPECT_TRUE(ShowingTold(L"Mute microphone").empty()) << "told from the loop, once it is laid out";
+    clock.RunPending();
+    EXPECT_EQ(ShowingTold(L"Mute microphone"), (std::vector<std::string>{"showing off"}));
+    ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), view));
+    EXPECT_FALSE(Has(view, "showing"));
+    EXPECT_TRUE(Has(view, "visible"));
+
+    const std::vector<std::pair<std::function<void()>, std::vector<std::string>>> steps = {
+        {[&] { cover->SetVisible(false); }, {"showing on"}},
+        {[&] { w.button->SetVisible(false); }, {"visible off", "showing off"}},
+        {[&] { w.button->SetVisible(true); }, {"visible on", "showing on"}},
+        {[&] { w.manager->NeedUpdate(); }, {}}, // laid out again, nothing changed: nothing told
+    };
+    for (const auto& [step, expected] : steps) {
+        QAccClearLastEvents();
+        step();
+        w.manager->UpdateLayout();
+        clock.RunPending();
+        EXPECT_EQ(ShowingTold(L"Mute microphone"), expected);
+        ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), view));
+        EXPECT_EQ(Has(view, "showing"), w.button->IsVisible());
+    }
+    // What no reader has read is asked nothing and told nothing.
+    QAccClearLastEvents();
+    w.label->SetVisible(false);
+    clock.RunPending();
+    EXPECT_TRUE(ShowingTold(L"Room 4").empty());
+}
+
+// The current tab of a tab bar is a selected page tab, and a switch tells both tabs.
+TEST_F(AtkTreeTest, TheCurrentTabIsSelectedAndASwitchIsTold)
+{
+    atspitest::TestWindow w;
+    auto* bar = new DuiLib::CHorizontalLayoutUI();
+    bar->SetFixedHeight(60);
+    auto* meetings = new DuiLib::CButtonUI();
+    meetings->SetText(L"Meetings");
+    auto* join = new DuiLib::CButtonUI();
+    join->SetText(L"Join");
+    bar->Add(meetings);
+    bar->Add(join);
+    w.root->Add(bar);
+    w.manager->UpdateLayout();
+    bar->GetAccProxyObject()->SetRole(DuiLib::AccRole::PageTabList);
+    for (DuiLib::CButtonUI* tab : {meetings, join})
+        tab->GetAccProxyObject()->SetRole(DuiLib::AccRole::PageTab);
+    meetings->GetAccProxyObject()->SetAccSelected(true);
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(bar->GetAccProxyObject(), view));
+    EXPECT_EQ(view.role, "page tab list");
+    ASSERT_TRUE(QAccDescribeAtk(meetings->GetAccProxyObject(), view));
+    EXPECT_EQ(view.role, "page tab");
+    EXPECT_EQ(view.action, "click");
+    EXPECT_TRUE(Has(view, "selectable") && Has(view, "selected")) << Joined(view.states);
+    ASSERT_TRUE(QAccDescribeAtk(join->GetAccProxyObject(), view));
+    EXPECT_TRUE(Has(view, "selectable"));
+    EXPECT_FALSE(Has(view, "selected"));
+
+    QAccClearLastEvents();
+    meetings->GetAccProxyObject()->SetAccSelected(false);
+    join->GetAccProxyObject()->SetAccSelected(true);
+    join->GetAccProxyObject()->SetAccSelected(true); // no change, nothing told
+    std::vector<std::string> told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::StateChanged && (e.state & kQAccStateSelected))
+            told.push_back(std::string(e.on ? "selected " : "unselected ") + (e.name == L"Join" ? "Join" : "Meetings"));
+    EXPECT_EQ(told, (std::vector<std::string>{"unselected Meetings", "selected Join"}));
+    ASSERT_TRUE(QAccDescribeAtk(join->GetAccProxyObject(), view));
+    EXPECT_TRUE(Has(view, "selected"));
+}
+
+// A label spoken by its text tells readers when the text changes (an error line filled when it
+// shows); one with a spoken name of its own keeps it.
+TEST_F(AtkTreeTest, ALabelSpokenByItsTextTellsWhenTheTextChanges)
+{
+    atspitest::TestWindow w;
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(w.label->GetAccProxyObject(), view));
+    ASSERT_EQ(view.name, "Room 4");
+    QAccClearLastEvents();
+    w.label->SetText(L"This pairing code has expired.");
+    std::vector<QAccEvent> events = QAccGetLastEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, QAccEvent::Kind::NameChanged);
+    EXPECT_EQ(events[0].name, L"This pairing code has expired.");
+    ASSERT_TRUE(QAccDescribeAtk(w.label->GetAccProxyObject(), view));
+    EXPECT_EQ(view.name, "This pairing code has expired.");
+
+    w.label->SetAccessibleName(L"Error");
+    QAccClearLastEvents();
+    w.label->SetText(L"Another text");
+    EXPECT_TRUE(QAccGetLastEvents().empty()) << "the spoken name did not change";
+}
+
+// A control that paints nothing where it lies (a disabled button whose label its page emptied)
+// is not showing, and shows once it paints again.
+TEST_F(AtkTreeTest, AControlThatPaintsNothingIsNotShowing)
+{
+    atspitest::TestWindow w;
+    w.manager->UpdateLayout();
+    struct Row {
+        const char* what;
+        std::function<void(DuiLib::CButtonUI*)> prepare;
+        bool showing;
+    };
+    const Row rows[] = {
+        {"disabled, no text", [](DuiLib::CButtonUI* b) { b->SetEnabled(false); }, false},
+        {"disabled with its text",
+         [](DuiLib::CButtonUI* b) {
+             b->SetText(L"Hide Keypad");
+             b->SetEnabled(false);
+         },
+         true},
+        {"disabled, with a colour",
+         [](DuiLib::CButtonUI* b) {
+             b->SetBkColor(0xFF203040);
+             b->SetEnabled(false);
+         },
+         true},
+        {"enabled, no text (a tap area over its parent's picture)", [](DuiLib::CButtonUI*) {}, true},
+    };
+    for (const Row& row : rows) {
+        auto* button = new DuiLib::CButtonUI();
+        button->SetFixedHeight(40);
+        w.root->Add(button);
+        row.prepare(button);
+        w.manager->UpdateLayout();
+        QAccAtkView view;
+        ASSERT_TRUE(QAccDescribeAtk(button->GetAccProxyObject(), view)) << row.what;
+        EXPECT_EQ(Has(view, "showing"), row.showing) << row.what << ": " << Joined(view.states);
+        EXPECT_TRUE(Has(view, "visible")) << row.what;
+        (void)w.root->Remove(button);
+    }
 }
 
 } // namespace

@@ -159,6 +159,26 @@ int WaitBounded(pid_t pid, int timeoutMs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A runtime folder of the run's own: the accessibility bus launcher puts its socket there (without
+// one, in the user's cache folder, where every other session's launcher puts its own and takes
+// the place of the last).
+struct RuntimeDir {
+    RuntimeDir()
+    {
+        char pattern[] = "/tmp/qbt_atspi_run_XXXXXX";
+        if (mkdtemp(pattern))
+            path = pattern;
+    }
+    ~RuntimeDir()
+    {
+        if (!path.empty())
+            (void)std::system(("rm -rf '" + path + "'").c_str());
+    }
+    RuntimeDir(const RuntimeDir&) = delete;
+    RuntimeDir& operator=(const RuntimeDir&) = delete;
+    std::string path;
+};
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path);
@@ -322,9 +342,11 @@ TEST(AtspiBus, AReaderWalksThePagesOfTheRunningProgram)
         GTEST_SKIP() << why;
     if (FindProgram("Xvfb").empty())
         GTEST_SKIP() << "Xvfb is not installed";
+    const RuntimeDir runtime;
+    ASSERT_FALSE(runtime.path.empty());
     const Child child =
         Spawn({FindProgram("dbus-run-session"), "--", SelfPath(), std::string("--gtest_filter=") + kProgramTestName},
-              {"QBT_ATSPI_SESSION=1"});
+              {"QBT_ATSPI_SESSION=1", "XDG_RUNTIME_DIR=" + runtime.path}, -1, {"XDG_RUNTIME_DIR="});
     ASSERT_GT(child.pid, 0);
     const int status = WaitBounded(child.pid, 120000);
     const std::string output = ReadFile(child.outputPath);
@@ -350,8 +372,10 @@ TEST(AtspiBus, AReaderReadsANameAndHearsAnAnnouncement)
     if (!BusLauncherInstalled())
         GTEST_SKIP() << "the accessibility bus launcher is not installed (Debian package at-spi2-core)";
 
-    const Child child =
-        Spawn({session, "--", SelfPath(), std::string("--gtest_filter=") + kTestName}, {"QBT_ATSPI_SESSION=1"});
+    const RuntimeDir runtime;
+    ASSERT_FALSE(runtime.path.empty());
+    const Child child = Spawn({session, "--", SelfPath(), std::string("--gtest_filter=") + kTestName},
+                              {"QBT_ATSPI_SESSION=1", "XDG_RUNTIME_DIR=" + runtime.path}, -1, {"XDG_RUNTIME_DIR="});
     ASSERT_GT(child.pid, 0) << "could not start " << session;
     const int status = WaitBounded(child.pid, 90000);
     const std::string output = ReadFile(child.outputPath);

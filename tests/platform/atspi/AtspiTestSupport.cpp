@@ -4,8 +4,16 @@
 
 namespace atspitest {
 
+LRESULT ManagedWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    LRESULT result = 0;
+    handled = manager && manager->MessageHandler(msg, wParam, lParam, result);
+    return result;
+}
+
 TestWindow::TestWindow() : manager(std::make_unique<DuiLib::CPaintManagerUI>())
 {
+    window.manager = manager.get();
     (void)window.Create(L"qbt_atspi_test_window", L"Accessibility test", 0, false, SIZE{640, 480});
     manager->Init(window.GetHWND(), L"atspi_test");
     manager->SetClientSize(640, 480);
@@ -30,6 +38,7 @@ TestWindow::TestWindow() : manager(std::make_unique<DuiLib::CPaintManagerUI>())
 
 TestWindow::~TestWindow()
 {
+    window.manager = nullptr;
     manager.reset();
     window.Destroy();
 }

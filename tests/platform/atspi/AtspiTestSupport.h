@@ -11,12 +11,20 @@
 
 namespace atspitest {
 
+// A top-level window whose messages go to its paint manager, as the program's windows do (a
+// press posted through the window reaches the control under it).
+class ManagedWindow : public win::TopLevelWindow {
+public:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    DuiLib::CPaintManagerUI* manager = nullptr;
+};
+
 class TestWindow {
 public:
     TestWindow();
     ~TestWindow();
 
-    win::TopLevelWindow window;
+    ManagedWindow window;
     std::unique_ptr<DuiLib::CPaintManagerUI> manager;
     DuiLib::CVerticalLayoutUI* root = nullptr;
     DuiLib::CButtonUI* button = nullptr;

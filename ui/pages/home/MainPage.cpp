@@ -120,6 +120,9 @@ void MainPage::DoInit()
     m_root = home_ui::Find(this, L"MainPage_Container");
     m_navigation = home_ui::Find(this, L"MainPage_Navigate_Container");
     m_contentFrame = home_ui::Find<DuiLib::CContainerUI>(this, L"MainPage_ContentFrame_Container");
+    // The navigation is a tab bar to a reader: its buttons are tabs, the current one selected.
+    if (m_navigation)
+        m_navigation->GetAccProxyObject()->SetRole(DuiLib::AccRole::PageTabList);
     for (size_t i = 0; i < Tabs().size(); ++i) {
         const Tab& tab = Tabs()[i];
         m_layouts[i] = home_ui::Find(this, tab.layout);
@@ -127,6 +130,7 @@ void MainPage::DoInit()
         if (!m_buttons[i])
             continue;
         home_ui::SetTextAndName(m_buttons[i], home_ui::Text(tab.textId));
+        m_buttons[i]->GetAccProxyObject()->SetRole(DuiLib::AccRole::PageTab);
         m_buttons[i]->OnNotify += DuiLib::MakeDelegate(this, &MainPage::OnNavigationNotify);
         SetButtonSelected(static_cast<HomeTab>(i + 1), false);
     }
@@ -148,8 +152,13 @@ void MainPage::SetVisible(bool visible)
     m_rememberedMeetingTabsFlag = HidesMeetingTabs();
     RefreshAfterSignIn();
     m_timerId = SetTimer(0, kTimerPeriodMs);
-    if (m_buttons[0])
-        m_buttons[0]->SetFocus();
+    // The keyboard's focus starts on the first tab shown (in join-only mode the first tabs are
+    // hidden and cannot take it).
+    for (DuiLib::CButtonUI* button : m_buttons)
+        if (button && button->IsVisible()) {
+            button->SetFocus();
+            break;
+        }
 }
 
 void MainPage::KillPageTimer()
@@ -235,6 +244,7 @@ void MainPage::SetButtonSelected(HomeTab tab, bool selected)
     if (!button)
         return;
     const Tab& info = Tabs()[index];
+    button->GetAccProxyObject()->SetAccSelected(selected);
     button->SetTextColor(selected ? kSelectedColor : kNormalColor);
     button->SetNormalImage(std::wstring(L"res='") + (selected ? info.selectedImage : info.image) +
                            L"' restype='REVIRADAVAZ' dest='" + CentredDest(info.dest, button->GetFixedWidth()) +

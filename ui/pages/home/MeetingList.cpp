@@ -87,8 +87,11 @@ void MeetingList::DoInit()
 
     home_ui::SetTextAndName(m_noMeetingTipsLabel, home_ui::Text(kNoMeetingText));
     home_ui::SetTextAndName(m_refreshButton, home_ui::Text(kRefreshText));
-    if (m_refreshGif)
+    if (m_refreshGif) {
         m_refreshGif->SetAccessibleName(home_ui::Text(kRefreshText));
+        // A finger taps the mark to refresh: a reader presses it as a button.
+        m_refreshGif->GetAccProxyObject()->SetRole(DuiLib::AccRole::PushButton);
+    }
 
     if (m_detail)
         m_detail->SetFixedWidth(m_width / 2);

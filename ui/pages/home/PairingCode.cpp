@@ -12,6 +12,7 @@
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/pages/home/MainRoadUi.h"
 
 namespace {
@@ -228,6 +229,8 @@ void PairingCode::ShowWrongCode(unsigned int stringId)
     const SIZE size = mainroad::MeasureInControl(m_wrongCode, text);
     m_wrongCode->SetFixedWidth(static_cast<int>(size.cx) + kMessageMargin);
     m_wrongCode->SetVisible(true);
+    // The refusal came with no focus move: a reader lands on the line that says why.
+    ReaderFocus::Prefer(m_wrongCode);
 }
 
 void PairingCode::HideWrongCode()

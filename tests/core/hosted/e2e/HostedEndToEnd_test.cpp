@@ -155,6 +155,8 @@ TEST(HostedEndToEnd, TheRoomApplicationLinksSignsInSignsOutDropsAndEndsTheProgra
         return window;
     };
     QBTStartup::SetMainWindowHooks(hooks);
+    // No reader, whatever runs on the machine.
+    QBTStartup::SetScreenReaderCheck([] { return false; });
 
     std::string program = "qbt_controller";
     std::vector<char*> argv = {program.data(), nullptr};
@@ -171,6 +173,7 @@ TEST(HostedEndToEnd, TheRoomApplicationLinksSignsInSignsOutDropsAndEndsTheProgra
     EXPECT_GE(room.CountReceived(kKeepAliveId), 1);
 
     script.reset();
+    QBTStartup::SetScreenReaderCheck({});
     room.Stop();
     IPCConnectMgr::DestroyInstance();
     qbt_sdk::sim::SetHostedRefreshKey("");

@@ -1,0 +1,164 @@
+#include "ui/framework/ReaderFocus.h"
+
+#include <cstdint>
+
+#include "duilib/UIlib.h"
+#include "msaa/QAcc.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+#include "win/Timers.h"
+
+namespace ReaderFocus {
+
+namespace {
+
+// A change comes in steps (a dialog goes, then the page it led to shows): the focus is put once
+// they have settled, so a reader is not sent to a page that is only passed through.
+constexpr UINT kSettleMs = 200;
+UINT_PTR g_readerFocusTimer = 0;
+// Never read through before it is found again under the top area: the page may have gone.
+DuiLib::CControlUI* g_preferred = nullptr;
+
+constexpr uint32_t kNotThere = kQAccStateInvisible | kQAccStateOffscreen | kQAccStateUnavailable;
+
+DuiLib::CControlUI* LastVisibleChild(DuiLib::CContainerUI* container)
+{
+    if (!container || !container->IsVisible())
+        return nullptr;
+    for (int i = container->GetCount() - 1; i >= 0; --i) {
+        DuiLib::CControlUI* child = container->GetItemAt(i);
+        if (child && child->IsVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+// The most-top page over the dialogs over the pages, as they are stacked.
+DuiLib::CControlUI* TopArea()
+{
+    PageController* pages = PageController::GetInstance();
+    if (DuiLib::CControlUI* top = LastVisibleChild(pages->GetMostTopContainer()))
+        return top;
+    if (DuiLib::CControlUI* dialog = LastVisibleChild(DialogFactory::GetInstance()->GetDialogContainer()))
+        return dialog;
+    return LastVisibleChild(pages->GetNormalPageContainer());
+}
+
+bool Inside(const DuiLib::CControlUI* area, const DuiLib::CControlUI* control)
+{
+    for (const DuiLib::CControlUI* c = control; c; c = c->GetParent())
+        if (c == area)
+            return true;
+    return false;
+}
+
+bool Shows(DuiLib::CControlUI* control)
+{
+    return control->IsVisible() && control->IsEnabled() &&
+           (control->GetAccProxyObject()->GetAccState() & kNotThere) == 0;
+}
+
+// What a finger uses, as a reader names it.
+bool IsControlRole(int role)
+{
+    switch (role) {
+    case kQAccRolePushButton:
+    case kQAccRoleCheckButton:
+    case kQAccRoleRadioButton:
+    case kQAccRoleListItem:
+    case kQAccRoleSlider:
+    case kQAccRolePageTab:
+    case kQAccRoleText:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether target lies in the tree under control (searched downwards, so a target that went is
+// never touched).
+bool HoldsControl(DuiLib::CControlUI* control, const DuiLib::CControlUI* target, int depth)
+{
+    if (control == target)
+        return true;
+    auto* container = static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"));
+    for (int i = 0; container && depth < 40 && i < container->GetCount(); ++i)
+        if (DuiLib::CControlUI* child = container->GetItemAt(i); child && HoldsControl(child, target, depth + 1))
+            return true;
+    return false;
+}
+
+// The first usable control under control in the tree's order (and the first entry met).
+void FindFirst(DuiLib::CControlUI* control, DuiLib::CControlUI*& first, DuiLib::CControlUI*& entry, int depth)
+{
+    if (first || depth > 40 || !control->IsVisible())
+        return;
+    if (IsControlRole(control->GetAccProxyObject()->GetAccRole()) && Shows(control)) {
+        if (!control->GetInterface(L"Edit")) {
+            first = control;
+            return;
+        }
+        if (!entry)
+            entry = control;
+    }
+    auto* container = static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"));
+    for (int i = 0; container && i < container->GetCount() && !first; ++i)
+        if (DuiLib::CControlUI* child = container->GetItemAt(i))
+            FindFirst(child, first, entry, depth + 1);
+}
+
+} // namespace
+
+void KeepOnTop()
+{
+    if (!DuiLib::IsAccSupportEnabled())
+        return;
+    // A further step of the same change moves the check after it (a timer the loop let go of
+    // meanwhile is armed anew).
+    if (g_readerFocusTimer != 0 && win::ResetThreadTimer(g_readerFocusTimer, kSettleMs))
+        return;
+    g_readerFocusTimer = win::SetThreadTimer(kSettleMs, [](UINT_PTR id) {
+        (void)win::KillThreadTimer(id);
+        g_readerFocusTimer = 0;
+        KeepOnTopNow();
+    });
+}
+
+void Prefer(DuiLib::CControlUI* control)
+{
+    if (!DuiLib::IsAccSupportEnabled())
+        return;
+    g_preferred = control;
+    KeepOnTop();
+}
+
+void KeepOnTopNow()
+{
+    if (!DuiLib::IsAccSupportEnabled())
+        return;
+    DuiLib::CControlUI* area = TopArea();
+    DuiLib::CPaintManagerUI* manager = area ? area->GetManager() : nullptr;
+    if (!manager)
+        return;
+    manager->UpdateLayout(); // what covers what is known only once laid out
+    if (DuiLib::CControlUI* preferred = g_preferred) {
+        const bool dialog = LastVisibleChild(DialogFactory::GetInstance()->GetDialogContainer()) == area;
+        // A dialog over the page (the one that checked the code) may still be going: kept for then.
+        if (!dialog)
+            g_preferred = nullptr;
+        if (!dialog && HoldsControl(area, preferred, 0) && Shows(preferred)) {
+            manager->SetFocus(preferred);
+            return;
+        }
+    }
+    DuiLib::CControlUI* focus = manager->GetFocus();
+    if (focus && Inside(area, focus) && Shows(focus))
+        return;
+    DuiLib::CControlUI* first = nullptr;
+    DuiLib::CControlUI* entry = nullptr;
+    FindFirst(area, first, entry, 0);
+    if (DuiLib::CControlUI* target = first ? first : entry)
+        manager->SetFocus(target);
+}
+
+} // namespace ReaderFocus

@@ -1,0 +1,24 @@
+#pragma once
+
+// Screen readers speak what takes the keyboard's focus. When the screen changes under a reader
+// without a focus move (a page, a dialog or the most-top page shown or gone), the focus is put
+// on the first control of what now lies on top, so that the reader speaks the new screen.
+
+namespace DuiLib {
+class CControlUI;
+}
+
+namespace ReaderFocus {
+
+// Once the change has settled (200 ms on the loop's clock), and only while a reader is on the
+// accessibility bus: KeepOnTopNow.
+void KeepOnTop();
+// When the focus is not on a control that shows in the top page or dialog (or the most-top
+// page), it goes to the first control a finger can use there: a button, a row, a tab; an entry
+// only when there is nothing else, since an entry's focus opens the on-screen keyboard.
+void KeepOnTopNow();
+// A page's word on where a reader lands next (an error line that came with no focus move): the
+// next check puts the focus there when it shows in the top page; dropped when it does not.
+void Prefer(DuiLib::CControlUI* control);
+
+} // namespace ReaderFocus
