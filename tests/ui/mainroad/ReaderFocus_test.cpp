@@ -48,8 +48,9 @@ protected:
         TapKeys(L"kqzprm");
         RunPumps(60);
         ASSERT_EQ(CurrentPage(), PageMainPage);
-        if (DuiLib::IsAccSupportEnabled())
+        if (DuiLib::IsAccSupportEnabled()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after pairing"));
+        }
         QAccClearLastEvents();
         ASSERT_TRUE(Room().RingCallerNow(0));
         RunPumps(5);
@@ -57,8 +58,9 @@ protected:
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
         RunPumps(5);
         ASSERT_EQ(MostTopPage(), 0);
-        if (DuiLib::IsAccSupportEnabled())
+        if (DuiLib::IsAccSupportEnabled()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after the invitation was declined"));
+        }
     }
 };
 
@@ -86,8 +88,9 @@ TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
     RunPumps(80);
     ASSERT_EQ(CurrentPage(), PageInMeeting);
     // The scenario's caller rings meanwhile: declined.
-    if (MostTopPage() == PageReceiveRoomInvitation)
+    if (MostTopPage() == PageReceiveRoomInvitation) {
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
+    }
     RunPumps(2);
     ASSERT_TRUE(Tap(L"InMeeting_Leave_Button"));
     RunPumps(2);
