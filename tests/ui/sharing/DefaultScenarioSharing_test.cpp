@@ -20,6 +20,7 @@
 #include "ui/pages/sharing/MoreCallInNumberDialog.h"
 #include "ui/pages/sharing/SharingSupport.h"
 #include "win/TopLevelWindow.h"
+#include "win/WindowGeometry.h"
 
 namespace {
 
@@ -52,10 +53,7 @@ protected:
     }
     static int KnobColumn(DuiLib::CControlUI* toggle)
     {
-        for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers()) {
-            each->NeedUpdate();
-            each->Paint();
-        }
+        PaintAll();
         win::TopLevelWindow* screen = MainWindow::GetInstance()->GetTopLevelWindow();
         const SIZE size = screen->GetClientSize();
         const std::vector<uint32_t> pixels = screen->ReadPresentedPixels();
@@ -69,6 +67,14 @@ protected:
                     ++count;
                 }
         return count < 50 ? -1 : static_cast<int>(sum / count);
+    }
+
+    static void PaintAll()
+    {
+        for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers()) {
+            each->NeedUpdate();
+            each->Paint();
+        }
     }
 
     // The meeting information's country button, then a tap on that country's row of the pop-up.
@@ -359,6 +365,44 @@ TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
     const std::wstring after = TextOf(L"LocalShareIPad_Sharing_Live_Label");
     EXPECT_NE(after.find(sharing::Text(2516)), std::wstring::npos) << "the sender that joined is named: " << after;
     SavePicture("sharing_demo_ipad_live");
+}
+
+// The shipped meeting's information is taller than its card: a finger dragging its body up
+// brings the participant ID out from under Done, and dragging down takes the body back.
+TEST_F(DefaultScenarioSharingTest, TheMeetingInformationScrollsUnderAFinger)
+{
+    ASSERT_TRUE(JoinMeeting());
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"InMeeting_MeetingInfo_Button"));
+    Settle();
+    auto* body = dynamic_cast<DuiLib::CContainerUI*>(Find(L"MeetingInformation_Body_Layout"));
+    DuiLib::CControlUI* pin = Find(L"MeetingInfo_JoinByPhone_ParticipantId_Title_Label");
+    DuiLib::CControlUI* done = Find(L"MeetingInfo_Done_Button");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(pin, nullptr);
+    ASSERT_NE(done, nullptr);
+    PaintAll();
+    ASSERT_GT(body->GetScrollRange().cy, 0) << "the body is taller than the card";
+    ASSERT_GT(pin->GetPos().bottom, body->GetPos().bottom) << "the participant ID starts below the body's end";
+    // A finger on the body's left column (the captions), from near its foot to near its top.
+    const RECT area = body->GetPos();
+    POINT from{area.left + 40, area.bottom - 30};
+    POINT to{area.left + 40, area.top + 30};
+    const HWND hwnd = body->GetManager()->GetPaintWindow();
+    (void)win::ClientToScreen(hwnd, &from);
+    (void)win::ClientToScreen(hwnd, &to);
+    Drag(from, to, 12);
+    PaintAll();
+    EXPECT_GT(body->GetScrollPos().cy, 0) << "the body followed the finger";
+    EXPECT_LE(pin->GetPos().bottom, body->GetPos().bottom) << "the participant ID is in view";
+    EXPECT_LE(pin->GetPos().bottom, done->GetPos().top) << "above Done";
+    SavePicture("meeting_information_dragged");
+    Drag(to, from, 12);
+    PaintAll();
+    EXPECT_EQ(body->GetScrollPos().cy, 0) << "and back to the top";
+    ASSERT_TRUE(Tap(L"MeetingInfo_Done_Button"));
+    Settle();
+    EXPECT_FALSE(Shown(L"MeetingInformation_Body_Layout"));
 }
 
 TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInEnglish)
