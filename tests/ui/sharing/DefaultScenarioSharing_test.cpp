@@ -347,6 +347,16 @@ TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
     EXPECT_EQ(TextOf(L"LocalShareLaptop_Sharing_Live_Label"),
               sharing::Format(2970, sharing::Text(2517) + sharing::Text(2973) + sharing::Text(2971)));
     SavePicture("sharing_demo_laptop_and_hdmi_live");
+    // With the room's own sharing key from its web settings, the step offers the key too, whole.
+    WebSettingsInfo withKey;
+    withKey.sharingKey = "551177";
+    withKey.present[31] = true;
+    PushWebSettings(withKey);
+    auto* hdmiStep = dynamic_cast<DuiLib::CLabelUI*>(Find(L"LocalShareLaptop_Share_UseHDMITitle"));
+    ASSERT_NE(hdmiStep, nullptr);
+    EXPECT_NE(std::wstring(hdmiStep->GetText()).find(L"551177"), std::wstring::npos);
+    const auto stepCut = qbt_test::FindTextOverflows(hdmiStep, true);
+    EXPECT_TRUE(stepCut.empty()) << qbt_test::DescribeOverflows(stepCut);
 
     // The switch, by touch: on, the knob moves over.
     ASSERT_TRUE(toggle->IsEnabled()) << "the room hosts its sharing meeting";
