@@ -409,6 +409,17 @@ int RoomAppTest::CurrentDialog() const
     return DialogFactory::GetInstance()->GetCurrentDialogType();
 }
 
+uint32_t RoomAppTest::ScreenColour(POINT at) const
+{
+    win::TopLevelWindow* window = m_window->GetTopLevelWindow();
+    const std::vector<uint32_t> pixels = window->ReadPresentedPixels();
+    const SIZE size = window->GetClientSize();
+    if (at.x < 0 || at.y < 0 || at.x >= size.cx || at.y >= size.cy ||
+        pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy))
+        return 0;
+    return pixels[static_cast<size_t>(at.y) * static_cast<size_t>(size.cx) + static_cast<size_t>(at.x)] & 0xFFFFFF;
+}
+
 std::string RoomAppTest::SavePicture(const std::string& name)
 {
     DuiLib::CPaintManagerUI* pm = m_window->GetPaintManager();

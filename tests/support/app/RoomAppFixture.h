@@ -115,6 +115,8 @@ protected:
     [[nodiscard]] QBTController* Controller() const;
     [[nodiscard]] QBTAppData* Store() const;
     [[nodiscard]] MainWindow* Window() const { return m_window; }
+    // The colour (0xRRGGBB) the main window shows at a point, as last painted; 0 off the window.
+    [[nodiscard]] uint32_t ScreenColour(POINT at) const;
 
     std::unique_ptr<qbt::ManualClock> clock;
 

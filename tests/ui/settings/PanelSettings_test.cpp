@@ -205,6 +205,43 @@ TEST_F(PanelSettings, TheRoomPageShowsTheMeetingIdInGroupsAndDimsItsButtonsWhile
     SavePicture("settings_panel_room_locked");
 }
 
+// Each of the panel's pages, opened by touch, stays within the card: its fill leaves the card's
+// rounded foot alone (at the very corner the scrim shows, not the page), and its rows lie inside.
+TEST_F(PanelSettings, EachPanelPageStaysWithinItsCard)
+{
+    OpenSettings();
+    struct Case {
+        const wchar_t* row; // on the main page; none for the main page itself
+        const wchar_t* page;
+    };
+    for (const Case& c : {Case{nullptr, L"QBVSettingsMainPage_Container"},
+                          Case{L"QBVSettingsMainPage_RoomName_Layout", L"QBVSettingsRoomInfoPage_Container"},
+                          Case{L"QBVSettingsMainPage_About_Layout", L"QBVSettingsAboutPage_Container"}}) {
+        SCOPED_TRACE(Bsx::WideToUtf8(c.page));
+        if (c.row) {
+            ASSERT_TRUE(Tap(c.row));
+            Settle();
+        }
+        DuiLib::CControlUI* card = Find(L"SettingsInMeetingDialog_Root_VLayout");
+        auto* page = dynamic_cast<DuiLib::CContainerUI*>(Find(c.page));
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(page, nullptr);
+        Window()->GetPaintManager()->NeedUpdate();
+        Window()->GetPaintManager()->Paint();
+        const RECT k = card->GetPos();
+        for (int i = 0; i < page->GetCount(); ++i)
+            if (DuiLib::CControlUI* row = page->GetItemAt(i); row && row->IsVisible())
+                qbt_test::ExpectInside(row->GetPos(), k);
+        const uint32_t inside = ScreenColour(POINT{(k.left + k.right) / 2, k.bottom - 4});
+        for (const POINT corner : {POINT{k.left, k.bottom - 1}, POINT{k.right - 1, k.bottom - 1}})
+            EXPECT_NE(ScreenColour(corner), inside) << "the card's corner at " << corner.x << "," << corner.y;
+        if (c.row) {
+            ASSERT_TRUE(Tap(L"SettingsInMeetingDialog_Back_ButtonLayout"));
+            Settle();
+        }
+    }
+}
+
 TEST_F(PanelSettings, ARoomWithoutMeetingIdOrVersionHidesThoseRows)
 {
     OpenSettings();

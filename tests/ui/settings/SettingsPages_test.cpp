@@ -11,6 +11,8 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/history/QBTRecentJoin.h"
 #include "support/TestResources.h"
+#include "support/TextFit.h"
+#include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsAboutPage.h"
@@ -328,6 +330,51 @@ TEST_F(EchoLineTest, TheLastEchoTestLineShowsTheTestsOwnTime)
     ShowAgain();
     EXPECT_EQ(TextOf(L"SettingsRoomInfo_AudioCheckResult_Label"),
               qbt_test::TableText(2687) + qbt_test::TableText(2680) + L" (2026/12/17 14:30)");
+}
+
+// The check-up row with a result: the caption and the whole last result, date and time included,
+// each on a line of its own; the help icon sits beside the caption, and a tap on it opens the
+// ratings while a tap on the caption starts the check-up.
+TEST_F(EchoLineTest, TheLastResultShowsWholeWithItsCaptionBesideTheIcon)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    clock->SetWallTimeMs(int64_t{1797517800} * 1000);
+    OpenSettings();
+    Store()->SetBoolValue(false, L"LockSetting");
+    Controller()->GetService()->SetAudioEchoTestRunning(0);
+    for (int i = 0; i < 40 && Store()->GetAudioEchoTestResult().value0 != 4; ++i)
+        AdvanceMs(500);
+    AdvanceMs(4000);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ShowAgain();
+    auto* result = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SettingsRoomInfo_AudioCheckResult_Label"));
+    auto* caption = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SettingsRoomInfo_AudioCheck_Label"));
+    auto* help = dynamic_cast<DuiLib::CContainerUI*>(Find(L"SettingsRoomInfo_AudioCheckupHelp_ButtonLayout"));
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(help->GetItemAt(0), nullptr);
+    EXPECT_NE(std::wstring(result->GetText()).find(L"(2026/12/17 14:30)"), std::wstring::npos);
+    const auto cut = qbt_test::FindTextOverflows(result, true);
+    EXPECT_TRUE(cut.empty()) << qbt_test::DescribeOverflows(cut);
+    const auto captionCut = qbt_test::FindTextOverflows(caption, true);
+    EXPECT_TRUE(captionCut.empty()) << qbt_test::DescribeOverflows(captionCut);
+    // Where the caption's text starts, past the icon's right edge.
+    const int icon = help->GetItemAt(0)->GetPos().right;
+    const int text = caption->GetPos().left + caption->GetTextPadding().left;
+    EXPECT_GE(text - icon, 8) << "the caption does not touch its icon";
+    EXPECT_LE(text - icon, 24) << "the caption stands beside its icon";
+    SavePicture("settings_room_info_audio_check");
+    ASSERT_TRUE(Tap(L"SettingsRoomInfo_AudioCheckupHelp_ButtonLayout"));
+    Settle();
+    EXPECT_NE(DialogFactory::GetInstance()->GetDialog(DialogAudioEchoTestLevelInfo), nullptr)
+        << "the icon opens the ratings";
+    ASSERT_TRUE(Tap(L"AudioEchoTestLevelInfo_CloseButton"));
+    Settle();
+    ASSERT_TRUE(Tap(L"SettingsRoomInfo_AudioCheck_Label"));
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageAudioEchoTest) << "the caption starts the check-up";
 }
 
 TEST_F(RoomInfoPageTest, ATapThatMovesIsNoClick)

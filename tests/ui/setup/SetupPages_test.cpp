@@ -52,17 +52,6 @@ Page* PageOf(int type)
 // The account signed in, no room chosen: the state the set-up pages run in.
 class SetupPageTest : public SetupTest {
 protected:
-    // The colour (0xRRGGBB) the screen shows at a point, as last painted; 0 off the screen.
-    [[nodiscard]] uint32_t ScreenColour(POINT at) const
-    {
-        win::TopLevelWindow* window = Window()->GetTopLevelWindow();
-        const std::vector<uint32_t> pixels = window->ReadPresentedPixels();
-        const SIZE size = window->GetClientSize();
-        if (at.x < 0 || at.y < 0 || at.x >= size.cx || at.y >= size.cy ||
-            pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy))
-            return 0;
-        return pixels[static_cast<size_t>(at.y) * static_cast<size_t>(size.cx) + static_cast<size_t>(at.x)] & 0xFFFFFF;
-    }
     void SetUp() override
     {
         SetupTest::SetUp();

@@ -11,17 +11,71 @@
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "support/TestResources.h"
+#include "support/TextFit.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/SelectCountryDialog.h"
 #include "ui/pages/sharing/MeetingInformation.h"
 #include "ui/pages/sharing/MoreCallInNumberDialog.h"
 #include "ui/pages/sharing/SharingSupport.h"
+#include "win/TopLevelWindow.h"
+#include "win/WindowGeometry.h"
 
 namespace {
 
 class DefaultScenarioSharingTest : public SharingAppTest {
 protected:
     DefaultScenarioSharingTest() { scenarioPath = QBT_TEST_SOURCE_DIR "/../resources/sim/default.json"; }
+
+    // The shipped room asks for its working mode first: this one is a controller.
+    bool StartAsController()
+    {
+        if (CurrentPage() != PageSelectWorkMode || !Tap(L"SelectWorkMode_HController_Button"))
+            return false;
+        RunPumps(80);
+        DismissInvitation();
+        return CurrentPage() == PageMainPage;
+    }
+    // The test clock moves on by whole seconds, the room's events delivered on the way.
+    void WaitSeconds(int seconds)
+    {
+        for (int i = 0; i < seconds * 4; ++i)
+            AdvanceMs(250);
+        DismissInvitation();
+    }
+    // Where the light knob of a toggle lies across it: the mean column of its light pixels (white,
+    // or white dimmed while the toggle is off limits), relative to the toggle's left edge; -1 when
+    // it shows none (a plain box).
+    static bool KnobLight(uint32_t pixel)
+    {
+        return ((pixel >> 16) & 0xFF) >= 0xA0 && ((pixel >> 8) & 0xFF) >= 0xA0 && (pixel & 0xFF) >= 0xA0;
+    }
+    static int KnobColumn(DuiLib::CControlUI* toggle)
+    {
+        PaintAll();
+        win::TopLevelWindow* screen = MainWindow::GetInstance()->GetTopLevelWindow();
+        const SIZE size = screen->GetClientSize();
+        const std::vector<uint32_t> pixels = screen->ReadPresentedPixels();
+        const RECT rc = toggle->GetPos();
+        long sum = 0;
+        long count = 0;
+        for (int y = std::max<int>(0, rc.top); y < std::min<int>(size.cy, rc.bottom); ++y)
+            for (int x = std::max<int>(0, rc.left); x < std::min<int>(size.cx, rc.right); ++x)
+                if (KnobLight(pixels[static_cast<size_t>(y) * static_cast<size_t>(size.cx) + static_cast<size_t>(x)])) {
+                    sum += x - rc.left;
+                    ++count;
+                }
+        return count < 50 ? -1 : static_cast<int>(sum / count);
+    }
+
+    static void PaintAll()
+    {
+        for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers()) {
+            each->NeedUpdate();
+            each->Paint();
+        }
+    }
 
     // The meeting information's country button, then a tap on that country's row of the pop-up.
     bool PickCountryByTouch(const std::wstring& code)
@@ -248,6 +302,117 @@ TEST_F(DefaultScenarioSharingTest, TheInvitationNamesTheRunningMeeting)
     EXPECT_NE(content.find(L"https://rooms.example.invalid/join/8000000001"), std::wstring::npos) << content;
     EXPECT_NE(content.find(L"Meeting ID: 8000000001"), std::wstring::npos) << content;
     EXPECT_EQ(content.find(L"87770003333"), std::wstring::npos) << content;
+}
+
+// The demo's presenters, from the presentation tab by touch: the laptop that types the key, the
+// HDMI cable and an AirPlay sender each show on the page as they come (a line names what is
+// being shared, the HDMI step says the cable is in), and the multi-share switch is a toggle whose
+// caption shows whole.
+TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
+{
+    ASSERT_TRUE(StartAsController());
+    ASSERT_TRUE(OpenPresentationTab());
+    ASSERT_TRUE(Tap(L"Presentation_ShareLaptopButton"));
+    for (int i = 0; i < 10 && CurrentPage() != PageSharingPage; ++i)
+        RunPumps(10);
+    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    DismissInvitation();
+    EXPECT_FALSE(Shown(L"LocalShareLaptop_Sharing_Live_Label")) << "nothing is shared yet";
+    EXPECT_FALSE(Shown(L"LocalShareLaptop_UseHDMI_Content_Layout")) << "no cable yet";
+
+    // The switch and its caption, whole, in the room's sharing meeting.
+    ASSERT_TRUE(Shown(L"LocalShareLaptop_MultiShare_Switch_Layout"));
+    auto* caption = dynamic_cast<DuiLib::CLabelUI*>(Find(L"LocalShareLaptop_MultiShare_Switch_Label"));
+    ASSERT_NE(caption, nullptr);
+    const auto cut = qbt_test::FindTextOverflows(caption, true);
+    EXPECT_TRUE(cut.empty()) << qbt_test::DescribeOverflows(cut);
+    DuiLib::CControlUI* toggle = Find(L"LocalShareLaptop_MultiShare_Switch_CheckBox");
+    ASSERT_NE(toggle, nullptr);
+    const int off = KnobColumn(toggle);
+    ASSERT_GE(off, 0) << "the switch shows its knob";
+
+    // Five seconds after the key showed, the demo's laptop shares.
+    WaitSeconds(6);
+    ASSERT_TRUE(Shown(L"LocalShareLaptop_Sharing_Live_Label"));
+    EXPECT_EQ(TextOf(L"LocalShareLaptop_Sharing_Live_Label"), sharing::Format(2970, sharing::Text(2517)));
+    EXPECT_TRUE(Shown(L"LocalShareLaptop_VolumeDown_Layout"));
+
+    // Twenty seconds after it, the HDMI cable is plugged in and shares.
+    WaitSeconds(15);
+    ASSERT_TRUE(Shown(L"LocalShareLaptop_UseHDMI_Content_Layout"));
+    const std::wstring hdmi = TextOf(L"LocalShareLaptop_Share_UseHDMITitle");
+    if (qbt_test::RunUiTable() == qbt_test::kEnglishTable) {
+        EXPECT_EQ(hdmi, L"The HDMI cable is connected") << "the cable is in: the step does not ask for it";
+    }
+    EXPECT_EQ(TextOf(L"LocalShareLaptop_Sharing_Live_Label"),
+              sharing::Format(2970, sharing::Text(2517) + sharing::Text(2973) + sharing::Text(2971)));
+    SavePicture("sharing_demo_laptop_and_hdmi_live");
+    // With the room's own sharing key from its web settings, the step offers the key too, whole.
+    WebSettingsInfo withKey;
+    withKey.sharingKey = "551177";
+    withKey.present[31] = true;
+    PushWebSettings(withKey);
+    auto* hdmiStep = dynamic_cast<DuiLib::CLabelUI*>(Find(L"LocalShareLaptop_Share_UseHDMITitle"));
+    ASSERT_NE(hdmiStep, nullptr);
+    EXPECT_NE(std::wstring(hdmiStep->GetText()).find(L"551177"), std::wstring::npos);
+    const auto stepCut = qbt_test::FindTextOverflows(hdmiStep, true);
+    EXPECT_TRUE(stepCut.empty()) << qbt_test::DescribeOverflows(stepCut);
+
+    // The switch, by touch: on, the knob moves over.
+    ASSERT_TRUE(toggle->IsEnabled()) << "the room hosts its sharing meeting";
+    ASSERT_TRUE(Tap(L"LocalShareLaptop_MultiShare_Switch_CheckBox"));
+    RunPumps(5);
+    EXPECT_TRUE(Store()->shareSourceState);
+    EXPECT_GT(KnobColumn(toggle), off + 10) << "the knob is at the other end";
+
+    // The iPhone or iPad instructions; five seconds later the demo's AirPlay sender mirrors.
+    ASSERT_TRUE(Tap(L"SharingPage_Iphone_Button"));
+    RunPumps(5);
+    ASSERT_TRUE(Shown(L"LocalShareIPad_IphoneCell_Layout"));
+    const std::wstring before = TextOf(L"LocalShareIPad_Sharing_Live_Label");
+    EXPECT_EQ(before.find(sharing::Text(2516)), std::wstring::npos) << before;
+    WaitSeconds(6);
+    const std::wstring after = TextOf(L"LocalShareIPad_Sharing_Live_Label");
+    EXPECT_NE(after.find(sharing::Text(2516)), std::wstring::npos) << "the sender that joined is named: " << after;
+    SavePicture("sharing_demo_ipad_live");
+}
+
+// The shipped meeting's information is taller than its card: a finger dragging its body up
+// brings the participant ID out from under Done, and dragging down takes the body back.
+TEST_F(DefaultScenarioSharingTest, TheMeetingInformationScrollsUnderAFinger)
+{
+    ASSERT_TRUE(JoinMeeting());
+    DismissInvitation();
+    ASSERT_TRUE(Tap(L"InMeeting_MeetingInfo_Button"));
+    Settle();
+    auto* body = dynamic_cast<DuiLib::CContainerUI*>(Find(L"MeetingInformation_Body_Layout"));
+    DuiLib::CControlUI* pin = Find(L"MeetingInfo_JoinByPhone_ParticipantId_Title_Label");
+    DuiLib::CControlUI* done = Find(L"MeetingInfo_Done_Button");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(pin, nullptr);
+    ASSERT_NE(done, nullptr);
+    PaintAll();
+    ASSERT_GT(body->GetScrollRange().cy, 0) << "the body is taller than the card";
+    ASSERT_GT(pin->GetPos().bottom, body->GetPos().bottom) << "the participant ID starts below the body's end";
+    // A finger on the body's left column (the captions), from near its foot to near its top.
+    const RECT area = body->GetPos();
+    POINT from{area.left + 40, area.bottom - 30};
+    POINT to{area.left + 40, area.top + 30};
+    const HWND hwnd = body->GetManager()->GetPaintWindow();
+    (void)win::ClientToScreen(hwnd, &from);
+    (void)win::ClientToScreen(hwnd, &to);
+    Drag(from, to, 12);
+    PaintAll();
+    EXPECT_GT(body->GetScrollPos().cy, 0) << "the body followed the finger";
+    EXPECT_LE(pin->GetPos().bottom, body->GetPos().bottom) << "the participant ID is in view";
+    EXPECT_LE(pin->GetPos().bottom, done->GetPos().top) << "above Done";
+    SavePicture("meeting_information_dragged");
+    Drag(to, from, 12);
+    PaintAll();
+    EXPECT_EQ(body->GetScrollPos().cy, 0) << "and back to the top";
+    ASSERT_TRUE(Tap(L"MeetingInfo_Done_Button"));
+    Settle();
+    EXPECT_FALSE(Shown(L"MeetingInformation_Body_Layout"));
 }
 
 TEST_F(DefaultScenarioSharingTest, TheMoreNumbersWindowFitsItsNumberInEnglish)

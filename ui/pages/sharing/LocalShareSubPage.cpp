@@ -10,6 +10,9 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
+#include <string>
+#include <utility>
+
 using namespace sharing;
 
 namespace {
@@ -20,6 +23,12 @@ constexpr unsigned int kLocalShareSubPageStringVolumeDown = 2773;
 constexpr unsigned int kLocalShareSubPageStringVolumeUp = 2774;
 constexpr unsigned int kStringLocked = 2618;
 constexpr unsigned int kStringNotAdjustable = 2619;
+constexpr unsigned int kLocalShareSubPageStringLaptop = 2517;
+constexpr unsigned int kLocalShareSubPageStringIPad = 2516;
+constexpr unsigned int kLocalShareSubPageStringNowSharing = 2970;
+constexpr unsigned int kLocalShareSubPageStringHdmi = 2971;
+constexpr unsigned int kLocalShareSubPageStringMeetingContent = 2972;
+constexpr unsigned int kLocalShareSubPageStringSeparator = 2973;
 constexpr int kLocalShareSubPageDialogSelectDisplay = 41;
 constexpr int kDialogMultiShareConfirm = 42;
 constexpr size_t kMultiShareCapability = 22;
@@ -38,6 +47,26 @@ constexpr const wchar_t* kVolumeDownImage =
 std::wstring Faded(const wchar_t* image, bool adjustable, const wchar_t* fade)
 {
     return adjustable ? std::wstring(image) : std::wstring(image) + fade;
+}
+
+// The sources the room's report names live, for the line that says what is being shared; content
+// the meeting shares with none of them live is named as such.
+std::wstring LocalShareSubPageLiveSources(const SharingStatus& status)
+{
+    std::wstring names;
+    const std::pair<bool, unsigned int> sources[] = {
+        {status.isDirectPresentationConnected, kLocalShareSubPageStringLaptop},
+        {status.isAirHostClientConnected, kLocalShareSubPageStringIPad},
+        {status.isBlackMagicSharing, kLocalShareSubPageStringHdmi}};
+    for (const auto& [live, name] : sources) {
+        if (!live)
+            continue;
+        if (!names.empty())
+            names += sharing::Text(kLocalShareSubPageStringSeparator);
+        names += sharing::Text(name);
+    }
+    return names.empty() ? sharing::Text(kLocalShareSubPageStringMeetingContent)
+                         : sharing::Format(kLocalShareSubPageStringNowSharing, names);
 }
 
 } // namespace
@@ -80,6 +109,7 @@ void LocalShareSubPage::DoInit()
     m_volumeDown = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeDown_Button"));
     m_volumeUp = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeUp_Button"));
     m_roomName = Named(L"_Sharing_RoomName_Label");
+    m_liveLabel = Named(L"_Sharing_Live_Label");
     sharing::SetTextOf(m_countLabel, kStringContent);
     sharing::SetAccOf(m_countButton, kStringContent);
     sharing::SetTextOf(m_switchLabel, kStringMultiShare);
@@ -235,8 +265,12 @@ void LocalShareSubPage::UpdateVolumeRow()
     const bool visible = meetingSharing == 2 || meetingSharing == 3 || status.isAirHostClientConnected ||
                          status.isBlackMagicSharing || status.isDirectPresentationConnected;
     m_volumeLayout->SetVisible(visible);
+    // The volume row comes only with a live share; the line above the steps says which one.
+    sharing::Show(m_liveLabel, visible);
     if (!visible)
         return;
+    if (m_liveLabel)
+        m_liveLabel->SetText(LocalShareSubPageLiveSources(status));
     QBTController* controller = QBTController::GetInstance();
     const bool locked = controller->IsVolumeControlLocked();
     const bool adjustable = controller->CanAdjustVolume();

@@ -51,6 +51,7 @@ MeetingInformation::MeetingInformation()
 MeetingInformation::~MeetingInformation()
 {
     *m_alive = false;
+    EnableTouchScroll(false);
     if (m_countryPopup)
         m_countryPopup->Hide();
     if (m_moreWindow)
@@ -429,6 +430,11 @@ void MeetingInformation::OpenMoreNumbers()
     window->Popup(MainWindow::GetInstance()->GetHWND(), POINT{rect.left, rect.top});
 }
 
+DuiLib::CContainerUI* MeetingInformation::GetScrollContainer()
+{
+    return dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"MeetingInformation_Body_Layout"));
+}
+
 void MeetingInformation::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);
@@ -437,12 +443,14 @@ void MeetingInformation::SetVisible(bool visible)
         Layout();
         Refresh();
         // Each show starts at the top of a body taller than the card.
-        if (auto* body = dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"MeetingInformation_Body_Layout")))
+        if (DuiLib::CContainerUI* body = GetScrollContainer())
             body->SetScrollPos(SIZE{0, 0});
+        EnableTouchScroll(true);
         if (m_title)
             m_title->SetFocus();
         return;
     }
+    EnableTouchScroll(false);
     if (m_countryPopup)
         m_countryPopup->Hide();
     PageController::GetInstance()->SetMeetingPageEnabled(true);

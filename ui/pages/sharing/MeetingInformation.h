@@ -12,6 +12,7 @@
 
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "ui/framework/IPageScrollable.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
 
 class SelectCountryDialog;
@@ -19,9 +20,11 @@ class MoreCallInNumberDialog;
 
 class MeetingInformation : public DuiLib::CContainerUI,
                            public DuiLib::IDialogBuilderCallback,
-                           public IHostedMeetingDialog {
+                           public IHostedMeetingDialog,
+                           public IPageScrollable {
 public:
     static constexpr unsigned int kLayoutId = 120;
+    static constexpr int kTouchId = 7;
 
     MeetingInformation();
     ~MeetingInformation() override;
@@ -47,6 +50,11 @@ public:
     [[nodiscard]] MoreCallInNumberDialog* GetMoreNumbersWindow() const { return m_moreWindow.get(); }
     // The flag picture attribute of a country code: letters only, else the globe.
     [[nodiscard]] static std::wstring FlagAttribute(const std::string& countryCode);
+
+protected:
+    // A finger drags the body, which is taller than the card with many numbers or a passcode.
+    DuiLib::CContainerUI* GetScrollContainer() override;
+    int GetTouchId() override { return kTouchId; }
 
 private:
     void FillComputerSection();
