@@ -47,7 +47,9 @@ namespace win {
     X(SDL_PushEvent)                                                                                                   \
     X(SDL_PollEvent)                                                                                                   \
     X(SDL_WaitEventTimeout)                                                                                            \
-    X(SDL_GetModState)
+    X(SDL_GetModState)                                                                                                 \
+    X(SDL_GetGlobalMouseState)                                                                                         \
+    X(SDL_GetWindowPosition)
 
 struct SdlApi {
 #define QBT_SDL_MEMBER(name) decltype(&::name) name##_{nullptr};

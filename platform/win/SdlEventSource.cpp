@@ -494,14 +494,34 @@ void SdlEventSource::HandleMouseButton(const SDL_Event& event)
         m_buttons |= bit;
     else
         m_buttons &= ~bit;
-    m_lastMouse = POINT{event.button.x, event.button.y};
+    const HWND hwnd = VideoSystem::Get().WindowFor(event.button.windowID);
+    POINT at{event.button.x, event.button.y};
+    // SDL gives a button the place of the last motion it reported. A pointer that jumps (a finger
+    // put down elsewhere) out of the web view's window, which lies inside ours, reaches our window
+    // as a crossing that SDL counts as no motion at all, so the button would land where the
+    // pointer was before the jump, on the page. The pointer's real place is asked for instead, and
+    // the window is told of the move first, as a desktop tells it.
+    if (SDL_Window* window = SDL_GetWindowFromID(event.button.windowID)) {
+        int screenX = 0;
+        int screenY = 0;
+        int windowX = 0;
+        int windowY = 0;
+        (void)SDL_GetGlobalMouseState(&screenX, &screenY);
+        SDL_GetWindowPosition(window, &windowX, &windowY);
+        const POINT real{screenX - windowX, screenY - windowY};
+        if (real.x != at.x || real.y != at.y) {
+            PostMessage(hwnd, WM_MOUSEMOVE, (down ? m_buttons & ~bit : m_buttons | bit) | ModifierKeys(),
+                        MAKELPARAM(real.x, real.y));
+            at = real;
+        }
+    }
+    m_lastMouse = at;
     UINT msg = 0;
     if (event.button.button == SDL_BUTTON_LEFT)
         msg = down ? (event.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
     else
         msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    PostMessage(VideoSystem::Get().WindowFor(event.button.windowID), msg, MouseKeys(),
-                MAKELPARAM(event.button.x, event.button.y));
+    PostMessage(hwnd, msg, MouseKeys(), MAKELPARAM(at.x, at.y));
 }
 
 void SdlEventSource::HandleMouseWheel(const SDL_Event& event)
