@@ -22,6 +22,7 @@ constexpr UINT kLangEnglishUS = 1033;
 constexpr UINT kDefaultStringTable = 507;
 // The language chosen last, for the restart in place when the settings file took no writes.
 constexpr const char* kRestartLanguageVariable = "QBT_RESTART_LANGUAGE_ID";
+constexpr const char* kRestartToSettingsVariable = "QBT_RESTART_TO_SETTINGS";
 
 struct LanguageTable {
     UINT languageId;
@@ -146,6 +147,22 @@ void QBTController::SetLanguageForRestart(UINT languageId)
         (void)::unsetenv(kRestartLanguageVariable);
     else
         (void)::setenv(kRestartLanguageVariable, std::to_string(languageId).c_str(), 1);
+}
+
+void QBTController::SetSettingsReturnForRestart(bool back)
+{
+    if (back)
+        (void)::setenv(kRestartToSettingsVariable, "1", 1);
+    else
+        (void)::unsetenv(kRestartToSettingsVariable);
+}
+
+bool QBTController::TakeSettingsReturnAfterRestart()
+{
+    const char* mark = std::getenv(kRestartToSettingsVariable);
+    const bool back = mark != nullptr && std::string_view(mark) == "1";
+    (void)::unsetenv(kRestartToSettingsVariable);
+    return back;
 }
 
 UINT QBTController::ReadConfiguredLanguageId() const

@@ -41,6 +41,9 @@ protected:
         Controller()->SetProcessStarterForTesting({});
         Controller()->SetRestartOnExit(false);
         Controller()->SetRestartHandedToRoomApp(false);
+        // What a restart in place would carry over is left to no later test.
+        QBTController::SetLanguageForRestart(0);
+        QBTController::SetSettingsReturnForRestart(false);
         SettingsPagesTest::TearDown();
     }
     // The language a start of the program reads.
@@ -60,6 +63,20 @@ protected:
         EXPECT_TRUE(Tap(L"SettingsRoomInfo_SwitchLanguage_Button"));
         Settle();
         return page ? page->GetLanguageMenu() : nullptr;
+    }
+    // The menu opened and a finger on "Deutsch"; false when either is not on the screen.
+    bool ChooseGermanByTouch()
+    {
+        SwitchLanguageDialog* menu = OpenMenu();
+        if (!menu)
+            return false;
+        RECT item{};
+        menu->Menu().GetItemScreenRect(item, menu->Menu().GetItemIndex(3));
+        if (item.bottom <= item.top)
+            return false;
+        TapAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        Settle();
+        return true;
     }
     std::vector<std::vector<std::string>> started;
 };
@@ -129,14 +146,7 @@ TEST_F(LanguageSwitchTest, EachChoiceIsWrittenAndLoadedOnRestart)
 TEST_F(LanguageSwitchTest, StandaloneTheProgramRestartsItself)
 {
     OpenSettings();
-    SwitchLanguageDialog* menu = OpenMenu();
-    ASSERT_NE(menu, nullptr);
-    // A finger on "Deutsch".
-    RECT item{};
-    menu->Menu().GetItemScreenRect(item, menu->Menu().GetItemIndex(3));
-    ASSERT_GT(item.bottom, item.top);
-    TapAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-    Settle();
+    ASSERT_TRUE(ChooseGermanByTouch());
     EXPECT_EQ(StoredLanguage(), L"1031");
     EXPECT_TRUE(Controller()->GetRestartOnExit());
     EXPECT_FALSE(Controller()->IsRestartHandedToRoomApp());
@@ -144,6 +154,46 @@ TEST_F(LanguageSwitchTest, StandaloneTheProgramRestartsItself)
     ASSERT_EQ(started.size(), 1u);
     (void)Controller()->LoadLanguageResource();
     EXPECT_EQ(GetSelectedStringTable(), 510u);
+}
+
+class LanguageRestartTest : public LanguageSwitchTest {
+protected:
+    LanguageRestartTest() { keepRoomState = true; } // the restarted program signs the room in again
+};
+
+// The program started again after a language was chosen comes back where the language was chosen:
+// the settings tab, its room page with the language button; a later start comes up on the home
+// page as usual.
+TEST_F(LanguageRestartTest, TheRestartedProgramComesBackOnTheSettingsWithTheLanguages)
+{
+    OpenSettings();
+    ASSERT_TRUE(ChooseGermanByTouch());
+    ASSERT_TRUE(Controller()->GetRestartOnExit());
+    Controller()->RestartApp();
+    ASSERT_EQ(started.size(), 1u);
+
+    // A process started again remembers no tab.
+    CurrentHomeTab = HomeTabNone;
+    RestartProgram();
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(StoredLanguage(), L"1031");
+    auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetDisplayedTab(), HomeTabSettings);
+    ASSERT_NE(Host(), nullptr);
+    EXPECT_TRUE(Host()->IsVisible());
+    EXPECT_TRUE(Shown(L"SettingsRoomInfo_SwitchLanguage_Button")) << "the language button is on the screen";
+    SavePicture("settings_language_back_after_restart");
+
+    // Only that start: the next one is the home page's.
+    CurrentHomeTab = HomeTabNone;
+    RestartProgram();
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main->GetDisplayedTab(), HomeTabSettings);
 }
 
 // Hosted on the room PC with the link to the room application down: nobody else would start the

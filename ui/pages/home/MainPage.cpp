@@ -20,6 +20,7 @@
 
 #include <cwchar>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -146,6 +147,11 @@ void MainPage::SetVisible(bool visible)
     }
     m_lastInteraction = Bsx::CTime(NowSeconds());
     m_rememberedMeetingTabsFlag = HidesMeetingTabs();
+    // Back from a restart for a language: on the settings, where the language was chosen.
+    if (QBTController::TakeSettingsReturnAfterRestart()) {
+        m_backToSettings = true;
+        CurrentHomeTab = HomeTabSettings;
+    }
     RefreshAfterSignIn();
     m_timerId = SetTimer(0, kTimerPeriodMs);
     if (m_buttons[0])
@@ -367,6 +373,12 @@ void MainPage::RefreshAfterSignIn()
 
 void MainPage::SelectDefaultTab()
 {
+    if (std::exchange(m_backToSettings, false)) {
+        CurrentHomeTab = HomeTabSettings;
+        if (m_displayedTab != CurrentHomeTab)
+            SwitchToCurrentTab();
+        return;
+    }
     if (IsJoinOnlyMode()) {
         CurrentHomeTab = HidesCallingTabs() ? HomeTabMeetingList : HomeTabMeetNow;
     } else if (HidesMeetingTabs() || HidesCallingTabs()) {

@@ -108,6 +108,7 @@ void SwitchLanguageDialog::OnMenuAction(int id)
             return;
     }
     QBTController::SetLanguageForRestart(stored ? 0 : chosen);
+    QBTController::SetSettingsReturnForRestart(true);
     controller->SetRestartOnExit(true);
     const bool handed = IPCConnectMgr::HasInstance() && IPCConnectMgr::GetInstance()->SendRestart();
     controller->SetRestartHandedToRoomApp(handed);
