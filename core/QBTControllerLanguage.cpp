@@ -21,7 +21,6 @@ constexpr UINT kLangChineseTraditionalHongKong = 3076;
 constexpr UINT kLangEnglishUS = 1033;
 constexpr UINT kDefaultStringTable = 507;
 // The language chosen last, for the restart in place when the settings file took no writes.
-constexpr const char* kRestartLanguageVariable = "QBT_RESTART_LANGUAGE_ID";
 constexpr const char* kRestartToSettingsVariable = "QBT_RESTART_TO_SETTINGS";
 
 struct LanguageTable {
@@ -141,14 +140,6 @@ UINT QBTController::GetUserDefaultUILanguage()
     return kLangEnglishUS;
 }
 
-void QBTController::SetLanguageForRestart(UINT languageId)
-{
-    if (languageId == 0)
-        (void)::unsetenv(kRestartLanguageVariable);
-    else
-        (void)::setenv(kRestartLanguageVariable, std::to_string(languageId).c_str(), 1);
-}
-
 void QBTController::SetSettingsReturnForRestart(bool back)
 {
     if (back)
@@ -167,12 +158,6 @@ bool QBTController::TakeSettingsReturnAfterRestart()
 
 UINT QBTController::ReadConfiguredLanguageId() const
 {
-    // Carried over a restart in place: the process image that runs again keeps its environment.
-    if (const char* carried = std::getenv(kRestartLanguageVariable); carried && *carried) {
-        long id = 0;
-        if (ParseDecimal(Bsx::Utf8ToWide(carried), id) && id > 0)
-            return UINT(id);
-    }
     const std::wstring text =
         QBTLocalDataUtils::GetInstance()->GetValueFromLocalConfig(QBTKeyConstants::kLanguageIdKey);
     long parsed = 0;

@@ -5,14 +5,18 @@
 
 #include "SettingsPagesFixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/QBTController.h"
 #include "reslib/reslib.h"
+#include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
 #include "ui/pages/settings/SwitchLanguageDialog.h"
+#include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 namespace {
 
@@ -42,7 +46,6 @@ protected:
         Controller()->SetRestartOnExit(false);
         Controller()->SetRestartHandedToRoomApp(false);
         // What a restart in place would carry over is left to no later test.
-        QBTController::SetLanguageForRestart(0);
         QBTController::SetSettingsReturnForRestart(false);
         SettingsPagesTest::TearDown();
     }
@@ -154,6 +157,32 @@ TEST_F(LanguageSwitchTest, StandaloneTheProgramRestartsItself)
     ASSERT_EQ(started.size(), 1u);
     (void)Controller()->LoadLanguageResource();
     EXPECT_EQ(GetSelectedStringTable(), 510u);
+}
+
+// A settings folder that takes no writes kept no sign-in either, so a restart for the language
+// would come back signed out: the language stays, nothing restarts, and the screen says why,
+// with the folder.
+TEST_F(LanguageSwitchTest, ALanguageTheFolderCannotTakeRestartsNothingAndSaysWhy)
+{
+    OpenSettings();
+    const Bsx::CStringT folder = QBTLocalDataUtils::GetInstance()->GetDataFolder();
+    std::filesystem::remove_all(Bsx::WideToUtf8(folder));
+    std::ofstream(Bsx::WideToUtf8(folder)) << "not a folder";
+    // The folder's own tip, said once at the first write that fails, comes and goes first.
+    EXPECT_FALSE(Store()->SetWorkMode(1));
+    AdvanceMs(7000);
+    RunPumps(4);
+    ASSERT_FALSE(Shown(L"NormalTipsPage_Tips_Label"));
+
+    ASSERT_TRUE(ChooseGermanByTouch());
+    RunPumps(2);
+    EXPECT_FALSE(Controller()->GetRestartOnExit()) << "a restart would sign the room out";
+    Controller()->RestartApp();
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(Controller()->GetUILanguageId(), 1033u);
+    EXPECT_EQ(TextOf(L"NormalTipsPage_Tips_Label"), std::wstring(dialog_catalogue::FormatText(6304, folder)));
+    SavePicture("settings_language_not_stored");
+    EXPECT_EQ(CurrentPage(), PageMainPage);
 }
 
 class LanguageRestartTest : public LanguageSwitchTest {
