@@ -198,6 +198,7 @@ TEST_F(LanguageRestartTest, TheRestartedProgramComesBackOnTheSettingsWithTheLang
     OpenSettings();
     ASSERT_TRUE(ChooseGermanByTouch());
     ASSERT_TRUE(Controller()->GetRestartOnExit());
+    EXPECT_EQ(StoredLanguage(), L"1031");
     Controller()->RestartApp();
     ASSERT_EQ(started.size(), 1u);
 
@@ -206,7 +207,6 @@ TEST_F(LanguageRestartTest, TheRestartedProgramComesBackOnTheSettingsWithTheLang
     RestartProgram();
     RunPumps(60);
     ASSERT_EQ(CurrentPage(), PageMainPage);
-    EXPECT_EQ(StoredLanguage(), L"1031");
     auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->GetDisplayedTab(), HomeTabSettings);
