@@ -113,9 +113,10 @@ public:
     [[nodiscard]] Bsx::CStringT GetQBTDisplayVersion() const;
 
     [[nodiscard]] UINT GetUILanguageId();
-    // The language the program restarted in place comes up in when the settings file could not
-    // take it (0: the file's, as usual).
-    static void SetLanguageForRestart(UINT languageId);
+    // The program restarted in place for a language comes back on the settings, where the
+    // language was chosen: marked before the restart, taken (once) when the home page is back.
+    static void SetSettingsReturnForRestart(bool back);
+    [[nodiscard]] static bool TakeSettingsReturnAfterRestart();
     [[nodiscard]] static Bsx::CStringT GetLanguageCode(UINT languageId);
     // Selects the string table of the UI language; always true.
     bool LoadLanguageResource();

@@ -21,7 +21,7 @@ constexpr UINT kLangChineseTraditionalHongKong = 3076;
 constexpr UINT kLangEnglishUS = 1033;
 constexpr UINT kDefaultStringTable = 507;
 // The language chosen last, for the restart in place when the settings file took no writes.
-constexpr const char* kRestartLanguageVariable = "QBT_RESTART_LANGUAGE_ID";
+constexpr const char* kRestartToSettingsVariable = "QBT_RESTART_TO_SETTINGS";
 
 struct LanguageTable {
     UINT languageId;
@@ -140,22 +140,24 @@ UINT QBTController::GetUserDefaultUILanguage()
     return kLangEnglishUS;
 }
 
-void QBTController::SetLanguageForRestart(UINT languageId)
+void QBTController::SetSettingsReturnForRestart(bool back)
 {
-    if (languageId == 0)
-        (void)::unsetenv(kRestartLanguageVariable);
+    if (back)
+        (void)::setenv(kRestartToSettingsVariable, "1", 1);
     else
-        (void)::setenv(kRestartLanguageVariable, std::to_string(languageId).c_str(), 1);
+        (void)::unsetenv(kRestartToSettingsVariable);
+}
+
+bool QBTController::TakeSettingsReturnAfterRestart()
+{
+    const char* mark = std::getenv(kRestartToSettingsVariable);
+    const bool back = mark != nullptr && std::string_view(mark) == "1";
+    (void)::unsetenv(kRestartToSettingsVariable);
+    return back;
 }
 
 UINT QBTController::ReadConfiguredLanguageId() const
 {
-    // Carried over a restart in place: the process image that runs again keeps its environment.
-    if (const char* carried = std::getenv(kRestartLanguageVariable); carried && *carried) {
-        long id = 0;
-        if (ParseDecimal(Bsx::Utf8ToWide(carried), id) && id > 0)
-            return UINT(id);
-    }
     const std::wstring text =
         QBTLocalDataUtils::GetInstance()->GetValueFromLocalConfig(QBTKeyConstants::kLanguageIdKey);
     long parsed = 0;

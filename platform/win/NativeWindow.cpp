@@ -39,6 +39,20 @@ bool X11WindowOf(SDL_Window* window, void*& display, unsigned long& x11Window)
     return true;
 }
 
+bool X11ButtonPlace(const SDL_Event& event, int& x, int& y)
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& xevent = event.syswm.msg->msg.x11.event;
+    // Buttons 4 to 7 are the wheel's notches, which SDL reports as wheel events.
+    if ((xevent.type != ButtonPress && xevent.type != ButtonRelease) || xevent.xbutton.button < Button1 ||
+        xevent.xbutton.button > Button3)
+        return false;
+    x = xevent.xbutton.x;
+    y = xevent.xbutton.y;
+    return true;
+}
+
 unsigned long NativeX11Window(HWND hwnd)
 {
     VideoSystem& video = VideoSystem::Get();

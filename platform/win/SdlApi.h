@@ -47,7 +47,8 @@ namespace win {
     X(SDL_PushEvent)                                                                                                   \
     X(SDL_PollEvent)                                                                                                   \
     X(SDL_WaitEventTimeout)                                                                                            \
-    X(SDL_GetModState)
+    X(SDL_GetModState)                                                                                                 \
+    X(SDL_EventState)
 
 struct SdlApi {
 #define QBT_SDL_MEMBER(name) decltype(&::name) name##_{nullptr};
@@ -102,3 +103,4 @@ bool SdlAvailable();
 #define SDL_PollEvent (::win::Sdl().SDL_PollEvent_)
 #define SDL_WaitEventTimeout (::win::Sdl().SDL_WaitEventTimeout_)
 #define SDL_GetModState (::win::Sdl().SDL_GetModState_)
+#define SDL_EventState (::win::Sdl().SDL_EventState_)

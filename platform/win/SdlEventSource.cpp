@@ -2,6 +2,7 @@
 
 #include "win/KeySnoop.h"
 #include "win/Log.h"
+#include "win/NativeWindow.h"
 #include "win/TopLevelWindow.h"
 #include "win/VideoSystem.h"
 #include "win/Window.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace win {
 
@@ -369,6 +371,14 @@ void SdlEventSource::Handle(const SDL_Event& event)
         m_wakePending = false;
         return;
     }
+    // The X button event SDL passes on just before its own button event, if any.
+    const std::optional<POINT> xButtonAt = std::exchange(m_xButtonAt, std::nullopt);
+    if (event.type == SDL_SYSWMEVENT) {
+        POINT place{};
+        if (X11ButtonPlace(event, place.x, place.y))
+            m_xButtonAt = place;
+        return;
+    }
     const HWND justClosed = m_justClosed;
     m_justClosed = nullptr;
     switch (event.type) {
@@ -380,7 +390,7 @@ void SdlEventSource::Handle(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        HandleMouseButton(event);
+        HandleMouseButton(event, xButtonAt);
         break;
     case SDL_MOUSEWHEEL:
         HandleMouseWheel(event);
@@ -482,7 +492,7 @@ void SdlEventSource::HandleMouseMotion(const SDL_Event& event)
                 MAKELPARAM(event.motion.x, event.motion.y));
 }
 
-void SdlEventSource::HandleMouseButton(const SDL_Event& event)
+void SdlEventSource::HandleMouseButton(const SDL_Event& event, std::optional<POINT> xButtonAt)
 {
     if (event.button.which == SDL_TOUCH_MOUSEID)
         return;
@@ -494,14 +504,25 @@ void SdlEventSource::HandleMouseButton(const SDL_Event& event)
         m_buttons |= bit;
     else
         m_buttons &= ~bit;
-    m_lastMouse = POINT{event.button.x, event.button.y};
+    const HWND hwnd = VideoSystem::Get().WindowFor(event.button.windowID);
+    POINT at{event.button.x, event.button.y};
+    // SDL gives a button the place of the last motion it reported. A pointer that jumps (a finger
+    // put down elsewhere) out of the web view's window, which lies inside ours, reaches our window
+    // as a crossing that SDL counts as no motion at all, so the button would land where the
+    // pointer was before the jump, on the page. The X button event that came just before holds
+    // the real place; the window is told of the move first, as a desktop tells it.
+    if (xButtonAt && (xButtonAt->x != at.x || xButtonAt->y != at.y)) {
+        PostMessage(hwnd, WM_MOUSEMOVE, (down ? m_buttons & ~bit : m_buttons | bit) | ModifierKeys(),
+                    MAKELPARAM(xButtonAt->x, xButtonAt->y));
+        at = *xButtonAt;
+    }
+    m_lastMouse = at;
     UINT msg = 0;
     if (event.button.button == SDL_BUTTON_LEFT)
         msg = down ? (event.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
     else
         msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    PostMessage(VideoSystem::Get().WindowFor(event.button.windowID), msg, MouseKeys(),
-                MAKELPARAM(event.button.x, event.button.y));
+    PostMessage(hwnd, msg, MouseKeys(), MAKELPARAM(at.x, at.y));
 }
 
 void SdlEventSource::HandleMouseWheel(const SDL_Event& event)

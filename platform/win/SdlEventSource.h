@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -31,7 +32,7 @@ private:
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
     void HandleMouseMotion(const SDL_Event& event);
-    void HandleMouseButton(const SDL_Event& event);
+    void HandleMouseButton(const SDL_Event& event, std::optional<POINT> xButtonAt);
     void HandleMouseWheel(const SDL_Event& event);
     void HandleFinger(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);
@@ -47,6 +48,8 @@ private:
     // already ahead of the queue when several events arrive in one pump).
     WPARAM m_buttons{0};
     POINT m_lastMouse{};
+    // Where the last X button event put the pointer, until SDL's own button event takes it.
+    std::optional<POINT> m_xButtonAt;
     // (touch device, finger) -> our pointer id; the finger that is the primary pointer.
     std::map<std::pair<int64_t, int64_t>, UINT> m_pointers;
     std::pair<int64_t, int64_t> m_primaryFinger{0, 0};

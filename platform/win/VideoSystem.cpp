@@ -173,6 +173,9 @@ VideoSystem::VideoSystem()
     MarkStartup("SDL video started");
     const char* driver = SDL_GetCurrentVideoDriver();
     Log(1, std::string("VideoSystem: SDL video driver ") + (driver ? driver : "(none)"));
+    // X's own button events carry where the pointer is; SDL's may not (see SdlEventSource).
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+        (void)SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     m_headless = false;
     m_source = new SdlEventSource();
     MessageLoop::Current()->Impl().SetEventSource(m_source);

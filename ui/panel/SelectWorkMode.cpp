@@ -99,13 +99,18 @@ bool SelectWorkMode::OnPanelClick(void* param)
 
 void SelectWorkMode::ChooseMode(int mode)
 {
-    // Connecting without a stored mode would make the room's answer store the controller mode, so
-    // a mode that could not be written is reported and the page stays for another try.
-    if (!QBTAppData::GetInstance()->SetWorkMode(mode)) {
+    // Connecting without a mode would make the room's answer take the controller mode, so a mode
+    // the store holds neither in its file nor in memory is reported and the page stays for another
+    // try. One the folder would not take (said on the screen already) holds for this run: the room
+    // connects in it rather than leave the page a dead end.
+    QBTAppData* store = QBTAppData::GetInstance();
+    if (!store->SetWorkMode(mode)) {
         QBT_LOG(1) << "[WinQBT]Class: SelectWorkMode, ChooseMode(), the work mode " << mode << " was not stored";
-        DialogFactory::GetInstance()->ShowNormalTipDialog(kSelectWorkModeTipSeconds, false,
-                                                          LoadStringFromRes(kModeNotSaved));
-        return;
+        if (store->GetWorkMode() != mode) {
+            DialogFactory::GetInstance()->ShowNormalTipDialog(kSelectWorkModeTipSeconds, false,
+                                                              LoadStringFromRes(kModeNotSaved));
+            return;
+        }
     }
     QBTController::GetInstance()->StartConnectToRoom();
 }

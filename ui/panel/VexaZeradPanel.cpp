@@ -173,6 +173,7 @@ void VexaZeradPanel::RefreshPanel()
 void VexaZeradPanel::UpdateClock()
 {
     const int64_t reference = QBVReserveMeeting::GetInstance()->referenceTime.GetTime();
+    m_clockMinute = reference / 60;
     const TimeFormatUtils* time = TimeFormatUtils::GetInstance();
     if (m_timeLabel)
         m_timeLabel->SetText(time->FormatTimeOfDay(reference));
@@ -500,7 +501,8 @@ void VexaZeradPanel::OnTimer(uintptr_t id)
 {
     if (id != kTimerId)
         return;
-    if (Bsx::CTime::GetTickCount().GetSecond() == 0)
+    // A tick the loop runs late can miss a minute's first second: turn over on the minute itself.
+    if (Bsx::CTime::GetTickCount().GetTime() / 60 != m_clockMinute)
         RefreshPanel();
     CheckDeleteTimeout();
     CheckPeriodicRefresh();

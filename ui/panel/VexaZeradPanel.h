@@ -103,6 +103,8 @@ private:
     std::vector<MeetingItem> m_shownBookings;
     uintptr_t m_timer = 0;
     int m_deleteWaitTicks = 0;
+    // The minute the clock shows (UTC seconds / 60).
+    int64_t m_clockMinute = -1;
     Bsx::CTime m_lastCalendarRefresh;
     POINT m_pullStartPoint{0, 0};
     bool m_pullPressed = false;

@@ -1,5 +1,6 @@
 // Small readers the simulated room's family files share: call arguments, secret comparison,
-// list membership, the room's ISO time texts and the day's order.
+// list membership, the room's ISO time texts, the day's order and the room's own words in the
+// language the controller shows.
 #pragma once
 
 #include "qbt_sdk/sim/SimRoomService.h"
@@ -11,7 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "bsx/BsxString.h"
+#include "reslib/reslib.h"
+
 namespace qbt_sdk::sim {
+
+// What the simulated room says of itself (its mark beside the version, its privacy page) comes
+// from the string table of the controller's language, as a service answers in the language asked
+// for; the English words stand in where no table holds the text.
+inline std::string TableText(unsigned int id, const char* english)
+{
+    const Bsx::CStringT text = LoadStringFromRes(id);
+    return text.IsEmpty() ? std::string(english) : Bsx::WideToUtf8(std::wstring(text));
+}
 
 // The text argument at index as UTF-8; empty when missing or of another kind.
 inline std::string TextArg(const ServiceCall& call, std::size_t index)

@@ -22,6 +22,8 @@ namespace qbt_sdk::sim {
 namespace {
 
 constexpr std::size_t kTokenBytes = 32;
+// "(simulated room)", beside the version the room reports.
+constexpr unsigned int kSimulatedRoomMark = 6303;
 
 std::string SimRoomServiceRandomHex(std::size_t bytes)
 {
@@ -449,7 +451,8 @@ ServiceResult SimRoomService::OnGetVersion(const ServiceCall&)
 ServiceResult SimRoomService::OnGetDisplayVersion(const ServiceCall&)
 {
     ServiceResult result;
-    result.text = Utf8ToWide(m_scenario.displayVersion);
+    // The room says it is a simulated one, in the language the controller shows.
+    result.text = Utf8ToWide(m_scenario.displayVersion + " " + TableText(kSimulatedRoomMark, "(simulated room)"));
     return result;
 }
 

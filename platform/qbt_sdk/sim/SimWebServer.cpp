@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bsx/Logging.h"
+#include "qbt_sdk/sim/SimHelpers.h"
 
 namespace qbt_sdk::sim {
 
@@ -33,7 +34,8 @@ std::string RequestedWebPath(const std::string& request)
 
 bool IsPrivacyWebPath(std::string_view path)
 {
-    if (path == "/privacy")
+    // "/PrivacyPolicy.html" is the fixed address a build may put in its place.
+    if (path == "/privacy" || path == "/PrivacyPolicy.html")
         return true;
     // "/<language>/privacy.html", the language letters, digits and dashes only.
     constexpr std::string_view tail = "/privacy.html";
@@ -45,6 +47,55 @@ bool IsPrivacyWebPath(std::string_view path)
             return false;
     }
     return true;
+}
+
+// The page's texts, each with its English words for a table that lacks it.
+struct PageLine {
+    unsigned int id;
+    bool heading;
+    const char* english;
+};
+constexpr unsigned int kPrivacyLanguageTag = 2664;
+constexpr unsigned int kPrivacyTitle = 2406;
+constexpr PageLine kPrivacyLines[] = {
+    {6311, false,
+     "This room is simulated: no meeting, person or recording in it is real, and nothing you do here leaves "
+     "this device."},
+    {6312, true, "What the room keeps"},
+    {6313, false,
+     "The room's name, its settings and the list of recent meetings are kept on this device only, so that the "
+     "room is ready when people come in."},
+    {6314, true, "What the room shares"},
+    {6315, false,
+     "Nothing. A real room shares what a meeting needs with the service that hosts it: the room's name, the "
+     "people's video and sound while they are in the meeting, and the problem reports an admin chooses to send."},
+    {6316, true, "Questions"},
+    {6317, false, "Ask the people who look after this room."},
+};
+
+std::string HtmlEscaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -96,24 +147,22 @@ std::string SimWebServer::Address() const
 
 std::string SimWebServer::PrivacyPage()
 {
-    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-           "<meta name=\"viewport\" content=\"width=device-width\"><title>Privacy policy</title>"
-           "<style>body{margin:0;padding:32px 48px;font-family:sans-serif;font-size:18px;line-height:1.5;"
-           "color:#17202b;background:#ffffff}h1{font-size:28px;margin:0 0 16px}h2{font-size:21px;margin:28px 0 8px}"
-           "</style></head><body>"
-           "<h1>Privacy policy</h1>"
-           "<p>This room is simulated: no meeting, person or recording in it is real, and nothing you do "
-           "here leaves this device.</p>"
-           "<h2>What the room keeps</h2>"
-           "<p>The room's name, its settings and the list of recent meetings are kept on this device "
-           "only, so that the room is ready when people come in.</p>"
-           "<h2>What the room shares</h2>"
-           "<p>Nothing. A real room shares what a meeting needs with the service that hosts it: the "
-           "room's name, the people's video and sound while they are in the meeting, and the problem "
-           "reports an admin chooses to send.</p>"
-           "<h2>Questions</h2>"
-           "<p>Ask the people who look after this room.</p>"
-           "</body></html>\n";
+    const std::string language = TableText(kPrivacyLanguageTag, "en-us");
+    std::string page = "<!DOCTYPE html>\n<html lang=\"" + HtmlEscaped(language) +
+                       "\"><head><meta charset=\"utf-8\">"
+                       "<meta name=\"viewport\" content=\"width=device-width\"><title>";
+    const std::string title = HtmlEscaped(TableText(kPrivacyTitle, "Privacy Policy"));
+    page += title +
+            "</title>"
+            "<style>body{margin:0;padding:32px 48px;font-family:sans-serif;font-size:18px;line-height:1.5;"
+            "color:#17202b;background:#ffffff}h1{font-size:28px;margin:0 0 16px}h2{font-size:21px;margin:28px 0 8px}"
+            "</style></head><body><h1>" +
+            title + "</h1>";
+    for (const PageLine& line : kPrivacyLines) {
+        const char* tag = line.heading ? "h2" : "p";
+        page += std::string("<") + tag + ">" + HtmlEscaped(TableText(line.id, line.english)) + "</" + tag + ">";
+    }
+    return page + "</body></html>\n";
 }
 
 namespace {

@@ -34,7 +34,8 @@ public:
     bool Start();
     // "http://127.0.0.1:<port>"; empty before Start or when it failed.
     [[nodiscard]] std::string Address() const;
-    // The page served at the privacy addresses, "/privacy" and "/<language>/privacy.html".
+    // The page served at the privacy addresses, "/privacy", "/<language>/privacy.html" and the
+    // build's fixed "/PrivacyPolicy.html", in the language of the string table in use.
     [[nodiscard]] static std::string PrivacyPage();
     // The whole answer to a request's bytes (its request line and headers).
     [[nodiscard]] static std::string AnswerFor(const std::string& request);

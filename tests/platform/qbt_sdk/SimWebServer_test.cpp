@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include "bsx/BsxString.h"
 #include "qbt_sdk/QBTRecordText.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "qbt_sdk/sim/SimWebServer.h"
+#include "reslib/reslib.h"
 
 namespace {
 
@@ -81,6 +84,8 @@ TEST(SimWebServer, ALoopbackScenarioServesThePrivacyPageAndNothingElse)
     } cases[] = {
         {"GET /privacy?onlycontent=1&nohyperlink=1 HTTP/1.1", "HTTP/1.0 200 OK"},
         {"GET /de-de/privacy.html?onlycontent=1&nohyperlink=1 HTTP/1.1", "HTTP/1.0 200 OK"},
+        // The fixed address a build puts in place of the one of its language.
+        {"GET /PrivacyPolicy.html HTTP/1.1", "HTTP/1.0 200 OK"},
         {"GET /../privacy.html HTTP/1.1", "HTTP/1.0 404 Not Found"},
         {"GET /etc/passwd HTTP/1.1", "HTTP/1.0 404 Not Found"},
         {"POST /privacy HTTP/1.1", "HTTP/1.0 400 Bad Request"},
@@ -95,6 +100,37 @@ TEST(SimWebServer, ALoopbackScenarioServesThePrivacyPageAndNothingElse)
     // Any other scenario keeps its own address, and no server.
     SimRoomService other(SimScenario{}, [] { return int64_t{1709647650000}; });
     EXPECT_EQ(qbt_sdk::WideToUtf8(other.GetWebServer()), SimScenario{}.webServer);
+}
+
+// In every language the controller has, the room's page and the mark beside its version are in
+// that language: each of their texts is the table's, and a table other than English shows none
+// of the English words.
+TEST(SimWebServer, ThePrivacyPageAndTheSimulatedMarkAreInTheControllersLanguage)
+{
+    ASSERT_TRUE(ReslibStartup(LoadResourceModuleFromFolder(Bsx::Utf8ToWide(QBT_TEST_SOURCE_DIR "/../resources"))));
+    const unsigned int pageTexts[] = {2406, 6311, 6312, 6313, 6314, 6315, 6316, 6317};
+    ASSERT_TRUE(LoadResXml(kReslibFallbackStringTable));
+    std::vector<std::string> english;
+    for (unsigned int id : pageTexts)
+        english.push_back(Bsx::WideToUtf8(std::wstring(LoadStringFromRes(id))));
+    SimRoomService room(SimScenario{}, [] { return int64_t{1709647650000}; });
+    for (unsigned int table = kReslibFirstStringTable; table <= kReslibLastStringTable; ++table) {
+        ASSERT_TRUE(LoadResXml(table)) << table;
+        const std::string page = SimWebServer::PrivacyPage();
+        const std::string tag = Bsx::WideToUtf8(std::wstring(LoadStringFromRes(2664)));
+        EXPECT_NE(page.find("lang=\"" + tag + "\""), std::string::npos) << table;
+        for (size_t i = 0; i < std::size(pageTexts); ++i) {
+            const std::string text = Bsx::WideToUtf8(std::wstring(LoadStringFromRes(pageTexts[i])));
+            EXPECT_NE(page.find(text), std::string::npos) << table << ": " << pageTexts[i];
+            // (A word the language shares with English, as French "Questions", is the table's own.)
+            if (table != kReslibFallbackStringTable && text != english[i])
+                EXPECT_EQ(page.find(english[i]), std::string::npos) << table << " shows English: " << english[i];
+        }
+        const std::wstring mark(LoadStringFromRes(6303));
+        ASSERT_FALSE(mark.empty()) << table;
+        EXPECT_EQ(room.GetDisplayVersion(), L"1.0.0 " + mark) << table;
+    }
+    ReslibShutdown();
 }
 
 int PortOf(const SimWebServer& server)

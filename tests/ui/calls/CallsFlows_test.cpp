@@ -222,6 +222,15 @@ TEST_F(SipCallUnderneathTest, TheMeetingPageLeadsBackToTheCallAndItHangsUp)
     ASSERT_EQ(CurrentPage(), PageInMeeting);
     ASSERT_NO_FATAL_FAILURE(AnswerAndGoBack(PageInMeeting));
     ASSERT_TRUE(Find(L"InMeeting_SIPCall_Button")) << "the meeting page offers the way back";
+    // Beside the settings button in the corner, not over it.
+    DuiLib::CControlUI* settings = Find(L"InMeeting_Setting_Button");
+    ASSERT_NE(settings, nullptr);
+    const RECT call = Find(L"InMeeting_SIPCall_Button")->GetPos();
+    const RECT gear = settings->GetPos();
+    EXPECT_FALSE(call.left < gear.right && gear.left < call.right && call.top < gear.bottom && gear.top < call.bottom)
+        << "the call button (" << call.left << "," << call.top << ")-(" << call.right << "," << call.bottom
+        << ") covers the settings button (" << gear.left << "," << gear.top << ")-(" << gear.right << "," << gear.bottom
+        << ")";
     SavePicture("calls_sip_call_under_the_meeting");
     ASSERT_TRUE(Tap(L"InMeeting_SIPCall_Button"));
     RunPumps(10);

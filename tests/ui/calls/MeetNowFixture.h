@@ -62,7 +62,7 @@ inline std::string Scenario(const std::string& personalMeetingNumber)
                      "\", \"presence\": " + std::to_string(i % 5) + "}";
     return R"json({
   "account": {"email": "room-admin@example.invalid", "password": "sim-test-password"},
-  "displayVersion": "1.0.0 (simulated room)",
+  "displayVersion": "1.0.0",
   "rooms": [{"name": "Boardroom", "address": "boardroom@example.invalid", "appAddress": "127.0.0.1"}],
   "meeting": {"personalMeetingNumber": ")json" +
            personalMeetingNumber + R"json("},

@@ -47,7 +47,7 @@ std::string Scenario(const std::string& home, const std::string& more = "")
 {
     return R"json({
   "account": {"email": "room-admin@example.invalid", "password": "sim-test-password"},
-  "displayVersion": "1.0.0 (simulated room)",
+  "displayVersion": "1.0.0",
   "rooms": [{"name": "Boardroom", "address": "boardroom@example.invalid", "appAddress": "127.0.0.1"}],
   "bookings": [
     {"topic": "Quarterly review (ended)", "meetingNumber": "83456789012", "organizerName": "Priya Nair",

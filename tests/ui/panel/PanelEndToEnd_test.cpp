@@ -177,6 +177,19 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     SavePicture("panel_room_panel_after_release");
 }
 
+// A tick the loop runs late can land a second into the new minute: the clock still turns over
+// then, not a minute later.
+TEST_F(PanelEndToEndTest, TheClockTurnsOverWhenATickMissesTheMinutesFirstSecond)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const int64_t nextMinute = clock->WallTimeMs() / 60000 * 60 + 60;
+    const TimeFormatUtils* time = TimeFormatUtils::GetInstance();
+    EXPECT_EQ(TextOf(L"VexaZeradPanel_Time_Label"), time->FormatTimeOfDay(nextMinute - 60));
+    clock->SetWallTimeMs(nextMinute * 1000 + 1200);
+    AdvanceMs(1000);
+    EXPECT_EQ(TextOf(L"VexaZeradPanel_Time_Label"), time->FormatTimeOfDay(nextMinute));
+}
+
 // The service renames the room while the device is a panel: the panel shows the new name and keeps
 // its reserve button, and after a restart the room still has the new name.
 class PanelRenameTest : public panel_test::PanelAppTest {

@@ -235,13 +235,16 @@ TEST_F(PanelRefusalsTest, AWorkingModeThatCannotBeStoredIsReported)
     std::filesystem::create_directories(store);
     ASSERT_TRUE(Tap(L"SelectWorkMode_HPanel_Button"));
     RunPumps(4);
-    EXPECT_EQ(CurrentPage(), 24) << "no connection without a stored mode";
     // The mode chosen holds in memory for the rest of the run; the screen says that the settings
     // folder takes no writes, with the folder.
     EXPECT_EQ(Store()->GetWorkMode(), 2);
     const std::wstring tip = TipText(*this, Find(L"NormalTipsPage_Tips_Label"));
     EXPECT_NE(tip.find(store.parent_path().wstring()), std::wstring::npos) << Bsx::WideToUtf8(tip);
     SavePicture("panel_select_work_mode_not_saved");
+    // And the device goes on in it: the room connects as a panel, the page is no dead end.
+    RunPumps(80);
+    EXPECT_EQ(CurrentPage(), 25) << "the work mode page stays with nowhere to go";
+    EXPECT_EQ(Store()->GetWorkMode(), 2);
 }
 
 } // namespace

@@ -5,14 +5,18 @@
 
 #include "SettingsPagesFixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/QBTController.h"
 #include "reslib/reslib.h"
+#include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
 #include "ui/pages/settings/SwitchLanguageDialog.h"
+#include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 namespace {
 
@@ -41,6 +45,8 @@ protected:
         Controller()->SetProcessStarterForTesting({});
         Controller()->SetRestartOnExit(false);
         Controller()->SetRestartHandedToRoomApp(false);
+        // What a restart in place would carry over is left to no later test.
+        QBTController::SetSettingsReturnForRestart(false);
         SettingsPagesTest::TearDown();
     }
     // The language a start of the program reads.
@@ -60,6 +66,20 @@ protected:
         EXPECT_TRUE(Tap(L"SettingsRoomInfo_SwitchLanguage_Button"));
         Settle();
         return page ? page->GetLanguageMenu() : nullptr;
+    }
+    // The menu opened and a finger on "Deutsch"; false when either is not on the screen.
+    bool ChooseGermanByTouch()
+    {
+        SwitchLanguageDialog* menu = OpenMenu();
+        if (!menu)
+            return false;
+        RECT item{};
+        menu->Menu().GetItemScreenRect(item, menu->Menu().GetItemIndex(3));
+        if (item.bottom <= item.top)
+            return false;
+        TapAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        Settle();
+        return true;
     }
     std::vector<std::vector<std::string>> started;
 };
@@ -129,14 +149,7 @@ TEST_F(LanguageSwitchTest, EachChoiceIsWrittenAndLoadedOnRestart)
 TEST_F(LanguageSwitchTest, StandaloneTheProgramRestartsItself)
 {
     OpenSettings();
-    SwitchLanguageDialog* menu = OpenMenu();
-    ASSERT_NE(menu, nullptr);
-    // A finger on "Deutsch".
-    RECT item{};
-    menu->Menu().GetItemScreenRect(item, menu->Menu().GetItemIndex(3));
-    ASSERT_GT(item.bottom, item.top);
-    TapAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-    Settle();
+    ASSERT_TRUE(ChooseGermanByTouch());
     EXPECT_EQ(StoredLanguage(), L"1031");
     EXPECT_TRUE(Controller()->GetRestartOnExit());
     EXPECT_FALSE(Controller()->IsRestartHandedToRoomApp());
@@ -144,6 +157,72 @@ TEST_F(LanguageSwitchTest, StandaloneTheProgramRestartsItself)
     ASSERT_EQ(started.size(), 1u);
     (void)Controller()->LoadLanguageResource();
     EXPECT_EQ(GetSelectedStringTable(), 510u);
+}
+
+// A settings folder that takes no writes kept no sign-in either, so a restart for the language
+// would come back signed out: the language stays, nothing restarts, and the screen says why,
+// with the folder.
+TEST_F(LanguageSwitchTest, ALanguageTheFolderCannotTakeRestartsNothingAndSaysWhy)
+{
+    OpenSettings();
+    const Bsx::CStringT folder = QBTLocalDataUtils::GetInstance()->GetDataFolder();
+    std::filesystem::remove_all(Bsx::WideToUtf8(folder));
+    std::ofstream(Bsx::WideToUtf8(folder)) << "not a folder";
+    // The folder's own tip, said once at the first write that fails, comes and goes first.
+    EXPECT_FALSE(Store()->SetWorkMode(1));
+    AdvanceMs(7000);
+    RunPumps(4);
+    ASSERT_FALSE(Shown(L"NormalTipsPage_Tips_Label"));
+
+    ASSERT_TRUE(ChooseGermanByTouch());
+    RunPumps(2);
+    EXPECT_FALSE(Controller()->GetRestartOnExit()) << "a restart would sign the room out";
+    Controller()->RestartApp();
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(Controller()->GetUILanguageId(), 1033u);
+    EXPECT_EQ(TextOf(L"NormalTipsPage_Tips_Label"), std::wstring(dialog_catalogue::FormatText(6304, folder)));
+    SavePicture("settings_language_not_stored");
+    EXPECT_EQ(CurrentPage(), PageMainPage);
+}
+
+class LanguageRestartTest : public LanguageSwitchTest {
+protected:
+    LanguageRestartTest() { keepRoomState = true; } // the restarted program signs the room in again
+};
+
+// The program started again after a language was chosen comes back where the language was chosen:
+// the settings tab, its room page with the language button; a later start comes up on the home
+// page as usual.
+TEST_F(LanguageRestartTest, TheRestartedProgramComesBackOnTheSettingsWithTheLanguages)
+{
+    OpenSettings();
+    ASSERT_TRUE(ChooseGermanByTouch());
+    ASSERT_TRUE(Controller()->GetRestartOnExit());
+    EXPECT_EQ(StoredLanguage(), L"1031");
+    Controller()->RestartApp();
+    ASSERT_EQ(started.size(), 1u);
+
+    // A process started again remembers no tab.
+    CurrentHomeTab = HomeTabNone;
+    RestartProgram();
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetDisplayedTab(), HomeTabSettings);
+    ASSERT_NE(Host(), nullptr);
+    EXPECT_TRUE(Host()->IsVisible());
+    EXPECT_TRUE(Shown(L"SettingsRoomInfo_SwitchLanguage_Button")) << "the language button is on the screen";
+    SavePicture("settings_language_back_after_restart");
+
+    // Only that start: the next one is the home page's.
+    CurrentHomeTab = HomeTabNone;
+    RestartProgram();
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main->GetDisplayedTab(), HomeTabSettings);
 }
 
 // Hosted on the room PC with the link to the room application down: nobody else would start the

@@ -48,6 +48,7 @@
 #include "support/XLeakSuppressions.h"
 #include "support/XvfbServer.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkRegistration.h"
 #include "ui/framework/IEBrowserContainerWnd.h"
 #include "ui/framework/MainWindow.h"
@@ -67,6 +68,8 @@
 // looked up at run time (the build links no X library).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "support/XSession.h"
 
 namespace {
 
@@ -392,6 +395,33 @@ TEST_F(WebViewOnXvfbTest, ThePrivacyPageShowsInsideTheWindowUnderItsTitle)
     // The container goes with its window, and the folder with the web view.
     browser->DestroyWindow();
     EXPECT_TRUE(PumpUntil([&] { return lstat(folder.c_str(), &info) != 0; }, 10000)) << folder << " is still there";
+}
+
+// One real tap on Done closes the window with its page, on every opening: the page is up, as a
+// person sees it before tapping.
+TEST_F(WebViewOnXvfbTest, OneTapOnDoneClosesTheWindowEveryTime)
+{
+    qbt_test::XSession x;
+    ASSERT_TRUE(x.Open(s_server.display)) << "no XTest on " << s_server.display;
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        POINT centre{};
+        CIEBrowserContainerWnd* browser = OpenShownPrivacyPolicy(centre);
+        ASSERT_NE(browser, nullptr) << "the page never showed";
+        PrivacyPolicyDialog* window = PrivacyPolicyDialog::Current();
+        DuiLib::CControlUI* done = window->GetPaintManager()->FindControl(L"PrivacyPolicyDialog_Done_Button");
+        ASSERT_NE(done, nullptr);
+        const RECT place = window->GetWindowRect();
+        const RECT button = done->GetPos();
+        const POINT at{place.left + (button.left + button.right) / 2, place.top + (button.top + button.bottom) / 2};
+        x.Click(at);
+        EXPECT_TRUE(PumpUntil([] { return !DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy); }, 3000))
+            << "one tap on Done at " << at.x << "," << at.y << " left the window open";
+        EXPECT_TRUE(PumpUntil([&] { return !PageShowsAt(centre); }, 5000)) << "the page stayed on the screen";
+        if (DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy))
+            DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
+        Settle();
+    }
 }
 
 TEST_F(WebViewOnXvfbTest, AWebViewEndedInTheMiddleOfAPageIsAnErrorAndTheNextShowingShowsThePage)

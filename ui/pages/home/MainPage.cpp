@@ -20,6 +20,7 @@
 
 #include <cwchar>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -150,6 +151,11 @@ void MainPage::SetVisible(bool visible)
     }
     m_lastInteraction = Bsx::CTime(NowSeconds());
     m_rememberedMeetingTabsFlag = HidesMeetingTabs();
+    // Back from a restart for a language: on the settings, where the language was chosen.
+    if (QBTController::TakeSettingsReturnAfterRestart()) {
+        m_backToSettings = true;
+        CurrentHomeTab = HomeTabSettings;
+    }
     RefreshAfterSignIn();
     m_timerId = SetTimer(0, kTimerPeriodMs);
     // The keyboard's focus starts on the first tab shown (in join-only mode the first tabs are
@@ -377,6 +383,12 @@ void MainPage::RefreshAfterSignIn()
 
 void MainPage::SelectDefaultTab()
 {
+    if (std::exchange(m_backToSettings, false)) {
+        CurrentHomeTab = HomeTabSettings;
+        if (m_displayedTab != CurrentHomeTab)
+            SwitchToCurrentTab();
+        return;
+    }
     if (IsJoinOnlyMode()) {
         CurrentHomeTab = HidesCallingTabs() ? HomeTabMeetingList : HomeTabMeetNow;
     } else if (HidesMeetingTabs() || HidesCallingTabs()) {

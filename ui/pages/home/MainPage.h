@@ -113,4 +113,6 @@ private:
     uintptr_t m_timerId = 0;
     Bsx::CTime m_lastInteraction;
     bool m_userChose = true;
+    // Shown again after a restart for a language: the settings stay the tab when sign-in ends.
+    bool m_backToSettings = false;
 };

@@ -7,14 +7,19 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "ui/framework/CommonPopupMenu.h"
+#include "ui/framework/DialogCatalogueSupport.h"
+#include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
+#include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 namespace K = QBTKeyConstants;
 
 namespace {
 
 constexpr const wchar_t* kMarkPicture = L"SWITCHCAMERA_SELECTED.png";
+constexpr UINT kLanguageNotStoredText = 6304;
+constexpr int kNotStoredTipSeconds = 6;
 
 } // namespace
 
@@ -101,13 +106,14 @@ void SwitchLanguageDialog::OnMenuAction(int id)
     if (!stored) {
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: SwitchLanguageDialog, OnMenuAction(), the language could not be stored ";
-        // The room application starts a hosted controller afresh: it would only bring the old
-        // language back. A controller of its own restarts in place and takes the language along.
-        bool hosted = false;
-        if (store->GetBoolValue(K::Key_IPC_IsSupportIPC, hosted) && hosted)
-            return;
+        // The folder that would not take the language kept no sign-in either: a restart would come
+        // back signed out. The language stays as it is, and the screen says why.
+        DialogFactory::GetInstance()->ShowNormalTipDialog(
+            kNotStoredTipSeconds, false,
+            dialog_catalogue::FormatText(kLanguageNotStoredText, QBTLocalDataUtils::GetInstance()->GetDataFolder()));
+        return;
     }
-    QBTController::SetLanguageForRestart(stored ? 0 : chosen);
+    QBTController::SetSettingsReturnForRestart(true);
     controller->SetRestartOnExit(true);
     const bool handed = IPCConnectMgr::HasInstance() && IPCConnectMgr::GetInstance()->SendRestart();
     controller->SetRestartHandedToRoomApp(handed);
