@@ -123,8 +123,9 @@ TEST(SimWebServer, ThePrivacyPageAndTheSimulatedMarkAreInTheControllersLanguage)
             const std::string text = Bsx::WideToUtf8(std::wstring(LoadStringFromRes(pageTexts[i])));
             EXPECT_NE(page.find(text), std::string::npos) << table << ": " << pageTexts[i];
             // (A word the language shares with English, as French "Questions", is the table's own.)
-            if (table != kReslibFallbackStringTable && text != english[i])
+            if (table != kReslibFallbackStringTable && text != english[i]) {
                 EXPECT_EQ(page.find(english[i]), std::string::npos) << table << " shows English: " << english[i];
+            }
         }
         const std::wstring mark(LoadStringFromRes(6303));
         ASSERT_FALSE(mark.empty()) << table;
