@@ -366,7 +366,8 @@ void Explorer::Walk()
     std::mt19937_64 random(options.seed);
     explorer::Steering steering;
     steering.on = !options.plain;
-    steering.AfterStep({});
+    if (options.replay.empty())
+        steering.AfterStep({});
     int failuresSeen = g_failures->count;
     for (int step = 0; step <= steps; ++step) {
         std::snprintf(g_crashNote, sizeof g_crashNote,
