@@ -35,6 +35,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
+#include "core/QBTUtils.h"
 #include "explorer/Actions.h"
 #include "explorer/ExplorerApp.h"
 #include "explorer/Invariants.h"
@@ -49,6 +50,7 @@
 #include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageType.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -250,6 +252,15 @@ void WatchForHungSteps()
     }).detach();
 }
 
+// Whether the program ended its loop since the walk last looked (it asks the framework to).
+bool g_programEnded = false;
+
+void WatchForTheProgramsEnd()
+{
+    g_programEnded = false;
+    FrameworkServices::GetHooks().postQuit = [](int) { g_programEnded = true; };
+}
+
 void InstallCrashNote()
 {
     for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
@@ -361,6 +372,7 @@ void Explorer::Walk()
     int diverged = 0;
 
     ASSERT_TRUE(SignInWithTestAccount());
+    WatchForTheProgramsEnd();
     RunPumps(40);
     explorer::NestedLoopHand hand(Window()->GetHWND(), options.seed);
     std::mt19937_64 random(options.seed);
@@ -453,6 +465,19 @@ void Explorer::Walk()
                 (ReadThreadTimes().waitingMs - stepTimes.waitingMs);
             if (stepMs > slowest.ms)
                 slowest = {step, stepMs, FormatAction(action)};
+            // The program ended its loop (a language change ends it to start again in place, the
+            // exit button ends it): the walk starts it again as its own restart does, as main or
+            // the room would, and checks where it lands.
+            if (g_programEnded && broken.empty()) {
+                const explorer::RestartExpectation again = explorer::ExpectAfterRestart(*this);
+                ExplorerAction restart;
+                restart.kind = ExplorerAction::Kind::Restart;
+                explorer::ApplyAction(*this, restart, frozen);
+                QBTUtils::RequestRestartInPlace({});
+                if (broken.empty())
+                    broken = explorer::CheckRestart(*this, again);
+            }
+            WatchForTheProgramsEnd();
             g_stepStartedMs = 0;
             hand.SetMainWindow(Window()->GetHWND());
             (void)frozen();
