@@ -33,8 +33,9 @@ struct Target {
 
 int TargetWeight(DuiLib::CControlUI* control)
 {
-    if (dynamic_cast<DuiLib::CButtonUI*>(control) || dynamic_cast<DuiLib::CListContainerElementUI*>(control))
-        return 4; // buttons, tabs (options) and rows
+    if (dynamic_cast<DuiLib::CButtonUI*>(control) || dynamic_cast<DuiLib::CListContainerElementUI*>(control) ||
+        control->GetInterface(L"ButtonLayout"))
+        return 4; // buttons, tabs (options), rows and layouts that are buttons
     if (dynamic_cast<DuiLib::CEditUI*>(control))
         return 2;
     if (dynamic_cast<DuiLib::CSliderUI*>(control))
@@ -115,7 +116,15 @@ ExplorerAction TapOn(const Target& target, std::mt19937_64& random)
     return action;
 }
 
-ExplorerAction TapSomething(std::mt19937_64& random, bool editsOnly)
+// The name a tapped control is steered by: the keys of the on-screen keyboard are one control to
+// the walk (a key leads nowhere new).
+std::string SteeringName(const std::string& name)
+{
+    static const std::string kKey = "Keyboard_Key_";
+    return name.rfind(kKey, 0) == 0 ? kKey : name;
+}
+
+ExplorerAction TapSomething(std::mt19937_64& random, bool editsOnly, const Steering& steering)
 {
     // An open menu lies over everything: mostly a tap on it, now and then one beside it.
     if (const std::vector<RECT> menus = OpenMenus(); !menus.empty() && !editsOnly && Uniform(random, 0, 3) != 0) {
@@ -127,10 +136,12 @@ ExplorerAction TapSomething(std::mt19937_64& random, bool editsOnly)
         action.note = "(menu)";
         return action;
     }
-    const std::vector<Target> targets = Targets(editsOnly);
+    std::vector<Target> targets = Targets(editsOnly);
     int total = 0;
-    for (const Target& t : targets)
+    for (Target& t : targets) {
+        t.weight = steering.Weight("tap " + SteeringName(ControlName(t.control)), t.weight);
         total += t.weight;
+    }
     if (total == 0) {
         ExplorerAction action;
         action.kind = Kind::Tap;
@@ -148,11 +159,11 @@ ExplorerAction TapSomething(std::mt19937_64& random, bool editsOnly)
     return TapOn(targets.back(), random);
 }
 
-ExplorerAction DragOnList(std::mt19937_64& random)
+ExplorerAction DragOnList(std::mt19937_64& random, const Steering& steering)
 {
     const std::vector<Target> lists = Lists();
     if (lists.empty())
-        return TapSomething(random, false);
+        return TapSomething(random, false, steering);
     const Target& list = lists[static_cast<size_t>(Uniform(random, 0, static_cast<int>(lists.size()) - 1))];
     const RECT r = ReachableRect(list.control);
     const POINT from =
@@ -220,37 +231,53 @@ std::wstring RandomText(std::mt19937_64& random, const std::vector<std::wstring>
     return text;
 }
 
-ExplorerAction RoomEvent(ExplorerApp& app, std::mt19937_64& random)
+// One of the choices weighed against each other: the first whose share the draw falls in.
+template <typename Choice>
+const Choice& PickWeighed(std::mt19937_64& random, const std::vector<std::pair<Choice, int>>& choices)
+{
+    int total = 0;
+    for (const auto& each : choices)
+        total += each.second;
+    int pick = Uniform(random, 0, std::max(total, 1) - 1);
+    for (const auto& each : choices) {
+        pick -= each.second;
+        if (pick < 0)
+            return each.first;
+    }
+    return choices.back().first;
+}
+
+ExplorerAction RoomEvent(ExplorerApp& app, std::mt19937_64& random, const Steering& steering)
 {
     const int state = QBTStateMachine::GetInstance()->GetState();
     ExplorerAction action;
     action.kind = Kind::Room;
-    // A caller of the scenario may ring at any step, and the network may go or come back.
+    // A caller of the scenario may ring at any step, and the network may go or come back; the
+    // rest are what the room's state lets happen.
+    std::vector<std::pair<std::string, int>> events;
     const int callers = static_cast<int>(app.Room().Scenario().devices.callers.size());
-    if (callers > 0 && Uniform(random, 0, 3) == 0) {
-        action.note = "ring";
-        action.count = Uniform(random, 0, callers - 1);
-        return action;
-    }
-    if (Uniform(random, 0, 7) == 0) {
-        action.note = PageController::GetInstance()->GetMostTopPageType() == PageNoNetwork || Uniform(random, 0, 2) != 0
-                          ? "netback"
-                          : "netlost";
-        action.count = Uniform(random, 0, 8);
-        return action;
-    }
+    if (callers > 0)
+        events.emplace_back("ring", 24);
+    events.emplace_back(PageController::GetInstance()->GetMostTopPageType() == PageNoNetwork ? "netback" : "netlost",
+                        4);
+    events.emplace_back("netback", 4);
     if (state != QBTCallState::kInMeeting) {
-        static const char* const kOutside[] = {"linkloss", "push", "laptop", "airplay", "hdmi", "sipend"};
-        action.note = kOutside[Uniform(random, 0, 5)];
-        action.count = Uniform(random, 0, 8);
-        // The service closes only a push channel that is open.
-        if (action.note == "push" && !app.Room().IsPushChannelUp())
-            action.note = "linkloss";
-        return action;
+        for (const char* each : {"linkloss", "push", "laptop", "airplay", "hdmi", "sipend"}) {
+            // The service closes only a push channel that is open.
+            if (std::string(each) != "push" || app.Room().IsPushChannelUp())
+                events.emplace_back(each, 10);
+        }
+    } else {
+        for (const char* each : {"joins", "leaves", "unmute", "video", "chat", "roomlost", "linkloss", "hdmi"})
+            events.emplace_back(each, 8);
     }
-    static const char* const kInside[] = {"joins", "leaves", "unmute", "video", "chat", "roomlost", "linkloss", "hdmi"};
-    action.note = kInside[Uniform(random, 0, 7)];
-    action.count = Uniform(random, 0, 1000);
+    for (auto& [name, weight] : events)
+        weight = steering.Weight("room " + name, weight);
+    action.note = PickWeighed(random, events);
+    action.count = Uniform(random, 0,
+                           action.note == "ring"               ? callers - 1
+                           : state == QBTCallState::kInMeeting ? 1000
+                                                               : 8);
     if (action.note == "leaves") {
         std::vector<int32_t> others;
         for (const ParticipantRecord& person : app.Room().MeetingPeople())
@@ -319,6 +346,9 @@ struct RoadWords {
     std::vector<std::wstring> pairingCodes; // the right ones first, then refused ones
     std::vector<std::pair<std::wstring, std::wstring>> accounts;
     std::vector<std::wstring> passcodes;
+    std::vector<std::wstring> meetingNumbers; // the scenario's, then one no meeting has
+    std::vector<std::wstring> roomNames;      // names the set-up refuses (taken), then free ones
+    std::vector<std::wstring> resources;      // calendar resources' addresses, one refused among them
 };
 
 RoadWords& Words()
@@ -454,6 +484,126 @@ void WalkRoomChoice(ExplorerApp& app, int n)
         app.TapAt(ToScreen(row->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
 }
 
+// The names of the digit keys of a pad: "<prefix>Zero_Button" to "<prefix>Nine_Button".
+std::wstring DigitKey(const wchar_t* prefix, wchar_t digit)
+{
+    static const wchar_t* const kDigitNames[10] = {L"Zero", L"One", L"Two",   L"Three", L"Four",
+                                                   L"Five", L"Six", L"Seven", L"Eight", L"Nine"};
+    return std::wstring(prefix) + kDigitNames[digit - L'0'] + L"_Button";
+}
+
+// A meeting number of the scenario (or one no meeting has) keyed on the join page's pad, then Join:
+// a webinar, a meeting with a password, one with a waiting room, one that fails.
+void WalkJoin(ExplorerApp& app, int n)
+{
+    const std::vector<std::wstring>& numbers = Words().meetingNumbers;
+    if (numbers.empty())
+        return;
+    if (!Usable(app, L"JoinMeeting_One_Button"))
+        (void)TapIfUsable(app, L"MainPage_JoinMeeting_Button");
+    for (int i = 0; i < 24 && TapIfUsable(app, L"JoinMeeting_Delete_Button"); ++i) {}
+    for (const wchar_t c : numbers[static_cast<size_t>(n) % numbers.size()]) {
+        if (std::iswdigit(c) && !TapIfUsable(app, DigitKey(L"JoinMeeting_", c).c_str()))
+            return;
+    }
+    (void)TapIfUsable(app, L"JoinMeeting_Join_Button");
+}
+
+// Text typed into a box of a page: the box cleared and tapped (the on-screen keyboard opens), the
+// text typed.
+bool TypeInto(ExplorerApp& app, const wchar_t* clear, const wchar_t* box, const std::wstring& text)
+{
+    (void)TapIfUsable(app, clear);
+    if (!TapIfUsable(app, box))
+        return false;
+    app.TypeText(text);
+    return true;
+}
+
+// One step of the room set-up a person who sets up a room takes on the page shown: the room's
+// name (taken or free), a calendar resource's address, the passcode on its pad, a row of a list.
+void WalkSetup(ExplorerApp& app, int n)
+{
+    const RoadWords& words = Words();
+    const auto pick = [n](const std::vector<std::wstring>& from) {
+        return from.empty() ? std::wstring(L"Room") : from[static_cast<size_t>(n) % from.size()];
+    };
+    if (Usable(app, L"AddNewRoom_RoomName_RichEdit")) {
+        if (TypeInto(app, L"AddNewRoom_Clear_Button", L"AddNewRoom_RoomName_RichEdit", pick(words.roomNames)))
+            (void)TapIfUsable(app, L"AddNewRoom_NextButton_Button");
+    } else if (Usable(app, L"EnterCalendarResource_RoomName_RichEdit")) {
+        if (n % 5 == 4)
+            (void)TapIfUsable(app, L"EnterCalendarResource_SetUpWithoutCalendar_Button");
+        else if (TypeInto(app, L"EnterCalendarResource_Clear_Button", L"EnterCalendarResource_RoomName_RichEdit",
+                          pick(words.resources)))
+            (void)TapIfUsable(app, L"EnterCalendarResource_NextButton_Button");
+    } else if (Usable(app, L"SetPassCode_Join_Button") || Usable(app, L"SetPassCode_One_Button")) {
+        for (int i = 0; i < 8 && TapIfUsable(app, L"SetPassCode_Delete_Button"); ++i) {}
+        const std::wstring code = n % 3 == 2 ? std::wstring(L"000000") : std::to_wstring(100000 + n * 7919 % 900000);
+        for (const wchar_t c : code)
+            (void)TapIfUsable(app, DigitKey(L"SetPassCode_", c).c_str());
+        (void)TapIfUsable(app, L"SetPassCode_Join_Button");
+    } else if (Usable(app, L"SelectCalendar_SetUpLater_Button")) {
+        (void)TapIfUsable(app, L"SelectCalendar_SetUpLater_Button");
+    } else {
+        for (const wchar_t* name : {L"AddCalendarResource_LocationList_List", L"SelectLocation_LocationList_List"}) {
+            auto* list = dynamic_cast<DuiLib::CListUI*>(Usable(app, name));
+            if (!list || list->GetCount() == 0)
+                continue;
+            DuiLib::CControlUI* row = list->GetItemAt(n % list->GetCount());
+            const RECT r = row && Shown(row) ? ReachableRect(row) : RECT{};
+            if (r.right > r.left)
+                app.TapAt(ToScreen(row->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+            break;
+        }
+    }
+}
+
+// A passcode dialog open (to unlock the settings, to sign out): answered.
+bool PasscodeAsked()
+{
+    for (const int type : {DialogConfirmPasscode, DialogUnlockSettings}) {
+        CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(type);
+        if (dialog && dialog->m_pPasswordBox && dialog->m_pSecondButton && Shown(dialog->m_pPasswordBox))
+            return true;
+    }
+    return false;
+}
+
+// The settings of the home page opened (unlocked with the passcode when locked), and one of their
+// sections chosen: the room, the microphone, the speaker, the camera, the phone, the screens, about.
+void WalkSettings(ExplorerApp& app, int n)
+{
+    if (!Usable(app, L"SettigsMainPage_RoomName_Layout")) {
+        if (!TapIfUsable(app, L"MainPage_Settings_Button"))
+            return;
+        AnswerPasscode(app, n % 4 == 3 ? 0 : n);
+    }
+    static const wchar_t* const kSections[] = {L"SettigsMainPage_RoomName_Layout", L"SettigsMainPage_Microphone_Layout",
+                                               L"SettigsMainPage_Speaker_Layout",  L"SettigsMainPage_Camera_Layout",
+                                               L"SettigsMainPage_Phone_Layout",    L"SettigsMainPage_CEC_Layout",
+                                               L"SettigsMainPage_About_Layout"};
+    if (!TapIfUsable(app, kSections[n % 7]))
+        return;
+    // Then one of what the section offers (a button, a row, a switch), unlocked when it asks.
+    std::vector<DuiLib::CControlUI*> offered;
+    (void)VisibleWindows(); // laid out
+    if (DuiLib::CControlUI* section = Usable(app, L"SettingsMainPage_SubPage_Container"))
+        ForEachShown(section, [&](DuiLib::CControlUI* control) {
+            if (control != section && TakesTouch(control) && control->IsEnabled() &&
+                ReachableRect(control).right > ReachableRect(control).left)
+                offered.push_back(control);
+        });
+    if (offered.empty())
+        return;
+    DuiLib::CControlUI* chosen = offered[static_cast<size_t>(n / 7) % offered.size()];
+    const RECT r = ReachableRect(chosen);
+    app.TapAt(ToScreen(chosen->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    app.RunPumps(2);
+    if (PasscodeAsked())
+        AnswerPasscode(app, 0);
+}
+
 // The roads whose first step the screen shows now.
 std::vector<const char*> OpenRoads(ExplorerApp& app)
 {
@@ -473,23 +623,47 @@ std::vector<const char*> OpenRoads(ExplorerApp& app)
         roads.push_back("signin");
     if (Usable(app, L"SelectRoom_Zerad_List"))
         roads.push_back("room");
+    if (Usable(app, L"MainPage_JoinMeeting_Button") || Usable(app, L"JoinMeeting_One_Button"))
+        roads.push_back("join");
+    if (PasscodeAsked())
+        roads.push_back("passcode");
+    if (Usable(app, L"MainPage_Settings_Button") || Usable(app, L"SettigsMainPage_RoomName_Layout"))
+        roads.push_back("settings");
+    for (const wchar_t* first : {L"AddNewRoom_RoomName_RichEdit", L"EnterCalendarResource_RoomName_RichEdit",
+                                 L"SetPassCode_One_Button", L"SelectCalendar_SetUpLater_Button",
+                                 L"AddCalendarResource_LocationList_List", L"SelectLocation_LocationList_List"}) {
+        if (Usable(app, first)) {
+            roads.push_back("setup");
+            break;
+        }
+    }
     return roads;
 }
 
+// Each road by its name in the action list.
+struct NamedRoad {
+    const char* name;
+    void (*walk)(ExplorerApp& app, int n);
+};
+const NamedRoad kRoads[] = {
+    {"signout", WalkSignOut},
+    {"panel", [](ExplorerApp& app, int n) { WalkPanelMode(app, n, true); }},
+    {"controller", [](ExplorerApp& app, int n) { WalkPanelMode(app, n, false); }},
+    {"pair", WalkPairing},
+    {"signin", WalkSignIn},
+    {"room", WalkRoomChoice},
+    {"join", WalkJoin},
+    {"passcode", AnswerPasscode},
+    {"setup", WalkSetup},
+    {"settings", WalkSettings},
+};
+
 void ApplyRoad(ExplorerApp& app, const std::string& road, int n)
 {
-    if (road == "signout")
-        WalkSignOut(app, n);
-    else if (road == "panel")
-        WalkPanelMode(app, n, true);
-    else if (road == "controller")
-        WalkPanelMode(app, n, false);
-    else if (road == "pair")
-        WalkPairing(app, n);
-    else if (road == "signin")
-        WalkSignIn(app, n);
-    else if (road == "room")
-        WalkRoomChoice(app, n);
+    for (const NamedRoad& each : kRoads) {
+        if (road == each.name)
+            each.walk(app, n);
+    }
     app.RunPumps(4);
 }
 
@@ -539,15 +713,75 @@ void TakeRoadWords(const std::string& json)
         if (std::find(words.passcodes.begin(), words.passcodes.end(), code) == words.passcodes.end())
             words.passcodes.push_back(std::move(code));
     });
+    each(std::regex(R"re("meetingNumber"\s*:\s*"?([0-9]+))re"), [&](const std::smatch& m) {
+        std::wstring number = Bsx::Utf8ToWide(m[1].str());
+        if (std::find(words.meetingNumbers.begin(), words.meetingNumbers.end(), number) == words.meetingNumbers.end())
+            words.meetingNumbers.push_back(std::move(number));
+    });
+    words.meetingNumbers.push_back(L"81111111111"); // a number no meeting has
+    each(std::regex(R"re("takenRoomNames"\s*:\s*\[\s*"([^"]+)")re"),
+         [&](const std::smatch& m) { words.roomNames.push_back(Bsx::Utf8ToWide(m[1].str())); });
+    words.roomNames.push_back(L"Orchard Room");
+    words.roomNames.push_back(L"Studio 4");
+    each(std::regex(R"re("email"\s*:\s*"([^"]+)"\s*,\s*"name"\s*:\s*"[^"]*"\s*,\s*"id")re"),
+         [&](const std::smatch& m) { words.resources.push_back(Bsx::Utf8ToWide(m[1].str())); });
+    words.resources.push_back(L"nobody@example.invalid");
     Words() = std::move(words);
 }
 
-ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random, const std::vector<std::wstring>& words)
+std::string Steering::KeyOf(const ExplorerAction& action)
+{
+    switch (action.kind) {
+    case Kind::Tap:
+        return action.note.empty() || action.note.front() == '(' ? std::string() : "tap " + SteeringName(action.note);
+    case Kind::Road:
+        return "road " + action.note;
+    case Kind::Room:
+        return "room " + action.note;
+    default:
+        return {};
+    }
+}
+
+void Steering::AfterStep(const ExplorerAction& action)
+{
+    int found = 0;
+    const ScreenTypes shown = TypesOnScreen();
+    for (const int page : shown.pages)
+        found += m_types.insert({false, page}).second ? 10 : 0;
+    for (const int dialog : shown.dialogs)
+        found += m_types.insert({true, dialog}).second ? 10 : 0;
+    for (DuiLib::CPaintManagerUI* window : VisibleWindows()) {
+        ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {
+            if (TakesTouch(control) && control->IsEnabled() &&
+                m_controls.insert(SteeringName(ControlName(control))).second)
+                ++found;
+        });
+    }
+    if (const std::string key = KeyOf(action); !key.empty()) {
+        Tried& tried = m_tried[key];
+        ++tried.times;
+        tried.found = found;
+    }
+}
+
+int Steering::Weight(const std::string& key, int plain) const
+{
+    if (!on)
+        return plain;
+    const auto it = m_tried.find(key);
+    if (it == m_tried.end())
+        return plain * 8;
+    return plain * (1 + std::min(it->second.found, 20) / 4);
+}
+
+ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random, const std::vector<std::wstring>& words,
+                          const Steering& steering)
 {
     const int roll = Uniform(random, 0, 999);
     ExplorerAction action;
     if (roll < 400)
-        return TapSomething(random, false);
+        return TapSomething(random, false, steering);
     if (roll < 480) {
         action.kind = Kind::Tap;
         action.x = Uniform(random, 0, 1919);
@@ -556,10 +790,10 @@ ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random, const std::
         return action;
     }
     if (roll < 560)
-        return DragOnList(random);
+        return DragOnList(random, steering);
     if (roll < 660) {
         if (!FocusedBox())
-            return TapSomething(random, true);
+            return TapSomething(random, true, steering);
         action.kind = Kind::Type;
         action.text = RandomText(random, words);
         return action;
@@ -569,13 +803,22 @@ ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random, const std::
         action.count = static_cast<int>(Uniform(random, 0, 1) ? VK_ESCAPE : VK_RETURN);
         return action;
     }
-    if (roll < 750) {
-        // Now and then one of the roads the screen opens, walked whole.
+    if (roll < 760) {
+        // Now and then one of the roads the screen opens, walked whole; one never walked, or
+        // that led somewhere new, sooner (each of them takes a walk where taps seldom go).
         if (const std::vector<const char*> roads = OpenRoads(app); !roads.empty()) {
-            action.kind = Kind::Road;
-            action.note = roads[static_cast<size_t>(Uniform(random, 0, static_cast<int>(roads.size()) - 1))];
-            action.count = Uniform(random, 0, 11);
-            return action;
+            std::vector<std::pair<const char*, int>> weighed;
+            int best = 0;
+            for (const char* road : roads) {
+                weighed.emplace_back(road, steering.Weight(std::string("road ") + road, 1));
+                best = std::max(best, weighed.back().second);
+            }
+            if (roll < 750 || best > 1) {
+                action.kind = Kind::Road;
+                action.note = PickWeighed(random, weighed);
+                action.count = Uniform(random, 0, 99);
+                return action;
+            }
         }
     }
     if (roll < 970) {
@@ -586,7 +829,7 @@ ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random, const std::
         return action;
     }
     if (roll < 992)
-        return RoomEvent(app, random);
+        return RoomEvent(app, random, steering);
     if (roll < 995) {
         // A screen reader starts or stops: every walk explores the program both with and without one.
         action.kind = Kind::Reader;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/app/RoomAppFixture.h"
 
@@ -12,12 +13,14 @@ struct ExplorerOptions {
     uint64_t seed = 0;
     int steps = 2000;
     unsigned int language = 507;
-    std::string scenario;     // the shipped default scenario when empty
-    std::string replay;       // a recorded action list to run instead of a random walk
-    std::string record;       // where the action list is written as the walk goes
-    std::string seen;         // where the page and dialog types seen are written at the end
-    bool followNames = false; // a replayed tap goes to the control it names where that still shows
-    bool renameTaps = false;  // a replayed tap goes where it was recorded, named after what it reaches
+    std::string scenario;           // the shipped default scenario when empty
+    std::string replay;             // a recorded action list to run instead of a random walk
+    std::string record;             // where the action list is written as the walk goes
+    std::string seen;               // where the page and dialog types seen are written at the end
+    bool followNames = false;       // a replayed tap goes to the control it names where that still shows
+    bool renameTaps = false;        // a replayed tap goes where it was recorded, named after what it reaches
+    std::vector<std::string> start; // the walk's first actions, one action line each ("road join 1")
+    bool plain = false;             // every choice plain random, not steered toward what the walk has not seen
 };
 
 class ExplorerApp : public RoomAppTest {

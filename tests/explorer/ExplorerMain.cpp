@@ -4,6 +4,7 @@
 // step, the replayable action list and a picture of the screen, and a non-zero exit.
 //
 //   qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] [--record FILE] [--seen FILE]
+//                [--start ACTION]... [--plain]
 //   qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] [--seen FILE]
 //   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too
 //
@@ -34,6 +35,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
+#include "core/QBTUtils.h"
 #include "explorer/Actions.h"
 #include "explorer/ExplorerApp.h"
 #include "explorer/Invariants.h"
@@ -48,6 +50,7 @@
 #include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageType.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -58,6 +61,23 @@ namespace {
 constexpr int64_t kWalkDayUtcMs = 1797379200000;
 // A step's work on the UI thread longer than this is a frozen screen.
 constexpr auto kFrozen = std::chrono::seconds(2);
+
+// How long the calling thread has run on a core and waited for one, in ms, as the kernel counts
+// them (/proc/thread-self/schedstat); zeros where the kernel does not say. The time a loaded
+// machine keeps the thread waiting for a core is not the step's work.
+struct ThreadTimes {
+    int64_t onCoreMs = 0;
+    int64_t waitingMs = 0;
+};
+
+ThreadTimes ReadThreadTimes()
+{
+    std::ifstream in("/proc/thread-self/schedstat");
+    unsigned long long onCore = 0, waiting = 0;
+    if (!(in >> onCore >> waiting))
+        return {};
+    return {static_cast<int64_t>(onCore / 1'000'000), static_cast<int64_t>(waiting / 1'000'000)};
+}
 
 std::string DefaultScenario()
 {
@@ -141,13 +161,11 @@ struct SeenTypes {
     std::map<int, int> pages;
     std::map<int, int> dialogs;
 
-    void Count(ExplorerApp& app)
+    void Count(const explorer::ScreenTypes& shown)
     {
-        if (const int page = app.CurrentPage(); page != 0)
+        for (const int page : shown.pages)
             ++pages[page];
-        if (const int top = app.MostTopPage(); top != 0)
-            ++pages[top];
-        if (const int dialog = app.CurrentDialog(); dialog != 0)
+        for (const int dialog : shown.dialogs)
             ++dialogs[dialog];
     }
 
@@ -234,6 +252,15 @@ void WatchForHungSteps()
     }).detach();
 }
 
+// Whether the program ended its loop since the walk last looked (it asks the framework to).
+bool g_programEnded = false;
+
+void WatchForTheProgramsEnd()
+{
+    g_programEnded = false;
+    FrameworkServices::GetHooks().postQuit = [](int) { g_programEnded = true; };
+}
+
 void InstallCrashNote()
 {
     for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
@@ -312,6 +339,14 @@ void Explorer::Walk()
         ExplorerStart ignored;
         ASSERT_TRUE(ReadActionList(options.replay, ignored, replay)) << options.replay;
     }
+    // A targeted start: the walk's first actions are given (a road that leads where random steps
+    // seldom go), recorded like the rest.
+    std::vector<ExplorerAction> starts;
+    for (const std::string& line : options.start) {
+        ExplorerAction action;
+        ASSERT_TRUE(ParseAction(line, action)) << "not an action: " << line;
+        starts.push_back(action);
+    }
     const int steps = options.replay.empty() ? options.steps : static_cast<int>(replay.size());
     std::printf("qbt_explorer: seed %llu, %d steps, language %u, scenario %s\n",
                 static_cast<unsigned long long>(options.seed), steps, options.language, scenarioPath.c_str());
@@ -328,12 +363,23 @@ void Explorer::Walk()
     explorer::LoadTableTexts(QBT_TEST_SOURCE_DIR "/../resources/strings", options.language, memory);
     ErrorLog errors;
     SeenTypes seen;
+    // The step whose own work took longest (told at the end, to find what holds the UI thread).
+    struct {
+        int step = 0;
+        int64_t ms = -1;
+        std::string action;
+    } slowest;
     int diverged = 0;
 
     ASSERT_TRUE(SignInWithTestAccount());
+    WatchForTheProgramsEnd();
     RunPumps(40);
     explorer::NestedLoopHand hand(Window()->GetHWND(), options.seed);
     std::mt19937_64 random(options.seed);
+    explorer::Steering steering;
+    steering.on = !options.plain;
+    if (options.replay.empty())
+        steering.AfterStep({});
     int failuresSeen = g_failures->count;
     for (int step = 0; step <= steps; ++step) {
         std::snprintf(g_crashNote, sizeof g_crashNote,
@@ -343,8 +389,10 @@ void Explorer::Walk()
                       (options.replay.empty() ? m_recorder.Path() : options.replay).c_str());
         std::string broken;
         if (step > 0) {
-            ExplorerAction action = options.replay.empty() ? explorer::PickAction(*this, random, words)
-                                                           : replay[static_cast<size_t>(step - 1)];
+            ExplorerAction action = !options.replay.empty() ? replay[static_cast<size_t>(step - 1)]
+                                    : static_cast<size_t>(step) <= starts.size()
+                                        ? starts[static_cast<size_t>(step - 1)]
+                                        : explorer::PickAction(*this, random, words, steering);
             // A replayed tap lands where it was recorded: on the control it names, or the replay
             // no longer walks the screens it was kept for. Following names, the finger goes to
             // the named control where it still shows, and the divergence is told.
@@ -384,19 +432,52 @@ void Explorer::Walk()
                                                               ? explorer::ExpectAfterRestart(*this)
                                                               : explorer::RestartExpectation{};
             auto sliceStart = std::chrono::steady_clock::now();
+            ThreadTimes sliceTimes = ReadThreadTimes();
             const auto frozen = [&] {
                 const auto now = std::chrono::steady_clock::now();
-                if (now - sliceStart > kFrozen && broken.empty())
-                    broken = "the UI thread was busy for " +
-                             std::to_string(
-                                 std::chrono::duration_cast<std::chrono::milliseconds>(now - sliceStart).count()) +
-                             " ms in one step";
+                const ThreadTimes times = ReadThreadTimes();
+                const int64_t wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - sliceStart).count();
+                const int64_t waitedMs = times.waitingMs - sliceTimes.waitingMs;
+                // The step's own time: running, or blocked on what it waits for (a sleep, a file),
+                // not the time the machine kept it from a core.
+                const int64_t busyMs = wallMs - waitedMs;
+                if (busyMs > std::chrono::milliseconds(kFrozen).count() && broken.empty())
+                    broken = "the UI thread was busy for " + std::to_string(busyMs) + " ms in one step (" +
+                             std::to_string(times.onCoreMs - sliceTimes.onCoreMs) + " ms of it on a core; " +
+                             std::to_string(waitedMs) + " ms more waiting for a core, not counted)";
+                else if (wallMs > std::chrono::milliseconds(kFrozen).count())
+                    std::fprintf(stderr,
+                                 "qbt_explorer: a step took %lld ms, %lld ms of it waiting for a core: the "
+                                 "machine's load, not the step's work\n",
+                                 static_cast<long long>(wallMs), static_cast<long long>(waitedMs));
                 sliceStart = now;
+                sliceTimes = times;
                 g_stepStartedMs = RealMs();
                 return broken.empty();
             };
             g_stepStartedMs = RealMs();
+            const auto stepStart = std::chrono::steady_clock::now();
+            const ThreadTimes stepTimes = ReadThreadTimes();
             explorer::ApplyAction(*this, action, frozen);
+            const int64_t stepMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stepStart)
+                    .count() -
+                (ReadThreadTimes().waitingMs - stepTimes.waitingMs);
+            if (stepMs > slowest.ms)
+                slowest = {step, stepMs, FormatAction(action)};
+            // The program ended its loop (a language change ends it to start again in place, the
+            // exit button ends it): the walk starts it again as its own restart does, as main or
+            // the room would, and checks where it lands.
+            if (g_programEnded && broken.empty()) {
+                const explorer::RestartExpectation again = explorer::ExpectAfterRestart(*this);
+                ExplorerAction restart;
+                restart.kind = ExplorerAction::Kind::Restart;
+                explorer::ApplyAction(*this, restart, frozen);
+                QBTUtils::RequestRestartInPlace({});
+                if (broken.empty())
+                    broken = explorer::CheckRestart(*this, again);
+            }
+            WatchForTheProgramsEnd();
             g_stepStartedMs = 0;
             hand.SetMainWindow(Window()->GetHWND());
             (void)frozen();
@@ -404,7 +485,9 @@ void Explorer::Walk()
                 broken = explorer::CheckRestart(*this, expected);
         }
         memory.unregistered = errors.TakeUnregistered();
-        seen.Count(*this);
+        seen.Count(explorer::TypesOnScreen());
+        if (step > 0 && options.replay.empty())
+            steering.AfterStep(m_recorder.Actions().back());
         if (broken.empty())
             broken = explorer::CheckScreen(*this, memory);
         if (broken.empty())
@@ -426,6 +509,8 @@ void Explorer::Walk()
     }
     std::printf("qbt_explorer: seed %llu: %d steps, every invariant kept\n",
                 static_cast<unsigned long long>(options.seed), steps);
+    std::printf("qbt_explorer: the slowest step was %d (%s): %lld ms of its own work\n", slowest.step,
+                slowest.action.c_str(), static_cast<long long>(slowest.ms));
     seen.Print(stdout);
     if (!options.seen.empty())
         seen.Write(options.seen);
@@ -448,7 +533,8 @@ bool ReadNumber(const char* text, uint64_t& value)
 int Usage()
 {
     std::fprintf(stderr, "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
-                         "[--record FILE] [--seen FILE] [--x]\n       qbt_explorer --replay FILE [--follow-names | "
+                         "[--record FILE] [--seen FILE] [--start ACTION]... [--plain] [--x]\n       qbt_explorer "
+                         "--replay FILE [--follow-names | "
                          "--rename-taps] [--record FILE] [--seen FILE] [--x]\n");
     return 2;
 }
@@ -488,6 +574,11 @@ int main(int argc, char** argv)
         } else if (arg == "--record" && hasValue) {
             options.record = argv[i + 1];
             recordNamed = true;
+        } else if (arg == "--start" && hasValue) {
+            options.start.push_back(argv[i + 1]);
+        } else if (arg == "--plain") {
+            options.plain = true;
+            continue;
         } else if (arg == "--x") {
             onX = true;
             continue;

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "bsx/BsxString.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
 #include "ui/framework/DrawMenu.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
+#include "ui/pages/meeting/InCall.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"
 #include "win/WindowGeometry.h"
@@ -85,7 +90,8 @@ POINT ToScreen(DuiLib::CPaintManagerUI* window, POINT client)
 bool TakesTouch(DuiLib::CControlUI* control)
 {
     return dynamic_cast<DuiLib::CButtonUI*>(control) || dynamic_cast<DuiLib::CListContainerElementUI*>(control) ||
-           dynamic_cast<DuiLib::CEditUI*>(control) || dynamic_cast<DuiLib::CSliderUI*>(control);
+           dynamic_cast<DuiLib::CEditUI*>(control) || dynamic_cast<DuiLib::CSliderUI*>(control) ||
+           control->GetInterface(L"ButtonLayout") != nullptr;
 }
 
 std::string ControlName(DuiLib::CControlUI* control)
@@ -138,6 +144,30 @@ bool TapLandsOn(POINT screenPoint, const std::string& name)
                           client.y < r.bottom);
     });
     return found;
+}
+
+ScreenTypes TypesOnScreen()
+{
+    ScreenTypes types;
+    PageController* pages = PageController::GetInstance();
+    int type = pages->GetCurrentPageType();
+    DuiLib::CControlUI* top = pages->GetPage(type);
+    if (type != 0) {
+        // The call page opened over the sharing page is a type of its own under the same tag.
+        if (auto* call = dynamic_cast<InCall*>(top); call && type == PageInCall && call->IsSharingVariant())
+            type = PageInCallSecond;
+        types.pages.push_back(type);
+    }
+    if (DuiLib::CControlUI* dim = pages->GetPage(PageDimScreenBlank); dim && Shown(dim) && dim != top)
+        types.pages.push_back(PageDimScreenBlank);
+    if (const int mostTop = pages->GetMostTopPageType(); mostTop != 0)
+        types.pages.push_back(mostTop);
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+        if (dialogs->IsDialogShown(type))
+            types.dialogs.push_back(type);
+    }
+    return types;
 }
 
 } // namespace explorer

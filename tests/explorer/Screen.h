@@ -32,7 +32,8 @@ void ForEachShown(DuiLib::CControlUI* root, const std::function<void(DuiLib::CCo
 // A point of a window's client area on the screen.
 [[nodiscard]] POINT ToScreen(DuiLib::CPaintManagerUI* window, POINT client);
 
-// Whether a finger can use the control: a button (an option, a tab), a row, a box or a slider.
+// Whether a finger can use the control: a button (an option, a tab), a layout that is a button, a
+// row, a box or a slider.
 [[nodiscard]] bool TakesTouch(DuiLib::CControlUI* control);
 
 // The control's name, or its class when it has none.
@@ -42,6 +43,15 @@ void ForEachShown(DuiLib::CControlUI* root, const std::function<void(DuiLib::CCo
 // it that takes a touch (the control found there or its nearest parent that does), else the
 // control found there; null over no window. `window` (when given) gets the window it lies in.
 [[nodiscard]] DuiLib::CControlUI* TouchTargetAt(POINT screenPoint, DuiLib::CPaintManagerUI** window = nullptr);
+
+// The page and dialog types on the screen: the page on top (by the type it was built for, so the
+// second call's page is told from the first's, which shares its tag), the most-top page, the
+// dimmed screen, and every dialog shown (also one under another, and those in windows of their own).
+struct ScreenTypes {
+    std::vector<int> pages;
+    std::vector<int> dialogs;
+};
+[[nodiscard]] ScreenTypes TypesOnScreen();
 
 // Whether a finger at the point lands on the named control: the one it reaches, a parent of it,
 // or a part of it under the point (a button's caption inside the row that takes the touch).

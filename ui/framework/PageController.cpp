@@ -1,6 +1,7 @@
 #include "ui/framework/PageController.h"
 
 #include <map>
+#include <utility>
 
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
@@ -436,21 +437,23 @@ void PageController::ReshowSharingPage()
 
 void PageController::SetMeetingPageEnabled(bool enabled)
 {
-    switch (GetCurrentPageType()) {
-    case PageInMeeting:
-        SetControlEnabled(FindInPage(PageInMeeting, L"InMeeting_Main_Panel"), enabled);
-        break;
-    case PageInWebinarMeeting:
-        SetControlEnabled(FindInPage(PageInWebinarMeeting, L"InWebinarMeeting_Main_Panel"), enabled);
-        break;
-    case PageVexaZeradPanel: {
+    if (GetCurrentPageType() == PageVexaZeradPanel) {
         const PageRegistration* registration = FindRegistration(PageVexaZeradPanel);
         if (registration && registration->setContentEnabled)
             registration->setContentEnabled(GetPage(PageVexaZeradPanel), enabled);
-        break;
+        return;
     }
-    default:
-        break;
+    // The meeting's panel follows the panes opened and closed over it also while a call page lies
+    // on top of the meeting (the call page disables the whole meeting page meanwhile): a pane that
+    // closed under the call gives the panel back all the same, or the meeting would come back with
+    // nothing a finger can use.
+    const int current = GetCurrentPageType();
+    const bool callOnTop = current == PageSipInCall || current == PageInCall || current == PageInCallSecond;
+    for (const auto& [type, panel] : {std::pair{PageInMeeting, L"InMeeting_Main_Panel"},
+                                      std::pair{PageInWebinarMeeting, L"InWebinarMeeting_Main_Panel"}}) {
+        DuiLib::CControlUI* page = GetPage(type);
+        if (page && page->IsVisible() && (current == type || callOnTop))
+            SetControlEnabled(FindInPage(type, panel), enabled);
     }
 }
 

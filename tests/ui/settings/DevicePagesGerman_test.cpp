@@ -13,6 +13,7 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
+#include "support/TextFit.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/settings/AudioEchoTestPage.h"
 #include "ui/pages/settings/ScreenSequenceCalibrationPage.h"
@@ -128,6 +129,26 @@ TEST_F(DevicePagesGermanTest, DarkPagesAndTheirStates)
     EXPECT_FALSE(mic->FindSubControl(L"SettingsMicrophone_MicList_VLayout")->IsVisible());
     Picture("microphone_empty_de");
     EXPECT_TRUE(mic->GetRows().empty());
+}
+
+TEST_F(DevicePagesGermanTest, TheMutedMicrophonesLineFitsTheSettingsDialog)
+{
+    // The settings dialog (the panel's and the meeting's) is narrower than the home's column.
+    constexpr int kSettingsDialogWidth = 1040;
+    SetLocked(false);
+    Store()->SetBoolValue(true, QBTKeyConstants::Key_CurSelectedMicMuted);
+    auto* mic = Host(new SettingsMicrophonePage(PaintManager(), Callback()));
+    mic->SetHostWidth(kSettingsDialogWidth);
+    ShowHosted(mic);
+    Post(kNotifyMicrophoneMuted);
+    ExpectText(mic, L"SettingsMicrophone_Unmute_Label", 2591);
+    Shown(mic, L"SettingsMicrophone_Unmute_Label");
+    Picture("microphone_muted_dialog_de");
+    for (const qbt_test::TextOverflow& overflow : qbt_test::FindTextOverflowsEverywhere(true)) {
+        EXPECT_NE(overflow.control, L"SettingsMicrophone_Unmute_Label")
+            << "\"" << Bsx::WideToUtf8(overflow.text) << "\" needs " << overflow.needed << " px of "
+            << overflow.available;
+    }
 }
 
 TEST_F(DevicePagesGermanTest, LightPagesInAMeeting)
