@@ -1,15 +1,19 @@
 #include "explorer/XScreenCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "browser/BrcPageWindow.h"
 #include "explorer/ExplorerApp.h"
 #include "support/WholeRepaint.h"
 #include "support/XvfbServer.h"
 #include "ui/framework/MainWindow.h"
 #include "win/TopLevelWindow.h"
+#include "win/Window.h"
+#include "win/WindowGeometry.h"
 
 // SDL's headers by their full path: the test programs do not get SDL's include folder.
 #include <SDL2/SDL.h>
@@ -34,6 +38,26 @@ std::unique_ptr<XScreen>& Screen()
 {
     static std::unique_ptr<XScreen> screen;
     return screen;
+}
+
+// The web view is another program's X window over the page window: the screen shows the page
+// there, a whole-window paint the page window's white. That area is left out of the comparison.
+void LeaveOutTheWebPage(std::vector<uint32_t>& shown, const std::vector<uint32_t>& whole, const RECT& window)
+{
+    HWND page = win::FindWindow(BrcPageWindow::kClassName);
+    auto* target = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(page));
+    RECT area{};
+    if (target == nullptr || !target->IsVisible() || !win::GetWindowRect(page, &area))
+        return;
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    if (whole.size() != shown.size() || shown.size() != static_cast<size_t>(width) * height)
+        return;
+    for (int y = std::max(area.top, window.top); y < std::min(area.bottom, window.bottom); ++y)
+        for (int x = std::max(area.left, window.left); x < std::min(area.right, window.right); ++x) {
+            const size_t at = static_cast<size_t>(y - window.top) * width + (x - window.left);
+            shown[at] = whole[at];
+        }
 }
 
 } // namespace
@@ -84,7 +108,9 @@ std::string CheckXScreen(ExplorerApp& app, int step)
     const win::TopLevelWindow& target = *window->GetTopLevelWindow();
     if (!target.IsVisible())
         return {};
-    const std::vector<uint32_t> shown = screen->session->Pixels(window->GetWindowRect());
+    std::vector<uint32_t> shown = screen->session->Pixels(window->GetWindowRect());
+    LeaveOutTheWebPage(shown, qbt_test::WholeWindowPicture(*window->GetPaintManager(), target),
+                       window->GetWindowRect());
     const std::string stem = std::string(QBT_TEST_BINARY_DIR) + "/explorer_x_" +
                              std::to_string(ExplorerApp::Options().seed) + "_step" + std::to_string(step);
     const std::string difference =
