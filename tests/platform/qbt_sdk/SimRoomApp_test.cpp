@@ -44,7 +44,10 @@ int ConnectToRoom(uint32_t pid)
     }
     // A controller opens its link with a keep-alive.
     const std::string hello = tnx_ipc::EncodeFrame(kKeepAliveId, std::string());
-    if (::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) {
+    // A room that refuses the peer may close before the keep-alive is sent: the link is still
+    // returned, and its reader sees the close.
+    if (::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size()) && errno != EPIPE &&
+        errno != ECONNRESET) {
         ::close(fd);
         return -1;
     }
