@@ -459,16 +459,19 @@ ServiceResult SimRoomService::OnGetDisplayVersion(const ServiceCall&)
 ServiceResult SimRoomService::OnGetWebServer(const ServiceCall&)
 {
     ServiceResult result;
-    if (m_scenario.webServer == "loopback") {
-        if (!m_webServer) {
-            m_webServer = std::make_unique<SimWebServer>();
-            (void)m_webServer->Start();
-        }
-        result.text = Utf8ToWide(m_webServer->Address());
-        return result;
-    }
-    result.text = Utf8ToWide(m_scenario.webServer);
+    result.text = Utf8ToWide(WebServerAddress());
     return result;
+}
+
+std::string SimRoomService::WebServerAddress()
+{
+    if (m_scenario.webServer != "loopback")
+        return m_scenario.webServer;
+    if (!m_webServer) {
+        m_webServer = std::make_unique<SimWebServer>();
+        (void)m_webServer->Start();
+    }
+    return m_webServer->Address();
 }
 
 ServiceResult SimRoomService::OnIsDomainLoginMode(const ServiceCall&)

@@ -317,7 +317,10 @@ private:
     void EndPresenters();
     void QueueDuePresenters();
     std::vector<std::pair<int64_t, ShareStep>> m_presenterSteps; // (due ms, step)
-    void ApplySharingMeetingInfo(MeetingInfo& info) const;
+    void ApplySharingMeetingInfo(MeetingInfo& info);
+    // The web server the room reports (its own loopback server, started at the first ask, or the
+    // scenario's address): join links, the privacy page and the invitation e-mail all name it.
+    std::string WebServerAddress();
     // The room's whole capability block: every part of the scenario that sets a flag. Each block
     // the room sends replaces the last, so every sender sends all of it.
     [[nodiscard]] MeetingCapabilityBlock CapabilityBlock() const;

@@ -19,15 +19,16 @@ namespace {
 
 constexpr int32_t kMeetingSharingContent = 2;
 
-// The scenario's invitation texts name the meeting by this mark, so every meeting the room runs
-// mails its own number.
+// The scenario's invitation texts name the meeting by the first mark, so every meeting the room
+// runs mails its own
+// number, and the room's web server (the one its join links name) by the second.
 constexpr std::string_view kInvitationMeetingNumberMark = "{meetingNumber}";
+constexpr std::string_view kInvitationWebServerMark = "{webServer}";
 
-std::string SimRoomSharingNameTheMeeting(std::string text, const std::string& meetingNumber)
+std::string SimRoomSharingFillMark(std::string text, std::string_view mark, const std::string& value)
 {
-    for (std::size_t at = text.find(kInvitationMeetingNumberMark); at != std::string::npos;
-         at = text.find(kInvitationMeetingNumberMark, at + meetingNumber.size()))
-        text.replace(at, kInvitationMeetingNumberMark.size(), meetingNumber);
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
     return text;
 }
 
@@ -168,7 +169,7 @@ void ReadSharingScenario(const Json::Value& root, SimSharingScenario& out, std::
     SimRoomSharingReadSources(sharing, out, warnings);
 }
 
-void SimRoomService::ApplySharingMeetingInfo(MeetingInfo& info) const
+void SimRoomService::ApplySharingMeetingInfo(MeetingInfo& info)
 {
     const SimSharingScenario& sharing = m_scenario.sharing;
     info.meetingCallInNumbers = sharing.callInNumbers;
@@ -179,10 +180,16 @@ void SimRoomService::ApplySharingMeetingInfo(MeetingInfo& info) const
         info.list0.push_back(title);
         info.list1.push_back(value);
     }
+    const auto fill = [&](const std::string& text) {
+        std::string filled = SimRoomSharingFillMark(text, kInvitationMeetingNumberMark, info.meetingNumber);
+        if (filled.find(kInvitationWebServerMark) != std::string::npos)
+            filled = SimRoomSharingFillMark(filled, kInvitationWebServerMark, WebServerAddress());
+        return filled;
+    };
     if (!sharing.invitationSubject.empty())
-        info.text4 = SimRoomSharingNameTheMeeting(sharing.invitationSubject, info.meetingNumber);
+        info.text4 = fill(sharing.invitationSubject);
     if (!sharing.invitationText.empty())
-        info.text5 = SimRoomSharingNameTheMeeting(sharing.invitationText, info.meetingNumber);
+        info.text5 = fill(sharing.invitationText);
     if (sharing.roomSystemInvites)
         info.meetingFlags[2] = 1;
 }

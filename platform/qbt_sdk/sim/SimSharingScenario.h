@@ -47,7 +47,8 @@ struct SimSharingScenario {
     // Telephony-provider items (title, value) of every meeting the room runs.
     std::vector<std::pair<std::string, std::string>> telephonyItems;
     // The e-mail invitation's subject and text the service gives every meeting the room runs;
-    // "{meetingNumber}" in either stands for the running meeting's number.
+    // "{meetingNumber}" in either stands for the running meeting's number, "{webServer}" for the
+    // web server the room reports (the address its join links begin with).
     std::string invitationSubject;
     std::string invitationText;
     // Room systems may be invited into the meetings the room runs.

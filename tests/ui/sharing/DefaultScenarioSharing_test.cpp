@@ -226,7 +226,10 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
     EXPECT_EQ(TextOf(L"InviteByEmail_Subject_Edit"), L"Please join the Boardroom meeting")
         << "the meeting's own invitation";
     const std::wstring content = TextOf(L"InviteByEmail_Content_Edit");
-    EXPECT_NE(content.find(L"https://rooms.example.invalid/join/87770003333"), std::wstring::npos) << "its text too";
+    // The e-mail's join link is the one the meeting information shows, the room's web server.
+    const std::wstring join(QBTController::GetInstance()->GetJoinUrl());
+    ASSERT_FALSE(join.empty());
+    EXPECT_NE(content.find(join + L"/87770003333"), std::wstring::npos) << "its text too: " << content;
     EXPECT_NE(content.find(L"+1 646 558 8656"), std::wstring::npos) << "to its last line";
     ASSERT_TRUE(Tap(L"InviteByEmail_Send_Button"));
     RunPumps(5);
@@ -299,7 +302,9 @@ TEST_F(DefaultScenarioSharingTest, TheInvitationNamesTheRunningMeeting)
     ASSERT_TRUE(Tap(L"InvitePage_Email_Option"));
     Settle();
     const std::wstring content = TextOf(L"InviteByEmail_Content_Edit");
-    EXPECT_NE(content.find(L"https://rooms.example.invalid/join/8000000001"), std::wstring::npos) << content;
+    EXPECT_NE(content.find(std::wstring(QBTController::GetInstance()->GetJoinUrl()) + L"/8000000001"),
+              std::wstring::npos)
+        << content;
     EXPECT_NE(content.find(L"Meeting ID: 8000000001"), std::wstring::npos) << content;
     EXPECT_EQ(content.find(L"87770003333"), std::wstring::npos) << content;
 }
