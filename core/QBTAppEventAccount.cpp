@@ -4,6 +4,7 @@
 
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
+#include "core/QBTNotificationIds.h"
 
 #include "clock/Clock.h"
 #include "common/Util/KWNotificationCenter.h"
@@ -69,7 +70,7 @@ bool QBTAppEvent::IsReservedStoreKey(const std::wstring& name)
 void QBTAppEvent::onSendEmailResult(uint32_t result)
 {
     QBT_SINK_LOG << ", onSendEmailResult, result = " << result << " ";
-    Post(57, int(result));
+    Post(QBTNotificationId::SendEmailResult, int(result));
 }
 
 void QBTAppEvent::onSendFeedbackResult(int32_t result)
@@ -91,7 +92,7 @@ void QBTAppEvent::onSetCloudRecordingNotificationEmailResult(int32_t result)
     if (InPanelMode())
         return;
     Store()->SetIntValue(result, QBTKeyConstants::Key_SetCloudRecordingNotificationEmailResult);
-    Post(22);
+    Post(QBTNotificationId::RecordingEmailResult);
 }
 
 void QBTAppEvent::onWebinarRoleChangedNotification(int32_t roleState)
@@ -124,7 +125,7 @@ void QBTAppEvent::myGetReleaseNote(const LoginInfo* info)
         Store()->SetLoginInfo(refreshed);
     }
     CalendarSettings::GetInstance()->RefreshFromWebSettings();
-    Post(8);
+    Post(QBTNotificationId::ReleaseNote);
 }
 
 void QBTAppEvent::onDownloadFileResult(const std::wstring& localPath, int32_t result)
@@ -232,16 +233,16 @@ void QBTAppEvent::onAudioEchoTestResultNotification(const AudioEchoTestResult& r
         Store()->audioEchoTestTimeMs = qbt::Clock::NowMs();
     PageController* pages = PageController::GetInstance();
     if (pages->IsCurrentPage(PageAudioEchoTest)) {
-        Post(101);
+        Post(QBTNotificationId::AudioEchoTestResult);
         return;
     }
     if (state != 0) {
         pages->ShowPage(PageAudioEchoTest, false, {});
-        Post(101);
+        Post(QBTNotificationId::AudioEchoTestResult);
         return;
     }
     if (result.value4 > 0 && !result.text.empty())
-        Post(101);
+        Post(QBTNotificationId::AudioEchoTestResult);
 }
 
 void QBTAppEvent::onAudioTroubleShootingSupportNotification(const AudioTroubleShootingInfo* info)
@@ -249,7 +250,7 @@ void QBTAppEvent::onAudioTroubleShootingSupportNotification(const AudioTroubleSh
     Store()->SetBoolValue(true, QBTKeyConstants::Key_AudioTroubleShootingSupported);
     if (info)
         Store()->audioTroubleShooting = *info;
-    Post(104);
+    Post(QBTNotificationId::AudioTroubleshooting);
 }
 
 void QBTAppEvent::onVerifyConnectionFinished(int32_t result)
@@ -284,7 +285,7 @@ void QBTAppEvent::onDisplayTopBannerNotification(bool on)
     if (InPanelMode())
         return;
     Store()->SetBoolValue(on, QBTKeyConstants::Key_DisplayTopBanner);
-    Post(130);
+    Post(QBTNotificationId::TopBannerOption);
 }
 
 void QBTAppEvent::onPasscodeVerifyResultNotification(int32_t result)

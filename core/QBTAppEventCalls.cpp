@@ -3,6 +3,7 @@
 // and the participants and the host's requests.
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
+#include "core/QBTNotificationIds.h"
 
 #include "bsx/BsxTime.h"
 #include "common/Util/KWNotificationCenter.h"
@@ -82,7 +83,7 @@ enum WebField : size_t {
     kFieldStateTimerPeriod = 33,
 };
 
-// Kinds of notification 11 for the phone page.
+// Kinds of notification PhoneWebSetting for the phone page.
 constexpr int kPhoneSettingHistory = 14;
 constexpr int kPhoneSettingCountry = 17;
 constexpr int kPhoneSettingEntries = 18;
@@ -198,7 +199,7 @@ void QBTAppEvent::onUpdateMeetingListNotification(const std::vector<MeetingItem>
     QBT_SINK_LOG << ", onUpdateMeetingListNotification(), count = " << meetings.size() << " ";
     Store()->SetMeetingList(meetings);
     MeetingAlertMgr::GetInstance()->UpdateMeetingList(meetings);
-    Post(19);
+    Post(QBTNotificationId::MeetingListUpdated);
 }
 
 void QBTAppEvent::onIncomingCallNotification(const RoomInvitationInfo& received)
@@ -216,7 +217,7 @@ void QBTAppEvent::onCameraControlRequestNotification(const FarEndCameraRequest& 
         return;
     Store()->SetFarEndCameraRequest(request);
     RemoteCameraControlManager::GetInstance()->OnCameraControlRequest(request);
-    Post(83);
+    Post(QBTNotificationId::FarEndCameraRequest);
 }
 
 void QBTAppEvent::onRoomSystemCallingStatus(int32_t status)
@@ -252,7 +253,7 @@ void QBTAppEvent::onRoomSystemCallingStatus(int32_t status)
     }
     if (text != 0)
         Store()->SetStringValue(K::Key_InvitedH323RoomSystemStatus, LoadStringFromRes(text));
-    Post(114, status);
+    Post(QBTNotificationId::RoomSystemCallingStatus, status);
 }
 
 void QBTAppEvent::onRoomSystemCallingUserInfo(int32_t userId, std::wstring userName)
@@ -266,7 +267,7 @@ void QBTAppEvent::onRoomSystemCallingUserInfo(int32_t userId, std::wstring userN
     store->SetIntValue(userId, K::Key_InvitedH323RoomSystemDtmfUserId);
     store->SetStringValue(K::Key_InvitedH323RoomSystemDtmfUserName, userName);
     store->RemoveStringValue(K::Key_InvitedH323RoomSystemStatus);
-    Post(116, userId);
+    Post(QBTNotificationId::RoomSystemCallingUser, userId);
 }
 
 void QBTAppEvent::onClearContactResultNotification(int32_t selector)
@@ -324,7 +325,7 @@ void QBTAppEvent::onSIPCallStatusNotification(const SipCallInfo& received, int32
         store->SetBoolValue(true, K::Key_IsInSipPhoneCalling);
     ReceiveRoomAndSIPMgr::GetInstance()->OnCallStatusChanged(call, status);
     SipPhoneMgr::GetInstance()->lastSipCallStatus = status;
-    Post(107);
+    Post(QBTNotificationId::SipCallStatus);
 }
 
 void QBTAppEvent::mySIPCallTerminatedNotification(const SipCallInfo& received, int32_t reason)
@@ -342,7 +343,7 @@ void QBTAppEvent::mySIPCallTerminatedNotification(const SipCallInfo& received, i
     store->RemoveBoolValue(K::Key_IsInSipPhoneCalling);
     store->RemoveBoolValue(K::Key_IsInSipPhoneCallPage);
     ReceiveRoomAndSIPMgr::GetInstance()->mySIPCallTerminatedNotification(call);
-    Post(108);
+    Post(QBTNotificationId::SipCallTerminated);
 }
 
 void QBTAppEvent::onSipCallAudioStatusNotification(bool muted)
@@ -351,7 +352,7 @@ void QBTAppEvent::onSipCallAudioStatusNotification(bool muted)
         return;
     SipPhoneMgr::GetInstance()->muted = muted;
     Store()->sipMicrophoneMuted = muted;
-    Post(106);
+    Post(QBTNotificationId::SipCallAudioStatus);
 }
 
 void QBTAppEvent::onCallOutNumberNotification(const CallOutNumberInfo& numbers)
@@ -364,7 +365,7 @@ void QBTAppEvent::onCallOutNumberNotification(const CallOutNumberInfo& numbers)
     } else {
         Store()->RemoveStringValue(K::Key_CalloutPhoneNumber);
     }
-    Post(109);
+    Post(QBTNotificationId::CallOutNumber);
 }
 
 // ----- Phone call-out status and the long requests' results ------------------------------------
@@ -385,7 +386,7 @@ void QBTAppEvent::PSTNCallOutNotification(int32_t status)
     } else if (qbt_calls::IsCallOutFailure(status)) {
         ApplyCallOutStatus(false);
     }
-    Post(105, status);
+    Post(QBTNotificationId::PstnCallOutStatus, status);
 }
 
 void QBTAppEvent::ApplyCallOutStatus(bool connected)
@@ -487,7 +488,7 @@ void QBTAppEvent::myStartMeetingResult(bool result)
         if (carriedCallOut)
             qbt_calls::ShowTip(kStringCallOutFailed, kCallOutFailureTipSeconds);
     }
-    Post(25, result ? 1 : 0);
+    Post(QBTNotificationId::StartMeetingResult, result ? 1 : 0);
 }
 
 void QBTAppEvent::onJoinMeetingResult(bool result)
@@ -506,7 +507,7 @@ void QBTAppEvent::myStartLocalPresentation(bool result)
     QBT_SINK_LOG << ", myStartLocalPresentation(), result = " << (result ? 1 : 0) << " ";
     if (InPanelMode())
         return;
-    Post(24, result ? 1 : 0);
+    Post(QBTNotificationId::StartLocalPresentationResult, result ? 1 : 0);
 }
 
 void QBTAppEvent::onMirrorOwnVideoResult(bool result)
@@ -516,13 +517,13 @@ void QBTAppEvent::onMirrorOwnVideoResult(bool result)
         return;
     if (result)
         Store()->ownVideoMirrored = !Store()->ownVideoMirrored;
-    Post(20);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
 }
 
 void QBTAppEvent::onSendVexaZeradProblemReportResult(bool result)
 {
     QBT_SINK_LOG << ", onSendVexaZeradProblemReportResult(), result=" << (result ? 1 : 0) << " ";
-    Post(66, result ? 1 : 0);
+    Post(QBTNotificationId::ProblemReportResult, result ? 1 : 0);
 }
 
 void QBTAppEvent::onInviteRoomSystemManuallyResult(bool result)
@@ -530,7 +531,7 @@ void QBTAppEvent::onInviteRoomSystemManuallyResult(bool result)
     QBT_SINK_LOG << ", onInviteRoomSystemManuallyResult result = " << (result ? 1 : 0) << " ";
     if (InPanelMode())
         return;
-    Post(115, result ? 1 : 0);
+    Post(QBTNotificationId::InviteRoomSystemResult, result ? 1 : 0);
 }
 
 void QBTAppEvent::onUpdateScreenCountNotification(int32_t screenCount, int32_t cecScreenCount)
@@ -539,14 +540,14 @@ void QBTAppEvent::onUpdateScreenCountNotification(int32_t screenCount, int32_t c
         return;
     Store()->SetIntValue(screenCount, K::Key_QuantityOfScreens);
     Store()->SetIntValue(cecScreenCount, K::Key_QuantityOfCecAdapterAttachedScreens);
-    Post(31);
+    Post(QBTNotificationId::ScreenCount);
 }
 
 void QBTAppEvent::onUpdateProxyNotification(const std::wstring& proxyHost, int32_t proxyPort, int32_t value)
 {
     Store()->SetStringValue(K::Key_ProxyHost, proxyHost);
     Store()->SetIntValue(proxyPort, K::Key_ProxyPort);
-    Post(70);
+    Post(QBTNotificationId::ProxyAuthNeeded);
 }
 
 // ----- Web settings and the SIP service --------------------------------------------------------
@@ -578,7 +579,7 @@ void QBTAppEvent::onUpdatedWebSettingsNotification(const WebSettingsSwitches* sw
         QBT_LOG(1) << "[WinQBT]"
                    << "class QBTAppEvent: onUpdatedWebSettingsNotification() bNeedUpdateFeatureSetting update";
     }
-    Post(10);
+    Post(QBTNotificationId::WebSettingsUpdated);
 }
 
 void QBTAppEvent::ApplyWebSettingsRecord(const WebSettingsInfo& w, bool& refreshCalendar)
@@ -601,11 +602,11 @@ void QBTAppEvent::ApplyWebSettingsRecord(const WebSettingsInfo& w, bool& refresh
         // A new default country: the country choices of the pages start again from it.
         store->RemoveCountrySelections();
         login.defaultCountryId = w.defaultCountryId;
-        Post(11, kPhoneSettingCountry, 1);
+        Post(QBTNotificationId::PhoneWebSetting, kPhoneSettingCountry, 1);
     }
     if (has(kFieldPhoneEntryList)) {
         Store()->UpdateCallInNumbers(w.phoneEntryList);
-        Post(11, kPhoneSettingEntries, 1);
+        Post(QBTNotificationId::PhoneWebSetting, kPhoneSettingEntries, 1);
     }
     if (has(kFieldRoomKey))
         store->SetRoomKey(w.roomKey);
@@ -688,7 +689,7 @@ void QBTAppEvent::ApplyWebSettingsSwitches(const WebSettingsSwitches& s, bool& r
         login.disableCallHistory = disable;
         if (disable)
             ClearAllHistories();
-        Post(11, kPhoneSettingHistory, disable ? 1 : 0);
+        Post(QBTNotificationId::PhoneWebSetting, kPhoneSettingHistory, disable ? 1 : 0);
     }
     // A panel-only room keeps no call history, whatever this push marks.
     if (on(kSwitchPanelOnly)) {
@@ -749,7 +750,7 @@ void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
     }
     Store()->SetSipServiceInfo(*service);
     CalendarSettings::GetInstance()->RefreshFromWebSettings();
-    Post(9, type);
+    Post(QBTNotificationId::SipServiceUpdated, type);
 }
 
 // ----- Participants and the host's requests ----------------------------------------------------
@@ -786,7 +787,7 @@ void QBTAppEvent::onUpdateInitMeetingParticipants(const std::vector<ParticipantR
         UpdateCallOutStatus();
         QBTController::GetInstance()->NavigateToInCall();
     }
-    Post(59, offset, total);
+    Post(QBTNotificationId::InitialParticipants, offset, total);
 }
 
 void QBTAppEvent::onParticipantEventNotification(const std::vector<ParticipantEvent>& events)
@@ -815,7 +816,7 @@ void QBTAppEvent::onParticipantEventNotification(const std::vector<ParticipantEv
         }
     }
     UpdateCallOutStatus();
-    Post(60);
+    Post(QBTNotificationId::ParticipantsChanged);
 }
 
 void QBTAppEvent::myVideoRequestUnmuteByhostNotification(int32_t userId)
@@ -829,7 +830,7 @@ void QBTAppEvent::myVideoRequestUnmuteByhostNotification(int32_t userId)
     else
         QBT_LOG(1) << "[WinQBT]"
                    << "Class: QBTAppEvent, myVideoRequestUnmuteByhostNotification() not host or Cohost";
-    Post(87, userId);
+    Post(QBTNotificationId::HostAsksStartVideo, userId);
 }
 
 void QBTAppEvent::onAudioRequestUnmuteByhostNotification(int32_t type, bool isShow)
@@ -839,7 +840,7 @@ void QBTAppEvent::onAudioRequestUnmuteByhostNotification(int32_t type, bool isSh
                << " type = " << type << " is_show = " << (isShow ? 1 : 0);
     if (InPanelMode())
         return;
-    Post(88, type, isShow ? 1 : 0);
+    Post(QBTNotificationId::HostAsksUnmute, type, isShow ? 1 : 0);
 }
 
 void QBTAppEvent::onMuteOnEntryNotification(bool muted)
@@ -847,7 +848,7 @@ void QBTAppEvent::onMuteOnEntryNotification(bool muted)
     if (InPanelMode())
         return;
     Store()->SetBoolValue(muted, K::Key_isOnEntryMuted);
-    Post(62);
+    Post(QBTNotificationId::MuteOnEntry);
 }
 
 void QBTAppEvent::onCloudRecordingEmailNotification(int32_t result)
@@ -855,7 +856,7 @@ void QBTAppEvent::onCloudRecordingEmailNotification(int32_t result)
     if (InPanelMode())
         return;
     Store()->SetIntValue(result, K::Key_SetCloudRecordingNotificationEmailResult);
-    Post(36);
+    Post(QBTNotificationId::RecordingEmailChanged);
 }
 
 void QBTAppEvent::onCanRaiseHandNotification(bool canRaiseHand)
@@ -863,7 +864,7 @@ void QBTAppEvent::onCanRaiseHandNotification(bool canRaiseHand)
     if (InPanelMode())
         return;
     Store()->SetBoolValue(canRaiseHand, K::Key_CanRaiseHand);
-    Post(92);
+    Post(QBTNotificationId::CanRaiseHand);
 }
 
 void QBTAppEvent::onInSilentModeNotification(bool isInSilentMode)
@@ -890,7 +891,7 @@ void QBTAppEvent::onParticipantsOptionNotification(bool on)
     if (InPanelMode())
         return;
     QBTParticipantsUtil::GetInstance()->participantsOption = on;
-    Post(54);
+    Post(QBTNotificationId::ParticipantMenuOptions);
 }
 
 void QBTAppEvent::onParticipantsStateNotification(bool on)
@@ -898,7 +899,7 @@ void QBTAppEvent::onParticipantsStateNotification(bool on)
     if (InPanelMode())
         return;
     QBTParticipantsUtil::GetInstance()->showAudioParticipantsState = on ? 1 : 0;
-    Post(63);
+    Post(QBTNotificationId::ParticipantStates);
 }
 
 void QBTAppEvent::onParticipantCountChangedNotification(int32_t count)
@@ -914,7 +915,7 @@ void QBTAppEvent::onParticipantsSecondStateNotification(bool on)
     if (InPanelMode())
         return;
     QBTParticipantsUtil::GetInstance()->showAudioParticipantsValue = on ? 1 : 0;
-    Post(64);
+    Post(QBTNotificationId::ParticipantMenuStates);
 }
 
 void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
@@ -923,7 +924,7 @@ void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
         return;
     const Bsx::CStringT text = LoadStringFromRes(promptCode == 2 ? kStringClaimHostWrongKey : kStringClaimHost);
     // Shown as the current dialog, without remembering the one before; the factory posts the
-    // dialog-shown notification (89) that closes open menus.
+    // dialog-shown notification (DialogShown) that closes open menus.
     if (DialogFactory* dialogs = qbt_calls::Dialogs())
         dialogs->ShowDialog(DialogClaimHost, false, false, true, text);
 }

@@ -4,6 +4,7 @@
 // another service's booking.
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
+#include "core/QBTNotificationIds.h"
 
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -42,7 +43,7 @@ void QBTAppEvent::onUpdateLayoutOptionsNotification(const LayoutOptionsInfo& opt
     if (InPanelMode())
         return;
     Store()->SetLayoutStatus(options);
-    Post(29);
+    Post(QBTNotificationId::LayoutStatus);
 }
 
 void QBTAppEvent::onUltrasoundNotification(const UltrasonicInfo& info)
@@ -50,7 +51,7 @@ void QBTAppEvent::onUltrasoundNotification(const UltrasonicInfo& info)
     if (InPanelMode())
         return;
     // Only the action code travels: the player must not rely on the rest of the record.
-    Post(94, info.actionCode);
+    Post(QBTNotificationId::UltrasoundState, info.actionCode);
 }
 
 void QBTAppEvent::onMicrophoneMutedNotification(bool muted)
@@ -58,7 +59,7 @@ void QBTAppEvent::onMicrophoneMutedNotification(bool muted)
     if (InPanelMode())
         return;
     Store()->SetBoolValue(muted, K::Key_CurSelectedMicMuted);
-    Post(99, muted ? 1 : 0);
+    Post(QBTNotificationId::MicrophoneMuted, muted ? 1 : 0);
 }
 
 void QBTAppEvent::onSipCallAutoAnswerNotification(int32_t value, const SipCallInfo& received)
@@ -81,7 +82,7 @@ void QBTAppEvent::onCameraControlStateNotification(bool state)
 {
     if (InPanelMode())
         return;
-    Post(79, state ? 1 : 0);
+    Post(QBTNotificationId::CameraControlMode, state ? 1 : 0);
 }
 
 void QBTAppEvent::onCameraPresetsNotification(const CameraPresetMap& presets, int32_t presetsSupported)
@@ -91,21 +92,21 @@ void QBTAppEvent::onCameraPresetsNotification(const CameraPresetMap& presets, in
     // The whole map is replaced: presets the event leaves out disappear.
     Store()->SetCameraPresets(presets);
     Store()->SetIntValue(presetsSupported, K::Key_NumberOfPresetsSupported);
-    Post(78);
+    Post(QBTNotificationId::CameraPresets);
 }
 
 void QBTAppEvent::onCameraControlOptionNotification(bool option)
 {
     if (InPanelMode())
         return;
-    Post(77, option ? 1 : 0);
+    Post(QBTNotificationId::CameraControlState, option ? 1 : 0);
 }
 
 void QBTAppEvent::onContentCameraStateNotification(bool state)
 {
     if (InPanelMode())
         return;
-    Post(96, state ? 1 : 0);
+    Post(QBTNotificationId::ShareOptionFlag, state ? 1 : 0);
 }
 
 void QBTAppEvent::onContentCameraInfoNotification(const ContentCameraInfo& received)
@@ -114,7 +115,7 @@ void QBTAppEvent::onContentCameraInfoNotification(const ContentCameraInfo& recei
     if (InPanelMode())
         return;
     Store()->contentCamera = info;
-    Post(95);
+    Post(QBTNotificationId::ShareOptions);
 }
 
 void QBTAppEvent::onShareSourceListNotification(const std::vector<int32_t>& sources)
@@ -122,7 +123,7 @@ void QBTAppEvent::onShareSourceListNotification(const std::vector<int32_t>& sour
     if (InPanelMode())
         return;
     Store()->shareSourceList = sources;
-    Post(46);
+    Post(QBTNotificationId::ViewDisplayData);
 }
 
 void QBTAppEvent::onShareSourceStateNotification(const uint8_t* state)
@@ -130,7 +131,7 @@ void QBTAppEvent::onShareSourceStateNotification(const uint8_t* state)
     if (InPanelMode())
         return;
     Store()->shareSourceState = state && *state != 0;
-    Post(44);
+    Post(QBTNotificationId::SharingData);
 }
 
 void QBTAppEvent::onCameraIntelligentZoomNotification(bool first, bool second)
@@ -140,7 +141,7 @@ void QBTAppEvent::onCameraIntelligentZoomNotification(bool first, bool second)
         return;
     Store()->intelligentZoomFirst = first;
     Store()->intelligentZoomSecond = second;
-    Post(76);
+    Post(QBTNotificationId::CameraIntelligentZoom);
 }
 
 // ----- Chat, captions and speaker volume -------------------------------------------------------
@@ -150,7 +151,7 @@ void QBTAppEvent::onClosedCaptionNotification(int32_t captionSwitch, int32_t fon
     if (InPanelMode())
         return;
     Store()->closedCaption = ClosedCaptionState{captionSwitch, fontSize};
-    Post(40);
+    Post(QBTNotificationId::ClosedCaption);
 }
 
 void QBTAppEvent::onReceiveChatMessageNotification(const std::vector<ChatMessageRecord>& messages)
@@ -164,7 +165,7 @@ void QBTAppEvent::onReceiveChatMessageNotification(const std::vector<ChatMessage
     }
     ChatMessageManager::GetInstance()->AddMessages(received);
     if (anyShown)
-        Post(51, int(messages.size()));
+        Post(QBTNotificationId::ChatMessagesReceived, int(messages.size()));
 }
 
 void QBTAppEvent::onChatSettingsNotification(bool first, bool second)
@@ -172,19 +173,19 @@ void QBTAppEvent::onChatSettingsNotification(bool first, bool second)
     ChatMessageManager* chat = ChatMessageManager::GetInstance();
     chat->chatSettingFirst = first;
     chat->chatSettingSecond = second;
-    Post(52, first ? 1 : 0, second ? 1 : 0);
+    Post(QBTNotificationId::ChatState, first ? 1 : 0, second ? 1 : 0);
 }
 
 void QBTAppEvent::onChatMessageCountNotification(int32_t count)
 {
     ChatMessageManager::GetInstance()->messageCount = count;
-    Post(53, count);
+    Post(QBTNotificationId::ChatMeetingState, count);
 }
 
 void QBTAppEvent::onSpeakerVolumeNotification(float volume)
 {
     // A volume off the SDK's 0..255 scale would put the sliders out of range: it is dropped. The
-    // store's range setter posts the one notification 37 for a kept value.
+    // store's range setter posts the one notification SpeakerVolume for a kept value.
     if (!(volume >= 0.0f && volume <= 255.0f)) {
         QBT_SINK_LOG << ", onSpeakerVolumeNotification(), volume out of range dropped = " << volume << " ";
         return;
@@ -321,14 +322,14 @@ void QBTAppEvent::onScheduleCalendarResult(int32_t result)
     // Answered in every mode: the scheduling panel books the room.
     QBT_SINK_LOG << ", onScheduleCalendarResult(), result = " << result << " ";
     Store()->SetIntValue(result, K::Key_ScheduleCalendarResult);
-    Post(127);
+    Post(QBTNotificationId::BookingMade);
 }
 
 void QBTAppEvent::onDeleteCalendarResult(int32_t result)
 {
     QBT_SINK_LOG << ", onDeleteCalendarResult(), result = " << result << " ";
     Store()->SetIntValue(result, K::Key_DeleteCalendarResult);
-    Post(126);
+    Post(QBTNotificationId::BookingDeleted);
 }
 
 void QBTAppEvent::onRemoteControlRefreshCalendar(bool refresh)

@@ -3,6 +3,7 @@
 
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
+#include "core/QBTNotificationIds.h"
 
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
@@ -161,7 +162,7 @@ void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
     }
     if (IQBTAppService* service = controller->GetService())
         service->NotifyLoginFinished();
-    Post(4);
+    Post(QBTNotificationId::WebLoginFinished);
 }
 
 void QBTAppEvent::OnWebLoginFailed(int32_t result)
@@ -177,7 +178,7 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
         if (handOver)
             Store()->SetBoolValue(true, K::Key_LoginFailed_HandOver);
         controller->ShowPage(PageLoginWithEmail, true);
-        Post(4);
+        Post(QBTNotificationId::WebLoginFinished);
         return;
     }
     if (result == kLoginNetworkTimeout) {
@@ -232,7 +233,7 @@ void QBTAppEvent::myReceiveRoomList(const std::vector<RoomListEntry>& received, 
         controller->ShowPage(rooms.empty() ? PageNoVexaZeradFound : PageSelectRoom, true);
         controller->CloseConnectingDialog();
     }
-    Post(5);
+    Post(QBTNotificationId::RoomListReceived);
 }
 
 // ----- Room connection --------------------------------------------------------------------------
@@ -398,7 +399,7 @@ void QBTAppEvent::myQueryWithParingCodeResult(int32_t result, const std::wstring
                    << "Class: QBTAppEvent, myQueryWithParingCodeResult(), query with paring code from web failed ";
         // The query marked the room paired before it knew; a refused code pairs nothing.
         store->RemoveBoolValue(K::Key_IsPairedWithRoom);
-        Post(43, result);
+        Post(QBTNotificationId::PairingCodeResult, result);
         return;
     }
     const Bsx::CStringT newRoom = store->GetStringValue(K::Key_NewCreatedRoomEmail);
@@ -415,7 +416,7 @@ void QBTAppEvent::myQueryWithParingCodeResult(int32_t result, const std::wstring
         store->SetBoolValue(true, K::Key_IsPairedWithRoom);
         controller->StartConnectToRoom();
     }
-    Post(43, 0);
+    Post(QBTNotificationId::PairingCodeResult, 0);
 }
 
 void QBTAppEvent::myReceivedListCalendarResult(int32_t result, const std::vector<CalendarServiceInfo>& services)
@@ -433,7 +434,7 @@ void QBTAppEvent::myReceivedListCalendarResult(int32_t result, const std::vector
         store->RemoveBoolValue(K::Key_NeedNavigateToSelectCalendar);
         return;
     }
-    Post(125, result);
+    Post(QBTNotificationId::CalendarListReceived, result);
 }
 
 void QBTAppEvent::myReceivedListLocationResult(int32_t result, const LocationNode& root)
@@ -463,17 +464,17 @@ void QBTAppEvent::myCreateRoomResult(int32_t result, const std::wstring& roomAdd
         store->SetStringValue(K::Key_RoomLockCode, lockPasscode);
         store->AddCreatedRoomToList(Bsx::WideToUtf8(roomAddress));
     }
-    Post(123, result);
+    Post(QBTNotificationId::CreateRoomResult, result);
 }
 
 void QBTAppEvent::myUpdateRoomNameOrLockCodeResult(int32_t result)
 {
     if (result != 0) {
-        Post(124, result);
+        Post(QBTNotificationId::RoomNameOrPasscodeUpdated, result);
         return;
     }
     if (ReadFlag(K::Key_IsRenameRoom)) {
-        Post(124, 0);
+        Post(QBTNotificationId::RoomNameOrPasscodeUpdated, 0);
         return;
     }
     Controller()->NewRoomAdded();
@@ -494,7 +495,7 @@ void QBTAppEvent::myAssignRoomCalendarResult(int32_t result, const CalendarResou
         return;
     }
     controller->CloseConnectingDialog();
-    Post(50, result);
+    Post(QBTNotificationId::AssignRoomCalendarFailed, result);
     QBT_LOG(3) << "[WinQBT]"
                << "Class: QBTAppEvent, myAssignRoomCalendarResult(), assign room calendar failed ";
 }
@@ -513,5 +514,5 @@ void QBTAppEvent::myAssignRoomLocationResult(int32_t result, const std::wstring&
     }
     QBT_LOG(3) << "[WinQBT]"
                << "Class: QBTAppEvent, myAssignRoomLocationResult(), assign room location failed ";
-    Post(49, result);
+    Post(QBTNotificationId::AssignRoomLocationResult, result);
 }

@@ -4,6 +4,7 @@
 
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
+#include "core/QBTNotificationIds.h"
 
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -117,7 +118,7 @@ void QBTAppEvent::myCallStatus(int32_t status)
     if (status == kStatusInMeeting)
         MeetingAlertMgr::GetInstance()->HideAlertPage();
     ReceiveRoomAndSIPMgr::GetInstance()->RefreshAcceptButtons();
-    Post(17);
+    Post(QBTNotificationId::CallStatus);
 }
 
 void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
@@ -130,7 +131,7 @@ void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
     if (info.meetingType == kTypeSharing && status == kStatusInMeeting)
         SetCallState(QBTCallState::kInMeeting);
     if (InPanelMode()) {
-        Post(128);
+        Post(QBTNotificationId::PanelMeetingState);
         return;
     }
 
@@ -156,7 +157,7 @@ void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
 
     store->CompleteJoinHistory(Bsx::Utf8ToWide(info.meetingNumber), true);
     QBTRecentJoin::GetInstance()->UpdateMeetingTopic(info);
-    Post(18);
+    Post(QBTNotificationId::MeetingInfoUpdated);
 }
 
 void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool flag)
@@ -175,7 +176,7 @@ void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool fla
     Store()->SetIntValue(meetingType, QBTKeyConstants::Key_QBTMeetingType);
     if (meetingType == kTypeSharing || (meetingType == kTypeOrdinary && ui::IsCurrentPage(ui::kPageMeetingAlert)))
         MeetingAlertMgr::GetInstance()->HideAlertPage();
-    Post(27);
+    Post(QBTNotificationId::GoingToBeInMeeting);
 }
 
 bool QBTAppEvent::MeetingTipAllowed(const char* handler, int32_t errorCode, const std::wstring& message) const
@@ -204,7 +205,7 @@ void QBTAppEvent::onMeetingErrorNotification(int32_t errorCode, std::wstring err
     if (!ui::IsCurrentPage(ui::kPageInvitePage))
         SetCallState(QBTCallState::kNoMeeting);
     if (InPanelMode()) {
-        Post(128);
+        Post(QBTNotificationId::PanelMeetingState);
         return;
     }
     QBTAppData* store = Store();
@@ -224,7 +225,7 @@ void QBTAppEvent::onMeetingEndedNotification(int32_t errorCode, std::wstring err
                  << ", errorMessage = " << OrNull(errorMessage) << " ";
     Store()->SetIntValue(kFeedbackWaitAfterError, QBTKeyConstants::Key_WaitingTimeBeforeShowFeedback);
     if (InPanelMode()) {
-        Post(128);
+        Post(QBTNotificationId::PanelMeetingState);
         return;
     }
     if (errorMessage.empty())
@@ -239,7 +240,7 @@ void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
     QBTController* controller = QBTController::GetInstance();
     if (InPanelMode()) {
         controller->ResetMeetingState();
-        Post(128);
+        Post(QBTNotificationId::PanelMeetingState);
         return;
     }
     if (result != 0) {
@@ -277,7 +278,7 @@ void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
         store->CompleteJoinHistory(Bsx::CStringT(), false);
     }
     ReceiveRoomAndSIPMgr::GetInstance()->RefreshAcceptButtons();
-    Post(38, result);
+    Post(QBTNotificationId::MeetingExited, result);
 }
 
 void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
@@ -302,7 +303,7 @@ void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHostFreeShowing);
     }
     store->CompleteJoinHistory(Bsx::CStringT(), true);
-    Post(13);
+    Post(QBTNotificationId::WaitingForHost);
 }
 
 void QBTAppEvent::onMeetingPasswordRequiredNotification(bool passwordNeeded, bool lastPasswordWrong)
@@ -312,5 +313,5 @@ void QBTAppEvent::onMeetingPasswordRequiredNotification(bool passwordNeeded, boo
     const Bsx::CStringT text = lastPasswordWrong ? LoadStringFromRes(kTextWrongPassword) : Bsx::CStringT();
     ui::ShowDialog(ui::kDialogMeetingPassword, text);
     Store()->CompleteJoinHistory(Bsx::CStringT(), true);
-    Post(12);
+    Post(QBTNotificationId::MeetingPasswordRequired);
 }

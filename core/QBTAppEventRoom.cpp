@@ -4,6 +4,7 @@
 
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
+#include "core/QBTNotificationIds.h"
 
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -65,7 +66,7 @@ void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& received)
         // The room re-reports itself during a meeting: keep the record, leave the meeting's
         // call state and page as they are.
         store->SetRoomInfo(info);
-        Post(16);
+        Post(QBTNotificationId::RoomInfoUpdated);
         return;
     }
 
@@ -82,7 +83,7 @@ void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& received)
         ui::ShowPage(ui::kPageMainPage, true);
     }
     ui::CloseConnectingDialog();
-    Post(16);
+    Post(QBTNotificationId::RoomInfoUpdated);
 }
 
 void QBTAppEvent::myUpdateVexaPresenceVersion(std::wstring version)
@@ -97,7 +98,7 @@ void QBTAppEvent::onUpdateSettingsDeviceInfo(const AudioDeviceInfo& received)
     const AudioDeviceInfo info = QBTShownText::Capped(received);
     QBT_SINK_LOG << ", onUpdateSettingsDeviceInfo(), begin ";
     Store()->audioDeviceInfo = info;
-    Post(20);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
 }
 
 void QBTAppEvent::onOtherDeviceLoginNotification(int32_t reason)
@@ -107,21 +108,21 @@ void QBTAppEvent::onOtherDeviceLoginNotification(int32_t reason)
     Store()->SetIntValue(reason, QBTKeyConstants::Key_OtherDeviceLoginReason);
     ui::ShowDialog(ui::kDialogSignedInElsewhere);
     Store()->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHostFreeShowing);
-    Post(47);
+    Post(QBTNotificationId::OtherDeviceLogin);
 }
 
 void QBTAppEvent::onSpeakerTestStatusNotification(int32_t value, bool flag)
 {
     if (InPanelMode())
         return;
-    Post(67, value, flag ? 1 : 0);
+    Post(QBTNotificationId::SpeakerTestStatus, value, flag ? 1 : 0);
 }
 
 void QBTAppEvent::onMicrophoneTestStatusNotification(int32_t level)
 {
     if (InPanelMode())
         return;
-    Post(68, level);
+    Post(QBTNotificationId::MicrophoneTestStatus, level);
 }
 
 void QBTAppEvent::onMicrophoneTestStateNotification(int32_t state)
@@ -129,7 +130,7 @@ void QBTAppEvent::onMicrophoneTestStateNotification(int32_t state)
     if (InPanelMode())
         return;
     Store()->microphoneOption = state;
-    Post(100);
+    Post(QBTNotificationId::MicrophoneData);
 }
 
 void QBTAppEvent::onVexaPresenceSignedOutNotification()
@@ -149,7 +150,7 @@ void QBTAppEvent::onUpdateScreenSequenceNotification(int32_t currentScreen, int3
         return;
     Store()->SetIntValue(currentScreen, QBTKeyConstants::Key_CurrentScreen);
     Store()->SetIntValue(screenCount, QBTKeyConstants::Key_QuantityOfScreens);
-    Post(32);
+    Post(QBTNotificationId::ScreenSequence);
 }
 
 void QBTAppEvent::onSupportHideSelfVideoNotification(bool supported)
@@ -167,7 +168,7 @@ void QBTAppEvent::onUpdateMeetingAudioStatus(const MeetingAudioStatus& status)
     if (InPanelMode())
         return;
     Store()->meetingAudioStatus = status;
-    Post(6);
+    Post(QBTNotificationId::MeetingAudioStatus);
 }
 
 void QBTAppEvent::onUpdateMeetingVideoStatus(const MeetingVideoStatus& status)
@@ -175,7 +176,7 @@ void QBTAppEvent::onUpdateMeetingVideoStatus(const MeetingVideoStatus& status)
     if (InPanelMode())
         return;
     Store()->meetingVideoStatus = status;
-    Post(7);
+    Post(QBTNotificationId::MeetingVideoStatus);
 }
 
 void QBTAppEvent::onUpdateMeetingSharingStatus(const SharingCounters& counters)
@@ -186,7 +187,7 @@ void QBTAppEvent::onUpdateMeetingSharingStatus(const SharingCounters& counters)
     const int previous = store->sharingCounters.sharingStatus;
     QBT_SINK_LOG << ", onUpdateMeetingSharingStatus(), sharing status: " << counters.sharingStatus << " ";
     store->sharingCounters = counters;
-    Post(26, previous, counters.sharingStatus);
+    Post(QBTNotificationId::MeetingSharingStatus, previous, counters.sharingStatus);
 }
 
 void QBTAppEvent::onUpdateVideoLayoutNotification(bool p1, bool p2, bool p3, bool p4, bool p5, bool p6, bool p7,
@@ -196,7 +197,7 @@ void QBTAppEvent::onUpdateVideoLayoutNotification(bool p1, bool p2, bool p3, boo
         return;
     // The fifth option is kept last: readers index the block in this order.
     Store()->SetVideoLayoutOptions(VideoLayoutOptions{p1, p2, p3, p4, p6, p7, p8, p9, p5});
-    Post(28);
+    Post(QBTNotificationId::VideoLayoutUpdated);
 }
 
 void QBTAppEvent::onUpdateLayoutStatusNotification(bool a, bool b, int32_t c, int32_t d)
@@ -206,7 +207,7 @@ void QBTAppEvent::onUpdateLayoutStatusNotification(bool a, bool b, int32_t c, in
     QBTAppData* store = Store();
     store->layoutExtra = LayoutExtraInfo{a, b, c, d};
     if (c == 0) {
-        Post(30);
+        Post(QBTNotificationId::LayoutStatusReset);
         return;
     }
     LayoutOptionsInfo status = store->layoutStatus;
@@ -215,7 +216,7 @@ void QBTAppEvent::onUpdateLayoutStatusNotification(bool a, bool b, int32_t c, in
     status.value2 = c;
     status.value3 = d;
     store->SetLayoutStatus(status);
-    Post(29);
+    Post(QBTNotificationId::LayoutStatus);
 }
 
 void QBTAppEvent::onUpdateMeetingOptionsNotification(const MeetingOptionFlags& flags)
@@ -223,7 +224,7 @@ void QBTAppEvent::onUpdateMeetingOptionsNotification(const MeetingOptionFlags& f
     if (InPanelMode())
         return;
     Store()->meetingOptionFlags = flags;
-    Post(21);
+    Post(QBTNotificationId::MeetingOptionsUpdated);
 }
 
 void QBTAppEvent::onUpdateParticipantOptionsNotification(const ParticipantOptionFlags& flags)
@@ -231,7 +232,7 @@ void QBTAppEvent::onUpdateParticipantOptionsNotification(const ParticipantOption
     if (InPanelMode())
         return;
     Store()->participantOptionFlags = flags;
-    Post(65);
+    Post(QBTNotificationId::ParticipantOptionFlags);
 }
 
 void QBTAppEvent::onUpdateMeetingCapabilityNotification(const MeetingCapabilityBlock& capabilities)
@@ -239,7 +240,7 @@ void QBTAppEvent::onUpdateMeetingCapabilityNotification(const MeetingCapabilityB
     // Also in the panel: the calendar settings depend on the capabilities.
     Store()->SetMeetingCapabilities(capabilities);
     CalendarSettings::GetInstance()->RefreshFromWebSettings();
-    Post(33);
+    Post(QBTNotificationId::MeetingCapability);
 }
 
 void QBTAppEvent::onPinUserNotification(PinUserItem item, int32_t pinLayoutState)
@@ -251,7 +252,7 @@ void QBTAppEvent::onPinUserNotification(PinUserItem item, int32_t pinLayoutState
     store->pinnedUser = item;
     QBTPinUserManager::GetInstance()->SetPinnedUser(item);
     QBTParticipantsUtil::GetInstance()->OnPinUserChanged(item);
-    Post(61, item.screenIndex);
+    Post(QBTNotificationId::PinnedUsersChanged, item.screenIndex);
 }
 
 void QBTAppEvent::onUpdateMyUserIdNotification(bool flag, int32_t userId)
@@ -259,7 +260,7 @@ void QBTAppEvent::onUpdateMyUserIdNotification(bool flag, int32_t userId)
     if (InPanelMode())
         return;
     Store()->ownUserId = OwnUserIdState{flag, userId};
-    Post(39);
+    Post(QBTNotificationId::ParticipantListData);
 }
 
 void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
@@ -273,7 +274,7 @@ void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
         ui::ShowPage(ui::kPageInvitePage, false);
         store->SetBoolValue(false, QBTKeyConstants::Key_IsUnlockMeetingByInvite);
     }
-    Post(58);
+    Post(QBTNotificationId::MeetingLockStatus);
 }
 
 void QBTAppEvent::onMessageEventNotification(int32_t messageEvent)
@@ -289,7 +290,7 @@ void QBTAppEvent::onShareSettingsChangedNotification(int32_t value0, int32_t val
 {
     if (InPanelMode())
         return;
-    Post(45);
+    Post(QBTNotificationId::SharingInfo);
 }
 
 // ----- Local sharing ---------------------------------------------------------------------------
@@ -348,5 +349,5 @@ void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& received)
         }
     }
     MeetingAlertMgr::GetInstance()->OnAirPlayStatusChanged(status);
-    Post(23);
+    Post(QBTNotificationId::LocalSharingStatus);
 }
