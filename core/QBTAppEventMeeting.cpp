@@ -1,27 +1,52 @@
 // The sink's meeting events: the call status and the meeting information that carry a meeting
-// from joining to running, the announcement of a meeting about to begin, the meeting's errors
-// and end, the exit, the waiting room and the meeting password.
+// from joining to running, the start and join results, the announcement of a meeting about to
+// begin, the meeting's errors and end, the exit, the waiting room and the meeting password, and
+// the meeting's own state while it runs (audio, video, layout, options, capabilities, lock,
+// recording notices, silent mode).
 
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
-#include "core/QBTNotificationIds.h"
 
+#include "bsx/BsxTime.h"
+#include "common/Util/KWNotificationCenter.h"
+#include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "reslib/reslib.h"
+#include "services/camera/RemoteCameraControlManager.h"
+#include "services/chat/ChatMessageManager.h"
+#include "services/contacts/QBTContactList.h"
+#include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentJoin.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
+#include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "services/participants/QBTPinUserManager.h"
+#include "services/sip/SipPhoneMgr.h"
+#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "ui/framework/AvatarDownUtils.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+#include "ui/framework/PageType.h"
 
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
+namespace K = QBTKeyConstants;
+using qbt_event::kCallOutFailureTipSeconds;
+using qbt_event::kMeetingTypeCallOut;
+using qbt_event::kStringCallOutFailed;
 
 namespace {
 
+constexpr int kJoinFailureTipSeconds = 2;
+constexpr UINT kStringStartFailed = 2176;
+constexpr UINT kStringJoinFailed = 2167;
 constexpr int kStatusEnded = 0;
 constexpr int kStatusJoining = 1;
 constexpr int kStatusInMeeting = 2;
@@ -30,7 +55,6 @@ constexpr int kTypeOrdinary = 0;
 constexpr int kTypeSharing = 1;
 constexpr int kTypePhoneCall = 2;
 constexpr int kTypeAbsent = -1;
-
 constexpr UINT kTextSharingMeeting = 2539;
 constexpr UINT kTextJoining = 2262;
 constexpr UINT kTextJoiningFlagged = 2540;
@@ -38,7 +62,6 @@ constexpr UINT kTextMeetingEnded = 2772;
 constexpr UINT kTextWrongPassword = 2624;
 constexpr int kTipSeconds = 3;
 constexpr int kFeedbackWaitAfterError = 3000;
-
 constexpr int32_t kSilencedCodeA = 100006000;
 constexpr int32_t kSilencedCodeB = 1006507000;
 constexpr int32_t kSipServiceCallPage = 50;
@@ -53,6 +76,9 @@ const wchar_t* OrNull(const std::wstring& text)
 {
     return text.empty() ? L"NULL" : text.c_str();
 }
+
+constexpr UINT kTextVideoBlocked = 2542;
+constexpr int kAppEventRoomTipSeconds = 3;
 
 } // namespace
 
@@ -314,4 +340,162 @@ void QBTAppEvent::onMeetingPasswordRequiredNotification(bool passwordNeeded, boo
     ui::ShowDialog(ui::kDialogMeetingPassword, text);
     Store()->CompleteJoinHistory(Bsx::CStringT(), true);
     Post(QBTNotificationId::MeetingPasswordRequired);
+}
+
+void QBTAppEvent::myStartMeetingResult(bool result)
+{
+    QBT_SINK_LOG << ", myStartMeetingResult(), result = " << (result ? 1 : 0) << " ";
+    if (InPanelMode())
+        return;
+    if (!result) {
+        QBTAppData* store = Store();
+        store->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(kStringStartFailed));
+        // The meeting that was to carry a phone call-out did not start, so no call will come: the
+        // room must not stay busy with it, and the person must learn why nothing happened.
+        const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
+        const bool carriedCallOut =
+            store->GetIntValue(K::Key_QBTMeetingType) == kMeetingTypeCallOut && !number.IsEmpty();
+        if (carriedCallOut) {
+            // The request already went: it is called off, so the room places no call later.
+            QBTController* controller = QBTController::GetInstance();
+            (void)controller->StartPhoneCallOut(number, true, false);
+            (void)controller->ClearCallOutKeys();
+            store->RemoveIntValue(K::Key_QBTMeetingType);
+        }
+        qbt_calls::ShowPage(PageMainPage, true);
+        if (carriedCallOut)
+            qbt_calls::ShowTip(kStringCallOutFailed, kCallOutFailureTipSeconds);
+    }
+    Post(QBTNotificationId::StartMeetingResult, result ? 1 : 0);
+}
+
+void QBTAppEvent::onJoinMeetingResult(bool result)
+{
+    QBT_SINK_LOG << ", onJoinMeetingResult(), result = " << (result ? 1 : 0) << " ";
+    if (InPanelMode() || result)
+        return;
+    SetCallState(QBTCallState::kNoMeeting);
+    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+        dialogs->CloseConnectingDialog();
+    qbt_calls::ShowTip(kStringJoinFailed, kJoinFailureTipSeconds);
+}
+
+void QBTAppEvent::onUpdateMeetingAudioStatus(const MeetingAudioStatus& status)
+{
+    QBT_SINK_LOG << ", onUpdateMeetingAudioStatus(), receive audioStatus = " << (status.muted ? 1 : 0) << " ";
+    if (InPanelMode())
+        return;
+    Store()->meetingAudioStatus = status;
+    Post(QBTNotificationId::MeetingAudioStatus);
+}
+
+void QBTAppEvent::onUpdateMeetingVideoStatus(const MeetingVideoStatus& status)
+{
+    if (InPanelMode())
+        return;
+    Store()->meetingVideoStatus = status;
+    Post(QBTNotificationId::MeetingVideoStatus);
+}
+
+void QBTAppEvent::onUpdateVideoLayoutNotification(bool p1, bool p2, bool p3, bool p4, bool p5, bool p6, bool p7,
+                                                  bool p8, bool p9)
+{
+    if (InPanelMode())
+        return;
+    // The fifth option is kept last: readers index the block in this order.
+    Store()->SetVideoLayoutOptions(VideoLayoutOptions{p1, p2, p3, p4, p6, p7, p8, p9, p5});
+    Post(QBTNotificationId::VideoLayoutUpdated);
+}
+
+void QBTAppEvent::onUpdateLayoutStatusNotification(bool a, bool b, int32_t c, int32_t d)
+{
+    if (InPanelMode())
+        return;
+    QBTAppData* store = Store();
+    store->layoutExtra = LayoutExtraInfo{a, b, c, d};
+    if (c == 0) {
+        Post(QBTNotificationId::LayoutStatusReset);
+        return;
+    }
+    LayoutOptionsInfo status = store->layoutStatus;
+    status.flag2 = a;
+    status.flag3 = b;
+    status.value2 = c;
+    status.value3 = d;
+    store->SetLayoutStatus(status);
+    Post(QBTNotificationId::LayoutStatus);
+}
+
+void QBTAppEvent::onUpdateLayoutOptionsNotification(const LayoutOptionsInfo& options)
+{
+    if (InPanelMode())
+        return;
+    Store()->SetLayoutStatus(options);
+    Post(QBTNotificationId::LayoutStatus);
+}
+
+void QBTAppEvent::onUpdateMeetingOptionsNotification(const MeetingOptionFlags& flags)
+{
+    if (InPanelMode())
+        return;
+    Store()->meetingOptionFlags = flags;
+    Post(QBTNotificationId::MeetingOptionsUpdated);
+}
+
+void QBTAppEvent::onUpdateMeetingCapabilityNotification(const MeetingCapabilityBlock& capabilities)
+{
+    // Also in the panel: the calendar settings depend on the capabilities.
+    Store()->SetMeetingCapabilities(capabilities);
+    CalendarSettings::GetInstance()->RefreshFromWebSettings();
+    Post(QBTNotificationId::MeetingCapability);
+}
+
+void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
+{
+    if (InPanelMode())
+        return;
+    QBTAppData* store = Store();
+    store->SetBoolValue(locked, QBTKeyConstants::Key_MeetingLockStatus);
+    // The meeting was unlocked so that someone can be invited: the invite page follows.
+    if (!locked && ui::StoredFlag(QBTKeyConstants::Key_IsUnlockMeetingByInvite)) {
+        ui::ShowPage(ui::kPageInvitePage, false);
+        store->SetBoolValue(false, QBTKeyConstants::Key_IsUnlockMeetingByInvite);
+    }
+    Post(QBTNotificationId::MeetingLockStatus);
+}
+
+void QBTAppEvent::onMessageEventNotification(int32_t messageEvent)
+{
+    if (InPanelMode())
+        return;
+    if (messageEvent == 1)
+        ui::ShowNormalTipDialog(kAppEventRoomTipSeconds, false, LoadStringFromRes(kTextVideoBlocked));
+    Store()->SetIntValue(messageEvent, QBTKeyConstants::Key_QBTMessageEvent);
+}
+
+void QBTAppEvent::onCloudRecordingEmailNotification(int32_t result)
+{
+    if (InPanelMode())
+        return;
+    Store()->SetIntValue(result, K::Key_SetCloudRecordingNotificationEmailResult);
+    Post(QBTNotificationId::RecordingEmailChanged);
+}
+
+void QBTAppEvent::onSetCloudRecordingNotificationEmailResult(int32_t result)
+{
+    QBT_SINK_LOG << ", onSetCloudRecordingNotificationEmailResult(), begin ";
+    if (InPanelMode())
+        return;
+    Store()->SetIntValue(result, QBTKeyConstants::Key_SetCloudRecordingNotificationEmailResult);
+    Post(QBTNotificationId::RecordingEmailResult);
+}
+
+void QBTAppEvent::onInSilentModeNotification(bool isInSilentMode)
+{
+    QBT_SINK_LOG << ", onInSilentModeNotification(), is_in_silent_mode =  " << (isInSilentMode ? 1 : 0);
+    if (InPanelMode())
+        return;
+    QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
+    store->Reset();
+    store->DoInSilentModeNotification(isInSilentMode);
 }
