@@ -14,7 +14,6 @@
 #include "core/QBTShownText.h"
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
-#include "services/chat/ChatMessageManager.h"
 #include "services/contacts/QBTContactList.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentJoin.h"
@@ -30,11 +29,12 @@
 #include <algorithm>
 
 namespace K = QBTKeyConstants;
+using qbt_event::SetCallState;
+using qbt_event::Store;
+namespace ui = qbt_meeting_ui;
 using qbt_event::kCallOutFailureTipSeconds;
 using qbt_event::kMeetingTypeCallOut;
 using qbt_event::kStringCallOutFailed;
-using qbt_event::SetCallState;
-using qbt_event::Store;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "core/QBTAppEventInternal.h"
 
 #include "clock/Clock.h"
-#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -17,21 +16,11 @@
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/contacts/QBTContactList.h"
-#include "services/history/QBTCallOutHistory.h"
-#include "services/history/QBTRecentJoin.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
-#include "services/meetings/CalendarSettings.h"
-#include "services/meetings/MeetingAlertMgr.h"
 #include "services/meetings/MeetingListHelper.h"
-#include "services/participants/QBTParticipantsUtil.h"
-#include "services/participants/QBTPinUserManager.h"
-#include "services/sip/SipPhoneMgr.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
-#include "ui/framework/AvatarDownUtils.h"
-#include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 
 namespace K = QBTKeyConstants;
 using qbt_event::SetCallState;

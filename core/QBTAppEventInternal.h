@@ -24,9 +24,6 @@ inline QBTAppData* Store()
 Bsx::CStringT SignInFailedMessage(int32_t result);
 
 // File-local values the handlers of several families share.
-inline constexpr int kMeetingTypeCallOut = 2;
-inline constexpr int kCallOutFailureTipSeconds = 3;
-inline constexpr UINT kStringCallOutFailed = 2059;
 // Present and true; an absent key counts as false.
 inline bool ReadFlag(const wchar_t* key)
 {
@@ -38,6 +35,9 @@ inline QBTController* Controller()
 {
     return QBTController::GetInstance();
 }
+inline constexpr int kMeetingTypeCallOut = 2;
+inline constexpr int kCallOutFailureTipSeconds = 3;
+inline constexpr UINT kStringCallOutFailed = 2059;
 
 } // namespace qbt_event
 

@@ -8,7 +8,6 @@
 #include "core/QBTAppEventInternal.h"
 
 #include "bsx/BsxTime.h"
-#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -16,22 +15,13 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "reslib/reslib.h"
-#include "services/camera/RemoteCameraControlManager.h"
-#include "services/chat/ChatMessageManager.h"
-#include "services/contacts/QBTContactList.h"
-#include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentJoin.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
-#include "services/participants/QBTPinUserManager.h"
-#include "services/sip/SipPhoneMgr.h"
-#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
-#include "ui/framework/AvatarDownUtils.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 
 using qbt_event::SetCallState;
@@ -44,9 +34,8 @@ using qbt_event::kStringCallOutFailed;
 
 namespace {
 
-constexpr int kJoinFailureTipSeconds = 2;
-constexpr UINT kStringStartFailed = 2176;
-constexpr UINT kStringJoinFailed = 2167;
+constexpr UINT kTextVideoBlocked = 2542;
+constexpr int kAppEventRoomTipSeconds = 3;
 constexpr int kStatusEnded = 0;
 constexpr int kStatusJoining = 1;
 constexpr int kStatusInMeeting = 2;
@@ -77,8 +66,9 @@ const wchar_t* OrNull(const std::wstring& text)
     return text.empty() ? L"NULL" : text.c_str();
 }
 
-constexpr UINT kTextVideoBlocked = 2542;
-constexpr int kAppEventRoomTipSeconds = 3;
+constexpr int kJoinFailureTipSeconds = 2;
+constexpr UINT kStringStartFailed = 2176;
+constexpr UINT kStringJoinFailed = 2167;
 
 } // namespace
 

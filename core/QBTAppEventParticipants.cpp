@@ -7,7 +7,6 @@
 #include "core/QBTAppEventInternal.h"
 
 #include "bsx/BsxTime.h"
-#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -15,34 +14,22 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "reslib/reslib.h"
-#include "services/camera/RemoteCameraControlManager.h"
-#include "services/contacts/QBTContactList.h"
-#include "services/history/QBTCallOutHistory.h"
-#include "services/history/QBTRecentJoin.h"
-#include "services/invitations/ReceiveRoomAndSIPMgr.h"
-#include "services/meetings/CalendarSettings.h"
-#include "services/meetings/MeetingAlertMgr.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
-#include "services/sip/SipPhoneMgr.h"
-#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
-#include "ui/framework/AvatarDownUtils.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageController.h"
 
-namespace K = QBTKeyConstants;
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
+namespace K = QBTKeyConstants;
 
 namespace {
 
+constexpr UINT kWebinarAttendeeStringId = 2425;
+constexpr UINT kWebinarPanelistStringId = 2426;
 constexpr int kParticipantPageSize = 50;
 constexpr UINT kStringClaimHostWrongKey = 2339;
 constexpr UINT kStringClaimHost = 2247;
-constexpr UINT kWebinarAttendeeStringId = 2425;
-constexpr UINT kWebinarPanelistStringId = 2426;
 
 } // namespace
 

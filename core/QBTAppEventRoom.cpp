@@ -4,7 +4,6 @@
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
-#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -12,18 +11,13 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "reslib/reslib.h"
-#include "services/camera/RemoteCameraControlManager.h"
-#include "services/contacts/QBTContactList.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentJoin.h"
-#include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
-#include "ui/framework/DialogFactory.h"
-#include "ui/framework/PageController.h"
 
 using qbt_event::SetCallState;
 using qbt_event::Store;
@@ -31,6 +25,18 @@ namespace ui = qbt_meeting_ui;
 namespace K = QBTKeyConstants;
 
 namespace {
+
+constexpr int kWorkModeNone = 0;
+constexpr int kAppEventRoomWorkModeController = 1;
+
+// A meeting is being joined or runs: the room's report about itself must not take it away. The
+// call state alone tells: a lost link moves it on, while the stored meeting status stays as the
+// last call-status event left it and would hold a reconnected room off its first page.
+bool MeetingRunning()
+{
+    const int state = QBTStateMachine::GetInstance()->GetState();
+    return state == QBTCallState::kJoiningMeeting || state == QBTCallState::kInMeeting;
+}
 
 // Web-settings switch block: switches 0 to 12, their presence marks from 13, then four pairs.
 constexpr size_t kPresenceOffset = 13;
@@ -82,18 +88,6 @@ void ClearAllHistories()
     for (int callType = 1; callType <= 3; ++callType)
         histories->ClearHistory(callType);
     QBTRecentJoin::GetInstance()->ClearRecentJoin();
-}
-
-constexpr int kWorkModeNone = 0;
-constexpr int kAppEventRoomWorkModeController = 1;
-
-// A meeting is being joined or runs: the room's report about itself must not take it away. The
-// call state alone tells: a lost link moves it on, while the stored meeting status stays as the
-// last call-status event left it and would hold a reconnected room off its first page.
-bool MeetingRunning()
-{
-    const int state = QBTStateMachine::GetInstance()->GetState();
-    return state == QBTCallState::kJoiningMeeting || state == QBTCallState::kInMeeting;
 }
 
 } // namespace

@@ -4,18 +4,12 @@
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
-#include "bsx/BsxTime.h"
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
-#include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
 #include "core/QBTNotificationIds.h"
-#include "services/contacts/QBTContactList.h"
-#include "services/meetings/MeetingAlertMgr.h"
-#include "ui/framework/DialogFactory.h"
-#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 
 namespace K = QBTKeyConstants;

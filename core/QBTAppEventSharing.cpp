@@ -5,31 +5,19 @@
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
-#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
-#include "services/camera/RemoteCameraControlManager.h"
-#include "services/chat/ChatMessageManager.h"
-#include "services/contacts/QBTContactList.h"
-#include "services/history/QBTCallOutHistory.h"
-#include "services/history/QBTRecentJoin.h"
-#include "services/invitations/ReceiveRoomAndSIPMgr.h"
-#include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
-#include "services/participants/QBTParticipantsUtil.h"
-#include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
-#include "ui/framework/DialogFactory.h"
-#include "ui/framework/PageController.h"
 
-namespace K = QBTKeyConstants;
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
+namespace K = QBTKeyConstants;
 
 namespace {
 
