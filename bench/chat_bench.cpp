@@ -102,7 +102,7 @@ void BM_LiveMessageAppendedToFiveThousandRows(benchmark::State& state)
     for (auto _ : state) {
         // As the room's event arrives: stored, then announced to the page and the chat.
         ChatMessageManager::GetInstance()->AddMessages({MessageAt(next++)});
-        CNotificationCenter::GetInstance()->DispatchNotification(kNotifyChatMessagesReceived, 1, 0);
+        CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::ChatMessagesReceived, 1, 0);
         // The list follows the latest message on its 10 ms timer, then the screen is painted.
         env.Settle(ChatView::kScrollToLatestMs);
         pm->Paint();
@@ -131,7 +131,7 @@ void BM_TwentyEarlierMessagesInsertedAboveFiveThousandRows(benchmark::State& sta
         below -= 20;
         state.ResumeTiming();
         store->AddMessages(batch);
-        CNotificationCenter::GetInstance()->DispatchNotification(kNotifyChatMessagesReceived, 20, 0);
+        CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::ChatMessagesReceived, 20, 0);
         // Inserted hidden, revealed in one step, the list shown again and the view kept in place
         // (10, 5 and 5 ms timers), then the screen is painted.
         env.Settle(ChatView::kRevealMs);

@@ -10,6 +10,7 @@
 #include "clock/ManualClock.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/sim/SimHelpers.h"
 #include "reslib/reslib.h"
 #include "support/TempHome.h"
@@ -108,7 +109,7 @@ void BM_MeetingListRefreshOfFifty(benchmark::State& state)
     }
     list->OnMeetingListItemClick(20);
     for (auto _ : state) {
-        CNotificationCenter::GetInstance()->DispatchNotification(19, 0, 0);
+        CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::MeetingListUpdated, 0, 0);
         env.window->GetPaintManager()->UpdateLayout();
     }
     if (list->GetSelectedIndex() != 20)

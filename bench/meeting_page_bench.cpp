@@ -55,7 +55,7 @@ void BM_OneButtonChangeRepaints(benchmark::State& state)
     DuiLib::CPaintManagerUI* pm = env.window->GetPaintManager();
     for (auto _ : state) {
         store->meetingAudioStatus.muted = !store->meetingAudioStatus.muted;
-        CNotificationCenter::GetInstance()->DispatchNotification(kNotifyMeetingAudioStatus, 0, 0);
+        CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::MeetingAudioStatus, 0, 0);
         pm->Paint();
     }
 }
@@ -68,7 +68,7 @@ void BM_ThousandParticipantNotificationsInOnePump(benchmark::State& state)
     CNotificationCenter* center = CNotificationCenter::GetInstance();
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i)
-            center->PostNotification(kNotifyParticipantEvent, 0, 0);
+            center->PostNotification(QBTNotificationId::ParticipantsChanged, 0, 0);
         win::MessageLoop::Current()->RunPending();
         pm->Paint();
     }

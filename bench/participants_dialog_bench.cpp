@@ -109,7 +109,7 @@ void BM_DialogOnOneParticipantNotification(benchmark::State& state)
         ParticipantRecord changed = Participant(10 + (i++ % 50));
         changed.isAudioMuted = i % 2;
         util->OnUserUpdate(changed, false);
-        env.dialog->OnNotification(kNotifyParticipantEvent, 0, 0);
+        env.dialog->OnNotification(QBTNotificationId::ParticipantsChanged, 0, 0);
     }
     state.counters["menu_open"] = env.dialog->UserMenu().IsVisible() ? 1 : 0;
     state.counters["menu_items"] = static_cast<double>(env.dialog->UserMenu().ItemIds().size());

@@ -31,7 +31,7 @@ std::unique_ptr<QBTAppData> g_appData;
 struct Hooks {
     std::function<bool()> touchMonitorQuery;
     std::function<Bsx::CStringT()> webServerQuery;
-    std::function<void(unsigned int, int, int)> notificationPoster;
+    std::function<void(QBTNotificationId, int, int)> notificationPoster;
 };
 
 Hooks& GetHooks()
@@ -66,12 +66,12 @@ void QBTAppData::SetWebServerQuery(std::function<Bsx::CStringT()> query)
     GetHooks().webServerQuery = std::move(query);
 }
 
-void QBTAppData::SetNotificationPoster(std::function<void(unsigned int id, int a, int b)> poster)
+void QBTAppData::SetNotificationPoster(std::function<void(QBTNotificationId id, int a, int b)> poster)
 {
     GetHooks().notificationPoster = std::move(poster);
 }
 
-void QBTAppData::PostNotification(unsigned int id, int a, int b) const
+void QBTAppData::PostNotification(QBTNotificationId id, int a, int b) const
 {
     if (GetHooks().notificationPoster) {
         GetHooks().notificationPoster(id, a, b);
@@ -147,7 +147,7 @@ void QBTAppData::SetJoinOnlyMode(Bsx::CStringT key, bool value)
     }
     boolValues[QBTKeyConstants::Key_IsJoinOnlyModeUpdate] = true;
     boolValues[QBTKeyConstants::Key_IsJoinOnlyMode] = value;
-    PostNotification(kNotifyJoinOnlyMode, 0, 0);
+    PostNotification(QBTNotificationId::JoinOnlyMode, 0, 0);
 }
 
 void QBTAppData::RemoveCountrySelections()
@@ -334,7 +334,7 @@ void QBTAppData::SetCameraPresetName(int presetIndex, const std::string& name)
 void QBTAppData::SetSpeakerVolume(float volume)
 {
     audioDeviceInfo.speakerVolume = volume;
-    PostNotification(kNotifySpeakerVolume, 0, 0);
+    PostNotification(QBTNotificationId::SpeakerVolume, 0, 0);
 }
 
 void QBTAppData::SetSpeakerVolumeInRange(float volume)

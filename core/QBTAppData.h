@@ -12,6 +12,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/BsxTime.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "services/history/QBTRecentJoin.h"
 
@@ -131,7 +132,7 @@ public:
     // The SDK's web server text (the controller installs its answer); empty without one.
     static void SetWebServerQuery(std::function<Bsx::CStringT()> query);
     // Posts a notification (id, a, b); the notification center installs itself here.
-    static void SetNotificationPoster(std::function<void(unsigned int id, int a, int b)> poster);
+    static void SetNotificationPoster(std::function<void(QBTNotificationId id, int a, int b)> poster);
 
     // ----- Camera presets, speaker volume ---------------------------------------------------
     void SetCameraPresets(const CameraPresetMap& presets);
@@ -369,7 +370,7 @@ protected:
     QBTAppData() = default;
 
 private:
-    void PostNotification(unsigned int id, int a, int b) const;
+    void PostNotification(QBTNotificationId id, int a, int b) const;
     // The working mode a failed write left in memory only; -1 for none.
     int m_unsavedWorkMode = -1;
 };

@@ -275,7 +275,7 @@ void QBTAppData::UpdateParticipantFlags(int userId, const ParticipantFlagBytes& 
     record.canBeCameraControlled = flags[4] != 0;
     participants->participantMap[QBTParticipantsUtil::IdGroup(userId)] = record;
     participants->NoteRecordChanged(userId);
-    PostNotification(kNotifyParticipantCameraState, 4, 0);
+    PostNotification(QBTNotificationId::ParticipantCameraState, 4, 0);
 }
 
 bool QBTAppData::HasNewShareContent() const

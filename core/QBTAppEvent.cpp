@@ -1,5 +1,6 @@
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
+#include "core/QBTNotificationIds.h"
 
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
@@ -33,7 +34,7 @@ bool QBTAppEvent::InPanelMode()
     return Store()->GetWorkMode() == kWorkModePanel;
 }
 
-void QBTAppEvent::Post(UINT id, int a, int b)
+void QBTAppEvent::Post(QBTNotificationId id, int a, int b)
 {
     CNotificationCenter::GetInstance()->PostNotification(id, a, b);
 }

@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "win/WinTypes.h"
 
@@ -216,7 +217,7 @@ protected:
 
 private:
     [[nodiscard]] static bool InPanelMode();
-    static void Post(UINT id, int a = 0, int b = 0);
+    static void Post(QBTNotificationId id, int a = 0, int b = 0);
     void KillOwnTimer(UINT_PTR& member);
 
     // ----- Private helpers and state by handler family (QBTAppEvent<Family>.cpp)

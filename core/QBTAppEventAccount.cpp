@@ -1,14 +1,17 @@
-// Handlers of the account family: mail, feedback, recording-notice and download results, the
-// account refresh, the web layer's settings, TLS questions and certificate failures, and the
-// service's connection checks, remote commands and audio-test results.
+// The sink's account events: mail, feedback, problem-report and download results, the account
+// and release information, the web layer's settings, TLS questions and certificate failures, and
+// the service's connection checks, prompts and remote commands.
 
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
+#include "bsx/BsxTime.h"
 #include "clock/Clock.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTPolicyConfig.h"
 #include "reslib/reslib.h"
 #include "services/meetings/CalendarSettings.h"
@@ -24,13 +27,12 @@
 
 using qbt_event::SetCallState;
 using qbt_event::Store;
+namespace K = QBTKeyConstants;
 
 namespace {
 
 constexpr UINT kFeedbackNotSentStringId = 2474;
 constexpr UINT kFeedbackSentStringId = 2475;
-constexpr UINT kWebinarAttendeeStringId = 2425;
-constexpr UINT kWebinarPanelistStringId = 2426;
 constexpr int kFeedbackTipSeconds = 3;
 constexpr int32_t kWebErrorResetConnection = 1001;
 constexpr uint32_t kAppEventAccountMaxRestartDelaySeconds = 600;
@@ -64,12 +66,10 @@ bool QBTAppEvent::IsReservedStoreKey(const std::wstring& name)
     return false;
 }
 
-// ----- Account, mail and download results ---------------------------------------------------------
-
 void QBTAppEvent::onSendEmailResult(uint32_t result)
 {
     QBT_SINK_LOG << ", onSendEmailResult, result = " << result << " ";
-    Post(57, int(result));
+    Post(QBTNotificationId::SendEmailResult, int(result));
 }
 
 void QBTAppEvent::onSendFeedbackResult(int32_t result)
@@ -85,32 +85,10 @@ void QBTAppEvent::onSendFeedbackResult(int32_t result)
     Store()->RemoveStringValue(QBTKeyConstants::Key_LastMeetingNumber);
 }
 
-void QBTAppEvent::onSetCloudRecordingNotificationEmailResult(int32_t result)
+void QBTAppEvent::onSendVexaZeradProblemReportResult(bool result)
 {
-    QBT_SINK_LOG << ", onSetCloudRecordingNotificationEmailResult(), begin ";
-    if (InPanelMode())
-        return;
-    Store()->SetIntValue(result, QBTKeyConstants::Key_SetCloudRecordingNotificationEmailResult);
-    Post(22);
-}
-
-void QBTAppEvent::onWebinarRoleChangedNotification(int32_t roleState)
-{
-    QBT_SINK_LOG << ", onWebinarRoleChangedNotification(), qbtRoleState = " << roleState << " ";
-    if (InPanelMode())
-        return;
-    UINT stringId = 0;
-    if (roleState == 1)
-        stringId = kWebinarPanelistStringId;
-    else if (roleState == 2)
-        stringId = kWebinarAttendeeStringId;
-    else
-        return;
-    SetCallState(QBTCallState::kNoMeeting);
-    Store()->ResetMeetingInfo();
-    const Bsx::CStringT message = LoadStringFromRes(stringId);
-    if (!message.IsEmpty())
-        DialogFactory::GetInstance()->ShowConnectingDialog(message, false, false, 0);
+    QBT_SINK_LOG << ", onSendVexaZeradProblemReportResult(), result=" << (result ? 1 : 0) << " ";
+    Post(QBTNotificationId::ProblemReportResult, result ? 1 : 0);
 }
 
 void QBTAppEvent::myGetReleaseNote(const LoginInfo* info)
@@ -124,7 +102,7 @@ void QBTAppEvent::myGetReleaseNote(const LoginInfo* info)
         Store()->SetLoginInfo(refreshed);
     }
     CalendarSettings::GetInstance()->RefreshFromWebSettings();
-    Post(8);
+    Post(QBTNotificationId::ReleaseNote);
 }
 
 void QBTAppEvent::onDownloadFileResult(const std::wstring& localPath, int32_t result)
@@ -138,8 +116,6 @@ void QBTAppEvent::onDownloadFileResult(const std::wstring& localPath, int32_t re
         QBTController::GetInstance()->panelDownloadFinished(localPath);
     // The avatar sinks and the panel's background picture are told once their owners exist.
 }
-
-// ----- Web server, error and certificate events ---------------------------------------------------
 
 void QBTAppEvent::onWebErrorCode(int32_t errorCode)
 {
@@ -214,44 +190,6 @@ void QBTAppEvent::VTLS_NotifyCertItemVerifyFailed(const CertificateInfo* certifi
     DialogFactory::GetInstance()->ShowDialog(DialogTrustCertificate, true, false, true, {});
 }
 
-void QBTAppEvent::onUpdateUltrasoundInfo(const UltrasoundConfig* config)
-{
-    if (config)
-        IQBTUltraSonicPlayer::GetInstance()->ApplyWhitelistConfig(*config);
-}
-
-// ----- Connection checks, remote control and audio tests ------------------------------------------
-
-void QBTAppEvent::onAudioEchoTestResultNotification(const AudioEchoTestResult& result)
-{
-    if (InPanelMode())
-        return;
-    Store()->audioEchoTestResult = result;
-    const int32_t state = result.value0;
-    if (state == 1 || state == 4 || state == 5)
-        Store()->audioEchoTestTimeMs = qbt::Clock::NowMs();
-    PageController* pages = PageController::GetInstance();
-    if (pages->IsCurrentPage(PageAudioEchoTest)) {
-        Post(101);
-        return;
-    }
-    if (state != 0) {
-        pages->ShowPage(PageAudioEchoTest, false, {});
-        Post(101);
-        return;
-    }
-    if (result.value4 > 0 && !result.text.empty())
-        Post(101);
-}
-
-void QBTAppEvent::onAudioTroubleShootingSupportNotification(const AudioTroubleShootingInfo* info)
-{
-    Store()->SetBoolValue(true, QBTKeyConstants::Key_AudioTroubleShootingSupported);
-    if (info)
-        Store()->audioTroubleShooting = *info;
-    Post(104);
-}
-
 void QBTAppEvent::onVerifyConnectionFinished(int32_t result)
 {
     QBT_SINK_LOG << ",  onVerifyConnectionFinished(), result = " << result << " ";
@@ -284,7 +222,7 @@ void QBTAppEvent::onDisplayTopBannerNotification(bool on)
     if (InPanelMode())
         return;
     Store()->SetBoolValue(on, QBTKeyConstants::Key_DisplayTopBanner);
-    Post(130);
+    Post(QBTNotificationId::TopBannerOption);
 }
 
 void QBTAppEvent::onPasscodeVerifyResultNotification(int32_t result)
@@ -296,12 +234,6 @@ void QBTAppEvent::onConnectionVerifiedNotification(int32_t result)
 {
     if (result == 0)
         Store()->SetBoolValue(true, QBTKeyConstants::Key_ConnectionVerified);
-}
-
-void QBTAppEvent::onReceivedPushNotificationEvent(std::wstring eventType, std::wstring eventID)
-{
-    QBT_SINK_LOG << " , onReceivedPushNotificationEvent eventType = " << (eventType.empty() ? L"NULL" : eventType)
-                 << ", eventID=" << (eventID.empty() ? L"NULL" : eventID) << " ";
 }
 
 void QBTAppEvent::onRoomDeletedOnWebNotification(const RoomDeletedInfo& info)
@@ -333,12 +265,4 @@ void QBTAppEvent::onRemoteControlRestart(bool restart, int32_t delaySeconds)
         return;
     }
     ArmRestartTimer(UINT(delaySeconds) * 1000);
-}
-
-void QBTAppEvent::onRefreshXMPPTokenResult(int32_t result, std::wstring token)
-{
-    // The new token is never logged.
-    QBT_SINK_LOG << " , refresh XMPP token result = " << result << " ";
-    if (result == 0 && !token.empty())
-        m_pushTokenRefreshPending = false;
 }

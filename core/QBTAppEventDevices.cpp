@@ -1,56 +1,60 @@
-// The event sink's handlers that carry camera, sharing and device state to the in-meeting
-// controls, the chat, captions and speaker volume, the directory and presence, the presence
-// channel's sign-in, the booking results of the scheduling panel and the automatic start of
-// another service's booking.
+// The sink's device events: the room's devices and device settings, the speaker and microphone
+// tests, mute and volume, the cameras (control, presets, zoom, far-end requests, own mirror), the
+// screens' count and order, the ultrasound, the echo test and audio troubleshooting.
+
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
+#include "clock/Clock.h"
+#include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "qbt_sdk/qbt_sdk.h"
+#include "services/camera/RemoteCameraControlManager.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/contacts/QBTContactList.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
 
 namespace K = QBTKeyConstants;
+using qbt_event::SetCallState;
 using qbt_event::Store;
+namespace ui = qbt_meeting_ui;
 
-namespace {
-
-// The first page the directory asks for after a reset.
-constexpr int kContactPageFirst = 0;
-constexpr int kContactPageCount = 60;
-constexpr int kContactPageNewQuery = 1;
-constexpr UINT kTextConnecting = 2540;
-
-bool StoredTrue(const wchar_t* key)
+void QBTAppEvent::onUpdateSettingsDeviceInfo(const AudioDeviceInfo& received)
 {
-    bool value = false;
-    return Store()->GetBoolValue(key, value) && value;
+    const AudioDeviceInfo info = QBTShownText::Capped(received);
+    QBT_SINK_LOG << ", onUpdateSettingsDeviceInfo(), begin ";
+    Store()->audioDeviceInfo = info;
+    Post(QBTNotificationId::DeviceSettingsUpdated);
 }
 
-} // namespace
-
-// ----- Camera, sharing and device relays -------------------------------------------------------
-
-void QBTAppEvent::onUpdateLayoutOptionsNotification(const LayoutOptionsInfo& options)
+void QBTAppEvent::onSpeakerTestStatusNotification(int32_t value, bool flag)
 {
     if (InPanelMode())
         return;
-    Store()->SetLayoutStatus(options);
-    Post(29);
+    Post(QBTNotificationId::SpeakerTestStatus, value, flag ? 1 : 0);
 }
 
-void QBTAppEvent::onUltrasoundNotification(const UltrasonicInfo& info)
+void QBTAppEvent::onMicrophoneTestStatusNotification(int32_t level)
 {
     if (InPanelMode())
         return;
-    // Only the action code travels: the player must not rely on the rest of the record.
-    Post(94, info.actionCode);
+    Post(QBTNotificationId::MicrophoneTestStatus, level);
+}
+
+void QBTAppEvent::onMicrophoneTestStateNotification(int32_t state)
+{
+    if (InPanelMode())
+        return;
+    Store()->microphoneOption = state;
+    Post(QBTNotificationId::MicrophoneData);
 }
 
 void QBTAppEvent::onMicrophoneMutedNotification(bool muted)
@@ -58,30 +62,35 @@ void QBTAppEvent::onMicrophoneMutedNotification(bool muted)
     if (InPanelMode())
         return;
     Store()->SetBoolValue(muted, K::Key_CurSelectedMicMuted);
-    Post(99, muted ? 1 : 0);
+    Post(QBTNotificationId::MicrophoneMuted, muted ? 1 : 0);
 }
 
-void QBTAppEvent::onSipCallAutoAnswerNotification(int32_t value, const SipCallInfo& received)
+void QBTAppEvent::onSpeakerVolumeNotification(float volume)
 {
-    const SipCallInfo call = QBTShownText::Capped(received);
-    if (InPanelMode())
+    // A volume off the SDK's 0..255 scale would put the sliders out of range: it is dropped. The
+    // store's range setter posts the one notification SpeakerVolume for a kept value.
+    if (!(volume >= 0.0f && volume <= 255.0f)) {
+        QBT_SINK_LOG << ", onSpeakerVolumeNotification(), volume out of range dropped = " << volume << " ";
         return;
-    ReceiveRoomAndSIPMgr::GetInstance()->AutoAcceptSipCall(value, call);
+    }
+    Store()->SetSpeakerVolumeInRange(volume);
 }
 
-void QBTAppEvent::onRoomInvitationCancelledNotification(const RoomInvitationInfo& received, bool joined)
+void QBTAppEvent::onCameraControlRequestNotification(const FarEndCameraRequest& received)
 {
-    const RoomInvitationInfo invitation = QBTShownText::Capped(received);
+    const FarEndCameraRequest request = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
-    ReceiveRoomAndSIPMgr::GetInstance()->OnRoomInvitationCancelled(invitation, joined);
+    Store()->SetFarEndCameraRequest(request);
+    RemoteCameraControlManager::GetInstance()->OnCameraControlRequest(request);
+    Post(QBTNotificationId::FarEndCameraRequest);
 }
 
 void QBTAppEvent::onCameraControlStateNotification(bool state)
 {
     if (InPanelMode())
         return;
-    Post(79, state ? 1 : 0);
+    Post(QBTNotificationId::CameraControlMode, state ? 1 : 0);
 }
 
 void QBTAppEvent::onCameraPresetsNotification(const CameraPresetMap& presets, int32_t presetsSupported)
@@ -91,46 +100,14 @@ void QBTAppEvent::onCameraPresetsNotification(const CameraPresetMap& presets, in
     // The whole map is replaced: presets the event leaves out disappear.
     Store()->SetCameraPresets(presets);
     Store()->SetIntValue(presetsSupported, K::Key_NumberOfPresetsSupported);
-    Post(78);
+    Post(QBTNotificationId::CameraPresets);
 }
 
 void QBTAppEvent::onCameraControlOptionNotification(bool option)
 {
     if (InPanelMode())
         return;
-    Post(77, option ? 1 : 0);
-}
-
-void QBTAppEvent::onContentCameraStateNotification(bool state)
-{
-    if (InPanelMode())
-        return;
-    Post(96, state ? 1 : 0);
-}
-
-void QBTAppEvent::onContentCameraInfoNotification(const ContentCameraInfo& received)
-{
-    const ContentCameraInfo info = QBTShownText::Capped(received);
-    if (InPanelMode())
-        return;
-    Store()->contentCamera = info;
-    Post(95);
-}
-
-void QBTAppEvent::onShareSourceListNotification(const std::vector<int32_t>& sources)
-{
-    if (InPanelMode())
-        return;
-    Store()->shareSourceList = sources;
-    Post(46);
-}
-
-void QBTAppEvent::onShareSourceStateNotification(const uint8_t* state)
-{
-    if (InPanelMode())
-        return;
-    Store()->shareSourceState = state && *state != 0;
-    Post(44);
+    Post(QBTNotificationId::CameraControlState, option ? 1 : 0);
 }
 
 void QBTAppEvent::onCameraIntelligentZoomNotification(bool first, bool second)
@@ -140,240 +117,77 @@ void QBTAppEvent::onCameraIntelligentZoomNotification(bool first, bool second)
         return;
     Store()->intelligentZoomFirst = first;
     Store()->intelligentZoomSecond = second;
-    Post(76);
+    Post(QBTNotificationId::CameraIntelligentZoom);
 }
 
-// ----- Chat, captions and speaker volume -------------------------------------------------------
+void QBTAppEvent::onMirrorOwnVideoResult(bool result)
+{
+    QBT_SINK_LOG << ", onMirrorOwnVideoResult(), begin ";
+    if (InPanelMode())
+        return;
+    if (result)
+        Store()->ownVideoMirrored = !Store()->ownVideoMirrored;
+    Post(QBTNotificationId::DeviceSettingsUpdated);
+}
 
-void QBTAppEvent::onClosedCaptionNotification(int32_t captionSwitch, int32_t fontSize)
+void QBTAppEvent::onUpdateScreenCountNotification(int32_t screenCount, int32_t cecScreenCount)
 {
     if (InPanelMode())
         return;
-    Store()->closedCaption = ClosedCaptionState{captionSwitch, fontSize};
-    Post(40);
+    Store()->SetIntValue(screenCount, K::Key_QuantityOfScreens);
+    Store()->SetIntValue(cecScreenCount, K::Key_QuantityOfCecAdapterAttachedScreens);
+    Post(QBTNotificationId::ScreenCount);
 }
 
-void QBTAppEvent::onReceiveChatMessageNotification(const std::vector<ChatMessageRecord>& messages)
+void QBTAppEvent::onUpdateScreenSequenceNotification(int32_t currentScreen, int32_t screenCount)
 {
-    std::vector<ChatMessageInfo> received;
-    received.reserve(messages.size());
-    bool anyShown = false;
-    for (const ChatMessageRecord& message : messages) {
-        received.emplace_back(QBTShownText::Capped(message));
-        anyShown = anyShown || message.messageKind == 0;
-    }
-    ChatMessageManager::GetInstance()->AddMessages(received);
-    if (anyShown)
-        Post(51, int(messages.size()));
-}
-
-void QBTAppEvent::onChatSettingsNotification(bool first, bool second)
-{
-    ChatMessageManager* chat = ChatMessageManager::GetInstance();
-    chat->chatSettingFirst = first;
-    chat->chatSettingSecond = second;
-    Post(52, first ? 1 : 0, second ? 1 : 0);
-}
-
-void QBTAppEvent::onChatMessageCountNotification(int32_t count)
-{
-    ChatMessageManager::GetInstance()->messageCount = count;
-    Post(53, count);
-}
-
-void QBTAppEvent::onSpeakerVolumeNotification(float volume)
-{
-    // A volume off the SDK's 0..255 scale would put the sliders out of range: it is dropped. The
-    // store's range setter posts the one notification 37 for a kept value.
-    if (!(volume >= 0.0f && volume <= 255.0f)) {
-        QBT_SINK_LOG << ", onSpeakerVolumeNotification(), volume out of range dropped = " << volume << " ";
-        return;
-    }
-    Store()->SetSpeakerVolumeInRange(volume);
-}
-
-// ----- Directory and presence ------------------------------------------------------------------
-
-void QBTAppEvent::onUpdatePresenceNotification(const std::vector<ContactItem>& received)
-{
-    const std::vector<ContactItem> presence = QBTShownText::Capped(received);
     if (InPanelMode())
         return;
-    QBTContactList::GetInstance()->UpdatePresence(presence);
+    Store()->SetIntValue(currentScreen, QBTKeyConstants::Key_CurrentScreen);
+    Store()->SetIntValue(screenCount, QBTKeyConstants::Key_QuantityOfScreens);
+    Post(QBTNotificationId::ScreenSequence);
 }
 
-void QBTAppEvent::onContactRecordNotification(const ContactRecordInfo& record)
+void QBTAppEvent::onUltrasoundNotification(const UltrasonicInfo& info)
 {
-    (void)record;
-}
-
-void QBTAppEvent::onPresenceRecordNotification(const PresenceRecordInfo& record)
-{
-    (void)record;
-}
-
-void QBTAppEvent::onDynamicContactsBasicInfoNotification(int32_t numberOfGroups, int32_t numberOfVexaZerad,
-                                                         int32_t numberOfContacts)
-{
-    QBT_SINK_LOG << ", onDynamicContactsBasicInfoNotification: numberOfGroups = " << numberOfGroups
-                 << ", numberOfVexaZerad = " << numberOfVexaZerad << ", numberOfContacts = " << numberOfContacts;
     if (InPanelMode())
         return;
-    QBTContactList* contacts = QBTContactList::GetInstance();
-    if (contacts->roomCount == numberOfVexaZerad && contacts->contactCount == numberOfContacts)
-        return;
-    contacts->ClearAllContacts();
-    contacts->directoryReset = true;
-    contacts->groupCount = numberOfGroups;
-    contacts->roomCount = numberOfVexaZerad;
-    contacts->contactCount = numberOfContacts;
-    contacts->LoadNextPage(0, Bsx::CStringT(), false);
-    QBTController::GetInstance()->RefreshContactList(kContactPageFirst, kContactPageCount, kContactPageNewQuery,
-                                                     Bsx::CStringT(), 0);
+    // Only the action code travels: the player must not rely on the rest of the record.
+    Post(QBTNotificationId::UltrasoundState, info.actionCode);
 }
 
-void QBTAppEvent::onDynamicContactListNotification(const std::vector<ContactItem>& received, std::wstring filter,
-                                                   int32_t totalNumberOfContactsInSearchResult, bool listKind,
-                                                   int32_t value)
+void QBTAppEvent::onUpdateUltrasoundInfo(const UltrasoundConfig* config)
 {
-    const std::vector<ContactItem> contacts = QBTShownText::Capped(received);
-    (void)value;
-    QBT_SINK_LOG << ", onDynamicContactListNotification: contacts count = " << contacts.size()
-                 << ", filter = " << (filter.empty() ? std::wstring(L"NULL") : filter)
-                 << ", totalNumberOfContactsInSearchResult = " << totalNumberOfContactsInSearchResult;
+    if (config)
+        IQBTUltraSonicPlayer::GetInstance()->ApplyWhitelistConfig(*config);
+}
+
+void QBTAppEvent::onAudioEchoTestResultNotification(const AudioEchoTestResult& result)
+{
     if (InPanelMode())
         return;
-    QBTContactList* list = QBTContactList::GetInstance();
-    if (filter.empty()) {
-        if (list->directoryReset && !contacts.empty()) {
-            list->directoryReset = false;
-            list->OnDynamicContactList();
-        }
-        list->FlushPendingContacts(contacts);
+    Store()->audioEchoTestResult = result;
+    const int32_t state = result.value0;
+    if (state == 1 || state == 4 || state == 5)
+        Store()->audioEchoTestTimeMs = qbt::Clock::NowMs();
+    PageController* pages = PageController::GetInstance();
+    if (pages->IsCurrentPage(PageAudioEchoTest)) {
+        Post(QBTNotificationId::AudioEchoTestResult);
         return;
     }
-    if (!list->IsCurrentSearch(filter)) {
-        QBT_SINK_LOG << ", onDynamicContactListNotification: results of an earlier search dropped";
+    if (state != 0) {
+        pages->ShowPage(PageAudioEchoTest, false, {});
+        Post(QBTNotificationId::AudioEchoTestResult);
         return;
     }
-    if (listKind) {
-        list->fullListTotal = totalNumberOfContactsInSearchResult;
-        list->UpdateContacts(contacts);
-    } else {
-        list->searchTotal = totalNumberOfContactsInSearchResult;
-        list->UpdateSearchContacts(contacts);
-    }
+    if (result.value4 > 0 && !result.text.empty())
+        Post(QBTNotificationId::AudioEchoTestResult);
 }
 
-// ----- Presence sign-in ------------------------------------------------------------------------
-
-void QBTAppEvent::myVexaPresenceLoginWithVexa(const PresenceLoginInfo& login)
+void QBTAppEvent::onAudioTroubleShootingSupportNotification(const AudioTroubleShootingInfo* info)
 {
-    // The token, the room key and the room address are never written to the log.
-    QBT_SINK_LOG << ", myVexaPresenceLoginWithVexa(), QB login success";
-    if (InPanelMode())
-        return;
-    // A room application that signs this controller in over IPC owns the sign-in.
-    if (StoredTrue(K::Key_IPC_IsSupportIPC))
-        return;
-    QBTAppData* store = Store();
-    store->RemoveBoolValue(K::Key_LoginFromQBT);
-    store->SetBoolValue(false, K::Key_IsJoinOnlyMode);
-    store->SetBoolValue(false, K::Key_IsPairedWithRoom);
-    store->SetBoolValue(true, K::LockSetting);
-
-    const Bsx::CStringT token(login.refreshToken);
-    const Bsx::CStringT roomEmail(login.roomEmail);
-    store->SetStringValue(K::VexaRefreshToken, token);
-    store->SetStringValue(K::RoomEmail, roomEmail);
-    store->SetRoomKey(Bsx::WideToUtf8(login.roomKey));
-    (void)store->SetValueToLocalDB(K::RoomEmail, roomEmail);
-    if (!store->SaveToken(K::kRefreshTokenDBKey, token))
-        QBT_SINK_LOG << ", myVexaPresenceLoginWithVexa(), the token could not be saved ";
-    (void)QBTController::GetInstance()->LoginWithRefreshToken(false);
-}
-
-void QBTAppEvent::myVexaPresenceLoginFailed(int32_t result)
-{
-    QBT_SINK_LOG << ",  myVexaPresenceLoginFailed(), result = " << result;
-    if (InPanelMode())
-        return;
-    if (StoredTrue(K::Key_LoginFromQBT)) {
-        QBT_SINK_LOG << ", myVexaPresenceLoginFailed() login from QBT";
-        qbt_meeting_ui::CloseConnectingDialog();
-        // The sign-in was started here: the person who started it is told why it failed.
-        QBTController* controller = QBTController::GetInstance();
-        controller->ShowDialog(DialogSignInFailed, true, false, true, qbt_event::SignInFailedMessage(result));
-    }
-    Store()->RemoveBoolValue(K::Key_LoginFromQBT);
-}
-
-// ----- Calendar, quiet window and the automatic start ------------------------------------------
-
-void QBTAppEvent::onScheduleWindowNotification(bool insideWindow)
-{
-    QBT_SINK_LOG << ", onScheduleWindowNotification(), inside = " << (insideWindow ? 1 : 0) << " ";
-    QBTController::GetInstance()->SetScheduleWindowActive(insideWindow);
-}
-
-void QBTAppEvent::onScheduleCalendarResult(int32_t result)
-{
-    // Answered in every mode: the scheduling panel books the room.
-    QBT_SINK_LOG << ", onScheduleCalendarResult(), result = " << result << " ";
-    Store()->SetIntValue(result, K::Key_ScheduleCalendarResult);
-    Post(127);
-}
-
-void QBTAppEvent::onDeleteCalendarResult(int32_t result)
-{
-    QBT_SINK_LOG << ", onDeleteCalendarResult(), result = " << result << " ";
-    Store()->SetIntValue(result, K::Key_DeleteCalendarResult);
-    Post(126);
-}
-
-void QBTAppEvent::onRemoteControlRefreshCalendar(bool refresh)
-{
-    QBT_SINK_LOG << " , remote control refresh calendar event refresh = " << (refresh ? 1 : 0);
-    if (!refresh)
-        return;
-    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-        service->RefreshCalendar();
-}
-
-void QBTAppEvent::onUpdateCalendarInfo(int32_t value)
-{
-    (void)value;
-    QBT_SINK_LOG << " , onUpdateCalendarInfo";
-}
-
-void QBTAppEvent::onScheduledMeetingStartNotification(const MeetingItem& received)
-{
-    const MeetingItem meeting = QBTShownText::Capped(received);
-    if (InPanelMode())
-        return;
-    const ThirdPartyMeetingInfo& other = meeting.thirdParty;
-    if (MeetingListHelper::CanStartMeeting(meeting) || !MeetingListHelper::IsThirdPartyMeeting(other))
-        return;
-    if (MeetingListHelper::CanJoinThirdPartyMeeting(other) && MeetingListHelper::TestRoomSettingsForMeeting(other))
-        return;
-    QBTController* controller = QBTController::GetInstance();
-    if (!controller->IsReadyForMeetingAlert())
-        return;
-    QBTAppData* store = Store();
-    if (!store->loginInfo.autoStartScheduleMeeting)
-        return;
-    if (!MeetingListHelper::TestRoomSettingsForThirdParty(other)) {
-        controller->CallOut(meeting);
-        return;
-    }
-    store->SetIntValue(0, K::Key_QBTMeetingType);
-    // Only an accepted start waits for the meeting, and never without a time-out: a refused one
-    // must not leave the room behind a dialog that nothing will close.
-    if (controller->StartPmiMeeting(0, 0) != 0) {
-        QBT_SINK_LOG << ", onScheduledMeetingStartNotification(), the meeting start was refused ";
-        return;
-    }
-    store->SetAlertMeeting(other);
-    qbt_meeting_ui::ShowDialog(qbt_meeting_ui::kDialogCallRoomSystem);
-    controller->ShowWaitingDialog(kTextConnecting, false, true, 0);
+    Store()->SetBoolValue(true, QBTKeyConstants::Key_AudioTroubleShootingSupported);
+    if (info)
+        Store()->audioTroubleShooting = *info;
+    Post(QBTNotificationId::AudioTroubleshooting);
 }

@@ -5,6 +5,7 @@
 
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
+#include "core/QBTController.h"
 #include "core/QBTStateMachine.h"
 
 namespace qbt_event {
@@ -21,6 +22,22 @@ inline QBTAppData* Store()
 
 // The sign-in-failed dialog's text for a refused sign-in's result (QBTAppEventLogin.cpp).
 Bsx::CStringT SignInFailedMessage(int32_t result);
+
+// File-local values the handlers of several families share.
+// Present and true; an absent key counts as false.
+inline bool ReadFlag(const wchar_t* key)
+{
+    bool value = false;
+    (void)Store()->GetBoolValue(key, value);
+    return value;
+}
+inline QBTController* Controller()
+{
+    return QBTController::GetInstance();
+}
+inline constexpr int kMeetingTypeCallOut = 2;
+inline constexpr int kCallOutFailureTipSeconds = 3;
+inline constexpr UINT kStringCallOutFailed = 2059;
 
 } // namespace qbt_event
 

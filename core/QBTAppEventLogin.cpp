@@ -1,13 +1,17 @@
-// The event sink's sign-in results, room-connection and push-channel events, and the room set-up
-// wizard's results.
+// The sink's sign-in events: the web sign-in and the room list, the room connection and its
+// failures, the push channel, the pairing code, another device taking the room and the proxy.
 
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
+#include "bsx/BsxTime.h"
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
+#include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTMeetingUi.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "core/QBTStateMachine.h"
 #include "core/QBTUtils.h"
@@ -20,14 +24,23 @@
 #include "ui/framework/PageType.h"
 
 namespace K = QBTKeyConstants;
-
 using qbt_event::SetCallState;
 using qbt_event::Store;
+namespace ui = qbt_meeting_ui;
+using qbt_event::Controller;
+using qbt_event::ReadFlag;
 
 namespace {
 
+void LeaveInvitationLayer()
+{
+    if (ui::MostTopPageType() == ui::kPageReceiveRoomInvitation)
+        ui::HideMostTopPage();
+}
+
 // Web sign-in results with their own handling.
 constexpr int32_t kLoginSuccess = 0;
+
 constexpr int32_t kLoginRetryOnce = 100;
 constexpr int32_t kLoginNetworkError = 100006000;
 constexpr int32_t kLoginNetworkError2 = 10107000;
@@ -36,11 +49,9 @@ constexpr int32_t kLoginIgnored = 4010;
 constexpr int32_t kLoginIgnored2 = 1012;
 constexpr int32_t kLoginNoAccess = 2;
 constexpr int32_t kLoginRoomRefused = 100068000;
-
 constexpr UINT kStringSignInFailedCode = 2164;
 constexpr UINT kStringSignInNoAccess = 2163;
 constexpr UINT kStringSignInRoomRefused = 2656;
-
 constexpr int kWorkModeController = 1;
 constexpr int kWorkModePanel = 2;
 constexpr int32_t kMaxConnectFailures = 15;
@@ -49,21 +60,9 @@ constexpr UINT kPushTokenRetryMs = 60000;
 
 // Kicked-out reasons stored in "Key_KickedOutBy".
 constexpr int kKickedByService = 101;
+
 constexpr int kKickedByOtherDevice = 2;
 constexpr int kKickedByTokenRenewal = 102;
-
-// Present and true; an absent key counts as false.
-bool ReadFlag(const wchar_t* key)
-{
-    bool value = false;
-    (void)Store()->GetBoolValue(key, value);
-    return value;
-}
-
-QBTController* Controller()
-{
-    return QBTController::GetInstance();
-}
 
 bool IsWrongCredentials(int32_t result)
 {
@@ -71,8 +70,6 @@ bool IsWrongCredentials(int32_t result)
 }
 
 } // namespace
-
-// ----- Sign-in results --------------------------------------------------------------------------
 
 void QBTAppEvent::myWebLoginFinish(int32_t result, const LoginInfo* info)
 {
@@ -161,7 +158,7 @@ void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
     }
     if (IQBTAppService* service = controller->GetService())
         service->NotifyLoginFinished();
-    Post(4);
+    Post(QBTNotificationId::WebLoginFinished);
 }
 
 void QBTAppEvent::OnWebLoginFailed(int32_t result)
@@ -177,7 +174,7 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
         if (handOver)
             Store()->SetBoolValue(true, K::Key_LoginFailed_HandOver);
         controller->ShowPage(PageLoginWithEmail, true);
-        Post(4);
+        Post(QBTNotificationId::WebLoginFinished);
         return;
     }
     if (result == kLoginNetworkTimeout) {
@@ -232,10 +229,8 @@ void QBTAppEvent::myReceiveRoomList(const std::vector<RoomListEntry>& received, 
         controller->ShowPage(rooms.empty() ? PageNoVexaZeradFound : PageSelectRoom, true);
         controller->CloseConnectingDialog();
     }
-    Post(5);
+    Post(QBTNotificationId::RoomListReceived);
 }
-
-// ----- Room connection --------------------------------------------------------------------------
 
 void QBTAppEvent::myConnect(int32_t reason)
 {
@@ -316,8 +311,6 @@ void QBTAppEvent::onCloseWithReason(int32_t reason)
         controller->StartConnectToRoom();
 }
 
-// ----- Push channel -----------------------------------------------------------------------------
-
 void QBTAppEvent::onPushNotificationConnected(int32_t reason)
 {
     QBT_SINK_LOG << " , onPushNotificationConnected reason = " << reason << " ";
@@ -384,7 +377,19 @@ void QBTAppEvent::onPushNotificationClosed(int32_t reason)
     SetCallState(canSignInAgain ? QBTCallState::kReconnecting : QBTCallState::kSignedOut);
 }
 
-// ----- Room set-up results ----------------------------------------------------------------------
+void QBTAppEvent::onReceivedPushNotificationEvent(std::wstring eventType, std::wstring eventID)
+{
+    QBT_SINK_LOG << " , onReceivedPushNotificationEvent eventType = " << (eventType.empty() ? L"NULL" : eventType)
+                 << ", eventID=" << (eventID.empty() ? L"NULL" : eventID) << " ";
+}
+
+void QBTAppEvent::onRefreshXMPPTokenResult(int32_t result, std::wstring token)
+{
+    // The new token is never logged.
+    QBT_SINK_LOG << " , refresh XMPP token result = " << result << " ";
+    if (result == 0 && !token.empty())
+        m_pushTokenRefreshPending = false;
+}
 
 void QBTAppEvent::myQueryWithParingCodeResult(int32_t result, const std::wstring& roomAppAddress,
                                               const std::wstring& roomKey)
@@ -398,7 +403,7 @@ void QBTAppEvent::myQueryWithParingCodeResult(int32_t result, const std::wstring
                    << "Class: QBTAppEvent, myQueryWithParingCodeResult(), query with paring code from web failed ";
         // The query marked the room paired before it knew; a refused code pairs nothing.
         store->RemoveBoolValue(K::Key_IsPairedWithRoom);
-        Post(43, result);
+        Post(QBTNotificationId::PairingCodeResult, result);
         return;
     }
     const Bsx::CStringT newRoom = store->GetStringValue(K::Key_NewCreatedRoomEmail);
@@ -415,103 +420,33 @@ void QBTAppEvent::myQueryWithParingCodeResult(int32_t result, const std::wstring
         store->SetBoolValue(true, K::Key_IsPairedWithRoom);
         controller->StartConnectToRoom();
     }
-    Post(43, 0);
+    Post(QBTNotificationId::PairingCodeResult, 0);
 }
 
-void QBTAppEvent::myReceivedListCalendarResult(int32_t result, const std::vector<CalendarServiceInfo>& services)
+void QBTAppEvent::onOtherDeviceLoginNotification(int32_t reason)
 {
-    QBT_LOG(1) << "[WinQBT]"
-               << "Class: QBTAppEvent, myReceivedListCalendarResult(), result = " << result << " ";
-    QBTAppData* store = Store();
-    if (result == 0 && !services.empty())
-        store->SetCalendarServices(services);
-    if (result != 0)
-        QBT_LOG(3) << "[WinQBT]"
-                   << "Class: QBTAppEvent, myReceivedListCalendarResult(), get calendar list failed ";
-    if (ReadFlag(K::Key_NeedNavigateToSelectCalendar)) {
-        Controller()->NavigateToSelectCalendar(true);
-        store->RemoveBoolValue(K::Key_NeedNavigateToSelectCalendar);
+    LeaveInvitationLayer();
+    m_otherDeviceConnected = true;
+    Store()->SetIntValue(reason, QBTKeyConstants::Key_OtherDeviceLoginReason);
+    ui::ShowDialog(ui::kDialogSignedInElsewhere);
+    Store()->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHostFreeShowing);
+    Post(QBTNotificationId::OtherDeviceLogin);
+}
+
+void QBTAppEvent::onVexaPresenceSignedOutNotification()
+{
+    QBT_SINK_LOG << ", onVexaPresenceSignedOutNotification() ";
+    m_roomSignedOut = true;
+    // A room application on this computer tells the program itself over the IPC link.
+    if (ui::StoredFlag(QBTKeyConstants::Key_IPC_IsSupportIPC))
         return;
-    }
-    Post(125, result);
+    LeaveInvitationLayer();
+    ui::ShowDialog(ui::kDialogRoomSignedOut);
 }
 
-void QBTAppEvent::myReceivedListLocationResult(int32_t result, const LocationNode& root)
+void QBTAppEvent::onUpdateProxyNotification(const std::wstring& proxyHost, int32_t proxyPort, int32_t value)
 {
-    QBT_LOG(1) << "[WinQBT]"
-               << "Class: QBTAppEvent, onReceivedListLocationResult(), begin ";
-    QBTAppData* store = Store();
-    if (result == 0 && !root.children.empty())
-        store->SetLocationTree(root);
-    if (result != 0)
-        QBT_LOG(3) << "[WinQBT]"
-                   << "Class: QBTAppEvent, myReceivedListLocationResult(), get location list falied ";
-    if (ReadFlag(K::Key_NeedNavigateToSelectLocation)) {
-        (void)Controller()->NavigateToSelectLocation(true);
-        store->RemoveBoolValue(K::Key_NeedNavigateToSelectLocation);
-    }
-}
-
-void QBTAppEvent::myCreateRoomResult(int32_t result, const std::wstring& roomAddress, const std::wstring& lockPasscode)
-{
-    QBT_LOG(1) << "[WinQBT]"
-               << "Class: QBTAppEvent, myCreateRoomResult(), result = " << result << " ";
-    QBTAppData* store = Store();
-    if (result == 0 && !roomAddress.empty()) {
-        store->SetStringValue(K::Key_NewCreatedRoomEmail, roomAddress);
-        store->SetStringValue(K::RoomEmail, roomAddress);
-        store->SetStringValue(K::Key_RoomLockCode, lockPasscode);
-        store->AddCreatedRoomToList(Bsx::WideToUtf8(roomAddress));
-    }
-    Post(123, result);
-}
-
-void QBTAppEvent::myUpdateRoomNameOrLockCodeResult(int32_t result)
-{
-    if (result != 0) {
-        Post(124, result);
-        return;
-    }
-    if (ReadFlag(K::Key_IsRenameRoom)) {
-        Post(124, 0);
-        return;
-    }
-    Controller()->NewRoomAdded();
-}
-
-void QBTAppEvent::myAssignRoomCalendarResult(int32_t result, const CalendarResourceInfo& resource)
-{
-    QBT_LOG(1) << "[WinQBT]"
-               << "Class: QBTAppEvent, myAssignRoomCalendarResult(), result = " << result << " ";
-    QBTController* controller = Controller();
-    if (result == 0) {
-        Store()->AddAssignedCalendarResource(resource);
-        if (!resource.email.empty())
-            Store()->UpdateCreatedRoomInfo(resource.name);
-        if (controller->IsCurrentPage(PageEnterCalendarResource))
-            controller->HideCurrentPage();
-        (void)controller->NavigateToSelectLocation(false);
-        return;
-    }
-    controller->CloseConnectingDialog();
-    Post(50, result);
-    QBT_LOG(3) << "[WinQBT]"
-               << "Class: QBTAppEvent, myAssignRoomCalendarResult(), assign room calendar failed ";
-}
-
-void QBTAppEvent::myAssignRoomLocationResult(int32_t result, const std::wstring& lockPasscode)
-{
-    QBT_LOG(1) << "[WinQBT]"
-               << "Class: QBTAppEvent, myAssignRoomLocationResult(), result = " << result << " ";
-    QBTController* controller = Controller();
-    controller->CloseConnectingDialog();
-    if (result == 0) {
-        Store()->SetStringValue(K::Key_RoomLockCode, lockPasscode);
-        if (!controller->IsCurrentPage(PageSetPasscode))
-            controller->ShowPage(PageSetPasscode, false);
-        return;
-    }
-    QBT_LOG(3) << "[WinQBT]"
-               << "Class: QBTAppEvent, myAssignRoomLocationResult(), assign room location failed ";
-    Post(49, result);
+    Store()->SetStringValue(K::Key_ProxyHost, proxyHost);
+    Store()->SetIntValue(proxyPort, K::Key_ProxyPort);
+    Post(QBTNotificationId::ProxyAuthNeeded);
 }

@@ -1,26 +1,41 @@
 // The sink's meeting events: the call status and the meeting information that carry a meeting
-// from joining to running, the announcement of a meeting about to begin, the meeting's errors
-// and end, the exit, the waiting room and the meeting password.
+// from joining to running, the start and join results, the announcement of a meeting about to
+// begin, the meeting's errors and end, the exit, the waiting room and the meeting password, and
+// the meeting's own state while it runs (audio, video, layout, options, capabilities, lock,
+// recording notices, silent mode).
 
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
+#include "bsx/BsxTime.h"
+#include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "reslib/reslib.h"
 #include "services/history/QBTRecentJoin.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
+#include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageType.h"
 
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
+namespace K = QBTKeyConstants;
+using qbt_event::kCallOutFailureTipSeconds;
+using qbt_event::kMeetingTypeCallOut;
+using qbt_event::kStringCallOutFailed;
 
 namespace {
 
+constexpr UINT kTextVideoBlocked = 2542;
+constexpr int kAppEventRoomTipSeconds = 3;
 constexpr int kStatusEnded = 0;
 constexpr int kStatusJoining = 1;
 constexpr int kStatusInMeeting = 2;
@@ -29,7 +44,6 @@ constexpr int kTypeOrdinary = 0;
 constexpr int kTypeSharing = 1;
 constexpr int kTypePhoneCall = 2;
 constexpr int kTypeAbsent = -1;
-
 constexpr UINT kTextSharingMeeting = 2539;
 constexpr UINT kTextJoining = 2262;
 constexpr UINT kTextJoiningFlagged = 2540;
@@ -37,7 +51,6 @@ constexpr UINT kTextMeetingEnded = 2772;
 constexpr UINT kTextWrongPassword = 2624;
 constexpr int kTipSeconds = 3;
 constexpr int kFeedbackWaitAfterError = 3000;
-
 constexpr int32_t kSilencedCodeA = 100006000;
 constexpr int32_t kSilencedCodeB = 1006507000;
 constexpr int32_t kSipServiceCallPage = 50;
@@ -52,6 +65,10 @@ const wchar_t* OrNull(const std::wstring& text)
 {
     return text.empty() ? L"NULL" : text.c_str();
 }
+
+constexpr int kJoinFailureTipSeconds = 2;
+constexpr UINT kStringStartFailed = 2176;
+constexpr UINT kStringJoinFailed = 2167;
 
 } // namespace
 
@@ -117,7 +134,7 @@ void QBTAppEvent::myCallStatus(int32_t status)
     if (status == kStatusInMeeting)
         MeetingAlertMgr::GetInstance()->HideAlertPage();
     ReceiveRoomAndSIPMgr::GetInstance()->RefreshAcceptButtons();
-    Post(17);
+    Post(QBTNotificationId::CallStatus);
 }
 
 void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
@@ -130,7 +147,7 @@ void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
     if (info.meetingType == kTypeSharing && status == kStatusInMeeting)
         SetCallState(QBTCallState::kInMeeting);
     if (InPanelMode()) {
-        Post(128);
+        Post(QBTNotificationId::PanelMeetingState);
         return;
     }
 
@@ -156,7 +173,7 @@ void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
 
     store->CompleteJoinHistory(Bsx::Utf8ToWide(info.meetingNumber), true);
     QBTRecentJoin::GetInstance()->UpdateMeetingTopic(info);
-    Post(18);
+    Post(QBTNotificationId::MeetingInfoUpdated);
 }
 
 void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool flag)
@@ -175,7 +192,7 @@ void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool fla
     Store()->SetIntValue(meetingType, QBTKeyConstants::Key_QBTMeetingType);
     if (meetingType == kTypeSharing || (meetingType == kTypeOrdinary && ui::IsCurrentPage(ui::kPageMeetingAlert)))
         MeetingAlertMgr::GetInstance()->HideAlertPage();
-    Post(27);
+    Post(QBTNotificationId::GoingToBeInMeeting);
 }
 
 bool QBTAppEvent::MeetingTipAllowed(const char* handler, int32_t errorCode, const std::wstring& message) const
@@ -204,7 +221,7 @@ void QBTAppEvent::onMeetingErrorNotification(int32_t errorCode, std::wstring err
     if (!ui::IsCurrentPage(ui::kPageInvitePage))
         SetCallState(QBTCallState::kNoMeeting);
     if (InPanelMode()) {
-        Post(128);
+        Post(QBTNotificationId::PanelMeetingState);
         return;
     }
     QBTAppData* store = Store();
@@ -224,7 +241,7 @@ void QBTAppEvent::onMeetingEndedNotification(int32_t errorCode, std::wstring err
                  << ", errorMessage = " << OrNull(errorMessage) << " ";
     Store()->SetIntValue(kFeedbackWaitAfterError, QBTKeyConstants::Key_WaitingTimeBeforeShowFeedback);
     if (InPanelMode()) {
-        Post(128);
+        Post(QBTNotificationId::PanelMeetingState);
         return;
     }
     if (errorMessage.empty())
@@ -239,7 +256,7 @@ void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
     QBTController* controller = QBTController::GetInstance();
     if (InPanelMode()) {
         controller->ResetMeetingState();
-        Post(128);
+        Post(QBTNotificationId::PanelMeetingState);
         return;
     }
     if (result != 0) {
@@ -277,7 +294,7 @@ void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
         store->CompleteJoinHistory(Bsx::CStringT(), false);
     }
     ReceiveRoomAndSIPMgr::GetInstance()->RefreshAcceptButtons();
-    Post(38, result);
+    Post(QBTNotificationId::MeetingExited, result);
 }
 
 void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
@@ -302,7 +319,7 @@ void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHostFreeShowing);
     }
     store->CompleteJoinHistory(Bsx::CStringT(), true);
-    Post(13);
+    Post(QBTNotificationId::WaitingForHost);
 }
 
 void QBTAppEvent::onMeetingPasswordRequiredNotification(bool passwordNeeded, bool lastPasswordWrong)
@@ -312,5 +329,163 @@ void QBTAppEvent::onMeetingPasswordRequiredNotification(bool passwordNeeded, boo
     const Bsx::CStringT text = lastPasswordWrong ? LoadStringFromRes(kTextWrongPassword) : Bsx::CStringT();
     ui::ShowDialog(ui::kDialogMeetingPassword, text);
     Store()->CompleteJoinHistory(Bsx::CStringT(), true);
-    Post(12);
+    Post(QBTNotificationId::MeetingPasswordRequired);
+}
+
+void QBTAppEvent::myStartMeetingResult(bool result)
+{
+    QBT_SINK_LOG << ", myStartMeetingResult(), result = " << (result ? 1 : 0) << " ";
+    if (InPanelMode())
+        return;
+    if (!result) {
+        QBTAppData* store = Store();
+        store->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(kStringStartFailed));
+        // The meeting that was to carry a phone call-out did not start, so no call will come: the
+        // room must not stay busy with it, and the person must learn why nothing happened.
+        const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
+        const bool carriedCallOut =
+            store->GetIntValue(K::Key_QBTMeetingType) == kMeetingTypeCallOut && !number.IsEmpty();
+        if (carriedCallOut) {
+            // The request already went: it is called off, so the room places no call later.
+            QBTController* controller = QBTController::GetInstance();
+            (void)controller->StartPhoneCallOut(number, true, false);
+            (void)controller->ClearCallOutKeys();
+            store->RemoveIntValue(K::Key_QBTMeetingType);
+        }
+        qbt_calls::ShowPage(PageMainPage, true);
+        if (carriedCallOut)
+            qbt_calls::ShowTip(kStringCallOutFailed, kCallOutFailureTipSeconds);
+    }
+    Post(QBTNotificationId::StartMeetingResult, result ? 1 : 0);
+}
+
+void QBTAppEvent::onJoinMeetingResult(bool result)
+{
+    QBT_SINK_LOG << ", onJoinMeetingResult(), result = " << (result ? 1 : 0) << " ";
+    if (InPanelMode() || result)
+        return;
+    SetCallState(QBTCallState::kNoMeeting);
+    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+        dialogs->CloseConnectingDialog();
+    qbt_calls::ShowTip(kStringJoinFailed, kJoinFailureTipSeconds);
+}
+
+void QBTAppEvent::onUpdateMeetingAudioStatus(const MeetingAudioStatus& status)
+{
+    QBT_SINK_LOG << ", onUpdateMeetingAudioStatus(), receive audioStatus = " << (status.muted ? 1 : 0) << " ";
+    if (InPanelMode())
+        return;
+    Store()->meetingAudioStatus = status;
+    Post(QBTNotificationId::MeetingAudioStatus);
+}
+
+void QBTAppEvent::onUpdateMeetingVideoStatus(const MeetingVideoStatus& status)
+{
+    if (InPanelMode())
+        return;
+    Store()->meetingVideoStatus = status;
+    Post(QBTNotificationId::MeetingVideoStatus);
+}
+
+void QBTAppEvent::onUpdateVideoLayoutNotification(bool p1, bool p2, bool p3, bool p4, bool p5, bool p6, bool p7,
+                                                  bool p8, bool p9)
+{
+    if (InPanelMode())
+        return;
+    // The fifth option is kept last: readers index the block in this order.
+    Store()->SetVideoLayoutOptions(VideoLayoutOptions{p1, p2, p3, p4, p6, p7, p8, p9, p5});
+    Post(QBTNotificationId::VideoLayoutUpdated);
+}
+
+void QBTAppEvent::onUpdateLayoutStatusNotification(bool a, bool b, int32_t c, int32_t d)
+{
+    if (InPanelMode())
+        return;
+    QBTAppData* store = Store();
+    store->layoutExtra = LayoutExtraInfo{a, b, c, d};
+    if (c == 0) {
+        Post(QBTNotificationId::LayoutStatusReset);
+        return;
+    }
+    LayoutOptionsInfo status = store->layoutStatus;
+    status.flag2 = a;
+    status.flag3 = b;
+    status.value2 = c;
+    status.value3 = d;
+    store->SetLayoutStatus(status);
+    Post(QBTNotificationId::LayoutStatus);
+}
+
+void QBTAppEvent::onUpdateLayoutOptionsNotification(const LayoutOptionsInfo& options)
+{
+    if (InPanelMode())
+        return;
+    Store()->SetLayoutStatus(options);
+    Post(QBTNotificationId::LayoutStatus);
+}
+
+void QBTAppEvent::onUpdateMeetingOptionsNotification(const MeetingOptionFlags& flags)
+{
+    if (InPanelMode())
+        return;
+    Store()->meetingOptionFlags = flags;
+    Post(QBTNotificationId::MeetingOptionsUpdated);
+}
+
+void QBTAppEvent::onUpdateMeetingCapabilityNotification(const MeetingCapabilityBlock& capabilities)
+{
+    // Also in the panel: the calendar settings depend on the capabilities.
+    Store()->SetMeetingCapabilities(capabilities);
+    CalendarSettings::GetInstance()->RefreshFromWebSettings();
+    Post(QBTNotificationId::MeetingCapability);
+}
+
+void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
+{
+    if (InPanelMode())
+        return;
+    QBTAppData* store = Store();
+    store->SetBoolValue(locked, QBTKeyConstants::Key_MeetingLockStatus);
+    // The meeting was unlocked so that someone can be invited: the invite page follows.
+    if (!locked && ui::StoredFlag(QBTKeyConstants::Key_IsUnlockMeetingByInvite)) {
+        ui::ShowPage(ui::kPageInvitePage, false);
+        store->SetBoolValue(false, QBTKeyConstants::Key_IsUnlockMeetingByInvite);
+    }
+    Post(QBTNotificationId::MeetingLockStatus);
+}
+
+void QBTAppEvent::onMessageEventNotification(int32_t messageEvent)
+{
+    if (InPanelMode())
+        return;
+    if (messageEvent == 1)
+        ui::ShowNormalTipDialog(kAppEventRoomTipSeconds, false, LoadStringFromRes(kTextVideoBlocked));
+    Store()->SetIntValue(messageEvent, QBTKeyConstants::Key_QBTMessageEvent);
+}
+
+void QBTAppEvent::onCloudRecordingEmailNotification(int32_t result)
+{
+    if (InPanelMode())
+        return;
+    Store()->SetIntValue(result, K::Key_SetCloudRecordingNotificationEmailResult);
+    Post(QBTNotificationId::RecordingEmailChanged);
+}
+
+void QBTAppEvent::onSetCloudRecordingNotificationEmailResult(int32_t result)
+{
+    QBT_SINK_LOG << ", onSetCloudRecordingNotificationEmailResult(), begin ";
+    if (InPanelMode())
+        return;
+    Store()->SetIntValue(result, QBTKeyConstants::Key_SetCloudRecordingNotificationEmailResult);
+    Post(QBTNotificationId::RecordingEmailResult);
+}
+
+void QBTAppEvent::onInSilentModeNotification(bool isInSilentMode)
+{
+    QBT_SINK_LOG << ", onInSilentModeNotification(), is_in_silent_mode =  " << (isInSilentMode ? 1 : 0);
+    if (InPanelMode())
+        return;
+    QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
+    store->Reset();
+    store->DoInSilentModeNotification(isInSilentMode);
 }

@@ -1,15 +1,18 @@
-// The sink's room events: the room application's report about itself and its devices, the device
-// tests, the screen order, the two ways the room is lost to this controller, the in-meeting
-// status relays and the local-share status.
+// The sink's room events: the room application's report about itself, and the web settings
+// with their record and switches.
 
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
+#include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "reslib/reslib.h"
+#include "services/history/QBTCallOutHistory.h"
+#include "services/history/QBTRecentJoin.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/participants/QBTParticipantsUtil.h"
@@ -19,20 +22,12 @@
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
+namespace K = QBTKeyConstants;
 
 namespace {
 
 constexpr int kWorkModeNone = 0;
 constexpr int kAppEventRoomWorkModeController = 1;
-constexpr int kAppEventRoomStatusInMeeting = 2;
-constexpr int kAppEventRoomTypeSharing = 1;
-constexpr int kAppEventRoomTypeAbsent = -1;
-constexpr int kSubPageLaptop = 0;
-constexpr int kSubPageMobile = 1;
-constexpr int kAirplayStarting = 1;
-constexpr int kAirplayMirroring = 2;
-constexpr UINT kTextVideoBlocked = 2542;
-constexpr int kAppEventRoomTipSeconds = 3;
 
 // A meeting is being joined or runs: the room's report about itself must not take it away. The
 // call state alone tells: a lost link moves it on, while the stored meeting status stays as the
@@ -43,15 +38,59 @@ bool MeetingRunning()
     return state == QBTCallState::kJoiningMeeting || state == QBTCallState::kInMeeting;
 }
 
-void LeaveInvitationLayer()
+// Web-settings switch block: switches 0 to 12, their presence marks from 13, then four pairs.
+constexpr size_t kPresenceOffset = 13;
+
+constexpr size_t kSwitchDisableNextMeetingAlert = 0;
+constexpr size_t kSwitch1 = 1;
+constexpr size_t kSwitch2 = 2;
+constexpr size_t kSwitchUltrasonicDisabled = 3;
+constexpr size_t kSwitchForcePrivateMeeting = 6;
+constexpr size_t kSwitch7 = 7;
+constexpr size_t kSwitchAutoStart = 8;
+constexpr size_t kSwitchAutoEnd = 9;
+constexpr size_t kSwitchPanelOnly = 10;
+constexpr size_t kSwitchControllerOnly = 11;
+constexpr size_t kSwitch12 = 12;
+constexpr size_t kSwitch26 = 26;
+constexpr size_t kSwitchDisableCallHistory = 28;
+constexpr size_t kSwitch30 = 30;
+
+// Web-settings record fields.
+enum WebField : size_t {
+    kFieldSecondaryRoomName = 0,
+    kFieldRoomName = 1,
+    kFieldWebText2 = 2,
+    kFieldRoomKey = 3,
+    kFieldWebText4 = 4,
+    kFieldWebText5 = 5,
+    kFieldDefaultCountryId = 6,
+    kFieldPhoneEntryList = 8,
+    kFieldWebValue23 = 23,
+    kFieldCheckInStatus = 24,
+    kFieldPriorCheckIn = 25,
+    kFieldCheckInAfterStart = 26,
+    kFieldWebFlag28 = 28,
+    kFieldWebText30 = 30,
+    kFieldSharingKey = 31,
+    kFieldStateTimerPeriod = 33,
+};
+
+// Kinds of notification PhoneWebSetting for the phone page.
+constexpr int kPhoneSettingHistory = 14;
+
+constexpr int kPhoneSettingCountry = 17;
+constexpr int kPhoneSettingEntries = 18;
+
+void ClearAllHistories()
 {
-    if (ui::MostTopPageType() == ui::kPageReceiveRoomInvitation)
-        ui::HideMostTopPage();
+    QBTCallOutHistory* histories = QBTCallOutHistory::GetInstance();
+    for (int callType = 1; callType <= 3; ++callType)
+        histories->ClearHistory(callType);
+    QBTRecentJoin::GetInstance()->ClearRecentJoin();
 }
 
 } // namespace
-
-// ----- Room information and devices ------------------------------------------------------------
 
 void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& received)
 {
@@ -65,7 +104,7 @@ void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& received)
         // The room re-reports itself during a meeting: keep the record, leave the meeting's
         // call state and page as they are.
         store->SetRoomInfo(info);
-        Post(16);
+        Post(QBTNotificationId::RoomInfoUpdated);
         return;
     }
 
@@ -82,271 +121,161 @@ void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& received)
         ui::ShowPage(ui::kPageMainPage, true);
     }
     ui::CloseConnectingDialog();
-    Post(16);
+    Post(QBTNotificationId::RoomInfoUpdated);
 }
 
-void QBTAppEvent::myUpdateVexaPresenceVersion(std::wstring version)
+void QBTAppEvent::onUpdatedWebSettingsNotification(const WebSettingsSwitches* switches, const WebSettingsInfo* settings)
 {
-    QBT_SINK_LOG << ", myUpdateVexaPresenceVersion(), Vexa Room Version = " << (version.empty() ? L"NULL" : version)
+    WebSettingsInfo capped;
+    if (settings) {
+        capped = QBTShownText::Capped(*settings);
+        settings = &capped;
+    }
+    QBT_SINK_LOG << ", onUpdatedWebSettingsNotification()"
                  << " ";
-    Store()->SetStringValue(QBTKeyConstants::Key_VexaPresenceVersion, version);
-}
-
-void QBTAppEvent::onUpdateSettingsDeviceInfo(const AudioDeviceInfo& received)
-{
-    const AudioDeviceInfo info = QBTShownText::Capped(received);
-    QBT_SINK_LOG << ", onUpdateSettingsDeviceInfo(), begin ";
-    Store()->audioDeviceInfo = info;
-    Post(20);
-}
-
-void QBTAppEvent::onOtherDeviceLoginNotification(int32_t reason)
-{
-    LeaveInvitationLayer();
-    m_otherDeviceConnected = true;
-    Store()->SetIntValue(reason, QBTKeyConstants::Key_OtherDeviceLoginReason);
-    ui::ShowDialog(ui::kDialogSignedInElsewhere);
-    Store()->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHostFreeShowing);
-    Post(47);
-}
-
-void QBTAppEvent::onSpeakerTestStatusNotification(int32_t value, bool flag)
-{
-    if (InPanelMode())
-        return;
-    Post(67, value, flag ? 1 : 0);
-}
-
-void QBTAppEvent::onMicrophoneTestStatusNotification(int32_t level)
-{
-    if (InPanelMode())
-        return;
-    Post(68, level);
-}
-
-void QBTAppEvent::onMicrophoneTestStateNotification(int32_t state)
-{
-    if (InPanelMode())
-        return;
-    Store()->microphoneOption = state;
-    Post(100);
-}
-
-void QBTAppEvent::onVexaPresenceSignedOutNotification()
-{
-    QBT_SINK_LOG << ", onVexaPresenceSignedOutNotification() ";
-    m_roomSignedOut = true;
-    // A room application on this computer tells the program itself over the IPC link.
-    if (ui::StoredFlag(QBTKeyConstants::Key_IPC_IsSupportIPC))
-        return;
-    LeaveInvitationLayer();
-    ui::ShowDialog(ui::kDialogRoomSignedOut);
-}
-
-void QBTAppEvent::onUpdateScreenSequenceNotification(int32_t currentScreen, int32_t screenCount)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetIntValue(currentScreen, QBTKeyConstants::Key_CurrentScreen);
-    Store()->SetIntValue(screenCount, QBTKeyConstants::Key_QuantityOfScreens);
-    Post(32);
-}
-
-void QBTAppEvent::onSupportHideSelfVideoNotification(bool supported)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetBoolValue(supported, QBTKeyConstants::Key_SupportHideSelfVideoInMeeting);
-}
-
-// ----- In-meeting status -----------------------------------------------------------------------
-
-void QBTAppEvent::onUpdateMeetingAudioStatus(const MeetingAudioStatus& status)
-{
-    QBT_SINK_LOG << ", onUpdateMeetingAudioStatus(), receive audioStatus = " << (status.muted ? 1 : 0) << " ";
-    if (InPanelMode())
-        return;
-    Store()->meetingAudioStatus = status;
-    Post(6);
-}
-
-void QBTAppEvent::onUpdateMeetingVideoStatus(const MeetingVideoStatus& status)
-{
-    if (InPanelMode())
-        return;
-    Store()->meetingVideoStatus = status;
-    Post(7);
-}
-
-void QBTAppEvent::onUpdateMeetingSharingStatus(const SharingCounters& counters)
-{
-    if (InPanelMode())
-        return;
-    QBTAppData* store = Store();
-    const int previous = store->sharingCounters.sharingStatus;
-    QBT_SINK_LOG << ", onUpdateMeetingSharingStatus(), sharing status: " << counters.sharingStatus << " ";
-    store->sharingCounters = counters;
-    Post(26, previous, counters.sharingStatus);
-}
-
-void QBTAppEvent::onUpdateVideoLayoutNotification(bool p1, bool p2, bool p3, bool p4, bool p5, bool p6, bool p7,
-                                                  bool p8, bool p9)
-{
-    if (InPanelMode())
-        return;
-    // The fifth option is kept last: readers index the block in this order.
-    Store()->SetVideoLayoutOptions(VideoLayoutOptions{p1, p2, p3, p4, p6, p7, p8, p9, p5});
-    Post(28);
-}
-
-void QBTAppEvent::onUpdateLayoutStatusNotification(bool a, bool b, int32_t c, int32_t d)
-{
-    if (InPanelMode())
-        return;
-    QBTAppData* store = Store();
-    store->layoutExtra = LayoutExtraInfo{a, b, c, d};
-    if (c == 0) {
-        Post(30);
-        return;
+    // The scheduling panel relies on the same settings: no working-mode gate here.
+    bool refreshCalendar = false;
+    if (switches)
+        Store()->SetWebSettingsSwitches(*switches);
+    if (settings) {
+        Store()->SetWebSettings(*settings);
+        ApplyWebSettingsRecord(*settings, refreshCalendar);
+    } else {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class: " << m_className.c_str() << ", onUpdatedWebSettingsNotification(), no settings record ";
     }
-    LayoutOptionsInfo status = store->layoutStatus;
-    status.flag2 = a;
-    status.flag3 = b;
-    status.value2 = c;
-    status.value3 = d;
-    store->SetLayoutStatus(status);
-    Post(29);
-}
-
-void QBTAppEvent::onUpdateMeetingOptionsNotification(const MeetingOptionFlags& flags)
-{
-    if (InPanelMode())
-        return;
-    Store()->meetingOptionFlags = flags;
-    Post(21);
-}
-
-void QBTAppEvent::onUpdateParticipantOptionsNotification(const ParticipantOptionFlags& flags)
-{
-    if (InPanelMode())
-        return;
-    Store()->participantOptionFlags = flags;
-    Post(65);
-}
-
-void QBTAppEvent::onUpdateMeetingCapabilityNotification(const MeetingCapabilityBlock& capabilities)
-{
-    // Also in the panel: the calendar settings depend on the capabilities.
-    Store()->SetMeetingCapabilities(capabilities);
-    CalendarSettings::GetInstance()->RefreshFromWebSettings();
-    Post(33);
-}
-
-void QBTAppEvent::onPinUserNotification(PinUserItem item, int32_t pinLayoutState)
-{
-    if (InPanelMode())
-        return;
-    QBTAppData* store = Store();
-    store->pinLayoutState = pinLayoutState;
-    store->pinnedUser = item;
-    QBTPinUserManager::GetInstance()->SetPinnedUser(item);
-    QBTParticipantsUtil::GetInstance()->OnPinUserChanged(item);
-    Post(61, item.screenIndex);
-}
-
-void QBTAppEvent::onUpdateMyUserIdNotification(bool flag, int32_t userId)
-{
-    if (InPanelMode())
-        return;
-    Store()->ownUserId = OwnUserIdState{flag, userId};
-    Post(39);
-}
-
-void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
-{
-    if (InPanelMode())
-        return;
-    QBTAppData* store = Store();
-    store->SetBoolValue(locked, QBTKeyConstants::Key_MeetingLockStatus);
-    // The meeting was unlocked so that someone can be invited: the invite page follows.
-    if (!locked && ui::StoredFlag(QBTKeyConstants::Key_IsUnlockMeetingByInvite)) {
-        ui::ShowPage(ui::kPageInvitePage, false);
-        store->SetBoolValue(false, QBTKeyConstants::Key_IsUnlockMeetingByInvite);
+    if (switches)
+        ApplyWebSettingsSwitches(*switches, refreshCalendar);
+    if (refreshCalendar) {
+        CalendarSettings::GetInstance()->RefreshFromWebSettings();
+        QBT_LOG(1) << "[WinQBT]"
+                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() bNeedUpdateFeatureSetting update";
     }
-    Post(58);
+    Post(QBTNotificationId::WebSettingsUpdated);
 }
 
-void QBTAppEvent::onMessageEventNotification(int32_t messageEvent)
+void QBTAppEvent::ApplyWebSettingsRecord(const WebSettingsInfo& w, bool& refreshCalendar)
 {
-    if (InPanelMode())
-        return;
-    if (messageEvent == 1)
-        ui::ShowNormalTipDialog(kAppEventRoomTipSeconds, false, LoadStringFromRes(kTextVideoBlocked));
-    Store()->SetIntValue(messageEvent, QBTKeyConstants::Key_QBTMessageEvent);
-}
-
-void QBTAppEvent::onShareSettingsChangedNotification(int32_t value0, int32_t value1)
-{
-    if (InPanelMode())
-        return;
-    Post(45);
-}
-
-// ----- Local sharing ---------------------------------------------------------------------------
-
-void QBTAppEvent::ShowSharingPage()
-{
-    if (ui::IsCurrentPage(ui::kPageSharingPage) || SipPhoneMgr::GetInstance()->sharingPageVisible)
-        ui::ReshowSharingPage();
-    else
-        ui::ShowPage(ui::kPageSharingPage, true);
-}
-
-void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& received)
-{
-    const SharingStatus status = QBTShownText::Capped(received);
-    if (InPanelMode())
-        return;
     QBTAppData* store = Store();
-    const SharingStatus old = store->GetSharingStatus();
-    if (old.isBlackMagicConnected && !status.isBlackMagicConnected)
-        ui::CloseConnectingDialog();
-    const bool fourthFlagSet = !old.isBlackMagicSharing && status.isBlackMagicSharing;
-    const bool airplayConnected = !old.isAirHostClientConnected && status.isAirHostClientConnected;
-    if (airplayConnected)
-        ui::CloseFeedbackDialog();
+    LoginInfo& login = store->loginInfo;
+    const auto has = [&w](size_t field) { return w.present[field]; };
 
-    QBT_SINK_LOG << ", myUpdateAirPlayBlackMagicStatus, airplayStatus: " << status.airplayStatus << " ";
-    QBT_SINK_LOG << ", myUpdateAirPlayBlackMagicStatus, isDirectPresentationConnected: "
-                 << (status.isDirectPresentationConnected ? 1 : 0) << " ";
-    QBT_SINK_LOG << ", myUpdateAirPlayBlackMagicStatus, isBlackMagicConnected: "
-                 << (status.isBlackMagicConnected ? 1 : 0) << " ";
-    QBT_SINK_LOG << ", myUpdateAirPlayBlackMagicStatus, isAirHostClientConnected: "
-                 << (status.isAirHostClientConnected ? 1 : 0) << " ";
-    store->SetSharingStatus(status);
-
-    const int meetingStatus = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus);
-    const int type = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType);
-    if (meetingStatus >= 1 && meetingStatus <= 3) {
-        if (meetingStatus == kAppEventRoomStatusInMeeting && type == kAppEventRoomTypeSharing &&
-            (status.airplayStatus == kAirplayStarting || fourthFlagSet)) {
-            store->SetIntValue(kSubPageLaptop, QBTKeyConstants::Key_SharingPage_SubPage);
-            ShowSharingPage();
-        }
-    } else if (airplayConnected || status.airplayStatus == kAirplayMirroring) {
-        if (type == kAppEventRoomTypeAbsent) {
-            // A mobile device started mirroring outside a meeting: it becomes a sharing meeting.
-            store->SetIntValue(kAppEventRoomTypeSharing, QBTKeyConstants::Key_QBTMeetingType);
-            store->SetIntValue(kSubPageMobile, QBTKeyConstants::Key_SharingPage_SubPage);
-            ShowSharingPage();
-        } else if (type == kAppEventRoomTypeSharing) {
-            SharingStatus mirrored = status;
-            mirrored.airplayStatus = kAirplayMirroring;
-            store->SetSharingStatus(mirrored);
-            store->SetIntValue(kSubPageMobile, QBTKeyConstants::Key_SharingPage_SubPage);
-            ShowSharingPage();
-        }
+    if (has(kFieldSecondaryRoomName))
+        store->SetSecondaryRoomName(w.secondaryRoomName);
+    if (has(kFieldRoomName))
+        store->SetRoomName(w.roomName);
+    if (has(kFieldWebText2))
+        store->SetWebText2(w.webText2);
+    if (has(kFieldWebText5))
+        store->SetWebText5(w.webText5);
+    if (has(kFieldWebText4))
+        store->SetWebText4(w.webText4);
+    if (has(kFieldDefaultCountryId)) {
+        // A new default country: the country choices of the pages start again from it.
+        store->RemoveCountrySelections();
+        login.defaultCountryId = w.defaultCountryId;
+        Post(QBTNotificationId::PhoneWebSetting, kPhoneSettingCountry, 1);
     }
-    MeetingAlertMgr::GetInstance()->OnAirPlayStatusChanged(status);
-    Post(23);
+    if (has(kFieldPhoneEntryList)) {
+        Store()->UpdateCallInNumbers(w.phoneEntryList);
+        Post(QBTNotificationId::PhoneWebSetting, kPhoneSettingEntries, 1);
+    }
+    if (has(kFieldRoomKey))
+        store->SetRoomKey(w.roomKey);
+    if (has(kFieldCheckInStatus)) {
+        login.qbcheckInStatus = w.qbcheckInStatus;
+        refreshCalendar = true;
+        QBT_LOG(1) << "[WinQBT]"
+                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() qbcheckInStatus update => "
+                   << (w.qbcheckInStatus ? 1 : 0);
+    }
+    if (has(kFieldWebFlag28))
+        login.webFlag28 = w.webFlag28;
+    if (has(kFieldCheckInAfterStart)) {
+        login.timeForCheckInAfterStart = w.timeForCheckInAfterStart;
+        refreshCalendar = true;
+    }
+    if (has(kFieldPriorCheckIn)) {
+        login.qbtimeForPriorCheckIn = w.qbtimeForPriorCheckIn;
+        refreshCalendar = true;
+        QBT_LOG(1) << "[WinQBT]"
+                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() qbtimeForPriorCheckIn update => "
+                   << w.qbtimeForPriorCheckIn;
+    }
+    if (has(kFieldSharingKey))
+        login.sharingKey = w.sharingKey;
+    if (has(kFieldWebValue23))
+        login.webValue23 = w.webValue23;
+    if (has(kFieldWebText30))
+        store->SetWebText30(w.webText30);
+    if (has(kFieldStateTimerPeriod))
+        ApplyStateTimerPeriod(w.stateTimerPeriod);
+    store->SetScheduleWindowSettings(w);
+    QBTController::GetInstance()->UpdateScheduleWindow();
+}
+
+void QBTAppEvent::ApplyWebSettingsSwitches(const WebSettingsSwitches& s, bool& refreshCalendar)
+{
+    LoginInfo& login = Store()->loginInfo;
+    const auto on = [&s](size_t index) { return s[index] != 0; };
+    const auto has = [&s](size_t index) { return s[index + kPresenceOffset] != 0; };
+    // The four later switches keep their presence mark in the byte after them.
+    const auto hasPaired = [&s](size_t index) { return s[index + 1] != 0; };
+
+    if (has(kSwitchForcePrivateMeeting)) {
+        login.forcePrivateMeeting = on(kSwitchForcePrivateMeeting);
+        refreshCalendar = true;
+        QBT_LOG(1) << "[WinQBT]"
+                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() forcePrivateMeeting update => "
+                   << (login.forcePrivateMeeting ? 1 : 0);
+    }
+    if (has(kSwitch7)) {
+        login.switch7 = on(kSwitch7);
+        refreshCalendar = true;
+    }
+    if (has(kSwitchDisableNextMeetingAlert)) {
+        login.disableNextMeetingAlert = on(kSwitchDisableNextMeetingAlert);
+        QBT_LOG(1) << "[WinQBT]"
+                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() disableNextMeetingAlert:"
+                   << (login.disableNextMeetingAlert ? 1 : 0) << " disableNextMeetingAlertUpdate:" << 1;
+    }
+    // The automatic start and end are one setting on the service: either mark brings both.
+    if (has(kSwitchAutoStart) || has(kSwitchAutoEnd)) {
+        login.autoStartScheduleMeeting = on(kSwitchAutoStart);
+        login.autoEndScheduleMeeting = on(kSwitchAutoEnd);
+        QBT_LOG(1) << "[WinQBT]"
+                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() autoStartScheduleMeeting:"
+                   << (login.autoStartScheduleMeeting ? 1 : 0)
+                   << " autoEndScheduleMeeting:" << (login.autoEndScheduleMeeting ? 1 : 0);
+    }
+    if (has(kSwitch1))
+        login.switch1 = on(kSwitch1);
+    if (has(kSwitch2))
+        login.switch2 = on(kSwitch2);
+    if (hasPaired(kSwitch26)) {
+        login.switch26 = on(kSwitch26);
+        refreshCalendar = true;
+    }
+    if (hasPaired(kSwitchDisableCallHistory)) {
+        const bool disable = on(kSwitchDisableCallHistory);
+        login.disableCallHistory = disable;
+        if (disable)
+            ClearAllHistories();
+        Post(QBTNotificationId::PhoneWebSetting, kPhoneSettingHistory, disable ? 1 : 0);
+    }
+    // A panel-only room keeps no call history, whatever this push marks.
+    if (on(kSwitchPanelOnly)) {
+        login.disableCallHistory = true;
+        ClearAllHistories();
+    }
+    if (hasPaired(kSwitch30))
+        login.switch30 = on(kSwitch30);
+    if (has(kSwitchUltrasonicDisabled))
+        login.ultrasonicDisabled = on(kSwitchUltrasonicDisabled);
+    if (has(kSwitch12))
+        login.switch12 = on(kSwitch12);
+    if (has(kSwitchPanelOnly))
+        login.panelOnly = on(kSwitchPanelOnly);
+    if (has(kSwitchControllerOnly))
+        login.controllerOnly = on(kSwitchControllerOnly);
 }

@@ -324,7 +324,7 @@ void QBTController::Logout()
         ShowPage(PageMainPage, true);
         if (wasCurrent)
             ReshowPage(PageMainPage);
-        CNotificationCenter::GetInstance()->PostNotification(kNotifyRoomSignedOut, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::RoomSignedOut, 0, 0);
         return;
     }
 

@@ -77,13 +77,13 @@ CNotificationCenter::~CNotificationCenter()
     g_liveCenter.store(nullptr);
 }
 
-void CNotificationCenter::RegisterNotification(unsigned int id, INotifcationHandler* handler)
+void CNotificationCenter::RegisterNotification(QBTNotificationId id, INotifcationHandler* handler)
 {
     if (handler == nullptr)
         return;
     std::vector<INotifcationHandler*>& list = m_handlers[id];
     if (std::find(list.begin(), list.end(), handler) != list.end()) {
-        QBT_LOG(3) << "CNotificationCenter::RegisterNotification fail, uiNotifyType" << id
+        QBT_LOG(3) << "CNotificationCenter::RegisterNotification fail, uiNotifyType" << NotificationNumber(id)
                    << " pNotiHandler:" << static_cast<const void*>(handler) << " ";
         return;
     }
@@ -108,7 +108,7 @@ void CNotificationCenter::UnRegisterNotification(INotifcationHandler* handler)
     }
 }
 
-void CNotificationCenter::PostNotification(unsigned int id, int a, int b)
+void CNotificationCenter::PostNotification(QBTNotificationId id, int a, int b)
 {
     if (IsSynchronousNotification(id) && std::this_thread::get_id() == m_uiThread.load()) {
         DispatchNotification(id, a, b);
@@ -127,13 +127,14 @@ void CNotificationCenter::PostNotification(unsigned int id, int a, int b)
         std::lock_guard<std::mutex> guard(m_pendingLock);
         m_pending.emplace(raw, std::move(block));
     }
-    if (!win::PostMessage(window, kNotificationMessage, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(raw))) {
+    if (!win::PostMessage(window, kNotificationMessage, static_cast<WPARAM>(NotificationNumber(id)),
+                          reinterpret_cast<LPARAM>(raw))) {
         // Refused (window gone meanwhile): free the block unless Destroy already did.
         TakeBlock(raw);
     }
 }
 
-void CNotificationCenter::DispatchNotification(unsigned int id, int a, int b)
+void CNotificationCenter::DispatchNotification(QBTNotificationId id, int a, int b)
 {
     auto entry = m_handlers.find(id);
     if (entry == m_handlers.end())
@@ -190,7 +191,7 @@ void CNotificationCenter::Destroy()
     m_handlers.clear();
 }
 
-std::vector<INotifcationHandler*> CNotificationCenter::GetHandlers(unsigned int id) const
+std::vector<INotifcationHandler*> CNotificationCenter::GetHandlers(QBTNotificationId id) const
 {
     std::vector<INotifcationHandler*> result;
     auto entry = m_handlers.find(id);
@@ -219,7 +220,7 @@ void CNotificationCenter::OnWindowMessage(uintptr_t wParam, intptr_t lParam)
                    << static_cast<unsigned int>(wParam);
         return;
     }
-    DispatchNotification(static_cast<unsigned int>(wParam), block->a, block->b);
+    DispatchNotification(static_cast<QBTNotificationId>(wParam), block->a, block->b);
 }
 
 void CNotificationCenter::OnWindowDestroyed()

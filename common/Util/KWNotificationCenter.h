@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's in-process publish and subscribe. Handlers register for numbered notification ids
-// (core/QBTNotificationIds.h); posters send an id with two 32-bit values. Posted notifications
+// The program's in-process publish and subscribe. Handlers register for notification ids by name
+// (QBTNotificationId, core/QBTNotificationIds.h); posters send an id with two 32-bit values. Posted notifications
 // travel as message 0xB6B7 to the center's hidden message-only window and are dispatched on the UI
 // thread, one message at a time, to every handler of the id in registration order.
 
@@ -13,6 +13,8 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "core/QBTNotificationIds.h"
 
 struct HWND__;
 
@@ -28,7 +30,7 @@ public:
     // Registers the handler's ids with CNotificationCenter::RegisterNotification; handlers call it
     // from their constructors.
     virtual void RegisterNotifications() {}
-    virtual void OnNotification(unsigned int id, int a, int b) = 0;
+    virtual void OnNotification(QBTNotificationId id, int a, int b) = 0;
     // Answering form of a notification; the center never calls it.
     virtual int QueryNotification(unsigned int id, int a, int b) { return 0; }
 
@@ -55,16 +57,16 @@ public:
     CNotificationCenter& operator=(const CNotificationCenter&) = delete;
 
     // Appends the handler to the id's list; a null handler is ignored, a duplicate logs a line.
-    void RegisterNotification(unsigned int id, INotifcationHandler* handler);
+    void RegisterNotification(QBTNotificationId id, INotifcationHandler* handler);
     // Removes the handler from every id. Safe while a dispatch is running.
     void UnRegisterNotification(INotifcationHandler* handler);
 
     // Queues the notification for the UI thread (any thread may call it). Dropped when the window
-    // does not exist. The ids that must reach their handlers at once (85, 69, 110) are dispatched
+    // does not exist. The ids that must reach their handlers at once (IsSynchronousNotification) are dispatched
     // on the caller's stack instead when the caller is the UI thread.
-    void PostNotification(unsigned int id, int a, int b);
+    void PostNotification(QBTNotificationId id, int a, int b);
     // Calls the id's handlers at once, in registration order, on the caller's stack (UI thread).
-    void DispatchNotification(unsigned int id, int a, int b);
+    void DispatchNotification(QBTNotificationId id, int a, int b);
 
     // Creates the hidden message-only window "NotificationWnd" and keeps its handle; returns it
     // (null on failure). The instance argument is kept for the start-up call's shape; unused here.
@@ -74,7 +76,7 @@ public:
 
     [[nodiscard]] HWND__* GetNotificationWindow() const { return m_window.load(); }
     // Handlers registered for an id, in order (tests and diagnostics).
-    [[nodiscard]] std::vector<INotifcationHandler*> GetHandlers(unsigned int id) const;
+    [[nodiscard]] std::vector<INotifcationHandler*> GetHandlers(QBTNotificationId id) const;
     // Blocks posted and not yet dispatched or dropped.
     [[nodiscard]] size_t GetPendingCount() const;
 
@@ -99,7 +101,7 @@ private:
 
     // Per id, handlers in registration order. During a dispatch removed entries become null so
     // the running walks keep their positions; they are erased when the outermost walk ends.
-    std::map<unsigned int, std::vector<INotifcationHandler*>> m_handlers;
+    std::map<QBTNotificationId, std::vector<INotifcationHandler*>> m_handlers;
     int m_dispatchDepth = 0;
     bool m_needsCompaction = false;
     bool m_clearPending = false;

@@ -50,8 +50,8 @@ RemoteCameraControlManager::RemoteCameraControlManager()
 void RemoteCameraControlManager::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyParticipantEvent, this);
-    center->RegisterNotification(kNotifyPinUser, this);
+    center->RegisterNotification(QBTNotificationId::ParticipantsChanged, this);
+    center->RegisterNotification(QBTNotificationId::PinnedUsersChanged, this);
 }
 
 int RemoteCameraControlManager::ReadStoredId(const wchar_t* key)
@@ -68,7 +68,7 @@ int RemoteCameraControlManager::ReadStoredId(const wchar_t* key)
 void RemoteCameraControlManager::PostFarEndState(int userId, int start)
 {
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(kNotifyFarEndCameraChanged, userId, start);
+        center->PostNotification(QBTNotificationId::FarEndCameraChanged, userId, start);
 }
 
 Bsx::CStringT RemoteCameraControlManager::BuildOfferText(const Bsx::CStringT& templateText, const Bsx::CStringT& name,
@@ -213,11 +213,11 @@ void RemoteCameraControlManager::CheckRequestUsers()
     }
 }
 
-void RemoteCameraControlManager::OnNotification(unsigned int id, int /*a*/, int /*b*/)
+void RemoteCameraControlManager::OnNotification(QBTNotificationId id, int /*a*/, int /*b*/)
 {
-    if (id == kNotifyParticipantEvent) {
+    if (id == QBTNotificationId::ParticipantsChanged) {
         CheckRequestUsers();
-    } else if (id == kNotifyPinUser && !QBTPinUserManager::GetInstance()->HasFlaggedUser()) {
+    } else if (id == QBTNotificationId::PinnedUsersChanged && !QBTPinUserManager::GetInstance()->HasFlaggedUser()) {
         EndRequest();
         PostFarEndState(0, 0);
     }

@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/QBTRecords.h"
 
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
     void CheckRequestUsers();
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     [[nodiscard]] int32_t GetRequestingUser() const { return m_requestingUser; }
     [[nodiscard]] int32_t GetOfferingUser() const { return m_offeringUser; }

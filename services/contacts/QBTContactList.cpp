@@ -95,7 +95,7 @@ QBTContactList::~QBTContactList() = default;
 
 void QBTContactList::Post(int a)
 {
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyContactsChanged, a, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ContactsChanged, a, 0);
 }
 
 void QBTContactList::SetSearchKey(const Bsx::CStringT& text)

@@ -4,7 +4,7 @@
 // two short front lists the room announces by id, then people), loaded 30 at a time; the results
 // of a directory search; the contacts ticked for a meeting; and their presence. The meet-now and
 // phone pages read the lists and page through them; the event sink feeds them. Every change from
-// the room posts notification 56 (a = 1 for presence only, else 0). UI thread only.
+// the room posts notification ContactsChanged (a = 1 for presence only, else 0). UI thread only.
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"

@@ -6,6 +6,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/meetings/MeetingAlertMgr.h"
@@ -23,7 +24,6 @@ namespace {
 
 std::unique_ptr<ReceiveRoomAndSIPMgr> g_receiveRoomAndSIPMgr;
 
-constexpr unsigned int kInvitationChanged = 34;
 constexpr int kMainPage = 3;
 constexpr int kSharingPage = 15;
 constexpr int kSipInCallPage = 21;
@@ -100,7 +100,9 @@ ReceiveRoomAndSIPMgr::Actions ReceiveRoomAndSIPMgr::DefaultActions()
     a.showConnectingDialog = [](const Bsx::CStringT& text) {
         DialogFactory::GetInstance()->ShowConnectingDialog(text, false, true, 0);
     };
-    a.postInvitationChanged = [] { CNotificationCenter::GetInstance()->PostNotification(kInvitationChanged, 0, 0); };
+    a.postInvitationChanged = [] {
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::InvitationListChanged, 0, 0);
+    };
     a.updateSipPhoneCall = [](const SipCallInfo& call) { SipPhoneMgr::GetInstance()->UpdateSipCall(call); };
     a.setSipShownOverSharing = [] { SipPhoneMgr::GetInstance()->sharingPageVisible = true; };
     a.hideMeetingAlert = [] { MeetingAlertMgr::GetInstance()->HideAlertPage(); };

@@ -3,7 +3,7 @@
 // Everything that is ringing the room: invitations of other rooms to join a meeting and incoming
 // SIP calls, as one list in arrival order. The manager builds a display entry per invitation or
 // call with the accept button the room's state calls for, raises the incoming-invitation page
-// on the most-top layer (or tells it to redraw with notification 34), counts each room
+// on the most-top layer (or tells it to redraw with notification InvitationListChanged), counts each room
 // invitation down every 4000 ms and declines it when its time is up, and carries out the user's
 // accept and decline. Accepting one entry answers every other one with no. UI thread only.
 
@@ -66,7 +66,7 @@ public:
         std::function<bool(int type)> isCurrentPage;
         std::function<void()> closeAllDialogs;
         std::function<void(const Bsx::CStringT& text)> showConnectingDialog;
-        std::function<void()> postInvitationChanged; // notification 34
+        std::function<void()> postInvitationChanged; // notification InvitationListChanged
         std::function<void(const SipCallInfo&)> updateSipPhoneCall;
         std::function<void()> setSipShownOverSharing;
         std::function<void()> hideMeetingAlert;

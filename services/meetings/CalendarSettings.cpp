@@ -1,13 +1,13 @@
 #include "services/meetings/CalendarSettings.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
 #include "services/meetings/CalendarLoginFields.h"
 
 #include <memory>
 
 namespace {
 std::unique_ptr<CalendarSettings> g_calendarSettings;
-constexpr unsigned int kMeetingListChanged = 19;
 } // namespace
 
 CalendarSettings* CalendarSettings::GetInstance()
@@ -40,5 +40,5 @@ void CalendarSettings::RefreshFromWebSettings()
         checkInBeforeMs = defaultCheckInWindowMs;
         checkInAfterMs = defaultCheckInWindowMs;
     }
-    CNotificationCenter::GetInstance()->PostNotification(kMeetingListChanged, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::MeetingListUpdated, 0, 0);
 }

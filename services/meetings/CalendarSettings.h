@@ -14,7 +14,7 @@ public:
     static CalendarSettings* GetInstance();
     static void DestroyInstance();
 
-    // Re-reads the switches and the check-in times from the store and posts notification 19.
+    // Re-reads the switches and the check-in times from the store and posts notification MeetingListUpdated.
     void RefreshFromWebSettings();
 
     [[nodiscard]] bool IsForcePrivateMeeting() const { return forcePrivateMeeting; }

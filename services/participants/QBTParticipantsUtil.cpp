@@ -151,7 +151,7 @@ bool QBTParticipantsUtil::PassesPhoneRule(const ParticipantRecord& record) const
 void QBTParticipantsUtil::PostSilentModeChanged()
 {
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(kNotifyUltrasoundMeetingState, 0, 0);
+        center->PostNotification(QBTNotificationId::UltrasoundMeetingState, 0, 0);
 }
 
 void QBTParticipantsUtil::Reset()

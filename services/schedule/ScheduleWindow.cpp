@@ -26,7 +26,7 @@ std::function<int()>& HomeTabProvider()
 void PostScheduleState(int a)
 {
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(kNotifyScheduleWindow, a, 0);
+        center->PostNotification(QBTNotificationId::ScheduleWindow, a, 0);
 }
 
 void SetSignalEnabled(bool enabled)

@@ -5,7 +5,7 @@
 
 // The weekly window of hours of the web settings. Outside it, while the main page shows, the room
 // goes quiet: the dimmed cover page goes over the main page, the proximity signal stops and the
-// main page is told (notification 41, a = 1) to wait for a press. A press, the main page being
+// main page is told (notification ScheduleWindow, a = 1) to wait for a press. A press, the main page being
 // hidden, a most-top page, the SDK or new web settings end the quiet state (41, a = 0).
 // Start and end are milliseconds after local midnight; bit d of the weekday mask is weekday d
 // (0 Sunday); flags bit 0 switches the window on, bits 0 and 2 together put it in force.

@@ -158,33 +158,34 @@ void QBTUltraSonicPlayer::Init()
 void QBTUltraSonicPlayer::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned id : {kNotifyReleaseNote, kNotifyLocalSharingStatus, kNotifyUltrasoundState,
-                        kNotifyWebSettingsUpdated, kNotifyUltrasoundSpeakerSearch, kNotifyUltrasoundMeetingState})
+    for (QBTNotificationId id : {QBTNotificationId::ReleaseNote, QBTNotificationId::LocalSharingStatus,
+                                 QBTNotificationId::UltrasoundState, QBTNotificationId::WebSettingsUpdated,
+                                 QBTNotificationId::UltrasoundSpeakerSearch, QBTNotificationId::UltrasoundMeetingState})
         center->RegisterNotification(id, this);
 }
 
-void QBTUltraSonicPlayer::OnNotification(unsigned int id, int a, int /*b*/)
+void QBTUltraSonicPlayer::OnNotification(QBTNotificationId id, int a, int /*b*/)
 {
     switch (id) {
-    case kNotifyReleaseNote:
+    case QBTNotificationId::ReleaseNote:
         QBT_LOG(logging::LOG_INFO) << kPrefix << "OnGetReleaseNote";
         CheckPlayUltrasound();
         break;
-    case kNotifyWebSettingsUpdated:
+    case QBTNotificationId::WebSettingsUpdated:
         QBT_LOG(logging::LOG_INFO) << kPrefix << "OnUpdatedWebSettingsNotification";
         CheckPlayUltrasound();
         break;
-    case kNotifyLocalSharingStatus:
+    case QBTNotificationId::LocalSharingStatus:
         QBT_LOG(logging::LOG_INFO) << kPrefix << "OnUpdateAirPlayBlackMagicStatus";
         CheckPlayUltrasound();
         break;
-    case kNotifyUltrasoundMeetingState:
+    case QBTNotificationId::UltrasoundMeetingState:
         CheckPlayUltrasound();
         break;
-    case kNotifyUltrasoundSpeakerSearch:
+    case QBTNotificationId::UltrasoundSpeakerSearch:
         _OnDeviceNameChange();
         break;
-    case kNotifyUltrasoundState:
+    case QBTNotificationId::UltrasoundState:
         OnUserChangedNotification(a);
         break;
     default:
@@ -433,7 +434,7 @@ void QBTUltraSonicPlayer::FindPredefinedDevice()
         m_chosenDevice = chosen;
     }
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(kNotifyUltrasoundSpeakerSearch, 0, 0);
+        center->PostNotification(QBTNotificationId::UltrasoundSpeakerSearch, 0, 0);
 }
 
 void CMMNotificationClient::OnDeviceStateChanged()

@@ -4,7 +4,7 @@
 // which code, has the room SDK synthesize the samples, and hands them to one worker thread of its
 // own, which writes them block by block to the chosen speaker. The speaker is picked from a white
 // list of USB speakers matched against the machine's render devices, again whenever a device
-// comes or goes (the watcher's thread), and handed to the UI thread by notification 93.
+// comes or goes (the watcher's thread), and handed to the UI thread by notification UltrasoundSpeakerSearch.
 
 #include "audio/AudioDevices.h"
 #include "audio/MixerVolume.h"
@@ -13,6 +13,7 @@
 #include "bsx/Event.h"
 #include "bsx/Thread.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "services/ultrasonic/AudioClient.h"
 #include "services/ultrasonic/CMMNotificationClient.h"
@@ -86,11 +87,11 @@ public:
     void ApplyWhitelistConfig(const UltrasoundConfig& config) override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     // Any thread: queues a command word and wakes the worker.
     void SignalEvent(uint32_t command);
-    // Picks the speaker again and posts notification 93 (UI thread or the watcher's thread).
+    // Picks the speaker again and posts notification UltrasoundSpeakerSearch (UI thread or the watcher's thread).
     void FindPredefinedDevice();
     void _OnDeviceNameChange();
     void OnUserChangedNotification(int action);

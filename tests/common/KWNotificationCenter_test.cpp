@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -26,7 +27,7 @@ namespace {
 
 struct Call {
     std::string handler;
-    unsigned int id;
+    QBTNotificationId id;
     int a;
     int b;
     bool operator==(const Call&) const = default;
@@ -34,14 +35,14 @@ struct Call {
 
 std::ostream& operator<<(std::ostream& os, const Call& c)
 {
-    return os << c.handler << "(" << c.id << "," << c.a << "," << c.b << ")";
+    return os << c.handler << "(" << NotificationNumber(c.id) << "," << c.a << "," << c.b << ")";
 }
 
 class RecordingHandler : public INotifcationHandler {
 public:
     RecordingHandler(std::string name, std::vector<Call>& calls) : m_name(std::move(name)), m_calls(calls) {}
 
-    void OnNotification(unsigned int id, int a, int b) override
+    void OnNotification(QBTNotificationId id, int a, int b) override
     {
         m_calls.push_back({m_name, id, a, b});
         m_thread = std::this_thread::get_id();
@@ -94,10 +95,10 @@ protected:
         Drain();
     }
 
-    RecordingHandler* Add(const std::string& name, std::initializer_list<unsigned int> ids)
+    RecordingHandler* Add(const std::string& name, std::initializer_list<QBTNotificationId> ids)
     {
         auto handler = std::make_unique<RecordingHandler>(name, calls);
-        for (unsigned int id : ids)
+        for (QBTNotificationId id : ids)
             center->RegisterNotification(id, handler.get());
         RecordingHandler* raw = handler.get();
         handlers[name] = std::move(handler);
@@ -111,8 +112,8 @@ protected:
     std::map<std::string, std::unique_ptr<RecordingHandler>> handlers;
 };
 
-constexpr unsigned int kId = kNotifyWebSettingsUpdated;
-constexpr unsigned int kInnerId = kNotifyReleaseNote;
+constexpr QBTNotificationId kId = QBTNotificationId::WebSettingsUpdated;
+constexpr QBTNotificationId kInnerId = QBTNotificationId::ReleaseNote;
 
 // What a handler does inside its OnNotification while the walk over kId runs; A, B and C are
 // registered for kId in that order, X for kInnerId.
@@ -130,7 +131,7 @@ public:
     CNotificationCenter* Center() { return center; }
     RecordingHandler* Get(const std::string& name) { return handlers.at(name).get(); }
     void Erase(const std::string& name) { handlers.erase(name); }
-    RecordingHandler* AddHandler(const std::string& name, std::initializer_list<unsigned int> ids)
+    RecordingHandler* AddHandler(const std::string& name, std::initializer_list<QBTNotificationId> ids)
     {
         return Add(name, ids);
     }
@@ -276,27 +277,27 @@ TEST_F(NotificationCenterTest, HandlersRunInRegistrationOrderWithTheValues)
 
 TEST_F(NotificationCenterTest, PostedNotificationsArriveInPostOrder)
 {
-    Add("A", {kNotifyWebLoginFinished, kNotifyRoomListReceived});
-    Add("B", {kNotifyRoomListReceived});
+    Add("A", {QBTNotificationId::WebLoginFinished, QBTNotificationId::RoomListReceived});
+    Add("B", {QBTNotificationId::RoomListReceived});
 
-    center->PostNotification(kNotifyRoomListReceived, 1, 0);
-    center->PostNotification(kNotifyWebLoginFinished, 2, 0);
-    center->PostNotification(kNotifyRoomListReceived, 3, 9);
+    center->PostNotification(QBTNotificationId::RoomListReceived, 1, 0);
+    center->PostNotification(QBTNotificationId::WebLoginFinished, 2, 0);
+    center->PostNotification(QBTNotificationId::RoomListReceived, 3, 9);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(center->GetPendingCount(), 3u);
 
     Drain();
     const std::vector<Call> expected{
-        {"A", kNotifyRoomListReceived, 1, 0}, {"B", kNotifyRoomListReceived, 1, 0},
-        {"A", kNotifyWebLoginFinished, 2, 0}, {"A", kNotifyRoomListReceived, 3, 9},
-        {"B", kNotifyRoomListReceived, 3, 9},
+        {"A", QBTNotificationId::RoomListReceived, 1, 0}, {"B", QBTNotificationId::RoomListReceived, 1, 0},
+        {"A", QBTNotificationId::WebLoginFinished, 2, 0}, {"A", QBTNotificationId::RoomListReceived, 3, 9},
+        {"B", QBTNotificationId::RoomListReceived, 3, 9},
     };
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(center->GetPendingCount(), 0u);
 }
 
 struct DeliveryCase {
-    unsigned int id;
+    QBTNotificationId id;
     bool synchronous;
 };
 
@@ -316,25 +317,28 @@ TEST_P(PostDelivery, SynchronousIdsRunOnTheCallersStack)
     EXPECT_EQ(calls, (std::vector<Call>{{"A", c.id, 11, 22}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ids, PostDelivery,
-    ::testing::Values(DeliveryCase{kNotifyMeetingAlertShowing, true}, DeliveryCase{kNotifyNetworkChanged, true},
-                      DeliveryCase{kNotifyCallPageAction, true}, DeliveryCase{kNotifySignOut, false},
-                      DeliveryCase{kNotifyWebLoginFinished, false}, DeliveryCase{kNotifyRoomAppSignedOut, false},
-                      DeliveryCase{kNotifySipCallPageAction, false}, DeliveryCase{kNotifyKeyboardShowing, false}));
+INSTANTIATE_TEST_SUITE_P(Ids, PostDelivery,
+                         ::testing::Values(DeliveryCase{QBTNotificationId::MeetingAlertShowing, true},
+                                           DeliveryCase{QBTNotificationId::NetworkChanged, true},
+                                           DeliveryCase{QBTNotificationId::CallPageAction, true},
+                                           DeliveryCase{QBTNotificationId::SignOut, false},
+                                           DeliveryCase{QBTNotificationId::WebLoginFinished, false},
+                                           DeliveryCase{QBTNotificationId::RoomAppSignedOut, false},
+                                           DeliveryCase{QBTNotificationId::SipCallPageAction, false},
+                                           DeliveryCase{QBTNotificationId::KeyboardShowing, false}));
 
 TEST_F(NotificationCenterTest, SynchronousIdsWorkWithoutTheWindow)
 {
     center->Destroy();
-    Add("A", {kNotifyNetworkChanged});
-    center->PostNotification(kNotifyNetworkChanged, 1, 0);
+    Add("A", {QBTNotificationId::NetworkChanged});
+    center->PostNotification(QBTNotificationId::NetworkChanged, 1, 0);
     EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST_F(NotificationCenterTest, SynchronousIdFromAnotherThreadIsQueuedForTheUiThread)
 {
-    RecordingHandler* a = Add("A", {kNotifyNetworkChanged});
-    std::thread poster([this] { center->PostNotification(kNotifyNetworkChanged, 5, 0); });
+    RecordingHandler* a = Add("A", {QBTNotificationId::NetworkChanged});
+    std::thread poster([this] { center->PostNotification(QBTNotificationId::NetworkChanged, 5, 0); });
     poster.join();
     EXPECT_TRUE(calls.empty());
 
@@ -347,12 +351,12 @@ TEST_F(NotificationCenterTest, PostsFromManyThreadsKeepEachPostersOrder)
 {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 200;
-    Add("A", {kNotifyContactsChanged});
+    Add("A", {QBTNotificationId::ContactsChanged});
     std::vector<std::thread> posters;
     for (int t = 0; t < kThreads; ++t) {
         posters.emplace_back([this, t] {
             for (int i = 0; i < kPerThread; ++i)
-                center->PostNotification(kNotifyContactsChanged, t, i);
+                center->PostNotification(QBTNotificationId::ContactsChanged, t, i);
         });
     }
     for (std::thread& p : posters)
@@ -425,12 +429,12 @@ TEST_F(NotificationCenterTest, HandlerDestroyedWhileItsNotificationIsQueuedIsNot
 
 TEST_F(NotificationCenterTest, DestroyedHandlerIsUnregisteredFromEveryId)
 {
-    Add("A", {kId, kInnerId, kNotifySignOut});
+    Add("A", {kId, kInnerId, QBTNotificationId::SignOut});
     Add("B", {kInnerId});
     handlers.erase("A");
     EXPECT_TRUE(center->GetHandlers(kId).empty());
     EXPECT_EQ(center->GetHandlers(kInnerId).size(), 1u);
-    EXPECT_TRUE(center->GetHandlers(kNotifySignOut).empty());
+    EXPECT_TRUE(center->GetHandlers(QBTNotificationId::SignOut).empty());
 }
 
 TEST_F(NotificationCenterTest, NullHandlersAreIgnored)
@@ -439,7 +443,7 @@ TEST_F(NotificationCenterTest, NullHandlersAreIgnored)
     center->UnRegisterNotification(nullptr);
     EXPECT_TRUE(center->GetHandlers(kId).empty());
     center->DispatchNotification(kId, 0, 0);
-    center->DispatchNotification(kNotifyCameraControlUnused, 0, 0); // id without a list
+    center->DispatchNotification(QBTNotificationId::CameraControlUnused, 0, 0); // id without a list
 }
 
 TEST_F(NotificationCenterTest, DuplicateRegistrationIsDeliveredOnceAndLogged)
@@ -463,7 +467,7 @@ TEST_F(NotificationCenterTest, DuplicateRegistrationIsDeliveredOnceAndLogged)
     std::stringstream text;
     text << file.rdbuf();
     std::ostringstream expected;
-    expected << "CNotificationCenter::RegisterNotification fail, uiNotifyType" << kId
+    expected << "CNotificationCenter::RegisterNotification fail, uiNotifyType" << NotificationNumber(kId)
              << " pNotiHandler:" << static_cast<const void*>(static_cast<INotifcationHandler*>(a)) << " ";
     EXPECT_NE(text.str().find(expected.str()), std::string::npos) << text.str();
     std::filesystem::remove_all(folder);
@@ -479,9 +483,9 @@ TEST_F(NotificationCenterTest, WindowSurvivesCloseAndIgnoresForeignMessages)
     Add("A", {kId});
     // A block without a record, and a record the center never handed out: neither is read.
     CNotificationCenter::NotificationBlock foreign{1, 2};
-    EXPECT_TRUE(win::PostMessage(window, CNotificationCenter::kNotificationMessage, kId, 0));
-    EXPECT_TRUE(
-        win::PostMessage(window, CNotificationCenter::kNotificationMessage, kId, reinterpret_cast<LPARAM>(&foreign)));
+    EXPECT_TRUE(win::PostMessage(window, CNotificationCenter::kNotificationMessage, NotificationNumber(kId), 0));
+    EXPECT_TRUE(win::PostMessage(window, CNotificationCenter::kNotificationMessage, NotificationNumber(kId),
+                                 reinterpret_cast<LPARAM>(&foreign)));
     Drain();
     EXPECT_TRUE(calls.empty());
 
@@ -503,32 +507,52 @@ TEST_F(NotificationCenterTest, DestroyedWindowIsGoneAndTheFieldCleared)
     center->Destroy();
     EXPECT_FALSE(win::IsWindow(window));
     EXPECT_EQ(center->GetNotificationWindow(), nullptr);
-    EXPECT_FALSE(win::PostMessage(window, CNotificationCenter::kNotificationMessage, kId, 0));
+    EXPECT_FALSE(win::PostMessage(window, CNotificationCenter::kNotificationMessage, NotificationNumber(kId), 0));
 }
 
 TEST(NotificationIds, NumbersAreTheContract)
 {
     struct Row {
-        unsigned int value;
+        QBTNotificationId value;
         unsigned int expected;
     };
     const Row rows[] = {
-        {kNotifySignOut, 1},
-        {kNotifyWebLoginFinished, 4},
-        {kNotifyWaitingForHost, 13},
-        {kNotifyRoomInfoUpdated, 16},
-        {kNotifyMeetingAlertShowing, 69},
-        {kNotifyNetworkChanged, 85},
-        {kNotifyAudioEchoTestResult, 101},
-        {kNotifySipCallPageHidden, 103},
-        {kNotifyCallPageAction, 110},
-        {kNotifyRegionalFormatsChanged, 129},
-        {kNotifyKeyboardShowing, 131},
+        {QBTNotificationId::SignOut, 1},
+        {QBTNotificationId::WebLoginFinished, 4},
+        {QBTNotificationId::WaitingForHost, 13},
+        {QBTNotificationId::RoomInfoUpdated, 16},
+        {QBTNotificationId::MeetingAlertShowing, 69},
+        {QBTNotificationId::NetworkChanged, 85},
+        {QBTNotificationId::AudioEchoTestResult, 101},
+        {QBTNotificationId::SipCallPageHidden, 103},
+        {QBTNotificationId::CallPageAction, 110},
+        {QBTNotificationId::RegionalFormatsChanged, 129},
+        {QBTNotificationId::KeyboardShowing, 131},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(row.value, row.expected);
+        EXPECT_EQ(NotificationNumber(row.value), row.expected);
     for (unsigned int id = kFirstNotificationId; id <= kLastNotificationId; ++id)
-        EXPECT_EQ(IsSynchronousNotification(id), id == 69 || id == 85 || id == 110) << id;
+        EXPECT_EQ(IsSynchronousNotification(static_cast<QBTNotificationId>(id)), id == 69 || id == 85 || id == 110)
+            << id;
+}
+
+// Posters, registrations and receivers name the id: a bare number must not compile, or a search
+// for a notification's name would again miss the places that use its number.
+TEST(NotificationIds, ABareNumberIsNoId)
+{
+    static_assert(!std::is_convertible_v<int, QBTNotificationId>);
+    static_assert(!std::is_convertible_v<unsigned int, QBTNotificationId>);
+    using Send = void (CNotificationCenter::*)(QBTNotificationId, int, int);
+    using Register = void (CNotificationCenter::*)(QBTNotificationId, INotifcationHandler*);
+    static_assert(std::is_same_v<decltype(&CNotificationCenter::PostNotification), Send>);
+    static_assert(std::is_same_v<decltype(&CNotificationCenter::DispatchNotification), Send>);
+    static_assert(std::is_same_v<decltype(&CNotificationCenter::RegisterNotification), Register>);
+    static_assert(!std::is_invocable_v<Send, CNotificationCenter*, int, int, int>);
+    static_assert(!std::is_invocable_v<Register, CNotificationCenter*, unsigned int, INotifcationHandler*>);
+    static_assert(std::is_same_v<decltype(&INotifcationHandler::OnNotification),
+                                 void (INotifcationHandler::*)(QBTNotificationId, int, int)>);
+    // The numbers stay what the window message carries.
+    EXPECT_EQ(NotificationNumber(QBTNotificationId::ParticipantsChanged), 60u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ServicesFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include "clock/ManualClock.h"
 #include "core/QBTKeyConstants.h"
@@ -93,7 +94,7 @@ TEST_F(CameraRequestTest, OffersNeedBothFlagsAndEnglishPossessive)
 
 TEST_F(CameraRequestTest, SilentModeAndUnpinEndEverything)
 {
-    NotificationRecorder recorder({90});
+    NotificationRecorder recorder({QBTNotificationId::FarEndCameraChanged});
     RemoteCameraControlManager* manager = RemoteCameraControlManager::GetInstance();
     manager->OnCameraControlRequest(Request(3, 4096));
     manager->OnCameraControlRequest(Request(5, 8192));
@@ -109,7 +110,7 @@ TEST_F(CameraRequestTest, SilentModeAndUnpinEndEverything)
     QBTParticipantsUtil::GetInstance()->silentMode = false;
     manager->OnCameraControlRequest(Request(5, 4096));
     EXPECT_TRUE(Shown(38));
-    manager->OnNotification(61, 0, 0); // the last flagged pin went away
+    manager->OnNotification(QBTNotificationId::PinnedUsersChanged, 0, 0); // the last flagged pin went away
     EXPECT_FALSE(Shown(38));
     EXPECT_EQ(manager->GetOfferingUser(), 0);
 
@@ -122,7 +123,7 @@ TEST_F(CameraRequestTest, SilentModeAndUnpinEndEverything)
 
 TEST_F(CameraRequestTest, RequestNowStartsControlOnlyWithAFlaggedPin)
 {
-    NotificationRecorder recorder({90});
+    NotificationRecorder recorder({QBTNotificationId::FarEndCameraChanged});
     RemoteCameraControlManager* manager = RemoteCameraControlManager::GetInstance();
     manager->OnCameraControlRequest(Request(5, 4096));
     manager->OnNotify_CameraControlRequestNowButtonClick();
@@ -288,7 +289,7 @@ TEST_F(ScheduleWindowTest, IsNowOutsideOnTheClock)
 
 TEST_F(ScheduleWindowTest, ActivateOnlyOnTheMainPageAndLeaveByPress)
 {
-    NotificationRecorder recorder({41});
+    NotificationRecorder recorder({QBTNotificationId::ScheduleWindow});
     ScheduleWindow* window = ScheduleWindow::GetInstance();
     PageController* pages = PageController::GetInstance();
     pages->ShowPage(7, true, L"");

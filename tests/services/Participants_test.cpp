@@ -302,7 +302,7 @@ TEST_F(ParticipantsTest, PinManagerSlots)
 
 TEST_F(ParticipantsTest, SilentModeShowsItsPageAndPosts74)
 {
-    NotificationRecorder recorder({74});
+    NotificationRecorder recorder({QBTNotificationId::UltrasoundMeetingState});
     Store* store = Store::GetInstance();
     store->DoInSilentModeNotification(true);
     Drain();

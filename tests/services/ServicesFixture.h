@@ -6,6 +6,7 @@
 #include "../ui/framework/FrameworkFixture.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "duilib/UIDlgBuilder.h"
 #include "duilib/UIList.h"
@@ -31,12 +32,12 @@
 // Notifications posted, in order.
 class NotificationRecorder : public INotifcationHandler {
 public:
-    explicit NotificationRecorder(std::vector<unsigned> ids)
+    explicit NotificationRecorder(std::vector<QBTNotificationId> ids)
     {
-        for (unsigned id : ids)
+        for (QBTNotificationId id : ids)
             CNotificationCenter::GetInstance()->RegisterNotification(id, this);
     }
-    void OnNotification(unsigned int id, int a, int b) override { seen.push_back({id, a, b}); }
+    void OnNotification(QBTNotificationId id, int a, int b) override { seen.push_back({NotificationNumber(id), a, b}); }
     struct Seen {
         unsigned id;
         int a;

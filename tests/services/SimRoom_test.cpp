@@ -2,6 +2,7 @@
 // through a small bridge that does what the event sink's handlers do with them.
 
 #include "ServicesFixture.h"
+#include "core/QBTNotificationIds.h"
 #include "platform/qbt_sdk/RecordingEventSink.h"
 
 #include "ui/framework/DialogFactory.h"
@@ -91,13 +92,14 @@ public:
                 break;
             }
         }
-        CNotificationCenter::GetInstance()->PostNotification(60, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ParticipantsChanged, 0, 0);
     }
     void onPinUserNotification(PinUserItem item, int32_t) override
     {
         QBTPinUserManager::GetInstance()->SetPinnedUser(item);
         QBTParticipantsUtil::GetInstance()->OnPinUserChanged(item);
-        CNotificationCenter::GetInstance()->PostNotification(61, item.screenIndex, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::PinnedUsersChanged, item.screenIndex,
+                                                             0);
     }
     void onCameraControlRequestNotification(const FarEndCameraRequest& request) override
     {
@@ -119,11 +121,11 @@ public:
     void myUpdateAirPlayBlackMagicStatus(const SharingStatus& status) override
     {
         QBTAppData::GetInstance()->SetSharingStatus(status);
-        CNotificationCenter::GetInstance()->PostNotification(23, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::LocalSharingStatus, 0, 0);
     }
     void onUltrasoundNotification(const UltrasonicInfo& info) override
     {
-        CNotificationCenter::GetInstance()->PostNotification(94, info.actionCode, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::UltrasoundState, info.actionCode, 0);
     }
     void onDownloadFileResult(const std::wstring& path, int32_t result) override
     {
@@ -276,7 +278,7 @@ TEST_F(SimRoomServicesTest, AMeetingOnTheSimulatedRoom)
     ScheduleWindow::GetInstance()->Activate();
     ASSERT_TRUE(ScheduleWindow::GetInstance()->IsActive());
     const int before = generations;
-    CNotificationCenter::GetInstance()->PostNotification(94, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::UltrasoundState, 0, 0);
     PumpAll();
     EXPECT_EQ(generations, before);
     IQBTUltraSonicPlayer::GetInstance()->CheckPlayUltrasound();

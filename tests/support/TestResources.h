@@ -18,6 +18,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "reslib/UnknownStrings.h"
 #include "reslib/reslib.h"
 #include "support/TempHome.h"
@@ -138,8 +139,8 @@ inline void HearAllNotifications(INotifcationHandler* handler)
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
     center->CreateNotificationWindow();
-    for (unsigned int id = 1; id <= 131; ++id)
-        center->RegisterNotification(id, handler);
+    for (unsigned int id = kFirstNotificationId; id <= kLastNotificationId; ++id)
+        center->RegisterNotification(static_cast<QBTNotificationId>(id), handler);
 }
 
 } // namespace qbt_test

@@ -2,6 +2,7 @@
 // handling of each message of the room application.
 
 #include "InMemoryChannel.h"
+#include "core/QBTNotificationIds.h"
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTKeyConstants.h"
@@ -22,8 +23,8 @@ namespace K = QBTKeyConstants;
 
 class Counter : public INotifcationHandler {
 public:
-    explicit Counter(unsigned int id) { CNotificationCenter::GetInstance()->RegisterNotification(id, this); }
-    void OnNotification(unsigned int, int, int) override { ++count; }
+    explicit Counter(QBTNotificationId id) { CNotificationCenter::GetInstance()->RegisterNotification(id, this); }
+    void OnNotification(QBTNotificationId, int, int) override { ++count; }
     int count = 0;
 };
 
@@ -236,7 +237,7 @@ TEST_F(IPCConnectMgrTest, SendersSendNothingWhileUnlinked)
 
 TEST_F(IPCConnectMgrTest, NetworkChangesDropRepeatsExceptType4)
 {
-    Counter changes(85);
+    Counter changes(QBTNotificationId::NetworkChanged);
     struct Step {
         int32_t type;
         int dispatched; // total so far
@@ -290,7 +291,7 @@ TEST_F(IPCConnectMgrTest, LoginInfoWithKeyWhileTheNetworkTypeIs4OnlyClearsTheNoN
 {
     Link();
     manager->OnNetworkChanged(4);
-    Counter changes(85);
+    Counter changes(QBTNotificationId::NetworkChanged);
     manager->OnLoginInfo(L"refresh-key", L"room@example.invalid", L"rk");
     EXPECT_EQ(actions, (std::vector<std::string>{"LogoutToJoinOnlyMode"})) << "no sign-in";
     EXPECT_EQ(QBTAppData::GetInstance()->GetIntValue(K::Key_NetworkChangeType), 0);
@@ -301,9 +302,9 @@ TEST_F(IPCConnectMgrTest, LoginInfoWithKeyWhileTheNetworkTypeIs4OnlyClearsTheNoN
 TEST_F(IPCConnectMgrTest, ExitRestartSignOutProxyEmailAndDeviceId)
 {
     Link();
-    Counter proxy(70);
-    Counter signOut(86);
-    Counter email(117);
+    Counter proxy(QBTNotificationId::ProxyAuthNeeded);
+    Counter signOut(QBTNotificationId::RoomAppSignedOut);
+    Counter email(QBTNotificationId::UrlSchemeEmail);
     manager->OnConfirmExit();
     manager->OnConfirmRestart();
     EXPECT_EQ(quits, (std::vector<int>{0, 0}));

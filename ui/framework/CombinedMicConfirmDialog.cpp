@@ -6,6 +6,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 
@@ -105,7 +106,7 @@ void CombinedMicConfirmDialog::DoInit()
 
 void CombinedMicConfirmDialog::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyDeviceSettingsChanged, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::DeviceSettingsUpdated, this);
 }
 
 void CombinedMicConfirmDialog::SetVisible(bool visible)
@@ -230,9 +231,9 @@ bool CombinedMicConfirmDialog::OnButtonClick(void* param)
     return true;
 }
 
-void CombinedMicConfirmDialog::OnNotification(unsigned int id, int /*a*/, int /*b*/)
+void CombinedMicConfirmDialog::OnNotification(QBTNotificationId id, int /*a*/, int /*b*/)
 {
-    if (id != kNotifyDeviceSettingsChanged)
+    if (id != QBTNotificationId::DeviceSettingsUpdated)
         return;
     CombinedMicConfirmInfo info;
     if (FindMicrophone(m_microphoneId, info))

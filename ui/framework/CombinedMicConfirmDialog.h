@@ -2,16 +2,16 @@
 
 // Dialog type 36: a combined microphone whose two counts, as the room reports them, differ. It
 // says so and offers the "update" answer, which goes back to the room; it follows device changes
-// (notification 20) and closes when the microphone is gone.
+// (notification DeviceSettingsUpdated) and closes when the microphone is gone.
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class CombinedMicConfirmDialog final : public DuiLib::CContainerUI, public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 174;
-    static constexpr unsigned int kNotifyDeviceSettingsChanged = 20;
     static constexpr int kMainWidth = 320;
 
     CombinedMicConfirmDialog(Bsx::CStringT microphoneId, DuiLib::CPaintManagerUI* paintManager,
@@ -21,7 +21,7 @@ public:
     void SetVisible(bool visible = true) override;
     void DoInit() override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void UpdateTexts();
     [[nodiscard]] const Bsx::CStringT& GetMicrophoneId() const { return m_microphoneId; }

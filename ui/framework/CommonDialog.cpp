@@ -114,12 +114,12 @@ void CommonDialog::DoInit()
 
 void CommonDialog::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyVirtualKeyboard, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::VirtualKeyboard, this);
 }
 
-void CommonDialog::OnNotification(unsigned int id, int a, int b)
+void CommonDialog::OnNotification(QBTNotificationId id, int a, int b)
 {
-    if (id == kNotifyVirtualKeyboard && IsVisible())
+    if (id == QBTNotificationId::VirtualKeyboard && IsVisible())
         AdjustForKeyboard();
 }
 

@@ -10,6 +10,7 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "ui/framework/MaxCharHelper.h"
@@ -37,7 +38,7 @@ public:
     void DoInit() override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void HideAllParts();
     void SetTitle(Bsx::CStringT text);

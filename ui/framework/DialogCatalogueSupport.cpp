@@ -3,6 +3,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
 #include "ui/framework/LockPasscodeGuard.h"
 
@@ -125,7 +126,7 @@ void ShowPreviousDialog()
         factory->ShowDialog(previous, true, false, true, {});
 }
 
-void Post(unsigned int id, int a)
+void Post(QBTNotificationId id, int a)
 {
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
         center->PostNotification(id, a, 0);

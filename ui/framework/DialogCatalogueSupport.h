@@ -3,6 +3,7 @@
 // Small helpers the catalogue's fill steps and handlers share (ui/framework/DialogFactory*.cpp).
 
 #include "bsx/BsxString.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
@@ -49,7 +50,7 @@ void ShowErrorMessageLine(CommonDialog& dialog);
 void ShowPreviousDialog();
 
 // Posts a notification {a, 0} through the notification center.
-void Post(unsigned int id, int a = 0);
+void Post(QBTNotificationId id, int a = 0);
 
 // The lock-passcode dialogs (5, 20, 47) share these: typing enables OK and empties the red line
 // (unless the guard makes the dialog wait); OK compares through the guard and, on no match,

@@ -82,7 +82,7 @@ constexpr std::array<int, 9> kSettingsDialogs{
 void PostUnlockCancelled()
 {
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(kNotifyUnlockCancelled, 0, 0);
+        center->PostNotification(QBTNotificationId::UnlockCancelled, 0, 0);
 }
 
 bool YieldsToRingingCall(int type)
@@ -257,7 +257,7 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
     SwitchDialog(type, true, text);
     RestackDialogs();
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->PostNotification(kNotifyDialogShown, 0, 0);
+        center->PostNotification(QBTNotificationId::DialogShown, 0, 0);
 }
 
 void DialogFactory::CloseDialog(int type)

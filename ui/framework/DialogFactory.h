@@ -61,7 +61,6 @@ public:
         std::function<void()> afterHide;
     };
 
-    static constexpr unsigned int kNotifyDialogShown = 89;
     static constexpr UINT kCancelStringId = 2063;
     static constexpr UINT kOkStringId = 2359;
 

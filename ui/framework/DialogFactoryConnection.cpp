@@ -237,7 +237,7 @@ bool DialogFactory::OnNotify_CameraPresetRenameDialogSecondButtonClick(DuiLib::T
         name = DefaultPresetName(index);
     (void)QBTController::GetInstance()->RenameCameraPreset(index, name);
     QBTAppData::GetInstance()->SetCameraPresetName(index, Bsx::WideToUtf8(name));
-    Post(kNotifyCameraPresetRenamed);
+    Post(QBTNotificationId::CameraPresetRenamed);
     CloseDialog(DialogCameraPresetRename);
     return true;
 }
@@ -273,7 +273,7 @@ bool DialogFactory::OnNotify_DeviceRenameDialogSecondButtonClick(DuiLib::TNotify
     if (!IsClick(msg) || !dialog)
         return true;
     QBTAppData::GetInstance()->SetStringValue(K::Key_DeviceDisplayNewName, dialog->GetInputText());
-    Post(kNotifyDeviceDisplayNameChanged);
+    Post(QBTNotificationId::DeviceDisplayNameChanged);
     CloseDialog(DialogDeviceRename);
     return true;
 }
@@ -305,7 +305,7 @@ bool DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick(DuiLib::TNotif
     if (!IsClick(msg))
         return true;
     if (SettingsLock::GetPendingAction() != -1)
-        Post(kNotifyUnlockCancelled);
+        Post(QBTNotificationId::UnlockCancelled);
     CloseDialog(DialogUnlockSettings);
     return true;
 }
@@ -319,9 +319,9 @@ bool DialogFactory::OnNotify_UnlockSettingsDialogSecondButtonClick(DuiLib::TNoti
         return true;
     if (SettingsLock::GetPendingAction() == -1) {
         QBTAppData::GetInstance()->SetBoolValue(false, K::LockSetting);
-        Post(kNotifySettingsLockChanged);
+        Post(QBTNotificationId::SettingsLockChanged);
     } else {
-        Post(kNotifyUnlockedForPendingAction);
+        Post(QBTNotificationId::UnlockedForPendingAction);
     }
     CloseDialog(DialogUnlockSettings);
     return true;

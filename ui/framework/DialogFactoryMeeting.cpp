@@ -299,7 +299,7 @@ bool DialogFactory::OnNotify_SharingNoticeDialogSecondButtonClick(DuiLib::TNotif
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogSharingNotice);
-    Post(kNotifySharingNoticeAcknowledged, 0);
+    Post(QBTNotificationId::SharingNoticeAcknowledged, 0);
     return true;
 }
 
@@ -319,7 +319,7 @@ bool DialogFactory::OnNotify_MultiShareConfirmDialogFirstButtonClick(DuiLib::TNo
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogMultiShareConfirm);
-    Post(kNotifyMultiShareAnswer, 0);
+    Post(QBTNotificationId::MultiShareAnswer, 0);
     return true;
 }
 
@@ -328,6 +328,6 @@ bool DialogFactory::OnNotify_MultiShareConfirmDialogSecondButtonClick(DuiLib::TN
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogMultiShareConfirm);
-    Post(kNotifyMultiShareAnswer, 1);
+    Post(QBTNotificationId::MultiShareAnswer, 1);
     return true;
 }

@@ -143,10 +143,10 @@ bool DialogFactory::OnNotify_ConfirmPasscodeDialogSecondButtonClick(DuiLib::TNot
         break;
     case kToPanel:
         QBTController::GetInstance()->ClearCallOutHistory();
-        Post(kNotifySwitchToPanelMode);
+        Post(QBTNotificationId::SwitchToPanelMode);
         break;
     case kToController:
-        Post(kNotifySwitchToControllerMode);
+        Post(QBTNotificationId::SwitchToControllerMode);
         break;
     default:
         break;

@@ -158,7 +158,7 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmDialogFirstButtonClick(DuiLib::T
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogScreenSourceConfirm);
-    Post(kNotifyScreenSourceAnswer, 0);
+    Post(QBTNotificationId::ScreenSourceAnswer, 0);
     return true;
 }
 
@@ -167,7 +167,7 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmDialogSecondButtonClick(DuiLib::
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogScreenSourceConfirm);
-    Post(kNotifyScreenSourceAnswer, 1);
+    Post(QBTNotificationId::ScreenSourceAnswer, 1);
     return true;
 }
 
@@ -186,7 +186,7 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmSecondDialogFirstButtonClick(Dui
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogScreenSourceConfirmSecond);
-    Post(kNotifyScreenSourceAnswer2, 0);
+    Post(QBTNotificationId::SecondScreenSourceAnswer, 0);
     return true;
 }
 
@@ -195,6 +195,6 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmSecondDialogSecondButtonClick(Du
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogScreenSourceConfirmSecond);
-    Post(kNotifyScreenSourceAnswer2, 1);
+    Post(QBTNotificationId::SecondScreenSourceAnswer, 1);
     return true;
 }

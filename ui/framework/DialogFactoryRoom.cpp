@@ -205,7 +205,7 @@ bool DialogFactory::OnNotify_NewRoomSignInDialogFirstButtonClick(DuiLib::TNotify
     if (!IsClick(msg))
         return true;
     CloseDialog(DialogNewRoomSignIn);
-    Post(kNotifySignOut);
+    Post(QBTNotificationId::SignOut);
     return true;
 }
 

@@ -36,7 +36,13 @@ std::map<std::wstring, MainWindow::ControlFactory>& ControlFactories()
     return factories;
 }
 
-constexpr unsigned int kNotificationIds[] = {4, 5, 16, 17, 18, 70, 85, 1, 2, 3, 86};
+constexpr QBTNotificationId kNotificationIds[] = {
+    QBTNotificationId::WebLoginFinished,   QBTNotificationId::RoomListReceived,
+    QBTNotificationId::RoomInfoUpdated,    QBTNotificationId::CallStatus,
+    QBTNotificationId::MeetingInfoUpdated, QBTNotificationId::ProxyAuthNeeded,
+    QBTNotificationId::NetworkChanged,     QBTNotificationId::SignOut,
+    QBTNotificationId::SwitchToPanelMode,  QBTNotificationId::SwitchToControllerMode,
+    QBTNotificationId::RoomAppSignedOut};
 const std::wstring kUrlScheme = L"vexarooms";
 const std::wstring kEmailField = L"email=";
 
@@ -122,7 +128,7 @@ HWND MainWindow::CreateAndShow()
 void MainWindow::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : kNotificationIds)
+    for (QBTNotificationId id : kNotificationIds)
         center->RegisterNotification(id, this);
 }
 
@@ -394,7 +400,7 @@ void MainWindow::OnSettingChange(WPARAM wParam, LPARAM lParam)
     if (!EqualsNoCase(section, L"intl"))
         return;
     (void)TimeFormatUtils::GetInstance()->GetShortTimeFormat();
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyRegionalFormatsChanged, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::RegionalFormatsChanged, 0, 0);
 }
 
 LRESULT MainWindow::OnCopyData(LPARAM lParam)
@@ -417,7 +423,7 @@ LRESULT MainWindow::OnCopyData(LPARAM lParam)
         return 0;
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_UrlScheme_Email,
                                               text.substr(at + kEmailField.size()));
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyUrlSchemeEmail, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::UrlSchemeEmail, 0, 0);
     return 0;
 }
 
@@ -636,26 +642,26 @@ LRESULT MainWindow::OnPointerCaptureChanged()
 
 // ----- Notifications ---------------------------------------------------------------------------
 
-void MainWindow::OnNotification(unsigned int id, int a, int b)
+void MainWindow::OnNotification(QBTNotificationId id, int a, int b)
 {
     switch (id) {
-    case 1:
+    case QBTNotificationId::SignOut:
         FrameworkServices::Logout();
         break;
-    case 2:
+    case QBTNotificationId::SwitchToPanelMode:
         OnSwitchToPanelMode();
         break;
-    case 3:
+    case QBTNotificationId::SwitchToControllerMode:
         QBTAppData::GetInstance()->SetWorkMode(1);
         FrameworkServices::StartConnectToRoom();
         break;
-    case 70:
+    case QBTNotificationId::ProxyAuthNeeded:
         OnNeedProxyAuth();
         break;
-    case 85:
+    case QBTNotificationId::NetworkChanged:
         OnNetworkChanged();
         break;
-    case 86:
+    case QBTNotificationId::RoomAppSignedOut:
         OnSignedOutByRoom();
         break;
     default:

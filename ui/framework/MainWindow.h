@@ -16,6 +16,7 @@
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/IMainWindowEvent.h"
 #include "ui/framework/QBTWindowBase.h"
 
@@ -64,7 +65,7 @@ public:
     static void RegisterControlFactory(const std::wstring& className, ControlFactory factory);
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void AddListener(IMainWindowEvent* listener);
     void RemoveListener(IMainWindowEvent* listener);

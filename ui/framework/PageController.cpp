@@ -35,7 +35,7 @@ constexpr int kSetupPageTypes[] = {PageAddNewRoom,          PageSelectCalendar, 
                                    PageAddCalendarResource, PageEnterCalendarResource, PageSetPasscode,
                                    PageNoVexaZeradFound};
 
-void PostNotification(unsigned int id)
+void PostNotification(QBTNotificationId id)
 {
     if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
         center->PostNotification(id, 0, 0);
@@ -278,7 +278,7 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
 
     if (show && type == PageMeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-            center->DispatchNotification(kNotifyMeetingAlertShowing, 0, 0);
+            center->DispatchNotification(QBTNotificationId::MeetingAlertShowing, 0, 0);
         // The reminder is not shown under a settings dialog.
         DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
     }
@@ -379,8 +379,8 @@ void PageController::ShowMostTopPage(int type)
         SwitchPage(false, {}, m_mostTopPageType);
     SwitchPage(true, {}, type);
     m_mostTopPageType = type;
-    PostNotification(kNotifyDialogShown);
-    PostNotification(kNotifyMostTopPageShown);
+    PostNotification(QBTNotificationId::DialogShown);
+    PostNotification(QBTNotificationId::MostTopPageShown);
 }
 
 void PageController::HideMostTopPage()

@@ -109,7 +109,7 @@ QBTVirtualKeyboardUtils::~QBTVirtualKeyboardUtils()
 
 void QBTVirtualKeyboardUtils::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyKeyboardShowing, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::KeyboardShowing, this);
 }
 
 bool QBTVirtualKeyboardUtils::ForceX86Version()
@@ -147,12 +147,12 @@ void QBTVirtualKeyboardUtils::ShowKeyboard(kbd::OnScreenKeyboard::Page first)
         CloseKeyboard();
     }
     m_lastShown = false;
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyKeyboardShowing, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::KeyboardShowing, 0, 0);
 }
 
-void QBTVirtualKeyboardUtils::OnNotification(unsigned int id, int a, int b)
+void QBTVirtualKeyboardUtils::OnNotification(QBTNotificationId id, int a, int b)
 {
-    if (id != kNotifyKeyboardShowing)
+    if (id != QBTNotificationId::KeyboardShowing)
         return;
     ShowX86Version();
     KillPollTimer();
@@ -203,7 +203,7 @@ void QBTVirtualKeyboardUtils::OnTimer(uintptr_t id)
     if (!onTouchMonitor)
         return;
     if (shown != m_lastShown)
-        CNotificationCenter::GetInstance()->PostNotification(kNotifyVirtualKeyboard, shown ? 1 : 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::VirtualKeyboard, shown ? 1 : 0, 0);
     m_lastShown = shown;
 }
 
@@ -220,7 +220,7 @@ void QBTVirtualKeyboardUtils::CloseKeyboard()
     KillPollTimer();
     StoreTop(0);
     if (m_lastShown)
-        CNotificationCenter::GetInstance()->PostNotification(kNotifyVirtualKeyboard, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::VirtualKeyboard, 0, 0);
     m_lastShown = false;
 }
 
@@ -248,12 +248,12 @@ void QBTVirtualKeyboardUtils::OnPaneShowing(const RECT& rect)
 {
     KillReleaseTimer();
     StoreTop(LayoutTop(static_cast<int>(rect.top)));
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyVirtualKeyboard, 1, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::VirtualKeyboard, 1, 0);
 }
 
 void QBTVirtualKeyboardUtils::OnPaneHiding()
 {
     m_releaseTimerId = SetTimer(m_releaseTimerId, kReleaseMs);
     StoreTop(0);
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyVirtualKeyboard, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::VirtualKeyboard, 0, 0);
 }

@@ -2,7 +2,7 @@
 
 // The on-screen keyboard as the pages see it: shows and closes the program's own keyboard
 // (platform/keyboard) at the bottom of the touch monitor, polls every 300 ms whether it is up there
-// and tells the pages with notification 84 {1 shown / 0 hidden, 0}; the keyboard's top edge is
+// and tells the pages with notification VirtualKeyboard {1 shown / 0 hidden, 0}; the keyboard's top edge is
 // kept in the store under "Key_VirtualKeyboard_Top" (0 when hidden) so pages can lift their
 // content above it. Pages, the common dialog and the dialog factory call ShowKeyboard when a text
 // box gets the focus and CloseKeyboard when it loses it or the page goes. Created on first use
@@ -14,6 +14,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "win/WinTypes.h"
 
@@ -41,7 +42,7 @@ public:
     bool IsTabTipWindowShown(bool& onTouchMonitor);
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     [[nodiscard]] bool IsPolling() const { return m_timerId != 0; }
     [[nodiscard]] bool IsReleasePending() const { return m_releaseTimerId != 0; }

@@ -25,7 +25,7 @@ bool SettingsLock::IsLocked()
 void SettingsLock::Lock()
 {
     QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::LockSetting);
-    CNotificationCenter::GetInstance()->PostNotification(kNotifySettingsLockChanged, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::SettingsLockChanged, 0, 0);
 }
 
 int SettingsLock::GetPendingAction()

@@ -34,7 +34,7 @@ public:
 
     // Locked when "LockSetting" is true or absent.
     [[nodiscard]] static bool IsLocked();
-    // Locks at once (a lock check box): "LockSetting" true and notification 71.
+    // Locks at once (a lock check box): "LockSetting" true and notification SettingsLockChanged.
     static void Lock();
 
     [[nodiscard]] static int GetPendingAction();

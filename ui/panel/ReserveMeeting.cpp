@@ -68,8 +68,8 @@ ReserveMeeting::~ReserveMeeting()
 void ReserveMeeting::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id :
-         {kNotifyVirtualKeyboard, kNotifyBookingMade, kNotifyMeetingListUpdated, kNotifyRegionalFormatsChanged})
+    for (QBTNotificationId id : {QBTNotificationId::VirtualKeyboard, QBTNotificationId::BookingMade,
+                                 QBTNotificationId::MeetingListUpdated, QBTNotificationId::RegionalFormatsChanged})
         center->RegisterNotification(id, this);
 }
 
@@ -521,22 +521,22 @@ void ReserveMeeting::BackToPanel()
     PageController::GetInstance()->ShowPage(kPagePanel, true, {});
 }
 
-void ReserveMeeting::OnNotification(unsigned int id, int a, int /*b*/)
+void ReserveMeeting::OnNotification(QBTNotificationId id, int a, int /*b*/)
 {
     switch (id) {
-    case kNotifyMeetingListUpdated:
+    case QBTNotificationId::MeetingListUpdated:
         if (IsVisible())
             RefreshPage();
         return;
-    case kNotifyVirtualKeyboard:
+    case QBTNotificationId::VirtualKeyboard:
         MakeWayForKeyboard(a != 0);
         if (a == 0)
             SetTopicEditing(false);
         return;
-    case kNotifyBookingMade:
+    case QBTNotificationId::BookingMade:
         OnScheduleCalendarResult();
         return;
-    case kNotifyRegionalFormatsChanged:
+    case QBTNotificationId::RegionalFormatsChanged:
         if (!IsVisible())
             return;
         RefreshHourLabels();

@@ -9,6 +9,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/panel/QBVReserveMeeting.h"
 #include "ui/panel/ReserveMeetingRules.h"
@@ -39,7 +40,7 @@ public:
     void SetPos(RECT rc, bool needInvalidate = true) override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void OnStartHandleMove(ReserveMeetingNewTimeBlock* block, int offset) override;
     void OnEndHandleMove(ReserveMeetingNewTimeBlock* block, int offset) override;

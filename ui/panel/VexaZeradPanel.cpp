@@ -119,35 +119,36 @@ void VexaZeradPanel::SetContentEnabled(bool enabled)
 void VexaZeradPanel::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyMeetingListUpdated, kNotifyBookingDeleted, kNotifyWebSettingsUpdated,
-                            kNotifyReleaseNote, kNotifyPanelMeetingState, kNotifyRegionalFormatsChanged})
+    for (QBTNotificationId id : {QBTNotificationId::MeetingListUpdated, QBTNotificationId::BookingDeleted,
+                                 QBTNotificationId::WebSettingsUpdated, QBTNotificationId::ReleaseNote,
+                                 QBTNotificationId::PanelMeetingState, QBTNotificationId::RegionalFormatsChanged})
         center->RegisterNotification(id, this);
 }
 
-void VexaZeradPanel::OnNotification(unsigned int id, int /*a*/, int /*b*/)
+void VexaZeradPanel::OnNotification(QBTNotificationId id, int /*a*/, int /*b*/)
 {
     switch (id) {
-    case kNotifyMeetingListUpdated:
+    case QBTNotificationId::MeetingListUpdated:
         OnMeetingListChanged();
         return;
-    case kNotifyBookingDeleted:
+    case QBTNotificationId::BookingDeleted:
         OnDeleteCalendarResult();
         return;
-    case kNotifyWebSettingsUpdated:
+    case QBTNotificationId::WebSettingsUpdated:
         if (!IsVisible())
             return;
         RefreshPanel();
         ApplyBackground();
         StartTimer();
         return;
-    case kNotifyReleaseNote:
-    case kNotifyRegionalFormatsChanged:
+    case QBTNotificationId::ReleaseNote:
+    case QBTNotificationId::RegionalFormatsChanged:
         if (!IsVisible())
             return;
         RefreshPanel();
         StartTimer();
         return;
-    case kNotifyPanelMeetingState:
+    case QBTNotificationId::PanelMeetingState:
         if (!IsVisible())
             return;
         UpdateClock();

@@ -14,6 +14,7 @@
 #include "bsx/BsxTime.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/panel/PanelAutoRelease.h"
 #include "ui/panel/QBPanelMeetingListItem.h"
@@ -48,7 +49,7 @@ public:
     void SetContentEnabled(bool enabled);
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnMeetingItemClick(QBPanelMeetingListItem* item) override;
     void OnBackgroundImageDownloaded(const Bsx::CStringT& localPath) override;
 

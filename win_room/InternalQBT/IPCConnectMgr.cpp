@@ -89,7 +89,7 @@ void IPCConnectMgr::SetHooks(Hooks hooks)
         m_hooks.postQuit = defaults.postQuit;
 }
 
-void IPCConnectMgr::Post(unsigned int id)
+void IPCConnectMgr::Post(QBTNotificationId id)
 {
     CNotificationCenter::GetInstance()->PostNotification(id, 0, 0);
 }
@@ -192,7 +192,7 @@ void IPCConnectMgr::OnNeedProxyAuth(const Bsx::CStringT& proxyHost, int32_t port
                << "IPCConnectMgr: OnNeedProxyAuth strProxyHost=" << proxyHost << ", port=" << port;
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_ProxyHost, proxyHost);
     QBTAppData::GetInstance()->SetIntValue(port, QBTKeyConstants::Key_ProxyPort);
-    Post(kNotifyProxyAuthNeeded);
+    Post(QBTNotificationId::ProxyAuthNeeded);
 }
 
 void IPCConnectMgr::OnConfirmExit()
@@ -213,7 +213,7 @@ void IPCConnectMgr::OnURLActionEmail(const Bsx::CStringT& email)
     if (email.IsEmpty())
         return;
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_UrlScheme_Email, email);
-    Post(kNotifyUrlSchemeEmail);
+    Post(QBTNotificationId::UrlSchemeEmail);
 }
 
 void IPCConnectMgr::OnNetworkChanged(int32_t type)
@@ -226,7 +226,7 @@ void IPCConnectMgr::OnNetworkChanged(int32_t type)
     if (type != 0)
         QBTAppData::GetInstance()->RemoveBoolValue(QBTKeyConstants::Key_IPC_IsLogin);
     QBTAppData::GetInstance()->SetIntValue(type, QBTKeyConstants::Key_NetworkChangeType);
-    CNotificationCenter::GetInstance()->DispatchNotification(kNotifyNetworkChanged, 0, 0);
+    CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::NetworkChanged, 0, 0);
 }
 
 void IPCConnectMgr::OnLoginInfo(const Bsx::CStringT& refreshKey, const Bsx::CStringT& roomEmail,
@@ -260,7 +260,7 @@ void IPCConnectMgr::OnLoginInfo(const Bsx::CStringT& refreshKey, const Bsx::CStr
     QBTRecentJoin::GetInstance()->LoadFromLocalDB();
     if (previousType == kNetworkTypeRepeated) {
         store->SetIntValue(0, QBTKeyConstants::Key_NetworkChangeType);
-        CNotificationCenter::GetInstance()->DispatchNotification(kNotifyNetworkChanged, 0, 0);
+        CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::NetworkChanged, 0, 0);
         return;
     }
     // The sign-in result tells a refusal of this hand-over from one of a typed address.
@@ -271,7 +271,7 @@ void IPCConnectMgr::OnLoginInfo(const Bsx::CStringT& refreshKey, const Bsx::CStr
 void IPCConnectMgr::OnSignOut()
 {
     Log(1, "IPCConnectMgr: OnSignOut");
-    Post(kNotifyRoomAppSignedOut);
+    Post(QBTNotificationId::RoomAppSignedOut);
 }
 
 void IPCConnectMgr::OnUpdateDeviceId(const Bsx::CStringT& deviceId)

@@ -9,6 +9,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/QBTNotificationIds.h"
 #include "win_room/InternalQBT/InternalQBTIPCClient.h"
 
 #include <cstdint>
@@ -86,7 +87,7 @@ private:
     [[nodiscard]] static bool RoomIsConnected();
 
     IPCConnectMgr();
-    static void Post(unsigned int id);
+    static void Post(QBTNotificationId id);
 
     InternalQBTIPCClient m_client;
     uintptr_t m_timerId{0};

@@ -4,6 +4,7 @@
 // dialogs are real: the page controller answers which page is current and the dialog factory
 // shows tips (their texts and times are recorded). Notifications are recorded in order.
 
+#include "core/QBTNotificationIds.h"
 #include "core/controller/ControllerTestEnv.h"
 
 #include "common/Util/KWNotificationCenter.h"
@@ -47,7 +48,7 @@ struct Posted {
 
 class PostRecorder final : public INotifcationHandler {
 public:
-    void OnNotification(unsigned int id, int a, int b) override { seen.push_back({id, a, b}); }
+    void OnNotification(QBTNotificationId id, int a, int b) override { seen.push_back({NotificationNumber(id), a, b}); }
     [[nodiscard]] std::vector<Posted> Of(unsigned int id) const
     {
         std::vector<Posted> out;

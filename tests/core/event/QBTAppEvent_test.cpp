@@ -1,3 +1,4 @@
+#include "core/QBTNotificationIds.h"
 #include "core/controller/ControllerTestEnv.h"
 
 #include "bsx/BsxString.h"
@@ -25,7 +26,7 @@ namespace {
 
 class RecordingHandler final : public INotifcationHandler {
 public:
-    void OnNotification(unsigned int id, int a, int b) override { seen.push_back({id, a, b}); }
+    void OnNotification(QBTNotificationId id, int a, int b) override { seen.push_back({NotificationNumber(id), a, b}); }
     struct Seen {
         unsigned int id;
         int a;
@@ -49,8 +50,8 @@ protected:
         ControllerTestEnv::SetUp();
         CNotificationCenter* center = CNotificationCenter::GetInstance();
         center->CreateNotificationWindow();
-        for (unsigned int id = 1; id <= 131; ++id)
-            center->RegisterNotification(id, &handler);
+        for (unsigned int id = kFirstNotificationId; id <= kLastNotificationId; ++id)
+            center->RegisterNotification(static_cast<QBTNotificationId>(id), &handler);
         QBTController::GetInstance()->Init();
         sink = QBTController::GetInstance()->GetEventSink();
         sink->SeedRandom(7);

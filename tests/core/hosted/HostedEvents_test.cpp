@@ -2,6 +2,7 @@
 // and the trust-certificate dialog.
 
 #include "HostedFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include "support/ExpectInside.h"
 
@@ -293,7 +294,7 @@ TEST_F(HostedEventsTest, WebinarRoleChangesAndTheReleaseNote)
     refreshed.text2 = "other";
     refreshed.roomName = "New";
     refreshed.roomKey = "k";
-    Counter account(8);
+    Counter account(QBTNotificationId::ReleaseNote);
     sink->myGetReleaseNote(&refreshed);
     win::MessageLoop::Current()->RunPending();
     EXPECT_EQ(store->GetLoginInfo().roomName, "New");
@@ -342,7 +343,7 @@ TEST_F(HostedEventsTest, ConnectionChecksRoomDeletedAndPrompt)
 TEST_F(HostedEventsTest, EchoTestResultsBannerTroubleShootingAndPushToken)
 {
     QBTAppData* store = QBTAppData::GetInstance();
-    Counter echo(101);
+    Counter echo(QBTNotificationId::AudioEchoTestResult);
     AudioEchoTestResult idle;
     sink->onAudioEchoTestResultNotification(idle);
     win::MessageLoop::Current()->RunPending();
@@ -356,7 +357,7 @@ TEST_F(HostedEventsTest, EchoTestResultsBannerTroubleShootingAndPushToken)
     EXPECT_GT(store->audioEchoTestTimeMs, 0);
     EXPECT_TRUE(PageController::GetInstance()->IsCurrentPage(PageAudioEchoTest));
 
-    Counter banner(130);
+    Counter banner(QBTNotificationId::TopBannerOption);
     sink->onDisplayTopBannerNotification(true);
     win::MessageLoop::Current()->RunPending();
     bool value = false;
@@ -369,7 +370,7 @@ TEST_F(HostedEventsTest, EchoTestResultsBannerTroubleShootingAndPushToken)
     EXPECT_TRUE(store->GetBoolValue(K::Key_AudioTroubleShootingSupported, value) && value);
     EXPECT_EQ(store->audioTroubleShooting.values[2], 3);
 
-    Counter mail(57);
+    Counter mail(QBTNotificationId::SendEmailResult);
     sink->onSendEmailResult(7);
     win::MessageLoop::Current()->RunPending();
     EXPECT_EQ(mail.lastA, 7);

@@ -9,6 +9,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
@@ -36,8 +37,8 @@
 
 class Counter : public INotifcationHandler {
 public:
-    explicit Counter(unsigned int id) { CNotificationCenter::GetInstance()->RegisterNotification(id, this); }
-    void OnNotification(unsigned int, int a, int) override
+    explicit Counter(QBTNotificationId id) { CNotificationCenter::GetInstance()->RegisterNotification(id, this); }
+    void OnNotification(QBTNotificationId, int a, int) override
     {
         ++count;
         lastA = a;

@@ -3,6 +3,7 @@
 // The controller on the recording room service with every framework call recorded: pages shown,
 // dialogs shown and closed, connecting dialogs with their time-outs, and the notifications posted.
 
+#include "core/QBTNotificationIds.h"
 #include "core/controller/ControllerTestEnv.h"
 
 #include "common/Util/KWNotificationCenter.h"
@@ -17,7 +18,7 @@
 
 class RecordingNotifications final : public INotifcationHandler {
 public:
-    void OnNotification(unsigned int id, int a, int b) override { seen.push_back({id, a, b}); }
+    void OnNotification(QBTNotificationId id, int a, int b) override { seen.push_back({NotificationNumber(id), a, b}); }
     struct Seen {
         unsigned int id;
         int a;

@@ -5,6 +5,7 @@
 // controller's page and dialog hooks bound to a small model of the window framework that keeps
 // the current page and the open dialogs and writes each step into a list of effects.
 
+#include "core/QBTNotificationIds.h"
 #include "core/controller/ControllerTestEnv.h"
 
 #include "common/Util/KWNotificationCenter.h"
@@ -25,7 +26,7 @@ struct SeenNotification {
 
 class RecordingNotifications final : public INotifcationHandler {
 public:
-    void OnNotification(unsigned int id, int a, int b) override { seen.push_back({id, a, b}); }
+    void OnNotification(QBTNotificationId id, int a, int b) override { seen.push_back({NotificationNumber(id), a, b}); }
     [[nodiscard]] std::vector<unsigned int> Ids() const;
     [[nodiscard]] bool Saw(unsigned int id) const;
     std::vector<SeenNotification> seen;

@@ -22,7 +22,9 @@ protected:
     void SetUp() override
     {
         ResetSingletons();
-        QBTAppData::SetNotificationPoster([this](unsigned int id, int a, int b) { posted.push_back({id, a, b}); });
+        QBTAppData::SetNotificationPoster([this](QBTNotificationId id, int a, int b) {
+            posted.push_back({NotificationNumber(id), a, b});
+        });
     }
     void TearDown() override
     {

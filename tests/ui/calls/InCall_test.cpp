@@ -1,4 +1,5 @@
 #include "CallsAppFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include <filesystem>
 #include <fstream>
@@ -268,12 +269,12 @@ TEST_F(InCallTest, CallOutStatusTable)
     } stages[] = {{10, 0}, {11, 0}, {12, 0}, {17, 0}, {99, 0}, {1, 2049}, {2, 2442}};
     for (const auto& c : stages) {
         const std::wstring before = Text(L"InCall_PhoneStatus_Label");
-        page->OnNotification(105, c.status, 0);
+        page->OnNotification(QBTNotificationId::PstnCallOutStatus, c.status, 0);
         ASSERT_EQ(Page(), page) << c.status;
         EXPECT_TRUE(page->IsCallTimerRunning()) << c.status;
         EXPECT_EQ(Text(L"InCall_PhoneStatus_Label"), c.text ? qbt_test::TableText(c.text) : before) << c.status;
     }
-    page->OnNotification(105, 4, 0);
+    page->OnNotification(QBTNotificationId::PstnCallOutStatus, 4, 0);
     Settle();
     EXPECT_EQ(Page(), nullptr);
     EXPECT_NE(CurrentPage(), PageInCall);

@@ -4,6 +4,7 @@
 // and the waiting dialog of a start that goes out, or cannot.
 
 #include "MeetNowFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include <string>
 #include <vector>
@@ -435,7 +436,7 @@ TEST_F(MeetNowAppTest, RoomSystemButtonOpensItsDialog)
     MeetNowFields::SetRoomSystemSwitches(login, true, false);
     Store()->SetLoginInfo(login);
     Store()->meetingCapabilities[MeetNowFields::kCapabilitySupportsH323Dtmf] = 1;
-    CNotificationCenter::GetInstance()->PostNotification(33, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::MeetingCapability, 0, 0);
     RunPumps(2);
     ASSERT_NE(Find(L"MeetNow_RoomSystem_Button"), nullptr);
     SavePicture("meetnow_room_system_button");
@@ -451,7 +452,7 @@ TEST_F(MeetNowAppTest, DirectoryOffHidesThePanel)
     LoginInfo login = Store()->GetLoginInfo();
     MeetNowFields::SetDirectoryOff(login, true);
     Store()->SetLoginInfo(login);
-    CNotificationCenter::GetInstance()->PostNotification(8, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ReleaseNote, 0, 0);
     RunPumps(2);
     EXPECT_EQ(Find(L"MeetNow_Left_Layout"), nullptr);
     EXPECT_TRUE(ChosenIds().empty());

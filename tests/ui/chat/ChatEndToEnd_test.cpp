@@ -2,6 +2,7 @@
 // scenario, driven by touches on the test clock. After each dialog closes the button panel works
 // again.
 #include "ChatFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
@@ -167,7 +168,7 @@ TEST_F(ChatEndToEnd, CaptionControlSwitchedOnAndSlidToLarge)
     ASSERT_TRUE(JoinMeeting());
     ClosedCaptionItem* captions = HostCaptionControl();
     ASSERT_NE(captions, nullptr) << "the main window makes the caption control by its class name";
-    Post(40);
+    Post(QBTNotificationId::ClosedCaption);
     Settle();
     const int callsBefore = Room().CaptionSettingsCallCount();
     ASSERT_TRUE(Tap(L"ClosedCaption_CheckBox"));

@@ -1,4 +1,5 @@
 #include "ChatFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include <cstdio>
 #include <fstream>
@@ -122,7 +123,7 @@ ClosedCaptionItem* ChatAppTest::HostCaptionControl()
     return captions;
 }
 
-void ChatAppTest::Post(unsigned int id, int a, int b)
+void ChatAppTest::Post(QBTNotificationId id, int a, int b)
 {
     CNotificationCenter::GetInstance()->PostNotification(id, a, b);
     Settle();
@@ -131,7 +132,7 @@ void ChatAppTest::Post(unsigned int id, int a, int b)
 void ChatAppTest::Receive(const std::vector<ChatMessageInfo>& messages)
 {
     ChatMessageManager::GetInstance()->AddMessages(messages);
-    Post(51, static_cast<int>(messages.size()));
+    Post(QBTNotificationId::ChatMessagesReceived, static_cast<int>(messages.size()));
 }
 
 ChatMessageInfo Message(int32_t index, int32_t sender, const std::string& text, const std::string& time, bool isFile,

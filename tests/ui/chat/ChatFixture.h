@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/QBTNotificationIds.h"
 #include "services/chat/ChatMessageManager.h"
 #include "support/app/RoomAppFixture.h"
 
@@ -33,7 +34,7 @@ protected:
     [[nodiscard]] DuiLib::CControlUI* Hosted(const std::wstring& name) const;
     [[nodiscard]] bool PanelEnabled() const;
     // Posts a notification as the event sink does and lets it be delivered.
-    void Post(unsigned int id, int a = 0, int b = 0);
+    void Post(QBTNotificationId id, int a = 0, int b = 0);
     // Stores messages as the event sink does and posts 51 for them.
     void Receive(const std::vector<ChatMessageInfo>& messages);
     // The caption control, made by the main window for its class name, in a small host of the

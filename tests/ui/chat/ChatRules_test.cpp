@@ -3,6 +3,7 @@
 // one row per message, following the latest message, the settings' check boxes and remote text
 // shown as typed.
 #include "ChatFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include <algorithm>
 #include <string>
@@ -442,7 +443,7 @@ TEST_F(ChatRules, SettingsCheckStates)
     EXPECT_TRUE(settings->GetNotificationCheckBox()->GetCheck()) << "the store's values when built";
     EXPECT_FALSE(settings->GetFullChatCheckBox()->GetCheck());
     for (const auto& [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
-        Post(52, a, b);
+        Post(QBTNotificationId::ChatState, a, b);
         EXPECT_EQ(settings->GetNotificationCheckBox()->GetCheck(), a != 0);
         EXPECT_EQ(settings->GetFullChatCheckBox()->GetCheck(), b != 0);
     }

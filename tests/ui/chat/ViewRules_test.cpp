@@ -2,6 +2,7 @@
 // control, on the whole program in a running meeting of the chat scenario, with the layout records
 // of the store set as the room's events would set them.
 #include "ChatFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
@@ -240,7 +241,7 @@ TEST_F(ThumbnailRules, TilesByMiniVideoCountAndSwap)
         SCOPED_TRACE(std::to_string(c.miniVideos) + (c.swapped ? " swapped" : ""));
         Store()->layoutStatus.value3 = c.miniVideos;
         Store()->videoLayoutOptions[ContentInSmall] = c.swapped;
-        Post(26);
+        Post(QBTNotificationId::MeetingSharingStatus);
         EXPECT_EQ(ShownTiles(), c.tiles);
         auto* first = Hosted(L"Thumbnail_Min_Video1_Label");
         if (c.swapped) {
@@ -263,15 +264,15 @@ TEST_F(ThumbnailRules, PageButtonsAndTheFiftyMillisecondRule)
     EXPECT_FALSE(Enabled(L"ThumbnailPageDown_Button")) << "the last page";
 
     // A layout event, then page options within 50 ms: the buttons stay.
-    Post(28);
+    Post(QBTNotificationId::VideoLayoutUpdated);
     Store()->layoutStatus.flag2 = true;
     Store()->layoutStatus.flag3 = true;
     AdvanceMs(50);
-    Post(30);
+    Post(QBTNotificationId::LayoutStatusReset);
     EXPECT_TRUE(Visible(L"ThumbnailPageUp_Button"));
     // Later than 50 ms they follow: first and last page at once hides them with the prompt.
     AdvanceMs(1);
-    Post(30);
+    Post(QBTNotificationId::LayoutStatusReset);
     EXPECT_FALSE(Visible(L"ThumbnailPageUp_Button"));
     EXPECT_FALSE(Visible(L"ThumbnailPageDown_Button"));
     EXPECT_FALSE(Visible(L"Thumbnail_Prompt_Label"));
@@ -283,7 +284,7 @@ TEST_F(ThumbnailRules, OptionsThatNoLongerApplyGiveThePanelBack)
     OpenThumbnailOptions();
     ASSERT_FALSE(PanelEnabled());
     Store()->layoutStatus.flag0 = false;
-    Post(29);
+    Post(QBTNotificationId::LayoutStatus);
     EXPECT_FALSE(Visible(L"ThumbnailPageDown_Button"));
     EXPECT_TRUE(PanelEnabled());
 }
@@ -330,13 +331,13 @@ TEST_F(CaptionRules, ARefreshSendsOnlyWhatDiffersFromTheRecord)
     ASSERT_NE(captions, nullptr);
     const int before = Room().CaptionSettingsCallCount();
     Store()->closedCaption = ClosedCaptionState{1, 1};
-    Post(40);
+    Post(QBTNotificationId::ClosedCaption);
     RunPumps(10);
     EXPECT_EQ(Room().CaptionSettingsCallCount(), before) << "the record is what the control shows";
     EXPECT_EQ(captions->GetFixedHeight(), ClosedCaptionItem::kExpandedHeight);
 
     Store()->closedCaption = ClosedCaptionState{1, 5};
-    Post(40);
+    Post(QBTNotificationId::ClosedCaption);
     EXPECT_EQ(Room().CaptionSettingsCallCount(), before + 1);
     EXPECT_EQ(Store()->closedCaption.fontSize, 1);
     RunPumps(20);
@@ -350,12 +351,12 @@ TEST_F(CaptionRules, OffCollapsesAndUnavailableHides)
     ClosedCaptionItem* captions = HostCaptionControl();
     ASSERT_NE(captions, nullptr);
     Store()->closedCaption = ClosedCaptionState{0, 0};
-    Post(40);
+    Post(QBTNotificationId::ClosedCaption);
     EXPECT_TRUE(captions->IsVisible());
     EXPECT_EQ(captions->GetFixedHeight(), 202 - 106);
     EXPECT_FALSE(Visible(L"ClosedCaption_Font_Layout"));
     Store()->closedCaption = ClosedCaptionState{-1, 0};
-    Post(40);
+    Post(QBTNotificationId::ClosedCaption);
     EXPECT_FALSE(captions->IsVisible());
 }
 

@@ -142,7 +142,10 @@ TEST_F(DialogCatalogueTest, ButtonsAnswerTheRoomPostAndClose)
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetAction(0);
-        NotificationLog posted({1, 48, 80, 113, 119, 121, 122});
+        NotificationLog posted({QBTNotificationId::SignOut, QBTNotificationId::DeviceDisplayNameChanged,
+                                QBTNotificationId::CameraPresetRenamed, QBTNotificationId::SharingNoticeAcknowledged,
+                                QBTNotificationId::MultiShareAnswer, QBTNotificationId::ScreenSourceAnswer,
+                                QBTNotificationId::SecondScreenSourceAnswer});
         CommonDialog* dialog = Open(c.type, c.text);
         ASSERT_NE(dialog, nullptr);
         c.prepare(*dialog);

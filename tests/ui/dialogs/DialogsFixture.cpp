@@ -1,4 +1,5 @@
 #include "DialogsFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include <cairo.h>
 
@@ -23,15 +24,15 @@
 #include "win_room/RoomInclude/MonitorData.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
-NotificationLog::NotificationLog(std::vector<unsigned int> ids)
+NotificationLog::NotificationLog(std::vector<QBTNotificationId> ids)
 {
-    for (unsigned int id : ids)
+    for (QBTNotificationId id : ids)
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
-void NotificationLog::OnNotification(unsigned int id, int a, int)
+void NotificationLog::OnNotification(QBTNotificationId id, int a, int)
 {
-    m_seen.emplace_back(id, a);
+    m_seen.emplace_back(NotificationNumber(id), a);
 }
 
 int NotificationLog::Count(unsigned int id) const

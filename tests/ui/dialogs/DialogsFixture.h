@@ -11,6 +11,7 @@
 
 #include "clock/ManualClock.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "support/RecordingQBTAppService.h"
 #include "support/TempHome.h"
 #include "ui/framework/CommonDialog.h"
@@ -28,8 +29,8 @@ struct DialogServiceLog {
 // Counts the notifications of the ids it listens to and keeps the last a.
 class NotificationLog : public INotifcationHandler {
 public:
-    explicit NotificationLog(std::vector<unsigned int> ids);
-    void OnNotification(unsigned int id, int a, int b) override;
+    explicit NotificationLog(std::vector<QBTNotificationId> ids);
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     [[nodiscard]] int Count(unsigned int id) const;
     [[nodiscard]] int LastA(unsigned int id) const;
 

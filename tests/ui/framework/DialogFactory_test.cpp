@@ -6,6 +6,7 @@
 #include "FrameworkFixture.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
 #include "support/LogCapture.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
@@ -17,8 +18,8 @@ namespace {
 
 class Counter : public INotifcationHandler {
 public:
-    explicit Counter(unsigned int id) { CNotificationCenter::GetInstance()->RegisterNotification(id, this); }
-    void OnNotification(unsigned int, int, int) override { ++count; }
+    explicit Counter(QBTNotificationId id) { CNotificationCenter::GetInstance()->RegisterNotification(id, this); }
+    void OnNotification(QBTNotificationId, int, int) override { ++count; }
     int count = 0;
 };
 
@@ -68,7 +69,7 @@ TEST_F(DialogFactoryTest, OnlyTheLastDialogIsVisibleAndClosingRevealsTheOneBelow
 
 TEST_F(DialogFactoryTest, UnforcedShowOfTheCurrentTypeChangesNothing)
 {
-    Counter shown(DialogFactory::kNotifyDialogShown);
+    Counter shown(QBTNotificationId::DialogShown);
     dialogs->ShowDialog(DialogSignInFailed, true, false, true, L"a");
     m_clock->RunPending();
     auto message = [this] { return dialogs->GetCommonDialog(DialogSignInFailed)->m_pMessage->GetText(); };

@@ -7,6 +7,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/MainWindowEventBase.h"
@@ -23,8 +24,11 @@ using namespace QBTKeyConstants;
 
 class RecordingHandler : public INotifcationHandler {
 public:
-    explicit RecordingHandler(unsigned int id) { CNotificationCenter::GetInstance()->RegisterNotification(id, this); }
-    void OnNotification(unsigned int id, int a, int b) override { ++count; }
+    explicit RecordingHandler(QBTNotificationId id)
+    {
+        CNotificationCenter::GetInstance()->RegisterNotification(id, this);
+    }
+    void OnNotification(QBTNotificationId id, int a, int b) override { ++count; }
     int count = 0;
 };
 
@@ -176,7 +180,7 @@ TEST_F(MainWindowTest, SessionEndSignalClosesWithoutThePasscodeAndKeepsTheSettin
 
 TEST_F(MainWindowTest, TimeZoneChangeReachesTheWindowAsTheTimeFormatNotification)
 {
-    RecordingHandler formats(129); // the time format changed
+    RecordingHandler formats(QBTNotificationId::RegionalFormatsChanged); // the time format changed
     win::DesktopEvents::TimeZoneChanged();
     m_clock->RunPending();
     EXPECT_EQ(formats.count, 1);
@@ -229,7 +233,7 @@ TEST_F(MainWindowTest, CopyDataTakesTheLaunchUrlEmail)
     };
     for (const CopyDataCase& c : cases) {
         SCOPED_TRACE(c.text);
-        RecordingHandler handler(117);
+        RecordingHandler handler(QBTNotificationId::UrlSchemeEmail);
         QBTAppData::GetInstance()->RemoveStringValue(Key_UrlScheme_Email);
         COPYDATASTRUCT data;
         data.dwData = c.kind;
@@ -247,7 +251,7 @@ TEST_F(MainWindowTest, CopyDataTakesTheLaunchUrlEmail)
 
 TEST_F(MainWindowTest, RegionalSettingChangePostsTheTimeFormatNotification)
 {
-    RecordingHandler handler(129);
+    RecordingHandler handler(QBTNotificationId::RegionalFormatsChanged);
     const wchar_t* intl = L"INTL";
     Send(WM_SETTINGCHANGE, 1, reinterpret_cast<LPARAM>(intl));
     m_clock->RunPending();
@@ -314,27 +318,29 @@ TEST_F(MainWindowTest, TouchUsersAreCountedById)
 TEST_F(MainWindowTest, NotificationsSignOutSwitchModesAndShowNoNetwork)
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {4u, 5u, 16u, 17u, 18u})
+    for (QBTNotificationId id :
+         {QBTNotificationId::WebLoginFinished, QBTNotificationId::RoomListReceived, QBTNotificationId::RoomInfoUpdated,
+          QBTNotificationId::CallStatus, QBTNotificationId::MeetingInfoUpdated})
         center->DispatchNotification(id, 0, 0);
     EXPECT_EQ(m_services.logouts, 0);
     EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), 0);
 
-    center->DispatchNotification(1, 0, 0);
+    center->DispatchNotification(QBTNotificationId::SignOut, 0, 0);
     EXPECT_EQ(m_services.logouts, 1);
-    center->DispatchNotification(2, 0, 0);
+    center->DispatchNotification(QBTNotificationId::SwitchToPanelMode, 0, 0);
     EXPECT_EQ(m_services.recentJoinClears, 1);
-    center->DispatchNotification(3, 0, 0);
+    center->DispatchNotification(QBTNotificationId::SwitchToControllerMode, 0, 0);
     EXPECT_EQ(m_services.connects, 2);
 
     QBTAppData::GetInstance()->SetIntValue(4, Key_NetworkChangeType);
-    center->DispatchNotification(85, 0, 0);
+    center->DispatchNotification(QBTNotificationId::NetworkChanged, 0, 0);
     EXPECT_EQ(PageController::GetInstance()->GetMostTopPageType(), 11);
 
-    center->DispatchNotification(86, 0, 0);
+    center->DispatchNotification(QBTNotificationId::RoomAppSignedOut, 0, 0);
     EXPECT_EQ(m_services.logouts, 2);
     EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), 1);
 
-    center->DispatchNotification(70, 0, 0);
+    center->DispatchNotification(QBTNotificationId::ProxyAuthNeeded, 0, 0);
     EXPECT_EQ(DialogFactory::GetInstance()->GetCurrentDialogType(), DialogProxyAuth);
 }
 

@@ -20,9 +20,12 @@ namespace {
 
 class KeyboardReports : public INotifcationHandler {
 public:
-    KeyboardReports() { CNotificationCenter::GetInstance()->RegisterNotification(kNotifyVirtualKeyboard, this); }
+    KeyboardReports()
+    {
+        CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::VirtualKeyboard, this);
+    }
     ~KeyboardReports() override { CNotificationCenter::GetInstance()->UnRegisterNotification(this); }
-    void OnNotification(unsigned int id, int a, int b) override { shown.push_back(a); }
+    void OnNotification(QBTNotificationId id, int a, int b) override { shown.push_back(a); }
     std::vector<int> shown;
 };
 

@@ -241,7 +241,7 @@ TEST_F(HomeAppTest, TheCalendarComingLaterLeavesTheShownTabAlone)
     Main()->SetVisible(true);
     Settle();
     ASSERT_EQ(Main()->GetDisplayedTab(), HomeTabMeetNow);
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyMeetingListUpdated, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::MeetingListUpdated, 0, 0);
     Settle();
     EXPECT_EQ(CurrentHomeTab, HomeTabMeetNow);
     EXPECT_EQ(Main()->GetDisplayedTab(), HomeTabMeetNow);
@@ -390,7 +390,7 @@ TEST_F(HomeAppTest, AnEmptyDayShowsRefreshWhichAsksTheCalendarAgain)
 {
     SignIn();
     Store()->SetMeetingList({});
-    CNotificationCenter::GetInstance()->DispatchNotification(19, 0, 0);
+    CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::MeetingListUpdated, 0, 0);
     Settle();
     ASSERT_NE(Find(L"MeetingList_NoMeetingRefresh_Button"), nullptr);
     EXPECT_EQ(Find(L"MeetingList_MeetingList_List"), nullptr);

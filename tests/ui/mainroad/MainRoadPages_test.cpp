@@ -33,7 +33,7 @@ std::wstring MainRoadPagesRes(unsigned int id)
     return std::wstring(QBTAppUtils::LoadStringFromRes(id));
 }
 
-void Dispatch(unsigned int id, int a = 0, int b = 0)
+void Dispatch(QBTNotificationId id, int a = 0, int b = 0)
 {
     CNotificationCenter::GetInstance()->DispatchNotification(id, a, b);
 }
@@ -70,7 +70,7 @@ TEST_F(PairingCodePageTest, RefusalsShowTheirMessageAndRetryOnlyWhereItHelps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         Store()->SetStringValue(K::Key_PairingCode, L"QWERTY");
-        Dispatch(kNotifyPairingCodeResult, c.result);
+        Dispatch(QBTNotificationId::PairingCodeResult, c.result);
         EXPECT_EQ(TextOf(L"ParingCode_WrongCode_Label"), MainRoadPagesRes(c.message));
         EXPECT_EQ(Shown(L"ParingCode_Retry_Button"), c.retry);
         EXPECT_EQ(TextOf(L"ParingCode_OneKey_Label"), c.firstCell);
@@ -83,7 +83,7 @@ TEST_F(PairingCodePageTest, RefusalsShowTheirMessageAndRetryOnlyWhereItHelps)
     EXPECT_FALSE(Shown(L"ParingCode_WrongCode_Label"));
     EXPECT_FALSE(Shown(L"ParingCode_Retry_Button"));
     EXPECT_EQ(Page()->GetCode(), L"Z");
-    Dispatch(kNotifyPairingCodeResult, 0);
+    Dispatch(QBTNotificationId::PairingCodeResult, 0);
     EXPECT_EQ(TextOf(L"ParingCode_OneKey_Label"), L"");
 }
 
@@ -220,25 +220,25 @@ TEST_F(SignInPageTest, LowerControlsMakeWayForTheKeyboard)
     Window()->GetPaintManager()->UpdateLayout();
     const int bottom = signIn->GetPos().bottom;
     Store()->SetIntValue(bottom + 20, K::Key_VirtualKeyboard_Top);
-    Dispatch(kNotifyVirtualKeyboard, 1);
+    Dispatch(QBTNotificationId::VirtualKeyboard, 1);
     EXPECT_TRUE(Shown(L"Login_Bottom_Control_4"));
-    Dispatch(kNotifyVirtualKeyboard, 0);
+    Dispatch(QBTNotificationId::VirtualKeyboard, 0);
     Store()->SetIntValue(bottom + 10, K::Key_VirtualKeyboard_Top);
-    Dispatch(kNotifyVirtualKeyboard, 1);
+    Dispatch(QBTNotificationId::VirtualKeyboard, 1);
     EXPECT_FALSE(Shown(L"Login_Bottom_Control_4"));
     EXPECT_TRUE(Shown(L"Login_Placeholder_For_Keyboard"));
     EXPECT_EQ(Find(L"Login_Placeholder_For_Keyboard")->GetFixedHeight(), 1080 - (bottom + 10) - 165);
-    Dispatch(kNotifyVirtualKeyboard, 0);
+    Dispatch(QBTNotificationId::VirtualKeyboard, 0);
     EXPECT_TRUE(Shown(L"Login_Bottom_Control_4"));
 }
 
 TEST_F(SignInPageTest, LaunchAddressFillsTheUserNameOnlyWhenPlausible)
 {
     Store()->SetStringValue(K::Key_UrlScheme_Email, L"not an address");
-    Dispatch(kNotifyUrlSchemeEmail);
+    Dispatch(QBTNotificationId::UrlSchemeEmail);
     EXPECT_EQ(TextOf(L"Login_UserName_Edit"), L"");
     Store()->SetStringValue(K::Key_UrlScheme_Email, L"dana.reyes@example.invalid");
-    Dispatch(kNotifyUrlSchemeEmail);
+    Dispatch(QBTNotificationId::UrlSchemeEmail);
     EXPECT_EQ(TextOf(L"Login_UserName_Edit"), L"dana.reyes@example.invalid");
 }
 
@@ -466,7 +466,7 @@ TEST_F(JoinPageTest, SignedOutRoomEmptiesTheNumber)
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_MeetingNumberLastInput)), L"42");
     Tap(L"JoinMeeting_Delete_Button");
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_MeetingNumberLastInput)), L"4");
-    Dispatch(kNotifyRoomSignedOut);
+    Dispatch(QBTNotificationId::RoomSignedOut);
     EXPECT_EQ(TextOf(L"JoinMeeting_MeetingNumber_Label"), L"");
 }
 
@@ -475,7 +475,7 @@ TEST_F(JoinPageTest, HistoryPopUpOnItsOwnWindowJoinsTheChosenMeeting)
     Store()->SetBoolValue(false, K::Key_IsPairedWithRoom);
     QBTRecentJoin::GetInstance()->UpdateRecentJoin(std::string("81234567890"));
     QBTRecentJoin::GetInstance()->UpdateRecentJoin(std::string("dana.reyes"));
-    Dispatch(kNotifyWaitingForHost);
+    Dispatch(QBTNotificationId::WaitingForHost);
     ASSERT_TRUE(Shown(L"JoinMeeting_JoinHistory_Button"));
     SavePicture("mainroad_join_with_history");
 

@@ -2,6 +2,7 @@
 // hosts and how its panel comes back, the notifications it ignores while hidden, the badges and
 // arrows, the recording choices and the volume steps, and pictures of its main states.
 #include "MeetingFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include <cstdlib>
 
@@ -55,13 +56,13 @@ TEST_F(InMeetingPage, EveryWayAHostedDialogClosesGivesThePanelBack)
              TapControl(dialog->FindSubControl(L"InMeeting_Participants_Done_Button"));
          }},
         {"a SIP call page action (111)", [](InMeeting* p) { p->ShowMeetingInformation(); },
-         [this](InMeeting*) { Post(111); }},
+         [this](InMeeting*) { Post(QBTNotificationId::SipCallPageAction); }},
         {"the call page hanging up (112, a = 21)", [](InMeeting* p) { p->ShowSettingsDialog(); },
-         [this](InMeeting*) { Post(112, 21); }},
+         [this](InMeeting*) { Post(QBTNotificationId::CallHungUp, 21); }},
         {"far-end camera control starting over it (90)", [](InMeeting* p) { p->ShowChangeViewDialog(); },
          [this](InMeeting*) {
-             Post(90, 4096, 1);
-             Post(90, 4096, 0);
+             Post(QBTNotificationId::FarEndCameraChanged, 4096, 1);
+             Post(QBTNotificationId::FarEndCameraChanged, 4096, 0);
          }},
         // The thumbnail options show only while they apply (thumbnail mode, thumbnail view).
         {"the options button going away",
@@ -127,7 +128,7 @@ TEST_F(InMeetingPage, FarEndCameraControlHidesTheOthersAndEndsCleanly)
     ASSERT_TRUE(JoinMeeting());
     InMeeting* page = Page();
     page->ShowParticipantsDialog();
-    Post(90, 4096, 1);
+    Post(QBTNotificationId::FarEndCameraChanged, 4096, 1);
     auto* camera = dynamic_cast<CameraControl*>(page->GetFarEndCameraControl());
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(camera->IsOwnVisible());
@@ -135,7 +136,7 @@ TEST_F(InMeetingPage, FarEndCameraControlHidesTheOthersAndEndsCleanly)
     EXPECT_EQ(camera->GetCameraUserId(), 4096);
     EXPECT_FALSE(page->GetParticipantsDialog()->IsOwnVisible());
     SavePicture("meeting_page_far_end_camera");
-    Post(90, 4096, 0);
+    Post(QBTNotificationId::FarEndCameraChanged, 4096, 0);
     EXPECT_FALSE(camera->IsOwnVisible());
     EXPECT_TRUE(PanelEnabled());
 }
@@ -170,8 +171,22 @@ TEST_F(InMeetingPage, EveryControlIsOptional)
     page->RemoveAll();
     page->DoInit();
     EXPECT_EQ(page->GetMainPanel(), nullptr);
-    for (unsigned int id : {6u,  7u,  20u, 21u, 22u,  36u,  30u,  29u, 28u, 59u,  60u,  10u, 71u, 37u, 87u, 88u,
-                            81u, 82u, 40u, 9u,  108u, 111u, 107u, 90u, 91u, 112u, 120u, 46u, 53u, 51u, 57u, 18u})
+    for (QBTNotificationId id : {QBTNotificationId::MeetingAudioStatus,    QBTNotificationId::MeetingVideoStatus,
+                                 QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::MeetingOptionsUpdated,
+                                 QBTNotificationId::RecordingEmailResult,  QBTNotificationId::RecordingEmailChanged,
+                                 QBTNotificationId::LayoutStatusReset,     QBTNotificationId::LayoutStatus,
+                                 QBTNotificationId::VideoLayoutUpdated,    QBTNotificationId::InitialParticipants,
+                                 QBTNotificationId::ParticipantsChanged,   QBTNotificationId::WebSettingsUpdated,
+                                 QBTNotificationId::SettingsLockChanged,   QBTNotificationId::SpeakerVolume,
+                                 QBTNotificationId::HostAsksStartVideo,    QBTNotificationId::HostAsksUnmute,
+                                 QBTNotificationId::ShareInMeetingAction,  QBTNotificationId::CameraControlHidden,
+                                 QBTNotificationId::ClosedCaption,         QBTNotificationId::SipServiceUpdated,
+                                 QBTNotificationId::SipCallTerminated,     QBTNotificationId::SipCallPageAction,
+                                 QBTNotificationId::SipCallStatus,         QBTNotificationId::FarEndCameraChanged,
+                                 QBTNotificationId::CameraControlButton,   QBTNotificationId::CallHungUp,
+                                 QBTNotificationId::ViewChangeRequested,   QBTNotificationId::ViewDisplayData,
+                                 QBTNotificationId::ChatMeetingState,      QBTNotificationId::ChatMessagesReceived,
+                                 QBTNotificationId::SendEmailResult,       QBTNotificationId::MeetingInfoUpdated})
         page->OnNotification(id, 0, 1);
     page->RefreshAll();
     page->PlaceCornerButtons();
@@ -194,7 +209,7 @@ TEST_F(InMeetingPage, NotificationsWhileHiddenChangeNothingUntilTheNextShow)
     InMeeting* page = Page();
     page->SetVisible(false);
     Store()->meetingAudioStatus.muted = true;
-    Post(6);
+    Post(QBTNotificationId::MeetingAudioStatus);
     EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(2328));
     page->SetVisible(true);
     EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(2588));
@@ -210,11 +225,11 @@ TEST_F(InMeetingPage, ParticipantCountAndChatBadge)
 
     // A message count the store already holds hides the badge; a larger one shows it.
     const int held = static_cast<int>(ChatMessageManager::GetInstance()->GetMessages().size());
-    Post(53, held + 2);
+    Post(QBTNotificationId::ChatMeetingState, held + 2);
     EXPECT_TRUE(Shown(L"InMeeting_ChatNotify_Image"));
-    Post(53, held);
+    Post(QBTNotificationId::ChatMeetingState, held);
     EXPECT_FALSE(Shown(L"InMeeting_ChatNotify_Image"));
-    Post(51, 1);
+    Post(QBTNotificationId::ChatMessagesReceived, 1);
     EXPECT_TRUE(Shown(L"InMeeting_ChatNotify_Image"));
     EXPECT_EQ(Page()->FindSubControl(L"InMeeting_ViewChat_Button")->GetAccessibleName(), LoadStringFromRes(2832));
 }
@@ -225,14 +240,14 @@ TEST_F(InMeetingPage, ALayoutPageUpdateQuietsTheNextResetFor50Ms)
     Store()->videoLayoutOptions[1] = 1; // gallery, on the first of several pages
     Store()->layoutExtra.flag0 = true;
     Store()->layoutExtra.flag1 = false;
-    Post(29);
+    Post(QBTNotificationId::LayoutStatus);
     EXPECT_TRUE(Shown(L"InMeeting_GalleryView_Layout"));
     // The video-position option would hide the arrows, but not this soon after the page update.
     Store()->layoutExtra.flag1 = true;
-    Post(30);
+    Post(QBTNotificationId::LayoutStatusReset);
     EXPECT_TRUE(Shown(L"InMeeting_GalleryView_Layout"));
     AdvanceMs(60);
-    Post(30);
+    Post(QBTNotificationId::LayoutStatusReset);
     EXPECT_FALSE(Shown(L"InMeeting_GalleryView_Layout"));
 }
 
@@ -271,15 +286,15 @@ TEST_F(InMeetingPage, TheHostsRequestsFollowTheirRules)
     ASSERT_TRUE(JoinMeeting());
     DialogFactory* factory = DialogFactory::GetInstance();
     // A participant who is neither host nor co-host asks nothing of the room.
-    Post(87, 6144);
+    Post(QBTNotificationId::HostAsksStartVideo, 6144);
     EXPECT_EQ(CurrentDialog(), 0);
     // A withdrawn second-kind request closes only its own dialog.
     Store()->meetingAudioStatus.muted = true;
-    Post(88, 0, 1);
+    Post(QBTNotificationId::HostAsksUnmute, 0, 1);
     EXPECT_TRUE(factory->IsDialogShown(DialogHostAskUnmute));
-    Post(88, 1, 0);
+    Post(QBTNotificationId::HostAsksUnmute, 1, 0);
     EXPECT_TRUE(factory->IsDialogShown(DialogHostAskUnmute));
-    Post(88, 0, 0);
+    Post(QBTNotificationId::HostAsksUnmute, 0, 0);
     EXPECT_FALSE(factory->IsDialogShown(DialogHostAskUnmute));
 }
 
@@ -314,16 +329,16 @@ TEST_F(InMeetingPage, RecordingChoices)
     // A failed address result forgets the address; a good one starts the recording.
     Store()->SetStringValue(K::Key_RecordingNotificationEmail, L"room@example.invalid");
     Store()->SetIntValue(5, K::Key_SetCloudRecordingNotificationEmailResult);
-    Post(22);
+    Post(QBTNotificationId::RecordingEmailResult);
     EXPECT_TRUE(Store()->GetStringValue(K::Key_RecordingNotificationEmail).empty());
     Store()->SetIntValue(0, K::Key_SetCloudRecordingNotificationEmailResult);
-    Post(22);
+    Post(QBTNotificationId::RecordingEmailResult);
     RunPumps(10);
     EXPECT_TRUE(Room().IsRecording());
 
     // The notice tells how the address fared, with the number in place.
     Store()->SetIntValue(7, K::Key_SetCloudRecordingNotificationEmailResult);
-    Post(36);
+    Post(QBTNotificationId::RecordingEmailChanged);
     EXPECT_EQ(CurrentDialog(), DialogRecordingEmailNotice);
 }
 
@@ -430,7 +445,7 @@ TEST_F(InMeetingPage, PicturesOfItsMainStates)
     store->closedCaption.captionSwitch = 1;
     Page()->RefreshAll();
     Page()->UpdateClosedCaptionIndicator();
-    Post(51, 1);
+    Post(QBTNotificationId::ChatMessagesReceived, 1);
     SavePicture("meeting_page_full");
     // Muted, video stopped, recording with the stop look, the second camera's button, the
     // caption mark and the unread badge, all on the screen.

@@ -1,4 +1,5 @@
 #include "MeetingFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
@@ -29,7 +30,7 @@ InMeeting* MeetingAppTest::Page() const
     return dynamic_cast<InMeeting*>(PageController::GetInstance()->GetPage(InMeeting::kPageType));
 }
 
-void MeetingAppTest::Post(unsigned int id, int a, int b)
+void MeetingAppTest::Post(QBTNotificationId id, int a, int b)
 {
     CNotificationCenter::GetInstance()->PostNotification(id, a, b);
     Settle();

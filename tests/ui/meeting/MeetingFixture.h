@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/QBTNotificationIds.h"
 #include "support/app/RoomAppFixture.h"
 
 class InMeeting;
@@ -20,7 +21,7 @@ protected:
     void BecomeHost();
     [[nodiscard]] InMeeting* Page() const;
     // Posts a notification as the event sink does and lets it be delivered.
-    void Post(unsigned int id, int a = 0, int b = 0);
+    void Post(QBTNotificationId id, int a = 0, int b = 0);
     [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
     [[nodiscard]] std::wstring TextOf(const std::wstring& name) const;
     [[nodiscard]] bool PanelEnabled() const;

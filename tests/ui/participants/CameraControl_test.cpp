@@ -407,7 +407,7 @@ TEST_F(CameraControlRoad, APanelOfAParticipantWhoTakesTheCameraBackCloses)
     ASSERT_TRUE(JoinMeeting());
     Room().FarEndCameraGrant(kDana, true);
     RunPumps(6);
-    Post(kNotifyFarEndCameraChanged, kDana, 1);
+    Post(QBTNotificationId::FarEndCameraChanged, kDana, 1);
     RunPumps(4);
     CameraControl* panel = Panel(CameraControl::kModeFarEnd);
     ASSERT_NE(panel, nullptr);
@@ -430,7 +430,7 @@ TEST_F(CameraControlRoad, PicturesInGerman)
     RunPumps(2);
     Room().FarEndCameraGrant(kDana, true);
     RunPumps(6);
-    Post(kNotifyFarEndCameraChanged, kDana, 1);
+    Post(QBTNotificationId::FarEndCameraChanged, kDana, 1);
     RunPumps(4);
     // Each mode has its own panel with the same control names: look inside the far-end one.
     CameraControl* far = Panel(CameraControl::kModeFarEnd);

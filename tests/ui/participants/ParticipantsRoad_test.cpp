@@ -3,6 +3,7 @@
 // the meeting from the more menu, admit a waiting participant; and every way the dialog goes
 // gives the meeting page its panel back.
 #include "PeopleFixture.h"
+#include "core/QBTNotificationIds.h"
 #include "support/LogCapture.h"
 #include "support/TestResources.h"
 
@@ -287,7 +288,7 @@ TEST_F(ParticipantsRoad, MuteOnEntryAsksAboutUnmutingAndTheOpenMenuFollows)
     ASSERT_NE(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry), nullptr);
     EXPECT_EQ(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry)->m_text, LoadStringFromRes(2592));
     Store()->SetBoolValue(false, QBTKeyConstants::Key_isOnEntryMuted);
-    Post(62);
+    Post(QBTNotificationId::MuteOnEntry);
     EXPECT_EQ(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry)->m_text, LoadStringFromRes(2331));
     // A raised hand adds the lower-all item to the open menu.
     ParticipantRecord sam = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kSam);

@@ -1,4 +1,5 @@
 #include "PeopleFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTController.h"
@@ -119,7 +120,7 @@ bool PeopleAppTest::TapDrawMenuItem(CDrawMenu& menu, int id)
     return true;
 }
 
-void PeopleAppTest::Post(unsigned int id, int a, int b)
+void PeopleAppTest::Post(QBTNotificationId id, int a, int b)
 {
     CNotificationCenter::GetInstance()->PostNotification(id, a, b);
     Settle();

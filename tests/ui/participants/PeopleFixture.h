@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/QBTNotificationIds.h"
 #include "support/app/RoomAppFixture.h"
 
 class CDrawMenu;
@@ -39,6 +40,6 @@ protected:
     bool TapMenuItem(bool moreMenu, int id);
     // Taps an item of any shown owner-drawn menu by its id; false when it is not shown.
     bool TapDrawMenuItem(CDrawMenu& menu, int id);
-    void Post(unsigned int id, int a = 0, int b = 0);
+    void Post(QBTNotificationId id, int a = 0, int b = 0);
     [[nodiscard]] bool PanelEnabled() const;
 };

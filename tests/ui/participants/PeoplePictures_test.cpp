@@ -102,7 +102,7 @@ TEST_F(PeoplePicturesDe, ContentCameraAndSerialPorts)
     content.name = "cam-document";
     content.moveSpeed = 40;
     Store()->contentCamera = content;
-    Post(kNotifyShareInMeetingAction);
+    Post(QBTNotificationId::ShareInMeetingAction);
     RunPumps(4);
     EXPECT_EQ(Find(L"CameraControl_Current_Camera_Name_Label")->GetText(), L"Dokumentenkamera");
     EXPECT_EQ(Find(L"CameraControl_Current_Camera_Tips_Label")->GetText(), L"Diese Kamera wird als Inhalt geteilt");

@@ -297,10 +297,10 @@ TEST_F(ScreenOrderTest, AChangedNumberOfScreensEndsTheRunAndTheSameNumberIsIgnor
     Open();
     Room().ClearCalls();
     Store()->SetIntValue(3, QBTKeyConstants::Key_QuantityOfScreens);
-    Post(kNotifyScreenCount);
+    Post(QBTNotificationId::ScreenCount);
     EXPECT_EQ(CurrentPage(), ScreenSequenceCalibrationPage::kPageType) << "the same number as at show";
     Store()->SetIntValue(2, QBTKeyConstants::Key_QuantityOfScreens);
-    Post(kNotifyScreenCount);
+    Post(QBTNotificationId::ScreenCount);
     EXPECT_NE(CurrentPage(), ScreenSequenceCalibrationPage::kPageType);
     const auto& calls = Room().Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetScreenOrder(3, 0, 0, 0)"), 1);

@@ -125,7 +125,7 @@ TEST_F(DeviceLockTest, ARowIndexBeyondAShrunkListSelectsNothingAndClearsTheCode)
     ASSERT_TRUE(DialogOpen());
     // The room reports one microphone fewer while the dialog is open.
     Store()->audioDeviceInfo.microphones.pop_back();
-    Post(kNotifyDeviceSettingsUpdated);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
     ASSERT_EQ(page->GetRows().size(), 2u);
     Room().ClearCalls();
     EnterPasscode(kPasscode);
@@ -140,9 +140,9 @@ TEST_F(DeviceLockTest, AHiddenPageNeitherRunsNorForgetsItsCode)
     TapRow(page, 1);
     page->SetVisible(false);
     Settle();
-    Post(kNotifyUnlockedForPendingAction);
+    Post(QBTNotificationId::UnlockedForPendingAction);
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kSelectMicrophone);
-    Post(kNotifyUnlockCancelled);
+    Post(QBTNotificationId::UnlockCancelled);
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kSelectMicrophone);
 }
 
@@ -150,11 +150,11 @@ TEST_F(DeviceLockTest, APageForgetsOnlyItsOwnCodes)
 {
     ShowMicrophones();
     SettingsLock::SetPendingAction(SettingsLock::kCecPowerOn);
-    Post(kNotifyUnlockCancelled);
-    Post(kNotifyUnlockedForPendingAction);
+    Post(QBTNotificationId::UnlockCancelled);
+    Post(QBTNotificationId::UnlockedForPendingAction);
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kCecPowerOn) << "another page's code stays";
     SettingsLock::SetPendingAction(SettingsLock::kSelectMicrophone);
-    Post(kNotifyUnlockCancelled);
+    Post(QBTNotificationId::UnlockCancelled);
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone) << "the page's own code is forgotten";
 }
 

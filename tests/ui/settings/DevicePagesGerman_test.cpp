@@ -93,7 +93,7 @@ TEST_F(DevicePagesGermanTest, DarkPagesAndTheirStates)
     ExpectBackground(mic, L"SettingsMicrophone_Root_Container", kDarkPage);
     ExpectChosenRowFont(mic->GetRows(), L"SettingsMicrophoneItem_MicName_Label");
     Store()->SetBoolValue(true, QBTKeyConstants::Key_CurSelectedMicMuted);
-    Post(kNotifyMicrophoneMuted);
+    Post(QBTNotificationId::MicrophoneMuted);
     ExpectText(mic, L"SettingsMicrophone_Unmute_Label", 2591);
     Picture("microphone_muted_de");
     Shown(mic, L"SettingsMicrophone_Unmute_Label");

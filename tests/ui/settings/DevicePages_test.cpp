@@ -99,10 +99,10 @@ TEST_F(DevicePagesTest, TheMeterFollowsTheLevelOnlyWhileTheMicrophoneIsLive)
 {
     auto* mic = Host(new SettingsMicrophonePage(PaintManager(), Callback()));
     auto* meter = In<DuiLib::CProgressUI>(mic, L"SettingsMicrophonePage_MicProgressbar");
-    Post(kNotifyMicrophoneTestStatus, 9);
+    Post(QBTNotificationId::MicrophoneTestStatus, 9);
     EXPECT_EQ(meter->GetValue(), 255);
     Store()->SetBoolValue(true, QBTKeyConstants::Key_CurSelectedMicMuted);
-    Post(kNotifyMicrophoneTestStatus, 3);
+    Post(QBTNotificationId::MicrophoneTestStatus, 3);
     EXPECT_EQ(meter->GetValue(), 255) << "muted: unchanged";
 }
 
@@ -120,7 +120,7 @@ TEST_F(DevicePagesTest, TheTestAreaFollowsMutingAndTheRoomsOffer)
         SCOPED_TRACE(testing::Message() << "muted " << c.muted << " offered " << c.offered);
         Store()->SetBoolValue(c.muted, QBTKeyConstants::Key_CurSelectedMicMuted);
         Store()->meetingCapabilities[23] = c.offered ? 1 : 0;
-        Post(kNotifyMicrophoneMuted);
+        Post(QBTNotificationId::MicrophoneMuted);
         EXPECT_EQ(In(mic, L"SettingsMicrophone_TestMic_RootLayout")->IsOwnVisible(), c.area);
         if (c.area) {
             EXPECT_EQ(In(mic, L"SettingsMicrophone_Unmute_VLayout")->IsOwnVisible(), c.unmute);
@@ -340,7 +340,7 @@ TEST_F(DevicePagesTest, CecWarningNamesTheDisplaysWithoutAnAdapter)
         SCOPED_TRACE(testing::Message() << c.screens << " / " << c.cec);
         Store()->SetIntValue(c.screens, QBTKeyConstants::Key_QuantityOfScreens);
         Store()->SetIntValue(c.cec, QBTKeyConstants::Key_QuantityOfCecAdapterAttachedScreens);
-        Post(kNotifyScreenCount);
+        Post(QBTNotificationId::ScreenCount);
         EXPECT_EQ(In(cec, L"SettingsCECPage_Warn_Label")->IsOwnVisible(), c.warning);
         EXPECT_EQ(In(cec, L"SettingsCECPage_Warn_Image")->IsOwnVisible(), c.warning);
         EXPECT_EQ(In(cec, L"SettingsCECPage_CEC_PowerOn_Button")->IsEnabled(), c.enabled);
@@ -407,7 +407,7 @@ TEST_F(DevicePagesTest, TheRoomProfilesDialogShowsOnlyItsTitleAndDoneCloses)
     EXPECT_EQ(In(page, L"SettingsRoomProfilesPage_Cotent_VLayout")->GetFixedHeight(), static_cast<int>(1080 / 1.5));
     Picture("room_profiles_dialog");
     SettingsLock::SetPendingAction(SettingsLock::kRoomProfile);
-    Post(kNotifyUnlockedForPendingAction);
+    Post(QBTNotificationId::UnlockedForPendingAction);
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone) << "an index of -1 only clears the code";
     ASSERT_TRUE(Tap(L"SettingsRoomProfilesPage_Title_Done_Button"));
     Settle();
@@ -437,7 +437,7 @@ TEST_F(DevicePagesTest, PicturesOfTheDevicePages)
     EXPECT_TRUE(mic->GetRows()[0]->FindSubControl(L"SettingsMicrophoneItem_Selected_Image")->IsVisible());
     Picture("microphone_dark");
     Store()->SetBoolValue(true, QBTKeyConstants::Key_CurSelectedMicMuted);
-    Post(kNotifyMicrophoneMuted);
+    Post(QBTNotificationId::MicrophoneMuted);
     EXPECT_TRUE(In(mic, L"SettingsMicrophone_Unmute_VLayout")->IsVisible());
     Picture("microphone_muted");
     auto* speaker = Host(new SettingsSpeakerPage(PaintManager(), Callback()));
@@ -511,7 +511,7 @@ TEST_F(DevicePagesTest, APressBegunBeforeARebuildGoesOnOnTheNewRow)
     AdvanceMs(300);
     // The room reports its cameras again (another camera now in use): the rows are rebuilt.
     Store()->audioDeviceInfo.cameras[0].flag1 = false;
-    Post(kNotifyDeviceSettingsUpdated);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
     ASSERT_NE(camera->GetRows()[1], nullptr);
     EXPECT_TRUE(camera->GetRows()[1]->GetPressDetector().IsHoldTimerArmed()) << "the press goes on";
     AdvanceMs(600);

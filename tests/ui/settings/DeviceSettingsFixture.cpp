@@ -1,4 +1,5 @@
 #include "DeviceSettingsFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include <fstream>
 #include <sstream>
@@ -160,7 +161,7 @@ void DeviceSettingsTest::ShowHosted(DuiLib::CControlUI* page)
     RunPumps(10);
 }
 
-void DeviceSettingsTest::Post(unsigned int id, int a, int b)
+void DeviceSettingsTest::Post(QBTNotificationId id, int a, int b)
 {
     CNotificationCenter::GetInstance()->PostNotification(id, a, b);
     Settle();
@@ -169,13 +170,13 @@ void DeviceSettingsTest::Post(unsigned int id, int a, int b)
 void DeviceSettingsTest::SetLocked(bool locked)
 {
     Store()->SetBoolValue(locked, QBTKeyConstants::LockSetting);
-    Post(71);
+    Post(QBTNotificationId::SettingsLockChanged);
 }
 
 void DeviceSettingsTest::RemoveLock()
 {
     Store()->RemoveBoolValue(QBTKeyConstants::LockSetting);
-    Post(71);
+    Post(QBTNotificationId::SettingsLockChanged);
 }
 
 void DeviceSettingsTest::EnterPasscode(const std::wstring& passcode)

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "support/app/RoomAppFixture.h"
 
@@ -34,7 +35,7 @@ protected:
     [[nodiscard]] DuiLib::CPaintManagerUI* PaintManager() const;
     [[nodiscard]] DuiLib::IDialogBuilderCallback* Callback() const;
 
-    void Post(unsigned int id, int a = 0, int b = 0);
+    void Post(QBTNotificationId id, int a = 0, int b = 0);
     void SetLocked(bool locked);
     void RemoveLock();
     // Types into the open unlock dialog and presses OK (or Cancel).

@@ -352,7 +352,7 @@ TEST_F(DisplaySourcesTest, ClosesWhenNothingIsSharedAndTellsTheRoomOfItsPictures
     EXPECT_GE(CallsStartingWith("PinVideo(1)"), 1) << CallList();
     Room().ClearCalls();
     Store()->shareSourceList.clear();
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyViewDisplayData, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ViewDisplayData, 0, 0);
     Settle();
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(CallsStartingWith("PinVideo(0)"), 1) << CallList();
@@ -360,7 +360,7 @@ TEST_F(DisplaySourcesTest, ClosesWhenNothingIsSharedAndTellsTheRoomOfItsPictures
     Store()->shareSourceList = {4096, 6144};
     Open();
     ASSERT_NE(Dialog(), nullptr);
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyOtherDeviceLogin, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::OtherDeviceLogin, 0, 0);
     Settle();
     EXPECT_EQ(Dialog(), nullptr);
 }
@@ -399,7 +399,7 @@ TEST_F(DisplaySourcesTest, ContentOnlySwitchFollowsTheRoom)
     // The room turns it on by itself: the switch follows and nothing is asked.
     Room().ClearCalls();
     Store()->videoLayoutOptions[6] = 1;
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyVideoLayoutUpdated, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::VideoLayoutUpdated, 0, 0);
     Settle();
     EXPECT_TRUE(box->IsSelected());
     EXPECT_EQ(CallsStartingWith("SetVideoLayout"), 0) << CallList();
@@ -414,7 +414,7 @@ TEST_F(DisplaySourcesTest, ContentOnlySwitchFollowsTheRoom)
         Store()->videoLayoutOptions[1] = static_cast<uint8_t>(c.galleryCurrent);
         Store()->videoLayoutOptions[2] = static_cast<uint8_t>(c.thumbnailCurrent);
         Store()->videoLayoutOptions[6] = 1;
-        CNotificationCenter::GetInstance()->PostNotification(kNotifyVideoLayoutUpdated, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::VideoLayoutUpdated, 0, 0);
         Settle();
         Room().ClearCalls();
         box->Selected(false);

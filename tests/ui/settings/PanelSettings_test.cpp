@@ -37,13 +37,13 @@ constexpr const char* kPanelSettingsDay = R"({"calendarType": 1, "bookings": [
 
 // Counts one notification id while it lives.
 struct PanelSettingsListener : INotifcationHandler {
-    explicit PanelSettingsListener(unsigned int watched) : id(watched)
+    explicit PanelSettingsListener(QBTNotificationId watched) : id(watched)
     {
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
     }
     void RegisterNotifications() override {}
-    void OnNotification(unsigned int got, int, int) override { count += got == id; }
-    unsigned int id;
+    void OnNotification(QBTNotificationId got, int, int) override { count += got == id; }
+    QBTNotificationId id;
     int count{0};
 };
 
@@ -267,11 +267,11 @@ TEST_F(PanelSettings, TheRoomPageActionsAskForThePasscodeWhileLocked)
     struct Case {
         const wchar_t* button;
         int action;
-        unsigned int notification;
+        QBTNotificationId notification;
     };
     const Case cases[] = {
-        {L"QBVSettingsRoomInfoPage_SignOut_Button", 0, kNotifySignOut},
-        {L"QBVSettingsRoomInfoPage_SwitchController_Button", 6, kNotifySwitchToControllerMode},
+        {L"QBVSettingsRoomInfoPage_SignOut_Button", 0, QBTNotificationId::SignOut},
+        {L"QBVSettingsRoomInfoPage_SwitchController_Button", 6, QBTNotificationId::SwitchToControllerMode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -291,7 +291,7 @@ TEST_F(PanelSettings, TheRoomPageActionsAskForThePasscodeWhileLocked)
     }
     // Unlocked, the main window is told at once (switching back to the controller).
     Store()->SetBoolValue(false, K::LockSetting);
-    PanelSettingsListener toController(kNotifySwitchToControllerMode);
+    PanelSettingsListener toController(QBTNotificationId::SwitchToControllerMode);
     ASSERT_TRUE(Tap(L"QBVSettingsRoomInfoPage_SwitchController_Button"));
     Settle();
     EXPECT_EQ(toController.count, 1);
@@ -312,7 +312,7 @@ TEST_F(PanelSettings, ThePanelLockStoresWithoutTellingAndUnlocksWithThePasscode)
     EXPECT_FALSE(Store()->IsLockSettingOn());
     EXPECT_FALSE(box->GetCheck());
 
-    PanelSettingsListener told(kNotifySettingsLockChanged);
+    PanelSettingsListener told(QBTNotificationId::SettingsLockChanged);
     ASSERT_TRUE(TapControl(box));
     Settle();
     EXPECT_TRUE(box->GetCheck());

@@ -64,7 +64,7 @@ protected:
         FrameworkServices::GetHooks().isScreenReaderRunning = {};
         SettingsPagesTest::TearDown();
     }
-    void Post(unsigned int id)
+    void Post(QBTNotificationId id)
     {
         CNotificationCenter::GetInstance()->PostNotification(id, 0, 0);
         Settle();
@@ -98,7 +98,7 @@ protected:
         info.microphones = std::move(microphones);
         info.speakers = std::move(speakers);
         info.cameras = std::move(cameras);
-        Post(kNotifyDeviceSettingsUpdated);
+        Post(QBTNotificationId::DeviceSettingsUpdated);
     }
     void SetCapability(size_t index, bool on) { Store()->meetingCapabilities[index] = on ? 1 : 0; }
     // Hides the settings tab behind another tab of the main page.
@@ -169,7 +169,7 @@ TEST_F(SettingsHomeTest, TheFirstShowChoosesTheRoomAndEverySectionShowsItsOwnPag
     // The room's screens reach the CEC row only once they are known.
     Store()->SetIntValue(3, K::Key_QuantityOfScreens);
     Store()->SetIntValue(2, K::Key_QuantityOfCecAdapterAttachedScreens);
-    Post(kNotifyDeviceSettingsUpdated);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
     int previous = SettingsMainPage::SectionRoom;
     for (const Case& c : cases) {
         DuiLib::CControlUI* before = home->GetSubPage(c.section);
@@ -348,7 +348,7 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
             Store()->RemoveIntValue(K::Key_QuantityOfCecAdapterAttachedScreens);
         else
             Store()->SetIntValue(c.cecScreens, K::Key_QuantityOfCecAdapterAttachedScreens);
-        Post(kNotifyDeviceSettingsUpdated);
+        Post(QBTNotificationId::DeviceSettingsUpdated);
         EXPECT_EQ(block->IsVisible(), c.shown);
         if (!c.shown)
             continue;
@@ -360,14 +360,14 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
     // A screen-count report updates the row alone and leaves its spoken name.
     SetCapability(SettingsMainPage::kCecCapability, true);
     Store()->SetIntValue(2, K::Key_QuantityOfCecAdapterAttachedScreens);
-    Post(kNotifyDeviceSettingsUpdated);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
     const std::wstring spoken = block->GetAccessibleName();
     Store()->SetIntValue(4, K::Key_QuantityOfScreens);
-    Post(kNotifyScreenCount);
+    Post(QBTNotificationId::ScreenCount);
     EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), qbt_test::TableText(2459, 4, 2));
     EXPECT_EQ(block->GetAccessibleName(), spoken);
     Store()->SetIntValue(0, K::Key_QuantityOfCecAdapterAttachedScreens);
-    Post(kNotifyScreenCount);
+    Post(QBTNotificationId::ScreenCount);
     EXPECT_FALSE(block->IsVisible());
 }
 
@@ -397,7 +397,7 @@ TEST_F(SettingsHomeTest, ThePhoneRowNeedsTheFlagAndCallOutAlsoWhileHidden)
             LeaveSettings();
         SetCapability(SettingsMainPage::kPhoneCapability, c.flag);
         Store()->SetSipServiceInfo(c.callOut ? withCallOut : withoutCallOut);
-        Post(kNotifySipServiceUpdated);
+        Post(QBTNotificationId::SipServiceUpdated);
         EXPECT_EQ(section->IsOwnVisible(), c.shown);
         if (c.hidden)
             ReturnToSettings();
@@ -414,9 +414,9 @@ TEST_F(SettingsHomeTest, NotificationsWhileHiddenWaitForTheNextShow)
     SetCapability(SettingsMainPage::kCecCapability, true);
     Store()->SetIntValue(3, K::Key_QuantityOfScreens);
     Store()->SetIntValue(0, K::Key_QuantityOfCecAdapterAttachedScreens);
-    Post(kNotifyDeviceSettingsUpdated);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
     Store()->SetBoolValue(true, K::LockSetting);
-    Post(kNotifySettingsLockChanged);
+    Post(QBTNotificationId::SettingsLockChanged);
     ASSERT_TRUE(LockBox()->GetCheck());
     LeaveSettings();
 
@@ -427,8 +427,9 @@ TEST_F(SettingsHomeTest, NotificationsWhileHiddenWaitForTheNextShow)
     Store()->audioDeviceInfo.microphones = {SettingsHomeDevice("Table", true, true)};
     Store()->SetIntValue(2, K::Key_QuantityOfCecAdapterAttachedScreens);
     Store()->SetBoolValue(false, K::LockSetting);
-    for (unsigned int id : {kNotifyReleaseNote, kNotifyWebSettingsUpdated, kNotifyDeviceSettingsUpdated,
-                            kNotifyScreenCount, kNotifySettingsLockChanged})
+    for (QBTNotificationId id : {QBTNotificationId::ReleaseNote, QBTNotificationId::WebSettingsUpdated,
+                                 QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::ScreenCount,
+                                 QBTNotificationId::SettingsLockChanged})
         Post(id);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom");
     EXPECT_EQ(LabelText(L"SettingsMainPage_MicName_Label"), L"Ceiling array");
@@ -444,11 +445,11 @@ TEST_F(SettingsHomeTest, NotificationsWhileHiddenWaitForTheNextShow)
     // Shown, each of them acts at once.
     login.roomName = "Boardroom West";
     Store()->SetLoginInfo(login);
-    Post(kNotifyReleaseNote);
+    Post(QBTNotificationId::ReleaseNote);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom West");
     login.roomName = "Boardroom North";
     Store()->SetLoginInfo(login);
-    Post(kNotifyWebSettingsUpdated);
+    Post(QBTNotificationId::WebSettingsUpdated);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom North");
     EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(),
               qbt_test::TableText(2443) + L", Boardroom North");
@@ -468,11 +469,11 @@ TEST_F(SettingsHomeTest, WhileHiddenTheRoomPageFollowsItsCheckUp)
     rated.value4 = 4;
     rated.text = "2026-12-16T09:30:00Z";
     Store()->SetAudioEchoTestResult(rated);
-    Post(kNotifyAudioEchoTestResult);
+    Post(QBTNotificationId::AudioEchoTestResult);
     EXPECT_TRUE(result->IsOwnVisible());
     EXPECT_FALSE(std::wstring(result->GetText()).empty());
     Store()->SetAudioEchoTestResult({});
-    Post(kNotifyRegionalFormatsChanged);
+    Post(QBTNotificationId::RegionalFormatsChanged);
     EXPECT_FALSE(result->IsOwnVisible());
 }
 
@@ -521,7 +522,7 @@ TEST_F(SettingsHomeTest, EachControlLockedAndNot)
                           "SettigsMainPage_About_Layout",      "SettigsMainPage_RoomName_Layout"};
     for (bool locked : {true, false}) {
         SetFlag(K::LockSetting, locked);
-        Post(kNotifySettingsLockChanged);
+        Post(QBTNotificationId::SettingsLockChanged);
         for (const char* name : rows) {
             SCOPED_TRACE(std::string(name) + (locked ? " locked" : " unlocked"));
             const std::wstring row = Bsx::Utf8ToWide(name);
@@ -538,9 +539,9 @@ TEST_F(SettingsHomeTest, EachControlLockedAndNot)
         ~Counter() { CNotificationCenter::GetInstance()->UnRegisterNotification(this); }
         void RegisterNotifications() override
         {
-            CNotificationCenter::GetInstance()->RegisterNotification(kNotifySettingsLockChanged, this);
+            CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::SettingsLockChanged, this);
         }
-        void OnNotification(unsigned int, int, int) override { ++*count; }
+        void OnNotification(QBTNotificationId, int, int) override { ++*count; }
     } counter(&lockNotices);
     ASSERT_FALSE(LockBox()->GetCheck());
     ASSERT_TRUE(TapControl(LockBox()));
@@ -567,7 +568,7 @@ TEST_F(SettingsHomeTest, TheLockRowTakesSpaceAndEnterWhileAScreenReaderRuns)
     DuiLib::CControlUI* row = Control(L"SettingsMainPage_LockSetting_VLayout");
     ASSERT_NE(row, nullptr);
     SetFlag(K::LockSetting, false);
-    Post(kNotifySettingsLockChanged);
+    Post(QBTNotificationId::SettingsLockChanged);
     auto key = [row](int type, wchar_t code) {
         DuiLib::TEventUI event;
         event.Type = type;
@@ -616,7 +617,7 @@ TEST_F(SettingsHomeTest, LockUncheckPasscodeUnlocked)
     OpenSettings();
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom");
     SetFlag(K::LockSetting, false);
-    Post(kNotifySettingsLockChanged);
+    Post(QBTNotificationId::SettingsLockChanged);
     Picture("standalone");
     ASSERT_FALSE(LockBox()->GetCheck());
     ASSERT_TRUE(Tap(L"SettingsMainPage_Lock_CheckBox"));
@@ -661,7 +662,7 @@ TEST_F(SettingsHomeTest, PicturesInGerman)
     ASSERT_TRUE(LoadResXml(510));
     OpenSettings();
     SetFlag(K::LockSetting, false);
-    Post(kNotifySettingsLockChanged);
+    Post(QBTNotificationId::SettingsLockChanged);
     EXPECT_EQ(LabelText(L"SettingsMainPage_Mic_Label"), L"Mikrofon");
     EXPECT_EQ(LabelText(L"SettingsMainPage_Speaker_Label"), L"Lautsprecher");
     EXPECT_EQ(LabelText(L"SettingsMainPage_LockSettings_Label"), L"Einstellungen sperren");

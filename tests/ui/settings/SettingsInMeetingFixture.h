@@ -16,6 +16,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "qbt_sdk/sim/SimScenario.h"
 #include "support/app/RoomAppFixture.h"
@@ -162,7 +163,7 @@ protected:
         auto* page = MainPage();
         return page ? dynamic_cast<DuiLib::CCheckBoxUI*>(page->FindSubControl(name)) : nullptr;
     }
-    void Post(unsigned int id, int a = 0, int b = 0)
+    void Post(QBTNotificationId id, int a = 0, int b = 0)
     {
         CNotificationCenter::GetInstance()->PostNotification(id, a, b);
         Settle();

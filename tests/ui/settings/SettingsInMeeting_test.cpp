@@ -194,7 +194,7 @@ TEST_F(SettingsInMeetingPage, DeviceRowsShowTheSelectedDeviceAndItsWarning)
                                         : c.kind == 1 ? Store()->audioDeviceInfo.speakers
                                                       : Store()->audioDeviceInfo.cameras;
         list = c.devices;
-        Post(kNotifyDeviceSettingsUpdated);
+        Post(QBTNotificationId::DeviceSettingsUpdated);
         EXPECT_EQ(std::wstring(PageControl(names[c.kind])->GetText()), c.name);
         EXPECT_EQ(PageShows(tips[c.kind]), c.tip != 0);
         const std::wstring title = PageControl(titles[c.kind])->GetText();
@@ -218,16 +218,16 @@ TEST_F(SettingsInMeetingPage, TheMicrophoneImageWarnsOfAnUnconfirmedCombinedCoun
     combined.value0 = 3;
     Store()->audioDeviceInfo.microphones = {combined};
     Store()->audioDeviceInfo.microphoneState = 2;
-    Post(kNotifyDeviceSettingsUpdated);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
     EXPECT_EQ(image->GetBkImage(), SettingsInMeetingMainPage::kMicWarningImage);
     EXPECT_EQ(TextOf(L"SettingsInMeetingMainPage_MicName_Label"), L"Array(3)");
     // An empty list leaves the image as it was.
     Store()->audioDeviceInfo.microphones.clear();
-    Post(kNotifyDeviceSettingsUpdated);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
     EXPECT_EQ(image->GetBkImage(), SettingsInMeetingMainPage::kMicWarningImage);
     Store()->audioDeviceInfo.microphones = {combined};
     Store()->audioDeviceInfo.microphoneState = 3;
-    Post(kNotifyDeviceSettingsUpdated);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
     EXPECT_EQ(image->GetBkImage(), SettingsInMeetingMainPage::kMicArrowImage);
 }
 
@@ -239,7 +239,8 @@ TEST_F(SettingsInMeetingPage, NotificationsWhileHiddenWaitForTheNextShow)
     Store()->audioDeviceInfo.speakers = {SettingsInMeetingDevice("Ceiling speaker", true, true)};
     Store()->SetBoolValue(false, K::LockSetting);
     Store()->SetBoolValue(false, K::Key_AudioTroubleShootingSupported);
-    for (unsigned int id : {kNotifyDeviceSettingsUpdated, kNotifySettingsLockChanged, kNotifyAudioTroubleshooting})
+    for (QBTNotificationId id : {QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::SettingsLockChanged,
+                                 QBTNotificationId::AudioTroubleshooting})
         Post(id);
     EXPECT_EQ(std::wstring(PageControl(L"SettingsInMeetingMainPage_SpeakerName_Label")->GetText()), L"Soundbar");
     EXPECT_TRUE(Box(L"SettingInMeetingMainPage_Lock_CheckBox")->GetCheck());
@@ -258,7 +259,7 @@ TEST_F(SettingsInMeetingPage, TheLockBoxLocksAtOnceAndUnlocksOnlyWithThePasscode
     ASSERT_NE(box, nullptr);
     // No stored lock counts as locked.
     Store()->RemoveBoolValue(K::LockSetting);
-    Post(kNotifySettingsLockChanged);
+    Post(QBTNotificationId::SettingsLockChanged);
     EXPECT_TRUE(box->GetCheck());
 
     // Unchecking springs back and asks; a wrong passcode leaves the lock on.
@@ -282,9 +283,12 @@ TEST_F(SettingsInMeetingPage, TheLockBoxLocksAtOnceAndUnlocksOnlyWithThePasscode
         int* count;
         explicit Listener(int* c) : count(c) {}
         void RegisterNotifications() override {}
-        void OnNotification(unsigned int id, int, int) override { *count += id == kNotifySettingsLockChanged; }
+        void OnNotification(QBTNotificationId id, int, int) override
+        {
+            *count += id == QBTNotificationId::SettingsLockChanged;
+        }
     } listener(&told);
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifySettingsLockChanged, &listener);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::SettingsLockChanged, &listener);
     ASSERT_TRUE(TapControl(box));
     Settle();
     EXPECT_TRUE(box->GetCheck());
@@ -338,7 +342,7 @@ TEST_F(SettingsInMeetingPage, TroubleshootingFollowsTheRoomAndShapesTheSeparator
     for (const Case& c : cases) {
         SCOPED_TRACE(c.supported);
         Store()->SetBoolValue(c.supported, K::Key_AudioTroubleShootingSupported);
-        Post(kNotifyAudioTroubleshooting);
+        Post(QBTNotificationId::AudioTroubleshooting);
         EXPECT_EQ(PageShows(L"SettingsInMeetingMainPage_AudioTroubleShooting_Layout"), c.supported);
         for (const wchar_t* name :
              {L"SettingsInMeetingMainPage_Camera_Sperator", L"SettingsInMeetingMainPage_Profile_Sperator"}) {

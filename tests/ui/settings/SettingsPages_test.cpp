@@ -3,6 +3,7 @@
 // hosted by the main page's settings tab.
 
 #include "SettingsPagesFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include <map>
 
@@ -26,14 +27,14 @@ namespace K = QBTKeyConstants;
 // Counts the notifications it hears.
 class Heard : public INotifcationHandler {
 public:
-    explicit Heard(std::initializer_list<unsigned int> ids)
+    explicit Heard(std::initializer_list<QBTNotificationId> ids)
     {
-        for (unsigned int id : ids)
+        for (QBTNotificationId id : ids)
             CNotificationCenter::GetInstance()->RegisterNotification(id, this);
     }
     ~Heard() override { CNotificationCenter::GetInstance()->UnRegisterNotification(this); }
-    void OnNotification(unsigned int id, int, int) override { ++counts[id]; }
-    std::map<unsigned int, int> counts;
+    void OnNotification(QBTNotificationId id, int, int) override { ++counts[id]; }
+    std::map<QBTNotificationId, int> counts;
 };
 
 class RoomInfoPageTest : public SettingsPagesTest {
@@ -155,13 +156,13 @@ TEST_F(RoomInfoPageTest, TheCheckupFlagDecidesAndRowsRefitWhileShown)
     DuiLib::CContainerUI* rows = Page()->GetRowsContainer();
     const int before = rows->GetFixedHeight();
     Store()->meetingCapabilities[18] = 1;
-    CNotificationCenter::GetInstance()->PostNotification(101, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::AudioEchoTestResult, 0, 0);
     Settle();
     EXPECT_TRUE(RowShown(L"SettingsRoomInfoPage_AudioCheck_Layout"));
     EXPECT_EQ(rows->GetFixedHeight(), before + 97);
 
     Store()->SetIntValue(2, K::Key_QuantityOfScreens);
-    CNotificationCenter::GetInstance()->PostNotification(31, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ScreenCount, 0, 0);
     Settle();
     EXPECT_TRUE(RowShown(L"SettingsRoomInfoPage_ArrangeDisplay_Layout"));
     EXPECT_EQ(rows->GetFixedHeight(), before + 2 * 97);
@@ -189,7 +190,7 @@ TEST_F(RoomInfoPageTest, MeetingNumbersAndTheLastEchoTest)
     result.value4 = 4;
     result.text = "2026-12-16T10:30:00Z";
     Store()->SetAudioEchoTestResult(result);
-    CNotificationCenter::GetInstance()->PostNotification(101, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::AudioEchoTestResult, 0, 0);
     Settle();
     EXPECT_TRUE(Shown(L"SettingsRoomInfo_AudioCheckResult_Label"));
     EXPECT_TRUE(Shown(L"SettingsRoomInfo_AudioCheckupHelp_ButtonLayout"));
@@ -244,17 +245,17 @@ TEST_F(RoomInfoPageTest, ButtonsLockedAndUnlocked)
     }
     // Unlocked: a cancelled passcode drops the page's pending actions only.
     SettingsLock::SetPendingAction(0);
-    CNotificationCenter::GetInstance()->PostNotification(97, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::UnlockCancelled, 0, 0);
     Settle();
     EXPECT_EQ(SettingsLock::GetPendingAction(), 0) << "another page's action stays";
     SettingsLock::SetPendingAction(13);
-    CNotificationCenter::GetInstance()->PostNotification(97, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::UnlockCancelled, 0, 0);
     Settle();
     EXPECT_EQ(SettingsLock::GetPendingAction(), -1);
 
     // The passcode accepted: the page runs its pending action.
     SettingsLock::SetPendingAction(5);
-    CNotificationCenter::GetInstance()->PostNotification(98, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::UnlockedForPendingAction, 0, 0);
     Settle();
     EXPECT_EQ(CurrentPage(), PageScreenSequenceCalibration);
     EXPECT_EQ(SettingsLock::GetPendingAction(), -1);
@@ -270,18 +271,18 @@ TEST_F(RoomInfoPageTest, UnlockedButtonsActAtOnce)
     SavePicture("settings_room_info_join_only_unlocked");
     auto* caption = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SettingsRoomInfo_UnPaire_Label"));
     ASSERT_NE(caption, nullptr);
-    Heard heard{1, 2};
+    Heard heard{QBTNotificationId::SignOut, QBTNotificationId::SwitchToPanelMode};
     // While locked the unpair button does nothing at all.
     Store()->SetBoolValue(true, L"LockSetting");
     ASSERT_TRUE(TapInPage(L"SettingsRoomInfo_UnPaire_Button"));
     Settle();
-    EXPECT_EQ(heard.counts[1], 0);
+    EXPECT_EQ(heard.counts[QBTNotificationId::SignOut], 0);
     EXPECT_EQ(CurrentDialog(), 0);
 
     Store()->SetBoolValue(false, L"LockSetting");
     ASSERT_TRUE(TapInPage(L"SettingsRoomInfo_UnPaire_Button"));
     Settle();
-    EXPECT_EQ(heard.counts[1], 1) << "unpairing signs the room out";
+    EXPECT_EQ(heard.counts[QBTNotificationId::SignOut], 1) << "unpairing signs the room out";
 }
 
 // Switching this controller to the scheduling panel forgets the room's joins: the panel keeps
@@ -412,7 +413,7 @@ protected:
         service.callOutDetail.text4 = std::move(dialing);
         service.callOutDetail.text5 = std::move(area);
         Store()->sipServiceInfo = service;
-        CNotificationCenter::GetInstance()->PostNotification(9, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::SipServiceUpdated, 0, 0);
         Settle();
     }
 };

@@ -27,7 +27,7 @@ using namespace setup_test;
 
 constexpr DWORD kChosen = 0xFF2D9BFF;
 
-void Dispatch(unsigned int id, int a = 0, int b = 0)
+void Dispatch(QBTNotificationId id, int a = 0, int b = 0)
 {
     CNotificationCenter::GetInstance()->DispatchNotification(id, a, b);
 }
@@ -226,12 +226,16 @@ TEST_F(SetupPageTest, NextCreatesRenamesOrGoesOn)
 TEST_F(SetupPageTest, CreationAndRenameResultsByCode)
 {
     struct Case {
-        unsigned int notification;
+        QBTNotificationId notification;
         int code;
         unsigned int tip; // 0: none
-    } const cases[] = {{123, 4001, 2117}, {123, 7, 2116}, {124, 4001, 2117}, {124, 5, 2430}, {124, 0, 0}};
+    } const cases[] = {{QBTNotificationId::CreateRoomResult, 4001, 2117},
+                       {QBTNotificationId::CreateRoomResult, 7, 2116},
+                       {QBTNotificationId::RoomNameOrPasscodeUpdated, 4001, 2117},
+                       {QBTNotificationId::RoomNameOrPasscodeUpdated, 5, 2430},
+                       {QBTNotificationId::RoomNameOrPasscodeUpdated, 0, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.notification << " " << c.code);
+        SCOPED_TRACE(testing::Message() << NotificationNumber(c.notification) << " " << c.code);
         Store()->SetStringValue(K::Key_NewCreatedRoomEmail, L"boardroom@example.invalid");
         Store()->SetStringValue(K::Key_NewCreatedRoomName, L"Boardroom");
         Store()->SetStringValue(K::Key_RoomLockCode, L"482913");
@@ -241,9 +245,10 @@ TEST_F(SetupPageTest, CreationAndRenameResultsByCode)
         Dispatch(c.notification, c.code);
         EXPECT_EQ(TipShown(), c.tip ? Res(c.tip) : std::wstring());
         if (c.tip)
-            SavePicture(c.notification == 123 ? "setup_29_named_refused" : "setup_29_rename_refused");
+            SavePicture(c.notification == QBTNotificationId::CreateRoomResult ? "setup_29_named_refused"
+                                                                              : "setup_29_rename_refused");
         // A refused creation forgets the room; a refused rename keeps it and its accepted name.
-        const bool forgotten = c.notification == 123;
+        const bool forgotten = c.notification == QBTNotificationId::CreateRoomResult;
         EXPECT_EQ(Store()->GetStringValue(K::Key_NewCreatedRoomEmail).IsEmpty(), forgotten);
         EXPECT_EQ(Store()->GetStringValue(K::Key_RoomLockCode).IsEmpty(), forgotten);
         EXPECT_EQ(CurrentPage(), PageAddNewRoom);
@@ -513,15 +518,15 @@ TEST_F(CalendarPageTest, ResourcesWithAddressesEnterByHandAndRefusal)
     EXPECT_EQ(rows[0]->FindSubControl(L"SetUpItem_Content_Label")->GetAccessibleName(), L"");
     SavePicture("setup_32_resources");
 
-    Dispatch(50, 0);
+    Dispatch(QBTNotificationId::AssignRoomCalendarFailed, 0);
     EXPECT_EQ(TipShown(), L"");
     EXPECT_EQ(Store()->GetCalendarResource().id, "res-3");
-    Dispatch(50, 4005);
+    Dispatch(QBTNotificationId::AssignRoomCalendarFailed, 4005);
     EXPECT_EQ(TipShown(), Res(2025));
     EXPECT_TRUE(Store()->GetCalendarResource().id.empty());
     EXPECT_EQ(Store()->GetCalendarServiceInfo().serviceId, "id-many");
     LetTipClose();
-    Dispatch(50, 9);
+    Dispatch(QBTNotificationId::AssignRoomCalendarFailed, 9);
     EXPECT_EQ(TipShown(), Res(2024));
     LetTipClose();
 
@@ -732,19 +737,19 @@ TEST_F(LocationPageTest, ARefusedTopLocationLeavesTheTopView)
 TEST_F(LocationPageTest, RefusalsSkipAndTheKeyboardSpacer)
 {
     ShowPage(PageSelectLocation);
-    Dispatch(49, 4801);
+    Dispatch(QBTNotificationId::AssignRoomLocationResult, 4801);
     EXPECT_EQ(TipShown(), Res(2027));
     LetTipClose();
-    Dispatch(49, 3);
+    Dispatch(QBTNotificationId::AssignRoomLocationResult, 3);
     EXPECT_EQ(TipShown(), Res(2026));
     LetTipClose();
-    Dispatch(49, 0);
+    Dispatch(QBTNotificationId::AssignRoomLocationResult, 0);
     EXPECT_EQ(TipShown(), L"");
 
     Store()->SetIntValue(700, K::Key_VirtualKeyboard_Top);
-    Dispatch(kNotifyVirtualKeyboard, 1);
+    Dispatch(QBTNotificationId::VirtualKeyboard, 1);
     EXPECT_EQ(Find(L"SelectLocation_BottomKeyboard_Control")->GetFixedHeight(), 1080 - 700);
-    Dispatch(kNotifyVirtualKeyboard, 0);
+    Dispatch(QBTNotificationId::VirtualKeyboard, 0);
     EXPECT_EQ(Find(L"SelectLocation_BottomKeyboard_Control")->GetFixedHeight(), 40);
 
     // Skip with no location assigned: the passcode page over this one, nothing asked
@@ -792,9 +797,9 @@ TEST_F(SetupPageTest, PasscodeKeyPadRules)
     ASSERT_TRUE(Tap(L"SetPassCode_Nine_Button"));
     EXPECT_EQ(page->GetPasscode(), L"0123456789012349");
     // A refused passcode: the tip, the code stays; result 0 (a rename's answer) does nothing
-    Dispatch(124, 0);
+    Dispatch(QBTNotificationId::RoomNameOrPasscodeUpdated, 0);
     EXPECT_EQ(TipShown(), L"");
-    Dispatch(124, 4002);
+    Dispatch(QBTNotificationId::RoomNameOrPasscodeUpdated, 4002);
     EXPECT_EQ(TipShown(), Res(2482));
     EXPECT_EQ(page->GetPasscode(), L"0123456789012349");
 }

@@ -67,15 +67,15 @@ std::vector<MeetingCallInNumber> FourCountries()
 // Counts the notifications of the given ids while it lives.
 class InMeetingSharingHeard : public INotifcationHandler {
 public:
-    explicit InMeetingSharingHeard(std::vector<unsigned int> ids) : m_ids(std::move(ids))
+    explicit InMeetingSharingHeard(std::vector<QBTNotificationId> ids) : m_ids(std::move(ids))
     {
-        for (unsigned int id : m_ids)
+        for (QBTNotificationId id : m_ids)
             CNotificationCenter::GetInstance()->RegisterNotification(id, this);
     }
     ~InMeetingSharingHeard() override { CNotificationCenter::GetInstance()->UnRegisterNotification(this); }
     void RegisterNotifications() override {}
-    void OnNotification(unsigned int id, int, int) override { ++m_counts[id]; }
-    [[nodiscard]] int Count(unsigned int id) const
+    void OnNotification(QBTNotificationId id, int, int) override { ++m_counts[id]; }
+    [[nodiscard]] int Count(QBTNotificationId id) const
     {
         const auto it = m_counts.find(id);
         return it == m_counts.end() ? 0 : it->second;
@@ -83,8 +83,8 @@ public:
     void Clear() { m_counts.clear(); }
 
 private:
-    std::vector<unsigned int> m_ids;
-    std::map<unsigned int, int> m_counts;
+    std::vector<QBTNotificationId> m_ids;
+    std::map<QBTNotificationId, int> m_counts;
 };
 
 class InMeetingSharingTest : public SharingAppTest {
@@ -274,7 +274,7 @@ TEST_F(InMeetingSharingTest, CameraTapSurvivesTheRoomReportingDuringThePress)
     SharingStatus status = Store()->GetSharingStatus();
     status.wifiName = "Corvane-Lobby";
     Store()->SetSharingStatus(status);
-    Post(23);
+    Post(QBTNotificationId::LocalSharingStatus);
     EXPECT_EQ(list->GetItemAt(1), row) << "the rows of an unchanged camera list stay";
     AdvanceMs(40);
     FingerMessage(WM_POINTERUP, 901, at, false);
@@ -323,7 +323,8 @@ TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnsw
     EXPECT_FALSE(optimize->GetCheck());
     SavePicture("share_dialog_meeting_options");
 
-    InMeetingSharingHeard heard({kNotifySharingData, kNotifySharingInfo, kNotifyParticipantOptionFlags});
+    InMeetingSharingHeard heard(
+        {QBTNotificationId::SharingData, QBTNotificationId::SharingInfo, QBTNotificationId::ParticipantOptionFlags});
     const int answersBefore = Room().MultiShareAnswers();
     ASSERT_TRUE(TapControl(multiShare));
     EXPECT_TRUE(Store()->shareSourceState) << "the store takes the choice before the answer";
@@ -331,8 +332,8 @@ TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnsw
     DismissInvitation();
     EXPECT_EQ(Room().MultiShareAnswers(), answersBefore + 1);
     EXPECT_TRUE(Room().IsMultiShareOn());
-    EXPECT_EQ(heard.Count(kNotifySharingData), 1) << "the room's new multi-share state";
-    EXPECT_EQ(heard.Count(kNotifySharingInfo), 1) << "the room's share settings";
+    EXPECT_EQ(heard.Count(QBTNotificationId::SharingData), 1) << "the room's new multi-share state";
+    EXPECT_EQ(heard.Count(QBTNotificationId::SharingInfo), 1) << "the room's share settings";
     EXPECT_TRUE(Store()->shareSourceState);
     EXPECT_TRUE(multiShare->GetCheck());
 
@@ -340,7 +341,7 @@ TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnsw
     RunPumps(10);
     DismissInvitation();
     EXPECT_TRUE(Room().IsOptimizeVideoOn());
-    EXPECT_GE(heard.Count(kNotifyParticipantOptionFlags), 1);
+    EXPECT_GE(heard.Count(QBTNotificationId::ParticipantOptionFlags), 1);
     EXPECT_EQ(Store()->participantOptionFlags[3], 1) << "the room's answer is stored";
     EXPECT_TRUE(optimize->GetCheck());
     EXPECT_TRUE(optimize->IsEnabled());
@@ -356,7 +357,7 @@ TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnsw
     EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(42), nullptr) << "no confirmation without a pinned user";
     EXPECT_FALSE(Room().IsMultiShareOn());
     EXPECT_FALSE(Room().IsOptimizeVideoOn());
-    EXPECT_EQ(heard.Count(kNotifySharingData), 1);
+    EXPECT_EQ(heard.Count(QBTNotificationId::SharingData), 1);
     EXPECT_FALSE(multiShare->GetCheck());
     EXPECT_FALSE(optimize->GetCheck());
     EXPECT_EQ(Store()->participantOptionFlags[3], 0);
@@ -370,14 +371,14 @@ TEST_F(InMeetingSharingTest, ShareDialogKeepsTheOldOptionsWhenTheRoomRefuses)
     DuiLib::CCheckBoxUI* optimize = CheckBox(L"ShareInMeeting_OptimizeVideoShare_CheckBox");
     ASSERT_NE(multiShare, nullptr);
     ASSERT_NE(optimize, nullptr);
-    InMeetingSharingHeard heard({kNotifySharingData, kNotifyParticipantOptionFlags});
+    InMeetingSharingHeard heard({QBTNotificationId::SharingData, QBTNotificationId::ParticipantOptionFlags});
     ASSERT_TRUE(TapControl(multiShare));
     ASSERT_TRUE(TapControl(optimize));
     EXPECT_TRUE(multiShare->GetCheck()) << "until the room answers the box shows the choice";
     RunPumps(10);
     DismissInvitation();
-    EXPECT_EQ(heard.Count(kNotifySharingData), 1);
-    EXPECT_GE(heard.Count(kNotifyParticipantOptionFlags), 1);
+    EXPECT_EQ(heard.Count(QBTNotificationId::SharingData), 1);
+    EXPECT_GE(heard.Count(QBTNotificationId::ParticipantOptionFlags), 1);
     EXPECT_FALSE(Room().IsMultiShareOn());
     EXPECT_FALSE(Store()->shareSourceState) << "the room's answer puts the old state back";
     EXPECT_FALSE(multiShare->GetCheck());
@@ -490,7 +491,7 @@ TEST_F(InMeetingSharingTest, ShareDialogClosesWhenContentSharingBegins)
         ASSERT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
         // The laptop steps are on the room's display.
         ASSERT_EQ(Room().LocalShare().airplayStatus, 1);
-        Post(26, previous, next);
+        Post(QBTNotificationId::MeetingSharingStatus, previous, next);
         RunPumps(5);
         EXPECT_EQ(!Shown(L"ShareInMeeting_Done_Button"), closes);
         // Closing takes the instructions off the room's display, as Done does.
@@ -509,11 +510,11 @@ TEST_F(InMeetingSharingTest, ShareDialogClosesWhenTheLastCameraGoes)
     ASSERT_NE(list, nullptr);
     // One camera is unplugged: the dialog stays with the other one.
     Store()->audioDeviceInfo.meetingCameras.pop_back();
-    Post(20);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
     ASSERT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
     EXPECT_EQ(list->GetCount(), 1);
     Store()->audioDeviceInfo.meetingCameras.clear();
-    Post(20);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
     EXPECT_FALSE(Shown(L"ShareInMeeting_Done_Button")) << "no camera is left to share";
     EXPECT_TRUE(Page()->IsEnabled()) << "the meeting page takes touches again";
 }
@@ -522,17 +523,17 @@ TEST_F(InMeetingSharingTest, ShareDialogClosesOnContentShareUnlessACameraIsShare
 {
     ASSERT_TRUE(Tap(L"InMeeting_ShareContent_Button"));
     Settle();
-    Post(26, 0, 5);
+    Post(QBTNotificationId::MeetingSharingStatus, 0, 5);
     EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button")) << "a state above 4 is logged and ignored";
     ContentCameraInfo camera;
     camera.flag0 = true;
     Store()->contentCamera = camera;
-    Post(95);
-    Post(26, 0, 3);
+    Post(QBTNotificationId::ShareOptions);
+    Post(QBTNotificationId::MeetingSharingStatus, 0, 3);
     EXPECT_TRUE(Shown(L"ShareInMeeting_Done_Button"));
     Store()->contentCamera = ContentCameraInfo{};
-    Post(95);
-    Post(26, 0, 2);
+    Post(QBTNotificationId::ShareOptions);
+    Post(QBTNotificationId::MeetingSharingStatus, 0, 2);
     EXPECT_FALSE(Shown(L"ShareInMeeting_Done_Button"));
     EXPECT_TRUE(Page() != nullptr);
 }
@@ -970,7 +971,7 @@ TEST_F(InMeetingSharingTest, WebinarPageDrawsCaptionsOnShow)
     RunPumps(2);
     EXPECT_TRUE(Room().IsHandRaised());
     Store()->SetBoolValue(false, K::Key_CanRaiseHand);
-    Post(92);
+    Post(QBTNotificationId::CanRaiseHand);
     EXPECT_FALSE(Shown(L"InWebinarMeeting_Hand_Button"));
     EXPECT_TRUE(Shown(L"InWebinarMeeting_CC_Image")) << "the captions stay drawn";
 }

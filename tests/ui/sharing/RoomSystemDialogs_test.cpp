@@ -193,7 +193,7 @@ TEST_F(RoomSystemDialogsTest, InviteTabManualInvitationResults)
         SCOPED_TRACE(::testing::Message() << c.before << " " << c.result);
         tab->SetStatusText(L"");
         tab->SetCallState(c.before);
-        Post(kNotifyInviteRoomSystemResult, c.result);
+        Post(QBTNotificationId::InviteRoomSystemResult, c.result);
         EXPECT_EQ(TextOf(L"RoomSystem_Status_Label"), c.text ? sharing::Text(c.text) : std::wstring());
         EXPECT_EQ(tab->GetCallState(), c.after);
         EXPECT_EQ(StatusColour() == kRoomSystemDialogsRed, c.red);
@@ -284,7 +284,7 @@ TEST_F(RoomSystemDialogsTest, BookingCallWaitsForTheMeetingPageThenTonesThenClos
     PageController::GetInstance()->ShowPage(PageInvitePage, false, Bsx::CStringT());
     Settle();
     ASSERT_EQ(CurrentPage(), PageInvitePage);
-    Post(kNotifyMeetingInfoUpdated);
+    Post(QBTNotificationId::MeetingInfoUpdated);
     ASSERT_TRUE(dialog->IsCallTimerArmed());
     AdvanceMs(CallRoomSystem::kCallTimerMs * 3);
     EXPECT_TRUE(dialog->IsCallTimerArmed());
@@ -381,7 +381,7 @@ TEST_F(RoomSystemDialogsTest, ABookingsCallSendsItsTonesUnderARingingInvitation)
 {
     CallRoomSystem* dialog = OpenBookingDialog(H323Booking());
     ASSERT_NE(dialog, nullptr);
-    Post(kNotifyMeetingInfoUpdated);
+    Post(QBTNotificationId::MeetingInfoUpdated);
     AdvanceMs(CallRoomSystem::kCallTimerMs);
     ASSERT_EQ(dialog->GetCallState(), 2);
     for (int ms = 0; ms < 3000 && !dialog->IsToneTimerArmed(); ++ms)
@@ -410,7 +410,7 @@ TEST_F(RoomSystemDialogsTest, BookingKeyPadStopsTheCloseTimer)
     CallRoomSystem* dialog = OpenBookingDialog(booking);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetProtocol(), 1) << "a SIP address is dialled by SIP";
-    Post(kNotifyMeetingInfoUpdated);
+    Post(QBTNotificationId::MeetingInfoUpdated);
     AdvanceMs(CallRoomSystem::kCallTimerMs);
     ASSERT_EQ(dialog->GetCallState(), 2);
     for (int ms = 0; ms < 3000 && !dialog->IsCloseTimerArmed(); ++ms)

@@ -1,4 +1,5 @@
 #include "SharingFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
@@ -46,7 +47,7 @@ std::wstring SharingAppTest::TextOf(const std::wstring& name) const
     return control ? control->GetText() : std::wstring(L"<none>");
 }
 
-void SharingAppTest::Post(unsigned int id, int a, int b)
+void SharingAppTest::Post(QBTNotificationId id, int a, int b)
 {
     CNotificationCenter::GetInstance()->PostNotification(id, a, b);
     Settle();

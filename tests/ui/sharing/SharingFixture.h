@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "support/app/RoomAppFixture.h"
 
@@ -21,7 +22,7 @@ protected:
     [[nodiscard]] std::wstring TextOf(const std::wstring& name) const;
     // Shown: the control exists and it and its parents are visible.
     [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
-    void Post(unsigned int id, int a = 0, int b = 0);
+    void Post(QBTNotificationId id, int a = 0, int b = 0);
     // The scenario's other room rings in during long runs; its page goes so touches reach ours.
     void DismissInvitation();
     // The meeting information dialog's control lies inside its card, its body scrolled to it when

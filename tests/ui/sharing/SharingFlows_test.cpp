@@ -1,6 +1,7 @@
 // End to end on the simulated room, by touch: the presentation tab's laptop share, the sharing
 // page's sources and stop, and the share dialog of a running meeting.
 #include "SharingFixture.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/MainWindow.h"
 
 #include "core/QBTAppData.h"
@@ -167,7 +168,7 @@ TEST_F(SharingFlowsTest, NoAirPlayShowsOnlyTheErrorCell)
     SharingStatus status = Store()->GetSharingStatus();
     status.airplayServerName.clear();
     Store()->SetSharingStatus(status);
-    Post(23);
+    Post(QBTNotificationId::LocalSharingStatus);
     EXPECT_TRUE(Shown(L"LocalShareIPad_ErrorCell_Layout"));
     EXPECT_FALSE(Shown(L"LocalShareIPad_IphoneCell_Layout"));
     DismissInvitation();
@@ -209,7 +210,7 @@ TEST_F(SharingFlowsTest, CancelledSharingNoticeKeepsTheMeetingType)
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 1);
     EXPECT_EQ(CurrentPage(), PageSharingPage);
     // Confirmed, the stop goes ahead and only then the type goes.
-    Post(113);
+    Post(QBTNotificationId::SharingNoticeAcknowledged);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), -1);
     Store()->RemoveBoolValue(K::Key_IsInPhoneCalling);
 }
@@ -235,7 +236,7 @@ TEST_F(SharingFlowsTest, NullPasscodeIsNoPasscode)
     MeetingInfo meeting = Store()->GetMeetingInfo();
     sharing::SetMeetingPasscode(meeting, "(null)");
     Store()->SetMeetingInfo(meeting);
-    Post(18);
+    Post(QBTNotificationId::MeetingInfoUpdated);
     EXPECT_FALSE(Shown(L"LocalShareLaptop_Passcode_Layout"));
     // The label itself, hidden with its row: the service's word for none is no passcode.
     DuiLib::CControlUI* label =
@@ -244,7 +245,7 @@ TEST_F(SharingFlowsTest, NullPasscodeIsNoPasscode)
     EXPECT_EQ(label->GetText(), L"");
     sharing::SetMeetingPasscode(meeting, "5521");
     Store()->SetMeetingInfo(meeting);
-    Post(18);
+    Post(QBTNotificationId::MeetingInfoUpdated);
     EXPECT_TRUE(Shown(L"LocalShareLaptop_Passcode_Layout"));
     EXPECT_EQ(TextOf(L"LocalShareLaptop_Share_Passcode"), L"5521");
 }

@@ -3,6 +3,7 @@
 // tabs, inviting by e-mail and by room system, meeting information with its more-numbers window,
 // calling a room system and the webinar page. Each picture is asserted on what it must show.
 #include "SharingFixture.h"
+#include "core/QBTNotificationIds.h"
 
 #include "core/QBTAppData.h"
 #include "core/QBTAppEvent.h"
@@ -68,7 +69,7 @@ TEST_F(SharingPicturesGermanTest, ShareInstructions)
     SharingStatus status = Store()->GetSharingStatus();
     status.airplayServerName.clear();
     Store()->SetSharingStatus(status);
-    Post(23);
+    Post(QBTNotificationId::LocalSharingStatus);
     EXPECT_TRUE(Shown(L"LocalShareIPad_ErrorCell_Layout"));
     EXPECT_FALSE(Shown(L"LocalShareIPad_IphoneCell_Layout"));
     Picture("sharing_ipad_no_airplay");

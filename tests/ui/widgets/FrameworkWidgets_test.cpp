@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
 #include "support/HostilePictures.h"
 #include "tests/ui/widgets/WidgetsFixture.h"
 #include "ui/framework/AvatarUI.h"
@@ -149,10 +150,10 @@ TEST_F(CombinedMicTest, EqualCountsLeaveTheLayoutsTextsAndAGoneMicrophoneClosesI
     EXPECT_EQ(Data(L"CombinedMicConfirmDialog_FirstButton"), L"close") << "as the layout has it";
     EXPECT_EQ(Data(L"CombinedMicConfirmDialog_SecondButton"), L"update");
     SetMicrophone(2, 3);
-    CNotificationCenter::GetInstance()->DispatchNotification(20, 0, 0);
+    CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::DeviceSettingsUpdated, 0, 0);
     EXPECT_EQ(Data(L"CombinedMicConfirmDialog_FirstButton"), L"update") << "a device change refreshes";
     Store()->audioDeviceInfo.microphones.clear();
-    CNotificationCenter::GetInstance()->DispatchNotification(20, 0, 0);
+    CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::DeviceSettingsUpdated, 0, 0);
     Settle();
     EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogCombinedMicConfirm));
 }

@@ -4,6 +4,7 @@
 // quiet. It reacts to nothing; its callers show and release it.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class DimScreenBlank : public DuiLib::CContainerUI, public INotifcationHandler, public DuiLib::IDialogBuilderCallback {
@@ -14,6 +15,6 @@ public:
     DimScreenBlank(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     void DoInit() override {}
     void RegisterNotifications() override {}
-    void OnNotification(unsigned int, int, int) override {}
+    void OnNotification(QBTNotificationId, int, int) override {}
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 };

@@ -164,8 +164,9 @@ JoinMeeting::~JoinMeeting()
 void JoinMeeting::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyVirtualKeyboard, kNotifyWebSettingsUpdated, kNotifyReleaseNote,
-                            kNotifyMeetingPasswordRequired, kNotifyWaitingForHost, kNotifyRoomSignedOut})
+    for (QBTNotificationId id : {QBTNotificationId::VirtualKeyboard, QBTNotificationId::WebSettingsUpdated,
+                                 QBTNotificationId::ReleaseNote, QBTNotificationId::MeetingPasswordRequired,
+                                 QBTNotificationId::WaitingForHost, QBTNotificationId::RoomSignedOut})
         center->RegisterNotification(id, this);
 }
 
@@ -232,20 +233,20 @@ void JoinMeeting::SetVisible(bool visible)
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
 }
 
-void JoinMeeting::OnNotification(unsigned int id, int a, int)
+void JoinMeeting::OnNotification(QBTNotificationId id, int a, int)
 {
     switch (id) {
-    case kNotifyVirtualKeyboard:
+    case QBTNotificationId::VirtualKeyboard:
         ShowDialPad(a == 0);
         return;
-    case kNotifyWebSettingsUpdated:
-    case kNotifyReleaseNote:
-    case kNotifyMeetingPasswordRequired:
-    case kNotifyWaitingForHost:
+    case QBTNotificationId::WebSettingsUpdated:
+    case QBTNotificationId::ReleaseNote:
+    case QBTNotificationId::MeetingPasswordRequired:
+    case QBTNotificationId::WaitingForHost:
         // The history button follows the recent-join list, whichever of these changed it.
         UpdateJoinHistoryButton();
         return;
-    case kNotifyRoomSignedOut:
+    case QBTNotificationId::RoomSignedOut:
         m_joinText.clear();
         UpdateMeetingNumber();
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/MainWindowEventBase.h"
 
@@ -53,7 +54,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnMainWindowChar(WPARAM character) override;
 
     [[nodiscard]] const std::wstring& GetJoinText() const { return m_joinText; }

@@ -285,18 +285,18 @@ void LoginWithEmail::SetVisible(bool visible)
 void LoginWithEmail::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyWebLoginFinished, this);
-    center->RegisterNotification(kNotifyUrlSchemeEmail, this);
-    center->RegisterNotification(kNotifyVirtualKeyboard, this);
+    center->RegisterNotification(QBTNotificationId::WebLoginFinished, this);
+    center->RegisterNotification(QBTNotificationId::UrlSchemeEmail, this);
+    center->RegisterNotification(QBTNotificationId::VirtualKeyboard, this);
 }
 
-void LoginWithEmail::OnNotification(unsigned int id, int a, int)
+void LoginWithEmail::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyWebLoginFinished)
+    if (id == QBTNotificationId::WebLoginFinished)
         RefreshState(false);
-    else if (id == kNotifyUrlSchemeEmail)
+    else if (id == QBTNotificationId::UrlSchemeEmail)
         OnUrlSchemeEmail();
-    else if (id == kNotifyVirtualKeyboard)
+    else if (id == QBTNotificationId::VirtualKeyboard)
         OnKeyboardChanged(a == 1);
 }
 

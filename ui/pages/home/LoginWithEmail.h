@@ -12,6 +12,7 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/MainWindowEventBase.h"
 
@@ -35,7 +36,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnMainWindowChar(WPARAM) override {}
 
     void ShowInvalidInfo(const std::wstring& text);

@@ -111,8 +111,9 @@ MainPage::~MainPage()
 void MainPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyWebLoginFinished, kNotifyReleaseNote, kNotifySipServiceUpdated, kNotifyJoinOnlyMode,
-                            kNotifyScheduleWindow, kNotifyMostTopPageShown})
+    for (QBTNotificationId id :
+         {QBTNotificationId::WebLoginFinished, QBTNotificationId::ReleaseNote, QBTNotificationId::SipServiceUpdated,
+          QBTNotificationId::JoinOnlyMode, QBTNotificationId::ScheduleWindow, QBTNotificationId::MostTopPageShown})
         center->RegisterNotification(id, this);
 }
 
@@ -480,32 +481,32 @@ void MainPage::OnAccountInfoChanged()
         SwitchToCurrentTab();
 }
 
-void MainPage::OnNotification(unsigned int id, int a, int)
+void MainPage::OnNotification(QBTNotificationId id, int a, int)
 {
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyWebLoginFinished:
+    case QBTNotificationId::WebLoginFinished:
         RefreshAfterSignIn();
         SelectDefaultTab();
         break;
-    case kNotifyReleaseNote:
+    case QBTNotificationId::ReleaseNote:
         OnAccountInfoChanged();
         break;
-    case kNotifySipServiceUpdated:
+    case QBTNotificationId::SipServiceUpdated:
         if (CurrentHomeTab == HomeTabPhone)
             ShowPhonePage(true);
         break;
-    case kNotifyJoinOnlyMode:
+    case QBTNotificationId::JoinOnlyMode:
         SelectDefaultTab();
         break;
-    case kNotifyScheduleWindow:
+    case QBTNotificationId::ScheduleWindow:
         if (a > 0)
             MainWindow::GetInstance()->AddListener(this);
         else
             MainWindow::GetInstance()->RemoveListener(this);
         break;
-    case kNotifyMostTopPageShown:
+    case QBTNotificationId::MostTopPageShown:
         if (ScheduleWindow::GetInstance()->IsActive())
             ScheduleWindow::GetInstance()->Deactivate(kReasonUserTouch);
         break;

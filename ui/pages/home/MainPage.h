@@ -10,6 +10,7 @@
 #include "bsx/BsxTime.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/MainWindowEventBase.h"
 #include "ui/pages/home/HomeSubPages.h"
@@ -49,7 +50,7 @@ public:
     void SetVisible(bool visible = true) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnTimer(uintptr_t id) override;
     int OnMainWindowButtonDown(WPARAM wParam, LPARAM lParam) override;
 

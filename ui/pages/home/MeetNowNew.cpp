@@ -5,6 +5,7 @@
 
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "services/contacts/QBTContactList.h"
 #include "ui/framework/DialogFactory.h"
@@ -18,11 +19,9 @@
 namespace {
 
 // Notifications of the page, in the order it registers them.
-constexpr unsigned int kNotifications[] = {56, 8, 10, 33};
-constexpr unsigned int kContactsChanged = 56;
-constexpr unsigned int kAccountInfoUpdated = 8;
-constexpr unsigned int kWebSettingsChanged = 10;
-constexpr unsigned int kMeetingCapabilities = 33;
+constexpr QBTNotificationId kNotifications[] = {QBTNotificationId::ContactsChanged, QBTNotificationId::ReleaseNote,
+                                                QBTNotificationId::WebSettingsUpdated,
+                                                QBTNotificationId::MeetingCapability};
 
 constexpr unsigned int kSearchPrompt = 2461;
 constexpr unsigned int kNoOneInvited = 2353;
@@ -193,15 +192,15 @@ void MeetNowNew::SetVisible(bool visible)
 
 void MeetNowNew::RegisterNotifications()
 {
-    for (unsigned int id : kNotifications)
+    for (QBTNotificationId id : kNotifications)
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
-void MeetNowNew::OnNotification(unsigned int id, int a, int b)
+void MeetNowNew::OnNotification(QBTNotificationId id, int a, int b)
 {
     (void)b;
     switch (id) {
-    case kContactsChanged:
+    case QBTNotificationId::ContactsChanged:
         // A page that arrives while the page is hidden still ends the wait for it; otherwise the
         // page would never ask for another page once it is shown again.
         if (a == 0)
@@ -213,14 +212,14 @@ void MeetNowNew::OnNotification(unsigned int id, int a, int b)
         else if (a == 1)
             OnPresenceChanged();
         break;
-    case kAccountInfoUpdated:
-    case kWebSettingsChanged:
+    case QBTNotificationId::ReleaseNote:
+    case QBTNotificationId::WebSettingsUpdated:
         if (!IsVisible() || m_inviteMode)
             return;
         ResetPage();
         CheckH323SipButton();
         break;
-    case kMeetingCapabilities:
+    case QBTNotificationId::MeetingCapability:
         if (IsVisible() && !m_inviteMode)
             CheckH323SipButton();
         break;

@@ -11,6 +11,7 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/pages/home/MeetNowCandidateItem.h"
@@ -66,7 +67,7 @@ public:
 
     // ----- Notifications
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
 private:
     void ResetPage();

@@ -49,8 +49,8 @@ MeetingAlert::~MeetingAlert()
 
 void MeetingAlert::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyWebSettingsUpdated, this);
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyReleaseNote, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::WebSettingsUpdated, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::ReleaseNote, this);
 }
 
 int MeetingAlert::StartButtonWidth(int captionWidth)
@@ -182,9 +182,9 @@ void MeetingAlert::OnStartClick()
     }
 }
 
-void MeetingAlert::OnNotification(unsigned int id, int, int)
+void MeetingAlert::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id != kNotifyReleaseNote && id != kNotifyWebSettingsUpdated)
+    if (id != QBTNotificationId::ReleaseNote && id != QBTNotificationId::WebSettingsUpdated)
         return;
     // The steps may take the page down (the alert is cleared): the removal waits for their end.
     home_ui::RunInDispatch(m_paintManager, [this] { ResponseWebSettingChanged(); });

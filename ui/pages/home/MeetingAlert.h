@@ -6,6 +6,7 @@
 // that the reminder is on screen.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class MeetingAlert : public DuiLib::CContainerUI, public INotifcationHandler {
@@ -22,7 +23,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     // The Start button's width for a caption measured at `captionWidth` pixels.
     [[nodiscard]] static int StartButtonWidth(int captionWidth);

@@ -49,8 +49,8 @@ MeetingList::~MeetingList()
 void MeetingList::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyMeetingListUpdated, this);
-    center->RegisterNotification(kNotifyRegionalFormatsChanged, this);
+    center->RegisterNotification(QBTNotificationId::MeetingListUpdated, this);
+    center->RegisterNotification(QBTNotificationId::RegionalFormatsChanged, this);
 }
 
 void MeetingList::DoInit()
@@ -141,9 +141,9 @@ void MeetingList::KillIdleTimer()
     }
 }
 
-void MeetingList::OnNotification(unsigned int id, int, int)
+void MeetingList::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kNotifyMeetingListUpdated || id == kNotifyRegionalFormatsChanged)
+    if (id == QBTNotificationId::MeetingListUpdated || id == QBTNotificationId::RegionalFormatsChanged)
         Reload();
 }
 

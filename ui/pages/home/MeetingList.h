@@ -7,6 +7,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/pages/home/MeetingListItemElem.h"
@@ -30,7 +31,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnTimer(uintptr_t id) override;
     void OnMeetingListItemClick(int index) override;
 

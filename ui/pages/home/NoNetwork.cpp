@@ -71,7 +71,7 @@ NoNetwork::~NoNetwork()
 
 void NoNetwork::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyNetworkChanged, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::NetworkChanged, this);
 }
 
 void NoNetwork::DoInit()
@@ -166,9 +166,9 @@ void NoNetwork::OnTimer(uintptr_t id)
         home_ui::RunInDispatch(m_paintManager, [this] { RetryConnect(); });
 }
 
-void NoNetwork::OnNotification(unsigned int id, int, int)
+void NoNetwork::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kNotifyNetworkChanged)
+    if (id == QBTNotificationId::NetworkChanged)
         home_ui::RunInDispatch(m_paintManager, [this] { OnNetworkChanged(); });
 }
 

@@ -6,6 +6,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 #include <functional>
@@ -35,7 +36,7 @@ public:
     void SetVisible(bool visible = true) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnTimer(uintptr_t id) override;
 
     [[nodiscard]] bool IsRetryTimerArmed() const { return m_retryTimer != 0; }

@@ -140,12 +140,12 @@ void PairingCode::SetVisible(bool visible)
 
 void PairingCode::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyPairingCodeResult, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::PairingCodeResult, this);
 }
 
-void PairingCode::OnNotification(unsigned int id, int a, int)
+void PairingCode::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyPairingCodeResult)
+    if (id == QBTNotificationId::PairingCodeResult)
         myQueryWithParingCodeResult(a);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The page a standalone controller shows while no room is paired (page type 28): six cells filled
-// by typed letters; the sixth letter sends the code, and the service's answer (notification 43)
+// by typed letters; the sixth letter sends the code, and the service's answer (notification PairingCodeResult)
 // either clears the page or says why the code was refused. Rebuilt on every show, so nothing of
 // its state outlives a return to it.
 
@@ -10,6 +10,7 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/MainWindowEventBase.h"
 
@@ -32,7 +33,7 @@ public:
     void SetVisible(bool visible = true) override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnMainWindowChar(WPARAM character) override;
 
     [[nodiscard]] const std::wstring& GetCode() const { return m_code; }

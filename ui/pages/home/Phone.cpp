@@ -6,6 +6,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "duilib/UIHighDpi.h"
 #include "phonenumber/PhoneNumberFormatter.h"
@@ -36,7 +37,15 @@ constexpr int kServiceRegistered = 6;
 constexpr int kServiceFailed = 5;
 
 // Notifications of the page, in the order it registers them.
-constexpr unsigned int kPhoneNotifications[] = {9, 110, 10, 11, 8, 56, 112, 84, 129};
+constexpr QBTNotificationId kPhoneNotifications[] = {QBTNotificationId::SipServiceUpdated,
+                                                     QBTNotificationId::CallPageAction,
+                                                     QBTNotificationId::WebSettingsUpdated,
+                                                     QBTNotificationId::PhoneWebSetting,
+                                                     QBTNotificationId::ReleaseNote,
+                                                     QBTNotificationId::ContactsChanged,
+                                                     QBTNotificationId::CallHungUp,
+                                                     QBTNotificationId::VirtualKeyboard,
+                                                     QBTNotificationId::RegionalFormatsChanged};
 
 std::function<std::unique_ptr<IHistoryPopupSurface>()>& HistorySurfaceFactory()
 {
@@ -270,7 +279,7 @@ void Phone::OnHidden()
 
 void Phone::RegisterNotifications()
 {
-    for (unsigned int id : kPhoneNotifications)
+    for (QBTNotificationId id : kPhoneNotifications)
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -281,39 +290,39 @@ bool Phone::HidesPbxTabBar() const
 
 // ----- Notifications ---------------------------------------------------------------------------------
 
-void Phone::OnNotification(unsigned int id, int a, int b)
+void Phone::OnNotification(QBTNotificationId id, int a, int b)
 {
     switch (id) {
-    case 8:
+    case QBTNotificationId::ReleaseNote:
         OnAccountInfoUpdated();
         break;
-    case 9:
+    case QBTNotificationId::SipServiceUpdated:
         RefreshNumberDisplay(m_number, false);
         RefreshServicePanel();
         break;
-    case 10:
+    case QBTNotificationId::WebSettingsUpdated:
         OnWebSettingsChanged();
         break;
-    case 11:
+    case QBTNotificationId::PhoneWebSetting:
         if (IsVisible())
             OnWebSettingItemChanged(a, b);
         break;
-    case 56:
+    case QBTNotificationId::ContactsChanged:
         OnContactsChanged(a);
         break;
-    case 84:
+    case QBTNotificationId::VirtualKeyboard:
         OnKeyboardChanged();
         break;
-    case 110:
+    case QBTNotificationId::CallPageAction:
         ReturnToSharingPage();
         break;
-    case 112:
+    case QBTNotificationId::CallHungUp:
         if (IsVisible()) {
             RefreshNumberDisplay(m_number, false);
             RefreshServicePanel();
         }
         break;
-    case 129:
+    case QBTNotificationId::RegionalFormatsChanged:
         RefillCallHistory();
         break;
     default:

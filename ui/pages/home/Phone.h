@@ -19,6 +19,7 @@
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "services/contacts/QBTContactList.h"
 #include "ui/framework/LongPressEventHelper.h"
@@ -73,7 +74,7 @@ public:
 
     // ----- Notifications
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     // ----- Routes and availability
     [[nodiscard]] Route GetRoute() const;

@@ -47,7 +47,7 @@ ReceiveRoomInvitation::~ReceiveRoomInvitation()
 
 void ReceiveRoomInvitation::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyInvitationListChanged, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::InvitationListChanged, this);
 }
 
 int ReceiveRoomInvitation::ColumnWidth(int w)
@@ -129,9 +129,9 @@ void ReceiveRoomInvitation::SetVisible(bool visible)
     RegisterNotifications();
 }
 
-void ReceiveRoomInvitation::OnNotification(unsigned int id, int, int)
+void ReceiveRoomInvitation::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kNotifyInvitationListChanged)
+    if (id == QBTNotificationId::InvitationListChanged)
         RefreshInvitations();
 }
 

@@ -6,6 +6,7 @@
 // goes back to it.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "ui/framework/AvatarDownUtils.h"
@@ -29,7 +30,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnSipCallItemAction(const SipCallInfo& call, bool accept) override;
     void OnRoomInvitationItemAction(const RoomInvitationInfo& invitation, bool accept) override;
     // The caller's picture was fetched into the path (which may be missing or not a picture when

@@ -75,12 +75,12 @@ SelectRoom::~SelectRoom()
 
 void SelectRoom::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyVirtualKeyboard, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::VirtualKeyboard, this);
 }
 
-void SelectRoom::OnNotification(unsigned int id, int a, int)
+void SelectRoom::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyVirtualKeyboard)
+    if (id == QBTNotificationId::VirtualKeyboard)
         OnKeyboardChanged(a == 1);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/pages/home/RoomListItem.h"
@@ -29,7 +30,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnRoomListItemClick(int index) override;
 
     [[nodiscard]] const std::vector<RoomListEntry>& GetShownRooms() const { return m_shownRooms; }

@@ -3,6 +3,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
@@ -80,22 +81,23 @@ void SilentModePage::SetVisible(bool visible)
 
 void SilentModePage::RegisterNotifications()
 {
-    for (unsigned int id : {108u, 111u, 107u, 18u})
+    for (QBTNotificationId id : {QBTNotificationId::SipCallTerminated, QBTNotificationId::SipCallPageAction,
+                                 QBTNotificationId::SipCallStatus, QBTNotificationId::MeetingInfoUpdated})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
-void SilentModePage::OnNotification(unsigned int id, int a, int b)
+void SilentModePage::OnNotification(QBTNotificationId id, int a, int b)
 {
     switch (id) {
-    case 18:
+    case QBTNotificationId::MeetingInfoUpdated:
         UpdateMeetingTexts();
         UpdateSipCallButton();
         break;
-    case 107:
-    case 108:
+    case QBTNotificationId::SipCallStatus:
+    case QBTNotificationId::SipCallTerminated:
         UpdateSipCallButton();
         break;
-    case 111:
+    case QBTNotificationId::SipCallPageAction:
         if (PageController::GetInstance()->IsCurrentPage(PageInvitePage))
             PageController::GetInstance()->HideCurrentPage();
         UpdateSipCallButton();

@@ -5,6 +5,7 @@
 // Built anew on every show and destroyed when hidden.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class SilentModePage : public DuiLib::CContainerUI, public INotifcationHandler, public DuiLib::IDialogBuilderCallback {
@@ -19,7 +20,7 @@ public:
     void SetVisible(bool visible = true) override;
     DuiLib::CControlUI* CreateControl(const wchar_t* className) override { return nullptr; }
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void UpdateMeetingTexts();
     void UpdateSipCallButton();

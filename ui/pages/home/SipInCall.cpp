@@ -9,6 +9,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
 #include "duilib/UIHighDpi.h"
 #include "reslib/reslib.h"
@@ -221,29 +222,31 @@ void SipInCall::SetVisible(bool visible)
 
 void SipInCall::RegisterNotifications()
 {
-    for (unsigned int id : {106u, 107u, 108u, 10u, 8u, 37u})
+    for (QBTNotificationId id :
+         {QBTNotificationId::SipCallAudioStatus, QBTNotificationId::SipCallStatus, QBTNotificationId::SipCallTerminated,
+          QBTNotificationId::WebSettingsUpdated, QBTNotificationId::ReleaseNote, QBTNotificationId::SpeakerVolume})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
-void SipInCall::OnNotification(unsigned int id, int a, int b)
+void SipInCall::OnNotification(QBTNotificationId id, int a, int b)
 {
     switch (id) {
-    case 106:
+    case QBTNotificationId::SipCallAudioStatus:
         UpdateMuteButton();
         break;
-    case 107:
+    case QBTNotificationId::SipCallStatus:
         OnSIPCallStatusNotification();
         break;
-    case 108:
+    case QBTNotificationId::SipCallTerminated:
         OnSIPCallTerminated();
         break;
-    case 10:
+    case QBTNotificationId::WebSettingsUpdated:
         OnWebSettingsChanged();
         break;
-    case 8:
+    case QBTNotificationId::ReleaseNote:
         OnAccountInfoUpdated();
         break;
-    case 37:
+    case QBTNotificationId::SpeakerVolume:
         UpdateVolumeSlider();
         break;
     default:
@@ -522,7 +525,7 @@ bool SipInCall::OnClick(void* param)
         QBT_LOG(1) << "[WinQBT]"
                    << "class SipInCall: hangup the call";
         SipPhoneMgr::GetInstance()->HangupSipPhone();
-        CNotificationCenter::GetInstance()->PostNotification(112, kPageType, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::CallHungUp, kPageType, 0);
         DialogFactory::GetInstance()->ShowWaitingForHostDialog();
     } else if (sender == m_volumeDown) {
         const float volume = QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume;
@@ -544,9 +547,9 @@ bool SipInCall::OnClick(void* param)
         if (pages->IsCurrentPage(kPageType))
             pages->HideCurrentPage();
         if (sharingReturn)
-            CNotificationCenter::GetInstance()->DispatchNotification(110, 0, 0);
+            CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::CallPageAction, 0, 0);
         else if (meeting)
-            CNotificationCenter::GetInstance()->PostNotification(111, 0, 0);
+            CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::SipCallPageAction, 0, 0);
     }
     return true;
 }

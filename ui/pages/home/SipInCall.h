@@ -10,6 +10,7 @@
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class SipInCall : public DuiLib::CContainerUI, public Bsx::CTimerProc, public INotifcationHandler {
@@ -27,7 +28,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnTimer(uintptr_t id) override;
 
     // The longest tail of the typed keys that fits the key pad's input line, and whether keys

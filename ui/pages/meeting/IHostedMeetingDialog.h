@@ -9,7 +9,8 @@
 //   calls PageController::SetMeetingPageEnabled(true) (the page also gives its panel back after
 //   every hide it makes itself, so a dialog that forgets cannot leave the panel locked);
 // - is shown again later on the same instance and refreshes itself then;
-// - asks the page for related panels only through notifications (81, 82, 90, 91, 120).
+// - asks the page for related panels only through notifications (ShareInMeetingAction,
+//   CameraControlHidden, FarEndCameraChanged, CameraControlButton, ViewChangeRequested).
 // Each kind's own class registers its maker here (start-up registers them all).
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "core/TimeFormatUtils.h"
 #include "core/WebSettingsFields.h"
@@ -223,28 +224,32 @@ void InCall::SetVisible(bool visible)
 
 void InCall::RegisterNotifications()
 {
-    for (unsigned int id : {109u, 105u, 25u, 6u, 10u, 8u, 20u, 60u, 59u, 37u})
+    for (QBTNotificationId id :
+         {QBTNotificationId::CallOutNumber, QBTNotificationId::PstnCallOutStatus, QBTNotificationId::StartMeetingResult,
+          QBTNotificationId::MeetingAudioStatus, QBTNotificationId::WebSettingsUpdated, QBTNotificationId::ReleaseNote,
+          QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::ParticipantsChanged,
+          QBTNotificationId::InitialParticipants, QBTNotificationId::SpeakerVolume})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
-void InCall::OnNotification(unsigned int id, int a, int b)
+void InCall::OnNotification(QBTNotificationId id, int a, int b)
 {
-    if (id == 37) {
+    if (id == QBTNotificationId::SpeakerVolume) {
         UpdateVolumeSlider();
         return;
     }
     if (!IsVisible())
         return;
     switch (id) {
-    case 6:
+    case QBTNotificationId::MeetingAudioStatus:
         OnAudioStatus();
         break;
-    case 8:
+    case QBTNotificationId::ReleaseNote:
         UpdateRoomName();
         UpdateVolumeControls();
         UpdateVolumeSlider();
         break;
-    case 10:
+    case QBTNotificationId::WebSettingsUpdated:
         if (QBTAppData::GetInstance()->webSettingsSwitches[14] != 0) {
             UpdateVolumeControls();
             UpdateVolumeSlider();
@@ -253,17 +258,18 @@ void InCall::OnNotification(unsigned int id, int a, int b)
         if (WebSettingsFields::RenamedRoom())
             UpdateRoomName();
         break;
-    case 20:
+    case QBTNotificationId::DeviceSettingsUpdated:
         UpdateVolumeControls();
         UpdateVolumeSlider();
         break;
-    case 25:
+    case QBTNotificationId::StartMeetingResult:
         if (a == 0)
             EndCall(false);
         break;
-    case 59:
-    case 60: {
-        if (id == 59 && (a == 0 || b != QBTParticipantsUtil::GetInstance()->GetTotalCount()))
+    case QBTNotificationId::InitialParticipants:
+    case QBTNotificationId::ParticipantsChanged: {
+        if (id == QBTNotificationId::InitialParticipants &&
+            (a == 0 || b != QBTParticipantsUtil::GetInstance()->GetTotalCount()))
             break;
         const std::shared_ptr<bool> alive = m_alive;
         UpdateCallees();
@@ -271,10 +277,10 @@ void InCall::OnNotification(unsigned int id, int a, int b)
             UpdateHangUpEnabled();
         break;
     }
-    case 105:
+    case QBTNotificationId::PstnCallOutStatus:
         OnCallOutStatus(a);
         break;
-    case 109:
+    case QBTNotificationId::CallOutNumber:
         OnCallOutNumber();
         break;
     default:
@@ -638,7 +644,7 @@ void InCall::HangUp()
         pages->ShowPage(PageMainPage, true, Bsx::CStringT());
         break;
     }
-    CNotificationCenter::GetInstance()->PostNotification(112, tag, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::CallHungUp, tag, 0);
 }
 
 void InCall::StartMeetingFromCall()
@@ -655,5 +661,5 @@ void InCall::StartMeetingFromCall()
 void InCall::ReturnToSharingPage()
 {
     PageController::GetInstance()->HideCurrentPage();
-    CNotificationCenter::GetInstance()->DispatchNotification(110, 0, 0);
+    CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::CallPageAction, 0, 0);
 }

@@ -20,6 +20,7 @@
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 
@@ -60,7 +61,7 @@ public:
 
     // ----- Notifications
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     // ----- What the tests and the invite page read
     [[nodiscard]] bool IsSharingVariant() const { return m_sharingVariant; }

@@ -38,9 +38,23 @@ constexpr int kPageSilentMode = 27;
 constexpr int kDialogsClosedOnHide[] = {24, 25, 37, 4, 33, 5, 39, 41, 42, 43, 44};
 
 // The notification table, in registration order.
-constexpr unsigned int kInMeetingNotifications[] = {6,   7,  20, 21,  22,  36, 30, 29, 28, 59,  60,
-                                                    10,  71, 37, 87,  88,  81, 82, 40, 9,  108, 111,
-                                                    107, 90, 91, 112, 120, 46, 53, 51, 57, 18};
+constexpr QBTNotificationId kInMeetingNotifications[] = {
+    QBTNotificationId::MeetingAudioStatus,    QBTNotificationId::MeetingVideoStatus,
+    QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::MeetingOptionsUpdated,
+    QBTNotificationId::RecordingEmailResult,  QBTNotificationId::RecordingEmailChanged,
+    QBTNotificationId::LayoutStatusReset,     QBTNotificationId::LayoutStatus,
+    QBTNotificationId::VideoLayoutUpdated,    QBTNotificationId::InitialParticipants,
+    QBTNotificationId::ParticipantsChanged,   QBTNotificationId::WebSettingsUpdated,
+    QBTNotificationId::SettingsLockChanged,   QBTNotificationId::SpeakerVolume,
+    QBTNotificationId::HostAsksStartVideo,    QBTNotificationId::HostAsksUnmute,
+    QBTNotificationId::ShareInMeetingAction,  QBTNotificationId::CameraControlHidden,
+    QBTNotificationId::ClosedCaption,         QBTNotificationId::SipServiceUpdated,
+    QBTNotificationId::SipCallTerminated,     QBTNotificationId::SipCallPageAction,
+    QBTNotificationId::SipCallStatus,         QBTNotificationId::FarEndCameraChanged,
+    QBTNotificationId::CameraControlButton,   QBTNotificationId::CallHungUp,
+    QBTNotificationId::ViewChangeRequested,   QBTNotificationId::ViewDisplayData,
+    QBTNotificationId::ChatMeetingState,      QBTNotificationId::ChatMessagesReceived,
+    QBTNotificationId::SendEmailResult,       QBTNotificationId::MeetingInfoUpdated};
 
 template <class T>
 T* InMeetingFindIn(DuiLib::CContainerUI* root, const std::wstring& name)
@@ -293,7 +307,7 @@ void InMeeting::DoInit()
 void InMeeting::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : kInMeetingNotifications)
+    for (QBTNotificationId id : kInMeetingNotifications)
         center->RegisterNotification(id, this);
 }
 
@@ -345,22 +359,22 @@ void InMeeting::AfterVisibilityChange()
         PageController::GetInstance()->ShowPage(kPageSilentMode, true, {});
 }
 
-void InMeeting::OnNotification(unsigned int id, int a, int b)
+void InMeeting::OnNotification(QBTNotificationId id, int a, int b)
 {
     const bool shown = IsShownPage();
     switch (id) {
-    case kNotifyMeetingAudioStatus:
+    case QBTNotificationId::MeetingAudioStatus:
         if (shown)
             UpdateMicrophoneButton();
         return;
-    case kNotifyMeetingVideoStatus:
+    case QBTNotificationId::MeetingVideoStatus:
         if (!shown)
             return;
         UpdateVideoButton();
         UpdateCameraControlButton();
         UpdateSwitchCameraButton();
         return;
-    case kNotifyDeviceSettingsUpdated:
+    case QBTNotificationId::DeviceSettingsUpdated:
         if (!shown)
             return;
         UpdateVolumeControls();
@@ -369,101 +383,101 @@ void InMeeting::OnNotification(unsigned int id, int a, int b)
         UpdateMicrophoneButton();
         UpdateMicrophoneForPhoneAudio();
         return;
-    case kNotifyMeetingOptionsUpdated:
+    case QBTNotificationId::MeetingOptionsUpdated:
         if (shown)
             UpdateRecordingButton();
         return;
-    case kNotifyRecordingEmailResult:
+    case QBTNotificationId::RecordingEmailResult:
         if (shown)
             OnRecordingEmailResult();
         return;
-    case kNotifyRecordingEmailChanged:
+    case QBTNotificationId::RecordingEmailChanged:
         if (shown)
             OnRecordingEmailNotice();
         return;
-    case kNotifyLayoutStatusReset:
+    case QBTNotificationId::LayoutStatusReset:
         if (!shown)
             return;
         UpdateOptionsButton();
         RefreshGalleryArrows();
         return;
-    case kNotifyLayoutStatus:
+    case QBTNotificationId::LayoutStatus:
         if (!shown)
             return;
         UpdateOptionsButton();
         OnLayoutPagesChanged();
         return;
-    case kNotifyVideoLayoutUpdated:
+    case QBTNotificationId::VideoLayoutUpdated:
         if (shown)
             OnVideoLayoutChanged();
         return;
-    case kNotifyInitParticipants:
+    case QBTNotificationId::InitialParticipants:
         if (shown)
             UpdateParticipantsButton();
         return;
-    case kNotifyParticipantEvent:
+    case QBTNotificationId::ParticipantsChanged:
         if (!shown)
             return;
         UpdateParticipantsButton();
         CheckFarEndCamera();
         return;
-    case kNotifyWebSettingsUpdated:
-    case kNotifySettingsLockChanged:
-    case kNotifySpeakerVolume:
+    case QBTNotificationId::WebSettingsUpdated:
+    case QBTNotificationId::SettingsLockChanged:
+    case QBTNotificationId::SpeakerVolume:
         if (shown)
             UpdateVolumeControls();
         return;
-    case kNotifyHostAsksStartVideo:
+    case QBTNotificationId::HostAsksStartVideo:
         if (shown)
             OnHostAsksStartVideo(a);
         return;
-    case kNotifyHostAsksUnmute:
+    case QBTNotificationId::HostAsksUnmute:
         if (shown)
             OnHostAsksUnmute(a, b);
         return;
-    case kNotifyShareInMeetingAction:
+    case QBTNotificationId::ShareInMeetingAction:
         ShowShareCameraControl();
         return;
-    case kNotifyCameraControlHidden:
+    case QBTNotificationId::CameraControlHidden:
         if (IsVisibleDialog(m_shareDialog))
             m_shareDialog->SetEnabled(true);
         return;
-    case kNotifyClosedCaption:
+    case QBTNotificationId::ClosedCaption:
         UpdateClosedCaptionIndicator();
         return;
-    case kNotifySipServiceUpdated:
-    case kNotifySipCallTerminated:
-    case kNotifySipCallStatus:
+    case QBTNotificationId::SipServiceUpdated:
+    case QBTNotificationId::SipCallTerminated:
+    case QBTNotificationId::SipCallStatus:
         UpdateSipCallButton();
         return;
-    case kNotifySipCallPageAction:
+    case QBTNotificationId::SipCallPageAction:
         OnCallPageEvent(true);
         return;
-    case kNotifyFarEndCameraChanged:
+    case QBTNotificationId::FarEndCameraChanged:
         OnFarEndCameraControl(a, b);
         return;
-    case kNotifyCameraControlButton:
+    case QBTNotificationId::CameraControlButton:
         ShowParticipantsDialog();
         return;
-    case kNotifyCallHungUp:
+    case QBTNotificationId::CallHungUp:
         if (a == 21)
             OnCallPageEvent(false);
         return;
-    case kNotifyViewChangeRequested:
+    case QBTNotificationId::ViewChangeRequested:
         UpdateShareSourceBadges();
         return;
-    case kNotifyViewDisplayData:
+    case QBTNotificationId::ViewDisplayData:
         UpdateChangeViewButtons();
         UpdateShareSourceBadges();
         return;
-    case kNotifyChatMeetingState:
-    case kNotifyChatMessagesReceived:
+    case QBTNotificationId::ChatMeetingState:
+    case QBTNotificationId::ChatMessagesReceived:
         UpdateChatBadge(id, a);
         return;
-    case kNotifySendEmailResult:
+    case QBTNotificationId::SendEmailResult:
         OnEmailSent(a);
         return;
-    case kNotifyMeetingInfoUpdated:
+    case QBTNotificationId::MeetingInfoUpdated:
         UpdateChatButton();
         UpdateMeetingNumber();
         return;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
 
@@ -32,7 +33,7 @@ public:
     void SetVisible(bool visible = true) override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     // ----- Drawing from the store (InMeetingUpdates.cpp)
     void RefreshAll();
@@ -53,7 +54,7 @@ public:
     void UpdateOptionsButton();
     void UpdateVolumeControls();
     void UpdateChatButton();
-    void UpdateChatBadge(unsigned int id, int count);
+    void UpdateChatBadge(QBTNotificationId id, int count);
     void UpdateChangeViewButtons();
     void UpdateShareSourceBadges();
     void UpdateClosedCaptionIndicator();

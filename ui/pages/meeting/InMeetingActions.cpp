@@ -1,5 +1,6 @@
 // The in-meeting page's actions: what each button does, and how the page answers the room's
 // prompts (the host's requests, recording and its e-mail, e-mails sent, far-end camera control).
+#include "core/QBTNotificationIds.h"
 #include "ui/pages/meeting/InMeeting.h"
 
 #include "bsx/Logging.h"
@@ -93,7 +94,7 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         if (MeetingLayoutHelper::GetInstance()->HasShareContent())
             DialogFactory::GetInstance()->ShowDialog(kDialogSelectDisplay, false, false, true, {});
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_NewShareContentCheckFlag);
-        CNotificationCenter::GetInstance()->PostNotification(120, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ViewChangeRequested, 0, 0);
     } else if (sender == m_participantsButton) {
         ShowParticipantsDialog();
     } else if (sender == m_leaveButton) {

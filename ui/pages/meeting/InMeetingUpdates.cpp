@@ -449,12 +449,12 @@ void InMeeting::UpdateChatButton()
     SetEnabledIf(m_chatLabel, !off);
 }
 
-void InMeeting::UpdateChatBadge(unsigned int id, int count)
+void InMeeting::UpdateChatBadge(QBTNotificationId id, int count)
 {
     if (!IsShownPage() || !m_chatBadge || !m_chatButton)
         return;
     const bool chatHidden = !IsVisibleDialog(m_chatView);
-    if (id == 51) {
+    if (id == QBTNotificationId::ChatMessagesReceived) {
         m_chatBadge->SetVisible(chatHidden);
     } else {
         const auto held = static_cast<int>(ChatMessageManager::GetInstance()->GetMessages().size());

@@ -6,6 +6,7 @@
 // role. It closes by hiding itself, which gives the meeting page's panel back.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class LeaveMeeting : public DuiLib::CContainerUI, public INotifcationHandler {
@@ -19,7 +20,7 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    void OnNotification(unsigned int, int, int) override {}
+    void OnNotification(QBTNotificationId, int, int) override {}
 
     void UpdateForRole();
     bool OnButtonClicked(DuiLib::TNotifyUI* msg);

@@ -85,7 +85,7 @@ AudioEchoTestPage::~AudioEchoTestPage()
 
 void AudioEchoTestPage::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyAudioEchoTestResult, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::AudioEchoTestResult, this);
 }
 
 void AudioEchoTestPage::DoInit()
@@ -152,9 +152,9 @@ void AudioEchoTestPage::SetVisible(bool visible)
         Focus(m_runningTitle);
 }
 
-void AudioEchoTestPage::OnNotification(unsigned int id, int, int)
+void AudioEchoTestPage::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kNotifyAudioEchoTestResult && IsVisible())
+    if (id == QBTNotificationId::AudioEchoTestResult && IsVisible())
         ApplyResult();
 }
 

@@ -7,6 +7,7 @@
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class AudioEchoTestPage : public DuiLib::CContainerUI, public INotifcationHandler, public Bsx::CTimerProc {
@@ -31,7 +32,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     // The rating name and description of a level (empty for levels without one).
     [[nodiscard]] static Bsx::CStringT GetAudioLevelRatingDetail(int level);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/QBTWindowBase.h"
 
 class CIEBrowserContainerWnd;
@@ -29,7 +30,7 @@ public:
     [[nodiscard]] UINT GetSkinResourceId() const { return kLayoutId; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnDialogCancel() override { OnCancel(); }
-    void OnNotification(unsigned int, int, int) override {}
+    void OnNotification(QBTNotificationId, int, int) override {}
 
     void OnCancel();
 

@@ -25,7 +25,7 @@ QBVSettingsMainPage::~QBVSettingsMainPage()
 
 void QBVSettingsMainPage::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifySettingsLockChanged, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::SettingsLockChanged, this);
 }
 
 void QBVSettingsMainPage::DoInit()
@@ -58,9 +58,9 @@ void QBVSettingsMainPage::SetVisible(bool visible)
         Refresh();
 }
 
-void QBVSettingsMainPage::OnNotification(unsigned int id, int, int)
+void QBVSettingsMainPage::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kNotifySettingsLockChanged && IsVisible())
+    if (id == QBTNotificationId::SettingsLockChanged && IsVisible())
         Refresh();
 }
 

@@ -5,6 +5,7 @@
 // stored at once without telling other pages; unlocking asks for the passcode.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class SettingsInMeetingDialog;
@@ -26,7 +27,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void Refresh();
     bool OnRoomNameClick(void* param);

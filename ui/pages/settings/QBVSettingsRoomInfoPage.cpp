@@ -20,7 +20,7 @@ constexpr int kQBVSettingsRoomInfoPageSignOutAction = 0;
 constexpr int kQBVSettingsRoomInfoPageToControllerAction = 6;
 
 // Locked: the passcode first, and the dialog finishes the action. Unlocked: the main window does.
-void QBVSettingsRoomInfoPageRun(int lockedAction, unsigned int notification)
+void QBVSettingsRoomInfoPageRun(int lockedAction, QBTNotificationId notification)
 {
     if (SettingsLock::IsLocked()) {
         QBTAppData::GetInstance()->SetIntValue(lockedAction, QBTKeyConstants::Key_DialogActionType);
@@ -111,13 +111,14 @@ void QBVSettingsRoomInfoPage::Refresh()
 bool QBVSettingsRoomInfoPage::OnSwitchControllerClick(void* param)
 {
     if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
-        QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageToControllerAction, kNotifySwitchToControllerMode);
+        QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageToControllerAction,
+                                   QBTNotificationId::SwitchToControllerMode);
     return true;
 }
 
 bool QBVSettingsRoomInfoPage::OnSignOutClick(void* param)
 {
     if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
-        QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageSignOutAction, kNotifySignOut);
+        QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageSignOutAction, QBTNotificationId::SignOut);
     return true;
 }

@@ -90,8 +90,8 @@ ScreenSequenceCalibrationPage::~ScreenSequenceCalibrationPage()
 
 void ScreenSequenceCalibrationPage::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyScreenCount, this);
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyScreenSequence, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::ScreenCount, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::ScreenSequence, this);
 }
 
 void ScreenSequenceCalibrationPage::DoInit()
@@ -168,11 +168,11 @@ void ScreenSequenceCalibrationPage::SetVisible(bool visible)
     }
 }
 
-void ScreenSequenceCalibrationPage::OnNotification(unsigned int id, int, int)
+void ScreenSequenceCalibrationPage::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kNotifyScreenCount)
+    if (id == QBTNotificationId::ScreenCount)
         OnScreenCountChanged();
-    else if (id == kNotifyScreenSequence)
+    else if (id == QBTNotificationId::ScreenSequence)
         OnScreenSequenceChanged();
 }
 

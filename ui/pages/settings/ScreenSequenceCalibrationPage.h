@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/QBAnimation.h"
 
@@ -41,7 +42,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnAnimationStarted(CQBAnimation*) override {}
     void OnAnimationFinished(CQBAnimation* animation, bool reachedEnd) override;
 

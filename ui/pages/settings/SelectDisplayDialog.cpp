@@ -101,13 +101,13 @@ SelectDisplayScreenItem::~SelectDisplayScreenItem()
 
 void SelectDisplayScreenItem::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyScreenSourceAnswer, this);
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyScreenSourceAnswer2, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::ScreenSourceAnswer, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::SecondScreenSourceAnswer, this);
 }
 
-void SelectDisplayScreenItem::OnNotification(unsigned int id, int a, int)
+void SelectDisplayScreenItem::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyScreenSourceAnswer || id == kNotifyScreenSourceAnswer2)
+    if (id == QBTNotificationId::ScreenSourceAnswer || id == QBTNotificationId::SecondScreenSourceAnswer)
         OnSourceConfirmed(a);
 }
 
@@ -298,7 +298,8 @@ void SelectDisplayDialog::DoInit()
 
 void SelectDisplayDialog::RegisterNotifications()
 {
-    for (unsigned int id : {kNotifyViewDisplayData, kNotifyPinUser, kNotifyVideoLayoutUpdated, kNotifyOtherDeviceLogin})
+    for (QBTNotificationId id : {QBTNotificationId::ViewDisplayData, QBTNotificationId::PinnedUsersChanged,
+                                 QBTNotificationId::VideoLayoutUpdated, QBTNotificationId::OtherDeviceLogin})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -321,21 +322,21 @@ void SelectDisplayDialog::SetVisible(bool visible)
         service->PinVideo(GetScreenCount() > 1);
 }
 
-void SelectDisplayDialog::OnNotification(unsigned int id, int a, int)
+void SelectDisplayDialog::OnNotification(QBTNotificationId id, int a, int)
 {
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyVideoLayoutUpdated:
+    case QBTNotificationId::VideoLayoutUpdated:
         UpdateContentOnlyOption();
         break;
-    case kNotifyViewDisplayData:
+    case QBTNotificationId::ViewDisplayData:
         RebuildScreens();
         break;
-    case kNotifyOtherDeviceLogin:
+    case QBTNotificationId::OtherDeviceLogin:
         DialogFactory::GetInstance()->CloseDialog(kDialogType);
         break;
-    case kNotifyPinUser:
+    case QBTNotificationId::PinnedUsersChanged:
         UpdateContentOnlyOption();
         OnPinSlotChanged(a);
         break;

@@ -14,6 +14,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/pages/sharing/ShareContentItem.h"
@@ -48,7 +49,7 @@ public:
     ~SelectDisplayScreenItem() override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void SetVisible(bool visible = true) override;
 
     // Fills the column from the screen's slot; screenCount decides whether the number shows.
@@ -98,7 +99,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     // The smallest of the pin slots, the room's screen count (-1 when unknown) and three.
     [[nodiscard]] static int GetScreenCount();

@@ -78,12 +78,12 @@ SendProblemReportDialog::~SendProblemReportDialog()
 
 void SendProblemReportDialog::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyReportResult, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::ProblemReportResult, this);
 }
 
-void SendProblemReportDialog::OnNotification(unsigned int id, int a, int)
+void SendProblemReportDialog::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyReportResult)
+    if (id == QBTNotificationId::ProblemReportResult)
         OnSendResult(a);
 }
 

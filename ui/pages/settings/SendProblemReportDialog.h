@@ -2,7 +2,7 @@
 
 // The problem report window (dialog type 27): a small mail form over the main window with a
 // recipient, a subject and a text prepared with lines about the room and its sign-in. Send hands
-// the report to the room SDK and hides the form; the answer (notification 66) closes it with a
+// the report to the room SDK and hides the form; the answer (notification ProblemReportResult) closes it with a
 // tip. A report that cannot go (no service, a refusal, no answer in time) shows the failure tip
 // and brings the form back with what the user typed, so nothing is lost.
 
@@ -10,12 +10,12 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/QBTWindowBase.h"
 
 class SendProblemReportDialog : public QBTWindowBase, public INotifcationHandler, public Bsx::CTimerProc {
 public:
     static constexpr UINT kLayoutId = 152;
-    static constexpr unsigned int kNotifyReportResult = 66;
     // Posted to itself after every key so that the Send button follows the edit's new text.
     static constexpr UINT kMsgUpdateSendButton = 1124;
     // How long the service may take to answer a report before it counts as failed.
@@ -36,7 +36,7 @@ public:
     void OnDialogCancel() override { Close(); }
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     // Closes the window through the dialog factory.
     void Close();

@@ -44,7 +44,8 @@ SettingsCECPage::~SettingsCECPage()
 
 void SettingsCECPage::RegisterNotifications()
 {
-    for (unsigned int id : {71u, 31u, 97u, 98u})
+    for (QBTNotificationId id : {QBTNotificationId::SettingsLockChanged, QBTNotificationId::ScreenCount,
+                                 QBTNotificationId::UnlockCancelled, QBTNotificationId::UnlockedForPendingAction})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -83,21 +84,21 @@ void SettingsCECPage::SetVisible(bool visible)
         UpdateLockAppearance();
 }
 
-void SettingsCECPage::OnNotification(unsigned int id, int, int)
+void SettingsCECPage::OnNotification(QBTNotificationId id, int, int)
 {
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyScreenCount:
+    case QBTNotificationId::ScreenCount:
         OnScreenCountChanged();
         break;
-    case kNotifySettingsLockChanged:
+    case QBTNotificationId::SettingsLockChanged:
         UpdateLockAppearance();
         break;
-    case kNotifyUnlockCancelled:
+    case QBTNotificationId::UnlockCancelled:
         (void)SettingsLock::TakePendingAction({SettingsLock::kCecPowerOn, SettingsLock::kCecPowerOff});
         break;
-    case kNotifyUnlockedForPendingAction: {
+    case QBTNotificationId::UnlockedForPendingAction: {
         const int action = SettingsLock::TakePendingAction({SettingsLock::kCecPowerOn, SettingsLock::kCecPowerOff});
         if (action == SettingsLock::kCecPowerOn)
             PowerOnDisplays();

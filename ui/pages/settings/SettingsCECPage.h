@@ -5,6 +5,7 @@
 // the room took it. A warning names the displays without a CEC connection.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class SettingsCECPage : public DuiLib::CContainerUI, public INotifcationHandler {
@@ -22,7 +23,7 @@ public:
     // A lock changed while the page was hidden shows its look at the next show.
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void PowerOnDisplays() { SendCommand(1); }
     void PowerOffDisplays() { SendCommand(0); }

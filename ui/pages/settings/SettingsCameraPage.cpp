@@ -58,7 +58,9 @@ SettingsCameraPage::~SettingsCameraPage()
 
 void SettingsCameraPage::RegisterNotifications()
 {
-    for (unsigned int id : {20u, 71u, 97u, 98u, 48u})
+    for (QBTNotificationId id : {QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::SettingsLockChanged,
+                                 QBTNotificationId::UnlockCancelled, QBTNotificationId::UnlockedForPendingAction,
+                                 QBTNotificationId::DeviceDisplayNameChanged})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -133,28 +135,28 @@ void SettingsCameraPage::KillTimers()
     }
 }
 
-void SettingsCameraPage::OnNotification(unsigned int id, int, int)
+void SettingsCameraPage::OnNotification(QBTNotificationId id, int, int)
 {
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyDeviceSettingsUpdated:
+    case QBTNotificationId::DeviceSettingsUpdated:
         if (HasSelectedCameraChanged())
             SyncSelectedCamera();
         RefreshCameraList();
         UpdateRowColors();
         break;
-    case kNotifyDeviceDisplayNameChanged:
+    case QBTNotificationId::DeviceDisplayNameChanged:
         OnRenameConfirmed();
         break;
-    case kNotifySettingsLockChanged:
+    case QBTNotificationId::SettingsLockChanged:
         UpdateRowColors();
         break;
-    case kNotifyUnlockCancelled:
+    case QBTNotificationId::UnlockCancelled:
         (void)SettingsLock::TakePendingAction(
             {SettingsLock::kSelectCamera, SettingsLock::kRenameCamera, SettingsLock::kCameraAdvancedSettings});
         break;
-    case kNotifyUnlockedForPendingAction:
+    case QBTNotificationId::UnlockedForPendingAction:
         RunPendingAction();
         break;
     default:

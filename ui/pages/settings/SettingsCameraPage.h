@@ -11,6 +11,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/framework/CommonPopupMenu.h"
@@ -45,7 +46,7 @@ public:
     void SetInternVisible(bool visible = true) override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnDeviceItemSelected(int index) override;
     void OnDeviceItemLongPressed(int index) override;
     void OnCommonPopupMenuItemClicked(int id) override;

@@ -82,8 +82,8 @@ SettingsInMeetingMainPage::~SettingsInMeetingMainPage()
 void SettingsInMeetingMainPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyDeviceSettingsUpdated, kNotifySettingsLockChanged, kNotifyTopBannerOption,
-                            kNotifyAudioTroubleshooting})
+    for (QBTNotificationId id : {QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::SettingsLockChanged,
+                                 QBTNotificationId::TopBannerOption, QBTNotificationId::AudioTroubleshooting})
         center->RegisterNotification(id, this);
 }
 
@@ -172,25 +172,25 @@ void SettingsInMeetingMainPage::RefreshOnShow()
     UpdateBlankBar();
 }
 
-void SettingsInMeetingMainPage::OnNotification(unsigned int id, int, int)
+void SettingsInMeetingMainPage::OnNotification(QBTNotificationId id, int, int)
 {
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyDeviceSettingsUpdated:
+    case QBTNotificationId::DeviceSettingsUpdated:
         UpdateMicrophoneRow();
         UpdateSpeakerRow();
         UpdateCameraRow();
         break;
-    case kNotifySettingsLockChanged:
+    case QBTNotificationId::SettingsLockChanged:
         UpdateLockCheck();
         break;
-    case kNotifyAudioTroubleshooting:
+    case QBTNotificationId::AudioTroubleshooting:
         UpdateAudioTroubleShooting();
         UpdateSeparators();
         UpdateBlankBar();
         break;
-    case kNotifyTopBannerOption:
+    case QBTNotificationId::TopBannerOption:
         UpdateTopBannerCheck();
         break;
     default:

@@ -7,6 +7,7 @@
 // page writes itself is the settings lock.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/IPageScrollable.h"
 #include "ui/pages/settings/SettingsDeviceSummary.h"
@@ -37,7 +38,7 @@ public:
     void SetInternVisible(bool visible = true) override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     bool OnNotify(void* param);
 
     void UpdateMicrophoneRow();

@@ -103,32 +103,33 @@ SettingsMainPage::~SettingsMainPage()
 void SettingsMainPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyDeviceSettingsUpdated, kNotifyReleaseNote, kNotifyWebSettingsUpdated,
-                            kNotifySettingsLockChanged, kNotifyScreenCount, kNotifySipServiceUpdated})
+    for (QBTNotificationId id : {QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::ReleaseNote,
+                                 QBTNotificationId::WebSettingsUpdated, QBTNotificationId::SettingsLockChanged,
+                                 QBTNotificationId::ScreenCount, QBTNotificationId::SipServiceUpdated})
         center->RegisterNotification(id, this);
 }
 
-void SettingsMainPage::OnNotification(unsigned int id, int, int)
+void SettingsMainPage::OnNotification(QBTNotificationId id, int, int)
 {
     // The phone row follows the SIP service even while the page is hidden.
-    if (id == kNotifySipServiceUpdated) {
+    if (id == QBTNotificationId::SipServiceUpdated) {
         UpdatePhoneSection();
         return;
     }
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyReleaseNote:
-    case kNotifyWebSettingsUpdated:
+    case QBTNotificationId::ReleaseNote:
+    case QBTNotificationId::WebSettingsUpdated:
         UpdateRoomSection();
         break;
-    case kNotifyDeviceSettingsUpdated:
+    case QBTNotificationId::DeviceSettingsUpdated:
         RefreshSectionValues();
         break;
-    case kNotifyScreenCount:
+    case QBTNotificationId::ScreenCount:
         UpdateCecSection();
         break;
-    case kNotifySettingsLockChanged:
+    case QBTNotificationId::SettingsLockChanged:
         UpdateLockCheck();
         break;
     default:

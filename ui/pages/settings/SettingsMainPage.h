@@ -9,6 +9,7 @@
 #include <array>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/IPageScrollable.h"
 
@@ -40,7 +41,7 @@ public:
     void SetVisible(bool visible = true) override;
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     bool OnNotify(void* param);
     bool OnLockRowKeyEvent(void* param);

@@ -131,7 +131,12 @@ void SettingsMicrophonePage::RegisterNotifications()
     if (m_registered)
         return;
     m_registered = true;
-    for (unsigned int id : {20u, 68u, 99u, 100u, 6u, 71u, 108u, 106u, 97u, 98u, 9u, 69u})
+    for (QBTNotificationId id : {QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::MicrophoneTestStatus,
+                                 QBTNotificationId::MicrophoneMuted, QBTNotificationId::MicrophoneData,
+                                 QBTNotificationId::MeetingAudioStatus, QBTNotificationId::SettingsLockChanged,
+                                 QBTNotificationId::SipCallTerminated, QBTNotificationId::SipCallAudioStatus,
+                                 QBTNotificationId::UnlockCancelled, QBTNotificationId::UnlockedForPendingAction,
+                                 QBTNotificationId::SipServiceUpdated, QBTNotificationId::MeetingAlertShowing})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -160,24 +165,24 @@ void SettingsMicrophonePage::OnVisibilityChanged(bool visible)
     m_registered = false;
 }
 
-void SettingsMicrophonePage::OnNotification(unsigned int id, int a, int)
+void SettingsMicrophonePage::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyMicrophoneData) {
+    if (id == QBTNotificationId::MicrophoneData) {
         UpdateSelfTestUi();
         return;
     }
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyMeetingAudioStatus:
-    case kNotifyMicrophoneMuted:
+    case QBTNotificationId::MeetingAudioStatus:
+    case QBTNotificationId::MicrophoneMuted:
         RefreshTestArea();
         break;
-    case kNotifySipCallAudioStatus:
+    case QBTNotificationId::SipCallAudioStatus:
         if (settings::InMeeting())
             RefreshTestArea();
         break;
-    case kNotifySipCallTerminated:
+    case QBTNotificationId::SipCallTerminated:
         if (settings::InMeeting() && MeetingAudioCondition()) {
             QBTController::GetInstance()->StopMicrophoneTest();
             StopSelfTestIfRunning();
@@ -185,28 +190,28 @@ void SettingsMicrophonePage::OnNotification(unsigned int id, int a, int)
             settings::Show(m_testArea, false);
         }
         break;
-    case kNotifyDeviceSettingsUpdated:
+    case QBTNotificationId::DeviceSettingsUpdated:
         OnDeviceInfoChanged();
         break;
-    case kNotifyMicrophoneTestStatus:
+    case QBTNotificationId::MicrophoneTestStatus:
         OnMicLevel(static_cast<unsigned int>(a));
         break;
-    case kNotifyMeetingAlertShowing:
+    case QBTNotificationId::MeetingAlertShowing:
         QBTController::GetInstance()->StartMicrophoneTest();
         SetMeter(0);
         StopSelfTestIfRunning();
         break;
-    case kNotifySettingsLockChanged:
+    case QBTNotificationId::SettingsLockChanged:
         RefreshLockState();
         break;
-    case kNotifyUnlockCancelled:
+    case QBTNotificationId::UnlockCancelled:
         if (SettingsLock::TakePendingAction({0, 3, 4, 7}) != SettingsLock::kNone)
             m_pendingRow = -1;
         break;
-    case kNotifyUnlockedForPendingAction:
+    case QBTNotificationId::UnlockedForPendingAction:
         RunPendingAction();
         break;
-    case kNotifySipServiceUpdated:
+    case QBTNotificationId::SipServiceUpdated:
         if (a == -1) {
             QBTController::GetInstance()->StopMicrophoneTest();
             QBTController::GetInstance()->StopMicrophoneSelfTest();

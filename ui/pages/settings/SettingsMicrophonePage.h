@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/framework/IPageScrollable.h"
@@ -31,7 +32,7 @@ public:
     void SetInternVisible(bool visible = true) override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnMicItemSelected(int index) override;
 
     [[nodiscard]] const std::vector<MicrophoneListItem*>& GetRows() const { return m_rows; }

@@ -2,6 +2,7 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
 
 namespace {
@@ -61,7 +62,7 @@ SettingsPhonePage::~SettingsPhonePage()
 
 void SettingsPhonePage::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifySipService, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::SipServiceUpdated, this);
 }
 
 void SettingsPhonePage::DoInit()
@@ -110,9 +111,9 @@ void SettingsPhonePage::SetVisible(bool visible)
             }
 }
 
-void SettingsPhonePage::OnNotification(unsigned int id, int, int)
+void SettingsPhonePage::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id != kNotifySipService)
+    if (id != QBTNotificationId::SipServiceUpdated)
         return;
     UpdateDirectNumbers();
     UpdatePbxValues();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 
@@ -30,7 +31,6 @@ struct PhoneSettingsTexts {
 class SettingsPhonePage : public DuiLib::CContainerUI, public INotifcationHandler {
 public:
     static constexpr UINT kLayoutId = 134;
-    static constexpr unsigned int kNotifySipService = 9;
     static constexpr int kNumberHeight = 40;
     static constexpr int kRowHeight = 81;
     static constexpr DWORD kNumberColor = 0xFF868686;
@@ -50,7 +50,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void UpdateDirectNumbers();
     void UpdatePbxValues();

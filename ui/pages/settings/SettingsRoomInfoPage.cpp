@@ -113,9 +113,11 @@ SettingsRoomInfoPage::~SettingsRoomInfoPage()
 void SettingsRoomInfoPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifySettingsLockChanged, kNotifyUnlockCancelled, kNotifyUnlockedForPendingAction,
-                            kNotifyReleaseNote, kNotifyWebSettingsUpdated, kNotifyScreenCount,
-                            kNotifyAudioEchoTestResult, kNotifySipServiceUpdated, kNotifyRegionalFormatsChanged})
+    for (QBTNotificationId id :
+         {QBTNotificationId::SettingsLockChanged, QBTNotificationId::UnlockCancelled,
+          QBTNotificationId::UnlockedForPendingAction, QBTNotificationId::ReleaseNote,
+          QBTNotificationId::WebSettingsUpdated, QBTNotificationId::ScreenCount, QBTNotificationId::AudioEchoTestResult,
+          QBTNotificationId::SipServiceUpdated, QBTNotificationId::RegionalFormatsChanged})
         center->RegisterNotification(id, this);
 }
 
@@ -406,17 +408,17 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
         if (locked)
             ConfirmSystemAction(ActionSignOut);
         else
-            CNotificationCenter::GetInstance()->PostNotification(kNotifySignOut, 0, 0);
+            CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::SignOut, 0, 0);
     } else if (IsName(sender, L"SettingsRoomInfo_SwitchQBV_Button")) {
         if (locked) {
             ConfirmSystemAction(ActionSwitchToPanel);
         } else {
             QBTController::GetInstance()->ClearCallOutHistory();
-            CNotificationCenter::GetInstance()->PostNotification(kNotifySwitchToPanelMode, 0, 0);
+            CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::SwitchToPanelMode, 0, 0);
         }
     } else if (IsName(sender, L"SettingsRoomInfo_UnPaire_Button")) {
         if (!locked)
-            CNotificationCenter::GetInstance()->PostNotification(kNotifySignOut, 0, 0);
+            CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::SignOut, 0, 0);
     } else if (IsName(sender, L"SettingsRoomInfo_Exit_Button")) {
         if (locked) {
             ConfirmSystemAction(ActionExit);
@@ -515,40 +517,40 @@ void SettingsRoomInfoPage::ShowLanguageMenu()
     m_languageMenu->Popup(anchor);
 }
 
-void SettingsRoomInfoPage::OnNotification(unsigned int id, int, int)
+void SettingsRoomInfoPage::OnNotification(QBTNotificationId id, int, int)
 {
     const bool visible = IsVisible();
     switch (id) {
-    case kNotifyReleaseNote:
-    case kNotifyWebSettingsUpdated:
+    case QBTNotificationId::ReleaseNote:
+    case QBTNotificationId::WebSettingsUpdated:
         if (visible)
             UpdateRoomName();
         break;
-    case kNotifySipServiceUpdated:
+    case QBTNotificationId::SipServiceUpdated:
         UpdateSipNumber();
         RefitIfVisible();
         break;
-    case kNotifyScreenCount:
+    case QBTNotificationId::ScreenCount:
         if (visible) {
             UpdateArrangeDisplayRow();
             FitRowsHeight();
         }
         break;
-    case kNotifySettingsLockChanged:
+    case QBTNotificationId::SettingsLockChanged:
         if (visible)
             UpdateLockAppearance();
         break;
-    case kNotifyUnlockCancelled:
+    case QBTNotificationId::UnlockCancelled:
         if (visible)
             (void)SettingsLock::TakePendingAction(
                 {PendingArrangeDisplays, PendingAudioCheckup, PendingRoomProfile, PendingChangePasscode});
         break;
-    case kNotifyUnlockedForPendingAction:
+    case QBTNotificationId::UnlockedForPendingAction:
         if (visible)
             RunPendingAction();
         break;
-    case kNotifyAudioEchoTestResult:
-    case kNotifyRegionalFormatsChanged:
+    case QBTNotificationId::AudioEchoTestResult:
+    case QBTNotificationId::RegionalFormatsChanged:
         if (!Flag(K::Key_IsJoinOnlyMode)) {
             UpdateAudioCheckRow();
             RefitIfVisible();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/IPageScrollable.h"
 
@@ -57,7 +58,7 @@ public:
     void SetVisible(bool visible = true) override;
     void SetInternVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     bool OnButtonClicked(DuiLib::CControlUI* sender);
     void RefreshRoomInfo();

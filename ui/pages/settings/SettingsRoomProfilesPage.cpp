@@ -27,7 +27,8 @@ SettingsRoomProfilesPage::~SettingsRoomProfilesPage()
 
 void SettingsRoomProfilesPage::RegisterNotifications()
 {
-    for (unsigned int id : {20u, 71u, 97u, 98u})
+    for (QBTNotificationId id : {QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::SettingsLockChanged,
+                                 QBTNotificationId::UnlockCancelled, QBTNotificationId::UnlockedForPendingAction})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -74,26 +75,26 @@ void SettingsRoomProfilesPage::SetVisible(bool visible)
         m_focus->SetFocus();
 }
 
-void SettingsRoomProfilesPage::OnNotification(unsigned int id, int, int)
+void SettingsRoomProfilesPage::OnNotification(QBTNotificationId id, int, int)
 {
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyDeviceSettingsUpdated:
+    case QBTNotificationId::DeviceSettingsUpdated:
         if (HasSelectedProfileChanged()) {
             SyncSelectedProfile();
             RefreshProfileList();
             UpdateRowColors();
         }
         break;
-    case kNotifySettingsLockChanged:
+    case QBTNotificationId::SettingsLockChanged:
         UpdateRowColors();
         break;
-    case kNotifyUnlockCancelled:
+    case QBTNotificationId::UnlockCancelled:
         if (SettingsLock::TakePendingAction({SettingsLock::kRoomProfile}) != SettingsLock::kNone)
             m_pendingIndex = -1;
         break;
-    case kNotifyUnlockedForPendingAction:
+    case QBTNotificationId::UnlockedForPendingAction:
         if (SettingsLock::TakePendingAction({SettingsLock::kRoomProfile}) != SettingsLock::kNone) {
             if (m_list && m_pendingIndex >= 0 && m_pendingIndex < m_list->GetCount())
                 SelectProfileAtIndex(m_pendingIndex);

@@ -44,7 +44,9 @@ SettingsSpeakerPage::~SettingsSpeakerPage()
 
 void SettingsSpeakerPage::RegisterNotifications()
 {
-    for (unsigned int id : {67u, 20u, 71u, 97u, 98u, 37u})
+    for (QBTNotificationId id : {QBTNotificationId::SpeakerTestStatus, QBTNotificationId::DeviceSettingsUpdated,
+                                 QBTNotificationId::SettingsLockChanged, QBTNotificationId::UnlockCancelled,
+                                 QBTNotificationId::UnlockedForPendingAction, QBTNotificationId::SpeakerVolume})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -101,13 +103,13 @@ void SettingsSpeakerPage::SetVisible(bool visible)
         m_volumeLayout->SetFocus();
 }
 
-void SettingsSpeakerPage::OnNotification(unsigned int id, int a, int)
+void SettingsSpeakerPage::OnNotification(QBTNotificationId id, int a, int)
 {
     switch (id) {
-    case kNotifySpeakerVolume:
+    case QBTNotificationId::SpeakerVolume:
         UpdateVolume();
         return;
-    case kNotifySpeakerTestStatus:
+    case QBTNotificationId::SpeakerTestStatus:
         if (a == 1)
             SetTestText(kTestIdle);
         return;
@@ -117,7 +119,7 @@ void SettingsSpeakerPage::OnNotification(unsigned int id, int a, int)
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyDeviceSettingsUpdated:
+    case QBTNotificationId::DeviceSettingsUpdated:
         if (IsSpeakerListChanged()) {
             RememberSelectedSpeaker();
             RebuildSpeakerList(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
@@ -125,14 +127,14 @@ void SettingsSpeakerPage::OnNotification(unsigned int id, int a, int)
         UpdateVolume();
         RefreshLockState();
         break;
-    case kNotifySettingsLockChanged:
+    case QBTNotificationId::SettingsLockChanged:
         RefreshLockState();
         break;
-    case kNotifyUnlockCancelled:
+    case QBTNotificationId::UnlockCancelled:
         if (SettingsLock::TakePendingAction({SettingsLock::kSelectSpeaker}) != SettingsLock::kNone)
             m_pendingRow = -1;
         break;
-    case kNotifyUnlockedForPendingAction:
+    case QBTNotificationId::UnlockedForPendingAction:
         if (SettingsLock::TakePendingAction({SettingsLock::kSelectSpeaker}) != SettingsLock::kNone) {
             if (m_pendingRow >= 0 && m_pendingRow < static_cast<int>(m_rows.size()))
                 SelectSpeakerAt(m_pendingRow);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/pages/settings/RememberedDevice.h"
@@ -26,7 +27,7 @@ public:
     void SetVisible(bool visible = true) override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnDeviceItemSelected(int index) override;
     void OnDeviceItemLongPressed(int) override {}
 

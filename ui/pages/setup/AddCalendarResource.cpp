@@ -89,15 +89,15 @@ AddCalendarResource::~AddCalendarResource()
 void AddCalendarResource::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyAssignRoomCalendarFailed, this);
-    center->RegisterNotification(kNotifyVirtualKeyboard, this);
+    center->RegisterNotification(QBTNotificationId::AssignRoomCalendarFailed, this);
+    center->RegisterNotification(QBTNotificationId::VirtualKeyboard, this);
 }
 
-void AddCalendarResource::OnNotification(unsigned int id, int a, int)
+void AddCalendarResource::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyAssignRoomCalendarFailed)
+    if (id == QBTNotificationId::AssignRoomCalendarFailed)
         myAssignRoomCalendarResult(a);
-    else if (id == kNotifyVirtualKeyboard)
+    else if (id == QBTNotificationId::VirtualKeyboard)
         OnKeyboardStateChanged(a);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/pages/setup/SetUpItem.h"
 
@@ -31,7 +32,7 @@ public:
 
     void DoInit() override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void OnCalendarResourceItemClick(CalendarResourceInfo resource) override;
     void OnRoomItemClick(CalendarServiceInfo service) override;

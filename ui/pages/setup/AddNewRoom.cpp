@@ -45,15 +45,15 @@ AddNewRoom::~AddNewRoom()
 void AddNewRoom::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyCreateRoomResult, this);
-    center->RegisterNotification(kNotifyRoomNameOrPasscodeUpdated, this);
+    center->RegisterNotification(QBTNotificationId::CreateRoomResult, this);
+    center->RegisterNotification(QBTNotificationId::RoomNameOrPasscodeUpdated, this);
 }
 
-void AddNewRoom::OnNotification(unsigned int id, int a, int)
+void AddNewRoom::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyCreateRoomResult)
+    if (id == QBTNotificationId::CreateRoomResult)
         myCreateRoomResult(a);
-    else if (id == kNotifyRoomNameOrPasscodeUpdated)
+    else if (id == QBTNotificationId::RoomNameOrPasscodeUpdated)
         myUpdateRoomResult(a);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class AddNewRoom : public DuiLib::CContainerUI, public INotifcationHandler {
@@ -18,7 +19,7 @@ public:
 
     void DoInit() override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void AddNewRoom_Next_Button_Click();
     void myCreateRoomResult(int result);

@@ -104,6 +104,6 @@ void NoVexaZeradFound::Back()
     }
     // The sign-out replaces this page inside the call (the library deletes it after this
     // handler); nothing of the page is touched after it.
-    CNotificationCenter::GetInstance()->DispatchNotification(kNotifySignOut, 0, 0);
+    CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::SignOut, 0, 0);
     PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, Bsx::CStringT());
 }

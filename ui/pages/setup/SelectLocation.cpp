@@ -129,15 +129,15 @@ SelectLocation::~SelectLocation()
 void SelectLocation::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    center->RegisterNotification(kNotifyAssignRoomLocationResult, this);
-    center->RegisterNotification(kNotifyVirtualKeyboard, this);
+    center->RegisterNotification(QBTNotificationId::AssignRoomLocationResult, this);
+    center->RegisterNotification(QBTNotificationId::VirtualKeyboard, this);
 }
 
-void SelectLocation::OnNotification(unsigned int id, int a, int)
+void SelectLocation::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyAssignRoomLocationResult)
+    if (id == QBTNotificationId::AssignRoomLocationResult)
         myAssignRoomLocationResult(a);
-    else if (id == kNotifyVirtualKeyboard)
+    else if (id == QBTNotificationId::VirtualKeyboard)
         OnKeyboardStateChanged(a);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/pages/setup/SetUpItem.h"
 
@@ -35,7 +36,7 @@ public:
 
     void DoInit() override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void OnCalendarResourceItemClick(CalendarResourceInfo) override {}
     void OnRoomItemClick(CalendarServiceInfo) override {}

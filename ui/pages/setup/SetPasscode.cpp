@@ -49,12 +49,12 @@ SetPasscode::~SetPasscode()
 
 void SetPasscode::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyRoomNameOrPasscodeUpdated, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::RoomNameOrPasscodeUpdated, this);
 }
 
-void SetPasscode::OnNotification(unsigned int id, int a, int)
+void SetPasscode::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyRoomNameOrPasscodeUpdated)
+    if (id == QBTNotificationId::RoomNameOrPasscodeUpdated)
         myUpdateRoomResult(a);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 // The key pad's width on a window of this width: the smaller of width - 229 and 500.
@@ -22,7 +23,7 @@ public:
 
     void DoInit() override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void OnDialPadKey(const std::wstring& key);
     void myUpdateRoomResult(int result);

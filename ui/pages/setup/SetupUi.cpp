@@ -166,7 +166,7 @@ bool IsClick(const DuiLib::TNotifyUI* msg)
 
 void PostSignOut()
 {
-    CNotificationCenter::GetInstance()->PostNotification(kNotifySignOut, 0, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::SignOut, 0, 0);
 }
 
 void ShowTip(unsigned int stringId)

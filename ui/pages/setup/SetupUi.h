@@ -63,7 +63,7 @@ void PlaceSearchClear(DuiLib::CControlUI* clear, int columnWidth);
 [[nodiscard]] bool NameContains(const std::string& name, const std::wstring& search);
 [[nodiscard]] bool IsClick(const DuiLib::TNotifyUI* msg);
 
-// The usual sign-out: notification 1, answered by the main window from the message loop.
+// The usual sign-out: notification SignOut, answered by the main window from the message loop.
 void PostSignOut();
 
 void ShowTip(unsigned int stringId);

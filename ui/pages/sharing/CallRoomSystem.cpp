@@ -82,8 +82,9 @@ CallRoomSystem::~CallRoomSystem()
 void CallRoomSystem::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyRoomSystemCallingStatus, kNotifyRoomSystemCallingUser, kNotifyParticipantEvent,
-                            kNotifyMeetingInfoUpdated, kNotifyVirtualKeyboard})
+    for (QBTNotificationId id : {QBTNotificationId::RoomSystemCallingStatus, QBTNotificationId::RoomSystemCallingUser,
+                                 QBTNotificationId::ParticipantsChanged, QBTNotificationId::MeetingInfoUpdated,
+                                 QBTNotificationId::VirtualKeyboard})
         center->RegisterNotification(id, this);
 }
 
@@ -517,19 +518,19 @@ void CallRoomSystem::OnKeyboard(int shown)
     m_editInterval->SetFixedHeight(std::max(3, avail - cut - 320) / 3);
 }
 
-void CallRoomSystem::OnNotification(unsigned int id, int a, int)
+void CallRoomSystem::OnNotification(QBTNotificationId id, int a, int)
 {
     switch (id) {
-    case kNotifyRoomSystemCallingStatus:
+    case QBTNotificationId::RoomSystemCallingStatus:
         m_callingStatus = a;
         if (m_ui.status)
             OnCallingStatus();
         break;
-    case kNotifyRoomSystemCallingUser:
+    case QBTNotificationId::RoomSystemCallingUser:
         if (a > 0)
             OnRoomSystemJoined(a);
         break;
-    case kNotifyParticipantEvent:
+    case QBTNotificationId::ParticipantsChanged:
         if (m_roomSystem.userId > 0 &&
             QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(m_roomSystem.userId).userId <= 0) {
             m_roomSystem.userId = -1;
@@ -538,7 +539,7 @@ void CallRoomSystem::OnNotification(unsigned int id, int a, int)
             SetStatusText(sharing::Text(kStringLeft));
         }
         break;
-    case kNotifyMeetingInfoUpdated:
+    case QBTNotificationId::MeetingInfoUpdated:
         if (m_thirdPartyMode) {
             m_callTimer = SetTimer(m_callTimer, kCallTimerMs);
         } else if (m_callState == 2) {
@@ -550,7 +551,7 @@ void CallRoomSystem::OnNotification(unsigned int id, int a, int)
             Close();
         }
         break;
-    case kNotifyVirtualKeyboard:
+    case QBTNotificationId::VirtualKeyboard:
         if (m_panelMode == 0)
             OnKeyboard(a);
         break;

@@ -16,6 +16,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/pages/sharing/SharingSupport.h"
@@ -38,7 +39,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 
     // Closes the dialog (type 30) on the next loop turn.

@@ -21,7 +21,14 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kNotifyIds[] = {8, 10, 20, 71, 37, 59, 60, 92, 40, 108, 111, 53, 51};
+constexpr QBTNotificationId kNotifyIds[] = {
+    QBTNotificationId::ReleaseNote,           QBTNotificationId::WebSettingsUpdated,
+    QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::SettingsLockChanged,
+    QBTNotificationId::SpeakerVolume,         QBTNotificationId::InitialParticipants,
+    QBTNotificationId::ParticipantsChanged,   QBTNotificationId::CanRaiseHand,
+    QBTNotificationId::ClosedCaption,         QBTNotificationId::SipCallTerminated,
+    QBTNotificationId::SipCallPageAction,     QBTNotificationId::ChatMeetingState,
+    QBTNotificationId::ChatMessagesReceived};
 constexpr uint32_t kInWebinarMeetingChatOffBit = 0x200;
 constexpr unsigned int kInWebinarMeetingChatUnavailable = 2812;
 constexpr int kDialogRoomPrompt = 39;
@@ -78,7 +85,7 @@ InWebinarMeeting::~InWebinarMeeting()
 
 void InWebinarMeeting::RegisterNotifications()
 {
-    for (unsigned int id : kNotifyIds)
+    for (QBTNotificationId id : kNotifyIds)
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -327,35 +334,35 @@ bool InWebinarMeeting::OnVolume(DuiLib::TNotifyUI* msg)
     return true;
 }
 
-void InWebinarMeeting::OnNotification(unsigned int id, int a, int)
+void InWebinarMeeting::OnNotification(QBTNotificationId id, int a, int)
 {
     switch (id) {
-    case 8:
-    case 10:
-    case 37:
+    case QBTNotificationId::ReleaseNote:
+    case QBTNotificationId::WebSettingsUpdated:
+    case QBTNotificationId::SpeakerVolume:
         RefreshAll();
         break;
-    case 20:
-    case 71:
+    case QBTNotificationId::DeviceSettingsUpdated:
+    case QBTNotificationId::SettingsLockChanged:
         UpdateVolumeControls();
         break;
-    case 59:
-    case 60:
-    case 92:
+    case QBTNotificationId::InitialParticipants:
+    case QBTNotificationId::ParticipantsChanged:
+    case QBTNotificationId::CanRaiseHand:
         UpdateRaiseHand();
         break;
-    case 40:
+    case QBTNotificationId::ClosedCaption:
         UpdateClosedCaptionIndicator();
         break;
-    case 108:
-    case 111:
+    case QBTNotificationId::SipCallTerminated:
+    case QBTNotificationId::SipCallPageAction:
         UpdateSipCallButton();
         break;
-    case 51:
-    case 53:
+    case QBTNotificationId::ChatMessagesReceived:
+    case QBTNotificationId::ChatMeetingState:
         if (m_chatBadge && !(m_chatView && m_chatView->IsVisible())) {
             const auto held = static_cast<int>(ChatMessageManager::GetInstance()->GetMessages().size());
-            m_chatBadge->SetVisible(id == 51 || a > held);
+            m_chatBadge->SetVisible(id == QBTNotificationId::ChatMessagesReceived || a > held);
         }
         break;
     default:

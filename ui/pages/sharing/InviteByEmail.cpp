@@ -57,7 +57,7 @@ InviteByEmail::InviteByEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDia
     if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InviteByEmail, InviteByEmail(), layout 141 is missing ";
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyVirtualKeyboard, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::VirtualKeyboard, this);
 }
 
 InviteByEmail::~InviteByEmail()
@@ -232,9 +232,9 @@ bool InviteByEmail::OnEditEvent(DuiLib::TEventUI* event)
     return true;
 }
 
-void InviteByEmail::OnNotification(unsigned int id, int a, int)
+void InviteByEmail::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyVirtualKeyboard)
+    if (id == QBTNotificationId::VirtualKeyboard)
         OnKeyboardChanged(a);
 }
 

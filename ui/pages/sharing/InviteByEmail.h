@@ -11,6 +11,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/MainWindowEventBase.h"
 
@@ -27,7 +28,7 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     // The main window's touch input: a drag that starts on the invitation text scrolls it.
     int OnMainWindowTouch(WPARAM wParam, LPARAM lParam) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }

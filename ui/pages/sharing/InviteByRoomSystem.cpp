@@ -58,8 +58,9 @@ InviteByRoomSystem::~InviteByRoomSystem()
 void InviteByRoomSystem::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : {kNotifyRoomSystemCallingStatus, kNotifyInviteRoomSystemResult, kNotifyRoomSystemCallingUser,
-                            kNotifyParticipantEvent, kNotifyVirtualKeyboard})
+    for (QBTNotificationId id : {QBTNotificationId::RoomSystemCallingStatus, QBTNotificationId::InviteRoomSystemResult,
+                                 QBTNotificationId::RoomSystemCallingUser, QBTNotificationId::ParticipantsChanged,
+                                 QBTNotificationId::VirtualKeyboard})
         center->RegisterNotification(id, this);
 }
 
@@ -405,21 +406,21 @@ void InviteByRoomSystem::LiftCallAboveKeyboard()
         m_topInterval->SetFixedHeight(std::max(3, m_topInterval->GetFixedHeight() - covered));
 }
 
-void InviteByRoomSystem::OnNotification(unsigned int id, int a, int)
+void InviteByRoomSystem::OnNotification(QBTNotificationId id, int a, int)
 {
     switch (id) {
-    case kNotifyRoomSystemCallingStatus:
+    case QBTNotificationId::RoomSystemCallingStatus:
         if (m_ui.status)
             OnCallingStatus();
         break;
-    case kNotifyInviteRoomSystemResult:
+    case QBTNotificationId::InviteRoomSystemResult:
         if (m_ui.status)
             OnManualInviteResult(a);
         break;
-    case kNotifyRoomSystemCallingUser:
+    case QBTNotificationId::RoomSystemCallingUser:
         OnCallingUserInfo(a);
         break;
-    case kNotifyParticipantEvent:
+    case QBTNotificationId::ParticipantsChanged:
         if (m_panelMode == 0)
             break;
         ShowConnectedRoomSystem();
@@ -427,7 +428,7 @@ void InviteByRoomSystem::OnNotification(unsigned int id, int a, int)
         if (HasRoomSystemStateFlag())
             CloseInvitePage();
         break;
-    case kNotifyVirtualKeyboard:
+    case QBTNotificationId::VirtualKeyboard:
         if (m_panelMode == 0)
             AdjustForKeyboard(a);
         break;

@@ -46,17 +46,17 @@ InvitePage::~InvitePage()
 
 void InvitePage::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyReleaseNote, this);
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyWebSettingsUpdated, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::ReleaseNote, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::WebSettingsUpdated, this);
 }
 
-void InvitePage::OnNotification(unsigned int id, int, int)
+void InvitePage::OnNotification(QBTNotificationId id, int, int)
 {
     if (!IsVisible())
         return;
-    if (id == kNotifyReleaseNote)
+    if (id == QBTNotificationId::ReleaseNote)
         UpdateTabs();
-    else if (id == kNotifyWebSettingsUpdated && QBTAppData::GetInstance()->webSettingsSwitches[31] != 0)
+    else if (id == QBTNotificationId::WebSettingsUpdated && QBTAppData::GetInstance()->webSettingsSwitches[31] != 0)
         UpdateTabs();
 }
 

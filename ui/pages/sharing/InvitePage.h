@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class InvitePage : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
@@ -25,7 +26,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 
     // Bit 0 contacts, bit 1 e-mail, bit 2 phone, bit 3 room system.

@@ -1,13 +1,20 @@
 #include "ui/pages/sharing/LocalShareIPad.h"
 
 #include "core/QBTAppData.h"
+#include "core/QBTNotificationIds.h"
 #include "core/WebSettingsFields.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 using namespace sharing;
 
 LocalShareIPad::LocalShareIPad(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
-    : LocalShareSubPage(L"LocalShareIPad", kLayoutId, {8, 16, 23, 10, 20, 26, 44, 46, 119, 45, 37}, paintManager, owner)
+    : LocalShareSubPage(
+          L"LocalShareIPad", kLayoutId,
+          {QBTNotificationId::ReleaseNote, QBTNotificationId::RoomInfoUpdated, QBTNotificationId::LocalSharingStatus,
+           QBTNotificationId::WebSettingsUpdated, QBTNotificationId::DeviceSettingsUpdated,
+           QBTNotificationId::MeetingSharingStatus, QBTNotificationId::SharingData, QBTNotificationId::ViewDisplayData,
+           QBTNotificationId::MultiShareAnswer, QBTNotificationId::SharingInfo, QBTNotificationId::SpeakerVolume},
+          paintManager, owner)
 {}
 
 void LocalShareIPad::DoInit()
@@ -58,10 +65,11 @@ void LocalShareIPad::Refresh()
     UpdateVolumeRow();
 }
 
-void LocalShareIPad::OnNotification(unsigned int id, int a, int b)
+void LocalShareIPad::OnNotification(QBTNotificationId id, int a, int b)
 {
     LocalShareSubPage::OnNotification(id, a, b);
-    const bool renamed = id == 8 || (id == 10 && WebSettingsFields::RenamedRoom());
+    const bool renamed = id == QBTNotificationId::ReleaseNote ||
+                         (id == QBTNotificationId::WebSettingsUpdated && WebSettingsFields::RenamedRoom());
     if (renamed && IsVisible())
         if (DuiLib::CControlUI* server = Named(L"_Server_Name_Label"))
             server->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));

@@ -4,6 +4,7 @@
 // mirroring, pick the room's AirPlay receiver and type its password; an error cell when AirPlay
 // is not available.
 
+#include "core/QBTNotificationIds.h"
 #include "ui/pages/sharing/LocalShareSubPage.h"
 
 class LocalShareIPad : public LocalShareSubPage {
@@ -14,7 +15,7 @@ public:
 
     void DoInit() override;
     void Refresh() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
 protected:
     [[nodiscard]] bool OffersMultiShareRows() const override;

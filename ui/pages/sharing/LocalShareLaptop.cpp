@@ -2,6 +2,7 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
@@ -15,8 +16,14 @@ constexpr unsigned int kStringHdmi = 2504;
 } // namespace
 
 LocalShareLaptop::LocalShareLaptop(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
-    : LocalShareSubPage(L"LocalShareLaptop", kLayoutId, {8, 16, 23, 10, 18, 20, 26, 44, 46, 119, 45, 37}, paintManager,
-                        owner)
+    : LocalShareSubPage(L"LocalShareLaptop", kLayoutId,
+                        {QBTNotificationId::ReleaseNote, QBTNotificationId::RoomInfoUpdated,
+                         QBTNotificationId::LocalSharingStatus, QBTNotificationId::WebSettingsUpdated,
+                         QBTNotificationId::MeetingInfoUpdated, QBTNotificationId::DeviceSettingsUpdated,
+                         QBTNotificationId::MeetingSharingStatus, QBTNotificationId::SharingData,
+                         QBTNotificationId::ViewDisplayData, QBTNotificationId::MultiShareAnswer,
+                         QBTNotificationId::SharingInfo, QBTNotificationId::SpeakerVolume},
+                        paintManager, owner)
 {}
 
 void LocalShareLaptop::DoInit()
@@ -80,9 +87,9 @@ void LocalShareLaptop::UpdateHdmiText()
     }
 }
 
-void LocalShareLaptop::OnNotification(unsigned int id, int a, int b)
+void LocalShareLaptop::OnNotification(QBTNotificationId id, int a, int b)
 {
     LocalShareSubPage::OnNotification(id, a, b);
-    if ((id == 10 || id == 18) && IsVisible())
+    if ((id == QBTNotificationId::WebSettingsUpdated || id == QBTNotificationId::MeetingInfoUpdated) && IsVisible())
         UpdateHdmiText();
 }

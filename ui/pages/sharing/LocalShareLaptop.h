@@ -4,6 +4,7 @@
 // the sharing key, or plug in HDMI; with the sharing meeting's number and passcode, the room
 // name, the multi-share switch and the room speaker's volume.
 
+#include "core/QBTNotificationIds.h"
 #include "ui/pages/sharing/LocalShareSubPage.h"
 
 class LocalShareLaptop : public LocalShareSubPage {
@@ -14,6 +15,6 @@ public:
 
     void DoInit() override;
     void Refresh() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void UpdateHdmiText();
 };

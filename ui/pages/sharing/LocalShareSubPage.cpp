@@ -72,8 +72,8 @@ std::wstring LocalShareSubPageLiveSources(const SharingStatus& status)
 } // namespace
 
 LocalShareSubPage::LocalShareSubPage(std::wstring prefix, unsigned int layoutId,
-                                     std::vector<unsigned int> notifications, DuiLib::CPaintManagerUI* paintManager,
-                                     DuiLib::IDialogBuilderCallback* owner)
+                                     std::vector<QBTNotificationId> notifications,
+                                     DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_prefix(std::move(prefix)), m_notifications(std::move(notifications))
 {
     SetName(m_prefix);
@@ -162,7 +162,7 @@ void LocalShareSubPage::SetVisible(bool visible)
         center->UnRegisterNotification(this);
         return;
     }
-    for (unsigned int id : m_notifications)
+    for (QBTNotificationId id : m_notifications)
         center->RegisterNotification(id, this);
     Refresh();
 }
@@ -325,50 +325,50 @@ bool LocalShareSubPage::OnVolumeNotify(DuiLib::TNotifyUI* msg)
     return true;
 }
 
-void LocalShareSubPage::OnNotification(unsigned int id, int a, int)
+void LocalShareSubPage::OnNotification(QBTNotificationId id, int a, int)
 {
     const bool visible = IsVisible();
     switch (id) {
-    case kNotifyReleaseNote:
+    case QBTNotificationId::ReleaseNote:
         if (visible) {
             UpdateRoomName(m_roomName);
             UpdateVolumeRow();
         }
         break;
-    case kNotifyRoomInfoUpdated:
+    case QBTNotificationId::RoomInfoUpdated:
         if (visible && m_roomName)
             m_roomName->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomInfo().roomName));
         break;
-    case kNotifyLocalSharingStatus:
-    case kNotifyMeetingInfoUpdated:
+    case QBTNotificationId::LocalSharingStatus:
+    case QBTNotificationId::MeetingInfoUpdated:
         if (visible)
             Refresh();
         break;
-    case kNotifyWebSettingsUpdated:
+    case QBTNotificationId::WebSettingsUpdated:
         // Only settings that renamed the room change the shown name.
         if (visible && m_roomName && WebSettingsFields::RenamedRoom())
             m_roomName->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));
         if (visible)
             UpdateVolumeRow();
         break;
-    case kNotifyDeviceSettingsUpdated:
-    case kNotifyMeetingSharingStatus:
+    case QBTNotificationId::DeviceSettingsUpdated:
+    case QBTNotificationId::MeetingSharingStatus:
         UpdateVolumeRow();
         break;
-    case kNotifySharingData:
+    case QBTNotificationId::SharingData:
         UpdateSwitchRow();
         UpdateCountRow();
         break;
-    case kNotifySharingInfo:
+    case QBTNotificationId::SharingInfo:
         UpdateSwitchRow();
         break;
-    case kNotifyViewDisplayData:
+    case QBTNotificationId::ViewDisplayData:
         UpdateCountRow();
         break;
-    case kNotifyMultiShareAnswer:
+    case QBTNotificationId::MultiShareAnswer:
         OnSwitchAnswer(a);
         break;
-    case kNotifySpeakerVolume:
+    case QBTNotificationId::SpeakerVolume:
         UpdateVolumeValue();
         break;
     default:

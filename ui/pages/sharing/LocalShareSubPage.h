@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class LocalShareSubPage : public DuiLib::CContainerUI,
@@ -19,7 +20,7 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 
     virtual void Refresh() = 0;
@@ -34,7 +35,7 @@ public:
     bool OnSwitchChanged(DuiLib::TNotifyUI* msg);
 
 protected:
-    LocalShareSubPage(std::wstring prefix, unsigned int layoutId, std::vector<unsigned int> notifications,
+    LocalShareSubPage(std::wstring prefix, unsigned int layoutId, std::vector<QBTNotificationId> notifications,
                       DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     [[nodiscard]] DuiLib::CControlUI* Named(const wchar_t* suffix);
     // The count and switch rows are offered at all (the iPhone/iPad page also needs a meeting).
@@ -44,7 +45,7 @@ protected:
     void SendMultiShare(bool on);
 
     std::wstring m_prefix;
-    std::vector<unsigned int> m_notifications;
+    std::vector<QBTNotificationId> m_notifications;
     DuiLib::CControlUI* m_countLayout = nullptr;
     DuiLib::CControlUI* m_countNumber = nullptr;
     DuiLib::CControlUI* m_countLabel = nullptr;

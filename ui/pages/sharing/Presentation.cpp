@@ -41,12 +41,12 @@ Presentation::~Presentation()
 
 void Presentation::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyWebLoginFinished, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::WebLoginFinished, this);
 }
 
-void Presentation::OnNotification(unsigned int id, int, int)
+void Presentation::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kNotifyWebLoginFinished)
+    if (id == QBTNotificationId::WebLoginFinished)
         UpdateSourceChoices();
 }
 

@@ -5,6 +5,7 @@
 // page); the iPhone/iPad choice opens the sharing page on its AirPlay instructions at once.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class Presentation : public DuiLib::CContainerUI, public INotifcationHandler, public DuiLib::IDialogBuilderCallback {
@@ -17,7 +18,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 
     bool OnButtonClicked(DuiLib::TNotifyUI* msg);

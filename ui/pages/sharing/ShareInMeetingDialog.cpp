@@ -139,11 +139,13 @@ void ShareInMeetingDialog::DoInit()
 void ShareInMeetingDialog::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id :
-         {kNotifyReleaseNote, kNotifyLocalSharingStatus, kNotifyWebSettingsUpdated, kNotifyMeetingInfoUpdated,
-          kNotifyDeviceSettingsUpdated, kNotifyMeetingSharingStatus, kNotifyMeetingCapability,
-          kNotifyParticipantOptionFlags, kNotifyShareOptions, kNotifyShareOptionFlag, kNotifySharingData,
-          kNotifySharingInfo, kNotifyMultiShareAnswer, kNotifyParticipantEvent})
+    for (QBTNotificationId id :
+         {QBTNotificationId::ReleaseNote, QBTNotificationId::LocalSharingStatus, QBTNotificationId::WebSettingsUpdated,
+          QBTNotificationId::MeetingInfoUpdated, QBTNotificationId::DeviceSettingsUpdated,
+          QBTNotificationId::MeetingSharingStatus, QBTNotificationId::MeetingCapability,
+          QBTNotificationId::ParticipantOptionFlags, QBTNotificationId::ShareOptions,
+          QBTNotificationId::ShareOptionFlag, QBTNotificationId::SharingData, QBTNotificationId::SharingInfo,
+          QBTNotificationId::MultiShareAnswer, QBTNotificationId::ParticipantsChanged})
         center->RegisterNotification(id, this);
 }
 
@@ -461,7 +463,7 @@ bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
         if (IQBTAppService* service = sharing::Service())
             service->SetBlackMagicSharing(true);
     } else if (sender == m_cameraControlButton)
-        CNotificationCenter::GetInstance()->PostNotification(kNotifyShareInMeetingAction, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ShareInMeetingAction, 0, 0);
     return true;
 }
 
@@ -493,12 +495,12 @@ void ShareInMeetingDialog::OnMeetingSharingStatus(int a, int b)
         Close();
 }
 
-void ShareInMeetingDialog::OnNotification(unsigned int id, int a, int b)
+void ShareInMeetingDialog::OnNotification(QBTNotificationId id, int a, int b)
 {
-    if (id == kNotifyParticipantEvent)
+    if (id == QBTNotificationId::ParticipantsChanged)
         QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                    << "Class: " << m_className << ", OnBatchUserChangedNotification begin";
-    if (id == kNotifyMultiShareAnswer) {
+    if (id == QBTNotificationId::MultiShareAnswer) {
         if (!m_multiShareBox)
             return;
         if (a == 1)
@@ -510,20 +512,20 @@ void ShareInMeetingDialog::OnNotification(unsigned int id, int a, int b)
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyReleaseNote:
+    case QBTNotificationId::ReleaseNote:
         UpdateShareTexts();
         UpdateHdmiTitle(QBTAppData::GetInstance()->GetSharingKey());
         break;
-    case kNotifyWebSettingsUpdated:
+    case QBTNotificationId::WebSettingsUpdated:
         if (WebSettingsFields::RenamedRoom())
             if (DuiLib::CControlUI* name = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label"))
                 name->SetText(sharing::Wide(QBTAppData::GetInstance()->GetRoomDisplayName()));
         UpdateHdmiTitle(WebSettingsFields::SharingKey());
         break;
-    case kNotifyMeetingInfoUpdated:
+    case QBTNotificationId::MeetingInfoUpdated:
         Refresh();
         break;
-    case kNotifyDeviceSettingsUpdated: {
+    case QBTNotificationId::DeviceSettingsUpdated: {
         m_cameraListChanged = false;
         const bool cameras = !QBTAppData::GetInstance()->GetCameraList().empty();
         if (cameras) {
@@ -537,32 +539,32 @@ void ShareInMeetingDialog::OnNotification(unsigned int id, int a, int b)
         }
         break;
     }
-    case kNotifyLocalSharingStatus:
+    case QBTNotificationId::LocalSharingStatus:
         if (PageController::GetInstance()->IsCurrentPage(PageInMeeting) &&
             QBTAppData::GetInstance()->IsSharingStatusChanged(m_lastSharingStatus)) {
             m_lastSharingStatus = QBTAppData::GetInstance()->GetSharingStatus();
             Refresh();
         }
         break;
-    case kNotifyMeetingSharingStatus:
+    case QBTNotificationId::MeetingSharingStatus:
         OnMeetingSharingStatus(a, b);
         break;
-    case kNotifyMeetingCapability:
+    case QBTNotificationId::MeetingCapability:
         UpdateShareTexts();
         break;
-    case kNotifySharingData:
-    case kNotifySharingInfo:
+    case QBTNotificationId::SharingData:
+    case QBTNotificationId::SharingInfo:
         UpdateMultiShareRow();
         break;
-    case kNotifyParticipantEvent:
+    case QBTNotificationId::ParticipantsChanged:
         UpdateMultiShareRow();
         QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                    << "Class: " << m_className << ", OnBatchUserChangedNotification end";
         break;
-    case kNotifyParticipantOptionFlags:
+    case QBTNotificationId::ParticipantOptionFlags:
         UpdateOptimizeRow();
         break;
-    case kNotifyShareOptions:
+    case QBTNotificationId::ShareOptions:
         QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                    << "Class: " << m_className << ", OnUpdateCameraSharingStatus begin";
         m_closeOnContentShare = !QBTAppData::GetInstance()->GetContentCameraInfo().flag0;
@@ -571,7 +573,7 @@ void ShareInMeetingDialog::OnNotification(unsigned int id, int a, int b)
         QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                    << "Class: " << m_className << ", OnUpdateCameraSharingStatus end";
         break;
-    case kNotifyShareOptionFlag:
+    case QBTNotificationId::ShareOptionFlag:
         m_closeOnContentShare = a == 0;
         break;
     default:

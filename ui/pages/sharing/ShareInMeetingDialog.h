@@ -7,6 +7,7 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
@@ -24,7 +25,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 
     bool OnButtonClicked(DuiLib::TNotifyUI* msg);

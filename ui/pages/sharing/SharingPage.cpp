@@ -110,11 +110,12 @@ SharingPage::~SharingPage()
 void SharingPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id :
-         {kNotifyReleaseNote, kNotifyMeetingInfoUpdated, kNotifyLocalSharingStatus, kNotifyStartLocalPresentationResult,
-          kNotifyStartMeetingResult, kNotifyCallStatus, kNotifyInitParticipants, kNotifyParticipantEvent,
-          kNotifyCallHungUp, kNotifySharingNoticeAcknowledged, kNotifyCallPageAction, kNotifySipCallStatus,
-          kNotifySipCallTerminated})
+    for (QBTNotificationId id :
+         {QBTNotificationId::ReleaseNote, QBTNotificationId::MeetingInfoUpdated, QBTNotificationId::LocalSharingStatus,
+          QBTNotificationId::StartLocalPresentationResult, QBTNotificationId::StartMeetingResult,
+          QBTNotificationId::CallStatus, QBTNotificationId::InitialParticipants, QBTNotificationId::ParticipantsChanged,
+          QBTNotificationId::CallHungUp, QBTNotificationId::SharingNoticeAcknowledged,
+          QBTNotificationId::CallPageAction, QBTNotificationId::SipCallStatus, QBTNotificationId::SipCallTerminated})
         center->RegisterNotification(id, this);
 }
 
@@ -458,15 +459,15 @@ void SharingPage::TrackLiveSources()
     }
 }
 
-void SharingPage::OnNotification(unsigned int id, int a, int)
+void SharingPage::OnNotification(QBTNotificationId id, int a, int)
 {
     const bool visible = IsVisible();
     switch (id) {
-    case kNotifyReleaseNote:
+    case QBTNotificationId::ReleaseNote:
         if (visible && m_controlLayout && m_controlLayout->IsVisible() && UpdateSourceButtons())
             StartLaptopSharing();
         break;
-    case kNotifyMeetingInfoUpdated:
+    case QBTNotificationId::MeetingInfoUpdated:
         if (!visible)
             break;
         if (m_roomDisplaySource == 0)
@@ -482,15 +483,15 @@ void SharingPage::OnNotification(unsigned int id, int a, int)
             m_launchingSharingMeeting = false;
         }
         break;
-    case kNotifyLocalSharingStatus:
+    case QBTNotificationId::LocalSharingStatus:
         if (visible)
             TrackLiveSources();
         break;
-    case kNotifyStartLocalPresentationResult:
+    case QBTNotificationId::StartLocalPresentationResult:
         if (visible && a == 0)
             SharingPageShowTip(m_launchingSharingMeeting ? kStringShareFailedLaunching : kStringShareFailed);
         break;
-    case kNotifyStartMeetingResult:
+    case QBTNotificationId::StartMeetingResult:
         if (!visible)
             break;
         if (a == 0) {
@@ -500,7 +501,7 @@ void SharingPage::OnNotification(unsigned int id, int a, int)
             DialogFactory::GetInstance()->CloseConnectingDialog();
         }
         break;
-    case kNotifyCallStatus:
+    case QBTNotificationId::CallStatus:
         if (!visible)
             break;
         if (QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingStatus) == kSharingPageMeetingRunning) {
@@ -516,13 +517,13 @@ void SharingPage::OnNotification(unsigned int id, int a, int)
         }
         UpdatePhoneBack();
         break;
-    case kNotifySipCallStatus: {
+    case QBTNotificationId::SipCallStatus: {
         const int32_t state = SipPhoneMgr::GetInstance()->lastSipCallStatus;
         if (state == 5 || state == 21 || state == 23 || state == 25)
             UpdatePhoneButton();
         break;
     }
-    case kNotifySharingNoticeAcknowledged: {
+    case QBTNotificationId::SharingNoticeAcknowledged: {
         const SipCallInfo call = QBTAppData::GetInstance()->GetSipCallInfo();
         if (call.isIncoming && !call.callId.empty())
             QBTController::GetInstance()->EndPhoneCall();
@@ -531,11 +532,11 @@ void SharingPage::OnNotification(unsigned int id, int a, int)
         StopNow();
         break;
     }
-    case kNotifyInitParticipants:
-    case kNotifyParticipantEvent:
-    case kNotifySipCallTerminated:
-    case kNotifyCallPageAction:
-    case kNotifyCallHungUp:
+    case QBTNotificationId::InitialParticipants:
+    case QBTNotificationId::ParticipantsChanged:
+    case QBTNotificationId::SipCallTerminated:
+    case QBTNotificationId::CallPageAction:
+    case QBTNotificationId::CallHungUp:
         UpdatePhoneButton();
         break;
     default:

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class LocalShareLaptop;
@@ -27,7 +28,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 
     bool OnButtonClicked(DuiLib::TNotifyUI* msg);

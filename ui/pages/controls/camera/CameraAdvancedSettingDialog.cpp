@@ -4,6 +4,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr unsigned kNotifyDeviceSettings = 20;
 constexpr int kRowHeight = 60;
 
 template <class T>
@@ -168,7 +168,7 @@ void CameraAdvancedSettingDialog::DoInit()
 
 void CameraAdvancedSettingDialog::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyDeviceSettings, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::DeviceSettingsUpdated, this);
 }
 
 void CameraAdvancedSettingDialog::InitForCamera(const std::wstring& cameraId)
@@ -215,9 +215,9 @@ void CameraAdvancedSettingDialog::RefreshSerialPort()
         camera_records::SetSerialPort(m_camera, camera_records::SerialPortOf(found));
 }
 
-void CameraAdvancedSettingDialog::OnNotification(unsigned int id, int, int)
+void CameraAdvancedSettingDialog::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id != kNotifyDeviceSettings)
+    if (id != QBTNotificationId::DeviceSettingsUpdated)
         return;
     RefreshSerialPort();
     FillComList();

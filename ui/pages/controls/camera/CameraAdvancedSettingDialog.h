@@ -6,6 +6,7 @@
 // list hidden and sends nothing.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/pages/home/ListRowTap.h"
@@ -60,7 +61,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnDeviceItemSelected(int index) override;
 
     // Points the dialog at a camera of the room; before DoInit the id waits for it.

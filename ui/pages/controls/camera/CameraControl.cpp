@@ -166,10 +166,11 @@ void CameraControl::SetCameraTarget(int mode, int userId)
 void CameraControl::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (const unsigned id :
-         {kNotifyDeviceSettingsUpdated, kNotifyMeetingVideoStatus, kNotifyCameraControlUnused,
-          kNotifyCameraIntelligentZoom, kNotifyCameraControlState, kNotifyCameraPresets, kNotifyCameraControlMode,
-          kNotifySettingsLockChanged, kNotifyCameraPresetRenamed, kNotifyParticipantEvent})
+    for (const QBTNotificationId id : {QBTNotificationId::DeviceSettingsUpdated, QBTNotificationId::MeetingVideoStatus,
+                                       QBTNotificationId::CameraControlUnused, QBTNotificationId::CameraIntelligentZoom,
+                                       QBTNotificationId::CameraControlState, QBTNotificationId::CameraPresets,
+                                       QBTNotificationId::CameraControlMode, QBTNotificationId::SettingsLockChanged,
+                                       QBTNotificationId::CameraPresetRenamed, QBTNotificationId::ParticipantsChanged})
         center->RegisterNotification(id, this);
 }
 
@@ -343,7 +344,7 @@ void CameraControl::SetVisible(bool visible)
     if (m_switchCameraMenu && m_switchCameraMenu->IsShown())
         m_switchCameraMenu->Close();
     if (m_mode == kModeContentCamera)
-        CNotificationCenter::GetInstance()->PostNotification(kNotifyCameraControlHidden, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::CameraControlHidden, 0, 0);
     else
         PageController::GetInstance()->SetMeetingPageEnabled(true);
 }
@@ -556,33 +557,33 @@ void CameraControl::RefreshAll()
 
 // ----- Notifications -----------------------------------------------------------------------------
 
-void CameraControl::OnNotification(unsigned int id, int a, int)
+void CameraControl::OnNotification(QBTNotificationId id, int a, int)
 {
-    if (id == kNotifyParticipantEvent) {
+    if (id == QBTNotificationId::ParticipantsChanged) {
         OnParticipantsChanged();
         return;
     }
     if (!IsVisible())
         return;
     switch (id) {
-    case kNotifyDeviceSettingsUpdated:
+    case QBTNotificationId::DeviceSettingsUpdated:
         RefreshAll();
         break;
-    case kNotifyMeetingVideoStatus:
+    case QBTNotificationId::MeetingVideoStatus:
         UpdateMirrorAndSwitchCamera();
         break;
-    case kNotifyCameraIntelligentZoom:
+    case QBTNotificationId::CameraIntelligentZoom:
         UpdateIntelligentZoom();
         break;
-    case kNotifyCameraControlState:
+    case QBTNotificationId::CameraControlState:
         if (a == 0)
             UpdateIntelligentZoom();
         break;
-    case kNotifyCameraPresets:
-    case kNotifyCameraPresetRenamed:
+    case QBTNotificationId::CameraPresets:
+    case QBTNotificationId::CameraPresetRenamed:
         UpdatePresets();
         break;
-    case kNotifySettingsLockChanged:
+    case QBTNotificationId::SettingsLockChanged:
         OnSettingsLockChanged();
         break;
     default:
@@ -824,13 +825,13 @@ bool CameraControl::OnButtonClicked(void* param)
     } else if (sender == m_doneButton || sender == m_doneButton2) {
         SetVisible(false);
     } else if (sender == m_backButton || sender == m_backLayout) {
-        CNotificationCenter::GetInstance()->PostNotification(kNotifyCameraControlButton, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::CameraControlButton, 0, 0);
         SetVisible(false);
     } else if (sender == m_giveUpButton) {
         QBTController::GetInstance()->SendRemoteCameraRequest(m_farEndUserId, L"", 1, kGiveUp, 0);
         QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, L"0");
         SetVisible(false);
-        CNotificationCenter::GetInstance()->PostNotification(kNotifyCameraControlButton, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::CameraControlButton, 0, 0);
     }
     return true;
 }

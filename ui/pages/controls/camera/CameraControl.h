@@ -8,6 +8,7 @@
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
 
@@ -54,7 +55,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     // IHostedMeetingDialog: written by the page before each show.
     void SetCameraTarget(int mode, int userId) override;

@@ -2,6 +2,7 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/CommonPopupMenu.h"
 #include "ui/framework/MainWindow.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr unsigned kInMeetingSwitchCameraNotifyDialogShown = 89;
 constexpr int kBubbleWidth = 338;
 constexpr int kBubbleHeight = 330;
 
@@ -80,12 +80,12 @@ InMeetingSwitchCamera::~InMeetingSwitchCamera()
 
 void InMeetingSwitchCamera::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kInMeetingSwitchCameraNotifyDialogShown, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::DialogShown, this);
 }
 
-void InMeetingSwitchCamera::OnNotification(unsigned int id, int, int)
+void InMeetingSwitchCamera::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kInMeetingSwitchCameraNotifyDialogShown && m_menu->GetHWND())
+    if (id == QBTNotificationId::DialogShown && m_menu->GetHWND())
         m_menu->CloseMenu();
 }
 

@@ -5,6 +5,7 @@
 // it, and closes whenever a dialog is shown.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "ui/framework/DrawMenu.h"
 #include "ui/framework/QMPicture.h"
 
@@ -34,7 +35,7 @@ public:
     void OnMenuCustomDraw(cairo_t* dc, const RECT& rect) override;
     void OnMenuDestroyed() override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
 private:
     HWND m_owner{nullptr};

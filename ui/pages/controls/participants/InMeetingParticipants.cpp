@@ -5,6 +5,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
@@ -158,7 +159,11 @@ void InMeetingParticipants::DoInit()
 
 void InMeetingParticipants::RegisterNotifications()
 {
-    for (const unsigned id : {58u, 63u, 65u, 60u, 61u, 89u, 72u, 39u, 73u})
+    for (const QBTNotificationId id : {QBTNotificationId::MeetingLockStatus, QBTNotificationId::ParticipantStates,
+                                       QBTNotificationId::ParticipantOptionFlags,
+                                       QBTNotificationId::ParticipantsChanged, QBTNotificationId::PinnedUsersChanged,
+                                       QBTNotificationId::DialogShown, QBTNotificationId::ParticipantMenuAction,
+                                       QBTNotificationId::ParticipantListData, QBTNotificationId::ParticipantKeypad})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -393,39 +398,39 @@ void InMeetingParticipants::OnParticipantsItemClick(ParticipantsItem* row)
     m_selectedUserId = row->GetUserId();
 }
 
-void InMeetingParticipants::OnNotification(unsigned int id, int a, int)
+void InMeetingParticipants::OnNotification(QBTNotificationId id, int a, int)
 {
     const bool visible = IsVisible();
     switch (id) {
-    case 39:
+    case QBTNotificationId::ParticipantListData:
         if (visible)
             QBTParticipantsUtil::GetInstance()->UpdateParticipantsUI(true, false);
         break;
-    case 58:
+    case QBTNotificationId::MeetingLockStatus:
         if (visible)
             UpdateLockButton();
         break;
-    case 60:
+    case QBTNotificationId::ParticipantsChanged:
         if (visible)
             OnParticipantsChanged();
         break;
-    case 63:
+    case QBTNotificationId::ParticipantStates:
         if (visible)
             UpdateShowAudioButton();
         break;
-    case 65:
+    case QBTNotificationId::ParticipantOptionFlags:
         if (visible)
             UpdateShowHideSelfButton();
         break;
-    case 72:
+    case QBTNotificationId::ParticipantMenuAction:
         if (m_container)
             ShowPinVideoDialog();
         break;
-    case 73:
+    case QBTNotificationId::ParticipantKeypad:
         if (m_container)
             OnKeypadRequest(a);
         break;
-    case 89:
+    case QBTNotificationId::DialogShown:
         CloseMenus();
         break;
     default:

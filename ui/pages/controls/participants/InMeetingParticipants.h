@@ -7,6 +7,7 @@
 // the dialog. However the dialog is hidden, the meeting page gets its panel back.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/controls/participants/ParticipantsMenus.h"
@@ -26,7 +27,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnParticipantsItemClick(ParticipantsItem* row) override;
 
     // The room's bottom bar: which buttons a role sees.

@@ -22,10 +22,6 @@ namespace {
 namespace flags = qbt_sdk::participant;
 namespace texts = participants_text;
 
-constexpr unsigned kNotifyPinRequest = 72;
-constexpr unsigned kNotifyKeypad = 73;
-constexpr unsigned kNotifyFarEndCamera = 90;
-constexpr unsigned kParticipantsMenusNotifyDialogShown = 89;
 constexpr int kParticipantsMenusCapabilityMuteOnEntry = 7;
 constexpr int kParticipantsMenusCapabilityClaimHost = 8;
 constexpr int kCapabilityPinSpotlight = 9;
@@ -56,7 +52,7 @@ bool ParticipantsMenusCapability(int index)
     return QBTAppData::GetInstance()->meetingCapabilities[static_cast<size_t>(index)] != 0;
 }
 
-void PostNotification(unsigned id, int a, int b)
+void PostNotification(QBTNotificationId id, int a, int b)
 {
     CNotificationCenter::GetInstance()->PostNotification(id, a, b);
 }
@@ -366,7 +362,7 @@ void ParticipantsUserMenu::OnMenuAction(int id)
             service->AssignClosedCaptionTyping(user, id == kActAssignCaptions);
         break;
     case kActKeypad:
-        PostNotification(kNotifyKeypad, 0, 0);
+        PostNotification(QBTNotificationId::ParticipantKeypad, 0, 0);
         break;
     case kActRemove:
         AskParticipantActionConfirm(texts::kActionRemove, user);
@@ -379,7 +375,7 @@ void ParticipantsUserMenu::OnMenuAction(int id)
         if (store->GetIntValue(QBTKeyConstants::Key_QuantityOfScreens) == 1)
             controller->PinUserToScreen(user, 0);
         else
-            PostNotification(kNotifyPinRequest, 0, 0);
+            PostNotification(QBTNotificationId::ParticipantMenuAction, 0, 0);
         break;
     case kActUnpin:
         if (service)
@@ -410,7 +406,7 @@ void ParticipantsUserMenu::OnMenuAction(int id)
     case kActControlCamera:
         if (RemoteCameraControlManager::GetInstance()->HasFlaggedPinUser()) {
             controller->SendRemoteCameraRequest(user, L"", 1, 7, 0);
-            PostNotification(kNotifyFarEndCamera, user, 1);
+            PostNotification(QBTNotificationId::FarEndCameraChanged, user, 1);
         } else {
             DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(2169));
         }
@@ -525,7 +521,10 @@ ParticipantsMoreMenu::~ParticipantsMoreMenu()
 
 void ParticipantsMoreMenu::RegisterNotifications()
 {
-    for (const unsigned id : {58u, 62u, 63u, 65u, 60u, 64u, 54u})
+    for (const QBTNotificationId id :
+         {QBTNotificationId::MeetingLockStatus, QBTNotificationId::MuteOnEntry, QBTNotificationId::ParticipantStates,
+          QBTNotificationId::ParticipantOptionFlags, QBTNotificationId::ParticipantsChanged,
+          QBTNotificationId::ParticipantMenuStates, QBTNotificationId::ParticipantMenuOptions})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -577,30 +576,30 @@ void ParticipantsMoreMenu::UpdateItemText(int action, bool reposition)
         m_menu->PaintWindow();
 }
 
-void ParticipantsMoreMenu::OnNotification(unsigned int id, int, int)
+void ParticipantsMoreMenu::OnNotification(QBTNotificationId id, int, int)
 {
     if (!m_menu->IsMenuVisible())
         return;
     switch (id) {
-    case 62:
+    case QBTNotificationId::MuteOnEntry:
         UpdateItemText(kMoreMuteOnEntry, true);
         break;
-    case 58:
+    case QBTNotificationId::MeetingLockStatus:
         UpdateItemText(kMoreLock, true);
         break;
-    case 63:
+    case QBTNotificationId::ParticipantStates:
         UpdateItemText(kMoreAudioParticipants, false);
         break;
-    case 64:
+    case QBTNotificationId::ParticipantMenuStates:
         UpdateItemText(kMoreOptionB, true);
         break;
-    case 65:
+    case QBTNotificationId::ParticipantOptionFlags:
         UpdateItemText(kMoreHideSelf, false);
         break;
-    case 54:
+    case QBTNotificationId::ParticipantMenuOptions:
         UpdateItemText(kMoreOptionC, true);
         break;
-    case 60: {
+    case QBTNotificationId::ParticipantsChanged: {
         const MoreMenuState state = MoreMenuState::Current();
         if (state.me.userId < 1024)
             return;

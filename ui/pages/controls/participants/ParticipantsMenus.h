@@ -6,6 +6,7 @@
 // rules can be read (and checked) apart from the menu windows.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/framework/DrawMenu.h"
 #include "ui/framework/QMPicture.h"
@@ -172,7 +173,7 @@ public:
     void OnMenuAction(int id) override;
     void OnMenuCustomDraw(cairo_t* dc, const RECT& rect) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
 private:
     void Reposition();

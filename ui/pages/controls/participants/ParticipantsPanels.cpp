@@ -19,7 +19,6 @@ namespace {
 
 namespace flags = qbt_sdk::participant;
 
-constexpr unsigned kNotifyPinnedUsers = 61;
 constexpr UINT kPinTitle = 2391;
 constexpr UINT kScreenUnavailable = 2393;
 constexpr UINT kScreenTaken = 2394;
@@ -82,7 +81,7 @@ void InMeetingParticipantsPinVideoDialog::TellRoom(bool open)
 
 void InMeetingParticipantsPinVideoDialog::RegisterNotifications()
 {
-    CNotificationCenter::GetInstance()->RegisterNotification(kNotifyPinnedUsers, this);
+    CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::PinnedUsersChanged, this);
 }
 
 void InMeetingParticipantsPinVideoDialog::DoInit()
@@ -134,9 +133,9 @@ void InMeetingParticipantsPinVideoDialog::SetVisible(bool visible)
     TellRoom(visible);
 }
 
-void InMeetingParticipantsPinVideoDialog::OnNotification(unsigned int id, int, int)
+void InMeetingParticipantsPinVideoDialog::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kNotifyPinnedUsers && IsVisible())
+    if (id == QBTNotificationId::PinnedUsersChanged && IsVisible())
         ApplyScreenCount();
 }
 
@@ -323,7 +322,7 @@ bool ParticipantsKeypad::OnReturnClick(DuiLib::TNotifyUI* msg)
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
         return true;
     SetVisible(false);
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyKeypad, 1, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ParticipantKeypad, 1, 0);
     return true;
 }
 
@@ -332,6 +331,6 @@ bool ParticipantsKeypad::OnDoneClick(DuiLib::TNotifyUI* msg)
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
         return true;
     SetVisible(false);
-    CNotificationCenter::GetInstance()->PostNotification(kNotifyKeypad, 2, 0);
+    CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ParticipantKeypad, 2, 0);
     return true;
 }

@@ -5,6 +5,7 @@
 // room system (layout 179). Each is built once and shown again for the next participant.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 #include <array>
@@ -26,7 +27,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void SetUserId(int userId) { m_userId = userId; }
     [[nodiscard]] int GetUserId() const { return m_userId; }
@@ -64,7 +65,6 @@ private:
 class ParticipantsKeypad : public DuiLib::CContainerUI {
 public:
     static constexpr UINT kLayoutId = 179;
-    static constexpr unsigned kNotifyKeypad = 73;
 
     ParticipantsKeypad(int width, int height);
 

@@ -2,10 +2,11 @@
 
 // The chat's settings panel, a custom control ("ChatSettings") inside the chat dialog's layout:
 // two check boxes, chat notification and full chat. A tap sends the new value to the service at
-// once; the service's answer comes back as notification 52, on which the chat dialog sets both
+// once; the service's answer comes back as notification ChatState, on which the chat dialog sets both
 // boxes. It shows the chat store's last reported values when it is built.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class ChatSettings : public DuiLib::CContainerUI, public INotifcationHandler {
@@ -18,7 +19,7 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    void OnNotification(unsigned int, int, int) override {}
+    void OnNotification(QBTNotificationId, int, int) override {}
 
     // Both boxes, without sending anything.
     void SetChecks(bool notification, bool fullChat);

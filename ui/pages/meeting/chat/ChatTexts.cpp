@@ -2,6 +2,7 @@
 
 #include "bsx/Logging.h"
 #include "core/MeetingLayoutHelper.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/render/UIRender.h"
 #include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
@@ -16,10 +17,10 @@ void BuildLayout(UINT layoutId, DuiLib::IDialogBuilderCallback* callback, DuiLib
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: " << className << ", layout " << layoutId << " is missing ";
 }
 
-void RegisterFor(INotifcationHandler* handler, std::initializer_list<unsigned int> ids)
+void RegisterFor(INotifcationHandler* handler, std::initializer_list<QBTNotificationId> ids)
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (unsigned int id : ids)
+    for (QBTNotificationId id : ids)
         center->RegisterNotification(id, handler);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 namespace chat_ui {
@@ -15,7 +16,7 @@ namespace chat_ui {
 // Builds a layout into the control, with a log line naming the class when the layout is missing.
 void BuildLayout(UINT layoutId, DuiLib::IDialogBuilderCallback* callback, DuiLib::CPaintManagerUI* paintManager,
                  DuiLib::CControlUI* parent, const char* className);
-void RegisterFor(INotifcationHandler* handler, std::initializer_list<unsigned int> ids);
+void RegisterFor(INotifcationHandler* handler, std::initializer_list<QBTNotificationId> ids);
 // From every notification, while the notification center is still there (destructors).
 void Unregister(INotifcationHandler* handler);
 // The swap button and its caption show only while the room allows the swap.

@@ -110,7 +110,7 @@ void ChatView::DoInit()
 
 void ChatView::RegisterNotifications()
 {
-    chat_ui::RegisterFor(this, {kNotifyMessagesReceived, kNotifySettingsChanged});
+    chat_ui::RegisterFor(this, {QBTNotificationId::ChatMessagesReceived, QBTNotificationId::ChatState});
 }
 
 void ChatView::InitChatViewDialogSize()
@@ -248,14 +248,14 @@ void ChatView::OnUpdateChatView()
     Arm(m_timeoutTimer, kHistoryTimeoutMs);
 }
 
-void ChatView::OnNotification(unsigned int id, int a, int b)
+void ChatView::OnNotification(QBTNotificationId id, int a, int b)
 {
-    if (id == kNotifySettingsChanged) {
+    if (id == QBTNotificationId::ChatState) {
         if (m_settings)
             m_settings->SetChecks(a != 0, b != 0);
         return;
     }
-    if (id != kNotifyMessagesReceived)
+    if (id != QBTNotificationId::ChatMessagesReceived)
         return;
     ChatMessageManager* store = ChatMessageManager::GetInstance();
     const int64_t earlierTotal = store->GetEarlierRecordCount();

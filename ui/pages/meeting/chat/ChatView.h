@@ -17,6 +17,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "services/chat/ChatMessageManager.h"
 
@@ -26,8 +27,6 @@ class ChatSettings;
 class ChatView : public DuiLib::CContainerUI, public INotifcationHandler, public Bsx::CTimerProc {
 public:
     static constexpr UINT kLayoutId = 213;
-    static constexpr unsigned int kNotifyMessagesReceived = 51;
-    static constexpr unsigned int kNotifySettingsChanged = 52;
     static constexpr int kBatchSize = 20;
     static constexpr uint32_t kScrollToLatestMs = 10;
     static constexpr uint32_t kRevealMs = 10;
@@ -46,7 +45,7 @@ public:
     void SetVisible(bool visible = true) override;
 
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     // Asks for the next batch of earlier messages (nothing while one is asked for).
     void OnUpdateChatView();

@@ -29,7 +29,7 @@ ClosedCaptionItem::~ClosedCaptionItem()
 
 void ClosedCaptionItem::RegisterNotifications()
 {
-    chat_ui::RegisterFor(this, {kNotifyClosedCaption});
+    chat_ui::RegisterFor(this, {QBTNotificationId::ClosedCaption});
 }
 
 void ClosedCaptionItem::DoInit()
@@ -46,9 +46,9 @@ void ClosedCaptionItem::DoInit()
     chat_ui::SetTextOf(m_title, kClosedCaptionItemStringTitle);
 }
 
-void ClosedCaptionItem::OnNotification(unsigned int id, int, int)
+void ClosedCaptionItem::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kNotifyClosedCaption)
+    if (id == QBTNotificationId::ClosedCaption)
         RefreshFromAppData();
 }
 

@@ -3,18 +3,18 @@
 // The closed-caption control, a custom control ("ClosedCaption") that a settings page holds:
 // captions on or off, and one of three caption font sizes on a slider (0, 127, 255 for small,
 // medium, large). The store's closed-caption record is the truth; a change made here goes to the
-// room through the controller, and the room's caption event (notification 40) redraws the control.
+// room through the controller, and the room's caption event (notification ClosedCaption) redraws the control.
 // Drawing the record sends nothing back unless what the control shows differs from it (a level the
 // slider cannot show), so the room's answer never starts another round.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class ClosedCaptionItem : public DuiLib::CContainerUI, public INotifcationHandler {
 public:
     static constexpr UINT kLayoutId = 171;
     static constexpr const wchar_t* kClassName = L"ClosedCaption";
-    static constexpr unsigned int kNotifyClosedCaption = 40;
     static constexpr int kExpandedHeight = 202;
 
     ClosedCaptionItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback);
@@ -22,7 +22,7 @@ public:
 
     void DoInit() override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void SetFontSizeLevel(int level);
     // Applies check box and slider to the control and sends them to the room.

@@ -75,12 +75,12 @@ ChangeViewDialog::~ChangeViewDialog()
 
 void ChangeViewDialog::RegisterNotifications()
 {
-    chat_ui::RegisterFor(this, {kNotifyShareSources});
+    chat_ui::RegisterFor(this, {QBTNotificationId::ViewDisplayData});
 }
 
-void ChangeViewDialog::OnNotification(unsigned int id, int, int)
+void ChangeViewDialog::OnNotification(QBTNotificationId id, int, int)
 {
-    if (id == kNotifyShareSources)
+    if (id == QBTNotificationId::ViewDisplayData)
         UpdateShareSourceCount();
 }
 
@@ -227,7 +227,7 @@ bool ChangeViewDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
             DialogFactory::GetInstance()->ShowDialog(kDialogSelectDisplay, false, false, true, {});
         Close();
         QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::Key_NewShareContentCheckFlag);
-        CNotificationCenter::GetInstance()->PostNotification(kNotifyNewShareContentSeen, 0, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ViewChangeRequested, 0, 0);
         return true;
     } else {
         return true;

@@ -7,14 +7,13 @@
 // closes at once; the new layout comes back later as an event. Closing gives the page's panel back.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
 
 class ChangeViewDialog : public DuiLib::CContainerUI, public INotifcationHandler, public IHostedMeetingDialog {
 public:
     static constexpr UINT kLayoutId = 148;
-    static constexpr unsigned int kNotifyShareSources = 46;
-    static constexpr unsigned int kNotifyNewShareContentSeen = 120;
     static constexpr int kLayoutGallery = 1;
     static constexpr int kLayoutSpeaker = 2;
     static constexpr int kLayoutThumbnail = 3;
@@ -27,7 +26,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void UpdateViewButtons() override;
     void UpdateShareSourceCount();

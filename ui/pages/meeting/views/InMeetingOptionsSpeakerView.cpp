@@ -63,8 +63,8 @@ InMeetingOptionsSpeakerView::~InMeetingOptionsSpeakerView()
 
 void InMeetingOptionsSpeakerView::RegisterNotifications()
 {
-    chat_ui::RegisterFor(
-        this, {kNotifyLayoutStatusReset, kNotifyVideoLayoutUpdated, kNotifyMeetingSharingStatus, kNotifyLayoutStatus});
+    chat_ui::RegisterFor(this, {QBTNotificationId::LayoutStatusReset, QBTNotificationId::VideoLayoutUpdated,
+                                QBTNotificationId::MeetingSharingStatus, QBTNotificationId::LayoutStatus});
 }
 
 void InMeetingOptionsSpeakerView::DoInit()
@@ -124,16 +124,16 @@ void InMeetingOptionsSpeakerView::SetVisible(bool visible)
     PageController::GetInstance()->SetMeetingPageEnabled(true);
 }
 
-void InMeetingOptionsSpeakerView::OnNotification(unsigned int id, int, int)
+void InMeetingOptionsSpeakerView::OnNotification(QBTNotificationId id, int, int)
 {
     switch (id) {
-    case kNotifyVideoLayoutUpdated:
+    case QBTNotificationId::VideoLayoutUpdated:
         UpdateSwapVisibility();
         RefreshPreview();
         break;
-    case kNotifyMeetingSharingStatus:
-    case kNotifyLayoutStatus:
-    case kNotifyLayoutStatusReset:
+    case QBTNotificationId::MeetingSharingStatus:
+    case QBTNotificationId::LayoutStatus:
+    case QBTNotificationId::LayoutStatusReset:
         RefreshPreview();
         break;
     default:

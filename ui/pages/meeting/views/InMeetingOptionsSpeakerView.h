@@ -7,6 +7,7 @@
 // meeting page's panel back.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class InMeetingOptionsSpeakerView : public DuiLib::CContainerUI, public INotifcationHandler {
@@ -23,7 +24,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void SetVideoOptions(int corner, int size);
     [[nodiscard]] int GetSizeShown() const { return m_sizeShown; }

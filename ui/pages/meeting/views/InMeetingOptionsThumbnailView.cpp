@@ -42,8 +42,8 @@ InMeetingOptionsThumbnailView::~InMeetingOptionsThumbnailView()
 
 void InMeetingOptionsThumbnailView::RegisterNotifications()
 {
-    chat_ui::RegisterFor(
-        this, {kNotifyLayoutStatusReset, kNotifyVideoLayoutUpdated, kNotifyLayoutStatus, kNotifyMeetingSharingStatus});
+    chat_ui::RegisterFor(this, {QBTNotificationId::LayoutStatusReset, QBTNotificationId::VideoLayoutUpdated,
+                                QBTNotificationId::LayoutStatus, QBTNotificationId::MeetingSharingStatus});
 }
 
 void InMeetingOptionsThumbnailView::DoInit()
@@ -112,25 +112,25 @@ void InMeetingOptionsThumbnailView::Refresh()
     UpdatePagingFromLayout();
 }
 
-void InMeetingOptionsThumbnailView::OnNotification(unsigned int id, int, int)
+void InMeetingOptionsThumbnailView::OnNotification(QBTNotificationId id, int, int)
 {
     switch (id) {
-    case kNotifyMeetingSharingStatus:
+    case QBTNotificationId::MeetingSharingStatus:
         RefreshPreview();
         break;
-    case kNotifyVideoLayoutUpdated:
+    case QBTNotificationId::VideoLayoutUpdated:
         if (!CheckApplicable())
             return;
         UpdatePagingFromLayout();
         UpdateSwapVisibility();
         break;
-    case kNotifyLayoutStatus:
+    case QBTNotificationId::LayoutStatus:
         if (!CheckApplicable())
             return;
         RefreshPreview();
         UpdateSwapVisibility();
         break;
-    case kNotifyLayoutStatusReset:
+    case QBTNotificationId::LayoutStatusReset:
         if (!CheckApplicable())
             return;
         UpdatePagingFromOptions();

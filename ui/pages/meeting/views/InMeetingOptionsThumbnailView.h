@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class InMeetingOptionsThumbnailView : public DuiLib::CContainerUI, public INotifcationHandler {
@@ -24,7 +25,7 @@ public:
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void RegisterNotifications() override;
-    void OnNotification(unsigned int id, int a, int b) override;
+    void OnNotification(QBTNotificationId id, int a, int b) override;
 
     [[nodiscard]] bool GetPagingTarget() const { return m_pagingTarget != 0; }
 

@@ -1,0 +1,53 @@
+// The sink's chat events: messages received, the chat settings and message count, and closed
+// captions.
+
+#include "core/QBTAppEvent.h"
+#include "core/QBTAppEventInternal.h"
+
+#include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
+#include "core/QBTMeetingUi.h"
+#include "core/QBTNotificationIds.h"
+#include "core/QBTShownText.h"
+#include "services/chat/ChatMessageManager.h"
+
+namespace K = QBTKeyConstants;
+using qbt_event::SetCallState;
+using qbt_event::Store;
+namespace ui = qbt_meeting_ui;
+
+void QBTAppEvent::onReceiveChatMessageNotification(const std::vector<ChatMessageRecord>& messages)
+{
+    std::vector<ChatMessageInfo> received;
+    received.reserve(messages.size());
+    bool anyShown = false;
+    for (const ChatMessageRecord& message : messages) {
+        received.emplace_back(QBTShownText::Capped(message));
+        anyShown = anyShown || message.messageKind == 0;
+    }
+    ChatMessageManager::GetInstance()->AddMessages(received);
+    if (anyShown)
+        Post(QBTNotificationId::ChatMessagesReceived, int(messages.size()));
+}
+
+void QBTAppEvent::onChatSettingsNotification(bool first, bool second)
+{
+    ChatMessageManager* chat = ChatMessageManager::GetInstance();
+    chat->chatSettingFirst = first;
+    chat->chatSettingSecond = second;
+    Post(QBTNotificationId::ChatState, first ? 1 : 0, second ? 1 : 0);
+}
+
+void QBTAppEvent::onChatMessageCountNotification(int32_t count)
+{
+    ChatMessageManager::GetInstance()->messageCount = count;
+    Post(QBTNotificationId::ChatMeetingState, count);
+}
+
+void QBTAppEvent::onClosedCaptionNotification(int32_t captionSwitch, int32_t fontSize)
+{
+    if (InPanelMode())
+        return;
+    Store()->closedCaption = ClosedCaptionState{captionSwitch, fontSize};
+    Post(QBTNotificationId::ClosedCaption);
+}
