@@ -140,7 +140,7 @@ TEST_F(DevicePagesGermanTest, TheMutedMicrophonesLineFitsTheSettingsDialog)
     auto* mic = Host(new SettingsMicrophonePage(PaintManager(), Callback()));
     mic->SetHostWidth(kSettingsDialogWidth);
     ShowHosted(mic);
-    Post(kNotifyMicrophoneMuted);
+    Post(QBTNotificationId::MicrophoneMuted);
     ExpectText(mic, L"SettingsMicrophone_Unmute_Label", 2591);
     Shown(mic, L"SettingsMicrophone_Unmute_Label");
     Picture("microphone_muted_dialog_de");
