@@ -314,7 +314,7 @@ void QBTAppEvent::onSIPCallStatusNotification(const SipCallInfo& received, int32
         SipPhoneMgr::GetInstance()->UpdateSipCall(call);
         store->sipCallState = status;
         if (status == 26) {
-            PageController* pages = qbt_calls::Pages();
+            IPageController* pages = qbt_calls::Pages();
             if (pages && !pages->IsCurrentPage(PageSipInCall) &&
                 pages->GetMostTopPageType() != PageReceiveRoomInvitation)
                 pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
@@ -411,7 +411,7 @@ void QBTAppEvent::onError(const Bsx::CStringT& text)
     const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
     if (!number.IsEmpty())
         (void)controller->StartPhoneCallOut(number, true, true);
-    DialogFactory* dialogs = qbt_calls::Dialogs();
+    IDialogFactory* dialogs = qbt_calls::Dialogs();
     if (dialogs && !qbt_calls::IsCurrentPage(PageInMeeting))
         dialogs->ShowNormalTipDialog(kCallOutFailureTipSeconds, false, text);
 
@@ -496,7 +496,7 @@ void QBTAppEvent::onJoinMeetingResult(bool result)
     if (InPanelMode() || result)
         return;
     SetCallState(QBTCallState::kNoMeeting);
-    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+    if (IDialogFactory* dialogs = qbt_calls::Dialogs())
         dialogs->CloseConnectingDialog();
     qbt_calls::ShowTip(kStringJoinFailed, kJoinFailureTipSeconds);
 }
@@ -726,7 +726,7 @@ void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
         type = store->GetIntValue(K::Key_QBTMeetingType);
         QBT_LOG(1) << "[WinQBT]"
                    << "Class QBTAppEvent: onUpdateSipService nMeetingType = " << type;
-        PageController* pages = qbt_calls::Pages();
+        IPageController* pages = qbt_calls::Pages();
         switch (pages ? type : kNoPageChange) {
         case kMeetingTypeOrdinary:
             if (pages->IsCurrentPage(PageSipInCall))
@@ -924,19 +924,19 @@ void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
     const Bsx::CStringT text = LoadStringFromRes(promptCode == 2 ? kStringClaimHostWrongKey : kStringClaimHost);
     // Shown as the current dialog, without remembering the one before; the factory posts the
     // dialog-shown notification (89) that closes open menus.
-    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+    if (IDialogFactory* dialogs = qbt_calls::Dialogs())
         dialogs->ShowDialog(DialogClaimHost, false, false, true, text);
 }
 
 void QBTAppEvent::onVideoUnmuteRequestEndedNotification(int32_t value)
 {
-    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+    if (IDialogFactory* dialogs = qbt_calls::Dialogs())
         dialogs->CloseDialog(DialogHostAskStartVideo);
 }
 
 void QBTAppEvent::onAudioUnmuteRequestEndedNotification(int32_t value)
 {
-    if (DialogFactory* dialogs = qbt_calls::Dialogs()) {
+    if (IDialogFactory* dialogs = qbt_calls::Dialogs()) {
         dialogs->CloseDialog(DialogHostAskUnmute);
         dialogs->CloseDialog(DialogHostAskUnmuteSecond);
     }

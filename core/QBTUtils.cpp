@@ -1,8 +1,8 @@
 #include "core/QBTUtils.h"
-#include "ui/framework/QBTVirtualKeyboardUtils.h"
 
 #include "bsx/Logging.h"
 #include "bsx/SystemInfo.h"
+#include "core/ControllerServices.h"
 #include "core/DeviceInfo.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
@@ -779,5 +779,5 @@ void QBTUtils::ShowVirtualKeyboard()
 {
     QBT_UTILS_LOG(1) << ", ShowVirtualKeyboard() "
                      << " ";
-    QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
+    ControllerServices::Get().showVirtualKeyboard();
 }

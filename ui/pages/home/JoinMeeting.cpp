@@ -468,7 +468,7 @@ void JoinMeeting::ShowJoinHistory()
         (void)DuiLib::CHighDpi::ClientToScreenHdpi(hwnd, &anchor);
     const int chosen = m_historyPopup->TrackPopup(anchor);
 
-    const std::vector<QBTRecentJoin::Entry> list = QBTAppData::GetInstance()->GetRecentJoinList();
+    const std::vector<RecentJoinEntry> list = QBTAppData::GetInstance()->GetRecentJoinList();
     if (chosen >= 0 && static_cast<size_t>(chosen) < list.size() &&
         !list[static_cast<size_t>(chosen)].meetingId.empty()) {
         m_joinText = std::wstring(list[static_cast<size_t>(chosen)].meetingId);
