@@ -202,11 +202,6 @@ int64_t QBTController::GetStateTimerPeriodMs()
     return g_stateTimerPeriodMs;
 }
 
-bool QBTController::IsNotDomainLoginMode()
-{
-    return g_notDomainLoginMode;
-}
-
 void QBTController::ArmFeedbackTimer(UINT elapseMs)
 {
     KillFeedbackTimer();

@@ -136,8 +136,6 @@ public:
     // Changes the state-timer period (seconds; 0 or less is ignored) and arms the timer again.
     void SetStateTimerPeriod(int seconds);
     [[nodiscard]] static int64_t GetStateTimerPeriodMs();
-    // The negation of the SDK's domain sign-in answer, as read when the SDK logging started.
-    [[nodiscard]] static bool IsNotDomainLoginMode();
 
     // Arms the one-shot feedback timer (the feedback check after a meeting).
     void ArmFeedbackTimer(UINT elapseMs);

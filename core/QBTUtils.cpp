@@ -214,11 +214,6 @@ void QBTUtils::KeepScreenOn(bool keepOn)
     QBT_UTILS_LOG(1) << ", KeepScreenOn bKeep=" << (keepOn ? 1 : 0) << ", oldState=" << (oldState ? 1u : 0u) << " ";
 }
 
-bool QBTUtils::IsScreenKeptOn()
-{
-    return win::IsKeepDisplayOn();
-}
-
 void QBTUtils::GetDeviceInfo(DeviceInfo* info)
 {
     if (!info)

@@ -29,8 +29,6 @@ public:
     // from their constructors.
     virtual void RegisterNotifications() {}
     virtual void OnNotification(unsigned int id, int a, int b) = 0;
-    // Answering form of a notification; the center never calls it.
-    virtual int QueryNotification(unsigned int id, int a, int b) { return 0; }
 
     virtual ~INotifcationHandler();
 };

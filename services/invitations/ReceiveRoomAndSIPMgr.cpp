@@ -513,15 +513,6 @@ std::vector<RoomInvitationInfo> ReceiveRoomAndSIPMgr::GetRoomInvitations() const
     return out;
 }
 
-std::vector<SipCallInfo> ReceiveRoomAndSIPMgr::GetSipCalls() const
-{
-    std::vector<SipCallInfo> out;
-    for (const RoomInvitationItem& item : m_invitations)
-        if (item.kind == kKindSip)
-            out.push_back(item.call);
-    return out;
-}
-
 void ReceiveRoomAndSIPMgr::OnSipCallItemAction(const SipCallInfo& call, bool accept)
 {
     if (accept)
