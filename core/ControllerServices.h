@@ -8,6 +8,7 @@
 // current, an empty text), so the store and the controller build and run without those layers.
 
 #include "bsx/BsxString.h"
+#include "core/QBTEventSink.h"
 #include "core/QBTScreens.h"
 #include "qbt_sdk/QBTRecords.h"
 
@@ -16,8 +17,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-
-class QBTEventSink;
 
 namespace controller_services_detail {
 

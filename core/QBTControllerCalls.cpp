@@ -35,8 +35,6 @@ constexpr UINT kFeedbackDelayMs = 300;
 constexpr UINT kFeedbackDelayAfterErrorMs = 400;
 constexpr int kControllerCallsWorkModePanel = 2;
 constexpr int kCapabilityCallOutByte = 3;
-constexpr int kCapabilitySipPhoneByte = 6;
-constexpr int kControllerCallsCapabilityCloudPbxByte = 26;
 constexpr int kMaxCaptionLevel = 2;
 
 bool BoolValue(const wchar_t* key)

@@ -8,12 +8,24 @@
 #include <cctype>
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qbt_sdk::sim {
 
 // The text argument at index as UTF-8; empty when missing or of another kind.
+// Pieces of text joined in order (the scenario's warnings): GCC 12 takes the usual
+// std::string(a) + b + c for an overflow in some files when the standard headers come precompiled.
+inline std::string JoinText(std::initializer_list<std::string_view> pieces)
+{
+    std::string text;
+    for (const std::string_view piece : pieces)
+        text.append(piece.data(), piece.size());
+    return text;
+}
+
 inline std::string TextArg(const ServiceCall& call, std::size_t index)
 {
     const std::wstring* text = call.Value<std::wstring>(index);

@@ -25,7 +25,6 @@ namespace texts = participants_text;
 constexpr unsigned kNotifyPinRequest = 72;
 constexpr unsigned kNotifyKeypad = 73;
 constexpr unsigned kNotifyFarEndCamera = 90;
-constexpr unsigned kParticipantsMenusNotifyDialogShown = 89;
 constexpr int kParticipantsMenusCapabilityMuteOnEntry = 7;
 constexpr int kParticipantsMenusCapabilityClaimHost = 8;
 constexpr int kCapabilityPinSpotlight = 9;
