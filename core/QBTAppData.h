@@ -13,8 +13,8 @@
 #include "bsx/BsxString.h"
 #include "bsx/BsxTime.h"
 #include "core/QBTNotificationIds.h"
+#include "core/RecentJoinEntry.h"
 #include "qbt_sdk/QBTRecords.h"
-#include "services/history/QBTRecentJoin.h"
 
 #include <array>
 #include <cstdint>
@@ -281,7 +281,7 @@ public:
     void PrepareJoinHistory(const Bsx::CStringT& joinText);
     // Meeting events: records the pending join on success (when it is the meeting given, if any).
     void CompleteJoinHistory(const Bsx::CStringT& meetingNumber, bool success);
-    [[nodiscard]] std::vector<QBTRecentJoin::Entry> GetRecentJoinList() const;
+    [[nodiscard]] std::vector<RecentJoinEntry> GetRecentJoinList() const;
 
     // ----- Other families' store operations (calls, devices, hosted, services) --------------
 

@@ -4,12 +4,12 @@
 
 #include "bsx/Logging.h"
 #include "clock/Clock.h"
+#include "core/ControllerServices.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
-#include "services/schedule/ScheduleWindow.h"
 
 #include <algorithm>
 
@@ -149,7 +149,7 @@ void QBTAppData::SetScheduleWindowSettings(const WebSettingsInfo& info)
     // The window follows the sign-in record, which now holds every value this push brought and
     // the earlier ones for the rest: a push that leaves the window out must not switch it off.
     // The window keeps 32 bits.
-    ScheduleWindow::GetInstance()->SetWindowValues(
+    ControllerServices::Get().setScheduleWindowValues(
         static_cast<int32_t>(loginInfo.scheduleWindowStart), static_cast<int32_t>(loginInfo.scheduleWindowEnd),
         loginInfo.scheduleWindowWeekdays, static_cast<int32_t>(loginInfo.scheduleWindowFlags));
 }

@@ -4,6 +4,7 @@
 
 #include "bsx/Logging.h"
 #include "core/QBTKeyConstants.h"
+#include "services/history/QBTRecentJoin.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -168,7 +169,7 @@ void QBTAppData::CompleteJoinHistory(const Bsx::CStringT& meetingNumber, bool su
     pendingJoinText.clear();
 }
 
-std::vector<QBTRecentJoin::Entry> QBTAppData::GetRecentJoinList() const
+std::vector<RecentJoinEntry> QBTAppData::GetRecentJoinList() const
 {
     return QBTRecentJoin::GetInstance()->GetRecentJoinList();
 }

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kStopPushRemoteRestart = 3003;
-constexpr uint32_t kMaxRestartDelaySeconds = 600;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
 #include "core/QBTNotificationIds.h"
+#include "core/QBTEventSink.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "win/WinTypes.h"
 
@@ -15,11 +16,7 @@
 // events. Every handler runs on the UI thread inside the controller's pump and follows one rule:
 // log, the working-mode gate (scheduling panel), store the data, act, notify. It also owns three
 // one-shot timers: remote restart, push-channel retry and delayed room reconnect.
-class QBTAppEvent : public qbt_sdk::IQBTAppWebEvent,
-                    public qbt_sdk::IQBTAppConnectQBEvent,
-                    public qbt_sdk::IPushNotificationConnectEvent,
-                    public qbt_sdk::IQBTAppEvent,
-                    public Bsx::CTimerProc {
+class QBTAppEvent : public QBTEventSink, public Bsx::CTimerProc {
 public:
     static constexpr UINT_PTR kRestartTimerId = 1;
     static constexpr UINT_PTR kPushRetryTimerId = 2;

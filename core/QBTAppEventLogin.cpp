@@ -53,7 +53,6 @@ constexpr UINT kStringSignInFailedCode = 2164;
 constexpr UINT kStringSignInNoAccess = 2163;
 constexpr UINT kStringSignInRoomRefused = 2656;
 constexpr int kWorkModeController = 1;
-constexpr int kWorkModePanel = 2;
 constexpr int32_t kMaxConnectFailures = 15;
 constexpr int kMaxPushTokenRenewals = 3;
 constexpr UINT kPushTokenRetryMs = 60000;

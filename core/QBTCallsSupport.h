@@ -8,8 +8,8 @@
 
 #include <vector>
 
-class DialogFactory;
-class PageController;
+class IDialogFactory;
+class IPageController;
 
 namespace qbt_calls {
 
@@ -19,8 +19,8 @@ bool GetCallOutInfo(CallOutInfo& out);
 
 // The page controller and the dialog factory once the main window has set them up; null before
 // (and without) a window, so that nothing is built that no container would own.
-[[nodiscard]] PageController* Pages();
-[[nodiscard]] DialogFactory* Dialogs();
+[[nodiscard]] IPageController* Pages();
+[[nodiscard]] IDialogFactory* Dialogs();
 // Shows a tip with the text of a string id (DialogFactory::ShowNormalTipDialog, no animation).
 void ShowTip(UINT stringId, int seconds);
 // The page controller's answers and requests.

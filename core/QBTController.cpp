@@ -2,8 +2,9 @@
 
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
-#include "core/QBTAppEvent.h"
+#include "core/QBTEventSink.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "duilib/UIManager.h"
@@ -38,7 +39,14 @@ QBTController* QBTController::GetInstance()
     return controller;
 }
 
-QBTController::QBTController() : m_eventSink(std::make_unique<QBTAppEvent>()) {}
+QBTController::QBTController() = default;
+
+QBTEventSink* QBTController::EventSink() const
+{
+    if (!m_eventSink)
+        m_eventSink = ControllerServices::Get().makeEventSink();
+    return m_eventSink.get();
+}
 
 QBTController::~QBTController()
 {
@@ -72,11 +80,11 @@ void QBTController::Init()
                << "==========QBT App begin========================"
                << " ";
 
-    if (m_eventSink) {
-        m_service->RegisterWebEvent(m_eventSink.get());
-        m_service->RegisterConnectQBEvent(m_eventSink.get());
-        m_service->RegisterPushNotificationEvent(m_eventSink.get());
-        m_service->RegisterAppEvent(m_eventSink.get());
+    if (QBTEventSink* sink = EventSink()) {
+        m_service->RegisterWebEvent(sink);
+        m_service->RegisterConnectQBEvent(sink);
+        m_service->RegisterPushNotificationEvent(sink);
+        m_service->RegisterAppEvent(sink);
     }
 
     if (m_hooks.phoneNumberInit)
@@ -192,11 +200,6 @@ void QBTController::SetStateTimerPeriod(int seconds)
 int64_t QBTController::GetStateTimerPeriodMs()
 {
     return g_stateTimerPeriodMs;
-}
-
-bool QBTController::IsNotDomainLoginMode()
-{
-    return g_notDomainLoginMode;
 }
 
 void QBTController::ArmFeedbackTimer(UINT elapseMs)

@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/QBTEventSink.h"
 #include "core/QBTPolicyConfig.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "win/MessageLoop.h"
@@ -107,7 +108,15 @@ public:
         m_service = service;
         return old;
     }
-    [[nodiscard]] QBTAppEvent* GetEventSink() const { return m_eventSink.get(); }
+    // The sink of the room service's events, made at its first use by what start-up installed
+    // (ControllerServices); null when nothing was. The sink's own type is known only above the
+    // controller, so the cast is made where the caller knows it.
+    template <class Sink = QBTAppEvent>
+    [[nodiscard]] Sink* GetEventSink() const
+    {
+        return static_cast<Sink*>(EventSink());
+    }
+    [[nodiscard]] QBTEventSink* EventSink() const;
 
     [[nodiscard]] Bsx::CStringT GetQBTVersion() const;
     [[nodiscard]] Bsx::CStringT GetQBTDisplayVersion() const;
@@ -128,8 +137,6 @@ public:
     // Changes the state-timer period (seconds; 0 or less is ignored) and arms the timer again.
     void SetStateTimerPeriod(int seconds);
     [[nodiscard]] static int64_t GetStateTimerPeriodMs();
-    // The negation of the SDK's domain sign-in answer, as read when the SDK logging started.
-    [[nodiscard]] static bool IsNotDomainLoginMode();
 
     // Arms the one-shot feedback timer (the feedback check after a meeting).
     void ArmFeedbackTimer(UINT elapseMs);
@@ -472,7 +479,7 @@ private:
     win::MessageLoop* m_messageLoop{nullptr};
     Bsx::CStringT m_className{L"QBTController"};
     IQBTAppService* m_service{nullptr};
-    std::unique_ptr<QBTAppEvent> m_eventSink;
+    mutable std::unique_ptr<QBTEventSink> m_eventSink;
     QBTAppData* m_appData{nullptr};
     UINT_PTR m_pumpTimer{0};
     UINT_PTR m_stateTimer{0};

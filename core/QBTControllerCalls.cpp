@@ -4,6 +4,7 @@
 
 #include "bsx/BsxTime.h"
 #include "bsx/Logging.h"
+#include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTKeyConstants.h"
@@ -11,11 +12,9 @@
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
 #include "services/history/QBTCallOutHistory.h"
-#include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
-#include "services/schedule/ScheduleWindow.h"
-#include "ui/framework/DialogFactory.h"
-#include "ui/framework/PageController.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/PageType.h"
 
 #include <cmath>
 #include <utility>
@@ -36,8 +35,6 @@ constexpr UINT kFeedbackDelayMs = 300;
 constexpr UINT kFeedbackDelayAfterErrorMs = 400;
 constexpr int kControllerCallsWorkModePanel = 2;
 constexpr int kCapabilityCallOutByte = 3;
-constexpr int kCapabilitySipPhoneByte = 6;
-constexpr int kControllerCallsCapabilityCloudPbxByte = 26;
 constexpr int kMaxCaptionLevel = 2;
 
 bool BoolValue(const wchar_t* key)
@@ -79,9 +76,9 @@ bool GetCallOutInfo(CallOutInfo& out)
     return true;
 }
 
-PageController* Pages()
+IPageController* Pages()
 {
-    PageController* pages = PageController::GetInstance();
+    IPageController* pages = ControllerServices::Pages();
     if (pages->GetNormalPageContainer())
         return pages;
     QBT_LOG(1) << "[WinQBT]"
@@ -89,9 +86,9 @@ PageController* Pages()
     return nullptr;
 }
 
-DialogFactory* Dialogs()
+IDialogFactory* Dialogs()
 {
-    DialogFactory* dialogs = DialogFactory::GetInstance();
+    IDialogFactory* dialogs = ControllerServices::Dialogs();
     if (dialogs->GetDialogContainer())
         return dialogs;
     QBT_LOG(1) << "[WinQBT]"
@@ -101,7 +98,7 @@ DialogFactory* Dialogs()
 
 void ShowTip(UINT stringId, int seconds)
 {
-    if (DialogFactory* dialogs = Dialogs())
+    if (IDialogFactory* dialogs = Dialogs())
         dialogs->ShowNormalTipDialog(seconds, false, LoadStringFromRes(stringId));
 }
 
@@ -136,11 +133,12 @@ bool QBTController::IsInReceiveSipCallPage() const
 void QBTController::CallOut(MeetingItem meeting)
 {
     const ThirdPartyMeetingInfo& other = meeting.thirdParty;
-    const auto [countryCode, dialNumber] = MeetingListHelper::GetDialInNumbers(other);
+    const ControllerServices::Hooks& services = ControllerServices::Get();
+    const auto [countryCode, dialNumber] = services.dialInNumbers(other);
     const Bsx::CStringT number = Bsx::Utf8ToWide(countryCode + dialNumber);
     const Bsx::CStringT meetingId = Bsx::Utf8ToWide(other.joinText);
-    const Bsx::CStringT joinText = MeetingListHelper::GetThirdPartyJoinText(other);
-    const Bsx::CStringT shownId = Bsx::Utf8ToWide(MeetingListHelper::FormatMeetingNumber(other.joinText));
+    const Bsx::CStringT joinText = services.thirdPartyJoinText(other);
+    const Bsx::CStringT shownId = Bsx::Utf8ToWide(services.formatMeetingNumber(other.joinText));
     if (number.IsEmpty() || meetingId.IsEmpty())
         return;
 
@@ -348,7 +346,7 @@ bool QBTController::IsReadyForMeetingAlert()
         return false;
     if (!qbt_calls::IsCurrentPage(PageMainPage) && !qbt_calls::IsCurrentPage(PageMeetingAlert))
         return false;
-    const DialogFactory* dialogs = DialogFactory::GetInstance();
+    const IDialogFactory* dialogs = ControllerServices::Dialogs();
     switch (dialogs->GetCurrentDialogType()) {
     case DialogSendProblemReport:
     case DialogPrivacyPolicy:

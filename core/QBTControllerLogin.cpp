@@ -5,6 +5,7 @@
 
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
@@ -12,7 +13,6 @@
 #include "core/QBTUtils.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
-#include "services/contacts/QBTContactList.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentJoin.h"
 #include "ui/framework/DialogType.h"
@@ -275,7 +275,7 @@ void ForgetAccountLists(QBTAppData* store)
     QBTController::GetInstance()->ClearSignInKeys();
     // A sign-out ends the pairing too: the next start asks for a code.
     QBTController::GetInstance()->SealPairing(std::string(), std::string());
-    QBTContactList::GetInstance()->ClearAllContacts();
+    ControllerServices::Get().clearAllContacts();
     if (!store->GetMeetingList().empty())
         store->SetMeetingList({});
 }

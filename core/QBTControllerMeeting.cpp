@@ -4,6 +4,7 @@
 #include "core/QBTController.h"
 
 #include "bsx/Logging.h"
+#include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
@@ -11,9 +12,7 @@
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
-#include "services/contacts/QBTContactList.h"
 #include "services/participants/QBTParticipantsUtil.h"
-#include "services/sip/SipPhoneMgr.h"
 
 namespace {
 
@@ -362,15 +361,13 @@ void QBTController::ResetMeetingState()
     store->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHostFreeShowing);
     qbt_meeting_ui::CloseDialog(qbt_meeting_ui::kDialogCallRoomSystem);
 
-    QBTContactList* contacts = QBTContactList::GetInstance();
-    if (!contacts->selectedContacts.empty())
-        contacts->selectedContacts.clear();
+    ControllerServices::Get().clearSelectedContacts();
 }
 
 void QBTController::ResetConnectionState()
 {
     QBTAppData* store = QBTAppData::GetInstance();
-    QBTContactList::GetInstance()->ClearAllContacts();
+    ControllerServices::Get().clearAllContacts();
     if (!store->meetingList.empty())
         store->meetingList.clear();
     ResetMeetingState();
@@ -378,7 +375,7 @@ void QBTController::ResetConnectionState()
     store->sipMicrophoneMuted = false;
     store->sipCallState = 0;
     store->ClearSipCallInfo();
-    SipPhoneMgr::GetInstance()->UpdateSipCall(store->GetSipCallInfo());
+    ControllerServices::Get().updateSipCall(store->GetSipCallInfo());
     store->RemoveStringValue(QBTKeyConstants::Key_PhoneLastInput);
     store->RemoveStringValue(QBTKeyConstants::Key_MeetingNumberLastInput);
     store->RemoveStringValue(QBTKeyConstants::Key_SharingPageCountryId);

@@ -5,12 +5,12 @@
 
 #include "bsx/CommandLine.h"
 #include "bsx/Logging.h"
+#include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "services/history/QBTCallOutHistory.h"
-#include "services/schedule/ScheduleWindow.h"
 
 #include <climits>
 #include <unistd.h>
@@ -108,25 +108,26 @@ void QBTController::RestartApp()
 void QBTController::SetScheduleWindowActive(bool active)
 {
     if (active)
-        ScheduleWindow::GetInstance()->Activate();
+        ControllerServices::Get().activateScheduleWindow();
     else
-        ScheduleWindow::GetInstance()->Deactivate(0);
+        ControllerServices::Get().deactivateScheduleWindow(0);
 }
 
 void QBTController::UpdateScheduleWindow()
 {
-    ScheduleWindow* window = ScheduleWindow::GetInstance();
-    if ((window->GetFlags() & kScheduleWindowInForce) == kScheduleWindowInForce && window->IsNowOutside())
-        window->Activate();
+    const ControllerServices::Hooks& window = ControllerServices::Get();
+    if ((window.scheduleWindowFlags() & kScheduleWindowInForce) == kScheduleWindowInForce &&
+        window.isNowOutsideScheduleWindow())
+        window.activateScheduleWindow();
     else
-        window->Deactivate(1);
+        window.deactivateScheduleWindow(1);
 }
 
 void QBTController::LeaveScheduleWindowIfActive()
 {
-    ScheduleWindow* window = ScheduleWindow::GetInstance();
-    if (window->IsActive())
-        window->Deactivate(2);
+    const ControllerServices::Hooks& window = ControllerServices::Get();
+    if (window.isScheduleWindowActive())
+        window.deactivateScheduleWindow(2);
 }
 
 void QBTController::LogOffWindows()

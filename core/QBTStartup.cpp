@@ -379,6 +379,7 @@ bool QBTStartup::PrepareAppFolders()
 
 int QBTRunApplication(int argc, char** argv)
 {
+    QBTStartup::BindLayers();
     StartupState& state = State();
     state.trace.clear();
     state.traceTimesMs.clear();

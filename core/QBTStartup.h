@@ -57,6 +57,10 @@ public:
     // The controller's hooks joined to the page controller and the dialog factory, as the program
     // joins them; the given hooks keep what these do not set.
     [[nodiscard]] static QBTController::Hooks FrameworkControllerHooks(QBTController::Hooks hooks);
+    // Joins what the store and the controller reach above them (ControllerServices) to its owners:
+    // the event sink, the framework, the services. The entry does it first; every test program
+    // does it before its first test (tests/support/layers).
+    static void BindLayers();
     // Joins the controller, the framework and the room-hosted link, and registers every page and
     // dialog by type (start-up step 3; the end-to-end tests call it too).
     static void ConnectServices(QBTController* controller);

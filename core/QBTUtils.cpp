@@ -1,8 +1,8 @@
 #include "core/QBTUtils.h"
-#include "ui/framework/QBTVirtualKeyboardUtils.h"
 
 #include "bsx/Logging.h"
 #include "bsx/SystemInfo.h"
+#include "core/ControllerServices.h"
 #include "core/DeviceInfo.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
@@ -212,11 +212,6 @@ void QBTUtils::KeepScreenOn(bool keepOn)
     const bool oldState = win::IsKeepDisplayOn();
     win::SetKeepDisplayOn(keepOn);
     QBT_UTILS_LOG(1) << ", KeepScreenOn bKeep=" << (keepOn ? 1 : 0) << ", oldState=" << (oldState ? 1u : 0u) << " ";
-}
-
-bool QBTUtils::IsScreenKeptOn()
-{
-    return win::IsKeepDisplayOn();
 }
 
 void QBTUtils::GetDeviceInfo(DeviceInfo* info)
@@ -779,5 +774,5 @@ void QBTUtils::ShowVirtualKeyboard()
 {
     QBT_UTILS_LOG(1) << ", ShowVirtualKeyboard() "
                      << " ";
-    QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
+    ControllerServices::Get().showVirtualKeyboard();
 }

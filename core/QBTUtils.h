@@ -29,7 +29,6 @@ public:
     // ----- System
     // Keeps the display from blanking while true; false lets it sleep again.
     static void KeepScreenOn(bool keepOn);
-    [[nodiscard]] static bool IsScreenKeptOn();
 
     static void GetDeviceInfo(DeviceInfo* info);
     [[nodiscard]] static Bsx::CStringT GetUserSID();

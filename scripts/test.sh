@@ -23,16 +23,25 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 
 # Unity builds: each target's files compiled a dozen to a translation unit, so the headers and the
 # templates they instantiate are compiled once per batch rather than once per file (about half
-# the compile time). File-local names therefore stay distinct across a target's files.
+# the compile time). File-local names therefore stay distinct across a target's files. One tree is
+# built without them (NON_UNITY_TREE below): there each file compiles alone, so a file that leans
+# on an include or a name of another file of its batch fails, and clang's warnings of unused
+# file-local constants and private fields, which it gives only for a file compiled alone, hold.
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
+no_unity=(-DCMAKE_UNITY_BUILD=OFF)
 
 run_suite() {
   local dir=$1 timeout=$2; shift 2
-  cmake -S . -B "$dir" "${generator[@]}" "${unity[@]}" -DQBT_WERROR=ON "$@" >/dev/null
+  local batches=("${unity[@]}")
+  if [ "$dir" = "$NON_UNITY_TREE" ]; then batches=("${no_unity[@]}"); fi
+  cmake -S . -B "$dir" "${generator[@]}" "${batches[@]}" -DQBT_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
   # Tests never need a display: the window layer runs headless under QBT_TEST.
   (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout "$timeout" "${ctest_extra[@]}")
 }
+
+# The tree built without unity batches: the one whose build costs least without them.
+NON_UNITY_TREE=build-asan
 
 # Line tables are enough for test failures and sanitizer reports, and halve what the compiler and
 # the linker write.

@@ -31,8 +31,6 @@ public:
     // from their constructors.
     virtual void RegisterNotifications() {}
     virtual void OnNotification(QBTNotificationId id, int a, int b) = 0;
-    // Answering form of a notification; the center never calls it.
-    virtual int QueryNotification(unsigned int id, int a, int b) { return 0; }
 
     virtual ~INotifcationHandler();
 };

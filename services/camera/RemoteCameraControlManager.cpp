@@ -1,6 +1,7 @@
 #include "services/camera/RemoteCameraControlManager.h"
 
 #include "bsx/Logging.h"
+#include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
@@ -10,9 +11,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
-#include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
-#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 
 #include <cstdlib>
@@ -105,7 +104,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, std::to_wstring(request.userId));
         Bsx::CStringT text;
         text.Format(QBTAppUtils::LoadStringFromRes(2184).c_str(), name.c_str());
-        DialogFactory::GetInstance()->ShowDialog(kRequestDialog, false, false, true, text);
+        ControllerServices::Dialogs()->ShowDialog(kRequestDialog, false, false, true, text);
         return;
     }
     if (request.requestType == kOffer) {
@@ -118,7 +117,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, std::to_wstring(request.userId));
         const Bsx::CStringT text =
             BuildOfferText(QBTAppUtils::LoadStringFromRes(2597), name, QBTController::GetInstance()->GetUILanguageId());
-        DialogFactory::GetInstance()->ShowDialog(kOfferDialog, false, false, true, text);
+        ControllerServices::Dialogs()->ShowDialog(kOfferDialog, false, false, true, text);
     }
 }
 
@@ -132,7 +131,7 @@ void RemoteCameraControlManager::Answer(bool yes)
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, L"0");
     m_requestingUser = 0;
     KillTimerIfSet();
-    DialogFactory::GetInstance()->CloseDialog(kRequestDialog);
+    ControllerServices::Dialogs()->CloseDialog(kRequestDialog);
 }
 
 void RemoteCameraControlManager::ApproveRequest()
@@ -148,7 +147,7 @@ void RemoteCameraControlManager::DeclineRequest()
 void RemoteCameraControlManager::EndRequest()
 {
     KillTimerIfSet();
-    DialogFactory::GetInstance()->CloseDialog(kOfferDialog);
+    ControllerServices::Dialogs()->CloseDialog(kOfferDialog);
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, L"0");
     m_offeringUser = 0;
 }
@@ -156,7 +155,7 @@ void RemoteCameraControlManager::EndRequest()
 void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
 {
     KillTimerIfSet();
-    DialogFactory* dialogs = DialogFactory::GetInstance();
+    IDialogFactory* dialogs = ControllerServices::Dialogs();
     dialogs->CloseDialog(kOfferDialog);
     if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->ShareContent(0, 0, 0);
@@ -182,7 +181,7 @@ void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
         return;
     }
     PostFarEndState(offerer, 1);
-    PageController* pages = PageController::GetInstance();
+    IPageController* pages = ControllerServices::Pages();
     if (pages->IsCurrentPage(PageInvitePage))
         pages->HideCurrentPage();
 }

@@ -9,6 +9,7 @@
 
 #include "bsx/BsxString.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace HistoryValueCodec {
@@ -36,3 +37,10 @@ bool StripMarker(const Bsx::CStringT& stored, Bsx::CStringT& body);
                                                                   size_t fields);
 
 } // namespace HistoryValueCodec
+
+// Splits a wide text at a delimiter from a position: the span of the next token and the position
+// after its delimiter; 0 (span untouched) when the text is empty or the position at its end.
+size_t FindNextToken(const Bsx::CStringT& text, const Bsx::CStringT& delimiter, size_t position, size_t& spanBegin,
+                     size_t& spanEnd);
+// FindNextToken that copies the token out; returns the next position, 0 when none was found.
+size_t GetNextToken(const Bsx::CStringT& text, const Bsx::CStringT& delimiter, size_t position, Bsx::CStringT& token);

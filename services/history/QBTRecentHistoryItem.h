@@ -58,7 +58,6 @@ public:
     void DoInit() override;
 
     [[nodiscard]] const Bsx::CStringT& GetNumber() const { return m_number; }
-    [[nodiscard]] int64_t GetCallTime() const { return m_callTime; }
 
 private:
     Bsx::CStringT m_number;

@@ -48,10 +48,8 @@ public:
 
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    [[nodiscard]] int GetResult() const { return m_result; }
     [[nodiscard]] bool IsTracking() const { return m_tracking; }
     [[nodiscard]] DuiLib::CListUI* GetList() const { return m_list; }
-    [[nodiscard]] DuiLib::CButtonUI* GetClearButton() const { return m_clearButton; }
     // Height for a number of rows, before the limit.
     [[nodiscard]] int HeightFor(int rows) const { return m_rowHeight * rows + kFrameHeight + m_clearButtonHeight; }
 

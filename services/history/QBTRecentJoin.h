@@ -9,17 +9,12 @@
 // holding ";" or "," is kept through the escaped form of HistoryValueCodec. UI thread only.
 
 #include "bsx/BsxString.h"
+#include "core/RecentJoinEntry.h"
 #include "qbt_sdk/QBTRecords.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct RecentJoinEntry {
-    Bsx::CStringT topic;     // base64 of the UTF-8 topic; empty until the meeting information came
-    Bsx::CStringT meetingId; // as the join used it
-    int64_t joinTime{-1};    // seconds since 1970; -1 when the stored text had none
-};
 
 class QBTRecentJoin {
 public:

@@ -2,6 +2,7 @@
 
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
@@ -11,8 +12,6 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/sip/SipPhoneMgr.h"
-#include "ui/framework/DialogFactory.h"
-#include "ui/framework/PageController.h"
 
 #include <algorithm>
 #include <memory>
@@ -91,14 +90,14 @@ ReceiveRoomAndSIPMgr::Actions ReceiveRoomAndSIPMgr::DefaultActions()
     };
     a.callState = [] { return QBTStateMachine::GetInstance()->GetState(); };
     a.workMode = [] { return QBTAppData::GetInstance()->GetWorkMode(); };
-    a.mostTopPageType = [] { return PageController::GetInstance()->GetMostTopPageType(); };
-    a.showMostTopPage = [](int type) { PageController::GetInstance()->ShowMostTopPage(type); };
-    a.hideMostTopPage = [] { PageController::GetInstance()->HideMostTopPage(); };
-    a.showPage = [](int type, bool hideCurrent) { PageController::GetInstance()->ShowPage(type, hideCurrent, {}); };
-    a.isCurrentPage = [](int type) { return PageController::GetInstance()->IsCurrentPage(type); };
-    a.closeAllDialogs = [] { DialogFactory::GetInstance()->CloseAllDialogs(true); };
+    a.mostTopPageType = [] { return ControllerServices::Pages()->GetMostTopPageType(); };
+    a.showMostTopPage = [](int type) { ControllerServices::Pages()->ShowMostTopPage(type); };
+    a.hideMostTopPage = [] { ControllerServices::Pages()->HideMostTopPage(); };
+    a.showPage = [](int type, bool hideCurrent) { ControllerServices::Pages()->ShowPage(type, hideCurrent, {}); };
+    a.isCurrentPage = [](int type) { return ControllerServices::Pages()->IsCurrentPage(type); };
+    a.closeAllDialogs = [] { ControllerServices::Dialogs()->CloseAllDialogs(true); };
     a.showConnectingDialog = [](const Bsx::CStringT& text) {
-        DialogFactory::GetInstance()->ShowConnectingDialog(text, false, true, 0);
+        ControllerServices::Dialogs()->ShowConnectingDialog(text, false, true, 0);
     };
     a.postInvitationChanged = [] {
         CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::InvitationListChanged, 0, 0);
@@ -513,15 +512,6 @@ std::vector<RoomInvitationInfo> ReceiveRoomAndSIPMgr::GetRoomInvitations() const
     for (const RoomInvitationItem& item : m_invitations)
         if (item.kind == kKindRoom)
             out.push_back(item.invitation);
-    return out;
-}
-
-std::vector<SipCallInfo> ReceiveRoomAndSIPMgr::GetSipCalls() const
-{
-    std::vector<SipCallInfo> out;
-    for (const RoomInvitationItem& item : m_invitations)
-        if (item.kind == kKindSip)
-            out.push_back(item.call);
     return out;
 }
 

@@ -106,8 +106,6 @@ public:
 
     [[nodiscard]] const std::vector<RoomInvitationItem>& Entries() const { return m_invitations; }
     [[nodiscard]] std::vector<RoomInvitationInfo> GetRoomInvitations() const;
-    [[nodiscard]] std::vector<SipCallInfo> GetSipCalls() const;
-    [[nodiscard]] bool IsCheckTimerArmed() const { return m_timerId != 0; }
 
     // Empties the list (the signed-in-elsewhere dialog clears it with the connection).
     void ClearRoomInvitation();

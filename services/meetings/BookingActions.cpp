@@ -1,11 +1,11 @@
 #include "services/meetings/BookingActions.h"
 
 #include "bsx/Logging.h"
+#include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
-#include "ui/framework/DialogFactory.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ bool StartBooking(const MeetingItem& meeting)
                    << "BookingActions: StartBooking(), the start was not sent or refused, result = " << result << " ";
         return false;
     }
-    DialogFactory::GetInstance()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(kBookingActionsStartingText),
-                                                       false, true, kWaitingTimeoutSeconds);
+    ControllerServices::Dialogs()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(kBookingActionsStartingText),
+                                                        false, true, kWaitingTimeoutSeconds);
     return true;
 }
 
@@ -45,7 +45,7 @@ bool StartThirdPartyBooking(const MeetingItem& meeting)
         return false;
     }
     QBTAppData::GetInstance()->SetAlertMeeting(meeting.thirdParty);
-    DialogFactory* dialogs = DialogFactory::GetInstance();
+    IDialogFactory* dialogs = ControllerServices::Dialogs();
     dialogs->ShowDialog(kCallRoomSystemDialog, true, false, true, Bsx::CStringT());
     dialogs->ShowConnectingDialog(Bsx::CStringT(), true, true, kWaitingTimeoutSeconds);
     return true;

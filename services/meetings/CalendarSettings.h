@@ -17,8 +17,6 @@ public:
     // Re-reads the switches and the check-in times from the store and posts notification MeetingListUpdated.
     void RefreshFromWebSettings();
 
-    [[nodiscard]] bool IsForcePrivateMeeting() const { return forcePrivateMeeting; }
-    [[nodiscard]] bool IsCheckInEnabled() const { return checkInEnabled; }
     [[nodiscard]] int64_t GetCheckInBeforeMs() const { return checkInBeforeMs; }
     [[nodiscard]] int64_t GetCheckInAfterMs() const { return checkInAfterMs; }
 

@@ -2,6 +2,7 @@
 
 #include "bsx/BsxTime.h"
 #include "bsx/Logging.h"
+#include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/TimeFormatUtils.h"
@@ -11,8 +12,6 @@
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/meetings/MeetingRecords.h"
-#include "ui/framework/DialogFactory.h"
-#include "ui/framework/PageController.h"
 
 #include <cmath>
 #include <memory>
@@ -43,11 +42,11 @@ MeetingAlertMgr::Actions MeetingAlertMgr::DefaultActions()
 {
     Actions a;
     a.isReadyForMeetingAlert = [] { return QBTController::GetInstance()->IsReadyForMeetingAlert(); };
-    a.mostTopPageType = [] { return PageController::GetInstance()->GetMostTopPageType(); };
-    a.isCurrentPage = [](int type) { return PageController::GetInstance()->IsCurrentPage(type); };
-    a.hideCurrentPage = [] { PageController::GetInstance()->HideCurrentPage(); };
-    a.showPageOverCurrent = [](int type) { PageController::GetInstance()->ShowPage(type, false, Bsx::CStringT()); };
-    a.closeDialog = [](int type) { DialogFactory::GetInstance()->CloseDialog(type); };
+    a.mostTopPageType = [] { return ControllerServices::Pages()->GetMostTopPageType(); };
+    a.isCurrentPage = [](int type) { return ControllerServices::Pages()->IsCurrentPage(type); };
+    a.hideCurrentPage = [] { ControllerServices::Pages()->HideCurrentPage(); };
+    a.showPageOverCurrent = [](int type) { ControllerServices::Pages()->ShowPage(type, false, Bsx::CStringT()); };
+    a.closeDialog = [](int type) { ControllerServices::Dialogs()->CloseDialog(type); };
     a.dismissMeetingAlert = [] {
         if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->DismissMeetingAlert();

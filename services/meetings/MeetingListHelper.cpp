@@ -613,31 +613,3 @@ std::pair<std::string, std::string> MeetingListHelper::GetDialInNumbers(ThirdPar
     const DialInNumber first = GetFirstDialIn(info);
     return {first.number, first.dialSuffix};
 }
-
-// ---------------------------------------------------------------------------------------------
-// Tokens
-
-size_t FindNextToken(const Bsx::CStringT& text, const Bsx::CStringT& delimiter, size_t position, size_t& spanBegin,
-                     size_t& spanEnd)
-{
-    if (text.empty() || position >= text.size())
-        return 0;
-    const size_t found = delimiter.empty() ? Bsx::CStringT::npos : text.find(delimiter, position);
-    spanBegin = position;
-    if (found == Bsx::CStringT::npos) {
-        spanEnd = text.size();
-        return text.size();
-    }
-    spanEnd = found;
-    return found + delimiter.size();
-}
-
-size_t GetNextToken(const Bsx::CStringT& text, const Bsx::CStringT& delimiter, size_t position, Bsx::CStringT& token)
-{
-    size_t begin = 0;
-    size_t end = 0;
-    const size_t next = FindNextToken(text, delimiter, position, begin, end);
-    if (next != 0)
-        token = text.substr(begin, end - begin);
-    return next;
-}

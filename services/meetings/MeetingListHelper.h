@@ -10,6 +10,7 @@
 
 #include "bsx/BsxString.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "services/history/HistoryValueCodec.h"
 
 #include <cstddef>
 #include <functional>
@@ -116,10 +117,3 @@ public:
     // The first dial-in entry as (number, suffix); two empty texts without one.
     [[nodiscard]] static std::pair<std::string, std::string> GetDialInNumbers(ThirdPartyMeetingInfo info);
 };
-
-// Splits a wide text at a delimiter from a position: the span of the next token and the position
-// after its delimiter; 0 (span untouched) when the text is empty or the position at its end.
-size_t FindNextToken(const Bsx::CStringT& text, const Bsx::CStringT& delimiter, size_t position, size_t& spanBegin,
-                     size_t& spanEnd);
-// FindNextToken that copies the token out; returns the next position, 0 when none was found.
-size_t GetNextToken(const Bsx::CStringT& text, const Bsx::CStringT& delimiter, size_t position, Bsx::CStringT& token);

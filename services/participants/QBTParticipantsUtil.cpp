@@ -3,6 +3,7 @@
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
@@ -13,8 +14,6 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/AvatarFiles.h"
 #include "services/participants/QBTPinUserManager.h"
-#include "ui/framework/DialogFactory.h"
-#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 
 #include <algorithm>
@@ -355,13 +354,13 @@ void QBTParticipantsUtil::DoInSilentModeNotification(bool inSilentMode)
 {
     silentMode = inSilentMode;
     PostSilentModeChanged();
-    PageController* pages = PageController::GetInstance();
+    IPageController* pages = ControllerServices::Pages();
     const int current = pages->GetCurrentPageType();
     QBT_PARTICIPANTS_LOG(1) << ", DoInSilentModeNotification(), GetCurrentPageType() =  " << current;
     if (inSilentMode) {
         if (current == PageSilentMode)
             return;
-        DialogFactory* dialogs = DialogFactory::GetInstance();
+        IDialogFactory* dialogs = ControllerServices::Dialogs();
         dialogs->CloseAllDialogs(true);
         dialogs->CloseCameraAdvancedSettingDialog();
         if (current == PageInvitePage)

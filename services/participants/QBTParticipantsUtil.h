@@ -54,7 +54,6 @@ public:
     [[nodiscard]] ParticipantRecord GetParticipantByUserId(int32_t userId) const;
     [[nodiscard]] bool HasParticipant(int32_t userId) const;
     [[nodiscard]] ParticipantRecord GetMyParticipantInfo() const { return m_myRecord; }
-    [[nodiscard]] ParticipantRecord GetHostRecord() const { return m_hostRecord; }
     [[nodiscard]] int GetDisplayedParticipantCount() const;
     [[nodiscard]] bool IsHostOrCoHost() const;
     [[nodiscard]] static bool IsHiddenFromAttendees();
@@ -62,7 +61,6 @@ public:
     [[nodiscard]] int GetTotalCount() const { return m_totalCount; }
     [[nodiscard]] int GetWaitingCount() const { return m_waitingCount; }
     [[nodiscard]] int GetRaisedHandCount() const { return m_raisedHandCount; }
-    [[nodiscard]] int32_t GetMyUserKey() const { return m_myUserKey; }
     // Records received in the pages of the initial list since it last started, each counted
     // (also two of one user key).
     [[nodiscard]] int GetReceivedCount() const { return static_cast<int>(m_arriving.size()); }
@@ -100,12 +98,10 @@ public:
     }
     void SetRowsPerView(int rows) { m_rowsPerView = rows < 0 ? 0 : rows; }
     [[nodiscard]] DuiLib::CListUI* GetListControl() const { return m_list; }
-    [[nodiscard]] int GetRowsPerView() const { return m_rowsPerView; }
     [[nodiscard]] int GetRowCount() const { return m_rowCount; }
     [[nodiscard]] int GetFirstVisibleRow() const { return m_firstVisibleRow; }
     [[nodiscard]] const std::vector<IParticipantRow*>& GetRows() const { return m_rows; }
     [[nodiscard]] IParticipantsHeaderRow* GetWaitingHeader() const { return m_waitingHeader; }
-    [[nodiscard]] IParticipantsHeaderRow* GetInMeetingHeader() const { return m_inMeetingHeader; }
     void UpdateParticipantsUI(bool first, bool resort);
     [[nodiscard]] IParticipantRow* LookupUserGroupEntry(int32_t userId) const;
     // The records of each section in row order (kept sorted as records come and go), sorted from
@@ -125,7 +121,6 @@ public:
     [[nodiscard]] static bool IsUsableImageFile(const Bsx::CStringT& path);
     void RequestAvatar(const ParticipantRecord& record, bool forced);
     void RefreshAvatarRows();
-    [[nodiscard]] const std::map<std::wstring, int32_t>& GetPendingDownloads() const { return m_pendingDownloads; }
     [[nodiscard]] const std::map<int32_t, std::wstring>& GetAvatarFiles() const { return m_avatarFiles; }
 
     // A folder name made from a service text: letters, digits, "-", "_" and "@" only, never empty,

@@ -3,11 +3,11 @@
 #include "bsx/Logging.h"
 #include "clock/Clock.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/ControllerServices.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
-#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 
 #include <memory>
@@ -79,7 +79,7 @@ bool ScheduleWindow::IsNowOutside() const
 
 void ScheduleWindow::Activate()
 {
-    PageController* pages = PageController::GetInstance();
+    IPageController* pages = ControllerServices::Pages();
     if (!pages->IsCurrentPage(PageMainPage) || pages->GetMostTopPageType() != 0)
         return;
     SetSignalEnabled(false);
@@ -98,7 +98,7 @@ void ScheduleWindow::Deactivate(int reason)
     IQBTUltraSonicPlayer::GetInstance()->CheckPlayUltrasound();
     if (reason != kReasonSdk)
         NotifyServiceOnLeave();
-    PageController::GetInstance()->HideDimScreenBlank();
+    ControllerServices::Pages()->HideDimScreenBlank();
     m_active = false;
     QBT_LOG(1) << "[WinQBT]Class: ScheduleWindow, Deactivate(), reason = " << reason;
     PostScheduleState(0);
@@ -106,7 +106,7 @@ void ScheduleWindow::Deactivate(int reason)
 
 void ScheduleWindow::NotifyServiceOnLeave()
 {
-    if (!PageController::GetInstance()->IsCurrentPage(PageMainPage))
+    if (!ControllerServices::Pages()->IsCurrentPage(PageMainPage))
         return;
     IQBTAppService* service = QBTController::GetInstance()->GetService();
     if (!service)

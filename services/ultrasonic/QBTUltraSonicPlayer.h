@@ -97,7 +97,6 @@ public:
     void OnUserChangedNotification(int action);
 
     void SetEnabledByProgram(bool enabled) { m_enabledByProgram = enabled; }
-    [[nodiscard]] bool IsEnabledByProgram() const { return m_enabledByProgram; }
     [[nodiscard]] const Bsx::CStringT& GetCurrentCode() const { return m_currentCode; }
     [[nodiscard]] SpeakerDeviceItem GetChosenDevice() const;
     [[nodiscard]] std::vector<SpeakerWhitelistItem> GetWhitelist() const;

@@ -47,7 +47,6 @@ public:
     void SetNeutralSignal(std::vector<int16_t> samples);
 
     [[nodiscard]] int16_t GetLastPeak() const { return m_lastPeak; }
-    [[nodiscard]] bool HasLastBlock() const { return !m_lastBlock.empty(); }
 
     // The start block that moves from the last peak to this block's level: empty when nothing is
     // to be written; the block itself when the levels are close or no neutral signal is known;

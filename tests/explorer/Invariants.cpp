@@ -14,6 +14,7 @@
 #include "crash/CrashReporter.h"
 #include "explorer/ExplorerApp.h"
 #include "explorer/Screen.h"
+#include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/UnknownStrings.h"
 #include "support/TextFit.h"
 #include "ui/framework/DialogFactory.h"

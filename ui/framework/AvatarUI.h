@@ -44,17 +44,11 @@ public:
 
     // Pages set the colour behind the initials (0: none), then rebuild the circle when masked.
     void SetInitialsColor(DWORD argb) { m_initialsColor = argb; }
-    [[nodiscard]] DWORD GetInitialsColor() const { return m_initialsColor; }
 
     [[nodiscard]] const Bsx::CStringT& GetPicturePath() const { return m_picturePath; }
     [[nodiscard]] IQMUIPicEx* GetPicture() const { return m_picture; }
-    [[nodiscard]] const Bsx::CStringT& GetUserName() const { return m_userName; }
-    [[nodiscard]] const Bsx::CStringT& GetInitials() const { return m_initials; }
-    [[nodiscard]] const std::wstring& GetFrameImage() const { return m_frameImage; }
     [[nodiscard]] bool HasCircleBitmap() const { return m_circle != nullptr; }
     [[nodiscard]] bool IsRoundMask() const { return m_roundMask; }
-    [[nodiscard]] bool IsLoadWhenVisible() const { return m_loadWhenVisible; }
-    [[nodiscard]] bool IsClickEnabled() const { return m_clickEnabled; }
     [[nodiscard]] bool IsDeferredLoadArmed() const { return m_timerId != 0; }
     // A photo is being decoded off the UI thread.
     [[nodiscard]] bool IsLoadingPicture() const { return m_loading; }

@@ -24,7 +24,6 @@ public:
     void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void UpdateTexts();
-    [[nodiscard]] const Bsx::CStringT& GetMicrophoneId() const { return m_microphoneId; }
 
 private:
     bool OnButtonClick(void* param);

@@ -89,7 +89,6 @@ public:
     // Fires the default button as Enter in the last edit box does.
     void ClickDefaultButton(DuiLib::TNotifyUI* msg);
 
-    [[nodiscard]] int GetCreatedDialogType() const { return m_createdType; }
     // Limits the input box to 32 characters once a builder attaches it.
     [[nodiscard]] MaxCharHelper& GetMaxCharHelper() { return m_maxCharHelper; }
 

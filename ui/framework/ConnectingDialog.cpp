@@ -28,7 +28,7 @@ ConnectingDialog::BoxSize ConnectingDialog::BoxSizeFor(int textWidth, int window
 }
 
 ConnectingDialog::ConnectingDialog(DuiLib::IDialogBuilderCallback* callback, DuiLib::CPaintManagerUI* paintManager)
-    : m_paintManager(paintManager), m_callback(callback)
+    : m_paintManager(paintManager)
 {
     SetName(L"ConnectingDialog");
     DuiLib::CDialogBuilder builder;

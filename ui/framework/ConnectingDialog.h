@@ -39,7 +39,6 @@ protected:
 
 private:
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    DuiLib::IDialogBuilderCallback* m_callback = nullptr;
     int m_mode = 0;
     std::wstring m_text;
     bool m_transparent = false;

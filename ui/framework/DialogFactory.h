@@ -14,6 +14,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/QBTScreens.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/framework/DialogType.h"
@@ -39,7 +40,7 @@ struct DialogBuildContext {
     ThirdPartyMeetingInfo thirdPartyMeeting;
 };
 
-class DialogFactory : public Bsx::CTimerProc {
+class DialogFactory : public Bsx::CTimerProc, public IDialogFactory {
 public:
     // Fills a freshly created CommonDialog of a type (begins with HideAllParts).
     using CommonDialogFill = std::function<void(CommonDialog& dialog, const Bsx::CStringT& text)>;
@@ -84,23 +85,23 @@ public:
     void Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContainerUI* dialogContainer,
               DuiLib::IDialogBuilderCallback* builderCallback);
 
-    void ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, Bsx::CStringT text);
-    void CloseDialog(int type);
-    void CloseAllDialogs(bool force);
-    void CloseDialogsExceptInMeeting();
+    void ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, Bsx::CStringT text) override;
+    void CloseDialog(int type) override;
+    void CloseAllDialogs(bool force) override;
+    void CloseDialogsExceptInMeeting() override;
     // The settings pages' dialogs (passcode, renames, device dialogs) yield to a ringing call or
     // the meeting's reminder: closed when one comes (an asked-for unlock is cancelled), and not
     // opened while it is up. The meeting's own dialogs stay, under the invitation.
     void CloseDialogsUnderRingingCall();
-    [[nodiscard]] bool IsNoBlockingDialogShown() const;
+    [[nodiscard]] bool IsNoBlockingDialogShown() const override;
     [[nodiscard]] bool IsDialogVisible(int kind) const;
     void SwitchDialog(int type, bool show, Bsx::CStringT text);
     void SetDialogShown(int type, bool shown);
     void RestackDialogs();
 
-    void ShowConnectingDialog(Bsx::CStringT text, bool animationOnly, bool transparent, int seconds);
-    void CloseConnectingDialog();
-    void ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text);
+    void ShowConnectingDialog(Bsx::CStringT text, bool animationOnly, bool transparent, int seconds) override;
+    void CloseConnectingDialog() override;
+    void ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text) override;
     void CloseNormalTipDialog();
     void ShowSendProblemReportDialog();
     void CloseSendProblemReportDialog(bool destroy);
@@ -116,7 +117,7 @@ public:
     void BuildSelectDisplayDialog(bool show, Bsx::CStringT text);
     void BuildPairingCodeInfoDialog(bool show);
     void ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cameraId);
-    void CloseCameraAdvancedSettingDialog();
+    void CloseCameraAdvancedSettingDialog() override;
     void ShowCombinedMicConfirmDialog(Bsx::CStringT microphoneId);
     void CloseCombinedMicConfirmDialog();
     void ShowAudioEchoTestLevelInfoDialog();
@@ -275,11 +276,11 @@ public:
 
     [[nodiscard]] DuiLib::CPaintManagerUI* GetPaintManager() const { return m_paintManager; }
     [[nodiscard]] DuiLib::IDialogBuilderCallback* GetBuilderCallback() const { return m_builderCallback; }
-    [[nodiscard]] DuiLib::CContainerUI* GetDialogContainer() const { return m_dialogContainer; }
-    [[nodiscard]] int GetCurrentDialogType() const { return m_currentType; }
+    [[nodiscard]] DuiLib::CContainerUI* GetDialogContainer() const override { return m_dialogContainer; }
+    [[nodiscard]] int GetCurrentDialogType() const override { return m_currentType; }
     [[nodiscard]] int GetPreviousDialogType() const { return m_previousType; }
     [[nodiscard]] int GetShownCount() const { return m_shownCount; }
-    [[nodiscard]] bool IsDialogShown(int type) const;
+    [[nodiscard]] bool IsDialogShown(int type) const override;
     // The dialog object of a type, null when absent.
     [[nodiscard]] DuiLib::CControlUI* GetDialog(int type) const;
     [[nodiscard]] CommonDialog* GetCommonDialog(int type) const;

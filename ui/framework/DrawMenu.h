@@ -252,12 +252,7 @@ public:
     [[nodiscard]] DrawMenuItemLayout LayoutItem(int id);
     [[nodiscard]] int GetContentWidth() const { return m_contentWidth; }
     [[nodiscard]] int GetItemIndex(int id) const;
-    [[nodiscard]] IDrawMenu* GetOpenSubMenu() const { return m_openSubMenu; }
-    [[nodiscard]] int GetAutoCloseMs() const { return m_autoCloseMs; }
-    [[nodiscard]] bool IsLayered() const { return m_layered; }
-    [[nodiscard]] int GetAlpha() const { return m_alpha; }
     [[nodiscard]] bool IsModalRunning() const { return m_modalRunning; }
-    [[nodiscard]] CDrawMenuParent* GetOwnerHook() const { return m_ownerHook.get(); }
     [[nodiscard]] CDrawMenuParent* GetTopLevelHook() const { return m_topLevelHook.get(); }
     // Paints the window now (layered: composed at the menu's alpha).
     void PaintWindow();

@@ -16,7 +16,6 @@ public:
     // One touch message; -1 when wParam is 0, else 0.
     int OnMainWindowTouch(WPARAM wParam, LPARAM lParam) override;
 
-    [[nodiscard]] bool IsTouchScrollEnabled() const { return m_enabled; }
     [[nodiscard]] bool IsDragging() const { return m_dragging; }
 
 protected:

@@ -246,7 +246,6 @@ void MainWindow::InitContainers()
     auto find = [pm](const wchar_t* name) {
         return pm ? dynamic_cast<DuiLib::CContainerUI*>(pm->FindControl(std::wstring(name))) : nullptr;
     };
-    m_rootContainer = find(L"MainWindow_Container");
     m_normalPageContainer = find(L"MainWindow_Container_NormalPage");
     m_dialogContainer = find(L"MainWindow_Container_Dialog");
     m_mostTopContainer = find(L"MainWindow_Container_MostTopPage");

@@ -77,13 +77,11 @@ public:
     void HideTaskbar();
     void ShowTaskbar();
 
-    [[nodiscard]] DuiLib::CContainerUI* GetRootContainer() const { return m_rootContainer; }
     [[nodiscard]] DuiLib::CContainerUI* GetNormalPageContainer() const { return m_normalPageContainer; }
     [[nodiscard]] DuiLib::CContainerUI* GetDialogContainer() const { return m_dialogContainer; }
     [[nodiscard]] DuiLib::CContainerUI* GetMostTopContainer() const { return m_mostTopContainer; }
     [[nodiscard]] bool IsForceEnd() const { return m_forceEnd; }
     [[nodiscard]] bool IsTouchRegistered() const { return !m_touchUsers.empty(); }
-    [[nodiscard]] size_t GetListenerCount() const { return m_listeners.size(); }
     [[nodiscard]] bool IsStartTimerArmed() const { return m_startTimer != 0; }
     [[nodiscard]] bool IsRefitTimerArmed() const { return m_refitTimer != 0; }
     [[nodiscard]] bool IsExitTimerArmed() const { return m_exitTimer != 0; }
@@ -130,7 +128,6 @@ private:
     void KillOwnTimer(uintptr_t& timer);
 
     Bsx::CStringT m_className{L"MainWindow"};
-    DuiLib::CContainerUI* m_rootContainer = nullptr;
     DuiLib::CContainerUI* m_normalPageContainer = nullptr;
     DuiLib::CContainerUI* m_dialogContainer = nullptr;
     DuiLib::CContainerUI* m_mostTopContainer = nullptr;

@@ -16,7 +16,6 @@ public:
     void Attach(DuiLib::CControlUI* control);
 
     [[nodiscard]] DuiLib::CControlUI* GetControl() const { return m_control; }
-    [[nodiscard]] int GetMaxChars() const { return m_maxChars; }
     // The text's first maxChars characters (all of it when shorter).
     [[nodiscard]] static std::wstring CutToLimit(const std::wstring& text, int maxChars);
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bsx/BsxString.h"
+#include "core/QBTScreens.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/PageType.h"
 
@@ -31,7 +32,7 @@ struct PageRegistration {
     std::function<void(DuiLib::CControlUI* page, bool enabled)> setContentEnabled;
 };
 
-class PageController {
+class PageController : public IPageController {
 public:
     static PageController* GetInstance();
     // The main window's destructor deletes the controller (tests too); the next GetInstance
@@ -43,21 +44,21 @@ public:
     static void RegisterPageFactory(PageType type, std::function<DuiLib::CControlUI*(const PageBuildContext&)> create);
     static void ClearPageFactories();
 
-    virtual ~PageController();
+    ~PageController() override;
     PageController(const PageController&) = delete;
     PageController& operator=(const PageController&) = delete;
 
     void Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContainerUI* normalPageContainer,
               DuiLib::IDialogBuilderCallback* owner, DuiLib::CContainerUI* mostTopContainer);
 
-    void ShowPage(int type, bool hideCurrent, Bsx::CStringT parameter);
-    void HideCurrentPage();
-    [[nodiscard]] int GetCurrentPageType() const;
-    [[nodiscard]] bool IsCurrentPage(int type) const;
-    void ShowMostTopPage(int type);
-    void HideMostTopPage();
-    void ShowDimScreenBlank();
-    void HideDimScreenBlank();
+    void ShowPage(int type, bool hideCurrent, Bsx::CStringT parameter) override;
+    void HideCurrentPage() override;
+    [[nodiscard]] int GetCurrentPageType() const override;
+    [[nodiscard]] bool IsCurrentPage(int type) const override;
+    void ShowMostTopPage(int type) override;
+    void HideMostTopPage() override;
+    void ShowDimScreenBlank() override;
+    void HideDimScreenBlank() override;
     void ReshowSharingPage();
     void SetMeetingPageEnabled(bool enabled);
     [[nodiscard]] DuiLib::CControlUI* FindPageOfControl(DuiLib::CControlUI* control) const;
@@ -72,10 +73,10 @@ public:
     void SwitchAddCalendarResourcePage(bool show) { SwitchPage(show, {}, PageAddCalendarResource); }
 
     [[nodiscard]] int GetPreviousPageType() const { return m_previousPageType; }
-    [[nodiscard]] int GetMostTopPageType() const { return m_mostTopPageType; }
+    [[nodiscard]] int GetMostTopPageType() const override { return m_mostTopPageType; }
     // The page of a type, null when absent (19 and 20 share one).
     [[nodiscard]] DuiLib::CControlUI* GetPage(int type) const;
-    [[nodiscard]] DuiLib::CContainerUI* GetNormalPageContainer() const { return m_normalContainer; }
+    [[nodiscard]] DuiLib::CContainerUI* GetNormalPageContainer() const override { return m_normalContainer; }
     [[nodiscard]] DuiLib::CContainerUI* GetMostTopContainer() const { return m_mostTopContainer; }
 
 private:

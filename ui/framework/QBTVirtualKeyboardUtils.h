@@ -46,7 +46,6 @@ public:
 
     [[nodiscard]] bool IsPolling() const { return m_timerId != 0; }
     [[nodiscard]] bool IsReleasePending() const { return m_releaseTimerId != 0; }
-    [[nodiscard]] bool GetLastShown() const { return m_lastShown; }
     [[nodiscard]] const std::vector<std::wstring>& GetValueNames() const { return m_valueNames; }
 
     // The keyboard layer's own reports of showing and hiding, in place of the platform's input

@@ -54,7 +54,7 @@ void PanelMeetingListItemSetTextFromTable(DuiLib::CLabelUI* control, UINT id)
 
 QBPanelMeetingListItem::QBPanelMeetingListItem(DuiLib::CPaintManagerUI* paintManager,
                                                DuiLib::IDialogBuilderCallback* owner, IQBPanelMeetingListItemSink* sink)
-    : m_paintManager(paintManager), m_owner(owner), m_sink(sink)
+    : m_sink(sink)
 {
     DuiLib::CDialogBuilder builder;
     builder.Create(kLayoutId, L"XML", this, paintManager, this);

@@ -48,8 +48,6 @@ public:
 private:
     bool OnCheckInClick(void* param);
 
-    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    DuiLib::IDialogBuilderCallback* m_owner = nullptr;
     IQBPanelMeetingListItemSink* m_sink = nullptr;
     MeetingItem m_booking;
     bool m_isPlaceholder = false;

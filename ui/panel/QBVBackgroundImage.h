@@ -70,7 +70,6 @@ public:
     // Where the decode runs: the picture worker by default; tests may run it at once.
     using WorkerRunner = std::function<void(std::function<void()> work)>;
     void SetWorkerRunner(WorkerRunner runner) { m_runner = std::move(runner); }
-    [[nodiscard]] const std::vector<BackgroundImageRequest>& GetWaitingRequests() const { return m_waiting; }
 
 private:
     QBVBackgroundImage() = default;

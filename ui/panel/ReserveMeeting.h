@@ -52,8 +52,6 @@ public:
     // Validates and applies a range of the new booking (committed, or shown while dragging).
     void UpdateCurrentReserveTimeBlock(MinuteRange range, bool commit);
     [[nodiscard]] MinuteRange GetCommittedRange() const { return m_committedRange; }
-    [[nodiscard]] MinuteRange GetPendingRange() const { return m_pendingRange; }
-    [[nodiscard]] bool IsUserAdjusted() const { return m_userAdjusted; }
     [[nodiscard]] int GetScrollY() const;
     [[nodiscard]] bool IsWaitingForResult() const { return m_waitTicks >= 0; }
 

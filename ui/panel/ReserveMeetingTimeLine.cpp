@@ -38,11 +38,6 @@ void ReserveMeetingTimeLine::SetVisible(bool visible)
         Refresh();
 }
 
-bool ReserveMeetingTimeLine::IsLabelShown() const
-{
-    return m_timeLabel && m_timeLabel->IsOwnVisible();
-}
-
 void ReserveMeetingTimeLine::Refresh()
 {
     const QBVReserveMeeting* model = QBVReserveMeeting::GetInstance();

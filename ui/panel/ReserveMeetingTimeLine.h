@@ -23,7 +23,6 @@ public:
     // Re-evaluates the text, the visibility and (current-time row) the place from the model.
     void Refresh();
     [[nodiscard]] bool IsCurrentTimeRow() const { return m_currentTime; }
-    [[nodiscard]] bool IsLabelShown() const;
 
 private:
     DuiLib::CLabelUI* m_timeLabel = nullptr;

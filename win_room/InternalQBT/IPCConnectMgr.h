@@ -61,8 +61,6 @@ public:
     [[nodiscard]] bool IsLinked() const { return m_linkState == 1; }
     [[nodiscard]] int32_t GetLinkState() const { return m_linkState; }
     [[nodiscard]] int32_t GetFailedTickCount() const { return m_failedTickCount; }
-    [[nodiscard]] int32_t GetLastNetworkChangeType() const { return m_lastNetworkChangeType; }
-    [[nodiscard]] InternalQBTIPCClient& GetClient() { return m_client; }
 
     // IInternalQBTIPCClientSink
     void OnInitInfo(const Bsx::CStringT& guid, const Bsx::CStringT& deviceId, int32_t isQBLogined,

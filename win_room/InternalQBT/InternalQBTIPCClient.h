@@ -119,7 +119,6 @@ public:
     [[nodiscard]] bool IsStarted() const { return m_isStarted != 0; }
     [[nodiscard]] bool IsTimerArmed() const { return m_timerId != 0; }
     [[nodiscard]] bool IsChannelErrorPending() const { return m_channelErrorPending.load(); }
-    [[nodiscard]] const Bsx::CStringT& GetChannelName() const { return m_channelName; }
     [[nodiscard]] Bsx::Time GetStartTime() const { return m_startTime; }
 
 protected:

@@ -41,8 +41,6 @@ public:
     [[nodiscard]] const std::vector<WhiteListEntry>& GetWhiteList() const { return m_whiteList; }
     [[nodiscard]] const std::vector<DisplayDeviceRecord>& GetDevices() const { return m_devices; }
     [[nodiscard]] int GetCertifiedIndex() const { return m_certifiedIndex; }
-    [[nodiscard]] int GetPrimaryIndex() const { return m_primaryIndex; }
-    [[nodiscard]] RECT GetCertifiedRect() const { return m_certifiedRect; }
     [[nodiscard]] const Bsx::CStringT& GetCertifiedModelName() const { return m_certifiedModelName; }
 
 private:

@@ -41,7 +41,6 @@ public:
     [[nodiscard]] int GetScalePercent() const;
     [[nodiscard]] int GetConfiguredMonitorIndex() const;
     [[nodiscard]] bool IsRefreshed() const { return m_refreshed != 0; }
-    [[nodiscard]] const std::vector<MonitorRecord>& GetMonitors() const { return m_monitors; }
     [[nodiscard]] const CertifiedTouchMonitorHelper& GetHelper() const { return m_helper; }
 
     // Where displays, the configured index ("monitor.qbt") and the stored white list come from;

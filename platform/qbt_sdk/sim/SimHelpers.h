@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bsx/BsxString.h"
@@ -27,6 +29,16 @@ inline std::string TableText(unsigned int id, const char* english)
 }
 
 // The text argument at index as UTF-8; empty when missing or of another kind.
+// Pieces of text joined in order (the scenario's warnings): GCC 12 takes the usual
+// std::string(a) + b + c for an overflow in some files when the standard headers come precompiled.
+inline std::string JoinText(std::initializer_list<std::string_view> pieces)
+{
+    std::string text;
+    for (const std::string_view piece : pieces)
+        text.append(piece.data(), piece.size());
+    return text;
+}
+
 inline std::string TextArg(const ServiceCall& call, std::size_t index)
 {
     const std::wstring* text = call.Value<std::wstring>(index);

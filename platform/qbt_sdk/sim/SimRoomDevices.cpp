@@ -47,7 +47,7 @@ bool Take(const Json::Value& object, const char* key, T& out, std::vector<std::s
             out = value.asInt();
     }
     if (!ok)
-        warnings.push_back(std::string("\"") + key + "\" has the wrong type");
+        warnings.push_back(JoinText({"\"", key, "\" has the wrong type"}));
     return ok;
 }
 
@@ -113,14 +113,14 @@ void ReadList(const Json::Value& root, const char* key, std::vector<T>& out, Rea
         return;
     const Json::Value& list = root[key];
     if (!list.isArray()) {
-        w.push_back(std::string("\"") + key + "\" is not a list");
+        w.push_back(JoinText({"\"", key, "\" is not a list"}));
         return;
     }
     for (const Json::Value& item : list) {
         if (item.isObject())
             out.push_back(read(item, w));
         else
-            w.push_back(std::string("an item of \"") + key + "\" is not an object");
+            w.push_back(JoinText({"an item of \"", key, "\" is not an object"}));
     }
 }
 

@@ -57,7 +57,7 @@ void SimRoomService::AppendHomeBookings(std::vector<MeetingItem>& meetings, int6
     for (MeetingItem& item : extra) {
         // A booking checked in through this room stays checked in at every later refresh.
         if (Contains(m_checkedInTopics, item.topic))
-            item.checkInStatus = "1";
+            item.checkInStatus.assign(1, '1');
         meetings.push_back(std::move(item));
     }
 }

@@ -24,7 +24,6 @@ constexpr int32_t kUnknownMeetingError = 3001;
 constexpr int32_t kSimRoomMeetingStartRefused = 1;
 constexpr int32_t kSimRoomMeetingAudioConnected = 1;
 constexpr int32_t kSimRoomMeetingLayoutGallery = 1;
-constexpr int32_t kSimRoomMeetingLayoutThumbnail = 3;
 constexpr int32_t kSimRoomMeetingLayoutContentOnly = 4;
 
 } // namespace

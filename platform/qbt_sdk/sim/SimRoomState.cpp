@@ -144,7 +144,7 @@ bool SimStateReadBooking(const Json::Value& in, MeetingItem& item)
         if (in[key].isBool())
             out = in[key].asBool();
         else
-            SimStateSkipped(std::string("panelCalendar[].") + key);
+            SimStateSkipped(JoinText({"panelCalendar[].", key}));
     };
     flag("private", item.isPrivate);
     flag("auxFlag", item.auxFlag);

@@ -1,11 +1,16 @@
-// The directions of the upper parts, read from the source tree: the framework (ui/framework), the
-// services and core include no header of a page (ui/pages, ui/panel); start-up (core/QBTStartup.cpp)
-// is the one place that joins them all.
+// The directions of the system's own code, read from the source tree. Its libraries stand in one
+// order, bottom first: core (the store and the controller), services, framework, event sink,
+// pages, start-up (cmake/QbtLayers.cmake says which file is in which, and writes the table this
+// reads); a file includes headers of its own layer and the layers below it only. Among them: the
+// framework (ui/framework), the services and core include no header of a page (ui/pages,
+// ui/panel); start-up (core/QBTStartup.cpp) is the one place that joins them all.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -21,6 +26,36 @@ const fs::path kRoot = fs::path(QBT_TEST_SOURCE_DIR).parent_path();
 // The parts that may not reach a page, and the one file of them that may.
 const std::vector<std::string> kGuardedFolders = {"ui/framework", "services", "core"};
 const std::set<std::string> kAllowed = {"core/QBTStartup.cpp"};
+
+// Every layer and the layers its files may include: its own and those below it.
+const std::vector<std::pair<std::string, std::set<std::string>>> kMayInclude = {
+    {"core", {"core"}},
+    {"services", {"core", "services"}},
+    {"framework", {"core", "services", "framework"}},
+    {"event_sink", {"core", "services", "framework", "event_sink"}},
+    {"pages", {"core", "services", "framework", "event_sink", "pages"}},
+    {"startup", {"core", "services", "framework", "event_sink", "pages", "startup"}},
+};
+
+// The layer of every file of the system's own code, as the build configured it ("layer path" a
+// line, tree-relative).
+std::map<std::string, std::string> ReadLayerTable()
+{
+    std::map<std::string, std::string> table;
+    std::ifstream in(fs::path(QBT_TEST_BINARY_DIR).parent_path() / "qbt_layers.txt");
+    std::string layer;
+    std::string path;
+    while (in >> layer >> path)
+        table[path] = layer;
+    return table;
+}
+
+bool MayInclude(const std::string& from, const std::string& to)
+{
+    const auto found = std::find_if(kMayInclude.begin(), kMayInclude.end(),
+                                    [&from](const auto& entry) { return entry.first == from; });
+    return found != kMayInclude.end() && found->second.count(to) != 0;
+}
 
 // The tree-relative path an include line names, or nothing when the line is no include. Paths in
 // quotes that do not start from the tree's root are taken relative to the including file.
@@ -107,6 +142,42 @@ TEST(LayerDirections, FrameworkServicesAndCoreIncludeNoPage)
     }
     // Start-up does include the pages' registry: without that finding, the scan itself read nothing.
     EXPECT_TRUE(startupSeen);
+}
+
+TEST(LayerDirections, EveryLayerMayIncludeItselfAndTheLayersBelowOnly)
+{
+    for (size_t from = 0; from < kMayInclude.size(); ++from) {
+        for (size_t to = 0; to < kMayInclude.size(); ++to)
+            EXPECT_EQ(MayInclude(kMayInclude[from].first, kMayInclude[to].first), to <= from)
+                << kMayInclude[from].first << " -> " << kMayInclude[to].first;
+    }
+    EXPECT_FALSE(MayInclude("no such layer", "core"));
+}
+
+TEST(LayerDirections, EveryIncludeGoesDownTheOrder)
+{
+    const std::map<std::string, std::string> table = ReadLayerTable();
+    std::set<std::string> layersSeen;
+    for (const auto& [file, layer] : table) {
+        layersSeen.insert(layer);
+        ASSERT_TRUE(MayInclude(layer, layer)) << file << " is in an unknown layer " << layer;
+        std::ifstream in(kRoot / file);
+        ASSERT_TRUE(in) << file;
+        std::string text;
+        for (int number = 1; std::getline(in, text); ++number) {
+            const std::optional<std::string> header = IncludedPath(text, file);
+            if (!header)
+                continue;
+            const auto target = table.find(*header);
+            if (target == table.end() || MayInclude(layer, target->second))
+                continue;
+            ADD_FAILURE() << file << ":" << number << " (" << layer << ") includes " << *header << " ("
+                          << target->second << "), a layer above its own: reach it through the layer's hooks "
+                          << "bound in start-up (core/ControllerServices.h), or move what the file needs down";
+        }
+    }
+    // The table is the build's: every layer holds files, or the scan read nothing.
+    EXPECT_EQ(layersSeen.size(), kMayInclude.size());
 }
 
 } // namespace

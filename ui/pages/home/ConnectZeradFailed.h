@@ -28,7 +28,6 @@ public:
     // "://") and without a port; an IPv6 address is kept whole (its brackets too).
     [[nodiscard]] static std::wstring RoomAddressForDisplay(const std::string& address);
 
-    [[nodiscard]] bool IsDetailShown() const { return m_detailShown; }
     [[nodiscard]] bool IsRetryTimerArmed() const { return m_retryTimer != 0; }
 
 private:

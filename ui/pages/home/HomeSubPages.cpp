@@ -17,12 +17,6 @@ void RegisterHomeSubPage(HomeSubPage which, HomeSubPageFactory factory)
     Factories()[which] = std::move(factory);
 }
 
-bool HasHomeSubPage(HomeSubPage which)
-{
-    const auto it = Factories().find(which);
-    return it != Factories().end() && it->second;
-}
-
 DuiLib::CControlUI* CreateHomeSubPage(HomeSubPage which, DuiLib::CPaintManagerUI* paintManager,
                                       DuiLib::IDialogBuilderCallback* owner)
 {

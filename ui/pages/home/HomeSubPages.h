@@ -27,7 +27,6 @@ using HomeSubPageFactory =
 
 // A later registration of the same sub-page replaces the earlier.
 void RegisterHomeSubPage(HomeSubPage which, HomeSubPageFactory factory);
-[[nodiscard]] bool HasHomeSubPage(HomeSubPage which);
 // The sub-page from its maker; null when none is registered or it could not be built.
 [[nodiscard]] DuiLib::CControlUI* CreateHomeSubPage(HomeSubPage which, DuiLib::CPaintManagerUI* paintManager,
                                                     DuiLib::IDialogBuilderCallback* owner);

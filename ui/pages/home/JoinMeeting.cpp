@@ -24,7 +24,6 @@ constexpr unsigned int kJoinText = 2265;
 constexpr unsigned int kJoinMeetingTitleText = 2699;
 constexpr unsigned int kShowKeyboardText = 2700;
 constexpr unsigned int kHistoryText = 2745;
-constexpr int kMeasureHeight = 80;
 constexpr int kPopupClearButtonHeight = 40;
 constexpr int kPopupRowHeight = 50;
 constexpr const wchar_t* kEllipsis = L"...";
@@ -469,7 +468,7 @@ void JoinMeeting::ShowJoinHistory()
         (void)DuiLib::CHighDpi::ClientToScreenHdpi(hwnd, &anchor);
     const int chosen = m_historyPopup->TrackPopup(anchor);
 
-    const std::vector<QBTRecentJoin::Entry> list = QBTAppData::GetInstance()->GetRecentJoinList();
+    const std::vector<RecentJoinEntry> list = QBTAppData::GetInstance()->GetRecentJoinList();
     if (chosen >= 0 && static_cast<size_t>(chosen) < list.size() &&
         !list[static_cast<size_t>(chosen)].meetingId.empty()) {
         m_joinText = std::wstring(list[static_cast<size_t>(chosen)].meetingId);

@@ -59,7 +59,6 @@ public:
 
     [[nodiscard]] const std::wstring& GetJoinText() const { return m_joinText; }
     [[nodiscard]] bool IsJoinEnabled() const { return m_joinEnabled; }
-    [[nodiscard]] bool IsDeleteEnabled() const { return m_deleteEnabled; }
     [[nodiscard]] QBTRecentHistoryListView* GetHistoryPopup() const { return m_historyPopup.get(); }
 
 private:

@@ -65,7 +65,6 @@ public:
     void ShowLoginEntrance(bool show) { ShowSubPage(HomeSubPage::LoginEntrance, show); }
 
     [[nodiscard]] HomeTab GetDisplayedTab() const { return m_displayedTab; }
-    [[nodiscard]] bool GetUserChose() const { return m_userChose; }
     // The sub-page of a tab (or of the sign-in entrance), null when it does not exist.
     [[nodiscard]] DuiLib::CControlUI* GetSubPage(HomeSubPage which) const;
     // The sub-page that is visible, null when none is.

@@ -52,7 +52,6 @@ public:
     [[nodiscard]] static bool ShowsRoomSystemButton(bool supportsCrcCalloutOnly, bool crcCalloutOnlyEnabled,
                                                     bool h323Enabled, bool supportsH323Dtmf);
 
-    [[nodiscard]] bool IsInviteMode() const { return m_inviteMode; }
     [[nodiscard]] int GetRowsPerScreen() const { return m_rowsPerScreen; }
     [[nodiscard]] bool IsPaging() const { return m_paging; }
 

@@ -45,7 +45,6 @@ public:
 
     [[nodiscard]] int GetSelectedIndex() const { return m_selectedIndex; }
     [[nodiscard]] const std::vector<MeetingItem>& GetKeptMeetings() const { return m_meetings; }
-    [[nodiscard]] bool IsIdleTimerArmed() const { return m_idleTimer != 0; }
 
 private:
     bool OnControlNotify(DuiLib::TNotifyUI* msg);

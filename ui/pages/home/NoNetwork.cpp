@@ -50,11 +50,6 @@ void CloseDialogsForLostRoom()
 
 } // namespace
 
-void NoNetwork::SetIpcLink(IpcLink link)
-{
-    NoNetworkLink() = std::move(link);
-}
-
 NoNetwork::NoNetwork(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager)
 {

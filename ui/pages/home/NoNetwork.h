@@ -27,7 +27,6 @@ public:
         std::function<bool()> isConnected;
         std::function<void()> sendRetryLogin;
     };
-    static void SetIpcLink(IpcLink link);
 
     NoNetwork(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     ~NoNetwork() override;
@@ -40,7 +39,6 @@ public:
     void OnTimer(uintptr_t id) override;
 
     [[nodiscard]] bool IsRetryTimerArmed() const { return m_retryTimer != 0; }
-    [[nodiscard]] bool IsRestoreTimerArmed() const { return m_restoreTimer != 0; }
 
 private:
     bool OnRetryNotify(DuiLib::TNotifyUI* msg);

@@ -16,8 +16,6 @@ public:
 
     void DoInit() override;
 
-    [[nodiscard]] bool IsCloseArmed() const { return m_closeArmed; }
-
 private:
     bool OnNotifyClose(DuiLib::TNotifyUI* msg);
     bool OnPointerEvent(DuiLib::TEventUI* event);

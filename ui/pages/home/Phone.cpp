@@ -692,22 +692,3 @@ PhoneFormatterCountry& LastFormatterCountry()
     static PhoneFormatterCountry country;
     return country;
 }
-
-std::wstring Phone::FormatNumberForDisplay(const std::wstring& number)
-{
-    const phonenumber::FormatterModule* module = PhoneFormatterModule();
-    if (number.size() < 2 || number[0] != L'+' || !module || !module->ResetFormatter || !module->ResetInputDigit)
-        return number;
-    // With no country the library reads the calling code from the number itself.
-    if (!module->ResetFormatter("", ""))
-        return number;
-    std::string buffer(kFormatterBufferSize, '\0');
-    char* out = buffer.data();
-    int length = kFormatterBufferSize;
-    const bool formatted = module->ResetInputDigit(Bsx::WideToUtf8(number).c_str(), &out, &length);
-    const PhoneFormatterCountry& last = LastFormatterCountry();
-    (void)module->ResetFormatter(last.region.c_str(), last.callingCode.c_str());
-    if (!formatted || length <= 0)
-        return number;
-    return Bsx::Utf8ToWide(buffer.substr(0, static_cast<size_t>(length)));
-}

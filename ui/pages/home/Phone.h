@@ -57,10 +57,6 @@ public:
     static void QBTPhoneNumberInit();
     static void QBTPhoneNumberUnInit();
     [[nodiscard]] static bool IsFormatterBound();
-    // A whole number that another party sent ("+14155550199"), grouped as the dial pad groups what
-    // is typed ("+1 415-555-0199"); unchanged when it is no international number or nothing is
-    // bound. The formatter is given back the country the pages chose last.
-    [[nodiscard]] static std::wstring FormatNumberForDisplay(const std::wstring& number);
 
     // Set by the page controller before the page is initialised (opened over the sharing page).
     void SetSharingPageMode(bool on) { m_sharingPageMode = on; }
@@ -110,8 +106,6 @@ public:
     // ----- State the tests and the owner read
     [[nodiscard]] const Bsx::CStringT& GetNumber() const { return m_number; }
     [[nodiscard]] const StringTriple& GetCountry() const { return m_country; }
-    [[nodiscard]] bool IsInMeetingMode() const { return m_inMeetingMode; }
-    [[nodiscard]] bool IsSharingPageMode() const { return m_sharingPageMode; }
     [[nodiscard]] const std::vector<PhoneContactEntry>& GetContactRows() const { return m_contactRows; }
     [[nodiscard]] SelectCountryDialog* GetCountryDialog() const { return m_countryDialog.get(); }
     [[nodiscard]] QBTRecentHistoryListView* GetHistoryPopup() const { return m_historyPopup.get(); }

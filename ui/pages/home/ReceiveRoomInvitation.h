@@ -39,7 +39,6 @@ public:
 
     void RefreshInvitations();
     [[nodiscard]] static int ColumnWidth(int acceptTextWidth);
-    [[nodiscard]] int GetSideWidth() const { return m_sideWidth; }
 
 private:
     bool OnButtonNotify(DuiLib::TNotifyUI* msg);

@@ -50,7 +50,6 @@ constexpr const wchar_t* kThumb = L"res='Phone_thumb_enable.png' restype='REVIRA
 constexpr const wchar_t* kThumbOff = L"res='slider_thumb.png' restype='REVIRADAVAZ' source='0,0,26,26'";
 
 constexpr int kSipInCallMaxVolume = 255;
-constexpr int kSipInCallVolumeStep = 10;
 constexpr int kFitMargin = 20;
 constexpr int kBackMargin = 10;
 constexpr int kBackMinimum = 80;

@@ -35,10 +35,7 @@ public:
     // had to be dropped.
     [[nodiscard]] std::pair<std::wstring, bool> FitKeyPadInput(const std::wstring& text) const;
 
-    [[nodiscard]] bool IsSharingReturnMode() const { return m_sharingReturnMode; }
-    [[nodiscard]] bool IsMeetingMode() const { return m_meetingMode; }
     [[nodiscard]] bool IsTimerStarted() const { return m_timerStarted; }
-    [[nodiscard]] const std::wstring& GetTypedKeys() const { return m_typedKeys; }
     [[nodiscard]] bool IsClosing() const { return m_closeTimer != 0; }
 
 private:

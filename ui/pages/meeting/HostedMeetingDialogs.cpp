@@ -49,11 +49,6 @@ void RegisterHostedMeetingDialog(HostedDialogKind kind, HostedDialogMaker maker)
         Makers().erase(kind);
 }
 
-void ClearHostedMeetingDialogs()
-{
-    Makers().clear();
-}
-
 DuiLib::CControlUI* CreateHostedMeetingDialog(HostedDialogKind kind, DuiLib::CPaintManagerUI* paintManager)
 {
     const auto it = Makers().find(kind);

@@ -53,7 +53,6 @@ using HostedDialogMaker = std::function<DuiLib::CControlUI*(DuiLib::CPaintManage
 
 // A later registration of a kind replaces the earlier; an empty maker removes it.
 void RegisterHostedMeetingDialog(HostedDialogKind kind, HostedDialogMaker maker);
-void ClearHostedMeetingDialogs();
 // The registered dialog; null, with an error-level log line, for a kind without one.
 [[nodiscard]] DuiLib::CControlUI* CreateHostedMeetingDialog(HostedDialogKind kind,
                                                             DuiLib::CPaintManagerUI* paintManager);

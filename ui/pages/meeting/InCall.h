@@ -65,7 +65,6 @@ public:
 
     // ----- What the tests and the invite page read
     [[nodiscard]] bool IsSharingVariant() const { return m_sharingVariant; }
-    [[nodiscard]] bool IsInMeetingContext() const { return m_inMeetingContext; }
     [[nodiscard]] int GetMode() const { return m_mode; }
     [[nodiscard]] const std::wstring& GetTypedDigits() const { return m_typedDigits; }
     [[nodiscard]] bool HasAutoDial() const { return m_autoDial.has_value(); }

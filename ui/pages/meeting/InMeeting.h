@@ -106,20 +106,13 @@ public:
     [[nodiscard]] DuiLib::CContainerUI* GetMainPanel() const { return m_mainPanel; }
     [[nodiscard]] LeaveMeeting* GetLeaveDialog() const { return m_leaveDialog; }
     [[nodiscard]] DuiLib::CControlUI* GetChangeViewDialog() const { return m_changeViewDialog; }
-    [[nodiscard]] DuiLib::CControlUI* GetThumbnailOptionsDialog() const { return m_thumbnailOptionsDialog; }
-    [[nodiscard]] DuiLib::CControlUI* GetSpeakerOptionsDialog() const { return m_speakerOptionsDialog; }
     [[nodiscard]] DuiLib::CControlUI* GetParticipantsDialog() const { return m_participantsDialog; }
     [[nodiscard]] DuiLib::CControlUI* GetSettingsDialog() const { return m_settingsDialog; }
-    [[nodiscard]] DuiLib::CControlUI* GetMeetingInfoDialog() const { return m_meetingInfoDialog; }
     [[nodiscard]] DuiLib::CControlUI* GetCameraControl() const { return m_cameraControl; }
     [[nodiscard]] DuiLib::CControlUI* GetFarEndCameraControl() const { return m_farEndCameraControl; }
-    [[nodiscard]] DuiLib::CControlUI* GetShareCameraControl() const { return m_shareCameraControl; }
-    [[nodiscard]] DuiLib::CControlUI* GetShareDialog() const { return m_shareDialog; }
     [[nodiscard]] DuiLib::CControlUI* GetChatView() const { return m_chatView; }
     [[nodiscard]] DuiLib::CControlUI* GetSwitchCameraMenu() const { return m_switchCameraMenu; }
-    [[nodiscard]] int GetPagingTarget() const { return m_pagingTarget; }
     [[nodiscard]] RECT GetWindowRect() const { return m_windowRect; }
-    void SetWindowRectForTesting(RECT rect) { m_windowRect = rect; }
     // Whether any hosted dialog is shown now.
     [[nodiscard]] bool IsAnyHostedDialogShown() const;
 

@@ -35,7 +35,6 @@ public:
 
     [[nodiscard]] const std::wstring& GetTipText() const { return m_tipText; }
     [[nodiscard]] int GetPeriod() const { return m_periodMs; }
-    [[nodiscard]] bool GetShowGif() const { return m_showGif; }
     [[nodiscard]] bool IsTimerRunning() const { return m_timer != 0; }
 
 protected:

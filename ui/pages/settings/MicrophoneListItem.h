@@ -36,7 +36,6 @@ public:
     [[nodiscard]] const Bsx::CStringT& GetIdText() const { return m_idText; }
     [[nodiscard]] bool HasDetailsRequest() const { return m_detailsRequest; }
     void ClearDetailsRequest() { m_detailsRequest = false; }
-    [[nodiscard]] DuiLib::CButtonUI* GetSeeMoreButton() const { return m_seeMore; }
 
 private:
     void FindControls();

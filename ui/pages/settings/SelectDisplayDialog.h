@@ -104,7 +104,6 @@ public:
     // The smallest of the pin slots, the room's screen count (-1 when unknown) and three.
     [[nodiscard]] static int GetScreenCount();
     [[nodiscard]] bool IsContentOnlyOptionShown() const;
-    [[nodiscard]] bool IsLocalShare() const { return m_localShare; }
     // The columns of the current screen count, in screen order.
     [[nodiscard]] std::vector<SelectDisplayScreenItem*> GetScreenItems() const;
 

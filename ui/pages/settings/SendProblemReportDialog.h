@@ -57,12 +57,10 @@ public:
     // The prepared text: room version, room text, account, an empty line and the invitation.
     [[nodiscard]] static std::wstring BuildReportText();
 
-    [[nodiscard]] bool IsWaitingForAnswer() const { return m_waiting; }
     [[nodiscard]] DuiLib::CRichEditUI* GetRecipientEdit() const { return m_to; }
     [[nodiscard]] DuiLib::CRichEditUI* GetSubjectEdit() const { return m_subject; }
     [[nodiscard]] DuiLib::CRichEditUI* GetContentEdit() const { return m_content; }
     [[nodiscard]] DuiLib::CButtonUI* GetSendButton() const { return m_send; }
-    [[nodiscard]] DuiLib::CButtonUI* GetCancelButton() const { return m_cancel; }
 
 protected:
     void OnTimer(uintptr_t id) override;

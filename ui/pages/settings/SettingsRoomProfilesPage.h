@@ -32,7 +32,6 @@ public:
 
     // Where profiles would come from: the room has no such list.
     [[nodiscard]] static std::vector<DeviceItem> Profiles() { return {}; }
-    [[nodiscard]] int GetPendingProfileIndex() const { return m_pendingIndex; }
 
 private:
     bool OnDoneNotify(void* param);

@@ -37,10 +37,6 @@ inline constexpr Palette kDark{0xFF113754, 0xFF2A70A6, 0x1AFFFFFF,
 
 // In a meeting the pages are shown in the in-meeting settings dialog on a light background.
 [[nodiscard]] bool InMeeting();
-[[nodiscard]] inline const Palette& CurrentPalette()
-{
-    return InMeeting() ? kLight : kDark;
-}
 
 // The content column outside a meeting: five sixths of half the host's width, truncated.
 [[nodiscard]] inline int ColumnWidth(int hostWidth)

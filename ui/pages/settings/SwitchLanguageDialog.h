@@ -40,7 +40,6 @@ public:
 
     [[nodiscard]] CDrawMenuCustomize& Menu() { return m_menu; }
     [[nodiscard]] const std::vector<ResMenuItem>& GetLanguages() const { return m_languages; }
-    [[nodiscard]] bool IsMenuLoaded() const { return m_loaded; }
     [[nodiscard]] POINT GetLastOrigin() const { return m_lastOrigin; }
 
 private:

@@ -25,8 +25,6 @@ public:
     void myCreateRoomResult(int result);
     void myUpdateRoomResult(int result);
 
-    [[nodiscard]] const std::wstring& GetConfirmedName() const { return m_confirmedName; }
-
 private:
     bool OnClick(DuiLib::TNotifyUI* msg);
     bool OnRoomNameNotify(DuiLib::TNotifyUI* msg);

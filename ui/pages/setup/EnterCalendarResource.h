@@ -17,8 +17,6 @@ public:
 
     void DoInit() override;
 
-    [[nodiscard]] const std::wstring& GetAddress() const { return m_address; }
-
 private:
     bool OnClick(DuiLib::TNotifyUI* msg);
     bool OnAddressNotify(DuiLib::TNotifyUI* msg);

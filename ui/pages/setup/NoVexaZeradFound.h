@@ -16,9 +16,6 @@ public:
 
     void DoInit() override;
 
-    // True when Back signs out at once and shows the e-mail sign-in (the back label reads 2522).
-    [[nodiscard]] bool BackSignsOutAtOnce() const { return m_backSignsOutAtOnce; }
-
 private:
     bool OnClick(DuiLib::TNotifyUI* msg);
     void AddNewRoom();

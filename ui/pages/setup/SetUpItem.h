@@ -60,10 +60,7 @@ public:
     void DoEvent(DuiLib::TEventUI& event) override;
 
     void SetCallBack(ISetupItemCallBack* callback) { m_callback = callback; }
-    [[nodiscard]] SetUpItemKind GetKind() const { return m_kind; }
-    [[nodiscard]] const LocationItemInfo& GetLocation() const { return m_location; }
     [[nodiscard]] const CalendarServiceInfo& GetService() const { return m_service; }
-    [[nodiscard]] const CalendarResourceInfo& GetResource() const { return m_resource; }
 
 private:
     void Build(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);

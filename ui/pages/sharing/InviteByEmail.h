@@ -48,7 +48,6 @@ public:
     // Where the caret's line ends in the invitation text, in window pixels.
     [[nodiscard]] int CaretBottom() const;
 
-    [[nodiscard]] const std::vector<std::wstring>& GetAddresses() const { return m_addresses; }
     [[nodiscard]] bool IsDragging() const { return m_dragging; }
 
 protected:

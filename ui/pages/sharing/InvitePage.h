@@ -36,7 +36,6 @@ public:
     bool OnTabSelectChanged(DuiLib::TNotifyUI* msg);
     bool OnDoneClicked(DuiLib::TNotifyUI* msg);
 
-    [[nodiscard]] int GetCurrentTab() const { return m_currentTab; }
     [[nodiscard]] DuiLib::CControlUI* GetSubPage(int tab) const;
 
 private:

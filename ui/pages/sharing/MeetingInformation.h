@@ -46,8 +46,6 @@ public:
     [[nodiscard]] std::vector<std::wstring> GetTollFreeNumbers() const { return ListTexts(m_tollFreeList); }
     [[nodiscard]] std::wstring GetFlagImage() const;
     [[nodiscard]] int GetDialogWidth() const { return m_width; }
-    [[nodiscard]] SelectCountryDialog* GetCountryPopup() const { return m_countryPopup.get(); }
-    [[nodiscard]] MoreCallInNumberDialog* GetMoreNumbersWindow() const { return m_moreWindow.get(); }
     // The flag picture attribute of a country code: letters only, else the globe.
     [[nodiscard]] static std::wstring FlagAttribute(const std::string& countryCode);
 

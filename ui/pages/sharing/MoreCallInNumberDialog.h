@@ -65,7 +65,6 @@ public:
     // used up (a press outside, Escape, Enter).
     bool FilterMessage(const MSG& msg);
     [[nodiscard]] DuiLib::CListUI* GetList() const { return m_popup.GetList(); }
-    [[nodiscard]] const std::vector<std::wstring>& GetNumbers() const { return m_numbers; }
 
     // Tests: runs instead of the nested message loop while the window is open.
     static void SetLoopForTesting(std::function<void(MoreCallInNumberDialog&)> loop);

@@ -54,7 +54,6 @@ public:
     [[nodiscard]] const std::string& GetSourceName() const { return m_sourceName; }
     [[nodiscard]] bool IsAwaitingOwner() const { return m_awaitingOwner; }
     [[nodiscard]] int GetRequestMode() const { return m_requestMode; }
-    [[nodiscard]] DuiLib::CLabelUI* GetLabel() const { return m_label; }
     [[nodiscard]] DuiLib::CControlUI* GetSelectedMark() const { return m_selectedMark; }
     [[nodiscard]] DuiLib::CControlUI* GetSeparator() const { return m_separator; }
 

@@ -32,10 +32,6 @@ public:
     bool OnCameraListNotify(DuiLib::TNotifyUI* msg);
     void Refresh();
 
-    [[nodiscard]] int GetCurrentTab() const { return m_currentTab; }
-    [[nodiscard]] bool ClosesOnContentShare() const { return m_closeOnContentShare; }
-    [[nodiscard]] bool IsCameraSourceOffered() const { return m_cameraSourceOffered; }
-
 private:
     void ResetMembers();
     void OfferCameraSource();

@@ -408,7 +408,6 @@ void SharingPage::StartMeeting()
 
 void SharingPage::Leave()
 {
-    ++m_leaveCount;
     sharing::RunLater(m_alive, [this]() { DoLeave(); });
 }
 

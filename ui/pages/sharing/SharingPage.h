@@ -43,15 +43,8 @@ public:
     void Leave();
 
     [[nodiscard]] int GetSubPage() const { return m_subPage; }
-    [[nodiscard]] int GetRoomDisplaySource() const { return m_roomDisplaySource; }
-    [[nodiscard]] bool IsLaunchingSharingMeeting() const { return m_launchingSharingMeeting; }
     [[nodiscard]] bool IsStopRequested() const { return m_stopRequested; }
-    [[nodiscard]] bool IsAirplayLive() const { return m_airplayLive; }
     [[nodiscard]] bool IsHdmiLive() const { return m_hdmiLive; }
-    [[nodiscard]] bool WasSourceLive() const { return m_sourceWasLive; }
-    [[nodiscard]] int GetLeaveCount() const { return m_leaveCount; }
-    [[nodiscard]] LocalShareLaptop* GetLaptopPage() const { return m_laptopPage; }
-    [[nodiscard]] LocalShareIPad* GetIPadPage() const { return m_ipadPage; }
 
 private:
     void ApplySubPage();
@@ -72,7 +65,6 @@ private:
     bool m_hdmiLive = false;
     bool m_airplayLive = false;
     bool m_stopRequested = false;
-    int m_leaveCount = 0;
     LocalShareLaptop* m_laptopPage = nullptr;
     LocalShareIPad* m_ipadPage = nullptr;
 

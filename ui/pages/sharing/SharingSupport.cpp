@@ -15,7 +15,6 @@ namespace sharing {
 namespace {
 
 constexpr const char* kNoPasscode = "(null)";
-constexpr size_t kCallOutCapabilityByte = 26;
 
 } // namespace
 
@@ -177,11 +176,6 @@ std::wstring SpelledForReader(const std::wstring& key)
         spelled += L',';
     }
     return spelled;
-}
-
-bool IsCallOutOffered()
-{
-    return CapabilityByte(kCallOutCapabilityByte) != 0 && QBTAppData::GetInstance()->IsCallOutEnabled();
 }
 
 RECT MainWindowRect()

@@ -62,8 +62,6 @@ void SetHidesLocalSharing(LoginInfo& info, bool hidesLocalSharing);
 [[nodiscard]] std::wstring ShareRoomName();
 // The key spelled out for a screen reader: a "," after every character.
 [[nodiscard]] std::wstring SpelledForReader(const std::wstring& key);
-// Call-out is offered: the capability block's call-out byte and the SIP service allow it.
-[[nodiscard]] bool IsCallOutOffered();
 
 // The main window's rectangle (high-DPI scaled); the main paint manager's client area without
 // a window (tests).

@@ -47,7 +47,6 @@ constexpr UINT kCameraControlFastText = 2663;
 constexpr UINT kCameraControlPasscodeTitleText = 2018;
 // The accessible names of up, down, left, right, zoom in and zoom out.
 constexpr UINT kCameraControlMoveNames[6] = {2321, 2318, 2319, 2320, 2628, 2630};
-constexpr unsigned kCameraControlEnglishUnitedStates = 0x409;
 constexpr int kCameraControlTitleMargin = 20;
 
 const wchar_t* const kCameraControlMoveButtonNames[6] = {

@@ -66,7 +66,6 @@ public:
     void OnPresetMenuAction(int item);
     [[nodiscard]] CameraPresetMenu* GetPresetMenu() const { return m_presetMenu.get(); }
     [[nodiscard]] InMeetingSwitchCamera* GetSwitchCameraMenu() const { return m_switchCameraMenu.get(); }
-    [[nodiscard]] int GetPressedPreset() const { return m_pressedPreset; }
 
     // The panel's size for a window of that size: 3/4 of its width and 0.885 of its height, at
     // least 700 high with its proportions kept.

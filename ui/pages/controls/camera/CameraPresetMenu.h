@@ -33,8 +33,6 @@ public:
     [[nodiscard]] bool IsShown() { return m_menu->IsMenuVisible(); }
     void Close() { m_menu->CloseMenu(); }
     [[nodiscard]] CDrawMenu& Menu() { return *m_menu; }
-    [[nodiscard]] const RECT& GetLastMenuRect() const { return m_menuRect; }
-    [[nodiscard]] POINT GetLastTopLeft() const { return m_topLeft; }
 
     void OnMenuAction(int id) override;
     void OnMenuCustomDraw(cairo_t* dc, const RECT& rect) override;

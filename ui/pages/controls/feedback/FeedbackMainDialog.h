@@ -37,7 +37,6 @@ public:
     [[nodiscard]] static Bsx::CStringT JoinReasons(const std::array<bool, 8>& checked);
     // An empty account, or account@domain that is a valid address.
     [[nodiscard]] static bool IsAccountValid(const Bsx::CStringT& account, const Bsx::CStringT& domain);
-    [[nodiscard]] bool IsAutoCloseRunning() const { return m_timer != 0; }
 
 protected:
     void OnTimer(uintptr_t id) override;

@@ -39,8 +39,6 @@ public:
     [[nodiscard]] ParticipantsMoreMenu& MoreMenu() { return m_moreMenu; }
     [[nodiscard]] InMeetingParticipantsPinVideoDialog* GetPinDialog() const { return m_pinDialog; }
     [[nodiscard]] ParticipantsKeypad* GetKeypad() const { return m_keypad; }
-    [[nodiscard]] int GetSelectedUserId() const { return m_selectedUserId; }
-    [[nodiscard]] int GetRowsPerPage() const { return m_rowsPerPage; }
 
 private:
     void ApplyWindowSize();

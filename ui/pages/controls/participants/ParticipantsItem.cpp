@@ -161,22 +161,6 @@ ParticipantRowFactory ParticipantsItem::RowFactory()
     return factory;
 }
 
-std::wstring ParticipantsItem::InitialsOf(const std::wstring& name)
-{
-    std::wstring initials;
-    bool atWordStart = true;
-    for (const wchar_t c : name) {
-        if (std::iswspace(static_cast<wint_t>(c))) {
-            atWordStart = true;
-            continue;
-        }
-        if (atWordStart && initials.size() < 2)
-            initials += static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-        atWordStart = false;
-    }
-    return initials;
-}
-
 DWORD ParticipantsItem::GetAvatarColor(int32_t userId)
 {
     unsigned sum = 0;

@@ -43,7 +43,6 @@ public:
     [[nodiscard]] static ParticipantRowFactory RowFactory();
     // The width a row may fill (the participants dialog's width); names are fitted into it.
     static void SetRowWidth(int width) { s_rowWidth = width; }
-    [[nodiscard]] static int GetRowWidth() { return s_rowWidth; }
 
     void DoInit() override;
     void DoEvent(DuiLib::TEventUI& event) override;
@@ -61,10 +60,8 @@ public:
     [[nodiscard]] int32_t GetUserId() const override { return m_userId; }
     [[nodiscard]] const std::wstring& GetAvatarPath() const override { return m_avatarPath; }
     [[nodiscard]] std::wstring GetNameText() const override;
-    [[nodiscard]] DuiLib::CControlUI* GetOwnerPage() const { return m_ownerPage; }
     void SetSink(IParticipantsItemSink* sink) { m_sink = sink; }
 
-    [[nodiscard]] static std::wstring InitialsOf(const std::wstring& name);
     // The initials bubble's colour of a user id: the code units of its decimal text summed, mod 8.
     [[nodiscard]] static DWORD GetAvatarColor(int32_t userId);
     // The role text's string id (0: no role) of a record.

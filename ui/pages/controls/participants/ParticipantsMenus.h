@@ -92,9 +92,6 @@ public:
     bool Init(HWND parent);
     void SetUserId(int32_t userId) { m_userId = userId; }
     [[nodiscard]] int32_t GetUserId() const { return m_userId; }
-    void SetAnchor(POINT anchor) { m_anchor = anchor; }
-    [[nodiscard]] POINT GetAnchor() const { return m_anchor; }
-    [[nodiscard]] HWND GetParentWindow() const { return m_parent; }
     void ShowForParticipant(POINT anchor);
     // The participant's row moved (or the state changed): rebuilt at the row while open.
     void RefreshAt(const RECT& row);
@@ -103,7 +100,6 @@ public:
     // The items shown now (actions and dividers), in order.
     [[nodiscard]] std::vector<int> ItemIds();
     [[nodiscard]] CDrawMenu& Menu() { return *m_menu; }
-    [[nodiscard]] const MenuPlacement& GetPlacement() const { return m_placement; }
 
     void OnMenuAction(int id) override;
     void OnMenuCustomDraw(cairo_t* dc, const RECT& rect) override;
@@ -168,7 +164,6 @@ public:
     void Close() { m_menu->CloseMenu(); }
     [[nodiscard]] std::vector<int> ItemIds();
     [[nodiscard]] CDrawMenu& Menu() { return *m_menu; }
-    [[nodiscard]] const MenuPlacement& GetPlacement() const { return m_placement; }
 
     void OnMenuAction(int id) override;
     void OnMenuCustomDraw(cairo_t* dc, const RECT& rect) override;

@@ -30,7 +30,6 @@ public:
     void SetMessage(const ChatMessageInfo& message) { m_message = message; }
     [[nodiscard]] const ChatMessageInfo& GetMessage() const { return m_message; }
     void SetSenderName(const std::wstring& name);
-    [[nodiscard]] const std::wstring& GetSenderName() const { return m_senderName; }
     void SetContentSize(int width, int height);
     // Whether the sender line shows; a row under the previous row's sender hides it.
     void SetHeaderShown(bool shown);

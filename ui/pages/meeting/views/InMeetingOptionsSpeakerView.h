@@ -27,8 +27,6 @@ public:
     void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void SetVideoOptions(int corner, int size);
-    [[nodiscard]] int GetSizeShown() const { return m_sizeShown; }
-    [[nodiscard]] int GetCornerShown() const { return m_cornerShown; }
 
 private:
     bool OnButtonClicked(DuiLib::TNotifyUI* msg);

@@ -27,8 +27,6 @@ public:
     void RegisterNotifications() override;
     void OnNotification(QBTNotificationId id, int a, int b) override;
 
-    [[nodiscard]] bool GetPagingTarget() const { return m_pagingTarget != 0; }
-
 private:
     bool OnButtonClicked(DuiLib::TNotifyUI* msg);
     // False (and the dialog hidden) when the options no longer apply.
