@@ -11,11 +11,21 @@
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/QBTMeetingUi.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTPolicyConfig.h"
+#include "core/QBTShownText.h"
 #include "reslib/reslib.h"
+#include "services/camera/RemoteCameraControlManager.h"
+#include "services/contacts/QBTContactList.h"
+#include "services/history/QBTCallOutHistory.h"
+#include "services/history/QBTRecentJoin.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarSettings.h"
+#include "services/meetings/MeetingAlertMgr.h"
+#include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "services/sip/SipPhoneMgr.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "ui/framework/AvatarDownUtils.h"
 #include "ui/framework/DialogFactory.h"
@@ -23,11 +33,16 @@
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 
+#include <algorithm>
 #include <cwctype>
 
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace K = QBTKeyConstants;
+namespace ui = qbt_meeting_ui;
+using qbt_event::kCallOutFailureTipSeconds;
+using qbt_event::kMeetingTypeCallOut;
+using qbt_event::kStringCallOutFailed;
 
 namespace {
 

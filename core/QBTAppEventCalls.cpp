@@ -221,6 +221,14 @@ void QBTAppEvent::onInviteRoomSystemManuallyResult(bool result)
     Post(QBTNotificationId::InviteRoomSystemResult, result ? 1 : 0);
 }
 
+void QBTAppEvent::onInviteRoomSystemManuallyResult(bool result)
+{
+    QBT_SINK_LOG << ", onInviteRoomSystemManuallyResult result = " << (result ? 1 : 0) << " ";
+    if (InPanelMode())
+        return;
+    Post(QBTNotificationId::InviteRoomSystemResult, result ? 1 : 0);
+}
+
 void QBTAppEvent::onSipIncomingCallNotification(const SipCallInfo& received)
 {
     const SipCallInfo call = QBTShownText::Capped(received);
@@ -305,6 +313,51 @@ void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
         QBT_LOG(1) << "[WinQBT]"
                    << "Class QBTAppEvent: onUpdateSipService nMeetingType = " << type;
         PageController* pages = qbt_calls::Pages();
+        switch (pages ? type : kNoPageChange) {
+        case kMeetingTypeOrdinary:
+            if (pages->IsCurrentPage(PageSipInCall))
+                pages->HideCurrentPage();
+            pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
+            break;
+        case kMeetingTypeSharing:
+            if (pages->IsCurrentPage(PageSipInCall))
+                pages->HideCurrentPage();
+            pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
+            pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
+            break;
+        case -1:
+            if (pages->GetMostTopPageType() != PageReceiveRoomInvitation && !pages->IsCurrentPage(PageSipInCall))
+                pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
+            break;
+        default:
+            break;
+        }
+    }
+    Store()->SetSipServiceInfo(*service);
+    CalendarSettings::GetInstance()->RefreshFromWebSettings();
+    Post(QBTNotificationId::SipServiceUpdated, type);
+}
+
+void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
+{
+    QBT_LOG(1) << "[WinQBT]"
+               << "Class QBTAppEvent: onUpdateSipService ";
+    if (InPanelMode())
+        return;
+    if (!service) {
+        QBT_LOG(3) << "[WinQBT]"
+                   << "Class QBTAppEvent: onUpdateSipService, no service record ";
+        return;
+    }
+    QBTAppData* store = Store();
+    int type = 0;
+    if (service->serviceType == kSipServiceCallRunning) {
+        store->SetBoolValue(true, K::Key_IsInSipPhoneCallPage);
+        store->sipCallState = kSipCallStateActive;
+        type = store->GetIntValue(K::Key_QBTMeetingType);
+        QBT_LOG(1) << "[WinQBT]"
+                   << "Class QBTAppEvent: onUpdateSipService nMeetingType = " << type;
+        IPageController* pages = qbt_calls::Pages();
         switch (pages ? type : kNoPageChange) {
         case kMeetingTypeOrdinary:
             if (pages->IsCurrentPage(PageSipInCall))
@@ -435,483 +488,4 @@ void QBTAppEvent::UpdateCallOutStatus()
         onError(LoadStringFromRes(kStringCallEnded));
     }
     store->RemoveStringValue(K::Key_CalloutPhoneNumber);
-}
-
-void QBTAppEvent::myStartMeetingResult(bool result)
-{
-    QBT_SINK_LOG << ", myStartMeetingResult(), result = " << (result ? 1 : 0) << " ";
-    if (InPanelMode())
-        return;
-    if (!result) {
-        QBTAppData* store = Store();
-        store->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(kStringStartFailed));
-        // The meeting that was to carry a phone call-out did not start, so no call will come: the
-        // room must not stay busy with it, and the person must learn why nothing happened.
-        const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
-        const bool carriedCallOut =
-            store->GetIntValue(K::Key_QBTMeetingType) == kMeetingTypeCallOut && !number.IsEmpty();
-        if (carriedCallOut) {
-            // The request already went: it is called off, so the room places no call later.
-            QBTController* controller = QBTController::GetInstance();
-            (void)controller->StartPhoneCallOut(number, true, false);
-            (void)controller->ClearCallOutKeys();
-            store->RemoveIntValue(K::Key_QBTMeetingType);
-        }
-        qbt_calls::ShowPage(PageMainPage, true);
-        if (carriedCallOut)
-            qbt_calls::ShowTip(kStringCallOutFailed, kCallOutFailureTipSeconds);
-    }
-    Post(25, result ? 1 : 0);
-}
-
-void QBTAppEvent::onJoinMeetingResult(bool result)
-{
-    QBT_SINK_LOG << ", onJoinMeetingResult(), result = " << (result ? 1 : 0) << " ";
-    if (InPanelMode() || result)
-        return;
-    SetCallState(QBTCallState::kNoMeeting);
-    if (IDialogFactory* dialogs = qbt_calls::Dialogs())
-        dialogs->CloseConnectingDialog();
-    qbt_calls::ShowTip(kStringJoinFailed, kJoinFailureTipSeconds);
-}
-
-void QBTAppEvent::myStartLocalPresentation(bool result)
-{
-    QBT_SINK_LOG << ", myStartLocalPresentation(), result = " << (result ? 1 : 0) << " ";
-    if (InPanelMode())
-        return;
-    Post(24, result ? 1 : 0);
-}
-
-void QBTAppEvent::onMirrorOwnVideoResult(bool result)
-{
-    QBT_SINK_LOG << ", onMirrorOwnVideoResult(), begin ";
-    if (InPanelMode())
-        return;
-    if (result)
-        Store()->ownVideoMirrored = !Store()->ownVideoMirrored;
-    Post(20);
-}
-
-void QBTAppEvent::onSendVexaZeradProblemReportResult(bool result)
-{
-    QBT_SINK_LOG << ", onSendVexaZeradProblemReportResult(), result=" << (result ? 1 : 0) << " ";
-    Post(66, result ? 1 : 0);
-}
-
-void QBTAppEvent::onInviteRoomSystemManuallyResult(bool result)
-{
-    QBT_SINK_LOG << ", onInviteRoomSystemManuallyResult result = " << (result ? 1 : 0) << " ";
-    if (InPanelMode())
-        return;
-    Post(115, result ? 1 : 0);
-}
-
-void QBTAppEvent::onUpdateScreenCountNotification(int32_t screenCount, int32_t cecScreenCount)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetIntValue(screenCount, K::Key_QuantityOfScreens);
-    Store()->SetIntValue(cecScreenCount, K::Key_QuantityOfCecAdapterAttachedScreens);
-    Post(31);
-}
-
-void QBTAppEvent::onUpdateProxyNotification(const std::wstring& proxyHost, int32_t proxyPort, int32_t value)
-{
-    Store()->SetStringValue(K::Key_ProxyHost, proxyHost);
-    Store()->SetIntValue(proxyPort, K::Key_ProxyPort);
-    Post(70);
-}
-
-// ----- Web settings and the SIP service --------------------------------------------------------
-
-void QBTAppEvent::onUpdatedWebSettingsNotification(const WebSettingsSwitches* switches, const WebSettingsInfo* settings)
-{
-    WebSettingsInfo capped;
-    if (settings) {
-        capped = QBTShownText::Capped(*settings);
-        settings = &capped;
-    }
-    QBT_SINK_LOG << ", onUpdatedWebSettingsNotification()"
-                 << " ";
-    // The scheduling panel relies on the same settings: no working-mode gate here.
-    bool refreshCalendar = false;
-    if (switches)
-        Store()->SetWebSettingsSwitches(*switches);
-    if (settings) {
-        Store()->SetWebSettings(*settings);
-        ApplyWebSettingsRecord(*settings, refreshCalendar);
-    } else {
-        QBT_LOG(3) << "[WinQBT]"
-                   << "Class: " << m_className.c_str() << ", onUpdatedWebSettingsNotification(), no settings record ";
-    }
-    if (switches)
-        ApplyWebSettingsSwitches(*switches, refreshCalendar);
-    if (refreshCalendar) {
-        CalendarSettings::GetInstance()->RefreshFromWebSettings();
-        QBT_LOG(1) << "[WinQBT]"
-                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() bNeedUpdateFeatureSetting update";
-    }
-    Post(10);
-}
-
-void QBTAppEvent::ApplyWebSettingsRecord(const WebSettingsInfo& w, bool& refreshCalendar)
-{
-    QBTAppData* store = Store();
-    LoginInfo& login = store->loginInfo;
-    const auto has = [&w](size_t field) { return w.present[field]; };
-
-    if (has(kFieldSecondaryRoomName))
-        store->SetSecondaryRoomName(w.secondaryRoomName);
-    if (has(kFieldRoomName))
-        store->SetRoomName(w.roomName);
-    if (has(kFieldWebText2))
-        store->SetWebText2(w.webText2);
-    if (has(kFieldWebText5))
-        store->SetWebText5(w.webText5);
-    if (has(kFieldWebText4))
-        store->SetWebText4(w.webText4);
-    if (has(kFieldDefaultCountryId)) {
-        // A new default country: the country choices of the pages start again from it.
-        store->RemoveCountrySelections();
-        login.defaultCountryId = w.defaultCountryId;
-        Post(11, kPhoneSettingCountry, 1);
-    }
-    if (has(kFieldPhoneEntryList)) {
-        Store()->UpdateCallInNumbers(w.phoneEntryList);
-        Post(11, kPhoneSettingEntries, 1);
-    }
-    if (has(kFieldRoomKey))
-        store->SetRoomKey(w.roomKey);
-    if (has(kFieldCheckInStatus)) {
-        login.qbcheckInStatus = w.qbcheckInStatus;
-        refreshCalendar = true;
-        QBT_LOG(1) << "[WinQBT]"
-                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() qbcheckInStatus update => "
-                   << (w.qbcheckInStatus ? 1 : 0);
-    }
-    if (has(kFieldWebFlag28))
-        login.webFlag28 = w.webFlag28;
-    if (has(kFieldCheckInAfterStart)) {
-        login.timeForCheckInAfterStart = w.timeForCheckInAfterStart;
-        refreshCalendar = true;
-    }
-    if (has(kFieldPriorCheckIn)) {
-        login.qbtimeForPriorCheckIn = w.qbtimeForPriorCheckIn;
-        refreshCalendar = true;
-        QBT_LOG(1) << "[WinQBT]"
-                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() qbtimeForPriorCheckIn update => "
-                   << w.qbtimeForPriorCheckIn;
-    }
-    if (has(kFieldSharingKey))
-        login.sharingKey = w.sharingKey;
-    if (has(kFieldWebValue23))
-        login.webValue23 = w.webValue23;
-    if (has(kFieldWebText30))
-        store->SetWebText30(w.webText30);
-    if (has(kFieldStateTimerPeriod))
-        ApplyStateTimerPeriod(w.stateTimerPeriod);
-    store->SetScheduleWindowSettings(w);
-    QBTController::GetInstance()->UpdateScheduleWindow();
-}
-
-void QBTAppEvent::ApplyWebSettingsSwitches(const WebSettingsSwitches& s, bool& refreshCalendar)
-{
-    LoginInfo& login = Store()->loginInfo;
-    const auto on = [&s](size_t index) { return s[index] != 0; };
-    const auto has = [&s](size_t index) { return s[index + kPresenceOffset] != 0; };
-    // The four later switches keep their presence mark in the byte after them.
-    const auto hasPaired = [&s](size_t index) { return s[index + 1] != 0; };
-
-    if (has(kSwitchForcePrivateMeeting)) {
-        login.forcePrivateMeeting = on(kSwitchForcePrivateMeeting);
-        refreshCalendar = true;
-        QBT_LOG(1) << "[WinQBT]"
-                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() forcePrivateMeeting update => "
-                   << (login.forcePrivateMeeting ? 1 : 0);
-    }
-    if (has(kSwitch7)) {
-        login.switch7 = on(kSwitch7);
-        refreshCalendar = true;
-    }
-    if (has(kSwitchDisableNextMeetingAlert)) {
-        login.disableNextMeetingAlert = on(kSwitchDisableNextMeetingAlert);
-        QBT_LOG(1) << "[WinQBT]"
-                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() disableNextMeetingAlert:"
-                   << (login.disableNextMeetingAlert ? 1 : 0) << " disableNextMeetingAlertUpdate:" << 1;
-    }
-    // The automatic start and end are one setting on the service: either mark brings both.
-    if (has(kSwitchAutoStart) || has(kSwitchAutoEnd)) {
-        login.autoStartScheduleMeeting = on(kSwitchAutoStart);
-        login.autoEndScheduleMeeting = on(kSwitchAutoEnd);
-        QBT_LOG(1) << "[WinQBT]"
-                   << "class QBTAppEvent: onUpdatedWebSettingsNotification() autoStartScheduleMeeting:"
-                   << (login.autoStartScheduleMeeting ? 1 : 0)
-                   << " autoEndScheduleMeeting:" << (login.autoEndScheduleMeeting ? 1 : 0);
-    }
-    if (has(kSwitch1))
-        login.switch1 = on(kSwitch1);
-    if (has(kSwitch2))
-        login.switch2 = on(kSwitch2);
-    if (hasPaired(kSwitch26)) {
-        login.switch26 = on(kSwitch26);
-        refreshCalendar = true;
-    }
-    if (hasPaired(kSwitchDisableCallHistory)) {
-        const bool disable = on(kSwitchDisableCallHistory);
-        login.disableCallHistory = disable;
-        if (disable)
-            ClearAllHistories();
-        Post(11, kPhoneSettingHistory, disable ? 1 : 0);
-    }
-    // A panel-only room keeps no call history, whatever this push marks.
-    if (on(kSwitchPanelOnly)) {
-        login.disableCallHistory = true;
-        ClearAllHistories();
-    }
-    if (hasPaired(kSwitch30))
-        login.switch30 = on(kSwitch30);
-    if (has(kSwitchUltrasonicDisabled))
-        login.ultrasonicDisabled = on(kSwitchUltrasonicDisabled);
-    if (has(kSwitch12))
-        login.switch12 = on(kSwitch12);
-    if (has(kSwitchPanelOnly))
-        login.panelOnly = on(kSwitchPanelOnly);
-    if (has(kSwitchControllerOnly))
-        login.controllerOnly = on(kSwitchControllerOnly);
-}
-
-void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
-{
-    QBT_LOG(1) << "[WinQBT]"
-               << "Class QBTAppEvent: onUpdateSipService ";
-    if (InPanelMode())
-        return;
-    if (!service) {
-        QBT_LOG(3) << "[WinQBT]"
-                   << "Class QBTAppEvent: onUpdateSipService, no service record ";
-        return;
-    }
-    QBTAppData* store = Store();
-    int type = 0;
-    if (service->serviceType == kSipServiceCallRunning) {
-        store->SetBoolValue(true, K::Key_IsInSipPhoneCallPage);
-        store->sipCallState = kSipCallStateActive;
-        type = store->GetIntValue(K::Key_QBTMeetingType);
-        QBT_LOG(1) << "[WinQBT]"
-                   << "Class QBTAppEvent: onUpdateSipService nMeetingType = " << type;
-        IPageController* pages = qbt_calls::Pages();
-        switch (pages ? type : kNoPageChange) {
-        case kMeetingTypeOrdinary:
-            if (pages->IsCurrentPage(PageSipInCall))
-                pages->HideCurrentPage();
-            pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
-            break;
-        case kMeetingTypeSharing:
-            if (pages->IsCurrentPage(PageSipInCall))
-                pages->HideCurrentPage();
-            pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
-            pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
-            break;
-        case -1:
-            if (pages->GetMostTopPageType() != PageReceiveRoomInvitation && !pages->IsCurrentPage(PageSipInCall))
-                pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
-            break;
-        default:
-            break;
-        }
-    }
-    Store()->SetSipServiceInfo(*service);
-    CalendarSettings::GetInstance()->RefreshFromWebSettings();
-    Post(9, type);
-}
-
-// ----- Participants and the host's requests ----------------------------------------------------
-
-void QBTAppEvent::onUpdateInitMeetingParticipants(const std::vector<ParticipantRecord>& received, int32_t total,
-                                                  int32_t offset)
-{
-    const std::vector<ParticipantRecord> participants = QBTShownText::Capped(received);
-    QBT_SINK_LOG << ", onUpdateInitMeetingParticipants(), begin";
-    if (InPanelMode())
-        return;
-    QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
-    // Pages follow on from the records received so far, counted as they came: two records of one
-    // user key are two records here, so a list with such a pair still completes. A first page
-    // with records while a list is kept (the room answers every count change with one) is dropped
-    // like any other page out of turn; only an empty first page starts the list again.
-    if (!participants.empty()) {
-        if (offset != store->GetReceivedCount()) {
-            QBT_SINK_LOG << ", onUpdateInitMeetingParticipants(), page dropped, offset = " << offset
-                         << ", kept = " << store->GetReceivedCount() << " ";
-            return;
-        }
-        store->InitParticipants(participants);
-    } else if (offset == 0) {
-        store->OnInitParticipantsDone();
-    }
-    const int kept = store->GetReceivedCount();
-    if (kept < total) {
-        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-            service->RequestParticipants(kept, kParticipantPageSize);
-    } else {
-        store->RefreshParticipantList();
-        store->RebuildUserMap();
-        UpdateCallOutStatus();
-        QBTController::GetInstance()->NavigateToInCall();
-    }
-    Post(59, offset, total);
-}
-
-void QBTAppEvent::onParticipantEventNotification(const std::vector<ParticipantEvent>& events)
-{
-    if (InPanelMode())
-        return;
-    QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
-    for (size_t i = 0; i < events.size(); ++i) {
-        const ParticipantEvent entry = QBTShownText::Capped(events[i]);
-        const bool last = i + 1 == events.size();
-        switch (entry.kind) {
-        case 0:
-            store->OnUserJoin(entry.participant, last);
-            break;
-        case 1:
-            store->OnUserLeft(entry.participant, last);
-            break;
-        case 2:
-            store->OnUserUpdate(entry.participant, last);
-            break;
-        case 3:
-            store->OnUserStatusChanged(entry.participant, last);
-            break;
-        default:
-            break;
-        }
-    }
-    UpdateCallOutStatus();
-    Post(60);
-}
-
-void QBTAppEvent::myVideoRequestUnmuteByhostNotification(int32_t userId)
-{
-    if (InPanelMode())
-        return;
-    ParticipantRecord asker;
-    (void)QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(userId, asker);
-    if (asker.isHost || asker.isCoHost)
-        Store()->RemoveIntValue(K::Key_QBTMessageEvent);
-    else
-        QBT_LOG(1) << "[WinQBT]"
-                   << "Class: QBTAppEvent, myVideoRequestUnmuteByhostNotification() not host or Cohost";
-    Post(87, userId);
-}
-
-void QBTAppEvent::onAudioRequestUnmuteByhostNotification(int32_t type, bool isShow)
-{
-    QBT_LOG(1) << "[WinQBT]"
-               << "Class: QBTAppEvent, onAudioRequestUnmuteByhostNotification()"
-               << " type = " << type << " is_show = " << (isShow ? 1 : 0);
-    if (InPanelMode())
-        return;
-    Post(88, type, isShow ? 1 : 0);
-}
-
-void QBTAppEvent::onMuteOnEntryNotification(bool muted)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetBoolValue(muted, K::Key_isOnEntryMuted);
-    Post(62);
-}
-
-void QBTAppEvent::onCloudRecordingEmailNotification(int32_t result)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetIntValue(result, K::Key_SetCloudRecordingNotificationEmailResult);
-    Post(36);
-}
-
-void QBTAppEvent::onCanRaiseHandNotification(bool canRaiseHand)
-{
-    if (InPanelMode())
-        return;
-    Store()->SetBoolValue(canRaiseHand, K::Key_CanRaiseHand);
-    Post(92);
-}
-
-void QBTAppEvent::onInSilentModeNotification(bool isInSilentMode)
-{
-    QBT_SINK_LOG << ", onInSilentModeNotification(), is_in_silent_mode =  " << (isInSilentMode ? 1 : 0);
-    if (InPanelMode())
-        return;
-    QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
-    store->Reset();
-    store->DoInSilentModeNotification(isInSilentMode);
-}
-
-void QBTAppEvent::onParticipantFlagsNotification(int32_t userId, const ParticipantFlags& flags)
-{
-    if (InPanelMode())
-        return;
-    // The store posts the participant-changed notification itself.
-    Store()->UpdateParticipantFlags(
-        userId, ParticipantFlagBytes{flags.flag0, flags.flag1, flags.flag2, flags.flag3, flags.flag4});
-}
-
-void QBTAppEvent::onParticipantsOptionNotification(bool on)
-{
-    if (InPanelMode())
-        return;
-    QBTParticipantsUtil::GetInstance()->participantsOption = on;
-    Post(54);
-}
-
-void QBTAppEvent::onParticipantsStateNotification(bool on)
-{
-    if (InPanelMode())
-        return;
-    QBTParticipantsUtil::GetInstance()->showAudioParticipantsState = on ? 1 : 0;
-    Post(63);
-}
-
-void QBTAppEvent::onParticipantCountChangedNotification(int32_t count)
-{
-    if (InPanelMode())
-        return;
-    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-        service->RequestParticipants(0, std::min(count, kParticipantPageSize));
-}
-
-void QBTAppEvent::onParticipantsSecondStateNotification(bool on)
-{
-    if (InPanelMode())
-        return;
-    QBTParticipantsUtil::GetInstance()->showAudioParticipantsValue = on ? 1 : 0;
-    Post(64);
-}
-
-void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
-{
-    if (InPanelMode() || promptCode == 0)
-        return;
-    const Bsx::CStringT text = LoadStringFromRes(promptCode == 2 ? kStringClaimHostWrongKey : kStringClaimHost);
-    // Shown as the current dialog, without remembering the one before; the factory posts the
-    // dialog-shown notification (89) that closes open menus.
-    if (IDialogFactory* dialogs = qbt_calls::Dialogs())
-        dialogs->ShowDialog(DialogClaimHost, false, false, true, text);
-}
-
-void QBTAppEvent::onVideoUnmuteRequestEndedNotification(int32_t value)
-{
-    if (IDialogFactory* dialogs = qbt_calls::Dialogs())
-        dialogs->CloseDialog(DialogHostAskStartVideo);
-}
-
-void QBTAppEvent::onAudioUnmuteRequestEndedNotification(int32_t value)
-{
-    if (IDialogFactory* dialogs = qbt_calls::Dialogs()) {
-        dialogs->CloseDialog(DialogHostAskUnmute);
-        dialogs->CloseDialog(DialogHostAskUnmuteSecond);
-    }
 }

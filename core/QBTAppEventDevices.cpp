@@ -5,7 +5,9 @@
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
+#include "bsx/BsxTime.h"
 #include "clock/Clock.h"
+#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -13,19 +15,32 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "qbt_sdk/qbt_sdk.h"
+#include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/contacts/QBTContactList.h"
+#include "services/history/QBTCallOutHistory.h"
+#include "services/history/QBTRecentJoin.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "services/meetings/CalendarSettings.h"
+#include "services/meetings/MeetingAlertMgr.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "services/sip/SipPhoneMgr.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
+
+#include <algorithm>
 
 namespace K = QBTKeyConstants;
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
+using qbt_event::kCallOutFailureTipSeconds;
+using qbt_event::kMeetingTypeCallOut;
+using qbt_event::kStringCallOutFailed;
 
 void QBTAppEvent::onUpdateSettingsDeviceInfo(const AudioDeviceInfo& received)
 {

@@ -6,6 +6,7 @@
 
 #include "bsx/BsxTime.h"
 #include "bsx/Logging.h"
+#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
@@ -16,18 +17,31 @@
 #include "core/QBTStateMachine.h"
 #include "core/QBTUtils.h"
 #include "reslib/reslib.h"
+#include "services/camera/RemoteCameraControlManager.h"
+#include "services/contacts/QBTContactList.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentJoin.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
+#include "services/meetings/MeetingListHelper.h"
+#include "services/participants/QBTParticipantsUtil.h"
+#include "services/sip/SipPhoneMgr.h"
+#include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
+
+#include <algorithm>
 
 namespace K = QBTKeyConstants;
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
 using qbt_event::Controller;
+using qbt_event::kCallOutFailureTipSeconds;
+using qbt_event::kMeetingTypeCallOut;
+using qbt_event::kStringCallOutFailed;
 using qbt_event::ReadFlag;
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/QBTAppEventInternal.h"
 
 #include "bsx/BsxTime.h"
+#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -15,14 +16,21 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "reslib/reslib.h"
+#include "services/camera/RemoteCameraControlManager.h"
+#include "services/contacts/QBTContactList.h"
+#include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentJoin.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "services/sip/SipPhoneMgr.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
+
+#include <algorithm>
 
 using qbt_event::SetCallState;
 using qbt_event::Store;
@@ -365,7 +373,7 @@ void QBTAppEvent::onJoinMeetingResult(bool result)
     if (InPanelMode() || result)
         return;
     SetCallState(QBTCallState::kNoMeeting);
-    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+    if (IDialogFactory* dialogs = qbt_calls::Dialogs())
         dialogs->CloseConnectingDialog();
     qbt_calls::ShowTip(kStringJoinFailed, kJoinFailureTipSeconds);
 }

@@ -7,6 +7,7 @@
 #include "core/QBTAppEventInternal.h"
 
 #include "bsx/BsxTime.h"
+#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -14,14 +15,29 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "reslib/reslib.h"
+#include "services/camera/RemoteCameraControlManager.h"
+#include "services/contacts/QBTContactList.h"
+#include "services/history/QBTCallOutHistory.h"
+#include "services/history/QBTRecentJoin.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "services/meetings/CalendarSettings.h"
+#include "services/meetings/MeetingAlertMgr.h"
+#include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "services/sip/SipPhoneMgr.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+
+#include <algorithm>
 
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
 namespace K = QBTKeyConstants;
+using qbt_event::kCallOutFailureTipSeconds;
+using qbt_event::kMeetingTypeCallOut;
+using qbt_event::kStringCallOutFailed;
 
 namespace {
 
@@ -218,13 +234,13 @@ void QBTAppEvent::onAudioRequestUnmuteByhostNotification(int32_t type, bool isSh
 
 void QBTAppEvent::onVideoUnmuteRequestEndedNotification(int32_t value)
 {
-    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+    if (IDialogFactory* dialogs = qbt_calls::Dialogs())
         dialogs->CloseDialog(DialogHostAskStartVideo);
 }
 
 void QBTAppEvent::onAudioUnmuteRequestEndedNotification(int32_t value)
 {
-    if (DialogFactory* dialogs = qbt_calls::Dialogs()) {
+    if (IDialogFactory* dialogs = qbt_calls::Dialogs()) {
         dialogs->CloseDialog(DialogHostAskUnmute);
         dialogs->CloseDialog(DialogHostAskUnmuteSecond);
     }
@@ -252,7 +268,7 @@ void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
         return;
     const Bsx::CStringT text = LoadStringFromRes(promptCode == 2 ? kStringClaimHostWrongKey : kStringClaimHost);
     // Shown as the current dialog, without remembering the one before; the factory posts the
-    // dialog-shown notification (DialogShown) that closes open menus.
-    if (DialogFactory* dialogs = qbt_calls::Dialogs())
+    // dialog-shown notification (89) that closes open menus.
+    if (IDialogFactory* dialogs = qbt_calls::Dialogs())
         dialogs->ShowDialog(DialogClaimHost, false, false, true, text);
 }

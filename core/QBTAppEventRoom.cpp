@@ -4,6 +4,8 @@
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
+#include "bsx/BsxTime.h"
+#include "common/Util/KWNotificationCenter.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -11,18 +13,29 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTShownText.h"
 #include "reslib/reslib.h"
+#include "services/camera/RemoteCameraControlManager.h"
+#include "services/contacts/QBTContactList.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentJoin.h"
+#include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
+#include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
+
+#include <algorithm>
 
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
 namespace K = QBTKeyConstants;
+using qbt_event::kCallOutFailureTipSeconds;
+using qbt_event::kMeetingTypeCallOut;
+using qbt_event::kStringCallOutFailed;
 
 namespace {
 
