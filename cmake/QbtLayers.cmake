@@ -30,7 +30,9 @@ set(QBT_LAYER_framework_FILES
   services/history/QBTRecentHistoryListView services/history/QBTRecentHistoryItem)
 set(QBT_LAYER_event_sink_FOLDERS)
 set(QBT_LAYER_event_sink_FILES core/QBTAppEvent core/QBTAppEventInternal core/QBTAppEventAccount
-  core/QBTAppEventCalls core/QBTAppEventDevices core/QBTAppEventLogin core/QBTAppEventMeeting core/QBTAppEventRoom)
+  core/QBTAppEventCalendar core/QBTAppEventCalls core/QBTAppEventChat core/QBTAppEventContacts
+  core/QBTAppEventDevices core/QBTAppEventLogin core/QBTAppEventMeeting core/QBTAppEventParticipants
+  core/QBTAppEventRoom core/QBTAppEventSetup core/QBTAppEventSharing)
 set(QBT_LAYER_pages_FOLDERS ui/pages ui/panel)
 set(QBT_LAYER_pages_FILES)
 set(QBT_LAYER_startup_FOLDERS)

@@ -312,7 +312,7 @@ void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
         type = store->GetIntValue(K::Key_QBTMeetingType);
         QBT_LOG(1) << "[WinQBT]"
                    << "Class QBTAppEvent: onUpdateSipService nMeetingType = " << type;
-        PageController* pages = qbt_calls::Pages();
+        IPageController* pages = qbt_calls::Pages();
         switch (pages ? type : kNoPageChange) {
         case kMeetingTypeOrdinary:
             if (pages->IsCurrentPage(PageSipInCall))
