@@ -221,14 +221,6 @@ void QBTAppEvent::onInviteRoomSystemManuallyResult(bool result)
     Post(QBTNotificationId::InviteRoomSystemResult, result ? 1 : 0);
 }
 
-void QBTAppEvent::onInviteRoomSystemManuallyResult(bool result)
-{
-    QBT_SINK_LOG << ", onInviteRoomSystemManuallyResult result = " << (result ? 1 : 0) << " ";
-    if (InPanelMode())
-        return;
-    Post(QBTNotificationId::InviteRoomSystemResult, result ? 1 : 0);
-}
-
 void QBTAppEvent::onSipIncomingCallNotification(const SipCallInfo& received)
 {
     const SipCallInfo call = QBTShownText::Capped(received);
@@ -291,51 +283,6 @@ void QBTAppEvent::onSipCallAudioStatusNotification(bool muted)
     SipPhoneMgr::GetInstance()->muted = muted;
     Store()->sipMicrophoneMuted = muted;
     Post(QBTNotificationId::SipCallAudioStatus);
-}
-
-void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
-{
-    QBT_LOG(1) << "[WinQBT]"
-               << "Class QBTAppEvent: onUpdateSipService ";
-    if (InPanelMode())
-        return;
-    if (!service) {
-        QBT_LOG(3) << "[WinQBT]"
-                   << "Class QBTAppEvent: onUpdateSipService, no service record ";
-        return;
-    }
-    QBTAppData* store = Store();
-    int type = 0;
-    if (service->serviceType == kSipServiceCallRunning) {
-        store->SetBoolValue(true, K::Key_IsInSipPhoneCallPage);
-        store->sipCallState = kSipCallStateActive;
-        type = store->GetIntValue(K::Key_QBTMeetingType);
-        QBT_LOG(1) << "[WinQBT]"
-                   << "Class QBTAppEvent: onUpdateSipService nMeetingType = " << type;
-        IPageController* pages = qbt_calls::Pages();
-        switch (pages ? type : kNoPageChange) {
-        case kMeetingTypeOrdinary:
-            if (pages->IsCurrentPage(PageSipInCall))
-                pages->HideCurrentPage();
-            pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
-            break;
-        case kMeetingTypeSharing:
-            if (pages->IsCurrentPage(PageSipInCall))
-                pages->HideCurrentPage();
-            pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
-            pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
-            break;
-        case -1:
-            if (pages->GetMostTopPageType() != PageReceiveRoomInvitation && !pages->IsCurrentPage(PageSipInCall))
-                pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
-            break;
-        default:
-            break;
-        }
-    }
-    Store()->SetSipServiceInfo(*service);
-    CalendarSettings::GetInstance()->RefreshFromWebSettings();
-    Post(QBTNotificationId::SipServiceUpdated, type);
 }
 
 void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
