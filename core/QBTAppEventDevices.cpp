@@ -374,6 +374,6 @@ void QBTAppEvent::onScheduledMeetingStartNotification(const MeetingItem& receive
         return;
     }
     store->SetAlertMeeting(other);
-    qbt_meeting_ui::ShowDialog(qbt_meeting_ui::kDialogCallRoomSystem);
+    qbt_meeting_ui::ShowDialog(DialogCallRoomSystem);
     controller->ShowWaitingDialog(kTextConnecting, false, true, 0);
 }

@@ -5,6 +5,7 @@
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
+#include "core/PageDialogTypes.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
@@ -45,7 +46,7 @@ bool MeetingRunning()
 
 void LeaveInvitationLayer()
 {
-    if (ui::MostTopPageType() == ui::kPageReceiveRoomInvitation)
+    if (ui::MostTopPageType() == PageReceiveRoomInvitation)
         ui::HideMostTopPage();
 }
 
@@ -70,16 +71,16 @@ void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& received)
     }
 
     SetCallState(QBTCallState::kNoMeeting);
-    if (!store->IsRoomInfoChanged(info) && ui::IsCurrentPage(ui::kPageMeetingAlert))
+    if (!store->IsRoomInfoChanged(info) && ui::IsCurrentPage(PageMeetingAlert))
         return;
     store->SetRoomInfo(info);
     const int mode = store->GetWorkMode();
     if (mode == kWorkModePanel) {
-        ui::ShowPage(ui::kPagePanel, true);
+        ui::ShowPage(PageVexaZeradPanel, true);
     } else {
         if (mode == kWorkModeNone)
             (void)store->SetWorkMode(kAppEventRoomWorkModeController);
-        ui::ShowPage(ui::kPageMainPage, true);
+        ui::ShowPage(PageMainPage, true);
     }
     ui::CloseConnectingDialog();
     Post(16);
@@ -105,7 +106,7 @@ void QBTAppEvent::onOtherDeviceLoginNotification(int32_t reason)
     LeaveInvitationLayer();
     m_otherDeviceConnected = true;
     Store()->SetIntValue(reason, QBTKeyConstants::Key_OtherDeviceLoginReason);
-    ui::ShowDialog(ui::kDialogSignedInElsewhere);
+    ui::ShowDialog(DialogSignedInElsewhere);
     Store()->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHostFreeShowing);
     Post(47);
 }
@@ -140,7 +141,7 @@ void QBTAppEvent::onVexaPresenceSignedOutNotification()
     if (ui::StoredFlag(QBTKeyConstants::Key_IPC_IsSupportIPC))
         return;
     LeaveInvitationLayer();
-    ui::ShowDialog(ui::kDialogRoomSignedOut);
+    ui::ShowDialog(DialogRoomSignedOut);
 }
 
 void QBTAppEvent::onUpdateScreenSequenceNotification(int32_t currentScreen, int32_t screenCount)
@@ -270,7 +271,7 @@ void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
     store->SetBoolValue(locked, QBTKeyConstants::Key_MeetingLockStatus);
     // The meeting was unlocked so that someone can be invited: the invite page follows.
     if (!locked && ui::StoredFlag(QBTKeyConstants::Key_IsUnlockMeetingByInvite)) {
-        ui::ShowPage(ui::kPageInvitePage, false);
+        ui::ShowPage(PageInvitePage, false);
         store->SetBoolValue(false, QBTKeyConstants::Key_IsUnlockMeetingByInvite);
     }
     Post(58);
@@ -296,10 +297,10 @@ void QBTAppEvent::onShareSettingsChangedNotification(int32_t value0, int32_t val
 
 void QBTAppEvent::ShowSharingPage()
 {
-    if (ui::IsCurrentPage(ui::kPageSharingPage) || SipPhoneMgr::GetInstance()->sharingPageVisible)
+    if (ui::IsCurrentPage(PageSharingPage) || SipPhoneMgr::GetInstance()->sharingPageVisible)
         ui::ReshowSharingPage();
     else
-        ui::ShowPage(ui::kPageSharingPage, true);
+        ui::ShowPage(PageSharingPage, true);
 }
 
 void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& received)

@@ -31,11 +31,6 @@ struct DeviceItem;
 // back as events through the sink.
 class QBTController : public Bsx::CTimerProc, public win::IMessageFilter {
 public:
-    // Page and dialog types these operations show.
-    static constexpr int kPageInMeeting = 7;
-    static constexpr int kPageInWebinarMeeting = 13;
-    static constexpr int kPageInCall = 19;
-
     static constexpr UINT kPumpPeriodMs = 150;
     static constexpr int64_t kDefaultStateTimerPeriodMs = 900000;
     static constexpr DWORD kSdkLogFileSize = 10485760;

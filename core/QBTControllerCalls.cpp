@@ -166,7 +166,7 @@ void QBTController::CallOut(MeetingItem meeting)
     }
     store->SetStringValue(K::Key_CalloutPhoneNumber, number);
     store->inCallInfo = StringTriple{meetingId, joinText, shownId};
-    qbt_calls::ShowPage(kPageInCall, false);
+    qbt_calls::ShowPage(PageInCall, false);
 }
 
 int QBTController::LaunchCallOutMeeting(MeetingItem meeting)

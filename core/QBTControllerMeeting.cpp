@@ -4,6 +4,7 @@
 #include "core/QBTController.h"
 
 #include "bsx/Logging.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
@@ -69,13 +70,13 @@ void QBTController::NavigateToInMeeting(bool isWebinar, bool isViewOnly)
                << "Class: " << m_className.c_str() << ", NavigateToInMeeting(), isWebinar = " << (isWebinar ? 1 : 0)
                << ", isViewOnly = " << (isViewOnly ? 1 : 0) << " ";
     machine->SetState(QBTCallState::kInMeeting);
-    ShowPage(isWebinar && isViewOnly ? kPageInWebinarMeeting : kPageInMeeting, true);
+    ShowPage(isWebinar && isViewOnly ? PageInWebinarMeeting : PageInMeeting, true);
 }
 
 void QBTController::NavigateToInCall()
 {
     if (QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_QBTMeetingType) == kMeetingTypePhoneCall)
-        ShowPage(kPageInCall, false);
+        ShowPage(PageInCall, false);
 }
 
 void QBTController::ToggleAudioMute()
@@ -267,7 +268,7 @@ namespace {
 // The room's calls run on the SIP call page and the invite page is not the one asking.
 bool AsksSipPhone(const QBTController& controller)
 {
-    return controller.UsesSipCallPage() && !qbt_meeting_ui::IsCurrentPage(qbt_meeting_ui::kPageInvitePage);
+    return controller.UsesSipCallPage() && !qbt_meeting_ui::IsCurrentPage(PageInvitePage);
 }
 
 } // namespace
@@ -360,7 +361,7 @@ void QBTController::ResetMeetingState()
 
     store->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHost);
     store->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHostFreeShowing);
-    qbt_meeting_ui::CloseDialog(qbt_meeting_ui::kDialogCallRoomSystem);
+    qbt_meeting_ui::CloseDialog(DialogCallRoomSystem);
 
     QBTContactList* contacts = QBTContactList::GetInstance();
     if (!contacts->selectedContacts.empty())

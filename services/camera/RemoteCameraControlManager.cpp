@@ -105,7 +105,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, std::to_wstring(request.userId));
         Bsx::CStringT text;
         text.Format(QBTAppUtils::LoadStringFromRes(2184).c_str(), name.c_str());
-        DialogFactory::GetInstance()->ShowDialog(kRequestDialog, false, false, true, text);
+        DialogFactory::GetInstance()->ShowDialog(DialogCameraControlRequest, false, false, true, text);
         return;
     }
     if (request.requestType == kOffer) {
@@ -118,7 +118,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, std::to_wstring(request.userId));
         const Bsx::CStringT text =
             BuildOfferText(QBTAppUtils::LoadStringFromRes(2597), name, QBTController::GetInstance()->GetUILanguageId());
-        DialogFactory::GetInstance()->ShowDialog(kOfferDialog, false, false, true, text);
+        DialogFactory::GetInstance()->ShowDialog(DialogCameraControlRequestTimed, false, false, true, text);
     }
 }
 
@@ -132,7 +132,7 @@ void RemoteCameraControlManager::Answer(bool yes)
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, L"0");
     m_requestingUser = 0;
     KillTimerIfSet();
-    DialogFactory::GetInstance()->CloseDialog(kRequestDialog);
+    DialogFactory::GetInstance()->CloseDialog(DialogCameraControlRequest);
 }
 
 void RemoteCameraControlManager::ApproveRequest()
@@ -148,7 +148,7 @@ void RemoteCameraControlManager::DeclineRequest()
 void RemoteCameraControlManager::EndRequest()
 {
     KillTimerIfSet();
-    DialogFactory::GetInstance()->CloseDialog(kOfferDialog);
+    DialogFactory::GetInstance()->CloseDialog(DialogCameraControlRequestTimed);
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, L"0");
     m_offeringUser = 0;
 }
@@ -157,7 +157,7 @@ void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
 {
     KillTimerIfSet();
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    dialogs->CloseDialog(kOfferDialog);
+    dialogs->CloseDialog(DialogCameraControlRequestTimed);
     if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->ShareContent(0, 0, 0);
     const int offerer = ReadStoredId(QBTKeyConstants::Key_LastFarEndResponseId);

@@ -24,9 +24,6 @@ namespace {
 std::unique_ptr<ReceiveRoomAndSIPMgr> g_receiveRoomAndSIPMgr;
 
 constexpr unsigned int kInvitationChanged = 34;
-constexpr int kMainPage = 3;
-constexpr int kSharingPage = 15;
-constexpr int kSipInCallPage = 21;
 constexpr int kJoiningCallState = 6;
 
 constexpr unsigned int kAcceptText = 2001;
@@ -139,7 +136,7 @@ Bsx::CStringT ReceiveRoomAndSIPMgr::Text(unsigned int id) const
 
 bool ReceiveRoomAndSIPMgr::MostTopIsOurs() const
 {
-    return m_actions.mostTopPageType() == kInvitationPage;
+    return m_actions.mostTopPageType() == PageReceiveRoomInvitation;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -189,7 +186,7 @@ void ReceiveRoomAndSIPMgr::NotifyInvitationChanged()
     if (MostTopIsOurs())
         m_actions.postInvitationChanged();
     else if (m_actions.workMode() == 1)
-        m_actions.showMostTopPage(kInvitationPage);
+        m_actions.showMostTopPage(PageReceiveRoomInvitation);
 }
 
 void ReceiveRoomAndSIPMgr::AfterRemoval()
@@ -282,7 +279,7 @@ void ReceiveRoomAndSIPMgr::AddSipIncomingCallItem(const SipCallInfo& call)
     m_invitations.push_back(std::move(item));
     if (!MostTopIsOurs())
         QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::Key_IsInRecieveSipCallPage);
-    m_actions.showMostTopPage(kInvitationPage);
+    m_actions.showMostTopPage(PageReceiveRoomInvitation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,7 +359,7 @@ void ReceiveRoomAndSIPMgr::AcceptRoomInvitation(RoomInvitationInfo info)
     // What was tapped is accepted; a caller without a name is still the room that called.
     m_actions.acceptRoomInvitation(info);
     DeclineAllExcept(&info, nullptr);
-    m_actions.showPage(kMainPage, true);
+    m_actions.showPage(PageMainPage, true);
     if (MostTopIsOurs())
         m_actions.hideMostTopPage();
 }
@@ -417,16 +414,16 @@ void ReceiveRoomAndSIPMgr::AcceptSIPCall(SipCallInfo call)
     if (MostTopIsOurs())
         m_actions.hideMostTopPage();
     if (meetingType == 1) {
-        if (m_actions.isCurrentPage(kSharingPage)) {
+        if (m_actions.isCurrentPage(PageSharingPage)) {
             m_actions.setSipShownOverSharing();
-            m_actions.showPage(kSipInCallPage, false);
+            m_actions.showPage(PageSipInCall, false);
             return;
         }
     } else {
         m_actions.hideMeetingAlert();
     }
-    if (!m_actions.isCurrentPage(kSipInCallPage))
-        m_actions.showPage(kSipInCallPage, false);
+    if (!m_actions.isCurrentPage(PageSipInCall))
+        m_actions.showPage(PageSipInCall, false);
 }
 
 void ReceiveRoomAndSIPMgr::DeclineSIPCallInSIPCallPage(SipCallInfo call)

@@ -46,7 +46,7 @@ bool StartThirdPartyBooking(const MeetingItem& meeting)
     }
     QBTAppData::GetInstance()->SetAlertMeeting(meeting.thirdParty);
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    dialogs->ShowDialog(kCallRoomSystemDialog, true, false, true, Bsx::CStringT());
+    dialogs->ShowDialog(DialogCallRoomSystem, true, false, true, Bsx::CStringT());
     dialogs->ShowConnectingDialog(Bsx::CStringT(), true, true, kWaitingTimeoutSeconds);
     return true;
 }

@@ -355,7 +355,7 @@ void CommonDialog::ShowWaitingLogin(bool show)
 
 bool CommonDialog::HasKeyboardInput() const
 {
-    if (m_createdType == kMeetingPasswordType)
+    if (m_createdType == DialogMeetingPassword)
         return false;
     return IsShown(m_pInputBox) || IsShown(m_pPasswordBox);
 }
@@ -366,7 +366,7 @@ void CommonDialog::SetVisible(bool visible)
     if (!visible)
         return;
     AdjustLayout();
-    if (DialogFactory::GetInstance()->GetCurrentDialogType() == kMeetingPasswordType)
+    if (DialogFactory::GetInstance()->GetCurrentDialogType() == DialogMeetingPassword)
         return;
 
     DuiLib::CControlUI* target = nullptr;

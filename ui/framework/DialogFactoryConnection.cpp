@@ -21,7 +21,6 @@ namespace K = QBTKeyConstants;
 namespace {
 
 constexpr int kWidth = 320;
-constexpr int kPageLoginWithEmail = 1;
 
 bool IsBlank(const Bsx::CStringT& text)
 {
@@ -154,7 +153,7 @@ bool DialogFactory::OnNotify_ConnectionClosedDialogSecondButtonClick(DuiLib::TNo
         return true;
     CloseDialog(DialogConnectionClosed);
     QBTController::GetInstance()->Logout();
-    PageController::GetInstance()->ShowPage(kPageLoginWithEmail, true, {});
+    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, {});
     return true;
 }
 

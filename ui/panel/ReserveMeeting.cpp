@@ -28,7 +28,6 @@ constexpr UINT kNoFreeTime = 2349;
 constexpr UINT kWaiting = 2435;
 constexpr UINT kFailed = 2170;
 constexpr int kReserveMeetingTipSeconds = 3;
-constexpr int kPagePanel = 25;
 constexpr DWORD kRichEditEventMask = 0x20001;
 constexpr int kTopicExtraWidth = 120;
 // Room left between the buttons and the on-screen keyboard's top edge.
@@ -518,7 +517,7 @@ void ReserveMeeting::OnScheduleCalendarResult()
 
 void ReserveMeeting::BackToPanel()
 {
-    PageController::GetInstance()->ShowPage(kPagePanel, true, {});
+    PageController::GetInstance()->ShowPage(PageVexaZeradPanel, true, {});
 }
 
 void ReserveMeeting::OnNotification(unsigned int id, int a, int /*b*/)

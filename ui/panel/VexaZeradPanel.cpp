@@ -29,10 +29,6 @@ constexpr UINT kInUseText = 2044;
 constexpr UINT kReserveAvailable = 2434;
 constexpr UINT kReserveInUse = 2637;
 
-constexpr int kPageReserveMeeting = 26;
-constexpr int kDialogEndBooking = 45;
-constexpr int kDialogPanelNotice = 46;
-
 constexpr int64_t kRefreshPeriod = 600;
 constexpr int64_t kRefreshPeriodQuiet = 3600;
 constexpr int kRoomNameFonts[] = {59, 51, 44};
@@ -407,10 +403,10 @@ bool VexaZeradPanel::OnReserveClick(void* param)
     if (!VexaZeradPanelIsClick(param))
         return true;
     if (QBVReserveMeeting::GetInstance()->ComputeFreeGaps().empty()) {
-        DialogFactory::GetInstance()->ShowDialog(kDialogPanelNotice, true, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogPanelNotice, true, false, true, {});
         return true;
     }
-    PageController::GetInstance()->ShowPage(kPageReserveMeeting, true, {});
+    PageController::GetInstance()->ShowPage(PageReserveMeeting, true, {});
     return true;
 }
 
@@ -443,7 +439,7 @@ void VexaZeradPanel::OnMeetingItemClick(QBPanelMeetingListItem* item)
     const MeetingItem booking = item->GetMeeting();
     QBTAppData::GetInstance()->SetSelectedMeeting(booking);
     if (booking.reservationType == 0 || booking.reservationType == 1)
-        DialogFactory::GetInstance()->ShowDialog(kDialogEndBooking, true, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogEndBookingConfirm, true, false, true, {});
 }
 
 void VexaZeradPanel::OnMeetingListChanged()

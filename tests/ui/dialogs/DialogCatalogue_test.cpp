@@ -333,7 +333,7 @@ TEST_F(DialogCatalogueTest, TrustQuestionIsAnsweredOnceWhateverClosesIt)
     service.Clear();
     CommonDialog* dialog = Open(32);
     Click(dialog->m_pFirstButton);
-    dialogs->CloseDialog(32);
+    dialogs->CloseDialog(DialogTrustCertificate);
     RunPending();
     EXPECT_EQ(service.CountOf("AnswerCertificateTrust"), 1u) << "a button answer is the only one";
     service.Clear();

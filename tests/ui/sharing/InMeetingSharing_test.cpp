@@ -943,7 +943,7 @@ TEST_F(InMeetingSharingTest, CallRoomSystemDisconnectClosesItsOwnType)
     auto* dialog = dynamic_cast<CallRoomSystem*>(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType));
     ASSERT_NE(dialog, nullptr);
     // Another dialog comes on top before the disconnect.
-    DialogFactory::GetInstance()->ShowDialog(21, false, false, true, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(DialogUnlockMeetingToInvite, false, false, true, Bsx::CStringT());
     Settle();
     const int other = CurrentDialog();
     ASSERT_NE(other, CallRoomSystem::kDialogType);

@@ -31,8 +31,6 @@ constexpr unsigned int kRetryText = 2438;
 constexpr unsigned int kShowDetailText = 2518;
 constexpr unsigned int kSignOutText = 2522;
 
-constexpr int kConfirmPasscodeDialog = 20;
-constexpr int kPairingCodePage = 28;
 constexpr int kLineHeight = 22;
 constexpr int kStartWidth = 100;
 constexpr int kStartHeight = 158;
@@ -322,7 +320,7 @@ void ConnectZeradFailed::SignOut()
     QBTAppData* store = QBTAppData::GetInstance();
     if (!store->GetLoginInfo().roomLockPasscode.empty()) {
         store->SetIntValue(0, QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(kConfirmPasscodeDialog, true, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, true, false, true, Bsx::CStringT());
         return;
     }
     const std::wstring caption = m_signOut ? m_signOut->GetText() : std::wstring();
@@ -330,7 +328,7 @@ void ConnectZeradFailed::SignOut()
     // Signing out shows another page and removes this one (after this handler has returned).
     QBTController::GetInstance()->Logout();
     if (leavesJoinOnly)
-        PageController::GetInstance()->ShowPage(kPairingCodePage, true, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PagePairingCode, true, Bsx::CStringT());
 }
 
 void ConnectZeradFailed::OnTimer(uintptr_t id)
@@ -340,6 +338,6 @@ void ConnectZeradFailed::OnTimer(uintptr_t id)
     StopRetryTimer();
     home_ui::RunInDispatch(m_paintManager, [] {
         (void)QBTController::GetInstance()->Reconnect();
-        DialogFactory::GetInstance()->CloseDialog(kConfirmPasscodeDialog);
+        DialogFactory::GetInstance()->CloseDialog(DialogConfirmPasscode);
     });
 }

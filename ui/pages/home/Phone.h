@@ -18,6 +18,7 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTAppData.h"
 #include "duilib/UIlib.h"
 #include "services/contacts/QBTContactList.h"
@@ -42,7 +43,7 @@ public:
         Pstn
     };
 
-    static constexpr int kPageType = 22;
+    static constexpr int kPageType = PagePhone;
     static constexpr int kLayoutId = 168;
     static constexpr int kRowLayoutId = 185;
     static constexpr int kFormatterBufferSize = 1024;

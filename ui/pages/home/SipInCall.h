@@ -10,11 +10,12 @@
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "duilib/UIlib.h"
 
 class SipInCall : public DuiLib::CContainerUI, public Bsx::CTimerProc, public INotifcationHandler {
 public:
-    static constexpr int kPageType = 21;
+    static constexpr int kPageType = PageSipInCall;
     static constexpr int kLayoutId = 175;
     static constexpr int kTopBarHeight = 45;
     static constexpr uint32_t kCallTimerMs = 1000;

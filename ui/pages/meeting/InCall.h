@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTAppData.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
 
 class InCall : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
-    static constexpr int kPageType = 19;
+    static constexpr int kPageType = PageInCall;
     // The values of the store's meeting type the page follows.
     static constexpr int kMeetingTypeOrdinary = 0;
     static constexpr int kMeetingTypeSharing = 1;

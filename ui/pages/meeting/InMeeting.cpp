@@ -32,7 +32,6 @@ constexpr UINT kStringVolume = 2617;
 constexpr UINT kStringOptions = 2366;
 constexpr UINT kStringPreviousPage = 2369;
 constexpr UINT kStringNextPage = 2368;
-constexpr int kPageSilentMode = 27;
 
 // Dialogs of the factory that a hidden meeting page must not leave behind, in closing order.
 constexpr int kDialogsClosedOnHide[] = {24, 25, 37, 4, 33, 5, 39, 41, 42, 43, 44};
@@ -319,8 +318,8 @@ void InMeeting::SetVisible(bool visible)
         if (m_meetingInfoDialog)
             HideHostedDialog(m_meetingInfoDialog);
         DialogFactory* factory = DialogFactory::GetInstance();
-        factory->CloseDialog(13);
-        factory->CloseDialog(15);
+        factory->CloseDialog(DialogRecordingEmailInput);
+        factory->CloseDialog(DialogRecordingConfirm);
         RemoteCameraControlManager::GetInstance()->EndRequest();
         RemoteCameraControlManager::GetInstance()->DeclineRequest();
         for (int type : kDialogsClosedOnHide)
@@ -342,7 +341,7 @@ void InMeeting::AfterVisibilityChange()
             m_container->Remove(menu);
     }
     if (QBTParticipantsUtil::GetInstance()->silentMode)
-        PageController::GetInstance()->ShowPage(kPageSilentMode, true, {});
+        PageController::GetInstance()->ShowPage(PageSilentMode, true, {});
 }
 
 void InMeeting::OnNotification(unsigned int id, int a, int b)

@@ -21,17 +21,6 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-constexpr int kPageInvite = 8;
-constexpr int kPageSipInCall = 21;
-constexpr int kDialogUnlockToInvite = 21;
-constexpr int kDialogSelectDisplay = 41;
-constexpr int kDialogRecordingEmailInput = 13;
-constexpr int kDialogRecordingEmailNotice = 14;
-constexpr int kDialogRecordingConfirm = 15;
-constexpr int kDialogHostAsksVideo = 24;
-constexpr int kDialogHostAsksUnmute = 25;
-constexpr int kDialogHostAsksUnmuteSecond = 26;
-constexpr int kDialogCallRoomSystem = 30;
 constexpr UINT kStringChatUnavailable = 2812;
 constexpr UINT kInMeetingActionsStringChat = 2813;
 constexpr UINT kStringRecordingNoticeSent = 2080;
@@ -91,7 +80,7 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         OnChangeViewClicked();
     } else if (sender == m_changeContentButton) {
         if (MeetingLayoutHelper::GetInstance()->HasShareContent())
-            DialogFactory::GetInstance()->ShowDialog(kDialogSelectDisplay, false, false, true, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, false, false, true, {});
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_NewShareContentCheckFlag);
         CNotificationCenter::GetInstance()->PostNotification(120, 0, 0);
     } else if (sender == m_participantsButton) {
@@ -104,9 +93,9 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         OnRecordingClicked();
     } else if (sender == m_inviteButton) {
         if (qbt_meeting_ui::StoredFlag(K::Key_MeetingLockStatus))
-            DialogFactory::GetInstance()->ShowDialog(kDialogUnlockToInvite, false, false, true, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogUnlockMeetingToInvite, false, false, true, {});
         else
-            PageController::GetInstance()->ShowPage(kPageInvite, false, {});
+            PageController::GetInstance()->ShowPage(PageInvitePage, false, {});
     } else if (sender == m_settingButton) {
         ShowSettingsDialog();
     } else if (sender == m_shareButton) {
@@ -125,7 +114,7 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
 bool InMeeting::OnSipCallClicked(DuiLib::TNotifyUI* msg)
 {
     if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        PageController::GetInstance()->ShowPage(kPageSipInCall, false, {});
+        PageController::GetInstance()->ShowPage(PageSipInCall, false, {});
     return true;
 }
 
@@ -234,7 +223,7 @@ void InMeeting::OnRecordingClicked()
     if (f[0] == 0)
         return;
     if (f[1] != 0) {
-        ShowMeetingDialog(kDialogRecordingConfirm, {});
+        ShowMeetingDialog(DialogRecordingConfirm, {});
         return;
     }
     if (QBTUtils::IsValidEmail(store->GetStringValue(K::Key_RecordingNotificationEmail))) {
@@ -249,7 +238,7 @@ void InMeeting::OnRecordingClicked()
     const bool askByMeeting =
         meetingOption < 0 && info.meetingFlags[0] != 0 && info.value3 != kMeetingKindWithoutPrompt;
     if (askByRoom || askByMeeting) {
-        DialogFactory::GetInstance()->ShowDialog(kDialogRecordingEmailInput, false, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogRecordingEmailInput, false, false, true, {});
         return;
     }
     StartCloudRecording();
@@ -279,7 +268,7 @@ void InMeeting::OnRecordingEmailNotice()
         if (at != std::wstring::npos)
             text.replace(at, 2, std::to_wstring(n));
     }
-    ShowMeetingDialog(kDialogRecordingEmailNotice, text);
+    ShowMeetingDialog(DialogRecordingEmailNotice, text);
 }
 
 void InMeeting::OnEmailSent(int result)
@@ -298,9 +287,9 @@ void InMeeting::OnHostAsksStartVideo(int userId)
     else
         return;
     DialogFactory* factory = DialogFactory::GetInstance();
-    if (factory->GetCurrentDialogType() == kDialogCallRoomSystem)
+    if (factory->GetCurrentDialogType() == DialogCallRoomSystem)
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_CallH323RoomSystemOnlyHide);
-    ShowMeetingDialog(kDialogHostAsksVideo, LoadStringFromRes(text));
+    ShowMeetingDialog(DialogHostAskStartVideo, LoadStringFromRes(text));
 }
 
 void InMeeting::OnHostAsksUnmute(int kind, int show)
@@ -308,15 +297,15 @@ void InMeeting::OnHostAsksUnmute(int kind, int show)
     if (QBTParticipantsUtil::GetInstance()->silentMode)
         return;
     DialogFactory* factory = DialogFactory::GetInstance();
-    if (factory->GetCurrentDialogType() == kDialogCallRoomSystem)
+    if (factory->GetCurrentDialogType() == DialogCallRoomSystem)
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_CallH323RoomSystemOnlyHide);
     if (show != 1) {
-        factory->CloseDialog(kind == 0 ? kDialogHostAsksUnmute : kDialogHostAsksUnmuteSecond);
+        factory->CloseDialog(kind == 0 ? DialogHostAskUnmute : DialogHostAskUnmuteSecond);
         return;
     }
-    factory->CloseDialog(kDialogHostAsksUnmute);
-    factory->CloseDialog(kDialogHostAsksUnmuteSecond);
-    factory->ShowDialog(kind == 0 ? kDialogHostAsksUnmute : kDialogHostAsksUnmuteSecond, false, false, true,
+    factory->CloseDialog(DialogHostAskUnmute);
+    factory->CloseDialog(DialogHostAskUnmuteSecond);
+    factory->ShowDialog(kind == 0 ? DialogHostAskUnmute : DialogHostAskUnmuteSecond, false, false, true,
                         LoadStringFromRes(kind == 0 ? kStringHostAsksUnmute : kStringHostAsksUnmuteSecond));
 }
 
@@ -345,7 +334,7 @@ void InMeeting::CheckFarEndCamera()
 void InMeeting::OnCallPageEvent(bool updateSipButton)
 {
     PageController* pages = PageController::GetInstance();
-    if (pages->IsCurrentPage(kPageInvite))
+    if (pages->IsCurrentPage(PageInvitePage))
         pages->HideCurrentPage();
     if (updateSipButton)
         UpdateSipCallButton();

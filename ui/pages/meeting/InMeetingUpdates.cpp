@@ -232,9 +232,9 @@ void InMeeting::UpdateMicrophoneButton()
         // The room is unmuted: the host's requests to unmute have nothing left to ask.
         DialogFactory* factory = DialogFactory::GetInstance();
         if (factory->IsDialogShown(25))
-            factory->CloseDialog(25);
+            factory->CloseDialog(DialogHostAskUnmute);
         if (factory->IsDialogShown(26))
-            factory->CloseDialog(26);
+            factory->CloseDialog(DialogHostAskUnmuteSecond);
     } else {
         SetImages(m_micButton, Img(L"muteMicSelected.png"), Faded(L"muteMicSelected.png"), Faded(L"muteMic.png"));
         InMeetingUpdatesSetTextOf(m_micLabel, kStringUnmuteLabel);
@@ -372,9 +372,9 @@ void InMeeting::UpdateRecordingButton()
         SetEnabledIf(m_recordingButton, false);
         DialogFactory* factory = DialogFactory::GetInstance();
         if (factory->IsDialogShown(13))
-            factory->CloseDialog(13);
+            factory->CloseDialog(DialogRecordingEmailInput);
         if (factory->IsDialogShown(15))
-            factory->CloseDialog(15);
+            factory->CloseDialog(DialogRecordingConfirm);
         return;
     }
     UINT text = kStringStartRecording;

@@ -27,9 +27,6 @@ constexpr UINT kSelectDisplayReasonTwo = 2669;
 // The name of a source the participant list does not hold (yet).
 constexpr UINT kSelectDisplayUnlistedSource = 6100;
 
-constexpr int kSelectDisplayConfirmReplace = 43;
-constexpr int kSelectDisplayConfirmSwitch = 44;
-
 constexpr int kSelectDisplayLayoutGallery = 1;
 constexpr int kSelectDisplayLayoutSpeaker = 2;
 constexpr int kSelectDisplayLayoutThumbnail = 3;
@@ -206,11 +203,11 @@ void SelectDisplayScreenItem::OnSourceItemSelected(ShareContentItem* item)
         Bsx::CStringT current;
         if (ShareContentItem* selected = GetSourceRow(m_list->GetCurSel()); selected && selected->IsSelected())
             current = Bsx::Utf8ToWide(selected->GetSourceName());
-        DialogFactory::GetInstance()->ShowDialog(kSelectDisplayConfirmReplace, false, false, true, current);
+        DialogFactory::GetInstance()->ShowDialog(DialogScreenSourceConfirm, false, false, true, current);
         return;
     }
     if (mode == 3 && slot.count > 1) {
-        DialogFactory::GetInstance()->ShowDialog(kSelectDisplayConfirmSwitch, false, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogScreenSourceConfirmSecond, false, false, true, {});
         return;
     }
     m_pendingSource.reset();

@@ -24,9 +24,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr int kPageScreenOrder = 17;
-constexpr int kPageAudioEchoTest = 18;
-
 // The texts of the page and, where a button is named, its accessible name.
 struct RowText {
     const wchar_t* label;
@@ -447,12 +444,12 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
         if (locked)
             AskToUnlock(PendingArrangeDisplays, true);
         else
-            pages->ShowPage(kPageScreenOrder, false, {});
+            pages->ShowPage(PageScreenSequenceCalibration, false, {});
     } else if (IsName(sender, L"SettingsRoomInfo_AudioCheckup_ButtonLayout")) {
         if (locked) {
             AskToUnlock(PendingAudioCheckup, true);
         } else {
-            pages->ShowPage(kPageAudioEchoTest, false, {});
+            pages->ShowPage(PageAudioEchoTest, false, {});
             if (IQBTAppService* service = QBTController::GetInstance()->GetService())
                 service->SetAudioEchoTestRunning(0);
         }
@@ -480,12 +477,12 @@ void SettingsRoomInfoPage::RunPendingAction()
     switch (SettingsLock::TakePendingAction(
         {PendingArrangeDisplays, PendingAudioCheckup, PendingRoomProfile, PendingChangePasscode})) {
     case PendingAudioCheckup:
-        PageController::GetInstance()->ShowPage(kPageAudioEchoTest, false, {});
+        PageController::GetInstance()->ShowPage(PageAudioEchoTest, false, {});
         if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->SetAudioEchoTestRunning(0);
         break;
     case PendingArrangeDisplays:
-        PageController::GetInstance()->ShowPage(kPageScreenOrder, false, {});
+        PageController::GetInstance()->ShowPage(PageScreenSequenceCalibration, false, {});
         break;
     case PendingRoomProfile:
         dialogs->ShowRoomProfilesDialog();

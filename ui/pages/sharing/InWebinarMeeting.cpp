@@ -24,7 +24,6 @@ namespace {
 constexpr unsigned int kNotifyIds[] = {8, 10, 20, 71, 37, 59, 60, 92, 40, 108, 111, 53, 51};
 constexpr uint32_t kInWebinarMeetingChatOffBit = 0x200;
 constexpr unsigned int kInWebinarMeetingChatUnavailable = 2812;
-constexpr int kDialogRoomPrompt = 39;
 constexpr const wchar_t* kHandNormal =
     L"res='raise_hand.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='24,24,72,72'";
 constexpr const wchar_t* kHandRaised =
@@ -132,7 +131,7 @@ void InWebinarMeeting::SetVisible(bool visible)
         PrepareChatView();
     } else {
         CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-        DialogFactory::GetInstance()->CloseDialog(kDialogRoomPrompt);
+        DialogFactory::GetInstance()->CloseDialog(DialogRoomYesNoPrompt);
     }
     m_settingsDialog = nullptr;
     m_leaveDialog = nullptr;

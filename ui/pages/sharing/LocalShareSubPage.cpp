@@ -20,8 +20,6 @@ constexpr unsigned int kLocalShareSubPageStringVolumeDown = 2773;
 constexpr unsigned int kLocalShareSubPageStringVolumeUp = 2774;
 constexpr unsigned int kStringLocked = 2618;
 constexpr unsigned int kStringNotAdjustable = 2619;
-constexpr int kLocalShareSubPageDialogSelectDisplay = 41;
-constexpr int kDialogMultiShareConfirm = 42;
 constexpr size_t kMultiShareCapability = 22;
 
 constexpr const wchar_t* kLocalShareSubPageSliderFore =
@@ -187,7 +185,7 @@ bool LocalShareSubPage::OnSwitchChanged(DuiLib::TNotifyUI* msg)
     QBTAppData* store = QBTAppData::GetInstance();
     const bool on = m_switchBox->GetCheck();
     if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 && store->GetShareSourceList().size() > 1) {
-        DialogFactory::GetInstance()->ShowDialog(kDialogMultiShareConfirm, false, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(DialogMultiShareConfirm, false, false, true, Bsx::CStringT());
         return true;
     }
     if (on != store->shareSourceState)
@@ -212,8 +210,7 @@ void LocalShareSubPage::OnSwitchAnswer(int a)
 bool LocalShareSubPage::OnContentClicked(DuiLib::TNotifyUI* msg)
 {
     if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        DialogFactory::GetInstance()->ShowDialog(kLocalShareSubPageDialogSelectDisplay, true, false, true,
-                                                 L"isLocalShare=true");
+        DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, true, false, true, L"isLocalShare=true");
     return true;
 }
 

@@ -23,7 +23,6 @@ constexpr int kTabIPad = 1;
 constexpr int kTabCamera = 2;
 constexpr size_t kCameraCapability = 17;
 constexpr size_t kShareInMeetingDialogMultiShareCapability = 22;
-constexpr int kShareInMeetingDialogDialogMultiShareConfirm = 42;
 constexpr int kCameraRowHeight = 60;
 constexpr DWORD kTabSelectedBk = 0xFF2DA5FF;
 constexpr DWORD kTabSelectedText = 0xFFFFFFFF;
@@ -438,8 +437,7 @@ bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
             const bool on = m_multiShareBox->GetCheck();
             if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 &&
                 QBTAppData::GetInstance()->GetShareSourceList().size() > 1)
-                DialogFactory::GetInstance()->ShowDialog(kShareInMeetingDialogDialogMultiShareConfirm, false, false,
-                                                         true, Bsx::CStringT());
+                DialogFactory::GetInstance()->ShowDialog(DialogMultiShareConfirm, false, false, true, Bsx::CStringT());
             else
                 ApplyMultiShare(on);
         }

@@ -32,7 +32,6 @@ constexpr unsigned int kStringStartingMeeting = 2540;
 constexpr unsigned int kStringShareFailedLaunching = 2179;
 constexpr unsigned int kStringShareFailed = 2168;
 constexpr unsigned int kStringMeetingFailed = 2176;
-constexpr int kSharingPageDialogSelectDisplay = 41;
 constexpr int kSharingPageMeetingRunning = 2;
 
 constexpr DWORD kSharingPageSelectedBk = 0xFFFBF3F3;
@@ -172,8 +171,8 @@ void SharingPage::SetVisible(bool visible)
         m_hdmiLive = false;
         m_airplayLive = false;
         m_stopRequested = false;
-        if (DialogFactory::GetInstance()->GetCurrentDialogType() == kSharingPageDialogSelectDisplay)
-            DialogFactory::GetInstance()->CloseDialog(kSharingPageDialogSelectDisplay);
+        if (DialogFactory::GetInstance()->GetCurrentDialogType() == DialogSelectDisplay)
+            DialogFactory::GetInstance()->CloseDialog(DialogSelectDisplay);
         return;
     }
     m_subPage = QBTAppData::GetInstance()->GetIntValue(K::Key_SharingPage_SubPage) == 1 ? 1 : 0;
@@ -324,7 +323,7 @@ void SharingPage::StopSharing()
         return;
     }
     // The meeting type stays until the user confirms: a cancelled notice leaves sharing as it was.
-    DialogFactory::GetInstance()->ShowDialog(kDialogSharingNotice, true, false, true, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(DialogSharingNotice, true, false, true, Bsx::CStringT());
 }
 
 void SharingPage::StopNow()

@@ -224,7 +224,7 @@ bool ChangeViewDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
             send(kLayoutContentOnly);
     } else if (sender == m_changeContentButton) {
         if (MeetingLayoutHelper::GetInstance()->HasShareContent())
-            DialogFactory::GetInstance()->ShowDialog(kDialogSelectDisplay, false, false, true, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, false, false, true, {});
         Close();
         QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::Key_NewShareContentCheckFlag);
         CNotificationCenter::GetInstance()->PostNotification(kNotifyNewShareContentSeen, 0, 0);
