@@ -14,6 +14,7 @@
 #include "services/meetings/CalendarSettings.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AvatarDownUtils.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -27,10 +28,6 @@ using qbt_event::Store;
 
 namespace {
 
-constexpr UINT kFeedbackNotSentStringId = 2474;
-constexpr UINT kFeedbackSentStringId = 2475;
-constexpr UINT kWebinarAttendeeStringId = 2425;
-constexpr UINT kWebinarPanelistStringId = 2426;
 constexpr int kFeedbackTipSeconds = 3;
 constexpr int32_t kWebErrorResetConnection = 1001;
 constexpr uint32_t kAppEventAccountMaxRestartDelaySeconds = 600;
@@ -80,7 +77,7 @@ void QBTAppEvent::onSendFeedbackResult(int32_t result)
     if (!Store()->GetBoolValue(QBTKeyConstants::Key_FeedbackAutoDisapear, autoDisappear) || !autoDisappear) {
         DialogFactory::GetInstance()->ShowNormalTipDialog(
             kFeedbackTipSeconds, false,
-            LoadStringFromRes(result == 0 ? kFeedbackSentStringId : kFeedbackNotSentStringId));
+            LoadStringFromRes(result == 0 ? str::kThankYouForYourFeedback : str::kYourFeedbackCouldNotBeSent));
     }
     Store()->RemoveStringValue(QBTKeyConstants::Key_LastMeetingNumber);
 }
@@ -101,9 +98,9 @@ void QBTAppEvent::onWebinarRoleChangedNotification(int32_t roleState)
         return;
     UINT stringId = 0;
     if (roleState == 1)
-        stringId = kWebinarPanelistStringId;
+        stringId = str::kThisRoomIsNowAPanelist;
     else if (roleState == 2)
-        stringId = kWebinarAttendeeStringId;
+        stringId = str::kThisRoomIsNowAnAttendee;
     else
         return;
     SetCallState(QBTCallState::kNoMeeting);

@@ -20,6 +20,7 @@
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 
@@ -87,35 +88,22 @@ constexpr int kPhoneSettingHistory = 14;
 constexpr int kPhoneSettingCountry = 17;
 constexpr int kPhoneSettingEntries = 18;
 
-constexpr UINT kStringCallOutFailed = 2059;
-constexpr UINT kStringCallOutBusy = 2054;
-constexpr UINT kStringCallOutStatus13 = 2051;
-constexpr UINT kStringCallOutStatus14 = 2052;
-constexpr UINT kStringCallOutStatus15 = 2050;
-constexpr UINT kStringCallOutStatus16 = 2053;
-constexpr UINT kStringCallEnded = 2367;
-constexpr UINT kStringSipCallFailed = 2242;
-constexpr UINT kStringStartFailed = 2176;
-constexpr UINT kStringJoinFailed = 2167;
-constexpr UINT kStringClaimHostWrongKey = 2339;
-constexpr UINT kStringClaimHost = 2247;
-
 // The failure text of a call-out status.
 UINT CallOutFailureText(int status)
 {
     switch (status) {
     case 5:
-        return kStringCallOutBusy;
+        return str::kTheLineIsBusyPleaseTry;
     case 13:
-        return kStringCallOutStatus13;
+        return str::kTheNumberIsNotValidPlease;
     case 14:
-        return kStringCallOutStatus14;
+        return str::kCallsToThisCountryOrRegion;
     case 15:
-        return kStringCallOutStatus15;
+        return str::kTheNumberCannotBeCalledFrom;
     case 16:
-        return kStringCallOutStatus16;
+        return str::kTheCallOutLimitOfThis;
     default:
-        return kStringCallOutFailed;
+        return str::kTheCallCouldNotBeMade;
     }
 }
 
@@ -334,9 +322,9 @@ void QBTAppEvent::mySIPCallTerminatedNotification(const SipCallInfo& received, i
         return;
     QBTAppData* store = Store();
     if (reason == 2 && store->sipCallState == kSipCallStateActive)
-        qbt_calls::ShowTip(kStringCallEnded, kSipEndTipSeconds);
+        qbt_calls::ShowTip(str::kTheCallHasEnded, kSipEndTipSeconds);
     else if (reason == 4)
-        qbt_calls::ShowTip(kStringSipCallFailed, kSipEndTipSeconds);
+        qbt_calls::ShowTip(str::kTheCallCouldNotBeConnected, kSipEndTipSeconds);
     ForgetSipCall();
     store->phoneCallStartTime = 0;
     store->RemoveBoolValue(K::Key_IsInSipPhoneCalling);
@@ -458,7 +446,7 @@ void QBTAppEvent::UpdateCallOutStatus()
     }
     if (QBTController::GetInstance()->IsBusyInCall()) {
         QBT_SINK_LOG << ", UpdateCallOutStatus, callee has hangup call, no calls left.";
-        onError(LoadStringFromRes(kStringCallEnded));
+        onError(LoadStringFromRes(str::kTheCallHasEnded));
     }
     store->RemoveStringValue(K::Key_CalloutPhoneNumber);
 }
@@ -470,7 +458,7 @@ void QBTAppEvent::myStartMeetingResult(bool result)
         return;
     if (!result) {
         QBTAppData* store = Store();
-        store->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(kStringStartFailed));
+        store->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(str::kUnableToStartTheMeetingPlease));
         // The meeting that was to carry a phone call-out did not start, so no call will come: the
         // room must not stay busy with it, and the person must learn why nothing happened.
         const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
@@ -485,7 +473,7 @@ void QBTAppEvent::myStartMeetingResult(bool result)
         }
         qbt_calls::ShowPage(PageMainPage, true);
         if (carriedCallOut)
-            qbt_calls::ShowTip(kStringCallOutFailed, kCallOutFailureTipSeconds);
+            qbt_calls::ShowTip(str::kTheCallCouldNotBeMade, kCallOutFailureTipSeconds);
     }
     Post(25, result ? 1 : 0);
 }
@@ -498,7 +486,7 @@ void QBTAppEvent::onJoinMeetingResult(bool result)
     SetCallState(QBTCallState::kNoMeeting);
     if (DialogFactory* dialogs = qbt_calls::Dialogs())
         dialogs->CloseConnectingDialog();
-    qbt_calls::ShowTip(kStringJoinFailed, kJoinFailureTipSeconds);
+    qbt_calls::ShowTip(str::kUnableToJoinTheMeetingPlease, kJoinFailureTipSeconds);
 }
 
 void QBTAppEvent::myStartLocalPresentation(bool result)
@@ -921,7 +909,8 @@ void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
 {
     if (InPanelMode() || promptCode == 0)
         return;
-    const Bsx::CStringT text = LoadStringFromRes(promptCode == 2 ? kStringClaimHostWrongKey : kStringClaimHost);
+    const Bsx::CStringT text =
+        LoadStringFromRes(promptCode == 2 ? str::kTheHostKeyIsIncorrectPlease : str::kEnterTheHostKeyToClaimHost);
     // Shown as the current dialog, without remembering the one before; the factory posts the
     // dialog-shown notification (89) that closes open menus.
     if (DialogFactory* dialogs = qbt_calls::Dialogs())

@@ -14,6 +14,7 @@
 #include "services/contacts/QBTContactList.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogType.h"
 
 namespace K = QBTKeyConstants;
@@ -25,7 +26,6 @@ namespace {
 constexpr int kContactPageFirst = 0;
 constexpr int kContactPageCount = 60;
 constexpr int kContactPageNewQuery = 1;
-constexpr UINT kTextConnecting = 2540;
 
 bool StoredTrue(const wchar_t* key)
 {
@@ -375,5 +375,5 @@ void QBTAppEvent::onScheduledMeetingStartNotification(const MeetingItem& receive
     }
     store->SetAlertMeeting(other);
     qbt_meeting_ui::ShowDialog(DialogCallRoomSystem);
-    controller->ShowWaitingDialog(kTextConnecting, false, true, 0);
+    controller->ShowWaitingDialog(str::kStartingTheMeeting, false, true, 0);
 }

@@ -16,6 +16,7 @@
 #include "services/history/QBTRecentJoin.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
 
@@ -36,10 +37,6 @@ constexpr int32_t kLoginIgnored = 4010;
 constexpr int32_t kLoginIgnored2 = 1012;
 constexpr int32_t kLoginNoAccess = 2;
 constexpr int32_t kLoginRoomRefused = 100068000;
-
-constexpr UINT kStringSignInFailedCode = 2164;
-constexpr UINT kStringSignInNoAccess = 2163;
-constexpr UINT kStringSignInRoomRefused = 2656;
 
 constexpr int kWorkModeController = 1;
 constexpr int kWorkModePanel = 2;
@@ -197,11 +194,11 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
 Bsx::CStringT qbt_event::SignInFailedMessage(int32_t result)
 {
     if (result == kLoginNoAccess)
-        return LoadStringFromRes(kStringSignInNoAccess);
+        return LoadStringFromRes(str::kSignInFailedPleaseCheckThe);
     if (result == kLoginRoomRefused)
-        return LoadStringFromRes(kStringSignInRoomRefused);
+        return LoadStringFromRes(str::kThisRoomCannotSignInPlease);
     // The code takes the place of the one number of the text; the text itself is ours.
-    Bsx::CStringT message = LoadStringFromRes(kStringSignInFailedCode);
+    Bsx::CStringT message = LoadStringFromRes(str::kSignInFailedErrorCode);
     const size_t at = message.find(L"%d");
     if (at != std::wstring::npos)
         message.replace(at, 2, std::to_wstring(result));

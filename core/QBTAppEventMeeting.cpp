@@ -15,6 +15,7 @@
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 
 using qbt_event::SetCallState;
 using qbt_event::Store;
@@ -31,11 +32,6 @@ constexpr int kTypeSharing = 1;
 constexpr int kTypePhoneCall = 2;
 constexpr int kTypeAbsent = -1;
 
-constexpr UINT kTextSharingMeeting = 2539;
-constexpr UINT kTextJoining = 2262;
-constexpr UINT kTextJoiningFlagged = 2540;
-constexpr UINT kTextMeetingEnded = 2772;
-constexpr UINT kTextWrongPassword = 2624;
 constexpr int kTipSeconds = 3;
 constexpr int kFeedbackWaitAfterError = 3000;
 
@@ -167,10 +163,11 @@ void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool fla
     QBTController* controller = QBTController::GetInstance();
     if (meetingType == kTypeSharing) {
         if (!controller->IsBusyInCall() && !controller->IsSipCallActive())
-            ui::ShowConnectingDialog(LoadStringFromRes(kTextSharingMeeting), false, true, 0);
+            ui::ShowConnectingDialog(LoadStringFromRes(str::kStartingToShare), false, true, 0);
     } else if (meetingType == kTypeOrdinary) {
         ui::CloseFeedbackDialog();
-        ui::ShowConnectingDialog(LoadStringFromRes(flag ? kTextJoiningFlagged : kTextJoining), false, true, 0);
+        ui::ShowConnectingDialog(LoadStringFromRes(flag ? str::kStartingTheMeeting : str::kJoiningTheMeeting), false,
+                                 true, 0);
     }
     QBT_SINK_LOG << ", onGoingToBeInMeetingNotification meeting type = " << meetingType << " ";
     Store()->SetIntValue(meetingType, QBTKeyConstants::Key_QBTMeetingType);
@@ -229,7 +226,7 @@ void QBTAppEvent::onMeetingEndedNotification(int32_t errorCode, std::wstring err
         return;
     }
     if (errorMessage.empty())
-        errorMessage = LoadStringFromRes(kTextMeetingEnded);
+        errorMessage = LoadStringFromRes(str::kTheMeetingHasEnded);
     ui::CloseConnectingDialog();
     if (MeetingTipAllowed("onMeetingEndedNotification", errorCode, errorMessage))
         ui::ShowNormalTipDialog(kTipSeconds, false, errorMessage);
@@ -310,7 +307,8 @@ void QBTAppEvent::onMeetingPasswordRequiredNotification(bool passwordNeeded, boo
 {
     if (InPanelMode() || !passwordNeeded)
         return;
-    const Bsx::CStringT text = lastPasswordWrong ? LoadStringFromRes(kTextWrongPassword) : Bsx::CStringT();
+    const Bsx::CStringT text =
+        lastPasswordWrong ? LoadStringFromRes(str::kTheMeetingPasswordIsWrongPlease) : Bsx::CStringT();
     ui::ShowDialog(DialogMeetingPassword, text);
     Store()->CompleteJoinHistory(Bsx::CStringT(), true);
     Post(12);

@@ -16,6 +16,7 @@
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 
 using qbt_event::SetCallState;
 using qbt_event::Store;
@@ -32,7 +33,6 @@ constexpr int kSubPageLaptop = 0;
 constexpr int kSubPageMobile = 1;
 constexpr int kAirplayStarting = 1;
 constexpr int kAirplayMirroring = 2;
-constexpr UINT kTextVideoBlocked = 2542;
 constexpr int kAppEventRoomTipSeconds = 3;
 
 // A meeting is being joined or runs: the room's report about itself must not take it away. The
@@ -282,7 +282,8 @@ void QBTAppEvent::onMessageEventNotification(int32_t messageEvent)
     if (InPanelMode())
         return;
     if (messageEvent == 1)
-        ui::ShowNormalTipDialog(kAppEventRoomTipSeconds, false, LoadStringFromRes(kTextVideoBlocked));
+        ui::ShowNormalTipDialog(kAppEventRoomTipSeconds, false,
+                                LoadStringFromRes(str::kYouCannotStartYourVideoBecause));
     Store()->SetIntValue(messageEvent, QBTKeyConstants::Key_QBTMessageEvent);
 }
 

@@ -14,6 +14,7 @@
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/schedule/ScheduleWindow.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 
@@ -30,7 +31,6 @@ constexpr int kControllerCallsMeetingTypeCallOut = 2;
 constexpr int kControllerCallsSipCallStateActive = 28;
 constexpr int kCallTypePhone = 1;
 constexpr int kLaunchCallOutFirstArgument = 30;
-constexpr UINT kControllerCallsStringCallOutFailed = 2059;
 constexpr int kCallOutFailedTipSeconds = 2;
 constexpr UINT kFeedbackDelayMs = 300;
 constexpr UINT kFeedbackDelayAfterErrorMs = 400;
@@ -161,7 +161,7 @@ void QBTController::CallOut(MeetingItem meeting)
     }
 
     if (StartPhoneCallOut(number, false, false) != 0) {
-        qbt_calls::ShowTip(kControllerCallsStringCallOutFailed, kCallOutFailedTipSeconds);
+        qbt_calls::ShowTip(str::kTheCallCouldNotBeMade, kCallOutFailedTipSeconds);
         return;
     }
     store->SetStringValue(K::Key_CalloutPhoneNumber, number);

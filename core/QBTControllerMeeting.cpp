@@ -15,14 +15,10 @@
 #include "services/contacts/QBTContactList.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 
 namespace {
 
-constexpr UINT kStringMutedAnnouncement = 2806;
-constexpr UINT kStringUnmutedAnnouncement = 2805;
-constexpr UINT kStringVideoOnAnnouncement = 2807;
-constexpr UINT kStringVideoOffAnnouncement = 2808;
-constexpr UINT kStringVideoBlockedTip = 2542;
 constexpr int kVideoBlockedTipSeconds = 3;
 constexpr int kMeetingTypePhoneCall = 2;
 constexpr int kMeetingStatusInMeeting = 2;
@@ -84,7 +80,7 @@ void QBTController::ToggleAudioMute()
     const MeetingAudioStatus status = QBTAppData::GetInstance()->meetingAudioStatus;
     if (status.audioState == 0 || !m_service)
         return;
-    Announce(status.muted ? kStringMutedAnnouncement : kStringUnmutedAnnouncement);
+    Announce(status.muted ? str::kMicrophoneUnmuted : str::kMicrophoneMuted);
     // The store follows the SDK's audio-status event, not this request.
     m_service->MuteAudio(!status.muted);
 }
@@ -103,7 +99,8 @@ void QBTController::ToggleVideoMute()
     const bool videoOn = store->meetingVideoStatus[2] != 0;
     if (!videoOn && store->GetIntValue(QBTKeyConstants::Key_QBTMessageEvent) == 1) {
         if (m_hooks.showNormalTipDialog)
-            m_hooks.showNormalTipDialog(kVideoBlockedTipSeconds, false, LoadStringFromRes(kStringVideoBlockedTip));
+            m_hooks.showNormalTipDialog(kVideoBlockedTipSeconds, false,
+                                        LoadStringFromRes(str::kYouCannotStartYourVideoBecause));
         else
             QBT_LOG(1) << "[WinQBT]"
                        << "Class: " << m_className.c_str() << ", ToggleVideoMute(), video blocked"
@@ -112,7 +109,7 @@ void QBTController::ToggleVideoMute()
     }
     if (!m_service)
         return;
-    Announce(videoOn ? kStringVideoOnAnnouncement : kStringVideoOffAnnouncement);
+    Announce(videoOn ? str::kVideoStopped : str::kVideoStarted);
     // True stops the video that runs, false starts it.
     m_service->MuteVideo(videoOn);
 }

@@ -24,6 +24,7 @@
 #include "services/history/QBTRecentJoin.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkRegistration.h"
@@ -293,7 +294,7 @@ void QBTStartup::ConnectServices(QBTController* controller)
     // A settings folder that takes no writes is said on the screen once, with its name, after
     // what the event that wrote shows itself; what the program holds in memory goes on.
     QBTLocalDataUtils::SetWriteFailureHandler([](const Bsx::CStringT& folder) {
-        const Bsx::CStringT text = dialog_catalogue::FormatText(kQBTSettingsNotSavedTextId, folder);
+        const Bsx::CStringT text = dialog_catalogue::FormatText(str::kSettingsCannotBeSavedInChanges, folder);
         const auto show = [text] {
             DialogFactory::GetInstance()->ShowNormalTipDialog(kQBTSettingsNotSavedSeconds, false, text);
         };
@@ -473,7 +474,8 @@ int QBTRunApplication(int argc, char** argv)
     }
     if (handOff != -1) {
         // 18. Main window.
-        const HWND window = ActiveMainWindowHooks().create(QBTAppUtils::LoadStringFromRes(kQBTMainWindowTitleId));
+        const HWND window =
+            ActiveMainWindowHooks().create(QBTAppUtils::LoadStringFromRes(str::kCorvaneRoomsController));
         Trace(window ? "CreateMainWindow" : "CreateMainWindow(failed)");
         if (!window) {
             Log("QBTRunApplication", "main window not created, shutting down");

@@ -10,6 +10,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 
@@ -25,15 +26,6 @@ std::unique_ptr<ReceiveRoomAndSIPMgr> g_receiveRoomAndSIPMgr;
 
 constexpr unsigned int kInvitationChanged = 34;
 constexpr int kJoiningCallState = 6;
-
-constexpr unsigned int kAcceptText = 2001;
-constexpr unsigned int kEndAndAcceptText = 2144;
-constexpr unsigned int kHoldAndAcceptJoiningText = 2217;
-constexpr unsigned int kSipStatusText = 2257;
-constexpr unsigned int kRoomStatusText = 2259;
-constexpr unsigned int kConnectingText = 2262;
-constexpr unsigned int kLeaveAndAcceptText = 2278;
-constexpr unsigned int kHoldAndAcceptText = 2764;
 
 const wchar_t* const kDeclineImage = L"Assets/hangUpCall.png";
 
@@ -145,17 +137,17 @@ bool ReceiveRoomAndSIPMgr::MostTopIsOurs() const
 void ReceiveRoomAndSIPMgr::GetRoomInvitationAcceptButton(RoomInvitationItem& item) const
 {
     if (m_actions.isInMeeting() || m_actions.callState() == kJoiningCallState) {
-        item.acceptText = Text(kLeaveAndAcceptText);
+        item.acceptText = Text(str::kLeaveAccept);
         item.acceptImage = L"res='invitation_leaveandaccept.png' restype='REVIRADAVAZ'";
         item.smallAcceptImage = L"res='invitation_leaveandaccept_small.png' restype='REVIRADAVAZ'";
         item.acceptIconWidth = m_wideAcceptWidth;
     } else if (m_actions.isBusyInCall()) {
-        item.acceptText = Text(kEndAndAcceptText);
+        item.acceptText = Text(str::kEndAccept);
         item.acceptImage = L"res='invitation_endandaccept.png' restype='REVIRADAVAZ' ";
         item.smallAcceptImage = L"res='invitation_endandaccept_small.png' restype='REVIRADAVAZ' ";
         item.acceptIconWidth = m_wideAcceptWidth;
     } else {
-        item.acceptText = Text(kAcceptText);
+        item.acceptText = Text(str::kAccept);
         item.acceptImage = L"res='invitation_accept.png' restype='REVIRADAVAZ' ";
         item.smallAcceptImage = L"res='invitation_accept_small.png' restype='REVIRADAVAZ' ";
         item.acceptIconWidth = m_plainAcceptWidth;
@@ -166,13 +158,13 @@ void ReceiveRoomAndSIPMgr::GetSipCallAcceptButton(RoomInvitationItem& item) cons
 {
     const int state = m_actions.callState();
     if (!m_actions.isInMeeting() && state != kJoiningCallState) {
-        item.acceptText = Text(kAcceptText);
+        item.acceptText = Text(str::kAccept);
         item.acceptImage = L"res='invitation_accept.png' restype='REVIRADAVAZ' ";
         item.smallAcceptImage = L"res='invitation_accept_small.png' restype='REVIRADAVAZ' ";
         item.acceptIconWidth = m_plainAcceptWidth;
         return;
     }
-    item.acceptText = Text(state == kJoiningCallState ? kHoldAndAcceptJoiningText : kHoldAndAcceptText);
+    item.acceptText = Text(state == kJoiningCallState ? str::kHoldAccept : str::kHoldAccept2764);
     item.acceptImage = L"res='invitation_holdandaccept.png' restype='REVIRADAVAZ'";
     item.smallAcceptImage = L"res='invitation_holdandaccept_small.png' restype='REVIRADAVAZ'";
     item.acceptIconWidth = m_wideAcceptWidth;
@@ -226,7 +218,7 @@ void ReceiveRoomAndSIPMgr::CacheRoomInvitationItem(const RoomInvitationInfo& inf
     RoomInvitationItem item;
     item.kind = kKindRoom;
     item.invitation = info;
-    item.statusText = Text(kRoomStatusText);
+    item.statusText = Text(str::kIsInvitingThisRoomToA);
     item.declineImage = kDeclineImage;
     item.nameLine = Bsx::Utf8ToWide(info.callerName);
     item.hasSecondLine = false;
@@ -266,7 +258,7 @@ void ReceiveRoomAndSIPMgr::AddSipIncomingCallItem(const SipCallInfo& call)
     item.call.peerNumber = call.peerNumber;
     item.call.peerNumberCopy = call.peerNumberCopy;
     item.call.isIncoming = call.isIncoming;
-    item.statusText = Text(kSipStatusText);
+    item.statusText = Text(str::kIncomingCall);
     item.declineImage = kDeclineImage;
     GetSipCallAcceptButton(item);
     if (!call.peerNumber.empty()) {
@@ -385,7 +377,7 @@ void ReceiveRoomAndSIPMgr::OnRoomInvitationCancelled(const RoomInvitationInfo& i
     }
     if (MostTopIsOurs())
         m_actions.hideMostTopPage();
-    m_actions.showConnectingDialog(Text(kConnectingText));
+    m_actions.showConnectingDialog(Text(str::kJoiningTheMeeting));
     const bool listed = std::any_of(m_invitations.begin(), m_invitations.end(), [&](const RoomInvitationItem& item) {
         return item.kind == kKindRoom && IsSameInvitation(item.invitation, info);
     });

@@ -5,11 +5,10 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 
 namespace {
-
-constexpr unsigned int kBookingActionsStartingText = 2540;
 
 void SetOrdinaryMeetingType()
 {
@@ -29,8 +28,8 @@ bool StartBooking(const MeetingItem& meeting)
                    << "BookingActions: StartBooking(), the start was not sent or refused, result = " << result << " ";
         return false;
     }
-    DialogFactory::GetInstance()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(kBookingActionsStartingText),
-                                                       false, true, kWaitingTimeoutSeconds);
+    DialogFactory::GetInstance()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(str::kStartingTheMeeting), false,
+                                                       true, kWaitingTimeoutSeconds);
     return true;
 }
 

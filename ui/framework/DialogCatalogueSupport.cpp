@@ -4,13 +4,12 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/LockPasscodeGuard.h"
 
 namespace dialog_catalogue {
 
-namespace {
-constexpr UINT kLanguageTagStringId = 2664;
-} // namespace
+namespace {} // namespace
 
 Bsx::CStringT Text(UINT id)
 {
@@ -37,7 +36,7 @@ Bsx::CStringT FormatText(UINT id, const Bsx::CStringT& value)
 
 bool IsRussianUi()
 {
-    return Text(kLanguageTagStringId) == L"ru-ru";
+    return Text(str::kEnUs) == L"ru-ru";
 }
 
 bool IsClick(const DuiLib::TNotifyUI* msg)
@@ -148,7 +147,6 @@ bool OnLockPasscodeChanged(int type, const DuiLib::TNotifyUI* msg)
 
 bool VerifyLockPasscode(CommonDialog& dialog)
 {
-    constexpr UINT kWrongPasscodeStringId = 2623;
     DialogFactory* factory = DialogFactory::GetInstance();
     LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
     if (guard.IsWaiting()) {
@@ -161,7 +159,7 @@ bool VerifyLockPasscode(CommonDialog& dialog)
     // cannot count as one more wrong passcode.
     dialog.SetPasswordText({});
     dialog.EnableSecondButton(false);
-    dialog.SetMessage(Text(kWrongPasscodeStringId));
+    dialog.SetMessage(Text(str::kWrongPasscodeTryAgain));
     if (dialog.m_pPasswordBox)
         dialog.m_pPasswordBox->SetFocus();
     factory->RefreshPasscodeWait();

@@ -10,6 +10,7 @@
 #include "duilib/UIAccessibility.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
@@ -42,8 +43,6 @@ Registry& Registrations()
 
 constexpr UINT kTipDefaultMs = 3000;
 constexpr UINT kTipLongestMs = 10000;
-constexpr UINT kProblemReportNameId = 1012;
-constexpr UINT kPrivacyPolicyNameId = 1011;
 constexpr DWORD kPopupStyle = 0x86000000;
 // The problem report form: centred across the main window and above the on-screen keyboard that
 // shows with it, with this margin around it.
@@ -156,12 +155,12 @@ DialogFactory::DialogFactory() = default;
 
 Bsx::CStringT DialogFactory::GetCancelText() const
 {
-    return TextOr(kCancelStringId, L"Cancel");
+    return TextOr(str::kCancel, L"Cancel");
 }
 
 Bsx::CStringT DialogFactory::GetOkText() const
 {
-    return TextOr(kOkStringId, L"OK");
+    return TextOr(str::kOK, L"OK");
 }
 
 DialogFactory::~DialogFactory()
@@ -745,7 +744,7 @@ void DialogFactory::ShowWindowDialog(int type)
     auto* ownerWindow = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(owner));
     const RECT place = ownerWindow ? WindowDialogPlace(type, ownerWindow->GetWindowRect()) : RECT{};
     if (!window->GetHWND()) {
-        const UINT nameId = type == DialogSendProblemReport ? kProblemReportNameId : kPrivacyPolicyNameId;
+        const UINT nameId = type == DialogSendProblemReport ? str::kSendProblemReport : str::kPrivacyPolicy;
         // Created on its place, so that it is a pop-up over the main window.
         window->Create(owner, LoadStringFromRes(nameId).c_str(), kPopupStyle, 0, place.left, place.top,
                        place.right - place.left, place.bottom - place.top);

@@ -62,8 +62,6 @@ public:
     };
 
     static constexpr unsigned int kNotifyDialogShown = 89;
-    static constexpr UINT kCancelStringId = 2063;
-    static constexpr UINT kOkStringId = 2359;
 
     static DialogFactory* GetInstance();
     // Tests only: the factory otherwise lives until the process ends.

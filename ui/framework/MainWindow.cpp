@@ -14,6 +14,7 @@
 #include "core/QBTSingleInstance.h"
 #include "core/TimeFormatUtils.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
@@ -113,7 +114,7 @@ HWND MainWindow::CreateAndShow()
     SetCreateDisplayIndex(std::max(0, monitors->GetTouchMonitorDisplayIndex()));
     // The window covers the touch monitor; it is fitted to it again in InitWindow.
     SetCreateFullScreen(true);
-    HWND hwnd = Create(nullptr, LoadStringFromRes(kTitleStringId).c_str(), kStyle, kExStyle, 0, 0, 0, 0);
+    HWND hwnd = Create(nullptr, LoadStringFromRes(str::kCorvaneRoomsController).c_str(), kStyle, kExStyle, 0, 0, 0, 0);
     if (hwnd)
         ShowWindow(true);
     return hwnd;
@@ -691,7 +692,8 @@ void MainWindow::OnNetworkChanged()
 void MainWindow::OnSignedOutByRoom()
 {
     FrameworkServices::Logout();
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, LoadStringFromRes(kSignedOutByRoomStringId));
+    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true,
+                                            LoadStringFromRes(str::kTheRoomApplicationSignedThisController));
 }
 
 DuiLib::CControlUI* MainWindow::CreateControl(const wchar_t* className)

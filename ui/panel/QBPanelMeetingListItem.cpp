@@ -8,16 +8,11 @@
 #include "duilib/UIHighDpi.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/panel/PanelLayout.h"
 
 namespace {
-
-constexpr UINT kPlaceholderTitle = 2356;
-constexpr UINT kWholeDayTime = 2014;
-constexpr UINT kCheckingIn = 2995;
-constexpr UINT kCheckInText = 2996;
-constexpr UINT kPanelMeetingListItemCheckedInText = 2997;
 
 struct RowStyle {
     DWORD timeColor;
@@ -73,8 +68,8 @@ void QBPanelMeetingListItem::DoInit()
     if (m_checkInButton)
         m_checkInButton->OnNotify += DuiLib::MakeDelegate(this, &QBPanelMeetingListItem::OnCheckInClick);
     // The layout's texts are English; the row speaks the UI language where its table has the words.
-    PanelMeetingListItemSetTextFromTable(m_checkInButton, kCheckInText);
-    PanelMeetingListItemSetTextFromTable(m_checkedInLabel, kPanelMeetingListItemCheckedInText);
+    PanelMeetingListItemSetTextFromTable(m_checkInButton, str::kCheckIn2996);
+    PanelMeetingListItemSetTextFromTable(m_checkedInLabel, str::kCheckedIn2997);
     SetFixedHeight(kRowHeight);
     AdjustWidth();
     UpdateView();
@@ -103,13 +98,13 @@ void QBPanelMeetingListItem::UpdateView()
     const TimeFormatUtils* time = TimeFormatUtils::GetInstance();
     if (m_isPlaceholder) {
         if (m_titleLabel) {
-            m_titleLabel->SetText(LoadStringFromRes(kPlaceholderTitle));
+            m_titleLabel->SetText(LoadStringFromRes(str::kNoMoreBookingsToday));
             m_titleLabel->SetTextColor(0xb2ffffff);
         }
     } else {
         if (m_timeLabel) {
             if (QBVReserveMeeting::IsWholeDay(m_booking))
-                m_timeLabel->SetText(LoadStringFromRes(kWholeDayTime));
+                m_timeLabel->SetText(LoadStringFromRes(str::kId2014));
             else
                 m_timeLabel->SetText(time->FormatISOTimeOfDay(Bsx::Utf8ToWide(m_booking.startTime)) + L"-" +
                                      time->FormatISOTimeOfDay(Bsx::Utf8ToWide(m_booking.endTime)));
@@ -130,7 +125,7 @@ void QBPanelMeetingListItem::UpdateView()
             m_checkInButton->SetVisible(style.checkInButton);
             m_checkInButton->SetEnabled(!m_checkInPending);
             if (m_checkInPending)
-                m_checkInButton->SetText(LoadStringFromRes(kCheckingIn));
+                m_checkInButton->SetText(LoadStringFromRes(str::kCheckingIn));
         }
         if (m_checkedInLabel)
             m_checkedInLabel->SetVisible(style.checkedInLabel);
@@ -186,6 +181,6 @@ void QBPanelMeetingListItem::OnCheckInAnswered(bool accepted)
         return;
     m_checkInPending = false;
     if (m_checkInButton)
-        m_checkInButton->SetText(LoadStringFromRes(kCheckInText));
+        m_checkInButton->SetText(LoadStringFromRes(str::kCheckIn2996));
     UpdateView();
 }

@@ -5,14 +5,12 @@
 #include "core/QBTAppUtils.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/panel/QBVReserveMeeting.h"
 #include "ui/panel/ReserveMeetingRules.h"
 
-namespace {
-constexpr UINT kStartHandleName = 2797;
-constexpr UINT kEndHandleName = 2798;
-} // namespace
+namespace {} // namespace
 
 // ----- Existing booking ------------------------------------------------------------------------
 
@@ -67,11 +65,11 @@ void ReserveMeetingNewTimeBlock::DoInit()
     m_middle = FindSubControl(L"ReserveMeetingNewTimeBlock_Middle_Control");
     if (m_startHandle) {
         m_startHandle->SetBkImage(kStartNormal);
-        m_startHandle->SetAccessibleName(LoadStringFromRes(kStartHandleName));
+        m_startHandle->SetAccessibleName(LoadStringFromRes(str::kStartOfTheNewBooking));
     }
     if (m_endHandle) {
         m_endHandle->SetBkImage(kEndNormal);
-        m_endHandle->SetAccessibleName(LoadStringFromRes(kEndHandleName));
+        m_endHandle->SetAccessibleName(LoadStringFromRes(str::kEndOfTheNewBooking));
     }
 }
 

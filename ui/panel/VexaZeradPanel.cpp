@@ -10,6 +10,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "services/schedule/ScheduleWindow.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/settings/SettingsInMeetingDialog.h"
@@ -20,14 +21,6 @@
 namespace {
 
 namespace K = QBTKeyConstants;
-
-constexpr UINT kSettingText = 2478;
-constexpr UINT kDatePattern = 2631;
-constexpr UINT kNoCalendar = 2011;
-constexpr UINT kAvailableText = 2040;
-constexpr UINT kInUseText = 2044;
-constexpr UINT kReserveAvailable = 2434;
-constexpr UINT kReserveInUse = 2637;
 
 constexpr int64_t kRefreshPeriod = 600;
 constexpr int64_t kRefreshPeriodQuiet = 3600;
@@ -83,7 +76,7 @@ void VexaZeradPanel::DoInit()
     m_reserveButton = VexaZeradPanelFind<DuiLib::CButtonUI>(this, L"VexaZeradPanel_Reserve_Button");
     m_refreshGif = VexaZeradPanelFind<DuiLib::CGifAnimUI>(this, L"VexaZeradPanel_MeetingRefresh_Gif");
     if (m_settingButton) {
-        m_settingButton->SetText(LoadStringFromRes(kSettingText));
+        m_settingButton->SetText(LoadStringFromRes(str::kSettings));
         m_settingButton->OnNotify += DuiLib::MakeDelegate(this, &VexaZeradPanel::OnSettingClick);
     }
     if (m_reserveButton)
@@ -173,7 +166,7 @@ void VexaZeradPanel::UpdateClock()
     if (m_timeLabel)
         m_timeLabel->SetText(time->FormatTimeOfDay(reference));
     if (m_dateLabel)
-        m_dateLabel->SetText(time->FormatWithPattern(reference, LoadStringFromRes(kDatePattern)));
+        m_dateLabel->SetText(time->FormatWithPattern(reference, LoadStringFromRes(str::kId2631)));
 }
 
 void VexaZeradPanel::ApplyWebSettings()
@@ -181,7 +174,8 @@ void VexaZeradPanel::ApplyWebSettings()
     QBTAppData* store = QBTAppData::GetInstance();
     const LoginInfo login = store->GetLoginInfo();
     const int calendarType = PanelFields::CalendarType(login);
-    const std::wstring error = calendarType == 0 ? std::wstring(LoadStringFromRes(kNoCalendar)) : std::wstring();
+    const std::wstring error =
+        calendarType == 0 ? std::wstring(LoadStringFromRes(str::kThisRoomHasNoCalendarConnect)) : std::wstring();
     if (m_errorLayout)
         m_errorLayout->SetVisible(!error.empty());
     if (m_list)
@@ -247,8 +241,8 @@ void VexaZeradPanel::UpdateRoomStatus()
     }
     m_roomInUse = inUse;
     m_statusLayout->SetBkColor(inUse ? kInUseColor : kAvailableColor);
-    m_statusLabel->SetText(LoadStringFromRes(inUse ? kInUseText : kAvailableText));
-    m_reserveButton->SetText(LoadStringFromRes(inUse ? kReserveInUse : kReserveAvailable));
+    m_statusLabel->SetText(LoadStringFromRes(inUse ? str::kInUse : str::kAvailable));
+    m_reserveButton->SetText(LoadStringFromRes(inUse ? str::kReserveLater : str::kReserve));
 }
 
 SIZE VexaZeradPanel::MeasureRoomName(int font) const

@@ -13,6 +13,7 @@
 #include "crash/CrashReporter.h"
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "win/Display.h"
 #include "win_room/RoomInclude/MonitorData.h"
@@ -160,7 +161,7 @@ TEST_F(StartupTest, MainWindowIsTitledWithTheProgramTitleString)
     Bsx::CStringT expectedTitle;
     QBTStartup::MainWindowHooks hooks;
     hooks.create = [&](const Bsx::CStringT& title) -> HWND {
-        expectedTitle = ::LoadStringFromRes(kQBTMainWindowTitleId);
+        expectedTitle = ::LoadStringFromRes(str::kCorvaneRoomsController);
         createdTitle = title;
         return nullptr;
     };

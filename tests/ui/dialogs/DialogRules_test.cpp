@@ -14,6 +14,7 @@
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -177,8 +178,8 @@ TEST_F(DialogRulesTest, RussianUiSizesAndButtonTexts)
 {
     UseLanguage(kRussianLanguageId);
     ASSERT_EQ(QBTController::GetInstance()->GetUILanguageId(), kRussianLanguageId);
-    const std::wstring cancel = LoadStringFromRes(DialogFactory::kCancelStringId);
-    const std::wstring ok = LoadStringFromRes(DialogFactory::kOkStringId);
+    const std::wstring cancel = LoadStringFromRes(str::kCancel);
+    const std::wstring ok = LoadStringFromRes(str::kOK);
     ASSERT_NE(cancel, L"Cancel");
 
     CommonDialog* prompt = Filled(DialogRoomYesNoPrompt);

@@ -5,6 +5,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/HomeLoginFields.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
@@ -15,21 +16,6 @@
 #include <cwctype>
 
 namespace {
-
-constexpr unsigned int kRoomNameText = 2093;
-constexpr unsigned int kTipsText = 2094;
-constexpr unsigned int kTitleText = 2095;
-constexpr unsigned int kLocalIpText = 2097;
-constexpr unsigned int kVersionText = 2098;
-constexpr unsigned int kRoomIpText = 2100;
-constexpr unsigned int kHideDetailText = 2213;
-constexpr unsigned int kSupportPhoneText = 2260;
-constexpr unsigned int kSupportEmailText = 2261;
-constexpr unsigned int kContactItText = 2396;
-constexpr unsigned int kLeaveJoinOnlyText = 2420;
-constexpr unsigned int kRetryText = 2438;
-constexpr unsigned int kShowDetailText = 2518;
-constexpr unsigned int kSignOutText = 2522;
 
 constexpr int kLineHeight = 22;
 constexpr int kStartWidth = 100;
@@ -126,12 +112,12 @@ void ConnectZeradFailed::DoInit()
     m_signOut = Find(this, L"ConnectRoomFailed_SignOut_Button");
     m_retry = Find(this, L"ConnectRoomFailed_Retry_Button");
 
-    home_ui::SetTextAndName(m_title, home_ui::Text(kTitleText));
-    home_ui::SetTextAndName(m_contactIt, home_ui::Text(kContactItText));
+    home_ui::SetTextAndName(m_title, home_ui::Text(str::kCannotConnectToTheRoom));
+    home_ui::SetTextAndName(m_contactIt, home_ui::Text(str::kStillNoLuckContactYourIT));
     home_ui::SetTextAndName(m_signOut, home_ui::Text(ConnectZeradFailedStoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode)
-                                                         ? kLeaveJoinOnlyText
-                                                         : kSignOutText));
-    home_ui::SetTextAndName(m_retry, home_ui::Text(kRetryText));
+                                                         ? str::kLeaveJoinOnlyMode
+                                                         : str::kSignOut));
+    home_ui::SetTextAndName(m_retry, home_ui::Text(str::kRetry));
     SetTipLines();
     for (DuiLib::CControlUI* button : {static_cast<DuiLib::CControlUI*>(m_showDetail), m_signOut, m_retry}) {
         if (button)
@@ -145,7 +131,7 @@ void ConnectZeradFailed::DoInit()
 
 void ConnectZeradFailed::SetTipLines()
 {
-    std::wstring text = home_ui::Text(kTipsText);
+    std::wstring text = home_ui::Text(str::kU2022MakeSureTheRoomPC);
     EraseAll(text, L"\\U2022");
     std::wstring first = TrimLeft(NextLine(text));
     std::wstring second = TrimLeft(NextLine(text));
@@ -216,28 +202,29 @@ void ConnectZeradFailed::FillDetails()
     const std::string& email = HomeLoginFields::SupportEmail(login);
     const std::string& phone = HomeLoginFields::SupportPhone(login);
     if (!email.empty())
-        support = home_ui::Format(kSupportEmailText, Bsx::Utf8ToWide(email));
+        support = home_ui::Format(str::kEMail2261, Bsx::Utf8ToWide(email));
     if (!phone.empty()) {
         if (!support.empty())
             support += L"  ";
-        support += home_ui::Format(kSupportPhoneText, Bsx::Utf8ToWide(phone));
+        support += home_ui::Format(str::kPhone2260, Bsx::Utf8ToWide(phone));
     }
     SetDetailLine(m_support, support, width, nullptr);
 
     const std::wstring roomName =
-        home_ui::Format(kRoomNameText, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
+        home_ui::Format(str::kRoom, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
     home_ui::SetTextAndName(m_roomName, roomName);
     if (m_roomName)
         width = std::max(width, MeasuredWidth(m_roomName, roomName));
 
     const std::string& address = login.roomAddress;
     SetDetailLine(m_roomIp,
-                  address.empty() ? std::wstring() : home_ui::Format(kRoomIpText, RoomAddressForDisplay(address)),
+                  address.empty() ? std::wstring() : home_ui::Format(str::kRoomAddress, RoomAddressForDisplay(address)),
                   width, &height);
     const Bsx::CStringT local = QBTUtils::GetLocalIPAddress();
-    SetDetailLine(m_localIp, local.empty() ? std::wstring() : home_ui::Format(kLocalIpText, local), width, &height);
+    SetDetailLine(m_localIp, local.empty() ? std::wstring() : home_ui::Format(str::kThisController, local), width,
+                  &height);
     home_ui::SetTextAndName(m_version,
-                            home_ui::Format(kVersionText, QBTController::GetInstance()->GetQBTDisplayVersion()));
+                            home_ui::Format(str::kVersion, QBTController::GetInstance()->GetQBTDisplayVersion()));
 
     if (m_detail)
         m_detail->SetFixedHeight(height);
@@ -253,7 +240,7 @@ void ConnectZeradFailed::ApplyDetailShown()
                                      (m_detailShown ? L"connection_hideDetail.png" : L"connection_showDetail.png") +
                                      L"' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='0,22,10,27'");
         home_ui::SetTextAndName(m_showDetail,
-                                L"   " + home_ui::Text(m_detailShown ? kHideDetailText : kShowDetailText));
+                                L"   " + home_ui::Text(m_detailShown ? str::kHideDetails : str::kShowDetails));
     }
     if (m_detail)
         m_detail->SetVisible(m_detailShown);
@@ -324,7 +311,7 @@ void ConnectZeradFailed::SignOut()
         return;
     }
     const std::wstring caption = m_signOut ? m_signOut->GetText() : std::wstring();
-    const bool leavesJoinOnly = caption == home_ui::Text(kLeaveJoinOnlyText);
+    const bool leavesJoinOnly = caption == home_ui::Text(str::kLeaveJoinOnlyMode);
     // Signing out shows another page and removes this one (after this handler has returned).
     QBTController::GetInstance()->Logout();
     if (leavesJoinOnly)

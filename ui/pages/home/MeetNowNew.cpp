@@ -7,6 +7,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTStateMachine.h"
 #include "services/contacts/QBTContactList.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
@@ -23,14 +24,6 @@ constexpr unsigned int kContactsChanged = 56;
 constexpr unsigned int kAccountInfoUpdated = 8;
 constexpr unsigned int kWebSettingsChanged = 10;
 constexpr unsigned int kMeetingCapabilities = 33;
-
-constexpr unsigned int kSearchPrompt = 2461;
-constexpr unsigned int kNoOneInvited = 2353;
-constexpr unsigned int kMeetNowText = 2308;
-constexpr unsigned int kInviteText = 2249;
-constexpr unsigned int kCancelText = 2063;
-constexpr unsigned int kRoomSystemText = 2740;
-constexpr unsigned int kStartingText = 2540;
 
 // Rich-edit change and mouse events.
 constexpr DWORD kSearchEventMask = 0x20001;
@@ -131,20 +124,20 @@ void MeetNowNew::DoInit()
     m_candidateLayout = home_ui::Find(this, L"MeetNow_Candidate_Layout");
 
     if (m_searchEdit) {
-        const Bsx::CStringT prompt = home_ui::Text(kSearchPrompt);
+        const Bsx::CStringT prompt = home_ui::Text(str::kSearch);
         if (!prompt.IsEmpty())
             m_searchEdit->SetAttribute(L"prompttext", prompt);
         m_searchEdit->SetEventMask(m_searchEdit->GetEventMask() | kSearchEventMask);
         m_searchEdit->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnSearchNotify);
         m_searchEdit->OnEvent += DuiLib::MakeDelegate(this, &MeetNowNew::OnSearchEvent);
     }
-    home_ui::SetTextAndName(m_noOneInvited, home_ui::Text(kNoOneInvited));
+    home_ui::SetTextAndName(m_noOneInvited, home_ui::Text(str::kNoOneInvitedYet));
     if (m_start) {
-        home_ui::SetTextAndName(m_start, home_ui::Text(m_inviteMode ? kInviteText : kMeetNowText));
+        home_ui::SetTextAndName(m_start, home_ui::Text(m_inviteMode ? str::kInvite : str::kMeetNow));
         m_start->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnStartNotify);
     }
     if (m_searchCancel) {
-        const Bsx::CStringT cancel = home_ui::Text(kCancelText);
+        const Bsx::CStringT cancel = home_ui::Text(str::kCancel);
         home_ui::SetTextAndName(m_searchCancel, cancel);
         const RECT padding = m_searchCancel->GetTextPadding();
         m_searchCancel->SetFixedWidth(cancel.IsEmpty() ? 1
@@ -157,7 +150,7 @@ void MeetNowNew::DoInit()
     if (m_bottomBar && m_inviteMode)
         m_bottomBar->SetVisible(false);
     if (m_roomSystem && !m_inviteMode) {
-        home_ui::SetTextAndName(m_roomSystem, home_ui::Text(kRoomSystemText));
+        home_ui::SetTextAndName(m_roomSystem, home_ui::Text(str::kCallARoomSystem2740));
         m_roomSystem->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnRoomSystemNotify);
     }
     int width = 0;
@@ -554,7 +547,7 @@ bool MeetNowNew::OnStartNotify(void* param)
     // The waiting dialog only for a start that went out, and never without an end: a room that
     // does not answer leaves it after the time-out.
     if (contacts->StartMeetingWithSelected())
-        DialogFactory::GetInstance()->ShowConnectingDialog(home_ui::Text(kStartingText), false, true,
+        DialogFactory::GetInstance()->ShowConnectingDialog(home_ui::Text(str::kStartingTheMeeting), false, true,
                                                            kStartWaitSeconds);
     else
         QBT_MEETNOW_LOG(2) << "OnStartNotify(), the start could not be sent ";

@@ -9,13 +9,11 @@
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/HomePageParts.h"
 
 namespace {
-
-constexpr unsigned int kDismissText = 2131;
-constexpr unsigned int kStartText = 2541;
 
 struct AlertColours {
     DWORD first;
@@ -74,8 +72,8 @@ void MeetingAlert::DoInit()
         m_top->SetFixedHeight(static_cast<int>(m_height * 0.4));
     if (m_bottom)
         m_bottom->SetFixedHeight(static_cast<int>(m_height * 0.6));
-    SetStartCaption(home_ui::Text(kStartText));
-    home_ui::SetTextAndName(m_dismiss, home_ui::Text(kDismissText));
+    SetStartCaption(home_ui::Text(str::kStart));
+    home_ui::SetTextAndName(m_dismiss, home_ui::Text(str::kDismiss));
     for (DuiLib::CButtonUI* button : {m_start, m_dismiss}) {
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &MeetingAlert::OnButtonNotify);

@@ -10,6 +10,7 @@
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/meetings/MeetingRecords.h"
+#include "strings/StringIds.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "ui/pages/home/MeetingTexts.h"
 
@@ -17,13 +18,6 @@
 #include <utility>
 
 namespace {
-
-constexpr unsigned int kTodayPatternText = 2121;
-constexpr unsigned int kTodayText = 2122;
-constexpr unsigned int kOrganizerText = 2219;
-constexpr unsigned int kNoMeetingText = 2351;
-constexpr unsigned int kRefreshText = 2424;
-constexpr unsigned int kCheckedInText = 2639;
 
 constexpr int kCheckedInMargin = 20;
 constexpr int kCheckedInMinWidth = 100;
@@ -85,10 +79,10 @@ void MeetingList::DoInit()
             control->OnNotify += DuiLib::MakeDelegate(this, &MeetingList::OnControlNotify);
     }
 
-    home_ui::SetTextAndName(m_noMeetingTipsLabel, home_ui::Text(kNoMeetingText));
-    home_ui::SetTextAndName(m_refreshButton, home_ui::Text(kRefreshText));
+    home_ui::SetTextAndName(m_noMeetingTipsLabel, home_ui::Text(str::kNoMoreMeetingsToday));
+    home_ui::SetTextAndName(m_refreshButton, home_ui::Text(str::kRefresh));
     if (m_refreshGif)
-        m_refreshGif->SetAccessibleName(home_ui::Text(kRefreshText));
+        m_refreshGif->SetAccessibleName(home_ui::Text(str::kRefresh));
 
     if (m_detail)
         m_detail->SetFixedWidth(m_width / 2);
@@ -106,7 +100,7 @@ void MeetingList::DoInit()
             m_meetingPanel->SetVisible(false);
     }
     if (m_checkedInLabel) {
-        const Bsx::CStringT text = home_ui::Text(kCheckedInText);
+        const Bsx::CStringT text = home_ui::Text(str::kCheckedIn);
         home_ui::SetTextAndName(m_checkedInLabel, text);
         const int width = home_ui::TextWidth(m_checkedInLabel, text) + kCheckedInMargin;
         if (width > kCheckedInMinWidth && m_checkedInLabel->GetParent())
@@ -218,10 +212,10 @@ void MeetingList::UpdateTodayLabel()
     if (!m_today)
         return;
     const int64_t now = Bsx::Time::Now().ToTimeT();
-    std::wstring date = TimeFormatUtils::GetInstance()->FormatWithPattern(now, home_ui::Text(kTodayPatternText));
+    std::wstring date = TimeFormatUtils::GetInstance()->FormatWithPattern(now, home_ui::Text(str::kId2121));
     std::wstring text;
     if (!date.empty()) {
-        text = home_ui::Format(kTodayText, date);
+        text = home_ui::Format(str::kToday, date);
     } else {
         // The plain C form when the UI language's pattern cannot be applied.
         char buffer[64] = {};
@@ -315,7 +309,7 @@ void MeetingList::ShowMeetingDetail(int index)
 
     const Bsx::CStringT organizer = MeetingListHelper::GetOrganizerName(m);
     const bool showOrganizer = !organizer.empty() && !hidePrivate;
-    home_ui::SetTextAndName(m_creator, showOrganizer ? home_ui::Format(kOrganizerText, organizer) : Bsx::CStringT());
+    home_ui::SetTextAndName(m_creator, showOrganizer ? home_ui::Format(str::kOrganizer, organizer) : Bsx::CStringT());
     if (m_creator)
         m_creator->SetVisible(showOrganizer);
 

@@ -3,6 +3,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/HomePageParts.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr unsigned int kDeclineText = 2123;
-constexpr unsigned int kInvitingText = 2259;
 constexpr int kColumnMargin = 10;
 
 ReceiveRoomAndSIPMgr* Invitations()
@@ -30,7 +29,7 @@ ReceiveRoomInvitation::ReceiveRoomInvitation(DuiLib::CPaintManagerUI* paintManag
     (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
     (void)home_ui::WindowSize(m_width, m_height);
     m_sideWidth = m_width * 260 / 1024;
-    m_nameFormat = L"%s " + home_ui::Text(kInvitingText);
+    m_nameFormat = L"%s " + home_ui::Text(str::kIsInvitingThisRoomToA);
     SetTag(kPageType);
 }
 
@@ -72,7 +71,7 @@ void ReceiveRoomInvitation::DoInit()
     m_list = Find<DuiLib::CListUI>(this, L"ReceiveRoomInvitation_MultiRoomInvitation_List");
     m_topView = Find(this, L"ReceiveRoomInvitation_TopMainView_VerticalLayout");
 
-    const Bsx::CStringT decline = home_ui::Text(kDeclineText);
+    const Bsx::CStringT decline = home_ui::Text(str::kDecline);
     if (m_declineText)
         m_declineText->SetText(decline);
     if (m_decline)

@@ -1,13 +1,12 @@
 #include "ui/pages/home/ReceiveRoomInvitationItem.h"
 
+#include "strings/StringIds.h"
 #include "ui/pages/home/HomePageParts.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace {
-constexpr unsigned int kReceiveRoomInvitationItemDeclineText = 2123;
-}
+namespace {}
 
 ReceiveRoomInvitationItem::ReceiveRoomInvitationItem(DuiLib::IDialogBuilderCallback* owner,
                                                      DuiLib::CPaintManagerUI* paintManager, int sideWidth,
@@ -43,7 +42,7 @@ void ReceiveRoomInvitationItem::DoInit()
         m_entry.kind == ReceiveRoomAndSIPMgr::kKindSip ? m_entry.call.callerId : m_invitation.callerName;
     home_ui::SetTextAndName(m_callerName, Bsx::Utf8ToWide(caller));
     home_ui::SetTextAndName(m_status, m_entry.statusText);
-    const Bsx::CStringT decline = home_ui::Text(kReceiveRoomInvitationItemDeclineText);
+    const Bsx::CStringT decline = home_ui::Text(str::kDecline);
     if (m_decline) {
         m_decline->OnNotify += DuiLib::MakeDelegate(this, &ReceiveRoomInvitationItem::OnButtonNotify);
         m_decline->SetAccessibleName(decline);

@@ -10,6 +10,7 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
@@ -19,10 +20,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kSelectRoomTitleText = 2466;
-constexpr unsigned int kSelectRoomSearchPrompt = 2461;
-constexpr unsigned int kSelectRoomSignOutText = 2522;
-constexpr unsigned int kAddRoomText = 2008;
 constexpr DWORD kSelectRoomRichEditNotifyBits = 0x20001;
 
 std::wstring SelectRoomLower(std::wstring text)
@@ -100,12 +97,12 @@ void SelectRoom::DoInit()
     if (m_list)
         m_list->SetIsTouchMode(true);
 
-    mainroad::SetTextById(m_title, kSelectRoomTitleText);
-    mainroad::SetAccessibleText(m_title, mainroad::Text(kSelectRoomTitleText));
-    mainroad::SetTextById(m_signOut, kSelectRoomSignOutText);
-    mainroad::SetTextById(m_addRoom, kAddRoomText);
+    mainroad::SetTextById(m_title, str::kChooseARoom);
+    mainroad::SetAccessibleText(m_title, mainroad::Text(str::kChooseARoom));
+    mainroad::SetTextById(m_signOut, str::kSignOut);
+    mainroad::SetTextById(m_addRoom, str::kAddRoom);
     if (m_search) {
-        m_search->SetPromptText(mainroad::Text(kSelectRoomSearchPrompt));
+        m_search->SetPromptText(mainroad::Text(str::kSearch));
         m_search->SetEventMask(m_search->GetEventMask() | kSelectRoomRichEditNotifyBits);
         m_search->OnEvent += DuiLib::MakeDelegate(this, &SelectRoom::OnSearchEvent);
         m_search->OnNotify += DuiLib::MakeDelegate(this, &SelectRoom::OnSearchNotify);

@@ -8,6 +8,7 @@
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -15,23 +16,6 @@
 #include "win/TopLevelWindow.h"
 
 namespace {
-
-constexpr UINT kStringRoomTitle = 2296;
-constexpr UINT kStringSipCall = 2129;
-constexpr UINT kStringChangeView = 2074;
-constexpr UINT kStringChangeContent = 2668;
-constexpr UINT kStringSwitchCamera = 2566;
-constexpr UINT kStringCameraControl = 2062;
-constexpr UINT kStringInvite = 2249;
-constexpr UINT kStringSettings = 2478;
-constexpr UINT kStringChat = 2813;
-constexpr UINT kStringLeave = 2279;
-constexpr UINT kStringVolumeDown = 2773;
-constexpr UINT kStringVolumeUp = 2774;
-constexpr UINT kStringVolume = 2617;
-constexpr UINT kStringOptions = 2366;
-constexpr UINT kStringPreviousPage = 2369;
-constexpr UINT kStringNextPage = 2368;
 
 // Dialogs of the factory that a hidden meeting page must not leave behind, in closing order.
 constexpr int kDialogsClosedOnHide[] = {24, 25, 37, 4, 33, 5, 39, 41, 42, 43, 44};
@@ -228,7 +212,7 @@ void InMeeting::BindHandlers()
     if (m_volumeSlider)
         m_volumeSlider->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnVolumeChanged);
     // The slider shows no text of its own: a reader hears what it sets.
-    SetAccNameOf(m_volumeSlider, kStringVolume);
+    SetAccNameOf(m_volumeSlider, str::kVolume);
     for (DuiLib::CControlUI* control : {m_volumeDecrease, m_volumeIncrease}) {
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnVolumeStepClicked);
@@ -255,33 +239,33 @@ void InMeeting::DoInit()
         m_roomNameLabel->SetTabStop(true);
     }
     if (m_titleLabel) {
-        SetTextAndName(m_titleLabel, kStringRoomTitle);
+        SetTextAndName(m_titleLabel, str::kMeeting);
         m_titleLabel->SetTabStop(true);
         m_titleLabel->SetFixedWidth(m_titleLabel->MeasureText().cx);
     }
-    SetTextAndName(m_sipCallButton, kStringSipCall);
-    SetLabelText(m_changeViewLabel, kStringChangeView);
-    SetAccNameOf(m_changeViewButton, kStringChangeView);
-    SetLabelText(m_changeContentLabel, kStringChangeContent);
-    SetAccNameOf(m_changeContentButton, kStringChangeContent);
-    SetLabelText(m_switchCameraLabel, kStringSwitchCamera);
-    SetAccNameOf(m_switchCameraButton, kStringSwitchCamera);
-    SetLabelText(m_cameraControlLabel, kStringCameraControl);
-    SetAccNameOf(m_cameraControlButton, kStringCameraControl);
-    SetLabelText(m_inviteLabel, kStringInvite);
-    SetAccNameOf(m_inviteButton, kStringInvite);
-    SetAccNameOf(m_settingButton, kStringSettings);
-    SetLabelText(m_chatLabel, kStringChat);
-    SetAccNameOf(m_chatButton, kStringChat);
-    SetLabelText(m_leaveLabel, kStringLeave);
-    SetAccNameOf(m_leaveButton, kStringLeave);
+    SetTextAndName(m_sipCallButton, str::kPhone);
+    SetLabelText(m_changeViewLabel, str::kChangeView);
+    SetAccNameOf(m_changeViewButton, str::kChangeView);
+    SetLabelText(m_changeContentLabel, str::kChangeContent);
+    SetAccNameOf(m_changeContentButton, str::kChangeContent);
+    SetLabelText(m_switchCameraLabel, str::kSwitchCamera);
+    SetAccNameOf(m_switchCameraButton, str::kSwitchCamera);
+    SetLabelText(m_cameraControlLabel, str::kCameraControl);
+    SetAccNameOf(m_cameraControlButton, str::kCameraControl);
+    SetLabelText(m_inviteLabel, str::kInvite);
+    SetAccNameOf(m_inviteButton, str::kInvite);
+    SetAccNameOf(m_settingButton, str::kSettings);
+    SetLabelText(m_chatLabel, str::kChat);
+    SetAccNameOf(m_chatButton, str::kChat);
+    SetLabelText(m_leaveLabel, str::kLeave2279);
+    SetAccNameOf(m_leaveButton, str::kLeave2279);
     if (m_meetingInfoButton)
         m_meetingInfoButton->SetAccessibleName(L"meeting info");
-    SetAccNameOf(m_volumeDecrease, kStringVolumeDown);
-    SetAccNameOf(m_volumeIncrease, kStringVolumeUp);
-    SetTextAndName(m_optionsButton, kStringOptions);
-    SetAccNameOf(m_galleryLeft, kStringPreviousPage);
-    SetAccNameOf(m_galleryRight, kStringNextPage);
+    SetAccNameOf(m_volumeDecrease, str::kVolumeDown);
+    SetAccNameOf(m_volumeIncrease, str::kVolumeUp);
+    SetTextAndName(m_optionsButton, str::kOptions);
+    SetAccNameOf(m_galleryLeft, str::kPreviousPage);
+    SetAccNameOf(m_galleryRight, str::kNextPage);
 
     BindHandlers();
     RefreshAll();

@@ -14,6 +14,7 @@
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 
@@ -21,16 +22,6 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-constexpr UINT kStringChatUnavailable = 2812;
-constexpr UINT kInMeetingActionsStringChat = 2813;
-constexpr UINT kStringRecordingNoticeSent = 2080;
-constexpr UINT kStringRecordingNoticeFailed = 2081;
-constexpr UINT kStringEmailSent = 2562;
-constexpr UINT kStringEmailFailed = 2171;
-constexpr UINT kStringHostAsksVideo = 2021;
-constexpr UINT kStringCoHostAsksVideo = 2022;
-constexpr UINT kStringHostAsksUnmute = 2827;
-constexpr UINT kStringHostAsksUnmuteSecond = 2848;
 constexpr int kInMeetingActionsTipSeconds = 3;
 constexpr int32_t kLayoutGallery = 1;
 constexpr int32_t kLayoutSpeaker = 2;
@@ -206,13 +197,13 @@ void InMeeting::OnSwitchCameraClicked()
 void InMeeting::ShowChat()
 {
     if (ChatMessageManager::GetInstance()->messageCount == -1) {
-        ShowTip(kStringChatUnavailable);
+        ShowTip(str::kChatIsNotAvailableInThis);
         return;
     }
     if (m_chatBadge)
         m_chatBadge->SetVisible(false);
     if (m_chatButton)
-        m_chatButton->SetAccessibleName(LoadStringFromRes(kInMeetingActionsStringChat));
+        m_chatButton->SetAccessibleName(LoadStringFromRes(str::kChat));
     ShowChatView();
 }
 
@@ -260,10 +251,10 @@ void InMeeting::OnRecordingEmailNotice()
     const int n = QBTAppData::GetInstance()->GetIntValue(K::Key_SetCloudRecordingNotificationEmailResult);
     std::wstring text;
     if (n == 0) {
-        text = LoadStringFromRes(kStringRecordingNoticeSent);
+        text = LoadStringFromRes(str::kTheRecordingNoticeGoesToThis);
     } else {
         // The text carries one number; it is put in place of its first "%d" without printf.
-        text = LoadStringFromRes(kStringRecordingNoticeFailed);
+        text = LoadStringFromRes(str::kTheAddressCouldNotBeSaved);
         const size_t at = text.find(L"%d");
         if (at != std::wstring::npos)
             text.replace(at, 2, std::to_wstring(n));
@@ -273,7 +264,7 @@ void InMeeting::OnRecordingEmailNotice()
 
 void InMeeting::OnEmailSent(int result)
 {
-    ShowTip(result == 0 ? kStringEmailSent : kStringEmailFailed);
+    ShowTip(result == 0 ? str::kTheEMailWasSent : str::kTheEMailCouldNotBe);
 }
 
 void InMeeting::OnHostAsksStartVideo(int userId)
@@ -281,9 +272,9 @@ void InMeeting::OnHostAsksStartVideo(int userId)
     const ParticipantRecord asking = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(userId);
     UINT text = 0;
     if (asking.isHost)
-        text = kStringHostAsksVideo;
+        text = str::kTheHostAsksYouToStart;
     else if (asking.isCoHost)
-        text = kStringCoHostAsksVideo;
+        text = str::kACoHostAsksYouTo;
     else
         return;
     DialogFactory* factory = DialogFactory::GetInstance();
@@ -306,7 +297,7 @@ void InMeeting::OnHostAsksUnmute(int kind, int show)
     factory->CloseDialog(DialogHostAskUnmute);
     factory->CloseDialog(DialogHostAskUnmuteSecond);
     factory->ShowDialog(kind == 0 ? DialogHostAskUnmute : DialogHostAskUnmuteSecond, false, false, true,
-                        LoadStringFromRes(kind == 0 ? kStringHostAsksUnmute : kStringHostAsksUnmuteSecond));
+                        LoadStringFromRes(kind == 0 ? str::kTheHostAsksYouToUnmute : str::kTheHostWouldLikeYouTo));
 }
 
 void InMeeting::OnFarEndCameraControl(int userId, int start)

@@ -5,18 +5,13 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 
 namespace {
 
-constexpr UINT kStringEndForAll = 2145;
-constexpr UINT kStringEndCaption = 2146;
-constexpr UINT kLeaveMeetingStringLeave = 2279;
-constexpr UINT kStringLeaveCaption = 2281;
-constexpr UINT kStringBack = 2063;
-constexpr UINT kStringBackCaption = 2064;
 constexpr int32_t kLeaveMeetingEndForEverybody = 1;
 constexpr int32_t kLeaveOnly = 0;
 
@@ -68,12 +63,12 @@ void LeaveMeeting::DoInit()
     m_backButton = LeaveMeetingFindIn<DuiLib::CButtonUI>(this, L"BackToMeeting_Button");
     m_backLabel = LeaveMeetingFindIn<DuiLib::CLabelUI>(this, L"BackToMeeting_Label");
 
-    LeaveMeetingSetTextOf(m_endButton, kStringEndForAll);
-    LeaveMeetingSetTextOf(m_endLabel, kStringEndCaption);
-    LeaveMeetingSetTextOf(m_leaveButton, kLeaveMeetingStringLeave);
-    LeaveMeetingSetTextOf(m_leaveLabel, kStringLeaveCaption);
-    LeaveMeetingSetTextOf(m_backButton, kStringBack);
-    LeaveMeetingSetTextOf(m_backLabel, kStringBackCaption);
+    LeaveMeetingSetTextOf(m_endButton, str::kEndForAll);
+    LeaveMeetingSetTextOf(m_endLabel, str::kEndTheMeetingForEveryone);
+    LeaveMeetingSetTextOf(m_leaveButton, str::kLeave2279);
+    LeaveMeetingSetTextOf(m_leaveLabel, str::kLeaveMeeting);
+    LeaveMeetingSetTextOf(m_backButton, str::kCancel);
+    LeaveMeetingSetTextOf(m_backLabel, str::kReturnToTheMeeting);
     for (DuiLib::CButtonUI* button : {m_endButton, m_leaveButton, m_backButton}) {
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &LeaveMeeting::OnButtonClicked);

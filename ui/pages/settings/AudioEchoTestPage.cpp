@@ -9,6 +9,7 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
@@ -131,8 +132,8 @@ void AudioEchoTestPage::DoInit()
     m_successResult = label(L"AudioEchoTest_Success_Result");
     m_successTips = label(L"AudioEchoTest_Success_Tips_Label");
     m_successButtons = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Success_BtnLayout");
-    (void)label(L"AudioEchoTest_Success_Ok_Label", DialogFactory::kOkStringId);
-    (void)label(L"AudioEchoTest_Failed_Ok_Label", DialogFactory::kOkStringId);
+    (void)label(L"AudioEchoTest_Success_Ok_Label", str::kOK);
+    (void)label(L"AudioEchoTest_Failed_Ok_Label", str::kOK);
     for (DuiLib::CControlUI* row : {m_failedButtons, m_successButtons})
         if (row)
             row->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestPage::OnNotify);

@@ -5,6 +5,7 @@
 #include "core/QBTAppData.h"
 #include "duilib/UIHighDpi.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
@@ -12,8 +13,6 @@
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
-constexpr UINT kNotInUseTip = 2015;
-constexpr UINT kSeeMoreText = 2464;
 constexpr int kBadge = 22;
 } // namespace
 
@@ -41,7 +40,7 @@ void MicrophoneListItem::DoInit()
     DuiLib::CListContainerElementUI::DoInit();
     FindControls();
     if (m_seeMore) {
-        m_seeMore->SetText(LoadStringFromRes(kSeeMoreText));
+        m_seeMore->SetText(LoadStringFromRes(str::kSeeMore));
         const int w = static_cast<int>(m_seeMore->MeasureText().cx);
         m_seeMore->SetFixedWidth(w + 10);
         const int x = (w + 10 - kBadge) / 2;
@@ -79,7 +78,7 @@ void MicrophoneListItem::SetMicItem(const DeviceItem& microphone, bool isLast, b
     settings::Show(m_tips, false);
     const bool warn = selected && !inUse;
     if (warn && m_tips) {
-        m_tips->SetText(LoadStringFromRes(kNotInUseTip));
+        m_tips->SetText(LoadStringFromRes(str::kSelectedButNotWorking));
         m_tips->SetVisible(true);
     }
     const Bsx::CStringT shown = m_name ? m_name->GetText() : name;

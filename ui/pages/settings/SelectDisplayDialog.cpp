@@ -13,19 +13,13 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
 
-constexpr UINT kSelectDisplayTitle = 2666;
-constexpr UINT kSelectDisplayContentOnly = 2673;
-constexpr UINT kSelectDisplayClose = 2077;
-constexpr UINT kSelectDisplayReasonOne = 2703;
-constexpr UINT kSelectDisplayReasonTwo = 2669;
-// The name of a source the participant list does not hold (yet).
-constexpr UINT kSelectDisplayUnlistedSource = 6100;
 
 constexpr int kSelectDisplayLayoutGallery = 1;
 constexpr int kSelectDisplayLayoutSpeaker = 2;
@@ -85,7 +79,7 @@ SelectDisplayScreenItem::SelectDisplayScreenItem(SelectDisplayDialog* owner, Dui
     m_list = settings::Find<DuiLib::CListUI>(this, L"SourceList");
     m_reason = settings::Find<DuiLib::CLabelUI>(this, L"Reason_Label");
     if (m_reason)
-        m_reason->SetText(LoadStringFromRes(kSelectDisplayReasonTwo));
+        m_reason->SetText(LoadStringFromRes(str::kThisScreenCantShowSharedContent));
     if (m_list)
         m_list->SetIsTouchMode(true);
     RegisterNotifications();
@@ -143,9 +137,9 @@ void SelectDisplayScreenItem::UpdateFromPinSlot(const DisplaySlot& slot, int scr
         m_list->SetVisible(false);
         m_reason->SetVisible(true);
         if (slot.reason == 1)
-            m_reason->SetText(LoadStringFromRes(kSelectDisplayReasonOne));
+            m_reason->SetText(LoadStringFromRes(str::kThisScreenIsBusyAndCant));
         else if (slot.reason == 2)
-            m_reason->SetText(LoadStringFromRes(kSelectDisplayReasonTwo));
+            m_reason->SetText(LoadStringFromRes(str::kThisScreenCantShowSharedContent));
         return;
     }
     m_list->SetVisible(true);
@@ -163,7 +157,7 @@ void SelectDisplayScreenItem::UpdateFromPinSlot(const DisplaySlot& slot, int scr
             name = record.userName;
         else
             // Not in the list yet (it arrives in pages): the row still stands for the listed source.
-            name = Bsx::WideToUtf8(LoadStringFromRes(kSelectDisplayUnlistedSource));
+            name = Bsx::WideToUtf8(LoadStringFromRes(str::kSharedContent));
         auto* row = new ShareContentItem(this, source, name);
         m_list->Add(row);
         last = row;
@@ -268,16 +262,16 @@ SelectDisplayDialog::SelectDisplayDialog(DuiLib::CPaintManagerUI* paintManager,
                        settings::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Three_Screen")};
     if (m_close) {
         m_close->OnNotify += DuiLib::MakeDelegate(this, &SelectDisplayDialog::OnButtonClicked);
-        SetAccessibleNameOfControl(m_close, LoadStringFromRes(kSelectDisplayClose));
+        SetAccessibleNameOfControl(m_close, LoadStringFromRes(str::kClose));
     }
     if (m_optionBox) {
         m_optionBox->OnNotify += DuiLib::MakeDelegate(this, &SelectDisplayDialog::OnButtonClicked);
-        SetAccessibleNameOfControl(m_optionBox, LoadStringFromRes(kSelectDisplayContentOnly));
+        SetAccessibleNameOfControl(m_optionBox, LoadStringFromRes(str::kContentOnly2673));
     }
     if (m_title)
-        m_title->SetText(LoadStringFromRes(kSelectDisplayTitle));
+        m_title->SetText(LoadStringFromRes(str::kChooseWhatEachScreenShows));
     if (m_optionLabel)
-        m_optionLabel->SetText(LoadStringFromRes(kSelectDisplayContentOnly));
+        m_optionLabel->SetText(LoadStringFromRes(str::kContentOnly2673));
     RegisterNotifications();
 }
 

@@ -8,6 +8,7 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/SettingsLock.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-constexpr UINT kHintText = 2071;
-constexpr UINT kPowerOnText = 2399;
-constexpr UINT kPowerOffText = 2398;
-constexpr UINT kWarningFormat = 2072;
-constexpr UINT kSentTip = 2070;
 constexpr int kSettingsCECPageButtonArea = 102;
 
 int ScreenCount(const wchar_t* key)
@@ -57,17 +53,17 @@ void SettingsCECPage::DoInit()
     m_warnLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsCECPage_Warn_Label");
     m_warnImage = settings::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Image");
     if (m_powerOn) {
-        m_powerOn->SetText(LoadStringFromRes(kPowerOnText));
+        m_powerOn->SetText(LoadStringFromRes(str::kDisplaysOn));
         m_powerOn->OnNotify += DuiLib::MakeDelegate(this, &SettingsCECPage::OnButtonNotify);
     }
     if (m_powerOff) {
-        m_powerOff->SetText(LoadStringFromRes(kPowerOffText));
+        m_powerOff->SetText(LoadStringFromRes(str::kDisplaysOff));
         m_powerOff->OnNotify += DuiLib::MakeDelegate(this, &SettingsCECPage::OnButtonNotify);
     }
     if (m_hint)
-        m_hint->SetText(LoadStringFromRes(kHintText));
-    SetAccessibleNameOfControl(m_powerOff, LoadStringFromRes(kPowerOffText));
-    SetAccessibleNameOfControl(m_powerOn, LoadStringFromRes(kPowerOnText));
+        m_hint->SetText(LoadStringFromRes(str::kSwitchEveryDisplayOfTheRoom));
+    SetAccessibleNameOfControl(m_powerOff, LoadStringFromRes(str::kDisplaysOff));
+    SetAccessibleNameOfControl(m_powerOn, LoadStringFromRes(str::kDisplaysOn));
     settings::Show(m_hint, true);
     settings::Show(m_warnLabel, false);
     settings::Show(m_warnImage, false);
@@ -135,12 +131,14 @@ void SettingsCECPage::SendCommand(int on)
     // The room's answer tells only whether it took the command, not that the displays switched:
     // the tip says it was sent, and a refusal says the displays could not be switched.
     if (result >= 0) {
-        DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, true, LoadStringFromRes(kSentTip));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, true,
+                                                          LoadStringFromRes(str::kTheCommandWasSentToThe));
         return;
     }
     QBT_LOG(1) << "[WinQBT]Class: SettingsCECPage, SendCommand(), the room refused the CEC command " << on
                << ", result = " << result;
-    DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, false, LoadStringFromRes(kRefusedTipId));
+    DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, false,
+                                                      LoadStringFromRes(str::kTheDisplaysCouldNotBeSwitched));
 }
 
 void SettingsCECPage::OnScreenCountChanged()
@@ -164,7 +162,8 @@ void SettingsCECPage::UpdateWarning(int screens, int cecScreens)
     const bool warn = screens > cecScreens;
     if (m_warnLabel) {
         wchar_t text[256];
-        std::swprintf(text, 256, LoadStringFromRes(kWarningFormat).c_str(), screens - cecScreens, screens);
+        std::swprintf(text, 256, LoadStringFromRes(str::kOfDisplaysCannotBeSwitchedThey).c_str(), screens - cecScreens,
+                      screens);
         m_warnLabel->SetText(text);
     }
     settings::Show(m_warnLabel, warn);

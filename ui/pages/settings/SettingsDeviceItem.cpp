@@ -1,13 +1,12 @@
 #include "ui/pages/settings/SettingsDeviceItem.h"
 
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
-namespace {
-constexpr UINT kSettingsDeviceItemNotInUseTip = 2015;
-} // namespace
+namespace {} // namespace
 
 SettingsDeviceItem::SettingsDeviceItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
@@ -74,7 +73,7 @@ void SettingsDeviceItem::SetDeviceItem(const DeviceItem& item, bool isLast)
     settings::Show(m_tips, false);
     const bool warn = selected && !inUse;
     if (warn && m_tips) {
-        m_tips->SetText(LoadStringFromRes(kSettingsDeviceItemNotInUseTip));
+        m_tips->SetText(LoadStringFromRes(str::kSelectedButNotWorking));
         m_tips->SetVisible(true);
     }
     const Bsx::CStringT name = m_name ? m_name->GetText() : Bsx::CStringT();

@@ -4,6 +4,7 @@
 #include "core/QBTAppData.h"
 #include "duilib/render/UIRender.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
@@ -26,13 +27,13 @@ struct SettingsInMeetingDialogTitle {
     const wchar_t* fixed;
 };
 constexpr SettingsInMeetingDialogTitle kSettingsInMeetingDialogTitles[SettingsInMeetingDialog::SubPageCount] = {
-    {SettingsInMeetingDialog::kSettingsTitleId, nullptr},
+    {str::kSettings, nullptr},
     {2309, nullptr},
     {2530, nullptr},
     {2061, nullptr},
     // The same in every language: the room names its profiles so.
     {0, L"Device Profile"},
-    {SettingsInMeetingDialog::kSettingsTitleId, nullptr},
+    {str::kSettings, nullptr},
     {0, L""},
     {0, L""},
 };
@@ -80,11 +81,11 @@ void SettingsInMeetingDialog::DoInit()
             control->OnNotify += DuiLib::MakeDelegate(this, &SettingsInMeetingDialog::OnNotify);
     }
     if (m_doneButton) {
-        m_doneButton->SetText(LoadStringFromRes(kDoneTextId));
-        m_doneButton->SetAccessibleName(LoadStringFromRes(kDoneTextId));
+        m_doneButton->SetText(LoadStringFromRes(str::kDone));
+        m_doneButton->SetAccessibleName(LoadStringFromRes(str::kDone));
     }
     if (m_title)
-        m_title->SetText(LoadStringFromRes(kSettingsTitleId));
+        m_title->SetText(LoadStringFromRes(str::kSettings));
 }
 
 bool SettingsInMeetingDialog::OnNotify(void* param)
@@ -233,7 +234,7 @@ void SettingsInMeetingDialog::UpdateTitle()
             m_backRow->SetEnabled(false);
         return;
     }
-    const Bsx::CStringT back = LoadStringFromRes(kSettingsTitleId);
+    const Bsx::CStringT back = LoadStringFromRes(str::kSettings);
     if (m_returnButton)
         m_returnButton->SetText(back);
     if (!m_backRow)

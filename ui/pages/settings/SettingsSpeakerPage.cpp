@@ -9,14 +9,12 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/AudioDevicePageParts.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
-
-constexpr UINT kTestIdle = 2570;
-constexpr UINT kTestPlaying = 2558;
 
 bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
@@ -73,7 +71,7 @@ void SettingsSpeakerPage::DoInit()
         m_sourceLabel->SetText(LoadStringFromRes(2529));
     if (m_volumeLabel)
         m_volumeLabel->SetText(LoadStringFromRes(2617));
-    SetTestText(kTestIdle);
+    SetTestText(str::kTestTheSpeaker);
     for (DuiLib::CControlUI* c : {static_cast<DuiLib::CControlUI*>(m_list), static_cast<DuiLib::CControlUI*>(m_slider),
                                   static_cast<DuiLib::CControlUI*>(m_testButton)})
         if (c)
@@ -109,7 +107,7 @@ void SettingsSpeakerPage::OnNotification(unsigned int id, int a, int)
         return;
     case kNotifySpeakerTestStatus:
         if (a == 1)
-            SetTestText(kTestIdle);
+            SetTestText(str::kTestTheSpeaker);
         return;
     default:
         break;
@@ -281,9 +279,9 @@ bool SettingsSpeakerPage::TestTextIs(UINT id) const
 
 void SettingsSpeakerPage::StopSpeakerTestIfRunning()
 {
-    if (!TestTextIs(kTestPlaying))
+    if (!TestTextIs(str::kStop))
         return;
-    SetTestText(kTestIdle);
+    SetTestText(str::kTestTheSpeaker);
     if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->StopTestSpeaker();
 }
@@ -318,11 +316,11 @@ bool SettingsSpeakerPage::OnNotify(void* param)
         return true;
     }
     if (msg->sType == L"click" && msg->pSender == m_testButton) {
-        if (TestTextIs(kTestIdle)) {
-            SetTestText(kTestPlaying);
+        if (TestTextIs(str::kTestTheSpeaker)) {
+            SetTestText(str::kStop);
             QBTController::GetInstance()->TestSpeaker();
-        } else if (TestTextIs(kTestPlaying)) {
-            SetTestText(kTestIdle);
+        } else if (TestTextIs(str::kStop)) {
+            SetTestText(str::kTestTheSpeaker);
             if (IQBTAppService* service = QBTController::GetInstance()->GetService())
                 service->StopTestSpeaker();
         }

@@ -9,6 +9,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/PageController.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr unsigned int kNotifyIds[] = {8, 10, 20, 71, 37, 59, 60, 92, 40, 108, 111, 53, 51};
 constexpr uint32_t kInWebinarMeetingChatOffBit = 0x200;
-constexpr unsigned int kInWebinarMeetingChatUnavailable = 2812;
 constexpr const wchar_t* kHandNormal =
     L"res='raise_hand.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='24,24,72,72'";
 constexpr const wchar_t* kHandRaised =
@@ -262,7 +262,7 @@ void InWebinarMeeting::ShowChat()
 {
     // The chat store's count of -1: this meeting has no chat.
     if (ChatMessageManager::GetInstance()->messageCount == -1) {
-        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(kInWebinarMeetingChatUnavailable));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(str::kChatIsNotAvailableInThis));
         return;
     }
     sharing::Show(m_chatBadge, false);

@@ -8,6 +8,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
@@ -23,7 +24,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kStringSendFailed = 2171;
 constexpr int kTouchUser = 1;
 
 std::wstring Trim(const std::wstring& text)
@@ -213,7 +213,7 @@ bool InviteByEmail::OnSend(DuiLib::TNotifyUI* msg)
         PageController::GetInstance()->HideCurrentPage();
         return true;
     }
-    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(kStringSendFailed));
+    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(str::kTheEMailCouldNotBe));
     return true;
 }
 

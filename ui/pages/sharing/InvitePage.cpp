@@ -9,6 +9,7 @@
 #include "qbt_sdk/HomeLoginFields.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/contacts/QBTContactList.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/MeetNowNew.h"
 #include "ui/pages/home/Phone.h"
@@ -22,7 +23,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kStringDone = 2139;
 constexpr int kFallbackSegmentsWidth = 596;
 
 } // namespace
@@ -69,7 +69,7 @@ void InvitePage::DoInit()
     m_content = sharing::Find<DuiLib::CContainerUI>(this, L"InvitePage_Content_Container");
     int doneWidth = 0;
     if (m_done) {
-        sharing::SetTextOf(m_done, kStringDone);
+        sharing::SetTextOf(m_done, str::kDone);
         const RECT padding = m_done->GetTextPadding();
         doneWidth = static_cast<int>(m_done->MeasureText().cx) + padding.left + padding.right + 24;
         m_done->SetFixedWidth(doneWidth);

@@ -3,16 +3,12 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTUtils.h"
+#include "strings/StringIds.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 using namespace sharing;
 
-namespace {
-
-constexpr unsigned int kStringHdmiWithKey = 2760;
-constexpr unsigned int kStringHdmi = 2504;
-
-} // namespace
+namespace {} // namespace
 
 LocalShareLaptop::LocalShareLaptop(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : LocalShareSubPage(L"LocalShareLaptop", kLayoutId, {8, 16, 23, 10, 18, 20, 26, 44, 46, 119, 45, 37}, paintManager,
@@ -76,7 +72,8 @@ void LocalShareLaptop::UpdateHdmiText()
 {
     if (DuiLib::CControlUI* text = Named(L"_Share_UseHDMITitle")) {
         const std::wstring key = sharing::Wide(QBTAppData::GetInstance()->GetSharingKey());
-        text->SetText(key.empty() ? sharing::Text(kStringHdmi) : sharing::Format(kStringHdmiWithKey, key));
+        text->SetText(key.empty() ? sharing::Text(str::kConnectTheHDMICableToShare)
+                                  : sharing::Format(str::kConnectTheHDMICableOrEnter, key));
     }
 }
 

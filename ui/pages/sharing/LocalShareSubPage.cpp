@@ -7,6 +7,7 @@
 #include "core/WebSettingsFields.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
@@ -14,12 +15,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kStringMultiShare = 2667;
-constexpr unsigned int kStringContent = 2668;
-constexpr unsigned int kLocalShareSubPageStringVolumeDown = 2773;
-constexpr unsigned int kLocalShareSubPageStringVolumeUp = 2774;
-constexpr unsigned int kStringLocked = 2618;
-constexpr unsigned int kStringNotAdjustable = 2619;
 constexpr size_t kMultiShareCapability = 22;
 
 constexpr const wchar_t* kLocalShareSubPageSliderFore =
@@ -78,12 +73,12 @@ void LocalShareSubPage::DoInit()
     m_volumeDown = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeDown_Button"));
     m_volumeUp = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeUp_Button"));
     m_roomName = Named(L"_Sharing_RoomName_Label");
-    sharing::SetTextOf(m_countLabel, kStringContent);
-    sharing::SetAccOf(m_countButton, kStringContent);
-    sharing::SetTextOf(m_switchLabel, kStringMultiShare);
-    sharing::SetAccOf(m_switchBox, kStringMultiShare);
-    sharing::SetAccOf(m_volumeDown, kLocalShareSubPageStringVolumeDown);
-    sharing::SetAccOf(m_volumeUp, kLocalShareSubPageStringVolumeUp);
+    sharing::SetTextOf(m_countLabel, str::kChangeContent);
+    sharing::SetAccOf(m_countButton, str::kChangeContent);
+    sharing::SetTextOf(m_switchLabel, str::kShareSeveralScreensAtOnce);
+    sharing::SetAccOf(m_switchBox, str::kShareSeveralScreensAtOnce);
+    sharing::SetAccOf(m_volumeDown, str::kVolumeDown);
+    sharing::SetAccOf(m_volumeUp, str::kVolumeUp);
     if (m_switchLabel) {
         UINT language = QBTController::GetInstance()->GetUILanguageId();
         if (language == 0)
@@ -256,7 +251,7 @@ void LocalShareSubPage::UpdateVolumeRow()
     }
     if (m_lockLabel) {
         m_lockLabel->SetVisible(!adjustable);
-        sharing::SetTextOf(m_lockLabel, locked ? kStringLocked : kStringNotAdjustable);
+        sharing::SetTextOf(m_lockLabel, locked ? str::kTheVolumeIsLockedByYour : str::kTheVolumeCannotBeChangedOn);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTUtils.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/SelectCountryDialog.h"
@@ -19,7 +20,6 @@ using namespace sharing;
 namespace {
 
 constexpr const char* kTollFreeMarker = "(toll-free)";
-constexpr unsigned int kStringTollFree = 2579;
 constexpr int kMeetingInformationRowHeight = 30;
 
 // The country whose numbers were shown last: it outlives the dialog, which goes with each meeting.
@@ -271,7 +271,7 @@ void MeetingInformation::FillNumbers()
         }
     }
     RememberedCountry() = m_selectedCountry;
-    const std::wstring mark = sharing::Text(kStringTollFree);
+    const std::wstring mark = sharing::Text(str::kTollFree2579);
     // Toll-free numbers alone are the dial list, each saying it is toll-free.
     const bool tollFreeOnly = dial.empty() && !tollFree.empty();
     if (tollFreeOnly) {

@@ -7,6 +7,7 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/qbt_sdk.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/sharing/SharingSupport.h"
@@ -16,9 +17,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kStringLaptop = 2517;
-constexpr unsigned int kStringIPad = 2516;
-constexpr unsigned int kStringStartingShare = 2539;
 constexpr int kMeetingRunning = 2;
 constexpr int kNarrowWidth = 928;
 
@@ -63,10 +61,10 @@ void Presentation::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &Presentation::OnButtonClicked);
     }
-    sharing::SetAccOf(m_laptopImage, kStringLaptop);
-    sharing::SetTextOf(m_laptopText, kStringLaptop);
-    sharing::SetAccOf(m_padImage, kStringIPad);
-    sharing::SetTextOf(m_padText, kStringIPad);
+    sharing::SetAccOf(m_laptopImage, str::kLaptop);
+    sharing::SetTextOf(m_laptopText, str::kLaptop);
+    sharing::SetAccOf(m_padImage, str::kIPhoneOrIPad);
+    sharing::SetTextOf(m_padText, str::kIPhoneOrIPad);
     const RECT window = sharing::MainWindowRect();
     const int w = (window.right - window.left) - 96;
     if (m_separator && w >= kNarrowWidth)
@@ -111,7 +109,7 @@ void Presentation::ChooseLaptop()
         return;
     }
     QBTController::GetInstance()->LaunchSharingMeeting(1, 0, Bsx::CStringT());
-    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(kStringStartingShare), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kStartingToShare), false, true,
                                                        QBTController::kConnectingTimeoutSeconds);
 }
 

@@ -8,6 +8,7 @@
 #include "qbt_sdk/HomeLoginFields.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/sharing/LocalShareIPad.h"
@@ -19,19 +20,6 @@ using namespace sharing;
 
 namespace {
 
-// The stop button and the stop confirmation of the sharing notice share their text.
-constexpr unsigned int kStringStop = 2554;
-constexpr unsigned int kSharingPageStringLaptop = 2517;
-constexpr unsigned int kSharingPageStringIPad = 2516;
-constexpr unsigned int kStringPhone = 2129;
-constexpr unsigned int kStringStartMeeting = 2548;
-constexpr unsigned int kStringPhoneBack = 2288;
-constexpr unsigned int kStringBackToCall = 2041;
-constexpr unsigned int kSharingPageStringStartingShare = 2565;
-constexpr unsigned int kStringStartingMeeting = 2540;
-constexpr unsigned int kStringShareFailedLaunching = 2179;
-constexpr unsigned int kStringShareFailed = 2168;
-constexpr unsigned int kStringMeetingFailed = 2176;
 constexpr int kSharingPageMeetingRunning = 2;
 
 constexpr DWORD kSharingPageSelectedBk = 0xFFFBF3F3;
@@ -152,13 +140,13 @@ void SharingPage::DoInit()
                 narrow->SetFixedWidth(width * 28 / 142);
     }
     sharing::Show(m_phoneLayout, false);
-    sharing::SetTextOf(m_stopButton, kStringStop);
-    sharing::SetTextOf(m_laptopButton, kSharingPageStringLaptop);
-    sharing::SetTextOf(m_iphoneButton, kSharingPageStringIPad);
-    sharing::SetTextOf(m_phoneButton, kStringPhone);
-    sharing::SetTextOf(m_startMeetingButton, kStringStartMeeting);
-    sharing::SetTextOf(m_phoneBackButton, kStringPhoneBack);
-    sharing::SetTextOf(m_phoneTextButton, kStringPhone);
+    sharing::SetTextOf(m_stopButton, str::kStopSharing2554);
+    sharing::SetTextOf(m_laptopButton, str::kLaptop);
+    sharing::SetTextOf(m_iphoneButton, str::kIPhoneOrIPad);
+    sharing::SetTextOf(m_phoneButton, str::kPhone);
+    sharing::SetTextOf(m_startMeetingButton, str::kStartMeeting);
+    sharing::SetTextOf(m_phoneBackButton, str::kSharing);
+    sharing::SetTextOf(m_phoneTextButton, str::kPhone);
 }
 
 void SharingPage::SetVisible(bool visible)
@@ -284,8 +272,7 @@ void SharingPage::UpdatePhoneBack()
         control->SetTextColor(color);
         control->SetNormalImage(image);
     }
-    sharing::SetTextOf(m_phoneBackButton,
-                       controller->IsInPhoneCall() && meetingOrCallOut ? kStringBackToCall : kStringPhoneBack);
+    sharing::SetTextOf(m_phoneBackButton, controller->IsInPhoneCall() && meetingOrCallOut ? str::kBack : str::kSharing);
 }
 
 bool SharingPage::OnButtonClicked(DuiLib::TNotifyUI* msg)
@@ -348,7 +335,7 @@ void SharingPage::StartLaptopSharing()
     QBTAppData::GetInstance()->SetSharingStatus(status);
     if (MeetingStatus() == 0) {
         m_launchingSharingMeeting = true;
-        DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(kSharingPageStringStartingShare), false, true,
+        DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kGettingTheLaptopShareReady), false, true,
                                                            QBTController::kConnectingTimeoutSeconds);
         QBTController::GetInstance()->LaunchSharingMeeting(1, 1, Bsx::CStringT());
         return;
@@ -400,7 +387,7 @@ void SharingPage::StartMeeting()
     const bool wasSharingMeeting = QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingType) == 1;
     QBTAppData::GetInstance()->SetIntValue(0, K::Key_QBTMeetingType);
     QBTController::GetInstance()->LaunchSharingMeeting(0, wasSharingMeeting ? 1 : 0, Bsx::CStringT());
-    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(kStringStartingMeeting), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kStartingTheMeeting), false, true,
                                                        QBTController::kConnectingTimeoutSeconds);
 }
 
@@ -487,13 +474,14 @@ void SharingPage::OnNotification(unsigned int id, int a, int)
         break;
     case kNotifyStartLocalPresentationResult:
         if (visible && a == 0)
-            SharingPageShowTip(m_launchingSharingMeeting ? kStringShareFailedLaunching : kStringShareFailed);
+            SharingPageShowTip(m_launchingSharingMeeting ? str::kTheLaptopShareCouldNotBe
+                                                         : str::kTheContentCouldNotBeShared);
         break;
     case kNotifyStartMeetingResult:
         if (!visible)
             break;
         if (a == 0) {
-            SharingPageShowTip(kStringMeetingFailed);
+            SharingPageShowTip(str::kUnableToStartTheMeetingPlease);
             PageController::GetInstance()->ShowPage(PageMainPage, true, Bsx::CStringT());
         } else {
             DialogFactory::GetInstance()->CloseConnectingDialog();

@@ -10,6 +10,7 @@
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -29,22 +30,6 @@ namespace {
 
 namespace flags = qbt_sdk::participant;
 
-constexpr UINT kCameraControlTitleText = 2062;
-constexpr UINT kCameraControlFarEndTitleText = 2112;
-constexpr UINT kCameraControlUnlockedTipText = 2113;
-constexpr UINT kCameraControlPresetText = 2124;
-constexpr UINT kCameraControlDoneText = 2139;
-constexpr UINT kCameraControlGiveUpText = 2208;
-constexpr UINT kCameraControlIntelligentZoomText = 2244;
-constexpr UINT kCameraControlMirrorText = 2316;
-constexpr UINT kCameraControlBackText = 2383;
-constexpr UINT kCameraControlPresetStoredText = 2397;
-constexpr UINT kCameraControlContentTipsText = 2494;
-constexpr UINT kCameraControlSwitchCameraText = 2566;
-constexpr UINT kCameraControlSpeedText = 2661;
-constexpr UINT kCameraControlSlowText = 2662;
-constexpr UINT kCameraControlFastText = 2663;
-constexpr UINT kCameraControlPasscodeTitleText = 2018;
 // The accessible names of up, down, left, right, zoom in and zoom out.
 constexpr UINT kCameraControlMoveNames[6] = {2321, 2318, 2319, 2320, 2628, 2630};
 constexpr unsigned kCameraControlEnglishUnitedStates = 0x409;
@@ -261,19 +246,19 @@ void CameraControl::FindControls()
     m_speedFastLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Fast_Label");
     m_speedSlider = CameraControlFind<DuiLib::CSliderUI>(this, L"CameraControl_Speed_Slider");
 
-    CameraControlSetText(m_intelligentZoomLabel, kCameraControlIntelligentZoomText);
-    CameraControlSetText(m_mirrorLabel, kCameraControlMirrorText);
-    CameraControlSetText(m_mirrorLabel2, kCameraControlMirrorText);
-    CameraControlSetText(m_switchCameraButton, kCameraControlSwitchCameraText);
-    CameraControlSetText(m_remoteSwitchCameraButton, kCameraControlSwitchCameraText);
-    CameraControlSetText(m_doneButton, kCameraControlDoneText);
-    CameraControlSetText(m_doneButton2, kCameraControlDoneText);
-    CameraControlSetText(m_backButton, kCameraControlBackText);
-    CameraControlSetText(m_giveUpButton, kCameraControlGiveUpText);
-    CameraControlSetText(m_currentCameraTips, kCameraControlContentTipsText);
-    CameraControlSetText(m_speedLabel, kCameraControlSpeedText);
-    CameraControlSetText(m_speedSlowLabel, kCameraControlSlowText);
-    CameraControlSetText(m_speedFastLabel, kCameraControlFastText);
+    CameraControlSetText(m_intelligentZoomLabel, str::kIntelligentZoom);
+    CameraControlSetText(m_mirrorLabel, str::kMirrorMyVideo);
+    CameraControlSetText(m_mirrorLabel2, str::kMirrorMyVideo);
+    CameraControlSetText(m_switchCameraButton, str::kSwitchCamera);
+    CameraControlSetText(m_remoteSwitchCameraButton, str::kSwitchCamera);
+    CameraControlSetText(m_doneButton, str::kDone);
+    CameraControlSetText(m_doneButton2, str::kDone);
+    CameraControlSetText(m_backButton, str::kParticipants);
+    CameraControlSetText(m_giveUpButton, str::kGiveUpControl);
+    CameraControlSetText(m_currentCameraTips, str::kThisCameraIsSharedAsContent);
+    CameraControlSetText(m_speedLabel, str::kSpeed);
+    CameraControlSetText(m_speedSlowLabel, str::kSlow);
+    CameraControlSetText(m_speedFastLabel, str::kFast);
 }
 
 void CameraControl::SetAccessibleNames()
@@ -282,14 +267,14 @@ void CameraControl::SetAccessibleNames()
         if (control)
             SetAccessibleNameOfControl(control, LoadStringFromRes(id));
     };
-    name(m_intelligentZoomCheck, kCameraControlIntelligentZoomText);
-    name(m_mirrorCheck, kCameraControlMirrorText);
-    name(m_mirrorCheck2, kCameraControlMirrorText);
+    name(m_intelligentZoomCheck, str::kIntelligentZoom);
+    name(m_mirrorCheck, str::kMirrorMyVideo);
+    name(m_mirrorCheck2, str::kMirrorMyVideo);
     for (size_t i = 0; i < 6; ++i)
         name(m_moveButtons[i], kCameraControlMoveNames[i]);
-    name(m_doneButton, kCameraControlDoneText);
-    name(m_doneButton2, kCameraControlDoneText);
-    name(m_backLayout, kCameraControlBackText);
+    name(m_doneButton, str::kDone);
+    name(m_doneButton2, str::kDone);
+    name(m_backLayout, str::kParticipants);
 }
 
 void CameraControl::BindEvents()
@@ -404,7 +389,7 @@ void CameraControl::UpdateTitle()
     if (!m_title)
         return;
     if (m_mode == kModeNearEnd) {
-        m_title->SetText(LoadStringFromRes(kCameraControlTitleText) + L" -" +
+        m_title->SetText(LoadStringFromRes(str::kCameraControl) + L" -" +
                          camera_records::ShownName(QBTAppData::GetInstance()->GetSelectedCamera()));
         return;
     }
@@ -412,8 +397,8 @@ void CameraControl::UpdateTitle()
         return;
     const ParticipantRecord user = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(m_farEndUserId);
     const Bsx::CStringT name = CameraControlWide(user.userName);
-    const Bsx::CStringT title = FarEndTitle(LoadStringFromRes(kCameraControlFarEndTitleText), name,
-                                            QBTController::GetInstance()->GetUILanguageId());
+    const Bsx::CStringT title =
+        FarEndTitle(LoadStringFromRes(str::kControllingSCamera), name, QBTController::GetInstance()->GetUILanguageId());
     m_title->SetText(title);
     const auto width = [](DuiLib::CControlUI* c) { return c ? c->GetFixedWidth() : 0; };
     FitTitleText(title, m_panelWidth - width(m_backLayout) - width(m_doneLayout) - width(m_titleSeparator1) -
@@ -536,7 +521,7 @@ void CameraControl::UpdatePresets()
             continue;
         Bsx::CStringT text = CameraControlWide(store->GetCameraPresetName(i));
         if (text.empty())
-            text.Format(LoadStringFromRes(kCameraControlPresetText).c_str(), i + 1);
+            text.Format(LoadStringFromRes(str::kPreset).c_str(), i + 1);
         if (label)
             label->SetText(text);
         if (button)
@@ -594,7 +579,7 @@ void CameraControl::OnSettingsLockChanged()
 {
     bool locked = true;
     if (QBTAppData::GetInstance()->GetBoolValue(QBTKeyConstants::LockSetting, locked) && !locked)
-        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(kCameraControlUnlockedTipText));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(str::kSettingsUnlocked));
 }
 
 void CameraControl::OnParticipantsChanged()
@@ -755,7 +740,7 @@ void CameraControl::OnLongPress()
     }
     // The prompt opens without an action of its own: a code some closed dialog left behind is
     // dropped, so the right passcode only unlocks.
-    SettingsLock::AskToUnlock(LoadStringFromRes(kCameraControlPasscodeTitleText));
+    SettingsLock::AskToUnlock(LoadStringFromRes(str::kEnterTheSettingsPasscode));
 }
 
 void CameraControl::ShowPresetMenu(int index)
@@ -787,7 +772,7 @@ void CameraControl::OnPresetMenuAction(int item)
         const DeviceItem camera = QBTAppData::GetInstance()->GetSelectedCamera();
         QBTController::GetInstance()->SaveCameraPreset(m_pressedPreset, CameraControlWide(camera.id),
                                                        CameraControlWide(camera.name), CameraControlWide(camera.text2));
-        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(kCameraControlPresetStoredText));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(str::kPresetSaved));
     } else if (item == CameraPresetMenu::kRenameItem) {
         QBTAppData::GetInstance()->SetIntValue(m_pressedPreset, QBTKeyConstants::Key_DialogActionData);
         DialogFactory::GetInstance()->ShowDialog(DialogCameraPresetRename, true, false, true, L"");

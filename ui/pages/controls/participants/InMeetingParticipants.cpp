@@ -8,6 +8,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
@@ -63,7 +64,7 @@ HWND MainHwnd()
 
 std::wstring TitleText(int count)
 {
-    const std::wstring format = LoadStringFromRes(texts::kTitle);
+    const std::wstring format = LoadStringFromRes(str::kParticipants2384);
     wchar_t buffer[256];
     std::swprintf(buffer, 256, format.c_str(), count);
     return buffer;
@@ -178,11 +179,11 @@ void InMeetingParticipants::UpdateTitle()
 
 void InMeetingParticipants::InitButtons()
 {
-    SetTextOf(m_done, texts::kDone);
-    SetTextOf(m_more, texts::kMore);
-    SetTextOf(m_muteAll, texts::kMuteAll);
-    SetTextOf(m_unmuteAll, texts::kUnmuteAll);
-    SetTextOf(m_claimHost, texts::kClaimHost);
+    SetTextOf(m_done, str::kDone);
+    SetTextOf(m_more, str::kMore);
+    SetTextOf(m_muteAll, str::kMuteAll);
+    SetTextOf(m_unmuteAll, str::kUnmuteAll);
+    SetTextOf(m_claimHost, str::kClaimHost);
     UpdateShowHideSelfButton();
     UpdateShowAudioButton();
     UpdateLockButton();
@@ -273,21 +274,21 @@ void InMeetingParticipants::UpdateMoreOrLockButton()
 
 void InMeetingParticipants::UpdateLockButton()
 {
-    SetTextOf(m_lock, StoreFlag(QBTKeyConstants::Key_MeetingLockStatus) ? texts::kUnlockMeeting : texts::kLockMeeting);
+    SetTextOf(m_lock, StoreFlag(QBTKeyConstants::Key_MeetingLockStatus) ? str::kUnlock : str::kLockMeeting);
 }
 
 void InMeetingParticipants::UpdateShowAudioButton()
 {
     const int state = QBTParticipantsUtil::GetInstance()->showAudioParticipantsState;
     if (state != -1)
-        SetTextOf(m_showAudio, state == 0 ? texts::kShowAudioParticipants : texts::kHideAudioParticipants);
+        SetTextOf(m_showAudio, state == 0 ? str::kShowAudioParticipants : str::kHideAudioParticipants);
 }
 
 void InMeetingParticipants::UpdateShowHideSelfButton()
 {
     if (StoreFlag(QBTKeyConstants::Key_SupportHideSelfVideoInMeeting))
         SetTextOf(m_showHideSelf,
-                  QBTAppData::GetInstance()->participantOptionFlags[0] ? texts::kShowSelf : texts::kHideSelf);
+                  QBTAppData::GetInstance()->participantOptionFlags[0] ? str::kShowSelfVideo : str::kHideSelfVideo);
 }
 
 void InMeetingParticipants::SetVisible(bool visible)
@@ -343,7 +344,7 @@ bool InMeetingParticipants::OnButtonClicked(DuiLib::TNotifyUI* msg)
             service->MuteAllParticipants(sender == m_muteAll ? 1 : 0);
     } else if (sender == m_claimHost) {
         DialogFactory::GetInstance()->ShowDialog(DialogClaimHost, false, false, true,
-                                                 LoadStringFromRes(texts::kClaimHostMessage));
+                                                 LoadStringFromRes(str::kTheHostKeyIsA6));
     } else if (sender == m_showHideSelf) {
         if (service)
             service->SetHideSelfVideo(store->participantOptionFlags[0] == 0);

@@ -11,6 +11,7 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/DialogFactory.h"
@@ -189,12 +190,12 @@ UINT ParticipantsItem::RoleStringId(const ParticipantRecord& record)
 {
     if (record.isMyself) {
         if (record.isHost)
-            return participants_text::kRoleMeHost;
-        return record.isCoHost ? participants_text::kRoleMeCoHost : participants_text::kRoleMe;
+            return str::kHostMe;
+        return record.isCoHost ? str::kCoHostMe : str::kMe;
     }
     if (record.isHost)
-        return participants_text::kRoleHost;
-    return record.isCoHost ? participants_text::kRoleCoHost : 0;
+        return str::kHost;
+    return record.isCoHost ? str::kCoHost : 0;
 }
 
 int ParticipantsItem::FitNameWidth(int rowWidth, int usedWidth, int textWidth)
@@ -340,7 +341,7 @@ void ParticipantsItem::UpdateSpotlight(const ParticipantRecord& record)
     if (!m_spotlight)
         return;
     if (QBTUtils::IsMyUserId(record.userId) && !record.isInWaitingRoom) {
-        m_spotlight->SetText(LoadStringFromRes(participants_text::kSpotlight));
+        m_spotlight->SetText(LoadStringFromRes(str::kSpotlighted));
         for (DuiLib::CLabelUI* label : {m_name, m_role, m_spotlight}) {
             if (label)
                 label->SetTextColor(kSpotlightColor);
@@ -406,11 +407,11 @@ void ParticipantsItem::UpdateAdmitRemoveButtons(const ParticipantRecord& record)
     m_admit->SetVisible(true);
     const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
     if (meeting.flag1) {
-        m_admit->SetText(LoadStringFromRes(participants_text::kAdmit));
-        m_remove->SetText(LoadStringFromRes(participants_text::kRemove));
+        m_admit->SetText(LoadStringFromRes(str::kAdmit));
+        m_remove->SetText(LoadStringFromRes(str::kRemove));
         m_remove->SetVisible(true);
     } else if (meeting.flag2) {
-        m_admit->SetText(LoadStringFromRes(participants_text::kAdmitFromLobby));
+        m_admit->SetText(LoadStringFromRes(str::kLetIn));
         m_remove->SetVisible(false);
     }
 }
@@ -494,8 +495,8 @@ void ParticipantsSubTitleItem::DoInit()
 {
     DuiLib::CListContainerElementUI::DoInit();
     if (m_button) {
-        m_button->SetText(LoadStringFromRes(participants_text::kAdmitAll));
-        SetAccessibleNameOfControl(m_button, LoadStringFromRes(participants_text::kAdmitAll));
+        m_button->SetText(LoadStringFromRes(str::kAdmitAll));
+        SetAccessibleNameOfControl(m_button, LoadStringFromRes(str::kAdmitAll));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonPopupMenu.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -490,19 +491,19 @@ UINT MoreActionText(int action, const MoreMenuState& s)
 {
     switch (action) {
     case kMoreClaimHost:
-        return texts::kClaimHost;
+        return str::kClaimHost;
     case kMoreLowerHands:
         return 2734;
     case kMoreLock:
-        return s.locked ? texts::kUnlockMeeting : texts::kLockMeeting;
+        return s.locked ? str::kUnlock : str::kLockMeeting;
     case kMoreMuteOnEntry:
         return s.muteOnEntry ? 2592 : 2331;
     case kMoreOptionB:
         return s.optionB == 0 ? 2782 : 2783;
     case kMoreAudioParticipants:
-        return s.audioParticipants == 0 ? texts::kShowAudioParticipants : texts::kHideAudioParticipants;
+        return s.audioParticipants == 0 ? str::kShowAudioParticipants : str::kHideAudioParticipants;
     case kMoreHideSelf:
-        return s.selfHidden ? texts::kShowSelf : texts::kHideSelf;
+        return s.selfHidden ? str::kShowSelfVideo : str::kHideSelfVideo;
     case kMoreOptionC:
         return s.optionC ? 2738 : 2732;
     default:
@@ -630,7 +631,7 @@ void ParticipantsMoreMenu::OnMenuAction(int id)
     DialogFactory* dialogs = DialogFactory::GetInstance();
     switch (id) {
     case kMoreClaimHost:
-        dialogs->ShowDialog(DialogClaimHost, false, false, true, LoadStringFromRes(texts::kClaimHostMessage));
+        dialogs->ShowDialog(DialogClaimHost, false, false, true, LoadStringFromRes(str::kTheHostKeyIsA6));
         break;
     case kMoreLowerHands:
         if (service)

@@ -11,6 +11,7 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
@@ -20,9 +21,6 @@ namespace {
 namespace flags = qbt_sdk::participant;
 
 constexpr unsigned kNotifyPinnedUsers = 61;
-constexpr UINT kPinTitle = 2391;
-constexpr UINT kScreenUnavailable = 2393;
-constexpr UINT kScreenTaken = 2394;
 
 template <class T>
 T* ParticipantsPanelsFindIn(DuiLib::CContainerUI* root, const std::wstring& name)
@@ -121,7 +119,7 @@ void InMeetingParticipantsPinVideoDialog::DoInit()
         }));
     }
     if (m_title)
-        m_title->SetText(LoadStringFromRes(kPinTitle));
+        m_title->SetText(LoadStringFromRes(str::kPinVideoOf));
     ApplyScreenCount();
 }
 
@@ -213,9 +211,9 @@ void InMeetingParticipantsPinVideoDialog::UpdateIndicator(int index)
         indicator.statusLayout->SetBorderColor(kAvailableColor);
     indicator.buttonLayout->SetBkColor(kIndicatorBackground);
     if (!available)
-        indicator.status->SetText(LoadStringFromRes(kScreenUnavailable));
+        indicator.status->SetText(LoadStringFromRes(str::kNotAvailable));
     else
-        indicator.status->SetText(entry.userId != -1 ? LoadStringFromRes(kScreenTaken) : std::wstring());
+        indicator.status->SetText(entry.userId != -1 ? LoadStringFromRes(str::kPinned) : std::wstring());
     if (!available) {
         const UINT reason = ReasonText(flags::ScreenContentType(entry));
         indicator.pinnedName->SetText(reason ? LoadStringFromRes(reason) : std::wstring());
@@ -283,13 +281,13 @@ void ParticipantsKeypad::DoInit()
     m_return = FindSubControl(L"ParticipantsKeypad_Return_ButtonLayout");
     m_done = ParticipantsPanelsFindIn<DuiLib::CButtonUI>(this, L"ParticipantsKeypad_Done_Button");
     if (DuiLib::CControlUI* label = FindSubControl(L"ParticipantsKeypad_ReturnTitle_Label"))
-        label->SetText(LoadStringFromRes(participants_text::kReturn));
+        label->SetText(LoadStringFromRes(str::kParticipants));
     if (m_return) {
-        SetAccessibleNameOfControl(m_return, LoadStringFromRes(participants_text::kReturn));
+        SetAccessibleNameOfControl(m_return, LoadStringFromRes(str::kParticipants));
         m_return->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsKeypad::OnReturnClick);
     }
     if (m_done) {
-        m_done->SetText(LoadStringFromRes(participants_text::kDone));
+        m_done->SetText(LoadStringFromRes(str::kDone));
         m_done->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsKeypad::OnDoneClick);
     }
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "bsx/Logging.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
 
-constexpr UINT kStringRowAccName = 2817;
 // Measured as the row draws: the label's own style, with word break (DT_CALCRECT | DT_WORDBREAK).
 constexpr UINT kChatItemMeasureStyle = 0x410;
 
@@ -132,8 +132,7 @@ void ChatItem::SetMessageText(const std::wstring& text)
     if (m_messageLabel)
         m_messageLabel->SetText(shown);
     AdjustHeight();
-    SetAccessibleNameOfControl(this,
-                               chat_ui::FillPlaceholders(chat_ui::Text(kStringRowAccName), {m_senderName, shown}));
+    SetAccessibleNameOfControl(this, chat_ui::FillPlaceholders(chat_ui::Text(str::kId2817), {m_senderName, shown}));
 }
 
 void ChatItem::SetFile(const std::wstring& fileName, const std::wstring& tip)
@@ -143,8 +142,8 @@ void ChatItem::SetFile(const std::wstring& fileName, const std::wstring& tip)
     if (m_fileTipLabel)
         m_fileTipLabel->SetText(tip);
     AdjustHeight();
-    SetAccessibleNameOfControl(
-        this, chat_ui::FillPlaceholders(chat_ui::Text(kStringRowAccName), {m_senderName, fileName + tip}));
+    SetAccessibleNameOfControl(this,
+                               chat_ui::FillPlaceholders(chat_ui::Text(str::kId2817), {m_senderName, fileName + tip}));
 }
 
 int ChatItem::GetMessageTextLength() const

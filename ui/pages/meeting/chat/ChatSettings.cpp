@@ -4,12 +4,11 @@
 #include "core/QBTController.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/chat/ChatMessageManager.h"
+#include "strings/StringIds.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
 
-constexpr UINT kStringNotification = 2815;
-constexpr UINT kStringFullChat = 2816;
 constexpr UINT kOneLineMeasureStyle = 0x424;
 
 } // namespace
@@ -88,8 +87,8 @@ void ChatSettings::LoadChecks()
 
 void ChatSettings::UpdateTexts()
 {
-    chat_ui::SetTextOf(m_notificationTitle, kStringNotification);
-    chat_ui::SetTextOf(m_fullChatTitle, kStringFullChat);
+    chat_ui::SetTextOf(m_notificationTitle, str::kChatNotifications);
+    chat_ui::SetTextOf(m_fullChatTitle, str::kShowFullChat);
     LoadChecks();
 }
 
@@ -97,8 +96,8 @@ void ChatSettings::FitWidth()
 {
     if (!m_paintManager || !m_rootLayout || !m_checkBoxLayout || !m_notificationTitle || !m_fullChatTitle)
         return;
-    const std::wstring first = chat_ui::Text(kStringNotification);
-    const std::wstring second = chat_ui::Text(kStringFullChat);
+    const std::wstring first = chat_ui::Text(str::kChatNotifications);
+    const std::wstring second = chat_ui::Text(str::kShowFullChat);
     const std::wstring& longer = second.size() > first.size() ? second : first;
     const SIZE text = chat_ui::MeasureLabelText(m_paintManager, m_fullChatTitle, longer, kOneLineMeasureStyle, 0);
     const RECT padding = m_fullChatTitle->GetTextPadding();

@@ -8,6 +8,7 @@
 #include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/PageController.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-constexpr UINT kStringClose = 2077;
-constexpr UINT kChatViewStringSettings = 2478;
-constexpr UINT kStringFileTip = 2811;
-constexpr UINT kStringTitle = 2813;
-constexpr UINT kStringNoChat = 2814;
-constexpr UINT kStringJump = 2818;
 // One line, vertically centred, measured only (DT_CALCRECT | DT_SINGLELINE | DT_VCENTER).
 constexpr UINT kJumpMeasureStyle = 0x424;
 constexpr int kEdge = 16;
@@ -134,8 +129,8 @@ void ChatView::InitChatViewDialogSize()
         chat_ui::PlaceFloat(m_settings, width - sw - kEdge, kSettingsTop, width - kEdge, sh + kSettingsTop);
     }
     if (m_paintManager && m_jumpLayout && m_jumpButtonLayout && m_jumpImageLayout && m_jumpButton) {
-        const SIZE text =
-            chat_ui::MeasureLabelText(m_paintManager, m_jumpButton, chat_ui::Text(kStringJump), kJumpMeasureStyle, 0);
+        const SIZE text = chat_ui::MeasureLabelText(m_paintManager, m_jumpButton, chat_ui::Text(str::kJumpToLatest),
+                                                    kJumpMeasureStyle, 0);
         // The button draws its text with its own padding on either side.
         const RECT textPadding = m_jumpButton->GetTextPadding();
         const int buttonWidth = text.cx + textPadding.left + textPadding.right + kJumpTextAllowance;
@@ -160,13 +155,13 @@ void ChatView::InitChatViewDialogSize()
 
 void ChatView::UpdateTexts()
 {
-    chat_ui::SetTextOf(m_title, kStringTitle);
-    chat_ui::SetTextOf(m_noChatTips, kStringNoChat);
-    chat_ui::SetTextOf(m_jumpButton, kStringJump);
-    chat_ui::SetAccNameOf(m_noChatTips, kStringNoChat);
-    chat_ui::SetAccNameOf(m_title, kStringTitle);
-    chat_ui::SetAccNameOf(m_closeButton, kStringClose);
-    chat_ui::SetAccNameOf(m_settingButton, kChatViewStringSettings);
+    chat_ui::SetTextOf(m_title, str::kChat);
+    chat_ui::SetTextOf(m_noChatTips, str::kNoMessagesYetMessagesSentIn);
+    chat_ui::SetTextOf(m_jumpButton, str::kJumpToLatest);
+    chat_ui::SetAccNameOf(m_noChatTips, str::kNoMessagesYetMessagesSentIn);
+    chat_ui::SetAccNameOf(m_title, str::kChat);
+    chat_ui::SetAccNameOf(m_closeButton, str::kClose);
+    chat_ui::SetAccNameOf(m_settingButton, str::kSettings);
 }
 
 void ChatView::SetVisible(bool visible)
@@ -375,7 +370,7 @@ void ChatView::FillRow(ChatItem* row, const ChatMessageInfo& message, bool heade
     if (message.isFile) {
         row->SetHeaderShown(true);
         row->SetIsFile(true);
-        row->SetFile(L"[" + Bsx::Utf8ToWide(message.fileName) + L"]", chat_ui::Text(kStringFileTip));
+        row->SetFile(L"[" + Bsx::Utf8ToWide(message.fileName) + L"]", chat_ui::Text(str::kSharedAFile));
         return;
     }
     row->SetIsFile(false);

@@ -4,11 +4,11 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
 
-constexpr UINT kClosedCaptionItemStringTitle = 2078;
 constexpr int kSmall = 0;
 constexpr int kMedium = 127;
 constexpr int kLarge = 255;
@@ -43,7 +43,7 @@ void ClosedCaptionItem::DoInit()
         m_checkBox->OnNotify += DuiLib::MakeDelegate(this, &ClosedCaptionItem::OnCheckBoxEvent);
     if (m_slider)
         m_slider->OnNotify += DuiLib::MakeDelegate(this, &ClosedCaptionItem::OnSliderEvent);
-    chat_ui::SetTextOf(m_title, kClosedCaptionItemStringTitle);
+    chat_ui::SetTextOf(m_title, str::kClosedCaptions);
 }
 
 void ClosedCaptionItem::OnNotification(unsigned int id, int, int)

@@ -9,19 +9,12 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
-
-constexpr UINT kChangeViewDialogStringBack = 2041;
-constexpr UINT kChangeViewDialogStringTitle = 2074;
-constexpr UINT kStringSpeaker = 2531;
-constexpr UINT kStringThumbnail = 2575;
-constexpr UINT kStringGallery = 2205;
-constexpr UINT kStringContentOnly = 2108;
-constexpr UINT kChangeViewDialogStringChangeContent = 2668;
 
 // The stored video-layout flags, in the store's order.
 enum VideoFlag {
@@ -112,18 +105,18 @@ void ChangeViewDialog::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &ChangeViewDialog::OnButtonClicked);
     }
-    chat_ui::SetAccNameOf(m_background, kChangeViewDialogStringBack);
-    chat_ui::SetAccNameOf(m_speakerButton, kStringSpeaker);
-    chat_ui::SetAccNameOf(m_thumbnailButton, kStringThumbnail);
-    chat_ui::SetAccNameOf(m_galleryButton, kStringGallery);
-    chat_ui::SetAccNameOf(m_contentOnlyButton, kStringContentOnly);
-    chat_ui::SetAccNameOf(m_changeContentButton, kChangeViewDialogStringChangeContent);
-    chat_ui::SetTextOf(FindSubControl(L"ChangeView_Title"), kChangeViewDialogStringTitle);
-    chat_ui::SetTextOf(m_speakerLabel, kStringSpeaker);
-    chat_ui::SetTextOf(m_thumbnailLabel, kStringThumbnail);
-    chat_ui::SetTextOf(m_galleryLabel, kStringGallery);
-    chat_ui::SetTextOf(m_contentOnlyLabel, kStringContentOnly);
-    chat_ui::SetTextOf(m_changeContentLabel, kChangeViewDialogStringChangeContent);
+    chat_ui::SetAccNameOf(m_background, str::kBack);
+    chat_ui::SetAccNameOf(m_speakerButton, str::kSpeakerView);
+    chat_ui::SetAccNameOf(m_thumbnailButton, str::kThumbnailView);
+    chat_ui::SetAccNameOf(m_galleryButton, str::kGalleryView);
+    chat_ui::SetAccNameOf(m_contentOnlyButton, str::kContentOnly);
+    chat_ui::SetAccNameOf(m_changeContentButton, str::kChangeContent);
+    chat_ui::SetTextOf(FindSubControl(L"ChangeView_Title"), str::kChangeView);
+    chat_ui::SetTextOf(m_speakerLabel, str::kSpeakerView);
+    chat_ui::SetTextOf(m_thumbnailLabel, str::kThumbnailView);
+    chat_ui::SetTextOf(m_galleryLabel, str::kGalleryView);
+    chat_ui::SetTextOf(m_contentOnlyLabel, str::kContentOnly);
+    chat_ui::SetTextOf(m_changeContentLabel, str::kChangeContent);
     UpdateViewButtons();
 }
 

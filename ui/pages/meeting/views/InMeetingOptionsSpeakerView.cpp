@@ -6,23 +6,11 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
-
-constexpr UINT kInMeetingOptionsSpeakerViewStringTitle = 2277;
-constexpr UINT kInMeetingOptionsSpeakerViewStringClose = 2077;
-constexpr UINT kStringSizeOff = 2612;
-constexpr UINT kStringSizeNormal = 2600;
-constexpr UINT kStringSizeEnlarged = 2601;
-constexpr UINT kStringTopLeft = 2608;
-constexpr UINT kStringTopRight = 2609;
-constexpr UINT kStringBottomLeft = 2604;
-constexpr UINT kStringBottomRight = 2605;
-constexpr UINT kStringShowsContent = 2109;
-constexpr UINT kStringShowsVideo = 2613;
-constexpr UINT kStringSwap = 2564;
 
 constexpr DWORD kSelectedText = 0xFFFFFFFF;
 constexpr DWORD kSelectedBk = 0xFF808096;
@@ -93,17 +81,17 @@ void InMeetingOptionsSpeakerView::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InMeetingOptionsSpeakerView::OnButtonClicked);
     }
-    chat_ui::SetTextOf(m_title, kInMeetingOptionsSpeakerViewStringTitle);
-    chat_ui::SetAccNameOf(m_closeButton, kInMeetingOptionsSpeakerViewStringClose);
-    chat_ui::SetTextOf(m_sizeButtons[0], kStringSizeOff);
-    chat_ui::SetTextOf(m_sizeButtons[1], kStringSizeNormal);
-    chat_ui::SetTextOf(m_sizeButtons[2], kStringSizeEnlarged);
-    chat_ui::SetAccNameOf(m_topLeft, kStringTopLeft);
-    chat_ui::SetAccNameOf(m_topRight, kStringTopRight);
-    chat_ui::SetAccNameOf(m_bottomLeft, kStringBottomLeft);
-    chat_ui::SetAccNameOf(m_bottomRight, kStringBottomRight);
-    chat_ui::SetAccNameOf(m_swapButton, kStringSwap);
-    chat_ui::SetTextOf(m_swapLabel, kStringSwap);
+    chat_ui::SetTextOf(m_title, str::kSpeakerViewOptions);
+    chat_ui::SetAccNameOf(m_closeButton, str::kClose);
+    chat_ui::SetTextOf(m_sizeButtons[0], str::kHide);
+    chat_ui::SetTextOf(m_sizeButtons[1], str::kNormal);
+    chat_ui::SetTextOf(m_sizeButtons[2], str::kEnlarged2x);
+    chat_ui::SetAccNameOf(m_topLeft, str::kTopLeft);
+    chat_ui::SetAccNameOf(m_topRight, str::kTopRight);
+    chat_ui::SetAccNameOf(m_bottomLeft, str::kBottomLeft);
+    chat_ui::SetAccNameOf(m_bottomRight, str::kBottomRight);
+    chat_ui::SetAccNameOf(m_swapButton, str::kSwapContentAndVideo);
+    chat_ui::SetTextOf(m_swapLabel, str::kSwapContentAndVideo);
     Refresh();
 }
 
@@ -144,7 +132,7 @@ void InMeetingOptionsSpeakerView::OnNotification(unsigned int id, int, int)
 void InMeetingOptionsSpeakerView::Refresh()
 {
     SelectSizeButton(QBTAppData::GetInstance()->layoutStatus.value1);
-    chat_ui::SetTextOf(m_title, kInMeetingOptionsSpeakerViewStringTitle);
+    chat_ui::SetTextOf(m_title, str::kSpeakerViewOptions);
     UpdateSwapVisibility();
     RefreshPreview();
 }
@@ -233,11 +221,11 @@ void InMeetingOptionsSpeakerView::RefreshPreview()
     }
     const bool hidden = options.value1 == 0;
     if (contentSmall) {
-        chat_ui::SetTextOf(m_videoLabel, kStringShowsContent);
+        chat_ui::SetTextOf(m_videoLabel, str::kTheSmallWindowShowsTheShared);
         if (hidden)
             SetIcon(m_mainIcon, L"thumbnailMaxVideo.png", 90);
     } else {
-        chat_ui::SetTextOf(m_videoLabel, kStringShowsVideo);
+        chat_ui::SetTextOf(m_videoLabel, str::kTheSmallWindowShowsTheSpeakers);
         if (hidden) {
             if (layout->IsThumbnailLayoutStyle())
                 SetIcon(m_mainIcon, L"thumbnailMaxShareContent.png", 114);

@@ -9,17 +9,12 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
 
-constexpr UINT kInMeetingOptionsThumbnailViewStringClose = 2077;
-constexpr UINT kInMeetingOptionsThumbnailViewStringTitle = 2573;
-constexpr UINT kStringPrompt = 2574;
-constexpr UINT kStringPrevious = 2369;
-constexpr UINT kStringNext = 2368;
-constexpr UINT kInMeetingOptionsThumbnailViewStringSwap = 2564;
 constexpr int kGalleryCurrent = 1;
 constexpr int kThumbnailCurrent = 2;
 constexpr int kInMeetingOptionsThumbnailViewContentInSmall = 4;
@@ -63,13 +58,13 @@ void InMeetingOptionsThumbnailView::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InMeetingOptionsThumbnailView::OnButtonClicked);
     }
-    chat_ui::SetAccNameOf(m_closeButton, kInMeetingOptionsThumbnailViewStringClose);
-    chat_ui::SetTextOf(m_title, kInMeetingOptionsThumbnailViewStringTitle);
-    chat_ui::SetTextOf(m_prompt, kStringPrompt);
-    chat_ui::SetAccNameOf(m_pageUp, kStringPrevious);
-    chat_ui::SetAccNameOf(m_pageDown, kStringNext);
-    chat_ui::SetAccNameOf(m_swapButton, kInMeetingOptionsThumbnailViewStringSwap);
-    chat_ui::SetTextOf(m_swapLabel, kInMeetingOptionsThumbnailViewStringSwap);
+    chat_ui::SetAccNameOf(m_closeButton, str::kClose);
+    chat_ui::SetTextOf(m_title, str::kThumbnailViewOptions);
+    chat_ui::SetTextOf(m_prompt, str::kTurnThePagesOfTheVideo);
+    chat_ui::SetAccNameOf(m_pageUp, str::kPreviousPage);
+    chat_ui::SetAccNameOf(m_pageDown, str::kNextPage);
+    chat_ui::SetAccNameOf(m_swapButton, str::kSwapContentAndVideo);
+    chat_ui::SetTextOf(m_swapLabel, str::kSwapContentAndVideo);
     Refresh();
 }
 
