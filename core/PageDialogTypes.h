@@ -92,3 +92,16 @@ enum DialogType : int {
     DialogInfoNotice = 52,
     DialogChangeLockPasscode = 53,
 };
+
+// How DialogFactory::ShowDialog (and the controller's ShowDialog) opens a dialog.
+struct ShowDialogOptions {
+    bool closeCurrent = false;     // the dialog shown now is closed first
+    bool rememberPrevious = false; // the dialog shown now comes back when this one closes
+    bool force = false;            // shown again even when this type is the one shown now
+};
+
+// How the connecting dialog shows.
+struct ConnectingDialogOptions {
+    bool animationOnly = false; // no text, only the animation
+    bool transparent = false;   // a transparent backdrop
+};

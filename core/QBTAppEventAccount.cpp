@@ -107,7 +107,7 @@ void QBTAppEvent::onWebinarRoleChangedNotification(int32_t roleState)
     Store()->ResetMeetingInfo();
     const Bsx::CStringT message = LoadStringFromRes(stringId);
     if (!message.IsEmpty())
-        DialogFactory::GetInstance()->ShowConnectingDialog(message, false, false, 0);
+        DialogFactory::GetInstance()->ShowConnectingDialog(message, {}, 0);
 }
 
 void QBTAppEvent::myGetReleaseNote(const LoginInfo* info)
@@ -208,7 +208,7 @@ void QBTAppEvent::VTLS_NotifyCertItemVerifyFailed(const CertificateInfo* certifi
                    << " ";
         return;
     }
-    DialogFactory::GetInstance()->ShowDialog(DialogTrustCertificate, true, false, true, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogTrustCertificate, {.closeCurrent = true, .force = true}, {});
 }
 
 void QBTAppEvent::onUpdateUltrasoundInfo(const UltrasoundConfig* config)
@@ -259,7 +259,7 @@ void QBTAppEvent::onVerifyConnectionFinished(int32_t result)
     bool hosted = false;
     if (Store()->GetBoolValue(QBTKeyConstants::Key_IPC_IsSupportIPC, hosted) && hosted)
         return;
-    DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, true, false, true, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, {});
 }
 
 void QBTAppEvent::onRoomPromptNotification(bool show)
@@ -273,7 +273,7 @@ void QBTAppEvent::onRoomPromptNotification(bool show)
     }
     if (dialogs->GetCurrentDialogType() == DialogRoomYesNoPrompt)
         return;
-    dialogs->ShowDialog(DialogRoomYesNoPrompt, false, false, true, {});
+    dialogs->ShowDialog(DialogRoomYesNoPrompt, {.force = true}, {});
 }
 
 void QBTAppEvent::onDisplayTopBannerNotification(bool on)
@@ -312,7 +312,7 @@ void QBTAppEvent::onRoomDeletedOnWebNotification(const RoomDeletedInfo& info)
         QBT_SINK_LOG << " , Room has been deleted on Web roomJid = " << id << " ";
         DialogFactory* dialogs = DialogFactory::GetInstance();
         dialogs->CloseAllDialogs(false);
-        dialogs->ShowDialog(DialogRoomDeleted, true, false, true, {});
+        dialogs->ShowDialog(DialogRoomDeleted, {.closeCurrent = true, .force = true}, {});
         return;
     }
 }

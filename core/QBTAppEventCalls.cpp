@@ -914,7 +914,7 @@ void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
     // Shown as the current dialog, without remembering the one before; the factory posts the
     // dialog-shown notification (89) that closes open menus.
     if (DialogFactory* dialogs = qbt_calls::Dialogs())
-        dialogs->ShowDialog(DialogClaimHost, false, false, true, text);
+        dialogs->ShowDialog(DialogClaimHost, {.force = true}, text);
 }
 
 void QBTAppEvent::onVideoUnmuteRequestEndedNotification(int32_t value)

@@ -188,7 +188,8 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
         return;
 
     controller->CloseConnectingDialog();
-    controller->ShowDialog(DialogSignInFailed, true, false, true, qbt_event::SignInFailedMessage(result));
+    controller->ShowDialog(DialogSignInFailed, {.closeCurrent = true, .force = true},
+                           qbt_event::SignInFailedMessage(result));
 }
 
 Bsx::CStringT qbt_event::SignInFailedMessage(int32_t result)
@@ -306,7 +307,7 @@ void QBTAppEvent::onCloseWithReason(int32_t reason)
             return;
         }
         controller->CloseConnectingDialog();
-        controller->ShowDialog(DialogConnectionClosed, true, false, true, Bsx::CStringT());
+        controller->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, Bsx::CStringT());
         return;
     }
     if (!controller->LoginWithRefreshToken(false))
@@ -355,7 +356,7 @@ void QBTAppEvent::onPushNotificationClosed(int32_t reason)
         m_otherDeviceConnected = true;
         store->SetIntValue(kKickedByOtherDevice, K::Key_KickedOutBy);
         store->SetIntValue(3507, K::Key_OtherDeviceLoginReason);
-        Controller()->ShowDialog(DialogSignedInElsewhere, true, false, true, Bsx::CStringT());
+        Controller()->ShowDialog(DialogSignedInElsewhere, {.closeCurrent = true, .force = true}, Bsx::CStringT());
     } else if (reason == 3509) {
         if (m_pushRetryCount < kMaxPushTokenRenewals) {
             ++m_pushRetryCount;

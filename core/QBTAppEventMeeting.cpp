@@ -163,11 +163,11 @@ void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool fla
     QBTController* controller = QBTController::GetInstance();
     if (meetingType == kTypeSharing) {
         if (!controller->IsBusyInCall() && !controller->IsSipCallActive())
-            ui::ShowConnectingDialog(LoadStringFromRes(str::kStartingToShare), false, true, 0);
+            ui::ShowConnectingDialog(LoadStringFromRes(str::kStartingToShare), {.transparent = true}, 0);
     } else if (meetingType == kTypeOrdinary) {
         ui::CloseFeedbackDialog();
-        ui::ShowConnectingDialog(LoadStringFromRes(flag ? str::kStartingTheMeeting : str::kJoiningTheMeeting), false,
-                                 true, 0);
+        ui::ShowConnectingDialog(LoadStringFromRes(flag ? str::kStartingTheMeeting : str::kJoiningTheMeeting),
+                                 {.transparent = true}, 0);
     }
     QBT_SINK_LOG << ", onGoingToBeInMeetingNotification meeting type = " << meetingType << " ";
     Store()->SetIntValue(meetingType, QBTKeyConstants::Key_QBTMeetingType);

@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTPolicyConfig.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "win/MessageLoop.h"
@@ -171,7 +172,7 @@ public:
     // The framework steps of the sign-in, set-up and connection operations, through the hooks; an
     // unset hook writes a log line (and answers false or 0).
     void CloseConnectingDialog();
-    void ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text);
+    void ShowDialog(int type, ShowDialogOptions options, const Bsx::CStringT& text);
     void CloseDialog(int type);
     [[nodiscard]] bool IsCurrentPage(int type) const;
     void HideCurrentPage();

@@ -52,11 +52,10 @@ void QBTController::CloseConnectingDialog()
         QBT_LOGIN_LOG(1) << ", CloseConnectingDialog(), no dialog factory ";
 }
 
-void QBTController::ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force,
-                               const Bsx::CStringT& text)
+void QBTController::ShowDialog(int type, ShowDialogOptions options, const Bsx::CStringT& text)
 {
     if (m_hooks.showDialog)
-        m_hooks.showDialog(type, closeCurrent, rememberPrevious, force, text);
+        m_hooks.showDialog(type, options.closeCurrent, options.rememberPrevious, options.force, text);
     else
         QBT_LOGIN_LOG(1) << ", ShowDialog(), no dialog factory, type = " << type << " ";
 }
@@ -247,7 +246,7 @@ void QBTController::LogoutFromRoomList()
         return;
     }
     QBTAppData::GetInstance()->SetIntValue(0, K::Key_DialogActionType);
-    ShowDialog(DialogConfirmPasscode, true, false, true, Bsx::CStringT());
+    ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, Bsx::CStringT());
 }
 
 void QBTController::ClearSignInKeys()

@@ -43,7 +43,7 @@ inline void ShowPage(int type, bool hideCurrent)
 // remembered, the dialog is forced up.
 inline void ShowDialog(int type, const Bsx::CStringT& text = {})
 {
-    QBTController::GetInstance()->ShowDialog(type, true, false, true, text);
+    QBTController::GetInstance()->ShowDialog(type, {.closeCurrent = true, .force = true}, text);
 }
 
 inline void CloseDialog(int type)
@@ -62,10 +62,10 @@ inline void CloseFeedbackDialog()
         Hooks().closeFeedbackDialog();
 }
 
-inline void ShowConnectingDialog(const Bsx::CStringT& text, bool animationOnly, bool transparent, int seconds)
+inline void ShowConnectingDialog(const Bsx::CStringT& text, ConnectingDialogOptions options, int seconds)
 {
     if (Hooks().showConnectingDialog)
-        Hooks().showConnectingDialog(text, animationOnly, transparent, seconds);
+        Hooks().showConnectingDialog(text, options.animationOnly, options.transparent, seconds);
     else
         LogMissing("ShowConnectingDialog", 1);
 }

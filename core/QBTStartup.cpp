@@ -522,7 +522,8 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
         PageController::GetInstance()->ShowPage(pageType, hideCurrent, parameter);
     };
     hooks.showConnectingDialog = [](const Bsx::CStringT& text, bool flag1, bool flag2, int seconds) {
-        DialogFactory::GetInstance()->ShowConnectingDialog(text, flag1, flag2, seconds);
+        DialogFactory::GetInstance()->ShowConnectingDialog(text, {.animationOnly = flag1, .transparent = flag2},
+                                                           seconds);
     };
     hooks.showNormalTipDialog = [](int seconds, bool flag, const Bsx::CStringT& text) {
         DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
@@ -530,7 +531,8 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
     hooks.announce = [](const Bsx::CStringT& text) { CKWAccNotifyCenter::GetInstance()->Notify(text); };
     hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
-        DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
+        DialogFactory::GetInstance()->ShowDialog(
+            type, {.closeCurrent = closeCurrent, .rememberPrevious = rememberPrevious, .force = force}, text);
     };
     hooks.closeDialog = [](int type) { DialogFactory::GetInstance()->CloseDialog(type); };
     hooks.closeConnectingDialog = [] { DialogFactory::GetInstance()->CloseConnectingDialog(); };

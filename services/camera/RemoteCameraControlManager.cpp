@@ -105,7 +105,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, std::to_wstring(request.userId));
         Bsx::CStringT text;
         text.Format(QBTAppUtils::LoadStringFromRes(2184).c_str(), name.c_str());
-        DialogFactory::GetInstance()->ShowDialog(DialogCameraControlRequest, false, false, true, text);
+        DialogFactory::GetInstance()->ShowDialog(DialogCameraControlRequest, {.force = true}, text);
         return;
     }
     if (request.requestType == kOffer) {
@@ -118,7 +118,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, std::to_wstring(request.userId));
         const Bsx::CStringT text =
             BuildOfferText(QBTAppUtils::LoadStringFromRes(2597), name, QBTController::GetInstance()->GetUILanguageId());
-        DialogFactory::GetInstance()->ShowDialog(DialogCameraControlRequestTimed, false, false, true, text);
+        DialogFactory::GetInstance()->ShowDialog(DialogCameraControlRequestTimed, {.force = true}, text);
     }
 }
 

@@ -87,7 +87,7 @@ ReceiveRoomAndSIPMgr::Actions ReceiveRoomAndSIPMgr::DefaultActions()
     a.isCurrentPage = [](int type) { return PageController::GetInstance()->IsCurrentPage(type); };
     a.closeAllDialogs = [] { DialogFactory::GetInstance()->CloseAllDialogs(true); };
     a.showConnectingDialog = [](const Bsx::CStringT& text) {
-        DialogFactory::GetInstance()->ShowConnectingDialog(text, false, true, 0);
+        DialogFactory::GetInstance()->ShowConnectingDialog(text, {.transparent = true}, 0);
     };
     a.postInvitationChanged = [] { CNotificationCenter::GetInstance()->PostNotification(kInvitationChanged, 0, 0); };
     a.updateSipPhoneCall = [](const SipCallInfo& call) { SipPhoneMgr::GetInstance()->UpdateSipCall(call); };

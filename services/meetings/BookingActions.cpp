@@ -28,8 +28,8 @@ bool StartBooking(const MeetingItem& meeting)
                    << "BookingActions: StartBooking(), the start was not sent or refused, result = " << result << " ";
         return false;
     }
-    DialogFactory::GetInstance()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(str::kStartingTheMeeting), false,
-                                                       true, kWaitingTimeoutSeconds);
+    DialogFactory::GetInstance()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(str::kStartingTheMeeting),
+                                                       {.transparent = true}, kWaitingTimeoutSeconds);
     return true;
 }
 
@@ -45,8 +45,9 @@ bool StartThirdPartyBooking(const MeetingItem& meeting)
     }
     QBTAppData::GetInstance()->SetAlertMeeting(meeting.thirdParty);
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    dialogs->ShowDialog(DialogCallRoomSystem, true, false, true, Bsx::CStringT());
-    dialogs->ShowConnectingDialog(Bsx::CStringT(), true, true, kWaitingTimeoutSeconds);
+    dialogs->ShowDialog(DialogCallRoomSystem, {.closeCurrent = true, .force = true}, Bsx::CStringT());
+    dialogs->ShowConnectingDialog(Bsx::CStringT(), {.animationOnly = true, .transparent = true},
+                                  kWaitingTimeoutSeconds);
     return true;
 }
 

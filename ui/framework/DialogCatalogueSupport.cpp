@@ -121,7 +121,7 @@ void ShowPreviousDialog()
     DialogFactory* factory = DialogFactory::GetInstance();
     const int previous = factory->GetPreviousDialogType();
     if (previous != 0)
-        factory->ShowDialog(previous, true, false, true, {});
+        factory->ShowDialog(previous, {.closeCurrent = true, .force = true}, {});
 }
 
 void Post(unsigned int id, int a)

@@ -201,7 +201,7 @@ CommonDialog* DialogFactory::GetCommonDialog(int type) const
 
 // ----- Showing and closing by type -------------------------------------------------------------
 
-void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, Bsx::CStringT text)
+void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CStringT text)
 {
     // Types that ShowDialog does not build are routed to their own operations, and values without
     // a dialog are refused: a flag without a dialog would leave the pages disabled under nothing.
@@ -213,7 +213,7 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
     case DialogKind::OwnOnly:
     case DialogKind::Window:
         if (type == DialogConnecting)
-            ShowConnectingDialog(text, false, false, 0);
+            ShowConnectingDialog(text, {}, 0);
         else if (type == DialogNormalTip)
             ShowNormalTipDialog(0, false, text);
         else if (type == DialogSendProblemReport)
@@ -226,7 +226,7 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
     default:
         break;
     }
-    if (!force && type == m_currentType)
+    if (!options.force && type == m_currentType)
         return;
     if (YieldsToRingingCall(type) && CallIsRinging()) {
         QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
@@ -239,7 +239,7 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
     }
 
     SetDialogShown(type, true);
-    if (closeCurrent) {
+    if (options.closeCurrent) {
         ClosePrivacyPolicyDialog();
         CloseSendProblemReportDialog(false);
         CloseCameraAdvancedSettingDialog();
@@ -248,7 +248,7 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
         if (current != type)
             SetDialogShown(current, false);
     }
-    m_previousType = rememberPrevious ? m_currentType : 0;
+    m_previousType = options.rememberPrevious ? m_currentType : 0;
     m_currentType = type;
     SwitchDialog(type, true, text);
     RestackDialogs();
@@ -582,7 +582,7 @@ void DialogFactory::CloseOwnOnlyDialog(int type)
 
 // ----- Types with operations of their own ---------------------------------------------------
 
-void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, bool animationOnly, bool transparent, int seconds)
+void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, ConnectingDialogOptions options, int seconds)
 {
     CloseDialog(DialogProxyAuth);
     if (m_connectingTimer) {
@@ -595,8 +595,8 @@ void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, bool animationOnly,
     DialogBuildContext context;
     context.dialogType = DialogConnecting;
     context.text = std::move(text);
-    context.animationOnly = animationOnly;
-    context.transparent = transparent;
+    context.animationOnly = options.animationOnly;
+    context.transparent = options.transparent;
     context.timeoutMs = seconds > 0 ? static_cast<UINT>(seconds) * 1000u : 0;
     AddDialog(DialogConnecting, BuildDialog(context));
     // A connecting dialog class of its own keeps its own time-out; the factory's stands in for

@@ -83,7 +83,7 @@ public:
     void Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContainerUI* dialogContainer,
               DuiLib::IDialogBuilderCallback* builderCallback);
 
-    void ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, Bsx::CStringT text);
+    void ShowDialog(int type, ShowDialogOptions options, Bsx::CStringT text);
     void CloseDialog(int type);
     void CloseAllDialogs(bool force);
     void CloseDialogsExceptInMeeting();
@@ -97,7 +97,7 @@ public:
     void SetDialogShown(int type, bool shown);
     void RestackDialogs();
 
-    void ShowConnectingDialog(Bsx::CStringT text, bool animationOnly, bool transparent, int seconds);
+    void ShowConnectingDialog(Bsx::CStringT text, ConnectingDialogOptions options, int seconds);
     void CloseConnectingDialog();
     void ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text);
     void CloseNormalTipDialog();

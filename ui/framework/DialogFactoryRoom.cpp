@@ -121,7 +121,7 @@ bool DialogFactory::OnNotify_EndBookingConfirmDialogSecondButtonClick(DuiLib::TN
     // Without an SDK service no result will come: nothing to wait for.
     if (!Service())
         return true;
-    ShowConnectingDialog(Text(2127), false, true, 0);
+    ShowConnectingDialog(Text(2127), {.transparent = true}, 0);
     store->SetBoolValue(true, K::Key_DidTapToDeleteCalendar);
     return true;
 }

@@ -269,7 +269,7 @@ void MainWindow::OnClose()
     data->GetBoolValue(QBTKeyConstants::Key_IsJoinOnlyMode, joinOnly);
     if (!joinOnly && !data->GetLoginInfo().roomLockPasscode.empty()) {
         data->SetIntValue(2, QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, true, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, {});
         return;
     }
     Log("MainWindow: OnClose");
@@ -676,7 +676,7 @@ void MainWindow::OnNeedProxyAuth()
     DialogFactory* factory = DialogFactory::GetInstance();
     if (factory->GetCurrentDialogType() == DialogProxyAuth)
         return;
-    factory->ShowDialog(DialogProxyAuth, true, false, true, {});
+    factory->ShowDialog(DialogProxyAuth, {.closeCurrent = true, .force = true}, {});
 }
 
 void MainWindow::OnNetworkChanged()

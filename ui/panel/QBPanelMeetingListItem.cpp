@@ -10,6 +10,7 @@
 #include "services/meetings/MeetingListHelper.h"
 #include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/panel/PanelLayout.h"
 
 namespace {
@@ -30,12 +31,6 @@ constexpr RowStyle kStyles[] = {
     {0xffff4242, 0xffff4242, 0x00ffffff, false, false}, // in progress
 };
 
-template <class T>
-T* PanelMeetingListItemFind(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return static_cast<T*>(root->FindSubControl(name));
-}
-
 void PanelMeetingListItemSetTextFromTable(DuiLib::CLabelUI* control, UINT id)
 {
     if (!control)
@@ -51,8 +46,7 @@ QBPanelMeetingListItem::QBPanelMeetingListItem(DuiLib::CPaintManagerUI* paintMan
                                                DuiLib::IDialogBuilderCallback* owner, IQBPanelMeetingListItemSink* sink)
     : m_paintManager(paintManager), m_owner(owner), m_sink(sink)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", this, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, this, paintManager);
 }
 
 QBPanelMeetingListItem::~QBPanelMeetingListItem() = default;
@@ -60,11 +54,11 @@ QBPanelMeetingListItem::~QBPanelMeetingListItem() = default;
 void QBPanelMeetingListItem::DoInit()
 {
     m_container = FindSubControl(L"QBPanelMeetingListItem_Container");
-    m_timeLabel = PanelMeetingListItemFind<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTime_Label");
-    m_checkInLayout = PanelMeetingListItemFind<DuiLib::CContainerUI>(this, L"QBPanelMeetingListItem_CheckIn_Layout");
-    m_titleLabel = PanelMeetingListItemFind<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTitle_Label");
-    m_checkInButton = PanelMeetingListItemFind<DuiLib::CButtonUI>(this, L"QBPanelMeetingListItem_CheckIn_Button");
-    m_checkedInLabel = PanelMeetingListItemFind<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_CheckeIn_Label");
+    m_timeLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTime_Label");
+    m_checkInLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"QBPanelMeetingListItem_CheckIn_Layout");
+    m_titleLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTitle_Label");
+    m_checkInButton = page_kit::Find<DuiLib::CButtonUI>(this, L"QBPanelMeetingListItem_CheckIn_Button");
+    m_checkedInLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_CheckeIn_Label");
     if (m_checkInButton)
         m_checkInButton->OnNotify += DuiLib::MakeDelegate(this, &QBPanelMeetingListItem::OnCheckInClick);
     // The layout's texts are English; the row speaks the UI language where its table has the words.

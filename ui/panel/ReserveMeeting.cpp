@@ -12,6 +12,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/panel/PanelLayout.h"
 #include "ui/panel/ReserveMeetingTimeLine.h"
@@ -47,8 +48,7 @@ bool ReserveMeetingIsType(void* param, const wchar_t* type)
 ReserveMeeting::ReserveMeeting(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
     : m_paintManager(paintManager), m_callback(callback)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     SetTag(kPageType);
     RegisterNotifications();
 }
@@ -492,7 +492,7 @@ bool ReserveMeeting::OnReserveClick(void* param)
         booking.checkInStatus.assign(1, '1');
     (void)QBTController::GetInstance()->ReserveMeeting(booking);
     // The dialog closes by itself if no answer comes, and the page then says the booking failed.
-    DialogFactory::GetInstance()->ShowConnectingDialog(LoadStringFromRes(str::kReservingTheRoom), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(LoadStringFromRes(str::kReservingTheRoom), {.transparent = true},
                                                        kBookingWaitSeconds);
     m_waitTicks = 0;
     return true;

@@ -7,6 +7,7 @@
 #include "services/meetings/MeetingListHelper.h"
 #include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/panel/QBVReserveMeeting.h"
 #include "ui/panel/ReserveMeetingRules.h"
 
@@ -17,8 +18,7 @@ namespace {} // namespace
 ReserveMeetingExistTimeBlock::ReserveMeetingExistTimeBlock(DuiLib::CPaintManagerUI* paintManager,
                                                            DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
 }
 
 void ReserveMeetingExistTimeBlock::DoInit()
@@ -44,8 +44,7 @@ ReserveMeetingNewTimeBlock::ReserveMeetingNewTimeBlock(DuiLib::CPaintManagerUI* 
                                                        IReserveMeetingNewTimeBlockSink* sink)
     : m_sink(sink)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     if (MainWindow* window = MainWindow::GetInstance())
         window->AddListener(this);
 }

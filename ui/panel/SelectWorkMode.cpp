@@ -9,6 +9,7 @@
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/panel/PanelLayout.h"
 
 namespace {
@@ -35,8 +36,7 @@ constexpr WorkModeText kTexts[] = {
 
 SelectWorkMode::SelectWorkMode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(kPageType);
 }
 

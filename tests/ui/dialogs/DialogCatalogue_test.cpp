@@ -414,7 +414,7 @@ TEST_F(DialogCatalogueTest, WaitingDialogsAndTheProxyGivingWay)
     dialogs->ShowWaitingForHostDialog();
     ASSERT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
     store->SetIntValue(0, K::Key_QBTMeetingType);
-    dialogs->ShowConnectingDialog(L"", false, false, 0);
+    dialogs->ShowConnectingDialog(L"", {}, 0);
     service.Clear();
     Click(dialogs->GetCommonDialog(DialogWaitingForHost)->m_pSingleButton);
     RunPending();

@@ -222,7 +222,7 @@ TEST_F(PrivacyPolicyTest, EveryShowingHandsThePageToTheBrowser)
     Settle();
     EXPECT_EQ(Window28(), window) << "the window is kept";
     EXPECT_EQ(window->GetNavigationCount(), 2);
-    dialogs->ShowDialog(DialogUnlockSettings, true, false, true, {});
+    dialogs->ShowDialog(DialogUnlockSettings, {.closeCurrent = true, .force = true}, {});
     Settle();
     EXPECT_FALSE(dialogs->IsDialogShown(DialogPrivacyPolicy)) << "a dialog change closes it";
     window->GetBrowser()->GetContainer()->WaitForLaunchesForTesting();

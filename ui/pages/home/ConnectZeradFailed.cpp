@@ -9,6 +9,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/HomePageParts.h"
 
@@ -93,24 +94,23 @@ ConnectZeradFailed::~ConnectZeradFailed()
 
 void ConnectZeradFailed::DoInit()
 {
-    using home_ui::Find;
-    m_content = Find(this, L"ConnectRoomFailed_Container");
-    m_title = Find(this, L"ConnectRoomFailed_Title_Label");
-    m_contactIt = Find(this, L"ConnectRoomFailed_ContactIT_Label");
-    m_topTips = Find(this, L"ConnectRoomFailed_TopTips_Label");
-    m_middleTipsLayout = Find(this, L"ConnectRoomFailed_MiddleTips_Layout");
-    m_middleTips = Find(this, L"ConnectRoomFailed_MiddleTips_Label");
-    m_bottomTips = Find(this, L"ConnectRoomFailed_BottomTips_Label");
-    m_showDetail = Find<DuiLib::CButtonUI>(this, L"ConnectRoomFailed_ShowDetail_Button");
-    m_detail = Find(this, L"ConnectRoomFailed_Detail_Layout");
-    m_detailContent = Find(this, L"ConnectRoomFailed_DetailContent_Layout");
-    m_roomName = Find(this, L"ConnectRoomFailed_RoomName_Label");
-    m_support = Find(this, L"ConnectRoomFailed_Support_Label");
-    m_roomIp = Find(this, L"ConnectRoomFailed_RoomIP_Label");
-    m_localIp = Find(this, L"ConnectRoomFailed_LocalIP_Label");
-    m_version = Find(this, L"ConnectRoomFailed_Version_Label");
-    m_signOut = Find(this, L"ConnectRoomFailed_SignOut_Button");
-    m_retry = Find(this, L"ConnectRoomFailed_Retry_Button");
+    m_content = page_kit::Find(this, L"ConnectRoomFailed_Container");
+    m_title = page_kit::Find(this, L"ConnectRoomFailed_Title_Label");
+    m_contactIt = page_kit::Find(this, L"ConnectRoomFailed_ContactIT_Label");
+    m_topTips = page_kit::Find(this, L"ConnectRoomFailed_TopTips_Label");
+    m_middleTipsLayout = page_kit::Find(this, L"ConnectRoomFailed_MiddleTips_Layout");
+    m_middleTips = page_kit::Find(this, L"ConnectRoomFailed_MiddleTips_Label");
+    m_bottomTips = page_kit::Find(this, L"ConnectRoomFailed_BottomTips_Label");
+    m_showDetail = page_kit::Find<DuiLib::CButtonUI>(this, L"ConnectRoomFailed_ShowDetail_Button");
+    m_detail = page_kit::Find(this, L"ConnectRoomFailed_Detail_Layout");
+    m_detailContent = page_kit::Find(this, L"ConnectRoomFailed_DetailContent_Layout");
+    m_roomName = page_kit::Find(this, L"ConnectRoomFailed_RoomName_Label");
+    m_support = page_kit::Find(this, L"ConnectRoomFailed_Support_Label");
+    m_roomIp = page_kit::Find(this, L"ConnectRoomFailed_RoomIP_Label");
+    m_localIp = page_kit::Find(this, L"ConnectRoomFailed_LocalIP_Label");
+    m_version = page_kit::Find(this, L"ConnectRoomFailed_Version_Label");
+    m_signOut = page_kit::Find(this, L"ConnectRoomFailed_SignOut_Button");
+    m_retry = page_kit::Find(this, L"ConnectRoomFailed_Retry_Button");
 
     home_ui::SetTextAndName(m_title, home_ui::Text(str::kCannotConnectToTheRoom));
     home_ui::SetTextAndName(m_contactIt, home_ui::Text(str::kStillNoLuckContactYourIT));
@@ -307,7 +307,8 @@ void ConnectZeradFailed::SignOut()
     QBTAppData* store = QBTAppData::GetInstance();
     if (!store->GetLoginInfo().roomLockPasscode.empty()) {
         store->SetIntValue(0, QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, true, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true},
+                                                 Bsx::CStringT());
         return;
     }
     const std::wstring caption = m_signOut ? m_signOut->GetText() : std::wstring();

@@ -12,6 +12,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
 
@@ -143,8 +144,7 @@ std::wstring FormatMeetingNumber(const std::wstring& text)
 JoinMeeting::JoinMeeting(DuiLib::IDialogBuilderCallback* owner, DuiLib::CPaintManagerUI* paintManager)
     : m_paintManager(paintManager)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     RegisterNotifications();
     MainWindow::GetInstance()->AddListener(this);
 }
@@ -153,7 +153,6 @@ JoinMeeting::~JoinMeeting()
 {
     QBTAppData::GetInstance()->RemoveStringValue(K::Key_MeetingNumberLastInput);
     MainWindow::GetInstance()->RemoveListener(this);
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void JoinMeeting::RegisterNotifications()
@@ -352,7 +351,7 @@ void JoinMeeting::DoJoin()
     }
     QBTAppData* store = QBTAppData::GetInstance();
     store->PrepareJoinHistory(Bsx::CStringT(m_joinText));
-    DialogFactory::GetInstance()->ShowConnectingDialog(mainroad::Text(str::kJoiningTheMeeting), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(mainroad::Text(str::kJoiningTheMeeting), {.transparent = true},
                                                        kJoinWaitSeconds);
     store->SetIntValue(0, K::Key_QBTMeetingType);
     controller->JoinMeeting(Bsx::CStringT(m_joinText));

@@ -6,6 +6,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/CustomizationHook.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -14,8 +15,7 @@ namespace {} // namespace
 
 LoginEntrance::LoginEntrance(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
 }
 
 void LoginEntrance::DoInit()
@@ -75,6 +75,6 @@ void LoginEntrance::OnStartTestMeeting()
         return;
     }
     service->StartTestMeeting();
-    DialogFactory::GetInstance()->ShowConnectingDialog(mainroad::Text(str::kStartingTheTestMeeting), false, true,
-                                                       kTestMeetingWaitSeconds);
+    DialogFactory::GetInstance()->ShowConnectingDialog(mainroad::Text(str::kStartingTheTestMeeting),
+                                                       {.transparent = true}, kTestMeetingWaitSeconds);
 }

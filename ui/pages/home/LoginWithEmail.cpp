@@ -14,6 +14,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/CustomizationHook.h"
@@ -148,8 +149,7 @@ void LoginWithEmail::OpenUrl(const std::string& url)
 
 LoginWithEmail::LoginWithEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     MainWindow::GetInstance()->AddListener(this);
     SetTag(PageLoginWithEmail);
 }

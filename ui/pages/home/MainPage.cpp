@@ -15,6 +15,7 @@
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/HomePageParts.h"
 
@@ -117,13 +118,13 @@ void MainPage::RegisterNotifications()
 
 void MainPage::DoInit()
 {
-    m_root = home_ui::Find(this, L"MainPage_Container");
-    m_navigation = home_ui::Find(this, L"MainPage_Navigate_Container");
-    m_contentFrame = home_ui::Find<DuiLib::CContainerUI>(this, L"MainPage_ContentFrame_Container");
+    m_root = page_kit::Find(this, L"MainPage_Container");
+    m_navigation = page_kit::Find(this, L"MainPage_Navigate_Container");
+    m_contentFrame = page_kit::Find<DuiLib::CContainerUI>(this, L"MainPage_ContentFrame_Container");
     for (size_t i = 0; i < Tabs().size(); ++i) {
         const Tab& tab = Tabs()[i];
-        m_layouts[i] = home_ui::Find(this, tab.layout);
-        m_buttons[i] = home_ui::Find<DuiLib::CButtonUI>(this, tab.button);
+        m_layouts[i] = page_kit::Find(this, tab.layout);
+        m_buttons[i] = page_kit::Find<DuiLib::CButtonUI>(this, tab.button);
         if (!m_buttons[i])
             continue;
         home_ui::SetTextAndName(m_buttons[i], home_ui::Text(tab.textId));

@@ -12,6 +12,7 @@
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/UIEventReport.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "ui/pages/home/MeetNowFields.h"
@@ -64,10 +65,7 @@ MeetNowNew::MeetNowNew(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBui
     RegisterNotifications();
 }
 
-MeetNowNew::~MeetNowNew()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+MeetNowNew::~MeetNowNew() {}
 
 // ----- Rules -------------------------------------------------------------------------------------
 
@@ -111,17 +109,17 @@ bool MeetNowNew::ShowsRoomSystemButton(bool supportsCrcCalloutOnly, bool crcCall
 
 void MeetNowNew::DoInit()
 {
-    m_searchEdit = home_ui::Find<DuiLib::CRichEditUI>(this, L"MeetNow_Search_Edit");
-    m_noOneInvited = home_ui::Find<DuiLib::CLabelUI>(this, L"MeetNow_NoOneInvite_Label");
-    m_start = home_ui::Find<DuiLib::CButtonUI>(this, L"MeetNow_Start_Button");
-    m_searchCancel = home_ui::Find<DuiLib::CButtonUI>(this, L"MeetNow_Search_Cancel_Button");
-    m_searchClear = home_ui::Find<DuiLib::CButtonUI>(this, L"MeetNow_Search_Clear_Button");
-    m_bottomBar = home_ui::Find(this, L"MeetNow_BottomBar_Layout");
-    m_roomSystem = home_ui::Find<DuiLib::CButtonUI>(this, L"MeetNow_RoomSystem_Button");
-    m_leftLayout = home_ui::Find(this, L"MeetNow_Left_Layout");
-    m_contactList = home_ui::Find<DuiLib::CListUI>(this, L"MeetNow_Contact_List");
-    m_candidateList = home_ui::Find<DuiLib::CListUI>(this, L"MeetNow_Candidate_List");
-    m_candidateLayout = home_ui::Find(this, L"MeetNow_Candidate_Layout");
+    m_searchEdit = page_kit::Find<DuiLib::CRichEditUI>(this, L"MeetNow_Search_Edit");
+    m_noOneInvited = page_kit::Find<DuiLib::CLabelUI>(this, L"MeetNow_NoOneInvite_Label");
+    m_start = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetNow_Start_Button");
+    m_searchCancel = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetNow_Search_Cancel_Button");
+    m_searchClear = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetNow_Search_Clear_Button");
+    m_bottomBar = page_kit::Find(this, L"MeetNow_BottomBar_Layout");
+    m_roomSystem = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetNow_RoomSystem_Button");
+    m_leftLayout = page_kit::Find(this, L"MeetNow_Left_Layout");
+    m_contactList = page_kit::Find<DuiLib::CListUI>(this, L"MeetNow_Contact_List");
+    m_candidateList = page_kit::Find<DuiLib::CListUI>(this, L"MeetNow_Candidate_List");
+    m_candidateLayout = page_kit::Find(this, L"MeetNow_Candidate_Layout");
 
     if (m_searchEdit) {
         const Bsx::CStringT prompt = home_ui::Text(str::kSearch);
@@ -547,8 +545,8 @@ bool MeetNowNew::OnStartNotify(void* param)
     // The waiting dialog only for a start that went out, and never without an end: a room that
     // does not answer leaves it after the time-out.
     if (contacts->StartMeetingWithSelected())
-        DialogFactory::GetInstance()->ShowConnectingDialog(home_ui::Text(str::kStartingTheMeeting), false, true,
-                                                           kStartWaitSeconds);
+        DialogFactory::GetInstance()->ShowConnectingDialog(home_ui::Text(str::kStartingTheMeeting),
+                                                           {.transparent = true}, kStartWaitSeconds);
     else
         QBT_MEETNOW_LOG(2) << "OnStartNotify(), the start could not be sent ";
     return true;
@@ -577,6 +575,7 @@ bool MeetNowNew::OnRoomSystemNotify(void* param)
     if (!home_ui::IsClick(static_cast<DuiLib::TNotifyUI*>(param)))
         return true;
     QBTAppData::GetInstance()->SetAlertMeeting(ThirdPartyMeetingInfo{});
-    DialogFactory::GetInstance()->ShowDialog(DialogCallRoomSystem, true, false, true, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(DialogCallRoomSystem, {.closeCurrent = true, .force = true},
+                                             Bsx::CStringT());
     return true;
 }

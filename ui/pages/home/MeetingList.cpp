@@ -11,6 +11,7 @@
 #include "services/meetings/MeetingListHelper.h"
 #include "services/meetings/MeetingRecords.h"
 #include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "ui/pages/home/MeetingTexts.h"
 
@@ -37,7 +38,6 @@ MeetingList::~MeetingList()
     if (m_refreshGif)
         m_refreshGif->StopGif();
     KillAllTimers();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void MeetingList::RegisterNotifications()
@@ -49,29 +49,28 @@ void MeetingList::RegisterNotifications()
 
 void MeetingList::DoInit()
 {
-    using home_ui::Find;
-    m_noMeeting = Find(this, L"MeetingList_NoMeeting_VerticalLayout");
-    m_noMeetingLogo = Find(this, L"MeetingList_NoMeetingLogo_VerticalLayout");
-    m_noMeetingTips = Find(this, L"MeetingList_NoMeetingTips_VerticalLayout");
-    m_noMeetingTipsLabel = Find(this, L"MeetingList_NoMeetingTips_Label");
-    m_noMeetingRefresh = Find(this, L"MeetingList_NoMeetingRefresh_VerticalLayout");
-    m_refreshButton = Find(this, L"MeetingList_NoMeetingRefresh_Button");
-    m_meetingPanel = Find(this, L"MeetingList_Meeting_HorizontalLayout");
-    m_today = Find(this, L"MeetingList_MeetingListToday_Label");
-    m_refreshGif = Find<DuiLib::CGifAnimUI>(this, L"MeetingList_MeetingListRefresh_Gif");
-    m_list = Find<DuiLib::CListUI>(this, L"MeetingList_MeetingList_List");
-    m_detail = Find(this, L"MeetingList_MeetingDetial_HorizontalLayout");
-    m_row1 = Find(this, L"MeetingList_MeetingDetial_Row1_VerticalLayout");
-    m_row2 = Find(this, L"MeetingList_MeetingDetial_Row2_VerticalLayout");
-    m_row3 = Find(this, L"MeetingList_MeetingDetial_Row3_VerticalLayout");
-    m_topic = Find(this, L"MeetingList_MeetingDetialTopic_Text");
-    m_time = Find(this, L"MeetingList_MeetingDetialTime_Text");
-    m_number = Find(this, L"MeetingList_MeetingDetialID_Text");
-    m_service = Find(this, L"MeetingList_MeetingDetialServerName_Text");
-    m_creator = Find(this, L"MeetingList_MeetingDetialCreator_Text");
-    m_action = Find(this, L"MeetingList_MeetingDetialButton_Button");
-    m_checkedIn = Find(this, L"MeetingList_CheckedIn_HorizontalLayout");
-    m_checkedInLabel = Find(this, L"MeetingList_CheckedIn_Label");
+    m_noMeeting = page_kit::Find(this, L"MeetingList_NoMeeting_VerticalLayout");
+    m_noMeetingLogo = page_kit::Find(this, L"MeetingList_NoMeetingLogo_VerticalLayout");
+    m_noMeetingTips = page_kit::Find(this, L"MeetingList_NoMeetingTips_VerticalLayout");
+    m_noMeetingTipsLabel = page_kit::Find(this, L"MeetingList_NoMeetingTips_Label");
+    m_noMeetingRefresh = page_kit::Find(this, L"MeetingList_NoMeetingRefresh_VerticalLayout");
+    m_refreshButton = page_kit::Find(this, L"MeetingList_NoMeetingRefresh_Button");
+    m_meetingPanel = page_kit::Find(this, L"MeetingList_Meeting_HorizontalLayout");
+    m_today = page_kit::Find(this, L"MeetingList_MeetingListToday_Label");
+    m_refreshGif = page_kit::Find<DuiLib::CGifAnimUI>(this, L"MeetingList_MeetingListRefresh_Gif");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"MeetingList_MeetingList_List");
+    m_detail = page_kit::Find(this, L"MeetingList_MeetingDetial_HorizontalLayout");
+    m_row1 = page_kit::Find(this, L"MeetingList_MeetingDetial_Row1_VerticalLayout");
+    m_row2 = page_kit::Find(this, L"MeetingList_MeetingDetial_Row2_VerticalLayout");
+    m_row3 = page_kit::Find(this, L"MeetingList_MeetingDetial_Row3_VerticalLayout");
+    m_topic = page_kit::Find(this, L"MeetingList_MeetingDetialTopic_Text");
+    m_time = page_kit::Find(this, L"MeetingList_MeetingDetialTime_Text");
+    m_number = page_kit::Find(this, L"MeetingList_MeetingDetialID_Text");
+    m_service = page_kit::Find(this, L"MeetingList_MeetingDetialServerName_Text");
+    m_creator = page_kit::Find(this, L"MeetingList_MeetingDetialCreator_Text");
+    m_action = page_kit::Find(this, L"MeetingList_MeetingDetialButton_Button");
+    m_checkedIn = page_kit::Find(this, L"MeetingList_CheckedIn_HorizontalLayout");
+    m_checkedInLabel = page_kit::Find(this, L"MeetingList_CheckedIn_Label");
 
     for (DuiLib::CControlUI* control : {m_refreshButton, m_action, static_cast<DuiLib::CControlUI*>(m_list),
                                         static_cast<DuiLib::CControlUI*>(m_refreshGif)}) {

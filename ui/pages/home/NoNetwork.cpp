@@ -10,6 +10,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
 
@@ -60,7 +61,6 @@ NoNetwork::NoNetwork(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuild
 NoNetwork::~NoNetwork()
 {
     KillAllTimers();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void NoNetwork::RegisterNotifications()
@@ -70,11 +70,11 @@ void NoNetwork::RegisterNotifications()
 
 void NoNetwork::DoInit()
 {
-    m_content = home_ui::Find(this, L"NoNetwork_Container");
-    m_title = home_ui::Find(this, L"NoNetwork_Title_Label");
-    m_tips = home_ui::Find(this, L"NoNetwork_Tips_Label");
-    m_retry = home_ui::Find(this, L"NoNetwork_Retry_Button");
-    m_support = home_ui::Find(this, L"NoNetwork_Title_Support");
+    m_content = page_kit::Find(this, L"NoNetwork_Container");
+    m_title = page_kit::Find(this, L"NoNetwork_Title_Label");
+    m_tips = page_kit::Find(this, L"NoNetwork_Tips_Label");
+    m_retry = page_kit::Find(this, L"NoNetwork_Retry_Button");
+    m_support = page_kit::Find(this, L"NoNetwork_Title_Support");
     home_ui::SetTextAndName(m_title, home_ui::Text(str::kNoNetworkConnection));
     home_ui::SetTextAndName(m_tips, home_ui::Text(str::kCheckTheNetworkCableOrWi));
     home_ui::SetTextAndName(m_retry, home_ui::Text(str::kRetry));
@@ -191,7 +191,7 @@ void NoNetwork::RetryConnect()
     switch (store->GetIntValue(QBTKeyConstants::Key_NetworkChangeType)) {
     case 0:
         // The room application signs in by itself; the wait closes by itself should it not.
-        dialogs->ShowConnectingDialog(home_ui::Text(str::kSigningIn), false, false, kWaitSeconds);
+        dialogs->ShowConnectingDialog(home_ui::Text(str::kSigningIn), {}, kWaitSeconds);
         PageController::GetInstance()->HideMostTopPage();
         return;
     case 4: {
@@ -204,7 +204,7 @@ void NoNetwork::RetryConnect()
             return;
         }
         if (m_content) {
-            dialogs->ShowConnectingDialog(home_ui::Text(str::kSigningIn), false, false, 0);
+            dialogs->ShowConnectingDialog(home_ui::Text(str::kSigningIn), {}, 0);
             ShowContent(false);
             m_restoreTimer = SetTimer(0, kRetryMs);
         }
@@ -213,7 +213,7 @@ void NoNetwork::RetryConnect()
     }
     default:
         if (m_content) {
-            dialogs->ShowConnectingDialog(home_ui::Text(str::kSigningIn), false, false, 0);
+            dialogs->ShowConnectingDialog(home_ui::Text(str::kSigningIn), {}, 0);
             ShowContent(false);
             m_restoreTimer = SetTimer(0, kRestoreMs);
         }

@@ -11,6 +11,7 @@
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -77,8 +78,7 @@ PairingKeyOutcome ApplyPairingKey(std::wstring& code, bool pending, wchar_t char
 
 PairingCode::PairingCode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PagePairingCode);
 }
 
@@ -169,7 +169,8 @@ bool PairingCode::OnClick(DuiLib::TNotifyUI* msg)
         PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, Bsx::CStringT());
     } else if (sender == m_info) {
         CloseKeyboard();
-        DialogFactory::GetInstance()->ShowDialog(DialogPairingCodeInfo, true, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(DialogPairingCodeInfo, {.closeCurrent = true, .force = true},
+                                                 Bsx::CStringT());
     } else if (sender == m_showKeyboard) {
         QBTUtils::ShowVirtualKeyboard();
     } else if (sender == m_retry) {

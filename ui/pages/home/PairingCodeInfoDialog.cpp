@@ -5,6 +5,7 @@
 #include "core/QBTController.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/MainRoadUi.h"
 
 namespace {
@@ -28,8 +29,7 @@ std::wstring FormatTwice(std::wstring pattern, const std::wstring& value)
 PairingCodeInfoDialog::PairingCodeInfoDialog(DuiLib::CPaintManagerUI* paintManager,
                                              DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
 }
 
 void PairingCodeInfoDialog::DoInit()

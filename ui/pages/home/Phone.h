@@ -23,6 +23,7 @@
 #include "duilib/UIlib.h"
 #include "services/contacts/QBTContactList.h"
 #include "ui/framework/LongPressEventHelper.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/SelectCountryDialog.h"
 
 class QBTRecentHistoryListView;
@@ -144,7 +145,7 @@ private:
     template <class T>
     T* Find(const wchar_t* name)
     {
-        return dynamic_cast<T*>(FindSubControl(name));
+        return page_kit::Find<T>(this, name);
     }
 
     // PhoneDialPad.cpp

@@ -1,6 +1,7 @@
 #include "ui/pages/home/ReceiveRoomInvitationItem.h"
 
 #include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/HomePageParts.h"
 
 #include <algorithm>
@@ -28,15 +29,14 @@ ReceiveRoomInvitationItem::Columns ReceiveRoomInvitationItem::ColumnWidths(int w
 
 void ReceiveRoomInvitationItem::DoInit()
 {
-    using home_ui::Find;
-    m_callerName = Find(this, L"ReceiveRoomInvitationListItem_CallerName_Label");
-    m_status = Find(this, L"ReceiveRoomInvitationListItem_CallStatus_Label");
-    m_accept = Find(this, L"ReceiveRoomInvitationListItem_Accept_Button");
-    m_acceptLabel = Find(this, L"ReceiveRoomInvitationListItem_Accept_Label");
-    m_acceptColumn = Find(this, L"ReceiveRoomInvitationListItem_Accept_VerticalLayout");
-    m_decline = Find(this, L"ReceiveRoomInvitationListItem_Decline_Button");
-    m_declineLabel = Find(this, L"ReceiveRoomInvitationListItem_Decline_Label");
-    m_declineColumn = Find(this, L"ReceiveRoomInvitationListItem_Decline_VerticalLayout");
+    m_callerName = page_kit::Find(this, L"ReceiveRoomInvitationListItem_CallerName_Label");
+    m_status = page_kit::Find(this, L"ReceiveRoomInvitationListItem_CallStatus_Label");
+    m_accept = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Accept_Button");
+    m_acceptLabel = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Accept_Label");
+    m_acceptColumn = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Accept_VerticalLayout");
+    m_decline = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Decline_Button");
+    m_declineLabel = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Decline_Label");
+    m_declineColumn = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Decline_VerticalLayout");
 
     const std::string& caller =
         m_entry.kind == ReceiveRoomAndSIPMgr::kKindSip ? m_entry.call.callerId : m_invitation.callerName;

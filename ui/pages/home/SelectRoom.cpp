@@ -12,6 +12,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -59,16 +60,12 @@ std::vector<RoomListEntry> FilterRooms(const std::vector<RoomListEntry>& rooms, 
 SelectRoom::SelectRoom(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager), m_owner(owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageSelectRoom);
     RegisterNotifications();
 }
 
-SelectRoom::~SelectRoom()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SelectRoom::~SelectRoom() {}
 
 void SelectRoom::RegisterNotifications()
 {

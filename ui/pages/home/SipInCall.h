@@ -12,6 +12,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/PageDialogTypes.h"
 #include "duilib/UIlib.h"
+#include "ui/framework/PageKit.h"
 
 class SipInCall : public DuiLib::CContainerUI, public Bsx::CTimerProc, public INotifcationHandler {
 public:
@@ -67,7 +68,7 @@ private:
     template <class T>
     T* Find(const wchar_t* name)
     {
-        return dynamic_cast<T*>(FindSubControl(name));
+        return page_kit::Find<T>(this, name);
     }
 
     DuiLib::CPaintManagerUI* m_paintManager{nullptr};

@@ -23,6 +23,7 @@
 #include "core/QBTAppData.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "ui/framework/PageKit.h"
 
 class InCall : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
@@ -110,7 +111,7 @@ private:
     template <class T>
     T* Find(const wchar_t* name)
     {
-        return dynamic_cast<T*>(FindSubControl(name));
+        return page_kit::Find<T>(this, name);
     }
 
     // InCallKeys.cpp

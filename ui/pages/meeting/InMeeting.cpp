@@ -12,6 +12,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/LeaveMeeting.h"
 #include "win/TopLevelWindow.h"
 
@@ -24,12 +25,6 @@ constexpr int kDialogsClosedOnHide[] = {24, 25, 37, 4, 33, 5, 39, 41, 42, 43, 44
 constexpr unsigned int kInMeetingNotifications[] = {6,   7,  20, 21,  22,  36, 30, 29, 28, 59,  60,
                                                     10,  71, 37, 87,  88,  81, 82, 40, 9,  108, 111,
                                                     107, 90, 91, 112, 120, 46, 53, 51, 57, 18};
-
-template <class T>
-T* InMeetingFindIn(DuiLib::CContainerUI* root, const std::wstring& name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
 
 void SetTextAndName(DuiLib::CControlUI* control, UINT id)
 {
@@ -65,8 +60,7 @@ InMeeting::InMeeting(DuiLib::CPaintManagerUI* paintManager) : m_paintManager(pai
         const SIZE client = paintManager->GetClientSize();
         m_windowRect = {0, 0, client.cx, client.cy};
     }
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", this, paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, this, paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InMeeting, InMeeting(), layout 108 is missing ";
     }
@@ -130,70 +124,70 @@ void InMeeting::FindControls()
 {
     using namespace DuiLib;
     auto control = [this](const wchar_t* name) { return FindSubControl(name); };
-    m_container = InMeetingFindIn<CContainerUI>(this, L"InMeeting_Container");
-    m_mainPanel = InMeetingFindIn<CContainerUI>(this, L"InMeeting_Main_Panel");
+    m_container = page_kit::Find<CContainerUI>(this, L"InMeeting_Container");
+    m_mainPanel = page_kit::Find<CContainerUI>(this, L"InMeeting_Main_Panel");
     const wchar_t* rows[4] = {L"InMeeting_FirstLine_Layout", L"InMeeting_SecondLine_Layout",
                               L"InMeeting_ThirdLine_Layout", L"InMeeting_FourthLine_Layout"};
     for (int i = 0; i < 4; ++i)
         m_rows[i] = control(rows[i]);
-    m_roomNameLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_RoomName_Label");
-    m_titleLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_MeetingTitle_Label");
-    m_numberLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_MeetingNumber_Label");
-    m_sipCallButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_SIPCall_Button");
+    m_roomNameLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_RoomName_Label");
+    m_titleLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_MeetingTitle_Label");
+    m_numberLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_MeetingNumber_Label");
+    m_sipCallButton = page_kit::Find<CButtonUI>(this, L"InMeeting_SIPCall_Button");
     m_micLayout = control(L"InMeeting_MuteUnmuteMicrophone_Layout");
-    m_micButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_MuteUnmuteMicrophone_Button");
-    m_micLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_MuteUnmuteMicrophone_Label");
+    m_micButton = page_kit::Find<CButtonUI>(this, L"InMeeting_MuteUnmuteMicrophone_Button");
+    m_micLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_MuteUnmuteMicrophone_Label");
     m_videoLayout = control(L"InMeeting_StartStopVideo_Layout");
-    m_videoButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_StartStopVideo_Button");
-    m_videoLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_StartStopVideo_Label");
+    m_videoButton = page_kit::Find<CButtonUI>(this, L"InMeeting_StartStopVideo_Button");
+    m_videoLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_StartStopVideo_Label");
     m_shareLayout = control(L"InMeeting_ShareContent_Layout");
-    m_shareButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_ShareContent_Button");
-    m_shareLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ShareContent_Label");
+    m_shareButton = page_kit::Find<CButtonUI>(this, L"InMeeting_ShareContent_Button");
+    m_shareLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_ShareContent_Label");
     m_leftControl = control(L"InMeeting_Left_Control");
     m_rightControl = control(L"InMeeting_Right_Control");
     m_changeViewLayout = control(L"InMeeting_ChangeView_Layout");
-    m_changeViewButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_ChangeView_Button");
-    m_changeViewLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ChangeView_Label");
+    m_changeViewButton = page_kit::Find<CButtonUI>(this, L"InMeeting_ChangeView_Button");
+    m_changeViewLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_ChangeView_Label");
     m_changeViewBadge = control(L"InMeeting_ChangeView_NewMultiShare");
-    m_changeContentButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_ChangeContent_Button");
-    m_changeContentLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ChangeContent_Label");
+    m_changeContentButton = page_kit::Find<CButtonUI>(this, L"InMeeting_ChangeContent_Button");
+    m_changeContentLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_ChangeContent_Label");
     m_changeContentBadge = control(L"InMeeting_ChangeContent_NewMultiShare");
-    m_shareSourceCount = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ChangeContent_ShareSourceCnt");
+    m_shareSourceCount = page_kit::Find<CLabelUI>(this, L"InMeeting_ChangeContent_ShareSourceCnt");
     m_switchCameraLayout = control(L"InMeeting_SwitchCamera_Layout");
-    m_switchCameraButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_SwitchCamera_Button");
-    m_switchCameraLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_SwitchCamera_Label");
+    m_switchCameraButton = page_kit::Find<CButtonUI>(this, L"InMeeting_SwitchCamera_Button");
+    m_switchCameraLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_SwitchCamera_Label");
     m_cameraControlLayout = control(L"InMeeting_CameraControl_Layout");
-    m_cameraControlButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_CameraControl_Button");
-    m_cameraControlLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_CameraControl_Label");
+    m_cameraControlButton = page_kit::Find<CButtonUI>(this, L"InMeeting_CameraControl_Button");
+    m_cameraControlLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_CameraControl_Label");
     m_participantsLayout = control(L"InMeeting_ManageParticipants_Layout");
-    m_participantsButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_ManageParticipants_Button");
-    m_participantsLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ManageParticipants_Label");
-    m_participantsRedAlert = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ParticipantsRedAlert_Label");
-    m_participantsWhiteAlert = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ParticipantsWhiteAlert_Label");
+    m_participantsButton = page_kit::Find<CButtonUI>(this, L"InMeeting_ManageParticipants_Button");
+    m_participantsLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_ManageParticipants_Label");
+    m_participantsRedAlert = page_kit::Find<CLabelUI>(this, L"InMeeting_ParticipantsRedAlert_Label");
+    m_participantsWhiteAlert = page_kit::Find<CLabelUI>(this, L"InMeeting_ParticipantsWhiteAlert_Label");
     m_inviteLayout = control(L"InMeeting_Invite_Layout");
-    m_inviteButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Invite_Button");
-    m_inviteLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_Invite_Label");
+    m_inviteButton = page_kit::Find<CButtonUI>(this, L"InMeeting_Invite_Button");
+    m_inviteLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_Invite_Label");
     m_recordingLayout = control(L"InMeeting_StartRecording_Layout");
-    m_recordingButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_StartRecording_Button");
-    m_recordingLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_StartRecording_Label");
+    m_recordingButton = page_kit::Find<CButtonUI>(this, L"InMeeting_StartRecording_Button");
+    m_recordingLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_StartRecording_Label");
     m_settingLayout = control(L"InMeeting_Setting_Layout");
-    m_settingButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Setting_Button");
+    m_settingButton = page_kit::Find<CButtonUI>(this, L"InMeeting_Setting_Button");
     m_chatLayout = control(L"InMeeting_ViewChat_Layout");
-    m_chatButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_ViewChat_Button");
-    m_chatLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ViewChat_Label");
+    m_chatButton = page_kit::Find<CButtonUI>(this, L"InMeeting_ViewChat_Button");
+    m_chatLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_ViewChat_Label");
     m_chatBadge = control(L"InMeeting_ChatNotify_Image");
     m_leaveLayout = control(L"InMeeting_Leave_Layout");
-    m_leaveButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Leave_Button");
-    m_leaveLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_Leave_Label");
-    m_meetingInfoButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_MeetingInfo_Button");
-    m_volumeSlider = InMeetingFindIn<CSliderUI>(this, L"InMeeting_Volume_Slider");
-    m_volumeDecrease = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Volume_Decrease_Button");
-    m_volumeIncrease = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Volume_Increase_Button");
-    m_volumeLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_VolumeControl_Label");
-    m_optionsButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Options_Button");
+    m_leaveButton = page_kit::Find<CButtonUI>(this, L"InMeeting_Leave_Button");
+    m_leaveLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_Leave_Label");
+    m_meetingInfoButton = page_kit::Find<CButtonUI>(this, L"InMeeting_MeetingInfo_Button");
+    m_volumeSlider = page_kit::Find<CSliderUI>(this, L"InMeeting_Volume_Slider");
+    m_volumeDecrease = page_kit::Find<CButtonUI>(this, L"InMeeting_Volume_Decrease_Button");
+    m_volumeIncrease = page_kit::Find<CButtonUI>(this, L"InMeeting_Volume_Increase_Button");
+    m_volumeLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_VolumeControl_Label");
+    m_optionsButton = page_kit::Find<CButtonUI>(this, L"InMeeting_Options_Button");
     m_galleryLayout = control(L"InMeeting_GalleryView_Layout");
-    m_galleryLeft = InMeetingFindIn<CButtonUI>(this, L"InMeeting_GalleryViewLeftArrow_Button");
-    m_galleryRight = InMeetingFindIn<CButtonUI>(this, L"InMeeting_GalleryViewRightArrow_Button");
+    m_galleryLeft = page_kit::Find<CButtonUI>(this, L"InMeeting_GalleryViewLeftArrow_Button");
+    m_galleryRight = page_kit::Find<CButtonUI>(this, L"InMeeting_GalleryViewRightArrow_Button");
     m_ccImage = control(L"InMeeting_CC_Image");
 }
 

@@ -37,7 +37,7 @@ void ShowTip(UINT id)
 // one, and tells open menus to close.
 void ShowMeetingDialog(int type, const Bsx::CStringT& text)
 {
-    DialogFactory::GetInstance()->ShowDialog(type, false, false, true, text);
+    DialogFactory::GetInstance()->ShowDialog(type, {.force = true}, text);
 }
 
 // The meeting record's option value: its first two option words as the low and high halves.
@@ -71,7 +71,7 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         OnChangeViewClicked();
     } else if (sender == m_changeContentButton) {
         if (MeetingLayoutHelper::GetInstance()->HasShareContent())
-            DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, false, false, true, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, {.force = true}, {});
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_NewShareContentCheckFlag);
         CNotificationCenter::GetInstance()->PostNotification(120, 0, 0);
     } else if (sender == m_participantsButton) {
@@ -84,7 +84,7 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         OnRecordingClicked();
     } else if (sender == m_inviteButton) {
         if (qbt_meeting_ui::StoredFlag(K::Key_MeetingLockStatus))
-            DialogFactory::GetInstance()->ShowDialog(DialogUnlockMeetingToInvite, false, false, true, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogUnlockMeetingToInvite, {.force = true}, {});
         else
             PageController::GetInstance()->ShowPage(PageInvitePage, false, {});
     } else if (sender == m_settingButton) {
@@ -229,7 +229,7 @@ void InMeeting::OnRecordingClicked()
     const bool askByMeeting =
         meetingOption < 0 && info.meetingFlags[0] != 0 && info.value3 != kMeetingKindWithoutPrompt;
     if (askByRoom || askByMeeting) {
-        DialogFactory::GetInstance()->ShowDialog(DialogRecordingEmailInput, false, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogRecordingEmailInput, {.force = true}, {});
         return;
     }
     StartCloudRecording();
@@ -296,7 +296,7 @@ void InMeeting::OnHostAsksUnmute(int kind, int show)
     }
     factory->CloseDialog(DialogHostAskUnmute);
     factory->CloseDialog(DialogHostAskUnmuteSecond);
-    factory->ShowDialog(kind == 0 ? DialogHostAskUnmute : DialogHostAskUnmuteSecond, false, false, true,
+    factory->ShowDialog(kind == 0 ? DialogHostAskUnmute : DialogHostAskUnmuteSecond, {.force = true},
                         LoadStringFromRes(kind == 0 ? str::kTheHostAsksYouToUnmute : str::kTheHostWouldLikeYouTo));
 }
 

@@ -9,6 +9,7 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
@@ -18,8 +19,7 @@ constexpr int kBadge = 22;
 
 MicrophoneListItem::MicrophoneListItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
 }
 
 void MicrophoneListItem::FindControls()
@@ -27,12 +27,12 @@ void MicrophoneListItem::FindControls()
     if (m_found)
         return;
     m_found = true;
-    m_root = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophoneItem_Root_Layout");
-    m_name = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophoneItem_MicName_Label");
-    m_tick = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophoneItem_Selected_Image");
-    m_tips = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophoneItem_MicSystemTips_Label");
-    m_separator = settings::Find<DuiLib::CControlUI>(this, L"SettingMicrophoneItem_Sperator_Control");
-    m_seeMore = settings::Find<DuiLib::CButtonUI>(this, L"SettingMicrophoneItem_SeeMore_Button");
+    m_root = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsMicrophoneItem_Root_Layout");
+    m_name = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophoneItem_MicName_Label");
+    m_tick = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsMicrophoneItem_Selected_Image");
+    m_tips = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophoneItem_MicSystemTips_Label");
+    m_separator = page_kit::Find<DuiLib::CControlUI>(this, L"SettingMicrophoneItem_Sperator_Control");
+    m_seeMore = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingMicrophoneItem_SeeMore_Button");
 }
 
 void MicrophoneListItem::DoInit()

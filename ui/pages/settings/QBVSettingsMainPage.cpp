@@ -19,10 +19,7 @@ QBVSettingsMainPage::QBVSettingsMainPage(DuiLib::CPaintManagerUI* paintManager,
     RegisterNotifications();
 }
 
-QBVSettingsMainPage::~QBVSettingsMainPage()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+QBVSettingsMainPage::~QBVSettingsMainPage() {}
 
 void QBVSettingsMainPage::RegisterNotifications()
 {

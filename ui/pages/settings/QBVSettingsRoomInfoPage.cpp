@@ -25,7 +25,7 @@ void QBVSettingsRoomInfoPageRun(int lockedAction, unsigned int notification)
 {
     if (SettingsLock::IsLocked()) {
         QBTAppData::GetInstance()->SetIntValue(lockedAction, QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, true, false, true, L"");
+        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, L"");
         return;
     }
     CNotificationCenter::GetInstance()->PostNotification(notification, 0, 0);

@@ -16,10 +16,10 @@
 #include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
-
 
 constexpr int kSelectDisplayLayoutGallery = 1;
 constexpr int kSelectDisplayLayoutSpeaker = 2;
@@ -73,11 +73,10 @@ SelectDisplayScreenItem::SelectDisplayScreenItem(SelectDisplayDialog* owner, Dui
     : m_owner(owner)
 {
     SetName(L"SelectDisplayScreenItem");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
-    m_indexLabel = settings::Find<DuiLib::CLabelUI>(this, L"TV_Idx_Label");
-    m_list = settings::Find<DuiLib::CListUI>(this, L"SourceList");
-    m_reason = settings::Find<DuiLib::CLabelUI>(this, L"Reason_Label");
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
+    m_indexLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"TV_Idx_Label");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"SourceList");
+    m_reason = page_kit::Find<DuiLib::CLabelUI>(this, L"Reason_Label");
     if (m_reason)
         m_reason->SetText(LoadStringFromRes(str::kThisScreenCantShowSharedContent));
     if (m_list)
@@ -85,10 +84,7 @@ SelectDisplayScreenItem::SelectDisplayScreenItem(SelectDisplayDialog* owner, Dui
     RegisterNotifications();
 }
 
-SelectDisplayScreenItem::~SelectDisplayScreenItem()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SelectDisplayScreenItem::~SelectDisplayScreenItem() {}
 
 void SelectDisplayScreenItem::RegisterNotifications()
 {
@@ -197,11 +193,11 @@ void SelectDisplayScreenItem::OnSourceItemSelected(ShareContentItem* item)
         Bsx::CStringT current;
         if (ShareContentItem* selected = GetSourceRow(m_list->GetCurSel()); selected && selected->IsSelected())
             current = Bsx::Utf8ToWide(selected->GetSourceName());
-        DialogFactory::GetInstance()->ShowDialog(DialogScreenSourceConfirm, false, false, true, current);
+        DialogFactory::GetInstance()->ShowDialog(DialogScreenSourceConfirm, {.force = true}, current);
         return;
     }
     if (mode == 3 && slot.count > 1) {
-        DialogFactory::GetInstance()->ShowDialog(DialogScreenSourceConfirmSecond, false, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogScreenSourceConfirmSecond, {.force = true}, {});
         return;
     }
     m_pendingSource.reset();
@@ -250,16 +246,15 @@ SelectDisplayDialog::SelectDisplayDialog(DuiLib::CPaintManagerUI* paintManager,
     : m_localShare(localShare), m_paintManager(paintManager), m_callback(callback)
 {
     SetName(L"SelectDisplayDialog");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
-    m_title = settings::Find<DuiLib::CLabelUI>(this, L"SelectDisplay_Title");
-    m_close = settings::Find<DuiLib::CButtonUI>(this, L"SelectDisplay_Close_Button");
-    m_optionLayout = settings::Find<DuiLib::CControlUI>(this, L"SelectDisplay_ContentOnly_Layout");
-    m_optionLabel = settings::Find<DuiLib::CLabelUI>(this, L"SelectDisplay_ContentOnly_Label");
-    m_optionBox = settings::Find<DuiLib::CCheckBoxUI>(this, L"SelectDisplay_ContentOnly_CheckBox");
-    m_screenLayouts = {settings::Find<DuiLib::CControlUI>(this, L"SelectDisplay_One_Screen"),
-                       settings::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Two_Screen"),
-                       settings::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Three_Screen")};
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"SelectDisplay_Title");
+    m_close = page_kit::Find<DuiLib::CButtonUI>(this, L"SelectDisplay_Close_Button");
+    m_optionLayout = page_kit::Find<DuiLib::CControlUI>(this, L"SelectDisplay_ContentOnly_Layout");
+    m_optionLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SelectDisplay_ContentOnly_Label");
+    m_optionBox = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SelectDisplay_ContentOnly_CheckBox");
+    m_screenLayouts = {page_kit::Find<DuiLib::CControlUI>(this, L"SelectDisplay_One_Screen"),
+                       page_kit::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Two_Screen"),
+                       page_kit::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Three_Screen")};
     if (m_close) {
         m_close->OnNotify += DuiLib::MakeDelegate(this, &SelectDisplayDialog::OnButtonClicked);
         SetAccessibleNameOfControl(m_close, LoadStringFromRes(str::kClose));
@@ -275,10 +270,7 @@ SelectDisplayDialog::SelectDisplayDialog(DuiLib::CPaintManagerUI* paintManager,
     RegisterNotifications();
 }
 
-SelectDisplayDialog::~SelectDisplayDialog()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SelectDisplayDialog::~SelectDisplayDialog() {}
 
 void SelectDisplayDialog::DoInit()
 {
@@ -408,7 +400,7 @@ std::vector<DuiLib::CContainerUI*> SelectDisplayDialog::ShowScreenLayout(int n)
         return containers;
     for (const wchar_t* name : kNames[n - 1])
         if (name)
-            containers.push_back(settings::Find<DuiLib::CContainerUI>(this, name));
+            containers.push_back(page_kit::Find<DuiLib::CContainerUI>(this, name));
     return containers;
 }
 

@@ -65,8 +65,6 @@ SendProblemReportDialog::~SendProblemReportDialog()
         g_sendProblemReportDialogCurrent = nullptr;
     KillOwnTimer(m_answerTimer);
     KillOwnTimer(m_returnTimer);
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
 }
 
 void SendProblemReportDialog::RegisterNotifications()

@@ -6,6 +6,7 @@
 #include "core/QBTKeyConstants.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/CustomizationHook.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
 
@@ -23,8 +24,7 @@ bool StoredFlag(const wchar_t* key)
 
 SettingsAboutPage::SettingsAboutPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
 }
 
 void SettingsAboutPage::DoInit()

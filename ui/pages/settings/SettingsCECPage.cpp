@@ -11,6 +11,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
@@ -28,15 +29,11 @@ int ScreenCount(const wchar_t* key)
 SettingsCECPage::SettingsCECPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"SettingsCECPage");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
 }
 
-SettingsCECPage::~SettingsCECPage()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SettingsCECPage::~SettingsCECPage() {}
 
 void SettingsCECPage::RegisterNotifications()
 {
@@ -47,11 +44,11 @@ void SettingsCECPage::RegisterNotifications()
 void SettingsCECPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_hint = settings::Find<DuiLib::CLabelUI>(this, L"SettingsCECPage_Cec_Screen_Hint_Label");
-    m_powerOn = settings::Find<DuiLib::CButtonUI>(this, L"SettingsCECPage_CEC_PowerOn_Button");
-    m_powerOff = settings::Find<DuiLib::CButtonUI>(this, L"SettingsCECPage_CEC_PowerOff_Button");
-    m_warnLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsCECPage_Warn_Label");
-    m_warnImage = settings::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Image");
+    m_hint = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsCECPage_Cec_Screen_Hint_Label");
+    m_powerOn = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsCECPage_CEC_PowerOn_Button");
+    m_powerOff = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsCECPage_CEC_PowerOff_Button");
+    m_warnLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsCECPage_Warn_Label");
+    m_warnImage = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Image");
     if (m_powerOn) {
         m_powerOn->SetText(LoadStringFromRes(str::kDisplaysOn));
         m_powerOn->OnNotify += DuiLib::MakeDelegate(this, &SettingsCECPage::OnButtonNotify);
@@ -195,7 +192,7 @@ void SettingsCECPage::UpdateLayout()
 {
     const int m = static_cast<int>(settings::MainWindowWidth() * 0.025);
     for (const wchar_t* name : {L"SettingsCECPage_Main_Left_Layout", L"SettingsCECPage_Main_Right_Layout"})
-        if (auto* margin = settings::Find<DuiLib::CControlUI>(this, name))
+        if (auto* margin = page_kit::Find<DuiLib::CControlUI>(this, name))
             margin->SetFixedWidth(m);
     for (DuiLib::CButtonUI* button : {m_powerOn, m_powerOff}) {
         if (!button)
@@ -205,6 +202,6 @@ void SettingsCECPage::UpdateLayout()
         const int y = static_cast<int>((kSettingsCECPageButtonArea - size.cy) * 0.5);
         button->SetTextPadding(RECT{x, y, x, y});
     }
-    if (auto* warn = settings::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Detail_Layout"))
+    if (auto* warn = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Detail_Layout"))
         warn->SetFixedWidth(16 * m);
 }

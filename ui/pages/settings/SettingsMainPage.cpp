@@ -12,6 +12,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTWindowBase.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/home/HomeSubPages.h"
@@ -76,8 +77,7 @@ Bsx::CStringT SettingsMainCecValue(int screens, int cecScreens)
 SettingsMainPage::SettingsMainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
     : m_paintManager(paintManager), m_callback(callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
     SetTag(kPageType);
 }
@@ -85,8 +85,6 @@ SettingsMainPage::SettingsMainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib
 SettingsMainPage::~SettingsMainPage()
 {
     EnableTouchScroll(false);
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
 }
 
 void SettingsMainPage::RegisterNotifications()

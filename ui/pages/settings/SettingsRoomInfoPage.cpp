@@ -16,6 +16,7 @@
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SwitchLanguageDialog.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -95,16 +96,13 @@ int SettingsContentWidth()
 SettingsRoomInfoPage::SettingsRoomInfoPage(DuiLib::CPaintManagerUI* paintManager,
                                            DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
 }
 
 SettingsRoomInfoPage::~SettingsRoomInfoPage()
 {
     EnableTouchScroll(false);
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
 }
 
 void SettingsRoomInfoPage::RegisterNotifications()
@@ -389,7 +387,7 @@ void SettingsRoomInfoPage::AskToUnlock(int action, bool closeCurrent)
 void SettingsRoomInfoPage::ConfirmSystemAction(int action)
 {
     QBTAppData::GetInstance()->SetIntValue(action, K::Key_DialogActionType);
-    DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, true, false, true, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, {});
 }
 
 bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
@@ -437,7 +435,7 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
             (void)IPCConnectMgr::GetInstance()->SendReboot();
     } else if (IsName(sender, L"SettingsRoomInfo_LogOut_Button")) {
         if (locked)
-            dialogs->ShowDialog(DialogWindowsLogOff, true, false, true, {});
+            dialogs->ShowDialog(DialogWindowsLogOff, {.closeCurrent = true, .force = true}, {});
         else
             QBTController::GetInstance()->LogOffWindows();
     } else if (IsName(sender, L"SettingsRoomInfo_ArrageDisplay_Button")) {
@@ -464,7 +462,7 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
         if (locked)
             AskToUnlock(PendingChangePasscode, false);
         else
-            dialogs->ShowDialog(DialogChangeLockPasscode, false, false, true, {});
+            dialogs->ShowDialog(DialogChangeLockPasscode, {.force = true}, {});
     } else if (IsName(sender, L"SettingsRoomInfo_SwitchLanguage_Button")) {
         ShowLanguageMenu();
     }
@@ -488,7 +486,7 @@ void SettingsRoomInfoPage::RunPendingAction()
         dialogs->ShowRoomProfilesDialog();
         break;
     case PendingChangePasscode:
-        dialogs->ShowDialog(DialogChangeLockPasscode, false, false, true, {});
+        dialogs->ShowDialog(DialogChangeLockPasscode, {.force = true}, {});
         break;
     default:
         break;

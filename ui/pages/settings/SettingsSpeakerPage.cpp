@@ -10,6 +10,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/AudioDevicePageParts.h"
 #include "ui/pages/settings/SettingsStyle.h"
@@ -27,17 +28,18 @@ bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b)
 
 SettingsSpeakerPage::SettingsSpeakerPage(DuiLib::CPaintManagerUI* paintManager,
                                          DuiLib::IDialogBuilderCallback* callback)
-    : m_paintManager(paintManager), m_callback(callback)
+    : SettingsAudioDevicePage(paintManager, callback)
 {
     SetName(L"SettingsSpeakerPage");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
 }
 
-SettingsSpeakerPage::~SettingsSpeakerPage()
+SettingsSpeakerPage::~SettingsSpeakerPage() {}
+
+const std::vector<DeviceItem>& SettingsSpeakerPage::Devices() const
 {
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+    return QBTAppData::GetInstance()->audioDeviceInfo.speakers;
 }
 
 void SettingsSpeakerPage::RegisterNotifications()
@@ -49,24 +51,25 @@ void SettingsSpeakerPage::RegisterNotifications()
 void SettingsSpeakerPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_root = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Root_Container");
-    m_left = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Left_Control");
-    m_right = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Right_Control");
-    m_content = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Content_Layout");
-    m_listHolder = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_SpeakerList_VLayout");
-    m_list = settings::Find<DuiLib::CListUI>(this, L"SettingsSpeakerPage_Speaker_List");
-    m_sourceLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsSpeakerPage_Source_Label");
-    m_volumeLayout = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Layout");
-    m_volumeLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsSpeakerPage_Volume_Label");
-    m_slider = settings::Find<DuiLib::CSliderUI>(this, L"SettingsSpeakerPage_Volume_Slider");
-    m_volumeValue = settings::Find<DuiLib::CLabelUI>(this, L"SettingsSpeakerPage_VolumeValue_Label");
-    m_minImage = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image");
-    m_maxImage = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Max_Image");
-    m_minImageLayout = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image_Layout");
-    m_volumeBackground = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_SpeakerVol_VLayout");
-    m_testBackground = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_TestSpeaker_VLayout");
-    m_testButton = settings::Find<DuiLib::CButtonUI>(this, L"SettingsSpeakerPage_TestSpeaker_Button");
-    m_separator4 = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Spearator_4");
+    FindFrame({.root = L"SettingsSpeakerPage_Root_Container",
+               .left = L"SettingsSpeakerPage_Left_Control",
+               .right = L"SettingsSpeakerPage_Right_Control",
+               .content = L"SettingsSpeakerPage_Content_Layout",
+               .listHolder = L"SettingsSpeakerPage_SpeakerList_VLayout",
+               .list = L"SettingsSpeakerPage_Speaker_List",
+               .sourceLabel = L"SettingsSpeakerPage_Source_Label",
+               .volumeLayout = L"SettingsSpeakerPage_Volume_Layout",
+               .volumeLabel = L"SettingsSpeakerPage_Volume_Label",
+               .slider = L"SettingsSpeakerPage_Volume_Slider",
+               .volumeValue = L"SettingsSpeakerPage_VolumeValue_Label",
+               .volumeBackground = L"SettingsSpeakerPage_SpeakerVol_VLayout",
+               .separatorPrefix = L"SettingsSpeakerPage_Spearator_",
+               .separatorCount = 5});
+    m_minImage = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image");
+    m_maxImage = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Max_Image");
+    m_minImageLayout = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image_Layout");
+    m_testBackground = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_TestSpeaker_VLayout");
+    m_testButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsSpeakerPage_TestSpeaker_Button");
     if (m_sourceLabel)
         m_sourceLabel->SetText(LoadStringFromRes(2529));
     if (m_volumeLabel)
@@ -80,8 +83,6 @@ void SettingsSpeakerPage::DoInit()
         m_slider->OnEvent += DuiLib::MakeDelegate(this, &SettingsSpeakerPage::OnSliderEvent);
         m_slider->SetCanSendMove(true);
     }
-    m_separators = settings::FindSeparators(this, L"SettingsSpeakerPage_Spearator_", 5);
-    m_greyLabels = settings::Existing({m_volumeLabel, m_volumeValue, m_sourceLabel});
 }
 
 void SettingsSpeakerPage::SetVisible(bool visible)
@@ -89,7 +90,7 @@ void SettingsSpeakerPage::SetVisible(bool visible)
     if (visible) {
         UpdateLayoutForMode();
         ApplyPalette();
-        RememberSelectedSpeaker();
+        RememberSelectedDevice();
         UpdateVolume();
         RebuildSpeakerList(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
         RefreshLockState();
@@ -116,8 +117,8 @@ void SettingsSpeakerPage::OnNotification(unsigned int id, int a, int)
         return;
     switch (id) {
     case kNotifyDeviceSettingsUpdated:
-        if (IsSpeakerListChanged()) {
-            RememberSelectedSpeaker();
+        if (IsDeviceListChanged()) {
+            RememberSelectedDevice();
             RebuildSpeakerList(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
         }
         UpdateVolume();
@@ -144,7 +145,7 @@ void SettingsSpeakerPage::OnNotification(unsigned int id, int a, int)
 
 void SettingsSpeakerPage::UpdateLayoutForMode()
 {
-    settings::ApplyPageWidths(m_hostWidth, m_left, m_right, m_listHolder, {m_content});
+    ApplyFrameWidths();
 }
 
 void SettingsSpeakerPage::ApplyPalette()
@@ -201,21 +202,6 @@ void SettingsSpeakerPage::RefreshLockState()
     UpdateVolumeSliderLock();
 }
 
-void SettingsSpeakerPage::RememberSelectedSpeaker()
-{
-    m_remembered.Sync(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
-}
-
-bool SettingsSpeakerPage::IsSpeakerListChanged() const
-{
-    return m_remembered.HasChanged(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
-}
-
-bool SettingsSpeakerPage::IsCurrentSpeaker(int index) const
-{
-    return m_remembered.IsCurrent(QBTAppData::GetInstance()->audioDeviceInfo.speakers, index);
-}
-
 int SettingsSpeakerPage::GetListHeightLimit()
 {
     if (settings::InMeeting())
@@ -250,7 +236,7 @@ void SettingsSpeakerPage::RebuildSpeakerList(const std::vector<DeviceItem>& spea
 
 void SettingsSpeakerPage::OnDeviceItemSelected(int index)
 {
-    settings::ChooseDeviceOrAskPasscode(index, IsCurrentSpeaker(index), SettingsLock::kSelectSpeaker, m_pendingRow,
+    settings::ChooseDeviceOrAskPasscode(index, IsCurrentDevice(index), SettingsLock::kSelectSpeaker, m_pendingRow,
                                         [this](int row) { SelectSpeakerAt(row); });
 }
 

@@ -10,6 +10,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -67,17 +68,13 @@ std::vector<CalendarResourceInfo> FilterResources(const std::vector<CalendarReso
 AddCalendarResource::AddCalendarResource(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager), m_owner(owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageAddCalendarResource);
     m_windowWidth = setup_ui::WindowWidth();
     m_windowHeight = setup_ui::WindowHeight();
 }
 
-AddCalendarResource::~AddCalendarResource()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+AddCalendarResource::~AddCalendarResource() {}
 
 void AddCalendarResource::RegisterNotifications()
 {
@@ -267,7 +264,8 @@ void AddCalendarResource::SelectCalendarService_SetupLater_Button_Click()
         return;
     }
     if (!controller->NavigateToSelectLocation(false))
-        DialogFactory::GetInstance()->ShowConnectingDialog(Bsx::CStringT(), true, true, setup_ui::kWaitSeconds);
+        DialogFactory::GetInstance()->ShowConnectingDialog(
+            Bsx::CStringT(), {.animationOnly = true, .transparent = true}, setup_ui::kWaitSeconds);
 }
 
 void AddCalendarResource::OnRoomItemClick(CalendarServiceInfo service)

@@ -8,6 +8,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -27,15 +28,11 @@ constexpr int kNameTaken = 4001;
 
 AddNewRoom::AddNewRoom(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageAddNewRoom);
 }
 
-AddNewRoom::~AddNewRoom()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+AddNewRoom::~AddNewRoom() {}
 
 void AddNewRoom::RegisterNotifications()
 {

@@ -6,6 +6,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -16,8 +17,7 @@ namespace {} // namespace
 EnterCalendarResource::EnterCalendarResource(DuiLib::CPaintManagerUI* paintManager,
                                              DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageEnterCalendarResource);
 }
 
@@ -125,5 +125,6 @@ void EnterCalendarResource::SetUpWithoutCalendar()
     }
     QBTAppData::GetInstance()->SetCalendarResource(CalendarResourceInfo{});
     if (!controller->NavigateToSelectLocation(false))
-        DialogFactory::GetInstance()->ShowConnectingDialog(Bsx::CStringT(), true, true, setup_ui::kWaitSeconds);
+        DialogFactory::GetInstance()->ShowConnectingDialog(
+            Bsx::CStringT(), {.animationOnly = true, .transparent = true}, setup_ui::kWaitSeconds);
 }

@@ -8,6 +8,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainRoadUi.h"
 #include "ui/pages/setup/SetupUi.h"
@@ -26,8 +27,7 @@ bool NoVexaZeradFoundFlag(const wchar_t* key)
 
 NoVexaZeradFound::NoVexaZeradFound(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageNoVexaZeradFound);
 }
 

@@ -9,6 +9,7 @@
 #include "core/QBTNotificationIds.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -109,15 +110,11 @@ bool CompareLocationByName(const LocationNode& a, const LocationNode& b)
 SelectLocation::SelectLocation(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager), m_owner(owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageSelectLocation);
 }
 
-SelectLocation::~SelectLocation()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SelectLocation::~SelectLocation() {}
 
 void SelectLocation::RegisterNotifications()
 {

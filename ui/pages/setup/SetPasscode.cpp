@@ -10,6 +10,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainRoadUi.h"
 #include "ui/pages/setup/SetupUi.h"
@@ -32,16 +33,12 @@ int PasscodeKeyPadWidth(int windowWidth)
 
 SetPasscode::SetPasscode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageSetPasscode);
     m_windowWidth = setup_ui::WindowWidth();
 }
 
-SetPasscode::~SetPasscode()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SetPasscode::~SetPasscode() {}
 
 void SetPasscode::RegisterNotifications()
 {

@@ -13,6 +13,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
@@ -60,8 +61,7 @@ CallRoomSystem::CallRoomSystem(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
     m_meetingRunningAtOpen = HasMeetingNumber();
     // A booking's meeting is started by the home pages just before they open this dialog.
     m_startedMeeting = m_thirdPartyMode && !m_meetingRunningAtOpen;
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, owner ? owner : this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: CallRoomSystem, CallRoomSystem(), layout 173 is missing ";
     RegisterNotifications();
@@ -71,7 +71,6 @@ CallRoomSystem::~CallRoomSystem()
 {
     *m_alive = false;
     KillAllTimers();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void CallRoomSystem::RegisterNotifications()
@@ -299,7 +298,8 @@ void CallRoomSystem::EndItsMeeting()
     if (!m_startedMeeting || m_meetingRunningAtOpen)
         return;
     m_startedMeeting = false;
-    DialogFactory::GetInstance()->ShowConnectingDialog(L"", true, true, QBTController::kConnectingTimeoutSeconds);
+    DialogFactory::GetInstance()->ShowConnectingDialog(L"", {.animationOnly = true, .transparent = true},
+                                                       QBTController::kConnectingTimeoutSeconds);
     if (IQBTAppService* service = sharing::Service())
         service->EndMeeting(1);
 }
@@ -562,7 +562,7 @@ void CallRoomSystem::OnTimer(uintptr_t id)
             return;
         KillTimer(m_callTimer);
         m_callTimer = 0;
-        DialogFactory::GetInstance()->ShowDialog(kDialogType, true, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(kDialogType, {.closeCurrent = true, .force = true}, Bsx::CStringT());
         Invite();
         m_callingStatus = -1;
         SetCallState(2);

@@ -11,6 +11,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
@@ -38,17 +39,13 @@ bool ScreenReader()
 InviteByRoomSystem::InviteByRoomSystem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     SetName(L"InviteByRoomSystem");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, owner ? owner : this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InviteByRoomSystem, InviteByRoomSystem(), layout 172 is missing ";
     RegisterNotifications();
 }
 
-InviteByRoomSystem::~InviteByRoomSystem()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+InviteByRoomSystem::~InviteByRoomSystem() {}
 
 void InviteByRoomSystem::RegisterNotifications()
 {

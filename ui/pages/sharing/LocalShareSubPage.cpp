@@ -9,6 +9,7 @@
 #include "services/participants/QBTPinUserManager.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 using namespace sharing;
@@ -41,17 +42,13 @@ LocalShareSubPage::LocalShareSubPage(std::wstring prefix, unsigned int layoutId,
     : m_prefix(std::move(prefix)), m_notifications(std::move(notifications))
 {
     SetName(m_prefix);
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(layoutId, L"XML", owner ? owner : this, paintManager, this))
+    if (!page_kit::BuildLayout(this, layoutId, owner ? owner : this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: " << m_prefix << ", " << m_prefix << "(), layout " << layoutId
                                     << " is missing ";
 }
 
-LocalShareSubPage::~LocalShareSubPage()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+LocalShareSubPage::~LocalShareSubPage() {}
 
 DuiLib::CControlUI* LocalShareSubPage::Named(const wchar_t* suffix)
 {
@@ -180,7 +177,7 @@ bool LocalShareSubPage::OnSwitchChanged(DuiLib::TNotifyUI* msg)
     QBTAppData* store = QBTAppData::GetInstance();
     const bool on = m_switchBox->GetCheck();
     if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 && store->GetShareSourceList().size() > 1) {
-        DialogFactory::GetInstance()->ShowDialog(DialogMultiShareConfirm, false, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(DialogMultiShareConfirm, {.force = true}, Bsx::CStringT());
         return true;
     }
     if (on != store->shareSourceState)
@@ -205,7 +202,8 @@ void LocalShareSubPage::OnSwitchAnswer(int a)
 bool LocalShareSubPage::OnContentClicked(DuiLib::TNotifyUI* msg)
 {
     if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, true, false, true, L"isLocalShare=true");
+        DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, {.closeCurrent = true, .force = true},
+                                                 L"isLocalShare=true");
     return true;
 }
 

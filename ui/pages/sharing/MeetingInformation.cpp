@@ -11,6 +11,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/SelectCountryDialog.h"
 #include "ui/pages/sharing/MoreCallInNumberDialog.h"
 #include "ui/pages/sharing/SharingSupport.h"
@@ -42,8 +43,7 @@ MeetingInformation::MeetingInformation()
     SetName(L"MeetingInformation");
     MainWindow* window = MainWindow::GetInstance();
     m_windowRect = sharing::MainWindowRect();
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this))
+    if (!page_kit::BuildLayout(this, kLayoutId, window, window->GetPaintManager()))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: MeetingInformation, MeetingInformation(), layout 120 is missing ";
 }
@@ -76,8 +76,8 @@ void MeetingInformation::DoInit()
         sharing::SetTextOf(FindSubControl(name), id);
     m_title = FindSubControl(L"MeetingInfo_Title");
     m_doneButton = FindSubControl(L"MeetingInfo_Done_Button");
-    m_countryButton = sharing::Find<DuiLib::CButtonUI>(this, L"MeetingInformation_Country_Button");
-    m_moreButton = sharing::Find<DuiLib::CButtonUI>(this, L"MeetingInfo_JoinByPhone_More_Button");
+    m_countryButton = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetingInformation_Country_Button");
+    m_moreButton = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetingInfo_JoinByPhone_More_Button");
     sharing::SetTextOf(m_doneButton, 2139);
     sharing::SetAccOf(m_countryButton, 2114);
     sharing::SetTextOf(m_moreButton, 2317);
@@ -86,8 +86,8 @@ void MeetingInformation::DoInit()
                                        static_cast<DuiLib::CControlUI*>(m_moreButton)})
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &MeetingInformation::OnButtonClicked);
-    m_dialList = sharing::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_DialNumber_List");
-    m_tollFreeList = sharing::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_TollFreeNumber_List");
+    m_dialList = page_kit::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_DialNumber_List");
+    m_tollFreeList = page_kit::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_TollFreeNumber_List");
     Refresh();
     m_countryPopup = std::make_shared<SelectCountryDialog>();
     if (!m_moreWindow)

@@ -6,6 +6,7 @@
 #include "bsx/Logging.h"
 #include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 using namespace sharing;
@@ -34,8 +35,7 @@ int WidthOf(DuiLib::CLabelUI* label)
 PhoneNumberListItem::PhoneNumberListItem(DuiLib::IDialogBuilderCallback* callback,
                                          DuiLib::CPaintManagerUI* paintManager)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     SetFixedHeight(kRowHeight);
 }
 

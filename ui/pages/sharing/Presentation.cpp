@@ -10,6 +10,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 namespace K = QBTKeyConstants;
@@ -25,17 +26,13 @@ constexpr int kNarrowWidth = 928;
 Presentation::Presentation(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     SetName(L"Presentation");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, owner ? owner : this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: Presentation, Presentation(), layout 112 is missing ";
     RegisterNotifications();
 }
 
-Presentation::~Presentation()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+Presentation::~Presentation() {}
 
 void Presentation::RegisterNotifications()
 {
@@ -109,7 +106,7 @@ void Presentation::ChooseLaptop()
         return;
     }
     QBTController::GetInstance()->LaunchSharingMeeting(1, 0, Bsx::CStringT());
-    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kStartingToShare), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kStartingToShare), {.transparent = true},
                                                        QBTController::kConnectingTimeoutSeconds);
 }
 

@@ -11,6 +11,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/sharing/LocalShareIPad.h"
 #include "ui/pages/sharing/LocalShareLaptop.h"
 #include "ui/pages/sharing/SharingSupport.h"
@@ -69,8 +70,7 @@ SharingPage::SharingPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogB
     : m_paintManager(paintManager), m_owner(owner)
 {
     SetName(L"SharingPage");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: SharingPage, SharingPage(), layout 118 is missing ";
     RegisterNotifications();
@@ -91,7 +91,6 @@ SharingPage::SharingPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogB
 SharingPage::~SharingPage()
 {
     *m_alive = false;
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void SharingPage::RegisterNotifications()
@@ -111,16 +110,16 @@ void SharingPage::DoInit()
     m_stopLayout = FindSubControl(L"SharingPage_StopSharing_Button_Layout");
     m_stopButton = FindSubControl(L"SharingPage_StopSharing_Button");
     m_laptopContainer = FindSubControl(L"SharingPage_Laptop_Button_Container");
-    m_laptopButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Laptop_Button");
+    m_laptopButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SharingPage_Laptop_Button");
     m_iphoneContainer = FindSubControl(L"SharingPage_Iphone_Button_Container");
-    m_iphoneButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Iphone_Button");
+    m_iphoneButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SharingPage_Iphone_Button");
     m_meetingLayout = FindSubControl(L"SharingPage_Meeting_Button_Layout");
-    m_phoneButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Button");
+    m_phoneButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Button");
     m_startMeetingButton = FindSubControl(L"SharingPage_StartMeeting_Button");
-    m_subPageContainer = sharing::Find<DuiLib::CContainerUI>(this, L"SharingPage_SubPage_Insharing_Container");
+    m_subPageContainer = page_kit::Find<DuiLib::CContainerUI>(this, L"SharingPage_SubPage_Insharing_Container");
     m_phoneLayout = FindSubControl(L"SharingPage_Control_Phone_Layout");
-    m_phoneBackImage = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_ImageButton");
-    m_phoneBackButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_Button");
+    m_phoneBackImage = page_kit::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_ImageButton");
+    m_phoneBackButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_Button");
     m_phoneTextButton = FindSubControl(L"SharingPage_Phone_Text_Button");
     for (DuiLib::CControlUI* button :
          {m_stopButton, static_cast<DuiLib::CControlUI*>(m_laptopButton),
@@ -310,7 +309,8 @@ void SharingPage::StopSharing()
         return;
     }
     // The meeting type stays until the user confirms: a cancelled notice leaves sharing as it was.
-    DialogFactory::GetInstance()->ShowDialog(DialogSharingNotice, true, false, true, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(DialogSharingNotice, {.closeCurrent = true, .force = true},
+                                             Bsx::CStringT());
 }
 
 void SharingPage::StopNow()
@@ -335,7 +335,8 @@ void SharingPage::StartLaptopSharing()
     QBTAppData::GetInstance()->SetSharingStatus(status);
     if (MeetingStatus() == 0) {
         m_launchingSharingMeeting = true;
-        DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kGettingTheLaptopShareReady), false, true,
+        DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kGettingTheLaptopShareReady),
+                                                           {.transparent = true},
                                                            QBTController::kConnectingTimeoutSeconds);
         QBTController::GetInstance()->LaunchSharingMeeting(1, 1, Bsx::CStringT());
         return;
@@ -387,7 +388,7 @@ void SharingPage::StartMeeting()
     const bool wasSharingMeeting = QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingType) == 1;
     QBTAppData::GetInstance()->SetIntValue(0, K::Key_QBTMeetingType);
     QBTController::GetInstance()->LaunchSharingMeeting(0, wasSharingMeeting ? 1 : 0, Bsx::CStringT());
-    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kStartingTheMeeting), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kStartingTheMeeting), {.transparent = true},
                                                        QBTController::kConnectingTimeoutSeconds);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/controls/camera/CameraPresetMenu.h"
 #include "ui/pages/controls/camera/CameraRecords.h"
@@ -50,12 +51,6 @@ const wchar_t* const kCameraControlMoveImages[6] = {
 constexpr const wchar_t* kCameraControlSwitchImage =
     L"res='SWITCHCAMERASMALLHIGHLIGHTED.PNG' restype='REVIRADAVAZ' source='0,0,0,0' dest='0,0,28,28' corner='0,0,0,0'";
 constexpr const wchar_t* kCameraControlFade = L" fade ='125'";
-
-template <class T>
-T* CameraControlFind(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
 
 void CameraControlShow(DuiLib::CControlUI* control, bool shown)
 {
@@ -127,8 +122,7 @@ CameraControl::CameraControl()
     m_paintManager = window->GetPaintManager();
     m_callback = window;
     m_windowRect = DuiLib::CHighDpi::GetWindowRectHdpi(window->GetHWND());
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", m_callback, m_paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, m_callback, m_paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: CameraControl, layout " << kLayoutId << " is missing ";
 }
 
@@ -182,8 +176,8 @@ void CameraControl::UpdateLayoutSize()
 {
     const SIZE size = PanelSizeFor(m_windowRect.right - m_windowRect.left, m_windowRect.bottom - m_windowRect.top);
     m_panelWidth = size.cx;
-    auto* width = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Width_Panel");
-    auto* height = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Height_Panel");
+    auto* width = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Width_Panel");
+    auto* height = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Height_Panel");
     if (width)
         width->SetFixedWidth(size.cx);
     if (height) {
@@ -198,53 +192,52 @@ void CameraControl::UpdateLayoutSize()
 
 void CameraControl::FindControls()
 {
-    m_intelligentZoomCheck = CameraControlFind<DuiLib::CCheckBoxUI>(this, L"CameraControl_IntelligentZoom_CheckBox");
-    m_intelligentZoomLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_IntelligentZoom_Label");
-    m_presetLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Preset_Layout");
+    m_intelligentZoomCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"CameraControl_IntelligentZoom_CheckBox");
+    m_intelligentZoomLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_IntelligentZoom_Label");
+    m_presetLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Preset_Layout");
     for (size_t i = 0; i < 3; ++i) {
         const std::wstring n = std::to_wstring(i + 1);
         m_presetButtons[i] =
-            CameraControlFind<DuiLib::CButtonUI>(this, (L"CameraControl_Preset" + n + L"_Button").c_str());
-        m_presetLabels[i] =
-            CameraControlFind<DuiLib::CLabelUI>(this, (L"CameraControl_Preset" + n + L"_Label").c_str());
+            page_kit::Find<DuiLib::CButtonUI>(this, (L"CameraControl_Preset" + n + L"_Button").c_str());
+        m_presetLabels[i] = page_kit::Find<DuiLib::CLabelUI>(this, (L"CameraControl_Preset" + n + L"_Label").c_str());
     }
-    m_mirrorCheck = CameraControlFind<DuiLib::CCheckBoxUI>(this, L"CameraControl_MirrorEffect_CheckBox");
-    m_mirrorLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_MirrorEffect_Label");
-    m_mirrorCheck2 = CameraControlFind<DuiLib::CCheckBoxUI>(this, L"CameraControl_MirrorEffect_CheckBox2");
-    m_mirrorLabel2 = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_MirrorEffect_Label2");
+    m_mirrorCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"CameraControl_MirrorEffect_CheckBox");
+    m_mirrorLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_MirrorEffect_Label");
+    m_mirrorCheck2 = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"CameraControl_MirrorEffect_CheckBox2");
+    m_mirrorLabel2 = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_MirrorEffect_Label2");
     for (size_t i = 0; i < 6; ++i)
-        m_moveButtons[i] = CameraControlFind<DuiLib::CButtonUI>(this, kCameraControlMoveButtonNames[i]);
-    m_switchCameraButton = CameraControlFind<DuiLib::CButtonUI>(this, L"CameraControl_SwitchCamera_Image_Button");
+        m_moveButtons[i] = page_kit::Find<DuiLib::CButtonUI>(this, kCameraControlMoveButtonNames[i]);
+    m_switchCameraButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraControl_SwitchCamera_Image_Button");
     m_remoteSwitchCameraButton =
-        CameraControlFind<DuiLib::CButtonUI>(this, L"RemoteCameraControl_SwitchCamera_Image_Button");
-    m_title = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_Title_Label");
-    m_titleSeparator1 = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Title_Label_Layout_Separator1");
-    m_titleSeparator2 = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Title_Label_Layout_Separator2");
-    m_titleLeftSeparator = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Title_Left_Separator");
-    m_doneButton = CameraControlFind<DuiLib::CButtonUI>(this, L"CameraControl_Done_Button");
-    m_doneButton2 = CameraControlFind<DuiLib::CButtonUI>(this, L"CameraControl_Done_Button2");
-    m_doneLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Done_Button_Layout");
-    m_backLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Back_ButtonLayout");
-    m_backButton = CameraControlFind<DuiLib::CButtonUI>(this, L"CameraControl_BackButton");
-    m_giveUpLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_GiveUp_Layout");
-    m_giveUpSeparator = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_GiveUp_Separator");
-    m_giveUpButton = CameraControlFind<DuiLib::CButtonUI>(this, L"CameraControl_GiveUp_Button");
-    m_titleLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Title_Layout");
-    m_titleLayout2 = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Title_Layout2");
+        page_kit::Find<DuiLib::CButtonUI>(this, L"RemoteCameraControl_SwitchCamera_Image_Button");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_Title_Label");
+    m_titleSeparator1 = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Title_Label_Layout_Separator1");
+    m_titleSeparator2 = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Title_Label_Layout_Separator2");
+    m_titleLeftSeparator = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Title_Left_Separator");
+    m_doneButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraControl_Done_Button");
+    m_doneButton2 = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraControl_Done_Button2");
+    m_doneLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Done_Button_Layout");
+    m_backLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Back_ButtonLayout");
+    m_backButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraControl_BackButton");
+    m_giveUpLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_GiveUp_Layout");
+    m_giveUpSeparator = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_GiveUp_Separator");
+    m_giveUpButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraControl_GiveUp_Button");
+    m_titleLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Title_Layout");
+    m_titleLayout2 = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Title_Layout2");
     m_currentCameraTitleLayout =
-        CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Current_Camera_Title_Layout");
-    m_currentCameraName = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_Current_Camera_Name_Label");
-    m_currentCameraTips = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_Current_Camera_Tips_Label");
-    m_currentCameraSeparator = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Current_Camera_Separator");
-    m_bottomLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_Layout");
-    m_bottomRemoteLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_RemoteControl_Layout");
+        page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Current_Camera_Title_Layout");
+    m_currentCameraName = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_Current_Camera_Name_Label");
+    m_currentCameraTips = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_Current_Camera_Tips_Label");
+    m_currentCameraSeparator = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Current_Camera_Separator");
+    m_bottomLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_Layout");
+    m_bottomRemoteLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_RemoteControl_Layout");
     m_bottomMirrorOnlyLayout =
-        CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_MirrorEffectOnly_Layout");
-    m_speedLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_SpeedControl_Layout");
-    m_speedLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Label");
-    m_speedSlowLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Slow_Label");
-    m_speedFastLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Fast_Label");
-    m_speedSlider = CameraControlFind<DuiLib::CSliderUI>(this, L"CameraControl_Speed_Slider");
+        page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_MirrorEffectOnly_Layout");
+    m_speedLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_SpeedControl_Layout");
+    m_speedLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Label");
+    m_speedSlowLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Slow_Label");
+    m_speedFastLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Fast_Label");
+    m_speedSlider = page_kit::Find<DuiLib::CSliderUI>(this, L"CameraControl_Speed_Slider");
 
     CameraControlSetText(m_intelligentZoomLabel, str::kIntelligentZoom);
     CameraControlSetText(m_mirrorLabel, str::kMirrorMyVideo);
@@ -775,7 +768,7 @@ void CameraControl::OnPresetMenuAction(int item)
         DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(str::kPresetSaved));
     } else if (item == CameraPresetMenu::kRenameItem) {
         QBTAppData::GetInstance()->SetIntValue(m_pressedPreset, QBTKeyConstants::Key_DialogActionData);
-        DialogFactory::GetInstance()->ShowDialog(DialogCameraPresetRename, true, false, true, L"");
+        DialogFactory::GetInstance()->ShowDialog(DialogCameraPresetRename, {.closeCurrent = true, .force = true}, L"");
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/UIEventReport.h"
 #include "ui/pages/controls/participants/ParticipantsPanels.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
@@ -27,12 +28,6 @@ namespace texts = participants_text;
 constexpr int kCapabilityMuteOnEntry = 7;
 constexpr int kCapabilityClaimHost = 8;
 constexpr int kInMeetingParticipantsRowHeight = 60;
-
-template <class T>
-T* InMeetingParticipantsFindIn(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
 
 bool StoreFlag(const wchar_t* key)
 {
@@ -78,8 +73,7 @@ InMeetingParticipants::InMeetingParticipants()
     MainWindow* window = MainWindow::GetInstance();
     if (HWND hwnd = window->GetHWND())
         m_window = DuiLib::CHighDpi::GetWindowRectHdpi(hwnd);
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, window, window->GetPaintManager())) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InMeetingParticipants, InMeetingParticipants(), layout 115 is missing ";
     }
@@ -121,20 +115,18 @@ void InMeetingParticipants::DoInit()
         return;
     m_inited = true;
     ApplyWindowSize();
-    m_container = InMeetingParticipantsFindIn<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Container");
-    m_mainPanel = InMeetingParticipantsFindIn<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Main_Panel");
-    m_title = InMeetingParticipantsFindIn<DuiLib::CLabelUI>(this, L"InMeeting_Participants_Title_Label");
-    m_list = InMeetingParticipantsFindIn<DuiLib::CListUI>(this, L"InMeeting_Participants_List");
-    m_done = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_Done_Button");
-    m_more = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_More_Button");
-    m_muteAll = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_MuteAll_Button");
-    m_unmuteAll = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_UnmuteAll_Button");
-    m_claimHost = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ClaimHost_Button");
-    m_showHideSelf =
-        InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowHideSelf_Button");
-    m_showAudio =
-        InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowAudioParticipant_Button");
-    m_lock = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_LockMeeting_Button");
+    m_container = page_kit::Find<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Container");
+    m_mainPanel = page_kit::Find<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Main_Panel");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_Participants_Title_Label");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"InMeeting_Participants_List");
+    m_done = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_Done_Button");
+    m_more = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_More_Button");
+    m_muteAll = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_MuteAll_Button");
+    m_unmuteAll = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_UnmuteAll_Button");
+    m_claimHost = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ClaimHost_Button");
+    m_showHideSelf = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowHideSelf_Button");
+    m_showAudio = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowAudioParticipant_Button");
+    m_lock = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_LockMeeting_Button");
     m_leftControl = FindSubControl(L"InMeeting_Participants_BottomBar_LeftControl");
     m_leftStar = FindSubControl(L"InMeeting_Participants_BottomBar_LeftStarControl");
     m_rightControl = FindSubControl(L"InMeeting_Participants_BottomBar_RightControl");
@@ -343,7 +335,7 @@ bool InMeetingParticipants::OnButtonClicked(DuiLib::TNotifyUI* msg)
         if (service)
             service->MuteAllParticipants(sender == m_muteAll ? 1 : 0);
     } else if (sender == m_claimHost) {
-        DialogFactory::GetInstance()->ShowDialog(DialogClaimHost, false, false, true,
+        DialogFactory::GetInstance()->ShowDialog(DialogClaimHost, {.force = true},
                                                  LoadStringFromRes(str::kTheHostKeyIsA6));
     } else if (sender == m_showHideSelf) {
         if (service)

@@ -17,6 +17,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/controls/participants/ParticipantsMenus.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
 
@@ -57,12 +58,6 @@ RowBuilderCallback& RowCallback()
     return callback;
 }
 
-template <class T>
-T* ParticipantsItemFindIn(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
-
 void SetImage(DuiLib::CControlUI* icon, const std::wstring& image, bool show)
 {
     if (!icon)
@@ -90,24 +85,23 @@ void ParticipantsItem::EnsureBuilt()
         return;
     m_built = true;
     const std::wstring avatarPath = m_avatarPath;
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", &RowCallback(), m_paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, &RowCallback(), m_paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: ParticipantsItem, ParticipantsItem(), layout 116 is missing ";
     }
     // Found now: the store fills a row as soon as it has added it to the list.
-    m_panel = ParticipantsItemFindIn<DuiLib::CContainerUI>(this, L"InMeeting_ParticipantItem_Panel");
-    m_avatar = ParticipantsItemFindIn<CAvatarUI>(this, L"InMeeting_ParticipantItem_Avatar");
-    m_name = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserName");
-    m_role = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserRole");
-    m_spotlight = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SpotlightStatus");
+    m_panel = page_kit::Find<DuiLib::CContainerUI>(this, L"InMeeting_ParticipantItem_Panel");
+    m_avatar = page_kit::Find<CAvatarUI>(this, L"InMeeting_ParticipantItem_Avatar");
+    m_name = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserName");
+    m_role = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserRole");
+    m_spotlight = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SpotlightStatus");
     m_ccStatus = FindSubControl(L"InMeeting_ParticipantItem_CCStatus");
     m_handStatus = FindSubControl(L"InMeeting_ParticipantItem_RaiseHandStatus");
     m_pinStatus = FindSubControl(L"InMeeting_ParticipantItem_PinStatus");
     m_videoStatus = FindSubControl(L"InMeeting_ParticipantItem_VideoStatus");
     m_audioStatus = FindSubControl(L"InMeeting_ParticipantItem_AudioStatus");
-    m_admit = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Admit");
-    m_remove = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Remove");
+    m_admit = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Admit");
+    m_remove = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Remove");
     if (m_admit)
         m_admit->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnAdmitClick);
     if (m_remove)
@@ -477,14 +471,13 @@ ParticipantsSubTitleItem::ParticipantsSubTitleItem(DuiLib::CPaintManagerUI* pain
     : m_sink(sink)
 {
     SetName(L"InMeeting_ParticipantSubTitle");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", nullptr, paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, nullptr, paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: ParticipantsSubTitleItem, ParticipantsSubTitleItem(), layout 187 is "
                                        "missing ";
     }
-    m_title = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SubTitle");
-    m_button = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_AdmitAll_Button");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SubTitle");
+    m_button = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_AdmitAll_Button");
     if (m_button) {
         m_button->SetVisible(false);
         m_button->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsSubTitleItem::OnAdmitAllClick);

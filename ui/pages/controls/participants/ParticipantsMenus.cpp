@@ -103,7 +103,7 @@ void AskParticipantActionConfirm(int action, int userId)
     store->SetIntValue(action, QBTKeyConstants::Key_DialogActionType);
     if (userId != kNoUser)
         store->SetIntValue(userId, QBTKeyConstants::Key_DialogActionData);
-    DialogFactory::GetInstance()->ShowDialog(DialogParticipantActionConfirm, false, false, true, L"");
+    DialogFactory::GetInstance()->ShowDialog(DialogParticipantActionConfirm, {.force = true}, L"");
 }
 
 // ----- What the action menu offers -------------------------------------------------------------
@@ -631,7 +631,7 @@ void ParticipantsMoreMenu::OnMenuAction(int id)
     DialogFactory* dialogs = DialogFactory::GetInstance();
     switch (id) {
     case kMoreClaimHost:
-        dialogs->ShowDialog(DialogClaimHost, false, false, true, LoadStringFromRes(str::kTheHostKeyIsA6));
+        dialogs->ShowDialog(DialogClaimHost, {.force = true}, LoadStringFromRes(str::kTheHostKeyIsA6));
         break;
     case kMoreLowerHands:
         if (service)
@@ -642,7 +642,7 @@ void ParticipantsMoreMenu::OnMenuAction(int id)
         break;
     case kMoreMuteOnEntry:
         if (!state.muteOnEntry && state.optionB != -1)
-            dialogs->ShowDialog(DialogParticipantsMenuConfirm, false, false, true, L"");
+            dialogs->ShowDialog(DialogParticipantsMenuConfirm, {.force = true}, L"");
         if (service)
             service->SetMuteOnEntry(!state.muteOnEntry);
         break;

@@ -14,6 +14,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
 
 namespace {
@@ -22,17 +23,10 @@ namespace flags = qbt_sdk::participant;
 
 constexpr unsigned kNotifyPinnedUsers = 61;
 
-template <class T>
-T* ParticipantsPanelsFindIn(DuiLib::CContainerUI* root, const std::wstring& name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
-
 void Build(DuiLib::CContainerUI* into, UINT layout, const char* what)
 {
     MainWindow* window = MainWindow::GetInstance();
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(layout, L"XML", window, window->GetPaintManager(), into))
+    if (!page_kit::BuildLayout(into, layout, window, window->GetPaintManager()))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: " << what << ", layout " << layout << " is missing ";
 }
@@ -85,20 +79,19 @@ void InMeetingParticipantsPinVideoDialog::RegisterNotifications()
 
 void InMeetingParticipantsPinVideoDialog::DoInit()
 {
-    m_body = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, L"Pinvideo_Container");
-    m_background = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, L"Background_Layout");
-    m_title = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_Selected_Title_Label");
-    m_name = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_UserName_Label");
-    m_row = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, L"Pinvideo_Container_ButtonLayout");
+    m_body = page_kit::Find<DuiLib::CContainerUI>(this, L"Pinvideo_Container");
+    m_background = page_kit::Find<DuiLib::CContainerUI>(this, L"Background_Layout");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_Selected_Title_Label");
+    m_name = page_kit::Find<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_UserName_Label");
+    m_row = page_kit::Find<DuiLib::CContainerUI>(this, L"Pinvideo_Container_ButtonLayout");
     for (int i = 0; i < 3; ++i) {
         const std::wstring prefix = L"Pinvideo_Indicator" + std::to_wstring(i + 1) + L"_";
         Indicator& indicator = m_indicators[static_cast<size_t>(i)];
-        indicator.button = ParticipantsPanelsFindIn<DuiLib::CButtonUI>(this, prefix + L"PinStatus_Button");
-        indicator.status = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, prefix + L"PinStatus_Label");
-        indicator.pinnedName = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, prefix + L"PinnedUserName_Label");
-        indicator.statusLayout = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_Layout");
-        indicator.buttonLayout =
-            ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_ButtonLayout");
+        indicator.button = page_kit::Find<DuiLib::CButtonUI>(this, prefix + L"PinStatus_Button");
+        indicator.status = page_kit::Find<DuiLib::CLabelUI>(this, prefix + L"PinStatus_Label");
+        indicator.pinnedName = page_kit::Find<DuiLib::CLabelUI>(this, prefix + L"PinnedUserName_Label");
+        indicator.statusLayout = page_kit::Find<DuiLib::CContainerUI>(this, prefix + L"PinStatus_Layout");
+        indicator.buttonLayout = page_kit::Find<DuiLib::CContainerUI>(this, prefix + L"PinStatus_ButtonLayout");
         if (indicator.buttonLayout) {
             indicator.buttonLayout->OnEvent += DuiLib::CDelegate(std::function<bool(void*)>(
                 [this, i](void* param) { return OnIndicatorEvent(i, static_cast<DuiLib::TEventUI*>(param)); }));
@@ -277,9 +270,9 @@ void ParticipantsKeypad::DoInit()
         height->SetFixedWidth(m_width);
         height->SetFixedHeight(m_height);
     }
-    m_title = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, L"ParticipantsKeypads_Title_Label");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"ParticipantsKeypads_Title_Label");
     m_return = FindSubControl(L"ParticipantsKeypad_Return_ButtonLayout");
-    m_done = ParticipantsPanelsFindIn<DuiLib::CButtonUI>(this, L"ParticipantsKeypad_Done_Button");
+    m_done = page_kit::Find<DuiLib::CButtonUI>(this, L"ParticipantsKeypad_Done_Button");
     if (DuiLib::CControlUI* label = FindSubControl(L"ParticipantsKeypad_ReturnTitle_Label"))
         label->SetText(LoadStringFromRes(str::kParticipants));
     if (m_return) {

@@ -5,6 +5,7 @@
 #include "bsx/Logging.h"
 #include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
@@ -51,15 +52,15 @@ ChatItem::~ChatItem() = default;
 
 void ChatItem::FindControls()
 {
-    m_rootLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatItem_Root_Layout");
-    m_nameLabel = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderName_Label");
-    m_messageLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatItem_SenderMessage_Layout");
-    m_messageLabel = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderMessage_Label");
+    m_rootLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatItem_Root_Layout");
+    m_nameLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderName_Label");
+    m_messageLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatItem_SenderMessage_Layout");
+    m_messageLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderMessage_Label");
     m_separatorTop = FindSubControl(L"ChatItem_Separator_Top");
     m_separatorBottom = FindSubControl(L"ChatItem_Separator_Bottom");
-    m_fileLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatItem_SenderFile_Layout");
-    m_fileNameLabel = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderFileName_Label");
-    m_fileTipLabel = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderFileNameTips_Label");
+    m_fileLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatItem_SenderFile_Layout");
+    m_fileNameLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderFileName_Label");
+    m_fileTipLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderFileNameTips_Label");
 }
 
 void ChatItem::DoInit()

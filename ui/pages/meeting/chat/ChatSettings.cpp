@@ -5,6 +5,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/chat/ChatMessageManager.h"
 #include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
@@ -27,14 +28,14 @@ ChatSettings::~ChatSettings()
 
 void ChatSettings::DoInit()
 {
-    m_rootLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Root_Layout");
-    m_notificationLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Notification_Layout");
-    m_fullChatLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_FullChat_Layout");
-    m_notificationTitle = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatSettings_NotificationTitle_Label");
-    m_notificationCheck = chat_ui::Find<DuiLib::CCheckBoxUI>(this, L"ChatSettings_Notification_CheckBox");
-    m_fullChatTitle = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatSettings_FullChatTitle_Label");
-    m_fullChatCheck = chat_ui::Find<DuiLib::CCheckBoxUI>(this, L"ChatSettings_FullChat_CheckBox");
-    m_checkBoxLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Notification_CheckBox_Layout");
+    m_rootLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Root_Layout");
+    m_notificationLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Notification_Layout");
+    m_fullChatLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatSettings_FullChat_Layout");
+    m_notificationTitle = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatSettings_NotificationTitle_Label");
+    m_notificationCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"ChatSettings_Notification_CheckBox");
+    m_fullChatTitle = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatSettings_FullChatTitle_Label");
+    m_fullChatCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"ChatSettings_FullChat_CheckBox");
+    m_checkBoxLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Notification_CheckBox_Layout");
     for (DuiLib::CCheckBoxUI* box : {m_notificationCheck, m_fullChatCheck}) {
         if (box)
             box->OnNotify += DuiLib::MakeDelegate(this, &ChatSettings::OnCheckBoxClicked);

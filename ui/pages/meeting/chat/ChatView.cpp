@@ -12,6 +12,7 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatItem.h"
 #include "ui/pages/meeting/chat/ChatSettings.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
@@ -64,24 +65,24 @@ ChatView::~ChatView()
 
 void ChatView::DoInit()
 {
-    m_root = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Root_Container");
-    m_settings = chat_ui::Find<ChatSettings>(this, L"ChatView_ChatSettings");
-    m_mainLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Main_Layout");
-    m_topLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Top_Layout");
-    m_closeButton = chat_ui::Find<DuiLib::CButtonUI>(this, L"ChatView_CloseButton");
-    m_title = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatView_Title");
-    m_settingButton = chat_ui::Find<DuiLib::CButtonUI>(this, L"ChatView_Setting_Button");
-    m_contentLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Content_Layout");
-    m_listLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_List_Layout");
-    m_list = chat_ui::Find<DuiLib::CListUI>(this, L"ChatView_List");
-    m_noChatLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_NoChat_Layout");
-    m_noChatTips = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatView_NoChatTips");
-    m_jumpLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Jump_Layout");
-    m_jumpButtonLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_JumpButton_Layout");
-    m_jumpImageLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_JumpImage_Layout");
-    m_jumpButton = chat_ui::Find<DuiLib::CButtonUI>(this, L"ChatView_JumpButton");
-    m_loadingLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Loading_Layout");
-    m_loadingFormerLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Loading_Former_Layout");
+    m_root = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Root_Container");
+    m_settings = page_kit::Find<ChatSettings>(this, L"ChatView_ChatSettings");
+    m_mainLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Main_Layout");
+    m_topLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Top_Layout");
+    m_closeButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ChatView_CloseButton");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatView_Title");
+    m_settingButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ChatView_Setting_Button");
+    m_contentLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Content_Layout");
+    m_listLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_List_Layout");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"ChatView_List");
+    m_noChatLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_NoChat_Layout");
+    m_noChatTips = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatView_NoChatTips");
+    m_jumpLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Jump_Layout");
+    m_jumpButtonLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_JumpButton_Layout");
+    m_jumpImageLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_JumpImage_Layout");
+    m_jumpButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ChatView_JumpButton");
+    m_loadingLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Loading_Layout");
+    m_loadingFormerLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Loading_Former_Layout");
 
     for (DuiLib::CButtonUI* button : {m_closeButton, m_settingButton, m_jumpButton}) {
         if (button)

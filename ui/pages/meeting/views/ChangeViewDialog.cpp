@@ -12,6 +12,7 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
@@ -79,24 +80,23 @@ void ChangeViewDialog::OnNotification(unsigned int id, int, int)
 
 void ChangeViewDialog::DoInit()
 {
-    using chat_ui::Find;
-    m_background = Find<DuiLib::CContainerUI>(this, L"Background_Layout");
-    m_speakerButton = Find<DuiLib::CButtonUI>(this, L"SpeakerVideo_Button");
-    m_thumbnailLayout = Find<DuiLib::CContainerUI>(this, L"ThumbnailVideo_Layout");
-    m_thumbnailButton = Find<DuiLib::CButtonUI>(this, L"ThumbnailVideo_Button");
-    m_galleryLayout = Find<DuiLib::CContainerUI>(this, L"GalleryVideo_Layout");
-    m_galleryButton = Find<DuiLib::CButtonUI>(this, L"GalleryVideo_Button");
-    m_contentOnlyLayout = Find<DuiLib::CContainerUI>(this, L"ContentOnlyVideo_Layout");
-    m_contentOnlyButton = Find<DuiLib::CButtonUI>(this, L"ContentOnlyVideo_Button");
-    m_speakerLabel = Find<DuiLib::CLabelUI>(this, L"SpeakerVideo_Label");
-    m_thumbnailLabel = Find<DuiLib::CLabelUI>(this, L"ThumbnailVideo_Label");
-    m_galleryLabel = Find<DuiLib::CLabelUI>(this, L"GalleryVideo_Label");
-    m_contentOnlyLabel = Find<DuiLib::CLabelUI>(this, L"ContentOnlyVideo_Label");
-    m_changeContentLayout = Find<DuiLib::CContainerUI>(this, L"ChangeContentVideo_Layout");
-    m_changeContentButton = Find<DuiLib::CButtonUI>(this, L"ChangeContentVideo_Button");
-    m_changeContentLabel = Find<DuiLib::CLabelUI>(this, L"ChangeContentVideo_Label");
+    m_background = page_kit::Find<DuiLib::CContainerUI>(this, L"Background_Layout");
+    m_speakerButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SpeakerVideo_Button");
+    m_thumbnailLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ThumbnailVideo_Layout");
+    m_thumbnailButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ThumbnailVideo_Button");
+    m_galleryLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"GalleryVideo_Layout");
+    m_galleryButton = page_kit::Find<DuiLib::CButtonUI>(this, L"GalleryVideo_Button");
+    m_contentOnlyLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ContentOnlyVideo_Layout");
+    m_contentOnlyButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ContentOnlyVideo_Button");
+    m_speakerLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SpeakerVideo_Label");
+    m_thumbnailLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ThumbnailVideo_Label");
+    m_galleryLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"GalleryVideo_Label");
+    m_contentOnlyLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ContentOnlyVideo_Label");
+    m_changeContentLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChangeContentVideo_Layout");
+    m_changeContentButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ChangeContentVideo_Button");
+    m_changeContentLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ChangeContentVideo_Label");
     m_newShareBadge = FindSubControl(L"ChangeContentVideo_NewShare");
-    m_shareSourceCount = Find<DuiLib::CLabelUI>(this, L"ChangeContentVideo_ShareSourceCnt");
+    m_shareSourceCount = page_kit::Find<DuiLib::CLabelUI>(this, L"ChangeContentVideo_ShareSourceCnt");
 
     if (m_background)
         m_background->OnNotify += DuiLib::MakeDelegate(this, &ChangeViewDialog::OnBackgroundClicked);
@@ -217,7 +217,7 @@ bool ChangeViewDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
             send(kLayoutContentOnly);
     } else if (sender == m_changeContentButton) {
         if (MeetingLayoutHelper::GetInstance()->HasShareContent())
-            DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, false, false, true, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, {.force = true}, {});
         Close();
         QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::Key_NewShareContentCheckFlag);
         CNotificationCenter::GetInstance()->PostNotification(kNotifyNewShareContentSeen, 0, 0);

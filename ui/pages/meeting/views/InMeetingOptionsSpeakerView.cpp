@@ -8,6 +8,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
@@ -57,24 +58,23 @@ void InMeetingOptionsSpeakerView::RegisterNotifications()
 
 void InMeetingOptionsSpeakerView::DoInit()
 {
-    using chat_ui::Find;
-    m_title = Find<DuiLib::CLabelUI>(this, L"Title_Lable");
-    m_closeButton = Find<DuiLib::CButtonUI>(this, L"Close_Button");
-    m_sizeButtons[0] = Find<DuiLib::CButtonUI>(this, L"VideoOff_Button");
-    m_sizeButtons[1] = Find<DuiLib::CButtonUI>(this, L"VideoNormal_Button");
-    m_sizeButtons[2] = Find<DuiLib::CButtonUI>(this, L"VideoEnlarge2x_Button");
-    m_offLayout = Find<DuiLib::CContainerUI>(this, L"VideoOff_Layout");
-    m_normalLayout = Find<DuiLib::CContainerUI>(this, L"VideoNormal_Layout");
-    m_topLeft = Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_TopLeft_Button");
-    m_topRight = Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_TopRight_Button");
-    m_bottomLeft = Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_BottomLeft_Button");
-    m_bottomRight = Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_BottomRight_Button");
-    m_topRow = Find<DuiLib::CContainerUI>(this, L"Video_Accessibility_Top_Layout");
-    m_bottomRow = Find<DuiLib::CContainerUI>(this, L"Video_Accessibility_Bottom_Layout");
-    m_videoLabel = Find<DuiLib::CLabelUI>(this, L"Video_Label");
-    m_swapButton = Find<DuiLib::CButtonUI>(this, L"Swap_Content_Button");
-    m_swapLabel = Find<DuiLib::CLabelUI>(this, L"Swap_Content_Label");
-    m_mainIcon = Find<DuiLib::CButtonUI>(this, L"Thumbnail_Maxshare_Content_Icon_Button");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"Title_Lable");
+    m_closeButton = page_kit::Find<DuiLib::CButtonUI>(this, L"Close_Button");
+    m_sizeButtons[0] = page_kit::Find<DuiLib::CButtonUI>(this, L"VideoOff_Button");
+    m_sizeButtons[1] = page_kit::Find<DuiLib::CButtonUI>(this, L"VideoNormal_Button");
+    m_sizeButtons[2] = page_kit::Find<DuiLib::CButtonUI>(this, L"VideoEnlarge2x_Button");
+    m_offLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"VideoOff_Layout");
+    m_normalLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"VideoNormal_Layout");
+    m_topLeft = page_kit::Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_TopLeft_Button");
+    m_topRight = page_kit::Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_TopRight_Button");
+    m_bottomLeft = page_kit::Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_BottomLeft_Button");
+    m_bottomRight = page_kit::Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_BottomRight_Button");
+    m_topRow = page_kit::Find<DuiLib::CContainerUI>(this, L"Video_Accessibility_Top_Layout");
+    m_bottomRow = page_kit::Find<DuiLib::CContainerUI>(this, L"Video_Accessibility_Bottom_Layout");
+    m_videoLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"Video_Label");
+    m_swapButton = page_kit::Find<DuiLib::CButtonUI>(this, L"Swap_Content_Button");
+    m_swapLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"Swap_Content_Label");
+    m_mainIcon = page_kit::Find<DuiLib::CButtonUI>(this, L"Thumbnail_Maxshare_Content_Icon_Button");
 
     for (DuiLib::CButtonUI* button : {m_closeButton, m_sizeButtons[0], m_sizeButtons[1], m_sizeButtons[2], m_topLeft,
                                       m_topRight, m_bottomLeft, m_bottomRight, m_swapButton}) {

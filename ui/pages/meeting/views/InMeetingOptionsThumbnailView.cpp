@@ -11,6 +11,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
@@ -43,14 +44,13 @@ void InMeetingOptionsThumbnailView::RegisterNotifications()
 
 void InMeetingOptionsThumbnailView::DoInit()
 {
-    using chat_ui::Find;
-    m_closeButton = Find<DuiLib::CButtonUI>(this, L"Close_Button");
-    m_title = Find<DuiLib::CLabelUI>(this, L"Title_Lable");
-    m_prompt = Find<DuiLib::CLabelUI>(this, L"Thumbnail_Prompt_Label");
-    m_pageUp = Find<DuiLib::CButtonUI>(this, L"ThumbnailPageUp_Button");
-    m_pageDown = Find<DuiLib::CButtonUI>(this, L"ThumbnailPageDown_Button");
-    m_swapButton = Find<DuiLib::CButtonUI>(this, L"Swap_Content_Button");
-    m_swapLabel = Find<DuiLib::CLabelUI>(this, L"Swap_Content_Label");
+    m_closeButton = page_kit::Find<DuiLib::CButtonUI>(this, L"Close_Button");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"Title_Lable");
+    m_prompt = page_kit::Find<DuiLib::CLabelUI>(this, L"Thumbnail_Prompt_Label");
+    m_pageUp = page_kit::Find<DuiLib::CButtonUI>(this, L"ThumbnailPageUp_Button");
+    m_pageDown = page_kit::Find<DuiLib::CButtonUI>(this, L"ThumbnailPageDown_Button");
+    m_swapButton = page_kit::Find<DuiLib::CButtonUI>(this, L"Swap_Content_Button");
+    m_swapLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"Swap_Content_Label");
     m_largePicture = FindSubControl(L"Thumbnail_Maxshare_Content_Icon_Label");
     for (int i = 0; i < kTiles; ++i)
         m_tiles[size_t(i)] = FindSubControl(L"Thumbnail_Min_Video" + std::to_wstring(i + 1) + L"_Label");
