@@ -65,7 +65,8 @@ void BM_OpenAndCloseCommonDialog(benchmark::State& state)
     PaintAll(env.window);
     DialogFactory* dialogs = DialogFactory::GetInstance();
     for (auto _ : state) {
-        dialogs->ShowDialog(DialogConnectionClosed, true, false, true, L"The connection to the room was closed.");
+        dialogs->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true},
+                            L"The connection to the room was closed.");
         PaintAll(env.window);
         dialogs->CloseDialog(DialogConnectionClosed);
         PaintAll(env.window);

@@ -26,12 +26,12 @@ public:
 
 class NoDialogs final : public IDialogFactory {
 public:
-    void ShowDialog(int type, bool, bool, bool, Bsx::CStringT) override { LogNoFramework("ShowDialog", type); }
+    void ShowDialog(int type, ShowDialogOptions, Bsx::CStringT) override { LogNoFramework("ShowDialog", type); }
     void CloseDialog(int) override {}
     void CloseAllDialogs(bool) override {}
     void CloseDialogsExceptInMeeting() override {}
     bool IsNoBlockingDialogShown() const override { return true; }
-    void ShowConnectingDialog(Bsx::CStringT, bool, bool, int) override { LogNoFramework("ShowConnectingDialog", 0); }
+    void ShowConnectingDialog(Bsx::CStringT, ConnectingDialogOptions, int) override { LogNoFramework("ShowConnectingDialog", 0); }
     void CloseConnectingDialog() override {}
     void ShowNormalTipDialog(int, bool, Bsx::CStringT) override { LogNoFramework("ShowNormalTipDialog", 0); }
     void CloseCameraAdvancedSettingDialog() override {}

@@ -7,6 +7,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 #include <memory>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr unsigned int kPrivacyLanguageStringId = 2664;
 constexpr float kMaxSpeakerVolume = 255.0f;
 
 class AppDataInstance : public QBTAppData {
@@ -262,7 +262,7 @@ std::string QBTAppData::GetPrivacyPolicyUrl()
         host = GetHooks().webServerQuery();
     if (host.IsEmpty())
         host = QBTKeyConstants::kDefaultWebServer;
-    const Bsx::CStringT language = LoadStringFromRes(kPrivacyLanguageStringId);
+    const Bsx::CStringT language = LoadStringFromRes(str::kEnUs);
     Bsx::CStringT address;
     if (language == L"en-us")
         address = host + L"/privacy?onlycontent=1&nohyperlink=1";

@@ -27,6 +27,7 @@
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AvatarDownUtils.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -95,7 +96,7 @@ void QBTAppEvent::onSendFeedbackResult(int32_t result)
     if (!Store()->GetBoolValue(QBTKeyConstants::Key_FeedbackAutoDisapear, autoDisappear) || !autoDisappear) {
         DialogFactory::GetInstance()->ShowNormalTipDialog(
             kFeedbackTipSeconds, false,
-            LoadStringFromRes(result == 0 ? kFeedbackSentStringId : kFeedbackNotSentStringId));
+            LoadStringFromRes(result == 0 ? str::kThankYouForYourFeedback : str::kYourFeedbackCouldNotBeSent));
     }
     Store()->RemoveStringValue(QBTKeyConstants::Key_LastMeetingNumber);
 }
@@ -202,7 +203,7 @@ void QBTAppEvent::VTLS_NotifyCertItemVerifyFailed(const CertificateInfo* certifi
                    << " ";
         return;
     }
-    DialogFactory::GetInstance()->ShowDialog(DialogTrustCertificate, true, false, true, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogTrustCertificate, {.closeCurrent = true, .force = true}, {});
 }
 
 void QBTAppEvent::onVerifyConnectionFinished(int32_t result)
@@ -215,7 +216,7 @@ void QBTAppEvent::onVerifyConnectionFinished(int32_t result)
     bool hosted = false;
     if (Store()->GetBoolValue(QBTKeyConstants::Key_IPC_IsSupportIPC, hosted) && hosted)
         return;
-    DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, true, false, true, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, {});
 }
 
 void QBTAppEvent::onRoomPromptNotification(bool show)
@@ -229,7 +230,7 @@ void QBTAppEvent::onRoomPromptNotification(bool show)
     }
     if (dialogs->GetCurrentDialogType() == DialogRoomYesNoPrompt)
         return;
-    dialogs->ShowDialog(DialogRoomYesNoPrompt, false, false, true, {});
+    dialogs->ShowDialog(DialogRoomYesNoPrompt, {.force = true}, {});
 }
 
 void QBTAppEvent::onDisplayTopBannerNotification(bool on)
@@ -262,7 +263,7 @@ void QBTAppEvent::onRoomDeletedOnWebNotification(const RoomDeletedInfo& info)
         QBT_SINK_LOG << " , Room has been deleted on Web roomJid = " << id << " ";
         DialogFactory* dialogs = DialogFactory::GetInstance();
         dialogs->CloseAllDialogs(false);
-        dialogs->ShowDialog(DialogRoomDeleted, true, false, true, {});
+        dialogs->ShowDialog(DialogRoomDeleted, {.closeCurrent = true, .force = true}, {});
         return;
     }
 }

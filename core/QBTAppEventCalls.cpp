@@ -23,6 +23,7 @@
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 
@@ -62,17 +63,17 @@ UINT CallOutFailureText(int status)
 {
     switch (status) {
     case 5:
-        return kStringCallOutBusy;
+        return str::kTheLineIsBusyPleaseTry;
     case 13:
-        return kStringCallOutStatus13;
+        return str::kTheNumberIsNotValidPlease;
     case 14:
-        return kStringCallOutStatus14;
+        return str::kCallsToThisCountryOrRegion;
     case 15:
-        return kStringCallOutStatus15;
+        return str::kTheNumberCannotBeCalledFrom;
     case 16:
-        return kStringCallOutStatus16;
+        return str::kTheCallOutLimitOfThis;
     default:
-        return kStringCallOutFailed;
+        return str::kTheCallCouldNotBeMade;
     }
 }
 
@@ -265,9 +266,9 @@ void QBTAppEvent::mySIPCallTerminatedNotification(const SipCallInfo& received, i
         return;
     QBTAppData* store = Store();
     if (reason == 2 && store->sipCallState == kSipCallStateActive)
-        qbt_calls::ShowTip(kStringCallEnded, kSipEndTipSeconds);
+        qbt_calls::ShowTip(str::kTheCallHasEnded, kSipEndTipSeconds);
     else if (reason == 4)
-        qbt_calls::ShowTip(kStringSipCallFailed, kSipEndTipSeconds);
+        qbt_calls::ShowTip(str::kTheCallCouldNotBeConnected, kSipEndTipSeconds);
     ForgetSipCall();
     store->phoneCallStartTime = 0;
     store->RemoveBoolValue(K::Key_IsInSipPhoneCalling);
@@ -432,7 +433,7 @@ void QBTAppEvent::UpdateCallOutStatus()
     }
     if (QBTController::GetInstance()->IsBusyInCall()) {
         QBT_SINK_LOG << ", UpdateCallOutStatus, callee has hangup call, no calls left.";
-        onError(LoadStringFromRes(kStringCallEnded));
+        onError(LoadStringFromRes(str::kTheCallHasEnded));
     }
     store->RemoveStringValue(K::Key_CalloutPhoneNumber);
 }

@@ -28,6 +28,7 @@
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"

@@ -27,6 +27,7 @@
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
@@ -201,17 +202,18 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
         return;
 
     controller->CloseConnectingDialog();
-    controller->ShowDialog(DialogSignInFailed, true, false, true, qbt_event::SignInFailedMessage(result));
+    controller->ShowDialog(DialogSignInFailed, {.closeCurrent = true, .force = true},
+                           qbt_event::SignInFailedMessage(result));
 }
 
 Bsx::CStringT qbt_event::SignInFailedMessage(int32_t result)
 {
     if (result == kLoginNoAccess)
-        return LoadStringFromRes(kStringSignInNoAccess);
+        return LoadStringFromRes(str::kSignInFailedPleaseCheckThe);
     if (result == kLoginRoomRefused)
-        return LoadStringFromRes(kStringSignInRoomRefused);
+        return LoadStringFromRes(str::kThisRoomCannotSignInPlease);
     // The code takes the place of the one number of the text; the text itself is ours.
-    Bsx::CStringT message = LoadStringFromRes(kStringSignInFailedCode);
+    Bsx::CStringT message = LoadStringFromRes(str::kSignInFailedErrorCode);
     const size_t at = message.find(L"%d");
     if (at != std::wstring::npos)
         message.replace(at, 2, std::to_wstring(result));
@@ -317,7 +319,7 @@ void QBTAppEvent::onCloseWithReason(int32_t reason)
             return;
         }
         controller->CloseConnectingDialog();
-        controller->ShowDialog(DialogConnectionClosed, true, false, true, Bsx::CStringT());
+        controller->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, Bsx::CStringT());
         return;
     }
     if (!controller->LoginWithRefreshToken(false))
@@ -364,7 +366,7 @@ void QBTAppEvent::onPushNotificationClosed(int32_t reason)
         m_otherDeviceConnected = true;
         store->SetIntValue(kKickedByOtherDevice, K::Key_KickedOutBy);
         store->SetIntValue(3507, K::Key_OtherDeviceLoginReason);
-        Controller()->ShowDialog(DialogSignedInElsewhere, true, false, true, Bsx::CStringT());
+        Controller()->ShowDialog(DialogSignedInElsewhere, {.closeCurrent = true, .force = true}, Bsx::CStringT());
     } else if (reason == 3509) {
         if (m_pushRetryCount < kMaxPushTokenRenewals) {
             ++m_pushRetryCount;

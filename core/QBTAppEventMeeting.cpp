@@ -9,6 +9,7 @@
 
 #include "bsx/BsxTime.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -26,10 +27,10 @@
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
-
 #include <algorithm>
 
 using qbt_event::SetCallState;
@@ -96,7 +97,7 @@ void QBTAppEvent::myCallStatus(int32_t status)
         store->RemoveStringValue(QBTKeyConstants::Key_MeetingNumberLastInput);
     if (status == kStatusEnded) {
         if (ui::StoredFlag(QBTKeyConstants::Key_WaitingForHostFreeShowing))
-            ui::CloseDialog(ui::kDialogWaitingForHostFree);
+            ui::CloseDialog(DialogWaitingForHostFree);
         store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHostFreeShowing);
     }
     QBT_SINK_LOG << ", myCallStatus() begin, Meeting Stuatus: " << status << " ";
@@ -117,7 +118,7 @@ void QBTAppEvent::myCallStatus(int32_t status)
             // While a call runs the meeting information leaves the page alone; this event brings it.
             if (controller->IsBusyInCall() && controller->IsSipCallActive()) {
                 store->SetIntValue(SharingSubPage(), QBTKeyConstants::Key_SharingPage_SubPage);
-                ui::ShowPage(ui::kPageSharingPage, true);
+                ui::ShowPage(PageSharingPage, true);
             }
         } else if (type == kTypePhoneCall) {
             SetCallState(QBTCallState::kInMeeting);
@@ -171,9 +172,9 @@ void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
             }
         } else if (info.meetingType == kTypeSharing) {
             ui::CloseConnectingDialog();
-            if (!ui::IsCurrentPage(ui::kPageSharingPage) && !controller->IsBusyInCall()) {
+            if (!ui::IsCurrentPage(PageSharingPage) && !controller->IsBusyInCall()) {
                 store->SetIntValue(SharingSubPage(), QBTKeyConstants::Key_SharingPage_SubPage);
-                ui::ShowPage(ui::kPageSharingPage, true);
+                ui::ShowPage(PageSharingPage, true);
             }
         }
         m_updatingMeetingInfo = false;
@@ -191,14 +192,15 @@ void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool fla
     QBTController* controller = QBTController::GetInstance();
     if (meetingType == kTypeSharing) {
         if (!controller->IsBusyInCall() && !controller->IsSipCallActive())
-            ui::ShowConnectingDialog(LoadStringFromRes(kTextSharingMeeting), false, true, 0);
+            ui::ShowConnectingDialog(LoadStringFromRes(str::kStartingToShare), {.transparent = true}, 0);
     } else if (meetingType == kTypeOrdinary) {
         ui::CloseFeedbackDialog();
-        ui::ShowConnectingDialog(LoadStringFromRes(flag ? kTextJoiningFlagged : kTextJoining), false, true, 0);
+        ui::ShowConnectingDialog(LoadStringFromRes(flag ? str::kStartingTheMeeting : str::kJoiningTheMeeting),
+                                 {.transparent = true}, 0);
     }
     QBT_SINK_LOG << ", onGoingToBeInMeetingNotification meeting type = " << meetingType << " ";
     Store()->SetIntValue(meetingType, QBTKeyConstants::Key_QBTMeetingType);
-    if (meetingType == kTypeSharing || (meetingType == kTypeOrdinary && ui::IsCurrentPage(ui::kPageMeetingAlert)))
+    if (meetingType == kTypeSharing || (meetingType == kTypeOrdinary && ui::IsCurrentPage(PageMeetingAlert)))
         MeetingAlertMgr::GetInstance()->HideAlertPage();
     Post(QBTNotificationId::GoingToBeInMeeting);
 }
@@ -226,7 +228,7 @@ void QBTAppEvent::onMeetingErrorNotification(int32_t errorCode, std::wstring err
                  << ", errorMessage = " << OrNull(errorMessage) << " ";
     // An error without a message still ends the join: the room leaves the joining state and the
     // connecting dialog closes; only the tip has nothing to say.
-    if (!ui::IsCurrentPage(ui::kPageInvitePage))
+    if (!ui::IsCurrentPage(PageInvitePage))
         SetCallState(QBTCallState::kNoMeeting);
     if (InPanelMode()) {
         Post(QBTNotificationId::PanelMeetingState);
@@ -253,7 +255,7 @@ void QBTAppEvent::onMeetingEndedNotification(int32_t errorCode, std::wstring err
         return;
     }
     if (errorMessage.empty())
-        errorMessage = LoadStringFromRes(kTextMeetingEnded);
+        errorMessage = LoadStringFromRes(str::kTheMeetingHasEnded);
     ui::CloseConnectingDialog();
     if (MeetingTipAllowed("onMeetingEndedNotification", errorCode, errorMessage))
         ui::ShowNormalTipDialog(kTipSeconds, false, errorMessage);
@@ -278,10 +280,10 @@ void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
         const bool sipCallRunning = sip.serviceType == kSipServiceCallPage && !sip.serviceText1.empty();
         if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kNoMeeting) {
             // The call status 0 came first: this event brings the main page back.
-            ui::SwitchPage(ui::kPageInMeeting, false);
-            ui::SwitchPage(ui::kPageInWebinarMeeting, false);
-            ui::SwitchPage(ui::kPageSharingPage, false);
-            ui::ShowPage(ui::kPageMainPage, true);
+            ui::SwitchPage(PageInMeeting, false);
+            ui::SwitchPage(PageInWebinarMeeting, false);
+            ui::SwitchPage(PageSharingPage, false);
+            ui::ShowPage(PageMainPage, true);
             if (!sipCallRunning)
                 controller->CheckShowFeedback();
         } else {
@@ -290,13 +292,13 @@ void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
         }
         QBTParticipantsUtil* participants = QBTParticipantsUtil::GetInstance();
         if (participants->silentMode) {
-            ui::SwitchPage(ui::kPageSilentMode, false);
+            ui::SwitchPage(PageSilentMode, false);
             participants->OnMeetingExited(false);
         }
         if (sipCallRunning) {
-            if (ui::IsCurrentPage(ui::kPageSipInCall))
+            if (ui::IsCurrentPage(PageSipInCall))
                 ui::HideCurrentPage();
-            ui::ShowPage(ui::kPageSipInCall, false);
+            ui::ShowPage(PageSipInCall, false);
         }
         controller->ResetMeetingState();
         store->CompleteJoinHistory(Bsx::CStringT(), false);
@@ -311,18 +313,18 @@ void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
         return;
     QBTAppData* store = Store();
     if (!waiting) {
-        ui::CloseDialog(ui::kDialogWaitingForHost);
-        ui::CloseDialog(ui::kDialogWaitingForHostFree);
+        ui::CloseDialog(DialogWaitingForHost);
+        ui::CloseDialog(DialogWaitingForHostFree);
         store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHost);
         store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHostFreeShowing);
         return;
     }
     if (kind == 0) {
-        ui::ShowDialog(ui::kDialogWaitingForHost);
+        ui::ShowDialog(DialogWaitingForHost);
         store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHost);
     } else if (kind == 1) {
-        ui::ShowDialog(ui::kDialogWaitingForHostFree);
+        ui::ShowDialog(DialogWaitingForHostFree);
         store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHostFreeShowing);
     }
@@ -334,8 +336,9 @@ void QBTAppEvent::onMeetingPasswordRequiredNotification(bool passwordNeeded, boo
 {
     if (InPanelMode() || !passwordNeeded)
         return;
-    const Bsx::CStringT text = lastPasswordWrong ? LoadStringFromRes(kTextWrongPassword) : Bsx::CStringT();
-    ui::ShowDialog(ui::kDialogMeetingPassword, text);
+    const Bsx::CStringT text =
+        lastPasswordWrong ? LoadStringFromRes(str::kTheMeetingPasswordIsWrongPlease) : Bsx::CStringT();
+    ui::ShowDialog(DialogMeetingPassword, text);
     Store()->CompleteJoinHistory(Bsx::CStringT(), true);
     Post(QBTNotificationId::MeetingPasswordRequired);
 }

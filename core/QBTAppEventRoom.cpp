@@ -6,6 +6,7 @@
 
 #include "bsx/BsxTime.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -24,9 +25,9 @@
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
-
 #include <algorithm>
 
 using qbt_event::SetCallState;
@@ -122,16 +123,16 @@ void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& received)
     }
 
     SetCallState(QBTCallState::kNoMeeting);
-    if (!store->IsRoomInfoChanged(info) && ui::IsCurrentPage(ui::kPageMeetingAlert))
+    if (!store->IsRoomInfoChanged(info) && ui::IsCurrentPage(PageMeetingAlert))
         return;
     store->SetRoomInfo(info);
     const int mode = store->GetWorkMode();
     if (mode == kWorkModePanel) {
-        ui::ShowPage(ui::kPagePanel, true);
+        ui::ShowPage(PageVexaZeradPanel, true);
     } else {
         if (mode == kWorkModeNone)
             (void)store->SetWorkMode(kAppEventRoomWorkModeController);
-        ui::ShowPage(ui::kPageMainPage, true);
+        ui::ShowPage(PageMainPage, true);
     }
     ui::CloseConnectingDialog();
     Post(QBTNotificationId::RoomInfoUpdated);

@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTEventSink.h"
 #include "core/QBTPolicyConfig.h"
 #include "qbt_sdk/QBTRecords.h"
@@ -32,11 +33,6 @@ struct DeviceItem;
 // back as events through the sink.
 class QBTController : public Bsx::CTimerProc, public win::IMessageFilter {
 public:
-    // Page and dialog types these operations show.
-    static constexpr int kPageInMeeting = 7;
-    static constexpr int kPageInWebinarMeeting = 13;
-    static constexpr int kPageInCall = 19;
-
     static constexpr UINT kPumpPeriodMs = 150;
     static constexpr int64_t kDefaultStateTimerPeriodMs = 900000;
     static constexpr DWORD kSdkLogFileSize = 10485760;
@@ -184,7 +180,7 @@ public:
     // The framework steps of the sign-in, set-up and connection operations, through the hooks; an
     // unset hook writes a log line (and answers false or 0).
     void CloseConnectingDialog();
-    void ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text);
+    void ShowDialog(int type, ShowDialogOptions options, const Bsx::CStringT& text);
     void CloseDialog(int type);
     [[nodiscard]] bool IsCurrentPage(int type) const;
     void HideCurrentPage();

@@ -13,7 +13,11 @@
 #include "reslib/reslib.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "services/schedule/ScheduleWindow.h"
+#include "strings/StringIds.h"
+#include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 
 #include <cmath>
@@ -29,7 +33,6 @@ constexpr int kControllerCallsMeetingTypeCallOut = 2;
 constexpr int kControllerCallsSipCallStateActive = 28;
 constexpr int kCallTypePhone = 1;
 constexpr int kLaunchCallOutFirstArgument = 30;
-constexpr UINT kControllerCallsStringCallOutFailed = 2059;
 constexpr int kCallOutFailedTipSeconds = 2;
 constexpr UINT kFeedbackDelayMs = 300;
 constexpr UINT kFeedbackDelayAfterErrorMs = 400;
@@ -159,12 +162,12 @@ void QBTController::CallOut(MeetingItem meeting)
     }
 
     if (StartPhoneCallOut(number, false, false) != 0) {
-        qbt_calls::ShowTip(kControllerCallsStringCallOutFailed, kCallOutFailedTipSeconds);
+        qbt_calls::ShowTip(str::kTheCallCouldNotBeMade, kCallOutFailedTipSeconds);
         return;
     }
     store->SetStringValue(K::Key_CalloutPhoneNumber, number);
     store->inCallInfo = StringTriple{meetingId, joinText, shownId};
-    qbt_calls::ShowPage(kPageInCall, false);
+    qbt_calls::ShowPage(PageInCall, false);
 }
 
 int QBTController::LaunchCallOutMeeting(MeetingItem meeting)

@@ -15,6 +15,7 @@
 #include "reslib/reslib.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentJoin.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
 
@@ -24,8 +25,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr UINT kSigningInStringId = 2432;
-constexpr UINT kConnectingToRoomStringId = 2089;
 constexpr int kControllerLoginWorkModeController = 1;
 constexpr int kControllerLoginWorkModePanel = 2;
 constexpr int kStopPushSignOut = 3001;
@@ -53,11 +52,10 @@ void QBTController::CloseConnectingDialog()
         QBT_LOGIN_LOG(1) << ", CloseConnectingDialog(), no dialog factory ";
 }
 
-void QBTController::ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force,
-                               const Bsx::CStringT& text)
+void QBTController::ShowDialog(int type, ShowDialogOptions options, const Bsx::CStringT& text)
 {
     if (m_hooks.showDialog)
-        m_hooks.showDialog(type, closeCurrent, rememberPrevious, force, text);
+        m_hooks.showDialog(type, options.closeCurrent, options.rememberPrevious, options.force, text);
     else
         QBT_LOGIN_LOG(1) << ", ShowDialog(), no dialog factory, type = " << type << " ";
 }
@@ -152,7 +150,7 @@ bool QBTController::LoginWithEmail()
     const bool accepted = m_service->LoginWithEmail(std::wstring(email), std::wstring(password), std::wstring());
     // A refused request brings no answer, so nothing would ever close a dialog shown for it.
     if (accepted)
-        ShowWaitingDialog(kSigningInStringId, false, true, 0);
+        ShowWaitingDialog(str::kSigningIn, false, true, 0);
     else
         QBT_LOGIN_LOG(3) << ", LoginWithEmail(), request refused ";
     return accepted;
@@ -176,7 +174,7 @@ bool QBTController::LoginWithRefreshToken(bool quiet)
         return false;
     const bool accepted = m_service->LoginWithRefreshToken(std::wstring(token), std::wstring(roomEmail));
     if (accepted && !quiet)
-        ShowWaitingDialog(kSigningInStringId, false, false, 0);
+        ShowWaitingDialog(str::kSigningIn, false, false, 0);
     return accepted;
 }
 
@@ -196,7 +194,7 @@ void QBTController::StartConnectToRoom()
     if (m_service && !address.IsEmpty()) {
         m_service->StartConnectToRoom(std::wstring(address));
         CloseDialog(DialogConfirmPasscode);
-        ShowWaitingDialog(kConnectingToRoomStringId, false, false, 0);
+        ShowWaitingDialog(str::kConnectingToTheRoom, false, false, 0);
         return;
     }
     QBT_LOGIN_LOG(3) << ", StartConnectToRoom() QB address is null ";
@@ -248,7 +246,7 @@ void QBTController::LogoutFromRoomList()
         return;
     }
     QBTAppData::GetInstance()->SetIntValue(0, K::Key_DialogActionType);
-    ShowDialog(DialogConfirmPasscode, true, false, true, Bsx::CStringT());
+    ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, Bsx::CStringT());
 }
 
 void QBTController::ClearSignInKeys()

@@ -5,6 +5,7 @@
 
 #include "bsx/Logging.h"
 #include "core/ControllerServices.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
@@ -13,14 +14,11 @@
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 
 namespace {
 
-constexpr UINT kStringMutedAnnouncement = 2806;
-constexpr UINT kStringUnmutedAnnouncement = 2805;
-constexpr UINT kStringVideoOnAnnouncement = 2807;
-constexpr UINT kStringVideoOffAnnouncement = 2808;
-constexpr UINT kStringVideoBlockedTip = 2542;
 constexpr int kVideoBlockedTipSeconds = 3;
 constexpr int kMeetingTypePhoneCall = 2;
 constexpr int kMeetingStatusInMeeting = 2;
@@ -68,13 +66,13 @@ void QBTController::NavigateToInMeeting(bool isWebinar, bool isViewOnly)
                << "Class: " << m_className.c_str() << ", NavigateToInMeeting(), isWebinar = " << (isWebinar ? 1 : 0)
                << ", isViewOnly = " << (isViewOnly ? 1 : 0) << " ";
     machine->SetState(QBTCallState::kInMeeting);
-    ShowPage(isWebinar && isViewOnly ? kPageInWebinarMeeting : kPageInMeeting, true);
+    ShowPage(isWebinar && isViewOnly ? PageInWebinarMeeting : PageInMeeting, true);
 }
 
 void QBTController::NavigateToInCall()
 {
     if (QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_QBTMeetingType) == kMeetingTypePhoneCall)
-        ShowPage(kPageInCall, false);
+        ShowPage(PageInCall, false);
 }
 
 void QBTController::ToggleAudioMute()
@@ -82,7 +80,7 @@ void QBTController::ToggleAudioMute()
     const MeetingAudioStatus status = QBTAppData::GetInstance()->meetingAudioStatus;
     if (status.audioState == 0 || !m_service)
         return;
-    Announce(status.muted ? kStringMutedAnnouncement : kStringUnmutedAnnouncement);
+    Announce(status.muted ? str::kMicrophoneUnmuted : str::kMicrophoneMuted);
     // The store follows the SDK's audio-status event, not this request.
     m_service->MuteAudio(!status.muted);
 }
@@ -101,7 +99,8 @@ void QBTController::ToggleVideoMute()
     const bool videoOn = store->meetingVideoStatus[2] != 0;
     if (!videoOn && store->GetIntValue(QBTKeyConstants::Key_QBTMessageEvent) == 1) {
         if (m_hooks.showNormalTipDialog)
-            m_hooks.showNormalTipDialog(kVideoBlockedTipSeconds, false, LoadStringFromRes(kStringVideoBlockedTip));
+            m_hooks.showNormalTipDialog(kVideoBlockedTipSeconds, false,
+                                        LoadStringFromRes(str::kYouCannotStartYourVideoBecause));
         else
             QBT_LOG(1) << "[WinQBT]"
                        << "Class: " << m_className.c_str() << ", ToggleVideoMute(), video blocked"
@@ -110,7 +109,7 @@ void QBTController::ToggleVideoMute()
     }
     if (!m_service)
         return;
-    Announce(videoOn ? kStringVideoOnAnnouncement : kStringVideoOffAnnouncement);
+    Announce(videoOn ? str::kVideoStopped : str::kVideoStarted);
     // True stops the video that runs, false starts it.
     m_service->MuteVideo(videoOn);
 }
@@ -266,7 +265,7 @@ namespace {
 // The room's calls run on the SIP call page and the invite page is not the one asking.
 bool AsksSipPhone(const QBTController& controller)
 {
-    return controller.UsesSipCallPage() && !qbt_meeting_ui::IsCurrentPage(qbt_meeting_ui::kPageInvitePage);
+    return controller.UsesSipCallPage() && !qbt_meeting_ui::IsCurrentPage(PageInvitePage);
 }
 
 } // namespace
@@ -359,7 +358,7 @@ void QBTController::ResetMeetingState()
 
     store->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHost);
     store->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHostFreeShowing);
-    qbt_meeting_ui::CloseDialog(qbt_meeting_ui::kDialogCallRoomSystem);
+    qbt_meeting_ui::CloseDialog(DialogCallRoomSystem);
 
     ControllerServices::Get().clearSelectedContacts();
 }

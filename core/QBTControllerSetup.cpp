@@ -120,7 +120,7 @@ void QBTController::NewRoomAdded()
         return;
     }
     CloseConnectingDialog();
-    ShowDialog(DialogNewRoomSignIn, true, false, true, Bsx::CStringT());
+    ShowDialog(DialogNewRoomSignIn, {.closeCurrent = true, .force = true}, Bsx::CStringT());
 }
 
 void QBTController::NavigateToSelectCalendar(bool forceNavigate)

@@ -7,29 +7,11 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 
 namespace qbt_meeting_ui {
-
-// Page and dialog types these steps name.
-inline constexpr int kPageMainPage = 3;
-inline constexpr int kPageInMeeting = 7;
-inline constexpr int kPageInvitePage = 8;
-inline constexpr int kPageMeetingAlert = 10;
-inline constexpr int kPageInWebinarMeeting = 13;
-inline constexpr int kPageSharingPage = 15;
-inline constexpr int kPageReceiveRoomInvitation = 16;
-inline constexpr int kPageSipInCall = 21;
-inline constexpr int kPagePanel = 25;
-inline constexpr int kPageSilentMode = 27;
-
-inline constexpr int kDialogMeetingPassword = 7;
-inline constexpr int kDialogSignedInElsewhere = 17;
-inline constexpr int kDialogWaitingForHost = 18;
-inline constexpr int kDialogRoomSignedOut = 22;
-inline constexpr int kDialogCallRoomSystem = 30;
-inline constexpr int kDialogWaitingForHostFree = 31;
 
 // A boolean of the store; false when absent.
 inline bool StoredFlag(const wchar_t* key)
@@ -61,7 +43,7 @@ inline void ShowPage(int type, bool hideCurrent)
 // remembered, the dialog is forced up.
 inline void ShowDialog(int type, const Bsx::CStringT& text = {})
 {
-    QBTController::GetInstance()->ShowDialog(type, true, false, true, text);
+    QBTController::GetInstance()->ShowDialog(type, {.closeCurrent = true, .force = true}, text);
 }
 
 inline void CloseDialog(int type)
@@ -80,10 +62,10 @@ inline void CloseFeedbackDialog()
         Hooks().closeFeedbackDialog();
 }
 
-inline void ShowConnectingDialog(const Bsx::CStringT& text, bool animationOnly, bool transparent, int seconds)
+inline void ShowConnectingDialog(const Bsx::CStringT& text, ConnectingDialogOptions options, int seconds)
 {
     if (Hooks().showConnectingDialog)
-        Hooks().showConnectingDialog(text, animationOnly, transparent, seconds);
+        Hooks().showConnectingDialog(text, options.animationOnly, options.transparent, seconds);
     else
         LogMissing("ShowConnectingDialog", 1);
 }
@@ -132,7 +114,7 @@ inline void ReshowSharingPage()
     if (Hooks().reshowSharingPage)
         Hooks().reshowSharingPage();
     else
-        LogMissing("ReshowSharingPage", kPageSharingPage);
+        LogMissing("ReshowSharingPage", PageSharingPage);
 }
 
 } // namespace qbt_meeting_ui

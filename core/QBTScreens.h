@@ -7,6 +7,7 @@
 // program with no window would: nothing is shown, no page or dialog is current.
 
 #include "bsx/BsxString.h"
+#include "core/PageDialogTypes.h"
 
 namespace DuiLib {
 class CContainerUI;
@@ -33,12 +34,12 @@ class IDialogFactory {
 public:
     virtual ~IDialogFactory() = default;
 
-    virtual void ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, Bsx::CStringT text) = 0;
+    virtual void ShowDialog(int type, ShowDialogOptions options, Bsx::CStringT text) = 0;
     virtual void CloseDialog(int type) = 0;
     virtual void CloseAllDialogs(bool force) = 0;
     virtual void CloseDialogsExceptInMeeting() = 0;
     [[nodiscard]] virtual bool IsNoBlockingDialogShown() const = 0;
-    virtual void ShowConnectingDialog(Bsx::CStringT text, bool animationOnly, bool transparent, int seconds) = 0;
+    virtual void ShowConnectingDialog(Bsx::CStringT text, ConnectingDialogOptions options, int seconds) = 0;
     virtual void CloseConnectingDialog() = 0;
     virtual void ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text) = 0;
     virtual void CloseCameraAdvancedSettingDialog() = 0;

@@ -24,6 +24,7 @@
 #include "services/history/QBTRecentJoin.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkRegistration.h"
@@ -302,7 +303,7 @@ void QBTStartup::ConnectServices(QBTController* controller)
     // A settings folder that takes no writes is said on the screen once, with its name, after
     // what the event that wrote shows itself; what the program holds in memory goes on.
     QBTLocalDataUtils::SetWriteFailureHandler([](const Bsx::CStringT& folder) {
-        const Bsx::CStringT text = dialog_catalogue::FormatText(kQBTSettingsNotSavedTextId, folder);
+        const Bsx::CStringT text = dialog_catalogue::FormatText(str::kSettingsCannotBeSavedInChanges, folder);
         const auto show = [text] {
             DialogFactory::GetInstance()->ShowNormalTipDialog(kQBTSettingsNotSavedSeconds, false, text);
         };
@@ -483,7 +484,8 @@ int QBTRunApplication(int argc, char** argv)
     }
     if (handOff != -1) {
         // 18. Main window.
-        const HWND window = ActiveMainWindowHooks().create(QBTAppUtils::LoadStringFromRes(kQBTMainWindowTitleId));
+        const HWND window =
+            ActiveMainWindowHooks().create(QBTAppUtils::LoadStringFromRes(str::kCorvaneRoomsController));
         Trace(window ? "CreateMainWindow" : "CreateMainWindow(failed)");
         if (!window) {
             Log("QBTRunApplication", "main window not created, shutting down");
@@ -530,7 +532,8 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
         PageController::GetInstance()->ShowPage(pageType, hideCurrent, parameter);
     };
     hooks.showConnectingDialog = [](const Bsx::CStringT& text, bool flag1, bool flag2, int seconds) {
-        DialogFactory::GetInstance()->ShowConnectingDialog(text, flag1, flag2, seconds);
+        DialogFactory::GetInstance()->ShowConnectingDialog(text, {.animationOnly = flag1, .transparent = flag2},
+                                                           seconds);
     };
     hooks.showNormalTipDialog = [](int seconds, bool flag, const Bsx::CStringT& text) {
         DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
@@ -538,7 +541,8 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
     hooks.announce = [](const Bsx::CStringT& text) { CKWAccNotifyCenter::GetInstance()->Notify(text); };
     hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
-        DialogFactory::GetInstance()->ShowDialog(type, closeCurrent, rememberPrevious, force, text);
+        DialogFactory::GetInstance()->ShowDialog(
+            type, {.closeCurrent = closeCurrent, .rememberPrevious = rememberPrevious, .force = force}, text);
     };
     hooks.closeDialog = [](int type) { DialogFactory::GetInstance()->CloseDialog(type); };
     hooks.closeConnectingDialog = [] { DialogFactory::GetInstance()->CloseConnectingDialog(); };

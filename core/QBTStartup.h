@@ -27,10 +27,7 @@ inline constexpr int kQBTExitNoMainWindow = 1;
 // A restart was asked for (a language change) and the program could not be started again.
 inline constexpr int kQBTExitRestartFailed = 2;
 
-// String id of the main window's title.
-inline constexpr UINT kQBTMainWindowTitleId = 1000;
-// The tip that says the settings folder takes no writes, and how long it shows.
-inline constexpr UINT kQBTSettingsNotSavedTextId = 6301;
+// How long the tip that says the settings folder takes no writes shows.
 inline constexpr int kQBTSettingsNotSavedSeconds = 6;
 // Kind the program gives the log service when it connects.
 inline constexpr int kQBTLogServiceKind = 7;

@@ -5,6 +5,7 @@
 #include "bsx/Logging.h"
 #include "clock/Clock.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 
 #include <algorithm>
 #include <clocale>
@@ -808,10 +809,10 @@ std::wstring TimeFormatUtils::FormatHistoryDate(int64_t entry, int64_t now) cons
         entryLocal.day == nowLocal.day)
         return FormatTimeOfDay(entry);
 
-    std::wstring format = m_environment.loadString ? m_environment.loadString(kHistoryDateStringId) : std::wstring();
+    std::wstring format = m_environment.loadString ? m_environment.loadString(str::kId2823) : std::wstring();
     if (format.empty()) {
         QBT_LOG(2) << "[WinQBT]"
-                   << "Class: TimeFormatUtils, FormatHistoryDate(), string " << kHistoryDateStringId
+                   << "Class: TimeFormatUtils, FormatHistoryDate(), string " << str::kId2823
                    << " missing, using \"%s %s\"";
         format = L"%s %s";
     }

@@ -39,8 +39,6 @@ public:
         std::function<std::wstring(unsigned int id)> loadString; // string table of the UI language
     };
 
-    // String id of the two-argument history-date text.
-    static constexpr unsigned int kHistoryDateStringId = 2823;
     // Longest text a formatting call yields; longer results are dropped (empty text).
     static constexpr size_t kMaxFormattedLength = 254;
 

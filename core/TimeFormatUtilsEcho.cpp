@@ -3,6 +3,7 @@
 #include "core/TimeFormatUtils.h"
 
 #include "bsx/BsxString.h"
+#include "strings/StringIds.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ struct RatingTexts {
 constexpr RatingTexts kRatings[] = {
     {5, 2677, 2676}, {4, 2681, 2680}, {3, 2679, 2678}, {2, 2683, 2682}, {1, 2675, 2674}, {0, 2698, 2697}, {-1, 0, 2031},
 };
-
-constexpr unsigned int kLastEchoTestStringId = 2687;
 
 const RatingTexts* RatingOf(int level)
 {
@@ -47,7 +46,7 @@ std::wstring TimeFormatUtils::GetAudioLevelRatingDetail(int level) const
 
 std::wstring TimeFormatUtils::FormatAudioTestResultText(int level, const std::string& isoTime) const
 {
-    std::wstring text = LoadText(kLastEchoTestStringId) + GetAudioLevelRatingDetail(level);
+    std::wstring text = LoadText(str::kLastCheckUp) + GetAudioLevelRatingDetail(level);
     int64_t t = 0;
     if (!ParseISO8601Time(Bsx::Utf8ToWide(isoTime), t))
         return text;

@@ -16,8 +16,6 @@ class RemoteCameraControlManager : public INotifcationHandler {
 public:
     static constexpr int kRequest = 3;
     static constexpr int kOffer = 5;
-    static constexpr int kRequestDialog = 37;
-    static constexpr int kOfferDialog = 38;
 
     static RemoteCameraControlManager* GetInstance();
     static void DestroyInstance();

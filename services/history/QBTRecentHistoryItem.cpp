@@ -6,6 +6,7 @@
 #include "duilib/UIDlgBuilder.h"
 #include "duilib/UIManager.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr unsigned int kRecentHistoryItemDeleteText = 2126;
 constexpr int kRevealMargin = 10;
 
 int64_t RecentHistoryItemNowSeconds()
@@ -58,7 +58,7 @@ bool QBTRecentHistoryItem::BuildContent(unsigned int layoutId, int width, int he
     if (DuiLib::CControlUI* deletePart = Part(L"DeleteButton_Layout"))
         deletePart->SetVisible(false);
     if (DuiLib::CControlUI* button = Part(L"Delete_Button")) {
-        const Bsx::CStringT text = QBTAppUtils::LoadStringFromRes(kRecentHistoryItemDeleteText);
+        const Bsx::CStringT text = QBTAppUtils::LoadStringFromRes(str::kDelete);
         button->SetText(text);
         button->SetAccessibleName(text);
     }

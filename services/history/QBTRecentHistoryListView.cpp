@@ -6,12 +6,11 @@
 #include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentHistoryItem.h"
 #include "services/history/QBTRecentJoin.h"
+#include "strings/StringIds.h"
 
 #include <algorithm>
 
-namespace {
-constexpr unsigned int kClearAllText = 2660;
-} // namespace
+namespace {} // namespace
 
 QBTRecentHistoryListView::QBTRecentHistoryListView(int listKind, std::unique_ptr<IHistoryPopupSurface> surface)
     : m_listKind(listKind), m_surface(surface ? std::move(surface) : CreateDefaultHistoryPopupSurface())
@@ -33,7 +32,7 @@ bool QBTRecentHistoryListView::EnsureWindow()
             m_list = dynamic_cast<DuiLib::CListUI*>(m_root->FindSubControl(L"RecentHistory_List"));
             m_clearButton = dynamic_cast<DuiLib::CButtonUI*>(m_root->FindSubControl(L"ClearAll_Button"));
             if (m_clearButton) {
-                const Bsx::CStringT text = QBTAppUtils::LoadStringFromRes(kClearAllText);
+                const Bsx::CStringT text = QBTAppUtils::LoadStringFromRes(str::kClearAll);
                 m_clearButton->SetText(text);
                 m_clearButton->SetAccessibleName(text);
             }

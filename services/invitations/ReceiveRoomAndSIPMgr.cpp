@@ -12,6 +12,9 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageController.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,15 +30,6 @@ constexpr int kMainPage = 3;
 constexpr int kSharingPage = 15;
 constexpr int kSipInCallPage = 21;
 constexpr int kJoiningCallState = 6;
-
-constexpr unsigned int kAcceptText = 2001;
-constexpr unsigned int kEndAndAcceptText = 2144;
-constexpr unsigned int kHoldAndAcceptJoiningText = 2217;
-constexpr unsigned int kSipStatusText = 2257;
-constexpr unsigned int kRoomStatusText = 2259;
-constexpr unsigned int kConnectingText = 2262;
-constexpr unsigned int kLeaveAndAcceptText = 2278;
-constexpr unsigned int kHoldAndAcceptText = 2764;
 
 const wchar_t* const kDeclineImage = L"Assets/hangUpCall.png";
 
@@ -140,7 +134,7 @@ Bsx::CStringT ReceiveRoomAndSIPMgr::Text(unsigned int id) const
 
 bool ReceiveRoomAndSIPMgr::MostTopIsOurs() const
 {
-    return m_actions.mostTopPageType() == kInvitationPage;
+    return m_actions.mostTopPageType() == PageReceiveRoomInvitation;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -149,17 +143,17 @@ bool ReceiveRoomAndSIPMgr::MostTopIsOurs() const
 void ReceiveRoomAndSIPMgr::GetRoomInvitationAcceptButton(RoomInvitationItem& item) const
 {
     if (m_actions.isInMeeting() || m_actions.callState() == kJoiningCallState) {
-        item.acceptText = Text(kLeaveAndAcceptText);
+        item.acceptText = Text(str::kLeaveAccept);
         item.acceptImage = L"res='invitation_leaveandaccept.png' restype='REVIRADAVAZ'";
         item.smallAcceptImage = L"res='invitation_leaveandaccept_small.png' restype='REVIRADAVAZ'";
         item.acceptIconWidth = m_wideAcceptWidth;
     } else if (m_actions.isBusyInCall()) {
-        item.acceptText = Text(kEndAndAcceptText);
+        item.acceptText = Text(str::kEndAccept);
         item.acceptImage = L"res='invitation_endandaccept.png' restype='REVIRADAVAZ' ";
         item.smallAcceptImage = L"res='invitation_endandaccept_small.png' restype='REVIRADAVAZ' ";
         item.acceptIconWidth = m_wideAcceptWidth;
     } else {
-        item.acceptText = Text(kAcceptText);
+        item.acceptText = Text(str::kAccept);
         item.acceptImage = L"res='invitation_accept.png' restype='REVIRADAVAZ' ";
         item.smallAcceptImage = L"res='invitation_accept_small.png' restype='REVIRADAVAZ' ";
         item.acceptIconWidth = m_plainAcceptWidth;
@@ -170,13 +164,13 @@ void ReceiveRoomAndSIPMgr::GetSipCallAcceptButton(RoomInvitationItem& item) cons
 {
     const int state = m_actions.callState();
     if (!m_actions.isInMeeting() && state != kJoiningCallState) {
-        item.acceptText = Text(kAcceptText);
+        item.acceptText = Text(str::kAccept);
         item.acceptImage = L"res='invitation_accept.png' restype='REVIRADAVAZ' ";
         item.smallAcceptImage = L"res='invitation_accept_small.png' restype='REVIRADAVAZ' ";
         item.acceptIconWidth = m_plainAcceptWidth;
         return;
     }
-    item.acceptText = Text(state == kJoiningCallState ? kHoldAndAcceptJoiningText : kHoldAndAcceptText);
+    item.acceptText = Text(state == kJoiningCallState ? str::kHoldAccept : str::kHoldAccept2764);
     item.acceptImage = L"res='invitation_holdandaccept.png' restype='REVIRADAVAZ'";
     item.smallAcceptImage = L"res='invitation_holdandaccept_small.png' restype='REVIRADAVAZ'";
     item.acceptIconWidth = m_wideAcceptWidth;
@@ -190,7 +184,7 @@ void ReceiveRoomAndSIPMgr::NotifyInvitationChanged()
     if (MostTopIsOurs())
         m_actions.postInvitationChanged();
     else if (m_actions.workMode() == 1)
-        m_actions.showMostTopPage(kInvitationPage);
+        m_actions.showMostTopPage(PageReceiveRoomInvitation);
 }
 
 void ReceiveRoomAndSIPMgr::AfterRemoval()
@@ -230,7 +224,7 @@ void ReceiveRoomAndSIPMgr::CacheRoomInvitationItem(const RoomInvitationInfo& inf
     RoomInvitationItem item;
     item.kind = kKindRoom;
     item.invitation = info;
-    item.statusText = Text(kRoomStatusText);
+    item.statusText = Text(str::kIsInvitingThisRoomToA);
     item.declineImage = kDeclineImage;
     item.nameLine = Bsx::Utf8ToWide(info.callerName);
     item.hasSecondLine = false;
@@ -270,7 +264,7 @@ void ReceiveRoomAndSIPMgr::AddSipIncomingCallItem(const SipCallInfo& call)
     item.call.peerNumber = call.peerNumber;
     item.call.peerNumberCopy = call.peerNumberCopy;
     item.call.isIncoming = call.isIncoming;
-    item.statusText = Text(kSipStatusText);
+    item.statusText = Text(str::kIncomingCall);
     item.declineImage = kDeclineImage;
     GetSipCallAcceptButton(item);
     if (!call.peerNumber.empty()) {
@@ -283,7 +277,7 @@ void ReceiveRoomAndSIPMgr::AddSipIncomingCallItem(const SipCallInfo& call)
     m_invitations.push_back(std::move(item));
     if (!MostTopIsOurs())
         QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::Key_IsInRecieveSipCallPage);
-    m_actions.showMostTopPage(kInvitationPage);
+    m_actions.showMostTopPage(PageReceiveRoomInvitation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -363,7 +357,7 @@ void ReceiveRoomAndSIPMgr::AcceptRoomInvitation(RoomInvitationInfo info)
     // What was tapped is accepted; a caller without a name is still the room that called.
     m_actions.acceptRoomInvitation(info);
     DeclineAllExcept(&info, nullptr);
-    m_actions.showPage(kMainPage, true);
+    m_actions.showPage(PageMainPage, true);
     if (MostTopIsOurs())
         m_actions.hideMostTopPage();
 }
@@ -389,7 +383,7 @@ void ReceiveRoomAndSIPMgr::OnRoomInvitationCancelled(const RoomInvitationInfo& i
     }
     if (MostTopIsOurs())
         m_actions.hideMostTopPage();
-    m_actions.showConnectingDialog(Text(kConnectingText));
+    m_actions.showConnectingDialog(Text(str::kJoiningTheMeeting));
     const bool listed = std::any_of(m_invitations.begin(), m_invitations.end(), [&](const RoomInvitationItem& item) {
         return item.kind == kKindRoom && IsSameInvitation(item.invitation, info);
     });
@@ -418,16 +412,16 @@ void ReceiveRoomAndSIPMgr::AcceptSIPCall(SipCallInfo call)
     if (MostTopIsOurs())
         m_actions.hideMostTopPage();
     if (meetingType == 1) {
-        if (m_actions.isCurrentPage(kSharingPage)) {
+        if (m_actions.isCurrentPage(PageSharingPage)) {
             m_actions.setSipShownOverSharing();
-            m_actions.showPage(kSipInCallPage, false);
+            m_actions.showPage(PageSipInCall, false);
             return;
         }
     } else {
         m_actions.hideMeetingAlert();
     }
-    if (!m_actions.isCurrentPage(kSipInCallPage))
-        m_actions.showPage(kSipInCallPage, false);
+    if (!m_actions.isCurrentPage(PageSipInCall))
+        m_actions.showPage(PageSipInCall, false);
 }
 
 void ReceiveRoomAndSIPMgr::DeclineSIPCallInSIPCallPage(SipCallInfo call)

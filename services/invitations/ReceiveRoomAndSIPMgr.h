@@ -45,7 +45,6 @@ class ReceiveRoomAndSIPMgr : public Bsx::CTimerProc, public IReceiveRoomInvitati
 public:
     static constexpr int32_t kKindRoom = 0;
     static constexpr int32_t kKindSip = 1;
-    static constexpr int kInvitationPage = 16;
 
     // What the manager asks of the controller, the page controller and the dialogs. The defaults
     // go to the SDK through the controller's service, to PageController and DialogFactory and read

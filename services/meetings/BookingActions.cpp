@@ -6,10 +6,10 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "strings/StringIds.h"
+#include "ui/framework/DialogFactory.h"
 
 namespace {
-
-constexpr unsigned int kBookingActionsStartingText = 2540;
 
 void SetOrdinaryMeetingType()
 {

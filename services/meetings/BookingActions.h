@@ -11,7 +11,6 @@ namespace BookingActions {
 
 // Seconds after which a waiting dialog of a start closes by itself.
 inline constexpr int kWaitingTimeoutSeconds = 60;
-inline constexpr int kCallRoomSystemDialog = 30;
 
 // Starts the booking's own meeting (a meeting number or a personal link name). False when the
 // request could not be sent or was refused; the waiting dialog is then not shown.

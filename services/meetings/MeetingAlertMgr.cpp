@@ -181,17 +181,17 @@ void MeetingAlertMgr::ShowAlertPage()
 
 void MeetingAlertMgr::ShowPage()
 {
-    if (m_actions.mostTopPageType && m_actions.mostTopPageType() == kInvitationPage) {
+    if (m_actions.mostTopPageType && m_actions.mostTopPageType() == PageReceiveRoomInvitation) {
         if (m_actions.showPageOverCurrent)
-            m_actions.showPageOverCurrent(kAlertPage);
+            m_actions.showPageOverCurrent(PageMeetingAlert);
         return;
     }
     if (m_actions.closeDialog)
-        m_actions.closeDialog(kCallRoomSystemDialog);
-    if (m_actions.isCurrentPage && m_actions.isCurrentPage(kAlertPage) && m_actions.hideCurrentPage)
+        m_actions.closeDialog(DialogCallRoomSystem);
+    if (m_actions.isCurrentPage && m_actions.isCurrentPage(PageMeetingAlert) && m_actions.hideCurrentPage)
         m_actions.hideCurrentPage();
     if (m_actions.showPageOverCurrent)
-        m_actions.showPageOverCurrent(kAlertPage);
+        m_actions.showPageOverCurrent(PageMeetingAlert);
 }
 
 bool MeetingAlertMgr::ShouldSkipMeeting(const MeetingItem& m) const
@@ -369,7 +369,7 @@ MeetingAlertItem* MeetingAlertMgr::FindAlert(const MeetingItem& m)
 
 void MeetingAlertMgr::HidePageIfCurrent()
 {
-    if (m_actions.isCurrentPage && m_actions.isCurrentPage(kAlertPage) && m_actions.hideCurrentPage)
+    if (m_actions.isCurrentPage && m_actions.isCurrentPage(PageMeetingAlert) && m_actions.hideCurrentPage)
         m_actions.hideCurrentPage();
 }
 

@@ -28,9 +28,6 @@ class MeetingAlertMgr : public Bsx::CTimerProc {
 public:
     static constexpr int32_t kOneMinuteMs = 60000;
     static constexpr uint32_t kTimerPeriodMs = 60000;
-    static constexpr int kAlertPage = 10;
-    static constexpr int kInvitationPage = 16;
-    static constexpr int kCallRoomSystemDialog = 30;
 
     // What the manager asks of the pages, the dialogs, the controller and the service. The
     // defaults go to PageController, DialogFactory and QBTController; tests install their own.

@@ -9,26 +9,13 @@
 #include "services/meetings/CalendarLoginFields.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingRecords.h"
+#include "strings/StringIds.h"
 
 #include <algorithm>
 #include <cwctype>
 
 namespace {
 
-constexpr unsigned int kNoTimeText = 2014;
-constexpr unsigned int kRoomSystemJoinButton = 2265;
-constexpr unsigned int kIdLineNumber = 2298;
-constexpr unsigned int kNoTitle = 2355;
-constexpr unsigned int kPrivateTitle = 2407;
-constexpr unsigned int kLongNumberButton = 2541;
-constexpr unsigned int kNameTitle = 2622;
-constexpr unsigned int kCheckInButton = 2640;
-constexpr unsigned int kIdLabelGoTo = 2641;
-constexpr unsigned int kDialInButton = 2642;
-constexpr unsigned int kIdLabelMeetingId = 2643;
-constexpr unsigned int kIdLabelMeetingNumber = 2644;
-constexpr unsigned int kIdLineLinkName = 2701;
-constexpr unsigned int kProvider2Name = 2851;
 constexpr unsigned int kUsEnglish = 0x409;
 
 const wchar_t* const kVexaIcon = L"res='meeting_type_vexa.png' restype='REVIRADAVAZ'";
@@ -75,7 +62,7 @@ bool HasRoomSystemAddress(const ThirdPartyMeetingInfo& tp)
 // A time text the rules may parse: not empty and not the "no time" text.
 bool IsTimeText(const Bsx::CStringT& time)
 {
-    return !time.empty() && time != MeetingListHelperText(kNoTimeText);
+    return !time.empty() && time != MeetingListHelperText(str::kId2014);
 }
 
 bool ParseTime(const Bsx::CStringT& time, int64_t& seconds)
@@ -150,7 +137,7 @@ Bsx::CStringT PossessiveAt(const Bsx::CStringT& text, size_t at, const Bsx::CStr
 // itself holds "'s" (or a title text with more of them) keeps them.
 Bsx::CStringT TitleFromName(const Bsx::CStringT& name)
 {
-    const Bsx::CStringT title = FormatOne(kNameTitle, name);
+    const Bsx::CStringT title = FormatOne(str::kSMeeting, name);
     const size_t at = name.empty() ? title.find(L"'s") : title.find(name);
     if (at == Bsx::CStringT::npos)
         return title;
@@ -363,7 +350,7 @@ bool MeetingListHelper::IsCheckedIn(const CalendarSettings& cs, const MeetingIte
 bool MeetingListHelper::NeedsCheckIn(const CalendarSettings& cs, const MeetingItem& m)
 {
     return !IsInstantMeeting(MeetingListHelperWide(m.topic)) &&
-           MeetingListHelperWide(m.startTime) != MeetingListHelperText(kNoTimeText) && CanCheckIn(cs, m) &&
+           MeetingListHelperWide(m.startTime) != MeetingListHelperText(str::kId2014) && CanCheckIn(cs, m) &&
            !IsCheckedIn(cs, m) && IsUnjoinableMeeting(cs, m);
 }
 
@@ -424,13 +411,13 @@ Bsx::CStringT MeetingListHelper::GetMeetingDisplayTopic(const CalendarSettings& 
         if (!topic.empty())
             return topic;
         Bsx::CStringT owner = TitleFromOwner(m);
-        return owner.empty() ? MeetingListHelperText(kNoTitle) : owner;
+        return owner.empty() ? MeetingListHelperText(str::kUntitledMeeting) : owner;
     }
     // A private booking never shows its topic.
     if (cs.hidePrivateOwner)
-        return MeetingListHelperText(kPrivateTitle);
+        return MeetingListHelperText(str::kPrivateMeeting);
     Bsx::CStringT owner = TitleFromOwner(m);
-    return owner.empty() ? MeetingListHelperText(kPrivateTitle) : owner;
+    return owner.empty() ? MeetingListHelperText(str::kPrivateMeeting) : owner;
 }
 
 Bsx::CStringT MeetingListHelper::GetPossessiveName(const Bsx::CStringT& text, const Bsx::CStringT& letter)
@@ -443,15 +430,15 @@ Bsx::CStringT MeetingListHelper::GetMeetingButtonText(const CalendarSettings& cs
 {
     if (IsThirdPartyMeeting(m.thirdParty)) {
         if (TestRoomSettingsForThirdParty(cs, m.thirdParty))
-            return MeetingListHelperText(kRoomSystemJoinButton);
+            return MeetingListHelperText(str::kJoin);
         if (!CanJoinThirdPartyMeeting(cs, m.thirdParty))
-            return MeetingListHelperText(kDialInButton);
-        return CanCheckIn(cs, m) ? MeetingListHelperText(kCheckInButton) : Bsx::CStringT();
+            return MeetingListHelperText(str::kDialIn);
+        return CanCheckIn(cs, m) ? MeetingListHelperText(str::kCheckIn) : Bsx::CStringT();
     }
     if (HasShortMeetingNumber(m) || IsUnsupportedThirdPartyMeeting(m.thirdParty))
-        return CanCheckIn(cs, m) ? MeetingListHelperText(kCheckInButton) : Bsx::CStringT();
+        return CanCheckIn(cs, m) ? MeetingListHelperText(str::kCheckIn) : Bsx::CStringT();
     if (HasLongMeetingNumber(m))
-        return MeetingListHelperText(kLongNumberButton);
+        return MeetingListHelperText(str::kStart);
     return {};
 }
 
@@ -459,21 +446,21 @@ Bsx::CStringT MeetingListHelper::GetMeetingIdText(const MeetingItem& m, const Bs
 {
     if (HasLongMeetingNumber(m)) {
         if (!idText.empty() && !(idText[0] >= L'0' && idText[0] <= L'9'))
-            return FormatOne(kIdLineLinkName, idText);
-        return FormatOne(kIdLineNumber, idText);
+            return FormatOne(str::kPersonalLink, idText);
+        return FormatOne(str::kMeetingID2298, idText);
     }
     if (!IsThirdPartyMeeting(m.thirdParty))
         return {};
     switch (m.thirdParty.provider) {
     case 3:
-        return MeetingListHelperText(kIdLabelGoTo) + L": " + idText;
+        return MeetingListHelperText(str::kGoToMeetingID) + L": " + idText;
     case 2:
     case 4:
-        return MeetingListHelperText(kIdLabelMeetingId) + L": " + idText;
+        return MeetingListHelperText(str::kMeetingID2643) + L": " + idText;
     case 1:
-        return MeetingListHelperText(kIdLabelMeetingNumber) + L": " + idText;
+        return MeetingListHelperText(str::kMeetingNumber) + L": " + idText;
     case 5:
-        return FormatOne(kIdLineNumber, idText);
+        return FormatOne(str::kMeetingID2298, idText);
     default:
         return {};
     }
@@ -493,7 +480,7 @@ Bsx::CStringT MeetingListHelper::GetThirdPartyProviderName(const ThirdPartyMeeti
     case 1:
         return L"WebEx";
     case 2:
-        return MeetingListHelperText(kProvider2Name);
+        return MeetingListHelperText(str::kPartnerMeeting);
     case 3:
         return L"GoToMeeting";
     case 4:

@@ -2,6 +2,7 @@
 #include "core/QBTNotificationIds.h"
 
 #include "clock/ManualClock.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTKeyConstants.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
 #include "support/LogCapture.h"
@@ -292,10 +293,10 @@ TEST_F(ScheduleWindowTest, ActivateOnlyOnTheMainPageAndLeaveByPress)
     NotificationRecorder recorder({QBTNotificationId::ScheduleWindow});
     ScheduleWindow* window = ScheduleWindow::GetInstance();
     PageController* pages = PageController::GetInstance();
-    pages->ShowPage(7, true, L"");
+    pages->ShowPage(PageInMeeting, true, L"");
     window->Activate();
     EXPECT_FALSE(window->IsActive()) << "a meeting page keeps the room awake";
-    pages->ShowPage(3, true, L"");
+    pages->ShowPage(PageMainPage, true, L"");
     window->Activate();
     Drain();
     EXPECT_TRUE(window->IsActive());
@@ -308,7 +309,7 @@ TEST_F(ScheduleWindowTest, ActivateOnlyOnTheMainPageAndLeaveByPress)
     Drain();
     EXPECT_FALSE(window->IsActive());
     EXPECT_EQ(pages->GetCurrentPageType(), 3);
-    EXPECT_EQ(pages->GetPage(23), nullptr);
+    EXPECT_EQ(pages->GetPage(PageDimScreenBlank), nullptr);
     EXPECT_EQ(recorder.seen.back(), (NotificationRecorder::Seen{41, 0, 0}));
     window->Deactivate(ScheduleWindow::kReasonUser);
     EXPECT_EQ(recorder.Count(41), 2);

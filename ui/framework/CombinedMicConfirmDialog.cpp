@@ -9,6 +9,7 @@
 #include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 
 namespace {
 
@@ -76,18 +77,13 @@ CombinedMicConfirmDialog::CombinedMicConfirmDialog(Bsx::CStringT microphoneId, D
     : m_paintManager(paintManager), m_microphoneId(std::move(microphoneId))
 {
     SetName(L"CombinedMicConfirmDialog");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, callback, paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: CombinedMicConfirmDialog, layout 174 is missing ";
     }
 }
 
-CombinedMicConfirmDialog::~CombinedMicConfirmDialog()
-{
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
-}
+CombinedMicConfirmDialog::~CombinedMicConfirmDialog() {}
 
 void CombinedMicConfirmDialog::DoInit()
 {

@@ -6,6 +6,7 @@
 #include "core/QBTNotificationIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageKit.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ const wchar_t* const kEmptyMessageSample = L"Wrong passcode";
 // The second button's colours (layout 119): primary, and primary while it cannot be pressed.
 constexpr DWORD kPrimaryColor = 0xFF0E72ED;
 constexpr DWORD kPrimaryDisabledColor = 0x660E72ED;
-
-template <class T>
-T* Find(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
 
 int VerticalPadding(const DuiLib::CControlUI* control)
 {
@@ -55,8 +50,7 @@ CommonDialog::CommonDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialo
     : m_createdType(currentDialogType), m_paintManager(paintManager), m_callback(callback)
 {
     SetName(L"CommonDialog");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, callback, paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: CommonDialog, Create(), layout 119 is missing ";
     }
@@ -71,33 +65,31 @@ CommonDialog::CommonDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialo
 
 CommonDialog::~CommonDialog()
 {
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
     m_defaultHandler = nullptr;
 }
 
 void CommonDialog::DoInit()
 {
-    m_pCard = Find<DuiLib::CContainerUI>(this, L"CommonDialog_Card");
-    m_pContainer = Find<DuiLib::CContainerUI>(this, L"CommonDialog_Container");
-    m_pContainerWidth = Find<DuiLib::CContainerUI>(this, L"CommonDialog_Container_Width");
-    m_pBackground = Find<DuiLib::CContainerUI>(this, L"CommonDialog_BackGroundContainer");
-    m_pTitle = Find<DuiLib::CLabelUI>(this, L"CommonDialog_Title");
-    m_pSubTitle = Find<DuiLib::CLabelUI>(this, L"CommonDialog_SubTitle");
-    m_pMessage = Find<DuiLib::CLabelUI>(this, L"CommonDialog_Message");
-    m_pErrorTips = Find<DuiLib::CLabelUI>(this, L"CommonDialog_ErrorTips_Message");
-    m_pInputBox = Find<DuiLib::CRichEditUI>(this, L"CommonDialog_InputBox");
-    m_pPasswordBox = Find<DuiLib::CRichEditUI>(this, L"CommonDialog_PasswordBox");
-    m_pSecondPasswordBox = Find<DuiLib::CRichEditUI>(this, L"CommonDialog_SecondPasswordBox");
-    m_pThirdPasswordBox = Find<DuiLib::CRichEditUI>(this, L"CommonDialog_ThirdPasswordBox");
+    m_pCard = page_kit::Find<DuiLib::CContainerUI>(this, L"CommonDialog_Card");
+    m_pContainer = page_kit::Find<DuiLib::CContainerUI>(this, L"CommonDialog_Container");
+    m_pContainerWidth = page_kit::Find<DuiLib::CContainerUI>(this, L"CommonDialog_Container_Width");
+    m_pBackground = page_kit::Find<DuiLib::CContainerUI>(this, L"CommonDialog_BackGroundContainer");
+    m_pTitle = page_kit::Find<DuiLib::CLabelUI>(this, L"CommonDialog_Title");
+    m_pSubTitle = page_kit::Find<DuiLib::CLabelUI>(this, L"CommonDialog_SubTitle");
+    m_pMessage = page_kit::Find<DuiLib::CLabelUI>(this, L"CommonDialog_Message");
+    m_pErrorTips = page_kit::Find<DuiLib::CLabelUI>(this, L"CommonDialog_ErrorTips_Message");
+    m_pInputBox = page_kit::Find<DuiLib::CRichEditUI>(this, L"CommonDialog_InputBox");
+    m_pPasswordBox = page_kit::Find<DuiLib::CRichEditUI>(this, L"CommonDialog_PasswordBox");
+    m_pSecondPasswordBox = page_kit::Find<DuiLib::CRichEditUI>(this, L"CommonDialog_SecondPasswordBox");
+    m_pThirdPasswordBox = page_kit::Find<DuiLib::CRichEditUI>(this, L"CommonDialog_ThirdPasswordBox");
     m_pTwoButtonPanel = FindSubControl(L"CommonDialog_TwoButtonPanel");
-    m_pFirstButton = Find<DuiLib::CButtonUI>(this, L"CommonDialog_FirstButton");
-    m_pSecondButton = Find<DuiLib::CButtonUI>(this, L"CommonDialog_SecondButton");
+    m_pFirstButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CommonDialog_FirstButton");
+    m_pSecondButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CommonDialog_SecondButton");
     m_pVerTwoButtonPanel = FindSubControl(L"CommonDialog_Ver_TwoButtonPanel");
-    m_pVerFirstButton = Find<DuiLib::CButtonUI>(this, L"CommonDialog_Ver_FirstButton");
-    m_pVerSecondButton = Find<DuiLib::CButtonUI>(this, L"CommonDialog_Ver_SecondButton");
+    m_pVerFirstButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CommonDialog_Ver_FirstButton");
+    m_pVerSecondButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CommonDialog_Ver_SecondButton");
     m_pOneButtonPanel = FindSubControl(L"CommonDialog_OneButtonPanel");
-    m_pSingleButton = Find<DuiLib::CButtonUI>(this, L"CommonDialog_SingleButton");
+    m_pSingleButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CommonDialog_SingleButton");
     m_pWaitingGif = FindSubControl(L"CommonDialog_Waiting_Gif");
     m_pWaitingLoginLayout = FindSubControl(L"CommonDialog_Waiting_Login_Gif_Layout");
 
@@ -355,7 +347,7 @@ void CommonDialog::ShowWaitingLogin(bool show)
 
 bool CommonDialog::HasKeyboardInput() const
 {
-    if (m_createdType == kMeetingPasswordType)
+    if (m_createdType == DialogMeetingPassword)
         return false;
     return IsShown(m_pInputBox) || IsShown(m_pPasswordBox);
 }
@@ -366,7 +358,7 @@ void CommonDialog::SetVisible(bool visible)
     if (!visible)
         return;
     AdjustLayout();
-    if (DialogFactory::GetInstance()->GetCurrentDialogType() == kMeetingPasswordType)
+    if (DialogFactory::GetInstance()->GetCurrentDialogType() == DialogMeetingPassword)
         return;
 
     DuiLib::CControlUI* target = nullptr;

@@ -21,7 +21,6 @@ public:
     using Handler = std::function<bool(DuiLib::TNotifyUI*)>;
 
     static constexpr UINT kLayoutId = 119;
-    static constexpr int kMeetingPasswordType = 7;
     static constexpr int kDefaultHeightRatio = 3;
     static constexpr int kDefaultWidthRatio = 2;
     // The card's own room under the box, so that the button row never sits on the card's edge.

@@ -5,6 +5,7 @@
 
 #include "bsx/Logging.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ ConnectingDialog::ConnectingDialog(DuiLib::IDialogBuilderCallback* callback, Dui
     : m_paintManager(paintManager)
 {
     SetName(L"ConnectingDialog");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", callback, paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, callback, paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: ConnectingDialog, ConnectingDialog(), layout 113 is missing ";
     }

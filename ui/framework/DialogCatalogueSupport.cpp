@@ -5,13 +5,12 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/LockPasscodeGuard.h"
 
 namespace dialog_catalogue {
 
-namespace {
-constexpr UINT kLanguageTagStringId = 2664;
-} // namespace
+namespace {} // namespace
 
 Bsx::CStringT Text(UINT id)
 {
@@ -38,7 +37,7 @@ Bsx::CStringT FormatText(UINT id, const Bsx::CStringT& value)
 
 bool IsRussianUi()
 {
-    return Text(kLanguageTagStringId) == L"ru-ru";
+    return Text(str::kEnUs) == L"ru-ru";
 }
 
 bool IsClick(const DuiLib::TNotifyUI* msg)
@@ -123,7 +122,7 @@ void ShowPreviousDialog()
     DialogFactory* factory = DialogFactory::GetInstance();
     const int previous = factory->GetPreviousDialogType();
     if (previous != 0)
-        factory->ShowDialog(previous, true, false, true, {});
+        factory->ShowDialog(previous, {.closeCurrent = true, .force = true}, {});
 }
 
 void Post(QBTNotificationId id, int a)
@@ -149,7 +148,6 @@ bool OnLockPasscodeChanged(int type, const DuiLib::TNotifyUI* msg)
 
 bool VerifyLockPasscode(CommonDialog& dialog)
 {
-    constexpr UINT kWrongPasscodeStringId = 2623;
     DialogFactory* factory = DialogFactory::GetInstance();
     LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
     if (guard.IsWaiting()) {
@@ -162,7 +160,7 @@ bool VerifyLockPasscode(CommonDialog& dialog)
     // cannot count as one more wrong passcode.
     dialog.SetPasswordText({});
     dialog.EnableSecondButton(false);
-    dialog.SetMessage(Text(kWrongPasscodeStringId));
+    dialog.SetMessage(Text(str::kWrongPasscodeTryAgain));
     if (dialog.m_pPasswordBox)
         dialog.m_pPasswordBox->SetFocus();
     factory->RefreshPasscodeWait();

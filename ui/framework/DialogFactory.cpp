@@ -11,6 +11,7 @@
 #include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/FrameworkServices.h"
@@ -45,8 +46,6 @@ Registry& Registrations()
 
 constexpr UINT kTipDefaultMs = 3000;
 constexpr UINT kTipLongestMs = 10000;
-constexpr UINT kProblemReportNameId = 1012;
-constexpr UINT kPrivacyPolicyNameId = 1011;
 constexpr DWORD kPopupStyle = 0x86000000;
 // The problem report form: centred across the main window and above the on-screen keyboard that
 // shows with it, with this margin around it.
@@ -159,12 +158,12 @@ DialogFactory::DialogFactory() = default;
 
 Bsx::CStringT DialogFactory::GetCancelText() const
 {
-    return TextOr(kCancelStringId, L"Cancel");
+    return TextOr(str::kCancel, L"Cancel");
 }
 
 Bsx::CStringT DialogFactory::GetOkText() const
 {
-    return TextOr(kOkStringId, L"OK");
+    return TextOr(str::kOK, L"OK");
 }
 
 DialogFactory::~DialogFactory()
@@ -205,7 +204,7 @@ CommonDialog* DialogFactory::GetCommonDialog(int type) const
 
 // ----- Showing and closing by type -------------------------------------------------------------
 
-void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, Bsx::CStringT text)
+void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CStringT text)
 {
     // Types that ShowDialog does not build are routed to their own operations, and values without
     // a dialog are refused: a flag without a dialog would leave the pages disabled under nothing.
@@ -217,7 +216,7 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
     case DialogKind::OwnOnly:
     case DialogKind::Window:
         if (type == DialogConnecting)
-            ShowConnectingDialog(text, false, false, 0);
+            ShowConnectingDialog(text, {}, 0);
         else if (type == DialogNormalTip)
             ShowNormalTipDialog(0, false, text);
         else if (type == DialogSendProblemReport)
@@ -230,7 +229,7 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
     default:
         break;
     }
-    if (!force && type == m_currentType)
+    if (!options.force && type == m_currentType)
         return;
     if (YieldsToRingingCall(type) && CallIsRinging()) {
         QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
@@ -243,7 +242,7 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
     }
 
     SetDialogShown(type, true);
-    if (closeCurrent) {
+    if (options.closeCurrent) {
         ClosePrivacyPolicyDialog();
         CloseSendProblemReportDialog(false);
         CloseCameraAdvancedSettingDialog();
@@ -252,7 +251,7 @@ void DialogFactory::ShowDialog(int type, bool closeCurrent, bool rememberPreviou
         if (current != type)
             SetDialogShown(current, false);
     }
-    m_previousType = rememberPrevious ? m_currentType : 0;
+    m_previousType = options.rememberPrevious ? m_currentType : 0;
     m_currentType = type;
     SwitchDialog(type, true, text);
     RestackDialogs();
@@ -599,7 +598,7 @@ void DialogFactory::CloseOwnOnlyDialog(int type)
 
 // ----- Types with operations of their own ---------------------------------------------------
 
-void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, bool animationOnly, bool transparent, int seconds)
+void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, ConnectingDialogOptions options, int seconds)
 {
     CloseDialog(DialogProxyAuth);
     if (m_connectingTimer) {
@@ -612,8 +611,8 @@ void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, bool animationOnly,
     DialogBuildContext context;
     context.dialogType = DialogConnecting;
     context.text = std::move(text);
-    context.animationOnly = animationOnly;
-    context.transparent = transparent;
+    context.animationOnly = options.animationOnly;
+    context.transparent = options.transparent;
     context.timeoutMs = seconds > 0 ? static_cast<UINT>(seconds) * 1000u : 0;
     AddDialog(DialogConnecting, BuildDialog(context));
     // A connecting dialog class of its own keeps its own time-out; the factory's stands in for
@@ -761,7 +760,7 @@ void DialogFactory::ShowWindowDialog(int type)
     auto* ownerWindow = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(owner));
     const RECT place = ownerWindow ? WindowDialogPlace(type, ownerWindow->GetWindowRect()) : RECT{};
     if (!window->GetHWND()) {
-        const UINT nameId = type == DialogSendProblemReport ? kProblemReportNameId : kPrivacyPolicyNameId;
+        const UINT nameId = type == DialogSendProblemReport ? str::kSendProblemReport : str::kPrivacyPolicy;
         // Created on its place, so that it is a pop-up over the main window.
         window->Create(owner, LoadStringFromRes(nameId).c_str(), kPopupStyle, 0, place.left, place.top,
                        place.right - place.left, place.bottom - place.top);

@@ -85,7 +85,7 @@ public:
     void Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContainerUI* dialogContainer,
               DuiLib::IDialogBuilderCallback* builderCallback);
 
-    void ShowDialog(int type, bool closeCurrent, bool rememberPrevious, bool force, Bsx::CStringT text) override;
+    void ShowDialog(int type, ShowDialogOptions options, Bsx::CStringT text) override;
     void CloseDialog(int type) override;
     void CloseAllDialogs(bool force) override;
     void CloseDialogsExceptInMeeting() override;
@@ -99,7 +99,7 @@ public:
     void SetDialogShown(int type, bool shown);
     void RestackDialogs();
 
-    void ShowConnectingDialog(Bsx::CStringT text, bool animationOnly, bool transparent, int seconds) override;
+    void ShowConnectingDialog(Bsx::CStringT text, ConnectingDialogOptions options, int seconds) override;
     void CloseConnectingDialog() override;
     void ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text) override;
     void CloseNormalTipDialog();

@@ -21,7 +21,6 @@ namespace K = QBTKeyConstants;
 namespace {
 
 constexpr int kWidth = 320;
-constexpr int kPageLoginWithEmail = 1;
 
 bool IsBlank(const Bsx::CStringT& text)
 {
@@ -48,7 +47,7 @@ void AnswerProxy(const Bsx::CStringT& user, const Bsx::CStringT& password, bool 
     (void)IPCConnectMgr::SendProxyCredentials(link, host, port, user, password, cancelled ? 1 : 0);
     // Without an SDK service nothing answers, so nothing is waited for.
     if (Service())
-        DialogFactory::GetInstance()->ShowConnectingDialog(Text(2432), false, false, 0);
+        DialogFactory::GetInstance()->ShowConnectingDialog(Text(2432), {}, 0);
 }
 
 Bsx::CStringT SignedInElsewhereMessage(int reason)
@@ -154,7 +153,7 @@ bool DialogFactory::OnNotify_ConnectionClosedDialogSecondButtonClick(DuiLib::TNo
         return true;
     CloseDialog(DialogConnectionClosed);
     QBTController::GetInstance()->Logout();
-    PageController::GetInstance()->ShowPage(kPageLoginWithEmail, true, {});
+    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, {});
     return true;
 }
 
@@ -186,7 +185,7 @@ bool DialogFactory::OnNotify_SignedInElsewhereDialogFirstButtonClick(DuiLib::TNo
     if (!IsClick(msg))
         return true;
     QBTAppData::GetInstance()->SetIntValue(1, K::Key_DialogActionType);
-    ShowDialog(DialogConfirmPasscode, true, true, true, {});
+    ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .rememberPrevious = true, .force = true}, {});
     return true;
 }
 

@@ -103,7 +103,7 @@ bool DialogFactory::OnNotify_MeetingPasswordDialogSecondButtonClick(DuiLib::TNot
     const int sent = QBTController::GetInstance()->SendMeetingPassword(dialog->GetPasswordText());
     // Without an SDK service nothing will answer: no waiting dialog then.
     if (sent != -1)
-        ShowConnectingDialog(Text(2262), false, true, 0);
+        ShowConnectingDialog(Text(2262), {.transparent = true}, 0);
     CloseDialog(DialogMeetingPassword);
     return true;
 }
@@ -166,9 +166,9 @@ void DialogFactory::ShowWaitingForHostDialog()
     (void)store->GetBoolValue(K::Key_WaitingForHostFreeShowing, freeShowing);
     (void)store->GetBoolValue(K::Key_WaitingForHost, waiting);
     if (freeShowing)
-        ShowDialog(DialogWaitingForHostFree, true, false, true, {});
+        ShowDialog(DialogWaitingForHostFree, {.closeCurrent = true, .force = true}, {});
     else if (waiting)
-        ShowDialog(DialogWaitingForHost, true, false, true, {});
+        ShowDialog(DialogWaitingForHost, {.closeCurrent = true, .force = true}, {});
 }
 
 // ----- 24, 25, 26: the host's requests --------------------------------------------------------

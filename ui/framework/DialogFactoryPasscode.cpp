@@ -7,6 +7,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kDialogFactoryPasscodeWidth = 320;
 constexpr UINT kExitDelayMs = 5000;
-constexpr UINT kPcUnreachableStringId = 2961;
 
 enum LockedSystemAction {
     kSignOut = 0,
@@ -67,7 +67,7 @@ void SendPcAction(bool shutDown)
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: DialogFactory, OnNotify_ConfirmPasscodeDialogSecondButtonClick(), "
                                     << (shutDown ? "shut down" : "reboot") << " not sent, no link to the room PC ";
-        DialogFactory::GetInstance()->ShowNormalTipDialog(0, false, Text(kPcUnreachableStringId));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(0, false, Text(str::kTheRoomPCCouldNotBe));
         return;
     }
     if (shutDown)

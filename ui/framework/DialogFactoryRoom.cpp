@@ -9,6 +9,7 @@
 #include "core/TimeFormatUtils.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
@@ -19,7 +20,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr UINT kPasscodeWaitStringId = 2960;
 constexpr UINT kPasscodeWaitTickMs = 1000;
 // The room's answer to a passcode change: the current passcode was wrong.
 constexpr int kWrongCurrentPasscode = 86;
@@ -121,7 +121,7 @@ bool DialogFactory::OnNotify_EndBookingConfirmDialogSecondButtonClick(DuiLib::TN
     // Without an SDK service no result will come: nothing to wait for.
     if (!Service())
         return true;
-    ShowConnectingDialog(Text(2127), false, true, 0);
+    ShowConnectingDialog(Text(2127), {.transparent = true}, 0);
     store->SetBoolValue(true, K::Key_DidTapToDeleteCalendar);
     return true;
 }
@@ -409,7 +409,7 @@ void DialogFactory::RefreshPasscodeWait()
     LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
     const bool waiting = guard.IsWaiting();
     const Bsx::CStringT countdown =
-        waiting ? FormatText(kPasscodeWaitStringId, std::to_wstring(guard.RemainingSeconds())) : Bsx::CStringT();
+        waiting ? FormatText(str::kTryAgainInS, std::to_wstring(guard.RemainingSeconds())) : Bsx::CStringT();
     bool anyOpen = false;
     for (int type : {DialogUnlockSettings, DialogConfirmPasscode, DialogWindowsLogOff, DialogChangeLockPasscode}) {
         CommonDialog* dialog = GetCommonDialog(type);

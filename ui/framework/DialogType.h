@@ -1,62 +1,12 @@
 #pragma once
 
-// The dialog types of the dialog factory.
+// The fixed rules of each dialog type of the dialog factory (the types by name:
+// core/PageDialogTypes.h).
 
 #include <array>
 #include <cstdint>
 
-enum DialogType : int {
-    DialogNone = 0,
-    DialogConnecting = 1,
-    DialogNormalTip = 2,
-    DialogCameraPresetRename = 3,
-    DialogDeviceRename = 4,
-    DialogUnlockSettings = 5,
-    DialogProxyAuth = 6,
-    DialogMeetingPassword = 7,
-    DialogSignInFailed = 10,
-    DialogClaimHost = 11,
-    DialogParticipantActionConfirm = 12,
-    DialogRecordingEmailInput = 13,
-    DialogRecordingEmailNotice = 14,
-    DialogRecordingConfirm = 15,
-    DialogConnectionClosed = 16,
-    DialogSignedInElsewhere = 17,
-    DialogWaitingForHost = 18,
-    DialogConfirmPasscode = 20,
-    DialogUnlockMeetingToInvite = 21,
-    DialogRoomSignedOut = 22,
-    DialogHostAskStartVideo = 24,
-    DialogHostAskUnmute = 25,
-    DialogHostAskUnmuteSecond = 26,
-    DialogSendProblemReport = 27,
-    DialogPrivacyPolicy = 28,
-    DialogAudioEchoTestLevelInfo = 29,
-    DialogCallRoomSystem = 30,
-    DialogWaitingForHostFree = 31,
-    DialogTrustCertificate = 32,
-    DialogCameraAdvancedSetting = 33,
-    DialogFeedback = 34,
-    DialogSharingNotice = 35,
-    DialogCombinedMicConfirm = 36,
-    DialogCameraControlRequest = 37,
-    DialogCameraControlRequestTimed = 38,
-    DialogRoomYesNoPrompt = 39,
-    DialogParticipantsMenuConfirm = 40,
-    DialogSelectDisplay = 41,
-    DialogMultiShareConfirm = 42,
-    DialogScreenSourceConfirm = 43,
-    DialogScreenSourceConfirmSecond = 44,
-    DialogEndBookingConfirm = 45,
-    DialogPanelNotice = 46,
-    DialogWindowsLogOff = 47,
-    DialogPairingCodeInfo = 48,
-    DialogRoomProfiles = 49,
-    DialogNewRoomSignIn = 50,
-    DialogRoomDeleted = 51,
-    DialogInfoNotice = 52,
-    DialogChangeLockPasscode = 53,
-};
+#include "core/PageDialogTypes.h"
 
 constexpr int kFirstDialogType = 1;
 constexpr int kLastDialogType = 53;

@@ -14,6 +14,7 @@
 #include "core/QBTSingleInstance.h"
 #include "core/TimeFormatUtils.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
@@ -119,7 +120,7 @@ HWND MainWindow::CreateAndShow()
     SetCreateDisplayIndex(std::max(0, monitors->GetTouchMonitorDisplayIndex()));
     // The window covers the touch monitor; it is fitted to it again in InitWindow.
     SetCreateFullScreen(true);
-    HWND hwnd = Create(nullptr, LoadStringFromRes(kTitleStringId).c_str(), kStyle, kExStyle, 0, 0, 0, 0);
+    HWND hwnd = Create(nullptr, LoadStringFromRes(str::kCorvaneRoomsController).c_str(), kStyle, kExStyle, 0, 0, 0, 0);
     if (hwnd)
         ShowWindow(true);
     return hwnd;
@@ -273,7 +274,7 @@ void MainWindow::OnClose()
     data->GetBoolValue(QBTKeyConstants::Key_IsJoinOnlyMode, joinOnly);
     if (!joinOnly && !data->GetLoginInfo().roomLockPasscode.empty()) {
         data->SetIntValue(2, QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, true, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, {});
         return;
     }
     Log("MainWindow: OnClose");
@@ -680,7 +681,7 @@ void MainWindow::OnNeedProxyAuth()
     DialogFactory* factory = DialogFactory::GetInstance();
     if (factory->GetCurrentDialogType() == DialogProxyAuth)
         return;
-    factory->ShowDialog(DialogProxyAuth, true, false, true, {});
+    factory->ShowDialog(DialogProxyAuth, {.closeCurrent = true, .force = true}, {});
 }
 
 void MainWindow::OnNetworkChanged()
@@ -696,7 +697,8 @@ void MainWindow::OnNetworkChanged()
 void MainWindow::OnSignedOutByRoom()
 {
     FrameworkServices::Logout();
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, LoadStringFromRes(kSignedOutByRoomStringId));
+    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true,
+                                            LoadStringFromRes(str::kTheRoomApplicationSignedThisController));
 }
 
 DuiLib::CControlUI* MainWindow::CreateControl(const wchar_t* className)

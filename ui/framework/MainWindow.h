@@ -26,8 +26,6 @@ public:
     static constexpr UINT kClassStyle = DuiLib::UI_CS_VREDRAW | DuiLib::UI_CS_HREDRAW | DuiLib::UI_CS_DBLCLKS;
     static constexpr DWORD kStyle = DuiLib::UI_WS_POPUP | DuiLib::UI_WS_CLIPSIBLINGS | DuiLib::UI_WS_CLIPCHILDREN;
     static constexpr DWORD kExStyle = DuiLib::UI_WS_EX_WINDOWEDGE;
-    static constexpr UINT kTitleStringId = 1000;
-    static constexpr UINT kSignedOutByRoomStringId = 2833;
     static constexpr UINT kSkinResourceId = 101;
     static constexpr UINT kIconResourceId = 107;
     static constexpr UINT kStartTimerMs = 2000;

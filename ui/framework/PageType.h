@@ -1,45 +1,12 @@
 #pragma once
 
-// The page types of the main window; each value is also the page's tag.
+// The fixed rules of each page type of the main window (the types by name: core/PageDialogTypes.h);
+// each value is also the page's tag.
 
 #include <array>
 #include <cstdint>
 
-enum PageType : int {
-    PageNone = 0,
-    PageLoginWithEmail = 1,
-    PageSelectRoom = 2,
-    PageMainPage = 3,
-    PageInMeeting = 7,
-    PageInvitePage = 8,
-    PageConnectZeradFailed = 9,
-    PageMeetingAlert = 10,
-    PageNoNetwork = 11,
-    PageSettingsMainPage = 12,
-    PageInWebinarMeeting = 13,
-    PageSharingPage = 15,
-    PageReceiveRoomInvitation = 16,
-    PageScreenSequenceCalibration = 17,
-    PageAudioEchoTest = 18,
-    PageInCall = 19,
-    PageInCallSecond = 20,
-    PageSipInCall = 21,
-    PagePhone = 22,
-    PageDimScreenBlank = 23,
-    PageSelectWorkMode = 24,
-    PageVexaZeradPanel = 25,
-    PageReserveMeeting = 26,
-    PageSilentMode = 27,
-    PagePairingCode = 28,
-    PageAddNewRoom = 29,
-    PageSelectCalendar = 30,
-    PageSelectLocation = 31,
-    PageAddCalendarResource = 32,
-    PageEnterCalendarResource = 33,
-    PageSetPasscode = 34,
-    PageBlankPage = 35,
-    PageNoVexaZeradFound = 36,
-};
+#include "core/PageDialogTypes.h"
 
 constexpr int kFirstPageType = 1;
 constexpr int kLastPageType = 36;

@@ -8,16 +8,12 @@
 #include "duilib/UIHighDpi.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/panel/PanelLayout.h"
 
 namespace {
-
-constexpr UINT kPlaceholderTitle = 2356;
-constexpr UINT kWholeDayTime = 2014;
-constexpr UINT kCheckingIn = 2995;
-constexpr UINT kCheckInText = 2996;
-constexpr UINT kPanelMeetingListItemCheckedInText = 2997;
 
 struct RowStyle {
     DWORD timeColor;
@@ -35,12 +31,6 @@ constexpr RowStyle kStyles[] = {
     {0xffff4242, 0xffff4242, 0x00ffffff, false, false}, // in progress
 };
 
-template <class T>
-T* PanelMeetingListItemFind(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return static_cast<T*>(root->FindSubControl(name));
-}
-
 void PanelMeetingListItemSetTextFromTable(DuiLib::CLabelUI* control, UINT id)
 {
     if (!control)
@@ -56,8 +46,7 @@ QBPanelMeetingListItem::QBPanelMeetingListItem(DuiLib::CPaintManagerUI* paintMan
                                                DuiLib::IDialogBuilderCallback* owner, IQBPanelMeetingListItemSink* sink)
     : m_sink(sink)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", this, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, this, paintManager);
 }
 
 QBPanelMeetingListItem::~QBPanelMeetingListItem() = default;
@@ -65,16 +54,16 @@ QBPanelMeetingListItem::~QBPanelMeetingListItem() = default;
 void QBPanelMeetingListItem::DoInit()
 {
     m_container = FindSubControl(L"QBPanelMeetingListItem_Container");
-    m_timeLabel = PanelMeetingListItemFind<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTime_Label");
-    m_checkInLayout = PanelMeetingListItemFind<DuiLib::CContainerUI>(this, L"QBPanelMeetingListItem_CheckIn_Layout");
-    m_titleLabel = PanelMeetingListItemFind<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTitle_Label");
-    m_checkInButton = PanelMeetingListItemFind<DuiLib::CButtonUI>(this, L"QBPanelMeetingListItem_CheckIn_Button");
-    m_checkedInLabel = PanelMeetingListItemFind<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_CheckeIn_Label");
+    m_timeLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTime_Label");
+    m_checkInLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"QBPanelMeetingListItem_CheckIn_Layout");
+    m_titleLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTitle_Label");
+    m_checkInButton = page_kit::Find<DuiLib::CButtonUI>(this, L"QBPanelMeetingListItem_CheckIn_Button");
+    m_checkedInLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_CheckeIn_Label");
     if (m_checkInButton)
         m_checkInButton->OnNotify += DuiLib::MakeDelegate(this, &QBPanelMeetingListItem::OnCheckInClick);
     // The layout's texts are English; the row speaks the UI language where its table has the words.
-    PanelMeetingListItemSetTextFromTable(m_checkInButton, kCheckInText);
-    PanelMeetingListItemSetTextFromTable(m_checkedInLabel, kPanelMeetingListItemCheckedInText);
+    PanelMeetingListItemSetTextFromTable(m_checkInButton, str::kCheckIn2996);
+    PanelMeetingListItemSetTextFromTable(m_checkedInLabel, str::kCheckedIn2997);
     SetFixedHeight(kRowHeight);
     AdjustWidth();
     UpdateView();
@@ -103,13 +92,13 @@ void QBPanelMeetingListItem::UpdateView()
     const TimeFormatUtils* time = TimeFormatUtils::GetInstance();
     if (m_isPlaceholder) {
         if (m_titleLabel) {
-            m_titleLabel->SetText(LoadStringFromRes(kPlaceholderTitle));
+            m_titleLabel->SetText(LoadStringFromRes(str::kNoMoreBookingsToday));
             m_titleLabel->SetTextColor(0xb2ffffff);
         }
     } else {
         if (m_timeLabel) {
             if (QBVReserveMeeting::IsWholeDay(m_booking))
-                m_timeLabel->SetText(LoadStringFromRes(kWholeDayTime));
+                m_timeLabel->SetText(LoadStringFromRes(str::kId2014));
             else
                 m_timeLabel->SetText(time->FormatISOTimeOfDay(Bsx::Utf8ToWide(m_booking.startTime)) + L"-" +
                                      time->FormatISOTimeOfDay(Bsx::Utf8ToWide(m_booking.endTime)));
@@ -130,7 +119,7 @@ void QBPanelMeetingListItem::UpdateView()
             m_checkInButton->SetVisible(style.checkInButton);
             m_checkInButton->SetEnabled(!m_checkInPending);
             if (m_checkInPending)
-                m_checkInButton->SetText(LoadStringFromRes(kCheckingIn));
+                m_checkInButton->SetText(LoadStringFromRes(str::kCheckingIn));
         }
         if (m_checkedInLabel)
             m_checkedInLabel->SetVisible(style.checkedInLabel);
@@ -186,6 +175,6 @@ void QBPanelMeetingListItem::OnCheckInAnswered(bool accepted)
         return;
     m_checkInPending = false;
     if (m_checkInButton)
-        m_checkInButton->SetText(LoadStringFromRes(kCheckInText));
+        m_checkInButton->SetText(LoadStringFromRes(str::kCheckIn2996));
     UpdateView();
 }

@@ -9,8 +9,10 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/panel/PanelLayout.h"
 #include "ui/panel/ReserveMeetingTimeLine.h"
@@ -20,15 +22,7 @@ namespace {
 namespace K = QBTKeyConstants;
 namespace R = ReserveMeetingRules;
 
-constexpr UINT kReserveText = 2434;
-constexpr UINT kReserveMeetingCancelText = 2063;
-constexpr UINT kEditName = 2428;
-constexpr UINT kDefaultTopic = 2125;
-constexpr UINT kNoFreeTime = 2349;
-constexpr UINT kWaiting = 2435;
-constexpr UINT kFailed = 2170;
 constexpr int kReserveMeetingTipSeconds = 3;
-constexpr int kPagePanel = 25;
 constexpr DWORD kRichEditEventMask = 0x20001;
 constexpr int kTopicExtraWidth = 120;
 // Room left between the buttons and the on-screen keyboard's top edge.
@@ -54,8 +48,7 @@ bool ReserveMeetingIsType(void* param, const wchar_t* type)
 ReserveMeeting::ReserveMeeting(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
     : m_paintManager(paintManager), m_callback(callback)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     SetTag(kPageType);
     RegisterNotifications();
 }
@@ -89,15 +82,15 @@ void ReserveMeeting::DoInit()
     if (m_rightPanel)
         m_rightPanelInset = m_rightPanel->GetInset();
     if (m_reserveButton) {
-        m_reserveButton->SetText(LoadStringFromRes(kReserveText));
+        m_reserveButton->SetText(LoadStringFromRes(str::kReserve));
         m_reserveButton->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnReserveClick);
     }
     if (m_cancelButton) {
-        m_cancelButton->SetText(LoadStringFromRes(kReserveMeetingCancelText));
+        m_cancelButton->SetText(LoadStringFromRes(str::kCancel));
         m_cancelButton->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnCancelClick);
     }
     if (m_editButton) {
-        m_editButton->SetAccessibleName(LoadStringFromRes(kEditName));
+        m_editButton->SetAccessibleName(LoadStringFromRes(str::kRename));
         m_editButton->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnEditClick);
     }
     if (m_topicEdit) {
@@ -105,7 +98,7 @@ void ReserveMeeting::DoInit()
         m_topicEdit->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnTopicChanged);
     }
     if (m_topicLabel)
-        m_topicLabel->SetText(LoadStringFromRes(kDefaultTopic));
+        m_topicLabel->SetText(LoadStringFromRes(str::kRoomBooking));
     if (m_list)
         m_list->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnListNotify);
     BuildTimeLine();
@@ -239,7 +232,7 @@ void ReserveMeeting::RefreshFreeTime()
         m_reserveButton->SetEnabled(free);
     if (!free) {
         if (m_rangeLabel)
-            m_rangeLabel->SetText(LoadStringFromRes(kNoFreeTime));
+            m_rangeLabel->SetText(LoadStringFromRes(str::kNoFreeTimeLeftToday));
         return;
     }
     PlaceNewBlock();
@@ -306,7 +299,7 @@ void ReserveMeeting::SetTopicEditing(bool editing)
     }
     std::wstring text = m_topicEdit ? m_topicEdit->GetText() : std::wstring();
     if (text.empty())
-        text = LoadStringFromRes(kDefaultTopic);
+        text = LoadStringFromRes(str::kRoomBooking);
     if (m_topicLabel) {
         m_topicLabel->SetText(text);
         const int width = m_topicLabel->MeasureText(99999).cx;
@@ -464,7 +457,7 @@ bool ReserveMeeting::OnTopicChanged(void* param)
     if (!ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_TEXTCHANGED) || !m_topicEdit || !m_topicLabel)
         return true;
     const std::wstring text = m_topicEdit->GetText();
-    m_topicLabel->SetText(text.empty() ? std::wstring(LoadStringFromRes(kDefaultTopic)) : text);
+    m_topicLabel->SetText(text.empty() ? std::wstring(LoadStringFromRes(str::kRoomBooking)) : text);
     return true;
 }
 
@@ -485,7 +478,7 @@ bool ReserveMeeting::OnReserveClick(void* param)
     const std::wstring end = QBVReserveMeeting::FormatIsoUtc(model->TimeFromMinuteOfDay(m_committedRange.end));
     if (start.empty() || end.empty() || !m_committedRange.IsValid())
         return true;
-    std::wstring topic = LoadStringFromRes(kDefaultTopic);
+    std::wstring topic = LoadStringFromRes(str::kRoomBooking);
     if (m_topicLabel && !m_topicLabel->GetText().empty())
         topic = m_topicLabel->GetText();
     MeetingItem booking;
@@ -499,7 +492,8 @@ bool ReserveMeeting::OnReserveClick(void* param)
         booking.checkInStatus.assign(1, '1');
     (void)QBTController::GetInstance()->ReserveMeeting(booking);
     // The dialog closes by itself if no answer comes, and the page then says the booking failed.
-    DialogFactory::GetInstance()->ShowConnectingDialog(LoadStringFromRes(kWaiting), false, true, kBookingWaitSeconds);
+    DialogFactory::GetInstance()->ShowConnectingDialog(LoadStringFromRes(str::kReservingTheRoom), {.transparent = true},
+                                                       kBookingWaitSeconds);
     m_waitTicks = 0;
     return true;
 }
@@ -510,7 +504,8 @@ void ReserveMeeting::OnScheduleCalendarResult()
     DialogFactory::GetInstance()->CloseConnectingDialog();
     const int result = QBTAppData::GetInstance()->GetIntValue(K::Key_ScheduleCalendarResult);
     if (result != 0) {
-        DialogFactory::GetInstance()->ShowNormalTipDialog(kReserveMeetingTipSeconds, false, LoadStringFromRes(kFailed));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(kReserveMeetingTipSeconds, false,
+                                                          LoadStringFromRes(str::kTheRoomCouldNotBeReserved));
         return;
     }
     BackToPanel();
@@ -518,7 +513,7 @@ void ReserveMeeting::OnScheduleCalendarResult()
 
 void ReserveMeeting::BackToPanel()
 {
-    PageController::GetInstance()->ShowPage(kPagePanel, true, {});
+    PageController::GetInstance()->ShowPage(PageVexaZeradPanel, true, {});
 }
 
 void ReserveMeeting::OnNotification(QBTNotificationId id, int a, int /*b*/)
@@ -555,7 +550,8 @@ void ReserveMeeting::OnTimer(uintptr_t id)
     if (m_waitTicks >= 0 && ++m_waitTicks > kBookingWaitSeconds) {
         m_waitTicks = -1;
         DialogFactory::GetInstance()->CloseConnectingDialog();
-        DialogFactory::GetInstance()->ShowNormalTipDialog(kReserveMeetingTipSeconds, false, LoadStringFromRes(kFailed));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(kReserveMeetingTipSeconds, false,
+                                                          LoadStringFromRes(str::kTheRoomCouldNotBeReserved));
     }
     const Bsx::CTime now = Bsx::CTime::GetTickCount();
     if (now.GetSecond() == 0 && m_waitTicks < 0)

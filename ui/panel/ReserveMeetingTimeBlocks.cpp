@@ -5,22 +5,20 @@
 #include "core/QBTAppUtils.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/panel/QBVReserveMeeting.h"
 #include "ui/panel/ReserveMeetingRules.h"
 
-namespace {
-constexpr UINT kStartHandleName = 2797;
-constexpr UINT kEndHandleName = 2798;
-} // namespace
+namespace {} // namespace
 
 // ----- Existing booking ------------------------------------------------------------------------
 
 ReserveMeetingExistTimeBlock::ReserveMeetingExistTimeBlock(DuiLib::CPaintManagerUI* paintManager,
                                                            DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
 }
 
 void ReserveMeetingExistTimeBlock::DoInit()
@@ -46,8 +44,7 @@ ReserveMeetingNewTimeBlock::ReserveMeetingNewTimeBlock(DuiLib::CPaintManagerUI* 
                                                        IReserveMeetingNewTimeBlockSink* sink)
     : m_sink(sink)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     if (MainWindow* window = MainWindow::GetInstance())
         window->AddListener(this);
 }
@@ -67,11 +64,11 @@ void ReserveMeetingNewTimeBlock::DoInit()
     m_middle = FindSubControl(L"ReserveMeetingNewTimeBlock_Middle_Control");
     if (m_startHandle) {
         m_startHandle->SetBkImage(kStartNormal);
-        m_startHandle->SetAccessibleName(LoadStringFromRes(kStartHandleName));
+        m_startHandle->SetAccessibleName(LoadStringFromRes(str::kStartOfTheNewBooking));
     }
     if (m_endHandle) {
         m_endHandle->SetBkImage(kEndNormal);
-        m_endHandle->SetAccessibleName(LoadStringFromRes(kEndHandleName));
+        m_endHandle->SetAccessibleName(LoadStringFromRes(str::kEndOfTheNewBooking));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/panel/ReserveMeetingTimeLine.h"
 
 #include "core/TimeFormatUtils.h"
+#include "ui/framework/PageKit.h"
 #include "ui/panel/QBVReserveMeeting.h"
 #include "ui/panel/ReserveMeetingRules.h"
 
@@ -9,8 +10,7 @@ ReserveMeetingTimeLine::ReserveMeetingTimeLine(DuiLib::CPaintManagerUI* paintMan
                                                int hourIndex)
     : m_currentTime(currentTime), m_hourIndex(hourIndex)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     SetFixedHeight(ReserveMeetingRules::kRowHeight);
 }
 

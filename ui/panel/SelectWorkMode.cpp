@@ -7,15 +7,13 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/panel/PanelLayout.h"
 
 namespace {
 
-constexpr UINT kQuestion = 2417;
-constexpr UINT kController = 2445;
-constexpr UINT kPanel = 2457;
-constexpr UINT kModeNotSaved = 2998;
 constexpr int kSelectWorkModeTipSeconds = 3;
 
 struct WorkModeText {
@@ -23,19 +21,22 @@ struct WorkModeText {
     UINT id;
 };
 constexpr WorkModeText kTexts[] = {
-    {L"SelectWorkMode_Question_Label", kQuestion},      {L"SelectWorkMode_HController_Button", kController},
-    {L"SelectWorkMode_HController_Label", kController}, {L"SelectWorkMode_HPanel_Button", kPanel},
-    {L"SelectWorkMode_HPanel_Label", kPanel},           {L"SelectWorkMode_VController_Button", kController},
-    {L"SelectWorkMode_VController_Label", kController}, {L"SelectWorkMode_VPanel_Button", kPanel},
-    {L"SelectWorkMode_VPanel_Label", kPanel},
+    {L"SelectWorkMode_Question_Label", str::kWhatWillThisDeviceBeUsed},
+    {L"SelectWorkMode_HController_Button", str::kRoomController},
+    {L"SelectWorkMode_HController_Label", str::kRoomController},
+    {L"SelectWorkMode_HPanel_Button", str::kSchedulingPanel},
+    {L"SelectWorkMode_HPanel_Label", str::kSchedulingPanel},
+    {L"SelectWorkMode_VController_Button", str::kRoomController},
+    {L"SelectWorkMode_VController_Label", str::kRoomController},
+    {L"SelectWorkMode_VPanel_Button", str::kSchedulingPanel},
+    {L"SelectWorkMode_VPanel_Label", str::kSchedulingPanel},
 };
 
 } // namespace
 
 SelectWorkMode::SelectWorkMode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(kPageType);
 }
 

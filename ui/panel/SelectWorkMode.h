@@ -4,12 +4,13 @@
 // 24): a controller inside the room (work mode 1) or a scheduling panel outside it (work mode 2).
 // The choice is stored at once and the program then connects to the room.
 
+#include "core/PageDialogTypes.h"
 #include "duilib/UIlib.h"
 
 class SelectWorkMode : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback {
 public:
     static constexpr UINT kLayoutId = 188;
-    static constexpr int kPageType = 24;
+    static constexpr int kPageType = PageSelectWorkMode;
 
     SelectWorkMode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     ~SelectWorkMode() override = default;

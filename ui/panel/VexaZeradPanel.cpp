@@ -10,8 +10,10 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "services/schedule/ScheduleWindow.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsInMeetingDialog.h"
 #include "ui/panel/PanelFields.h"
 #include "ui/panel/PanelLayout.h"
@@ -21,28 +23,10 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-constexpr UINT kSettingText = 2478;
-constexpr UINT kDatePattern = 2631;
-constexpr UINT kNoCalendar = 2011;
-constexpr UINT kAvailableText = 2040;
-constexpr UINT kInUseText = 2044;
-constexpr UINT kReserveAvailable = 2434;
-constexpr UINT kReserveInUse = 2637;
-
-constexpr int kPageReserveMeeting = 26;
-constexpr int kDialogEndBooking = 45;
-constexpr int kDialogPanelNotice = 46;
-
 constexpr int64_t kRefreshPeriod = 600;
 constexpr int64_t kRefreshPeriodQuiet = 3600;
 constexpr int kRoomNameFonts[] = {59, 51, 44};
 constexpr int kRoomNameLastFont = 35;
-
-template <class T>
-T* VexaZeradPanelFind(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return static_cast<T*>(root->FindSubControl(name));
-}
 
 bool VexaZeradPanelIsClick(void* param)
 {
@@ -55,8 +39,7 @@ bool VexaZeradPanelIsClick(void* param)
 VexaZeradPanel::VexaZeradPanel(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager), m_owner(owner), m_lastCalendarRefresh(Bsx::CTime::GetTickCount())
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(kPageType);
     RegisterNotifications();
 }
@@ -71,23 +54,23 @@ VexaZeradPanel::~VexaZeradPanel()
 
 void VexaZeradPanel::DoInit()
 {
-    m_root = VexaZeradPanelFind<DuiLib::CContainerUI>(this, L"VexaZeradPanel_Container");
+    m_root = page_kit::Find<DuiLib::CContainerUI>(this, L"VexaZeradPanel_Container");
     m_mainLayout = FindSubControl(L"VexaZeradPanel_MainPage_Layout");
-    m_settingButton = VexaZeradPanelFind<DuiLib::CButtonUI>(this, L"VexaZeradPanel_Setting_Button");
+    m_settingButton = page_kit::Find<DuiLib::CButtonUI>(this, L"VexaZeradPanel_Setting_Button");
     m_topInterval = FindSubControl(L"VexaZeradPanel_TopInterval_Control");
     m_timeLayout = FindSubControl(L"VexaZeradPanel_Time_Layout");
-    m_timeLabel = VexaZeradPanelFind<DuiLib::CLabelUI>(this, L"VexaZeradPanel_Time_Label");
-    m_dateLabel = VexaZeradPanelFind<DuiLib::CLabelUI>(this, L"VexaZeradPanel_Date_Label");
-    m_roomNameLabel = VexaZeradPanelFind<DuiLib::CLabelUI>(this, L"VexaZeradPanel_RoomName_Label");
+    m_timeLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_Time_Label");
+    m_dateLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_Date_Label");
+    m_roomNameLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_RoomName_Label");
     m_errorLayout = FindSubControl(L"VexaZeradPanel_ErrorTips_Layout");
-    m_errorLabel = VexaZeradPanelFind<DuiLib::CLabelUI>(this, L"VexaZeradPanel_ErrorTips_Label");
-    m_list = VexaZeradPanelFind<DuiLib::CListUI>(this, L"VexaZeradPanel_Meeting_List");
+    m_errorLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_ErrorTips_Label");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"VexaZeradPanel_Meeting_List");
     m_statusLayout = FindSubControl(L"VexaZeradPanel_RoomStatus_Layout");
-    m_statusLabel = VexaZeradPanelFind<DuiLib::CLabelUI>(this, L"VexaZeradPanel_RoomStatus_Label");
-    m_reserveButton = VexaZeradPanelFind<DuiLib::CButtonUI>(this, L"VexaZeradPanel_Reserve_Button");
-    m_refreshGif = VexaZeradPanelFind<DuiLib::CGifAnimUI>(this, L"VexaZeradPanel_MeetingRefresh_Gif");
+    m_statusLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_RoomStatus_Label");
+    m_reserveButton = page_kit::Find<DuiLib::CButtonUI>(this, L"VexaZeradPanel_Reserve_Button");
+    m_refreshGif = page_kit::Find<DuiLib::CGifAnimUI>(this, L"VexaZeradPanel_MeetingRefresh_Gif");
     if (m_settingButton) {
-        m_settingButton->SetText(LoadStringFromRes(kSettingText));
+        m_settingButton->SetText(LoadStringFromRes(str::kSettings));
         m_settingButton->OnNotify += DuiLib::MakeDelegate(this, &VexaZeradPanel::OnSettingClick);
     }
     if (m_reserveButton)
@@ -179,7 +162,7 @@ void VexaZeradPanel::UpdateClock()
     if (m_timeLabel)
         m_timeLabel->SetText(time->FormatTimeOfDay(reference));
     if (m_dateLabel)
-        m_dateLabel->SetText(time->FormatWithPattern(reference, LoadStringFromRes(kDatePattern)));
+        m_dateLabel->SetText(time->FormatWithPattern(reference, LoadStringFromRes(str::kId2631)));
 }
 
 void VexaZeradPanel::ApplyWebSettings()
@@ -187,7 +170,8 @@ void VexaZeradPanel::ApplyWebSettings()
     QBTAppData* store = QBTAppData::GetInstance();
     const LoginInfo login = store->GetLoginInfo();
     const int calendarType = PanelFields::CalendarType(login);
-    const std::wstring error = calendarType == 0 ? std::wstring(LoadStringFromRes(kNoCalendar)) : std::wstring();
+    const std::wstring error =
+        calendarType == 0 ? std::wstring(LoadStringFromRes(str::kThisRoomHasNoCalendarConnect)) : std::wstring();
     if (m_errorLayout)
         m_errorLayout->SetVisible(!error.empty());
     if (m_list)
@@ -253,8 +237,8 @@ void VexaZeradPanel::UpdateRoomStatus()
     }
     m_roomInUse = inUse;
     m_statusLayout->SetBkColor(inUse ? kInUseColor : kAvailableColor);
-    m_statusLabel->SetText(LoadStringFromRes(inUse ? kInUseText : kAvailableText));
-    m_reserveButton->SetText(LoadStringFromRes(inUse ? kReserveInUse : kReserveAvailable));
+    m_statusLabel->SetText(LoadStringFromRes(inUse ? str::kInUse : str::kAvailable));
+    m_reserveButton->SetText(LoadStringFromRes(inUse ? str::kReserveLater : str::kReserve));
 }
 
 SIZE VexaZeradPanel::MeasureRoomName(int font) const
@@ -409,10 +393,10 @@ bool VexaZeradPanel::OnReserveClick(void* param)
     if (!VexaZeradPanelIsClick(param))
         return true;
     if (QBVReserveMeeting::GetInstance()->ComputeFreeGaps().empty()) {
-        DialogFactory::GetInstance()->ShowDialog(kDialogPanelNotice, true, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogPanelNotice, {.closeCurrent = true, .force = true}, {});
         return true;
     }
-    PageController::GetInstance()->ShowPage(kPageReserveMeeting, true, {});
+    PageController::GetInstance()->ShowPage(PageReserveMeeting, true, {});
     return true;
 }
 
@@ -445,7 +429,7 @@ void VexaZeradPanel::OnMeetingItemClick(QBPanelMeetingListItem* item)
     const MeetingItem booking = item->GetMeeting();
     QBTAppData::GetInstance()->SetSelectedMeeting(booking);
     if (booking.reservationType == 0 || booking.reservationType == 1)
-        DialogFactory::GetInstance()->ShowDialog(kDialogEndBooking, true, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogEndBookingConfirm, {.closeCurrent = true, .force = true}, {});
 }
 
 void VexaZeradPanel::OnMeetingListChanged()

@@ -14,6 +14,7 @@
 #include "bsx/BsxTime.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/panel/PanelAutoRelease.h"
@@ -30,7 +31,7 @@ class VexaZeradPanel : public DuiLib::CContainerUI,
                        public IDownloadQBVBackgroundImageSink {
 public:
     static constexpr UINT kLayoutId = 189;
-    static constexpr int kPageType = 25;
+    static constexpr int kPageType = PageVexaZeradPanel;
     static constexpr uintptr_t kTimerId = 1;
     static constexpr UINT kTimerMs = 1000;
     static constexpr int kPullDistance = 40;

@@ -10,18 +10,11 @@
 #include "core/TimeFormatUtils.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/panel/PanelFields.h"
 #include "ui/panel/QBVReserveMeeting.h"
 
-namespace {
-
-constexpr UINT kReleasedSubject = 2649;
-constexpr UINT kReleasedBody = 2819;
-constexpr UINT kOccurrenceBody = 2820;
-constexpr UINT kSeriesSubject = 2821;
-constexpr UINT kSeriesBody = 2822;
-
-} // namespace
+namespace {} // namespace
 
 void VexaZeradPanel::CheckAutoRelease()
 {
@@ -86,26 +79,30 @@ std::wstring VexaZeradPanel::FormatTimeScope(const MeetingItem& booking)
 
 void VexaZeradPanel::SendReleasedNotice(const MeetingItem& booking)
 {
-    SendReleaseNotice(
-        booking, PanelAutoRelease::FormatSubject(LoadStringFromRes(kReleasedSubject), Bsx::Utf8ToWide(booking.topic)),
-        LoadStringFromRes(kReleasedBody), {});
+    SendReleaseNotice(booking,
+                      PanelAutoRelease::FormatSubject(LoadStringFromRes(str::kYourBookingWasReleased),
+                                                      Bsx::Utf8ToWide(booking.topic)),
+                      LoadStringFromRes(str::kPHelloCreatorPPNobody), {});
 }
 
 void VexaZeradPanel::SendOccurrenceReleasedNotice(const MeetingItem& booking, int currentCount)
 {
     const int limit = PanelFields::MissedCheckInLimit(QBTAppData::GetInstance()->GetWebSettings());
     SendReleaseNotice(
-        booking, PanelAutoRelease::FormatSubject(LoadStringFromRes(kReleasedSubject), Bsx::Utf8ToWide(booking.topic)),
-        LoadStringFromRes(kOccurrenceBody),
+        booking,
+        PanelAutoRelease::FormatSubject(LoadStringFromRes(str::kYourBookingWasReleased),
+                                        Bsx::Utf8ToWide(booking.topic)),
+        LoadStringFromRes(str::kPHelloCreatorPPNobodyChecked),
         {{L"{current_count}", std::to_wstring(currentCount)}, {L"{total_count}", std::to_wstring(limit)}});
 }
 
 void VexaZeradPanel::SendSeriesReleasedNotice(const MeetingItem& booking)
 {
     const int limit = PanelFields::MissedCheckInLimit(QBTAppData::GetInstance()->GetWebSettings());
-    SendReleaseNotice(
-        booking, PanelAutoRelease::FormatSubject(LoadStringFromRes(kSeriesSubject), Bsx::Utf8ToWide(booking.topic)),
-        LoadStringFromRes(kSeriesBody), {{L"{total_count}", std::to_wstring(limit)}});
+    SendReleaseNotice(booking,
+                      PanelAutoRelease::FormatSubject(LoadStringFromRes(str::kYourRecurringBookingWasReleased),
+                                                      Bsx::Utf8ToWide(booking.topic)),
+                      LoadStringFromRes(str::kPHelloCreatorPPYour), {{L"{total_count}", std::to_wstring(limit)}});
 }
 
 bool VexaZeradPanel::SendReleaseNotice(const MeetingItem& booking, const std::wstring& subject,

@@ -67,7 +67,8 @@ IPCConnectMgr::Hooks IPCConnectMgr::DefaultHooks()
     hooks.startConnectToRoom = [] { FrameworkServices::StartConnectToRoom(); };
     hooks.loginWithRefreshToken = [](bool quiet) { return QBTController::GetInstance()->LoginWithRefreshToken(quiet); };
     hooks.showConnectingDialog = [](const Bsx::CStringT& text, bool flag1, bool flag2, int seconds) {
-        DialogFactory::GetInstance()->ShowConnectingDialog(text, flag1, flag2, seconds);
+        DialogFactory::GetInstance()->ShowConnectingDialog(text, {.animationOnly = flag1, .transparent = flag2},
+                                                           seconds);
     };
     hooks.postQuit = [](int code) { FrameworkServices::PostQuit(code); };
     return hooks;

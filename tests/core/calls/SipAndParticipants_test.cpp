@@ -217,7 +217,7 @@ TEST_F(SipAndParticipantsTest, ClaimHostPromptAndEndedRequests)
 
     ASSERT_TRUE(Store()->SetWorkMode(QBTAppEvent::kWorkModePanel));
     for (int type : {DialogHostAskStartVideo, DialogHostAskUnmute, DialogHostAskUnmuteSecond})
-        dialogs->ShowDialog(type, false, false, true, L"");
+        dialogs->ShowDialog(type, {.force = true}, L"");
     Deliver([](QBTAppEvent& e) { e.onVideoUnmuteRequestEndedNotification(0); });
     EXPECT_FALSE(dialogs->IsDialogShown(DialogHostAskStartVideo));
     EXPECT_TRUE(dialogs->IsDialogShown(DialogHostAskUnmute));
@@ -282,7 +282,7 @@ TEST_F(SipAndParticipantsTest, StartAndJoinResults)
     EXPECT_EQ(Store()->GetStringValue(K::Key_StartMeetingResultMessage), LoadStringFromRes(2176));
     EXPECT_EQ(posted.Of(25), (std::vector<Posted>{{25, 0, 0}}));
 
-    DialogFactory::GetInstance()->ShowConnectingDialog(L"Joining", false, false, 0);
+    DialogFactory::GetInstance()->ShowConnectingDialog(L"Joining", {}, 0);
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
     Deliver([](QBTAppEvent& e) { e.onJoinMeetingResult(false); });
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kNoMeeting);

@@ -502,7 +502,7 @@ namespace {
 TEST_F(HostedEventsTest, PasscodeChangeResultReachesTheChangePasscodeDialog)
 {
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    dialogs->ShowDialog(DialogChangeLockPasscode, true, false, true, {});
+    dialogs->ShowDialog(DialogChangeLockPasscode, {.closeCurrent = true, .force = true}, {});
     sink->onPasscodeVerifyResultNotification(1);
     ASSERT_TRUE(dialogs->IsDialogShown(DialogChangeLockPasscode)) << "a refused change keeps the dialog";
     CommonDialog* dialog = dialogs->GetCommonDialog(DialogChangeLockPasscode);

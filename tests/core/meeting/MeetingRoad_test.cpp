@@ -3,15 +3,12 @@
 
 #include "core/meeting/MeetingTestEnv.h"
 
+#include "core/PageDialogTypes.h"
 #include "reslib/reslib.h"
 
 namespace K = QBTKeyConstants;
 
 namespace {
-
-constexpr int kMainPage = 3;
-constexpr int kInMeetingPage = 7;
-constexpr int kWebinarPage = 13;
 
 class MeetingRoadTest : public MeetingTestEnv {
 protected:
@@ -22,7 +19,7 @@ protected:
         LoginInfo login = Store()->GetLoginInfo();
         login.switch2 = true;
         Store()->SetLoginInfo(login);
-        ui.currentPage = kMainPage;
+        ui.currentPage = PageMainPage;
         QBTStateMachine::GetInstance()->SetState(QBTCallState::kNoMeeting);
     }
 
@@ -49,7 +46,7 @@ TEST_F(MeetingRoadTest, JoinByNumberReachesTheInMeetingPage)
     const std::string joining = "connecting " + Bsx::WideToUtf8(LoadStringFromRes(2262));
     EXPECT_EQ(ui.effects,
               (std::vector<std::string>{"close feedback", joining, "close feedback", "close connecting", "page 7"}));
-    EXPECT_EQ(ui.currentPage, kInMeetingPage);
+    EXPECT_EQ(ui.currentPage, PageInMeeting);
     EXPECT_EQ(State(), QBTCallState::kInMeeting);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingStatus), 2);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 0);
@@ -65,7 +62,7 @@ TEST_F(MeetingRoadTest, JoinByNumberReachesTheInMeetingPage)
 TEST_F(MeetingRoadTest, ViewOnlyWebinarAttendeeGetsTheWebinarPage)
 {
     JoinAndRun(Meeting("85550001111", 0, true, true));
-    EXPECT_EQ(ui.currentPage, kWebinarPage);
+    EXPECT_EQ(ui.currentPage, PageInWebinarMeeting);
     EXPECT_EQ(ui.Count("page 13"), 1);
     EXPECT_EQ(ui.Count("page 7"), 0);
 }
@@ -98,7 +95,7 @@ TEST_F(MeetingRoadTest, StatusTwoWithoutMeetingTypeShowsNoPage)
 {
     Deliver([](QBTAppEvent& e) { e.myCallStatus(2); });
     EXPECT_EQ(ui.effects, (std::vector<std::string>{"close feedback"}));
-    EXPECT_EQ(ui.currentPage, kMainPage);
+    EXPECT_EQ(ui.currentPage, PageMainPage);
     bool feedback = false;
     EXPECT_TRUE(BoolKey(K::Key_NeedShowFeedback, feedback) && feedback);
 }
@@ -120,7 +117,7 @@ TEST_P(MeetingExitTest, BothEventsLeadBackToTheMainPageOnce)
     auto exited = [](QBTAppEvent& e) { e.OnMeetingExitedNotification(0); };
     Deliver(GetParam().statusFirst ? std::function<void(QBTAppEvent&)>(status0) : exited);
     // Halfway: the meeting page is still up.
-    EXPECT_EQ(ui.currentPage, kInMeetingPage);
+    EXPECT_EQ(ui.currentPage, PageInMeeting);
     bool exitSeen = false;
     if (GetParam().statusFirst) {
         EXPECT_EQ(State(), QBTCallState::kNoMeeting);
@@ -130,7 +127,7 @@ TEST_P(MeetingExitTest, BothEventsLeadBackToTheMainPageOnce)
     }
     Deliver(GetParam().statusFirst ? std::function<void(QBTAppEvent&)>(exited) : status0);
 
-    EXPECT_EQ(ui.currentPage, kMainPage);
+    EXPECT_EQ(ui.currentPage, PageMainPage);
     EXPECT_EQ(ui.Count("page 3"), 1);
     EXPECT_EQ(State(), QBTCallState::kNoMeeting);
     EXPECT_FALSE(BoolKey(K::Key_IsMacQBExitMeeting, exitSeen));

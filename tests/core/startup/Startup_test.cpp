@@ -13,6 +13,7 @@
 #include "crash/CrashReporter.h"
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "win/Display.h"
@@ -181,7 +182,7 @@ TEST_F(StartupTest, MainWindowIsTitledWithTheProgramTitleString)
     Bsx::CStringT expectedTitle;
     QBTStartup::MainWindowHooks hooks;
     hooks.create = [&](const Bsx::CStringT& title) -> HWND {
-        expectedTitle = ::LoadStringFromRes(kQBTMainWindowTitleId);
+        expectedTitle = ::LoadStringFromRes(str::kCorvaneRoomsController);
         createdTitle = title;
         return nullptr;
     };

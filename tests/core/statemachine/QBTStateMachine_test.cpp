@@ -1,5 +1,6 @@
 #include "core/controller/ControllerTestEnv.h"
 
+#include "core/PageDialogTypes.h"
 #include "core/QBTKeyConstants.h"
 
 #include <vector>
@@ -87,7 +88,7 @@ TEST_F(QBTStateMachineTest, NavigateToInMeetingShowsThePageOnce)
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
     controller->NavigateToInMeeting(false, false);
     controller->NavigateToInMeeting(false, false);
-    EXPECT_EQ(pages, (std::vector<int>{QBTController::kPageInMeeting}));
+    EXPECT_EQ(pages, (std::vector<int>{PageInMeeting}));
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kInMeeting);
 
     struct Case {
@@ -95,9 +96,8 @@ TEST_F(QBTStateMachineTest, NavigateToInMeetingShowsThePageOnce)
         bool viewOnly;
         int page;
     };
-    const Case cases[] = {{true, true, QBTController::kPageInWebinarMeeting},
-                          {true, false, QBTController::kPageInMeeting},
-                          {false, true, QBTController::kPageInMeeting}};
+    const Case cases[] = {
+        {true, true, PageInWebinarMeeting}, {true, false, PageInMeeting}, {false, true, PageInMeeting}};
     for (const Case& c : cases) {
         pages.clear();
         QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
@@ -122,7 +122,7 @@ TEST_F(QBTStateMachineTest, NavigateToInCallOnlyForAPhoneCall)
     EXPECT_TRUE(pages.empty());
     QBTAppData::GetInstance()->SetIntValue(2, QBTKeyConstants::Key_QBTMeetingType);
     controller->NavigateToInCall();
-    EXPECT_EQ(pages, (std::vector<std::pair<int, bool>>{{QBTController::kPageInCall, false}}));
+    EXPECT_EQ(pages, (std::vector<std::pair<int, bool>>{{PageInCall, false}}));
 }
 
 TEST_F(QBTStateMachineTest, AudioToggleAsksTheSdkAndLeavesTheStore)

@@ -1,6 +1,7 @@
 #include "core/TimeFormatUtils.h"
 
 #include "clock/Clock.h"
+#include "strings/StringIds.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,7 @@ protected:
         environment.userDefaultUILanguage = [this] { return userLanguage; };
         environment.userShortTimePicture = [this] { return shortTime; };
         environment.loadString = [this](unsigned int id) {
-            return id == TimeFormatUtils::kHistoryDateStringId && !stringsMissing ? HistoryText(uiLanguage)
-                                                                                  : std::wstring();
+            return id == str::kId2823 && !stringsMissing ? HistoryText(uiLanguage) : std::wstring();
         };
         return std::make_unique<TimeFormatUtils>(std::move(environment));
     }

@@ -108,7 +108,7 @@ TEST_F(SipRouteTest, WaitingForHostNoticeComesBack)
     DialogFactory* dialogs = DialogFactory::GetInstance();
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
     Store()->SetBoolValue(true, K::Key_WaitingForHost);
-    dialogs->ShowDialog(DialogWaitingForHost, true, false, true, {});
+    dialogs->ShowDialog(DialogWaitingForHost, {.closeCurrent = true, .force = true}, {});
     ASSERT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
 
     // The page built anew closes every dialog, then shows the waiting one again.

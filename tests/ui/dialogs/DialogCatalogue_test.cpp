@@ -336,7 +336,7 @@ TEST_F(DialogCatalogueTest, TrustQuestionIsAnsweredOnceWhateverClosesIt)
     service.Clear();
     CommonDialog* dialog = Open(32);
     Click(dialog->m_pFirstButton);
-    dialogs->CloseDialog(32);
+    dialogs->CloseDialog(DialogTrustCertificate);
     RunPending();
     EXPECT_EQ(service.CountOf("AnswerCertificateTrust"), 1u) << "a button answer is the only one";
     service.Clear();
@@ -417,7 +417,7 @@ TEST_F(DialogCatalogueTest, WaitingDialogsAndTheProxyGivingWay)
     dialogs->ShowWaitingForHostDialog();
     ASSERT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
     store->SetIntValue(0, K::Key_QBTMeetingType);
-    dialogs->ShowConnectingDialog(L"", false, false, 0);
+    dialogs->ShowConnectingDialog(L"", {}, 0);
     service.Clear();
     Click(dialogs->GetCommonDialog(DialogWaitingForHost)->m_pSingleButton);
     RunPending();

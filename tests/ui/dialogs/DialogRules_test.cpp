@@ -14,6 +14,7 @@
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -177,8 +178,8 @@ TEST_F(DialogRulesTest, RussianUiSizesAndButtonTexts)
 {
     UseLanguage(kRussianLanguageId);
     ASSERT_EQ(QBTController::GetInstance()->GetUILanguageId(), kRussianLanguageId);
-    const std::wstring cancel = LoadStringFromRes(DialogFactory::kCancelStringId);
-    const std::wstring ok = LoadStringFromRes(DialogFactory::kOkStringId);
+    const std::wstring cancel = LoadStringFromRes(str::kCancel);
+    const std::wstring ok = LoadStringFromRes(str::kOK);
     ASSERT_NE(cancel, L"Cancel");
 
     CommonDialog* prompt = Filled(DialogRoomYesNoPrompt);
@@ -223,7 +224,8 @@ TEST_F(DialogRulesTest, CameraRequestIsAnsweredWhateverHidesIt)
     const std::vector<std::pair<const char*, std::function<void()>>> routes = {
         {"close all", [this] { dialogs->CloseAllDialogs(true); }},
         {"close the type", [this] { dialogs->CloseDialog(DialogCameraControlRequest); }},
-        {"replaced", [this] { dialogs->ShowDialog(DialogConnectionClosed, true, false, true, L""); }},
+        {"replaced",
+         [this] { dialogs->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, L""); }},
     };
     for (const auto& [name, hide] : routes) {
         SCOPED_TRACE(name);
@@ -281,13 +283,13 @@ TEST_F(DialogRulesTest, CallRoomSystemIsKeptOnlyWhileAskedTo)
     store->SetAlertMeeting(other);
 
     store->SetBoolValue(true, K::Key_CallH323RoomSystemOnlyHide);
-    dialogs->ShowDialog(DialogCallRoomSystem, false, false, true, L"");
+    dialogs->ShowDialog(DialogCallRoomSystem, {.force = true}, L"");
     DuiLib::CControlUI* first = dialogs->GetDialog(DialogCallRoomSystem);
     ASSERT_NE(first, nullptr);
     dialogs->CloseDialog(DialogCallRoomSystem);
     EXPECT_EQ(dialogs->GetDialog(DialogCallRoomSystem), first) << "only hidden";
     EXPECT_FALSE(first->IsOwnVisible());
-    dialogs->ShowDialog(DialogCallRoomSystem, false, false, true, L"");
+    dialogs->ShowDialog(DialogCallRoomSystem, {.force = true}, L"");
     EXPECT_EQ(dialogs->GetDialog(DialogCallRoomSystem), first);
     EXPECT_TRUE(first->IsOwnVisible());
     EXPECT_EQ(builtWith.size(), 1u);
@@ -297,7 +299,7 @@ TEST_F(DialogRulesTest, CallRoomSystemIsKeptOnlyWhileAskedTo)
     store->SetAlertMeeting(other);
     dialogs->CloseDialog(DialogCallRoomSystem);
     EXPECT_EQ(dialogs->GetDialog(DialogCallRoomSystem), nullptr) << "removed";
-    dialogs->ShowDialog(DialogCallRoomSystem, false, false, true, L"");
+    dialogs->ShowDialog(DialogCallRoomSystem, {.force = true}, L"");
     ASSERT_EQ(builtWith.size(), 2u);
     EXPECT_EQ(builtWith.back(), "https://meet.example.invalid/j/2");
     dialogs->CloseAllDialogs(true);
@@ -309,15 +311,15 @@ TEST_F(DialogRulesTest, CallRoomSystemIsKeptOnlyWhileAskedTo)
 TEST_F(DialogRulesTest, TheSignOutPasscodeYieldsToARingingCall)
 {
     PageController* pages = PageController::GetInstance();
-    dialogs->ShowDialog(DialogConfirmPasscode, false, false, true, L"");
+    dialogs->ShowDialog(DialogConfirmPasscode, {.force = true}, L"");
     ASSERT_TRUE(dialogs->IsDialogShown(DialogConfirmPasscode));
     pages->ShowMostTopPage(PageReceiveRoomInvitation);
     EXPECT_FALSE(dialogs->IsDialogShown(DialogConfirmPasscode)) << "closed when the call rings";
     EXPECT_EQ(dialogs->GetDialog(DialogConfirmPasscode), nullptr);
-    dialogs->ShowDialog(DialogConfirmPasscode, false, false, true, L"");
+    dialogs->ShowDialog(DialogConfirmPasscode, {.force = true}, L"");
     EXPECT_FALSE(dialogs->IsDialogShown(DialogConfirmPasscode)) << "not opened over the ringing call";
     pages->HideMostTopPage();
-    dialogs->ShowDialog(DialogConfirmPasscode, false, false, true, L"");
+    dialogs->ShowDialog(DialogConfirmPasscode, {.force = true}, L"");
     EXPECT_TRUE(dialogs->IsDialogShown(DialogConfirmPasscode)) << "opened once the call has ended";
     dialogs->CloseAllDialogs(true);
 }
@@ -330,8 +332,8 @@ TEST_F(DialogRulesTest, ScreenSourcesTakeTheLocalShareFlag)
         built.emplace_back(context.localShare, context.text);
         return static_cast<DuiLib::CControlUI*>(new DuiLib::CContainerUI());
     });
-    dialogs->ShowDialog(DialogSelectDisplay, true, false, true, L"isLocalShare=true");
-    dialogs->ShowDialog(DialogSelectDisplay, false, false, true, L"");
+    dialogs->ShowDialog(DialogSelectDisplay, {.closeCurrent = true, .force = true}, L"isLocalShare=true");
+    dialogs->ShowDialog(DialogSelectDisplay, {.force = true}, L"");
     ASSERT_EQ(built.size(), 2u);
     EXPECT_TRUE(built[0].first);
     EXPECT_FALSE(built[1].first);
@@ -340,7 +342,7 @@ TEST_F(DialogRulesTest, ScreenSourcesTakeTheLocalShareFlag)
     dialogs->CloseAllDialogs(true);
     DialogFactory::RegisterOwnDialog(DialogSelectDisplay, nullptr);
     // Without the class there is no dialog at all.
-    dialogs->ShowDialog(DialogSelectDisplay, true, false, true, L"isLocalShare=true");
+    dialogs->ShowDialog(DialogSelectDisplay, {.closeCurrent = true, .force = true}, L"isLocalShare=true");
     EXPECT_EQ(dialogs->GetDialog(DialogSelectDisplay), nullptr);
 }
 

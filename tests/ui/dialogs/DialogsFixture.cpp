@@ -109,7 +109,7 @@ void DialogsFixture::TearDown()
 
 CommonDialog* DialogsFixture::Open(int type, const std::wstring& text)
 {
-    dialogs->ShowDialog(type, true, false, true, text);
+    dialogs->ShowDialog(type, {.closeCurrent = true, .force = true}, text);
     return dialogs->GetCommonDialog(type);
 }
 

@@ -162,7 +162,7 @@ TEST_F(CommonDialogTest, EnterMovesThroughTheBoxesAndFiresTheDefaultButton)
 
 TEST_F(CommonDialogTest, MeetingPasswordDialogNeverAsksForTheKeyboard)
 {
-    CommonDialog* d = Make(CommonDialog::kMeetingPasswordType);
+    CommonDialog* d = Make(DialogMeetingPassword);
     d->m_pPasswordBox->SetVisible(true);
     EXPECT_FALSE(d->HasKeyboardInput());
     CommonDialog* e = Make(0);

@@ -40,8 +40,8 @@ protected:
 
 TEST_F(DialogFactoryTest, OnlyTheLastDialogIsVisibleAndClosingRevealsTheOneBelow)
 {
-    dialogs->ShowDialog(DialogMeetingPassword, true, false, true, {});
-    dialogs->ShowDialog(DialogParticipantActionConfirm, false, false, true, {});
+    dialogs->ShowDialog(DialogMeetingPassword, {.closeCurrent = true, .force = true}, {});
+    dialogs->ShowDialog(DialogParticipantActionConfirm, {.force = true}, {});
     DuiLib::CControlUI* seven = dialogs->GetDialog(DialogMeetingPassword);
     DuiLib::CControlUI* twelve = dialogs->GetDialog(DialogParticipantActionConfirm);
     ASSERT_NE(seven, nullptr);
@@ -73,12 +73,12 @@ TEST_F(DialogFactoryTest, UnforcedShowOfTheCurrentTypeChangesNothing)
     dialogs->ShowDialog(DialogSignInFailed, true, false, true, L"a");
     m_clock->RunPending();
     auto message = [this] { return dialogs->GetCommonDialog(DialogSignInFailed)->m_pMessage->GetText(); };
-    dialogs->ShowDialog(DialogSignInFailed, true, false, false, L"b");
+    dialogs->ShowDialog(DialogSignInFailed, {.closeCurrent = true}, L"b");
     m_clock->RunPending();
     EXPECT_EQ(message(), L"a");
     EXPECT_EQ(shown.count, 1);
     // Forced: built anew with the new text.
-    dialogs->ShowDialog(DialogSignInFailed, true, false, true, L"c");
+    dialogs->ShowDialog(DialogSignInFailed, {.closeCurrent = true, .force = true}, L"c");
     EXPECT_EQ(message(), L"c");
     EXPECT_EQ(dialogs->GetShownCount(), 1);
 }
@@ -101,7 +101,7 @@ TEST_F(DialogFactoryTest, CloseAllKeepsTheInMeetingKindsDuringAMeeting)
         SCOPED_TRACE(c.name);
         m_services.inMeeting = c.inMeeting;
         for (int type : {5, 12, 37})
-            dialogs->ShowDialog(type, false, false, true, {});
+            dialogs->ShowDialog(type, {.force = true}, {});
         dialogs->CloseAllDialogs(c.force);
         EXPECT_EQ(dialogs->IsDialogShown(5), c.fiveOpen);
         EXPECT_EQ(dialogs->IsDialogShown(12), c.twelveOpen);
@@ -117,7 +117,7 @@ TEST_F(DialogFactoryTest, TypesWithoutADialogAreRefused)
 {
     for (int type : {0, 8, 9, 19, 23, 54}) {
         SCOPED_TRACE(type);
-        dialogs->ShowDialog(type, true, false, true, {});
+        dialogs->ShowDialog(type, {.closeCurrent = true, .force = true}, {});
         EXPECT_FALSE(dialogs->IsDialogShown(type));
         EXPECT_EQ(dialogs->GetShownCount(), 0);
         EXPECT_TRUE(PagesEnabled());
@@ -128,7 +128,7 @@ TEST_F(DialogFactoryTest, ClosingOwnClassTypesRemovesTheirObjects)
 {
     for (int type : {1, 2, 29, 34, 36, 49}) {
         SCOPED_TRACE(type);
-        dialogs->ShowDialog(type, false, false, true, {});
+        dialogs->ShowDialog(type, {.force = true}, {});
         EXPECT_TRUE(dialogs->IsDialogShown(type));
         EXPECT_NE(dialogs->GetDialog(type), nullptr);
         dialogs->CloseAllDialogs(true);
@@ -140,8 +140,8 @@ TEST_F(DialogFactoryTest, ClosingOwnClassTypesRemovesTheirObjects)
 
 TEST_F(DialogFactoryTest, ConnectingTwiceCountsOnceAndTimesOut)
 {
-    dialogs->ShowConnectingDialog(L"Connecting", false, false, 5);
-    dialogs->ShowConnectingDialog(L"Connecting", false, false, 5);
+    dialogs->ShowConnectingDialog(L"Connecting", {}, 5);
+    dialogs->ShowConnectingDialog(L"Connecting", {}, 5);
     EXPECT_EQ(dialogs->GetShownCount(), 1);
     EXPECT_EQ(container->GetCount(), 1);
     m_clock->AdvanceMs(4999);
@@ -177,7 +177,8 @@ TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes)
         SCOPED_TRACE(c.name);
         seen = DialogBuildContext{};
         if (c.connecting)
-            dialogs->ShowConnectingDialog(L"Joining", c.animation, c.transparent, c.seconds);
+            dialogs->ShowConnectingDialog(L"Joining", {.animationOnly = c.animation, .transparent = c.transparent},
+                                          c.seconds);
         else
             dialogs->ShowNormalTipDialog(c.seconds, c.animation, L"Saved");
         EXPECT_EQ(seen.dialogType, c.connecting ? DialogConnecting : DialogNormalTip);
@@ -201,10 +202,10 @@ TEST_F(DialogFactoryTest, ReusedCameraSettingsShowTheCameraAskedForNow)
                 DialogCameraAdvancedSetting,
                 [&reinits](DuiLib::CControlUI*, const Bsx::CStringT& id) { reinits.push_back(id); });
         }
-        dialogs->ShowDialog(DialogCameraAdvancedSetting, false, false, true, L"camera-1");
+        dialogs->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, L"camera-1");
         DuiLib::CControlUI* first = dialogs->GetDialog(DialogCameraAdvancedSetting);
         ASSERT_NE(first, nullptr);
-        dialogs->ShowDialog(DialogCameraAdvancedSetting, false, false, true, L"camera-2");
+        dialogs->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, L"camera-2");
         EXPECT_EQ(dialogs->GetDialog(DialogCameraAdvancedSetting), first);
         EXPECT_TRUE(first->IsOwnVisible());
         EXPECT_EQ(dialogs->GetShownCount(), 1);
@@ -241,8 +242,8 @@ TEST_F(DialogFactoryTest, TipHidesAfterItsClampedTime)
 
 TEST_F(DialogFactoryTest, RememberPreviousAndKeyboardFollowTheTopDialog)
 {
-    dialogs->ShowDialog(DialogRoomDeleted, true, false, true, {});
-    dialogs->ShowDialog(DialogConfirmPasscode, false, true, true, {});
+    dialogs->ShowDialog(DialogRoomDeleted, {.closeCurrent = true, .force = true}, {});
+    dialogs->ShowDialog(DialogConfirmPasscode, {.rememberPrevious = true, .force = true}, {});
     EXPECT_EQ(dialogs->GetPreviousDialogType(), DialogRoomDeleted);
     // A registered fill with an input box makes the keyboard come up.
     DialogFactory::RegisterCommonDialogFill(DialogDeviceRename, [](CommonDialog& dialog, const Bsx::CStringT& text) {
@@ -252,7 +253,7 @@ TEST_F(DialogFactoryTest, RememberPreviousAndKeyboardFollowTheTopDialog)
         dialog.SetTitle(text);
     });
     const int shows = m_services.keyboardShows;
-    dialogs->ShowDialog(DialogDeviceRename, false, false, true, L"Camera");
+    dialogs->ShowDialog(DialogDeviceRename, {.force = true}, L"Camera");
     EXPECT_GT(m_services.keyboardShows, shows);
     auto* rename = dialogs->GetCommonDialog(DialogDeviceRename);
     ASSERT_NE(rename, nullptr);
@@ -265,7 +266,7 @@ TEST_F(DialogFactoryTest, ATypeWithoutARegistrationIsLoggedAndShowsNoDialog)
 {
     DialogFactory::ClearRegistrations();
     LogCapture log;
-    dialogs->ShowDialog(DialogClaimHost, true, false, true, {});
+    dialogs->ShowDialog(DialogClaimHost, {.closeCurrent = true, .force = true}, {});
     EXPECT_EQ(dialogs->GetDialog(DialogClaimHost), nullptr);
     EXPECT_TRUE(dialogs->IsNoBlockingDialogShown());
     dialogs->ShowSendProblemReportDialog();

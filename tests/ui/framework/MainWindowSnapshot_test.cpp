@@ -44,7 +44,7 @@ protected:
                                                     fill(d);
                                                     shown = &d;
                                                 });
-        DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, true, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, {});
         window->GetPaintManager()->NeedUpdate();
         m_clock->RunPending();
         window->GetPaintManager()->Paint();

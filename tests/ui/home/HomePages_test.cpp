@@ -260,7 +260,7 @@ TEST_F(QuietCalendarTest, TenMinutesAfterTheLastTapThePageGoesBackToItsDefaultTa
     AdvanceMs(5 * 60000);
     EXPECT_EQ(CurrentHomeTab, HomeTabPhone);
     // An open dialog postpones it.
-    DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, true, false, true, L"closed");
+    DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, L"closed");
     AdvanceMs(6 * 60000);
     EXPECT_EQ(CurrentHomeTab, HomeTabPhone);
     DialogFactory::GetInstance()->CloseDialog(DialogConnectionClosed);

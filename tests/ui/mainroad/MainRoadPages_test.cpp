@@ -442,7 +442,7 @@ TEST_F(JoinPageTest, TypedNumbersAndLinkNames)
     SavePicture("mainroad_join_long_link_name");
 
     // Nothing is typed while the meeting-password dialog is open
-    DialogFactory::GetInstance()->ShowDialog(DialogMeetingPassword, true, false, true, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogMeetingPassword, {.closeCurrent = true, .force = true}, {});
     Settle();
     TypeText(L"\b");
     EXPECT_EQ(m_page->GetJoinText().size(), 40u);

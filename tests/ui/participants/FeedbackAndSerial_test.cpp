@@ -109,7 +109,7 @@ protected:
     }
     CameraAdvancedSettingDialog* Open(const std::wstring& cameraId)
     {
-        DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, false, false, true, cameraId);
+        DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, cameraId);
         RunPumps(2);
         return dynamic_cast<CameraAdvancedSettingDialog*>(
             DialogFactory::GetInstance()->GetDialog(DialogCameraAdvancedSetting));

@@ -112,7 +112,7 @@ TEST_F(PeoplePicturesDe, ContentCameraAndSerialPorts)
     ASSERT_TRUE(Tap(L"CameraControl_Done_Button2"));
     RunPumps(2);
 
-    DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, false, false, true, L"cam-front");
+    DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, L"cam-front");
     RunPumps(2);
     ASSERT_NE(Find(L"CameraAdvancedSettingDialog_comdevicelist"), nullptr);
     SavePicture("camera_serial_ports_de");

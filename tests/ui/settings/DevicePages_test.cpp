@@ -12,6 +12,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -376,7 +377,7 @@ TEST_F(RefusingCecTest, ARefusedCommandSaysTheDisplaysWereNotSwitched)
     Host(new SettingsCECPage(PaintManager(), Callback()));
     ASSERT_TRUE(Tap(L"SettingsCECPage_CEC_PowerOff_Button"));
     Settle();
-    EXPECT_EQ(TipText(), QBTAppUtils::LoadStringFromRes(SettingsCECPage::kRefusedTipId));
+    EXPECT_EQ(TipText(), QBTAppUtils::LoadStringFromRes(str::kTheDisplaysCouldNotBeSwitched));
 }
 
 TEST_F(DevicePagesTest, ALockedCecCommandGoesOutAfterThePasscodeAndNotAfterACancel)

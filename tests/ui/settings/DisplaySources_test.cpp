@@ -133,7 +133,7 @@ protected:
     }
     void Open(const std::wstring& parameter = {})
     {
-        DialogFactory::GetInstance()->ShowDialog(SelectDisplayDialog::kDialogType, false, false, true, parameter);
+        DialogFactory::GetInstance()->ShowDialog(SelectDisplayDialog::kDialogType, {.force = true}, parameter);
         Settle();
     }
 };
@@ -331,7 +331,7 @@ TEST_F(DisplaySourcesTest, PinnedSourceBelowTheFoldIsScrolledIntoView)
     // The eighth source's user, on another device (same user, other low bits).
     SetDisplays(sources, {{0, sources[7] + 3, 1, true, 0}, {1, 4096, 1, true, 0}}, 2, true);
     // Built and filled at once; the scroll waits for the loop's next turn.
-    DialogFactory::GetInstance()->ShowDialog(SelectDisplayDialog::kDialogType, false, false, true, {});
+    DialogFactory::GetInstance()->ShowDialog(SelectDisplayDialog::kDialogType, {.force = true}, {});
     SelectDisplayScreenItem* screen = Screen(0);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetSourceList()->GetCurSel(), 7);

@@ -10,6 +10,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "support/ExpectInside.h"
 #include "support/ScopedEnv.h"
 #include "ui/framework/AccessibleName.h"
@@ -343,7 +344,7 @@ TEST_F(PanelSettings, SettingsAboutAProblemReportSentAndItsTipByTouch)
     ASSERT_EQ(Room().ProblemReports().size(), 1u);
     EXPECT_EQ(Room().ProblemReports()[0][0], "problem-reports@example.invalid");
     EXPECT_FALSE(form->IsWindowVisible());
-    EXPECT_EQ(TipText(), QBTAppUtils::LoadStringFromRes(SendProblemReportDialog::kSentStringId));
+    EXPECT_EQ(TipText(), QBTAppUtils::LoadStringFromRes(str::kYourProblemReportWasSentThank));
     SavePicture("settings_panel_problem_report_sent");
 
     // The privacy policy opens from the same page (in the desktop's browser, here one that

@@ -10,6 +10,7 @@
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "support/ScopedEnv.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/IEBrowserContainerWnd.h"
@@ -94,7 +95,7 @@ TEST_F(ProblemReportTest, TheFormIsPreparedAndTheAnswerClosesIt)
     EXPECT_EQ(sent[3].rfind("Boardroom - ", 0), 0u) << sent[3];
     RunPumps(4);
     EXPECT_FALSE(FormShown());
-    EXPECT_EQ(TipText(), QBTAppUtils::LoadStringFromRes(SendProblemReportDialog::kSentStringId));
+    EXPECT_EQ(TipText(), QBTAppUtils::LoadStringFromRes(str::kYourProblemReportWasSentThank));
     SavePicture("settings_problem_report_sent");
 }
 
@@ -161,7 +162,7 @@ TEST_F(ProblemReportTest, AFailedReportBringsTheFormBackWithItsText)
             AdvanceMs(c.waitMs);
         }
         EXPECT_FALSE(FormShown());
-        EXPECT_EQ(TipText(), QBTAppUtils::LoadStringFromRes(SendProblemReportDialog::kFailedStringId));
+        EXPECT_EQ(TipText(), QBTAppUtils::LoadStringFromRes(str::kTheProblemReportCouldNotBe));
         if (std::string(c.name) == "refused")
             SavePicture("settings_problem_report_failed_tip");
         AdvanceMs(SendProblemReportDialog::kTipSeconds * 1000 + 100);
@@ -221,7 +222,7 @@ TEST_F(PrivacyPolicyTest, EveryShowingHandsThePageToTheBrowser)
     Settle();
     EXPECT_EQ(Window28(), window) << "the window is kept";
     EXPECT_EQ(window->GetNavigationCount(), 2);
-    dialogs->ShowDialog(DialogUnlockSettings, true, false, true, {});
+    dialogs->ShowDialog(DialogUnlockSettings, {.closeCurrent = true, .force = true}, {});
     Settle();
     EXPECT_FALSE(dialogs->IsDialogShown(DialogPrivacyPolicy)) << "a dialog change closes it";
     window->GetBrowser()->GetContainer()->WaitForLaunchesForTesting();

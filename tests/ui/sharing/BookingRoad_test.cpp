@@ -209,7 +209,8 @@ TEST_F(BookingRoadTest, ARunningMeetingIsNeverEndedByTheRoomSystemDialog)
     ASSERT_TRUE(JoinMeeting());
     DismissInvitation();
     const auto open = [this]() {
-        DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, true, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, {.closeCurrent = true, .force = true},
+                                                 Bsx::CStringT());
         Settle();
         return Dialog();
     };

@@ -922,7 +922,8 @@ TEST_F(InMeetingSharingTest, CountryPickedWhileTheMeetingPageWentAwayChangesNoth
 
 TEST_F(InMeetingSharingTest, CallRoomSystemNeverEndsAMeetingItDidNotStart)
 {
-    DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, true, false, true, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, {.closeCurrent = true, .force = true},
+                                             Bsx::CStringT());
     Settle();
     ASSERT_EQ(CurrentDialog(), CallRoomSystem::kDialogType);
     auto* dialog = dynamic_cast<CallRoomSystem*>(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType));
@@ -939,12 +940,13 @@ TEST_F(InMeetingSharingTest, CallRoomSystemNeverEndsAMeetingItDidNotStart)
 
 TEST_F(InMeetingSharingTest, CallRoomSystemDisconnectClosesItsOwnType)
 {
-    DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, true, false, true, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, {.closeCurrent = true, .force = true},
+                                             Bsx::CStringT());
     Settle();
     auto* dialog = dynamic_cast<CallRoomSystem*>(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType));
     ASSERT_NE(dialog, nullptr);
     // Another dialog comes on top before the disconnect.
-    DialogFactory::GetInstance()->ShowDialog(21, false, false, true, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(DialogUnlockMeetingToInvite, {.force = true}, Bsx::CStringT());
     Settle();
     const int other = CurrentDialog();
     ASSERT_NE(other, CallRoomSystem::kDialogType);

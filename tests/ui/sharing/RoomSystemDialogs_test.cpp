@@ -68,7 +68,8 @@ protected:
     }
     CallRoomSystem* OpenCallDialog()
     {
-        DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, true, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, {.closeCurrent = true, .force = true},
+                                                 Bsx::CStringT());
         Settle();
         return dynamic_cast<CallRoomSystem*>(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType));
     }

@@ -203,9 +203,9 @@ TEST_F(SharingFlowsTest, CancelledSharingNoticeKeepsTheMeetingType)
     ASSERT_TRUE(Controller()->IsBusyInCall());
     ASSERT_TRUE(Tap(L"SharingPage_StopSharing_Button"));
     Settle();
-    EXPECT_EQ(CurrentDialog(), static_cast<int>(SharingPage::kDialogSharingNotice));
+    EXPECT_EQ(CurrentDialog(), static_cast<int>(DialogSharingNotice));
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 1) << "nothing is stopped before the answer";
-    DialogFactory::GetInstance()->CloseDialog(SharingPage::kDialogSharingNotice);
+    DialogFactory::GetInstance()->CloseDialog(DialogSharingNotice);
     Settle();
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 1);
     EXPECT_EQ(CurrentPage(), PageSharingPage);

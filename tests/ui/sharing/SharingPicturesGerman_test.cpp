@@ -200,7 +200,8 @@ TEST_F(SharingPicturesGermanMeetingTest, MeetingInformationWithEightNumbers)
 
 TEST_F(SharingPicturesGermanMeetingTest, CallingARoomSystemAndTheWebinarPage)
 {
-    DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, true, false, true, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(CallRoomSystem::kDialogType, {.closeCurrent = true, .force = true},
+                                             Bsx::CStringT());
     Settle();
     auto* dialog = dynamic_cast<CallRoomSystem*>(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType));
     ASSERT_NE(dialog, nullptr);

@@ -47,7 +47,7 @@ TEST(ConnectingDialogSize, BoxWidthFollowsTheText)
 TEST_F(WidgetsDialogTest, TheConnectingDialogEndsItselfAfterItsTimeOut)
 {
     DialogFactory* factory = DialogFactory::GetInstance();
-    factory->ShowConnectingDialog(L"Joining the meeting...", false, false, 30);
+    factory->ShowConnectingDialog(L"Joining the meeting...", {}, 30);
     Settle();
     auto* dialog = dynamic_cast<ConnectingDialog*>(factory->GetDialog(DialogConnecting));
     ASSERT_NE(dialog, nullptr);
@@ -59,7 +59,7 @@ TEST_F(WidgetsDialogTest, TheConnectingDialogEndsItselfAfterItsTimeOut)
     EXPECT_FALSE(factory->IsDialogShown(DialogConnecting));
     EXPECT_EQ(factory->GetDialog(DialogConnecting), nullptr);
 
-    factory->ShowConnectingDialog(L"Signing in...", false, false, 0);
+    factory->ShowConnectingDialog(L"Signing in...", {}, 0);
     AdvanceMs(600000);
     EXPECT_TRUE(factory->IsDialogShown(DialogConnecting)) << "no time-out, no end of its own";
     factory->CloseConnectingDialog();
@@ -80,7 +80,7 @@ TEST_F(WidgetsDialogTest, PicturesOfTheConnectingDialog)
         {"widgets_connecting_animation_only", L"", true},
     };
     for (const Case& c : cases) {
-        DialogFactory::GetInstance()->ShowConnectingDialog(c.text, c.animationOnly, false, 0);
+        DialogFactory::GetInstance()->ShowConnectingDialog(c.text, {.animationOnly = c.animationOnly}, 0);
         Settle();
         DuiLib::CControlUI* box = Find(L"ConnectingPage_WaitingBK_HLayout");
         ASSERT_NE(box, nullptr) << c.name;

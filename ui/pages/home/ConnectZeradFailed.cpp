@@ -5,9 +5,11 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/HomeLoginFields.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/HomePageParts.h"
 
@@ -16,23 +18,6 @@
 
 namespace {
 
-constexpr unsigned int kRoomNameText = 2093;
-constexpr unsigned int kTipsText = 2094;
-constexpr unsigned int kTitleText = 2095;
-constexpr unsigned int kLocalIpText = 2097;
-constexpr unsigned int kVersionText = 2098;
-constexpr unsigned int kRoomIpText = 2100;
-constexpr unsigned int kHideDetailText = 2213;
-constexpr unsigned int kSupportPhoneText = 2260;
-constexpr unsigned int kSupportEmailText = 2261;
-constexpr unsigned int kContactItText = 2396;
-constexpr unsigned int kLeaveJoinOnlyText = 2420;
-constexpr unsigned int kRetryText = 2438;
-constexpr unsigned int kShowDetailText = 2518;
-constexpr unsigned int kSignOutText = 2522;
-
-constexpr int kConfirmPasscodeDialog = 20;
-constexpr int kPairingCodePage = 28;
 constexpr int kLineHeight = 22;
 constexpr int kStartWidth = 100;
 constexpr int kStartHeight = 158;
@@ -109,31 +94,30 @@ ConnectZeradFailed::~ConnectZeradFailed()
 
 void ConnectZeradFailed::DoInit()
 {
-    using home_ui::Find;
-    m_content = Find(this, L"ConnectRoomFailed_Container");
-    m_title = Find(this, L"ConnectRoomFailed_Title_Label");
-    m_contactIt = Find(this, L"ConnectRoomFailed_ContactIT_Label");
-    m_topTips = Find(this, L"ConnectRoomFailed_TopTips_Label");
-    m_middleTipsLayout = Find(this, L"ConnectRoomFailed_MiddleTips_Layout");
-    m_middleTips = Find(this, L"ConnectRoomFailed_MiddleTips_Label");
-    m_bottomTips = Find(this, L"ConnectRoomFailed_BottomTips_Label");
-    m_showDetail = Find<DuiLib::CButtonUI>(this, L"ConnectRoomFailed_ShowDetail_Button");
-    m_detail = Find(this, L"ConnectRoomFailed_Detail_Layout");
-    m_detailContent = Find(this, L"ConnectRoomFailed_DetailContent_Layout");
-    m_roomName = Find(this, L"ConnectRoomFailed_RoomName_Label");
-    m_support = Find(this, L"ConnectRoomFailed_Support_Label");
-    m_roomIp = Find(this, L"ConnectRoomFailed_RoomIP_Label");
-    m_localIp = Find(this, L"ConnectRoomFailed_LocalIP_Label");
-    m_version = Find(this, L"ConnectRoomFailed_Version_Label");
-    m_signOut = Find(this, L"ConnectRoomFailed_SignOut_Button");
-    m_retry = Find(this, L"ConnectRoomFailed_Retry_Button");
+    m_content = page_kit::Find(this, L"ConnectRoomFailed_Container");
+    m_title = page_kit::Find(this, L"ConnectRoomFailed_Title_Label");
+    m_contactIt = page_kit::Find(this, L"ConnectRoomFailed_ContactIT_Label");
+    m_topTips = page_kit::Find(this, L"ConnectRoomFailed_TopTips_Label");
+    m_middleTipsLayout = page_kit::Find(this, L"ConnectRoomFailed_MiddleTips_Layout");
+    m_middleTips = page_kit::Find(this, L"ConnectRoomFailed_MiddleTips_Label");
+    m_bottomTips = page_kit::Find(this, L"ConnectRoomFailed_BottomTips_Label");
+    m_showDetail = page_kit::Find<DuiLib::CButtonUI>(this, L"ConnectRoomFailed_ShowDetail_Button");
+    m_detail = page_kit::Find(this, L"ConnectRoomFailed_Detail_Layout");
+    m_detailContent = page_kit::Find(this, L"ConnectRoomFailed_DetailContent_Layout");
+    m_roomName = page_kit::Find(this, L"ConnectRoomFailed_RoomName_Label");
+    m_support = page_kit::Find(this, L"ConnectRoomFailed_Support_Label");
+    m_roomIp = page_kit::Find(this, L"ConnectRoomFailed_RoomIP_Label");
+    m_localIp = page_kit::Find(this, L"ConnectRoomFailed_LocalIP_Label");
+    m_version = page_kit::Find(this, L"ConnectRoomFailed_Version_Label");
+    m_signOut = page_kit::Find(this, L"ConnectRoomFailed_SignOut_Button");
+    m_retry = page_kit::Find(this, L"ConnectRoomFailed_Retry_Button");
 
-    home_ui::SetTextAndName(m_title, home_ui::Text(kTitleText));
-    home_ui::SetTextAndName(m_contactIt, home_ui::Text(kContactItText));
+    home_ui::SetTextAndName(m_title, home_ui::Text(str::kCannotConnectToTheRoom));
+    home_ui::SetTextAndName(m_contactIt, home_ui::Text(str::kStillNoLuckContactYourIT));
     home_ui::SetTextAndName(m_signOut, home_ui::Text(ConnectZeradFailedStoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode)
-                                                         ? kLeaveJoinOnlyText
-                                                         : kSignOutText));
-    home_ui::SetTextAndName(m_retry, home_ui::Text(kRetryText));
+                                                         ? str::kLeaveJoinOnlyMode
+                                                         : str::kSignOut));
+    home_ui::SetTextAndName(m_retry, home_ui::Text(str::kRetry));
     SetTipLines();
     for (DuiLib::CControlUI* button : {static_cast<DuiLib::CControlUI*>(m_showDetail), m_signOut, m_retry}) {
         if (button)
@@ -147,7 +131,7 @@ void ConnectZeradFailed::DoInit()
 
 void ConnectZeradFailed::SetTipLines()
 {
-    std::wstring text = home_ui::Text(kTipsText);
+    std::wstring text = home_ui::Text(str::kU2022MakeSureTheRoomPC);
     EraseAll(text, L"\\U2022");
     std::wstring first = TrimLeft(NextLine(text));
     std::wstring second = TrimLeft(NextLine(text));
@@ -218,28 +202,29 @@ void ConnectZeradFailed::FillDetails()
     const std::string& email = HomeLoginFields::SupportEmail(login);
     const std::string& phone = HomeLoginFields::SupportPhone(login);
     if (!email.empty())
-        support = home_ui::Format(kSupportEmailText, Bsx::Utf8ToWide(email));
+        support = home_ui::Format(str::kEMail2261, Bsx::Utf8ToWide(email));
     if (!phone.empty()) {
         if (!support.empty())
             support += L"  ";
-        support += home_ui::Format(kSupportPhoneText, Bsx::Utf8ToWide(phone));
+        support += home_ui::Format(str::kPhone2260, Bsx::Utf8ToWide(phone));
     }
     SetDetailLine(m_support, support, width, nullptr);
 
     const std::wstring roomName =
-        home_ui::Format(kRoomNameText, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
+        home_ui::Format(str::kRoom, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
     home_ui::SetTextAndName(m_roomName, roomName);
     if (m_roomName)
         width = std::max(width, MeasuredWidth(m_roomName, roomName));
 
     const std::string& address = login.roomAddress;
     SetDetailLine(m_roomIp,
-                  address.empty() ? std::wstring() : home_ui::Format(kRoomIpText, RoomAddressForDisplay(address)),
+                  address.empty() ? std::wstring() : home_ui::Format(str::kRoomAddress, RoomAddressForDisplay(address)),
                   width, &height);
     const Bsx::CStringT local = QBTUtils::GetLocalIPAddress();
-    SetDetailLine(m_localIp, local.empty() ? std::wstring() : home_ui::Format(kLocalIpText, local), width, &height);
+    SetDetailLine(m_localIp, local.empty() ? std::wstring() : home_ui::Format(str::kThisController, local), width,
+                  &height);
     home_ui::SetTextAndName(m_version,
-                            home_ui::Format(kVersionText, QBTController::GetInstance()->GetQBTDisplayVersion()));
+                            home_ui::Format(str::kVersion, QBTController::GetInstance()->GetQBTDisplayVersion()));
 
     if (m_detail)
         m_detail->SetFixedHeight(height);
@@ -255,7 +240,7 @@ void ConnectZeradFailed::ApplyDetailShown()
                                      (m_detailShown ? L"connection_hideDetail.png" : L"connection_showDetail.png") +
                                      L"' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='0,22,10,27'");
         home_ui::SetTextAndName(m_showDetail,
-                                L"   " + home_ui::Text(m_detailShown ? kHideDetailText : kShowDetailText));
+                                L"   " + home_ui::Text(m_detailShown ? str::kHideDetails : str::kShowDetails));
     }
     if (m_detail)
         m_detail->SetVisible(m_detailShown);
@@ -322,15 +307,16 @@ void ConnectZeradFailed::SignOut()
     QBTAppData* store = QBTAppData::GetInstance();
     if (!store->GetLoginInfo().roomLockPasscode.empty()) {
         store->SetIntValue(0, QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(kConfirmPasscodeDialog, true, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true},
+                                                 Bsx::CStringT());
         return;
     }
     const std::wstring caption = m_signOut ? m_signOut->GetText() : std::wstring();
-    const bool leavesJoinOnly = caption == home_ui::Text(kLeaveJoinOnlyText);
+    const bool leavesJoinOnly = caption == home_ui::Text(str::kLeaveJoinOnlyMode);
     // Signing out shows another page and removes this one (after this handler has returned).
     QBTController::GetInstance()->Logout();
     if (leavesJoinOnly)
-        PageController::GetInstance()->ShowPage(kPairingCodePage, true, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PagePairingCode, true, Bsx::CStringT());
 }
 
 void ConnectZeradFailed::OnTimer(uintptr_t id)
@@ -340,6 +326,6 @@ void ConnectZeradFailed::OnTimer(uintptr_t id)
     StopRetryTimer();
     home_ui::RunInDispatch(m_paintManager, [] {
         (void)QBTController::GetInstance()->Reconnect();
-        DialogFactory::GetInstance()->CloseDialog(kConfirmPasscodeDialog);
+        DialogFactory::GetInstance()->CloseDialog(DialogConfirmPasscode);
     });
 }

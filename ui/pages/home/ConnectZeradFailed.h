@@ -6,6 +6,7 @@
 // the last Retry.
 
 #include "bsx/TimerProc.h"
+#include "core/PageDialogTypes.h"
 #include "duilib/UIlib.h"
 
 #include <string>
@@ -13,7 +14,7 @@
 class ConnectZeradFailed : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public Bsx::CTimerProc {
 public:
     static constexpr unsigned int kLayoutId = 145;
-    static constexpr int kPageType = 9;
+    static constexpr int kPageType = PageConnectZeradFailed;
     static constexpr uint32_t kRetryMs = 60000;
 
     ConnectZeradFailed(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);

@@ -4,13 +4,14 @@
 // quiet. It reacts to nothing; its callers show and release it.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class DimScreenBlank : public DuiLib::CContainerUI, public INotifcationHandler, public DuiLib::IDialogBuilderCallback {
 public:
     static constexpr unsigned int kLayoutId = 181;
-    static constexpr int kPageType = 23;
+    static constexpr int kPageType = PageDimScreenBlank;
 
     DimScreenBlank(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     void DoInit() override {}

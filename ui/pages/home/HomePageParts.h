@@ -16,12 +16,6 @@ namespace home_ui {
 bool BuildLayout(unsigned int layoutId, DuiLib::CControlUI* parent, DuiLib::CPaintManagerUI* paintManager,
                  DuiLib::IDialogBuilderCallback* owner);
 
-template <class T = DuiLib::CControlUI>
-[[nodiscard]] T* Find(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return root ? dynamic_cast<T*>(root->FindSubControl(name)) : nullptr;
-}
-
 // The text and the same text as the control's accessible name; nothing without a control.
 void SetTextAndName(DuiLib::CControlUI* control, const std::wstring& text);
 [[nodiscard]] Bsx::CStringT Text(unsigned int id);

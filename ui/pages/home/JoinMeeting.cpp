@@ -8,9 +8,11 @@
 #include "core/QBTUtils.h"
 #include "services/history/PopupWindowHistorySurface.h"
 #include "services/history/QBTRecentHistoryListView.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
 
@@ -147,8 +149,7 @@ std::wstring FormatMeetingNumber(const std::wstring& text)
 JoinMeeting::JoinMeeting(DuiLib::IDialogBuilderCallback* owner, DuiLib::CPaintManagerUI* paintManager)
     : m_paintManager(paintManager)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     RegisterNotifications();
     MainWindow::GetInstance()->AddListener(this);
 }
@@ -157,7 +158,6 @@ JoinMeeting::~JoinMeeting()
 {
     QBTAppData::GetInstance()->RemoveStringValue(K::Key_MeetingNumberLastInput);
     MainWindow::GetInstance()->RemoveListener(this);
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void JoinMeeting::RegisterNotifications()
@@ -195,16 +195,16 @@ void JoinMeeting::DoInit()
     m_center = mainroad::FindAs<DuiLib::CControlUI>(this, L"JoinMeeting_Center_Pannel");
     m_title = mainroad::FindAs<DuiLib::CLabelUI>(this, L"JoinMeeting_Title_Label");
 
-    mainroad::SetAccessibleText(m_delete, mainroad::Text(kDeleteText));
-    mainroad::SetTextById(m_deleteLabel, kDeleteText);
-    mainroad::SetAccessibleText(m_join, mainroad::Text(kJoinText));
-    mainroad::SetTextById(m_joinLabel, kJoinText);
-    mainroad::SetAccessibleText(m_history, mainroad::Text(kHistoryText));
-    mainroad::SetTextById(m_keyboardText, kShowKeyboardText);
-    mainroad::SetAccessibleText(m_keyboardText, mainroad::Text(kShowKeyboardText));
+    mainroad::SetAccessibleText(m_delete, mainroad::Text(str::kDelete));
+    mainroad::SetTextById(m_deleteLabel, str::kDelete);
+    mainroad::SetAccessibleText(m_join, mainroad::Text(str::kJoin));
+    mainroad::SetTextById(m_joinLabel, str::kJoin);
+    mainroad::SetAccessibleText(m_history, mainroad::Text(str::kRecentMeetings));
+    mainroad::SetTextById(m_keyboardText, str::kTypeWithTheKeyboard);
+    mainroad::SetAccessibleText(m_keyboardText, mainroad::Text(str::kTypeWithTheKeyboard));
     // The keyboard picture beside it does the same and is spoken the same.
-    mainroad::SetAccessibleText(m_keyboardImage, mainroad::Text(kShowKeyboardText));
-    mainroad::SetTextById(m_title, kJoinMeetingTitleText);
+    mainroad::SetAccessibleText(m_keyboardImage, mainroad::Text(str::kTypeWithTheKeyboard));
+    mainroad::SetTextById(m_title, str::kJoinAMeeting);
     for (DuiLib::CControlUI* control :
          {static_cast<DuiLib::CControlUI*>(m_delete), static_cast<DuiLib::CControlUI*>(m_join),
           static_cast<DuiLib::CControlUI*>(m_history)})
@@ -357,7 +357,8 @@ void JoinMeeting::DoJoin()
     }
     QBTAppData* store = QBTAppData::GetInstance();
     store->PrepareJoinHistory(Bsx::CStringT(m_joinText));
-    DialogFactory::GetInstance()->ShowConnectingDialog(mainroad::Text(kJoiningText), false, true, kJoinWaitSeconds);
+    DialogFactory::GetInstance()->ShowConnectingDialog(mainroad::Text(str::kJoiningTheMeeting), {.transparent = true},
+                                                       kJoinWaitSeconds);
     store->SetIntValue(0, K::Key_QBTMeetingType);
     controller->JoinMeeting(Bsx::CStringT(m_joinText));
 }

@@ -3,23 +3,19 @@
 #include "bsx/Logging.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/CustomizationHook.h"
 #include "ui/pages/home/MainRoadUi.h"
 
-namespace {
-constexpr unsigned int kWelcomeText = 2266;
-constexpr unsigned int kSignInText = 2519;
-constexpr unsigned int kTestMeetingText = 2544;
-constexpr unsigned int kTestMeetingWaitText = 2545;
-} // namespace
+namespace {} // namespace
 
 LoginEntrance::LoginEntrance(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
 }
 
 void LoginEntrance::DoInit()
@@ -42,9 +38,9 @@ void LoginEntrance::SetVisible(bool visible)
 
 void LoginEntrance::UpdateTexts()
 {
-    mainroad::SetTextById(m_welcome, kWelcomeText);
-    mainroad::SetTextById(m_signIn, kSignInText);
-    mainroad::SetTextById(m_testMeeting, kTestMeetingText);
+    mainroad::SetTextById(m_welcome, str::kWelcomeSignInToUseThis);
+    mainroad::SetTextById(m_signIn, str::kSignIn2519);
+    mainroad::SetTextById(m_testMeeting, str::kStartTestMeeting);
     mainroad::SetVisibleIf(m_paired, true);
     CustomizationHook(kCustomizationAreaSignInEntrance, kCustomizationHookTestMeeting, 1, this);
 }
@@ -79,6 +75,6 @@ void LoginEntrance::OnStartTestMeeting()
         return;
     }
     service->StartTestMeeting();
-    DialogFactory::GetInstance()->ShowConnectingDialog(mainroad::Text(kTestMeetingWaitText), false, true,
-                                                       kTestMeetingWaitSeconds);
+    DialogFactory::GetInstance()->ShowConnectingDialog(mainroad::Text(str::kStartingTheTestMeeting),
+                                                       {.transparent = true}, kTestMeetingWaitSeconds);
 }

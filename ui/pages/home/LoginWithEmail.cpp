@@ -10,9 +10,11 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/CustomizationHook.h"
@@ -22,15 +24,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kLoginWithEmailSignInText = 2519;
-constexpr unsigned int kUserNamePrompt = 2142;
-constexpr unsigned int kPasswordPrompt = 2389;
-constexpr unsigned int kInvalidInfoText = 2165;
-constexpr unsigned int kHandOverRefusedText = 6302;
-constexpr unsigned int kSignUpText = 2523;
-constexpr unsigned int kBackToMainText = 2041;
-constexpr unsigned int kBackToPairingText = 2371;
-constexpr unsigned int kLoginWithEmailVersionText = 2598;
 constexpr int kBackToPairingFont = 16;
 constexpr int kBackLabelMargin = 10;
 constexpr int kBackLayoutMargin = 35;
@@ -156,8 +149,7 @@ void LoginWithEmail::OpenUrl(const std::string& url)
 
 LoginWithEmail::LoginWithEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     MainWindow::GetInstance()->AddListener(this);
     SetTag(PageLoginWithEmail);
 }
@@ -192,11 +184,11 @@ void LoginWithEmail::DoInit()
     m_keyboardSpacer = mainroad::FindAs<DuiLib::CControlUI>(this, L"Login_Placeholder_For_Keyboard");
 
     if (m_invalidInfo) {
-        mainroad::SetTextById(m_invalidInfo, kInvalidInfoText);
+        mainroad::SetTextById(m_invalidInfo, str::kTheEMailAddressOrThe);
         m_invalidInfo->SetTabStop(true);
     }
-    mainroad::SetTextById(m_title, kLoginWithEmailSignInText);
-    mainroad::SetAccessibleText(m_title, mainroad::Text(kLoginWithEmailSignInText));
+    mainroad::SetTextById(m_title, str::kSignIn2519);
+    mainroad::SetAccessibleText(m_title, mainroad::Text(str::kSignIn2519));
 
     IQBTAppService* service = QBTController::GetInstance()->GetService();
     if (service && service->IsDomainLoginMode()) {
@@ -211,13 +203,13 @@ void LoginWithEmail::DoInit()
         m_backLayout->OnNotify += DuiLib::MakeDelegate(this, &LoginWithEmail::OnBackNotify);
 
     if (m_userName) {
-        m_userName->SetPromptText(mainroad::Text(kUserNamePrompt));
+        m_userName->SetPromptText(mainroad::Text(str::kEMailAddress));
         m_userName->SetEventMask(m_userName->GetEventMask() | kRichEditNotifyBits);
         m_userName->OnEvent += DuiLib::MakeDelegate(this, &LoginWithEmail::OnUserNameEvent);
         m_userName->OnNotify += DuiLib::MakeDelegate(this, &LoginWithEmail::OnUserNameNotify);
     }
     if (m_password) {
-        m_password->SetPromptText(mainroad::Text(kPasswordPrompt));
+        m_password->SetPromptText(mainroad::Text(str::kPassword));
         m_password->SetEventMask(m_password->GetEventMask() | kRichEditNotifyBits);
         m_password->OnEvent += DuiLib::MakeDelegate(this, &LoginWithEmail::OnPasswordEvent);
         m_password->OnNotify += DuiLib::MakeDelegate(this, &LoginWithEmail::OnPasswordNotify);
@@ -225,11 +217,11 @@ void LoginWithEmail::DoInit()
     SetBackText();
 
     if (m_signIn) {
-        mainroad::SetTextById(m_signIn, kLoginWithEmailSignInText);
+        mainroad::SetTextById(m_signIn, str::kSignIn2519);
         m_signIn->OnNotify += DuiLib::MakeDelegate(this, &LoginWithEmail::OnSignInNotify);
     }
     if (m_signUp) {
-        mainroad::SetTextById(m_signUp, kSignUpText);
+        mainroad::SetTextById(m_signUp, str::kSignUpFree);
         m_signUp->OnNotify += DuiLib::MakeDelegate(this, &LoginWithEmail::OnSignUpNotify);
     }
     for (DuiLib::CControlUI* clear : {m_userNameClear, m_passwordClear})
@@ -250,7 +242,7 @@ void LoginWithEmail::SetBackText()
     const bool toMain = LoginWithEmailReadFlag(K::Key_IPC_IsSupportIPC) ||
                         LoginWithEmailReadFlag(K::Key_IsJoinOnlyMode) ||
                         LoginWithEmailReadFlag(K::Key_IsPairedWithRoom);
-    const std::wstring text = mainroad::Text(toMain ? kBackToMainText : kBackToPairingText);
+    const std::wstring text = mainroad::Text(toMain ? str::kBack : str::kBackToPairing);
     if (!toMain)
         m_backLabel->SetFont(kBackToPairingFont);
     const SIZE size = mainroad::MeasureInControl(m_backLabel, text);
@@ -505,7 +497,8 @@ void LoginWithEmail::RefreshState(bool shown)
         if (m_password)
             m_password->SetText(std::wstring());
         if (m_invalidInfo) {
-            mainroad::SetTextById(m_invalidInfo, handOver ? kHandOverRefusedText : kInvalidInfoText);
+            mainroad::SetTextById(m_invalidInfo,
+                                  handOver ? str::kTheServiceRefusedTheRoomApplications : str::kTheEMailAddressOrThe);
             m_invalidInfo->SetVisible(true);
         }
     } else {
@@ -519,7 +512,7 @@ void LoginWithEmail::RefreshState(bool shown)
         const std::wstring version = std::wstring(QBTController::GetInstance()->GetQBTDisplayVersion());
         std::wstring text;
         if (!version.empty()) {
-            text = mainroad::Text(kLoginWithEmailVersionText);
+            text = mainroad::Text(str::kVersion2598);
             const size_t at = text.find(L"%s");
             if (at != std::wstring::npos)
                 text.replace(at, 2, version);

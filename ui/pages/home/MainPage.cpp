@@ -15,6 +15,7 @@
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/HomePageParts.h"
 
@@ -127,8 +128,8 @@ void MainPage::DoInit()
         m_navigation->GetAccProxyObject()->SetRole(DuiLib::AccRole::PageTabList);
     for (size_t i = 0; i < Tabs().size(); ++i) {
         const Tab& tab = Tabs()[i];
-        m_layouts[i] = home_ui::Find(this, tab.layout);
-        m_buttons[i] = home_ui::Find<DuiLib::CButtonUI>(this, tab.button);
+        m_layouts[i] = page_kit::Find(this, tab.layout);
+        m_buttons[i] = page_kit::Find<DuiLib::CButtonUI>(this, tab.button);
         if (!m_buttons[i])
             continue;
         home_ui::SetTextAndName(m_buttons[i], home_ui::Text(tab.textId));

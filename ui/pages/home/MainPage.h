@@ -10,6 +10,7 @@
 #include "bsx/BsxTime.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/MainWindowEventBase.h"
@@ -37,7 +38,7 @@ class MainPage : public DuiLib::CContainerUI,
                  public MainWindowEventBase {
 public:
     static constexpr unsigned int kLayoutId = 104;
-    static constexpr int kPageType = 3;
+    static constexpr int kPageType = PageMainPage;
     static constexpr uint32_t kTimerPeriodMs = 60000;
     static constexpr int64_t kIdleResetSeconds = 600;
     static constexpr DWORD kSelectedColor = 0xFF2D8CFF;

@@ -8,10 +8,12 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "services/contacts/QBTContactList.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/UIEventReport.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "ui/pages/home/MeetNowFields.h"
@@ -22,14 +24,6 @@ namespace {
 constexpr QBTNotificationId kNotifications[] = {QBTNotificationId::ContactsChanged, QBTNotificationId::ReleaseNote,
                                                 QBTNotificationId::WebSettingsUpdated,
                                                 QBTNotificationId::MeetingCapability};
-
-constexpr unsigned int kSearchPrompt = 2461;
-constexpr unsigned int kNoOneInvited = 2353;
-constexpr unsigned int kMeetNowText = 2308;
-constexpr unsigned int kInviteText = 2249;
-constexpr unsigned int kCancelText = 2063;
-constexpr unsigned int kRoomSystemText = 2740;
-constexpr unsigned int kStartingText = 2540;
 
 // Rich-edit change and mouse events.
 constexpr DWORD kSearchEventMask = 0x20001;
@@ -70,10 +64,7 @@ MeetNowNew::MeetNowNew(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBui
     RegisterNotifications();
 }
 
-MeetNowNew::~MeetNowNew()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+MeetNowNew::~MeetNowNew() {}
 
 // ----- Rules -------------------------------------------------------------------------------------
 
@@ -117,33 +108,33 @@ bool MeetNowNew::ShowsRoomSystemButton(bool supportsCrcCalloutOnly, bool crcCall
 
 void MeetNowNew::DoInit()
 {
-    m_searchEdit = home_ui::Find<DuiLib::CRichEditUI>(this, L"MeetNow_Search_Edit");
-    m_noOneInvited = home_ui::Find<DuiLib::CLabelUI>(this, L"MeetNow_NoOneInvite_Label");
-    m_start = home_ui::Find<DuiLib::CButtonUI>(this, L"MeetNow_Start_Button");
-    m_searchCancel = home_ui::Find<DuiLib::CButtonUI>(this, L"MeetNow_Search_Cancel_Button");
-    m_searchClear = home_ui::Find<DuiLib::CButtonUI>(this, L"MeetNow_Search_Clear_Button");
-    m_bottomBar = home_ui::Find(this, L"MeetNow_BottomBar_Layout");
-    m_roomSystem = home_ui::Find<DuiLib::CButtonUI>(this, L"MeetNow_RoomSystem_Button");
-    m_leftLayout = home_ui::Find(this, L"MeetNow_Left_Layout");
-    m_contactList = home_ui::Find<DuiLib::CListUI>(this, L"MeetNow_Contact_List");
-    m_candidateList = home_ui::Find<DuiLib::CListUI>(this, L"MeetNow_Candidate_List");
-    m_candidateLayout = home_ui::Find(this, L"MeetNow_Candidate_Layout");
+    m_searchEdit = page_kit::Find<DuiLib::CRichEditUI>(this, L"MeetNow_Search_Edit");
+    m_noOneInvited = page_kit::Find<DuiLib::CLabelUI>(this, L"MeetNow_NoOneInvite_Label");
+    m_start = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetNow_Start_Button");
+    m_searchCancel = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetNow_Search_Cancel_Button");
+    m_searchClear = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetNow_Search_Clear_Button");
+    m_bottomBar = page_kit::Find(this, L"MeetNow_BottomBar_Layout");
+    m_roomSystem = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetNow_RoomSystem_Button");
+    m_leftLayout = page_kit::Find(this, L"MeetNow_Left_Layout");
+    m_contactList = page_kit::Find<DuiLib::CListUI>(this, L"MeetNow_Contact_List");
+    m_candidateList = page_kit::Find<DuiLib::CListUI>(this, L"MeetNow_Candidate_List");
+    m_candidateLayout = page_kit::Find(this, L"MeetNow_Candidate_Layout");
 
     if (m_searchEdit) {
-        const Bsx::CStringT prompt = home_ui::Text(kSearchPrompt);
+        const Bsx::CStringT prompt = home_ui::Text(str::kSearch);
         if (!prompt.IsEmpty())
             m_searchEdit->SetAttribute(L"prompttext", prompt);
         m_searchEdit->SetEventMask(m_searchEdit->GetEventMask() | kSearchEventMask);
         m_searchEdit->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnSearchNotify);
         m_searchEdit->OnEvent += DuiLib::MakeDelegate(this, &MeetNowNew::OnSearchEvent);
     }
-    home_ui::SetTextAndName(m_noOneInvited, home_ui::Text(kNoOneInvited));
+    home_ui::SetTextAndName(m_noOneInvited, home_ui::Text(str::kNoOneInvitedYet));
     if (m_start) {
-        home_ui::SetTextAndName(m_start, home_ui::Text(m_inviteMode ? kInviteText : kMeetNowText));
+        home_ui::SetTextAndName(m_start, home_ui::Text(m_inviteMode ? str::kInvite : str::kMeetNow));
         m_start->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnStartNotify);
     }
     if (m_searchCancel) {
-        const Bsx::CStringT cancel = home_ui::Text(kCancelText);
+        const Bsx::CStringT cancel = home_ui::Text(str::kCancel);
         home_ui::SetTextAndName(m_searchCancel, cancel);
         const RECT padding = m_searchCancel->GetTextPadding();
         m_searchCancel->SetFixedWidth(cancel.IsEmpty() ? 1
@@ -156,7 +147,7 @@ void MeetNowNew::DoInit()
     if (m_bottomBar && m_inviteMode)
         m_bottomBar->SetVisible(false);
     if (m_roomSystem && !m_inviteMode) {
-        home_ui::SetTextAndName(m_roomSystem, home_ui::Text(kRoomSystemText));
+        home_ui::SetTextAndName(m_roomSystem, home_ui::Text(str::kCallARoomSystem2740));
         m_roomSystem->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnRoomSystemNotify);
     }
     int width = 0;
@@ -553,8 +544,8 @@ bool MeetNowNew::OnStartNotify(void* param)
     // The waiting dialog only for a start that went out, and never without an end: a room that
     // does not answer leaves it after the time-out.
     if (contacts->StartMeetingWithSelected())
-        DialogFactory::GetInstance()->ShowConnectingDialog(home_ui::Text(kStartingText), false, true,
-                                                           kStartWaitSeconds);
+        DialogFactory::GetInstance()->ShowConnectingDialog(home_ui::Text(str::kStartingTheMeeting),
+                                                           {.transparent = true}, kStartWaitSeconds);
     else
         QBT_MEETNOW_LOG(2) << "OnStartNotify(), the start could not be sent ";
     return true;
@@ -583,6 +574,7 @@ bool MeetNowNew::OnRoomSystemNotify(void* param)
     if (!home_ui::IsClick(static_cast<DuiLib::TNotifyUI*>(param)))
         return true;
     QBTAppData::GetInstance()->SetAlertMeeting(ThirdPartyMeetingInfo{});
-    DialogFactory::GetInstance()->ShowDialog(DialogCallRoomSystem, true, false, true, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(DialogCallRoomSystem, {.closeCurrent = true, .force = true},
+                                             Bsx::CStringT());
     return true;
 }

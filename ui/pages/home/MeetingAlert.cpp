@@ -9,13 +9,12 @@
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/HomePageParts.h"
 
 namespace {
-
-constexpr unsigned int kDismissText = 2131;
-constexpr unsigned int kStartText = 2541;
 
 struct AlertColours {
     DWORD first;
@@ -42,10 +41,7 @@ MeetingAlert::MeetingAlert(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialo
     SetTag(kPageType);
 }
 
-MeetingAlert::~MeetingAlert()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+MeetingAlert::~MeetingAlert() {}
 
 void MeetingAlert::RegisterNotifications()
 {
@@ -62,20 +58,20 @@ int MeetingAlert::StartButtonWidth(int captionWidth)
 
 void MeetingAlert::DoInit()
 {
-    m_root = home_ui::Find(this, L"MeetingAlert_RootLayout_VerticalLayout");
-    m_top = home_ui::Find(this, L"MeetingAlert_TopLayout_VerticalLayout");
-    m_bottom = home_ui::Find(this, L"MeetingAlert_BottomLayout_VerticalLayout");
-    m_service = home_ui::Find(this, L"MeetingAlert_ThridPartyName_Label");
-    m_title = home_ui::Find(this, L"MeetingAlert_MeetingName_Label");
-    m_startTime = home_ui::Find(this, L"MeetingAlert_StartTime_Label");
-    m_start = home_ui::Find<DuiLib::CButtonUI>(this, L"MeetingAlert_Start_Button");
-    m_dismiss = home_ui::Find<DuiLib::CButtonUI>(this, L"MeetingAlert_Dissmiss_Button");
+    m_root = page_kit::Find(this, L"MeetingAlert_RootLayout_VerticalLayout");
+    m_top = page_kit::Find(this, L"MeetingAlert_TopLayout_VerticalLayout");
+    m_bottom = page_kit::Find(this, L"MeetingAlert_BottomLayout_VerticalLayout");
+    m_service = page_kit::Find(this, L"MeetingAlert_ThridPartyName_Label");
+    m_title = page_kit::Find(this, L"MeetingAlert_MeetingName_Label");
+    m_startTime = page_kit::Find(this, L"MeetingAlert_StartTime_Label");
+    m_start = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetingAlert_Start_Button");
+    m_dismiss = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetingAlert_Dissmiss_Button");
     if (m_top)
         m_top->SetFixedHeight(static_cast<int>(m_height * 0.4));
     if (m_bottom)
         m_bottom->SetFixedHeight(static_cast<int>(m_height * 0.6));
-    SetStartCaption(home_ui::Text(kStartText));
-    home_ui::SetTextAndName(m_dismiss, home_ui::Text(kDismissText));
+    SetStartCaption(home_ui::Text(str::kStart));
+    home_ui::SetTextAndName(m_dismiss, home_ui::Text(str::kDismiss));
     for (DuiLib::CButtonUI* button : {m_start, m_dismiss}) {
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &MeetingAlert::OnButtonNotify);

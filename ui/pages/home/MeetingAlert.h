@@ -6,13 +6,14 @@
 // that the reminder is on screen.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class MeetingAlert : public DuiLib::CContainerUI, public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 155;
-    static constexpr int kPageType = 10;
+    static constexpr int kPageType = PageMeetingAlert;
     // A Start button is never narrower than this, whatever its caption.
     static constexpr int kMinStartWidth = 200;
     static constexpr int kStartMargin = 60;

@@ -10,6 +10,8 @@
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/meetings/MeetingRecords.h"
+#include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "ui/pages/home/MeetingTexts.h"
 
@@ -17,13 +19,6 @@
 #include <utility>
 
 namespace {
-
-constexpr unsigned int kTodayPatternText = 2121;
-constexpr unsigned int kTodayText = 2122;
-constexpr unsigned int kOrganizerText = 2219;
-constexpr unsigned int kNoMeetingText = 2351;
-constexpr unsigned int kRefreshText = 2424;
-constexpr unsigned int kCheckedInText = 2639;
 
 constexpr int kCheckedInMargin = 20;
 constexpr int kCheckedInMinWidth = 100;
@@ -43,7 +38,6 @@ MeetingList::~MeetingList()
     if (m_refreshGif)
         m_refreshGif->StopGif();
     KillAllTimers();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void MeetingList::RegisterNotifications()
@@ -55,29 +49,28 @@ void MeetingList::RegisterNotifications()
 
 void MeetingList::DoInit()
 {
-    using home_ui::Find;
-    m_noMeeting = Find(this, L"MeetingList_NoMeeting_VerticalLayout");
-    m_noMeetingLogo = Find(this, L"MeetingList_NoMeetingLogo_VerticalLayout");
-    m_noMeetingTips = Find(this, L"MeetingList_NoMeetingTips_VerticalLayout");
-    m_noMeetingTipsLabel = Find(this, L"MeetingList_NoMeetingTips_Label");
-    m_noMeetingRefresh = Find(this, L"MeetingList_NoMeetingRefresh_VerticalLayout");
-    m_refreshButton = Find(this, L"MeetingList_NoMeetingRefresh_Button");
-    m_meetingPanel = Find(this, L"MeetingList_Meeting_HorizontalLayout");
-    m_today = Find(this, L"MeetingList_MeetingListToday_Label");
-    m_refreshGif = Find<DuiLib::CGifAnimUI>(this, L"MeetingList_MeetingListRefresh_Gif");
-    m_list = Find<DuiLib::CListUI>(this, L"MeetingList_MeetingList_List");
-    m_detail = Find(this, L"MeetingList_MeetingDetial_HorizontalLayout");
-    m_row1 = Find(this, L"MeetingList_MeetingDetial_Row1_VerticalLayout");
-    m_row2 = Find(this, L"MeetingList_MeetingDetial_Row2_VerticalLayout");
-    m_row3 = Find(this, L"MeetingList_MeetingDetial_Row3_VerticalLayout");
-    m_topic = Find(this, L"MeetingList_MeetingDetialTopic_Text");
-    m_time = Find(this, L"MeetingList_MeetingDetialTime_Text");
-    m_number = Find(this, L"MeetingList_MeetingDetialID_Text");
-    m_service = Find(this, L"MeetingList_MeetingDetialServerName_Text");
-    m_creator = Find(this, L"MeetingList_MeetingDetialCreator_Text");
-    m_action = Find(this, L"MeetingList_MeetingDetialButton_Button");
-    m_checkedIn = Find(this, L"MeetingList_CheckedIn_HorizontalLayout");
-    m_checkedInLabel = Find(this, L"MeetingList_CheckedIn_Label");
+    m_noMeeting = page_kit::Find(this, L"MeetingList_NoMeeting_VerticalLayout");
+    m_noMeetingLogo = page_kit::Find(this, L"MeetingList_NoMeetingLogo_VerticalLayout");
+    m_noMeetingTips = page_kit::Find(this, L"MeetingList_NoMeetingTips_VerticalLayout");
+    m_noMeetingTipsLabel = page_kit::Find(this, L"MeetingList_NoMeetingTips_Label");
+    m_noMeetingRefresh = page_kit::Find(this, L"MeetingList_NoMeetingRefresh_VerticalLayout");
+    m_refreshButton = page_kit::Find(this, L"MeetingList_NoMeetingRefresh_Button");
+    m_meetingPanel = page_kit::Find(this, L"MeetingList_Meeting_HorizontalLayout");
+    m_today = page_kit::Find(this, L"MeetingList_MeetingListToday_Label");
+    m_refreshGif = page_kit::Find<DuiLib::CGifAnimUI>(this, L"MeetingList_MeetingListRefresh_Gif");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"MeetingList_MeetingList_List");
+    m_detail = page_kit::Find(this, L"MeetingList_MeetingDetial_HorizontalLayout");
+    m_row1 = page_kit::Find(this, L"MeetingList_MeetingDetial_Row1_VerticalLayout");
+    m_row2 = page_kit::Find(this, L"MeetingList_MeetingDetial_Row2_VerticalLayout");
+    m_row3 = page_kit::Find(this, L"MeetingList_MeetingDetial_Row3_VerticalLayout");
+    m_topic = page_kit::Find(this, L"MeetingList_MeetingDetialTopic_Text");
+    m_time = page_kit::Find(this, L"MeetingList_MeetingDetialTime_Text");
+    m_number = page_kit::Find(this, L"MeetingList_MeetingDetialID_Text");
+    m_service = page_kit::Find(this, L"MeetingList_MeetingDetialServerName_Text");
+    m_creator = page_kit::Find(this, L"MeetingList_MeetingDetialCreator_Text");
+    m_action = page_kit::Find(this, L"MeetingList_MeetingDetialButton_Button");
+    m_checkedIn = page_kit::Find(this, L"MeetingList_CheckedIn_HorizontalLayout");
+    m_checkedInLabel = page_kit::Find(this, L"MeetingList_CheckedIn_Label");
 
     for (DuiLib::CControlUI* control : {m_refreshButton, m_action, static_cast<DuiLib::CControlUI*>(m_list),
                                         static_cast<DuiLib::CControlUI*>(m_refreshGif)}) {
@@ -109,7 +102,7 @@ void MeetingList::DoInit()
             m_meetingPanel->SetVisible(false);
     }
     if (m_checkedInLabel) {
-        const Bsx::CStringT text = home_ui::Text(kCheckedInText);
+        const Bsx::CStringT text = home_ui::Text(str::kCheckedIn);
         home_ui::SetTextAndName(m_checkedInLabel, text);
         const int width = home_ui::TextWidth(m_checkedInLabel, text) + kCheckedInMargin;
         if (width > kCheckedInMinWidth && m_checkedInLabel->GetParent())
@@ -221,10 +214,10 @@ void MeetingList::UpdateTodayLabel()
     if (!m_today)
         return;
     const int64_t now = Bsx::Time::Now().ToTimeT();
-    std::wstring date = TimeFormatUtils::GetInstance()->FormatWithPattern(now, home_ui::Text(kTodayPatternText));
+    std::wstring date = TimeFormatUtils::GetInstance()->FormatWithPattern(now, home_ui::Text(str::kId2121));
     std::wstring text;
     if (!date.empty()) {
-        text = home_ui::Format(kTodayText, date);
+        text = home_ui::Format(str::kToday, date);
     } else {
         // The plain C form when the UI language's pattern cannot be applied.
         char buffer[64] = {};
@@ -318,7 +311,7 @@ void MeetingList::ShowMeetingDetail(int index)
 
     const Bsx::CStringT organizer = MeetingListHelper::GetOrganizerName(m);
     const bool showOrganizer = !organizer.empty() && !hidePrivate;
-    home_ui::SetTextAndName(m_creator, showOrganizer ? home_ui::Format(kOrganizerText, organizer) : Bsx::CStringT());
+    home_ui::SetTextAndName(m_creator, showOrganizer ? home_ui::Format(str::kOrganizer, organizer) : Bsx::CStringT());
     if (m_creator)
         m_creator->SetVisible(showOrganizer);
 

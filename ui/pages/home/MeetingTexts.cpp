@@ -4,22 +4,21 @@
 #include "core/TimeFormatUtils.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/pages/home/HomePageParts.h"
 
 #include <algorithm>
 
 namespace MeetingTexts {
 
-namespace {
-constexpr unsigned int kAllDayText = 2014;
-}
+namespace {}
 
 Bsx::CStringT TimeText(const MeetingItem& m, bool withEnd)
 {
     const std::wstring start = Bsx::Utf8ToWide(m.startTime);
     const std::wstring end = Bsx::Utf8ToWide(m.endTime);
     if (MeetingListHelper::IsNextDay(start, end))
-        return home_ui::Text(kAllDayText);
+        return home_ui::Text(str::kId2014);
     const TimeFormatUtils* time = TimeFormatUtils::GetInstance();
     std::wstring text = time->FormatISOTimeOfDay(start);
     if (withEnd)

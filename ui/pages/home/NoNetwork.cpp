@@ -6,21 +6,16 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/HomeLoginFields.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
 
 namespace {
 
-constexpr unsigned int kNoNetworkTipsText = 2091;
-constexpr unsigned int kNoNetworkTitleText = 2092;
-constexpr unsigned int kNoNetworkSupportPhoneText = 2260;
-constexpr unsigned int kNoNetworkSupportEmailText = 2261;
-constexpr unsigned int kNoNetworkContactItText = 2396;
-constexpr unsigned int kSigningInText = 2432;
-constexpr unsigned int kNoNetworkRetryText = 2438;
 constexpr int kWaitSeconds = 60;
 
 NoNetwork::IpcLink& NoNetworkLink()
@@ -61,7 +56,6 @@ NoNetwork::NoNetwork(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuild
 NoNetwork::~NoNetwork()
 {
     KillAllTimers();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void NoNetwork::RegisterNotifications()
@@ -71,14 +65,14 @@ void NoNetwork::RegisterNotifications()
 
 void NoNetwork::DoInit()
 {
-    m_content = home_ui::Find(this, L"NoNetwork_Container");
-    m_title = home_ui::Find(this, L"NoNetwork_Title_Label");
-    m_tips = home_ui::Find(this, L"NoNetwork_Tips_Label");
-    m_retry = home_ui::Find(this, L"NoNetwork_Retry_Button");
-    m_support = home_ui::Find(this, L"NoNetwork_Title_Support");
-    home_ui::SetTextAndName(m_title, home_ui::Text(kNoNetworkTitleText));
-    home_ui::SetTextAndName(m_tips, home_ui::Text(kNoNetworkTipsText));
-    home_ui::SetTextAndName(m_retry, home_ui::Text(kNoNetworkRetryText));
+    m_content = page_kit::Find(this, L"NoNetwork_Container");
+    m_title = page_kit::Find(this, L"NoNetwork_Title_Label");
+    m_tips = page_kit::Find(this, L"NoNetwork_Tips_Label");
+    m_retry = page_kit::Find(this, L"NoNetwork_Retry_Button");
+    m_support = page_kit::Find(this, L"NoNetwork_Title_Support");
+    home_ui::SetTextAndName(m_title, home_ui::Text(str::kNoNetworkConnection));
+    home_ui::SetTextAndName(m_tips, home_ui::Text(str::kCheckTheNetworkCableOrWi));
+    home_ui::SetTextAndName(m_retry, home_ui::Text(str::kRetry));
     if (m_retry)
         m_retry->OnNotify += DuiLib::MakeDelegate(this, &NoNetwork::OnRetryNotify);
 }
@@ -103,13 +97,13 @@ void NoNetwork::SetVisible(bool visible)
 void NoNetwork::UpdateSupportText()
 {
     const LoginInfo login = QBTAppData::GetInstance()->GetLoginInfo();
-    std::wstring text = home_ui::Text(kNoNetworkContactItText);
+    std::wstring text = home_ui::Text(str::kStillNoLuckContactYourIT);
     const std::string& email = HomeLoginFields::SupportEmail(login);
     const std::string& phone = HomeLoginFields::SupportPhone(login);
     if (!email.empty())
-        text += L"   " + home_ui::Format(kNoNetworkSupportEmailText, Bsx::Utf8ToWide(email));
+        text += L"   " + home_ui::Format(str::kEMail2261, Bsx::Utf8ToWide(email));
     if (!phone.empty())
-        text += L"   " + home_ui::Format(kNoNetworkSupportPhoneText, Bsx::Utf8ToWide(phone));
+        text += L"   " + home_ui::Format(str::kPhone2260, Bsx::Utf8ToWide(phone));
     home_ui::SetTextAndName(m_support, text);
 }
 
@@ -192,7 +186,7 @@ void NoNetwork::RetryConnect()
     switch (store->GetIntValue(QBTKeyConstants::Key_NetworkChangeType)) {
     case 0:
         // The room application signs in by itself; the wait closes by itself should it not.
-        dialogs->ShowConnectingDialog(home_ui::Text(kSigningInText), false, false, kWaitSeconds);
+        dialogs->ShowConnectingDialog(home_ui::Text(str::kSigningIn), {}, kWaitSeconds);
         PageController::GetInstance()->HideMostTopPage();
         return;
     case 4: {
@@ -205,7 +199,7 @@ void NoNetwork::RetryConnect()
             return;
         }
         if (m_content) {
-            dialogs->ShowConnectingDialog(home_ui::Text(kSigningInText), false, false, 0);
+            dialogs->ShowConnectingDialog(home_ui::Text(str::kSigningIn), {}, 0);
             ShowContent(false);
             m_restoreTimer = SetTimer(0, kRetryMs);
         }
@@ -214,7 +208,7 @@ void NoNetwork::RetryConnect()
     }
     default:
         if (m_content) {
-            dialogs->ShowConnectingDialog(home_ui::Text(kSigningInText), false, false, 0);
+            dialogs->ShowConnectingDialog(home_ui::Text(str::kSigningIn), {}, 0);
             ShowContent(false);
             m_restoreTimer = SetTimer(0, kRestoreMs);
         }

@@ -6,6 +6,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
@@ -17,7 +18,7 @@ class NoNetwork : public DuiLib::CContainerUI,
                   public Bsx::CTimerProc {
 public:
     static constexpr unsigned int kLayoutId = 146;
-    static constexpr int kPageType = 11;
+    static constexpr int kPageType = PageNoNetwork;
     static constexpr uint32_t kRetryMs = 60000;
     static constexpr uint32_t kRestoreMs = 3000;
 

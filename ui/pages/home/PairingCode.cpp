@@ -6,10 +6,12 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/framework/ReaderFocus.h"
@@ -17,13 +19,6 @@
 
 namespace {
 
-constexpr unsigned int kPairingCodeTitleText = 2375;
-constexpr unsigned int kPairingCodeInfoQuestionText = 2374;
-constexpr unsigned int kPairingCodeSignInText = 2519;
-constexpr unsigned int kPairingCodeRetryText = 2438;
-constexpr unsigned int kCodeUsedText = 2376;
-constexpr unsigned int kCodeExpiredText = 2372;
-constexpr unsigned int kCodeWrongText = 2377;
 constexpr int kResultCodeUsed = 300;
 constexpr int kResultCodeExpired = 4011;
 // Room beside the measured message, so its last letter is never clipped.
@@ -84,8 +79,7 @@ PairingKeyOutcome ApplyPairingKey(std::wstring& code, bool pending, wchar_t char
 
 PairingCode::PairingCode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PagePairingCode);
 }
 
@@ -111,12 +105,12 @@ void PairingCode::DoInit()
     m_showKeyboard = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCode_ShowKeyBoard_Horizontal");
     m_title = mainroad::FindAs<DuiLib::CLabelUI>(this, L"ParingCode_Title_Label");
 
-    mainroad::SetTextById(m_signIn, kPairingCodeSignInText);
-    mainroad::SetTextById(m_retry, kPairingCodeRetryText);
-    mainroad::SetTextById(m_title, kPairingCodeTitleText);
-    mainroad::SetAccessibleText(m_title, mainroad::Text(kPairingCodeTitleText));
+    mainroad::SetTextById(m_signIn, str::kSignIn2519);
+    mainroad::SetTextById(m_retry, str::kRetry);
+    mainroad::SetTextById(m_title, str::kEnterThePairingCode);
+    mainroad::SetAccessibleText(m_title, mainroad::Text(str::kEnterThePairingCode));
     // The help button shows only "?": it is spoken by the question it answers.
-    mainroad::SetAccessibleText(m_info, mainroad::Text(kPairingCodeInfoQuestionText));
+    mainroad::SetAccessibleText(m_info, mainroad::Text(str::kWhereDoIFindThePairing));
     NameCodeArea();
     for (DuiLib::CControlUI* control : {static_cast<DuiLib::CControlUI*>(m_signIn), m_info,
                                         static_cast<DuiLib::CControlUI*>(m_retry), m_showKeyboard})
@@ -176,7 +170,8 @@ bool PairingCode::OnClick(DuiLib::TNotifyUI* msg)
         PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, Bsx::CStringT());
     } else if (sender == m_info) {
         CloseKeyboard();
-        DialogFactory::GetInstance()->ShowDialog(DialogPairingCodeInfo, true, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(DialogPairingCodeInfo, {.closeCurrent = true, .force = true},
+                                                 Bsx::CStringT());
     } else if (sender == m_showKeyboard) {
         QBTUtils::ShowVirtualKeyboard();
     } else if (sender == m_retry) {
@@ -203,13 +198,13 @@ void PairingCode::myQueryWithParingCodeResult(int result)
     }
     m_code = std::wstring(QBTAppData::GetInstance()->GetStringValue(QBTKeyConstants::Key_PairingCode));
     SetCodeToCells();
-    unsigned int message = kCodeWrongText;
+    unsigned int message = str::kThisPairingCodeIsNotCorrect;
     bool retry = true;
     if (result == kResultCodeUsed) {
-        message = kCodeUsedText;
+        message = str::kThisPairingCodeHasAlreadyBeen;
         retry = false;
     } else if (result == kResultCodeExpired) {
-        message = kCodeExpiredText;
+        message = str::kThisPairingCodeHasExpiredGet;
         retry = false;
         m_code.clear();
         SetCodeToCells();
@@ -255,7 +250,7 @@ void PairingCode::NameCodeArea()
 {
     // The area a finger taps to type the code is spoken by what it asks for and the letters so
     // far, one by one: a reader hears each letter as it is taken.
-    std::wstring name = mainroad::Text(kPairingCodeTitleText);
+    std::wstring name = mainroad::Text(str::kEnterThePairingCode);
     for (size_t i = 0; i < m_cells.size(); ++i)
         if (!m_cells[i]->GetText().empty())
             name += L", " + m_cells[i]->GetText();

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "core/QBTController.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/MainRoadUi.h"
 
 namespace {
 
-constexpr unsigned int kPairingCodeInfoDialogTitleText = 2374;
-constexpr unsigned int kPairingCodeInfoDialogCloseText = 2077;
-constexpr unsigned int kContentText = 2373;
 constexpr int kTitleMargin = 10;
 
 // The explanation names the address twice; the text is ours, so it holds exactly two "%s".
@@ -30,8 +29,7 @@ std::wstring FormatTwice(std::wstring pattern, const std::wstring& value)
 PairingCodeInfoDialog::PairingCodeInfoDialog(DuiLib::CPaintManagerUI* paintManager,
                                              DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
 }
 
 void PairingCodeInfoDialog::DoInit()
@@ -42,7 +40,7 @@ void PairingCodeInfoDialog::DoInit()
     m_background = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCodeInfoDialog_Background_ButtonLayout");
     m_contentBox = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCodeInfoDialog_Content_Layout");
     // The close button shows only a cross: it is spoken by what it does.
-    mainroad::SetAccessibleText(m_close, mainroad::Text(kPairingCodeInfoDialogCloseText));
+    mainroad::SetAccessibleText(m_close, mainroad::Text(str::kClose));
 
     for (DuiLib::CControlUI* control : {m_close, m_background, m_contentBox}) {
         if (!control)
@@ -51,7 +49,7 @@ void PairingCodeInfoDialog::DoInit()
         control->OnEvent += DuiLib::MakeDelegate(this, &PairingCodeInfoDialog::OnPointerEvent);
     }
 
-    const std::wstring title = mainroad::Text(kPairingCodeInfoDialogTitleText);
+    const std::wstring title = mainroad::Text(str::kWhereDoIFindThePairing);
     if (m_title) {
         const SIZE size = mainroad::MeasureInControl(m_title, title);
         if (size.cx + kTitleMargin > kOneLineTitleWidth)
@@ -61,7 +59,7 @@ void PairingCodeInfoDialog::DoInit()
     }
     const std::wstring address = std::wstring(QBTController::GetInstance()->GetWebServer());
     if (m_content) {
-        const std::wstring text = FormatTwice(mainroad::Text(kContentText), address);
+        const std::wstring text = FormatTwice(mainroad::Text(str::kOpenOnAComputerGoTo), address);
         m_content->SetText(text);
         mainroad::SetAccessibleText(m_content, text);
         FitCardToContent(text);

@@ -18,6 +18,7 @@
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 
@@ -63,8 +64,7 @@ Phone::Phone(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallba
     : m_paintManager(paintManager), m_formatterBuffer(new char[kFormatterBufferSize])
 {
     SetName(L"Phone_Page");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", owner, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, owner, paintManager))
         QBT_PHONE_LOG(3) << "Phone(), layout 168 missing ";
     SetTag(kPageType);
 }

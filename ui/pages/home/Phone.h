@@ -18,11 +18,13 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTAppData.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "services/contacts/QBTContactList.h"
 #include "ui/framework/LongPressEventHelper.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/SelectCountryDialog.h"
 
 class QBTRecentHistoryListView;
@@ -43,7 +45,7 @@ public:
         Pstn
     };
 
-    static constexpr int kPageType = 22;
+    static constexpr int kPageType = PagePhone;
     static constexpr int kLayoutId = 168;
     static constexpr int kRowLayoutId = 185;
     static constexpr int kFormatterBufferSize = 1024;
@@ -138,7 +140,7 @@ private:
     template <class T>
     T* Find(const wchar_t* name)
     {
-        return dynamic_cast<T*>(FindSubControl(name));
+        return page_kit::Find<T>(this, name);
     }
 
     // PhoneDialPad.cpp

@@ -3,7 +3,9 @@
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AvatarUI.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "ui/pages/home/ReceiveRoomInvitationItem.h"
@@ -12,8 +14,6 @@
 
 namespace {
 
-constexpr unsigned int kDeclineText = 2123;
-constexpr unsigned int kInvitingText = 2259;
 constexpr int kColumnMargin = 10;
 
 ReceiveRoomAndSIPMgr* Invitations()
@@ -30,7 +30,7 @@ ReceiveRoomInvitation::ReceiveRoomInvitation(DuiLib::CPaintManagerUI* paintManag
     (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
     (void)home_ui::WindowSize(m_width, m_height);
     m_sideWidth = m_width * 260 / 1024;
-    m_nameFormat = L"%s " + home_ui::Text(kInvitingText);
+    m_nameFormat = L"%s " + home_ui::Text(str::kIsInvitingThisRoomToA);
     SetTag(kPageType);
 }
 
@@ -42,7 +42,6 @@ ReceiveRoomInvitation::~ReceiveRoomInvitation()
         m_avatar->OnDestroy -= DuiLib::MakeDelegate(this, &ReceiveRoomInvitation::OnAvatarControlDestroy);
     m_avatar = nullptr;
     ReleaseAvatarRequest();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void ReceiveRoomInvitation::RegisterNotifications()
@@ -57,22 +56,21 @@ int ReceiveRoomInvitation::ColumnWidth(int w)
 
 void ReceiveRoomInvitation::DoInit()
 {
-    using home_ui::Find;
-    m_name = Find(this, L"ReceiveRoomInvitation_CallUserName_Label");
-    m_callId = Find(this, L"ReceiveRoomInvitation_CallID_Label");
-    m_status = Find(this, L"ReceiveRoomInvitation_CallStatus_Label");
-    m_avatar = Find(this, L"ReceiveRoomInvitation_CallUserAvatar_AvatarUI");
-    m_defaultAvatar = Find(this, L"ReceiveRoomInvitation_CallUserDefaultAvatar_AvatarUI");
-    m_acceptIcon = Find(this, L"ReceiveRoomInvitation_AcceptIcon_Button");
-    m_acceptText = Find(this, L"ReceiveRoomInvitation_AcceptText_Label");
-    m_decline = Find(this, L"ReceiveRoomInvitation_Decline_Button");
-    m_declineText = Find(this, L"ReceiveRoomInvitation_DeclineText_Label");
-    m_acceptColumn = Find(this, L"ReceiveRoomInvitation_Accept_VerticalLayout");
-    m_declineColumn = Find(this, L"ReceiveRoomInvitation_Decline_VerticalLayout");
-    m_list = Find<DuiLib::CListUI>(this, L"ReceiveRoomInvitation_MultiRoomInvitation_List");
-    m_topView = Find(this, L"ReceiveRoomInvitation_TopMainView_VerticalLayout");
+    m_name = page_kit::Find(this, L"ReceiveRoomInvitation_CallUserName_Label");
+    m_callId = page_kit::Find(this, L"ReceiveRoomInvitation_CallID_Label");
+    m_status = page_kit::Find(this, L"ReceiveRoomInvitation_CallStatus_Label");
+    m_avatar = page_kit::Find(this, L"ReceiveRoomInvitation_CallUserAvatar_AvatarUI");
+    m_defaultAvatar = page_kit::Find(this, L"ReceiveRoomInvitation_CallUserDefaultAvatar_AvatarUI");
+    m_acceptIcon = page_kit::Find(this, L"ReceiveRoomInvitation_AcceptIcon_Button");
+    m_acceptText = page_kit::Find(this, L"ReceiveRoomInvitation_AcceptText_Label");
+    m_decline = page_kit::Find(this, L"ReceiveRoomInvitation_Decline_Button");
+    m_declineText = page_kit::Find(this, L"ReceiveRoomInvitation_DeclineText_Label");
+    m_acceptColumn = page_kit::Find(this, L"ReceiveRoomInvitation_Accept_VerticalLayout");
+    m_declineColumn = page_kit::Find(this, L"ReceiveRoomInvitation_Decline_VerticalLayout");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"ReceiveRoomInvitation_MultiRoomInvitation_List");
+    m_topView = page_kit::Find(this, L"ReceiveRoomInvitation_TopMainView_VerticalLayout");
 
-    const Bsx::CStringT decline = home_ui::Text(kDeclineText);
+    const Bsx::CStringT decline = home_ui::Text(str::kDecline);
     if (m_declineText)
         m_declineText->SetText(decline);
     if (m_decline)

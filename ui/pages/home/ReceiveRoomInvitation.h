@@ -6,6 +6,7 @@
 // goes back to it.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
@@ -20,7 +21,7 @@ class ReceiveRoomInvitation : public DuiLib::CContainerUI,
                               public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 156;
-    static constexpr int kPageType = 16;
+    static constexpr int kPageType = PageReceiveRoomInvitation;
     static constexpr int kRowHeight = 160;
     static constexpr int kMinColumnWidth = 150;
 

@@ -1,13 +1,13 @@
 #include "ui/pages/home/ReceiveRoomInvitationItem.h"
 
+#include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/HomePageParts.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace {
-constexpr unsigned int kReceiveRoomInvitationItemDeclineText = 2123;
-}
+namespace {}
 
 ReceiveRoomInvitationItem::ReceiveRoomInvitationItem(DuiLib::IDialogBuilderCallback* owner,
                                                      DuiLib::CPaintManagerUI* paintManager, int sideWidth,
@@ -29,21 +29,20 @@ ReceiveRoomInvitationItem::Columns ReceiveRoomInvitationItem::ColumnWidths(int w
 
 void ReceiveRoomInvitationItem::DoInit()
 {
-    using home_ui::Find;
-    m_callerName = Find(this, L"ReceiveRoomInvitationListItem_CallerName_Label");
-    m_status = Find(this, L"ReceiveRoomInvitationListItem_CallStatus_Label");
-    m_accept = Find(this, L"ReceiveRoomInvitationListItem_Accept_Button");
-    m_acceptLabel = Find(this, L"ReceiveRoomInvitationListItem_Accept_Label");
-    m_acceptColumn = Find(this, L"ReceiveRoomInvitationListItem_Accept_VerticalLayout");
-    m_decline = Find(this, L"ReceiveRoomInvitationListItem_Decline_Button");
-    m_declineLabel = Find(this, L"ReceiveRoomInvitationListItem_Decline_Label");
-    m_declineColumn = Find(this, L"ReceiveRoomInvitationListItem_Decline_VerticalLayout");
+    m_callerName = page_kit::Find(this, L"ReceiveRoomInvitationListItem_CallerName_Label");
+    m_status = page_kit::Find(this, L"ReceiveRoomInvitationListItem_CallStatus_Label");
+    m_accept = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Accept_Button");
+    m_acceptLabel = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Accept_Label");
+    m_acceptColumn = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Accept_VerticalLayout");
+    m_decline = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Decline_Button");
+    m_declineLabel = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Decline_Label");
+    m_declineColumn = page_kit::Find(this, L"ReceiveRoomInvitationListItem_Decline_VerticalLayout");
 
     const std::string& caller =
         m_entry.kind == ReceiveRoomAndSIPMgr::kKindSip ? m_entry.call.callerId : m_invitation.callerName;
     home_ui::SetTextAndName(m_callerName, Bsx::Utf8ToWide(caller));
     home_ui::SetTextAndName(m_status, m_entry.statusText);
-    const Bsx::CStringT decline = home_ui::Text(kReceiveRoomInvitationItemDeclineText);
+    const Bsx::CStringT decline = home_ui::Text(str::kDecline);
     if (m_decline) {
         m_decline->OnNotify += DuiLib::MakeDelegate(this, &ReceiveRoomInvitationItem::OnButtonNotify);
         m_decline->SetAccessibleName(decline);

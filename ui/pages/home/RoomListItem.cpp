@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/MainRoadUi.h"
 
 RoomListItem::RoomListItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
 }
 
 void RoomListItem::DoInit()

@@ -6,6 +6,7 @@
 
 #include "bsx/Logging.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ std::wstring SelectCountryDialogLower(std::wstring text)
 
 CCountryCodeItem::CCountryCodeItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     SetFixedHeight(kRowHeight);
 }
 

@@ -10,7 +10,9 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -19,10 +21,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kSelectRoomTitleText = 2466;
-constexpr unsigned int kSelectRoomSearchPrompt = 2461;
-constexpr unsigned int kSelectRoomSignOutText = 2522;
-constexpr unsigned int kAddRoomText = 2008;
 constexpr DWORD kSelectRoomRichEditNotifyBits = 0x20001;
 
 std::wstring SelectRoomLower(std::wstring text)
@@ -62,16 +60,12 @@ std::vector<RoomListEntry> FilterRooms(const std::vector<RoomListEntry>& rooms, 
 SelectRoom::SelectRoom(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager), m_owner(owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageSelectRoom);
     RegisterNotifications();
 }
 
-SelectRoom::~SelectRoom()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SelectRoom::~SelectRoom() {}
 
 void SelectRoom::RegisterNotifications()
 {
@@ -100,12 +94,12 @@ void SelectRoom::DoInit()
     if (m_list)
         m_list->SetIsTouchMode(true);
 
-    mainroad::SetTextById(m_title, kSelectRoomTitleText);
-    mainroad::SetAccessibleText(m_title, mainroad::Text(kSelectRoomTitleText));
-    mainroad::SetTextById(m_signOut, kSelectRoomSignOutText);
-    mainroad::SetTextById(m_addRoom, kAddRoomText);
+    mainroad::SetTextById(m_title, str::kChooseARoom);
+    mainroad::SetAccessibleText(m_title, mainroad::Text(str::kChooseARoom));
+    mainroad::SetTextById(m_signOut, str::kSignOut);
+    mainroad::SetTextById(m_addRoom, str::kAddRoom);
     if (m_search) {
-        m_search->SetPromptText(mainroad::Text(kSelectRoomSearchPrompt));
+        m_search->SetPromptText(mainroad::Text(str::kSearch));
         m_search->SetEventMask(m_search->GetEventMask() | kSelectRoomRichEditNotifyBits);
         m_search->OnEvent += DuiLib::MakeDelegate(this, &SelectRoom::OnSearchEvent);
         m_search->OnNotify += DuiLib::MakeDelegate(this, &SelectRoom::OnSearchNotify);

@@ -9,21 +9,18 @@
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 
 SilentModePage::SilentModePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager)
 {
     SetName(L"SilentMode_Page");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", this, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, this, paintManager);
     SetTag(kPageType);
 }
 
-SilentModePage::~SilentModePage()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SilentModePage::~SilentModePage() {}
 
 void SilentModePage::DoInit()
 {

@@ -5,12 +5,13 @@
 // Built anew on every show and destroyed when hidden.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class SilentModePage : public DuiLib::CContainerUI, public INotifcationHandler, public DuiLib::IDialogBuilderCallback {
 public:
-    static constexpr int kPageType = 27;
+    static constexpr int kPageType = PageSilentMode;
     static constexpr int kLayoutId = 186;
 
     SilentModePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);

@@ -17,6 +17,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 
 namespace {
@@ -81,8 +82,7 @@ SipInCall::SipInCall(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuild
     : m_paintManager(paintManager)
 {
     SetName(L"SipInCall_Page");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", owner, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, owner, paintManager))
         QBT_LOG(3) << "[WinQBT]"
                    << "class SipInCall: layout 175 missing ";
     if (paintManager) {

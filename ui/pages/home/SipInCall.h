@@ -10,12 +10,14 @@
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
+#include "ui/framework/PageKit.h"
 
 class SipInCall : public DuiLib::CContainerUI, public Bsx::CTimerProc, public INotifcationHandler {
 public:
-    static constexpr int kPageType = 21;
+    static constexpr int kPageType = PageSipInCall;
     static constexpr int kLayoutId = 175;
     static constexpr int kTopBarHeight = 45;
     static constexpr uint32_t kCallTimerMs = 1000;
@@ -64,7 +66,7 @@ private:
     template <class T>
     T* Find(const wchar_t* name)
     {
-        return dynamic_cast<T*>(FindSubControl(name));
+        return page_kit::Find<T>(this, name);
     }
 
     DuiLib::CPaintManagerUI* m_paintManager{nullptr};

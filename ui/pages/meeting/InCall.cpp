@@ -17,6 +17,7 @@
 #include "services/participants/QBTParticipantsUtil.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "win/TopLevelWindow.h"
 
@@ -44,8 +45,7 @@ InCall::InCall(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCall
     : m_paintManager(paintManager)
 {
     SetName(L"InCall_Page");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", builderCallback ? builderCallback : this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, builderCallback ? builderCallback : this, paintManager))
         QBT_LOG(3) << "[WinQBT]"
                    << "class InCall: layout 169 missing ";
     // The same tag in every place the page shows, type 20 and the invite page included.

@@ -19,14 +19,16 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTAppData.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
+#include "ui/framework/PageKit.h"
 
 class InCall : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
-    static constexpr int kPageType = 19;
+    static constexpr int kPageType = PageInCall;
     // The values of the store's meeting type the page follows.
     static constexpr int kMeetingTypeOrdinary = 0;
     static constexpr int kMeetingTypeSharing = 1;
@@ -109,7 +111,7 @@ private:
     template <class T>
     T* Find(const wchar_t* name)
     {
-        return dynamic_cast<T*>(FindSubControl(name));
+        return page_kit::Find<T>(this, name);
     }
 
     // InCallKeys.cpp

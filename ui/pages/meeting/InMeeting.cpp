@@ -8,31 +8,15 @@
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/LeaveMeeting.h"
 #include "win/TopLevelWindow.h"
 
 namespace {
-
-constexpr UINT kStringRoomTitle = 2296;
-constexpr UINT kStringSipCall = 2129;
-constexpr UINT kStringChangeView = 2074;
-constexpr UINT kStringChangeContent = 2668;
-constexpr UINT kStringSwitchCamera = 2566;
-constexpr UINT kStringCameraControl = 2062;
-constexpr UINT kStringInvite = 2249;
-constexpr UINT kStringSettings = 2478;
-constexpr UINT kStringChat = 2813;
-constexpr UINT kStringLeave = 2279;
-constexpr UINT kStringVolumeDown = 2773;
-constexpr UINT kStringVolumeUp = 2774;
-constexpr UINT kStringVolume = 2617;
-constexpr UINT kStringOptions = 2366;
-constexpr UINT kStringPreviousPage = 2369;
-constexpr UINT kStringNextPage = 2368;
-constexpr int kPageSilentMode = 27;
 
 // Dialogs of the factory that a hidden meeting page must not leave behind, in closing order.
 constexpr int kDialogsClosedOnHide[] = {24, 25, 37, 4, 33, 5, 39, 41, 42, 43, 44};
@@ -55,12 +39,6 @@ constexpr QBTNotificationId kInMeetingNotifications[] = {
     QBTNotificationId::ViewChangeRequested,   QBTNotificationId::ViewDisplayData,
     QBTNotificationId::ChatMeetingState,      QBTNotificationId::ChatMessagesReceived,
     QBTNotificationId::SendEmailResult,       QBTNotificationId::MeetingInfoUpdated};
-
-template <class T>
-T* InMeetingFindIn(DuiLib::CContainerUI* root, const std::wstring& name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
 
 void SetTextAndName(DuiLib::CControlUI* control, UINT id)
 {
@@ -96,8 +74,7 @@ InMeeting::InMeeting(DuiLib::CPaintManagerUI* paintManager) : m_paintManager(pai
         const SIZE client = paintManager->GetClientSize();
         m_windowRect = {0, 0, client.cx, client.cy};
     }
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", this, paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, this, paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InMeeting, InMeeting(), layout 108 is missing ";
     }
@@ -161,70 +138,70 @@ void InMeeting::FindControls()
 {
     using namespace DuiLib;
     auto control = [this](const wchar_t* name) { return FindSubControl(name); };
-    m_container = InMeetingFindIn<CContainerUI>(this, L"InMeeting_Container");
-    m_mainPanel = InMeetingFindIn<CContainerUI>(this, L"InMeeting_Main_Panel");
+    m_container = page_kit::Find<CContainerUI>(this, L"InMeeting_Container");
+    m_mainPanel = page_kit::Find<CContainerUI>(this, L"InMeeting_Main_Panel");
     const wchar_t* rows[4] = {L"InMeeting_FirstLine_Layout", L"InMeeting_SecondLine_Layout",
                               L"InMeeting_ThirdLine_Layout", L"InMeeting_FourthLine_Layout"};
     for (int i = 0; i < 4; ++i)
         m_rows[i] = control(rows[i]);
-    m_roomNameLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_RoomName_Label");
-    m_titleLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_MeetingTitle_Label");
-    m_numberLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_MeetingNumber_Label");
-    m_sipCallButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_SIPCall_Button");
+    m_roomNameLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_RoomName_Label");
+    m_titleLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_MeetingTitle_Label");
+    m_numberLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_MeetingNumber_Label");
+    m_sipCallButton = page_kit::Find<CButtonUI>(this, L"InMeeting_SIPCall_Button");
     m_micLayout = control(L"InMeeting_MuteUnmuteMicrophone_Layout");
-    m_micButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_MuteUnmuteMicrophone_Button");
-    m_micLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_MuteUnmuteMicrophone_Label");
+    m_micButton = page_kit::Find<CButtonUI>(this, L"InMeeting_MuteUnmuteMicrophone_Button");
+    m_micLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_MuteUnmuteMicrophone_Label");
     m_videoLayout = control(L"InMeeting_StartStopVideo_Layout");
-    m_videoButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_StartStopVideo_Button");
-    m_videoLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_StartStopVideo_Label");
+    m_videoButton = page_kit::Find<CButtonUI>(this, L"InMeeting_StartStopVideo_Button");
+    m_videoLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_StartStopVideo_Label");
     m_shareLayout = control(L"InMeeting_ShareContent_Layout");
-    m_shareButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_ShareContent_Button");
-    m_shareLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ShareContent_Label");
+    m_shareButton = page_kit::Find<CButtonUI>(this, L"InMeeting_ShareContent_Button");
+    m_shareLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_ShareContent_Label");
     m_leftControl = control(L"InMeeting_Left_Control");
     m_rightControl = control(L"InMeeting_Right_Control");
     m_changeViewLayout = control(L"InMeeting_ChangeView_Layout");
-    m_changeViewButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_ChangeView_Button");
-    m_changeViewLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ChangeView_Label");
+    m_changeViewButton = page_kit::Find<CButtonUI>(this, L"InMeeting_ChangeView_Button");
+    m_changeViewLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_ChangeView_Label");
     m_changeViewBadge = control(L"InMeeting_ChangeView_NewMultiShare");
-    m_changeContentButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_ChangeContent_Button");
-    m_changeContentLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ChangeContent_Label");
+    m_changeContentButton = page_kit::Find<CButtonUI>(this, L"InMeeting_ChangeContent_Button");
+    m_changeContentLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_ChangeContent_Label");
     m_changeContentBadge = control(L"InMeeting_ChangeContent_NewMultiShare");
-    m_shareSourceCount = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ChangeContent_ShareSourceCnt");
+    m_shareSourceCount = page_kit::Find<CLabelUI>(this, L"InMeeting_ChangeContent_ShareSourceCnt");
     m_switchCameraLayout = control(L"InMeeting_SwitchCamera_Layout");
-    m_switchCameraButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_SwitchCamera_Button");
-    m_switchCameraLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_SwitchCamera_Label");
+    m_switchCameraButton = page_kit::Find<CButtonUI>(this, L"InMeeting_SwitchCamera_Button");
+    m_switchCameraLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_SwitchCamera_Label");
     m_cameraControlLayout = control(L"InMeeting_CameraControl_Layout");
-    m_cameraControlButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_CameraControl_Button");
-    m_cameraControlLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_CameraControl_Label");
+    m_cameraControlButton = page_kit::Find<CButtonUI>(this, L"InMeeting_CameraControl_Button");
+    m_cameraControlLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_CameraControl_Label");
     m_participantsLayout = control(L"InMeeting_ManageParticipants_Layout");
-    m_participantsButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_ManageParticipants_Button");
-    m_participantsLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ManageParticipants_Label");
-    m_participantsRedAlert = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ParticipantsRedAlert_Label");
-    m_participantsWhiteAlert = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ParticipantsWhiteAlert_Label");
+    m_participantsButton = page_kit::Find<CButtonUI>(this, L"InMeeting_ManageParticipants_Button");
+    m_participantsLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_ManageParticipants_Label");
+    m_participantsRedAlert = page_kit::Find<CLabelUI>(this, L"InMeeting_ParticipantsRedAlert_Label");
+    m_participantsWhiteAlert = page_kit::Find<CLabelUI>(this, L"InMeeting_ParticipantsWhiteAlert_Label");
     m_inviteLayout = control(L"InMeeting_Invite_Layout");
-    m_inviteButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Invite_Button");
-    m_inviteLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_Invite_Label");
+    m_inviteButton = page_kit::Find<CButtonUI>(this, L"InMeeting_Invite_Button");
+    m_inviteLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_Invite_Label");
     m_recordingLayout = control(L"InMeeting_StartRecording_Layout");
-    m_recordingButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_StartRecording_Button");
-    m_recordingLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_StartRecording_Label");
+    m_recordingButton = page_kit::Find<CButtonUI>(this, L"InMeeting_StartRecording_Button");
+    m_recordingLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_StartRecording_Label");
     m_settingLayout = control(L"InMeeting_Setting_Layout");
-    m_settingButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Setting_Button");
+    m_settingButton = page_kit::Find<CButtonUI>(this, L"InMeeting_Setting_Button");
     m_chatLayout = control(L"InMeeting_ViewChat_Layout");
-    m_chatButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_ViewChat_Button");
-    m_chatLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_ViewChat_Label");
+    m_chatButton = page_kit::Find<CButtonUI>(this, L"InMeeting_ViewChat_Button");
+    m_chatLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_ViewChat_Label");
     m_chatBadge = control(L"InMeeting_ChatNotify_Image");
     m_leaveLayout = control(L"InMeeting_Leave_Layout");
-    m_leaveButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Leave_Button");
-    m_leaveLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_Leave_Label");
-    m_meetingInfoButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_MeetingInfo_Button");
-    m_volumeSlider = InMeetingFindIn<CSliderUI>(this, L"InMeeting_Volume_Slider");
-    m_volumeDecrease = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Volume_Decrease_Button");
-    m_volumeIncrease = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Volume_Increase_Button");
-    m_volumeLabel = InMeetingFindIn<CLabelUI>(this, L"InMeeting_VolumeControl_Label");
-    m_optionsButton = InMeetingFindIn<CButtonUI>(this, L"InMeeting_Options_Button");
+    m_leaveButton = page_kit::Find<CButtonUI>(this, L"InMeeting_Leave_Button");
+    m_leaveLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_Leave_Label");
+    m_meetingInfoButton = page_kit::Find<CButtonUI>(this, L"InMeeting_MeetingInfo_Button");
+    m_volumeSlider = page_kit::Find<CSliderUI>(this, L"InMeeting_Volume_Slider");
+    m_volumeDecrease = page_kit::Find<CButtonUI>(this, L"InMeeting_Volume_Decrease_Button");
+    m_volumeIncrease = page_kit::Find<CButtonUI>(this, L"InMeeting_Volume_Increase_Button");
+    m_volumeLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_VolumeControl_Label");
+    m_optionsButton = page_kit::Find<CButtonUI>(this, L"InMeeting_Options_Button");
     m_galleryLayout = control(L"InMeeting_GalleryView_Layout");
-    m_galleryLeft = InMeetingFindIn<CButtonUI>(this, L"InMeeting_GalleryViewLeftArrow_Button");
-    m_galleryRight = InMeetingFindIn<CButtonUI>(this, L"InMeeting_GalleryViewRightArrow_Button");
+    m_galleryLeft = page_kit::Find<CButtonUI>(this, L"InMeeting_GalleryViewLeftArrow_Button");
+    m_galleryRight = page_kit::Find<CButtonUI>(this, L"InMeeting_GalleryViewRightArrow_Button");
     m_ccImage = control(L"InMeeting_CC_Image");
 }
 
@@ -243,7 +220,7 @@ void InMeeting::BindHandlers()
     if (m_volumeSlider)
         m_volumeSlider->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnVolumeChanged);
     // The slider shows no text of its own: a reader hears what it sets.
-    SetAccNameOf(m_volumeSlider, kStringVolume);
+    SetAccNameOf(m_volumeSlider, str::kVolume);
     for (DuiLib::CControlUI* control : {m_volumeDecrease, m_volumeIncrease}) {
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &InMeeting::OnVolumeStepClicked);
@@ -270,33 +247,33 @@ void InMeeting::DoInit()
         m_roomNameLabel->SetTabStop(true);
     }
     if (m_titleLabel) {
-        SetTextAndName(m_titleLabel, kStringRoomTitle);
+        SetTextAndName(m_titleLabel, str::kMeeting);
         m_titleLabel->SetTabStop(true);
         m_titleLabel->SetFixedWidth(m_titleLabel->MeasureText().cx);
     }
-    SetTextAndName(m_sipCallButton, kStringSipCall);
-    SetLabelText(m_changeViewLabel, kStringChangeView);
-    SetAccNameOf(m_changeViewButton, kStringChangeView);
-    SetLabelText(m_changeContentLabel, kStringChangeContent);
-    SetAccNameOf(m_changeContentButton, kStringChangeContent);
-    SetLabelText(m_switchCameraLabel, kStringSwitchCamera);
-    SetAccNameOf(m_switchCameraButton, kStringSwitchCamera);
-    SetLabelText(m_cameraControlLabel, kStringCameraControl);
-    SetAccNameOf(m_cameraControlButton, kStringCameraControl);
-    SetLabelText(m_inviteLabel, kStringInvite);
-    SetAccNameOf(m_inviteButton, kStringInvite);
-    SetAccNameOf(m_settingButton, kStringSettings);
-    SetLabelText(m_chatLabel, kStringChat);
-    SetAccNameOf(m_chatButton, kStringChat);
-    SetLabelText(m_leaveLabel, kStringLeave);
-    SetAccNameOf(m_leaveButton, kStringLeave);
+    SetTextAndName(m_sipCallButton, str::kPhone);
+    SetLabelText(m_changeViewLabel, str::kChangeView);
+    SetAccNameOf(m_changeViewButton, str::kChangeView);
+    SetLabelText(m_changeContentLabel, str::kChangeContent);
+    SetAccNameOf(m_changeContentButton, str::kChangeContent);
+    SetLabelText(m_switchCameraLabel, str::kSwitchCamera);
+    SetAccNameOf(m_switchCameraButton, str::kSwitchCamera);
+    SetLabelText(m_cameraControlLabel, str::kCameraControl);
+    SetAccNameOf(m_cameraControlButton, str::kCameraControl);
+    SetLabelText(m_inviteLabel, str::kInvite);
+    SetAccNameOf(m_inviteButton, str::kInvite);
+    SetAccNameOf(m_settingButton, str::kSettings);
+    SetLabelText(m_chatLabel, str::kChat);
+    SetAccNameOf(m_chatButton, str::kChat);
+    SetLabelText(m_leaveLabel, str::kLeave2279);
+    SetAccNameOf(m_leaveButton, str::kLeave2279);
     if (m_meetingInfoButton)
         m_meetingInfoButton->SetAccessibleName(L"meeting info");
-    SetAccNameOf(m_volumeDecrease, kStringVolumeDown);
-    SetAccNameOf(m_volumeIncrease, kStringVolumeUp);
-    SetTextAndName(m_optionsButton, kStringOptions);
-    SetAccNameOf(m_galleryLeft, kStringPreviousPage);
-    SetAccNameOf(m_galleryRight, kStringNextPage);
+    SetAccNameOf(m_volumeDecrease, str::kVolumeDown);
+    SetAccNameOf(m_volumeIncrease, str::kVolumeUp);
+    SetTextAndName(m_optionsButton, str::kOptions);
+    SetAccNameOf(m_galleryLeft, str::kPreviousPage);
+    SetAccNameOf(m_galleryRight, str::kNextPage);
 
     BindHandlers();
     RefreshAll();
@@ -333,8 +310,8 @@ void InMeeting::SetVisible(bool visible)
         if (m_meetingInfoDialog)
             HideHostedDialog(m_meetingInfoDialog);
         DialogFactory* factory = DialogFactory::GetInstance();
-        factory->CloseDialog(13);
-        factory->CloseDialog(15);
+        factory->CloseDialog(DialogRecordingEmailInput);
+        factory->CloseDialog(DialogRecordingConfirm);
         RemoteCameraControlManager::GetInstance()->EndRequest();
         RemoteCameraControlManager::GetInstance()->DeclineRequest();
         for (int type : kDialogsClosedOnHide)
@@ -356,7 +333,7 @@ void InMeeting::AfterVisibilityChange()
             m_container->Remove(menu);
     }
     if (QBTParticipantsUtil::GetInstance()->silentMode)
-        PageController::GetInstance()->ShowPage(kPageSilentMode, true, {});
+        PageController::GetInstance()->ShowPage(PageSilentMode, true, {});
 }
 
 void InMeeting::OnNotification(QBTNotificationId id, int a, int b)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
@@ -22,7 +23,7 @@ class LeaveMeeting;
 class InMeeting : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
     static constexpr UINT kLayoutId = 108;
-    static constexpr int kPageType = 7;
+    static constexpr int kPageType = PageInMeeting;
     static constexpr uint32_t kLayoutPagesQuietMs = 50;
 
     explicit InMeeting(DuiLib::CPaintManagerUI* paintManager);

@@ -15,6 +15,7 @@
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 
@@ -22,27 +23,6 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-constexpr int kPageInvite = 8;
-constexpr int kPageSipInCall = 21;
-constexpr int kDialogUnlockToInvite = 21;
-constexpr int kDialogSelectDisplay = 41;
-constexpr int kDialogRecordingEmailInput = 13;
-constexpr int kDialogRecordingEmailNotice = 14;
-constexpr int kDialogRecordingConfirm = 15;
-constexpr int kDialogHostAsksVideo = 24;
-constexpr int kDialogHostAsksUnmute = 25;
-constexpr int kDialogHostAsksUnmuteSecond = 26;
-constexpr int kDialogCallRoomSystem = 30;
-constexpr UINT kStringChatUnavailable = 2812;
-constexpr UINT kInMeetingActionsStringChat = 2813;
-constexpr UINT kStringRecordingNoticeSent = 2080;
-constexpr UINT kStringRecordingNoticeFailed = 2081;
-constexpr UINT kStringEmailSent = 2562;
-constexpr UINT kStringEmailFailed = 2171;
-constexpr UINT kStringHostAsksVideo = 2021;
-constexpr UINT kStringCoHostAsksVideo = 2022;
-constexpr UINT kStringHostAsksUnmute = 2827;
-constexpr UINT kStringHostAsksUnmuteSecond = 2848;
 constexpr int kInMeetingActionsTipSeconds = 3;
 constexpr int32_t kLayoutGallery = 1;
 constexpr int32_t kLayoutSpeaker = 2;
@@ -58,7 +38,7 @@ void ShowTip(UINT id)
 // one, and tells open menus to close.
 void ShowMeetingDialog(int type, const Bsx::CStringT& text)
 {
-    DialogFactory::GetInstance()->ShowDialog(type, false, false, true, text);
+    DialogFactory::GetInstance()->ShowDialog(type, {.force = true}, text);
 }
 
 // The meeting record's option value: its first two option words as the low and high halves.
@@ -92,7 +72,7 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         OnChangeViewClicked();
     } else if (sender == m_changeContentButton) {
         if (MeetingLayoutHelper::GetInstance()->HasShareContent())
-            DialogFactory::GetInstance()->ShowDialog(kDialogSelectDisplay, false, false, true, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, {.force = true}, {});
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_NewShareContentCheckFlag);
         CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ViewChangeRequested, 0, 0);
     } else if (sender == m_participantsButton) {
@@ -105,9 +85,9 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         OnRecordingClicked();
     } else if (sender == m_inviteButton) {
         if (qbt_meeting_ui::StoredFlag(K::Key_MeetingLockStatus))
-            DialogFactory::GetInstance()->ShowDialog(kDialogUnlockToInvite, false, false, true, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogUnlockMeetingToInvite, {.force = true}, {});
         else
-            PageController::GetInstance()->ShowPage(kPageInvite, false, {});
+            PageController::GetInstance()->ShowPage(PageInvitePage, false, {});
     } else if (sender == m_settingButton) {
         ShowSettingsDialog();
     } else if (sender == m_shareButton) {
@@ -126,7 +106,7 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
 bool InMeeting::OnSipCallClicked(DuiLib::TNotifyUI* msg)
 {
     if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        PageController::GetInstance()->ShowPage(kPageSipInCall, false, {});
+        PageController::GetInstance()->ShowPage(PageSipInCall, false, {});
     return true;
 }
 
@@ -218,13 +198,13 @@ void InMeeting::OnSwitchCameraClicked()
 void InMeeting::ShowChat()
 {
     if (ChatMessageManager::GetInstance()->messageCount == -1) {
-        ShowTip(kStringChatUnavailable);
+        ShowTip(str::kChatIsNotAvailableInThis);
         return;
     }
     if (m_chatBadge)
         m_chatBadge->SetVisible(false);
     if (m_chatButton)
-        m_chatButton->SetAccessibleName(LoadStringFromRes(kInMeetingActionsStringChat));
+        m_chatButton->SetAccessibleName(LoadStringFromRes(str::kChat));
     ShowChatView();
 }
 
@@ -235,7 +215,7 @@ void InMeeting::OnRecordingClicked()
     if (f[0] == 0)
         return;
     if (f[1] != 0) {
-        ShowMeetingDialog(kDialogRecordingConfirm, {});
+        ShowMeetingDialog(DialogRecordingConfirm, {});
         return;
     }
     if (QBTUtils::IsValidEmail(store->GetStringValue(K::Key_RecordingNotificationEmail))) {
@@ -250,7 +230,7 @@ void InMeeting::OnRecordingClicked()
     const bool askByMeeting =
         meetingOption < 0 && info.meetingFlags[0] != 0 && info.value3 != kMeetingKindWithoutPrompt;
     if (askByRoom || askByMeeting) {
-        DialogFactory::GetInstance()->ShowDialog(kDialogRecordingEmailInput, false, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogRecordingEmailInput, {.force = true}, {});
         return;
     }
     StartCloudRecording();
@@ -272,20 +252,20 @@ void InMeeting::OnRecordingEmailNotice()
     const int n = QBTAppData::GetInstance()->GetIntValue(K::Key_SetCloudRecordingNotificationEmailResult);
     std::wstring text;
     if (n == 0) {
-        text = LoadStringFromRes(kStringRecordingNoticeSent);
+        text = LoadStringFromRes(str::kTheRecordingNoticeGoesToThis);
     } else {
         // The text carries one number; it is put in place of its first "%d" without printf.
-        text = LoadStringFromRes(kStringRecordingNoticeFailed);
+        text = LoadStringFromRes(str::kTheAddressCouldNotBeSaved);
         const size_t at = text.find(L"%d");
         if (at != std::wstring::npos)
             text.replace(at, 2, std::to_wstring(n));
     }
-    ShowMeetingDialog(kDialogRecordingEmailNotice, text);
+    ShowMeetingDialog(DialogRecordingEmailNotice, text);
 }
 
 void InMeeting::OnEmailSent(int result)
 {
-    ShowTip(result == 0 ? kStringEmailSent : kStringEmailFailed);
+    ShowTip(result == 0 ? str::kTheEMailWasSent : str::kTheEMailCouldNotBe);
 }
 
 void InMeeting::OnHostAsksStartVideo(int userId)
@@ -293,15 +273,15 @@ void InMeeting::OnHostAsksStartVideo(int userId)
     const ParticipantRecord asking = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(userId);
     UINT text = 0;
     if (asking.isHost)
-        text = kStringHostAsksVideo;
+        text = str::kTheHostAsksYouToStart;
     else if (asking.isCoHost)
-        text = kStringCoHostAsksVideo;
+        text = str::kACoHostAsksYouTo;
     else
         return;
     DialogFactory* factory = DialogFactory::GetInstance();
-    if (factory->GetCurrentDialogType() == kDialogCallRoomSystem)
+    if (factory->GetCurrentDialogType() == DialogCallRoomSystem)
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_CallH323RoomSystemOnlyHide);
-    ShowMeetingDialog(kDialogHostAsksVideo, LoadStringFromRes(text));
+    ShowMeetingDialog(DialogHostAskStartVideo, LoadStringFromRes(text));
 }
 
 void InMeeting::OnHostAsksUnmute(int kind, int show)
@@ -309,16 +289,16 @@ void InMeeting::OnHostAsksUnmute(int kind, int show)
     if (QBTParticipantsUtil::GetInstance()->silentMode)
         return;
     DialogFactory* factory = DialogFactory::GetInstance();
-    if (factory->GetCurrentDialogType() == kDialogCallRoomSystem)
+    if (factory->GetCurrentDialogType() == DialogCallRoomSystem)
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_CallH323RoomSystemOnlyHide);
     if (show != 1) {
-        factory->CloseDialog(kind == 0 ? kDialogHostAsksUnmute : kDialogHostAsksUnmuteSecond);
+        factory->CloseDialog(kind == 0 ? DialogHostAskUnmute : DialogHostAskUnmuteSecond);
         return;
     }
-    factory->CloseDialog(kDialogHostAsksUnmute);
-    factory->CloseDialog(kDialogHostAsksUnmuteSecond);
-    factory->ShowDialog(kind == 0 ? kDialogHostAsksUnmute : kDialogHostAsksUnmuteSecond, false, false, true,
-                        LoadStringFromRes(kind == 0 ? kStringHostAsksUnmute : kStringHostAsksUnmuteSecond));
+    factory->CloseDialog(DialogHostAskUnmute);
+    factory->CloseDialog(DialogHostAskUnmuteSecond);
+    factory->ShowDialog(kind == 0 ? DialogHostAskUnmute : DialogHostAskUnmuteSecond, {.force = true},
+                        LoadStringFromRes(kind == 0 ? str::kTheHostAsksYouToUnmute : str::kTheHostWouldLikeYouTo));
 }
 
 void InMeeting::OnFarEndCameraControl(int userId, int start)
@@ -346,7 +326,7 @@ void InMeeting::CheckFarEndCamera()
 void InMeeting::OnCallPageEvent(bool updateSipButton)
 {
     PageController* pages = PageController::GetInstance();
-    if (pages->IsCurrentPage(kPageInvite))
+    if (pages->IsCurrentPage(PageInvitePage))
         pages->HideCurrentPage();
     if (updateSipButton)
         UpdateSipCallButton();

@@ -13,33 +13,13 @@
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/pages/meeting/InMeetingLayout.h"
 
 namespace {
 
 namespace K = QBTKeyConstants;
-
-constexpr UINT kStringMicLabel = 2328;
-constexpr UINT kStringUnmuteLabel = 2588;
-constexpr UINT kStringMuteName = 2799;
-constexpr UINT kStringUnmuteName = 2800;
-constexpr UINT kStringStartVideoLabel = 2547;
-constexpr UINT kStringStopVideoLabel = 2559;
-constexpr UINT kStringStopVideoName = 2801;
-constexpr UINT kStringStartVideoName = 2802;
-constexpr UINT kStringShareCamera = 2497;
-constexpr UINT kStringShare = 2496;
-constexpr UINT kStringVolumeLocked = 2618;
-constexpr UINT kStringVolumeUnavailable = 2619;
-constexpr UINT kStringStartRecording = 2543;
-constexpr UINT kStringStopRecording = 2552;
-constexpr UINT kStringHostParticipants = 2295;
-constexpr UINT kStringParticipants = 2383;
-constexpr UINT kInMeetingUpdatesStringChat = 2813;
-constexpr UINT kStringChatUnread = 2832;
-constexpr UINT kInMeetingUpdatesStringSettings = 2478;
-constexpr UINT kStringSettingsCaptions = 2831;
 
 constexpr size_t kCapabilityCameraShare = 17;
 constexpr size_t kSwitchCameraFlag = 3;
@@ -221,25 +201,25 @@ void InMeeting::UpdateMicrophoneButton()
         SetImages(m_micButton, Img(L"muteMic.png"), Img(L"muteMicSelected.png"), Faded(L"muteMic.png"));
         SetEnabledIf(m_micButton, false);
         SetEnabledIf(m_micLabel, false);
-        InMeetingUpdatesSetTextOf(m_micLabel, kStringMicLabel);
+        InMeetingUpdatesSetTextOf(m_micLabel, str::kMute);
         return;
     }
     if (!audio.muted) {
         SetImages(m_micButton, Img(L"muteMic.png"), Faded(L"muteMic.png"), Faded(L"muteMic.png"));
-        InMeetingUpdatesSetTextOf(m_micLabel, kStringMicLabel);
-        InMeetingUpdatesSetTextOf(m_micButton, kStringMuteName);
-        SetAccName(m_micButton, kStringMuteName);
+        InMeetingUpdatesSetTextOf(m_micLabel, str::kMute);
+        InMeetingUpdatesSetTextOf(m_micButton, str::kMuteMicrophone);
+        SetAccName(m_micButton, str::kMuteMicrophone);
         // The room is unmuted: the host's requests to unmute have nothing left to ask.
         DialogFactory* factory = DialogFactory::GetInstance();
         if (factory->IsDialogShown(25))
-            factory->CloseDialog(25);
+            factory->CloseDialog(DialogHostAskUnmute);
         if (factory->IsDialogShown(26))
-            factory->CloseDialog(26);
+            factory->CloseDialog(DialogHostAskUnmuteSecond);
     } else {
         SetImages(m_micButton, Img(L"muteMicSelected.png"), Faded(L"muteMicSelected.png"), Faded(L"muteMic.png"));
-        InMeetingUpdatesSetTextOf(m_micLabel, kStringUnmuteLabel);
-        InMeetingUpdatesSetTextOf(m_micButton, kStringUnmuteName);
-        SetAccName(m_micButton, kStringUnmuteName);
+        InMeetingUpdatesSetTextOf(m_micLabel, str::kUnmute);
+        InMeetingUpdatesSetTextOf(m_micButton, str::kUnmuteMicrophone);
+        SetAccName(m_micButton, str::kUnmuteMicrophone);
     }
     SetEnabledIf(m_micButton, true);
     SetEnabledIf(m_micLabel, true);
@@ -259,7 +239,7 @@ void InMeeting::UpdateMicrophoneForPhoneAudio()
     SetImages(m_micButton, Img(L"muteMic.png"), Img(L"muteMicSelected.png"), Faded(L"muteMic.png"));
     SetEnabledIf(m_micButton, false);
     SetEnabledIf(m_micLabel, false);
-    InMeetingUpdatesSetTextOf(m_micLabel, kStringMicLabel);
+    InMeetingUpdatesSetTextOf(m_micLabel, str::kMute);
 }
 
 void InMeeting::UpdateVideoButton()
@@ -267,22 +247,22 @@ void InMeeting::UpdateVideoButton()
     const MeetingVideoStatus video = QBTAppData::GetInstance()->meetingVideoStatus;
     if (video[0] == 0) {
         SetImages(m_videoButton, Img(L"stopVideo.png"), Faded(L"stopVideo.png"), Faded(L"stopVideo.png"));
-        InMeetingUpdatesSetTextOf(m_videoLabel, kStringStartVideoLabel);
+        InMeetingUpdatesSetTextOf(m_videoLabel, str::kStartVideo);
         SetEnabledIf(m_videoButton, false);
         SetEnabledIf(m_videoLabel, false);
         return;
     }
     if (video[2] != 0) {
         SetImages(m_videoButton, Img(L"stopVideo.png"), Faded(L"stopVideo.png"), Faded(L"stopVideo.png"));
-        InMeetingUpdatesSetTextOf(m_videoLabel, kStringStopVideoLabel);
-        InMeetingUpdatesSetTextOf(m_videoButton, kStringStopVideoName);
-        SetAccName(m_videoButton, kStringStopVideoName);
+        InMeetingUpdatesSetTextOf(m_videoLabel, str::kStopVideo);
+        InMeetingUpdatesSetTextOf(m_videoButton, str::kStopVideo2801);
+        SetAccName(m_videoButton, str::kStopVideo2801);
     } else {
         SetImages(m_videoButton, Img(L"stopVideoSelected.png"), Faded(L"stopVideoSelected.png"),
                   Faded(L"stopVideo.png"));
-        InMeetingUpdatesSetTextOf(m_videoLabel, kStringStartVideoLabel);
-        InMeetingUpdatesSetTextOf(m_videoButton, kStringStartVideoName);
-        SetAccName(m_videoButton, kStringStartVideoName);
+        InMeetingUpdatesSetTextOf(m_videoLabel, str::kStartVideo);
+        InMeetingUpdatesSetTextOf(m_videoButton, str::kStartVideo2802);
+        SetAccName(m_videoButton, str::kStartVideo2802);
     }
     SetEnabledIf(m_videoButton, true);
     SetEnabledIf(m_videoLabel, true);
@@ -319,8 +299,8 @@ void InMeeting::UpdateShareButton()
 {
     const QBTAppData* store = QBTAppData::GetInstance();
     const UINT id = store->meetingCapabilities[kCapabilityCameraShare] != 0 && !store->GetCameraList().empty()
-                        ? kStringShareCamera
-                        : kStringShare;
+                        ? str::kShareContent
+                        : str::kShare;
     InMeetingUpdatesSetTextOf(m_shareLabel, id);
     SetAccName(m_shareButton, id);
     const bool enabled = !qbt_meeting_ui::StoredFlag(K::Key_IsJoinOnlyMode);
@@ -347,12 +327,12 @@ void InMeeting::UpdateParticipantsButton()
     if (count > 0 && m_participantsButton)
         m_participantsButton->SetText(std::to_wstring(count));
     if (host) {
-        InMeetingUpdatesSetTextOf(m_participantsLabel, kStringHostParticipants);
-        SetAccName(m_participantsButton, kStringHostParticipants);
+        InMeetingUpdatesSetTextOf(m_participantsLabel, str::kManageParticipants);
+        SetAccName(m_participantsButton, str::kManageParticipants);
         QBTAppData::GetInstance()->RemoveIntValue(K::Key_QBTMessageEvent);
     } else {
-        InMeetingUpdatesSetTextOf(m_participantsLabel, kStringParticipants);
-        SetAccName(m_participantsButton, kStringParticipants);
+        InMeetingUpdatesSetTextOf(m_participantsLabel, str::kParticipants);
+        SetAccName(m_participantsButton, str::kParticipants);
     }
     const bool alert = host && (participants->GetRaisedHandCount() > 0 || participants->GetWaitingCount() > 0);
     SetVisibleIf(m_participantsRedAlert, alert);
@@ -367,23 +347,23 @@ void InMeeting::UpdateRecordingButton()
     const std::wstring disabled = Faded(L"startRecording.png");
     if (f[0] == 0) {
         SetImages(m_recordingButton, start, startPushed, disabled);
-        InMeetingUpdatesSetTextOf(m_recordingLabel, kStringStartRecording);
+        InMeetingUpdatesSetTextOf(m_recordingLabel, str::kRecord);
         SetEnabledIf(m_recordingLabel, false);
         SetEnabledIf(m_recordingButton, false);
         DialogFactory* factory = DialogFactory::GetInstance();
         if (factory->IsDialogShown(13))
-            factory->CloseDialog(13);
+            factory->CloseDialog(DialogRecordingEmailInput);
         if (factory->IsDialogShown(15))
-            factory->CloseDialog(15);
+            factory->CloseDialog(DialogRecordingConfirm);
         return;
     }
-    UINT text = kStringStartRecording;
+    UINT text = str::kRecord;
     bool stopLook = false;
     if (f[4] != 0) {
         if (f[3] != 0) {
-            text = kStringStopRecording;
+            text = str::kStopRecording;
         } else if (f[2] != 0) {
-            text = kStringStopRecording;
+            text = str::kStopRecording;
             stopLook = true;
         }
     }
@@ -432,12 +412,12 @@ void InMeeting::UpdateVolumeControls()
         if (m_volumeSlider && m_volumeSlider->GetValue() != stored)
             m_volumeSlider->SetValue(stored);
         if (!adjustable)
-            InMeetingUpdatesSetTextOf(m_volumeLabel, kStringVolumeLocked);
+            InMeetingUpdatesSetTextOf(m_volumeLabel, str::kTheVolumeIsLockedByYour);
         return;
     }
     if (m_volumeSlider && m_volumeSlider->GetValue() != 0)
         m_volumeSlider->SetValue(0);
-    InMeetingUpdatesSetTextOf(m_volumeLabel, kStringVolumeUnavailable);
+    InMeetingUpdatesSetTextOf(m_volumeLabel, str::kTheVolumeCannotBeChangedOn);
 }
 
 void InMeeting::UpdateChatButton()
@@ -460,7 +440,7 @@ void InMeeting::UpdateChatBadge(QBTNotificationId id, int count)
         const auto held = static_cast<int>(ChatMessageManager::GetInstance()->GetMessages().size());
         m_chatBadge->SetVisible(count > held && chatHidden);
     }
-    SetAccName(m_chatButton, m_chatBadge->IsOwnVisible() ? kStringChatUnread : kInMeetingUpdatesStringChat);
+    SetAccName(m_chatButton, m_chatBadge->IsOwnVisible() ? str::kChatNewMessages : str::kChat);
 }
 
 void InMeeting::UpdateChangeViewButtons()
@@ -501,7 +481,7 @@ void InMeeting::UpdateClosedCaptionIndicator()
 {
     const bool on = QBTAppData::GetInstance()->closedCaption.captionSwitch != 0;
     SetVisibleIf(m_ccImage, on);
-    SetAccName(m_settingButton, on ? kStringSettingsCaptions : kInMeetingUpdatesStringSettings);
+    SetAccName(m_settingButton, on ? str::kSettingsClosedCaptionsAreOn : str::kSettings);
 }
 
 void InMeeting::OnVideoLayoutChanged()

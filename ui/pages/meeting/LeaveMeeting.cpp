@@ -5,18 +5,14 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 
 namespace {
 
-constexpr UINT kStringEndForAll = 2145;
-constexpr UINT kStringEndCaption = 2146;
-constexpr UINT kLeaveMeetingStringLeave = 2279;
-constexpr UINT kStringLeaveCaption = 2281;
-constexpr UINT kStringBack = 2063;
-constexpr UINT kStringBackCaption = 2064;
 constexpr int32_t kLeaveMeetingEndForEverybody = 1;
 constexpr int32_t kLeaveOnly = 0;
 
@@ -30,12 +26,6 @@ constexpr const wchar_t* kAttendeeLeaveImage = L"res='end.png' restype='REVIRADA
 constexpr const wchar_t* kAttendeeLeavePushed =
     L"res='end_press.png' restype='REVIRADAVAZ' corner='0,0,0,0' source='0,0,0,0'";
 
-template <class T>
-T* LeaveMeetingFindIn(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
-
 void LeaveMeetingSetTextOf(DuiLib::CControlUI* control, UINT id)
 {
     if (control)
@@ -48,8 +38,7 @@ LeaveMeeting::LeaveMeeting()
 {
     SetName(L"LeaveMeeting");
     MainWindow* window = MainWindow::GetInstance();
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, window, window->GetPaintManager())) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: LeaveMeeting, LeaveMeeting(), layout 117 is missing ";
     }
@@ -59,21 +48,21 @@ LeaveMeeting::~LeaveMeeting() = default;
 
 void LeaveMeeting::DoInit()
 {
-    m_containerLayout = LeaveMeetingFindIn<DuiLib::CContainerUI>(this, L"Container_Layout");
-    m_endLayout = LeaveMeetingFindIn<DuiLib::CContainerUI>(this, L"EndMeeting_Layout");
-    m_endButton = LeaveMeetingFindIn<DuiLib::CButtonUI>(this, L"EndMeeting_Button");
-    m_endLabel = LeaveMeetingFindIn<DuiLib::CLabelUI>(this, L"EndMeeting_Label");
-    m_leaveButton = LeaveMeetingFindIn<DuiLib::CButtonUI>(this, L"LeaveMeeting_Button");
-    m_leaveLabel = LeaveMeetingFindIn<DuiLib::CLabelUI>(this, L"LeaveMeeting_Label");
-    m_backButton = LeaveMeetingFindIn<DuiLib::CButtonUI>(this, L"BackToMeeting_Button");
-    m_backLabel = LeaveMeetingFindIn<DuiLib::CLabelUI>(this, L"BackToMeeting_Label");
+    m_containerLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"Container_Layout");
+    m_endLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"EndMeeting_Layout");
+    m_endButton = page_kit::Find<DuiLib::CButtonUI>(this, L"EndMeeting_Button");
+    m_endLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"EndMeeting_Label");
+    m_leaveButton = page_kit::Find<DuiLib::CButtonUI>(this, L"LeaveMeeting_Button");
+    m_leaveLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"LeaveMeeting_Label");
+    m_backButton = page_kit::Find<DuiLib::CButtonUI>(this, L"BackToMeeting_Button");
+    m_backLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"BackToMeeting_Label");
 
-    LeaveMeetingSetTextOf(m_endButton, kStringEndForAll);
-    LeaveMeetingSetTextOf(m_endLabel, kStringEndCaption);
-    LeaveMeetingSetTextOf(m_leaveButton, kLeaveMeetingStringLeave);
-    LeaveMeetingSetTextOf(m_leaveLabel, kStringLeaveCaption);
-    LeaveMeetingSetTextOf(m_backButton, kStringBack);
-    LeaveMeetingSetTextOf(m_backLabel, kStringBackCaption);
+    LeaveMeetingSetTextOf(m_endButton, str::kEndForAll);
+    LeaveMeetingSetTextOf(m_endLabel, str::kEndTheMeetingForEveryone);
+    LeaveMeetingSetTextOf(m_leaveButton, str::kLeave2279);
+    LeaveMeetingSetTextOf(m_leaveLabel, str::kLeaveMeeting);
+    LeaveMeetingSetTextOf(m_backButton, str::kCancel);
+    LeaveMeetingSetTextOf(m_backLabel, str::kReturnToTheMeeting);
     for (DuiLib::CButtonUI* button : {m_endButton, m_leaveButton, m_backButton}) {
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &LeaveMeeting::OnButtonClicked);
@@ -104,7 +93,8 @@ bool LeaveMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         // The meeting's end comes back as room events, which move the program to another page. The
         // waiting dialog closes by itself when no answer comes (or nothing could be sent), so the
         // screen is never left covered.
-        DialogFactory::GetInstance()->ShowConnectingDialog(L"", true, true, QBTController::kConnectingTimeoutSeconds);
+        DialogFactory::GetInstance()->ShowConnectingDialog(L"", {.animationOnly = true, .transparent = true},
+                                                           QBTController::kConnectingTimeoutSeconds);
         if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->EndMeeting(sender == m_endButton ? kLeaveMeetingEndForEverybody : kLeaveOnly);
     } else if (sender != m_backButton) {

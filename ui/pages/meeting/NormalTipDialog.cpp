@@ -5,23 +5,15 @@
 #include "bsx/Logging.h"
 #include "duilib/UILoopBridge.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 
-namespace {
-
-template <class T>
-T* NormalTipDialogFindIn(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
-
-} // namespace
+namespace {} // namespace
 
 NormalTipDialog::NormalTipDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* builderCallback)
     : m_paintManager(paintManager)
 {
     SetName(L"NormalTipDialog");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", builderCallback, paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, builderCallback, paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: NormalTipDialog, NormalTipDialog(), layout 125 is missing ";
     }
@@ -34,9 +26,9 @@ NormalTipDialog::~NormalTipDialog()
 
 void NormalTipDialog::DoInit()
 {
-    m_root = NormalTipDialogFindIn<DuiLib::CContainerUI>(this, L"NormalTipsPage_Root_Container");
-    m_band = NormalTipDialogFindIn<DuiLib::CContainerUI>(this, L"NormalTipsPage_TipsBK_HLayout");
-    m_label = NormalTipDialogFindIn<DuiLib::CLabelUI>(this, L"NormalTipsPage_Tips_Label");
+    m_root = page_kit::Find<DuiLib::CContainerUI>(this, L"NormalTipsPage_Root_Container");
+    m_band = page_kit::Find<DuiLib::CContainerUI>(this, L"NormalTipsPage_TipsBK_HLayout");
+    m_label = page_kit::Find<DuiLib::CLabelUI>(this, L"NormalTipsPage_Tips_Label");
     m_gifLayout = FindSubControl(L"NormalTipsPage_Gif_Layout");
     if (m_gifLayout)
         m_gifLayout->SetVisible(false);

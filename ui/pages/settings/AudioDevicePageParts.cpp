@@ -1,5 +1,6 @@
 #include "ui/pages/settings/AudioDevicePageParts.h"
 
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 
 namespace settings {
@@ -9,7 +10,7 @@ std::vector<DuiLib::CControlUI*> FindSeparators(DuiLib::CControlUI* page, const 
     std::vector<DuiLib::CControlUI*> separators;
     for (int i = 1; i <= count; ++i) {
         const std::wstring name = prefix + std::to_wstring(i);
-        if (auto* c = Find<DuiLib::CControlUI>(page, name.c_str()))
+        if (auto* c = page_kit::Find<DuiLib::CControlUI>(page, name.c_str()))
             separators.push_back(c);
     }
     return separators;

@@ -9,9 +9,11 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
@@ -71,8 +73,7 @@ Bsx::CStringT AudioEchoTestPage::GetAudioLevelRatingText(int level)
 AudioEchoTestPage::AudioEchoTestPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"AudioEchoTestPage");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
     SetTag(kPageType);
 }
@@ -80,7 +81,6 @@ AudioEchoTestPage::AudioEchoTestPage(DuiLib::CPaintManagerUI* paintManager, DuiL
 AudioEchoTestPage::~AudioEchoTestPage()
 {
     StopCountdown();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void AudioEchoTestPage::RegisterNotifications()
@@ -92,13 +92,13 @@ void AudioEchoTestPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
     auto label = [this](const wchar_t* name, UINT id = 0) {
-        auto* l = settings::Find<DuiLib::CLabelUI>(this, name);
+        auto* l = page_kit::Find<DuiLib::CLabelUI>(this, name);
         if (l && id)
             l->SetText(LoadStringFromRes(id));
         return l;
     };
     auto button = [this](const wchar_t* name, UINT id) {
-        auto* b = settings::Find<DuiLib::CButtonUI>(this, name);
+        auto* b = page_kit::Find<DuiLib::CButtonUI>(this, name);
         if (b) {
             b->SetText(LoadStringFromRes(id));
             SetAccessibleNameOfControl(b, LoadStringFromRes(id));
@@ -106,33 +106,33 @@ void AudioEchoTestPage::DoInit()
         }
         return b;
     };
-    m_running = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Running_VLayout");
+    m_running = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Running_VLayout");
     m_runningTitle = label(L"AudioEchoTest_Ruuning_Title", 2538);
-    m_gifLayout = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Gif_Layout");
-    m_gif = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Running_Gif");
-    m_progressLayout = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Progress_Layout");
-    m_progress = settings::Find<DuiLib::CProgressUI>(this, L"AudioEchoTest_Running_Progressbar");
+    m_gifLayout = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Gif_Layout");
+    m_gif = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Running_Gif");
+    m_progressLayout = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Progress_Layout");
+    m_progress = page_kit::Find<DuiLib::CProgressUI>(this, L"AudioEchoTest_Running_Progressbar");
     m_runningCancel = button(L"AudioEchoTest_Running_Cancel", 2063);
-    m_failed = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Failed_VLayout");
+    m_failed = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Failed_VLayout");
     m_failedTitle = label(L"AudioEchoTest_Failed_Title", 2032);
     m_failedResult = label(L"AudioEchoTest_Failed_Result", 2030);
     m_failedCountdown = label(L"AudioEchoTest_Failed_Countdown_Label");
     m_failedRestart = button(L"AudioEchoTest_Failed_Restart_Button", 2437);
     m_failedCancel = button(L"AudioEchoTest_Failed_Cancel_Button", 2063);
-    m_failedButtons = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Failed_BtnLayout");
-    m_undetermined = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_UnDetermined_VLayout");
+    m_failedButtons = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Failed_BtnLayout");
+    m_undetermined = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_UnDetermined_VLayout");
     m_undeterminedTitle = label(L"AudioEchoTest_Undetermined_Title", 2032);
     m_undeterminedName = label(L"AudioEchoTest_Undetermined_UnableDetermine");
     m_undeterminedTips = label(L"AudioEchoTest_Undetermined_UnableDetermine_Tips");
     m_retest = button(L"AudioEchoTest_Undetermine_Retest_Button", 2696);
     m_undeterminedCancel = button(L"AudioEchoTest_Undermine_Cancel_Button", 2063);
-    m_success = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Success_VLayout");
+    m_success = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Success_VLayout");
     m_successTitle = label(L"AudioEchoTest_Success_Title", 2032);
     m_successResult = label(L"AudioEchoTest_Success_Result");
     m_successTips = label(L"AudioEchoTest_Success_Tips_Label");
-    m_successButtons = settings::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Success_BtnLayout");
-    (void)label(L"AudioEchoTest_Success_Ok_Label", DialogFactory::kOkStringId);
-    (void)label(L"AudioEchoTest_Failed_Ok_Label", DialogFactory::kOkStringId);
+    m_successButtons = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Success_BtnLayout");
+    (void)label(L"AudioEchoTest_Success_Ok_Label", str::kOK);
+    (void)label(L"AudioEchoTest_Failed_Ok_Label", str::kOK);
     for (DuiLib::CControlUI* row : {m_failedButtons, m_successButtons})
         if (row)
             row->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestPage::OnNotify);
@@ -360,29 +360,28 @@ AudioEchoTestLevelInfoDialog::AudioEchoTestLevelInfoDialog(DuiLib::CPaintManager
                                                            DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"AudioEchoTestLevelInfoDialog");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
 }
 
 void AudioEchoTestLevelInfoDialog::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_close = settings::Find<DuiLib::CButtonUI>(this, L"AudioEchoTestLevelInfo_CloseButton");
+    m_close = page_kit::Find<DuiLib::CButtonUI>(this, L"AudioEchoTestLevelInfo_CloseButton");
     if (m_close) {
         SetAccessibleNameOfControl(m_close, LoadStringFromRes(2077));
         m_close->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestLevelInfoDialog::OnCloseClick);
     }
-    SetLabel(settings::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Title"), LoadStringFromRes(2686));
-    SetLabel(settings::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Tips"), LoadStringFromRes(2685));
+    SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Title"), LoadStringFromRes(2686));
+    SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Tips"), LoadStringFromRes(2685));
     const std::pair<const wchar_t*, int> rows[] = {{L"AudioEchoInfoDialog_Excellent", 5},
                                                    {L"AudioEchoInfoDialog_Good", 4},
                                                    {L"AudioEchoInfoDialog_Fair", 3},
                                                    {L"AudioEchoInfoDialog_Poor", 2},
                                                    {L"AudioEchoInfoDialog_Bad", 1}};
     for (const auto& [name, level] : rows) {
-        SetLabel(settings::Find<DuiLib::CLabelUI>(this, name), AudioEchoTestPage::GetAudioLevelRatingDetail(level));
+        SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, name), AudioEchoTestPage::GetAudioLevelRatingDetail(level));
         const std::wstring desc = std::wstring(name) + L"_Desc";
-        SetLabel(settings::Find<DuiLib::CLabelUI>(this, desc.c_str()),
+        SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, desc.c_str()),
                  AudioEchoTestPage::GetAudioLevelRatingText(level));
     }
 }

@@ -7,12 +7,13 @@
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class AudioEchoTestPage : public DuiLib::CContainerUI, public INotifcationHandler, public Bsx::CTimerProc {
 public:
-    static constexpr int kPageType = 18;
+    static constexpr int kPageType = PageAudioEchoTest;
     static constexpr int kLayoutId = 166;
     static constexpr uint32_t kTickMs = 1000;
 

@@ -5,22 +5,21 @@
 #include "core/QBTAppData.h"
 #include "duilib/UIHighDpi.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
-constexpr UINT kNotInUseTip = 2015;
-constexpr UINT kSeeMoreText = 2464;
 constexpr int kBadge = 22;
 } // namespace
 
 MicrophoneListItem::MicrophoneListItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
 }
 
 void MicrophoneListItem::FindControls()
@@ -28,12 +27,12 @@ void MicrophoneListItem::FindControls()
     if (m_found)
         return;
     m_found = true;
-    m_root = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophoneItem_Root_Layout");
-    m_name = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophoneItem_MicName_Label");
-    m_tick = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophoneItem_Selected_Image");
-    m_tips = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophoneItem_MicSystemTips_Label");
-    m_separator = settings::Find<DuiLib::CControlUI>(this, L"SettingMicrophoneItem_Sperator_Control");
-    m_seeMore = settings::Find<DuiLib::CButtonUI>(this, L"SettingMicrophoneItem_SeeMore_Button");
+    m_root = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsMicrophoneItem_Root_Layout");
+    m_name = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophoneItem_MicName_Label");
+    m_tick = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsMicrophoneItem_Selected_Image");
+    m_tips = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophoneItem_MicSystemTips_Label");
+    m_separator = page_kit::Find<DuiLib::CControlUI>(this, L"SettingMicrophoneItem_Sperator_Control");
+    m_seeMore = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingMicrophoneItem_SeeMore_Button");
 }
 
 void MicrophoneListItem::DoInit()
@@ -41,7 +40,7 @@ void MicrophoneListItem::DoInit()
     DuiLib::CListContainerElementUI::DoInit();
     FindControls();
     if (m_seeMore) {
-        m_seeMore->SetText(LoadStringFromRes(kSeeMoreText));
+        m_seeMore->SetText(LoadStringFromRes(str::kSeeMore));
         const int w = static_cast<int>(m_seeMore->MeasureText().cx);
         m_seeMore->SetFixedWidth(w + 10);
         const int x = (w + 10 - kBadge) / 2;
@@ -79,7 +78,7 @@ void MicrophoneListItem::SetMicItem(const DeviceItem& microphone, bool isLast, b
     settings::Show(m_tips, false);
     const bool warn = selected && !inUse;
     if (warn && m_tips) {
-        m_tips->SetText(LoadStringFromRes(kNotInUseTip));
+        m_tips->SetText(LoadStringFromRes(str::kSelectedButNotWorking));
         m_tips->SetVisible(true);
     }
     const Bsx::CStringT shown = m_name ? m_name->GetText() : name;

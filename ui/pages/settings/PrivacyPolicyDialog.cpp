@@ -3,15 +3,13 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/IEBrowserContainerWnd.h"
 
 namespace {
 
 PrivacyPolicyDialog* g_current = nullptr;
-
-constexpr UINT kTitleTextId = 2406;
-constexpr UINT kDoneTextId = 2139;
 
 } // namespace
 
@@ -81,9 +79,9 @@ void PrivacyPolicyDialog::InitWindow()
     m_done = dynamic_cast<DuiLib::CButtonUI*>(m_paintManager->FindControl(L"PrivacyPolicyDialog_Done_Button"));
     m_browserArea = m_paintManager->FindControl(L"PrivacyPolicyDialog_Browser_Container");
     if (m_title)
-        m_title->SetText(QBTAppUtils::LoadStringFromRes(kTitleTextId));
+        m_title->SetText(QBTAppUtils::LoadStringFromRes(str::kPrivacyPolicy2406));
     if (m_done)
-        m_done->SetText(QBTAppUtils::LoadStringFromRes(kDoneTextId));
+        m_done->SetText(QBTAppUtils::LoadStringFromRes(str::kDone));
 }
 
 void PrivacyPolicyDialog::OnCancel()

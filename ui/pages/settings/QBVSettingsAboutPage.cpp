@@ -4,6 +4,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/pages/home/CustomizationHook.h"
@@ -27,17 +28,17 @@ void QBVSettingsAboutPage::DoInit()
     m_policyButton = FindSubControl(L"QBVSettingsAboutPage_Policy_Button");
     m_reportButton = FindSubControl(L"QBVSettingsAboutPage_SendPR_Button");
     qbv_settings::SetTexts(this, {
-                                     {L"QBVSettingsAboutPage_QMVersion_Label", kProgramVersionTextId},
-                                     {L"QBVSettingsAboutPage_QBVersion_Label", kRoomVersionTextId},
-                                     {L"QBVSettingsAboutPage_Policy_Label", kPolicyTextId},
-                                     {L"QBVSettingsAboutPage_SendPR_Label", kProblemReportTextId},
+                                     {L"QBVSettingsAboutPage_QMVersion_Label", str::kVersion2380},
+                                     {L"QBVSettingsAboutPage_QBVersion_Label", str::kRoomVersion2625},
+                                     {L"QBVSettingsAboutPage_Policy_Label", str::kPrivacyPolicy2406},
+                                     {L"QBVSettingsAboutPage_SendPR_Label", str::kSendAProblemReport},
                                  });
     if (m_policyButton) {
-        SetAccessibleNameOfControl(m_policyButton, LoadStringFromRes(kPolicyTextId));
+        SetAccessibleNameOfControl(m_policyButton, LoadStringFromRes(str::kPrivacyPolicy2406));
         m_policyButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsAboutPage::OnPolicyClick);
     }
     if (m_reportButton) {
-        SetAccessibleNameOfControl(m_reportButton, LoadStringFromRes(kProblemReportTextId));
+        SetAccessibleNameOfControl(m_reportButton, LoadStringFromRes(str::kSendAProblemReport));
         m_reportButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsAboutPage::OnSendProblemReportClick);
     }
 }
@@ -55,7 +56,7 @@ void QBVSettingsAboutPage::RefreshVersions()
     if (m_programVersion)
         m_programVersion->SetText(program);
     if (m_programVersionButton)
-        SetAccessibleNameOfControl(m_programVersionButton, LoadStringFromRes(kProgramVersionTextId) + program);
+        SetAccessibleNameOfControl(m_programVersionButton, LoadStringFromRes(str::kVersion2380) + program);
 
     const Bsx::CStringT room = Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomVersion());
     if (m_roomVersionRow)
@@ -63,7 +64,7 @@ void QBVSettingsAboutPage::RefreshVersions()
     if (m_roomVersion)
         m_roomVersion->SetText(room);
     if (!room.empty() && m_roomVersionButton)
-        SetAccessibleNameOfControl(m_roomVersionButton, LoadStringFromRes(kRoomVersionTextId) + room);
+        SetAccessibleNameOfControl(m_roomVersionButton, LoadStringFromRes(str::kRoomVersion2625) + room);
     // The build's customisation hides the problem report of the settings' about page; this page
     // has no such block, so the panel keeps offering the report.
     CustomizationHook(kCustomizationAreaAbout, kCustomizationHookProblemReport, 1, this);

@@ -9,10 +9,6 @@
 class QBVSettingsAboutPage : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback {
 public:
     static constexpr UINT kLayoutId = 210;
-    static constexpr UINT kProgramVersionTextId = 2380;
-    static constexpr UINT kRoomVersionTextId = 2625;
-    static constexpr UINT kPolicyTextId = 2406;
-    static constexpr UINT kProblemReportTextId = 2477;
 
     QBVSettingsAboutPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback);
 

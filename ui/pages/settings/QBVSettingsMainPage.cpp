@@ -5,6 +5,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/QBVSettingsPages.h"
@@ -18,10 +19,7 @@ QBVSettingsMainPage::QBVSettingsMainPage(DuiLib::CPaintManagerUI* paintManager,
     RegisterNotifications();
 }
 
-QBVSettingsMainPage::~QBVSettingsMainPage()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+QBVSettingsMainPage::~QBVSettingsMainPage() {}
 
 void QBVSettingsMainPage::RegisterNotifications()
 {
@@ -36,15 +34,15 @@ void QBVSettingsMainPage::DoInit()
     m_aboutRow = FindSubControl(L"QBVSettingsMainPage_About_Layout");
     m_lockCheck = dynamic_cast<DuiLib::CCheckBoxUI*>(FindSubControl(L"QBVSettingsMainPage_LockSettings_CheckBox"));
     qbv_settings::SetTexts(this, {
-                                     {L"QBVSettingsMainPage_Name_Label", kRoomNameTextId},
-                                     {L"QBVSettingsMainPage_About_Label", kAboutTextId},
+                                     {L"QBVSettingsMainPage_Name_Label", str::kRoom2443},
+                                     {L"QBVSettingsMainPage_About_Label", str::kAbout},
                                      {L"QBVSettingsMainPage_LockSettings_Label", 2292},
                                      {L"QBVSettingsMainPage_LockSettingsTips_TextBox", 2293},
                                  });
     if (m_roomNameRow)
         m_roomNameRow->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsMainPage::OnRoomNameClick);
     if (m_aboutRow) {
-        SetAccessibleNameOfControl(m_aboutRow, LoadStringFromRes(kAboutTextId));
+        SetAccessibleNameOfControl(m_aboutRow, LoadStringFromRes(str::kAbout));
         m_aboutRow->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsMainPage::OnAboutClick);
     }
     if (m_lockCheck)
@@ -70,7 +68,7 @@ void QBVSettingsMainPage::Refresh()
     if (m_roomName)
         m_roomName->SetText(name);
     if (m_roomNameRow)
-        SetAccessibleNameOfControl(m_roomNameRow, LoadStringFromRes(kRoomNameTextId) + name);
+        SetAccessibleNameOfControl(m_roomNameRow, LoadStringFromRes(str::kRoom2443) + name);
     const bool locked = SettingsLock::IsLocked();
     if (m_lockCheck && m_lockCheck->GetCheck() != locked)
         m_lockCheck->SetCheckWithoutNotify(locked);

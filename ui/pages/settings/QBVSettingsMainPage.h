@@ -15,8 +15,6 @@ class QBVSettingsMainPage : public DuiLib::CContainerUI,
                             public INotifcationHandler {
 public:
     static constexpr UINT kLayoutId = 208;
-    static constexpr UINT kRoomNameTextId = 2443;
-    static constexpr UINT kAboutTextId = 2000;
 
     QBVSettingsMainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback);
     ~QBVSettingsMainPage() override;

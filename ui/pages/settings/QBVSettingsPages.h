@@ -9,6 +9,7 @@
 #include "bsx/Logging.h"
 #include "duilib/UIlib.h"
 #include "reslib/reslib.h"
+#include "ui/framework/PageKit.h"
 
 namespace qbv_settings {
 
@@ -16,8 +17,7 @@ namespace qbv_settings {
 inline void BuildLayout(DuiLib::CContainerUI* page, UINT layoutId, DuiLib::IDialogBuilderCallback* callback,
                         DuiLib::CPaintManagerUI* paintManager, const char* className)
 {
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(layoutId, L"XML", callback, paintManager, page))
+    if (!page_kit::BuildLayout(page, layoutId, callback, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: " << className << ", " << className << "(), layout " << layoutId
                                     << " is missing ";

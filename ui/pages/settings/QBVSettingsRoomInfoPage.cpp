@@ -7,6 +7,7 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -24,7 +25,7 @@ void QBVSettingsRoomInfoPageRun(int lockedAction, QBTNotificationId notification
 {
     if (SettingsLock::IsLocked()) {
         QBTAppData::GetInstance()->SetIntValue(lockedAction, QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, true, false, true, L"");
+        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, L"");
         return;
     }
     CNotificationCenter::GetInstance()->PostNotification(notification, 0, 0);
@@ -60,10 +61,10 @@ void QBVSettingsRoomInfoPage::DoInit()
         dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"QBVSettingsRoomInfoPage_SwitchController_Button"));
     m_signOutButton = dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"QBVSettingsRoomInfoPage_SignOut_Button"));
     qbv_settings::SetTexts(this, {
-                                     {L"QBVSettingsRoomInfoPage_Name_Label", kRoomNameTextId},
-                                     {L"QBVSettingsRoomInfoPage_Meeting_Label", kMeetingIdTextId},
-                                     {L"QBVSettingsRoomInfoPage_SwitchController_Button", kSwitchControllerTextId},
-                                     {L"QBVSettingsRoomInfoPage_SignOut_Button", kSignOutTextId},
+                                     {L"QBVSettingsRoomInfoPage_Name_Label", str::kRoom2443},
+                                     {L"QBVSettingsRoomInfoPage_Meeting_Label", str::kMeeting},
+                                     {L"QBVSettingsRoomInfoPage_SwitchController_Button", str::kSwitchToControllerMode},
+                                     {L"QBVSettingsRoomInfoPage_SignOut_Button", str::kSignOut},
                                  });
     if (m_switchButton)
         m_switchButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsRoomInfoPage::OnSwitchControllerClick);
@@ -85,7 +86,7 @@ void QBVSettingsRoomInfoPage::Refresh()
     if (m_roomName)
         m_roomName->SetText(name);
     if (m_roomNameButton)
-        SetAccessibleNameOfControl(m_roomNameButton, LoadStringFromRes(kRoomNameTextId) + name);
+        SetAccessibleNameOfControl(m_roomNameButton, LoadStringFromRes(str::kRoom2443) + name);
 
     const Bsx::CStringT number = Bsx::Utf8ToWide(store->GetRoomInfo().roomText2);
     const bool hasNumber = !number.empty();
@@ -94,7 +95,7 @@ void QBVSettingsRoomInfoPage::Refresh()
             m_meetingId->SetText(QBTUtils::FormatPhoneNumber(number, L"-"));
         // Spoken as the digits themselves, not in groups.
         if (m_meetingIdButton)
-            SetAccessibleNameOfControl(m_meetingIdButton, LoadStringFromRes(kMeetingIdTextId) + number);
+            SetAccessibleNameOfControl(m_meetingIdButton, LoadStringFromRes(str::kMeeting) + number);
     }
     if (m_separator)
         m_separator->SetPadding(RECT{hasNumber ? kSeparatorInset : 0, 0, 0, 0});

@@ -10,10 +10,6 @@
 class QBVSettingsRoomInfoPage : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback {
 public:
     static constexpr UINT kLayoutId = 209;
-    static constexpr UINT kRoomNameTextId = 2443;
-    static constexpr UINT kMeetingIdTextId = 2296;
-    static constexpr UINT kSwitchControllerTextId = 2567;
-    static constexpr UINT kSignOutTextId = 2522;
     // Text and pushed-text colours of the two buttons, unlocked and locked.
     static constexpr DWORD kSwitchColor = 0xFF007AFF;
     static constexpr DWORD kSwitchPushedColor = 0x7D007AFF;

@@ -9,6 +9,7 @@
 #include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
@@ -56,8 +57,7 @@ ScreenSequenceCalibrationPage::ScreenSequenceCalibrationPage(DuiLib::CPaintManag
                                                              DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"ScreenSequenceCalibrationPage");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     for (auto* set : {&m_drops, &m_rootHome, &m_tvHome})
         for (CQBViewMoveAnimation& a : *set) {
             a.SetSink(this);
@@ -97,14 +97,14 @@ void ScreenSequenceCalibrationPage::RegisterNotifications()
 void ScreenSequenceCalibrationPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_title = settings::Find<DuiLib::CLabelUI>(this, L"ScreenSequencePage_Title_Text");
-    m_instruction = settings::Find<DuiLib::CLabelUI>(this, L"ScreenSequencePage_SuggestedAction_Text");
-    m_suggestLayout = settings::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_SuggestAction_Layout");
-    m_yesNoLayout = settings::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_YesNoButton_Layout");
-    m_finish = settings::Find<DuiLib::CButtonUI>(this, L"ScreenSequencePage_FinishSetup_Button");
-    m_startOver = settings::Find<DuiLib::CButtonUI>(this, L"ScreenSequencePage_StartOver_Button");
-    m_exit = settings::Find<DuiLib::CButtonUI>(this, L"ScreenSequencePage_Exit_Button");
-    m_centreShadowHolder = settings::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_CenterFarNear_Layout");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"ScreenSequencePage_Title_Text");
+    m_instruction = page_kit::Find<DuiLib::CLabelUI>(this, L"ScreenSequencePage_SuggestedAction_Text");
+    m_suggestLayout = page_kit::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_SuggestAction_Layout");
+    m_yesNoLayout = page_kit::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_YesNoButton_Layout");
+    m_finish = page_kit::Find<DuiLib::CButtonUI>(this, L"ScreenSequencePage_FinishSetup_Button");
+    m_startOver = page_kit::Find<DuiLib::CButtonUI>(this, L"ScreenSequencePage_StartOver_Button");
+    m_exit = page_kit::Find<DuiLib::CButtonUI>(this, L"ScreenSequencePage_Exit_Button");
+    m_centreShadowHolder = page_kit::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_CenterFarNear_Layout");
     if (m_instruction)
         m_instruction->SetText(LoadStringFromRes(2138));
     const std::pair<DuiLib::CButtonUI*, UINT> buttons[] = {{m_finish, 2132}, {m_startOver, 2137}, {m_exit, 2133}};
@@ -117,13 +117,13 @@ void ScreenSequenceCalibrationPage::DoInit()
         ColumnControls& col = m_columns[c];
         const std::wstring n = kNames[c];
         col.button =
-            settings::Find<DuiLib::CControlUI>(this, (L"ScreenSequencePage_TV" + n + L"_ButtonLayout").c_str());
-        col.root = settings::Find<DuiLib::CControlUI>(this, (L"ScreenSequencePage_" + n + L"Root_Layout").c_str());
-        col.tv = settings::Find<DuiLib::CControlUI>(this, (L"ScreenSequencePage_" + n + L"_Layout").c_str());
-        col.tvImage = settings::Find<DuiLib::CControlUI>(this, (L"ScreenSequencePage_" + n + L"TV_Image").c_str());
-        col.shadow = settings::Find<DuiLib::CControlUI>(this, (L"ScreenSequencePage_" + n + L"FarNear_Image").c_str());
-        col.position = settings::Find<DuiLib::CLabelUI>(this, (L"ScreenSequencePage_" + n + L"_Label").c_str());
-        col.index = settings::Find<DuiLib::CLabelUI>(this, kIndexNames[c]);
+            page_kit::Find<DuiLib::CControlUI>(this, (L"ScreenSequencePage_TV" + n + L"_ButtonLayout").c_str());
+        col.root = page_kit::Find<DuiLib::CControlUI>(this, (L"ScreenSequencePage_" + n + L"Root_Layout").c_str());
+        col.tv = page_kit::Find<DuiLib::CControlUI>(this, (L"ScreenSequencePage_" + n + L"_Layout").c_str());
+        col.tvImage = page_kit::Find<DuiLib::CControlUI>(this, (L"ScreenSequencePage_" + n + L"TV_Image").c_str());
+        col.shadow = page_kit::Find<DuiLib::CControlUI>(this, (L"ScreenSequencePage_" + n + L"FarNear_Image").c_str());
+        col.position = page_kit::Find<DuiLib::CLabelUI>(this, (L"ScreenSequencePage_" + n + L"_Label").c_str());
+        col.index = page_kit::Find<DuiLib::CLabelUI>(this, kIndexNames[c]);
         if (col.position)
             col.position->SetText(LoadStringFromRes(kPositionTexts[c]));
         if (col.button)
@@ -133,7 +133,7 @@ void ScreenSequenceCalibrationPage::DoInit()
         if (col.tv)
             col.tvXY = col.tv->GetFixedXY();
     }
-    m_stage = settings::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_Stage_Layout");
+    m_stage = page_kit::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_Stage_Layout");
 }
 
 void ScreenSequenceCalibrationPage::RestoreLayoutPlaces()

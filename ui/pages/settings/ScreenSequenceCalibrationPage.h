@@ -9,13 +9,14 @@
 #include <optional>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/QBAnimation.h"
 
 class ScreenSequenceCalibrationPage : public DuiLib::CContainerUI, public INotifcationHandler, public IQBAnimationSink {
 public:
-    static constexpr int kPageType = 17;
+    static constexpr int kPageType = PageScreenSequenceCalibration;
     static constexpr int kLayoutId = 161;
     static constexpr uint32_t kMoveMs = 300;
 

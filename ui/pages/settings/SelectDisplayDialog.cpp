@@ -13,22 +13,13 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
-
-constexpr UINT kSelectDisplayTitle = 2666;
-constexpr UINT kSelectDisplayContentOnly = 2673;
-constexpr UINT kSelectDisplayClose = 2077;
-constexpr UINT kSelectDisplayReasonOne = 2703;
-constexpr UINT kSelectDisplayReasonTwo = 2669;
-// The name of a source the participant list does not hold (yet).
-constexpr UINT kSelectDisplayUnlistedSource = 6100;
-
-constexpr int kSelectDisplayConfirmReplace = 43;
-constexpr int kSelectDisplayConfirmSwitch = 44;
 
 constexpr int kSelectDisplayLayoutGallery = 1;
 constexpr int kSelectDisplayLayoutSpeaker = 2;
@@ -82,22 +73,18 @@ SelectDisplayScreenItem::SelectDisplayScreenItem(SelectDisplayDialog* owner, Dui
     : m_owner(owner)
 {
     SetName(L"SelectDisplayScreenItem");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
-    m_indexLabel = settings::Find<DuiLib::CLabelUI>(this, L"TV_Idx_Label");
-    m_list = settings::Find<DuiLib::CListUI>(this, L"SourceList");
-    m_reason = settings::Find<DuiLib::CLabelUI>(this, L"Reason_Label");
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
+    m_indexLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"TV_Idx_Label");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"SourceList");
+    m_reason = page_kit::Find<DuiLib::CLabelUI>(this, L"Reason_Label");
     if (m_reason)
-        m_reason->SetText(LoadStringFromRes(kSelectDisplayReasonTwo));
+        m_reason->SetText(LoadStringFromRes(str::kThisScreenCantShowSharedContent));
     if (m_list)
         m_list->SetIsTouchMode(true);
     RegisterNotifications();
 }
 
-SelectDisplayScreenItem::~SelectDisplayScreenItem()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SelectDisplayScreenItem::~SelectDisplayScreenItem() {}
 
 void SelectDisplayScreenItem::RegisterNotifications()
 {
@@ -146,9 +133,9 @@ void SelectDisplayScreenItem::UpdateFromPinSlot(const DisplaySlot& slot, int scr
         m_list->SetVisible(false);
         m_reason->SetVisible(true);
         if (slot.reason == 1)
-            m_reason->SetText(LoadStringFromRes(kSelectDisplayReasonOne));
+            m_reason->SetText(LoadStringFromRes(str::kThisScreenIsBusyAndCant));
         else if (slot.reason == 2)
-            m_reason->SetText(LoadStringFromRes(kSelectDisplayReasonTwo));
+            m_reason->SetText(LoadStringFromRes(str::kThisScreenCantShowSharedContent));
         return;
     }
     m_list->SetVisible(true);
@@ -166,7 +153,7 @@ void SelectDisplayScreenItem::UpdateFromPinSlot(const DisplaySlot& slot, int scr
             name = record.userName;
         else
             // Not in the list yet (it arrives in pages): the row still stands for the listed source.
-            name = Bsx::WideToUtf8(LoadStringFromRes(kSelectDisplayUnlistedSource));
+            name = Bsx::WideToUtf8(LoadStringFromRes(str::kSharedContent));
         auto* row = new ShareContentItem(this, source, name);
         m_list->Add(row);
         last = row;
@@ -206,11 +193,11 @@ void SelectDisplayScreenItem::OnSourceItemSelected(ShareContentItem* item)
         Bsx::CStringT current;
         if (ShareContentItem* selected = GetSourceRow(m_list->GetCurSel()); selected && selected->IsSelected())
             current = Bsx::Utf8ToWide(selected->GetSourceName());
-        DialogFactory::GetInstance()->ShowDialog(kSelectDisplayConfirmReplace, false, false, true, current);
+        DialogFactory::GetInstance()->ShowDialog(DialogScreenSourceConfirm, {.force = true}, current);
         return;
     }
     if (mode == 3 && slot.count > 1) {
-        DialogFactory::GetInstance()->ShowDialog(kSelectDisplayConfirmSwitch, false, false, true, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogScreenSourceConfirmSecond, {.force = true}, {});
         return;
     }
     m_pendingSource.reset();
@@ -259,35 +246,31 @@ SelectDisplayDialog::SelectDisplayDialog(DuiLib::CPaintManagerUI* paintManager,
     : m_localShare(localShare), m_paintManager(paintManager), m_callback(callback)
 {
     SetName(L"SelectDisplayDialog");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
-    m_title = settings::Find<DuiLib::CLabelUI>(this, L"SelectDisplay_Title");
-    m_close = settings::Find<DuiLib::CButtonUI>(this, L"SelectDisplay_Close_Button");
-    m_optionLayout = settings::Find<DuiLib::CControlUI>(this, L"SelectDisplay_ContentOnly_Layout");
-    m_optionLabel = settings::Find<DuiLib::CLabelUI>(this, L"SelectDisplay_ContentOnly_Label");
-    m_optionBox = settings::Find<DuiLib::CCheckBoxUI>(this, L"SelectDisplay_ContentOnly_CheckBox");
-    m_screenLayouts = {settings::Find<DuiLib::CControlUI>(this, L"SelectDisplay_One_Screen"),
-                       settings::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Two_Screen"),
-                       settings::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Three_Screen")};
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"SelectDisplay_Title");
+    m_close = page_kit::Find<DuiLib::CButtonUI>(this, L"SelectDisplay_Close_Button");
+    m_optionLayout = page_kit::Find<DuiLib::CControlUI>(this, L"SelectDisplay_ContentOnly_Layout");
+    m_optionLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SelectDisplay_ContentOnly_Label");
+    m_optionBox = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SelectDisplay_ContentOnly_CheckBox");
+    m_screenLayouts = {page_kit::Find<DuiLib::CControlUI>(this, L"SelectDisplay_One_Screen"),
+                       page_kit::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Two_Screen"),
+                       page_kit::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Three_Screen")};
     if (m_close) {
         m_close->OnNotify += DuiLib::MakeDelegate(this, &SelectDisplayDialog::OnButtonClicked);
-        SetAccessibleNameOfControl(m_close, LoadStringFromRes(kSelectDisplayClose));
+        SetAccessibleNameOfControl(m_close, LoadStringFromRes(str::kClose));
     }
     if (m_optionBox) {
         m_optionBox->OnNotify += DuiLib::MakeDelegate(this, &SelectDisplayDialog::OnButtonClicked);
-        SetAccessibleNameOfControl(m_optionBox, LoadStringFromRes(kSelectDisplayContentOnly));
+        SetAccessibleNameOfControl(m_optionBox, LoadStringFromRes(str::kContentOnly2673));
     }
     if (m_title)
-        m_title->SetText(LoadStringFromRes(kSelectDisplayTitle));
+        m_title->SetText(LoadStringFromRes(str::kChooseWhatEachScreenShows));
     if (m_optionLabel)
-        m_optionLabel->SetText(LoadStringFromRes(kSelectDisplayContentOnly));
+        m_optionLabel->SetText(LoadStringFromRes(str::kContentOnly2673));
     RegisterNotifications();
 }
 
-SelectDisplayDialog::~SelectDisplayDialog()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SelectDisplayDialog::~SelectDisplayDialog() {}
 
 void SelectDisplayDialog::DoInit()
 {
@@ -418,7 +401,7 @@ std::vector<DuiLib::CContainerUI*> SelectDisplayDialog::ShowScreenLayout(int n)
         return containers;
     for (const wchar_t* name : kNames[n - 1])
         if (name)
-            containers.push_back(settings::Find<DuiLib::CContainerUI>(this, name));
+            containers.push_back(page_kit::Find<DuiLib::CContainerUI>(this, name));
     return containers;
 }
 

@@ -14,6 +14,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
@@ -89,7 +90,7 @@ private:
 class SelectDisplayDialog : public DuiLib::CContainerUI, public INotifcationHandler {
 public:
     static constexpr int kLayoutId = 195;
-    static constexpr int kDialogType = 41;
+    static constexpr int kDialogType = DialogSelectDisplay;
     static constexpr int kMaxScreens = 3;
 
     SelectDisplayDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,

@@ -11,6 +11,7 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 
@@ -18,14 +19,6 @@ namespace {
 
 SendProblemReportDialog* g_sendProblemReportDialogCurrent = nullptr;
 
-constexpr UINT kCancelTextId = 2063;
-constexpr UINT kSendTextId = 2471;
-constexpr UINT kToTextId = 2577;
-constexpr UINT kSubjectTextId = 2560;
-constexpr UINT kRoomVersionLineId = 2413;
-constexpr UINT kRoomTextLineId = 2409;
-constexpr UINT kAccountLineId = 2410;
-constexpr UINT kInvitationLineId = 2408;
 constexpr DWORD kEditMouseEvents = 0x20000;
 constexpr DWORD kSendColor = 0xFF0E72ED;
 constexpr DWORD kSendDisabledColor = 0x660E72ED;
@@ -72,8 +65,6 @@ SendProblemReportDialog::~SendProblemReportDialog()
         g_sendProblemReportDialogCurrent = nullptr;
     KillOwnTimer(m_answerTimer);
     KillOwnTimer(m_returnTimer);
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
 }
 
 void SendProblemReportDialog::RegisterNotifications()
@@ -160,11 +151,11 @@ std::wstring SendProblemReportDialog::BuildReportText()
     QBTAppData* store = QBTAppData::GetInstance();
     const std::string roomText = store->GetRoomInfo().roomText3;
     std::wstring text;
-    text += Format(kRoomVersionLineId, Bsx::Utf8ToWide(store->GetRoomVersion())) + L"\r\n";
-    text += Format(kRoomTextLineId, roomText.empty() ? std::wstring(L"(null)") : Bsx::Utf8ToWide(roomText)) + L"\r\n";
-    text += Format(kAccountLineId, AccountText()) + L"\r\n";
+    text += Format(str::kRoomVersion, Bsx::Utf8ToWide(store->GetRoomVersion())) + L"\r\n";
+    text += Format(str::kRoom2409, roomText.empty() ? std::wstring(L"(null)") : Bsx::Utf8ToWide(roomText)) + L"\r\n";
+    text += Format(str::kAccount, AccountText()) + L"\r\n";
     text += L"\r\n";
-    text += std::wstring(QBTAppUtils::LoadStringFromRes(kInvitationLineId)) + L"\r\n";
+    text += std::wstring(QBTAppUtils::LoadStringFromRes(str::kPleaseDescribeTheProblemBelow)) + L"\r\n";
     return text;
 }
 
@@ -246,13 +237,13 @@ void SendProblemReportDialog::FindControls()
 void SendProblemReportDialog::SetTexts()
 {
     if (m_cancel)
-        m_cancel->SetText(QBTAppUtils::LoadStringFromRes(kCancelTextId));
+        m_cancel->SetText(QBTAppUtils::LoadStringFromRes(str::kCancel));
     if (m_send)
-        m_send->SetText(QBTAppUtils::LoadStringFromRes(kSendTextId));
+        m_send->SetText(QBTAppUtils::LoadStringFromRes(str::kSend));
     if (m_toTip)
-        m_toTip->SetText(QBTAppUtils::LoadStringFromRes(kToTextId));
+        m_toTip->SetText(QBTAppUtils::LoadStringFromRes(str::kTo));
     if (m_subjectTip)
-        m_subjectTip->SetText(QBTAppUtils::LoadStringFromRes(kSubjectTextId));
+        m_subjectTip->SetText(QBTAppUtils::LoadStringFromRes(str::kSubject));
 }
 
 void SendProblemReportDialog::FillReport()
@@ -352,13 +343,14 @@ void SendProblemReportDialog::OnSendResult(int a)
     m_keepTexts = false;
     DialogFactory* factory = DialogFactory::GetInstance();
     factory->CloseSendProblemReportDialog(true);
-    factory->ShowNormalTipDialog(kTipSeconds, false, QBTAppUtils::LoadStringFromRes(kSentStringId));
+    factory->ShowNormalTipDialog(kTipSeconds, false,
+                                 QBTAppUtils::LoadStringFromRes(str::kYourProblemReportWasSentThank));
 }
 
 void SendProblemReportDialog::FailAndReturnForm()
 {
     DialogFactory* factory = DialogFactory::GetInstance();
-    factory->ShowNormalTipDialog(kTipSeconds, false, QBTAppUtils::LoadStringFromRes(kFailedStringId));
+    factory->ShowNormalTipDialog(kTipSeconds, false, QBTAppUtils::LoadStringFromRes(str::kTheProblemReportCouldNotBe));
     KillOwnTimer(m_returnTimer);
     m_returnTimer = SetTimer(0, static_cast<uint32_t>(kTipSeconds) * 1000u);
 }

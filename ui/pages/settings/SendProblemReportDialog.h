@@ -22,8 +22,6 @@ public:
     static constexpr uint32_t kAnswerTimeoutMs = 30000;
     // The tips' time; the form comes back once the failure tip is gone.
     static constexpr int kTipSeconds = 3;
-    static constexpr UINT kSentStringId = 2563;
-    static constexpr UINT kFailedStringId = 2172;
 
     SendProblemReportDialog();
     ~SendProblemReportDialog() override;

@@ -4,18 +4,15 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/CustomizationHook.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
 
 namespace K = QBTKeyConstants;
 
 namespace {
-
-constexpr UINT kControllerVersionTipId = 2111;
-constexpr UINT kRoomVersionTipId = 2625;
-constexpr UINT kPrivacyPolicyId = 2406;
-constexpr UINT kProblemReportId = 2477;
 
 bool StoredFlag(const wchar_t* key)
 {
@@ -27,8 +24,7 @@ bool StoredFlag(const wchar_t* key)
 
 SettingsAboutPage::SettingsAboutPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
 }
 
 void SettingsAboutPage::DoInit()
@@ -37,12 +33,12 @@ void SettingsAboutPage::DoInit()
         if (DuiLib::CControlUI* control = FindSubControl(name))
             control->SetText(text);
     };
-    setText(L"SettingsAboutPage_QBTVersionTip_Label", QBTAppUtils::LoadStringFromRes(kControllerVersionTipId));
+    setText(L"SettingsAboutPage_QBTVersionTip_Label", QBTAppUtils::LoadStringFromRes(str::kControllerVersion));
     setText(L"SettingsAboutPage_QBTVersion_Label", QBTController::GetInstance()->GetQBTDisplayVersion());
-    setText(L"SettingsAboutPage_VexaRoomVersionTip_Label", QBTAppUtils::LoadStringFromRes(kRoomVersionTipId));
+    setText(L"SettingsAboutPage_VexaRoomVersionTip_Label", QBTAppUtils::LoadStringFromRes(str::kRoomVersion2625));
     setText(L"SettingsAboutPage_VexaRoomVersion_Label", Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomVersion()));
-    setText(L"SettingsAboutPage_PrivacyPolicy_Label", QBTAppUtils::LoadStringFromRes(kPrivacyPolicyId));
-    setText(L"SettingsAboutPage_SendProblemReport_Label", QBTAppUtils::LoadStringFromRes(kProblemReportId));
+    setText(L"SettingsAboutPage_PrivacyPolicy_Label", QBTAppUtils::LoadStringFromRes(str::kPrivacyPolicy2406));
+    setText(L"SettingsAboutPage_SendProblemReport_Label", QBTAppUtils::LoadStringFromRes(str::kSendAProblemReport));
 
     if (DuiLib::CControlUI* content = FindSubControl(L"SettingsAboutPage_Content_Layout"))
         content->SetFixedWidth(SettingsContentWidth());
@@ -53,11 +49,11 @@ void SettingsAboutPage::DoInit()
     m_reportBlock = FindSubControl(L"SettingsAboutPage_SendPR_VLayout");
     m_reportRow = FindSubControl(L"SettingsAboutPage_SendProblemReport_ButtonLayout");
     if (m_privacyRow) {
-        m_privacyRow->SetAccessibleName(QBTAppUtils::LoadStringFromRes(kPrivacyPolicyId));
+        m_privacyRow->SetAccessibleName(QBTAppUtils::LoadStringFromRes(str::kPrivacyPolicy2406));
         m_privacyRow->OnNotify += DuiLib::MakeDelegate(this, &SettingsAboutPage::OnNotify);
     }
     if (m_reportRow) {
-        m_reportRow->SetAccessibleName(QBTAppUtils::LoadStringFromRes(kProblemReportId));
+        m_reportRow->SetAccessibleName(QBTAppUtils::LoadStringFromRes(str::kSendAProblemReport));
         m_reportRow->OnNotify += DuiLib::MakeDelegate(this, &SettingsAboutPage::OnNotify);
     }
     // On the room's own PC the room application's version is the one that matters.

@@ -8,18 +8,15 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
 
-constexpr UINT kHintText = 2071;
-constexpr UINT kPowerOnText = 2399;
-constexpr UINT kPowerOffText = 2398;
-constexpr UINT kWarningFormat = 2072;
-constexpr UINT kSentTip = 2070;
 constexpr int kSettingsCECPageButtonArea = 102;
 
 int ScreenCount(const wchar_t* key)
@@ -32,15 +29,11 @@ int ScreenCount(const wchar_t* key)
 SettingsCECPage::SettingsCECPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
     SetName(L"SettingsCECPage");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
 }
 
-SettingsCECPage::~SettingsCECPage()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SettingsCECPage::~SettingsCECPage() {}
 
 void SettingsCECPage::RegisterNotifications()
 {
@@ -52,23 +45,23 @@ void SettingsCECPage::RegisterNotifications()
 void SettingsCECPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_hint = settings::Find<DuiLib::CLabelUI>(this, L"SettingsCECPage_Cec_Screen_Hint_Label");
-    m_powerOn = settings::Find<DuiLib::CButtonUI>(this, L"SettingsCECPage_CEC_PowerOn_Button");
-    m_powerOff = settings::Find<DuiLib::CButtonUI>(this, L"SettingsCECPage_CEC_PowerOff_Button");
-    m_warnLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsCECPage_Warn_Label");
-    m_warnImage = settings::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Image");
+    m_hint = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsCECPage_Cec_Screen_Hint_Label");
+    m_powerOn = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsCECPage_CEC_PowerOn_Button");
+    m_powerOff = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsCECPage_CEC_PowerOff_Button");
+    m_warnLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsCECPage_Warn_Label");
+    m_warnImage = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Image");
     if (m_powerOn) {
-        m_powerOn->SetText(LoadStringFromRes(kPowerOnText));
+        m_powerOn->SetText(LoadStringFromRes(str::kDisplaysOn));
         m_powerOn->OnNotify += DuiLib::MakeDelegate(this, &SettingsCECPage::OnButtonNotify);
     }
     if (m_powerOff) {
-        m_powerOff->SetText(LoadStringFromRes(kPowerOffText));
+        m_powerOff->SetText(LoadStringFromRes(str::kDisplaysOff));
         m_powerOff->OnNotify += DuiLib::MakeDelegate(this, &SettingsCECPage::OnButtonNotify);
     }
     if (m_hint)
-        m_hint->SetText(LoadStringFromRes(kHintText));
-    SetAccessibleNameOfControl(m_powerOff, LoadStringFromRes(kPowerOffText));
-    SetAccessibleNameOfControl(m_powerOn, LoadStringFromRes(kPowerOnText));
+        m_hint->SetText(LoadStringFromRes(str::kSwitchEveryDisplayOfTheRoom));
+    SetAccessibleNameOfControl(m_powerOff, LoadStringFromRes(str::kDisplaysOff));
+    SetAccessibleNameOfControl(m_powerOn, LoadStringFromRes(str::kDisplaysOn));
     settings::Show(m_hint, true);
     settings::Show(m_warnLabel, false);
     settings::Show(m_warnImage, false);
@@ -136,12 +129,14 @@ void SettingsCECPage::SendCommand(int on)
     // The room's answer tells only whether it took the command, not that the displays switched:
     // the tip says it was sent, and a refusal says the displays could not be switched.
     if (result >= 0) {
-        DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, true, LoadStringFromRes(kSentTip));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, true,
+                                                          LoadStringFromRes(str::kTheCommandWasSentToThe));
         return;
     }
     QBT_LOG(1) << "[WinQBT]Class: SettingsCECPage, SendCommand(), the room refused the CEC command " << on
                << ", result = " << result;
-    DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, false, LoadStringFromRes(kRefusedTipId));
+    DialogFactory::GetInstance()->ShowNormalTipDialog(kTipSeconds, false,
+                                                      LoadStringFromRes(str::kTheDisplaysCouldNotBeSwitched));
 }
 
 void SettingsCECPage::OnScreenCountChanged()
@@ -165,7 +160,8 @@ void SettingsCECPage::UpdateWarning(int screens, int cecScreens)
     const bool warn = screens > cecScreens;
     if (m_warnLabel) {
         wchar_t text[256];
-        std::swprintf(text, 256, LoadStringFromRes(kWarningFormat).c_str(), screens - cecScreens, screens);
+        std::swprintf(text, 256, LoadStringFromRes(str::kOfDisplaysCannotBeSwitchedThey).c_str(), screens - cecScreens,
+                      screens);
         m_warnLabel->SetText(text);
     }
     settings::Show(m_warnLabel, warn);
@@ -197,7 +193,7 @@ void SettingsCECPage::UpdateLayout()
 {
     const int m = static_cast<int>(settings::MainWindowWidth() * 0.025);
     for (const wchar_t* name : {L"SettingsCECPage_Main_Left_Layout", L"SettingsCECPage_Main_Right_Layout"})
-        if (auto* margin = settings::Find<DuiLib::CControlUI>(this, name))
+        if (auto* margin = page_kit::Find<DuiLib::CControlUI>(this, name))
             margin->SetFixedWidth(m);
     for (DuiLib::CButtonUI* button : {m_powerOn, m_powerOff}) {
         if (!button)
@@ -207,6 +203,6 @@ void SettingsCECPage::UpdateLayout()
         const int y = static_cast<int>((kSettingsCECPageButtonArea - size.cy) * 0.5);
         button->SetTextPadding(RECT{x, y, x, y});
     }
-    if (auto* warn = settings::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Detail_Layout"))
+    if (auto* warn = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Detail_Layout"))
         warn->SetFixedWidth(16 * m);
 }

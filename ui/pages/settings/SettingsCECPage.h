@@ -11,8 +11,6 @@
 class SettingsCECPage : public DuiLib::CContainerUI, public INotifcationHandler {
 public:
     static constexpr int kLayoutId = 135;
-    // Shown when the room refuses a command (the displays were not switched).
-    static constexpr unsigned int kRefusedTipId = 2950;
     static constexpr int kTipSeconds = 6;
 
     SettingsCECPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback);

@@ -16,6 +16,7 @@
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 #include "win/Touch.h"
@@ -39,8 +40,7 @@ SettingsCameraPage::SettingsCameraPage(DuiLib::CPaintManagerUI* paintManager, Du
     : m_paintManager(paintManager), m_callback(callback)
 {
     SetName(L"SettingsCameraPage");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
 }
 
@@ -53,7 +53,6 @@ SettingsCameraPage::~SettingsCameraPage()
         MainWindow::GetInstance()->RemoveListener(this);
     }
     m_rows.clear();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void SettingsCameraPage::RegisterNotifications()
@@ -67,17 +66,17 @@ void SettingsCameraPage::RegisterNotifications()
 void SettingsCameraPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_root = settings::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Root_Container");
-    m_content = settings::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Cotent_VLayout");
-    m_block = settings::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Camera_Layout");
-    m_heading = settings::Find<DuiLib::CLabelUI>(this, L"SettingsCameraPage_CameraSource_Label");
-    m_separator1 = settings::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Sperator_1");
-    m_separator2 = settings::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Spearator_2");
-    m_list = settings::Find<DuiLib::CListUI>(this, L"SettingsCameraPage_Camera_List");
-    m_left = settings::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Left_Control");
-    m_right = settings::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Right_Control");
-    m_footer = settings::Find<DuiLib::CLabelUI>(this, L"SettingsCameraPage_Footer_Label");
-    m_focus = settings::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Layout");
+    m_root = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Root_Container");
+    m_content = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Cotent_VLayout");
+    m_block = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Camera_Layout");
+    m_heading = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsCameraPage_CameraSource_Label");
+    m_separator1 = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Sperator_1");
+    m_separator2 = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Spearator_2");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"SettingsCameraPage_Camera_List");
+    m_left = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Left_Control");
+    m_right = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Right_Control");
+    m_footer = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsCameraPage_Footer_Label");
+    m_focus = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Layout");
     if (m_heading)
         m_heading->SetText(LoadStringFromRes(2529));
     if (m_footer)
@@ -334,7 +333,7 @@ void SettingsCameraPage::ShowRenameDialog()
         std::find_if(cameras.begin(), cameras.end(), [this](const DeviceItem& d) { return d.id == m_targetId; });
     if (it == cameras.end())
         return;
-    DialogFactory::GetInstance()->ShowDialog(DialogDeviceRename, true, false, true, ShownName(*it));
+    DialogFactory::GetInstance()->ShowDialog(DialogDeviceRename, {.closeCurrent = true, .force = true}, ShownName(*it));
     if (m_inputTimer)
         KillTimer(m_inputTimer);
     m_inputTimer = SetTimer(0, 0);
@@ -373,7 +372,8 @@ void SettingsCameraPage::ShowAdvancedSettingsDialog()
     if (!row)
         return;
     // The dialog looks the camera up by the id it is opened with.
-    DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, true, false, true, row->GetUserData());
+    DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, {.closeCurrent = true, .force = true},
+                                             row->GetUserData());
 }
 
 void SettingsCameraPage::RunPendingAction()

@@ -1,18 +1,17 @@
 #include "ui/pages/settings/SettingsDeviceItem.h"
 
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
-namespace {
-constexpr UINT kSettingsDeviceItemNotInUseTip = 2015;
-} // namespace
+namespace {} // namespace
 
 SettingsDeviceItem::SettingsDeviceItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
 }
 
 void SettingsDeviceItem::FindControls()
@@ -20,12 +19,12 @@ void SettingsDeviceItem::FindControls()
     if (m_found)
         return;
     m_found = true;
-    m_name = settings::Find<DuiLib::CLabelUI>(this, L"SettingsDeviceItem_DeviceName_Label");
-    m_name2 = settings::Find<DuiLib::CLabelUI>(this, L"SettingsDeviceItem_DeviceName_Label_2");
-    m_root = settings::Find<DuiLib::CControlUI>(this, L"SettingsDeviceItem_Root_Layout");
-    m_tick = settings::Find<DuiLib::CControlUI>(this, L"SettingsDeviceItem_Selected_Image");
-    m_tips = settings::Find<DuiLib::CLabelUI>(this, L"SettingsDeviceItem_DeviceSystemTips_Label");
-    m_separator = settings::Find<DuiLib::CControlUI>(this, L"SettingDeviceItem_Sperator_Control");
+    m_name = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsDeviceItem_DeviceName_Label");
+    m_name2 = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsDeviceItem_DeviceName_Label_2");
+    m_root = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsDeviceItem_Root_Layout");
+    m_tick = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsDeviceItem_Selected_Image");
+    m_tips = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsDeviceItem_DeviceSystemTips_Label");
+    m_separator = page_kit::Find<DuiLib::CControlUI>(this, L"SettingDeviceItem_Sperator_Control");
 }
 
 void SettingsDeviceItem::DoInit()
@@ -74,7 +73,7 @@ void SettingsDeviceItem::SetDeviceItem(const DeviceItem& item, bool isLast)
     settings::Show(m_tips, false);
     const bool warn = selected && !inUse;
     if (warn && m_tips) {
-        m_tips->SetText(LoadStringFromRes(kSettingsDeviceItemNotInUseTip));
+        m_tips->SetText(LoadStringFromRes(str::kSelectedButNotWorking));
         m_tips->SetVisible(true);
     }
     const Bsx::CStringT name = m_name ? m_name->GetText() : Bsx::CStringT();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/qbt_sdk/QBTRecords.h"
+#include "strings/StringIds.h"
 
 namespace settings {
 
@@ -11,12 +12,12 @@ DeviceSummary SummariseDevices(DeviceKind kind, const std::vector<DeviceItem>& d
     DeviceSummary summary;
     if (devices.empty()) {
         summary.value = L"-";
-        summary.tipId = kNoDeviceTip;
+        summary.tipId = str::kNoDeviceFound;
         return summary;
     }
     const auto selected = std::find_if(devices.begin(), devices.end(), [](const DeviceItem& d) { return d.selected; });
     if (selected == devices.end()) {
-        summary.tipId = kDeviceNotInUseTip;
+        summary.tipId = str::kSelectedButNotWorking;
         return summary;
     }
     const DeviceItem& device = *selected;
@@ -25,7 +26,7 @@ DeviceSummary SummariseDevices(DeviceKind kind, const std::vector<DeviceItem>& d
     if (kind == DeviceKind::Microphone && device.warning)
         summary.value += L"(" + std::to_wstring(device.value0) + L")";
     if (!device.flag1)
-        summary.tipId = kDeviceNotInUseTip;
+        summary.tipId = str::kSelectedButNotWorking;
     return summary;
 }
 

@@ -19,9 +19,6 @@ enum class DeviceKind {
     Camera
 };
 
-// No device of the kind, and a selected device missing or not working.
-constexpr unsigned kNoDeviceTip = 2350;
-constexpr unsigned kDeviceNotInUseTip = 2015;
 
 struct DeviceSummary {
     Bsx::CStringT value; // "-" for an empty list, empty when nothing is selected

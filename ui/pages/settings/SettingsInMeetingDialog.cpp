@@ -4,8 +4,10 @@
 #include "core/QBTAppData.h"
 #include "duilib/render/UIRender.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
 #include "ui/pages/settings/QBVSettingsAboutPage.h"
 #include "ui/pages/settings/QBVSettingsMainPage.h"
@@ -26,13 +28,13 @@ struct SettingsInMeetingDialogTitle {
     const wchar_t* fixed;
 };
 constexpr SettingsInMeetingDialogTitle kSettingsInMeetingDialogTitles[SettingsInMeetingDialog::SubPageCount] = {
-    {SettingsInMeetingDialog::kSettingsTitleId, nullptr},
+    {str::kSettings, nullptr},
     {2309, nullptr},
     {2530, nullptr},
     {2061, nullptr},
     // The same in every language: the room names its profiles so.
     {0, L"Device Profile"},
-    {SettingsInMeetingDialog::kSettingsTitleId, nullptr},
+    {str::kSettings, nullptr},
     {0, L""},
     {0, L""},
 };
@@ -43,12 +45,6 @@ Bsx::CStringT SettingsInMeetingDialogTitleOf(int number)
     return title.id != 0 ? LoadStringFromRes(title.id) : Bsx::CStringT(title.fixed);
 }
 
-template <class T>
-T* SettingsInMeetingDialogFind(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
-
 } // namespace
 
 SettingsInMeetingDialog::SettingsInMeetingDialog()
@@ -57,8 +53,7 @@ SettingsInMeetingDialog::SettingsInMeetingDialog()
     MainWindow* window = MainWindow::GetInstance();
     m_paintManager = window->GetPaintManager();
     m_callback = window;
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", m_callback, m_paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, m_callback, m_paintManager))
         QBT_LOG(logging::LOG_ERROR)
             << "[WinQBT]"
             << "Class: SettingsInMeetingDialog, SettingsInMeetingDialog(), layout 149 is missing ";
@@ -67,12 +62,11 @@ SettingsInMeetingDialog::SettingsInMeetingDialog()
 void SettingsInMeetingDialog::DoInit()
 {
     m_backRow = FindSubControl(L"SettingsInMeetingDialog_Back_ButtonLayout");
-    m_returnButton = SettingsInMeetingDialogFind<DuiLib::CButtonUI>(this, L"SettingsInMeetingDialog_Return_Button");
+    m_returnButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsInMeetingDialog_Return_Button");
     m_backImage = FindSubControl(L"SettingsInMeetingDialog_BackImage_Label");
-    m_doneButton = SettingsInMeetingDialogFind<DuiLib::CButtonUI>(this, L"SettingsInMeetingDialog_Done_Button");
-    m_title = SettingsInMeetingDialogFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingDialog_Title_Label");
-    m_subPageContainer =
-        SettingsInMeetingDialogFind<DuiLib::CContainerUI>(this, L"SettingsInMeetingDialog_SubPage_Container");
+    m_doneButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsInMeetingDialog_Done_Button");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingDialog_Title_Label");
+    m_subPageContainer = page_kit::Find<DuiLib::CContainerUI>(this, L"SettingsInMeetingDialog_SubPage_Container");
     m_rootLayout = FindSubControl(L"SettingsInMeetingDialog_Root_VLayout");
     for (DuiLib::CControlUI* control : {m_backRow, static_cast<DuiLib::CControlUI*>(m_returnButton),
                                         static_cast<DuiLib::CControlUI*>(m_doneButton)}) {
@@ -80,11 +74,11 @@ void SettingsInMeetingDialog::DoInit()
             control->OnNotify += DuiLib::MakeDelegate(this, &SettingsInMeetingDialog::OnNotify);
     }
     if (m_doneButton) {
-        m_doneButton->SetText(LoadStringFromRes(kDoneTextId));
-        m_doneButton->SetAccessibleName(LoadStringFromRes(kDoneTextId));
+        m_doneButton->SetText(LoadStringFromRes(str::kDone));
+        m_doneButton->SetAccessibleName(LoadStringFromRes(str::kDone));
     }
     if (m_title)
-        m_title->SetText(LoadStringFromRes(kSettingsTitleId));
+        m_title->SetText(LoadStringFromRes(str::kSettings));
 }
 
 bool SettingsInMeetingDialog::OnNotify(void* param)
@@ -233,7 +227,7 @@ void SettingsInMeetingDialog::UpdateTitle()
             m_backRow->SetEnabled(false);
         return;
     }
-    const Bsx::CStringT back = LoadStringFromRes(kSettingsTitleId);
+    const Bsx::CStringT back = LoadStringFromRes(str::kSettings);
     if (m_returnButton)
         m_returnButton->SetText(back);
     if (!m_backRow)

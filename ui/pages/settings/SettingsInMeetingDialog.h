@@ -16,8 +16,6 @@
 class SettingsInMeetingDialog : public DuiLib::CContainerUI {
 public:
     static constexpr UINT kLayoutId = 149;
-    static constexpr UINT kDoneTextId = 2139;
-    static constexpr UINT kSettingsTitleId = 2478;
     // The back row is as wide as its text and this much more (the arrow and the gaps).
     static constexpr int kBackRowExtraWidth = 30;
 

@@ -9,6 +9,7 @@
 #include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/meeting/chat/ClosedCaptionItem.h"
 #include "ui/pages/settings/SettingsInMeetingDialog.h"
@@ -32,12 +33,6 @@ constexpr SettingsInMeetingMainPageText kSettingsInMeetingMainPageTexts[] = {
     {L"SettingsInMeetingMainPage_TroubleShooting_Label", 2825},
     {L"SettingsInMeetingMainPage_TroubleShootingTips_TextBox", 2826},
 };
-
-template <class T>
-T* SettingsInMeetingMainPageFind(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
 
 bool SettingsInMeetingMainPageFlag(const wchar_t* key, bool absent)
 {
@@ -65,8 +60,7 @@ SettingsInMeetingMainPage::SettingsInMeetingMainPage()
 {
     SetName(L"SettingsInMeetingMainPage");
     MainWindow* window = MainWindow::GetInstance();
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this))
+    if (!page_kit::BuildLayout(this, kLayoutId, window, window->GetPaintManager()))
         QBT_LOG(logging::LOG_ERROR)
             << "[WinQBT]"
             << "Class: SettingsInMeetingMainPage, SettingsInMeetingMainPage(), layout 150 is missing ";
@@ -76,7 +70,6 @@ SettingsInMeetingMainPage::SettingsInMeetingMainPage()
 SettingsInMeetingMainPage::~SettingsInMeetingMainPage()
 {
     EnableTouchScroll(false);
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void SettingsInMeetingMainPage::RegisterNotifications()
@@ -90,38 +83,34 @@ void SettingsInMeetingMainPage::RegisterNotifications()
 void SettingsInMeetingMainPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_rootLayout =
-        SettingsInMeetingMainPageFind<DuiLib::CContainerUI>(this, L"SettingsInMeetingMainPage_RootVerticalLayout");
-    m_micRow = DeviceRow{
-        FindSubControl(L"SettingsInMeetingMainPage_Microphone_Layout"),
-        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Mic_Label"),
-        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_MicName_Label"),
-        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_MicSystemTips_Label")};
-    m_speakerRow = DeviceRow{
-        FindSubControl(L"SettingsInMeetingMainPage_Speaker_Layout"),
-        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Speaker_Label"),
-        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_SpeakerName_Label"),
-        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_SpeakerSystemTips_Label")};
-    m_cameraRow = DeviceRow{
-        FindSubControl(L"SettingsInMeetingMainPage_Camera_Layout"),
-        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Camera_Label"),
-        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_CameraName_Label"),
-        SettingsInMeetingMainPageFind<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_CameraSystemTips_Label")};
+    m_rootLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"SettingsInMeetingMainPage_RootVerticalLayout");
+    m_micRow = DeviceRow{FindSubControl(L"SettingsInMeetingMainPage_Microphone_Layout"),
+                         page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Mic_Label"),
+                         page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_MicName_Label"),
+                         page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_MicSystemTips_Label")};
+    m_speakerRow =
+        DeviceRow{FindSubControl(L"SettingsInMeetingMainPage_Speaker_Layout"),
+                  page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Speaker_Label"),
+                  page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_SpeakerName_Label"),
+                  page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_SpeakerSystemTips_Label")};
+    m_cameraRow =
+        DeviceRow{FindSubControl(L"SettingsInMeetingMainPage_Camera_Layout"),
+                  page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_Camera_Label"),
+                  page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_CameraName_Label"),
+                  page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingMainPage_CameraSystemTips_Label")};
     m_micImage = FindSubControl(L"SettingsInMeetingMainPage_MicImage_Label");
     m_profileRow = FindSubControl(L"SettingsInMeetingMainPage_RoomProfile_Layout");
     m_profileButton = FindSubControl(L"SettingsInMeetingMainPage_RoomProfile_ButtonLayout");
     m_cameraSeparator = FindSubControl(L"SettingsInMeetingMainPage_Camera_Sperator");
     m_profileSeparator = FindSubControl(L"SettingsInMeetingMainPage_Profile_Sperator");
     m_lockRow = FindSubControl(L"SettingsInMeetingMainPage_LockSetting_Layout");
-    m_lockCheck = SettingsInMeetingMainPageFind<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_Lock_CheckBox");
+    m_lockCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_Lock_CheckBox");
     m_troubleShootingRow = FindSubControl(L"SettingsInMeetingMainPage_AudioTroubleShooting_Layout");
     m_troubleShootingCheck =
-        SettingsInMeetingMainPageFind<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_TroubleShooting_CheckBox");
+        page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_TroubleShooting_CheckBox");
     m_topBannerRow = FindSubControl(L"SettingsInMeetingMainPage_DisplayTopBanner_Layout");
-    m_topBannerCheck =
-        SettingsInMeetingMainPageFind<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_DisplayTopBanner_CheckBox");
-    m_closedCaption =
-        SettingsInMeetingMainPageFind<ClosedCaptionItem>(this, L"SettingsInMeetingMainPage_ClosedCaption");
+    m_topBannerCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_DisplayTopBanner_CheckBox");
+    m_closedCaption = page_kit::Find<ClosedCaptionItem>(this, L"SettingsInMeetingMainPage_ClosedCaption");
     m_blankBar = FindSubControl(L"SettingsInMeetingMainPage_BlankBar_Layout");
 
     for (const SettingsInMeetingMainPageText& text : kSettingsInMeetingMainPageTexts) {

@@ -7,10 +7,12 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "platform/qbt_sdk/QBTRecords.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTWindowBase.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/home/HomeSubPages.h"
@@ -28,18 +30,6 @@
 namespace K = QBTKeyConstants;
 
 namespace {
-
-constexpr UINT kSettingsMainTitleId = 2478;
-constexpr UINT kSettingsMainRoomId = 2443;
-constexpr UINT kSettingsMainMicId = 2309;
-constexpr UINT kSettingsMainSpeakerId = 2530;
-constexpr UINT kSettingsMainCameraId = 2061;
-constexpr UINT kSettingsMainPhoneId = 2129;
-constexpr UINT kSettingsMainCecId = 2458;
-constexpr UINT kSettingsMainCecValueId = 2459;
-constexpr UINT kSettingsMainAboutId = 2000;
-constexpr UINT kSettingsMainLockId = 2292;
-constexpr UINT kSettingsMainLockInfoId = 2293;
 
 constexpr const wchar_t* kSettingsMainRowNames[SettingsMainPage::SectionCount] = {
     L"SettigsMainPage_RoomName_Layout", L"SettigsMainPage_Microphone_Layout", L"SettigsMainPage_Speaker_Layout",
@@ -74,7 +64,7 @@ Bsx::CStringT SettingsMainText(UINT id)
 // Text 2459 with the room's screens and the screens on its CEC adapter.
 Bsx::CStringT SettingsMainCecValue(int screens, int cecScreens)
 {
-    const std::string format = Bsx::WideToUtf8(SettingsMainText(kSettingsMainCecValueId));
+    const std::string format = Bsx::WideToUtf8(SettingsMainText(str::kDisplaysWithCEC));
     if (format.empty())
         return {};
     char buffer[256] = {};
@@ -87,8 +77,7 @@ Bsx::CStringT SettingsMainCecValue(int screens, int cecScreens)
 SettingsMainPage::SettingsMainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
     : m_paintManager(paintManager), m_callback(callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
     SetTag(kPageType);
 }
@@ -96,8 +85,6 @@ SettingsMainPage::SettingsMainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib
 SettingsMainPage::~SettingsMainPage()
 {
     EnableTouchScroll(false);
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
 }
 
 void SettingsMainPage::RegisterNotifications()
@@ -177,17 +164,17 @@ void SettingsMainPage::DoInit()
         if (DuiLib::CControlUI* control = FindSubControl(name))
             control->SetText(SettingsMainText(id));
     };
-    setText(L"SettingsMainPage_Title_Label", kSettingsMainTitleId);
-    setText(L"SettingsMainPage_Room_Label", kSettingsMainRoomId);
-    setText(L"SettingsMainPage_Mic_Label", kSettingsMainMicId);
-    setText(L"SettingsMainPage_Speaker_Label", kSettingsMainSpeakerId);
-    setText(L"SettingsMainPage_Camera_Label", kSettingsMainCameraId);
-    setText(L"SettingsMainPage_PbxPhone_Label", kSettingsMainPhoneId);
-    setText(L"SettingsMainPage_About_Label", kSettingsMainAboutId);
-    setText(L"SettingsMainPage_LockSettings_Label", kSettingsMainLockId);
-    setText(L"SettingsMainPage_LockSettingsInfo_TextBox", kSettingsMainLockInfoId);
-    SettingsMainSetAccessibleName(m_rows[SectionPhone], SettingsMainText(kSettingsMainPhoneId));
-    SettingsMainSetAccessibleName(m_rows[SectionAbout], SettingsMainText(kSettingsMainAboutId));
+    setText(L"SettingsMainPage_Title_Label", str::kSettings);
+    setText(L"SettingsMainPage_Room_Label", str::kRoom2443);
+    setText(L"SettingsMainPage_Mic_Label", str::kMicrophone);
+    setText(L"SettingsMainPage_Speaker_Label", str::kSpeaker);
+    setText(L"SettingsMainPage_Camera_Label", str::kCamera);
+    setText(L"SettingsMainPage_PbxPhone_Label", str::kPhone);
+    setText(L"SettingsMainPage_About_Label", str::kAbout);
+    setText(L"SettingsMainPage_LockSettings_Label", str::kLockSettings);
+    setText(L"SettingsMainPage_LockSettingsInfo_TextBox", str::kWhileLockedEveryChangeAsksFor);
+    SettingsMainSetAccessibleName(m_rows[SectionPhone], SettingsMainText(str::kPhone));
+    SettingsMainSetAccessibleName(m_rows[SectionAbout], SettingsMainText(str::kAbout));
     UpdateMicWarningBadge();
 }
 
@@ -381,7 +368,7 @@ void SettingsMainPage::UpdateCecSection(bool fillAccessibleName)
     const int cecScreens = store->GetIntValue(K::Key_QuantityOfCecAdapterAttachedScreens);
     const bool shown = SettingsMainCapability(kCecCapability) && cecScreens > 0;
     if (shown) {
-        const Bsx::CStringT title = SettingsMainText(kSettingsMainCecId);
+        const Bsx::CStringT title = SettingsMainText(str::kHDMICEC);
         const Bsx::CStringT value = SettingsMainCecValue(store->GetIntValue(K::Key_QuantityOfScreens), cecScreens);
         if (m_cecLabel)
             m_cecLabel->SetText(title);

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/IPageScrollable.h"
@@ -16,7 +17,7 @@
 class SettingsMainPage : public DuiLib::CContainerUI, public INotifcationHandler, public IPageScrollable {
 public:
     static constexpr UINT kLayoutId = 128;
-    static constexpr int kPageType = 12;
+    static constexpr int kPageType = PageSettingsMainPage;
     static constexpr int kTouchId = 2;
     static constexpr DWORD kChosenRowColor = 0x26FFFFFF;
     // The room's capability flags for its CEC adapter and for the phone (PBX) service.

@@ -13,6 +13,7 @@
 #include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/AudioDevicePageParts.h"
 #include "ui/pages/settings/SettingsStyle.h"
@@ -48,51 +49,55 @@ const wchar_t* ToggleImage(bool on, bool locked)
 
 SettingsMicrophonePage::SettingsMicrophonePage(DuiLib::CPaintManagerUI* paintManager,
                                                DuiLib::IDialogBuilderCallback* callback)
-    : m_paintManager(paintManager), m_callback(callback)
+    : SettingsAudioDevicePage(paintManager, callback)
 {
     SetName(L"SettingsMicrophonePage");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
 }
 
 SettingsMicrophonePage::~SettingsMicrophonePage()
 {
     EnableTouchScroll(false);
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+}
+
+const std::vector<DeviceItem>& SettingsMicrophonePage::Devices() const
+{
+    return QBTAppData::GetInstance()->audioDeviceInfo.microphones;
 }
 
 void SettingsMicrophonePage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_root = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_Root_Container");
-    m_left = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Left_Control");
-    m_right = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Right_Control");
-    m_content = settings::Find<DuiLib::CContainerUI>(this, L"SettingsMicrophonePage_Content_Layout");
-    m_listHolder = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_MicList_VLayout");
-    m_list = settings::Find<DuiLib::CListUI>(this, L"SettingsMicrophonePage_Mic_List");
-    m_sourceLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_Source_Label");
-    m_volumeLayout = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Volume_Layout");
-    m_volumeLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_Volume_Label");
-    m_slider = settings::Find<DuiLib::CSliderUI>(this, L"SettingsMicrophonePage_Volume_Slider");
-    m_volumeValue = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_VolumeValue_Label");
-    m_sliderTrack = settings::Find<DuiLib::CSliderUI>(this, L"SettingsMicrophonePage_VolumeBackground_Slider");
-    m_meter = settings::Find<DuiLib::CProgressUI>(this, L"SettingsMicrophonePage_MicProgressbar");
-    m_volumeBackground = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_VolumeBK_VLayout");
-    m_softwareSection = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Software_VLayout");
-    m_softwareLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_SoftWareProcess_Label");
-    m_softwareToggle = settings::Find<DuiLib::CCheckBoxUI>(this, L"SettingMicroohonePage_SoftwareProcess_CheckBox");
-    m_reverbSection = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_ReduceExcessive_VLayout");
-    m_reverbLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_ReduceExcessive_Label");
-    m_reverbToggle = settings::Find<DuiLib::CCheckBoxUI>(this, L"SettingMicroohonePage_ReduceReverber_CheckBox");
-    m_reverbTips = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_ReduceExcessiveTips_Text");
-    m_testArea = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_TestMic_RootLayout");
-    m_unmute = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_Unmute_VLayout");
-    m_unmuteLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_Unmute_Label");
-    m_testButton = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_TestMic_VLayout");
-    m_testLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_TestMic_Label");
-    m_testStatus = settings::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_TestMicStatus_Label");
-    m_separator4 = settings::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Spearator_4");
+    FindFrame({.root = L"SettingsMicrophone_Root_Container",
+               .left = L"SettingsMicrophonePage_Left_Control",
+               .right = L"SettingsMicrophonePage_Right_Control",
+               .content = L"SettingsMicrophonePage_Content_Layout",
+               .listHolder = L"SettingsMicrophone_MicList_VLayout",
+               .list = L"SettingsMicrophonePage_Mic_List",
+               .sourceLabel = L"SettingsMicrophonePage_Source_Label",
+               .volumeLayout = L"SettingsMicrophonePage_Volume_Layout",
+               .volumeLabel = L"SettingsMicrophonePage_Volume_Label",
+               .slider = L"SettingsMicrophonePage_Volume_Slider",
+               .volumeValue = L"SettingsMicrophonePage_VolumeValue_Label",
+               .volumeBackground = L"SettingsMicrophone_VolumeBK_VLayout",
+               .separatorPrefix = L"SettingsMicrophonePage_Spearator_",
+               .separatorCount = 9});
+    m_sliderTrack = page_kit::Find<DuiLib::CSliderUI>(this, L"SettingsMicrophonePage_VolumeBackground_Slider");
+    m_meter = page_kit::Find<DuiLib::CProgressUI>(this, L"SettingsMicrophonePage_MicProgressbar");
+    m_softwareSection = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Software_VLayout");
+    m_softwareLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_SoftWareProcess_Label");
+    m_softwareToggle = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SettingMicroohonePage_SoftwareProcess_CheckBox");
+    m_reverbSection = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_ReduceExcessive_VLayout");
+    m_reverbLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_ReduceExcessive_Label");
+    m_reverbToggle = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SettingMicroohonePage_ReduceReverber_CheckBox");
+    m_reverbTips = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophonePage_ReduceExcessiveTips_Text");
+    m_testArea = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_TestMic_RootLayout");
+    m_unmute = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_Unmute_VLayout");
+    m_unmuteLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_Unmute_Label");
+    m_testButton = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsMicrophone_TestMic_VLayout");
+    m_testLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_TestMic_Label");
+    m_testStatus = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_TestMicStatus_Label");
 
     const std::pair<DuiLib::CLabelUI*, UINT> texts[] = {
         {m_sourceLabel, 2529}, {m_volumeLabel, 2617}, {m_softwareLabel, 2528}, {m_reverbLabel, 2215},
@@ -108,8 +113,6 @@ void SettingsMicrophonePage::DoInit()
           m_unmute, m_testButton})
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &SettingsMicrophonePage::OnNotify);
-    m_separators = settings::FindSeparators(this, L"SettingsMicrophonePage_Spearator_", 9);
-    m_greyLabels = settings::Existing({m_volumeLabel, m_volumeValue, m_sourceLabel});
 }
 
 void SettingsMicrophonePage::SetVisible(bool visible)
@@ -146,7 +149,7 @@ void SettingsMicrophonePage::OnVisibilityChanged(bool visible)
         UpdateLayoutForMode();
         ApplyPalette();
         UpdateVolume();
-        RememberSelectedMicrophone();
+        RememberSelectedDevice();
         RefreshTestArea();
         RebuildMicList(QBTAppData::GetInstance()->audioDeviceInfo.microphones, false);
         UpdateProcessingToggles();
@@ -225,7 +228,7 @@ void SettingsMicrophonePage::OnNotification(QBTNotificationId id, int a, int)
 void SettingsMicrophonePage::UpdateLayoutForMode()
 {
     const bool meeting = settings::InMeeting();
-    settings::ApplyPageWidths(m_hostWidth, m_left, m_right, m_listHolder, {m_content});
+    ApplyFrameWidths();
     if ((meeting || m_hostWidth > 0) && m_softwareLabel) {
         const int t = static_cast<int>(m_softwareLabel->MeasureText().cx);
         if (t > 0)
@@ -274,24 +277,9 @@ void SettingsMicrophonePage::UpdateVolumeSliderLock()
     settings::ApplyVolumeSliderLook(m_slider, !disabled);
 }
 
-void SettingsMicrophonePage::RememberSelectedMicrophone()
-{
-    m_remembered.Sync(QBTAppData::GetInstance()->audioDeviceInfo.microphones);
-}
-
-bool SettingsMicrophonePage::IsMicListChanged() const
-{
-    return m_remembered.HasChanged(QBTAppData::GetInstance()->audioDeviceInfo.microphones);
-}
-
 bool SettingsMicrophonePage::IsMicCountChanged() const
 {
     return static_cast<int>(QBTAppData::GetInstance()->audioDeviceInfo.microphones.size()) != m_remembered.count;
-}
-
-bool SettingsMicrophonePage::IsCurrentMicrophone(int index) const
-{
-    return m_remembered.IsCurrent(QBTAppData::GetInstance()->audioDeviceInfo.microphones, index);
 }
 
 bool SettingsMicrophonePage::MeetingAudioCondition() const
@@ -324,7 +312,7 @@ void SettingsMicrophonePage::RebuildMicList(const std::vector<DeviceItem>& micro
 
 void SettingsMicrophonePage::OnDeviceInfoChanged()
 {
-    if (IsMicListChanged() || QBTAppData::GetInstance()->HasFlaggedMicrophone()) {
+    if (IsDeviceListChanged() || QBTAppData::GetInstance()->HasFlaggedMicrophone()) {
         RebuildMicList(QBTAppData::GetInstance()->audioDeviceInfo.microphones, false);
         RefreshLockState();
     }
@@ -332,8 +320,8 @@ void SettingsMicrophonePage::OnDeviceInfoChanged()
     UpdateVolumeSliderLock();
     if (IsMicCountChanged())
         RefreshTestArea();
-    if (IsMicListChanged())
-        RememberSelectedMicrophone();
+    if (IsDeviceListChanged())
+        RememberSelectedDevice();
     AudioDeviceInfo& info = QBTAppData::GetInstance()->audioDeviceInfo;
     const bool softwareOn = info.flags[kSoftwareOffFlag] == 0;
     if (m_softwareToggle && m_softwareToggle->GetCheck() != softwareOn) {
@@ -351,8 +339,8 @@ void SettingsMicrophonePage::OnDeviceInfoChanged()
 
 void SettingsMicrophonePage::OnMicItemSelected(int index)
 {
-    settings::ChooseDeviceOrAskPasscode(index, IsCurrentMicrophone(index), SettingsLock::kSelectMicrophone,
-                                        m_pendingRow, [this](int row) { SelectMicrophoneAt(row); });
+    settings::ChooseDeviceOrAskPasscode(index, IsCurrentDevice(index), SettingsLock::kSelectMicrophone, m_pendingRow,
+                                        [this](int row) { SelectMicrophoneAt(row); });
 }
 
 void SettingsMicrophonePage::SelectMicrophoneAt(int index)

@@ -13,12 +13,9 @@
 #include "qbt_sdk/QBTRecords.h"
 #include "ui/framework/IPageScrollable.h"
 #include "ui/pages/settings/MicrophoneListItem.h"
-#include "ui/pages/settings/RememberedDevice.h"
+#include "ui/pages/settings/SettingsAudioDevicePage.h"
 
-class SettingsMicrophonePage : public DuiLib::CContainerUI,
-                               public INotifcationHandler,
-                               public IMicListItemSink,
-                               public IPageScrollable {
+class SettingsMicrophonePage : public SettingsAudioDevicePage, public IMicListItemSink, public IPageScrollable {
 public:
     static constexpr int kLayoutId = 130;
     static constexpr int kTouchId = 4;
@@ -26,7 +23,6 @@ public:
     SettingsMicrophonePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback);
     ~SettingsMicrophonePage() override;
 
-    void SetHostWidth(int width) { m_hostWidth = width; }
     void DoInit() override;
     void SetVisible(bool visible = true) override;
     void SetInternVisible(bool visible = true) override;
@@ -48,10 +44,8 @@ private:
     void ApplyPalette();
     void UpdateVolume();
     void UpdateVolumeSliderLock();
-    void RememberSelectedMicrophone();
-    [[nodiscard]] bool IsMicListChanged() const;
+    [[nodiscard]] const std::vector<DeviceItem>& Devices() const override;
     [[nodiscard]] bool IsMicCountChanged() const;
-    [[nodiscard]] bool IsCurrentMicrophone(int index) const;
     [[nodiscard]] bool MeetingAudioCondition() const;
     void RebuildMicList(const std::vector<DeviceItem>& microphones, bool afterChoice);
     void SelectMicrophoneAt(int index);
@@ -71,25 +65,10 @@ private:
     void OnUnmute();
     void SetMeter(int value);
 
-    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    DuiLib::IDialogBuilderCallback* m_callback = nullptr;
-    int m_hostWidth = 0;
     bool m_registered = false;
 
-    DuiLib::CControlUI* m_root = nullptr;
-    DuiLib::CControlUI* m_left = nullptr;
-    DuiLib::CControlUI* m_right = nullptr;
-    DuiLib::CContainerUI* m_content = nullptr;
-    DuiLib::CControlUI* m_listHolder = nullptr;
-    DuiLib::CListUI* m_list = nullptr;
-    DuiLib::CLabelUI* m_sourceLabel = nullptr;
-    DuiLib::CControlUI* m_volumeLayout = nullptr;
-    DuiLib::CLabelUI* m_volumeLabel = nullptr;
-    DuiLib::CSliderUI* m_slider = nullptr;
-    DuiLib::CLabelUI* m_volumeValue = nullptr;
     DuiLib::CSliderUI* m_sliderTrack = nullptr;
     DuiLib::CProgressUI* m_meter = nullptr;
-    DuiLib::CControlUI* m_volumeBackground = nullptr;
     DuiLib::CControlUI* m_softwareSection = nullptr;
     DuiLib::CLabelUI* m_softwareLabel = nullptr;
     DuiLib::CCheckBoxUI* m_softwareToggle = nullptr;
@@ -103,12 +82,7 @@ private:
     DuiLib::CControlUI* m_testButton = nullptr;
     DuiLib::CLabelUI* m_testLabel = nullptr;
     DuiLib::CLabelUI* m_testStatus = nullptr;
-    DuiLib::CControlUI* m_separator4 = nullptr;
-    std::vector<DuiLib::CControlUI*> m_separators;
-    std::vector<DuiLib::CLabelUI*> m_greyLabels;
     std::vector<MicrophoneListItem*> m_rows;
 
-    settings::RememberedDevice m_remembered;
-    int m_pendingRow = -1;
     bool m_selfTestRunning = false;
 };

@@ -3,6 +3,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTNotificationIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
 
 namespace {
@@ -50,15 +51,10 @@ std::wstring FormatLocalDialingText(const PhoneSettingsTexts& texts)
 
 SettingsPhonePage::SettingsPhonePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
 }
 
-SettingsPhonePage::~SettingsPhonePage()
-{
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
-}
+SettingsPhonePage::~SettingsPhonePage() {}
 
 void SettingsPhonePage::RegisterNotifications()
 {

@@ -16,6 +16,7 @@
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SwitchLanguageDialog.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
@@ -23,9 +24,6 @@
 namespace K = QBTKeyConstants;
 
 namespace {
-
-constexpr int kPageScreenOrder = 17;
-constexpr int kPageAudioEchoTest = 18;
 
 // The texts of the page and, where a button is named, its accessible name.
 struct RowText {
@@ -98,16 +96,13 @@ int SettingsContentWidth()
 SettingsRoomInfoPage::SettingsRoomInfoPage(DuiLib::CPaintManagerUI* paintManager,
                                            DuiLib::IDialogBuilderCallback* callback)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
 }
 
 SettingsRoomInfoPage::~SettingsRoomInfoPage()
 {
     EnableTouchScroll(false);
-    if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
-        center->UnRegisterNotification(this);
 }
 
 void SettingsRoomInfoPage::RegisterNotifications()
@@ -394,7 +389,7 @@ void SettingsRoomInfoPage::AskToUnlock(int action, bool closeCurrent)
 void SettingsRoomInfoPage::ConfirmSystemAction(int action)
 {
     QBTAppData::GetInstance()->SetIntValue(action, K::Key_DialogActionType);
-    DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, true, false, true, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, {});
 }
 
 bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
@@ -442,19 +437,19 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
             (void)IPCConnectMgr::GetInstance()->SendReboot();
     } else if (IsName(sender, L"SettingsRoomInfo_LogOut_Button")) {
         if (locked)
-            dialogs->ShowDialog(DialogWindowsLogOff, true, false, true, {});
+            dialogs->ShowDialog(DialogWindowsLogOff, {.closeCurrent = true, .force = true}, {});
         else
             QBTController::GetInstance()->LogOffWindows();
     } else if (IsName(sender, L"SettingsRoomInfo_ArrageDisplay_Button")) {
         if (locked)
             AskToUnlock(PendingArrangeDisplays, true);
         else
-            pages->ShowPage(kPageScreenOrder, false, {});
+            pages->ShowPage(PageScreenSequenceCalibration, false, {});
     } else if (IsName(sender, L"SettingsRoomInfo_AudioCheckup_ButtonLayout")) {
         if (locked) {
             AskToUnlock(PendingAudioCheckup, true);
         } else {
-            pages->ShowPage(kPageAudioEchoTest, false, {});
+            pages->ShowPage(PageAudioEchoTest, false, {});
             if (IQBTAppService* service = QBTController::GetInstance()->GetService())
                 service->SetAudioEchoTestRunning(0);
         }
@@ -469,7 +464,7 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
         if (locked)
             AskToUnlock(PendingChangePasscode, false);
         else
-            dialogs->ShowDialog(DialogChangeLockPasscode, false, false, true, {});
+            dialogs->ShowDialog(DialogChangeLockPasscode, {.force = true}, {});
     } else if (IsName(sender, L"SettingsRoomInfo_SwitchLanguage_Button")) {
         ShowLanguageMenu();
     }
@@ -482,18 +477,18 @@ void SettingsRoomInfoPage::RunPendingAction()
     switch (SettingsLock::TakePendingAction(
         {PendingArrangeDisplays, PendingAudioCheckup, PendingRoomProfile, PendingChangePasscode})) {
     case PendingAudioCheckup:
-        PageController::GetInstance()->ShowPage(kPageAudioEchoTest, false, {});
+        PageController::GetInstance()->ShowPage(PageAudioEchoTest, false, {});
         if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->SetAudioEchoTestRunning(0);
         break;
     case PendingArrangeDisplays:
-        PageController::GetInstance()->ShowPage(kPageScreenOrder, false, {});
+        PageController::GetInstance()->ShowPage(PageScreenSequenceCalibration, false, {});
         break;
     case PendingRoomProfile:
         dialogs->ShowRoomProfilesDialog();
         break;
     case PendingChangePasscode:
-        dialogs->ShowDialog(DialogChangeLockPasscode, false, false, true, {});
+        dialogs->ShowDialog(DialogChangeLockPasscode, {.force = true}, {});
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 #include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
@@ -14,15 +15,13 @@ SettingsRoomProfilesPage::SettingsRoomProfilesPage()
     : m_paintManager(MainWindow::GetInstance()->GetPaintManager()), m_callback(MainWindow::GetInstance())
 {
     SetName(L"SettingsRoomProfilesPage");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", m_callback, m_paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, m_callback, m_paintManager);
     RegisterNotifications();
 }
 
 SettingsRoomProfilesPage::~SettingsRoomProfilesPage()
 {
     m_rows.clear();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void SettingsRoomProfilesPage::RegisterNotifications()
@@ -35,22 +34,22 @@ void SettingsRoomProfilesPage::RegisterNotifications()
 void SettingsRoomProfilesPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_root = settings::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_Root_Container");
-    m_content = settings::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_Cotent_VLayout");
-    m_block = settings::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_RoomProfilesSource_Label_Layout");
-    m_heading = settings::Find<DuiLib::CLabelUI>(this, L"SettingsRoomProfilesPage_RoomProfilesSource_Label");
-    m_separator = settings::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_Sperator_1");
-    m_list = settings::Find<DuiLib::CListUI>(this, L"SettingsRoomProfilesPage_Profiles_List");
+    m_root = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_Root_Container");
+    m_content = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_Cotent_VLayout");
+    m_block = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_RoomProfilesSource_Label_Layout");
+    m_heading = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsRoomProfilesPage_RoomProfilesSource_Label");
+    m_separator = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_Sperator_1");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"SettingsRoomProfilesPage_Profiles_List");
     m_margins.clear();
     for (const wchar_t* name : {L"SettingsRoomProfilesPage_Left_Control", L"SettingsRoomProfilesPage_Right_Control",
                                 L"SettingsRoomProfilesPage_Top_Control", L"SettingsRoomProfilesPage_Bottom_Control"})
-        if (auto* c = settings::Find<DuiLib::CControlUI>(this, name))
+        if (auto* c = page_kit::Find<DuiLib::CControlUI>(this, name))
             m_margins.push_back(c);
-    m_deviceLabel = settings::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_Device_Edit_Label");
-    m_focus = settings::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_Profiles_List_Layout");
-    m_titlePanel = settings::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_TitlePanel_Layout");
-    m_title = settings::Find<DuiLib::CLabelUI>(this, L"SettingsRoomProfilesPage_Title_Label");
-    m_done = settings::Find<DuiLib::CButtonUI>(this, L"SettingsRoomProfilesPage_Title_Done_Button");
+    m_deviceLabel = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_Device_Edit_Label");
+    m_focus = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_Profiles_List_Layout");
+    m_titlePanel = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsRoomProfilesPage_TitlePanel_Layout");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsRoomProfilesPage_Title_Label");
+    m_done = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsRoomProfilesPage_Title_Done_Button");
     if (m_heading)
         m_heading->SetText(LoadStringFromRes(2529));
     if (m_title)

@@ -9,14 +9,13 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/AudioDevicePageParts.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
 namespace {
-
-constexpr UINT kTestIdle = 2570;
-constexpr UINT kTestPlaying = 2558;
 
 bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
@@ -29,17 +28,18 @@ bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b)
 
 SettingsSpeakerPage::SettingsSpeakerPage(DuiLib::CPaintManagerUI* paintManager,
                                          DuiLib::IDialogBuilderCallback* callback)
-    : m_paintManager(paintManager), m_callback(callback)
+    : SettingsAudioDevicePage(paintManager, callback)
 {
     SetName(L"SettingsSpeakerPage");
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
 }
 
-SettingsSpeakerPage::~SettingsSpeakerPage()
+SettingsSpeakerPage::~SettingsSpeakerPage() {}
+
+const std::vector<DeviceItem>& SettingsSpeakerPage::Devices() const
 {
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
+    return QBTAppData::GetInstance()->audioDeviceInfo.speakers;
 }
 
 void SettingsSpeakerPage::RegisterNotifications()
@@ -53,29 +53,30 @@ void SettingsSpeakerPage::RegisterNotifications()
 void SettingsSpeakerPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_root = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Root_Container");
-    m_left = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Left_Control");
-    m_right = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Right_Control");
-    m_content = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Content_Layout");
-    m_listHolder = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_SpeakerList_VLayout");
-    m_list = settings::Find<DuiLib::CListUI>(this, L"SettingsSpeakerPage_Speaker_List");
-    m_sourceLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsSpeakerPage_Source_Label");
-    m_volumeLayout = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Layout");
-    m_volumeLabel = settings::Find<DuiLib::CLabelUI>(this, L"SettingsSpeakerPage_Volume_Label");
-    m_slider = settings::Find<DuiLib::CSliderUI>(this, L"SettingsSpeakerPage_Volume_Slider");
-    m_volumeValue = settings::Find<DuiLib::CLabelUI>(this, L"SettingsSpeakerPage_VolumeValue_Label");
-    m_minImage = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image");
-    m_maxImage = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Max_Image");
-    m_minImageLayout = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image_Layout");
-    m_volumeBackground = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_SpeakerVol_VLayout");
-    m_testBackground = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_TestSpeaker_VLayout");
-    m_testButton = settings::Find<DuiLib::CButtonUI>(this, L"SettingsSpeakerPage_TestSpeaker_Button");
-    m_separator4 = settings::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Spearator_4");
+    FindFrame({.root = L"SettingsSpeakerPage_Root_Container",
+               .left = L"SettingsSpeakerPage_Left_Control",
+               .right = L"SettingsSpeakerPage_Right_Control",
+               .content = L"SettingsSpeakerPage_Content_Layout",
+               .listHolder = L"SettingsSpeakerPage_SpeakerList_VLayout",
+               .list = L"SettingsSpeakerPage_Speaker_List",
+               .sourceLabel = L"SettingsSpeakerPage_Source_Label",
+               .volumeLayout = L"SettingsSpeakerPage_Volume_Layout",
+               .volumeLabel = L"SettingsSpeakerPage_Volume_Label",
+               .slider = L"SettingsSpeakerPage_Volume_Slider",
+               .volumeValue = L"SettingsSpeakerPage_VolumeValue_Label",
+               .volumeBackground = L"SettingsSpeakerPage_SpeakerVol_VLayout",
+               .separatorPrefix = L"SettingsSpeakerPage_Spearator_",
+               .separatorCount = 5});
+    m_minImage = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image");
+    m_maxImage = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Max_Image");
+    m_minImageLayout = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image_Layout");
+    m_testBackground = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_TestSpeaker_VLayout");
+    m_testButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsSpeakerPage_TestSpeaker_Button");
     if (m_sourceLabel)
         m_sourceLabel->SetText(LoadStringFromRes(2529));
     if (m_volumeLabel)
         m_volumeLabel->SetText(LoadStringFromRes(2617));
-    SetTestText(kTestIdle);
+    SetTestText(str::kTestTheSpeaker);
     for (DuiLib::CControlUI* c : {static_cast<DuiLib::CControlUI*>(m_list), static_cast<DuiLib::CControlUI*>(m_slider),
                                   static_cast<DuiLib::CControlUI*>(m_testButton)})
         if (c)
@@ -84,8 +85,6 @@ void SettingsSpeakerPage::DoInit()
         m_slider->OnEvent += DuiLib::MakeDelegate(this, &SettingsSpeakerPage::OnSliderEvent);
         m_slider->SetCanSendMove(true);
     }
-    m_separators = settings::FindSeparators(this, L"SettingsSpeakerPage_Spearator_", 5);
-    m_greyLabels = settings::Existing({m_volumeLabel, m_volumeValue, m_sourceLabel});
 }
 
 void SettingsSpeakerPage::SetVisible(bool visible)
@@ -93,7 +92,7 @@ void SettingsSpeakerPage::SetVisible(bool visible)
     if (visible) {
         UpdateLayoutForMode();
         ApplyPalette();
-        RememberSelectedSpeaker();
+        RememberSelectedDevice();
         UpdateVolume();
         RebuildSpeakerList(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
         RefreshLockState();
@@ -111,7 +110,7 @@ void SettingsSpeakerPage::OnNotification(QBTNotificationId id, int a, int)
         return;
     case QBTNotificationId::SpeakerTestStatus:
         if (a == 1)
-            SetTestText(kTestIdle);
+            SetTestText(str::kTestTheSpeaker);
         return;
     default:
         break;
@@ -120,8 +119,8 @@ void SettingsSpeakerPage::OnNotification(QBTNotificationId id, int a, int)
         return;
     switch (id) {
     case QBTNotificationId::DeviceSettingsUpdated:
-        if (IsSpeakerListChanged()) {
-            RememberSelectedSpeaker();
+        if (IsDeviceListChanged()) {
+            RememberSelectedDevice();
             RebuildSpeakerList(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
         }
         UpdateVolume();
@@ -148,7 +147,7 @@ void SettingsSpeakerPage::OnNotification(QBTNotificationId id, int a, int)
 
 void SettingsSpeakerPage::UpdateLayoutForMode()
 {
-    settings::ApplyPageWidths(m_hostWidth, m_left, m_right, m_listHolder, {m_content});
+    ApplyFrameWidths();
 }
 
 void SettingsSpeakerPage::ApplyPalette()
@@ -205,21 +204,6 @@ void SettingsSpeakerPage::RefreshLockState()
     UpdateVolumeSliderLock();
 }
 
-void SettingsSpeakerPage::RememberSelectedSpeaker()
-{
-    m_remembered.Sync(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
-}
-
-bool SettingsSpeakerPage::IsSpeakerListChanged() const
-{
-    return m_remembered.HasChanged(QBTAppData::GetInstance()->audioDeviceInfo.speakers);
-}
-
-bool SettingsSpeakerPage::IsCurrentSpeaker(int index) const
-{
-    return m_remembered.IsCurrent(QBTAppData::GetInstance()->audioDeviceInfo.speakers, index);
-}
-
 int SettingsSpeakerPage::GetListHeightLimit()
 {
     if (settings::InMeeting())
@@ -254,7 +238,7 @@ void SettingsSpeakerPage::RebuildSpeakerList(const std::vector<DeviceItem>& spea
 
 void SettingsSpeakerPage::OnDeviceItemSelected(int index)
 {
-    settings::ChooseDeviceOrAskPasscode(index, IsCurrentSpeaker(index), SettingsLock::kSelectSpeaker, m_pendingRow,
+    settings::ChooseDeviceOrAskPasscode(index, IsCurrentDevice(index), SettingsLock::kSelectSpeaker, m_pendingRow,
                                         [this](int row) { SelectSpeakerAt(row); });
 }
 
@@ -283,9 +267,9 @@ bool SettingsSpeakerPage::TestTextIs(UINT id) const
 
 void SettingsSpeakerPage::StopSpeakerTestIfRunning()
 {
-    if (!TestTextIs(kTestPlaying))
+    if (!TestTextIs(str::kStop))
         return;
-    SetTestText(kTestIdle);
+    SetTestText(str::kTestTheSpeaker);
     if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->StopTestSpeaker();
 }
@@ -320,11 +304,11 @@ bool SettingsSpeakerPage::OnNotify(void* param)
         return true;
     }
     if (msg->sType == L"click" && msg->pSender == m_testButton) {
-        if (TestTextIs(kTestIdle)) {
-            SetTestText(kTestPlaying);
+        if (TestTextIs(str::kTestTheSpeaker)) {
+            SetTestText(str::kStop);
             QBTController::GetInstance()->TestSpeaker();
-        } else if (TestTextIs(kTestPlaying)) {
-            SetTestText(kTestIdle);
+        } else if (TestTextIs(str::kStop)) {
+            SetTestText(str::kTestTheSpeaker);
             if (IQBTAppService* service = QBTController::GetInstance()->GetService())
                 service->StopTestSpeaker();
         }

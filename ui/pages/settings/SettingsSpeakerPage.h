@@ -10,10 +10,10 @@
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
-#include "ui/pages/settings/RememberedDevice.h"
+#include "ui/pages/settings/SettingsAudioDevicePage.h"
 #include "ui/pages/settings/SettingsDeviceItem.h"
 
-class SettingsSpeakerPage : public DuiLib::CContainerUI, public INotifcationHandler, public ISettingsDeviceItemSink {
+class SettingsSpeakerPage : public SettingsAudioDevicePage, public ISettingsDeviceItemSink {
 public:
     static constexpr int kLayoutId = 131;
     static constexpr int kMeetingListLimit = 365;
@@ -22,7 +22,6 @@ public:
     SettingsSpeakerPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback);
     ~SettingsSpeakerPage() override;
 
-    void SetHostWidth(int width) { m_hostWidth = width; }
     void DoInit() override;
     void SetVisible(bool visible = true) override;
 
@@ -42,42 +41,19 @@ private:
     void UpdateVolume();
     void UpdateVolumeSliderLock();
     void RefreshLockState();
-    void RememberSelectedSpeaker();
-    [[nodiscard]] bool IsSpeakerListChanged() const;
-    [[nodiscard]] bool IsCurrentSpeaker(int index) const;
+    [[nodiscard]] const std::vector<DeviceItem>& Devices() const override;
     void RebuildSpeakerList(const std::vector<DeviceItem>& speakers);
     void SelectSpeakerAt(int index);
     void StopSpeakerTestIfRunning();
     void SetTestText(UINT id);
     [[nodiscard]] bool TestTextIs(UINT id) const;
 
-    DuiLib::CPaintManagerUI* m_paintManager = nullptr;
-    DuiLib::IDialogBuilderCallback* m_callback = nullptr;
-    int m_hostWidth = 0;
     bool m_dragging = false;
 
-    DuiLib::CControlUI* m_root = nullptr;
-    DuiLib::CControlUI* m_left = nullptr;
-    DuiLib::CControlUI* m_right = nullptr;
-    DuiLib::CControlUI* m_content = nullptr;
-    DuiLib::CControlUI* m_listHolder = nullptr;
-    DuiLib::CListUI* m_list = nullptr;
-    DuiLib::CLabelUI* m_sourceLabel = nullptr;
-    DuiLib::CControlUI* m_volumeLayout = nullptr;
-    DuiLib::CLabelUI* m_volumeLabel = nullptr;
-    DuiLib::CSliderUI* m_slider = nullptr;
-    DuiLib::CLabelUI* m_volumeValue = nullptr;
     DuiLib::CControlUI* m_minImage = nullptr;
     DuiLib::CControlUI* m_maxImage = nullptr;
     DuiLib::CControlUI* m_minImageLayout = nullptr;
-    DuiLib::CControlUI* m_volumeBackground = nullptr;
     DuiLib::CControlUI* m_testBackground = nullptr;
     DuiLib::CButtonUI* m_testButton = nullptr;
-    DuiLib::CControlUI* m_separator4 = nullptr;
-    std::vector<DuiLib::CControlUI*> m_separators;
-    std::vector<DuiLib::CLabelUI*> m_greyLabels;
     std::vector<SettingsDeviceItem*> m_rows;
-
-    settings::RememberedDevice m_remembered;
-    int m_pendingRow = -1;
 };

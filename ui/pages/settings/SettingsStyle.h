@@ -49,13 +49,6 @@ inline constexpr Palette kDark{0xFF113754, 0xFF2A70A6, 0x1AFFFFFF,
 [[nodiscard]] int MainWindowWidth();
 
 // A named control of the page, of the wanted class (null when absent or of another class).
-template <typename T>
-T* Find(DuiLib::CControlUI* root, const wchar_t* name)
-{
-    auto* container = dynamic_cast<DuiLib::CContainerUI*>(root);
-    return container ? dynamic_cast<T*>(container->FindSubControl(name)) : nullptr;
-}
-
 inline void Show(DuiLib::CControlUI* control, bool show)
 {
     if (control)

@@ -7,8 +7,10 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -16,14 +18,6 @@
 
 namespace {
 
-constexpr unsigned int kServicesTitle = 2469;
-constexpr unsigned int kResourcesTitle = 2468;
-constexpr unsigned int kServicesBack = 2448;
-constexpr unsigned int kResourcesBack = 2047;
-constexpr unsigned int kSkipText = 2487;
-constexpr unsigned int kEnterByHandText = 2347;
-constexpr unsigned int kAssignFailedText = 2024;
-constexpr unsigned int kResourceRefusedText = 2025;
 constexpr int kResourceRefused = 4005;
 
 #define CALENDAR_LOG(level)                                                                                            \
@@ -74,17 +68,13 @@ std::vector<CalendarResourceInfo> FilterResources(const std::vector<CalendarReso
 AddCalendarResource::AddCalendarResource(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager), m_owner(owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageAddCalendarResource);
     m_windowWidth = setup_ui::WindowWidth();
     m_windowHeight = setup_ui::WindowHeight();
 }
 
-AddCalendarResource::~AddCalendarResource()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+AddCalendarResource::~AddCalendarResource() {}
 
 void AddCalendarResource::RegisterNotifications()
 {
@@ -125,11 +115,11 @@ void AddCalendarResource::DoInit()
     if (m_clear)
         m_clear->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
     if (m_signOut) {
-        setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
+        setup_ui::SetButtonText(m_signOut, setup_ui::Text(str::kSignOut));
         m_signOut->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
     }
     if (m_skip) {
-        setup_ui::SetButtonText(m_skip, setup_ui::Text(kSkipText));
+        setup_ui::SetButtonText(m_skip, setup_ui::Text(str::kSetUpWithoutCalendar));
         m_skip->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
     }
     if (m_search) {
@@ -163,8 +153,8 @@ void AddCalendarResource::RefreshList()
 {
     QBTAppData* store = QBTAppData::GetInstance();
     if (m_serviceLevel) {
-        setup_ui::SetTextAndName(m_title, setup_ui::Text(kServicesTitle));
-        SetBackText(kServicesBack);
+        setup_ui::SetTextAndName(m_title, setup_ui::Text(str::kChooseACalendarService));
+        SetBackText(str::kBackToRoomName);
         mainroad::SetVisibleIf(m_enterByHand, false);
         std::vector<CalendarServiceInfo> services = store->GetCalendarResourceList();
         if (m_list)
@@ -176,8 +166,8 @@ void AddCalendarResource::RefreshList()
         for (const CalendarServiceInfo& service : services)
             AddRow(new SetUpItem(m_paintManager, m_owner, service), !chosenId.empty() && service.serviceId == chosenId);
     } else {
-        setup_ui::SetTextAndName(m_title, setup_ui::Text(kResourcesTitle));
-        SetBackText(kResourcesBack);
+        setup_ui::SetTextAndName(m_title, setup_ui::Text(str::kChooseTheRoomsCalendarResource));
+        SetBackText(str::kBackToCalendarServices);
         std::vector<CalendarResourceInfo> resources = store->GetCalendarServiceInfo().resources;
         std::sort(resources.begin(), resources.end(), [](const CalendarResourceInfo& a, const CalendarResourceInfo& b) {
             return CompareSetupItemByName(a, b);
@@ -205,8 +195,8 @@ void AddCalendarResource::ShowResourceList(const std::vector<CalendarResourceInf
     mainroad::SetVisibleIf(m_enterByHand, false);
     if (m_enterByHand && TakesTypedResource(store->GetCalendarServiceInfo())) {
         m_enterByHand->SetFixedWidth(m_columnWidth);
-        m_enterByHand->SetText(setup_ui::Text(kEnterByHandText));
-        m_enterByHand->SetAccessibleName(setup_ui::Text(kEnterByHandText));
+        m_enterByHand->SetText(setup_ui::Text(str::kEnterACalendarResourceByHand));
+        m_enterByHand->SetAccessibleName(setup_ui::Text(str::kEnterACalendarResourceByHand));
         if (!m_enterByHandBound) {
             m_enterByHand->OnNotify += DuiLib::MakeDelegate(this, &AddCalendarResource::OnClick);
             m_enterByHandBound = true;
@@ -274,7 +264,8 @@ void AddCalendarResource::SelectCalendarService_SetupLater_Button_Click()
         return;
     }
     if (!controller->NavigateToSelectLocation(false))
-        DialogFactory::GetInstance()->ShowConnectingDialog(Bsx::CStringT(), true, true, setup_ui::kWaitSeconds);
+        DialogFactory::GetInstance()->ShowConnectingDialog(
+            Bsx::CStringT(), {.animationOnly = true, .transparent = true}, setup_ui::kWaitSeconds);
 }
 
 void AddCalendarResource::OnRoomItemClick(CalendarServiceInfo service)
@@ -326,7 +317,8 @@ void AddCalendarResource::myAssignRoomCalendarResult(int result)
     if (result == 0)
         return;
     QBTAppData::GetInstance()->SetCalendarResource(CalendarResourceInfo{});
-    setup_ui::ShowTip(result == kResourceRefused ? kResourceRefusedText : kAssignFailedText);
+    setup_ui::ShowTip(result == kResourceRefused ? str::kThisCalendarResourceIsAlreadyIn
+                                                 : str::kTheCalendarCouldNotBeAssigned);
 }
 
 void AddCalendarResource::OnKeyboardStateChanged(int a)

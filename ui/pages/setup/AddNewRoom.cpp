@@ -5,8 +5,10 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -16,12 +18,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kAddNewRoomTitleText = 2152;
-constexpr unsigned int kNextText = 2342;
-constexpr unsigned int kBackText = 2466;
-constexpr unsigned int kCreateFailedText = 2116;
-constexpr unsigned int kNameTakenText = 2117;
-constexpr unsigned int kRenameFailedText = 2430;
 constexpr int kNameTaken = 4001;
 
 #define ADD_ROOM_LOG(level)                                                                                            \
@@ -32,15 +28,11 @@ constexpr int kNameTaken = 4001;
 
 AddNewRoom::AddNewRoom(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageAddNewRoom);
 }
 
-AddNewRoom::~AddNewRoom()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+AddNewRoom::~AddNewRoom() {}
 
 void AddNewRoom::RegisterNotifications()
 {
@@ -71,11 +63,11 @@ void AddNewRoom::DoInit()
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &AddNewRoom::OnClick);
 
-    setup_ui::SetTextAndName(m_title, setup_ui::Text(kAddNewRoomTitleText));
-    setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
-    setup_ui::SetButtonText(m_next, setup_ui::Text(kNextText));
+    setup_ui::SetTextAndName(m_title, setup_ui::Text(str::kNameTheNewRoom));
+    setup_ui::SetButtonText(m_signOut, setup_ui::Text(str::kSignOut));
+    setup_ui::SetButtonText(m_next, setup_ui::Text(str::kNext2342));
     setup_ui::SetNextEnabled(m_next, false);
-    setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(kBackText), 10, 35);
+    setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(str::kChooseARoom), 10, 35);
 
     m_confirmedName = QBTAppData::GetInstance()->GetStringValue(K::Key_NewCreatedRoomName);
     const int windowWidth = setup_ui::WindowWidth();
@@ -90,7 +82,7 @@ void AddNewRoom::DoInit()
     }
     if (m_clear) {
         setup_ui::PlaceFloating(m_clear, setup_ui::BoxClearRect(windowWidth, boxWidth));
-        m_clear->SetAccessibleName(setup_ui::Text(setup_ui::kClearAccessibleText));
+        m_clear->SetAccessibleName(setup_ui::Text(str::kClearAll));
         m_clear->SetVisible(false);
     }
     if (m_name && !m_confirmedName.empty())
@@ -173,7 +165,7 @@ void AddNewRoom::myCreateRoomResult(int result)
     store->RemoveStringValue(K::Key_NewCreatedRoomEmail);
     store->RemoveStringValue(K::Key_NewCreatedRoomName);
     store->RemoveStringValue(K::Key_RoomLockCode);
-    setup_ui::ShowTip(result == kNameTaken ? kNameTakenText : kCreateFailedText);
+    setup_ui::ShowTip(result == kNameTaken ? str::kARoomWithThisNameAlready : str::kTheRoomCouldNotBeCreated);
 }
 
 void AddNewRoom::myUpdateRoomResult(int result)
@@ -192,5 +184,5 @@ void AddNewRoom::myUpdateRoomResult(int result)
     DialogFactory::GetInstance()->CloseConnectingDialog();
     // The room keeps the name the service last accepted; the refused one is not taken as done.
     store->SetStringValue(K::Key_NewCreatedRoomName, Bsx::CStringT(m_confirmedName));
-    setup_ui::ShowTip(result == kNameTaken ? kNameTakenText : kRenameFailedText);
+    setup_ui::ShowTip(result == kNameTaken ? str::kARoomWithThisNameAlready : str::kTheRoomCouldNotBeRenamed);
 }

@@ -3,27 +3,21 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTUtils.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
 #include "ui/pages/setup/SetupUi.h"
 
-namespace {
-
-constexpr unsigned int kEnterCalendarResourceTitleText = 2151;
-constexpr unsigned int kEnterCalendarResourceNextText = 2004;
-constexpr unsigned int kEnterCalendarResourceBackText = 2046;
-constexpr unsigned int kEnterCalendarResourceSkipText = 2487;
-
-} // namespace
+namespace {} // namespace
 
 EnterCalendarResource::EnterCalendarResource(DuiLib::CPaintManagerUI* paintManager,
                                              DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageEnterCalendarResource);
 }
 
@@ -38,17 +32,17 @@ void EnterCalendarResource::DoInit()
     m_skip = mainroad::FindAs<DuiLib::CButtonUI>(this, L"EnterCalendarResource_SetUpWithoutCalendar_Button");
     m_clear = mainroad::FindAs<DuiLib::CControlUI>(this, L"EnterCalendarResource_Clear_Button");
 
-    setup_ui::SetTextAndName(m_title, setup_ui::Text(kEnterCalendarResourceTitleText));
-    setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
-    setup_ui::SetButtonText(m_next, setup_ui::Text(kEnterCalendarResourceNextText));
-    setup_ui::SetButtonText(m_skip, setup_ui::Text(kEnterCalendarResourceSkipText));
+    setup_ui::SetTextAndName(m_title, setup_ui::Text(str::kEnterTheCalendarResourcesEMail));
+    setup_ui::SetButtonText(m_signOut, setup_ui::Text(str::kSignOut));
+    setup_ui::SetButtonText(m_next, setup_ui::Text(str::kNext));
+    setup_ui::SetButtonText(m_skip, setup_ui::Text(str::kSetUpWithoutCalendar));
     setup_ui::SetNextEnabled(m_next, false);
     for (DuiLib::CControlUI* control :
          {static_cast<DuiLib::CControlUI*>(m_signOut), static_cast<DuiLib::CControlUI*>(m_next),
           static_cast<DuiLib::CControlUI*>(m_skip), m_backArea, m_clear})
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &EnterCalendarResource::OnClick);
-    setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(kEnterCalendarResourceBackText), 30, 55);
+    setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(str::kBackToCalendars), 30, 55);
 
     const int windowWidth = setup_ui::WindowWidth();
     const int boxWidth = setup_ui::ColumnWidth(windowWidth);
@@ -62,7 +56,7 @@ void EnterCalendarResource::DoInit()
     }
     if (m_clear) {
         setup_ui::PlaceFloating(m_clear, setup_ui::BoxClearRect(windowWidth, boxWidth));
-        m_clear->SetAccessibleName(setup_ui::Text(setup_ui::kClearAccessibleText));
+        m_clear->SetAccessibleName(setup_ui::Text(str::kClearAll));
         m_clear->SetVisible(false);
     }
 }
@@ -131,5 +125,6 @@ void EnterCalendarResource::SetUpWithoutCalendar()
     }
     QBTAppData::GetInstance()->SetCalendarResource(CalendarResourceInfo{});
     if (!controller->NavigateToSelectLocation(false))
-        DialogFactory::GetInstance()->ShowConnectingDialog(Bsx::CStringT(), true, true, setup_ui::kWaitSeconds);
+        DialogFactory::GetInstance()->ShowConnectingDialog(
+            Bsx::CStringT(), {.animationOnly = true, .transparent = true}, setup_ui::kWaitSeconds);
 }

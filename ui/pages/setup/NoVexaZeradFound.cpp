@@ -6,7 +6,9 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainRoadUi.h"
 #include "ui/pages/setup/SetupUi.h"
@@ -14,11 +16,6 @@
 namespace K = QBTKeyConstants;
 
 namespace {
-
-constexpr unsigned int kNoVexaZeradFoundTitleText = 2446;
-constexpr unsigned int kNoVexaZeradFoundTipsText = 2447;
-constexpr unsigned int kAddText = 2115;
-constexpr unsigned int kNoVexaZeradFoundBackToPairingText = 2371;
 
 bool NoVexaZeradFoundFlag(const wchar_t* key)
 {
@@ -30,8 +27,7 @@ bool NoVexaZeradFoundFlag(const wchar_t* key)
 
 NoVexaZeradFound::NoVexaZeradFound(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageNoVexaZeradFound);
 }
 
@@ -45,10 +41,10 @@ void NoVexaZeradFound::DoInit()
     m_backArea = mainroad::FindAs<DuiLib::CControlUI>(this, L"NoVexaZeradFound_Back_ButtonLayout");
     m_backLabel = mainroad::FindAs<DuiLib::CLabelUI>(this, L"NoVexaZeradFound_Back_Label");
 
-    setup_ui::SetTextAndName(m_title, setup_ui::Text(kNoVexaZeradFoundTitleText));
-    setup_ui::SetTextAndName(m_tips, setup_ui::Text(kNoVexaZeradFoundTipsText));
+    setup_ui::SetTextAndName(m_title, setup_ui::Text(str::kNoRoomsYet));
+    setup_ui::SetTextAndName(m_tips, setup_ui::Text(str::kThisAccountHasNoRoomsAdd));
     if (m_add) {
-        const std::wstring text = setup_ui::Text(kAddText);
+        const std::wstring text = setup_ui::Text(str::kAddNewRoom);
         const int width = setup_ui::Measure(m_add, text).cx;
         if (width > kAddButtonTextLimit)
             m_add->SetFixedWidth(width + 20);
@@ -59,9 +55,8 @@ void NoVexaZeradFound::DoInit()
     // Decided once, from the flags as they stand now.
     m_backSignsOutAtOnce = NoVexaZeradFoundFlag(K::Key_IPC_IsSupportIPC) ||
                            NoVexaZeradFoundFlag(K::Key_IsPairedWithRoom) || NoVexaZeradFoundFlag(K::Key_IsJoinOnlyMode);
-    setup_ui::SizeBackArea(
-        m_backLabel, m_backArea,
-        setup_ui::Text(m_backSignsOutAtOnce ? setup_ui::kSignOutText : kNoVexaZeradFoundBackToPairingText), 10, 35);
+    setup_ui::SizeBackArea(m_backLabel, m_backArea,
+                           setup_ui::Text(m_backSignsOutAtOnce ? str::kSignOut : str::kBackToPairing), 10, 35);
     if (m_backArea)
         m_backArea->OnNotify += DuiLib::MakeDelegate(this, &NoVexaZeradFound::OnClick);
 

@@ -1,23 +1,17 @@
 #include "ui/pages/setup/SelectCalendar.h"
 
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainRoadUi.h"
 #include "ui/pages/setup/SetupUi.h"
 
-namespace {
-
-constexpr unsigned int kSelectCalendarTitleText = 2007;
-constexpr unsigned int kSelectCalendarTipsText = 2006;
-constexpr unsigned int kSetUpLaterText = 2486;
-constexpr unsigned int kSelectCalendarBackText = 2448;
-
-} // namespace
+namespace {} // namespace
 
 SelectCalendar::SelectCalendar(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageSelectCalendar);
 }
 
@@ -26,16 +20,16 @@ void SelectCalendar::DoInit()
     // Nothing is typed until a box of the page is touched: a keyboard left up by the page before goes.
     setup_ui::CloseKeyboard();
     setup_ui::SetTextAndName(mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectCalendar_Title_Label"),
-                             setup_ui::Text(kSelectCalendarTitleText));
+                             setup_ui::Text(str::kChooseACalendar));
     setup_ui::SetTextAndName(mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectCalendar_Tips_Label"),
-                             setup_ui::Text(kSelectCalendarTipsText));
+                             setup_ui::Text(str::kConnectTheRoomToACalendar));
     m_setUpLater = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectCalendar_SetUpLater_Button");
     m_signOut = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectCalendar_SignOut_Button");
     m_backArea = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectCalendar_Back_ButtonLayout");
-    setup_ui::SetButtonText(m_setUpLater, setup_ui::Text(kSetUpLaterText));
-    setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
+    setup_ui::SetButtonText(m_setUpLater, setup_ui::Text(str::kSetUpLater));
+    setup_ui::SetButtonText(m_signOut, setup_ui::Text(str::kSignOut));
     setup_ui::SizeBackArea(mainroad::FindAs<DuiLib::CLabelUI>(this, L"SelectCalendar_Back_Label"), m_backArea,
-                           setup_ui::Text(kSelectCalendarBackText), 10, 35);
+                           setup_ui::Text(str::kBackToRoomName), 10, 35);
     for (DuiLib::CControlUI* control : {m_setUpLater, m_signOut, m_backArea})
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &SelectCalendar::OnClick);

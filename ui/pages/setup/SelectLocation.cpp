@@ -7,7 +7,9 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -15,14 +17,6 @@
 
 namespace {
 
-constexpr unsigned int kSelectLocationTitleText = 2470;
-constexpr unsigned int kSelectLocationSkipText = 2488;
-constexpr unsigned int kInnerBackText = 2041;
-constexpr unsigned int kCalendarChosenBackText = 2046;
-constexpr unsigned int kCalendarsOfferedBackText = 2047;
-constexpr unsigned int kRoomNameBackText = 2448;
-constexpr unsigned int kSelectLocationAssignFailedText = 2026;
-constexpr unsigned int kLocationRefusedText = 2027;
 constexpr int kLocationRefused = 4801;
 constexpr int kLevelCodesInOrder[] = {60, 50, 40, 30, 20, 10, 70, 80};
 constexpr int kNoPathCode = 80;
@@ -102,10 +96,10 @@ unsigned int LocationBackTextId()
 {
     const QBTAppData* store = QBTAppData::GetInstance();
     if (!store->GetCalendarServiceInfo().serviceId.empty())
-        return kCalendarChosenBackText;
+        return str::kBackToCalendars;
     if (!store->GetCalendarResourceList().empty())
-        return kCalendarsOfferedBackText;
-    return kRoomNameBackText;
+        return str::kBackToCalendarServices;
+    return str::kBackToRoomName;
 }
 
 bool CompareLocationByName(const LocationNode& a, const LocationNode& b)
@@ -116,15 +110,11 @@ bool CompareLocationByName(const LocationNode& a, const LocationNode& b)
 SelectLocation::SelectLocation(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager), m_owner(owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageSelectLocation);
 }
 
-SelectLocation::~SelectLocation()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SelectLocation::~SelectLocation() {}
 
 void SelectLocation::RegisterNotifications()
 {
@@ -159,7 +149,7 @@ void SelectLocation::DoInit()
     m_keyboardSpacer = mainroad::FindAs<DuiLib::CControlUI>(this, L"SelectLocation_BottomKeyboard_Control");
 
     if (m_signOut)
-        setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
+        setup_ui::SetButtonText(m_signOut, setup_ui::Text(str::kSignOut));
     for (DuiLib::CControlUI* control :
          {m_backArea, static_cast<DuiLib::CControlUI*>(m_clear), static_cast<DuiLib::CControlUI*>(m_signOut),
           static_cast<DuiLib::CControlUI*>(m_skip)})
@@ -199,10 +189,10 @@ void SelectLocation::UpdateSearchBar()
 
 void SelectLocation::ShowRootLevel()
 {
-    setup_ui::SetTextAndName(m_title, setup_ui::Text(kSelectLocationTitleText));
+    setup_ui::SetTextAndName(m_title, setup_ui::Text(str::kRoomLocation));
     m_breadcrumbText.clear();
     setup_ui::SetTextAndName(m_breadcrumb, std::wstring());
-    setup_ui::SetButtonText(m_skip, setup_ui::Text(kSelectLocationSkipText));
+    setup_ui::SetButtonText(m_skip, setup_ui::Text(str::kSetUpWithoutLocation));
     setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(LocationBackTextId()), 10, 35);
 
     if (m_list)
@@ -219,7 +209,7 @@ void SelectLocation::ShowLocations(const std::vector<LocationNode>& children, bo
 {
     if (m_list)
         m_list->RemoveAll();
-    setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(kInnerBackText), 10, 35);
+    setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(str::kBack), 10, 35);
     const std::string last = LastEnteredId();
     for (const LocationNode& child : children)
         AddRow(Location, LocationItemInfo{child, std::string()}, !last.empty() && child.id == last);
@@ -289,7 +279,7 @@ bool SelectLocation::OnClick(DuiLib::TNotifyUI* msg)
 void SelectLocation::Back()
 {
     if (m_enteredIds.empty()) {
-        const bool toRoomName = LocationBackTextId() == kRoomNameBackText;
+        const bool toRoomName = LocationBackTextId() == str::kBackToRoomName;
         PageController::GetInstance()->ShowPage(toRoomName ? PageAddNewRoom : PageAddCalendarResource, true,
                                                 Bsx::CStringT());
         return;
@@ -350,7 +340,8 @@ void SelectLocation::myAssignRoomLocationResult(int result)
 {
     LOCATION_LOG(1) << "myAssignRoomLocationResult, result = " << result << " ";
     if (result != 0)
-        setup_ui::ShowTip(result == kLocationRefused ? kLocationRefusedText : kSelectLocationAssignFailedText);
+        setup_ui::ShowTip(result == kLocationRefused ? str::kRoomsCannotBeAddedToThis
+                                                     : str::kTheLocationCouldNotBeSaved);
 }
 
 void SelectLocation::OnKeyboardStateChanged(int a)

@@ -7,8 +7,10 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainRoadUi.h"
 #include "ui/pages/setup/SetupUi.h"
@@ -17,11 +19,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kSetPasscodeTitleText = 2485;
-constexpr unsigned int kSetPasscodeBackText = 2289;
-constexpr unsigned int kSetPasscodeDeleteText = 2126;
-constexpr unsigned int kDoneText = 2139;
-constexpr unsigned int kRefusedText = 2482;
 constexpr const wchar_t* kDeleteKey = L"-";
 // "SetPassCode_<Name>_Button" carries digit i for kDigitNames[i].
 constexpr const wchar_t* kDigitNames[10] = {L"Zero", L"One", L"Two",   L"Three", L"Four",
@@ -36,16 +33,12 @@ int PasscodeKeyPadWidth(int windowWidth)
 
 SetPasscode::SetPasscode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     SetTag(PageSetPasscode);
     m_windowWidth = setup_ui::WindowWidth();
 }
 
-SetPasscode::~SetPasscode()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+SetPasscode::~SetPasscode() {}
 
 void SetPasscode::RegisterNotifications()
 {
@@ -76,11 +69,11 @@ void SetPasscode::DoInit()
     m_doneLabel = mainroad::FindAs<DuiLib::CLabelUI>(this, L"SetPassCode_Join_Label");
     m_keyPad = mainroad::FindAs<DuiLib::CControlUI>(this, L"SetPassCode_DialPad_HorizontalLayout");
 
-    setup_ui::SetTextAndName(m_doneLabel, setup_ui::Text(kDoneText));
-    setup_ui::SetTextAndName(m_deleteLabel, setup_ui::Text(kSetPasscodeDeleteText));
-    setup_ui::SetTextAndName(m_title, setup_ui::Text(kSetPasscodeTitleText));
+    setup_ui::SetTextAndName(m_doneLabel, setup_ui::Text(str::kDone));
+    setup_ui::SetTextAndName(m_deleteLabel, setup_ui::Text(str::kDelete));
+    setup_ui::SetTextAndName(m_title, setup_ui::Text(str::kRoomPasscode));
     if (m_signOut)
-        setup_ui::SetButtonText(m_signOut, setup_ui::Text(setup_ui::kSignOutText));
+        setup_ui::SetButtonText(m_signOut, setup_ui::Text(str::kSignOut));
     for (DuiLib::CControlUI* control : {static_cast<DuiLib::CControlUI*>(m_signOut), m_backArea, m_delete, m_done})
         if (control)
             control->OnNotify += DuiLib::MakeDelegate(this, &SetPasscode::OnClick);
@@ -88,18 +81,18 @@ void SetPasscode::DoInit()
         if (digit)
             digit->OnNotify += DuiLib::MakeDelegate(this, &SetPasscode::OnClick);
     if (m_delete)
-        m_delete->SetAccessibleName(setup_ui::Text(kSetPasscodeDeleteText));
+        m_delete->SetAccessibleName(setup_ui::Text(str::kDelete));
     if (m_done)
-        m_done->SetAccessibleName(setup_ui::Text(kDoneText));
+        m_done->SetAccessibleName(setup_ui::Text(str::kDone));
     if (m_keyPad)
         m_keyPad->SetFixedWidth(PasscodeKeyPadWidth(m_windowWidth));
     // Shown to the person setting it, as the room's own set-up does; never written to a log.
     m_passcode = QBTAppData::GetInstance()->GetStringValue(K::Key_RoomLockCode);
     ShowPasscode();
     if (m_backLabel && m_backArea)
-        setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(kSetPasscodeBackText), 10, 35);
+        setup_ui::SizeBackArea(m_backLabel, m_backArea, setup_ui::Text(str::kBackToLocation), 10, 35);
     else
-        setup_ui::SetTextAndName(m_backLabel, setup_ui::Text(kSetPasscodeBackText));
+        setup_ui::SetTextAndName(m_backLabel, setup_ui::Text(str::kBackToLocation));
     RegisterNotifications();
 }
 
@@ -163,5 +156,5 @@ void SetPasscode::myUpdateRoomResult(int result)
         return;
     // The answer is here: the wait ends with it, so the tip is not hidden behind the spinner.
     DialogFactory::GetInstance()->CloseConnectingDialog();
-    setup_ui::ShowTip(kRefusedText);
+    setup_ui::ShowTip(str::kThePasscodeCouldNotBeSaved);
 }

@@ -1,6 +1,7 @@
 #include "ui/pages/setup/SetUpItem.h"
 
 #include "bsx/BsxString.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/setup/SetupUi.h"
 
 namespace {
@@ -64,8 +65,7 @@ SetUpItem::SetUpItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuild
 
 void SetUpItem::Build(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
-    DuiLib::CDialogBuilder builder;
-    builder.Create(kLayoutId, L"XML", owner, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
 }
 
 DuiLib::CControlUI* SetUpItem::CreateControl(const wchar_t*)

@@ -8,6 +8,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
@@ -112,7 +113,7 @@ void PrepareSearchBox(DuiLib::CRichEditUI* search)
     if (!search)
         return;
     search->SetEventMask(search->GetEventMask() | kRichEditNotifyBits);
-    search->SetPromptText(Text(kSearchPromptText));
+    search->SetPromptText(Text(str::kSearch));
 }
 
 void OnSearchBoxEvent(const DuiLib::TEventUI& event, DuiLib::CRichEditUI* search, DuiLib::CControlUI* clear)
@@ -141,10 +142,10 @@ void PlaceSearchClear(DuiLib::CControlUI* clear, int columnWidth)
 {
     if (!clear)
         return;
-    const std::wstring text = Text(kClearText);
+    const std::wstring text = Text(str::kCancel);
     clear->SetText(text);
     PlaceFloating(clear, SearchClearRect(columnWidth, Measure(clear, text)));
-    clear->SetAccessibleName(Text(kClearAccessibleText));
+    clear->SetAccessibleName(Text(str::kClearAll));
 }
 
 std::wstring Lower(std::wstring text)

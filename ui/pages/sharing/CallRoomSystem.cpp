@@ -9,9 +9,11 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
@@ -20,12 +22,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kCallRoomSystemStringTitle = 2254;
-constexpr unsigned int kStringConnected = 2704;
-constexpr unsigned int kStringCallingMeeting = 2746;
-constexpr unsigned int kStringCalling = 2451;
-constexpr unsigned int kStringLeft = 2747;
-constexpr unsigned int kStringJoining = 2748;
 constexpr int kProviderGoToMeeting = 3;
 constexpr int kProviderWebEx = 1;
 
@@ -65,8 +61,7 @@ CallRoomSystem::CallRoomSystem(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
     m_meetingRunningAtOpen = HasMeetingNumber();
     // A booking's meeting is started by the home pages just before they open this dialog.
     m_startedMeeting = m_thirdPartyMode && !m_meetingRunningAtOpen;
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, owner ? owner : this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: CallRoomSystem, CallRoomSystem(), layout 173 is missing ";
     RegisterNotifications();
@@ -76,7 +71,6 @@ CallRoomSystem::~CallRoomSystem()
 {
     *m_alive = false;
     KillAllTimers();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void CallRoomSystem::RegisterNotifications()
@@ -199,8 +193,8 @@ void CallRoomSystem::SetPanel(int mode)
     m_panelMode = mode;
     m_ui.ShowPanel(mode);
     if (mode == 0) {
-        sharing::SetTextOf(m_ui.title, kCallRoomSystemStringTitle);
-        sharing::SetAccOf(m_ui.title, kCallRoomSystemStringTitle);
+        sharing::SetTextOf(m_ui.title, str::kCallARoomSystem);
+        sharing::SetAccOf(m_ui.title, str::kCallARoomSystem);
         if (m_ui.edit)
             m_ui.edit->SetText(sharing::Wide(m_dialText));
         m_callingStatus = -1;
@@ -209,7 +203,7 @@ void CallRoomSystem::SetPanel(int mode)
     } else if (mode == 1) {
         if (m_ui.title)
             m_ui.title->SetText(sharing::Wide(m_roomSystem.userName));
-        SetStatusText(sharing::Text(kStringConnected));
+        SetStatusText(sharing::Text(str::kInTheMeeting));
         sharing::Show(m_ui.disconnect, sharing::IsRoomHostOrCoHost());
     } else {
         SetStatusText(L"");
@@ -275,10 +269,10 @@ void CallRoomSystem::SetStatusText(const std::wstring& text)
     const bool red = m_callingStatus == 2 || m_callingStatus == 3 || m_callingStatus == 114 || m_callingStatus == 9999;
     m_ui.ShowStatus(text, red ? 0xFFFF0000 : 0xFF747487, m_panelMode == 0);
     if (m_closeButton) {
-        const bool settingUp =
-            (!sharing::Text(kStringCallingMeeting).empty() &&
-             text.find(sharing::Text(kStringCallingMeeting)) != std::wstring::npos) ||
-            (!sharing::Text(kStringCalling).empty() && text.find(sharing::Text(kStringCalling)) != std::wstring::npos);
+        const bool settingUp = (!sharing::Text(str::kCalling2746).empty() &&
+                                text.find(sharing::Text(str::kCalling2746)) != std::wstring::npos) ||
+                               (!sharing::Text(str::kCalling2451).empty() &&
+                                text.find(sharing::Text(str::kCalling2451)) != std::wstring::npos);
         m_closeButton->SetEnabled(!settingUp);
     }
 }
@@ -305,7 +299,8 @@ void CallRoomSystem::EndItsMeeting()
     if (!m_startedMeeting || m_meetingRunningAtOpen)
         return;
     m_startedMeeting = false;
-    DialogFactory::GetInstance()->ShowConnectingDialog(L"", true, true, QBTController::kConnectingTimeoutSeconds);
+    DialogFactory::GetInstance()->ShowConnectingDialog(L"", {.animationOnly = true, .transparent = true},
+                                                       QBTController::kConnectingTimeoutSeconds);
     if (IQBTAppService* service = sharing::Service())
         service->EndMeeting(1);
 }
@@ -329,7 +324,7 @@ bool CallRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
         }
         m_callingStatus = -1;
         SetCallState(2);
-        SetStatusText(sharing::Text(kStringCalling));
+        SetStatusText(sharing::Text(str::kCalling2451));
         CallRoomSystemCloseKeyboard();
     } else if (m_callState == 2) {
         Cancel();
@@ -436,7 +431,7 @@ void CallRoomSystem::OnCallingStatus()
     case 0:
     case 1:
     case 9998:
-        SetStatusText(sharing::Text(kStringCallingMeeting));
+        SetStatusText(sharing::Text(str::kCalling2746));
         state = 2;
         break;
     case 2:
@@ -449,7 +444,7 @@ void CallRoomSystem::OnCallingStatus()
         SetStatusText(sharing::Text(2796));
         break;
     case 9999:
-        SetStatusText(sharing::Text(kStringLeft));
+        SetStatusText(sharing::Text(str::kTheRoomSystemHasLeftThe));
         break;
     default:
         SetStatusText(L"");
@@ -493,7 +488,7 @@ void CallRoomSystem::OnRoomSystemJoined(int userId)
         !m_thirdParty.h323Address.empty()) {
         m_dtmfQueue = KeypadTones(m_thirdParty.joinText);
         ShowThirdPartyButtons(false);
-        SetStatusText(sharing::Format(kStringJoining, sharing::Wide(m_thirdParty.joinText)));
+        SetStatusText(sharing::Format(str::kJoiningWith, sharing::Wide(m_thirdParty.joinText)));
         m_toneTimer = SetTimer(m_toneTimer, kToneTimerMs);
     } else {
         ShowThirdPartyButtons(true);
@@ -536,7 +531,7 @@ void CallRoomSystem::OnNotification(QBTNotificationId id, int a, int)
             m_roomSystem.userId = -1;
             SetPanel(0);
             m_callingStatus = 9999;
-            SetStatusText(sharing::Text(kStringLeft));
+            SetStatusText(sharing::Text(str::kTheRoomSystemHasLeftThe));
         }
         break;
     case QBTNotificationId::MeetingInfoUpdated:
@@ -546,7 +541,7 @@ void CallRoomSystem::OnNotification(QBTNotificationId id, int a, int)
             Invite();
             m_callingStatus = -1;
             SetCallState(2);
-            SetStatusText(sharing::Text(kStringCallingMeeting));
+            SetStatusText(sharing::Text(str::kCalling2746));
         } else {
             Close();
         }
@@ -568,11 +563,11 @@ void CallRoomSystem::OnTimer(uintptr_t id)
             return;
         KillTimer(m_callTimer);
         m_callTimer = 0;
-        DialogFactory::GetInstance()->ShowDialog(kDialogType, true, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(kDialogType, {.closeCurrent = true, .force = true}, Bsx::CStringT());
         Invite();
         m_callingStatus = -1;
         SetCallState(2);
-        SetStatusText(sharing::Text(kStringCalling));
+        SetStatusText(sharing::Text(str::kCalling2451));
     } else if (id == m_toneTimer) {
         if (!m_dtmfQueue.empty()) {
             const std::wstring key(1, m_dtmfQueue.front());

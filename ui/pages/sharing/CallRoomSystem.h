@@ -16,6 +16,7 @@
 
 #include "bsx/TimerProc.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
@@ -27,7 +28,7 @@ class CallRoomSystem : public DuiLib::CContainerUI,
                        public Bsx::CTimerProc {
 public:
     static constexpr unsigned int kLayoutId = 173;
-    static constexpr int kDialogType = 30;
+    static constexpr int kDialogType = DialogCallRoomSystem;
     static constexpr uint32_t kCallTimerMs = 150;
     static constexpr uint32_t kToneTimerMs = 400;
     static constexpr uint32_t kCloseTimerMs = 3000;

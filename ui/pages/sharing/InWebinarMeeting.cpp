@@ -9,9 +9,11 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
 #include "ui/pages/meeting/LeaveMeeting.h"
 #include "ui/pages/sharing/SharingSupport.h"
@@ -30,8 +32,6 @@ constexpr QBTNotificationId kNotifyIds[] = {
     QBTNotificationId::SipCallPageAction,     QBTNotificationId::ChatMeetingState,
     QBTNotificationId::ChatMessagesReceived};
 constexpr uint32_t kInWebinarMeetingChatOffBit = 0x200;
-constexpr unsigned int kInWebinarMeetingChatUnavailable = 2812;
-constexpr int kDialogRoomPrompt = 39;
 constexpr const wchar_t* kHandNormal =
     L"res='raise_hand.svg' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0' dest='24,24,72,72'";
 constexpr const wchar_t* kHandRaised =
@@ -71,17 +71,13 @@ InWebinarMeeting::InWebinarMeeting(DuiLib::CPaintManagerUI* paintManager) : m_pa
 {
     SetName(L"InWebinarMeeting");
     RegisterNotifications();
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InWebinarMeeting, InWebinarMeeting(), layout 160 is missing ";
     SetTag(kPageType);
 }
 
-InWebinarMeeting::~InWebinarMeeting()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+InWebinarMeeting::~InWebinarMeeting() {}
 
 void InWebinarMeeting::RegisterNotifications()
 {
@@ -91,17 +87,17 @@ void InWebinarMeeting::RegisterNotifications()
 
 void InWebinarMeeting::DoInit()
 {
-    m_container = sharing::Find<DuiLib::CContainerUI>(this, L"InWebinarMeeting_Container");
-    m_mainPanel = sharing::Find<DuiLib::CContainerUI>(this, L"InWebinarMeeting_Main_Panel");
+    m_container = page_kit::Find<DuiLib::CContainerUI>(this, L"InWebinarMeeting_Container");
+    m_mainPanel = page_kit::Find<DuiLib::CContainerUI>(this, L"InWebinarMeeting_Main_Panel");
     m_settingButton = FindSubControl(L"InWebinarMeeting_Setting_Button");
     m_idLabel = FindSubControl(L"InWebinarMeeting_ID_Label");
     m_roomName = FindSubControl(L"InWebinarMeeting_RoomName_Label");
     m_handLayout = FindSubControl(L"InWebinarMeeting_RaiseHandLayout");
-    m_handButton = sharing::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Hand_Button");
+    m_handButton = page_kit::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Hand_Button");
     m_handLabel = FindSubControl(L"InWebinarMeeting_Hand_Label");
-    m_volumeDown = sharing::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Decrease_Button");
-    m_volumeUp = sharing::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Increase_Button");
-    m_slider = sharing::Find<DuiLib::CSliderUI>(this, L"InWebinarMeeting_Volume_Slider");
+    m_volumeDown = page_kit::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Decrease_Button");
+    m_volumeUp = page_kit::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Increase_Button");
+    m_slider = page_kit::Find<DuiLib::CSliderUI>(this, L"InWebinarMeeting_Volume_Slider");
     m_volumeLabel = FindSubControl(L"InWebinarMeeting_VolumeControl_Label");
     m_leaveButton = FindSubControl(L"InWebinarMeeting_Leave_Button");
     m_sipCallButton = FindSubControl(L"InWebinarMeeting_SipCall_Button");
@@ -139,7 +135,7 @@ void InWebinarMeeting::SetVisible(bool visible)
         PrepareChatView();
     } else {
         CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-        DialogFactory::GetInstance()->CloseDialog(kDialogRoomPrompt);
+        DialogFactory::GetInstance()->CloseDialog(DialogRoomYesNoPrompt);
     }
     m_settingsDialog = nullptr;
     m_leaveDialog = nullptr;
@@ -270,7 +266,7 @@ void InWebinarMeeting::ShowChat()
 {
     // The chat store's count of -1: this meeting has no chat.
     if (ChatMessageManager::GetInstance()->messageCount == -1) {
-        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(kInWebinarMeetingChatUnavailable));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(str::kChatIsNotAvailableInThis));
         return;
     }
     sharing::Show(m_chatBadge, false);

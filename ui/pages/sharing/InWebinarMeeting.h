@@ -7,6 +7,7 @@
 // hidden page hears no notification; each show redraws everything, the captions mark included.
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
@@ -15,7 +16,7 @@ class InWebinarMeeting : public DuiLib::CContainerUI,
                          public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 160;
-    static constexpr int kPageType = 13;
+    static constexpr int kPageType = PageInWebinarMeeting;
 
     explicit InWebinarMeeting(DuiLib::CPaintManagerUI* paintManager);
     ~InWebinarMeeting() override;

@@ -8,10 +8,12 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/sharing/SharingSupport.h"
 #include "win/Touch.h"
@@ -23,7 +25,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kStringSendFailed = 2171;
 constexpr int kTouchUser = 1;
 
 std::wstring Trim(const std::wstring& text)
@@ -53,8 +54,7 @@ InviteByEmail::InviteByEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDia
 {
     SetName(L"InviteByEmail");
     m_keyboardShown = QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top) > 0;
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, owner ? owner : this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InviteByEmail, InviteByEmail(), layout 141 is missing ";
     CNotificationCenter::GetInstance()->RegisterNotification(QBTNotificationId::VirtualKeyboard, this);
@@ -65,17 +65,16 @@ InviteByEmail::~InviteByEmail()
     if (m_listening)
         MainWindow::GetInstance()->RemoveListener(this);
     KillAllTimers();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void InviteByEmail::DoInit()
 {
     m_addresses.clear();
     m_leftControl = FindSubControl(L"InviteByEmail_TopBar_LeftControl");
-    m_send = sharing::Find<DuiLib::CButtonUI>(this, L"InviteByEmail_Send_Button");
-    m_to = sharing::Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_To_Edit");
-    m_subject = sharing::Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Subject_Edit");
-    m_content = sharing::Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Content_Edit");
+    m_send = page_kit::Find<DuiLib::CButtonUI>(this, L"InviteByEmail_Send_Button");
+    m_to = page_kit::Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_To_Edit");
+    m_subject = page_kit::Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Subject_Edit");
+    m_content = page_kit::Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Content_Edit");
     m_bottom = FindSubControl(L"InviteByEmail_Bottom_Control");
     m_cover = FindSubControl(L"InviteByEmail_Content_Edit_Cover");
     sharing::SetTextOf(FindSubControl(L"InviteByEmail_Title_Label"), 2251);
@@ -213,7 +212,7 @@ bool InviteByEmail::OnSend(DuiLib::TNotifyUI* msg)
         PageController::GetInstance()->HideCurrentPage();
         return true;
     }
-    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(kStringSendFailed));
+    DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, sharing::Text(str::kTheEMailCouldNotBe));
     return true;
 }
 

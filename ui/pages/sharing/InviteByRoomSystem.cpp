@@ -8,8 +8,10 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
@@ -18,12 +20,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kStringAnswered = 2056;
-constexpr unsigned int kInviteByRoomSystemStringCalling = 2451;
-constexpr unsigned int kStringRinging = 2453;
-constexpr unsigned int kStringFailed = 2452;
-constexpr unsigned int kInviteByRoomSystemStringTitle = 2254;
-constexpr unsigned int kInviteByRoomSystemStringConnected = 2704;
 constexpr size_t kRoomSystemCapability = 25;
 // Call stands this far above the on-screen keyboard, as the sign-in button does.
 constexpr int kCallKeyboardClearance = 15;
@@ -43,17 +39,13 @@ bool ScreenReader()
 InviteByRoomSystem::InviteByRoomSystem(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     SetName(L"InviteByRoomSystem");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, owner ? owner : this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InviteByRoomSystem, InviteByRoomSystem(), layout 172 is missing ";
     RegisterNotifications();
 }
 
-InviteByRoomSystem::~InviteByRoomSystem()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+InviteByRoomSystem::~InviteByRoomSystem() {}
 
 void InviteByRoomSystem::RegisterNotifications()
 {
@@ -113,13 +105,13 @@ void InviteByRoomSystem::SetPanel(int mode)
     m_panelMode = mode;
     m_ui.ShowPanel(mode);
     if (mode == 0) {
-        sharing::SetTextOf(m_ui.title, kInviteByRoomSystemStringTitle);
+        sharing::SetTextOf(m_ui.title, str::kCallARoomSystem);
         if (m_ui.edit)
             m_ui.edit->SetText(QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemInputText));
         const std::wstring status = QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemStatus);
         SetStatusText(status);
         m_protocol = QBTAppData::GetInstance()->GetIntValue(K::Key_InvitedH323RoomSystemOperateType) == 1 ? 1 : 0;
-        if (status == sharing::Text(kInviteByRoomSystemStringCalling) || status == sharing::Text(kStringRinging))
+        if (status == sharing::Text(str::kCalling2451) || status == sharing::Text(str::kRinging2453))
             SetCallState(2);
         else
             SetCallState(m_ui.edit && !m_ui.edit->GetText().empty() ? 1 : 0);
@@ -198,7 +190,7 @@ void InviteByRoomSystem::UpdateCallButton()
 
 void InviteByRoomSystem::SetStatusText(const std::wstring& text)
 {
-    m_ui.ShowStatus(text, text == sharing::Text(kStringFailed) ? 0xFFFF0000 : 0xFFFFFFFF, m_panelMode == 0);
+    m_ui.ShowStatus(text, text == sharing::Text(str::kTheCallFailed) ? 0xFFFF0000 : 0xFFFFFFFF, m_panelMode == 0);
 }
 
 bool InviteByRoomSystem::OnEditTextChanged(DuiLib::TNotifyUI* msg)
@@ -250,9 +242,8 @@ bool InviteByRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
         controller->CancelInvitingLegacyRoomSystemWithIpOrE164Number(address, protocolType);
     } else {
         InviteByRoomSystemCloseKeyboard();
-        QBTAppData::GetInstance()->SetStringValue(K::Key_InvitedH323RoomSystemStatus,
-                                                  sharing::Text(kInviteByRoomSystemStringCalling));
-        SetStatusText(sharing::Text(kInviteByRoomSystemStringCalling));
+        QBTAppData::GetInstance()->SetStringValue(K::Key_InvitedH323RoomSystemStatus, sharing::Text(str::kCalling2451));
+        SetStatusText(sharing::Text(str::kCalling2451));
         SetCallState(2);
         controller->InviteLegacyRoomSystemWithIpOrE164Number(address, protocolType);
         QBTAppData::GetInstance()->SetStringValue(K::Key_InvitedH323RoomSystemInputText, address);
@@ -275,13 +266,13 @@ void InviteByRoomSystem::OnCallingStatus()
         return;
     const std::wstring status = QBTAppData::GetInstance()->GetStringValue(K::Key_InvitedH323RoomSystemStatus);
     SetStatusText(status);
-    if (status == sharing::Text(kStringAnswered)) {
+    if (status == sharing::Text(str::kConnected)) {
         if (sharing::CapabilityByte(kRoomSystemCapability) != 0 &&
             QBTAppData::GetInstance()->GetMeetingInfo().meetingFlags[4] == 0)
             SetCallState(3);
         else
             CloseInvitePage();
-    } else if (status == sharing::Text(kStringRinging) || status == sharing::Text(kInviteByRoomSystemStringCalling)) {
+    } else if (status == sharing::Text(str::kRinging2453) || status == sharing::Text(str::kCalling2451)) {
         SetCallState(2);
     } else {
         SetCallState(1);
@@ -293,7 +284,7 @@ void InviteByRoomSystem::OnManualInviteResult(int result)
     if (m_panelMode != 0)
         return;
     if (m_callState == 2) {
-        SetStatusText(sharing::Text(result == 1 ? kInviteByRoomSystemStringCalling : kStringFailed));
+        SetStatusText(sharing::Text(result == 1 ? str::kCalling2451 : str::kTheCallFailed));
         SetCallState(result == 1 ? 2 : 1);
     } else if (m_callState == 4 && result == 1) {
         SetStatusText(L"");
@@ -320,7 +311,7 @@ void InviteByRoomSystem::ShowConnectedRoomSystem()
         if (m_ui.title)
             m_ui.title->SetText(sharing::Wide(record.userName));
         if (m_panelMode == 1)
-            SetStatusText(sharing::Text(kInviteByRoomSystemStringConnected));
+            SetStatusText(sharing::Text(str::kInTheMeeting));
         return;
     }
     QBTAppData::GetInstance()->RemoveIntValue(K::Key_InvitedH323RoomSystemDtmfUserId);

@@ -9,7 +9,9 @@
 #include "qbt_sdk/HomeLoginFields.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/contacts/QBTContactList.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/MeetNowNew.h"
 #include "ui/pages/home/Phone.h"
 #include "ui/pages/meeting/InCall.h"
@@ -22,7 +24,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kStringDone = 2139;
 constexpr int kFallbackSegmentsWidth = 596;
 
 } // namespace
@@ -31,18 +32,14 @@ InvitePage::InvitePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBui
     : m_paintManager(paintManager), m_owner(owner)
 {
     SetName(L"InvitePage");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InvitePage, InvitePage(), layout 138 is missing ";
     RegisterNotifications();
     SetTag(kPageType);
 }
 
-InvitePage::~InvitePage()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+InvitePage::~InvitePage() {}
 
 void InvitePage::RegisterNotifications()
 {
@@ -64,12 +61,12 @@ void InvitePage::DoInit()
 {
     m_options.clear();
     m_balance = FindSubControl(L"InvitePage_Container");
-    m_done = sharing::Find<DuiLib::CButtonUI>(this, L"InvitePage_Done_Button");
+    m_done = page_kit::Find<DuiLib::CButtonUI>(this, L"InvitePage_Done_Button");
     m_segments = FindSubControl(L"InvitePage_Segments_Layour");
-    m_content = sharing::Find<DuiLib::CContainerUI>(this, L"InvitePage_Content_Container");
+    m_content = page_kit::Find<DuiLib::CContainerUI>(this, L"InvitePage_Content_Container");
     int doneWidth = 0;
     if (m_done) {
-        sharing::SetTextOf(m_done, kStringDone);
+        sharing::SetTextOf(m_done, str::kDone);
         const RECT padding = m_done->GetTextPadding();
         doneWidth = static_cast<int>(m_done->MeasureText().cx) + padding.left + padding.right + 24;
         m_done->SetFixedWidth(doneWidth);
@@ -82,7 +79,7 @@ void InvitePage::DoInit()
                                                                {L"InvitePage_Phone_Option", 2252},
                                                                {L"InvitePage_RoomSystem_Option", 2253}};
     for (const auto& [name, id] : options) {
-        auto* option = sharing::Find<DuiLib::COptionUI>(this, name);
+        auto* option = page_kit::Find<DuiLib::COptionUI>(this, name);
         if (option) {
             sharing::SetTextOf(option, id);
             option->OnNotify += DuiLib::MakeDelegate(this, &InvitePage::OnTabSelectChanged);

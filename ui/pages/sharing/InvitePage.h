@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
 class InvitePage : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 138;
-    static constexpr int kPageType = 8;
+    static constexpr int kPageType = PageInvitePage;
     static constexpr int kTabContacts = 0;
     static constexpr int kTabEmail = 1;
     static constexpr int kTabPhone = 2;

@@ -4,16 +4,12 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
+#include "strings/StringIds.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 using namespace sharing;
 
-namespace {
-
-constexpr unsigned int kStringHdmiWithKey = 2760;
-constexpr unsigned int kStringHdmi = 2504;
-
-} // namespace
+namespace {} // namespace
 
 LocalShareLaptop::LocalShareLaptop(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : LocalShareSubPage(L"LocalShareLaptop", kLayoutId,
@@ -83,7 +79,8 @@ void LocalShareLaptop::UpdateHdmiText()
 {
     if (DuiLib::CControlUI* text = Named(L"_Share_UseHDMITitle")) {
         const std::wstring key = sharing::Wide(QBTAppData::GetInstance()->GetSharingKey());
-        text->SetText(key.empty() ? sharing::Text(kStringHdmi) : sharing::Format(kStringHdmiWithKey, key));
+        text->SetText(key.empty() ? sharing::Text(str::kConnectTheHDMICableToShare)
+                                  : sharing::Format(str::kConnectTheHDMICableOrEnter, key));
     }
 }
 

@@ -7,7 +7,9 @@
 #include "core/WebSettingsFields.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 #include <string>
@@ -77,17 +79,13 @@ LocalShareSubPage::LocalShareSubPage(std::wstring prefix, unsigned int layoutId,
     : m_prefix(std::move(prefix)), m_notifications(std::move(notifications))
 {
     SetName(m_prefix);
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(layoutId, L"XML", owner ? owner : this, paintManager, this))
+    if (!page_kit::BuildLayout(this, layoutId, owner ? owner : this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: " << m_prefix << ", " << m_prefix << "(), layout " << layoutId
                                     << " is missing ";
 }
 
-LocalShareSubPage::~LocalShareSubPage()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+LocalShareSubPage::~LocalShareSubPage() {}
 
 DuiLib::CControlUI* LocalShareSubPage::Named(const wchar_t* suffix)
 {
@@ -217,7 +215,7 @@ bool LocalShareSubPage::OnSwitchChanged(DuiLib::TNotifyUI* msg)
     QBTAppData* store = QBTAppData::GetInstance();
     const bool on = m_switchBox->GetCheck();
     if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 && store->GetShareSourceList().size() > 1) {
-        DialogFactory::GetInstance()->ShowDialog(kDialogMultiShareConfirm, false, false, true, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(DialogMultiShareConfirm, {.force = true}, Bsx::CStringT());
         return true;
     }
     if (on != store->shareSourceState)
@@ -242,7 +240,7 @@ void LocalShareSubPage::OnSwitchAnswer(int a)
 bool LocalShareSubPage::OnContentClicked(DuiLib::TNotifyUI* msg)
 {
     if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        DialogFactory::GetInstance()->ShowDialog(kLocalShareSubPageDialogSelectDisplay, true, false, true,
+        DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, {.closeCurrent = true, .force = true},
                                                  L"isLocalShare=true");
     return true;
 }
@@ -293,7 +291,7 @@ void LocalShareSubPage::UpdateVolumeRow()
     }
     if (m_lockLabel) {
         m_lockLabel->SetVisible(!adjustable);
-        sharing::SetTextOf(m_lockLabel, locked ? kStringLocked : kStringNotAdjustable);
+        sharing::SetTextOf(m_lockLabel, locked ? str::kTheVolumeIsLockedByYour : str::kTheVolumeCannotBeChangedOn);
     }
 }
 

@@ -8,8 +8,10 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTUtils.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/SelectCountryDialog.h"
 #include "ui/pages/sharing/MoreCallInNumberDialog.h"
 #include "ui/pages/sharing/SharingSupport.h"
@@ -19,7 +21,6 @@ using namespace sharing;
 namespace {
 
 constexpr const char* kTollFreeMarker = "(toll-free)";
-constexpr unsigned int kStringTollFree = 2579;
 constexpr int kMeetingInformationRowHeight = 30;
 
 // The country whose numbers were shown last: it outlives the dialog, which goes with each meeting.
@@ -42,8 +43,7 @@ MeetingInformation::MeetingInformation()
     SetName(L"MeetingInformation");
     MainWindow* window = MainWindow::GetInstance();
     m_windowRect = sharing::MainWindowRect();
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this))
+    if (!page_kit::BuildLayout(this, kLayoutId, window, window->GetPaintManager()))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: MeetingInformation, MeetingInformation(), layout 120 is missing ";
 }
@@ -77,8 +77,8 @@ void MeetingInformation::DoInit()
         sharing::SetTextOf(FindSubControl(name), id);
     m_title = FindSubControl(L"MeetingInfo_Title");
     m_doneButton = FindSubControl(L"MeetingInfo_Done_Button");
-    m_countryButton = sharing::Find<DuiLib::CButtonUI>(this, L"MeetingInformation_Country_Button");
-    m_moreButton = sharing::Find<DuiLib::CButtonUI>(this, L"MeetingInfo_JoinByPhone_More_Button");
+    m_countryButton = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetingInformation_Country_Button");
+    m_moreButton = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetingInfo_JoinByPhone_More_Button");
     sharing::SetTextOf(m_doneButton, 2139);
     sharing::SetAccOf(m_countryButton, 2114);
     sharing::SetTextOf(m_moreButton, 2317);
@@ -87,8 +87,8 @@ void MeetingInformation::DoInit()
                                        static_cast<DuiLib::CControlUI*>(m_moreButton)})
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &MeetingInformation::OnButtonClicked);
-    m_dialList = sharing::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_DialNumber_List");
-    m_tollFreeList = sharing::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_TollFreeNumber_List");
+    m_dialList = page_kit::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_DialNumber_List");
+    m_tollFreeList = page_kit::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_TollFreeNumber_List");
     Refresh();
     m_countryPopup = std::make_shared<SelectCountryDialog>();
     if (!m_moreWindow)
@@ -272,7 +272,7 @@ void MeetingInformation::FillNumbers()
         }
     }
     RememberedCountry() = m_selectedCountry;
-    const std::wstring mark = sharing::Text(kStringTollFree);
+    const std::wstring mark = sharing::Text(str::kTollFree2579);
     // Toll-free numbers alone are the dial list, each saying it is toll-free.
     const bool tollFreeOnly = dial.empty() && !tollFree.empty();
     if (tollFreeOnly) {

@@ -4,14 +4,15 @@
 #include <iterator>
 
 #include "bsx/Logging.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kMoreCallInNumberDialogStringTollFree = 2579;
 constexpr int kRowMargin = 82;
 constexpr int kMoreCallInNumberDialogFrameHeight = 70;
 
@@ -34,8 +35,7 @@ int WidthOf(DuiLib::CLabelUI* label)
 PhoneNumberListItem::PhoneNumberListItem(DuiLib::IDialogBuilderCallback* callback,
                                          DuiLib::CPaintManagerUI* paintManager)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     SetFixedHeight(kRowHeight);
 }
 
@@ -53,7 +53,7 @@ void PhoneNumberListItem::SetNumber(const std::wstring& text)
         DoInit();
     if (!m_number)
         return;
-    const std::wstring mark = sharing::Text(kMoreCallInNumberDialogStringTollFree);
+    const std::wstring mark = sharing::Text(str::kTollFree2579);
     if (const size_t at = mark.empty() ? std::wstring::npos : text.find(mark); at != std::wstring::npos) {
         // The blank the toll-free split leaves before the mark takes no width of the row.
         std::wstring number = text.substr(0, at);

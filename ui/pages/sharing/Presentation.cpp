@@ -7,8 +7,10 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/qbt_sdk.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 namespace K = QBTKeyConstants;
@@ -16,9 +18,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kStringLaptop = 2517;
-constexpr unsigned int kStringIPad = 2516;
-constexpr unsigned int kStringStartingShare = 2539;
 constexpr int kMeetingRunning = 2;
 constexpr int kNarrowWidth = 928;
 
@@ -27,17 +26,13 @@ constexpr int kNarrowWidth = 928;
 Presentation::Presentation(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     SetName(L"Presentation");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", owner ? owner : this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, owner ? owner : this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: Presentation, Presentation(), layout 112 is missing ";
     RegisterNotifications();
 }
 
-Presentation::~Presentation()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+Presentation::~Presentation() {}
 
 void Presentation::RegisterNotifications()
 {
@@ -63,10 +58,10 @@ void Presentation::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &Presentation::OnButtonClicked);
     }
-    sharing::SetAccOf(m_laptopImage, kStringLaptop);
-    sharing::SetTextOf(m_laptopText, kStringLaptop);
-    sharing::SetAccOf(m_padImage, kStringIPad);
-    sharing::SetTextOf(m_padText, kStringIPad);
+    sharing::SetAccOf(m_laptopImage, str::kLaptop);
+    sharing::SetTextOf(m_laptopText, str::kLaptop);
+    sharing::SetAccOf(m_padImage, str::kIPhoneOrIPad);
+    sharing::SetTextOf(m_padText, str::kIPhoneOrIPad);
     const RECT window = sharing::MainWindowRect();
     const int w = (window.right - window.left) - 96;
     if (m_separator && w >= kNarrowWidth)
@@ -111,7 +106,7 @@ void Presentation::ChooseLaptop()
         return;
     }
     QBTController::GetInstance()->LaunchSharingMeeting(1, 0, Bsx::CStringT());
-    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(kStringStartingShare), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kStartingToShare), {.transparent = true},
                                                        QBTController::kConnectingTimeoutSeconds);
 }
 

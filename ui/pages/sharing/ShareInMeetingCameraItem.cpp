@@ -4,12 +4,12 @@
 
 #include "bsx/BsxString.h"
 #include "ui/framework/AccessibleName.h"
+#include "ui/framework/PageKit.h"
 
 ShareInMeetingCameraItem::ShareInMeetingCameraItem(DuiLib::IDialogBuilderCallback* callback,
                                                    DuiLib::CPaintManagerUI* paintManager)
 {
-    DuiLib::CDialogBuilder builder;
-    (void)builder.Create(kLayoutId, L"XML", callback, paintManager, this);
+    page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
 }
 
 void ShareInMeetingCameraItem::DoInit()

@@ -11,6 +11,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/sharing/ShareInMeetingCameraItem.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
@@ -23,7 +24,6 @@ constexpr int kTabIPad = 1;
 constexpr int kTabCamera = 2;
 constexpr size_t kCameraCapability = 17;
 constexpr size_t kShareInMeetingDialogMultiShareCapability = 22;
-constexpr int kShareInMeetingDialogDialogMultiShareConfirm = 42;
 constexpr int kCameraRowHeight = 60;
 constexpr DWORD kTabSelectedBk = 0xFF2DA5FF;
 constexpr DWORD kTabSelectedText = 0xFFFFFFFF;
@@ -47,16 +47,12 @@ ShareInMeetingDialog::ShareInMeetingDialog()
 {
     SetName(L"ShareInMeetingDialog");
     MainWindow* window = MainWindow::GetInstance();
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this))
+    if (!page_kit::BuildLayout(this, kLayoutId, window, window->GetPaintManager()))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: " << m_className << ", ShareInMeetingDialog(), layout 154 is missing ";
 }
 
-ShareInMeetingDialog::~ShareInMeetingDialog()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+ShareInMeetingDialog::~ShareInMeetingDialog() {}
 
 void ShareInMeetingDialog::ResetMembers()
 {
@@ -73,14 +69,14 @@ void ShareInMeetingDialog::DoInit()
 {
     ResetMembers();
     m_done = FindSubControl(L"ShareInMeeting_Done_Button");
-    m_laptopButton = sharing::Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Laptop_Button");
-    m_iphoneButton = sharing::Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Iphone_Button");
-    m_cameraButton = sharing::Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Camera_Button");
+    m_laptopButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Laptop_Button");
+    m_iphoneButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Iphone_Button");
+    m_cameraButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ShareInMeeting_Camera_Button");
     m_shareContentLabel = FindSubControl(L"ShareInMeeting_Sharecontent_Label");
     m_laptopPanel = FindSubControl(L"ShareInMeeting_ShareContent_Layout");
     m_ipadPanel = FindSubControl(L"ShareInMeeting_IPad_ShareContent_Layout");
     m_cameraPanel = FindSubControl(L"ShareInMeeting_Camera_Layout");
-    m_cameraList = sharing::Find<DuiLib::CListUI>(this, L"ShareInMeeting_Camera_List");
+    m_cameraList = page_kit::Find<DuiLib::CListUI>(this, L"ShareInMeeting_Camera_List");
     m_cameraControlLayout = FindSubControl(L"ShareInMeeting_Camera_Control_Layout");
     m_cameraControlButton = FindSubControl(L"ShareInMeeting_Camera_Control_Button");
     m_stopLayout = FindSubControl(L"ShareInMeeting_StopShare_Layout");
@@ -88,9 +84,9 @@ void ShareInMeetingDialog::DoInit()
     m_turnOnShare = FindSubControl(L"ShareInMeeting_TurnOnShare_Button");
     m_optimizeLayout = FindSubControl(L"ShareInMeeting_OptimizeVideoShare_Layout");
     m_optimizeLabel = FindSubControl(L"ShareInMeeting_OptimizeVideoShare_Label");
-    m_optimizeBox = sharing::Find<DuiLib::CCheckBoxUI>(this, L"ShareInMeeting_OptimizeVideoShare_CheckBox");
+    m_optimizeBox = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"ShareInMeeting_OptimizeVideoShare_CheckBox");
     m_multiShareLayout = FindSubControl(L"ShareInMeeting_MultiShare_Layout");
-    m_multiShareBox = sharing::Find<DuiLib::CCheckBoxUI>(this, L"ShareInMeeting_MultiShare_CheckBox");
+    m_multiShareBox = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"ShareInMeeting_MultiShare_CheckBox");
     m_divider = FindSubControl(L"ShareInMeeting_Bottom_Dividing_Line");
 
     for (DuiLib::CControlUI* control :
@@ -124,7 +120,7 @@ void ShareInMeetingDialog::DoInit()
                                FindSubControl(L"ShareInMeeting_IPad_Airplay_Label"),
                                FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label2"), sharing::Text(2508),
                                sharing::Text(2509), sharing::Text(2509));
-    if (auto* keyTitle = sharing::Find<DuiLib::CLabelUI>(this, L"ShareInMeeting_Share_SharingKeyTitle"); keyTitle) {
+    if (auto* keyTitle = page_kit::Find<DuiLib::CLabelUI>(this, L"ShareInMeeting_Share_SharingKeyTitle"); keyTitle) {
         const int width = keyTitle->GetFixedWidth();
         if (width > 0)
             keyTitle->SetAttribute(L"align",
@@ -440,8 +436,7 @@ bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
             const bool on = m_multiShareBox->GetCheck();
             if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 &&
                 QBTAppData::GetInstance()->GetShareSourceList().size() > 1)
-                DialogFactory::GetInstance()->ShowDialog(kShareInMeetingDialogDialogMultiShareConfirm, false, false,
-                                                         true, Bsx::CStringT());
+                DialogFactory::GetInstance()->ShowDialog(DialogMultiShareConfirm, {.force = true}, Bsx::CStringT());
             else
                 ApplyMultiShare(on);
         }

@@ -8,8 +8,10 @@
 #include "qbt_sdk/HomeLoginFields.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/sharing/LocalShareIPad.h"
 #include "ui/pages/sharing/LocalShareLaptop.h"
 #include "ui/pages/sharing/SharingSupport.h"
@@ -19,20 +21,6 @@ using namespace sharing;
 
 namespace {
 
-// The stop button and the stop confirmation of the sharing notice share their text.
-constexpr unsigned int kStringStop = 2554;
-constexpr unsigned int kSharingPageStringLaptop = 2517;
-constexpr unsigned int kSharingPageStringIPad = 2516;
-constexpr unsigned int kStringPhone = 2129;
-constexpr unsigned int kStringStartMeeting = 2548;
-constexpr unsigned int kStringPhoneBack = 2288;
-constexpr unsigned int kStringBackToCall = 2041;
-constexpr unsigned int kSharingPageStringStartingShare = 2565;
-constexpr unsigned int kStringStartingMeeting = 2540;
-constexpr unsigned int kStringShareFailedLaunching = 2179;
-constexpr unsigned int kStringShareFailed = 2168;
-constexpr unsigned int kStringMeetingFailed = 2176;
-constexpr int kSharingPageDialogSelectDisplay = 41;
 constexpr int kSharingPageMeetingRunning = 2;
 
 constexpr DWORD kSharingPageSelectedBk = 0xFFFBF3F3;
@@ -82,8 +70,7 @@ SharingPage::SharingPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogB
     : m_paintManager(paintManager), m_owner(owner)
 {
     SetName(L"SharingPage");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", this, paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: SharingPage, SharingPage(), layout 118 is missing ";
     RegisterNotifications();
@@ -104,7 +91,6 @@ SharingPage::SharingPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogB
 SharingPage::~SharingPage()
 {
     *m_alive = false;
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void SharingPage::RegisterNotifications()
@@ -125,16 +111,16 @@ void SharingPage::DoInit()
     m_stopLayout = FindSubControl(L"SharingPage_StopSharing_Button_Layout");
     m_stopButton = FindSubControl(L"SharingPage_StopSharing_Button");
     m_laptopContainer = FindSubControl(L"SharingPage_Laptop_Button_Container");
-    m_laptopButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Laptop_Button");
+    m_laptopButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SharingPage_Laptop_Button");
     m_iphoneContainer = FindSubControl(L"SharingPage_Iphone_Button_Container");
-    m_iphoneButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Iphone_Button");
+    m_iphoneButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SharingPage_Iphone_Button");
     m_meetingLayout = FindSubControl(L"SharingPage_Meeting_Button_Layout");
-    m_phoneButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Button");
+    m_phoneButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Button");
     m_startMeetingButton = FindSubControl(L"SharingPage_StartMeeting_Button");
-    m_subPageContainer = sharing::Find<DuiLib::CContainerUI>(this, L"SharingPage_SubPage_Insharing_Container");
+    m_subPageContainer = page_kit::Find<DuiLib::CContainerUI>(this, L"SharingPage_SubPage_Insharing_Container");
     m_phoneLayout = FindSubControl(L"SharingPage_Control_Phone_Layout");
-    m_phoneBackImage = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_ImageButton");
-    m_phoneBackButton = sharing::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_Button");
+    m_phoneBackImage = page_kit::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_ImageButton");
+    m_phoneBackButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SharingPage_Phone_Back_Button");
     m_phoneTextButton = FindSubControl(L"SharingPage_Phone_Text_Button");
     for (DuiLib::CControlUI* button :
          {m_stopButton, static_cast<DuiLib::CControlUI*>(m_laptopButton),
@@ -154,13 +140,13 @@ void SharingPage::DoInit()
                 narrow->SetFixedWidth(width * 28 / 142);
     }
     sharing::Show(m_phoneLayout, false);
-    sharing::SetTextOf(m_stopButton, kStringStop);
-    sharing::SetTextOf(m_laptopButton, kSharingPageStringLaptop);
-    sharing::SetTextOf(m_iphoneButton, kSharingPageStringIPad);
-    sharing::SetTextOf(m_phoneButton, kStringPhone);
-    sharing::SetTextOf(m_startMeetingButton, kStringStartMeeting);
-    sharing::SetTextOf(m_phoneBackButton, kStringPhoneBack);
-    sharing::SetTextOf(m_phoneTextButton, kStringPhone);
+    sharing::SetTextOf(m_stopButton, str::kStopSharing2554);
+    sharing::SetTextOf(m_laptopButton, str::kLaptop);
+    sharing::SetTextOf(m_iphoneButton, str::kIPhoneOrIPad);
+    sharing::SetTextOf(m_phoneButton, str::kPhone);
+    sharing::SetTextOf(m_startMeetingButton, str::kStartMeeting);
+    sharing::SetTextOf(m_phoneBackButton, str::kSharing);
+    sharing::SetTextOf(m_phoneTextButton, str::kPhone);
 }
 
 void SharingPage::SetVisible(bool visible)
@@ -173,8 +159,8 @@ void SharingPage::SetVisible(bool visible)
         m_hdmiLive = false;
         m_airplayLive = false;
         m_stopRequested = false;
-        if (DialogFactory::GetInstance()->GetCurrentDialogType() == kSharingPageDialogSelectDisplay)
-            DialogFactory::GetInstance()->CloseDialog(kSharingPageDialogSelectDisplay);
+        if (DialogFactory::GetInstance()->GetCurrentDialogType() == DialogSelectDisplay)
+            DialogFactory::GetInstance()->CloseDialog(DialogSelectDisplay);
         return;
     }
     m_subPage = QBTAppData::GetInstance()->GetIntValue(K::Key_SharingPage_SubPage) == 1 ? 1 : 0;
@@ -286,8 +272,7 @@ void SharingPage::UpdatePhoneBack()
         control->SetTextColor(color);
         control->SetNormalImage(image);
     }
-    sharing::SetTextOf(m_phoneBackButton,
-                       controller->IsInPhoneCall() && meetingOrCallOut ? kStringBackToCall : kStringPhoneBack);
+    sharing::SetTextOf(m_phoneBackButton, controller->IsInPhoneCall() && meetingOrCallOut ? str::kBack : str::kSharing);
 }
 
 bool SharingPage::OnButtonClicked(DuiLib::TNotifyUI* msg)
@@ -325,7 +310,8 @@ void SharingPage::StopSharing()
         return;
     }
     // The meeting type stays until the user confirms: a cancelled notice leaves sharing as it was.
-    DialogFactory::GetInstance()->ShowDialog(kDialogSharingNotice, true, false, true, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(DialogSharingNotice, {.closeCurrent = true, .force = true},
+                                             Bsx::CStringT());
 }
 
 void SharingPage::StopNow()
@@ -350,7 +336,8 @@ void SharingPage::StartLaptopSharing()
     QBTAppData::GetInstance()->SetSharingStatus(status);
     if (MeetingStatus() == 0) {
         m_launchingSharingMeeting = true;
-        DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(kSharingPageStringStartingShare), false, true,
+        DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kGettingTheLaptopShareReady),
+                                                           {.transparent = true},
                                                            QBTController::kConnectingTimeoutSeconds);
         QBTController::GetInstance()->LaunchSharingMeeting(1, 1, Bsx::CStringT());
         return;
@@ -402,7 +389,7 @@ void SharingPage::StartMeeting()
     const bool wasSharingMeeting = QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingType) == 1;
     QBTAppData::GetInstance()->SetIntValue(0, K::Key_QBTMeetingType);
     QBTController::GetInstance()->LaunchSharingMeeting(0, wasSharingMeeting ? 1 : 0, Bsx::CStringT());
-    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(kStringStartingMeeting), false, true,
+    DialogFactory::GetInstance()->ShowConnectingDialog(sharing::Text(str::kStartingTheMeeting), {.transparent = true},
                                                        QBTController::kConnectingTimeoutSeconds);
 }
 
@@ -488,13 +475,14 @@ void SharingPage::OnNotification(QBTNotificationId id, int a, int)
         break;
     case QBTNotificationId::StartLocalPresentationResult:
         if (visible && a == 0)
-            SharingPageShowTip(m_launchingSharingMeeting ? kStringShareFailedLaunching : kStringShareFailed);
+            SharingPageShowTip(m_launchingSharingMeeting ? str::kTheLaptopShareCouldNotBe
+                                                         : str::kTheContentCouldNotBeShared);
         break;
     case QBTNotificationId::StartMeetingResult:
         if (!visible)
             break;
         if (a == 0) {
-            SharingPageShowTip(kStringMeetingFailed);
+            SharingPageShowTip(str::kUnableToStartTheMeetingPlease);
             PageController::GetInstance()->ShowPage(PageMainPage, true, Bsx::CStringT());
         } else {
             DialogFactory::GetInstance()->CloseConnectingDialog();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 
@@ -19,8 +20,7 @@ class LocalShareIPad;
 class SharingPage : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 118;
-    static constexpr int kPageType = 15;
-    static constexpr unsigned int kDialogSharingNotice = 35;
+    static constexpr int kPageType = PageSharingPage;
 
     SharingPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     ~SharingPage() override;

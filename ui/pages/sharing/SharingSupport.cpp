@@ -8,6 +8,7 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "win/MessageLoop.h"
 
 namespace sharing {
@@ -202,7 +203,7 @@ std::vector<DuiLib::CButtonUI*> FindRoomSystemKeys(DuiLib::CContainerUI* root)
         L"RoomSystem_Keyboard_Star_Button",  L"RoomSystem_Keyboard_Zero_Button",  L"RoomSystem_Keyboard_Pound_Button"};
     std::vector<DuiLib::CButtonUI*> keys;
     for (const wchar_t* name : names) {
-        if (auto* key = Find<DuiLib::CButtonUI>(root, name)) {
+        if (auto* key = page_kit::Find<DuiLib::CButtonUI>(root, name)) {
             SetAccText(key, key->GetUserData());
             keys.push_back(key);
         }
@@ -222,20 +223,20 @@ void SetRoomSystemTexts(DuiLib::CContainerUI* root)
                                                              {L"RoomSystem_Keyboard_Hide_Button", 2731}};
     for (const auto& [name, id] : texts)
         SetTextOf(root ? root->FindSubControl(name) : nullptr, id);
-    if (auto* edit = Find<DuiLib::CEditUI>(root, L"RoomSystem_Edit"))
+    if (auto* edit = page_kit::Find<DuiLib::CEditUI>(root, L"RoomSystem_Edit"))
         edit->SetPromptText(Text(2256));
 }
 
 void RoomSystemControls::Find(DuiLib::CContainerUI* root)
 {
     title = root ? root->FindSubControl(L"RoomSystem_Title_Label") : nullptr;
-    status = sharing::Find<DuiLib::CLabelUI>(root, L"RoomSystem_Status_Label");
+    status = page_kit::Find<DuiLib::CLabelUI>(root, L"RoomSystem_Status_Label");
     callPanel = root ? root->FindSubControl(L"RoomSystem_Call_Panel") : nullptr;
-    edit = sharing::Find<DuiLib::CRichEditUI>(root, L"RoomSystem_Edit");
+    edit = page_kit::Find<DuiLib::CRichEditUI>(root, L"RoomSystem_Edit");
     switchLayout = root ? root->FindSubControl(L"RoomSystem_Switch_Layout") : nullptr;
-    h323 = sharing::Find<DuiLib::CButtonUI>(root, L"RoomSystem_H323_Button");
-    sip = sharing::Find<DuiLib::CButtonUI>(root, L"RoomSystem_SIP_Button");
-    call = sharing::Find<DuiLib::CButtonUI>(root, L"RoomSystem_Call_Button");
+    h323 = page_kit::Find<DuiLib::CButtonUI>(root, L"RoomSystem_H323_Button");
+    sip = page_kit::Find<DuiLib::CButtonUI>(root, L"RoomSystem_SIP_Button");
+    call = page_kit::Find<DuiLib::CButtonUI>(root, L"RoomSystem_Call_Button");
     connectedPanel = root ? root->FindSubControl(L"RoomSystem_Connected_Panel") : nullptr;
     showKeypad = root ? root->FindSubControl(L"RoomSystem_Connected_ShowKeypad_Button") : nullptr;
     disconnect = root ? root->FindSubControl(L"RoomSystem_Connected_Disconnect_Button") : nullptr;

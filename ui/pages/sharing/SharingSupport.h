@@ -18,12 +18,6 @@ class IQBTAppService;
 
 namespace sharing {
 
-template <class T>
-T* Find(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return root ? dynamic_cast<T*>(root->FindSubControl(name)) : nullptr;
-}
-
 [[nodiscard]] std::wstring Text(unsigned int id);
 void SetTextOf(DuiLib::CControlUI* control, unsigned int id);
 void SetAccOf(DuiLib::CControlUI* control, unsigned int id);

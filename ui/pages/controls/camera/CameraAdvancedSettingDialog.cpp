@@ -10,17 +10,12 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/controls/camera/CameraRecords.h"
 
 namespace {
 
 constexpr int kRowHeight = 60;
-
-template <class T>
-T* FindIn(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
 
 void SetTextById(DuiLib::CControlUI* control, UINT id)
 {
@@ -52,13 +47,12 @@ DeviceItem EmptyCamera()
 
 CameraAdvancedSettingComItem::CameraAdvancedSettingComItem(DuiLib::CPaintManagerUI* paintManager)
 {
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", nullptr, paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, nullptr, paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: CameraAdvancedSettingComItem, layout 183 is missing ";
     }
-    m_camera = FindIn<DuiLib::CLabelUI>(this, L"CameraAdvancedSettingComItem_Camera_Label");
-    m_port = FindIn<DuiLib::CLabelUI>(this, L"CameraAdvancedSettingComItem_Com_Label");
+    m_camera = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraAdvancedSettingComItem_Camera_Label");
+    m_port = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraAdvancedSettingComItem_Com_Label");
     m_selected = FindSubControl(L"CameraAdvancedSettingComItem_Selected_Image");
 }
 
@@ -127,27 +121,23 @@ CameraAdvancedSettingDialog::CameraAdvancedSettingDialog() : m_camera(EmptyCamer
 {
     SetName(L"CameraAdvancedSettingDialog");
     MainWindow* window = MainWindow::GetInstance();
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, window, window->GetPaintManager())) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: CameraAdvancedSettingDialog, layout 182 is missing ";
     }
 }
 
-CameraAdvancedSettingDialog::~CameraAdvancedSettingDialog()
-{
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-}
+CameraAdvancedSettingDialog::~CameraAdvancedSettingDialog() {}
 
 void CameraAdvancedSettingDialog::DoInit()
 {
     if (m_inited)
         return;
     m_inited = true;
-    m_close = FindIn<DuiLib::CButtonUI>(this, L"CameraAdvancedSettingDialog_Close_Button");
-    m_check = FindIn<DuiLib::CCheckBoxUI>(this, L"CameraControl_Serialport_CheckBox");
-    m_listLayout = FindIn<DuiLib::CContainerUI>(this, L"CameraAdvancedSettingDialog_com_device_layout");
-    m_list = FindIn<DuiLib::CListUI>(this, L"CameraAdvancedSettingDialog_comdevicelist");
+    m_close = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraAdvancedSettingDialog_Close_Button");
+    m_check = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"CameraControl_Serialport_CheckBox");
+    m_listLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraAdvancedSettingDialog_com_device_layout");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"CameraAdvancedSettingDialog_comdevicelist");
     if (m_close) {
         SetAccessibleNameOfControl(m_close, LoadStringFromRes(2077));
         m_close->OnNotify += DuiLib::MakeDelegate(this, &CameraAdvancedSettingDialog::OnButtonClicked);

@@ -10,12 +10,14 @@
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/controls/camera/CameraPresetMenu.h"
 #include "ui/pages/controls/camera/CameraRecords.h"
@@ -29,22 +31,6 @@ namespace {
 
 namespace flags = qbt_sdk::participant;
 
-constexpr UINT kCameraControlTitleText = 2062;
-constexpr UINT kCameraControlFarEndTitleText = 2112;
-constexpr UINT kCameraControlUnlockedTipText = 2113;
-constexpr UINT kCameraControlPresetText = 2124;
-constexpr UINT kCameraControlDoneText = 2139;
-constexpr UINT kCameraControlGiveUpText = 2208;
-constexpr UINT kCameraControlIntelligentZoomText = 2244;
-constexpr UINT kCameraControlMirrorText = 2316;
-constexpr UINT kCameraControlBackText = 2383;
-constexpr UINT kCameraControlPresetStoredText = 2397;
-constexpr UINT kCameraControlContentTipsText = 2494;
-constexpr UINT kCameraControlSwitchCameraText = 2566;
-constexpr UINT kCameraControlSpeedText = 2661;
-constexpr UINT kCameraControlSlowText = 2662;
-constexpr UINT kCameraControlFastText = 2663;
-constexpr UINT kCameraControlPasscodeTitleText = 2018;
 // The accessible names of up, down, left, right, zoom in and zoom out.
 constexpr UINT kCameraControlMoveNames[6] = {2321, 2318, 2319, 2320, 2628, 2630};
 constexpr int kCameraControlTitleMargin = 20;
@@ -64,12 +50,6 @@ const wchar_t* const kCameraControlMoveImages[6] = {
 constexpr const wchar_t* kCameraControlSwitchImage =
     L"res='SWITCHCAMERASMALLHIGHLIGHTED.PNG' restype='REVIRADAVAZ' source='0,0,0,0' dest='0,0,28,28' corner='0,0,0,0'";
 constexpr const wchar_t* kCameraControlFade = L" fade ='125'";
-
-template <class T>
-T* CameraControlFind(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
 
 void CameraControlShow(DuiLib::CControlUI* control, bool shown)
 {
@@ -141,8 +121,7 @@ CameraControl::CameraControl()
     m_paintManager = window->GetPaintManager();
     m_callback = window;
     m_windowRect = DuiLib::CHighDpi::GetWindowRectHdpi(window->GetHWND());
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", m_callback, m_paintManager, this))
+    if (!page_kit::BuildLayout(this, kLayoutId, m_callback, m_paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: CameraControl, layout " << kLayoutId << " is missing ";
 }
 
@@ -197,8 +176,8 @@ void CameraControl::UpdateLayoutSize()
 {
     const SIZE size = PanelSizeFor(m_windowRect.right - m_windowRect.left, m_windowRect.bottom - m_windowRect.top);
     m_panelWidth = size.cx;
-    auto* width = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Width_Panel");
-    auto* height = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Height_Panel");
+    auto* width = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Width_Panel");
+    auto* height = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Height_Panel");
     if (width)
         width->SetFixedWidth(size.cx);
     if (height) {
@@ -213,67 +192,66 @@ void CameraControl::UpdateLayoutSize()
 
 void CameraControl::FindControls()
 {
-    m_intelligentZoomCheck = CameraControlFind<DuiLib::CCheckBoxUI>(this, L"CameraControl_IntelligentZoom_CheckBox");
-    m_intelligentZoomLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_IntelligentZoom_Label");
-    m_presetLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Preset_Layout");
+    m_intelligentZoomCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"CameraControl_IntelligentZoom_CheckBox");
+    m_intelligentZoomLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_IntelligentZoom_Label");
+    m_presetLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Preset_Layout");
     for (size_t i = 0; i < 3; ++i) {
         const std::wstring n = std::to_wstring(i + 1);
         m_presetButtons[i] =
-            CameraControlFind<DuiLib::CButtonUI>(this, (L"CameraControl_Preset" + n + L"_Button").c_str());
-        m_presetLabels[i] =
-            CameraControlFind<DuiLib::CLabelUI>(this, (L"CameraControl_Preset" + n + L"_Label").c_str());
+            page_kit::Find<DuiLib::CButtonUI>(this, (L"CameraControl_Preset" + n + L"_Button").c_str());
+        m_presetLabels[i] = page_kit::Find<DuiLib::CLabelUI>(this, (L"CameraControl_Preset" + n + L"_Label").c_str());
     }
-    m_mirrorCheck = CameraControlFind<DuiLib::CCheckBoxUI>(this, L"CameraControl_MirrorEffect_CheckBox");
-    m_mirrorLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_MirrorEffect_Label");
-    m_mirrorCheck2 = CameraControlFind<DuiLib::CCheckBoxUI>(this, L"CameraControl_MirrorEffect_CheckBox2");
-    m_mirrorLabel2 = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_MirrorEffect_Label2");
+    m_mirrorCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"CameraControl_MirrorEffect_CheckBox");
+    m_mirrorLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_MirrorEffect_Label");
+    m_mirrorCheck2 = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"CameraControl_MirrorEffect_CheckBox2");
+    m_mirrorLabel2 = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_MirrorEffect_Label2");
     for (size_t i = 0; i < 6; ++i)
-        m_moveButtons[i] = CameraControlFind<DuiLib::CButtonUI>(this, kCameraControlMoveButtonNames[i]);
-    m_switchCameraButton = CameraControlFind<DuiLib::CButtonUI>(this, L"CameraControl_SwitchCamera_Image_Button");
+        m_moveButtons[i] = page_kit::Find<DuiLib::CButtonUI>(this, kCameraControlMoveButtonNames[i]);
+    m_switchCameraButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraControl_SwitchCamera_Image_Button");
     m_remoteSwitchCameraButton =
-        CameraControlFind<DuiLib::CButtonUI>(this, L"RemoteCameraControl_SwitchCamera_Image_Button");
-    m_title = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_Title_Label");
-    m_titleSeparator1 = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Title_Label_Layout_Separator1");
-    m_titleSeparator2 = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Title_Label_Layout_Separator2");
-    m_titleLeftSeparator = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Title_Left_Separator");
-    m_doneButton = CameraControlFind<DuiLib::CButtonUI>(this, L"CameraControl_Done_Button");
-    m_doneButton2 = CameraControlFind<DuiLib::CButtonUI>(this, L"CameraControl_Done_Button2");
-    m_doneLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Done_Button_Layout");
-    m_backLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Back_ButtonLayout");
-    m_backButton = CameraControlFind<DuiLib::CButtonUI>(this, L"CameraControl_BackButton");
-    m_giveUpLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_GiveUp_Layout");
-    m_giveUpSeparator = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_GiveUp_Separator");
-    m_giveUpButton = CameraControlFind<DuiLib::CButtonUI>(this, L"CameraControl_GiveUp_Button");
-    m_titleLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Title_Layout");
-    m_titleLayout2 = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Title_Layout2");
+        page_kit::Find<DuiLib::CButtonUI>(this, L"RemoteCameraControl_SwitchCamera_Image_Button");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_Title_Label");
+    m_titleSeparator1 = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Title_Label_Layout_Separator1");
+    m_titleSeparator2 = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Title_Label_Layout_Separator2");
+    m_titleLeftSeparator = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Title_Left_Separator");
+    m_doneButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraControl_Done_Button");
+    m_doneButton2 = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraControl_Done_Button2");
+    m_doneLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Done_Button_Layout");
+    m_backLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Back_ButtonLayout");
+    m_backButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraControl_BackButton");
+    m_giveUpLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_GiveUp_Layout");
+    m_giveUpSeparator = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_GiveUp_Separator");
+    m_giveUpButton = page_kit::Find<DuiLib::CButtonUI>(this, L"CameraControl_GiveUp_Button");
+    m_titleLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Title_Layout");
+    m_titleLayout2 = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Title_Layout2");
     m_currentCameraTitleLayout =
-        CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Current_Camera_Title_Layout");
-    m_currentCameraName = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_Current_Camera_Name_Label");
-    m_currentCameraTips = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_Current_Camera_Tips_Label");
-    m_currentCameraSeparator = CameraControlFind<DuiLib::CControlUI>(this, L"CameraControl_Current_Camera_Separator");
-    m_bottomLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_Layout");
-    m_bottomRemoteLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_RemoteControl_Layout");
+        page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Current_Camera_Title_Layout");
+    m_currentCameraName = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_Current_Camera_Name_Label");
+    m_currentCameraTips = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_Current_Camera_Tips_Label");
+    m_currentCameraSeparator = page_kit::Find<DuiLib::CControlUI>(this, L"CameraControl_Current_Camera_Separator");
+    m_bottomLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_Layout");
+    m_bottomRemoteLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_RemoteControl_Layout");
     m_bottomMirrorOnlyLayout =
-        CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_MirrorEffectOnly_Layout");
-    m_speedLayout = CameraControlFind<DuiLib::CContainerUI>(this, L"CameraControl_SpeedControl_Layout");
-    m_speedLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Label");
-    m_speedSlowLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Slow_Label");
-    m_speedFastLabel = CameraControlFind<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Fast_Label");
-    m_speedSlider = CameraControlFind<DuiLib::CSliderUI>(this, L"CameraControl_Speed_Slider");
+        page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_Bottom_MirrorEffectOnly_Layout");
+    m_speedLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraControl_SpeedControl_Layout");
+    m_speedLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Label");
+    m_speedSlowLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Slow_Label");
+    m_speedFastLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"CameraControl_SpeedControl_Fast_Label");
+    m_speedSlider = page_kit::Find<DuiLib::CSliderUI>(this, L"CameraControl_Speed_Slider");
 
-    CameraControlSetText(m_intelligentZoomLabel, kCameraControlIntelligentZoomText);
-    CameraControlSetText(m_mirrorLabel, kCameraControlMirrorText);
-    CameraControlSetText(m_mirrorLabel2, kCameraControlMirrorText);
-    CameraControlSetText(m_switchCameraButton, kCameraControlSwitchCameraText);
-    CameraControlSetText(m_remoteSwitchCameraButton, kCameraControlSwitchCameraText);
-    CameraControlSetText(m_doneButton, kCameraControlDoneText);
-    CameraControlSetText(m_doneButton2, kCameraControlDoneText);
-    CameraControlSetText(m_backButton, kCameraControlBackText);
-    CameraControlSetText(m_giveUpButton, kCameraControlGiveUpText);
-    CameraControlSetText(m_currentCameraTips, kCameraControlContentTipsText);
-    CameraControlSetText(m_speedLabel, kCameraControlSpeedText);
-    CameraControlSetText(m_speedSlowLabel, kCameraControlSlowText);
-    CameraControlSetText(m_speedFastLabel, kCameraControlFastText);
+    CameraControlSetText(m_intelligentZoomLabel, str::kIntelligentZoom);
+    CameraControlSetText(m_mirrorLabel, str::kMirrorMyVideo);
+    CameraControlSetText(m_mirrorLabel2, str::kMirrorMyVideo);
+    CameraControlSetText(m_switchCameraButton, str::kSwitchCamera);
+    CameraControlSetText(m_remoteSwitchCameraButton, str::kSwitchCamera);
+    CameraControlSetText(m_doneButton, str::kDone);
+    CameraControlSetText(m_doneButton2, str::kDone);
+    CameraControlSetText(m_backButton, str::kParticipants);
+    CameraControlSetText(m_giveUpButton, str::kGiveUpControl);
+    CameraControlSetText(m_currentCameraTips, str::kThisCameraIsSharedAsContent);
+    CameraControlSetText(m_speedLabel, str::kSpeed);
+    CameraControlSetText(m_speedSlowLabel, str::kSlow);
+    CameraControlSetText(m_speedFastLabel, str::kFast);
 }
 
 void CameraControl::SetAccessibleNames()
@@ -282,14 +260,14 @@ void CameraControl::SetAccessibleNames()
         if (control)
             SetAccessibleNameOfControl(control, LoadStringFromRes(id));
     };
-    name(m_intelligentZoomCheck, kCameraControlIntelligentZoomText);
-    name(m_mirrorCheck, kCameraControlMirrorText);
-    name(m_mirrorCheck2, kCameraControlMirrorText);
+    name(m_intelligentZoomCheck, str::kIntelligentZoom);
+    name(m_mirrorCheck, str::kMirrorMyVideo);
+    name(m_mirrorCheck2, str::kMirrorMyVideo);
     for (size_t i = 0; i < 6; ++i)
         name(m_moveButtons[i], kCameraControlMoveNames[i]);
-    name(m_doneButton, kCameraControlDoneText);
-    name(m_doneButton2, kCameraControlDoneText);
-    name(m_backLayout, kCameraControlBackText);
+    name(m_doneButton, str::kDone);
+    name(m_doneButton2, str::kDone);
+    name(m_backLayout, str::kParticipants);
 }
 
 void CameraControl::BindEvents()
@@ -404,7 +382,7 @@ void CameraControl::UpdateTitle()
     if (!m_title)
         return;
     if (m_mode == kModeNearEnd) {
-        m_title->SetText(LoadStringFromRes(kCameraControlTitleText) + L" -" +
+        m_title->SetText(LoadStringFromRes(str::kCameraControl) + L" -" +
                          camera_records::ShownName(QBTAppData::GetInstance()->GetSelectedCamera()));
         return;
     }
@@ -412,8 +390,8 @@ void CameraControl::UpdateTitle()
         return;
     const ParticipantRecord user = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(m_farEndUserId);
     const Bsx::CStringT name = CameraControlWide(user.userName);
-    const Bsx::CStringT title = FarEndTitle(LoadStringFromRes(kCameraControlFarEndTitleText), name,
-                                            QBTController::GetInstance()->GetUILanguageId());
+    const Bsx::CStringT title =
+        FarEndTitle(LoadStringFromRes(str::kControllingSCamera), name, QBTController::GetInstance()->GetUILanguageId());
     m_title->SetText(title);
     const auto width = [](DuiLib::CControlUI* c) { return c ? c->GetFixedWidth() : 0; };
     FitTitleText(title, m_panelWidth - width(m_backLayout) - width(m_doneLayout) - width(m_titleSeparator1) -
@@ -536,7 +514,7 @@ void CameraControl::UpdatePresets()
             continue;
         Bsx::CStringT text = CameraControlWide(store->GetCameraPresetName(i));
         if (text.empty())
-            text.Format(LoadStringFromRes(kCameraControlPresetText).c_str(), i + 1);
+            text.Format(LoadStringFromRes(str::kPreset).c_str(), i + 1);
         if (label)
             label->SetText(text);
         if (button)
@@ -594,7 +572,7 @@ void CameraControl::OnSettingsLockChanged()
 {
     bool locked = true;
     if (QBTAppData::GetInstance()->GetBoolValue(QBTKeyConstants::LockSetting, locked) && !locked)
-        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(kCameraControlUnlockedTipText));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(str::kSettingsUnlocked));
 }
 
 void CameraControl::OnParticipantsChanged()
@@ -755,7 +733,7 @@ void CameraControl::OnLongPress()
     }
     // The prompt opens without an action of its own: a code some closed dialog left behind is
     // dropped, so the right passcode only unlocks.
-    SettingsLock::AskToUnlock(LoadStringFromRes(kCameraControlPasscodeTitleText));
+    SettingsLock::AskToUnlock(LoadStringFromRes(str::kEnterTheSettingsPasscode));
 }
 
 void CameraControl::ShowPresetMenu(int index)
@@ -787,10 +765,10 @@ void CameraControl::OnPresetMenuAction(int item)
         const DeviceItem camera = QBTAppData::GetInstance()->GetSelectedCamera();
         QBTController::GetInstance()->SaveCameraPreset(m_pressedPreset, CameraControlWide(camera.id),
                                                        CameraControlWide(camera.name), CameraControlWide(camera.text2));
-        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(kCameraControlPresetStoredText));
+        DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(str::kPresetSaved));
     } else if (item == CameraPresetMenu::kRenameItem) {
         QBTAppData::GetInstance()->SetIntValue(m_pressedPreset, QBTKeyConstants::Key_DialogActionData);
-        DialogFactory::GetInstance()->ShowDialog(DialogCameraPresetRename, true, false, true, L"");
+        DialogFactory::GetInstance()->ShowDialog(DialogCameraPresetRename, {.closeCurrent = true, .force = true}, L"");
     }
 }
 

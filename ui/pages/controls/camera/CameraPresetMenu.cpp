@@ -1,13 +1,12 @@
 #include "ui/pages/controls/camera/CameraPresetMenu.h"
 
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonPopupMenu.h"
 #include "ui/pages/controls/camera/CameraControl.h"
 
 namespace {
 
-constexpr UINT kCameraPresetMenuStoreText = 2480;
-constexpr UINT kCameraPresetMenuRenameText = 2428;
 constexpr int kCameraPresetMenuBubbleWidth = 330;
 constexpr int kCameraPresetMenuBubbleHeight = 338;
 
@@ -36,8 +35,8 @@ bool CameraPresetMenu::InitMenu(HWND owner)
 
 void CameraPresetMenu::Popup(POINT anchor)
 {
-    const Bsx::CStringT store = LoadStringFromRes(kCameraPresetMenuStoreText);
-    const Bsx::CStringT rename = LoadStringFromRes(kCameraPresetMenuRenameText);
+    const Bsx::CStringT store = LoadStringFromRes(str::kSavePosition);
+    const Bsx::CStringT rename = LoadStringFromRes(str::kRename);
     m_menu->RemoveAllItems();
     m_menu->CreateMenuWindow(m_owner);
     m_menu->AddItem(kStoreItem, store, L"", 0, 0, false, kItemHeight, 0, L"", L"");

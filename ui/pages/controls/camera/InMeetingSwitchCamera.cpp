@@ -75,7 +75,6 @@ InMeetingSwitchCamera::~InMeetingSwitchCamera()
     m_onClosed = nullptr;
     m_menu->DestroyMenu();
     m_picture.Free();
-    CNotificationCenter::GetInstance()->UnRegisterNotification(this);
 }
 
 void InMeetingSwitchCamera::RegisterNotifications()

@@ -9,18 +9,13 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/PageKit.h"
 
 #include <cwctype>
 
 namespace {
 
 constexpr UINT kCheckBoxTexts[8] = {2199, 2200, 2193, 2194, 2197, 2196, 2195, 2198};
-
-template <class T>
-T* FindIn(DuiLib::CContainerUI* root, const std::wstring& name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
 
 void SetTextById(DuiLib::CControlUI* control, UINT id, bool accessible)
 {
@@ -53,8 +48,7 @@ FeedbackMainDialog::FeedbackMainDialog(DuiLib::CPaintManagerUI* paintManager,
                                        DuiLib::IDialogBuilderCallback* builderCallback)
 {
     SetName(L"FeedbackMainDialog");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", builderCallback, paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, builderCallback, paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: FeedbackMainDialog, FeedbackMainDialog(), layout 184 is missing ";
     }
@@ -67,21 +61,21 @@ FeedbackMainDialog::~FeedbackMainDialog()
 
 void FeedbackMainDialog::DoInit()
 {
-    m_questionPage = FindIn<DuiLib::CContainerUI>(this, L"FeedbackMainDialog_ThumbUpDown_Layout");
-    m_shareMorePage = FindIn<DuiLib::CContainerUI>(this, L"FeedbackMainDialog_ShareMore_Layout");
-    m_reasonsPage = FindIn<DuiLib::CContainerUI>(this, L"FeedbackMainDialog_ExtraInfo_Layout");
-    m_mainLayout = FindIn<DuiLib::CContainerUI>(this, L"FeedbackMainDialog_Main_Layout");
-    m_question = FindIn<DuiLib::CLabelUI>(this, L"FeedbackMainDialog_HowExperience_Title");
-    m_thanks = FindIn<DuiLib::CLabelUI>(this, L"FeedbackMainDialog_ThanksShare_Title");
-    m_thumbUp = FindIn<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_ThumbUp_Button");
-    m_thumbDown = FindIn<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_ThumbDown_Button");
-    m_notMine = FindIn<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_NotMyMeeting_Button");
-    m_thatsAll = FindIn<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_ThatsAll_Button");
-    m_shareMore = FindIn<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_YesShareMore_Button");
-    m_return = FindIn<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_Return_Button");
+    m_questionPage = page_kit::Find<DuiLib::CContainerUI>(this, L"FeedbackMainDialog_ThumbUpDown_Layout");
+    m_shareMorePage = page_kit::Find<DuiLib::CContainerUI>(this, L"FeedbackMainDialog_ShareMore_Layout");
+    m_reasonsPage = page_kit::Find<DuiLib::CContainerUI>(this, L"FeedbackMainDialog_ExtraInfo_Layout");
+    m_mainLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"FeedbackMainDialog_Main_Layout");
+    m_question = page_kit::Find<DuiLib::CLabelUI>(this, L"FeedbackMainDialog_HowExperience_Title");
+    m_thanks = page_kit::Find<DuiLib::CLabelUI>(this, L"FeedbackMainDialog_ThanksShare_Title");
+    m_thumbUp = page_kit::Find<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_ThumbUp_Button");
+    m_thumbDown = page_kit::Find<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_ThumbDown_Button");
+    m_notMine = page_kit::Find<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_NotMyMeeting_Button");
+    m_thatsAll = page_kit::Find<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_ThatsAll_Button");
+    m_shareMore = page_kit::Find<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_YesShareMore_Button");
+    m_return = page_kit::Find<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_Return_Button");
     m_returnLayout = FindSubControl(L"FeedbackMainDialog_ReturnButton_Layout");
-    m_close = FindIn<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_Close_Button");
-    m_commit = FindIn<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_Commit_Button");
+    m_close = page_kit::Find<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_Close_Button");
+    m_commit = page_kit::Find<DuiLib::CButtonUI>(this, L"FeedbackMainDialog_Commit_Button");
     m_account = FindSubControl(L"FeedbackMainDialog_Account_Edit");
     m_domain = FindSubControl(L"FeedbackMainDialog_Domain_Edit");
 
@@ -100,7 +94,8 @@ void FeedbackMainDialog::DoInit()
     SetTextById(FindSubControl(L"FeedbackMainDialog_BadFeedbackInstruction"), 2043, true);
     SetTextById(m_commit, 2561, false);
     for (size_t i = 0; i < m_boxes.size(); ++i) {
-        m_boxes[i] = FindIn<DuiLib::CCheckBoxUI>(this, L"FeedbackMainDialog_CheckBox_" + std::to_wstring(i + 1));
+        m_boxes[i] =
+            page_kit::Find<DuiLib::CCheckBoxUI>(this, L"FeedbackMainDialog_CheckBox_" + std::to_wstring(i + 1));
         SetTextById(m_boxes[i], kCheckBoxTexts[i], false);
         if (m_boxes[i])
             m_boxes[i]->OnNotify += DuiLib::MakeDelegate(this, &FeedbackMainDialog::OnButtonClicked);

@@ -9,10 +9,12 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/framework/UIEventReport.h"
 #include "ui/pages/controls/participants/ParticipantsPanels.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
@@ -27,12 +29,6 @@ namespace texts = participants_text;
 constexpr int kCapabilityMuteOnEntry = 7;
 constexpr int kCapabilityClaimHost = 8;
 constexpr int kInMeetingParticipantsRowHeight = 60;
-
-template <class T>
-T* InMeetingParticipantsFindIn(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
 
 bool StoreFlag(const wchar_t* key)
 {
@@ -64,7 +60,7 @@ HWND MainHwnd()
 
 std::wstring TitleText(int count)
 {
-    const std::wstring format = LoadStringFromRes(texts::kTitle);
+    const std::wstring format = LoadStringFromRes(str::kParticipants2384);
     wchar_t buffer[256];
     std::swprintf(buffer, 256, format.c_str(), count);
     return buffer;
@@ -78,8 +74,7 @@ InMeetingParticipants::InMeetingParticipants()
     MainWindow* window = MainWindow::GetInstance();
     if (HWND hwnd = window->GetHWND())
         m_window = DuiLib::CHighDpi::GetWindowRectHdpi(hwnd);
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", window, window->GetPaintManager(), this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, window, window->GetPaintManager())) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InMeetingParticipants, InMeetingParticipants(), layout 115 is missing ";
     }
@@ -121,20 +116,18 @@ void InMeetingParticipants::DoInit()
         return;
     m_inited = true;
     ApplyWindowSize();
-    m_container = InMeetingParticipantsFindIn<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Container");
-    m_mainPanel = InMeetingParticipantsFindIn<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Main_Panel");
-    m_title = InMeetingParticipantsFindIn<DuiLib::CLabelUI>(this, L"InMeeting_Participants_Title_Label");
-    m_list = InMeetingParticipantsFindIn<DuiLib::CListUI>(this, L"InMeeting_Participants_List");
-    m_done = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_Done_Button");
-    m_more = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_More_Button");
-    m_muteAll = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_MuteAll_Button");
-    m_unmuteAll = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_UnmuteAll_Button");
-    m_claimHost = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ClaimHost_Button");
-    m_showHideSelf =
-        InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowHideSelf_Button");
-    m_showAudio =
-        InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowAudioParticipant_Button");
-    m_lock = InMeetingParticipantsFindIn<DuiLib::CButtonUI>(this, L"InMeeting_Participants_LockMeeting_Button");
+    m_container = page_kit::Find<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Container");
+    m_mainPanel = page_kit::Find<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Main_Panel");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_Participants_Title_Label");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"InMeeting_Participants_List");
+    m_done = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_Done_Button");
+    m_more = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_More_Button");
+    m_muteAll = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_MuteAll_Button");
+    m_unmuteAll = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_UnmuteAll_Button");
+    m_claimHost = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ClaimHost_Button");
+    m_showHideSelf = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowHideSelf_Button");
+    m_showAudio = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_ShowAudioParticipant_Button");
+    m_lock = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_LockMeeting_Button");
     m_leftControl = FindSubControl(L"InMeeting_Participants_BottomBar_LeftControl");
     m_leftStar = FindSubControl(L"InMeeting_Participants_BottomBar_LeftStarControl");
     m_rightControl = FindSubControl(L"InMeeting_Participants_BottomBar_RightControl");
@@ -183,11 +176,11 @@ void InMeetingParticipants::UpdateTitle()
 
 void InMeetingParticipants::InitButtons()
 {
-    SetTextOf(m_done, texts::kDone);
-    SetTextOf(m_more, texts::kMore);
-    SetTextOf(m_muteAll, texts::kMuteAll);
-    SetTextOf(m_unmuteAll, texts::kUnmuteAll);
-    SetTextOf(m_claimHost, texts::kClaimHost);
+    SetTextOf(m_done, str::kDone);
+    SetTextOf(m_more, str::kMore);
+    SetTextOf(m_muteAll, str::kMuteAll);
+    SetTextOf(m_unmuteAll, str::kUnmuteAll);
+    SetTextOf(m_claimHost, str::kClaimHost);
     UpdateShowHideSelfButton();
     UpdateShowAudioButton();
     UpdateLockButton();
@@ -278,21 +271,21 @@ void InMeetingParticipants::UpdateMoreOrLockButton()
 
 void InMeetingParticipants::UpdateLockButton()
 {
-    SetTextOf(m_lock, StoreFlag(QBTKeyConstants::Key_MeetingLockStatus) ? texts::kUnlockMeeting : texts::kLockMeeting);
+    SetTextOf(m_lock, StoreFlag(QBTKeyConstants::Key_MeetingLockStatus) ? str::kUnlock : str::kLockMeeting);
 }
 
 void InMeetingParticipants::UpdateShowAudioButton()
 {
     const int state = QBTParticipantsUtil::GetInstance()->showAudioParticipantsState;
     if (state != -1)
-        SetTextOf(m_showAudio, state == 0 ? texts::kShowAudioParticipants : texts::kHideAudioParticipants);
+        SetTextOf(m_showAudio, state == 0 ? str::kShowAudioParticipants : str::kHideAudioParticipants);
 }
 
 void InMeetingParticipants::UpdateShowHideSelfButton()
 {
     if (StoreFlag(QBTKeyConstants::Key_SupportHideSelfVideoInMeeting))
         SetTextOf(m_showHideSelf,
-                  QBTAppData::GetInstance()->participantOptionFlags[0] ? texts::kShowSelf : texts::kHideSelf);
+                  QBTAppData::GetInstance()->participantOptionFlags[0] ? str::kShowSelfVideo : str::kHideSelfVideo);
 }
 
 void InMeetingParticipants::SetVisible(bool visible)
@@ -347,8 +340,8 @@ bool InMeetingParticipants::OnButtonClicked(DuiLib::TNotifyUI* msg)
         if (service)
             service->MuteAllParticipants(sender == m_muteAll ? 1 : 0);
     } else if (sender == m_claimHost) {
-        DialogFactory::GetInstance()->ShowDialog(DialogClaimHost, false, false, true,
-                                                 LoadStringFromRes(texts::kClaimHostMessage));
+        DialogFactory::GetInstance()->ShowDialog(DialogClaimHost, {.force = true},
+                                                 LoadStringFromRes(str::kTheHostKeyIsA6));
     } else if (sender == m_showHideSelf) {
         if (service)
             service->SetHideSelfVideo(store->participantOptionFlags[0] == 0);

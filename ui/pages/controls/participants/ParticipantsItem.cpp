@@ -11,11 +11,13 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/controls/participants/ParticipantsMenus.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
 
@@ -56,12 +58,6 @@ RowBuilderCallback& RowCallback()
     return callback;
 }
 
-template <class T>
-T* ParticipantsItemFindIn(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
-
 void SetImage(DuiLib::CControlUI* icon, const std::wstring& image, bool show)
 {
     if (!icon)
@@ -89,24 +85,23 @@ void ParticipantsItem::EnsureBuilt()
         return;
     m_built = true;
     const std::wstring avatarPath = m_avatarPath;
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", &RowCallback(), m_paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, &RowCallback(), m_paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: ParticipantsItem, ParticipantsItem(), layout 116 is missing ";
     }
     // Found now: the store fills a row as soon as it has added it to the list.
-    m_panel = ParticipantsItemFindIn<DuiLib::CContainerUI>(this, L"InMeeting_ParticipantItem_Panel");
-    m_avatar = ParticipantsItemFindIn<CAvatarUI>(this, L"InMeeting_ParticipantItem_Avatar");
-    m_name = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserName");
-    m_role = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserRole");
-    m_spotlight = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SpotlightStatus");
+    m_panel = page_kit::Find<DuiLib::CContainerUI>(this, L"InMeeting_ParticipantItem_Panel");
+    m_avatar = page_kit::Find<CAvatarUI>(this, L"InMeeting_ParticipantItem_Avatar");
+    m_name = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserName");
+    m_role = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserRole");
+    m_spotlight = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SpotlightStatus");
     m_ccStatus = FindSubControl(L"InMeeting_ParticipantItem_CCStatus");
     m_handStatus = FindSubControl(L"InMeeting_ParticipantItem_RaiseHandStatus");
     m_pinStatus = FindSubControl(L"InMeeting_ParticipantItem_PinStatus");
     m_videoStatus = FindSubControl(L"InMeeting_ParticipantItem_VideoStatus");
     m_audioStatus = FindSubControl(L"InMeeting_ParticipantItem_AudioStatus");
-    m_admit = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Admit");
-    m_remove = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Remove");
+    m_admit = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Admit");
+    m_remove = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_ParticipantItem_Remove");
     if (m_admit)
         m_admit->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsItem::OnAdmitClick);
     if (m_remove)
@@ -173,12 +168,12 @@ UINT ParticipantsItem::RoleStringId(const ParticipantRecord& record)
 {
     if (record.isMyself) {
         if (record.isHost)
-            return participants_text::kRoleMeHost;
-        return record.isCoHost ? participants_text::kRoleMeCoHost : participants_text::kRoleMe;
+            return str::kHostMe;
+        return record.isCoHost ? str::kCoHostMe : str::kMe;
     }
     if (record.isHost)
-        return participants_text::kRoleHost;
-    return record.isCoHost ? participants_text::kRoleCoHost : 0;
+        return str::kHost;
+    return record.isCoHost ? str::kCoHost : 0;
 }
 
 int ParticipantsItem::FitNameWidth(int rowWidth, int usedWidth, int textWidth)
@@ -324,7 +319,7 @@ void ParticipantsItem::UpdateSpotlight(const ParticipantRecord& record)
     if (!m_spotlight)
         return;
     if (QBTUtils::IsMyUserId(record.userId) && !record.isInWaitingRoom) {
-        m_spotlight->SetText(LoadStringFromRes(participants_text::kSpotlight));
+        m_spotlight->SetText(LoadStringFromRes(str::kSpotlighted));
         for (DuiLib::CLabelUI* label : {m_name, m_role, m_spotlight}) {
             if (label)
                 label->SetTextColor(kSpotlightColor);
@@ -390,11 +385,11 @@ void ParticipantsItem::UpdateAdmitRemoveButtons(const ParticipantRecord& record)
     m_admit->SetVisible(true);
     const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
     if (meeting.flag1) {
-        m_admit->SetText(LoadStringFromRes(participants_text::kAdmit));
-        m_remove->SetText(LoadStringFromRes(participants_text::kRemove));
+        m_admit->SetText(LoadStringFromRes(str::kAdmit));
+        m_remove->SetText(LoadStringFromRes(str::kRemove));
         m_remove->SetVisible(true);
     } else if (meeting.flag2) {
-        m_admit->SetText(LoadStringFromRes(participants_text::kAdmitFromLobby));
+        m_admit->SetText(LoadStringFromRes(str::kLetIn));
         m_remove->SetVisible(false);
     }
 }
@@ -460,14 +455,13 @@ ParticipantsSubTitleItem::ParticipantsSubTitleItem(DuiLib::CPaintManagerUI* pain
     : m_sink(sink)
 {
     SetName(L"InMeeting_ParticipantSubTitle");
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(kLayoutId, L"XML", nullptr, paintManager, this)) {
+    if (!page_kit::BuildLayout(this, kLayoutId, nullptr, paintManager)) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: ParticipantsSubTitleItem, ParticipantsSubTitleItem(), layout 187 is "
                                        "missing ";
     }
-    m_title = ParticipantsItemFindIn<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SubTitle");
-    m_button = ParticipantsItemFindIn<DuiLib::CButtonUI>(this, L"InMeeting_AdmitAll_Button");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_SubTitle");
+    m_button = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_AdmitAll_Button");
     if (m_button) {
         m_button->SetVisible(false);
         m_button->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsSubTitleItem::OnAdmitAllClick);
@@ -478,8 +472,8 @@ void ParticipantsSubTitleItem::DoInit()
 {
     DuiLib::CListContainerElementUI::DoInit();
     if (m_button) {
-        m_button->SetText(LoadStringFromRes(participants_text::kAdmitAll));
-        SetAccessibleNameOfControl(m_button, LoadStringFromRes(participants_text::kAdmitAll));
+        m_button->SetText(LoadStringFromRes(str::kAdmitAll));
+        SetAccessibleNameOfControl(m_button, LoadStringFromRes(str::kAdmitAll));
     }
 }
 

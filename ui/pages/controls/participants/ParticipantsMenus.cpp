@@ -10,6 +10,7 @@
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonPopupMenu.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -98,7 +99,7 @@ void AskParticipantActionConfirm(int action, int userId)
     store->SetIntValue(action, QBTKeyConstants::Key_DialogActionType);
     if (userId != kNoUser)
         store->SetIntValue(userId, QBTKeyConstants::Key_DialogActionData);
-    DialogFactory::GetInstance()->ShowDialog(DialogParticipantActionConfirm, false, false, true, L"");
+    DialogFactory::GetInstance()->ShowDialog(DialogParticipantActionConfirm, {.force = true}, L"");
 }
 
 // ----- What the action menu offers -------------------------------------------------------------
@@ -486,19 +487,19 @@ UINT MoreActionText(int action, const MoreMenuState& s)
 {
     switch (action) {
     case kMoreClaimHost:
-        return texts::kClaimHost;
+        return str::kClaimHost;
     case kMoreLowerHands:
         return 2734;
     case kMoreLock:
-        return s.locked ? texts::kUnlockMeeting : texts::kLockMeeting;
+        return s.locked ? str::kUnlock : str::kLockMeeting;
     case kMoreMuteOnEntry:
         return s.muteOnEntry ? 2592 : 2331;
     case kMoreOptionB:
         return s.optionB == 0 ? 2782 : 2783;
     case kMoreAudioParticipants:
-        return s.audioParticipants == 0 ? texts::kShowAudioParticipants : texts::kHideAudioParticipants;
+        return s.audioParticipants == 0 ? str::kShowAudioParticipants : str::kHideAudioParticipants;
     case kMoreHideSelf:
-        return s.selfHidden ? texts::kShowSelf : texts::kHideSelf;
+        return s.selfHidden ? str::kShowSelfVideo : str::kHideSelfVideo;
     case kMoreOptionC:
         return s.optionC ? 2738 : 2732;
     default:
@@ -629,7 +630,7 @@ void ParticipantsMoreMenu::OnMenuAction(int id)
     DialogFactory* dialogs = DialogFactory::GetInstance();
     switch (id) {
     case kMoreClaimHost:
-        dialogs->ShowDialog(DialogClaimHost, false, false, true, LoadStringFromRes(texts::kClaimHostMessage));
+        dialogs->ShowDialog(DialogClaimHost, {.force = true}, LoadStringFromRes(str::kTheHostKeyIsA6));
         break;
     case kMoreLowerHands:
         if (service)
@@ -640,7 +641,7 @@ void ParticipantsMoreMenu::OnMenuAction(int id)
         break;
     case kMoreMuteOnEntry:
         if (!state.muteOnEntry && state.optionB != -1)
-            dialogs->ShowDialog(DialogParticipantsMenuConfirm, false, false, true, L"");
+            dialogs->ShowDialog(DialogParticipantsMenuConfirm, {.force = true}, L"");
         if (service)
             service->SetMuteOnEntry(!state.muteOnEntry);
         break;

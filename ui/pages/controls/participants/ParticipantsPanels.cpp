@@ -11,8 +11,10 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
 
 namespace {
@@ -32,8 +34,7 @@ T* ParticipantsPanelsFindIn(DuiLib::CContainerUI* root, const std::wstring& name
 void Build(DuiLib::CContainerUI* into, UINT layout, const char* what)
 {
     MainWindow* window = MainWindow::GetInstance();
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(layout, L"XML", window, window->GetPaintManager(), into))
+    if (!page_kit::BuildLayout(into, layout, window, window->GetPaintManager()))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: " << what << ", layout " << layout << " is missing ";
 }
@@ -86,20 +87,19 @@ void InMeetingParticipantsPinVideoDialog::RegisterNotifications()
 
 void InMeetingParticipantsPinVideoDialog::DoInit()
 {
-    m_body = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, L"Pinvideo_Container");
-    m_background = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, L"Background_Layout");
-    m_title = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_Selected_Title_Label");
-    m_name = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_UserName_Label");
-    m_row = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, L"Pinvideo_Container_ButtonLayout");
+    m_body = page_kit::Find<DuiLib::CContainerUI>(this, L"Pinvideo_Container");
+    m_background = page_kit::Find<DuiLib::CContainerUI>(this, L"Background_Layout");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_Selected_Title_Label");
+    m_name = page_kit::Find<DuiLib::CLabelUI>(this, L"Pinvideo_Selected_UserName_Label");
+    m_row = page_kit::Find<DuiLib::CContainerUI>(this, L"Pinvideo_Container_ButtonLayout");
     for (int i = 0; i < 3; ++i) {
         const std::wstring prefix = L"Pinvideo_Indicator" + std::to_wstring(i + 1) + L"_";
         Indicator& indicator = m_indicators[static_cast<size_t>(i)];
-        indicator.button = ParticipantsPanelsFindIn<DuiLib::CButtonUI>(this, prefix + L"PinStatus_Button");
-        indicator.status = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, prefix + L"PinStatus_Label");
-        indicator.pinnedName = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, prefix + L"PinnedUserName_Label");
-        indicator.statusLayout = ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_Layout");
-        indicator.buttonLayout =
-            ParticipantsPanelsFindIn<DuiLib::CContainerUI>(this, prefix + L"PinStatus_ButtonLayout");
+        indicator.button = page_kit::Find<DuiLib::CButtonUI>(this, prefix + L"PinStatus_Button");
+        indicator.status = page_kit::Find<DuiLib::CLabelUI>(this, prefix + L"PinStatus_Label");
+        indicator.pinnedName = page_kit::Find<DuiLib::CLabelUI>(this, prefix + L"PinnedUserName_Label");
+        indicator.statusLayout = page_kit::Find<DuiLib::CContainerUI>(this, prefix + L"PinStatus_Layout");
+        indicator.buttonLayout = page_kit::Find<DuiLib::CContainerUI>(this, prefix + L"PinStatus_ButtonLayout");
         if (indicator.buttonLayout) {
             indicator.buttonLayout->OnEvent += DuiLib::CDelegate(std::function<bool(void*)>(
                 [this, i](void* param) { return OnIndicatorEvent(i, static_cast<DuiLib::TEventUI*>(param)); }));
@@ -120,7 +120,7 @@ void InMeetingParticipantsPinVideoDialog::DoInit()
         }));
     }
     if (m_title)
-        m_title->SetText(LoadStringFromRes(kPinTitle));
+        m_title->SetText(LoadStringFromRes(str::kPinVideoOf));
     ApplyScreenCount();
 }
 
@@ -212,9 +212,9 @@ void InMeetingParticipantsPinVideoDialog::UpdateIndicator(int index)
         indicator.statusLayout->SetBorderColor(kAvailableColor);
     indicator.buttonLayout->SetBkColor(kIndicatorBackground);
     if (!available)
-        indicator.status->SetText(LoadStringFromRes(kScreenUnavailable));
+        indicator.status->SetText(LoadStringFromRes(str::kNotAvailable));
     else
-        indicator.status->SetText(entry.userId != -1 ? LoadStringFromRes(kScreenTaken) : std::wstring());
+        indicator.status->SetText(entry.userId != -1 ? LoadStringFromRes(str::kPinned) : std::wstring());
     if (!available) {
         const UINT reason = ReasonText(flags::ScreenContentType(entry));
         indicator.pinnedName->SetText(reason ? LoadStringFromRes(reason) : std::wstring());
@@ -278,17 +278,17 @@ void ParticipantsKeypad::DoInit()
         height->SetFixedWidth(m_width);
         height->SetFixedHeight(m_height);
     }
-    m_title = ParticipantsPanelsFindIn<DuiLib::CLabelUI>(this, L"ParticipantsKeypads_Title_Label");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"ParticipantsKeypads_Title_Label");
     m_return = FindSubControl(L"ParticipantsKeypad_Return_ButtonLayout");
-    m_done = ParticipantsPanelsFindIn<DuiLib::CButtonUI>(this, L"ParticipantsKeypad_Done_Button");
+    m_done = page_kit::Find<DuiLib::CButtonUI>(this, L"ParticipantsKeypad_Done_Button");
     if (DuiLib::CControlUI* label = FindSubControl(L"ParticipantsKeypad_ReturnTitle_Label"))
-        label->SetText(LoadStringFromRes(participants_text::kReturn));
+        label->SetText(LoadStringFromRes(str::kParticipants));
     if (m_return) {
-        SetAccessibleNameOfControl(m_return, LoadStringFromRes(participants_text::kReturn));
+        SetAccessibleNameOfControl(m_return, LoadStringFromRes(str::kParticipants));
         m_return->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsKeypad::OnReturnClick);
     }
     if (m_done) {
-        m_done->SetText(LoadStringFromRes(participants_text::kDone));
+        m_done->SetText(LoadStringFromRes(str::kDone));
         m_done->OnNotify += DuiLib::MakeDelegate(this, &ParticipantsKeypad::OnDoneClick);
     }
 }

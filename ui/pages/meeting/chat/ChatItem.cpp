@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "bsx/Logging.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
 
-constexpr UINT kStringRowAccName = 2817;
 // Measured as the row draws: the label's own style, with word break (DT_CALCRECT | DT_WORDBREAK).
 constexpr UINT kChatItemMeasureStyle = 0x410;
 
@@ -51,15 +52,15 @@ ChatItem::~ChatItem() = default;
 
 void ChatItem::FindControls()
 {
-    m_rootLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatItem_Root_Layout");
-    m_nameLabel = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderName_Label");
-    m_messageLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatItem_SenderMessage_Layout");
-    m_messageLabel = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderMessage_Label");
+    m_rootLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatItem_Root_Layout");
+    m_nameLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderName_Label");
+    m_messageLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatItem_SenderMessage_Layout");
+    m_messageLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderMessage_Label");
     m_separatorTop = FindSubControl(L"ChatItem_Separator_Top");
     m_separatorBottom = FindSubControl(L"ChatItem_Separator_Bottom");
-    m_fileLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatItem_SenderFile_Layout");
-    m_fileNameLabel = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderFileName_Label");
-    m_fileTipLabel = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderFileNameTips_Label");
+    m_fileLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatItem_SenderFile_Layout");
+    m_fileNameLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderFileName_Label");
+    m_fileTipLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatItem_SenderFileNameTips_Label");
 }
 
 void ChatItem::DoInit()
@@ -132,8 +133,7 @@ void ChatItem::SetMessageText(const std::wstring& text)
     if (m_messageLabel)
         m_messageLabel->SetText(shown);
     AdjustHeight();
-    SetAccessibleNameOfControl(this,
-                               chat_ui::FillPlaceholders(chat_ui::Text(kStringRowAccName), {m_senderName, shown}));
+    SetAccessibleNameOfControl(this, chat_ui::FillPlaceholders(chat_ui::Text(str::kId2817), {m_senderName, shown}));
 }
 
 void ChatItem::SetFile(const std::wstring& fileName, const std::wstring& tip)
@@ -143,8 +143,8 @@ void ChatItem::SetFile(const std::wstring& fileName, const std::wstring& tip)
     if (m_fileTipLabel)
         m_fileTipLabel->SetText(tip);
     AdjustHeight();
-    SetAccessibleNameOfControl(
-        this, chat_ui::FillPlaceholders(chat_ui::Text(kStringRowAccName), {m_senderName, fileName + tip}));
+    SetAccessibleNameOfControl(this,
+                               chat_ui::FillPlaceholders(chat_ui::Text(str::kId2817), {m_senderName, fileName + tip}));
 }
 
 int ChatItem::GetMessageTextLength() const

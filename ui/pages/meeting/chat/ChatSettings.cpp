@@ -4,12 +4,12 @@
 #include "core/QBTController.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/chat/ChatMessageManager.h"
+#include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
 
-constexpr UINT kStringNotification = 2815;
-constexpr UINT kStringFullChat = 2816;
 constexpr UINT kOneLineMeasureStyle = 0x424;
 
 } // namespace
@@ -28,14 +28,14 @@ ChatSettings::~ChatSettings()
 
 void ChatSettings::DoInit()
 {
-    m_rootLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Root_Layout");
-    m_notificationLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Notification_Layout");
-    m_fullChatLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_FullChat_Layout");
-    m_notificationTitle = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatSettings_NotificationTitle_Label");
-    m_notificationCheck = chat_ui::Find<DuiLib::CCheckBoxUI>(this, L"ChatSettings_Notification_CheckBox");
-    m_fullChatTitle = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatSettings_FullChatTitle_Label");
-    m_fullChatCheck = chat_ui::Find<DuiLib::CCheckBoxUI>(this, L"ChatSettings_FullChat_CheckBox");
-    m_checkBoxLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Notification_CheckBox_Layout");
+    m_rootLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Root_Layout");
+    m_notificationLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Notification_Layout");
+    m_fullChatLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatSettings_FullChat_Layout");
+    m_notificationTitle = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatSettings_NotificationTitle_Label");
+    m_notificationCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"ChatSettings_Notification_CheckBox");
+    m_fullChatTitle = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatSettings_FullChatTitle_Label");
+    m_fullChatCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"ChatSettings_FullChat_CheckBox");
+    m_checkBoxLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatSettings_Notification_CheckBox_Layout");
     for (DuiLib::CCheckBoxUI* box : {m_notificationCheck, m_fullChatCheck}) {
         if (box)
             box->OnNotify += DuiLib::MakeDelegate(this, &ChatSettings::OnCheckBoxClicked);
@@ -88,8 +88,8 @@ void ChatSettings::LoadChecks()
 
 void ChatSettings::UpdateTexts()
 {
-    chat_ui::SetTextOf(m_notificationTitle, kStringNotification);
-    chat_ui::SetTextOf(m_fullChatTitle, kStringFullChat);
+    chat_ui::SetTextOf(m_notificationTitle, str::kChatNotifications);
+    chat_ui::SetTextOf(m_fullChatTitle, str::kShowFullChat);
     LoadChecks();
 }
 
@@ -97,8 +97,8 @@ void ChatSettings::FitWidth()
 {
     if (!m_paintManager || !m_rootLayout || !m_checkBoxLayout || !m_notificationTitle || !m_fullChatTitle)
         return;
-    const std::wstring first = chat_ui::Text(kStringNotification);
-    const std::wstring second = chat_ui::Text(kStringFullChat);
+    const std::wstring first = chat_ui::Text(str::kChatNotifications);
+    const std::wstring second = chat_ui::Text(str::kShowFullChat);
     const std::wstring& longer = second.size() > first.size() ? second : first;
     const SIZE text = chat_ui::MeasureLabelText(m_paintManager, m_fullChatTitle, longer, kOneLineMeasureStyle, 0);
     const RECT padding = m_fullChatTitle->GetTextPadding();

@@ -6,14 +6,14 @@
 #include "duilib/render/UIRender.h"
 #include "reslib/reslib.h"
 #include "ui/framework/AccessibleName.h"
+#include "ui/framework/PageKit.h"
 
 namespace chat_ui {
 
 void BuildLayout(UINT layoutId, DuiLib::IDialogBuilderCallback* callback, DuiLib::CPaintManagerUI* paintManager,
                  DuiLib::CControlUI* parent, const char* className)
 {
-    DuiLib::CDialogBuilder builder;
-    if (!builder.Create(layoutId, L"XML", callback, paintManager, parent))
+    if (!page_kit::BuildLayout(parent, layoutId, callback, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]Class: " << className << ", layout " << layoutId << " is missing ";
 }
 

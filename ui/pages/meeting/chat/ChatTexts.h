@@ -28,12 +28,6 @@ void ShowSwapWhenAllowed(DuiLib::CControlUI* button, DuiLib::CControlUI* label);
 void SetTextOf(DuiLib::CControlUI* control, UINT id);
 void SetAccNameOf(DuiLib::CControlUI* control, UINT id);
 
-template <class T>
-T* Find(DuiLib::CContainerUI* root, const wchar_t* name)
-{
-    return root ? dynamic_cast<T*>(root->FindSubControl(name)) : nullptr;
-}
-
 // Places a floating control at (left, top, right, bottom) relative to its parent's content.
 void PlaceFloat(DuiLib::CControlUI* control, int left, int top, int right, int bottom);
 // A picture of the layout images by name, as the image attribute string the controls take.

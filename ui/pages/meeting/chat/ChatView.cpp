@@ -8,9 +8,11 @@
 #include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatItem.h"
 #include "ui/pages/meeting/chat/ChatSettings.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
@@ -18,12 +20,6 @@
 
 namespace {
 
-constexpr UINT kStringClose = 2077;
-constexpr UINT kChatViewStringSettings = 2478;
-constexpr UINT kStringFileTip = 2811;
-constexpr UINT kStringTitle = 2813;
-constexpr UINT kStringNoChat = 2814;
-constexpr UINT kStringJump = 2818;
 // One line, vertically centred, measured only (DT_CALCRECT | DT_SINGLELINE | DT_VCENTER).
 constexpr UINT kJumpMeasureStyle = 0x424;
 constexpr int kEdge = 16;
@@ -69,24 +65,24 @@ ChatView::~ChatView()
 
 void ChatView::DoInit()
 {
-    m_root = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Root_Container");
-    m_settings = chat_ui::Find<ChatSettings>(this, L"ChatView_ChatSettings");
-    m_mainLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Main_Layout");
-    m_topLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Top_Layout");
-    m_closeButton = chat_ui::Find<DuiLib::CButtonUI>(this, L"ChatView_CloseButton");
-    m_title = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatView_Title");
-    m_settingButton = chat_ui::Find<DuiLib::CButtonUI>(this, L"ChatView_Setting_Button");
-    m_contentLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Content_Layout");
-    m_listLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_List_Layout");
-    m_list = chat_ui::Find<DuiLib::CListUI>(this, L"ChatView_List");
-    m_noChatLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_NoChat_Layout");
-    m_noChatTips = chat_ui::Find<DuiLib::CLabelUI>(this, L"ChatView_NoChatTips");
-    m_jumpLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Jump_Layout");
-    m_jumpButtonLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_JumpButton_Layout");
-    m_jumpImageLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_JumpImage_Layout");
-    m_jumpButton = chat_ui::Find<DuiLib::CButtonUI>(this, L"ChatView_JumpButton");
-    m_loadingLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Loading_Layout");
-    m_loadingFormerLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ChatView_Loading_Former_Layout");
+    m_root = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Root_Container");
+    m_settings = page_kit::Find<ChatSettings>(this, L"ChatView_ChatSettings");
+    m_mainLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Main_Layout");
+    m_topLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Top_Layout");
+    m_closeButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ChatView_CloseButton");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatView_Title");
+    m_settingButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ChatView_Setting_Button");
+    m_contentLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Content_Layout");
+    m_listLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_List_Layout");
+    m_list = page_kit::Find<DuiLib::CListUI>(this, L"ChatView_List");
+    m_noChatLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_NoChat_Layout");
+    m_noChatTips = page_kit::Find<DuiLib::CLabelUI>(this, L"ChatView_NoChatTips");
+    m_jumpLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Jump_Layout");
+    m_jumpButtonLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_JumpButton_Layout");
+    m_jumpImageLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_JumpImage_Layout");
+    m_jumpButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ChatView_JumpButton");
+    m_loadingLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Loading_Layout");
+    m_loadingFormerLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChatView_Loading_Former_Layout");
 
     for (DuiLib::CButtonUI* button : {m_closeButton, m_settingButton, m_jumpButton}) {
         if (button)
@@ -134,8 +130,8 @@ void ChatView::InitChatViewDialogSize()
         chat_ui::PlaceFloat(m_settings, width - sw - kEdge, kSettingsTop, width - kEdge, sh + kSettingsTop);
     }
     if (m_paintManager && m_jumpLayout && m_jumpButtonLayout && m_jumpImageLayout && m_jumpButton) {
-        const SIZE text =
-            chat_ui::MeasureLabelText(m_paintManager, m_jumpButton, chat_ui::Text(kStringJump), kJumpMeasureStyle, 0);
+        const SIZE text = chat_ui::MeasureLabelText(m_paintManager, m_jumpButton, chat_ui::Text(str::kJumpToLatest),
+                                                    kJumpMeasureStyle, 0);
         // The button draws its text with its own padding on either side.
         const RECT textPadding = m_jumpButton->GetTextPadding();
         const int buttonWidth = text.cx + textPadding.left + textPadding.right + kJumpTextAllowance;
@@ -160,13 +156,13 @@ void ChatView::InitChatViewDialogSize()
 
 void ChatView::UpdateTexts()
 {
-    chat_ui::SetTextOf(m_title, kStringTitle);
-    chat_ui::SetTextOf(m_noChatTips, kStringNoChat);
-    chat_ui::SetTextOf(m_jumpButton, kStringJump);
-    chat_ui::SetAccNameOf(m_noChatTips, kStringNoChat);
-    chat_ui::SetAccNameOf(m_title, kStringTitle);
-    chat_ui::SetAccNameOf(m_closeButton, kStringClose);
-    chat_ui::SetAccNameOf(m_settingButton, kChatViewStringSettings);
+    chat_ui::SetTextOf(m_title, str::kChat);
+    chat_ui::SetTextOf(m_noChatTips, str::kNoMessagesYetMessagesSentIn);
+    chat_ui::SetTextOf(m_jumpButton, str::kJumpToLatest);
+    chat_ui::SetAccNameOf(m_noChatTips, str::kNoMessagesYetMessagesSentIn);
+    chat_ui::SetAccNameOf(m_title, str::kChat);
+    chat_ui::SetAccNameOf(m_closeButton, str::kClose);
+    chat_ui::SetAccNameOf(m_settingButton, str::kSettings);
 }
 
 void ChatView::SetVisible(bool visible)
@@ -375,7 +371,7 @@ void ChatView::FillRow(ChatItem* row, const ChatMessageInfo& message, bool heade
     if (message.isFile) {
         row->SetHeaderShown(true);
         row->SetIsFile(true);
-        row->SetFile(L"[" + Bsx::Utf8ToWide(message.fileName) + L"]", chat_ui::Text(kStringFileTip));
+        row->SetFile(L"[" + Bsx::Utf8ToWide(message.fileName) + L"]", chat_ui::Text(str::kSharedAFile));
         return;
     }
     row->SetIsFile(false);

@@ -4,11 +4,12 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
 
-constexpr UINT kClosedCaptionItemStringTitle = 2078;
 constexpr int kSmall = 0;
 constexpr int kMedium = 127;
 constexpr int kLarge = 255;
@@ -34,16 +35,16 @@ void ClosedCaptionItem::RegisterNotifications()
 
 void ClosedCaptionItem::DoInit()
 {
-    m_rootLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ClosedCaption_Root_Layout");
-    m_fontLayout = chat_ui::Find<DuiLib::CContainerUI>(this, L"ClosedCaption_Font_Layout");
-    m_title = chat_ui::Find<DuiLib::CLabelUI>(this, L"ClosedCaption_Title");
-    m_checkBox = chat_ui::Find<DuiLib::CCheckBoxUI>(this, L"ClosedCaption_CheckBox");
-    m_slider = chat_ui::Find<DuiLib::CSliderUI>(this, L"ClosedCaption_Font_Slider");
+    m_rootLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ClosedCaption_Root_Layout");
+    m_fontLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ClosedCaption_Font_Layout");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"ClosedCaption_Title");
+    m_checkBox = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"ClosedCaption_CheckBox");
+    m_slider = page_kit::Find<DuiLib::CSliderUI>(this, L"ClosedCaption_Font_Slider");
     if (m_checkBox)
         m_checkBox->OnNotify += DuiLib::MakeDelegate(this, &ClosedCaptionItem::OnCheckBoxEvent);
     if (m_slider)
         m_slider->OnNotify += DuiLib::MakeDelegate(this, &ClosedCaptionItem::OnSliderEvent);
-    chat_ui::SetTextOf(m_title, kClosedCaptionItemStringTitle);
+    chat_ui::SetTextOf(m_title, str::kClosedCaptions);
 }
 
 void ClosedCaptionItem::OnNotification(QBTNotificationId id, int, int)

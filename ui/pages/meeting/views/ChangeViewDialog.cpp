@@ -9,19 +9,13 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
-
-constexpr UINT kChangeViewDialogStringBack = 2041;
-constexpr UINT kChangeViewDialogStringTitle = 2074;
-constexpr UINT kStringSpeaker = 2531;
-constexpr UINT kStringThumbnail = 2575;
-constexpr UINT kStringGallery = 2205;
-constexpr UINT kStringContentOnly = 2108;
-constexpr UINT kChangeViewDialogStringChangeContent = 2668;
 
 // The stored video-layout flags, in the store's order.
 enum VideoFlag {
@@ -86,24 +80,23 @@ void ChangeViewDialog::OnNotification(QBTNotificationId id, int, int)
 
 void ChangeViewDialog::DoInit()
 {
-    using chat_ui::Find;
-    m_background = Find<DuiLib::CContainerUI>(this, L"Background_Layout");
-    m_speakerButton = Find<DuiLib::CButtonUI>(this, L"SpeakerVideo_Button");
-    m_thumbnailLayout = Find<DuiLib::CContainerUI>(this, L"ThumbnailVideo_Layout");
-    m_thumbnailButton = Find<DuiLib::CButtonUI>(this, L"ThumbnailVideo_Button");
-    m_galleryLayout = Find<DuiLib::CContainerUI>(this, L"GalleryVideo_Layout");
-    m_galleryButton = Find<DuiLib::CButtonUI>(this, L"GalleryVideo_Button");
-    m_contentOnlyLayout = Find<DuiLib::CContainerUI>(this, L"ContentOnlyVideo_Layout");
-    m_contentOnlyButton = Find<DuiLib::CButtonUI>(this, L"ContentOnlyVideo_Button");
-    m_speakerLabel = Find<DuiLib::CLabelUI>(this, L"SpeakerVideo_Label");
-    m_thumbnailLabel = Find<DuiLib::CLabelUI>(this, L"ThumbnailVideo_Label");
-    m_galleryLabel = Find<DuiLib::CLabelUI>(this, L"GalleryVideo_Label");
-    m_contentOnlyLabel = Find<DuiLib::CLabelUI>(this, L"ContentOnlyVideo_Label");
-    m_changeContentLayout = Find<DuiLib::CContainerUI>(this, L"ChangeContentVideo_Layout");
-    m_changeContentButton = Find<DuiLib::CButtonUI>(this, L"ChangeContentVideo_Button");
-    m_changeContentLabel = Find<DuiLib::CLabelUI>(this, L"ChangeContentVideo_Label");
+    m_background = page_kit::Find<DuiLib::CContainerUI>(this, L"Background_Layout");
+    m_speakerButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SpeakerVideo_Button");
+    m_thumbnailLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ThumbnailVideo_Layout");
+    m_thumbnailButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ThumbnailVideo_Button");
+    m_galleryLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"GalleryVideo_Layout");
+    m_galleryButton = page_kit::Find<DuiLib::CButtonUI>(this, L"GalleryVideo_Button");
+    m_contentOnlyLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ContentOnlyVideo_Layout");
+    m_contentOnlyButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ContentOnlyVideo_Button");
+    m_speakerLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SpeakerVideo_Label");
+    m_thumbnailLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ThumbnailVideo_Label");
+    m_galleryLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"GalleryVideo_Label");
+    m_contentOnlyLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ContentOnlyVideo_Label");
+    m_changeContentLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"ChangeContentVideo_Layout");
+    m_changeContentButton = page_kit::Find<DuiLib::CButtonUI>(this, L"ChangeContentVideo_Button");
+    m_changeContentLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"ChangeContentVideo_Label");
     m_newShareBadge = FindSubControl(L"ChangeContentVideo_NewShare");
-    m_shareSourceCount = Find<DuiLib::CLabelUI>(this, L"ChangeContentVideo_ShareSourceCnt");
+    m_shareSourceCount = page_kit::Find<DuiLib::CLabelUI>(this, L"ChangeContentVideo_ShareSourceCnt");
 
     if (m_background)
         m_background->OnNotify += DuiLib::MakeDelegate(this, &ChangeViewDialog::OnBackgroundClicked);
@@ -112,18 +105,18 @@ void ChangeViewDialog::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &ChangeViewDialog::OnButtonClicked);
     }
-    chat_ui::SetAccNameOf(m_background, kChangeViewDialogStringBack);
-    chat_ui::SetAccNameOf(m_speakerButton, kStringSpeaker);
-    chat_ui::SetAccNameOf(m_thumbnailButton, kStringThumbnail);
-    chat_ui::SetAccNameOf(m_galleryButton, kStringGallery);
-    chat_ui::SetAccNameOf(m_contentOnlyButton, kStringContentOnly);
-    chat_ui::SetAccNameOf(m_changeContentButton, kChangeViewDialogStringChangeContent);
-    chat_ui::SetTextOf(FindSubControl(L"ChangeView_Title"), kChangeViewDialogStringTitle);
-    chat_ui::SetTextOf(m_speakerLabel, kStringSpeaker);
-    chat_ui::SetTextOf(m_thumbnailLabel, kStringThumbnail);
-    chat_ui::SetTextOf(m_galleryLabel, kStringGallery);
-    chat_ui::SetTextOf(m_contentOnlyLabel, kStringContentOnly);
-    chat_ui::SetTextOf(m_changeContentLabel, kChangeViewDialogStringChangeContent);
+    chat_ui::SetAccNameOf(m_background, str::kBack);
+    chat_ui::SetAccNameOf(m_speakerButton, str::kSpeakerView);
+    chat_ui::SetAccNameOf(m_thumbnailButton, str::kThumbnailView);
+    chat_ui::SetAccNameOf(m_galleryButton, str::kGalleryView);
+    chat_ui::SetAccNameOf(m_contentOnlyButton, str::kContentOnly);
+    chat_ui::SetAccNameOf(m_changeContentButton, str::kChangeContent);
+    chat_ui::SetTextOf(FindSubControl(L"ChangeView_Title"), str::kChangeView);
+    chat_ui::SetTextOf(m_speakerLabel, str::kSpeakerView);
+    chat_ui::SetTextOf(m_thumbnailLabel, str::kThumbnailView);
+    chat_ui::SetTextOf(m_galleryLabel, str::kGalleryView);
+    chat_ui::SetTextOf(m_contentOnlyLabel, str::kContentOnly);
+    chat_ui::SetTextOf(m_changeContentLabel, str::kChangeContent);
     UpdateViewButtons();
 }
 
@@ -224,7 +217,7 @@ bool ChangeViewDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
             send(kLayoutContentOnly);
     } else if (sender == m_changeContentButton) {
         if (MeetingLayoutHelper::GetInstance()->HasShareContent())
-            DialogFactory::GetInstance()->ShowDialog(kDialogSelectDisplay, false, false, true, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, {.force = true}, {});
         Close();
         QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::Key_NewShareContentCheckFlag);
         CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ViewChangeRequested, 0, 0);

@@ -18,7 +18,6 @@ public:
     static constexpr int kLayoutSpeaker = 2;
     static constexpr int kLayoutThumbnail = 3;
     static constexpr int kLayoutContentOnly = 4;
-    static constexpr int kDialogSelectDisplay = 41;
 
     ChangeViewDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback);
     ~ChangeViewDialog() override;

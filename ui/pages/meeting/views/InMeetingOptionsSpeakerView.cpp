@@ -6,23 +6,12 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
-
-constexpr UINT kInMeetingOptionsSpeakerViewStringTitle = 2277;
-constexpr UINT kInMeetingOptionsSpeakerViewStringClose = 2077;
-constexpr UINT kStringSizeOff = 2612;
-constexpr UINT kStringSizeNormal = 2600;
-constexpr UINT kStringSizeEnlarged = 2601;
-constexpr UINT kStringTopLeft = 2608;
-constexpr UINT kStringTopRight = 2609;
-constexpr UINT kStringBottomLeft = 2604;
-constexpr UINT kStringBottomRight = 2605;
-constexpr UINT kStringShowsContent = 2109;
-constexpr UINT kStringShowsVideo = 2613;
-constexpr UINT kStringSwap = 2564;
 
 constexpr DWORD kSelectedText = 0xFFFFFFFF;
 constexpr DWORD kSelectedBk = 0xFF808096;
@@ -69,41 +58,40 @@ void InMeetingOptionsSpeakerView::RegisterNotifications()
 
 void InMeetingOptionsSpeakerView::DoInit()
 {
-    using chat_ui::Find;
-    m_title = Find<DuiLib::CLabelUI>(this, L"Title_Lable");
-    m_closeButton = Find<DuiLib::CButtonUI>(this, L"Close_Button");
-    m_sizeButtons[0] = Find<DuiLib::CButtonUI>(this, L"VideoOff_Button");
-    m_sizeButtons[1] = Find<DuiLib::CButtonUI>(this, L"VideoNormal_Button");
-    m_sizeButtons[2] = Find<DuiLib::CButtonUI>(this, L"VideoEnlarge2x_Button");
-    m_offLayout = Find<DuiLib::CContainerUI>(this, L"VideoOff_Layout");
-    m_normalLayout = Find<DuiLib::CContainerUI>(this, L"VideoNormal_Layout");
-    m_topLeft = Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_TopLeft_Button");
-    m_topRight = Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_TopRight_Button");
-    m_bottomLeft = Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_BottomLeft_Button");
-    m_bottomRight = Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_BottomRight_Button");
-    m_topRow = Find<DuiLib::CContainerUI>(this, L"Video_Accessibility_Top_Layout");
-    m_bottomRow = Find<DuiLib::CContainerUI>(this, L"Video_Accessibility_Bottom_Layout");
-    m_videoLabel = Find<DuiLib::CLabelUI>(this, L"Video_Label");
-    m_swapButton = Find<DuiLib::CButtonUI>(this, L"Swap_Content_Button");
-    m_swapLabel = Find<DuiLib::CLabelUI>(this, L"Swap_Content_Label");
-    m_mainIcon = Find<DuiLib::CButtonUI>(this, L"Thumbnail_Maxshare_Content_Icon_Button");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"Title_Lable");
+    m_closeButton = page_kit::Find<DuiLib::CButtonUI>(this, L"Close_Button");
+    m_sizeButtons[0] = page_kit::Find<DuiLib::CButtonUI>(this, L"VideoOff_Button");
+    m_sizeButtons[1] = page_kit::Find<DuiLib::CButtonUI>(this, L"VideoNormal_Button");
+    m_sizeButtons[2] = page_kit::Find<DuiLib::CButtonUI>(this, L"VideoEnlarge2x_Button");
+    m_offLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"VideoOff_Layout");
+    m_normalLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"VideoNormal_Layout");
+    m_topLeft = page_kit::Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_TopLeft_Button");
+    m_topRight = page_kit::Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_TopRight_Button");
+    m_bottomLeft = page_kit::Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_BottomLeft_Button");
+    m_bottomRight = page_kit::Find<DuiLib::CButtonUI>(this, L"Video_Accessibility_BottomRight_Button");
+    m_topRow = page_kit::Find<DuiLib::CContainerUI>(this, L"Video_Accessibility_Top_Layout");
+    m_bottomRow = page_kit::Find<DuiLib::CContainerUI>(this, L"Video_Accessibility_Bottom_Layout");
+    m_videoLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"Video_Label");
+    m_swapButton = page_kit::Find<DuiLib::CButtonUI>(this, L"Swap_Content_Button");
+    m_swapLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"Swap_Content_Label");
+    m_mainIcon = page_kit::Find<DuiLib::CButtonUI>(this, L"Thumbnail_Maxshare_Content_Icon_Button");
 
     for (DuiLib::CButtonUI* button : {m_closeButton, m_sizeButtons[0], m_sizeButtons[1], m_sizeButtons[2], m_topLeft,
                                       m_topRight, m_bottomLeft, m_bottomRight, m_swapButton}) {
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InMeetingOptionsSpeakerView::OnButtonClicked);
     }
-    chat_ui::SetTextOf(m_title, kInMeetingOptionsSpeakerViewStringTitle);
-    chat_ui::SetAccNameOf(m_closeButton, kInMeetingOptionsSpeakerViewStringClose);
-    chat_ui::SetTextOf(m_sizeButtons[0], kStringSizeOff);
-    chat_ui::SetTextOf(m_sizeButtons[1], kStringSizeNormal);
-    chat_ui::SetTextOf(m_sizeButtons[2], kStringSizeEnlarged);
-    chat_ui::SetAccNameOf(m_topLeft, kStringTopLeft);
-    chat_ui::SetAccNameOf(m_topRight, kStringTopRight);
-    chat_ui::SetAccNameOf(m_bottomLeft, kStringBottomLeft);
-    chat_ui::SetAccNameOf(m_bottomRight, kStringBottomRight);
-    chat_ui::SetAccNameOf(m_swapButton, kStringSwap);
-    chat_ui::SetTextOf(m_swapLabel, kStringSwap);
+    chat_ui::SetTextOf(m_title, str::kSpeakerViewOptions);
+    chat_ui::SetAccNameOf(m_closeButton, str::kClose);
+    chat_ui::SetTextOf(m_sizeButtons[0], str::kHide);
+    chat_ui::SetTextOf(m_sizeButtons[1], str::kNormal);
+    chat_ui::SetTextOf(m_sizeButtons[2], str::kEnlarged2x);
+    chat_ui::SetAccNameOf(m_topLeft, str::kTopLeft);
+    chat_ui::SetAccNameOf(m_topRight, str::kTopRight);
+    chat_ui::SetAccNameOf(m_bottomLeft, str::kBottomLeft);
+    chat_ui::SetAccNameOf(m_bottomRight, str::kBottomRight);
+    chat_ui::SetAccNameOf(m_swapButton, str::kSwapContentAndVideo);
+    chat_ui::SetTextOf(m_swapLabel, str::kSwapContentAndVideo);
     Refresh();
 }
 
@@ -144,7 +132,7 @@ void InMeetingOptionsSpeakerView::OnNotification(QBTNotificationId id, int, int)
 void InMeetingOptionsSpeakerView::Refresh()
 {
     SelectSizeButton(QBTAppData::GetInstance()->layoutStatus.value1);
-    chat_ui::SetTextOf(m_title, kInMeetingOptionsSpeakerViewStringTitle);
+    chat_ui::SetTextOf(m_title, str::kSpeakerViewOptions);
     UpdateSwapVisibility();
     RefreshPreview();
 }
@@ -233,11 +221,11 @@ void InMeetingOptionsSpeakerView::RefreshPreview()
     }
     const bool hidden = options.value1 == 0;
     if (contentSmall) {
-        chat_ui::SetTextOf(m_videoLabel, kStringShowsContent);
+        chat_ui::SetTextOf(m_videoLabel, str::kTheSmallWindowShowsTheShared);
         if (hidden)
             SetIcon(m_mainIcon, L"thumbnailMaxVideo.png", 90);
     } else {
-        chat_ui::SetTextOf(m_videoLabel, kStringShowsVideo);
+        chat_ui::SetTextOf(m_videoLabel, str::kTheSmallWindowShowsTheSpeakers);
         if (hidden) {
             if (layout->IsThumbnailLayoutStyle())
                 SetIcon(m_mainIcon, L"thumbnailMaxShareContent.png", 114);

@@ -9,17 +9,13 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 namespace {
 
-constexpr UINT kInMeetingOptionsThumbnailViewStringClose = 2077;
-constexpr UINT kInMeetingOptionsThumbnailViewStringTitle = 2573;
-constexpr UINT kStringPrompt = 2574;
-constexpr UINT kStringPrevious = 2369;
-constexpr UINT kStringNext = 2368;
-constexpr UINT kInMeetingOptionsThumbnailViewStringSwap = 2564;
 constexpr int kGalleryCurrent = 1;
 constexpr int kThumbnailCurrent = 2;
 constexpr int kInMeetingOptionsThumbnailViewContentInSmall = 4;
@@ -48,14 +44,13 @@ void InMeetingOptionsThumbnailView::RegisterNotifications()
 
 void InMeetingOptionsThumbnailView::DoInit()
 {
-    using chat_ui::Find;
-    m_closeButton = Find<DuiLib::CButtonUI>(this, L"Close_Button");
-    m_title = Find<DuiLib::CLabelUI>(this, L"Title_Lable");
-    m_prompt = Find<DuiLib::CLabelUI>(this, L"Thumbnail_Prompt_Label");
-    m_pageUp = Find<DuiLib::CButtonUI>(this, L"ThumbnailPageUp_Button");
-    m_pageDown = Find<DuiLib::CButtonUI>(this, L"ThumbnailPageDown_Button");
-    m_swapButton = Find<DuiLib::CButtonUI>(this, L"Swap_Content_Button");
-    m_swapLabel = Find<DuiLib::CLabelUI>(this, L"Swap_Content_Label");
+    m_closeButton = page_kit::Find<DuiLib::CButtonUI>(this, L"Close_Button");
+    m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"Title_Lable");
+    m_prompt = page_kit::Find<DuiLib::CLabelUI>(this, L"Thumbnail_Prompt_Label");
+    m_pageUp = page_kit::Find<DuiLib::CButtonUI>(this, L"ThumbnailPageUp_Button");
+    m_pageDown = page_kit::Find<DuiLib::CButtonUI>(this, L"ThumbnailPageDown_Button");
+    m_swapButton = page_kit::Find<DuiLib::CButtonUI>(this, L"Swap_Content_Button");
+    m_swapLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"Swap_Content_Label");
     m_largePicture = FindSubControl(L"Thumbnail_Maxshare_Content_Icon_Label");
     for (int i = 0; i < kTiles; ++i)
         m_tiles[size_t(i)] = FindSubControl(L"Thumbnail_Min_Video" + std::to_wstring(i + 1) + L"_Label");
@@ -63,13 +58,13 @@ void InMeetingOptionsThumbnailView::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &InMeetingOptionsThumbnailView::OnButtonClicked);
     }
-    chat_ui::SetAccNameOf(m_closeButton, kInMeetingOptionsThumbnailViewStringClose);
-    chat_ui::SetTextOf(m_title, kInMeetingOptionsThumbnailViewStringTitle);
-    chat_ui::SetTextOf(m_prompt, kStringPrompt);
-    chat_ui::SetAccNameOf(m_pageUp, kStringPrevious);
-    chat_ui::SetAccNameOf(m_pageDown, kStringNext);
-    chat_ui::SetAccNameOf(m_swapButton, kInMeetingOptionsThumbnailViewStringSwap);
-    chat_ui::SetTextOf(m_swapLabel, kInMeetingOptionsThumbnailViewStringSwap);
+    chat_ui::SetAccNameOf(m_closeButton, str::kClose);
+    chat_ui::SetTextOf(m_title, str::kThumbnailViewOptions);
+    chat_ui::SetTextOf(m_prompt, str::kTurnThePagesOfTheVideo);
+    chat_ui::SetAccNameOf(m_pageUp, str::kPreviousPage);
+    chat_ui::SetAccNameOf(m_pageDown, str::kNextPage);
+    chat_ui::SetAccNameOf(m_swapButton, str::kSwapContentAndVideo);
+    chat_ui::SetTextOf(m_swapLabel, str::kSwapContentAndVideo);
     Refresh();
 }
 

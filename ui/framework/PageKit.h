@@ -1,0 +1,27 @@
+#pragma once
+
+// What pages, dialogs and their parts share to put up their layout and reach their controls, so
+// each does it one way.
+
+#include <string>
+
+#include "duilib/UIlib.h"
+
+namespace page_kit {
+
+// The named control below root, as T; null without a root, without such a control, or when the
+// control is of another class. A root that is no container has no controls below it.
+template <class T = DuiLib::CControlUI>
+[[nodiscard]] T* Find(DuiLib::CControlUI* root, const std::wstring& name)
+{
+    auto* container = dynamic_cast<DuiLib::CContainerUI*>(root);
+    return container ? dynamic_cast<T*>(container->FindSubControl(name)) : nullptr;
+}
+
+// Builds layout `layoutId` (resources/layouts) into `into`: its controls become into's children,
+// `callback` makes the classes the layout names that the builder does not know. False when the
+// layout is missing or cannot be read; the caller says what that means for it.
+bool BuildLayout(DuiLib::CControlUI* into, unsigned int layoutId, DuiLib::IDialogBuilderCallback* callback,
+                 DuiLib::CPaintManagerUI* paintManager);
+
+} // namespace page_kit
