@@ -43,12 +43,10 @@ namespace K = QBTKeyConstants;
 namespace ui = qbt_meeting_ui;
 using qbt_event::kCallOutFailureTipSeconds;
 using qbt_event::kMeetingTypeCallOut;
-using qbt_event::kStringCallOutFailed;
+using str::kTheCallCouldNotBeMade;
 
 namespace {
 
-constexpr UINT kFeedbackNotSentStringId = 2474;
-constexpr UINT kFeedbackSentStringId = 2475;
 constexpr int kFeedbackTipSeconds = 3;
 constexpr int32_t kWebErrorResetConnection = 1001;
 constexpr uint32_t kAppEventAccountMaxRestartDelaySeconds = 600;

@@ -4,6 +4,7 @@
 #include "core/QBTAppEvent.h"
 #include "core/QBTAppEventInternal.h"
 
+#include "core/PageDialogTypes.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTMeetingUi.h"
@@ -11,17 +12,14 @@
 #include "core/QBTShownText.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 
 namespace K = QBTKeyConstants;
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
 
-namespace {
-
-constexpr UINT kTextConnecting = 2540;
-
-} // namespace
+namespace {} // namespace
 
 void QBTAppEvent::onUpdateMeetingListNotification(const std::vector<MeetingItem>& received)
 {
@@ -96,6 +94,6 @@ void QBTAppEvent::onScheduledMeetingStartNotification(const MeetingItem& receive
         return;
     }
     store->SetAlertMeeting(other);
-    qbt_meeting_ui::ShowDialog(qbt_meeting_ui::kDialogCallRoomSystem);
-    controller->ShowWaitingDialog(kTextConnecting, false, true, 0);
+    qbt_meeting_ui::ShowDialog(DialogCallRoomSystem);
+    controller->ShowWaitingDialog(str::kStartingTheMeeting, false, true, 0);
 }

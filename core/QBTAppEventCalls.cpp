@@ -35,7 +35,7 @@ using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
 using qbt_event::kCallOutFailureTipSeconds;
 using qbt_event::kMeetingTypeCallOut;
-using qbt_event::kStringCallOutFailed;
+using str::kTheCallCouldNotBeMade;
 
 namespace {
 
@@ -50,13 +50,6 @@ constexpr int kNoPageChange = 99;
 constexpr int kSipEndTipSeconds = 3;
 constexpr size_t kCapabilityInMeetingPageByte = 1;
 constexpr size_t kCapabilityCloudPbxByte = 26;
-constexpr UINT kStringCallOutBusy = 2054;
-constexpr UINT kStringCallOutStatus13 = 2051;
-constexpr UINT kStringCallOutStatus14 = 2052;
-constexpr UINT kStringCallOutStatus15 = 2050;
-constexpr UINT kStringCallOutStatus16 = 2053;
-constexpr UINT kStringCallEnded = 2367;
-constexpr UINT kStringSipCallFailed = 2242;
 
 // The failure text of a call-out status.
 UINT CallOutFailureText(int status)

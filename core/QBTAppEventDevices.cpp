@@ -41,7 +41,7 @@ using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
 using qbt_event::kCallOutFailureTipSeconds;
 using qbt_event::kMeetingTypeCallOut;
-using qbt_event::kStringCallOutFailed;
+using str::kTheCallCouldNotBeMade;
 
 void QBTAppEvent::onUpdateSettingsDeviceInfo(const AudioDeviceInfo& received)
 {

@@ -37,7 +37,6 @@ inline QBTController* Controller()
 }
 inline constexpr int kMeetingTypeCallOut = 2;
 inline constexpr int kCallOutFailureTipSeconds = 3;
-inline constexpr UINT kStringCallOutFailed = 2059;
 
 } // namespace qbt_event
 

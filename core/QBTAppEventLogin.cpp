@@ -42,14 +42,14 @@ namespace ui = qbt_meeting_ui;
 using qbt_event::Controller;
 using qbt_event::kCallOutFailureTipSeconds;
 using qbt_event::kMeetingTypeCallOut;
-using qbt_event::kStringCallOutFailed;
 using qbt_event::ReadFlag;
+using str::kTheCallCouldNotBeMade;
 
 namespace {
 
 void LeaveInvitationLayer()
 {
-    if (ui::MostTopPageType() == ui::kPageReceiveRoomInvitation)
+    if (ui::MostTopPageType() == PageReceiveRoomInvitation)
         ui::HideMostTopPage();
 }
 
@@ -64,9 +64,6 @@ constexpr int32_t kLoginIgnored = 4010;
 constexpr int32_t kLoginIgnored2 = 1012;
 constexpr int32_t kLoginNoAccess = 2;
 constexpr int32_t kLoginRoomRefused = 100068000;
-constexpr UINT kStringSignInFailedCode = 2164;
-constexpr UINT kStringSignInNoAccess = 2163;
-constexpr UINT kStringSignInRoomRefused = 2656;
 constexpr int kWorkModeController = 1;
 constexpr int32_t kMaxConnectFailures = 15;
 constexpr int kMaxPushTokenRenewals = 3;
@@ -443,7 +440,7 @@ void QBTAppEvent::onOtherDeviceLoginNotification(int32_t reason)
     LeaveInvitationLayer();
     m_otherDeviceConnected = true;
     Store()->SetIntValue(reason, QBTKeyConstants::Key_OtherDeviceLoginReason);
-    ui::ShowDialog(ui::kDialogSignedInElsewhere);
+    ui::ShowDialog(DialogSignedInElsewhere);
     Store()->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHostFreeShowing);
     Post(QBTNotificationId::OtherDeviceLogin);
 }
@@ -456,7 +453,7 @@ void QBTAppEvent::onVexaPresenceSignedOutNotification()
     if (ui::StoredFlag(QBTKeyConstants::Key_IPC_IsSupportIPC))
         return;
     LeaveInvitationLayer();
-    ui::ShowDialog(ui::kDialogRoomSignedOut);
+    ui::ShowDialog(DialogRoomSignedOut);
 }
 
 void QBTAppEvent::onUpdateProxyNotification(const std::wstring& proxyHost, int32_t proxyPort, int32_t value)

@@ -39,11 +39,10 @@ namespace ui = qbt_meeting_ui;
 namespace K = QBTKeyConstants;
 using qbt_event::kCallOutFailureTipSeconds;
 using qbt_event::kMeetingTypeCallOut;
-using qbt_event::kStringCallOutFailed;
+using str::kTheCallCouldNotBeMade;
 
 namespace {
 
-constexpr UINT kTextVideoBlocked = 2542;
 constexpr int kAppEventRoomTipSeconds = 3;
 constexpr int kStatusEnded = 0;
 constexpr int kStatusJoining = 1;
@@ -53,11 +52,6 @@ constexpr int kTypeOrdinary = 0;
 constexpr int kTypeSharing = 1;
 constexpr int kTypePhoneCall = 2;
 constexpr int kTypeAbsent = -1;
-constexpr UINT kTextSharingMeeting = 2539;
-constexpr UINT kTextJoining = 2262;
-constexpr UINT kTextJoiningFlagged = 2540;
-constexpr UINT kTextMeetingEnded = 2772;
-constexpr UINT kTextWrongPassword = 2624;
 constexpr int kTipSeconds = 3;
 constexpr int kFeedbackWaitAfterError = 3000;
 constexpr int32_t kSilencedCodeA = 100006000;
@@ -76,8 +70,6 @@ const wchar_t* OrNull(const std::wstring& text)
 }
 
 constexpr int kJoinFailureTipSeconds = 2;
-constexpr UINT kStringStartFailed = 2176;
-constexpr UINT kStringJoinFailed = 2167;
 
 } // namespace
 
@@ -350,7 +342,7 @@ void QBTAppEvent::myStartMeetingResult(bool result)
         return;
     if (!result) {
         QBTAppData* store = Store();
-        store->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(kStringStartFailed));
+        store->SetStringValue(K::Key_StartMeetingResultMessage, LoadStringFromRes(str::kUnableToStartTheMeetingPlease));
         // The meeting that was to carry a phone call-out did not start, so no call will come: the
         // room must not stay busy with it, and the person must learn why nothing happened.
         const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
@@ -365,7 +357,7 @@ void QBTAppEvent::myStartMeetingResult(bool result)
         }
         qbt_calls::ShowPage(PageMainPage, true);
         if (carriedCallOut)
-            qbt_calls::ShowTip(kStringCallOutFailed, kCallOutFailureTipSeconds);
+            qbt_calls::ShowTip(str::kTheCallCouldNotBeMade, kCallOutFailureTipSeconds);
     }
     Post(QBTNotificationId::StartMeetingResult, result ? 1 : 0);
 }
@@ -378,7 +370,7 @@ void QBTAppEvent::onJoinMeetingResult(bool result)
     SetCallState(QBTCallState::kNoMeeting);
     if (IDialogFactory* dialogs = qbt_calls::Dialogs())
         dialogs->CloseConnectingDialog();
-    qbt_calls::ShowTip(kStringJoinFailed, kJoinFailureTipSeconds);
+    qbt_calls::ShowTip(str::kUnableToJoinTheMeetingPlease, kJoinFailureTipSeconds);
 }
 
 void QBTAppEvent::onUpdateMeetingAudioStatus(const MeetingAudioStatus& status)
@@ -459,7 +451,7 @@ void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
     store->SetBoolValue(locked, QBTKeyConstants::Key_MeetingLockStatus);
     // The meeting was unlocked so that someone can be invited: the invite page follows.
     if (!locked && ui::StoredFlag(QBTKeyConstants::Key_IsUnlockMeetingByInvite)) {
-        ui::ShowPage(ui::kPageInvitePage, false);
+        ui::ShowPage(PageInvitePage, false);
         store->SetBoolValue(false, QBTKeyConstants::Key_IsUnlockMeetingByInvite);
     }
     Post(QBTNotificationId::MeetingLockStatus);
@@ -470,7 +462,8 @@ void QBTAppEvent::onMessageEventNotification(int32_t messageEvent)
     if (InPanelMode())
         return;
     if (messageEvent == 1)
-        ui::ShowNormalTipDialog(kAppEventRoomTipSeconds, false, LoadStringFromRes(kTextVideoBlocked));
+        ui::ShowNormalTipDialog(kAppEventRoomTipSeconds, false,
+                                LoadStringFromRes(str::kYouCannotStartYourVideoBecause));
     Store()->SetIntValue(messageEvent, QBTKeyConstants::Key_QBTMessageEvent);
 }
 

@@ -26,6 +26,7 @@
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 
@@ -37,15 +38,11 @@ namespace ui = qbt_meeting_ui;
 namespace K = QBTKeyConstants;
 using qbt_event::kCallOutFailureTipSeconds;
 using qbt_event::kMeetingTypeCallOut;
-using qbt_event::kStringCallOutFailed;
+using str::kTheCallCouldNotBeMade;
 
 namespace {
 
-constexpr UINT kWebinarAttendeeStringId = 2425;
-constexpr UINT kWebinarPanelistStringId = 2426;
 constexpr int kParticipantPageSize = 50;
-constexpr UINT kStringClaimHostWrongKey = 2339;
-constexpr UINT kStringClaimHost = 2247;
 
 } // namespace
 
@@ -196,16 +193,16 @@ void QBTAppEvent::onWebinarRoleChangedNotification(int32_t roleState)
         return;
     UINT stringId = 0;
     if (roleState == 1)
-        stringId = kWebinarPanelistStringId;
+        stringId = str::kThisRoomIsNowAPanelist;
     else if (roleState == 2)
-        stringId = kWebinarAttendeeStringId;
+        stringId = str::kThisRoomIsNowAnAttendee;
     else
         return;
     SetCallState(QBTCallState::kNoMeeting);
     Store()->ResetMeetingInfo();
     const Bsx::CStringT message = LoadStringFromRes(stringId);
     if (!message.IsEmpty())
-        DialogFactory::GetInstance()->ShowConnectingDialog(message, false, false, 0);
+        DialogFactory::GetInstance()->ShowConnectingDialog(message, {}, 0);
 }
 
 void QBTAppEvent::myVideoRequestUnmuteByhostNotification(int32_t userId)
@@ -266,9 +263,10 @@ void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
 {
     if (InPanelMode() || promptCode == 0)
         return;
-    const Bsx::CStringT text = LoadStringFromRes(promptCode == 2 ? kStringClaimHostWrongKey : kStringClaimHost);
+    const Bsx::CStringT text =
+        LoadStringFromRes(promptCode == 2 ? str::kTheHostKeyIsIncorrectPlease : str::kEnterTheHostKeyToClaimHost);
     // Shown as the current dialog, without remembering the one before; the factory posts the
     // dialog-shown notification (89) that closes open menus.
     if (IDialogFactory* dialogs = qbt_calls::Dialogs())
-        dialogs->ShowDialog(DialogClaimHost, false, false, true, text);
+        dialogs->ShowDialog(DialogClaimHost, {.force = true}, text);
 }

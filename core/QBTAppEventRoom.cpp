@@ -36,7 +36,7 @@ namespace ui = qbt_meeting_ui;
 namespace K = QBTKeyConstants;
 using qbt_event::kCallOutFailureTipSeconds;
 using qbt_event::kMeetingTypeCallOut;
-using qbt_event::kStringCallOutFailed;
+using str::kTheCallCouldNotBeMade;
 
 namespace {
 

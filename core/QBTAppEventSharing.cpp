@@ -24,6 +24,7 @@
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 
@@ -35,7 +36,7 @@ namespace ui = qbt_meeting_ui;
 namespace K = QBTKeyConstants;
 using qbt_event::kCallOutFailureTipSeconds;
 using qbt_event::kMeetingTypeCallOut;
-using qbt_event::kStringCallOutFailed;
+using str::kTheCallCouldNotBeMade;
 
 namespace {
 
@@ -62,10 +63,10 @@ void QBTAppEvent::onUpdateMeetingSharingStatus(const SharingCounters& counters)
 
 void QBTAppEvent::ShowSharingPage()
 {
-    if (ui::IsCurrentPage(ui::kPageSharingPage) || SipPhoneMgr::GetInstance()->sharingPageVisible)
+    if (ui::IsCurrentPage(PageSharingPage) || SipPhoneMgr::GetInstance()->sharingPageVisible)
         ui::ReshowSharingPage();
     else
-        ui::ShowPage(ui::kPageSharingPage, true);
+        ui::ShowPage(PageSharingPage, true);
 }
 
 void QBTAppEvent::myStartLocalPresentation(bool result)

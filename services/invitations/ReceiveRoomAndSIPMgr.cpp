@@ -26,9 +26,6 @@ namespace {
 
 std::unique_ptr<ReceiveRoomAndSIPMgr> g_receiveRoomAndSIPMgr;
 
-constexpr int kMainPage = 3;
-constexpr int kSharingPage = 15;
-constexpr int kSipInCallPage = 21;
 constexpr int kJoiningCallState = 6;
 
 const wchar_t* const kDeclineImage = L"Assets/hangUpCall.png";
@@ -91,7 +88,7 @@ ReceiveRoomAndSIPMgr::Actions ReceiveRoomAndSIPMgr::DefaultActions()
     a.isCurrentPage = [](int type) { return ControllerServices::Pages()->IsCurrentPage(type); };
     a.closeAllDialogs = [] { ControllerServices::Dialogs()->CloseAllDialogs(true); };
     a.showConnectingDialog = [](const Bsx::CStringT& text) {
-        ControllerServices::Dialogs()->ShowConnectingDialog(text, false, true, 0);
+        ControllerServices::Dialogs()->ShowConnectingDialog(text, {.transparent = true}, 0);
     };
     a.postInvitationChanged = [] {
         CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::InvitationListChanged, 0, 0);

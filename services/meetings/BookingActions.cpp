@@ -29,8 +29,8 @@ bool StartBooking(const MeetingItem& meeting)
                    << "BookingActions: StartBooking(), the start was not sent or refused, result = " << result << " ";
         return false;
     }
-    ControllerServices::Dialogs()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(kBookingActionsStartingText),
-                                                        false, true, kWaitingTimeoutSeconds);
+    ControllerServices::Dialogs()->ShowConnectingDialog(QBTAppUtils::LoadStringFromRes(str::kStartingTheMeeting),
+                                                        {.transparent = true}, kWaitingTimeoutSeconds);
     return true;
 }
 
@@ -46,8 +46,9 @@ bool StartThirdPartyBooking(const MeetingItem& meeting)
     }
     QBTAppData::GetInstance()->SetAlertMeeting(meeting.thirdParty);
     IDialogFactory* dialogs = ControllerServices::Dialogs();
-    dialogs->ShowDialog(kCallRoomSystemDialog, true, false, true, Bsx::CStringT());
-    dialogs->ShowConnectingDialog(Bsx::CStringT(), true, true, kWaitingTimeoutSeconds);
+    dialogs->ShowDialog(DialogCallRoomSystem, {.closeCurrent = true, .force = true}, Bsx::CStringT());
+    dialogs->ShowConnectingDialog(Bsx::CStringT(), {.animationOnly = true, .transparent = true},
+                                  kWaitingTimeoutSeconds);
     return true;
 }
 

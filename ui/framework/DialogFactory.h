@@ -62,9 +62,6 @@ public:
         std::function<void()> afterHide;
     };
 
-    static constexpr UINT kCancelStringId = 2063;
-    static constexpr UINT kOkStringId = 2359;
-
     static DialogFactory* GetInstance();
     // Tests only: the factory otherwise lives until the process ends.
     static void DestroyInstance();

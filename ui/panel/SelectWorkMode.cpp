@@ -109,7 +109,7 @@ void SelectWorkMode::ChooseMode(int mode)
         QBT_LOG(1) << "[WinQBT]Class: SelectWorkMode, ChooseMode(), the work mode " << mode << " was not stored";
         if (store->GetWorkMode() != mode) {
             DialogFactory::GetInstance()->ShowNormalTipDialog(kSelectWorkModeTipSeconds, false,
-                                                              LoadStringFromRes(kModeNotSaved));
+                                                              LoadStringFromRes(str::kTheWorkingModeCouldNotBe));
             return;
         }
     }

@@ -70,7 +70,7 @@ TEST_F(DialogFactoryTest, OnlyTheLastDialogIsVisibleAndClosingRevealsTheOneBelow
 TEST_F(DialogFactoryTest, UnforcedShowOfTheCurrentTypeChangesNothing)
 {
     Counter shown(QBTNotificationId::DialogShown);
-    dialogs->ShowDialog(DialogSignInFailed, true, false, true, L"a");
+    dialogs->ShowDialog(DialogSignInFailed, {.closeCurrent = true, .force = true}, L"a");
     m_clock->RunPending();
     auto message = [this] { return dialogs->GetCommonDialog(DialogSignInFailed)->m_pMessage->GetText(); };
     dialogs->ShowDialog(DialogSignInFailed, {.closeCurrent = true}, L"b");

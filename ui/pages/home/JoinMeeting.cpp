@@ -20,12 +20,6 @@ namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr unsigned int kDeleteText = 2126;
-constexpr unsigned int kJoiningText = 2262;
-constexpr unsigned int kJoinText = 2265;
-constexpr unsigned int kJoinMeetingTitleText = 2699;
-constexpr unsigned int kShowKeyboardText = 2700;
-constexpr unsigned int kHistoryText = 2745;
 constexpr int kPopupClearButtonHeight = 40;
 constexpr int kPopupRowHeight = 50;
 constexpr const wchar_t* kEllipsis = L"...";

@@ -120,9 +120,9 @@ void MainPage::RegisterNotifications()
 
 void MainPage::DoInit()
 {
-    m_root = home_ui::Find(this, L"MainPage_Container");
-    m_navigation = home_ui::Find(this, L"MainPage_Navigate_Container");
-    m_contentFrame = home_ui::Find<DuiLib::CContainerUI>(this, L"MainPage_ContentFrame_Container");
+    m_root = page_kit::Find(this, L"MainPage_Container");
+    m_navigation = page_kit::Find(this, L"MainPage_Navigate_Container");
+    m_contentFrame = page_kit::Find<DuiLib::CContainerUI>(this, L"MainPage_ContentFrame_Container");
     // The navigation is a tab bar to a reader: its buttons are tabs, the current one selected.
     if (m_navigation)
         m_navigation->GetAccProxyObject()->SetRole(DuiLib::AccRole::PageTabList);

@@ -78,10 +78,10 @@ void MeetingList::DoInit()
             control->OnNotify += DuiLib::MakeDelegate(this, &MeetingList::OnControlNotify);
     }
 
-    home_ui::SetTextAndName(m_noMeetingTipsLabel, home_ui::Text(kNoMeetingText));
-    home_ui::SetTextAndName(m_refreshButton, home_ui::Text(kRefreshText));
+    home_ui::SetTextAndName(m_noMeetingTipsLabel, home_ui::Text(str::kNoMoreMeetingsToday));
+    home_ui::SetTextAndName(m_refreshButton, home_ui::Text(str::kRefresh));
     if (m_refreshGif) {
-        m_refreshGif->SetAccessibleName(home_ui::Text(kRefreshText));
+        m_refreshGif->SetAccessibleName(home_ui::Text(str::kRefresh));
         // A finger taps the mark to refresh: a reader presses it as a button.
         m_refreshGif->GetAccProxyObject()->SetRole(DuiLib::AccRole::PushButton);
     }

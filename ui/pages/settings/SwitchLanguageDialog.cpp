@@ -6,6 +6,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonPopupMenu.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
@@ -18,7 +19,6 @@ namespace K = QBTKeyConstants;
 namespace {
 
 constexpr const wchar_t* kMarkPicture = L"SWITCHCAMERA_SELECTED.png";
-constexpr UINT kLanguageNotStoredText = 6304;
 constexpr int kNotStoredTipSeconds = 6;
 
 } // namespace
@@ -110,7 +110,8 @@ void SwitchLanguageDialog::OnMenuAction(int id)
         // back signed out. The language stays as it is, and the screen says why.
         DialogFactory::GetInstance()->ShowNormalTipDialog(
             kNotStoredTipSeconds, false,
-            dialog_catalogue::FormatText(kLanguageNotStoredText, QBTLocalDataUtils::GetInstance()->GetDataFolder()));
+            dialog_catalogue::FormatText(str::kTheLanguageCannotChangeWhileSettings,
+                                         QBTLocalDataUtils::GetInstance()->GetDataFolder()));
         return;
     }
     QBTController::SetSettingsReturnForRestart(true);

@@ -79,8 +79,8 @@ void LocalShareLaptop::UpdateHdmiText()
 {
     if (DuiLib::CControlUI* text = Named(L"_Share_UseHDMITitle")) {
         const std::wstring key = sharing::Wide(QBTAppData::GetInstance()->GetSharingKey());
-        text->SetText(key.empty() ? sharing::Text(str::kConnectTheHDMICableToShare)
-                                  : sharing::Format(str::kConnectTheHDMICableOrEnter, key));
+        text->SetText(key.empty() ? sharing::Text(str::kTheHDMICableIsConnected)
+                                  : sharing::Format(str::kTheHDMICableIsConnectedA, key));
     }
 }
 

@@ -19,20 +19,6 @@ using namespace sharing;
 
 namespace {
 
-constexpr unsigned int kStringMultiShare = 2667;
-constexpr unsigned int kStringContent = 2668;
-constexpr unsigned int kLocalShareSubPageStringVolumeDown = 2773;
-constexpr unsigned int kLocalShareSubPageStringVolumeUp = 2774;
-constexpr unsigned int kStringLocked = 2618;
-constexpr unsigned int kStringNotAdjustable = 2619;
-constexpr unsigned int kLocalShareSubPageStringLaptop = 2517;
-constexpr unsigned int kLocalShareSubPageStringIPad = 2516;
-constexpr unsigned int kLocalShareSubPageStringNowSharing = 2970;
-constexpr unsigned int kLocalShareSubPageStringHdmi = 2971;
-constexpr unsigned int kLocalShareSubPageStringMeetingContent = 2972;
-constexpr unsigned int kLocalShareSubPageStringSeparator = 2973;
-constexpr int kLocalShareSubPageDialogSelectDisplay = 41;
-constexpr int kDialogMultiShareConfirm = 42;
 constexpr size_t kMultiShareCapability = 22;
 
 constexpr const wchar_t* kLocalShareSubPageSliderFore =
@@ -56,19 +42,17 @@ std::wstring Faded(const wchar_t* image, bool adjustable, const wchar_t* fade)
 std::wstring LocalShareSubPageLiveSources(const SharingStatus& status)
 {
     std::wstring names;
-    const std::pair<bool, unsigned int> sources[] = {
-        {status.isDirectPresentationConnected, kLocalShareSubPageStringLaptop},
-        {status.isAirHostClientConnected, kLocalShareSubPageStringIPad},
-        {status.isBlackMagicSharing, kLocalShareSubPageStringHdmi}};
+    const std::pair<bool, unsigned int> sources[] = {{status.isDirectPresentationConnected, str::kLaptop},
+                                                     {status.isAirHostClientConnected, str::kIPhoneOrIPad},
+                                                     {status.isBlackMagicSharing, str::kHDMI}};
     for (const auto& [live, name] : sources) {
         if (!live)
             continue;
         if (!names.empty())
-            names += sharing::Text(kLocalShareSubPageStringSeparator);
+            names += sharing::Text(str::kId2973);
         names += sharing::Text(name);
     }
-    return names.empty() ? sharing::Text(kLocalShareSubPageStringMeetingContent)
-                         : sharing::Format(kLocalShareSubPageStringNowSharing, names);
+    return names.empty() ? sharing::Text(str::kContentIsBeingShared) : sharing::Format(str::kNowSharing, names);
 }
 
 } // namespace
@@ -108,12 +92,12 @@ void LocalShareSubPage::DoInit()
     m_volumeUp = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeUp_Button"));
     m_roomName = Named(L"_Sharing_RoomName_Label");
     m_liveLabel = Named(L"_Sharing_Live_Label");
-    sharing::SetTextOf(m_countLabel, kStringContent);
-    sharing::SetAccOf(m_countButton, kStringContent);
-    sharing::SetTextOf(m_switchLabel, kStringMultiShare);
-    sharing::SetAccOf(m_switchBox, kStringMultiShare);
-    sharing::SetAccOf(m_volumeDown, kLocalShareSubPageStringVolumeDown);
-    sharing::SetAccOf(m_volumeUp, kLocalShareSubPageStringVolumeUp);
+    sharing::SetTextOf(m_countLabel, str::kChangeContent);
+    sharing::SetAccOf(m_countButton, str::kChangeContent);
+    sharing::SetTextOf(m_switchLabel, str::kShareSeveralScreensAtOnce);
+    sharing::SetAccOf(m_switchBox, str::kShareSeveralScreensAtOnce);
+    sharing::SetAccOf(m_volumeDown, str::kVolumeDown);
+    sharing::SetAccOf(m_volumeUp, str::kVolumeUp);
     if (m_switchLabel) {
         UINT language = QBTController::GetInstance()->GetUILanguageId();
         if (language == 0)

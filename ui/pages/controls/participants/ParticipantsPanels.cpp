@@ -21,16 +21,6 @@ namespace {
 
 namespace flags = qbt_sdk::participant;
 
-constexpr UINT kPinTitle = 2391;
-constexpr UINT kScreenUnavailable = 2393;
-constexpr UINT kScreenTaken = 2394;
-
-template <class T>
-T* ParticipantsPanelsFindIn(DuiLib::CContainerUI* root, const std::wstring& name)
-{
-    return dynamic_cast<T*>(root->FindSubControl(name));
-}
-
 void Build(DuiLib::CContainerUI* into, UINT layout, const char* what)
 {
     MainWindow* window = MainWindow::GetInstance();
