@@ -31,7 +31,10 @@ public:
     void CloseAllDialogs(bool) override {}
     void CloseDialogsExceptInMeeting() override {}
     bool IsNoBlockingDialogShown() const override { return true; }
-    void ShowConnectingDialog(Bsx::CStringT, ConnectingDialogOptions, int) override { LogNoFramework("ShowConnectingDialog", 0); }
+    void ShowConnectingDialog(Bsx::CStringT, ConnectingDialogOptions, int) override
+    {
+        LogNoFramework("ShowConnectingDialog", 0);
+    }
     void CloseConnectingDialog() override {}
     void ShowNormalTipDialog(int, bool, Bsx::CStringT) override { LogNoFramework("ShowNormalTipDialog", 0); }
     void CloseCameraAdvancedSettingDialog() override {}

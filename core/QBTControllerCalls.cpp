@@ -13,11 +13,8 @@
 #include "reslib/reslib.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/participants/QBTParticipantsUtil.h"
-#include "services/schedule/ScheduleWindow.h"
 #include "strings/StringIds.h"
-#include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
-#include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 
 #include <cmath>

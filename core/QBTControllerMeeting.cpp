@@ -14,7 +14,6 @@
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
-#include "services/sip/SipPhoneMgr.h"
 #include "strings/StringIds.h"
 
 namespace {

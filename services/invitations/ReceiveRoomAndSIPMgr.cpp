@@ -13,8 +13,6 @@
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "strings/StringIds.h"
-#include "ui/framework/DialogFactory.h"
-#include "ui/framework/PageController.h"
 
 #include <algorithm>
 #include <memory>

@@ -7,7 +7,6 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "strings/StringIds.h"
-#include "ui/framework/DialogFactory.h"
 
 namespace {
 
