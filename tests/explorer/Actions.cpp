@@ -297,6 +297,10 @@ const char* const kNames[] = {"Alex Kim", "Maria Garc\u00EDa", "\xE5\xB1\xB1\xE7
 const char kChatSender[] = "Dana Reyes";
 const char kChatText[] = "Message ";
 
+// A room event given to the program. A co-host who joins, the host's request to unmute the phone
+// audio, a far end asking for the camera, silent mode, the presence signed out and the schedule
+// window come only from a targeted start or a replay: random walks never pick them, so that a
+// seed and a kept replay still walk as they did.
 void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
 {
     qbt_sdk::sim::SimRoomService& room = app.Room();
@@ -320,21 +324,39 @@ void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
         IPCConnectMgr::GetInstance()->OnNetworkChanged(n % 2 == 0 ? 1 : 4);
     } else if (event == "netback") {
         IPCConnectMgr::GetInstance()->OnNetworkChanged(0);
-    } else if (event == "joins") {
+    } else if (event == "joins" || event == "cohost") {
         qbt_sdk::sim::SimPerson person;
         person.userId = 100000 + n;
         person.name = std::string(kNames[n % 5]) + " " + std::to_string(n);
         person.video = n % 2 == 0;
         person.videoOn = n % 4 == 0;
+        // A co-host may ask the room to start its video.
+        person.coHost = event == "cohost";
         room.PersonJoins(person);
     } else if (event == "leaves") {
         room.PersonLeaves(n);
-    } else if (event == "unmute") {
-        room.HostAsksToUnmute(0, n % 3 != 0);
+    } else if (event == "unmute" || event == "phoneunmute") {
+        // The room's audio, or its phone audio; now and then the request withdrawn.
+        room.HostAsksToUnmute(event == "unmute" ? 0 : 1, n % 3 != 0);
     } else if (event == "video") {
-        room.HostAsksToStartVideo(4096);
-    } else if (event == "chat") {
-        room.SendLiveChatMessage(4096, kChatSender, kChatText + std::to_string(n), "2026-12-16T09:30:00Z");
+        // Asked by a host or co-host other than the room when one is in the meeting (the program
+        // heeds only them), else by a plain participant.
+        int32_t asker = 4096;
+        for (const ParticipantRecord& person : room.MeetingPeople())
+            if (!person.isMyself && (person.isHost || person.isCoHost))
+                asker = person.userId;
+        room.HostAsksToStartVideo(asker);
+    } else if (event == "camera") {
+        // A participant asks to control the room's camera, or offers control of their own.
+        room.FarEndAsksForCamera(n % 2 == 0 ? 3 : 5, 4096);
+    } else if (event == "silent") {
+        // The host puts the room in silent mode, or lets it back.
+        room.PutInSilentMode(n % 2 == 0);
+    } else if (event == "signedout") {
+        room.PresenceSignsOut();
+    } else if (event == "dim") {
+        // The room's schedule window begins (the home screen dims) or ends.
+        room.ScheduleWindowChanges(n % 2 == 0);
     } else if (event == "roomlost") {
         room.LoseRoomDuringMeeting(1 + n % 3);
     }

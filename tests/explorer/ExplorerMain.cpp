@@ -393,6 +393,20 @@ void Explorer::Walk()
                                     : static_cast<size_t>(step) <= starts.size()
                                         ? starts[static_cast<size_t>(step - 1)]
                                         : explorer::PickAction(*this, random, words, steering);
+            // A targeted start's tap names the control it is for: the finger goes to it where it
+            // shows (a start stays right when a layout moves).
+            if (options.replay.empty() && static_cast<size_t>(step) <= starts.size() &&
+                action.kind == ExplorerAction::Kind::Tap && !action.note.empty() && action.note.front() != '(') {
+                DuiLib::CControlUI* named = Find(Bsx::Utf8ToWide(action.note));
+                const RECT r =
+                    named && named->IsEnabled() && explorer::Shown(named) ? explorer::ReachableRect(named) : RECT{};
+                if (r.right > r.left) {
+                    const POINT at =
+                        explorer::ToScreen(named->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+                    action.x = at.x;
+                    action.y = at.y;
+                }
+            }
             // A replayed tap lands where it was recorded: on the control it names, or the replay
             // no longer walks the screens it was kept for. Following names, the finger goes to
             // the named control where it still shows, and the divergence is told.

@@ -58,6 +58,17 @@ public:
     void BeginMeetingServices();
     // Queues count steps of the script from first (all of them by default).
     void PlayServicesScript(std::size_t first = 0, std::size_t count = static_cast<std::size_t>(-1));
+    // A far end asks to control the room's camera (kind 3), or offers the room control of its own
+    // (kind 5), as the script's "request" step does.
+    void FarEndAsksForCamera(int32_t kind, int32_t userId);
+    // The meeting puts the room in silent mode (the host holds it apart), or lets it back, as the
+    // script's "silentMode" step does.
+    void PutInSilentMode(bool on);
+    // The room's presence account is signed out on the service while the room stays connected.
+    void PresenceSignsOut();
+    // The room's schedule window begins (inside: the screen dims) or ends, as the script's
+    // "scheduleWindow" step does.
+    void ScheduleWindowChanges(bool inside);
     [[nodiscard]] int CameraAnswerCount() const { return m_cameraAnswers; }
     [[nodiscard]] static std::vector<int16_t> SignalFor(const std::string& code, int32_t action);
 

@@ -162,6 +162,33 @@ void SimRoomService::BeginMeetingServices()
     QueueParticipantPage(0);
 }
 
+void SimRoomService::FarEndAsksForCamera(int32_t kind, int32_t userId)
+{
+    FarEndCameraRequest request;
+    request.requestType = kind;
+    request.userId = userId;
+    request.isOfferOpen = request.isOfferAllowed = kind == 5;
+    QueueApp("onCameraControlRequestNotification",
+             [request](IQBTAppEvent& sink) { sink.onCameraControlRequestNotification(request); });
+}
+
+void SimRoomService::PutInSilentMode(bool on)
+{
+    QueueApp("onInSilentModeNotification", [on](IQBTAppEvent& sink) { sink.onInSilentModeNotification(on); });
+}
+
+void SimRoomService::PresenceSignsOut()
+{
+    QueueApp("onVexaPresenceSignedOutNotification",
+             [](IQBTAppEvent& sink) { sink.onVexaPresenceSignedOutNotification(); });
+}
+
+void SimRoomService::ScheduleWindowChanges(bool inside)
+{
+    QueueApp("onScheduleWindowNotification",
+             [inside](IQBTAppEvent& sink) { sink.onScheduleWindowNotification(inside); });
+}
+
 void SimRoomService::PlayServicesScript(std::size_t first, std::size_t count)
 {
     const auto& script = m_scenario.services.script;
@@ -180,12 +207,7 @@ void SimRoomService::PlayServicesScript(std::size_t first, std::size_t count)
             QueueApp("onParticipantEventNotification",
                      [event](IQBTAppEvent& sink) { sink.onParticipantEventNotification({event}); });
         } else if (step.event == "request") {
-            FarEndCameraRequest request;
-            request.requestType = step.kind;
-            request.userId = step.userId;
-            request.isOfferOpen = request.isOfferAllowed = step.kind == 5;
-            QueueApp("onCameraControlRequestNotification",
-                     [request](IQBTAppEvent& sink) { sink.onCameraControlRequestNotification(request); });
+            FarEndAsksForCamera(step.kind, step.userId);
         } else if (step.event == "pin" || step.event == "unpin") {
             PinUserItem item;
             item.screenIndex = step.screen;
@@ -194,8 +216,7 @@ void SimRoomService::PlayServicesScript(std::size_t first, std::size_t count)
             item.canControlCamera = step.event == "pin" && step.flag;
             QueueApp("onPinUserNotification", [item](IQBTAppEvent& sink) { sink.onPinUserNotification(item, 0); });
         } else if (step.event == "silentMode") {
-            const bool on = step.flag;
-            QueueApp("onInSilentModeNotification", [on](IQBTAppEvent& sink) { sink.onInSilentModeNotification(on); });
+            PutInSilentMode(step.flag);
         } else if (step.event == "chat") {
             std::vector<ChatMessageRecord> messages;
             for (const SimChatMessage& m : step.messages)
@@ -207,9 +228,7 @@ void SimRoomService::PlayServicesScript(std::size_t first, std::size_t count)
             info.actionCode = step.action;
             QueueApp("onUltrasoundNotification", [info](IQBTAppEvent& sink) { sink.onUltrasoundNotification(info); });
         } else if (step.event == "scheduleWindow") {
-            const bool inside = step.flag;
-            QueueApp("onScheduleWindowNotification",
-                     [inside](IQBTAppEvent& sink) { sink.onScheduleWindowNotification(inside); });
+            ScheduleWindowChanges(step.flag);
         } else {
             QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: unknown services step " << step.event;
         }
