@@ -87,6 +87,7 @@ void RoomAppTest::SetUp()
     ::setenv("QBT_WINDOW_BACKEND", "headless", 1);
     if (!realClock) {
         clock = std::make_unique<qbt::ManualClock>();
+        clock->SetTimeZone("UTC");
         if (startWallTimeMs != 0)
             clock->SetWallTimeMs(startWallTimeMs);
     }

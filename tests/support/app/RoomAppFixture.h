@@ -41,8 +41,10 @@ protected:
     // Whether the program signs in as it would at start-up (the main window's first step); false
     // leaves it at its first page with nothing sent.
     bool startSignedOut = true;
-    // When not 0, the test clock's wall time starts here (UTC ms) instead of at the real time.
-    int64_t startWallTimeMs = 0;
+    // The test clock's wall time starts here (UTC ms), in UTC: a Monday's morning, so that no
+    // test depends on the machine's date, time of day or zone.
+    static constexpr int64_t kDefaultStartWallTimeMs = 1'781'517'600'000; // 2026-06-15 10:00 UTC
+    int64_t startWallTimeMs = kDefaultStartWallTimeMs;
     // The program's own clock and its loop's real timers instead of the test clock: `clock` stays
     // null, Settle runs what the loop has due now, and the test waits for what it expects by
     // running the loop until then (RunPumps and AdvanceMs, which move the test clock, fail).
