@@ -2,8 +2,8 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
-#include "core/QBTNotificationIds.h"
 #include "core/QBTEventSink.h"
+#include "core/QBTNotificationIds.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "win/WinTypes.h"
 

@@ -19,7 +19,6 @@ enum class DeviceKind {
     Camera
 };
 
-
 struct DeviceSummary {
     Bsx::CStringT value; // "-" for an empty list, empty when nothing is selected
     unsigned tipId{0};   // 0 when no warning is shown
