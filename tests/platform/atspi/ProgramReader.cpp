@@ -180,6 +180,35 @@ public:
     void Problem(const std::string& text) { m_reading.problems.push_back(text); }
     void Step(const std::string& text) { m_reading.steps.push_back(text); }
 
+    std::vector<std::string> PageProblems(const std::string& page, const std::string& secret, int& controls)
+    {
+        std::vector<std::string> found;
+        std::vector<AtspiAccessible*> objects = Now();
+        controls = 0;
+        for (AtspiAccessible* o : objects) {
+            const AtspiRole role = RoleOf(o);
+            if (!IsFingerRole(role))
+                continue;
+            ++controls;
+            const std::string name = NameOf(o);
+            if (name.empty())
+                found.push_back(page + ": a " + RoleName(o) + " without a name");
+            // Keys and buttons that show a symbol are spoken by what they do.
+            for (const char* glyph : {"\u21E7", "\u232B", "\u21B5", "\u2328", "?"})
+                if (name == glyph)
+                    found.push_back(page + ": a " + RoleName(o) + " is named only by its symbol " + name);
+            if (ActionName(o).empty())
+                found.push_back(page + ": the " + RoleName(o) + " \"" + name + "\" has no action");
+            if (role == ATSPI_ROLE_PASSWORD_TEXT && !secret.empty() &&
+                (TextOf(o).find(secret) != std::string::npos || name.find(secret) != std::string::npos))
+                found.push_back(page + ": the password's content is exposed");
+        }
+        if (controls == 0)
+            found.push_back(page + ": no control a finger can use is in the tree");
+        Release(objects);
+        return found;
+    }
+
     // The showing objects of the program now.
     std::vector<AtspiAccessible*> Now()
     {
@@ -209,33 +238,22 @@ public:
     }
 
     // Every control a finger can use on the page has a name and an action; a password's text
-    // and name never hold what was typed into it.
+    // and name never hold what was typed into it. A list being built anew (the meeting list at
+    // its tab) may show a row for a moment before it is whole: the page is read again until it is
+    // whole or two seconds have gone, and what the last reading found counts.
     void CheckPage(const std::string& page, const std::string& secret = {})
     {
-        std::vector<AtspiAccessible*> objects = Now();
+        std::vector<std::string> found;
         int controls = 0;
-        for (AtspiAccessible* o : objects) {
-            const AtspiRole role = RoleOf(o);
-            if (!IsFingerRole(role))
-                continue;
-            ++controls;
-            const std::string name = NameOf(o);
-            if (name.empty())
-                Problem(page + ": a " + RoleName(o) + " without a name");
-            // Keys and buttons that show a symbol are spoken by what they do.
-            for (const char* glyph : {"\u21E7", "\u232B", "\u21B5", "\u2328", "?"})
-                if (name == glyph)
-                    Problem(page + ": a " + RoleName(o) + " is named only by its symbol " + name);
-            if (ActionName(o).empty())
-                Problem(page + ": the " + RoleName(o) + " \"" + name + "\" has no action");
-            if (role == ATSPI_ROLE_PASSWORD_TEXT && !secret.empty() &&
-                (TextOf(o).find(secret) != std::string::npos || name.find(secret) != std::string::npos))
-                Problem(page + ": the password's content is exposed");
-        }
-        if (controls == 0)
-            Problem(page + ": no control a finger can use is in the tree");
+        (void)WaitFor(
+            [&] {
+                found = PageProblems(page, secret, controls);
+                return found.empty();
+            },
+            2000);
+        for (const std::string& problem : found)
+            Problem(problem);
         Step(page + ": " + std::to_string(controls) + " controls read");
-        Release(objects);
     }
 
     AtspiAccessible* const m_app;
