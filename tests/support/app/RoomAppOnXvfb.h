@@ -21,7 +21,6 @@
 // SDL's headers by their full path: the test programs do not get SDL's include folder.
 #include <SDL2/SDL.h>
 // X's last: its macros would rename the names above.
-#include "support/XLeakSuppressions.h"
 #include "support/XSession.h"
 
 class RoomAppOnXvfbTest : public RoomAppTest {

@@ -6,6 +6,7 @@
 
 #include "duilib/UIAccessibility.h"
 #include "msaa/QAcc.h"
+#include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 

@@ -17,6 +17,8 @@
 #include "win/TopLevelWindow.h"
 // Last: it brings X's headers.
 #include "support/app/RoomAppOnXvfb.h"
+// Once a program: what SDL and the text engine keep for the life of the process.
+#include "support/XLeakSuppressions.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageType.h"
+#include "win/TopLevelWindow.h"
 #include "win/VideoSystem.h"
 // Last: it brings X's headers.
 #include "support/app/RoomAppOnXvfb.h"
