@@ -42,13 +42,16 @@ std::unique_ptr<XScreen>& Screen()
 
 // The web view is another program's X window over the page window: the screen shows the page
 // there, a whole-window paint the page window's white. That area is left out of the comparison.
-void LeaveOutTheWebPage(std::vector<uint32_t>& shown, const std::vector<uint32_t>& whole, const RECT& window)
+void LeaveOutTheWebPage(std::vector<uint32_t>& shown, DuiLib::CPaintManagerUI& manager,
+                        const win::TopLevelWindow& target, const RECT& window)
 {
     HWND page = win::FindWindow(BrcPageWindow::kClassName);
-    auto* target = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(page));
+    auto* pageWindow = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(page));
     RECT area{};
-    if (target == nullptr || !target->IsVisible() || !win::GetWindowRect(page, &area))
+    if (pageWindow == nullptr || !pageWindow->IsVisible() || !win::GetWindowRect(page, &area))
         return;
+    // Painted only while a page shows: most steps have none.
+    const std::vector<uint32_t> whole = qbt_test::WholeWindowPicture(manager, target);
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
     if (whole.size() != shown.size() || shown.size() != static_cast<size_t>(width) * height)
@@ -109,8 +112,7 @@ std::string CheckXScreen(ExplorerApp& app, int step)
     if (!target.IsVisible())
         return {};
     std::vector<uint32_t> shown = screen->session->Pixels(window->GetWindowRect());
-    LeaveOutTheWebPage(shown, qbt_test::WholeWindowPicture(*window->GetPaintManager(), target),
-                       window->GetWindowRect());
+    LeaveOutTheWebPage(shown, *window->GetPaintManager(), target, window->GetWindowRect());
     const std::string stem = std::string(QBT_TEST_BINARY_DIR) + "/explorer_x_" +
                              std::to_string(ExplorerApp::Options().seed) + "_step" + std::to_string(step);
     const std::string difference =
