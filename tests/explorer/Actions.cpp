@@ -382,8 +382,9 @@ RoadWords& Words()
 // The named control when a finger can use it: shown, enabled, inside its parents.
 DuiLib::CControlUI* Usable(ExplorerApp& app, const wchar_t* name)
 {
-    DuiLib::CControlUI* control = app.Find(name);
-    if (!control || !Shown(control) || !control->IsEnabled())
+    (void)app;
+    DuiLib::CControlUI* control = FindShown(name);
+    if (!control || !control->IsEnabled())
         return nullptr;
     const RECT r = ReachableRect(control);
     return r.right > r.left ? control : nullptr;

@@ -80,6 +80,28 @@ void ForEachShown(DuiLib::CControlUI* root, const std::function<void(DuiLib::CCo
     }
 }
 
+DuiLib::CControlUI* FindShown(const std::wstring& name)
+{
+    for (DuiLib::CPaintManagerUI* window : VisibleWindows()) {
+        // The window's own map first (one control of the name, as most are), then the tree.
+        if (DuiLib::CControlUI* mapped = window->FindControl(name); mapped && Shown(mapped)) {
+            if (const RECT r = ReachableRect(mapped); r.right > r.left)
+                return mapped;
+        }
+        DuiLib::CControlUI* found = nullptr;
+        ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {
+            if (!found && control->GetName() == name) {
+                const RECT r = ReachableRect(control);
+                if (r.right > r.left)
+                    found = control;
+            }
+        });
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
 POINT ToScreen(DuiLib::CPaintManagerUI* window, POINT client)
 {
     if (const HWND hwnd = window->GetPaintWindow())

@@ -29,6 +29,11 @@ namespace explorer {
 // Calls visit for every shown control under root, root included, parents before children.
 void ForEachShown(DuiLib::CControlUI* root, const std::function<void(DuiLib::CControlUI*)>& visit);
 
+// The shown control of the name a finger can reach, in the topmost visible window that has one: a
+// name given to several controls (a template's rows, a page built twice) finds the instance that
+// shows, not the first one built. Null when none shows.
+[[nodiscard]] DuiLib::CControlUI* FindShown(const std::wstring& name);
+
 // A point of a window's client area on the screen.
 [[nodiscard]] POINT ToScreen(DuiLib::CPaintManagerUI* window, POINT client);
 
