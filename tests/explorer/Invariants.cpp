@@ -91,8 +91,11 @@ std::string CheckPages(ExplorerApp& app)
         return "no page container";
     const int current = app.CurrentPage();
     // A dialog alone (the room signed in elsewhere), or the no-network page, which hides the
-    // current page, is what is current then.
-    if (current == 0 && !BlockingDialog() && app.MostTopPage() != PageNoNetwork)
+    // current page (also while an invitation lies in its place), is what is current then.
+    const bool hiddenByNoNetwork =
+        app.MostTopPage() == PageNoNetwork ||
+        (app.MostTopPage() == PageReceiveRoomInvitation && pages->GetPageHiddenByNoNetwork() != 0);
+    if (current == 0 && !BlockingDialog() && !hiddenByNoNetwork)
         return "no current page";
     const bool dialog = BlockingDialog() != nullptr;
     DuiLib::CContainerUI* mostTop = pages->GetMostTopContainer();

@@ -5,6 +5,8 @@
 
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/QBTAppData.h"
+#include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
@@ -356,6 +358,17 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
     ReaderFocus::KeepOnTop();
 }
 
+namespace {
+
+// Whether the system's last word on the network was that it is lost (1), or lost again (4).
+bool NetworkLost()
+{
+    const int change = QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_NetworkChangeType);
+    return change == 1 || change == 4;
+}
+
+} // namespace
+
 void PageController::ShowMostTopPage(int type)
 {
     if (type != PageNoNetwork && type != PageReceiveRoomInvitation)
@@ -385,7 +398,11 @@ void PageController::ShowMostTopPage(int type)
 
 void PageController::HideMostTopPage()
 {
-    const bool noNetwork = m_mostTopPageType == PageNoNetwork;
+    const int leaving = m_mostTopPageType;
+    // An invitation rung over the no-network page took that page's place; the page the network's
+    // loss hid is still remembered.
+    const bool overNoNetwork = leaving == PageReceiveRoomInvitation && m_pageHiddenByNoNetwork != 0;
+    const bool noNetwork = leaving == PageNoNetwork || overNoNetwork;
     if (m_mostTopPageType == PageNoNetwork || m_mostTopPageType == PageReceiveRoomInvitation) {
         DuiLib::CControlUI*& page = Slot(m_mostTopPageType);
         if (page) {
@@ -399,6 +416,14 @@ void PageController::HideMostTopPage()
     SetControlEnabled(m_normalContainer, true);
     if (m_mostTopContainer)
         m_mostTopContainer->SetVisible(false);
+    // The invitation gone with the network still lost: the no-network page comes back over the
+    // page it hid, as before the call rang.
+    if (overNoNetwork && NetworkLost()) {
+        const int hidden = m_pageHiddenByNoNetwork;
+        ShowMostTopPage(PageNoNetwork);
+        m_pageHiddenByNoNetwork = hidden;
+        return;
+    }
     // With the network back and nothing shown in its place (no sign-in to resume while signed
     // out), the page it hid comes back rather than an empty screen.
     if (noNetwork && GetCurrentPageType() == 0 && m_pageHiddenByNoNetwork != 0)

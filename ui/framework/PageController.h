@@ -74,6 +74,8 @@ public:
 
     [[nodiscard]] int GetPreviousPageType() const { return m_previousPageType; }
     [[nodiscard]] int GetMostTopPageType() const override { return m_mostTopPageType; }
+    // The page the no-network page hid, until it comes back (0 when none is hidden).
+    [[nodiscard]] int GetPageHiddenByNoNetwork() const { return m_pageHiddenByNoNetwork; }
     // The page of a type, null when absent (19 and 20 share one).
     [[nodiscard]] DuiLib::CControlUI* GetPage(int type) const;
     [[nodiscard]] DuiLib::CContainerUI* GetNormalPageContainer() const override { return m_normalContainer; }

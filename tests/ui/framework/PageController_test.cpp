@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkFixture.h"
+#include "core/QBTAppData.h"
+#include "core/QBTKeyConstants.h"
 #include "support/LogCapture.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -120,6 +122,32 @@ TEST_F(PageControllerTest, NoNetworkHidesTheCurrentPageAndInvitationKeepsItDisab
     pages->ShowPage(PageMainPage, true, {});
     pages->HideMostTopPage();
     EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage) << "a page shown meanwhile stays";
+}
+
+TEST_F(PageControllerTest, AnInvitationOverTheNoNetworkPageGivesBackWhatWasThere)
+{
+    // Declined with the network still lost: the no-network page again, then the page it hid once
+    // the network is back. Declined with the network back meanwhile: the page it hid at once.
+    for (const bool backFirst : {false, true}) {
+        SCOPED_TRACE(backFirst ? "network back before the decline" : "network still lost");
+        pages->ShowPage(PageMainPage, true, {});
+        QBTAppData::GetInstance()->SetIntValue(1, QBTKeyConstants::Key_NetworkChangeType);
+        pages->ShowMostTopPage(PageNoNetwork);
+        pages->ShowMostTopPage(PageReceiveRoomInvitation);
+        ASSERT_EQ(pages->GetCurrentPageType(), 0);
+        if (backFirst)
+            QBTAppData::GetInstance()->SetIntValue(0, QBTKeyConstants::Key_NetworkChangeType);
+        pages->HideMostTopPage();
+        if (!backFirst) {
+            EXPECT_EQ(pages->GetMostTopPageType(), PageNoNetwork);
+            EXPECT_FALSE(pages->GetNormalPageContainer()->IsOwnEnabled());
+            QBTAppData::GetInstance()->SetIntValue(0, QBTKeyConstants::Key_NetworkChangeType);
+            pages->HideMostTopPage();
+        }
+        EXPECT_EQ(pages->GetMostTopPageType(), 0);
+        EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
+        EXPECT_TRUE(pages->GetNormalPageContainer()->IsOwnEnabled());
+    }
 }
 
 TEST_F(PageControllerTest, PerTypeRulesDisableThePagesTheyCover)
