@@ -6,6 +6,7 @@
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
@@ -18,6 +19,7 @@
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/schedule/ScheduleWindow.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -713,6 +715,22 @@ TEST_F(UnreachableRoomTest, TheRoomIsUnreachableDetailsOpenAndSignOut)
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kSignedOut);
     EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
     EXPECT_TRUE(Store()->GetStringValue(K::RoomEmail).IsEmpty());
+}
+
+TEST_F(UnreachableRoomTest, InJoinOnlyModeItsButtonsHoldLeaveJoinOnlyMode)
+{
+    SignIn();
+    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    // The page's texts are chosen as it is built, at each show.
+    Store()->SetBoolValue(true, K::Key_IsJoinOnlyMode);
+    PageController::GetInstance()->ShowPage(PageBlankPage, true, {});
+    PageController::GetInstance()->ShowPage(PageConnectZeradFailed, true, {});
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    EXPECT_EQ(TextOf(L"ConnectRoomFailed_SignOut_Button"),
+              static_cast<std::wstring>(QBTAppUtils::LoadStringFromRes(str::kLeaveJoinOnlyMode)));
+    // Every language's text fits its button (the picture's check).
+    SavePicture("home_cannot_connect_join_only");
 }
 
 TEST_F(UnreachableRoomTest, ItRetriesByItselfAMinuteLater)
