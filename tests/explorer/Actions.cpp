@@ -633,7 +633,8 @@ void WalkSettings(ExplorerApp& app, int n, bool hold)
         AnswerPasscode(app, 0);
 }
 
-// The n-th item a finger can choose (no separator, title or greyed item) of the menu open on top.
+// The n-th item a finger can choose (no separator, title or greyed item) of a menu shown (a settings
+// row's menu shows alone).
 void WalkMenu(ExplorerApp& app, int n)
 {
     for (CDrawMenu* menu : CDrawMenu::LiveMenus()) {
