@@ -14,6 +14,7 @@
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/DrawMenu.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
@@ -595,7 +596,8 @@ bool PasscodeAsked()
 
 // The settings of the home page opened (unlocked with the passcode when locked), and one of their
 // sections chosen: the room, the microphone, the speaker, the camera, the phone, the screens, about.
-void WalkSettings(ExplorerApp& app, int n)
+// The control of the section is tapped, or touched and held (a camera row's menu).
+void WalkSettings(ExplorerApp& app, int n, bool hold)
 {
     if (!Usable(app, L"SettigsMainPage_RoomName_Layout")) {
         if (!TapIfUsable(app, L"MainPage_Settings_Button"))
@@ -621,10 +623,37 @@ void WalkSettings(ExplorerApp& app, int n)
         return;
     DuiLib::CControlUI* chosen = offered[static_cast<size_t>(n / 7) % offered.size()];
     const RECT r = ReachableRect(chosen);
-    app.TapAt(ToScreen(chosen->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    const POINT at = ToScreen(chosen->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (hold)
+        app.Drag(at, at, 10, 90);
+    else
+        app.TapAt(at);
     app.RunPumps(2);
     if (PasscodeAsked())
         AnswerPasscode(app, 0);
+}
+
+// The n-th item a finger can choose (no separator, title or greyed item) of a menu shown (a settings
+// row's menu shows alone).
+void WalkMenu(ExplorerApp& app, int n)
+{
+    for (CDrawMenu* menu : CDrawMenu::LiveMenus()) {
+        if (!menu->IsMenuVisible())
+            continue;
+        std::vector<int> items;
+        for (int i = 0; i < menu->GetItemCount(); ++i) {
+            const auto* item = static_cast<const CDrawMenuItem*>(menu->GetItem(i));
+            if (item && item->IsSelectable())
+                items.push_back(i);
+        }
+        if (items.empty())
+            return;
+        RECT r{};
+        menu->GetItemScreenRect(r, items[static_cast<size_t>(n) % items.size()]);
+        if (r.right > r.left)
+            app.TapAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        return;
+    }
 }
 
 // The roads whose first step the screen shows now.
@@ -678,7 +707,10 @@ const NamedRoad kRoads[] = {
     {"join", WalkJoin},
     {"passcode", AnswerPasscode},
     {"setup", WalkSetup},
-    {"settings", WalkSettings},
+    {"settings", [](ExplorerApp& app, int n) { WalkSettings(app, n, false); }},
+    // Given by targeted starts and replays only (no screen opens them to a random walk).
+    {"hold", [](ExplorerApp& app, int n) { WalkSettings(app, n, true); }},
+    {"menu", WalkMenu},
 };
 
 void ApplyRoad(ExplorerApp& app, const std::string& road, int n)
