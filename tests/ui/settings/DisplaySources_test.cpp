@@ -240,6 +240,44 @@ TEST_F(DisplaySourcesTest, CancelledOrVanishedChoiceSelectsNothing)
     EXPECT_FALSE(Screen(0)->GetPendingSource().has_value());
 }
 
+// The room's service tells the slots in another pin state, before the meeting (its first slots
+// carry it) or in it (told again at once): the shared screen asks with that state's confirmation,
+// and the second confirmation's answer is the choice sent.
+TEST_F(DisplaySourcesTest, RoomsPinStateChoosesTheConfirmation)
+{
+    Room().ChangeDisplayPinMode(3);
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(OpenByTouch());
+    struct Case {
+        int changeTo; // 0: as it came with the meeting
+        int dialog;
+    };
+    const Case cases[] = {{0, 44}, {2, 43}, {3, 44}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "changed to " << c.changeTo);
+        if (c.changeTo != 0) {
+            Room().ChangeDisplayPinMode(c.changeTo);
+            RunPumps(20);
+        }
+        EXPECT_EQ(Store()->pinLayoutState, c.dialog == 44 ? 3 : 2);
+        Room().ClearCalls();
+        ASSERT_TRUE(TapIn(Screen(0)->GetSourceRow(1)));
+        Settle();
+        EXPECT_EQ(CurrentDialog(), c.dialog);
+        EXPECT_EQ(CallsStartingWith("SelectScreenShareSource"), 0) << CallList();
+        ASSERT_TRUE(Tap(L"CommonDialog_FirstButton"));
+        RunPumps(20);
+        EXPECT_EQ(Selected(Screen(0)), L"Dana Reyes");
+    }
+    ASSERT_TRUE(TapIn(Screen(0)->GetSourceRow(1)));
+    Settle();
+    ASSERT_EQ(CurrentDialog(), 44);
+    ASSERT_TRUE(Tap(L"CommonDialog_SecondButton"));
+    RunPumps(20);
+    EXPECT_EQ(CallsStartingWith("SelectScreenShareSource(0, 6144, true)"), 1) << CallList();
+    EXPECT_EQ(Selected(Screen(0)), L"Sam Okafor");
+}
+
 // Mode 3 asks with the second confirmation; a count of 1 chooses directly in either mode.
 TEST_F(DisplaySourcesTest, ConfirmationByModeAndCount)
 {
