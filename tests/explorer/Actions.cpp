@@ -298,9 +298,9 @@ const char kChatSender[] = "Dana Reyes";
 const char kChatText[] = "Message ";
 
 // A room event given to the program. A co-host who joins, the host's request to unmute the phone
-// audio, a far end asking for the camera, silent mode, the presence signed out, the schedule
-// window and the screens' pin state come only from a targeted start or a replay: random walks
-// never pick them, so that a seed and a kept replay still walk as they did.
+// audio, a far end asking for the camera, silent mode, the presence signed out and the schedule
+// window come only from a targeted start or a replay: random walks never pick them, so that a
+// seed and a kept replay still walk as they did.
 void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
 {
     qbt_sdk::sim::SimRoomService& room = app.Room();
@@ -361,7 +361,8 @@ void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
         room.LoseRoomDuringMeeting(1 + n % 3);
     } else if (event == "pinmode") {
         // The room's screens told in the pin state a shared screen confirms a source in: with
-        // the source's name (even), with the second confirmation (odd).
+        // the source's name (even), with the second confirmation (odd). Random walks never
+        // pick it: only a targeted start or a replay gives it.
         room.ChangeDisplayPinMode(2 + n % 2);
     }
 }

@@ -267,6 +267,8 @@ TEST_F(DisplaySourcesTest, RoomsPinStateChoosesTheConfirmation)
         EXPECT_EQ(CallsStartingWith("SelectScreenShareSource"), 0) << CallList();
         ASSERT_TRUE(Tap(L"CommonDialog_FirstButton"));
         RunPumps(20);
+        ASSERT_NE(Dialog(), nullptr);
+        EXPECT_TRUE(Dialog()->IsVisible()) << "shown again once the confirmation closed";
         EXPECT_EQ(Selected(Screen(0)), L"Dana Reyes");
     }
     ASSERT_TRUE(TapIn(Screen(0)->GetSourceRow(1)));
@@ -275,6 +277,8 @@ TEST_F(DisplaySourcesTest, RoomsPinStateChoosesTheConfirmation)
     ASSERT_TRUE(Tap(L"CommonDialog_SecondButton"));
     RunPumps(20);
     EXPECT_EQ(CallsStartingWith("SelectScreenShareSource(0, 6144, true)"), 1) << CallList();
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->IsVisible());
     EXPECT_EQ(Selected(Screen(0)), L"Sam Okafor");
 }
 
