@@ -413,7 +413,8 @@ void Explorer::Walk()
             if (!options.replay.empty() && action.kind == ExplorerAction::Kind::Tap && !action.note.empty() &&
                 action.note.front() != '(' && !explorer::TapLandsOn({action.x, action.y}, action.note)) {
                 const std::string reached = explorer::ControlName(explorer::TouchTargetAt({action.x, action.y}));
-                DuiLib::CControlUI* named = options.followNames ? explorer::FindShown(Bsx::Utf8ToWide(action.note)) : nullptr;
+                DuiLib::CControlUI* named =
+                    options.followNames ? explorer::FindShown(Bsx::Utf8ToWide(action.note)) : nullptr;
                 const RECT r = named && named->IsEnabled() ? explorer::ReachableRect(named) : RECT{};
                 if (!options.followNames && !options.renameTaps) {
                     Report(step, "the replayed tap at " + std::to_string(action.x) + "," + std::to_string(action.y) +
