@@ -20,6 +20,7 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "support/app/FirstShown.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/settings/SelectDisplayDialog.h"
@@ -130,6 +131,14 @@ protected:
         store->SetIntValue(screens, QBTKeyConstants::Key_QuantityOfScreens);
         store->meetingCapabilities[15] = contentOnlyOffered ? 1 : 0;
         store->layoutStatus.flag0 = 0;
+    }
+    // A confirmation's first or second button, laid side by side or, where a table's texts are
+    // long, one over the other.
+    bool TapAnswer(bool second)
+    {
+        return TapControl(
+            second ? qbt_test::FirstShown({Find(L"CommonDialog_SecondButton"), Find(L"CommonDialog_Ver_SecondButton")})
+                   : qbt_test::FirstShown({Find(L"CommonDialog_FirstButton"), Find(L"CommonDialog_Ver_FirstButton")}));
     }
     void Open(const std::wstring& parameter = {})
     {
@@ -265,7 +274,7 @@ TEST_F(DisplaySourcesTest, RoomsPinStateChoosesTheConfirmation)
         Settle();
         EXPECT_EQ(CurrentDialog(), c.dialog);
         EXPECT_EQ(CallsStartingWith("SelectScreenShareSource"), 0) << CallList();
-        ASSERT_TRUE(Tap(L"CommonDialog_FirstButton"));
+        ASSERT_TRUE(TapAnswer(false));
         RunPumps(20);
         ASSERT_NE(Dialog(), nullptr);
         EXPECT_TRUE(Dialog()->IsVisible()) << "shown again once the confirmation closed";
@@ -274,7 +283,7 @@ TEST_F(DisplaySourcesTest, RoomsPinStateChoosesTheConfirmation)
     ASSERT_TRUE(TapIn(Screen(0)->GetSourceRow(1)));
     Settle();
     ASSERT_EQ(CurrentDialog(), 44);
-    ASSERT_TRUE(Tap(L"CommonDialog_SecondButton"));
+    ASSERT_TRUE(TapAnswer(true));
     RunPumps(20);
     EXPECT_EQ(CallsStartingWith("SelectScreenShareSource(0, 6144, true)"), 1) << CallList();
     ASSERT_NE(Dialog(), nullptr);
