@@ -360,6 +360,11 @@ void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
         room.ScheduleWindowChanges(n % 2 == 0);
     } else if (event == "roomlost") {
         room.LoseRoomDuringMeeting(1 + n % 3);
+    } else if (event == "pinmode") {
+        // The room's screens told in the pin state a shared screen confirms a source in: with
+        // the source's name (even), with the second confirmation (odd). Random walks never
+        // pick it: only a targeted start or a replay gives it.
+        room.ChangeDisplayPinMode(2 + n % 2);
     }
 }
 
@@ -656,6 +661,36 @@ void WalkMenu(ExplorerApp& app, int n)
     }
 }
 
+// A source of a room screen chosen in the meeting's display choice, opened by the meeting page's
+// change-content button or the change-view dialog's: the n-th of the screens' source rows, the
+// first screen's first. Only from a targeted start or a replay (no random walk opens it).
+void WalkDisplaySource(ExplorerApp& app, int n)
+{
+    const auto rows = [] {
+        std::vector<DuiLib::CControlUI*> found;
+        for (DuiLib::CPaintManagerUI* window : VisibleWindows())
+            ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {
+                auto* list = dynamic_cast<DuiLib::CListUI*>(control);
+                if (!list || list->GetName() != L"SourceList")
+                    return;
+                for (int i = 0; i < list->GetCount(); ++i)
+                    if (DuiLib::CControlUI* row = list->GetItemAt(i); row && Shown(row))
+                        found.push_back(row);
+            });
+        return found;
+    };
+    if (rows().empty() && !TapIfUsable(app, L"InMeeting_ChangeContent_Button") &&
+        TapIfUsable(app, L"InMeeting_ChangeView_Button"))
+        (void)TapIfUsable(app, L"ChangeContentVideo_Button");
+    const std::vector<DuiLib::CControlUI*> shown = rows();
+    if (shown.empty())
+        return;
+    DuiLib::CControlUI* row = shown[static_cast<size_t>(n) % shown.size()];
+    const RECT r = ReachableRect(row);
+    if (r.right > r.left)
+        app.TapAt(ToScreen(row->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+}
+
 // The roads whose first step the screen shows now.
 std::vector<const char*> OpenRoads(ExplorerApp& app)
 {
@@ -711,6 +746,8 @@ const NamedRoad kRoads[] = {
     // Given by targeted starts and replays only (no screen opens them to a random walk).
     {"hold", [](ExplorerApp& app, int n) { WalkSettings(app, n, true); }},
     {"menu", WalkMenu},
+    // Not among the open roads: for targeted starts and replays only.
+    {"display", WalkDisplaySource},
 };
 
 void ApplyRoad(ExplorerApp& app, const std::string& road, int n)

@@ -237,6 +237,16 @@ void SimRoomService::QueueDisplaySlot(size_t screen)
                                           IQBTAppEvent& sink) { sink.onPinUserNotification(item, mode); });
 }
 
+void SimRoomService::ChangeDisplayPinMode(int32_t mode)
+{
+    SimDisplaySources& d = m_scenario.deviceSettings.displaySources;
+    d.pinMode = mode;
+    if (!d.present || m_meetingPhase != SimMeetingPhase::Running || !m_displaySlotsSent)
+        return;
+    for (size_t i = 0; i < d.screens.size(); ++i)
+        QueueDisplaySlot(i);
+}
+
 void SimRoomService::QueueDueDisplaySources()
 {
     const SimDisplaySources& d = m_scenario.deviceSettings.displaySources;

@@ -83,6 +83,11 @@ public:
     // devices: the screen numbers the calibration gave each place (left first), and the displays' CEC state.
     [[nodiscard]] const std::vector<int32_t>& ScreenOrder() const { return m_screenOrder; }
     [[nodiscard]] bool DisplaysOn() const { return m_displaysOn; }
+    // devices: the service tells the room's screens' source slots again in another pin layout
+    // state (the one a screen shared among several confirms a new source in: 2 with the source's
+    // name, 3 with the second confirmation); the slots go at once in a running meeting whose
+    // slots went already, else with the meeting's first ones.
+    void ChangeDisplayPinMode(int32_t mode);
     // calls: the key tones sent into a SIP call or to a meeting's phone participants, in order.
     [[nodiscard]] const std::vector<std::string>& SentTones() const { return m_sentTones; }
     // calls: the numbers of the call-outs the controller hung up or whose meeting it ended, in order.

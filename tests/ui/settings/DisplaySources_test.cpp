@@ -20,6 +20,7 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "support/app/FirstShown.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/settings/SelectDisplayDialog.h"
@@ -131,6 +132,14 @@ protected:
         store->meetingCapabilities[15] = contentOnlyOffered ? 1 : 0;
         store->layoutStatus.flag0 = 0;
     }
+    // A confirmation's first or second button, laid side by side or, where a table's texts are
+    // long, one over the other.
+    bool TapAnswer(bool second)
+    {
+        return TapControl(
+            second ? qbt_test::FirstShown({Find(L"CommonDialog_SecondButton"), Find(L"CommonDialog_Ver_SecondButton")})
+                   : qbt_test::FirstShown({Find(L"CommonDialog_FirstButton"), Find(L"CommonDialog_Ver_FirstButton")}));
+    }
     void Open(const std::wstring& parameter = {})
     {
         DialogFactory::GetInstance()->ShowDialog(SelectDisplayDialog::kDialogType, {.force = true}, parameter);
@@ -238,6 +247,48 @@ TEST_F(DisplaySourcesTest, CancelledOrVanishedChoiceSelectsNothing)
     EXPECT_EQ(Screen(0)->FindSourceRow(6144), nullptr);
     EXPECT_EQ(CallsStartingWith("SelectScreenShareSource"), 0) << CallList();
     EXPECT_FALSE(Screen(0)->GetPendingSource().has_value());
+}
+
+// The room's service tells the slots in another pin state, before the meeting (its first slots
+// carry it) or in it (told again at once): the shared screen asks with that state's confirmation,
+// and the second confirmation's answer is the choice sent.
+TEST_F(DisplaySourcesTest, RoomsPinStateChoosesTheConfirmation)
+{
+    Room().ChangeDisplayPinMode(3);
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(OpenByTouch());
+    struct Case {
+        int changeTo; // 0: as it came with the meeting
+        int dialog;
+    };
+    const Case cases[] = {{0, 44}, {2, 43}, {3, 44}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "changed to " << c.changeTo);
+        if (c.changeTo != 0) {
+            Room().ChangeDisplayPinMode(c.changeTo);
+            RunPumps(20);
+        }
+        EXPECT_EQ(Store()->pinLayoutState, c.dialog == 44 ? 3 : 2);
+        Room().ClearCalls();
+        ASSERT_TRUE(TapIn(Screen(0)->GetSourceRow(1)));
+        Settle();
+        EXPECT_EQ(CurrentDialog(), c.dialog);
+        EXPECT_EQ(CallsStartingWith("SelectScreenShareSource"), 0) << CallList();
+        ASSERT_TRUE(TapAnswer(false));
+        RunPumps(20);
+        ASSERT_NE(Dialog(), nullptr);
+        EXPECT_TRUE(Dialog()->IsVisible()) << "shown again once the confirmation closed";
+        EXPECT_EQ(Selected(Screen(0)), L"Dana Reyes");
+    }
+    ASSERT_TRUE(TapIn(Screen(0)->GetSourceRow(1)));
+    Settle();
+    ASSERT_EQ(CurrentDialog(), 44);
+    ASSERT_TRUE(TapAnswer(true));
+    RunPumps(20);
+    EXPECT_EQ(CallsStartingWith("SelectScreenShareSource(0, 6144, true)"), 1) << CallList();
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->IsVisible());
+    EXPECT_EQ(Selected(Screen(0)), L"Sam Okafor");
 }
 
 // Mode 3 asks with the second confirmation; a count of 1 chooses directly in either mode.
