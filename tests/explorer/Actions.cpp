@@ -298,9 +298,9 @@ const char kChatSender[] = "Dana Reyes";
 const char kChatText[] = "Message ";
 
 // A room event given to the program. A co-host who joins, the host's request to unmute the phone
-// audio, a far end asking for the camera, silent mode, the presence signed out and the schedule
-// window come only from a targeted start or a replay: random walks never pick them, so that a
-// seed and a kept replay still walk as they did.
+// audio, a far end asking for the camera, silent mode, the presence signed out, the schedule
+// window and the host role passing on come only from a targeted start or a replay: random walks
+// never pick them, so that a seed and a kept replay still walk as they did.
 void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
 {
     qbt_sdk::sim::SimRoomService& room = app.Room();
@@ -359,6 +359,26 @@ void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
         room.ScheduleWindowChanges(n % 2 == 0);
     } else if (event == "roomlost") {
         room.LoseRoomDuringMeeting(1 + n % 3);
+    } else if (event == "role") {
+        // The host role passes to the first other participant (handed on from elsewhere): the room
+        // stays a co-host (even) or becomes a plain participant (odd).
+        const std::vector<ParticipantRecord> people = room.MeetingPeople();
+        bool handed = false;
+        for (ParticipantRecord person : people) {
+            if (person.isMyself) {
+                person.isHost = false;
+                person.isCoHost = n % 2 == 0;
+            } else if (!handed && !person.isInWaitingRoom) {
+                person.isHost = true;
+                person.isCoHost = false;
+                handed = true;
+            } else if (person.isHost) {
+                person.isHost = false;
+            } else {
+                continue;
+            }
+            room.PersonChanges(person);
+        }
     }
 }
 
@@ -905,6 +925,14 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
         break;
     case Kind::Road:
         ApplyRoad(app, action.note, action.count);
+        break;
+    case Kind::Menu:
+        // A finger on the middle of the item; none where the open menu has no such item (the
+        // walk tells of that before).
+        if (const std::vector<MenuItem> items = OpenMenuItems(); action.count < static_cast<int>(items.size())) {
+            const RECT& r = items[static_cast<size_t>(action.count)].screen;
+            app.TapAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        }
         break;
     }
 }

@@ -46,6 +46,37 @@ std::vector<RECT> OpenMenus()
     return menus;
 }
 
+std::vector<MenuItem> OpenMenuItems()
+{
+    std::vector<CDrawMenu*> open;
+    for (CDrawMenu* menu : CDrawMenu::LiveMenus()) {
+        auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(menu->GetHWND()));
+        if (window && window->IsVisible())
+            open.push_back(menu);
+    }
+    // The one no other open menu came from.
+    const auto isParent = [&open](CDrawMenu* menu) {
+        return std::any_of(open.begin(), open.end(), [menu](CDrawMenu* other) {
+            return other != menu && other->GetParentMenu() == static_cast<IDrawMenu*>(menu);
+        });
+    };
+    const auto top = std::find_if_not(open.begin(), open.end(), isParent);
+    std::vector<MenuItem> items;
+    if (top == open.end())
+        return items;
+    for (int i = 0; i < (*top)->GetItemCount(); ++i) {
+        auto* item = static_cast<CDrawMenuItem*>((*top)->GetItem(i));
+        if (!item || !item->IsSelectable())
+            continue;
+        MenuItem each;
+        each.text = Bsx::WideToUtf8(item->m_text);
+        (*top)->GetItemScreenRect(each.screen, i);
+        if (each.screen.right > each.screen.left && each.screen.bottom > each.screen.top)
+            items.push_back(std::move(each));
+    }
+    return items;
+}
+
 bool Shown(DuiLib::CControlUI* control)
 {
     for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
