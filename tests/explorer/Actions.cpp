@@ -14,7 +14,6 @@
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
-#include "ui/framework/DrawMenu.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
@@ -299,9 +298,9 @@ const char kChatSender[] = "Dana Reyes";
 const char kChatText[] = "Message ";
 
 // A room event given to the program. A co-host who joins, the host's request to unmute the phone
-// audio, a far end asking for the camera, silent mode, the presence signed out and the schedule
-// window come only from a targeted start or a replay: random walks never pick them, so that a
-// seed and a kept replay still walk as they did.
+// audio, a far end asking for the camera, silent mode, the presence signed out, the schedule
+// window and the host role passing on come only from a targeted start or a replay: random walks
+// never pick them, so that a seed and a kept replay still walk as they did.
 void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
 {
     qbt_sdk::sim::SimRoomService& room = app.Room();
@@ -365,6 +364,26 @@ void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
         // the source's name (even), with the second confirmation (odd). Random walks never
         // pick it: only a targeted start or a replay gives it.
         room.ChangeDisplayPinMode(2 + n % 2);
+    } else if (event == "role") {
+        // The host role passes to the first other participant (handed on from elsewhere): the room
+        // stays a co-host (even) or becomes a plain participant (odd).
+        const std::vector<ParticipantRecord> people = room.MeetingPeople();
+        bool handed = false;
+        for (ParticipantRecord person : people) {
+            if (person.isMyself) {
+                person.isHost = false;
+                person.isCoHost = n % 2 == 0;
+            } else if (!handed && !person.isInWaitingRoom) {
+                person.isHost = true;
+                person.isCoHost = false;
+                handed = true;
+            } else if (person.isHost) {
+                person.isHost = false;
+            } else {
+                continue;
+            }
+            room.PersonChanges(person);
+        }
     }
 }
 
@@ -638,29 +657,6 @@ void WalkSettings(ExplorerApp& app, int n, bool hold)
         AnswerPasscode(app, 0);
 }
 
-// The n-th item a finger can choose (no separator, title or greyed item) of a menu shown (a settings
-// row's menu shows alone).
-void WalkMenu(ExplorerApp& app, int n)
-{
-    for (CDrawMenu* menu : CDrawMenu::LiveMenus()) {
-        if (!menu->IsMenuVisible())
-            continue;
-        std::vector<int> items;
-        for (int i = 0; i < menu->GetItemCount(); ++i) {
-            const auto* item = static_cast<const CDrawMenuItem*>(menu->GetItem(i));
-            if (item && item->IsSelectable())
-                items.push_back(i);
-        }
-        if (items.empty())
-            return;
-        RECT r{};
-        menu->GetItemScreenRect(r, items[static_cast<size_t>(n) % items.size()]);
-        if (r.right > r.left)
-            app.TapAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-        return;
-    }
-}
-
 // A source of a room screen chosen in the meeting's display choice, opened by the meeting page's
 // change-content button or the change-view dialog's: the n-th of the screens' source rows, the
 // first screen's first. Only from a targeted start or a replay (no random walk opens it).
@@ -745,7 +741,6 @@ const NamedRoad kRoads[] = {
     {"settings", [](ExplorerApp& app, int n) { WalkSettings(app, n, false); }},
     // Given by targeted starts and replays only (no screen opens them to a random walk).
     {"hold", [](ExplorerApp& app, int n) { WalkSettings(app, n, true); }},
-    {"menu", WalkMenu},
     // Not among the open roads: for targeted starts and replays only.
     {"display", WalkDisplaySource},
 };
@@ -974,6 +969,14 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
         break;
     case Kind::Road:
         ApplyRoad(app, action.note, action.count);
+        break;
+    case Kind::Menu:
+        // A finger on the middle of the item; none where the open menu has no such item (the
+        // walk tells of that before).
+        if (const std::vector<MenuItem> items = OpenMenuItems(); action.count < static_cast<int>(items.size())) {
+            const RECT& r = items[static_cast<size_t>(action.count)].screen;
+            app.TapAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        }
         break;
     }
 }

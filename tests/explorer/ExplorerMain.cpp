@@ -271,6 +271,53 @@ void InstallCrashNote()
     }
 }
 
+// A tap, or a drag a start or a replay gave with the name of the control it presses: the finger
+// goes to the named control (a start) or must land on it (a replay).
+bool NamesItsControl(const ExplorerAction& action)
+{
+    return (action.kind == ExplorerAction::Kind::Tap || action.kind == ExplorerAction::Kind::Drag) &&
+           !action.note.empty() && action.note.front() != '(';
+}
+
+// The finger put down at a point (a drag keeps its way from there).
+void AimAt(ExplorerAction& action, POINT at)
+{
+    action.toX += at.x - action.x;
+    action.toY += at.y - action.y;
+    action.x = at.x;
+    action.y = at.y;
+}
+
+// The place of the open menu's item of the text among those a finger can choose; -1 for none.
+int MenuItemIndex(const std::vector<explorer::MenuItem>& items, const std::string& text)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].text == text)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A start's menu item: the one of its text when it gives one (none, told, when the open menu has
+// no such item), and named by its text in the list.
+void AimAtMenuItem(ExplorerAction& action, int step)
+{
+    const std::vector<explorer::MenuItem> items = explorer::OpenMenuItems();
+    if (!action.note.empty()) {
+        const int at = MenuItemIndex(items, action.note);
+        action.count = at >= 0 ? at : static_cast<int>(items.size());
+    }
+    if (action.count < static_cast<int>(items.size())) {
+        action.note = items[static_cast<size_t>(action.count)].text;
+        return;
+    }
+    std::string offered;
+    for (const explorer::MenuItem& item : items)
+        offered += (offered.empty() ? "\"" : ", \"") + item.text + "\"";
+    std::fprintf(stderr, "qbt_explorer: step %d: the open menu has no item \"%s\" (%d); it has %s\n", step,
+                 action.note.c_str(), action.count, offered.empty() ? "none" : offered.c_str());
+}
+
 } // namespace
 
 ExplorerOptions& ExplorerApp::Options()
@@ -395,23 +442,52 @@ void Explorer::Walk()
                                         : explorer::PickAction(*this, random, words, steering);
             // A targeted start's tap names the control it is for: the finger goes to it where it
             // shows (a start stays right when a layout moves).
-            if (options.replay.empty() && static_cast<size_t>(step) <= starts.size() &&
-                action.kind == ExplorerAction::Kind::Tap && !action.note.empty() && action.note.front() != '(') {
+            const bool started = options.replay.empty() && static_cast<size_t>(step) <= starts.size();
+            if (started && NamesItsControl(action)) {
                 DuiLib::CControlUI* named = explorer::FindShown(Bsx::Utf8ToWide(action.note));
                 const RECT r =
                     named && named->IsEnabled() && explorer::Shown(named) ? explorer::ReachableRect(named) : RECT{};
-                if (r.right > r.left) {
-                    const POINT at =
-                        explorer::ToScreen(named->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-                    action.x = at.x;
-                    action.y = at.y;
+                if (r.right > r.left)
+                    AimAt(action,
+                          explorer::ToScreen(named->GetManager(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+                else
+                    std::fprintf(stderr, "qbt_explorer: step %d: no control %s a finger can use shows\n", step,
+                                 action.note.c_str());
+            }
+            // A start's menu item given by its text is the open menu's item of that text, wherever
+            // it lies; the list names the item chosen.
+            if (started && action.kind == ExplorerAction::Kind::Menu)
+                AimAtMenuItem(action, step);
+            // A replayed menu item is the one recorded: there, with its text, or the replay has
+            // left the screens it was kept for (as a tap that lands elsewhere).
+            if (!options.replay.empty() && action.kind == ExplorerAction::Kind::Menu) {
+                const std::vector<explorer::MenuItem> items = explorer::OpenMenuItems();
+                const auto count = static_cast<size_t>(action.count);
+                if (count >= items.size() || (!action.note.empty() && items[count].text != action.note)) {
+                    const std::string there = count < items.size() ? "\"" + items[count].text + "\"" : "nothing";
+                    if (!options.followNames && !options.renameTaps) {
+                        Report(step, "the replayed menu item " + std::to_string(action.count) + " was recorded as \"" +
+                                         action.note + "\" and is " + there +
+                                         ": the replay has left the screens it was recorded on");
+                        seen.Print(stderr);
+                        return;
+                    }
+                    const int named = options.followNames ? MenuItemIndex(items, action.note) : -1;
+                    std::fprintf(stderr, "qbt_explorer: step %d: the menu item %d recorded as \"%s\" is %s: item %d\n",
+                                 step, action.count, action.note.c_str(), there.c_str(),
+                                 named >= 0 ? named : action.count);
+                    ++diverged;
+                    if (named >= 0)
+                        action.count = named;
+                    else if (count < items.size())
+                        action.note = items[count].text;
                 }
             }
             // A replayed tap lands where it was recorded: on the control it names, or the replay
             // no longer walks the screens it was kept for. Following names, the finger goes to
             // the named control where it still shows, and the divergence is told.
-            if (!options.replay.empty() && action.kind == ExplorerAction::Kind::Tap && !action.note.empty() &&
-                action.note.front() != '(' && !explorer::TapLandsOn({action.x, action.y}, action.note)) {
+            if (!options.replay.empty() && NamesItsControl(action) &&
+                !explorer::TapLandsOn({action.x, action.y}, action.note)) {
                 const std::string reached = explorer::ControlName(explorer::TouchTargetAt({action.x, action.y}));
                 DuiLib::CControlUI* named =
                     options.followNames ? explorer::FindShown(Bsx::Utf8ToWide(action.note)) : nullptr;
@@ -433,8 +509,7 @@ void Explorer::Walk()
                              step, action.note.c_str(), action.x, action.y, reached.c_str(), static_cast<long>(at.x),
                              static_cast<long>(at.y));
                 ++diverged;
-                action.x = at.x;
-                action.y = at.y;
+                AimAt(action, at);
                 // The list names what the finger reaches there (the named control may lie under a
                 // pop-up, or under a part of its page that takes the touch).
                 if (!explorer::TapLandsOn(at, action.note))

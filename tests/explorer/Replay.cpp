@@ -28,6 +28,8 @@ const char* KindName(ExplorerAction::Kind kind)
         return "reader";
     case ExplorerAction::Kind::Road:
         return "road";
+    case ExplorerAction::Kind::Menu:
+        return "menu";
     }
     return "wait";
 }
@@ -54,6 +56,8 @@ std::string FormatAction(const ExplorerAction& a)
         break;
     case ExplorerAction::Kind::Drag:
         out << ' ' << a.x << ' ' << a.y << ' ' << a.toX << ' ' << a.toY << ' ' << a.count << ' ' << a.ms;
+        if (!a.note.empty())
+            out << ' ' << a.note;
         break;
     case ExplorerAction::Kind::Type:
         out << ' ' << Bsx::WideToUtf8(a.text);
@@ -70,6 +74,11 @@ std::string FormatAction(const ExplorerAction& a)
     case ExplorerAction::Kind::Room:
     case ExplorerAction::Kind::Road:
         out << ' ' << a.note << ' ' << a.count;
+        break;
+    case ExplorerAction::Kind::Menu:
+        out << ' ' << a.count;
+        if (!a.note.empty())
+            out << ' ' << a.note;
         break;
     }
     return out.str();
@@ -91,7 +100,17 @@ bool ParseAction(const std::string& line, ExplorerAction& a)
     }
     if (kind == "drag") {
         a.kind = ExplorerAction::Kind::Drag;
-        return static_cast<bool>(in >> a.x >> a.y >> a.toX >> a.toY >> a.count >> a.ms) && a.count > 0;
+        if (!(in >> a.x >> a.y >> a.toX >> a.toY >> a.count >> a.ms) || a.count <= 0)
+            return false;
+        a.note = RestOf(in);
+        return true;
+    }
+    if (kind == "menu") {
+        a.kind = ExplorerAction::Kind::Menu;
+        if (!(in >> a.count) || a.count < 0)
+            return false;
+        a.note = RestOf(in);
+        return true;
     }
     if (kind == "type") {
         a.kind = ExplorerAction::Kind::Type;

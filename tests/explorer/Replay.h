@@ -11,7 +11,8 @@
 struct ExplorerAction {
     enum class Kind {
         Tap,     // a finger at `from` (what is there is named in `note`)
-        Drag,    // a finger from `from` to `to` in `count` moves of `ms` each
+        Drag,    // a finger from `from` to `to` in `count` moves of `ms` each (a start's or a replay's
+                 // may name the control it presses in `note`)
         Type,    // `text` typed into the focused box
         Key,     // the hardware key `count` (a virtual-key code)
         Wait,    // the test clock moves on by `ms`
@@ -19,6 +20,8 @@ struct ExplorerAction {
         Room,    // the room event `note` with `count` as its argument
         Reader,  // a screen reader starts (`count` 1) or stops (0) on the machine
         Road,    // the road `note` a person walks (signing out, pairing, ...), `count` its variant
+        Menu,    // a finger on item `count` of the open menu (counting only the items a finger can
+                 // choose, from 0), whose text is `note`
     };
     Kind kind = Kind::Wait;
     int x = 0, y = 0, toX = 0, toY = 0;

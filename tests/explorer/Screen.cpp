@@ -1,6 +1,7 @@
 #include "explorer/Screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bsx/BsxString.h"
 #include "ui/framework/DialogFactory.h"
@@ -35,15 +36,56 @@ std::vector<DuiLib::CPaintManagerUI*> VisibleWindows()
     return windows;
 }
 
-std::vector<RECT> OpenMenus()
+namespace {
+
+// The live menus whose windows show, each with its window.
+std::vector<std::pair<CDrawMenu*, win::TopLevelWindow*>> ShownMenus()
 {
-    std::vector<RECT> menus;
+    std::vector<std::pair<CDrawMenu*, win::TopLevelWindow*>> shown;
     for (CDrawMenu* menu : CDrawMenu::LiveMenus()) {
         auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(menu->GetHWND()));
         if (window && window->IsVisible())
-            menus.push_back(window->GetWindowRect());
+            shown.emplace_back(menu, window);
     }
+    return shown;
+}
+
+} // namespace
+
+std::vector<RECT> OpenMenus()
+{
+    std::vector<RECT> menus;
+    for (const auto& each : ShownMenus())
+        menus.push_back(each.second->GetWindowRect());
     return menus;
+}
+
+std::vector<MenuItem> OpenMenuItems()
+{
+    std::vector<CDrawMenu*> open;
+    for (const auto& each : ShownMenus())
+        open.push_back(each.first);
+    // The one no other open menu came from.
+    const auto isParent = [&open](CDrawMenu* menu) {
+        return std::any_of(open.begin(), open.end(), [menu](CDrawMenu* other) {
+            return other != menu && other->GetParentMenu() == static_cast<IDrawMenu*>(menu);
+        });
+    };
+    const auto top = std::find_if_not(open.begin(), open.end(), isParent);
+    std::vector<MenuItem> items;
+    if (top == open.end())
+        return items;
+    for (int i = 0; i < (*top)->GetItemCount(); ++i) {
+        auto* item = static_cast<CDrawMenuItem*>((*top)->GetItem(i));
+        if (!item || !item->IsSelectable())
+            continue;
+        MenuItem each;
+        each.text = Bsx::WideToUtf8(item->m_text);
+        (*top)->GetItemScreenRect(each.screen, i);
+        if (each.screen.right > each.screen.left && each.screen.bottom > each.screen.top)
+            items.push_back(std::move(each));
+    }
+    return items;
 }
 
 bool Shown(DuiLib::CControlUI* control)

@@ -19,6 +19,16 @@ namespace explorer {
 // The screen rectangles of the pop-up menus that are open (they draw their items themselves).
 [[nodiscard]] std::vector<RECT> OpenMenus();
 
+// An item of the open menu a finger can choose: its text and where it lies on the screen.
+struct MenuItem {
+    std::string text;
+    RECT screen{};
+};
+
+// The items of the menu open on top (a submenu over the menu it opened from) that a finger can
+// choose (no separator, title or disabled item), top to bottom; empty when no menu is open.
+[[nodiscard]] std::vector<MenuItem> OpenMenuItems();
+
 // Whether the control and every parent are visible.
 [[nodiscard]] bool Shown(DuiLib::CControlUI* control);
 

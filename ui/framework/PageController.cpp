@@ -471,13 +471,14 @@ void PageController::SetMeetingPageEnabled(bool enabled)
     // The meeting's panel follows the panes opened and closed over it also while a call page lies
     // on top of the meeting (the call page disables the whole meeting page meanwhile): a pane that
     // closed under the call gives the panel back all the same, or the meeting would come back with
-    // nothing a finger can use.
+    // nothing a finger can use. A call over another page over the meeting (the invite page, which
+    // took the panel) leaves the meeting page enabled, and the panel stays as that page set it.
     const int current = GetCurrentPageType();
     const bool callOnTop = current == PageSipInCall || current == PageInCall || current == PageInCallSecond;
     for (const auto& [type, panel] : {std::pair{PageInMeeting, L"InMeeting_Main_Panel"},
                                       std::pair{PageInWebinarMeeting, L"InWebinarMeeting_Main_Panel"}}) {
         DuiLib::CControlUI* page = GetPage(type);
-        if (page && page->IsVisible() && (current == type || callOnTop))
+        if (page && page->IsVisible() && (current == type || (callOnTop && !page->IsOwnEnabled())))
             SetControlEnabled(FindInPage(type, panel), enabled);
     }
 }

@@ -171,6 +171,46 @@ TEST_F(PageControllerTest, PerTypeRulesDisableThePagesTheyCover)
     EXPECT_TRUE(dynamic_cast<TestPage*>(pages->GetPage(PageInCallSecond))->IsMarked());
 }
 
+// A pane of the meeting opens and closes under a call page. Lying straight over the meeting, the
+// call disables the meeting page as a whole and the meeting's panel follows the pane; lying over
+// the invite page over the meeting, the call leaves the meeting page as it is, and the panel the
+// invite page took stays off until that page goes.
+TEST_F(PageControllerTest, TheMeetingPanelFollowsItsPanesUnderACallOnlyWhenTheCallCoversTheMeeting)
+{
+    const struct {
+        const char* name;
+        bool overInvitePage;
+        bool panelUnderTheCall;
+    } cases[] = {
+        {"call over the meeting", false, true},
+        {"call over the invite page", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pages->ShowPage(PageBlankPage, true, {});
+        pages->ShowPage(PageInMeeting, true, {});
+        auto* meeting = dynamic_cast<DuiLib::CContainerUI*>(pages->GetPage(PageInMeeting));
+        ASSERT_NE(meeting, nullptr);
+        auto* panel = new DuiLib::CContainerUI;
+        panel->SetName(L"InMeeting_Main_Panel");
+        meeting->Add(panel);
+        if (c.overInvitePage)
+            pages->ShowPage(PageInvitePage, false, {});
+        pages->ShowPage(PageSipInCall, false, {});
+        pages->SetMeetingPageEnabled(false);
+        pages->SetMeetingPageEnabled(true);
+        EXPECT_EQ(panel->IsOwnEnabled(), c.panelUnderTheCall);
+        pages->HideCurrentPage();
+        if (c.overInvitePage) {
+            EXPECT_FALSE(panel->IsOwnEnabled()) << "the invite page still lies over the meeting";
+            pages->HideCurrentPage();
+        }
+        EXPECT_EQ(pages->GetCurrentPageType(), PageInMeeting);
+        EXPECT_TRUE(meeting->IsOwnEnabled());
+        EXPECT_TRUE(panel->IsOwnEnabled());
+    }
+}
+
 TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage)
 {
     const struct {

@@ -103,6 +103,39 @@ TEST_F(InMeetingPage, EveryWayAHostedDialogClosesGivesThePanelBack)
     }
 }
 
+// The invite page over the meeting takes the panel and gives it back when it goes: a pane that
+// goes meanwhile (its dialogs hidden as a call page's hang-up hides them, the call over the invite
+// page or gone) leaves the panel to it.
+TEST_F(InMeetingPage, APaneThatGoesUnderTheInvitePageLeavesThePanelToIt)
+{
+    ASSERT_TRUE(JoinMeeting());
+    InMeeting* page = Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetMainPanel(), nullptr);
+    PageController* pages = PageController::GetInstance();
+    for (const bool call : {false, true}) {
+        SCOPED_TRACE(call ? "a call over the invite page" : "the invite page on top");
+        page->ShowMeetingInformation();
+        pages->ShowPage(PageInvitePage, false, {});
+        if (call)
+            pages->ShowPage(PageSipInCall, false, {});
+        Settle();
+        page->HideMeetingDialogs();
+        Settle();
+        EXPECT_FALSE(page->IsAnyHostedDialogShown());
+        EXPECT_FALSE(page->GetMainPanel()->IsOwnEnabled()) << "the invite page keeps the panel";
+        if (call) {
+            pages->HideCurrentPage();
+            EXPECT_FALSE(page->GetMainPanel()->IsOwnEnabled());
+        }
+        ASSERT_EQ(CurrentPage(), PageInvitePage);
+        pages->HideCurrentPage();
+        Settle();
+        EXPECT_EQ(CurrentPage(), PageInMeeting);
+        EXPECT_TRUE(PanelEnabled());
+    }
+}
+
 TEST_F(InMeetingPage, DialogsBuiltAnewLeaveOneInTheContainerAndReusedOnesStay)
 {
     ASSERT_TRUE(JoinMeeting());

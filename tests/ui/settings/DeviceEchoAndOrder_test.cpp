@@ -131,6 +131,32 @@ TEST_F(EchoTestTest, RatingsFailuresAndTheUndeterminedView)
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetAudioEchoTestRunning(1)"), calls.end());
 }
 
+// The room's reports of a test it started and stopped before a meeting may come once the meeting
+// page lies on top: the page, built once and kept in its place, is shown under the meeting, and
+// the end the stop reports takes only that page away, never the meeting page over it.
+TEST_F(EchoTestTest, ReportsThatComeUnderAMeetingPageLeaveTheMeetingShown)
+{
+    Report(2);
+    Report(0);
+    ASSERT_NE(Page(), nullptr);
+    PageController* pages = PageController::GetInstance();
+    pages->ShowPage(PageInMeeting, true, {});
+    Settle();
+    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    // Both in one delivery: the page reads the stop when it is told of the start.
+    AudioEchoTestResult report;
+    report.value0 = 2;
+    Controller()->GetEventSink()->onAudioEchoTestResultNotification(report);
+    EXPECT_EQ(CurrentPage(), PageInMeeting) << "the kept page lies under the meeting page";
+    report.value0 = 0;
+    Controller()->GetEventSink()->onAudioEchoTestResultNotification(report);
+    Settle();
+    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_NE(pages->GetPage(PageInMeeting), nullptr);
+    EXPECT_TRUE(pages->GetPage(PageInMeeting)->IsVisible());
+    EXPECT_FALSE(Page()->IsVisible());
+}
+
 TEST_F(EchoTestTest, TheLevelDialogIsBuiltAnewAtEveryOpening)
 {
     DialogFactory::GetInstance()->ShowAudioEchoTestLevelInfoDialog();

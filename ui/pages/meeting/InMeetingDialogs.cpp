@@ -216,11 +216,14 @@ void InMeeting::HideHostedDialog(DuiLib::CControlUI* dialog)
     if (dialog->IsOwnVisible())
         dialog->SetVisible(false);
     // Not every dialog gives the panel back when it is hidden from outside; the page does, so a
-    // hidden dialog can never leave the panel disabled with nothing on screen.
+    // hidden dialog can never leave the panel disabled with nothing on screen. The invite page
+    // over the meeting (a call page over it too) took the panel and gives it back when it goes.
     if (!IsAnyHostedDialogShown()) {
-        if (m_mainPanel)
+        PageController* pages = PageController::GetInstance();
+        DuiLib::CControlUI* invite = pages->GetPage(PageInvitePage);
+        if (m_mainPanel && !(invite && invite->IsVisible()))
             m_mainPanel->SetEnabled(true);
-        PageController::GetInstance()->SetMeetingPageEnabled(true);
+        pages->SetMeetingPageEnabled(true);
     }
 }
 

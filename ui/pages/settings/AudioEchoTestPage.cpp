@@ -323,7 +323,14 @@ void AudioEchoTestPage::Leave()
         m_progress->SetValue(0);
     settings::Show(m_failedButtons, false);
     settings::Show(m_successButtons, false);
-    PageController::GetInstance()->HideCurrentPage();
+    // Hidden, it uncovers the page it was shown over. Built once and kept in its place, it lies
+    // under a page built after it (a meeting the room joined before the room's last report came):
+    // then it goes alone, and the page on top stays.
+    PageController* pages = PageController::GetInstance();
+    if (pages->IsCurrentPage(kPageType))
+        pages->HideCurrentPage();
+    else
+        pages->SwitchPage(false, {}, kPageType);
 }
 
 void AudioEchoTestPage::SetRunning(int value)
