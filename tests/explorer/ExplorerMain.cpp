@@ -647,6 +647,9 @@ int main(int argc, char** argv)
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::unsetenv("DISPLAY");
+    // Nor does the walk join the machine's accessibility bus (a desktop's, a screen reader's): its
+    // answers would come at their own time.
+    ::setenv("NO_AT_BRIDGE", "1", 1);
     // The program's own log says only what went wrong, unless asked for more.
     ::setenv("QBT_LOG_LEVEL", "3", 0);
     if (onX) {
