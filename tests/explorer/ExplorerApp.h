@@ -17,6 +17,8 @@ struct ExplorerOptions {
     std::string replay;             // a recorded action list to run instead of a random walk
     std::string record;             // where the action list is written as the walk goes
     std::string seen;               // where the page and dialog types seen are written at the end
+    std::string trace;              // where each step's action and the screen it left are written
+    std::string sameAs;             // a trace each step must leave the same screen as
     bool followNames = false;       // a replayed tap goes to the control it names where that still shows
     bool renameTaps = false;        // a replayed tap goes where it was recorded, named after what it reaches
     std::vector<std::string> start; // the walk's first actions, one action line each ("road join 1")

@@ -4,8 +4,9 @@
 // step, the replayable action list and a picture of the screen, and a non-zero exit.
 //
 //   qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] [--record FILE] [--seen FILE]
-//                [--start ACTION]... [--plain]
-//   qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] [--seen FILE]
+//                [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE]
+//   qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] [--seen FILE] [--trace FILE]
+//                [--same-as FILE]
 //   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too
 //
 // A replayed tap that lands on another control than the one it names fails the replay; with
@@ -13,7 +14,10 @@
 // the replay still fails), so that --record keeps a list that walks by the names again; with
 // --rename-taps it goes where it was recorded and the list written names what it lands on.
 // At the end the walk prints how often each page and dialog type was on the screen (--seen also
-// writes them to a file, one "page T N" or "dialog T N" a line).
+// writes them to a file, one "page T N" or "dialog T N" a line). --trace writes each step's action
+// and what the screen shows after it; --same-as holds each step against such a trace, and the
+// first step whose action or screen differs ends the walk: a seed walks the same screens every
+// run, and a replay those of the walk it was recorded on.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,7 @@
 #include "explorer/NestedLoops.h"
 #include "explorer/Replay.h"
 #include "explorer/Screen.h"
+#include "explorer/Trace.h"
 #include "explorer/XScreenCheck.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/chat/ChatMessageManager.h"
@@ -356,6 +361,7 @@ private:
 
     ActionRecorder m_recorder;
     ExplorerStart m_start;
+    explorer::StepTrace m_trace;
 };
 
 void Explorer::Report(int step, const std::string& broken)
@@ -399,6 +405,11 @@ void Explorer::Walk()
                 static_cast<unsigned long long>(options.seed), steps, options.language, scenarioPath.c_str());
     if (!options.record.empty() && !m_recorder.Open(options.record, m_start))
         std::fprintf(stderr, "qbt_explorer: cannot write the action list to %s\n", options.record.c_str());
+    if (!options.trace.empty() && !m_trace.Write(options.trace))
+        std::fprintf(stderr, "qbt_explorer: cannot write the trace to %s\n", options.trace.c_str());
+    if (!options.sameAs.empty()) {
+        ASSERT_TRUE(m_trace.HoldAgainst(options.sameAs)) << "cannot read the trace " << options.sameAs;
+    }
 
     const std::string scenarioJson = ReadText(scenarioPath);
     const std::vector<std::wstring> words = explorer::ScenarioWords(scenarioJson);
@@ -575,9 +586,13 @@ void Explorer::Walk()
                 broken = explorer::CheckRestart(*this, expected);
         }
         memory.unregistered = errors.TakeUnregistered();
+        const std::string unlike =
+            m_trace.Add(step, step > 0 ? FormatAction(m_recorder.Actions().back()) : "signed in");
         seen.Count(explorer::TypesOnScreen());
         if (step > 0 && options.replay.empty())
             steering.AfterStep(m_recorder.Actions().back());
+        if (broken.empty())
+            broken = unlike;
         if (broken.empty())
             broken = explorer::CheckScreen(*this, memory);
         if (broken.empty())
@@ -622,10 +637,11 @@ bool ReadNumber(const char* text, uint64_t& value)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
-                         "[--record FILE] [--seen FILE] [--start ACTION]... [--plain] [--x]\n       qbt_explorer "
-                         "--replay FILE [--follow-names | "
-                         "--rename-taps] [--record FILE] [--seen FILE] [--x]\n");
+    std::fprintf(stderr,
+                 "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
+                 "[--record FILE] [--seen FILE] [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE] [--x]\n"
+                 "       qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] "
+                 "[--seen FILE] [--trace FILE] [--same-as FILE] [--x]\n");
     return 2;
 }
 
@@ -661,6 +677,10 @@ int main(int argc, char** argv)
             continue;
         } else if (arg == "--seen" && hasValue) {
             options.seen = argv[i + 1];
+        } else if (arg == "--trace" && hasValue) {
+            options.trace = argv[i + 1];
+        } else if (arg == "--same-as" && hasValue) {
+            options.sameAs = argv[i + 1];
         } else if (arg == "--record" && hasValue) {
             options.record = argv[i + 1];
             recordNamed = true;
@@ -702,6 +722,9 @@ int main(int argc, char** argv)
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::unsetenv("DISPLAY");
+    // Nor does the walk join the machine's accessibility bus (a desktop's, a screen reader's): its
+    // answers would come at their own time.
+    ::setenv("NO_AT_BRIDGE", "1", 1);
     // The program's own log says only what went wrong, unless asked for more.
     ::setenv("QBT_LOG_LEVEL", "3", 0);
     if (onX) {

@@ -10,6 +10,7 @@
 
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTAppData.h"
+#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStartup.h"
@@ -47,6 +48,7 @@ namespace {
 
 constexpr int kFingerDown = POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT;
 constexpr int kFingerUp = POINTER_MESSAGE_FLAG_PRIMARY;
+constexpr uint32_t kEventSinkSeed = 20261216;
 
 // The room's ultrasonic signal is not played in tests.
 class SilentUltraSonicPlayer final : public IQBTUltraSonicPlayer {
@@ -133,6 +135,11 @@ void RoomAppTest::StartProgram()
     // As start-up: the controller joined to the framework and initialised, then the main window.
     QBTController* controller = QBTController::GetInstance();
     QBTStartup::ConnectServices(controller);
+    // The room's reconnect and push-retry delays are drawn at random; each start of the program
+    // draws the same ones, so a test (and a walk of the explorer, and its replay) meets the
+    // same delays every run.
+    if (QBTAppEvent* sink = controller->GetEventSink())
+        sink->SeedRandom(kEventSinkSeed);
     FrameworkServices::GetHooks().isScreenReaderRunning = [this] { return m_screenReader; };
     controller->Init();
     if (!startSignedOut)

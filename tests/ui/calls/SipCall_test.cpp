@@ -94,6 +94,23 @@ TEST_F(SipRouteTest, DialKeyPadMuteAndHangUp)
     EXPECT_TRUE(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber.empty());
 }
 
+// The history keeps a dialled number with the time of the program's clock, as the recent calls
+// tell it (not the machine's clock read aside).
+TEST_F(SipRouteTest, HistoryKeepsTheDialsTimeOnTheProgramsClock)
+{
+    constexpr int64_t kDialledMs = 1797379200000; // 16 December 2026, 00:00 UTC
+    clock->SetWallTimeMs(kDialledMs);
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    TapKeys(L"5551234");
+    ASSERT_TRUE(Tap(L"Phone_Call_Button"));
+    Settle();
+    const std::vector<CallOutHistoryEntry> history = QBTCallOutHistory::GetInstance()->GetHistory(2);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_GE(history[0].callTime, kDialledMs / 1000);
+    EXPECT_LE(history[0].callTime, clock->WallTimeMs() / 1000);
+}
+
 // A SIP call while the room waits for a meeting's host: the page closes the dialogs it covers
 // but brings the waiting notice back, when it is built and again after hanging up.
 TEST_F(SipRouteTest, WaitingForHostNoticeComesBack)

@@ -1,8 +1,7 @@
 #include "ui/pages/home/Phone.h"
 
-#include <ctime>
-
 #include "bsx/Logging.h"
+#include "clock/Clock.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -395,8 +394,8 @@ void Phone::CallOut(const Bsx::CStringT& number)
         sip->sharingPageVisible = m_sharingPageMode;
         // The history records a number only once the room has dialled it.
         if (sip->SetCallOutNumber(number) == 0) {
-            (void)QBTCallOutHistory::GetInstance()->AddHistory(number, GetCallType(),
-                                                               static_cast<int64_t>(std::time(nullptr)));
+            // The time on the program's clock, the one the recent calls tell it against.
+            (void)QBTCallOutHistory::GetInstance()->AddHistory(number, GetCallType(), qbt::Clock::WallTimeMs() / 1000);
         } else {
             QBT_PHONE_LOG(3) << "CallOut(), the room's phone cannot dial now ";
             ShowTip(GetUnavailableText());
