@@ -355,7 +355,8 @@ ServiceResult SimRoomService::OnPeopleRoles(const ServiceCall& call)
     }
     if (!person)
         return ServiceResult{kSimRoomPeopleRefused};
-    if (call.name == "MakeHost") {
+    // The make-host confirmation asks through the confirmed participant action of slot 105.
+    if (call.name == "MakeHost" || call.name == "ConfirmedParticipantAction") {
         for (ParticipantRecord& p : m_people) {
             if (p.isHost && &p != person) {
                 p.isHost = false;

@@ -231,6 +231,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"AdmitAllFromWaitingRoom", &SimRoomService::OnPeopleAdmit},
         {"RaiseUserHand", &SimRoomService::OnPeopleRoles},
         {"MakeHost", &SimRoomService::OnPeopleRoles},
+        {"ConfirmedParticipantAction", &SimRoomService::OnPeopleRoles},
         {"SetCoHost", &SimRoomService::OnPeopleRoles},
         {"SetParticipantOptionC", &SimRoomService::OnPeopleRoles},
         {"SpotlightUser", &SimRoomService::OnPeopleSpotlight},

@@ -406,6 +406,27 @@ TEST_F(ParticipantsRoad, MakeCoHostAsksToMakeThemCoHostAndDoesIt)
     EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kDana).isCoHost);
 }
 
+// Make Host asks (action 2 of dialog 12); confirmed, the participant is the host and the room no
+// longer is: its host actions go, and Claim Host is offered.
+TEST_F(ParticipantsRoad, MakeHostAsksAndHandsTheHostRoleOver)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenParticipants(), nullptr);
+    ASSERT_TRUE(TapRow(kDana));
+    ASSERT_TRUE(TapMenuItem(false, kActMakeHost));
+    ASSERT_EQ(CurrentDialog(), DialogParticipantActionConfirm);
+    EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionType), 2);
+    ConfirmDialog();
+    EXPECT_TRUE(HasAction("ConfirmedParticipantAction:4096"));
+    QBTParticipantsUtil* people = QBTParticipantsUtil::GetInstance();
+    EXPECT_TRUE(people->GetParticipantByUserId(kDana).isHost);
+    bool roomIsHost = true;
+    for (const ParticipantRecord& person : Room().MeetingPeople())
+        if (person.isMyself)
+            roomIsHost = person.isHost;
+    EXPECT_FALSE(roomIsHost);
+}
+
 // Remove on a participant asks the removal question (action 3 of dialog 12) and removes them.
 TEST_F(ParticipantsRoad, RemoveAsksAndTakesTheParticipantOut)
 {
