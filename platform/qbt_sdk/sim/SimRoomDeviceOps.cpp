@@ -414,6 +414,20 @@ ServiceResult SimRoomService::OnSetDeviceDisplayName(const ServiceCall& call)
     return {};
 }
 
+ServiceResult SimRoomService::OnAnswerCombinedMicConfirm(const ServiceCall& call)
+{
+    LoadDeviceOps();
+    // The room takes the combined microphone's count as the one it expects from now on, so the
+    // two agree and the microphone asks no more.
+    const std::string id = TextArg(call, 1);
+    const auto& mics = m_deviceInfo.microphones;
+    if (std::none_of(mics.begin(), mics.end(), [&id](const DeviceItem& mic) { return mic.warning && mic.id == id; }))
+        return ServiceResult{kRefused};
+    m_deviceInfo.microphoneState = IntArg(call, 0);
+    QueueDeviceInfo();
+    return {};
+}
+
 ServiceResult SimRoomService::OnSetMicrophoneVolume(const ServiceCall& call)
 {
     LoadDeviceOps();

@@ -164,6 +164,7 @@ const std::unordered_map<std::string_view, SimRoomService::Handler>& SimRoomServ
         {"SelectCamera", &SimRoomService::OnSelectDevice},
         {"SetDeviceDisplayName", &SimRoomService::OnSetDeviceDisplayName},
         {"SetMicrophoneVolume", &SimRoomService::OnSetMicrophoneVolume},
+        {"AnswerCombinedMicConfirm", &SimRoomService::OnAnswerCombinedMicConfirm},
         {"SetSpeakerVolume", &SimRoomService::OnSetSpeakerVolume},
         {"StartMicrophoneTest", &SimRoomService::OnStartMicrophoneTest},
         {"StartTestMic", &SimRoomService::OnStartMicrophoneTest},

@@ -440,6 +440,7 @@ private:
     // Selects the device in the list the selection call names; false for an unknown id.
     bool SelectDevice(std::string_view call, const std::string& id);
     ServiceResult OnSetDeviceDisplayName(const ServiceCall& call);
+    ServiceResult OnAnswerCombinedMicConfirm(const ServiceCall& call);
     ServiceResult OnSetMicrophoneVolume(const ServiceCall& call);
     ServiceResult OnSetSpeakerVolume(const ServiceCall& call);
     ServiceResult OnStartMicrophoneTest(const ServiceCall& call);

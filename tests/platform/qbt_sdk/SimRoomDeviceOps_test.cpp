@@ -111,6 +111,30 @@ TEST_F(SimRoomDeviceOpsTest, DeviceChoicesAnswerWithTheDeviceInformation)
     EXPECT_EQ(sink.Last("onContentCameraInfoNotification")->Value<ContentCameraInfo>(0)->name, "c2");
 }
 
+TEST(SimCombinedMicTest, AnAnsweredCombinedMicrophoneAgreesWithTheRoom)
+{
+    SimScenario scenario;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(SimScenario::Parse(R"({"devices": {"microphones": [{"id": "m1", "selected": true}, {"id": "m2"}]},
+                                       "deviceSettings": {"devices": [{"id": "m1", "combined": 3}],
+                                                          "confirmedCombined": 2}})",
+                                   scenario, error, warnings))
+        << error;
+    SimRoomService room(scenario, [] { return int64_t{1709647650000}; });
+    RecordingEventSink sink;
+    room.RegisterAppEvent(&sink);
+    // Only a combined microphone is answered for.
+    EXPECT_EQ(room.AnswerCombinedMicConfirm(3, L"m2", L"", L""), -1);
+    EXPECT_EQ(room.AnswerCombinedMicConfirm(3, L"m1", L"Array", L""), 0);
+    for (int i = 0; i < 20; ++i)
+        room.Pump();
+    const RecordedEvent* info = sink.Last("onUpdateSettingsDeviceInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Value<AudioDeviceInfo>(0)->microphoneState, 3);
+    EXPECT_EQ(info->Value<AudioDeviceInfo>(0)->microphones[0].value0, 3);
+}
+
 TEST_F(SimRoomDeviceOpsTest, PresetsAreSavedRenamedAndRecalled)
 {
     EXPECT_EQ(room->RecallCameraPreset(0, L"c1", L"", L""), -1);
