@@ -341,6 +341,22 @@ TEST_F(HomeAppTest, ATappedRowShowsItsDetails)
     EXPECT_EQ(List()->GetSelectedIndex(), before);
 }
 
+TEST_F(HomeAppTest, ABookingWithNothingToStartShowsNoEmptyButton)
+{
+    SignIn();
+    ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
+    // The private booking without a number has nothing to start, join or check in: no button, not
+    // one without a caption; a booking with a number still offers Start.
+    const int empty = RowOf("");
+    ASSERT_GE(empty, 0);
+    TapRow(empty);
+    ASSERT_EQ(List()->GetSelectedIndex(), empty);
+    EXPECT_EQ(Find(L"MeetingList_MeetingDetialButton_Button"), nullptr);
+    TapRow(RowOf("Office hours"));
+    ASSERT_NE(Find(L"MeetingList_MeetingDetialButton_Button"), nullptr);
+    EXPECT_FALSE(TextOf(L"MeetingList_MeetingDetialButton_Button").empty());
+}
+
 // A day with more bookings than the screen holds: a finger dragging the rows scrolls the list
 // and opens no booking.
 class LongDayTest : public HomeAppTest {

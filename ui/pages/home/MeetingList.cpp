@@ -329,8 +329,11 @@ void MeetingList::HideActionButton()
 void MeetingList::ShowActionButton(const MeetingItem& m)
 {
     if (m_action) {
-        home_ui::SetTextAndName(m_action, MeetingListHelper::GetMeetingButtonText(m));
-        m_action->SetVisible(true);
+        // An empty caption means the booking offers nothing to do: no button, rather than one
+        // that says nothing and does nothing.
+        const Bsx::CStringT caption = MeetingListHelper::GetMeetingButtonText(m);
+        home_ui::SetTextAndName(m_action, caption);
+        m_action->SetVisible(!caption.empty());
     }
     if (m_checkedIn)
         m_checkedIn->SetVisible(false);
