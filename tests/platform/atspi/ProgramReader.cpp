@@ -240,8 +240,7 @@ public:
     // Every control a finger can use on the page has a name and an action; a password's text
     // and name never hold what was typed into it. A list being built anew (the meeting list at
     // its tab) may show a row for a moment before it is whole: the page is read again until it is
-    // whole or ten seconds have gone (the program runs on real time here, under a sanitizer on a
-    // loaded machine too), and what the last reading found counts.
+    // whole or two seconds have gone, and what the last reading found counts.
     void CheckPage(const std::string& page, const std::string& secret = {})
     {
         std::vector<std::string> found;
@@ -251,7 +250,7 @@ public:
                 found = PageProblems(page, secret, controls);
                 return found.empty();
             },
-            10000);
+            2000);
         for (const std::string& problem : found)
             Problem(problem);
         Step(page + ": " + std::to_string(controls) + " controls read");
