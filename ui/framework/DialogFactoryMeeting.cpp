@@ -214,8 +214,10 @@ bool DialogFactory::OnNotify_RecordingEmailInputDialogSecondButtonClick(DuiLib::
     const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
     // The report names the meeting, never the typed address.
     ReportUIEvent(2, 18, 58, BuildUIEventParams(11, Bsx::Utf8ToWide(meeting.text1)));
+    // The number is the record's meeting number, the one the meeting page shows; the record's
+    // first text is the meeting's topic.
     int64_t number = 0;
-    if (!ParseMeetingNumber(meeting.text0, number))
+    if (!ParseMeetingNumber(meeting.meetingNumber, number))
         return true;
     QBTController::GetInstance()->SetCloudRecordingNotificationEmail(number, address, Bsx::Utf8ToWide(meeting.text0));
     QBTAppData::GetInstance()->SetStringValue(K::Key_RecordingNotificationEmail, address);

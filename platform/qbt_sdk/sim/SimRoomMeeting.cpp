@@ -11,6 +11,7 @@
 #include "bsx/Logging.h"
 
 #include <algorithm>
+#include <cwctype>
 
 namespace qbt_sdk::sim {
 
@@ -25,6 +26,24 @@ constexpr int32_t kSimRoomMeetingStartRefused = 1;
 constexpr int32_t kSimRoomMeetingAudioConnected = 1;
 constexpr int32_t kSimRoomMeetingLayoutGallery = 1;
 constexpr int32_t kSimRoomMeetingLayoutContentOnly = 4;
+constexpr int32_t kSimRoomRecordingAddressRefused = 1;
+
+// Whether the service can send mail to this address: one "@" between a name and a domain of
+// dotted labels, and not under the top-level domain reserved for names that never resolve.
+bool MailableAddress(const std::wstring& address)
+{
+    const size_t at = address.find(L'@');
+    if (at == 0 || at == std::wstring::npos || address.find(L'@', at + 1) != std::wstring::npos)
+        return false;
+    const std::wstring domain = address.substr(at + 1);
+    const size_t dot = domain.rfind(L'.');
+    if (dot == 0 || dot == std::wstring::npos || dot + 1 == domain.size() || domain.find(L"..") != std::wstring::npos)
+        return false;
+    std::wstring top = domain.substr(dot + 1);
+    std::transform(top.begin(), top.end(), top.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return top != L"invalid";
+}
 
 } // namespace
 
@@ -35,6 +54,15 @@ const SimJoinableMeeting* SimRoomService::FindJoinableMeeting(const std::string&
             return &meeting;
     }
     return nullptr;
+}
+
+bool SimRoomService::RecordingAsksForAddress(const std::string& number) const
+{
+    if (const SimJoinableMeeting* known = FindJoinableMeeting(number))
+        return known->recordingAsksForAddress;
+    return std::any_of(m_scenario.meetings.begin(), m_scenario.meetings.end(), [&number](const SimMeeting& today) {
+        return today.meetingNumber == number && today.recordingAsksForAddress;
+    });
 }
 
 ServiceResult SimRoomService::OnJoinMeeting(const ServiceCall& call)
@@ -199,6 +227,7 @@ void SimRoomService::QueueMeetingAdmitted()
     m_videoOn = true;
     // A meeting the scenario has recorded from its start is being recorded when the room comes in.
     m_recording = m_scenario.meetingRecording;
+    m_recordingNoticeDue = false;
     m_videoLayout = kSimRoomMeetingLayoutGallery;
     m_galleryPage = 0;
     MeetingInfo info;
@@ -207,6 +236,8 @@ void SimRoomService::QueueMeetingAdmitted()
     info.meetingType = m_sharingMeeting ? kSharingMeetingRecordType : kTypeOrdinary;
     info.isWebinar = m_meeting.viewOnlyWebinar;
     info.isViewOnly = m_meeting.viewOnlyWebinar;
+    // The meeting's options stay unset; its first further flag asks for a recording notice address.
+    info.meetingFlags[0] = RecordingAsksForAddress(m_meeting.meetingNumber) ? 1 : 0;
     ApplyPeopleMeetingInfo(info);
     ApplySharingMeetingInfo(info);
     QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusInMeeting); });
@@ -372,8 +403,15 @@ void SimRoomService::SetRecording(bool on)
         return;
     m_recording = on;
     QueueRecordingState();
-    if (on && m_scenario.recordingEmailNotice >= 0) {
-        const int32_t notice = m_scenario.recordingEmailNotice;
+    if (!on)
+        return;
+    // The scenario's notice at every start; else the address the meeting took hears once that
+    // its notices go there.
+    int32_t notice = m_scenario.recordingEmailNotice;
+    if (notice < 0 && m_recordingNoticeDue)
+        notice = 0;
+    m_recordingNoticeDue = false;
+    if (notice >= 0) {
         QueueApp("onCloudRecordingEmailNotification",
                  [notice](IQBTAppEvent& sink) { sink.onCloudRecordingEmailNotification(notice); });
     }
@@ -391,9 +429,12 @@ void SimRoomService::QueueRecordingState()
 
 ServiceResult SimRoomService::OnSetCloudRecordingNotificationEmail(const ServiceCall& call)
 {
-    // The address itself is the room's business; only whether it was taken comes back.
+    // Only whether the address was taken comes back; one the service cannot mail is refused.
     const std::wstring* email = call.Value<std::wstring>(0);
-    const int32_t result = email && !email->empty() ? m_scenario.recordingEmailResult : 1;
+    const int32_t result =
+        email && MailableAddress(*email) ? m_scenario.recordingEmailResult : kSimRoomRecordingAddressRefused;
+    // A running meeting's recording sends its notice to the address taken once it starts.
+    m_recordingNoticeDue = result == 0 && m_meetingPhase == SimMeetingPhase::Running;
     QueueWeb("onSetCloudRecordingNotificationEmailResult",
              [result](IQBTAppWebEvent& sink) { sink.onSetCloudRecordingNotificationEmailResult(result); });
     return {};

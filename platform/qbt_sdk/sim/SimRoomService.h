@@ -190,6 +190,9 @@ private:
     ServiceResult OnMuteAudio(const ServiceCall& call);
     ServiceResult OnMuteVideo(const ServiceCall& call);
     [[nodiscard]] const SimJoinableMeeting* FindJoinableMeeting(const std::string& number) const;
+    // Whether the scenario's meeting of this number (joinable or of the day) asks for a
+    // recording notice address.
+    [[nodiscard]] bool RecordingAsksForAddress(const std::string& number) const;
     void QueueMeetingAnnounced();
     // After the password and the waiting room: the meeting runs and reports its state.
     void QueueMeetingRuns();
@@ -285,6 +288,9 @@ private:
     bool m_audioMuted{false};
     bool m_videoOn{true};
     bool m_recording{false};
+    // The running meeting took a recording notice address; its notice is sent once the recording
+    // starts.
+    bool m_recordingNoticeDue{false};
     std::vector<int32_t> m_meetingEnds;
     int32_t m_videoLayout{1}; // 1 gallery, 2 speaker, 3 thumbnail, 4 content only
     int32_t m_galleryPage{0};

@@ -425,6 +425,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
                         ReadBool(item, "waitingRoom", entry.waitingRoom, warnings);
                         ReadBool(item, "viewOnlyWebinar", entry.viewOnlyWebinar, warnings);
                         ReadInt(item, "admitAfterSeconds", entry.admitAfterSeconds, warnings);
+                        ReadBool(item, "recordingAsksForAddress", entry.recordingAsksForAddress, warnings);
                         if (entry.meetingNumber.empty()) {
                             warnings.emplace_back("a joinable meeting has no \"meetingNumber\"");
                             continue;
@@ -559,6 +560,7 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
                 ReadInt(item, "startOffsetMinutes", meeting.startOffsetMinutes, warnings);
                 ReadInt(item, "durationMinutes", meeting.durationMinutes, warnings);
                 ReadBool(item, "private", meeting.isPrivate, warnings);
+                ReadBool(item, "recordingAsksForAddress", meeting.recordingAsksForAddress, warnings);
                 if (meeting.durationMinutes < 0) {
                     warnings.emplace_back("a meeting's \"durationMinutes\" is negative; 0 is used");
                     meeting.durationMinutes = 0;

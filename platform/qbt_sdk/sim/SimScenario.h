@@ -43,6 +43,9 @@ struct SimMeeting {
     int startOffsetMinutes{0}; // from now
     int durationMinutes{30};
     bool isPrivate{false};
+    // The meeting wants an address for its cloud-recording notice: the recording button asks for
+    // one first (the meeting record's first further flag).
+    bool recordingAsksForAddress{false};
 };
 
 // A meeting the room can join by number (the day's meetings can be joined too, without password).
@@ -54,6 +57,8 @@ struct SimJoinableMeeting {
     bool viewOnlyWebinar{false};
     // With a waiting room: the host admits the room this long after it came in (0: at once).
     int admitAfterSeconds{0};
+    // As for the day's meetings.
+    bool recordingAsksForAddress{false};
 };
 
 struct SimScenario {
@@ -120,8 +125,9 @@ struct SimScenario {
     // The room application reports itself again once the meeting runs, as real rooms do.
     bool roomReportDuringMeeting{true};
     // Cloud recording may be started (the first recording flag); the answer to setting the
-    // recording notice address (0 accepted); the notice result sent once recording starts (-1:
-    // none is sent).
+    // recording notice address (0 accepted; an address the service cannot mail is refused
+    // whatever this says); the notice result sent once recording starts (-1: none is sent, but
+    // for a meeting that took an address, which hears 0 once its recording starts).
     bool recordingAllowed{false};
     int32_t recordingEmailResult{0};
     int32_t recordingEmailNotice{-1};

@@ -3,6 +3,7 @@
 
 #include "RecordingEventSink.h"
 
+#include "qbt_sdk/QBTRecordText.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +372,107 @@ TEST_F(SimRoomMeetingTest, AMeetingRecordedFromItsStartIsReportedRecorded)
     PumpUntilIdle();
     EXPECT_FALSE(service->IsRecording());
     EXPECT_EQ(sink.Names(), std::vector<std::string>{"onUpdateMeetingOptionsNotification"});
+}
+
+// A meeting the scenario marks asks for a recording notice address: its record's first further
+// flag is set with its options left unset. The service takes an address it can mail and refuses
+// any other; the address taken hears once, when the recording starts, that its notices go there.
+TEST_F(SimRoomMeetingTest, AMeetingThatAsksForARecordingAddressTakesOneItCanMail)
+{
+    const std::string json = R"({"meeting": {"recordingAllowed": true, "joinable": [
+        {"meetingNumber": "86660002222", "topic": "Board meeting", "recordingAsksForAddress": true},
+        {"meetingNumber": "87770003333", "topic": "Partner call"}]},
+      "meetings": [{"topic": "Stand-up", "meetingNumber": "81234567890", "recordingAsksForAddress": true}]})";
+    SimScenario scenario;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(SimScenario::Parse(json, scenario, error, warnings)) << error;
+    EXPECT_TRUE(warnings.empty());
+    Start(scenario);
+    const auto joined = [this](const wchar_t* number) {
+        sink.Clear();
+        service->JoinMeeting(number);
+        PumpUntilIdle();
+        const RecordedEvent* info = sink.Last("myUpdateMeetingInfo");
+        return info ? *info->Value<MeetingInfo>(0) : MeetingInfo{};
+    };
+    const auto leave = [this] {
+        service->EndMeeting(0);
+        PumpUntilIdle();
+    };
+    struct Meeting {
+        const wchar_t* number;
+        bool asks;
+    } meetings[] = {{L"86660002222", true}, {L"87770003333", false}, {L"81234567890", true}};
+    for (const Meeting& m : meetings) {
+        const MeetingInfo info = joined(m.number);
+        SCOPED_TRACE(info.meetingNumber);
+        ASSERT_FALSE(info.meetingNumber.empty());
+        EXPECT_EQ(info.meetingFlags[0], m.asks ? 1 : 0);
+        EXPECT_EQ(info.meetingOptions[0], -1) << "the options stay unset";
+        EXPECT_EQ(info.meetingOptions[1], -1);
+        EXPECT_NE(info.value3, 3) << "not the kind that records without asking";
+        leave();
+    }
+
+    (void)joined(L"86660002222");
+    const auto answer = [this](const wchar_t* address) {
+        sink.Clear();
+        (void)service->SetCloudRecordingNotificationEmail(address, L"86660002222", 86660002222);
+        PumpUntilIdle();
+        const RecordedEvent* result = sink.Last("onSetCloudRecordingNotificationEmailResult");
+        return result ? *result->Value<int32_t>(0) : -99;
+    };
+    struct Address {
+        const wchar_t* address;
+        int32_t result;
+    } addresses[] = {{L"", 1},
+                     {L"rec.example.com", 1},
+                     {L"@example.com", 1},
+                     {L"rec@two@example.com", 1},
+                     {L"rec@localhost", 1},
+                     {L"rec@example.", 1},
+                     {L"rec@example..com", 1},
+                     {L"rec@boardroom.INVALID", 1},
+                     {L"rec@boardroom.example.com", 0}};
+    for (const Address& a : addresses)
+        EXPECT_EQ(answer(a.address), a.result) << qbt_sdk::WideToUtf8(a.address);
+    const auto notices = [this] {
+        std::vector<int32_t> results;
+        for (const RecordedEvent& e : sink.Events()) {
+            if (e.name == "onCloudRecordingEmailNotification")
+                results.push_back(*e.Value<int32_t>(0));
+        }
+        return results;
+    };
+    const auto record = [this](bool on) {
+        sink.Clear();
+        service->SetCloudRecording(1, on ? 1 : 0);
+        PumpUntilIdle();
+    };
+    record(true);
+    EXPECT_EQ(notices(), std::vector<int32_t>{0}) << "the address taken hears of the recording";
+    record(false);
+    record(true);
+    EXPECT_TRUE(notices().empty()) << "once";
+    record(false);
+
+    // A refused address is not told of the recording.
+    EXPECT_EQ(answer(L"rec@boardroom.invalid"), 1);
+    record(true);
+    EXPECT_TRUE(notices().empty());
+    leave();
+
+    // The scenario's own notice comes at every start, in place of the address's.
+    scenario.recordingEmailNotice = 4;
+    Start(scenario);
+    (void)joined(L"86660002222");
+    EXPECT_EQ(answer(L"rec@boardroom.example.com"), 0);
+    for (int round = 0; round < 2; ++round) {
+        record(true);
+        EXPECT_EQ(notices(), std::vector<int32_t>{4}) << round;
+        record(false);
+    }
 }
 
 } // namespace

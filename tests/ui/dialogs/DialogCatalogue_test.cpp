@@ -59,7 +59,8 @@ protected:
         DialogsFixture::SetUp();
         QBTAppData* store = QBTAppData::GetInstance();
         MeetingInfo meeting;
-        meeting.text0 = "123456789";
+        meeting.text0 = "Weekly review";
+        meeting.meetingNumber = "123456789";
         meeting.text1 = "Weekly, review:1";
         store->SetMeetingInfo(meeting);
         ParticipantRecord me;

@@ -4,6 +4,7 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "core/QBTKeyConstants.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "ui/framework/CommonDialog.h"
@@ -14,6 +15,8 @@
 #include "ui/pages/meeting/LeaveMeeting.h"
 
 namespace {
+
+namespace K = QBTKeyConstants;
 
 class MeetingRoad : public MeetingAppTest {
 protected:
@@ -182,6 +185,75 @@ TEST_F(MeetingRoad, TheHostsRequestsComeUpAsDialogs)
     Room().HostAsksToStartVideo(2048);
     RunPumps(10);
     EXPECT_EQ(CurrentDialog(), DialogHostAskStartVideo);
+}
+
+// A meeting that wants a recording notice address: the recording button asks for one, typed on
+// the screen's keyboard. An address the service refuses is forgotten and asked for again at the
+// next touch; one it takes starts the recording, and the service's notice says where its mail goes.
+class RecordingAddressRoad : public MeetingRoad {
+protected:
+    // No call rings over the dialogs.
+    RecordingAddressRoad() { scenarioJson = WithoutScheduledCallers(BaselineScenarioText()); }
+};
+
+TEST_F(RecordingAddressRoad, RecordingAsksForANoticeAddressUntilTheServiceTakesOne)
+{
+    ASSERT_TRUE(SignInWithTestAccount());
+    ASSERT_TRUE(JoinOnTheKeyPad(L"86660002222"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentDialog(), DialogMeetingPassword);
+    ASSERT_TRUE(EnterPasscodeInDialog(DialogMeetingPassword, L"sim-meeting-pw"));
+    for (int i = 0; i < 10 && CurrentPage() != InMeeting::kPageType; ++i)
+        RunPumps(20);
+    ASSERT_EQ(CurrentPage(), InMeeting::kPageType);
+    RunPumps(20);
+    ASSERT_NE(Store()->GetMeetingInfo().meetingFlags[0], 0);
+
+    DialogFactory* factory = DialogFactory::GetInstance();
+    const auto typeAndSend = [&](const wchar_t* address, const char* picture) {
+        ASSERT_TRUE(Tap(L"InMeeting_StartRecording_Button"));
+        RunPumps(4);
+        ASSERT_EQ(CurrentDialog(), DialogRecordingEmailInput);
+        CommonDialog* asked = factory->GetCommonDialog(DialogRecordingEmailInput);
+        ASSERT_NE(asked, nullptr);
+        EXPECT_FALSE(asked->m_pSecondButton->IsEnabled()) << "nothing typed yet";
+        ASSERT_TRUE(TapControl(asked->m_pInputBox));
+        TypeText(address);
+        RunPumps(2);
+        EXPECT_TRUE(asked->m_pSecondButton->IsEnabled());
+        if (picture)
+            SavePicture(picture);
+        ASSERT_TRUE(TapControl(asked->m_pSecondButton));
+        RunPumps(10);
+        EXPECT_FALSE(factory->IsDialogShown(DialogRecordingEmailInput)) << "sent and closed";
+    };
+
+    // The service cannot mail this one: no recording, the address forgotten.
+    typeAndSend(L"rec@boardroom.invalid", "meeting_recording_address_asked");
+    EXPECT_FALSE(Room().IsRecording());
+    EXPECT_TRUE(Store()->GetStringValue(K::Key_RecordingNotificationEmail).empty());
+    EXPECT_EQ(CurrentDialog(), 0);
+
+    // Asked again; this one it takes.
+    typeAndSend(L"rec@boardroom.example.com", nullptr);
+    EXPECT_TRUE(Room().IsRecording());
+    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
+    ASSERT_EQ(CurrentDialog(), DialogRecordingEmailNotice);
+    CommonDialog* notice = factory->GetCommonDialog(DialogRecordingEmailNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->m_pMessage->GetText(), LoadStringFromRes(2080));
+    EXPECT_EQ(notice->m_pTitle->GetText(), LoadStringFromRes(2079));
+    SavePicture("meeting_recording_address_notice");
+    ASSERT_TRUE(TapControl(notice->m_pSingleButton));
+    RunPumps(4);
+    EXPECT_EQ(CurrentDialog(), 0);
+
+    // The address is kept for the meeting: stopped and started again, nothing more is asked.
+    AnswerTheStopQuestion(true);
+    ASSERT_TRUE(Tap(L"InMeeting_StartRecording_Button"));
+    RunPumps(10);
+    EXPECT_TRUE(Room().IsRecording());
+    EXPECT_EQ(CurrentDialog(), 0);
 }
 
 } // namespace
