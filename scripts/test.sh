@@ -23,12 +23,14 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 
 # Unity builds: each target's files compiled a dozen to a translation unit, so the headers and the
 # templates they instantiate are compiled once per batch rather than once per file (about half
-# the compile time). File-local names therefore stay distinct across a target's files. One tree is
-# built without them (NON_UNITY_TREE below): there each file compiles alone, so a file that leans
-# on an include or a name of another file of its batch fails, and clang's warnings of unused
-# file-local constants and private fields, which it gives only for a file compiled alone, hold.
+# the compile time). File-local names therefore stay distinct across a target's files. One tree
+# builds the system's own code without them (NON_UNITY_TREE below): there each of its files
+# compiles alone, so a file that leans on an include or a name of another file of its batch fails,
+# and clang's warnings of unused file-local constants and private fields, which it gives only for a
+# file compiled alone, hold. That tree still builds the test programs in batches, which keeps a
+# two-core run within its time.
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
-no_unity=(-DCMAKE_UNITY_BUILD=OFF)
+no_unity=(-DCMAKE_UNITY_BUILD=OFF -DQBT_UNITY_TESTS=ON)
 
 run_suite() {
   local dir=$1 timeout=$2; shift 2
