@@ -55,8 +55,9 @@ run_suite build 300 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # Elsewhere it stays, for the next run's incremental build.
 [ "${CI:-}" = "true" ] && rm -rf build
 # LeakSanitizer now and then stops with "has encountered a fatal error" at a program's exit on a
-# loaded machine (it could not stop a thread that was ending); such a program is run once more.
-ctest_extra=(--repeat until-pass:2)
+# loaded machine (it could not stop a thread that was ending), once seen twice in a row under load;
+# such a program is run up to twice more.
+ctest_extra=(--repeat until-pass:3)
 echo "== sanitizer build (each test program run whole in one process), with the fuzz targets"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
