@@ -37,13 +37,8 @@
 #include <algorithm>
 #include <cwctype>
 
-using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace K = QBTKeyConstants;
-namespace ui = qbt_meeting_ui;
-using qbt_event::kCallOutFailureTipSeconds;
-using qbt_event::kMeetingTypeCallOut;
-using str::kTheCallCouldNotBeMade;
 
 namespace {
 

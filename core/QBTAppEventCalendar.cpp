@@ -15,9 +15,7 @@
 #include "strings/StringIds.h"
 
 namespace K = QBTKeyConstants;
-using qbt_event::SetCallState;
 using qbt_event::Store;
-namespace ui = qbt_meeting_ui;
 
 namespace {} // namespace
 

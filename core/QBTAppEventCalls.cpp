@@ -30,11 +30,9 @@
 #include <algorithm>
 
 namespace K = QBTKeyConstants;
-using qbt_event::SetCallState;
-using qbt_event::Store;
-namespace ui = qbt_meeting_ui;
 using qbt_event::kCallOutFailureTipSeconds;
 using qbt_event::kMeetingTypeCallOut;
+using qbt_event::Store;
 using str::kTheCallCouldNotBeMade;
 
 namespace {

@@ -11,10 +11,7 @@
 #include "core/QBTShownText.h"
 #include "services/chat/ChatMessageManager.h"
 
-namespace K = QBTKeyConstants;
-using qbt_event::SetCallState;
 using qbt_event::Store;
-namespace ui = qbt_meeting_ui;
 
 void QBTAppEvent::onReceiveChatMessageNotification(const std::vector<ChatMessageRecord>& messages)
 {

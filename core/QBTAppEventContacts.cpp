@@ -12,9 +12,7 @@
 #include "services/contacts/QBTContactList.h"
 #include "ui/framework/DialogType.h"
 
-using qbt_event::SetCallState;
 using qbt_event::Store;
-namespace ui = qbt_meeting_ui;
 namespace K = QBTKeyConstants;
 
 namespace {

@@ -36,12 +36,7 @@
 #include <algorithm>
 
 namespace K = QBTKeyConstants;
-using qbt_event::SetCallState;
 using qbt_event::Store;
-namespace ui = qbt_meeting_ui;
-using qbt_event::kCallOutFailureTipSeconds;
-using qbt_event::kMeetingTypeCallOut;
-using str::kTheCallCouldNotBeMade;
 
 void QBTAppEvent::onUpdateSettingsDeviceInfo(const AudioDeviceInfo& received)
 {

@@ -40,10 +40,7 @@ using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
 using qbt_event::Controller;
-using qbt_event::kCallOutFailureTipSeconds;
-using qbt_event::kMeetingTypeCallOut;
 using qbt_event::ReadFlag;
-using str::kTheCallCouldNotBeMade;
 
 namespace {
 

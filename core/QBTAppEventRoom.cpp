@@ -33,10 +33,6 @@
 using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
-namespace K = QBTKeyConstants;
-using qbt_event::kCallOutFailureTipSeconds;
-using qbt_event::kMeetingTypeCallOut;
-using str::kTheCallCouldNotBeMade;
 
 namespace {
 

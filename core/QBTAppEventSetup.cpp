@@ -13,11 +13,9 @@
 #include "ui/framework/PageType.h"
 
 namespace K = QBTKeyConstants;
-using qbt_event::SetCallState;
-using qbt_event::Store;
-namespace ui = qbt_meeting_ui;
 using qbt_event::Controller;
 using qbt_event::ReadFlag;
+using qbt_event::Store;
 
 void QBTAppEvent::myReceivedListCalendarResult(int32_t result, const std::vector<CalendarServiceInfo>& services)
 {

@@ -30,13 +30,8 @@
 
 #include <algorithm>
 
-using qbt_event::SetCallState;
 using qbt_event::Store;
 namespace ui = qbt_meeting_ui;
-namespace K = QBTKeyConstants;
-using qbt_event::kCallOutFailureTipSeconds;
-using qbt_event::kMeetingTypeCallOut;
-using str::kTheCallCouldNotBeMade;
 
 namespace {
 
