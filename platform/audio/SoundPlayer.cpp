@@ -1,12 +1,12 @@
 #include "audio/SoundPlayer.h"
 
 #include "audio/PcmStream.h"
+#include "bsx/FileName.h"
 #include "bsx/Logging.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace audio {
@@ -31,21 +31,15 @@ constexpr std::size_t kMaxFileBytes = 8u << 20;
 bool ReadWavFile(const std::string& path, SoundClip& clip)
 {
     clip = SoundClip{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        QBT_LOG(logging::LOG_ERROR) << "audio: cannot read the sound " << path;
+    // A FIFO or a folder in its place is refused without waiting, a file past the bound unread.
+    std::string contents;
+    const Bsx::FileRead read = Bsx::ReadRegularFile(path, contents, nullptr, 0, kMaxFileBytes);
+    if (read != Bsx::FileRead::Read) {
+        if (read != Bsx::FileRead::NotRegular && read != Bsx::FileRead::TooLarge)
+            QBT_LOG(logging::LOG_ERROR) << "audio: cannot read the sound " << path;
         return false;
     }
-    std::vector<unsigned char> bytes;
-    bytes.reserve(4096);
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > kMaxFileBytes) {
-            QBT_LOG(logging::LOG_ERROR) << "audio: the sound " << path << " is too large";
-            return false;
-        }
-    }
+    const std::vector<unsigned char> bytes(contents.begin(), contents.end());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         QBT_LOG(logging::LOG_ERROR) << "audio: " << path << " is not a WAVE file";

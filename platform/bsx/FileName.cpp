@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "bsx/Logging.h"
@@ -352,9 +354,49 @@ const char* FileKind(mode_t mode)
     return "not a regular file";
 }
 
+// A file refused at every read (a FIFO as the settings file is asked for many times a second)
+// is told about once: the refusal last logged for each path (what it came to and the kind of
+// file), forgotten when the path opens well.
+bool FirstRefusalOf(const std::string& path, FileRead why, mode_t kind)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::pair<FileRead, mode_t>> told;
+    std::lock_guard<std::mutex> guard(lock);
+    if (why == FileRead::Read) {
+        if (!told.empty())
+            told.erase(path);
+        return false;
+    }
+    const std::pair<FileRead, mode_t> refusal{why, kind & S_IFMT};
+    const auto [it, added] = told.emplace(path, refusal);
+    if (!added && it->second == refusal)
+        return false;
+    it->second = refusal;
+    return true;
+}
+
+OpenedFile Refuse(OpenedFile file, const std::string& path, FileRead why, int errorNumber, const char* what,
+                  uint64_t maxBytes)
+{
+    if (FirstRefusalOf(path, why, file.info.st_mode)) {
+        if (why == FileRead::TooLarge)
+            QBT_LOG(logging::LOG_WARNING)
+                << "file: " << path << " holds " << static_cast<long long>(file.info.st_size)
+                << " bytes, far more than such a file may (" << maxBytes << "); it is not read";
+        else
+            QBT_LOG(logging::LOG_WARNING)
+                << "file: " << path << " is " << what << ", not a regular file; it is not read";
+    }
+    ::close(file.fd);
+    file.fd = -1;
+    file.errorNumber = errorNumber;
+    file.status = why;
+    return file;
+}
+
 } // namespace
 
-OpenedFile OpenRegularFile(const std::string& path, int extraFlags)
+OpenedFile OpenRegularFile(const std::string& path, int extraFlags, uint64_t maxBytes)
 {
     OpenedFile file;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
@@ -363,31 +405,31 @@ OpenedFile OpenRegularFile(const std::string& path, int extraFlags)
         file.status = errno == ENOENT ? FileRead::Missing : FileRead::Failed;
         return file;
     }
+    file.fd = fd;
     if (::fstat(fd, &file.info) != 0) {
         file.errorNumber = errno;
         ::close(fd);
+        file.fd = -1;
         return file;
     }
-    if (!S_ISREG(file.info.st_mode)) {
-        QBT_LOG(logging::LOG_WARNING) << "file: " << path << " is " << FileKind(file.info.st_mode)
-                                      << ", not a regular file; it is not read";
-        ::close(fd);
-        file.errorNumber = EINVAL;
-        file.status = FileRead::NotRegular;
-        return file;
-    }
+    if (!S_ISREG(file.info.st_mode))
+        return Refuse(file, path, FileRead::NotRegular, EINVAL, FileKind(file.info.st_mode), maxBytes);
+    if (static_cast<uint64_t>(file.info.st_size) > maxBytes)
+        return Refuse(file, path, FileRead::TooLarge, EFBIG, nullptr, maxBytes);
+    (void)FirstRefusalOf(path, FileRead::Read, file.info.st_mode);
     // Reads of a regular file do not wait anyway; the flag goes so the descriptor reads plainly.
     (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.fd = fd;
     file.status = FileRead::Read;
     return file;
 }
 
-FileRead ReadRegularFile(const std::string& path, std::string& contents, int* errorNumber, int extraFlags)
+FileRead ReadRegularFile(const std::string& path, std::string& contents, int* errorNumber, int extraFlags,
+                         uint64_t maxBytes)
 {
     contents.clear();
-    OpenedFile file = OpenRegularFile(path, extraFlags);
+    OpenedFile file = OpenRegularFile(path, extraFlags, maxBytes);
     if (file.status == FileRead::Read) {
+        contents.reserve(static_cast<size_t>(file.info.st_size));
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
@@ -401,9 +443,18 @@ FileRead ReadRegularFile(const std::string& path, std::string& contents, int* er
             }
             if (n == 0)
                 break;
+            if (static_cast<uint64_t>(n) > maxBytes - contents.size()) {
+                // Grown since it was opened: what was checked no longer holds.
+                file.info.st_size = static_cast<off_t>(contents.size() + static_cast<size_t>(n));
+                file = Refuse(file, path, FileRead::TooLarge, EFBIG, nullptr, maxBytes);
+                contents.clear();
+                contents.shrink_to_fit();
+                break;
+            }
             contents.append(buffer, static_cast<size_t>(n));
         }
-        ::close(file.fd);
+        if (file.fd >= 0)
+            ::close(file.fd);
     }
     if (errorNumber)
         *errorNumber = file.errorNumber;

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "bsx/BsxString.h"
@@ -94,8 +96,12 @@ enum class FileRead {
     Read,
     Missing,    // nothing at the path (errorNumber ENOENT)
     NotRegular, // a FIFO, device, socket or folder: refused with a log line (errorNumber EINVAL)
+    TooLarge,   // larger than the caller's bound: refused with a log line (errorNumber EFBIG)
     Failed,     // errorNumber holds the errno
 };
+
+// No bound on a file's size.
+inline constexpr uint64_t kAnyFileSize = std::numeric_limits<uint64_t>::max();
 
 struct OpenedFile {
     int fd{-1}; // the caller's to close when status is Read
@@ -104,12 +110,15 @@ struct OpenedFile {
     struct stat info {};
 };
 
-// Opens path for reading only when it is a regular file. The open never waits (a FIFO there would
-// hold the caller for good, a device might do anything) and the type is checked on the open
-// descriptor, so nothing can be swapped in between; extraFlags adds to the open's (O_NOFOLLOW).
-[[nodiscard]] OpenedFile OpenRegularFile(const std::string& path, int extraFlags = 0);
-// The whole of a regular file, by OpenRegularFile.
+// Opens path for reading only when it is a regular file of at most maxBytes. The open never waits
+// (a FIFO there would hold the caller for good, a device might do anything) and the type and size
+// are checked on the open descriptor, so nothing can be swapped in between; extraFlags adds to the
+// open's (O_NOFOLLOW). A refusal is logged once for a path, however often it is asked for again,
+// until the path opens well.
+[[nodiscard]] OpenedFile OpenRegularFile(const std::string& path, int extraFlags = 0, uint64_t maxBytes = kAnyFileSize);
+// The whole of a regular file, by OpenRegularFile; one that grows past maxBytes while it is read
+// is refused too.
 [[nodiscard]] FileRead ReadRegularFile(const std::string& path, std::string& contents, int* errorNumber = nullptr,
-                                       int extraFlags = 0);
+                                       int extraFlags = 0, uint64_t maxBytes = kAnyFileSize);
 
 } // namespace Bsx

@@ -135,12 +135,14 @@ public:
     }
 
 private:
-    // The file's text, or false (logged) when the path is no regular file: a FIFO or device
-    // there would block the reader, so it is opened without waiting and checked once open.
+    // The file's text, or false (logged) when the path is no regular file or far larger than a
+    // policy file (a few lines): a FIFO or device there would block the reader, so it is opened
+    // without waiting and checked once open.
     bool ReadRegularFile(std::string& text) const
     {
+        constexpr uint64_t kMaxPolicyBytes = 1u << 20;
         int error = 0;
-        const Bsx::FileRead read = Bsx::ReadRegularFile(m_file, text, &error);
+        const Bsx::FileRead read = Bsx::ReadRegularFile(m_file, text, &error, 0, kMaxPolicyBytes);
         if (read == Bsx::FileRead::Missing || read == Bsx::FileRead::Failed)
             QBT_LOG(3) << "qpref: cannot open the policy file " << m_file << ": " << std::strerror(error);
         else if (read == Bsx::FileRead::NotRegular)

@@ -1,6 +1,7 @@
 #include "duilib/UIFontTable.h"
 
 #include "bsx/BsxString.h"
+#include "bsx/FileName.h"
 #include "reslib/reslib.h"
 #include "win/Log.h"
 
@@ -36,8 +37,13 @@ void Load(Table& table)
         return;
     table.loaded = true;
     const std::wstring path = GetResourcePath(L"fonts/fonttable.xml");
+    // Read as every resource file is: a regular file of a bounded size, never waiting on a FIFO.
+    constexpr uint64_t kMaxFontTableBytes = 1u << 20;
+    std::string text;
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_file(Bsx::WideToUtf8(path).c_str());
+    pugi::xml_parse_result parsed;
+    if (Bsx::ReadRegularFile(Bsx::WideToUtf8(path), text, nullptr, 0, kMaxFontTableBytes) == Bsx::FileRead::Read)
+        parsed = doc.load_buffer(text.data(), text.size());
     const pugi::xml_node root = doc.child("Fonts");
     if (!parsed || !root) {
         win::Log(2, "FontTable: fonts/fonttable.xml missing or malformed; layouts use the default font");

@@ -1,6 +1,7 @@
 #include "reslib/ResourceModule.h"
 
 #include "bsx/BsxString.h"
+#include "bsx/FileName.h"
 #include "bsx/Logging.h"
 
 #include <pugixml.hpp>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwctype>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -36,8 +36,9 @@ std::vector<fs::path> TablePartFiles(const fs::path& root, unsigned int tableId)
     const fs::path folder = root / "strings" / std::to_string(tableId);
     if (!fs::is_directory(folder, ec))
         return parts;
+    // Whatever else than a regular file lies there under such a name is refused, and logged, when read.
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".xml")
+        if (entry.path().extension() == ".xml")
             parts.push_back(entry.path());
     }
     std::sort(parts.begin(), parts.end());
@@ -65,21 +66,20 @@ std::wstring FoldCase(const std::wstring& text)
     return out;
 }
 
+bool ReadResourceFile(const fs::path& file, std::string& contents, uint64_t maxBytes)
+{
+    // Opened as the start-up files are: a FIFO (or a link to one) would hold the start for good,
+    // a folder reads as endless, a file of any size would be read whole. Each is refused with a
+    // line in the log; a missing file is the caller's to tell.
+    return Bsx::ReadRegularFile(file.string(), contents, nullptr, 0, maxBytes) == Bsx::FileRead::Read;
+}
+
 std::vector<uint8_t> ReadFileBytes(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string contents;
+    if (!ReadResourceFile(file, contents, kMaxResourceFileBytes))
         return {};
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0)
-        return {};
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!in)
-        return {};
-    return bytes;
+    return std::vector<uint8_t>(contents.begin(), contents.end());
 }
 
 ResourceModule& ResourceModule::Instance()
@@ -158,8 +158,14 @@ std::string ResourceModule::ResourceText(const char* folder, unsigned int id)
 
 std::optional<StringTable> ResourceModule::ParseStringTable(const fs::path& file)
 {
+    std::string text;
+    if (!ReadResourceFile(file, text, kMaxStringTableBytes)) {
+        QBT_LOG(logging::LOG_ERROR) << "[reslib] string table " << file.string() << " cannot be read";
+        return std::nullopt;
+    }
     pugi::xml_document doc;
-    const pugi::xml_parse_result result = doc.load_file(file.c_str(), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result result =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
         QBT_LOG(logging::LOG_ERROR) << "[reslib] string table " << file.string()
                                     << " unreadable: " << result.description() << " at offset "

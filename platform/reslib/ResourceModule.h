@@ -73,8 +73,16 @@ private:
     std::unordered_map<std::wstring, std::vector<std::wstring>> m_imagesByName;
 };
 
+// The largest files read: a string table's file holds some tens of kilobytes, any other resource
+// (a layout, a picture, a sound) a few megabytes at most.
+inline constexpr uint64_t kMaxStringTableBytes = 4u << 20;
+inline constexpr uint64_t kMaxResourceFileBytes = 32u << 20;
+
 // Case folding used for every resource name.
 [[nodiscard]] std::wstring FoldCase(const std::wstring& text);
+// The whole of a resource file when it is a regular file of at most maxBytes (refusals logged).
+[[nodiscard]] bool ReadResourceFile(const std::filesystem::path& file, std::string& contents, uint64_t maxBytes);
+// The whole of a resource file of at most kMaxResourceFileBytes; empty when it cannot be read.
 [[nodiscard]] std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& file);
 
 } // namespace reslib

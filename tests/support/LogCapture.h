@@ -43,6 +43,15 @@ public:
     }
     [[nodiscard]] bool IsOpen() const { return m_open; }
 
+    // How often part stands in text (a line told once, or again and again).
+    [[nodiscard]] static size_t Occurrences(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+
 private:
     std::filesystem::path m_folder;
     int m_level;

@@ -277,6 +277,50 @@ TEST_F(LocalDataTest, AFifoInPlaceOfAnyFileIsRefusedWithoutWaitingAndKept)
     }
 }
 
+// A settings file or store far larger than either grows (a sparse file of 1 GiB) is never read
+// whole: its values take their defaults, nothing is written over it, and the log says so once.
+TEST_F(LocalDataTest, AFileFarLargerThanAnySettingsFileIsRefusedUnreadAndKept)
+{
+    ASSERT_TRUE(Utils()->SetValueToLocalConfig(L"conf.webserver", L"https://one.example"));
+    ASSERT_TRUE(Utils()->SetValueToLocalDB(L"Vexa", L"the-token"));
+    constexpr off_t kHuge = off_t{1} << 30;
+    for (const std::string& path : {home.SettingsPath(), home.StorePath()}) {
+        SCOPED_TRACE(path);
+        const std::string kept = TempHome::ReadFile(path);
+        ASSERT_EQ(::truncate(path.c_str(), kHuge), 0);
+        LogCapture log("too_large");
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(Utils()->GetValueFromLocalConfig(L"conf.webserver").IsEmpty(), path == home.SettingsPath());
+            EXPECT_EQ(Utils()->GetValueFromLocalDB(L"Vexa").IsEmpty(), path == home.StorePath());
+        }
+        EXPECT_FALSE(path == home.SettingsPath() ? Utils()->SetValueToLocalConfig(L"conf.webserver", L"https://two")
+                                                 : Utils()->SetValueToLocalDB(L"Vexa", L"another-token"));
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_size, kHuge) << "written over";
+        const std::string text = log.Text();
+        EXPECT_EQ(LogCapture::Occurrences(text, path + " holds 1073741824 bytes, far more than such a file may"), 1u)
+            << text;
+        ASSERT_TRUE(TempHome::WriteFile(path, kept));
+    }
+}
+
+// A FIFO as the settings file is asked for at every read of a setting: it is refused each time,
+// and said once.
+TEST_F(LocalDataTest, AFifoAsTheSettingsFileIsToldOnceHoweverOftenItIsRead)
+{
+    ASSERT_TRUE(Utils()->SetValueToLocalConfig(L"conf.webserver", L"https://one.example"));
+    LogCapture log("fifo_once");
+    EXPECT_TRUE(ReturnsWithFifoAt(home.SettingsPath(), [&] {
+        for (int i = 0; i < 200; ++i)
+            (void)Utils()->GetValueFromLocalConfig(L"conf.webserver");
+    }));
+    const std::string text = log.Text();
+    EXPECT_EQ(LogCapture::Occurrences(text, home.SettingsPath() + " is a FIFO, not a regular file"), 1u) << text;
+    EXPECT_EQ(LogCapture::Occurrences(text, "GetValueFromLocalConfig, Failed!"), 1u) << text;
+    ::unlink(home.SettingsPath().c_str());
+}
+
 TEST_F(LocalDataTest, UnwritableDataFolderKeepsStoredValues)
 {
     ASSERT_TRUE(Utils()->SetValueToLocalConfig(L"conf.webserver", L"https://old"));

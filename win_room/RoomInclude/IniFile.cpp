@@ -172,10 +172,12 @@ bool FindSection(const std::vector<Line>& lines, std::string_view section, size_
 }
 
 // A FIFO or device in place of the file is refused (logged) rather than read: it would hold the
-// reader, and the start, for good. Its callers then go on as with an unreadable file.
+// reader, and the start, for good. So is a file far larger than any settings file or store grows
+// (a few kilobytes): read whole at every look, it would take the memory and the time of the start.
+// Its callers then go on as with an unreadable file.
 bool ReadWholeFile(const std::string& path, std::string& contents, int& errorNumber)
 {
-    return Bsx::ReadRegularFile(path, contents, &errorNumber) == Bsx::FileRead::Read;
+    return Bsx::ReadRegularFile(path, contents, &errorNumber, 0, IniFile::kMaxFileBytes) == Bsx::FileRead::Read;
 }
 
 void SetError(int* errorNumber, int value)

@@ -15,6 +15,7 @@
 // files of that naming that an interrupted write left behind (older than a minute, ours) are
 // removed on the next write and on the first read of the file in a process.
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -66,6 +67,8 @@ public:
     // another instance's write in progress); nothing else in the folder is touched.
     static void RemoveStaleTemporaries(const std::string& path);
     static constexpr long kStaleTemporarySeconds = 60;
+    // The largest file read: the settings file and the store hold kilobytes.
+    static constexpr uint64_t kMaxFileBytes = 8u << 20;
     // The same, the first time a path is named in this process (a file's first opening).
     static void RemoveStaleTemporariesOnce(const std::string& path);
 

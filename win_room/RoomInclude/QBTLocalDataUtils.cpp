@@ -152,6 +152,8 @@ Bsx::CStringT QBTLocalDataUtils::GetValueFromLocalConfig(Bsx::CStringT key, Bsx:
         ReportDamagedSettingsFile(path);
     const IniFile::ReadResult result =
         IniFile::ReadValue(path, Bsx::WideToUtf8(QBTKeyConstants::kConfigSection), Bsx::WideToUtf8(key));
+    if (result.status != IniFile::ReadStatus::ReadError && !m_reportedReadErrors.empty())
+        m_reportedReadErrors.erase(path);
     switch (result.status) {
     case IniFile::ReadStatus::Found:
         return Bsx::Utf8ToWide(result.value);
@@ -159,11 +161,20 @@ Bsx::CStringT QBTLocalDataUtils::GetValueFromLocalConfig(Bsx::CStringT key, Bsx:
     case IniFile::ReadStatus::FileMissing:
         return {};
     case IniFile::ReadStatus::ReadError:
-        QBT_LOG(3) << "QBTLocalDataUtils:GetValueFromLocalConfig, Failed! Key:" << key
-                   << " Error ID:" << result.errorNumber << " ";
+        ReportReadError(path, key, result.errorNumber);
         return {};
     }
     return {};
+}
+
+void QBTLocalDataUtils::ReportReadError(const std::string& path, const Bsx::CStringT& key, int errorNumber)
+{
+    const auto [it, added] = m_reportedReadErrors.emplace(path, errorNumber);
+    if (!added && it->second == errorNumber)
+        return;
+    it->second = errorNumber;
+    QBT_LOG(3) << "QBTLocalDataUtils:GetValueFromLocalConfig, Failed! Key:" << key << " Error ID:" << errorNumber
+               << "; every value of " << path << " takes its default until it can be read";
 }
 
 void QBTLocalDataUtils::ReportDamagedSettingsFile(const std::string& path)

@@ -13,6 +13,7 @@
 #include "core/QBTKeyConstants.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -70,6 +71,10 @@ private:
     // A settings file that holds lines but none of its section is left as it is (an administrator
     // may have written it); its keys read as absent, and the log says so once per file.
     void ReportDamagedSettingsFile(const std::string& path);
+    // A file that cannot be read (a FIFO in its place, one far too large) is asked for at every
+    // setting read: its error is logged once, again only when it changes or after a good read.
+    void ReportReadError(const std::string& path, const Bsx::CStringT& key, int errorNumber);
 
     std::set<std::string> m_reportedSettingsFiles;
+    std::map<std::string, int> m_reportedReadErrors;
 };

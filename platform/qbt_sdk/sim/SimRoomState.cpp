@@ -221,9 +221,11 @@ bool SimRoomService::MoveStateAside(const char* why)
 void SimRoomService::LoadState()
 {
     // Opened without waiting: a FIFO in its place is refused (with a log line) and moved aside
-    // like any unreadable state, instead of holding the start for good.
+    // like any unreadable state, instead of holding the start for good. So is a file far larger
+    // than a state grows (kilobytes), which would otherwise be read whole.
+    constexpr uint64_t kMaxStateBytes = 8u << 20;
     std::string contents;
-    const Bsx::FileRead opened = Bsx::ReadRegularFile(m_statePath, contents);
+    const Bsx::FileRead opened = Bsx::ReadRegularFile(m_statePath, contents, nullptr, 0, kMaxStateBytes);
     if (opened == Bsx::FileRead::Missing)
         return; // the first run: nothing kept yet
     const StateRead read = opened == Bsx::FileRead::Read ? ApplyStateText(contents) : StateRead::Unreadable;

@@ -579,7 +579,9 @@ bool SimScenario::Parse(const std::string& json, SimScenario& out, std::string& 
 SimScenario SimScenario::LoadFromFile(const std::string& path)
 {
     std::string text;
-    if (Bsx::ReadRegularFile(path, text) != Bsx::FileRead::Read) {
+    // A scenario is tens of kilobytes; one far larger is refused like one that cannot be read.
+    constexpr uint64_t kMaxScenarioBytes = 16u << 20;
+    if (Bsx::ReadRegularFile(path, text, nullptr, 0, kMaxScenarioBytes) != Bsx::FileRead::Read) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: scenario file " << path
                                       << " cannot be read, built-in defaults are used";
         return {};

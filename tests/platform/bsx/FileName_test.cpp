@@ -1,8 +1,12 @@
 #include "bsx/FileName.h"
 
+#include "support/LogCapture.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +96,56 @@ TEST(FileName, SpecialFoldersFollowTheEnvironment)
     }
     EXPECT_FALSE(CFileName::GetProgramDirectory().IsEmpty());
     EXPECT_TRUE(CFileName::IsFile(CFileName::GetProgramPath()));
+}
+
+// Only a regular file within its bound is read; a refusal is told once however often the path is
+// asked for, and told again when the path breaks anew after a good read.
+TEST(FileName, ARegularFileWithinItsBoundIsReadAndEachRefusalIsToldOnce)
+{
+    char templ[] = "/tmp/bsx_read_XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    const std::string folder = templ;
+    const std::string file = folder + "/file";
+    std::ofstream(file) << "0123456789";
+    ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink((folder + "/fifo").c_str(), (folder + "/link").c_str()), 0);
+    struct Case {
+        std::string path;
+        uint64_t maxBytes;
+        Bsx::FileRead read;
+        int errorNumber;
+        const char* told;
+    };
+    const Case cases[] = {
+        {file, 10, Bsx::FileRead::Read, 0, nullptr},
+        {file, 9, Bsx::FileRead::TooLarge, EFBIG, " holds 10 bytes, far more than such a file may (9)"},
+        {folder + "/fifo", 100, Bsx::FileRead::NotRegular, EINVAL, " is a FIFO, not a regular file"},
+        {folder + "/link", 100, Bsx::FileRead::NotRegular, EINVAL, " is a FIFO, not a regular file"},
+        {folder, 100, Bsx::FileRead::NotRegular, EINVAL, " is a folder, not a regular file"},
+        {folder + "/none", 100, Bsx::FileRead::Missing, ENOENT, nullptr},
+    };
+    LogCapture log("bsx_read");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " within " + std::to_string(c.maxBytes));
+        for (int i = 0; i < 30; ++i) {
+            std::string contents = "old";
+            int error = -1;
+            EXPECT_EQ(Bsx::ReadRegularFile(c.path, contents, &error, 0, c.maxBytes), c.read);
+            EXPECT_EQ(error, c.errorNumber);
+            EXPECT_EQ(contents, c.read == Bsx::FileRead::Read ? "0123456789" : "");
+        }
+    }
+    // Mended, then broken again: told again.
+    std::string contents;
+    EXPECT_EQ(Bsx::ReadRegularFile(file, contents, nullptr, 0, 100), Bsx::FileRead::Read);
+    EXPECT_EQ(Bsx::ReadRegularFile(file, contents, nullptr, 0, 9), Bsx::FileRead::TooLarge);
+    const std::string text = log.Text();
+    for (const Case& c : cases) {
+        if (c.told) {
+            EXPECT_EQ(LogCapture::Occurrences(text, c.path + c.told), c.path == file ? 2u : 1u) << text;
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(FileName, CreatesPrivateFoldersAndAnswersExistence)

@@ -1,14 +1,19 @@
 #include "RecordingEventSink.h"
 
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "support/LogCapture.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using qbt_sdk::sim::SimRoomService;
 using qbt_sdk::sim::SimScenario;
@@ -373,6 +378,20 @@ TEST(SimScenarioTest, MalformedOrMissingScenarioGivesDefaults)
     EXPECT_EQ(missing.rooms.size(), defaults.rooms.size());
     EXPECT_TRUE(missing.accountPassword.empty());
     EXPECT_TRUE(missing.meetings.empty());
+}
+
+// A scenario far larger than one grows (a sparse file of 1 GiB) is refused unread, with a line.
+TEST(SimScenarioTest, AScenarioFarTooLargeGivesDefaultsUnread)
+{
+    TempHome home;
+    const std::string path = home.DataFolder() + "/huge.json";
+    std::ofstream(path) << R"({"account": {"email": "huge@example.invalid"}})";
+    ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 30), 0);
+    LogCapture log("scenario_huge");
+    const SimScenario huge = SimScenario::LoadFromFile(path);
+    EXPECT_EQ(huge.accountEmail, SimScenario{}.accountEmail);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find(path + " holds 1073741824 bytes, far more than such a file may"), std::string::npos) << text;
 }
 
 TEST(SimScenarioTest, FieldsOfTheWrongTypeKeepTheirDefaults)

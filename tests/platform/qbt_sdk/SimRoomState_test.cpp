@@ -6,6 +6,7 @@
 #include "bsx/BsxString.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "support/FifoWatchdog.h"
+#include "support/LogCapture.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -473,6 +474,25 @@ TEST_F(SimRoomStateTest, AFifoInPlaceOfTheFileIsMovedAsideWithoutWaiting)
     ASSERT_EQ(::lstat(service->StateMovedAsidePath().c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "kept aside as it was";
     // The service goes on with a whole file of its own.
+    (void)SignIn();
+    EXPECT_EQ(TempHome::ReadFile(StatePath()).rfind("{", 0), 0u);
+}
+
+// A state file far larger than a state grows (a sparse one of 1 GiB) is moved aside unread.
+TEST_F(SimRoomStateTest, AFileFarLargerThanAStateIsMovedAsideUnread)
+{
+    (void)SignIn();
+    nowMs += 1000;
+    ASSERT_EQ(::truncate(StatePath().c_str(), off_t{1} << 30), 0);
+    LogCapture log("state_huge");
+    Start();
+    ASSERT_FALSE(service->StateMovedAsidePath().empty());
+    struct stat info {};
+    ASSERT_EQ(::stat(service->StateMovedAsidePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, off_t{1} << 30) << "kept aside as it was";
+    const std::string text = log.Text();
+    EXPECT_NE(text.find(StatePath() + " holds 1073741824 bytes, far more than such a file may"), std::string::npos)
+        << text;
     (void)SignIn();
     EXPECT_EQ(TempHome::ReadFile(StatePath()).rfind("{", 0), 0u);
 }

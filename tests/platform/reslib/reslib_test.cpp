@@ -1,5 +1,7 @@
 #include "reslib/UnknownStrings.h"
 #include "reslib/reslib.h"
+#include "support/FifoWatchdog.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -26,6 +29,12 @@ void WriteFile(const fs::path& file, const std::string& text)
 std::string ToText(const std::vector<uint8_t>& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> LoadFileBytesForTest(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A resource folder of its own per test, found through QBT_RESOURCES_DIR as the program finds its own.
@@ -167,6 +176,82 @@ TEST_F(ReslibTest, TablesOutOfRangeMissingOrCorruptAreRefused)
         EXPECT_FALSE(LoadResXml(c.table)) << c.why;
         // The previous selection stays usable.
         EXPECT_EQ(LoadStringFromRes(1000), L"Raumsteuerung") << c.why;
+    }
+}
+
+// The English table is read again as the fallback of another; it, its part files and any other
+// resource file are opened as the start-up files are: a FIFO there (or a link to one) is refused
+// without waiting, a folder or a file far larger than a table is refused unread, each with a line
+// in the log, and the selected table goes on working.
+TEST_F(ReslibTest, AResourceFileThatIsNoRegularFileOrFarTooLargeIsRefusedWithoutWaiting)
+{
+    enum class Put {
+        Fifo,
+        LinkToFifo,
+        Folder,
+        Huge
+    };
+    struct Case {
+        const char* what;
+        fs::path file;
+        Put put;
+        const char* logged;
+    };
+    const fs::path english = m_root / "strings/507.xml";
+    const fs::path part = m_root / "strings/507/home.xml";
+    const fs::path sound = m_root / "sounds/3.wav";
+    const Case cases[] = {
+        {"the English table a FIFO", english, Put::Fifo, "is a FIFO, not a regular file"},
+        {"the English table a link to a FIFO", english, Put::LinkToFifo, "is a FIFO, not a regular file"},
+        {"the English table a folder", english, Put::Folder, "is a folder, not a regular file"},
+        {"the English table of 1 GiB", english, Put::Huge, "far more than such a file may"},
+        {"a part file a FIFO", part, Put::Fifo, "is a FIFO, not a regular file"},
+        {"a part file of 1 GiB", part, Put::Huge, "far more than such a file may"},
+        {"a sound a FIFO", sound, Put::Fifo, "is a FIFO, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string kept = ToText(LoadFileBytesForTest(c.file));
+        fs::remove(c.file);
+        LogCapture log("reslib_hostile");
+        std::wstring english2088;
+        std::wstring english3001;
+        std::vector<uint8_t> soundBytes{1};
+        auto use = [&] {
+            ASSERT_TRUE(LoadResXml(510));
+            EXPECT_EQ(LoadStringFromRes(1000), L"Raumsteuerung");
+            english2088 = LoadStringFromRes(2088).GetString();
+            (void)LoadResXml(507);
+            english3001 = LoadStringFromRes(3001).GetString();
+            soundBytes = LoadSoundBytes(3);
+        };
+        if (c.put == Put::Fifo) {
+            EXPECT_TRUE(ReturnsWithFifoAt(c.file.string(), use)) << "waited on a FIFO";
+        } else if (c.put == Put::LinkToFifo) {
+            fs::create_symlink(m_root / "elsewhere.fifo", c.file);
+            EXPECT_TRUE(ReturnsWithFifoAt((m_root / "elsewhere.fifo").string(), use)) << "waited on a FIFO";
+            fs::remove(m_root / "elsewhere.fifo");
+        } else if (c.put == Put::Folder) {
+            fs::create_directories(c.file);
+            use();
+        } else {
+            std::ofstream(c.file).put('<');
+            ASSERT_EQ(::truncate(c.file.c_str(), off_t{1} << 30), 0);
+            use();
+        }
+        EXPECT_EQ(english2088.empty(), c.file == english);
+        EXPECT_EQ(english3001.empty(), c.file == part);
+        EXPECT_EQ(soundBytes.empty(), c.file == sound);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find(c.file.string() + " " + (c.put == Put::Huge ? "holds" : "is")), std::string::npos) << text;
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        fs::remove_all(c.file);
+        WriteFile(c.file, kept);
+        // Read well again, so that the next case's refusal of the same file is told anew.
+        ASSERT_TRUE(LoadResXml(507));
+        EXPECT_FALSE(LoadSoundBytes(3).empty());
+        ReslibShutdown();
+        ASSERT_TRUE(ReslibStartup(m_module, 0));
     }
 }
 
