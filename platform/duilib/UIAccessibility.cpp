@@ -410,27 +410,11 @@ std::wstring CAccProxyObject::GetAccDefaultAction()
     }
 }
 
-bool CAccProxyObject::TapControl()
-{
-    CPaintManagerUI* manager = m_pControl->GetManager();
-    const HWND hwnd = manager ? manager->GetPaintWindow() : nullptr;
-    const RECT r = VisibleRect(m_pControl);
-    if (!hwnd || r.right <= r.left || IsCovered(m_pControl))
-        return false;
-    // Down and up at the control's middle, through the window as a finger's come.
-    const POINT at = Middle(r);
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    const UINT flags = POINTER_MESSAGE_FLAG_PRIMARY;
-    return win::PostMessage(hwnd, WM_POINTERDOWN, MAKEWPARAM(kActionPointerId, flags | POINTER_MESSAGE_FLAG_INCONTACT),
-                            where) &&
-           win::PostMessage(hwnd, WM_POINTERUP, MAKEWPARAM(kActionPointerId, flags), where);
-}
-
-bool CAccProxyObject::DoAccDefaultAction()
+CAccProxyObject::Press CAccProxyObject::HowPressed()
 {
     if (!m_pControl || !m_pControl->IsVisible() || !m_pControl->IsEnabled() || !IsWindowShown(m_pControl) ||
         (GetAccState() & kQAccStateOffscreen))
-        return false;
+        return Press::Refused;
     const AccRole role = GetRole();
     // A button laid out of other controls, an entry and whatever a page listens to for touches
     // (a button too: its page may act on the finger's release) is pressed as a finger presses it.
@@ -440,19 +424,55 @@ bool CAccProxyObject::DoAccDefaultAction()
     // clicks on the finger's release): it has no press of its own to call.
     const bool ownPress = m_pControl->GetInterface(L"Button") != nullptr;
     if (role == AccRole::Edit || role == AccRole::ListItem || m_pControl->GetInterface(L"ButtonLayout") ||
-        !m_pControl->OnEvent.IsEmpty() || ((role == AccRole::PushButton || role == AccRole::PageTab) && !ownPress))
-        return TapControl();
+        !m_pControl->OnEvent.IsEmpty() || ((role == AccRole::PushButton || role == AccRole::PageTab) && !ownPress)) {
+        // A finger can only tap where the control shows, uncovered.
+        CPaintManagerUI* manager = m_pControl->GetManager();
+        const RECT r = VisibleRect(m_pControl);
+        if (!manager || !manager->GetPaintWindow() || r.right <= r.left || IsCovered(m_pControl))
+            return Press::Refused;
+        return Press::Tap;
+    }
     switch (role) {
     case AccRole::PushButton:
     case AccRole::CheckButton:
     case AccRole::RadioButton:
     case AccRole::PageTab:
+        return Press::Activate;
+    default:
+        return Press::Refused; // a slider, say, is set, not pressed
+    }
+}
+
+bool CAccProxyObject::TapControl()
+{
+    const HWND hwnd = m_pControl->GetManager()->GetPaintWindow();
+    // Down and up at the control's middle, through the window as a finger's come.
+    const POINT at = Middle(VisibleRect(m_pControl));
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    const UINT flags = POINTER_MESSAGE_FLAG_PRIMARY;
+    return win::PostMessage(hwnd, WM_POINTERDOWN, MAKEWPARAM(kActionPointerId, flags | POINTER_MESSAGE_FLAG_INCONTACT),
+                            where) &&
+           win::PostMessage(hwnd, WM_POINTERUP, MAKEWPARAM(kActionPointerId, flags), where);
+}
+
+bool CAccProxyObject::CanDoAccDefaultAction()
+{
+    return HowPressed() != Press::Refused;
+}
+
+bool CAccProxyObject::DoAccDefaultAction()
+{
+    switch (HowPressed()) {
+    case Press::Tap:
+        return TapControl();
+    case Press::Activate:
         // The press shows as a tap's does: the control is painted again.
         m_pControl->Invalidate();
         return m_pControl->Activate();
-    default:
-        return false;
+    case Press::Refused:
+        break;
     }
+    return false;
 }
 
 CEditUI* CAccProxyObject::Edit() const

@@ -80,6 +80,7 @@ public:
     // Buttons, check boxes and options are clicked, list rows activated, as a tap does.
     std::wstring GetAccDefaultAction() override;
     bool DoAccDefaultAction() override;
+    bool CanDoAccDefaultAction() override;
     // An entry's text (a password's as bullets), caret and editing.
     bool GetAccText(std::wstring& text) override;
     int GetAccCaret() override;
@@ -96,6 +97,13 @@ public:
     void OnCaretMoved();
 
 private:
+    // How a press reaches the control now: not at all, as a finger's tap, or by its own press.
+    enum class Press {
+        Refused,
+        Tap,
+        Activate
+    };
+    [[nodiscard]] Press HowPressed();
     bool TapControl();
     [[nodiscard]] class CEditUI* Edit() const;
 

@@ -55,6 +55,7 @@ public:
     }
     std::wstring GetAccDefaultAction() override { return Choosable() ? L"activate" : L""; }
     bool DoAccDefaultAction() override { return Choosable() && m_menu->GetStub()->DoItemDefaultAction(m_index); }
+    bool CanDoAccDefaultAction() override { return Choosable(); }
 
 private:
     IQAccViewMenuItemStub* Item() const { return m_menu->GetStub() ? m_menu->GetStub()->GetItem(m_index) : nullptr; }

@@ -119,6 +119,9 @@ public:
     virtual std::wstring GetAccDefaultAction() { return {}; }
     // Does it, as a finger on the object would; false when the object cannot act now.
     virtual bool DoAccDefaultAction() { return false; }
+    // Whether DoAccDefaultAction would act now, without acting: a reader's press is answered by
+    // it before the press itself runs.
+    virtual bool CanDoAccDefaultAction() { return !GetAccDefaultAction().empty(); }
 
     // Text of an entry, as a reader reads it character by character (a password's as bullets,
     // never its content); false for an object without text to read that way.

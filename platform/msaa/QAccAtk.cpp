@@ -377,8 +377,10 @@ gboolean DoAction(AtkAction* action, gint index)
     QbtAccessible* self = QBT_ACCESSIBLE(action);
     if (index != 0 || DefaultAction(self).empty())
         return FALSE;
-    // What cannot be pressed now (hidden, covered, disabled) says so at once.
-    if (self->node->GetAccState() & (kQAccStateInvisible | kQAccStateOffscreen | kQAccStateUnavailable))
+    // What cannot be pressed now (hidden, covered, disabled, or refused by the press itself) says
+    // so at once, so the reader's client is told nothing happened.
+    if ((self->node->GetAccState() & (kQAccStateInvisible | kQAccStateOffscreen | kQAccStateUnavailable)) ||
+        !self->node->CanDoAccDefaultAction())
         return FALSE;
     g_object_ref(self);
     const bool posted = win::MessageLoop::Current()->PostTask([self] {

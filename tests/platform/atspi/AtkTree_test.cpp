@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "bsx/BsxString.h"
 #include "clock/ManualClock.h"
 #include "duilib/UIAccNotify.h"
 #include "duilib/UIButtonLayout.h"
+#include "duilib/UIEdit.h"
 #include "duilib/UISlider.h"
 #include "msaa/QAcc.h"
 
@@ -446,6 +449,34 @@ TEST_F(AtkTreeTest, ControlsUnderACoverAreNotShowingAndCannotBePressed)
     QAccAtkView top;
     ASSERT_TRUE(QAccDescribeAtk(cover->GetAccProxyObject(), top));
     EXPECT_TRUE(Has(top, "showing"));
+}
+
+// A press the control itself would refuse now is answered FALSE at once, though nothing covers,
+// hides or disables it: a slider is set, never pressed; an entry not laid out yet has no place
+// for a finger to tap. The reader's client is told, and nothing happens later either.
+TEST_F(AtkTreeTest, APressTheControlWouldRefuseIsAnsweredFalse)
+{
+    atspitest::TestWindow w;
+    w.manager->UpdateLayout();
+    auto* slider = new DuiLib::CSliderUI();
+    slider->SetAccessibleName(L"Volume");
+    w.root->Add(slider);
+    w.manager->UpdateLayout();
+    auto* entry = new DuiLib::CEditUI();
+    entry->SetAccessibleName(L"Not laid out yet");
+    w.root->Add(entry);
+    Notices notices;
+    w.manager->AddNotifier(&notices);
+    for (DuiLib::CControlUI* control : std::initializer_list<DuiLib::CControlUI*>{slider, entry}) {
+        SCOPED_TRACE(Bsx::WideToUtf8(control->GetAccessibleName()));
+        QAccAtkView view;
+        ASSERT_TRUE(QAccDescribeAtk(control->GetAccProxyObject(), view));
+        ASSERT_FALSE(view.action.empty()) << "it has an action to ask for";
+        EXPECT_FALSE(QAccDoAtkAction(control->GetAccProxyObject()));
+        clock.RunPending();
+        EXPECT_TRUE(notices.heard.empty());
+    }
+    w.manager->RemoveNotifier(&notices);
 }
 
 // A slider gives its value and is set by a reader as a finger's move sets it: the page hears of it.

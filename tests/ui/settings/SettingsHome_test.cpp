@@ -13,6 +13,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
+#include "msaa/QAcc.h"
 #include "platform/qbt_sdk/QBTRecords.h"
 #include "reslib/reslib.h"
 #include "ui/framework/CommonDialog.h"
@@ -627,6 +628,17 @@ TEST_F(SettingsHomeTest, LockUncheckPasscodeUnlocked)
     Settle();
     ASSERT_EQ(CurrentDialog(), DialogUnlockSettings);
     EXPECT_TRUE(LockBox()->GetCheck());
+    // Under the dialog a reader's press of a page tab or a system button is refused, and told so.
+    for (const wchar_t* name :
+         {L"MainPage_JoinMeeting_Button", L"MainPage_Settings_Button", L"SettingsRoomInfo_SignOut_Button",
+          L"SettingsRoomInfo_Exit_Button", L"SettingsRoomInfo_SwitchQBV_Button"}) {
+        SCOPED_TRACE(Bsx::WideToUtf8(name));
+        DuiLib::CControlUI* control = Find(name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(QAccDoAtkAction(control->GetAccProxyObject()));
+        Settle();
+        EXPECT_EQ(CurrentDialog(), DialogUnlockSettings);
+    }
     EnterPasscode(L"000000");
     EXPECT_EQ(CurrentDialog(), DialogUnlockSettings) << "a wrong passcode keeps the dialog";
     EXPECT_TRUE(Store()->IsLockSettingOn());
