@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <map>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -172,6 +177,7 @@ using WebClock = std::chrono::steady_clock;
 // One client: its request until the blank line, then the answer until it is all sent.
 struct WebConnection {
     int fd = -1;
+    int64_t peer = -1;
     WebClock::time_point deadline;
     std::string request;
     std::string answer;
@@ -227,6 +233,7 @@ void SimWebServer::Serve()
 {
     std::vector<WebConnection> open;
     std::vector<pollfd> fds;
+    std::set<int64_t> refusedPeers; // told about once until they are served again
     const auto closeAll = [&] {
         for (WebConnection& c : open)
             close(c.fd);
@@ -287,10 +294,70 @@ void SimWebServer::Serve()
                 break; // none left (the listening socket does not block)
             WebConnection c;
             c.fd = client;
+            c.peer = m_options.peerOf ? m_options.peerOf(client) : LoopbackPeerUser(client);
+            const size_t held = static_cast<size_t>(std::count_if(
+                open.begin(), open.end(), [&c](const WebConnection& other) { return other.peer == c.peer; }));
+            if (held >= m_options.maxPerPeer) {
+                // Beyond its share: closed at once, so it holds neither a place nor the queue.
+                if (refusedPeers.insert(c.peer).second)
+                    QBT_LOG(logging::LOG_WARNING) << "[WinQBT]"
+                                                  << "SimWebServer: refusing connections of peer " << c.peer
+                                                  << " beyond its " << m_options.maxPerPeer << " at once ";
+                close(client);
+                continue;
+            }
+            refusedPeers.erase(c.peer);
             c.deadline = WebClock::now() + std::chrono::milliseconds(m_options.requestDeadlineMs);
             open.push_back(std::move(c));
         }
     }
+}
+
+int64_t SimWebServer::LoopbackPeerUser(int fd)
+{
+    sockaddr_in local{};
+    sockaddr_in peer{};
+    socklen_t localLength = sizeof(local);
+    socklen_t peerLength = sizeof(peer);
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+        getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 || peer.sin_family != AF_INET)
+        return -1;
+    const int diag = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (diag < 0)
+        return -1;
+    // The peer's own socket, looked up by its four numbers: from the peer's address to ours.
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message{};
+    message.header.nlmsg_len = sizeof(message);
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.request.sdiag_family = AF_INET;
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = ~0u;
+    message.request.id.idiag_sport = peer.sin_port;
+    message.request.id.idiag_dport = local.sin_port;
+    message.request.id.idiag_src[0] = peer.sin_addr.s_addr;
+    message.request.id.idiag_dst[0] = local.sin_addr.s_addr;
+    message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    int64_t user = -1;
+    alignas(nlmsghdr) char answer[4096];
+    pollfd ready{diag, POLLIN, 0};
+    if (sendto(diag, &message, sizeof(message), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel)) ==
+            static_cast<ssize_t>(sizeof(message)) &&
+        poll(&ready, 1, 100) == 1) {
+        const ssize_t n = recv(diag, answer, sizeof(answer), MSG_DONTWAIT);
+        const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
+        if (n > 0 && NLMSG_OK(header, static_cast<unsigned int>(n)) && header->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
+            header->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg)))
+            user = static_cast<const inet_diag_msg*>(NLMSG_DATA(header))->idiag_uid;
+    }
+    close(diag);
+    return user;
 }
 
 std::string SimWebServer::AnswerFor(const std::string& request)

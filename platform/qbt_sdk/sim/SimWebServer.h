@@ -9,10 +9,16 @@
 // one thread that never blocks on a client, each has one deadline for its whole request and
 // answer (not per read: a client that drips bytes is cut at it too), at most maxConnections are
 // served at once (newcomers wait in the kernel's queue), and stopping closes whatever is open.
+// Each peer (the user of the process at the other end) has a share of maxPerPeer connections at
+// once; a connection beyond it is closed as it is accepted, so that no one local user fills the
+// server, or its queue, for the others.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace qbt_sdk::sim {
 
@@ -22,10 +28,14 @@ public:
         // From a connection's accept to the last byte of its answer.
         int requestDeadlineMs{3000};
         size_t maxConnections{16};
+        size_t maxPerPeer{4};
+        // Who an accepted connection's peer is; by default the user at the other end
+        // (LoopbackPeerUser).
+        std::function<int64_t(int fd)> peerOf{};
     };
 
     SimWebServer() = default;
-    explicit SimWebServer(Options options) : m_options(options) {}
+    explicit SimWebServer(Options options) : m_options(std::move(options)) {}
     ~SimWebServer();
     SimWebServer(const SimWebServer&) = delete;
     SimWebServer& operator=(const SimWebServer&) = delete;
@@ -39,6 +49,9 @@ public:
     [[nodiscard]] static std::string PrivacyPage();
     // The whole answer to a request's bytes (its request line and headers).
     [[nodiscard]] static std::string AnswerFor(const std::string& request);
+    // The user id of the socket at the other end of a loopback TCP connection, as the kernel's
+    // socket table has it; -1 when it cannot be told.
+    [[nodiscard]] static int64_t LoopbackPeerUser(int fd);
 
 private:
     void Serve();

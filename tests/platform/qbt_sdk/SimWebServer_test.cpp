@@ -3,11 +3,13 @@
 // builds, and nothing else.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <iterator>
@@ -215,8 +217,8 @@ TEST(SimWebServer, ConnectionsBeyondTheBoundWaitTheirTurnAndAreServed)
     close(idle[1]);
 
     // Many silent clients at a small bound: each goes at its deadline, and a real one still gets
-    // its page.
-    SimWebServer busy(SimWebServer::Options{100, 4});
+    // its page. (One peer may take every place here: the bound itself is what is shown.)
+    SimWebServer busy(SimWebServer::Options{100, 4, 64, {}});
     ASSERT_TRUE(busy.Start());
     std::vector<int> silent;
     for (int i = 0; i < 40; ++i)
@@ -227,6 +229,79 @@ TEST(SimWebServer, ConnectionsBeyondTheBoundWaitTheirTurnAndAreServed)
         EXPECT_TRUE(fd >= 0 && ClosedWithin(fd, 5000));
         if (fd >= 0)
             close(fd);
+    }
+}
+
+// A client of the loopback address from a source address of its own (127.0.0.2, ...), connecting
+// without waiting; -1 when it could not.
+int ConnectFrom(const char* source, int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) != 0 ||
+        (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0 && errno != EINPROGRESS)) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A peer is the user at the other end of the connection.
+TEST(SimWebServer, APeerIsTheUserAtTheOtherEnd)
+{
+    std::atomic<int64_t> seen{-2};
+    SimWebServer::Options options;
+    options.peerOf = [&seen](int fd) {
+        seen = SimWebServer::LoopbackPeerUser(fd);
+        return seen.load();
+    };
+    SimWebServer server(options);
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(Fetch(PortOf(server), "GET /privacy HTTP/1.1").rfind("HTTP/1.0 200 OK", 0), 0u);
+    EXPECT_EQ(seen.load(), static_cast<int64_t>(geteuid()));
+}
+
+// One local peer that holds idle connections and floods reconnections is refused beyond its
+// share as each is accepted, and another peer's page comes at once all the while. (Peers are
+// told apart by their source addresses here, as the users of one machine are by the kernel.)
+TEST(SimWebServer, APeerBeyondItsShareIsRefusedAtAcceptAndTheOthersAreServed)
+{
+    SimWebServer::Options options{60000, 16, 4, [](int fd) {
+                                      sockaddr_in peer{};
+                                      socklen_t length = sizeof(peer);
+                                      getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length);
+                                      return static_cast<int64_t>(ntohl(peer.sin_addr.s_addr));
+                                  }};
+    SimWebServer server(options);
+    ASSERT_TRUE(server.Start());
+    const int port = PortOf(server);
+    std::vector<int> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(ConnectFrom("127.0.0.2", port));
+        ASSERT_GE(held.back(), 0);
+    }
+    std::vector<int> flood;
+    for (int i = 0; i < 60; ++i) {
+        flood.push_back(ConnectFrom("127.0.0.2", port));
+        ASSERT_GE(flood.back(), 0);
+    }
+    for (int fd : flood) {
+        EXPECT_TRUE(ClosedWithin(fd, 5000)) << "a connection beyond the share was kept";
+        close(fd);
+    }
+    const std::string page = Fetch(port, "GET /privacy HTTP/1.1");
+    EXPECT_EQ(page.rfind("HTTP/1.0 200 OK", 0), 0u) << page;
+    for (int fd : held) {
+        pollfd in{fd, POLLIN, 0};
+        EXPECT_EQ(poll(&in, 1, 0), 0) << "a connection within the share was cut";
+        close(fd);
     }
 }
 
