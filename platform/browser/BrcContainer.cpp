@@ -245,6 +245,11 @@ private:
         // The program ends after this one: its ending is no news then.
         if (answer.error == brc::kErrorNoWindow)
             m_toldNoWindow = true;
+        if (answer.error == brc::kErrorUnguarded && !std::exchange(m_toldUnguarded, true))
+            QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
+                                        << "BrcContainer: the web view shows no page: its guard (" << brc::kGuardFolder
+                                        << " beside the program) is missing, or others may change it or a module "
+                                           "in it ";
         const std::string url = answer.text.empty() ? m_url : answer.text;
         m_sink->NotifyNavigateError(url.c_str(), answer.error, answer.nativeCode);
     }
@@ -274,6 +279,7 @@ private:
     std::unique_ptr<Placement> m_sent;
     std::string m_url;
     bool m_toldNoWindow = false;
+    bool m_toldUnguarded = false; // said once: each page asked for is refused the same way
     UINT_PTR m_aliveTimer = 0;
     // The ping waiting for its answer (m_pingSentMs -1: none), and when the program last answered.
     std::string m_pingToken;

@@ -1,5 +1,8 @@
 #include "browser/BrcHelperProtocol.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -40,7 +43,54 @@ std::string RestAfter(const std::string& line, int words)
     return line.substr(at);
 }
 
+// Why a folder or file of the guard, by lstat, cannot be trusted; empty when it can.
+std::string OwnerOrModeProblem(const struct stat& info, unsigned int user)
+{
+    if (info.st_uid != user && info.st_uid != 0)
+        return "belongs to another user";
+    if ((info.st_mode & 022) != 0)
+        return "is writable by others";
+    return {};
+}
+
 } // namespace
+
+std::string GuardFolderProblem(const std::string& folder, unsigned int user)
+{
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0)
+        return folder + " is missing";
+    if (!S_ISDIR(info.st_mode))
+        return folder + " is no folder";
+    if (std::string problem = OwnerOrModeProblem(info, user); !problem.empty())
+        return folder + " " + problem;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return folder + " cannot be read";
+    std::string problem;
+    bool guard = false;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat module {};
+        if (lstat(path.c_str(), &module) != 0 || !S_ISREG(module.st_mode))
+            problem = path + " is no regular file";
+        else
+            problem = OwnerOrModeProblem(module, user);
+        if (!problem.empty()) {
+            if (problem.rfind(path, 0) != 0)
+                problem = path + " " + problem;
+            break;
+        }
+        guard = guard || name == kGuardModule;
+    }
+    closedir(dir);
+    if (problem.empty() && !guard)
+        problem = folder + " holds no " + kGuardModule;
+    return problem;
+}
 
 std::string SiteOf(const std::string& url)
 {

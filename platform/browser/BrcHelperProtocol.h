@@ -11,6 +11,7 @@
 //                     show | hide | close
 //                     navigate URL
 //                     ping TOKEN                   answered with pong TOKEN once all before it is done
+//                                                  and the page (its process) answered too
 //   from the program: ready                        the window exists
 //                     loaded URL                   a page finished loading
 //                     error ERROR NATIVE URL       a navigation error (the codes below)
@@ -31,6 +32,7 @@ constexpr int kErrorHelperEnded = 3;    // the program crashed or ended; exit st
 constexpr int kErrorPageFailed = 4;     // the page could not be loaded; the engine's error code
 constexpr int kErrorEngineEnded = 5;    // the engine's page process ended; its reason
 constexpr int kErrorNoWindow = 6;       // no X display or window to show the page in; 0
+constexpr int kErrorUnguarded = 7;      // no page is shown without the guard (missing, or others may change it); 0
 
 inline constexpr const char* kAnswerReady = "ready";
 inline constexpr const char* kAnswerLoaded = "loaded";
@@ -43,6 +45,7 @@ inline constexpr const char* kAnswerRefused = "refused";
 // string array), and a request the guard cancelled (to the view, "(sb)": its address, and whether
 // it was the page's own load).
 inline constexpr const char* kGuardFolder = "qbt_browser_guard";
+inline constexpr const char* kGuardModule = "libqbt_browser_guard.so";
 inline constexpr const char* kGuardSitesMessage = "guard-sites";
 inline constexpr const char* kGuardRefusedMessage = "guard-refused";
 
@@ -89,6 +92,12 @@ struct Answer {
 // when none is given ("https://h:443"); empty for any other address. Two addresses are of one
 // site only when scheme, host and port all match.
 [[nodiscard]] std::string SiteOf(const std::string& url);
+
+// Why the guard's folder cannot be trusted, empty when it can: the engine loads every module in
+// it into the page processes, so the folder (no link) and each module in it (a regular file, no
+// link) must belong to user or the system and be writable by no one else, and the guard module
+// must be there.
+[[nodiscard]] std::string GuardFolderProblem(const std::string& folder, unsigned int user);
 
 // text with its control characters left out, to travel on one line.
 [[nodiscard]] std::string OneLine(const std::string& text);

@@ -40,6 +40,10 @@ struct Helper {
     std::string pending;
     // The address away from the site that the page's load was sent on to and that was refused.
     std::string refused;
+    // The guard could not be loaded (its folder missing, or open to others): no page is shown.
+    bool unguarded = false;
+    // A page was loaded: its process is asked too before a ping is answered.
+    bool hasPage = false;
 };
 
 Helper g_helper;
@@ -144,7 +148,8 @@ void TellGuardTheSite()
 }
 
 // The guard's folder beside this program, when no one but its owner (this user or the system) can
-// change what is in it: the engine loads every module there into its page processes.
+// change it or a module in it: the engine loads every module there into its page processes.
+// Empty (and the reason written to the standard error) otherwise.
 std::string GuardFolder()
 {
     char self[4096] = {};
@@ -154,11 +159,37 @@ std::string GuardFolder()
     std::string folder(self, static_cast<size_t>(n));
     folder.resize(folder.rfind('/') + 1);
     folder += brc::kGuardFolder;
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 022) != 0 ||
-        (info.st_uid != getuid() && info.st_uid != 0))
+    const std::string problem = brc::GuardFolderProblem(folder, getuid());
+    if (!problem.empty()) {
+        std::fprintf(stderr, "qbt_browser: no page is shown without the guard: %s\n", problem.c_str());
         return {};
+    }
     return folder;
+}
+
+// A ping is answered once the page's process has run a script too (in a world of its own, which
+// the page's scripts never see): a page process that hangs leaves the ping unanswered, and the
+// controller takes the web view for hung, as when this program hangs.
+void OnPageAnswered(GObject* view, GAsyncResult* result, gpointer data)
+{
+    auto* token = static_cast<std::string*>(data);
+    GError* error = nullptr;
+    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
+        g_object_unref(value);
+    // An error is an answer too (the process ended, which is told on its own).
+    g_clear_error(&error);
+    Answer(std::string(brc::kAnswerPong) + " " + *token);
+    delete token;
+}
+
+void AnswerPing(const std::string& token)
+{
+    if (!g_helper.view || !g_helper.hasPage) {
+        Answer(std::string(brc::kAnswerPong) + " " + token);
+        return;
+    }
+    webkit_web_view_evaluate_javascript(g_helper.view, "0", -1, "qbt-alive", nullptr, nullptr, OnPageAnswered,
+                                        new std::string(token));
 }
 
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
@@ -238,6 +269,8 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* url, GError* error
 
 void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer)
 {
+    if (event == WEBKIT_LOAD_COMMITTED)
+        g_helper.hasPage = true;
     if (event == WEBKIT_LOAD_FINISHED)
         Answer(std::string(brc::kAnswerLoaded) + " " + brc::OneLine(webkit_web_view_get_uri(view) ?: ""));
 }
@@ -262,6 +295,18 @@ void Place(int x, int y, int width, int height, int zoomPercent)
         webkit_web_view_set_zoom_level(g_helper.view, zoomPercent / 100.0);
 }
 
+// Loads url, unless the guard is missing: its requests would then go wherever the page's
+// server sends them, so the error page shows instead.
+void Load(const std::string& url)
+{
+    if (g_helper.unguarded) {
+        LoadRefusedPage();
+        AnswerError(brc::kErrorUnguarded, 0, url.c_str());
+        return;
+    }
+    webkit_web_view_load_uri(g_helper.view, url.c_str());
+}
+
 void CreateWindow(unsigned long parent)
 {
     if (g_helper.window)
@@ -269,6 +314,7 @@ void CreateWindow(unsigned long parent)
     g_helper.parent = parent;
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
     const std::string guard = GuardFolder();
+    g_helper.unguarded = guard.empty();
     if (!guard.empty()) {
         webkit_web_context_set_web_extensions_directory(context, guard.c_str());
         g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(OnInitializeGuard), nullptr);
@@ -318,7 +364,7 @@ void CreateWindow(unsigned long parent)
     gtk_widget_show(GTK_WIDGET(g_helper.view));
     Answer(brc::kAnswerReady);
     if (!g_helper.pending.empty())
-        webkit_web_view_load_uri(g_helper.view, std::exchange(g_helper.pending, {}).c_str());
+        Load(std::exchange(g_helper.pending, {}));
 }
 
 void Navigate(const std::string& url)
@@ -335,7 +381,7 @@ void Navigate(const std::string& url)
         return;
     }
     TellGuardTheSite();
-    webkit_web_view_load_uri(g_helper.view, url.c_str());
+    Load(url);
 }
 
 void Command(const std::string& line)
@@ -366,7 +412,7 @@ void Command(const std::string& line)
         Navigate(command.url);
         break;
     case brc::Command::Ping:
-        Answer(std::string(brc::kAnswerPong) + " " + command.url);
+        AnswerPing(command.url);
         break;
     case brc::Command::Close:
         gtk_main_quit();

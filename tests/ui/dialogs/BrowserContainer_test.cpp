@@ -3,6 +3,12 @@
 // show and when; what the web view reports back (a page that failed, its program ending) comes
 // to the window as a navigation error, and a web view that ended is started again.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "DialogsFixture.h"
@@ -83,6 +89,73 @@ TEST(BrowserAddressCheck, ASiteIsSchemeHostAndPort)
     EXPECT_NE(brc::SiteOf("http://127.0.0.1:8080/a"), brc::SiteOf("http://127.0.0.1:8081/a"));
     EXPECT_NE(brc::SiteOf("http://example.invalid/a"), brc::SiteOf("https://example.invalid/a"));
     EXPECT_EQ(brc::SiteOf("http://example.invalid/a"), brc::SiteOf("http://EXAMPLE.invalid:80/b?c"));
+}
+
+// The engine loads every module in the guard's folder into its page processes: the folder and each
+// module in it must be the user's or the system's and writable by no one else, and the guard must
+// be there; anything else is refused, and the web view then shows no page.
+TEST(BrowserGuardFolder, OnlyAFolderAndModulesNoOneElseMayChangeAreTrusted)
+{
+    char templ[] = "/tmp/qbt_guard_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    const std::filesystem::path root = templ;
+    const std::filesystem::path folder = root / brc::kGuardFolder;
+    const std::filesystem::path guard = folder / brc::kGuardModule;
+    const unsigned int user = getuid();
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::string problem; // empty: trusted
+    };
+    const Case cases[] = {
+        {"the folder as built", [] {}, ""},
+        {"the folder writable by its group", [&] { chmod(folder.c_str(), 0775); },
+         folder.string() + " is writable by others"},
+        {"the folder writable by anyone", [&] { chmod(folder.c_str(), 0777); },
+         folder.string() + " is writable by others"},
+        {"the guard writable by anyone", [&] { chmod(guard.c_str(), 0666); },
+         guard.string() + " is writable by others"},
+        {"another module writable by its group",
+         [&] {
+             std::ofstream(folder / "libother.so") << "x";
+             chmod((folder / "libother.so").c_str(), 0664);
+         },
+         (folder / "libother.so").string() + " is writable by others"},
+        {"a link among the modules", [&] { std::filesystem::create_symlink(guard, folder / "liblink.so"); },
+         (folder / "liblink.so").string() + " is no regular file"},
+        {"the guard missing", [&] { std::filesystem::remove(guard); },
+         folder.string() + " holds no " + brc::kGuardModule},
+        {"the folder a link",
+         [&] {
+             std::filesystem::rename(folder, root / "elsewhere");
+             std::filesystem::create_directory_symlink(root / "elsewhere", folder);
+         },
+         folder.string() + " is no folder"},
+        {"the folder missing", [&] { std::filesystem::remove_all(folder); }, folder.string() + " is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(folder);
+        chmod(root.c_str(), 0700);
+        chmod(folder.c_str(), 0755);
+        std::ofstream(guard) << "module";
+        chmod(guard.c_str(), 0755);
+        c.spoil();
+        EXPECT_EQ(brc::GuardFolderProblem(folder.string(), user), c.problem);
+    }
+    // Owned by someone else than the user or the system (only root can make such a file here).
+    if (user == 0) {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(folder);
+        chmod(folder.c_str(), 0755);
+        std::ofstream(guard) << "module";
+        chmod(guard.c_str(), 0755);
+        ASSERT_EQ(chown(guard.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(brc::GuardFolderProblem(folder.string(), 1000), guard.string() + " belongs to another user");
+        EXPECT_EQ(brc::GuardFolderProblem(folder.string(), 65534), "");
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(BrowserProtocol, LinesSurviveTheTripAndNoAddressBreaksOne)
@@ -191,21 +264,27 @@ TEST_F(BrowserContainerTest, WhatTheWebViewReportsIsLoggedAsANavigationError)
     EXPECT_EQ(browser.GetNavigateErrorCount(), 0);
     container->SimulateHelperAnswerForTesting("error 4 -2 https://example.invalid/privacy");
     EXPECT_EQ(browser.GetNavigateErrorCount(), 1);
+    // Without its guard the web view shows no page: each one asked for is an error, said once in
+    // the log beside.
+    container->SimulateHelperAnswerForTesting("error 7 0 https://example.invalid/privacy");
+    container->SimulateHelperAnswerForTesting("error 7 0 https://example.invalid/privacy#2");
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 3);
 
     // The web view's program ends: an error too, and the next navigation starts it again and
     // gives it the window.
     size_t seen = 0;
     (void)Told(browser, seen);
     container->SimulateHelperEndForTesting(128 + 9);
-    EXPECT_EQ(browser.GetNavigateErrorCount(), 2);
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 4);
     EXPECT_EQ(Told(browser, seen), "") << "nothing is told to a program that is gone";
     browser.NavigateUrl("https://example.invalid/privacy#again");
     EXPECT_EQ(Told(browser, seen),
               "start\ncreate 0 160 126 1600 828 100\nshow\nnavigate https://example.invalid/privacy#again\n");
-    EXPECT_EQ(browser.GetNavigateErrorCount(), 2);
+    EXPECT_EQ(browser.GetNavigateErrorCount(), 4);
     browser.DestroyWindow();
 
     const std::string logged = capture.Text();
+    EXPECT_EQ(LogCapture::Occurrences(logged, "BrcContainer: the web view shows no page: its guard"), 1u) << logged;
     EXPECT_NE(logged.find("[WinQBT][CIEBrowserContainerWnd::NotifyNavigateError] URL:https://example.invalid/privacy "
                           "error:4 Original error code:-2"),
               std::string::npos)

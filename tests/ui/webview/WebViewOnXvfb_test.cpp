@@ -354,6 +354,16 @@ protected:
         return dynamic_cast<win::TopLevelWindow*>(win::FromHandle(browser->GetHWND()))->GetWindowRect();
     }
     bool PageShowsAt(POINT p) const { return m_screen.Pixel(p) == kPageColour; }
+    // The web view pid is killed within a few seconds, its page at centre leaves the screen, and
+    // that is the window's navigation error in the log.
+    void ExpectKilledAndOffTheScreen(int pid, POINT centre, LogCapture& capture)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return kill(pid, 0) != 0 && errno == ESRCH; }, 8000))
+            << "the stopped web view is still there";
+        EXPECT_TRUE(PumpUntil([&] { return !PageShowsAt(centre); }, 5000)) << "its page stays on the screen";
+        Settle();
+        EXPECT_NE(capture.Text().find("error:3 Original error code:137"), std::string::npos) << capture.Text();
+    }
 
     static inline qbt_test::XServer s_server;
     static inline bool s_started = false;
@@ -485,9 +495,18 @@ std::vector<int> ChildrenOf(int pid)
     return children;
 }
 
-bool ProcessGone(int pid)
+// The engine's page processes of the web view (its children of that name).
+std::vector<int> PageProcessesOf(int helper)
 {
-    return kill(pid, 0) != 0 && errno == ESRCH;
+    std::vector<int> pages;
+    for (int child : ChildrenOf(helper)) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("WebKitWebProces", 0) == 0)
+            pages.push_back(child);
+    }
+    return pages;
 }
 
 // The web view's standard output leads nowhere: the engine's processes, which inherit it, cannot
@@ -523,25 +542,40 @@ TEST_F(WebViewOnXvfbTest, TheWebViewsChannelIsItsOwnAndNoOtherProcessReadsIt)
 
 // A stopped web view is noticed: closing the window, whose hide it cannot confirm, kills it
 // within a few seconds, its page leaves the screen, and that is the window's navigation error.
-// A full input pipe never holds the controller either.
+// So is a web view whose page process stopped (as a page stuck in a script does), though the web
+// view itself still answers: the next showing has a new web view that shows the page. A full
+// input pipe never holds the controller either.
 TEST_F(WebViewOnXvfbTest, AStoppedWebViewIsKilledAndItsPageLeavesTheScreen)
 {
-    LogCapture capture("webview_stopped");
-    POINT centre{};
-    CIEBrowserContainerWnd* browser = OpenShownPrivacyPolicy(centre);
-    ASSERT_NE(browser, nullptr);
-    const int pid = browser->GetContainer()->HelperProcessIdForTesting();
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(kill(pid, SIGSTOP), 0);
-    // More than its input pipe holds, which it never reads.
-    const std::string longUrl = m_pages.Address() + "/privacy?" + std::string(60000, 'x');
-    for (int i = 0; i < 4; ++i)
-        browser->NavigateUrl(longUrl);
-    DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
-    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(pid); }, 8000)) << "the stopped web view is still there";
-    EXPECT_TRUE(PumpUntil([&] { return !PageShowsAt(centre); }, 5000)) << "its page stays on the screen";
-    Settle();
-    EXPECT_NE(capture.Text().find("error:3 Original error code:137"), std::string::npos) << capture.Text();
+    for (const bool pageProcess : {false, true}) {
+        SCOPED_TRACE(pageProcess ? "its page process stopped" : "the web view stopped");
+        LogCapture capture("webview_stopped");
+        POINT centre{};
+        CIEBrowserContainerWnd* browser = OpenShownPrivacyPolicy(centre);
+        ASSERT_NE(browser, nullptr);
+        const int pid = browser->GetContainer()->HelperProcessIdForTesting();
+        ASSERT_GT(pid, 0);
+        const std::vector<int> stopped = pageProcess ? PageProcessesOf(pid) : std::vector<int>{pid};
+        ASSERT_FALSE(stopped.empty()) << "the engine's page process";
+        for (int each : stopped)
+            ASSERT_EQ(kill(each, SIGSTOP), 0);
+        // More than its input pipe holds, which it never reads.
+        const std::string longUrl = m_pages.Address() + "/privacy?" + std::string(60000, 'x');
+        for (int i = 0; i < 4; ++i)
+            browser->NavigateUrl(longUrl);
+        DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
+        ExpectKilledAndOffTheScreen(pid, centre, capture);
+        for (int each : stopped)
+            (void)kill(each, SIGKILL);
+        if (!pageProcess)
+            continue;
+        // The web view was answering all along; its page was not: it is not kept.
+        browser = OpenShownPrivacyPolicy(centre);
+        ASSERT_NE(browser, nullptr) << "the next showing shows no page";
+        EXPECT_NE(browser->GetContainer()->HelperProcessIdForTesting(), pid);
+        DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
+        Settle();
+    }
 }
 
 // A page that sends the view on to a file: the engine refuses to follow (and ends its page
@@ -565,20 +599,6 @@ TEST_F(WebViewOnXvfbTest, ARedirectToAFileLeavesTheErrorPageNotABlankView)
     };
     EXPECT_TRUE(PumpUntil(textShows, 10000)) << "the view is left blank";
     EXPECT_GT(browser->GetContainer()->HelperProcessIdForTesting(), 0);
-}
-
-// The engine's page processes of the web view (its children of that name).
-std::vector<int> PageProcessesOf(int helper)
-{
-    std::vector<int> pages;
-    for (int child : ChildrenOf(helper)) {
-        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name.rfind("WebKitWebProces", 0) == 0)
-            pages.push_back(child);
-    }
-    return pages;
 }
 
 // A page whose pictures the server sends on, to a file and to another site: the view's guard in
