@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
@@ -352,9 +353,13 @@ int64_t SimWebServer::LoopbackPeerUser(int fd)
         poll(&ready, 1, 100) == 1) {
         const ssize_t n = recv(diag, answer, sizeof(answer), MSG_DONTWAIT);
         const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
-        if (n > 0 && NLMSG_OK(header, static_cast<unsigned int>(n)) && header->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
-            header->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg)))
-            user = static_cast<const inet_diag_msg*>(NLMSG_DATA(header))->idiag_uid;
+        const size_t whole = NLMSG_LENGTH(sizeof(inet_diag_msg));
+        if (n >= static_cast<ssize_t>(whole) && header->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
+            header->nlmsg_len >= whole && header->nlmsg_len <= static_cast<size_t>(n)) {
+            inet_diag_msg found{};
+            std::memcpy(&found, answer + NLMSG_HDRLEN, sizeof(found));
+            user = found.idiag_uid;
+        }
     }
     close(diag);
     return user;
