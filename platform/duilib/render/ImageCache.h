@@ -39,7 +39,7 @@ public:
     static constexpr int kMaxJpegScans = 32;
     static constexpr int kMaxJpegSegments = 256;
     static constexpr int kMaxFrames = 1000;
-    static constexpr int64_t kDecodeDeadlineMs = 1500;
+    static constexpr int64_t kDecodeDeadlineMs = 2000;
 
     TImageData() = default;
     TImageData(const TImageData&) = delete;

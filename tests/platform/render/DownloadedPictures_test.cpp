@@ -60,6 +60,8 @@ protected:
     }
 
     std::filesystem::path m_root;
+    // The decodes' deadlines run on it: a slow machine (a sanitizer's build) gives up on none.
+    qbt::ManualClock clock;
 };
 
 struct Refused {
@@ -396,11 +398,11 @@ void AdvanceAtEachStep()
 // remembered, and the next picture is judged on its own.
 TEST_F(DownloadedPicturesTest, ADecodePastItsDeadlineIsRefusedAndRemembered)
 {
-    qbt::ManualClock clock;
     g_stepClock = &clock;
     g_stepMs = 100;
-    const std::vector<uint8_t> animation = AnimatedGifBytes(64, 64, 40);
-    const std::string large = Write("large.png", LargePngBytes(4001, 2000, 0x2E8CFF, 0xC96333));
+    // Bytes no other test decodes: what a test refuses is remembered for the program's run.
+    const std::vector<uint8_t> animation = AnimatedGifBytes(64, 48, 40);
+    const std::string large = Write("large.png", LargePngBytes(4001, 2000, 0x2E8CFF, 0x33C963));
     std::string said;
     {
         LogCapture log("deadline");
@@ -415,14 +417,14 @@ TEST_F(DownloadedPicturesTest, ADecodePastItsDeadlineIsRefusedAndRemembered)
         TImageData::SetDecodeStepHook(nullptr);
         said = log.Text();
     }
-    EXPECT_NE(said.find("took longer than 1500 ms"), std::string::npos) << said;
+    EXPECT_NE(said.find("took longer than 2000 ms"), std::string::npos) << said;
     LogCapture log("deadline_again");
     EXPECT_EQ(TImageData::Decode(animation, 1.0, PictureSource::Downloaded), nullptr);
     int width = 0;
     int height = 0;
     EXPECT_FALSE(TImageData::ProbeDownloadedFile(large, width, height));
     EXPECT_NE(log.Text().find("refused before is refused again"), std::string::npos) << log.Text();
-    const auto other = TImageData::Decode(AnimatedGifBytes(64, 64, 41), 1.0, PictureSource::Downloaded);
+    const auto other = TImageData::Decode(AnimatedGifBytes(64, 48, 41), 1.0, PictureSource::Downloaded);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->FrameCount(), 41);
     g_stepClock = nullptr;
@@ -438,7 +440,7 @@ void AbandonAtFirstStep()
 // against it.
 TEST_F(DownloadedPicturesTest, AnAbandonedDecodeEndsAndIsNotHeldAgainstTheFile)
 {
-    const std::vector<uint8_t> animation = AnimatedGifBytes(64, 64, 39); // bytes no other test refuses
+    const std::vector<uint8_t> animation = AnimatedGifBytes(64, 48, 39);
     TImageData::SetDecodeStepHook(AbandonAtFirstStep);
     EXPECT_EQ(TImageData::Decode(animation, 1.0, PictureSource::Downloaded), nullptr);
     const auto again = TImageData::Decode(animation, 1.0, PictureSource::Downloaded);
