@@ -5,8 +5,8 @@
 // (a progressive JPEG of thousands of empty scans, a GIF of 80,000 frames): target under 100 ms
 // and under 64 MiB of peak memory each ("peak_MiB", measured in a child process of its own).
 // Showing an avatar that passed (every frame decoded) and decoding a panel background for a
-// 1920 x 1080 screen, an 8192 x 8192 PNG among them: target under 64 MiB of peak memory each, and
-// no show past a decode's deadline.
+// 1920 x 1080 screen, an 8192 x 8192 PNG and progressive JPEGs among them: target under 64 MiB of
+// peak memory each, and no show past a decode's deadline.
 
 #include <benchmark/benchmark.h>
 
@@ -269,6 +269,10 @@ std::vector<uint8_t> Background(int64_t kind)
         return Encoded(8192, 4096, "jpeg");
     case 2: // the largest GIF screen taken from outside
         return qbt_test::AnimatedGifBytes(2048, 2048, 1);
+    case 4: // a progressive 8192 x 4096 JPEG of 190 KB: refused, 192 MiB held while decoded
+        return qbt_test::ProgressiveJpegBytes(8192, 4096, 9);
+    case 5: // a progressive 4096 x 2048 JPEG: 48 MiB held, the most taken
+        return qbt_test::ProgressiveJpegBytes(4096, 2048, 9);
     default: // an interlaced 8192 x 8192 PNG: refused, it cannot be scaled as it is read
         return qbt_test::LargePngBytes(8192, 8192, 0x2E8CFF, 0xC96333, true);
     }
@@ -307,6 +311,6 @@ void BM_BackgroundDecode(benchmark::State& state)
     state.counters["peak_MiB"] = peak;
     std::remove(path.c_str());
 }
-BENCHMARK(BM_BackgroundDecode)->ArgName("file")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_BackgroundDecode)->ArgName("file")->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 } // namespace

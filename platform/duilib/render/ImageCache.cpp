@@ -240,7 +240,40 @@ bool IsWholePng(const std::vector<uint8_t>& bytes)
 struct JpegOutline {
     int scans{0};
     int segments{0}; // the others: tables, application data, comments, the frame
+    bool progressive{false};
+    int64_t coefficientBytes{0}; // what the frame's coefficients take held whole
 };
+
+// The coefficients of a frame (its start-of-frame segment at `at`, past the mark), as its decoder
+// holds them whole when they come in more than one scan: 64 of two bytes per block of each
+// component, the blocks rounded up to whole units of the component's sampling.
+int64_t FrameCoefficientBytes(const std::vector<uint8_t>& bytes, size_t at)
+{
+    if (at + 8 > bytes.size())
+        return 0;
+    const int64_t height = (int64_t{bytes[at + 3]} << 8) | bytes[at + 4];
+    const int64_t width = (int64_t{bytes[at + 5]} << 8) | bytes[at + 6];
+    const size_t components = bytes[at + 7];
+    if (at + 8 + 3 * components > bytes.size())
+        return 0;
+    int64_t maxH = 1;
+    int64_t maxV = 1;
+    for (size_t c = 0; c < components; ++c) {
+        maxH = std::max<int64_t>(maxH, bytes[at + 9 + 3 * c] >> 4);
+        maxV = std::max<int64_t>(maxV, bytes[at + 9 + 3 * c] & 15);
+    }
+    const auto blocks = [](int64_t side, int64_t factor, int64_t maxFactor) {
+        const int64_t count = (side * factor + maxFactor * 8 - 1) / (maxFactor * 8);
+        return (count + factor - 1) / std::max<int64_t>(factor, 1) * std::max<int64_t>(factor, 1);
+    };
+    int64_t total = 0;
+    for (size_t c = 0; c < components; ++c) {
+        const int64_t h = std::max(1, bytes[at + 9 + 3 * c] >> 4);
+        const int64_t v = std::max(1, bytes[at + 9 + 3 * c] & 15);
+        total += blocks(width, h, maxH) * blocks(height, v, maxV) * 64 * 2;
+    }
+    return total;
+}
 
 JpegOutline OutlineJpeg(const std::vector<uint8_t>& bytes)
 {
@@ -262,8 +295,15 @@ JpegOutline OutlineJpeg(const std::vector<uint8_t>& bytes)
         }
         if (at + 3 >= size)
             break;
-        at += 2 + ((size_t{bytes[at + 2]} << 8) | bytes[at + 3]);
+        const size_t length = (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        at += 2 + length;
         if (kind != 0xDA) {
+            // The frame: baseline, extended, progressive (0xC2, 0xC6, 0xCA, 0xCE) or lossless;
+            // 0xC4, 0xC8 and 0xCC are tables and a reserved mark.
+            if (kind >= 0xC0 && kind <= 0xCF && kind != 0xC4 && kind != 0xC8 && kind != 0xCC) {
+                outline.progressive = outline.progressive || (kind & 3) == 2;
+                outline.coefficientBytes = FrameCoefficientBytes(bytes, at - length);
+            }
             ++outline.segments;
             continue;
         }
@@ -278,11 +318,20 @@ JpegOutline OutlineJpeg(const std::vector<uint8_t>& bytes)
 bool JpegTaken(const std::vector<uint8_t>& bytes)
 {
     const JpegOutline outline = OutlineJpeg(bytes);
-    if (outline.scans <= TImageData::kMaxJpegScans && outline.segments <= TImageData::kMaxJpegSegments)
-        return true;
-    QBT_LOG(logging::LOG_ERROR) << "[render] a JPEG from outside of " << outline.scans << " scans and "
-                                << outline.segments << " other segments is refused: each scan is decoded whole";
-    return false;
+    if (outline.scans > TImageData::kMaxJpegScans || outline.segments > TImageData::kMaxJpegSegments) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] a JPEG from outside of " << outline.scans << " scans and "
+                                    << outline.segments << " other segments is refused: each scan is decoded whole";
+        return false;
+    }
+    // A frame in several scans is held whole as coefficients until its last scan, whatever size
+    // it is decoded at: 400 MiB for a progressive 8192 x 8192 picture of 400 KB.
+    if ((outline.progressive || outline.scans > 1) && outline.coefficientBytes > TImageData::kMaxJpegBufferBytes) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] a JPEG from outside in " << outline.scans << " scans that holds "
+                                    << outline.coefficientBytes / (1024 * 1024)
+                                    << " MiB while it is decoded is refused";
+        return false;
+    }
+    return true;
 }
 
 // A file from outside must be whole: a cut download is fetched again rather than shown half.

@@ -33,11 +33,14 @@ public:
 
     // What a picture from outside may cost to decode beyond its pixels: a JPEG is refused past
     // kMaxJpegScans scans (each decoded over the whole picture) or kMaxJpegSegments other
-    // segments, a GIF past kMaxFrames frames, before any decoder sees it; and each decode (the
-    // probe, the first frame, the whole picture) has kDecodeDeadlineMs on the program's clock,
-    // after which it gives up, its result dropped and the file refused as any other.
+    // segments, or when it comes in several scans and its coefficients (held whole until the last
+    // scan) take more than kMaxJpegBufferBytes; a GIF past kMaxFrames frames; all before any
+    // decoder sees them. Each decode (the probe, the first frame, the whole picture) has
+    // kDecodeDeadlineMs on the program's clock, after which it gives up, its result dropped and
+    // the file refused as any other.
     static constexpr int kMaxJpegScans = 32;
     static constexpr int kMaxJpegSegments = 256;
+    static constexpr int64_t kMaxJpegBufferBytes = 48LL * 1024 * 1024;
     static constexpr int kMaxFrames = 1000;
     static constexpr int64_t kDecodeDeadlineMs = 2000;
 

@@ -347,12 +347,14 @@ TEST_F(DownloadedPicturesTest, WorkBeyondThePicturesBoundsIsRefusedBeforeAnyDeco
         {"a progressive JPEG of 33 scans", ProgressiveJpegBytes(256, 256, 32)},
         {"a progressive JPEG of 2000 empty scans", ProgressiveJpegBytes(2048, 2048, 2000)},
         {"a JPEG of 300 comments", ProgressiveJpegBytes(64, 64, 0, 300)},
+        // 96 MiB of coefficients held until its last scan, from 100 KB.
+        {"a progressive JPEG of 4096 x 4096", ProgressiveJpegBytes(4096, 4096, 0)},
         {"a GIF of 1001 frames", AnimatedGifBytes(1, 1, 1001)},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string said = RefusingProbeLog(Write("file", c.bytes), "bounds");
-        EXPECT_TRUE(said.find("scans and") != std::string::npos || said.find("animation refused") != std::string::npos)
+        EXPECT_TRUE(said.find("scans") != std::string::npos || said.find("animation refused") != std::string::npos)
             << said;
         // The other decodes refuse the file by its bytes as well (not only as refused before).
         const std::string other = Write("other", [&c] {
@@ -369,7 +371,7 @@ TEST_F(DownloadedPicturesTest, WorkBeyondThePicturesBoundsIsRefusedBeforeAnyDeco
         EXPECT_EQ(TImageData::Decode(third, 1.0, PictureSource::Downloaded), nullptr);
     }
 
-    // At the bounds: 32 scans (its first frame is probed first), 1000 frames.
+    // At the bounds: 32 scans (its first frame is probed first), 1000 frames, 48 MiB held.
     const std::string within = Write("within.jpg", ProgressiveJpegBytes(256, 128, 31));
     int width = 0;
     int height = 0;
@@ -382,6 +384,8 @@ TEST_F(DownloadedPicturesTest, WorkBeyondThePicturesBoundsIsRefusedBeforeAnyDeco
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->Width(), 256);
     ASSERT_TRUE(TImageData::ProbeDownloadedFile(Write("frames.gif", AnimatedGifBytes(1, 1, 1000)), width, height));
+    ASSERT_TRUE(TImageData::ProbeDownloadedFile(Write("held.jpg", ProgressiveJpegBytes(4096, 2048, 0)), width, height))
+        << "48 MiB of coefficients";
 }
 
 // Moves the test clock on at every step of a decode.
