@@ -1,13 +1,16 @@
 // What input from outside may cost at most. One chat row's text layout at the chat's width for the
 // worst messages and sender names a meeting can carry, as they enter the program (capped by
 // characters and by clusters): target a few ms each. One avatar check (header, budget, first
-// frame) for files at the edge of the avatar's limits: target under 100 ms and under 64 MiB of
-// peak memory each ("peak_MiB", measured in a child process of its own). Showing an avatar that
-// passed (every frame decoded) and decoding a panel background for a 1920 x 1080 screen, an
-// 8192 x 8192 PNG among them: target under 64 MiB of peak memory each.
+// frame) for files at the edge of the avatar's limits, and for files made to hold the decoder
+// (a progressive JPEG of thousands of empty scans, a GIF of 80,000 frames): target under 100 ms
+// and under 64 MiB of peak memory each ("peak_MiB", measured in a child process of its own).
+// Showing an avatar that passed (every frame decoded) and decoding a panel background for a
+// 1920 x 1080 screen, an 8192 x 8192 PNG and progressive JPEGs among them: target under 64 MiB of
+// peak memory each, and no show past a decode's deadline.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +125,13 @@ std::vector<uint8_t> Encoded(int width, int height, const char* type)
     return bytes;
 }
 
+// A progressive 2048 x 2048 JPEG of about `bytes`, all but its first scan empty.
+std::vector<uint8_t> ScanFlood(size_t bytes)
+{
+    const size_t header = qbt_test::ProgressiveJpegBytes(2048, 2048, 0).size();
+    return qbt_test::ProgressiveJpegBytes(2048, 2048, static_cast<int>((bytes - std::min(bytes, header)) / 14));
+}
+
 std::vector<uint8_t> Avatar(int64_t kind)
 {
     switch (kind) {
@@ -133,6 +143,12 @@ std::vector<uint8_t> Avatar(int64_t kind)
         return Encoded(2048, 2048, "png");
     case 3:
         return Encoded(2048, 2048, "jpeg");
+    case 5: // a progressive 2048 x 2048 JPEG of 60 KB: thousands of empty 14-byte scans
+        return ScanFlood(60 * 1024);
+    case 6: // the same of 240 KB (the avatar's limit allows seven times that)
+        return ScanFlood(240 * 1024);
+    case 7: // a 1 x 1 GIF of 80,000 frames, 1.8 MB
+        return qbt_test::AnimatedGifBytes(1, 1, 80000);
     default: // an SVG of the largest avatar size: refused by its first bytes, never drawn
         return qbt_test::ToBytes(R"(<svg xmlns="http://www.w3.org/2000/svg" width="2048" height="2048">)" +
                                  Repeat(R"(<circle cx="1024" cy="1024" r="1000" fill="#3366cc" opacity="0.1"/>)", 50) +
@@ -176,6 +192,16 @@ double PeakMiB(const Call& call)
     return static_cast<double>(grown) / 1024.0;
 }
 
+// The time of the first call, before a refused file is remembered (the rounds after it are
+// look-ups then).
+template <typename Call>
+double FirstCallMs(const Call& call)
+{
+    const auto started = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
 void BM_AvatarCheck(benchmark::State& state)
 {
     const std::string path =
@@ -184,6 +210,7 @@ void BM_AvatarCheck(benchmark::State& state)
     qbt_test::WriteBytes(path, bytes);
     // Measured first, before the rounds below leave freed memory resident in this process.
     const double peak = PeakMiB([&path] { (void)AvatarDownUtils::IsValidAvatarFile(Bsx::Utf8ToWide(path)); });
+    const double firstMs = FirstCallMs([&path] { (void)AvatarDownUtils::IsValidAvatarFile(Bsx::Utf8ToWide(path)); });
     bool valid = false;
     // A refused file is remembered: after the first round its check is a look-up.
     for (auto _ : state) {
@@ -191,11 +218,12 @@ void BM_AvatarCheck(benchmark::State& state)
         benchmark::DoNotOptimize(valid);
     }
     state.counters["valid"] = valid ? 1 : 0;
+    state.counters["first_ms"] = firstMs;
     state.counters["file_KiB"] = static_cast<double>(bytes.size()) / 1024.0;
     state.counters["peak_MiB"] = peak;
     std::remove(path.c_str());
 }
-BENCHMARK(BM_AvatarCheck)->ArgName("file")->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_AvatarCheck)->ArgName("file")->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 // Showing an avatar that passed its check: the whole picture decoded as a downloaded file,
 // every frame of an animation.
@@ -207,6 +235,7 @@ void BM_AvatarShow(benchmark::State& state)
     qbt_test::WriteBytes(path, bytes);
     const auto show = [&path] { return DuiLib::TImageData::FromFile(path, DuiLib::PictureSource::Downloaded); };
     const double peak = PeakMiB([&show] { (void)show(); });
+    const double firstMs = FirstCallMs([&show] { (void)show(); });
     int frames = 0;
     for (auto _ : state) {
         const auto image = show();
@@ -214,10 +243,20 @@ void BM_AvatarShow(benchmark::State& state)
         benchmark::DoNotOptimize(frames);
     }
     state.counters["frames"] = frames;
+    state.counters["first_ms"] = firstMs;
     state.counters["peak_MiB"] = peak;
     std::remove(path.c_str());
 }
-BENCHMARK(BM_AvatarShow)->ArgName("file")->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_AvatarShow)
+    ->ArgName("file")
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
 
 // ----- Panel backgrounds ----------------------------------------------------------------------
 
@@ -230,6 +269,10 @@ std::vector<uint8_t> Background(int64_t kind)
         return Encoded(8192, 4096, "jpeg");
     case 2: // the largest GIF screen taken from outside
         return qbt_test::AnimatedGifBytes(2048, 2048, 1);
+    case 4: // a progressive 8192 x 4096 JPEG of 190 KB: refused, 192 MiB held while decoded
+        return qbt_test::ProgressiveJpegBytes(8192, 4096, 9);
+    case 5: // a progressive 4096 x 2048 JPEG: 48 MiB held, the most taken
+        return qbt_test::ProgressiveJpegBytes(4096, 2048, 9);
     default: // an interlaced 8192 x 8192 PNG: refused, it cannot be scaled as it is read
         return qbt_test::LargePngBytes(8192, 8192, 0x2E8CFF, 0xC96333, true);
     }
@@ -252,10 +295,8 @@ void BM_BackgroundDecode(benchmark::State& state)
         int height = 0;
         (void)decode(width, height);
     });
-    const auto started = std::chrono::steady_clock::now();
-    const bool valid = IsValidImageFile(Bsx::Utf8ToWide(path));
-    const double checkMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    bool valid = false;
+    const double checkMs = FirstCallMs([&valid, &path] { valid = IsValidImageFile(Bsx::Utf8ToWide(path)); });
     int width = 0;
     int height = 0;
     for (auto _ : state) {
@@ -270,6 +311,6 @@ void BM_BackgroundDecode(benchmark::State& state)
     state.counters["peak_MiB"] = peak;
     std::remove(path.c_str());
 }
-BENCHMARK(BM_BackgroundDecode)->ArgName("file")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_BackgroundDecode)->ArgName("file")->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PictureWorker.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/framework/QMPicture.h"
 #include "ui/pages/PageRegistry.h"
@@ -177,6 +178,11 @@ void Shutdown(win::MessageLoop* loop)
     // The link ends with the loop, so no timer of it fires into a later one.
     if (IPCConnectMgr::HasInstance())
         IPCConnectMgr::GetInstance()->Stop();
+
+    // No picture holds the end: the jobs not started are dropped, and a decode still running is
+    // let go (it ends with the process, its answer never delivered).
+    if (PictureWorker::Instance().Stop())
+        Log("Shutdown", "a picture decode still under way is left to end with the process");
 
     QBTUtils::KeepScreenOn(false);
     Trace("KeepScreenOn(0)");

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace qbt_test {
 
@@ -156,6 +157,40 @@ std::vector<uint8_t> AnimatedGifBytes(int width, int height, int frames)
         out.insert(out.end(), {2, 2, 0x4C, 0x01, 0});
     }
     out.push_back(0x3B);
+    return out;
+}
+
+std::vector<uint8_t> ProgressiveJpegBytes(int width, int height, int emptyScans, int comments)
+{
+    const auto put16 = [](std::vector<uint8_t>& out, int value) {
+        out.push_back(static_cast<uint8_t>(value >> 8));
+        out.push_back(static_cast<uint8_t>(value));
+    };
+    std::vector<uint8_t> out = {0xFF, 0xD8};
+    for (int i = 0; i < comments; ++i)
+        out.insert(out.end(), {0xFF, 0xFE, 0x00, 0x02});
+    // One quantisation table of ones.
+    out.insert(out.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});
+    out.insert(out.end(), 64, 1);
+    // The progressive frame: 8-bit samples, three components, none subsampled, all on table 0.
+    out.insert(out.end(), {0xFF, 0xC2, 0x00, 0x11, 0x08});
+    put16(out, height);
+    put16(out, width);
+    out.insert(out.end(), {3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0});
+    // A DC table of one code, the bit 0, for "no difference".
+    out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 1});
+    out.insert(out.end(), 15, 0);
+    out.push_back(0x00);
+    const uint8_t scan[] = {0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 0, 0};
+    // The first DC scan: every block of every component without a difference, a bit each.
+    out.insert(out.end(), std::begin(scan), std::end(scan));
+    const size_t bits = static_cast<size_t>((width + 7) / 8) * static_cast<size_t>((height + 7) / 8) * 3;
+    out.insert(out.end(), bits / 8, 0x00);
+    if (bits % 8 != 0)
+        out.push_back(static_cast<uint8_t>(0xFF >> (bits % 8))); // padded with ones
+    for (int i = 0; i < emptyScans; ++i)
+        out.insert(out.end(), std::begin(scan), std::end(scan));
+    out.insert(out.end(), {0xFF, 0xD9});
     return out;
 }
 

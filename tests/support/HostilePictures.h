@@ -23,6 +23,10 @@ namespace qbt_test {
 // A looping GIF of `frames` frames on a width x height screen, 100 ms apart: frame i adds one
 // white pixel at (i mod width, 0) to what is there, so every frame differs. A few bytes a frame.
 [[nodiscard]] std::vector<uint8_t> AnimatedGifBytes(int width, int height, int frames);
+// A progressive JPEG of width x height, three components, mid grey: one DC scan that draws it,
+// then `emptyScans` scans of 14 bytes that hold nothing (each still decoded over the whole
+// picture), with `comments` empty comment segments before its frame.
+[[nodiscard]] std::vector<uint8_t> ProgressiveJpegBytes(int width, int height, int emptyScans, int comments = 0);
 // A 32-bit BMP of width x height; with pixels false only its 122-byte header (of a V4 header),
 // which still declares the whole picture.
 [[nodiscard]] std::vector<uint8_t> BmpBytes(int32_t width, int32_t height, bool pixels);

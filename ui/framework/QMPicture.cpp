@@ -304,7 +304,8 @@ bool CQMPicture::TakeBitmap(std::shared_ptr<const DuiLib::TImageData> image)
 bool CQMPicture::LoadFromResource(ResModule /*module*/, const Bsx::CStringT& name)
 {
     FreeBitmap();
-    return TakeBitmap(DuiLib::TImageData::Decode(LoadResourceBytes(name, kPictureResourceType)));
+    return TakeBitmap(
+        DuiLib::TImageData::Decode(LoadResourceBytes(name, kPictureResourceType), 1.0, DuiLib::PictureSource::Own));
 }
 
 bool CQMPicture::LoadFromFile(const wchar_t* path)
@@ -320,7 +321,8 @@ bool CreateStreamFromResource(ResModule /*module*/, const Bsx::CStringT& name, c
 {
     slot.Free();
     slot.currentFrame = 0;
-    std::shared_ptr<DuiLib::TImageData> image = DuiLib::TImageData::Decode(LoadResourceBytes(name, type));
+    std::shared_ptr<DuiLib::TImageData> image =
+        DuiLib::TImageData::Decode(LoadResourceBytes(name, type), 1.0, DuiLib::PictureSource::Own);
     if (!image)
         return false;
     slot.bitmap = std::move(image);

@@ -186,7 +186,7 @@ void QBVBackgroundImage::ApplyBackgroundImage(DuiLib::CPaintManagerUI* paintMana
         if (!loop || loop->IsLoopThread())
             finish();
         else
-            loop->PostTask(finish);
+            PictureWorker::Instance().Deliver(loop, finish);
     };
     if (m_runner) {
         m_runner(work);

@@ -2,23 +2,28 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
+#include "clock/Clock.h"
 #include "duilib/render/PrerenderedPictures.h"
 #include "duilib/render/ScaledPng.h"
 #include "reslib/reslib.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <cwctype>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -26,7 +31,7 @@ namespace DuiLib {
 
 namespace {
 
-constexpr int kMaxFrames = 1000;
+constexpr int kMaxFrames = TImageData::kMaxFrames;
 // What a picture from outside may hold once decoded, over all its frames (4 M pixels, 16 MiB): a
 // larger still picture is decoded scaled down to it, an animation's frames are kept scaled down
 // together, and a GIF's screen (which its decoder draws every frame on, whole) may not be larger.
@@ -34,7 +39,71 @@ constexpr int64_t kMaxKeptDownloadedPixels = 4LL * 1024 * 1024;
 constexpr int64_t kMaxAnimationMs = 10 * 60 * 1000;
 constexpr int kMaxDimension = TImageData::kMaxDimension;
 constexpr int64_t kMaxDecodedPixels = TImageData::kMaxDecodedPixels;
-constexpr uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
+constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
+constexpr int64_t kDecodeDeadlineMs = TImageData::kDecodeDeadlineMs;
+
+// The decode of a file from outside running on this thread: when it must be done by, and the
+// round of decodes it began in (AbandonDecodes starts a new round).
+struct DecodeTurn {
+    bool active{false};
+    bool over{false};
+    bool abandoned{false};
+    int64_t deadlineMs{0};
+    uint64_t round{0};
+};
+
+thread_local DecodeTurn t_turn;
+std::atomic<uint64_t> g_decodeRound{0};
+std::atomic<void (*)()> g_stepHook{nullptr};
+
+// Whether the decode on this thread is to give up, past its deadline or abandoned: asked at each
+// of its steps (a piece fed to the loader, a frame, a row, a read), so however a hostile file makes
+// the decoder work, the decode ends within a step of its deadline.
+bool TurnOver()
+{
+    DecodeTurn& turn = t_turn;
+    if (!turn.active)
+        return false;
+    if (turn.over)
+        return true;
+    if (void (*hook)() = g_stepHook.load())
+        hook();
+    if (g_decodeRound.load() != turn.round) {
+        turn.abandoned = true;
+        turn.over = true;
+    } else if (qbt::Clock::NowMs() > turn.deadlineMs) {
+        turn.over = true;
+        QBT_LOG(logging::LOG_ERROR) << "[render] a picture from outside took longer than " << kDecodeDeadlineMs
+                                    << " ms to decode: refused";
+    }
+    return turn.over;
+}
+
+// The deadline of one decode of a file from outside, held by the outermost call where one calls
+// another.
+class TurnScope {
+public:
+    TurnScope() : m_outer(!t_turn.active)
+    {
+        if (m_outer)
+            t_turn = DecodeTurn{true, false, false, qbt::Clock::NowMs() + kDecodeDeadlineMs, g_decodeRound.load()};
+    }
+    ~TurnScope()
+    {
+        if (m_outer)
+            t_turn = DecodeTurn{};
+    }
+    TurnScope(const TurnScope&) = delete;
+    TurnScope& operator=(const TurnScope&) = delete;
+
+    // Asked once more at the end: a result that came past the deadline is dropped all the same.
+    [[nodiscard]] static bool Over() { return TurnOver(); }
+    // Given up because the program ends, not for anything in the file: it is not held against it.
+    [[nodiscard]] static bool Abandoned() { return t_turn.abandoned; }
+
+private:
+    bool m_outer;
+};
 
 std::wstring FoldKey(const std::wstring& text)
 {
@@ -165,6 +234,106 @@ bool IsWholePng(const std::vector<uint8_t>& bytes)
     return false;
 }
 
+// The segments of a JPEG walked up to its end-of-image mark, nothing decoded: a progressive JPEG's
+// decoder draws the whole picture again at every scan, however little the scan holds (an empty
+// one is 14 bytes), so the count of scans bounds what the decode costs.
+struct JpegOutline {
+    int scans{0};
+    int segments{0}; // the others: tables, application data, comments, the frame
+    bool progressive{false};
+    int64_t coefficientBytes{0}; // what the frame's coefficients take held whole
+};
+
+// The coefficients of a frame (its start-of-frame segment at `at`, past the mark), as its decoder
+// holds them whole when they come in more than one scan: 64 of two bytes per block of each
+// component, the blocks rounded up to whole units of the component's sampling.
+int64_t FrameCoefficientBytes(const std::vector<uint8_t>& bytes, size_t at)
+{
+    if (at + 8 > bytes.size())
+        return 0;
+    const int64_t height = (int64_t{bytes[at + 3]} << 8) | bytes[at + 4];
+    const int64_t width = (int64_t{bytes[at + 5]} << 8) | bytes[at + 6];
+    const size_t components = bytes[at + 7];
+    if (at + 8 + 3 * components > bytes.size())
+        return 0;
+    int64_t maxH = 1;
+    int64_t maxV = 1;
+    for (size_t c = 0; c < components; ++c) {
+        maxH = std::max<int64_t>(maxH, bytes[at + 9 + 3 * c] >> 4);
+        maxV = std::max<int64_t>(maxV, bytes[at + 9 + 3 * c] & 15);
+    }
+    const auto blocks = [](int64_t side, int64_t factor, int64_t maxFactor) {
+        const int64_t count = (side * factor + maxFactor * 8 - 1) / (maxFactor * 8);
+        return (count + factor - 1) / std::max<int64_t>(factor, 1) * std::max<int64_t>(factor, 1);
+    };
+    int64_t total = 0;
+    for (size_t c = 0; c < components; ++c) {
+        const int64_t h = std::max(1, bytes[at + 9 + 3 * c] >> 4);
+        const int64_t v = std::max(1, bytes[at + 9 + 3 * c] & 15);
+        total += blocks(width, h, maxH) * blocks(height, v, maxV) * 64 * 2;
+    }
+    return total;
+}
+
+JpegOutline OutlineJpeg(const std::vector<uint8_t>& bytes)
+{
+    JpegOutline outline;
+    const size_t size = bytes.size();
+    const auto isRestart = [](uint8_t kind) { return kind >= 0xD0 && kind <= 0xD7; };
+    size_t at = 2; // past the start-of-image mark
+    while (at + 1 < size) {
+        const uint8_t kind = bytes[at + 1];
+        if (bytes[at] != 0xFF || kind == 0xFF) {
+            ++at; // stray bytes, or fill before a mark
+            continue;
+        }
+        if (kind == 0xD9)
+            break;
+        if (kind == 0x00 || kind == 0x01 || kind == 0xD8 || isRestart(kind)) {
+            at += 2; // marks without a length
+            continue;
+        }
+        if (at + 3 >= size)
+            break;
+        const size_t length = (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        at += 2 + length;
+        if (kind != 0xDA) {
+            // The frame: baseline, extended, progressive (0xC2, 0xC6, 0xCA, 0xCE) or lossless;
+            // 0xC4, 0xC8 and 0xCC are tables and a reserved mark.
+            if (kind >= 0xC0 && kind <= 0xCF && kind != 0xC4 && kind != 0xC8 && kind != 0xCC) {
+                outline.progressive = outline.progressive || (kind & 3) == 2;
+                outline.coefficientBytes = FrameCoefficientBytes(bytes, at - length);
+            }
+            ++outline.segments;
+            continue;
+        }
+        ++outline.scans;
+        // The coded data, up to the next mark that is neither a stuffed byte nor a restart.
+        while (at + 1 < size && !(bytes[at] == 0xFF && bytes[at + 1] != 0x00 && !isRestart(bytes[at + 1])))
+            ++at;
+    }
+    return outline;
+}
+
+bool JpegTaken(const std::vector<uint8_t>& bytes)
+{
+    const JpegOutline outline = OutlineJpeg(bytes);
+    if (outline.scans > TImageData::kMaxJpegScans || outline.segments > TImageData::kMaxJpegSegments) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] a JPEG from outside of " << outline.scans << " scans and "
+                                    << outline.segments << " other segments is refused: each scan is decoded whole";
+        return false;
+    }
+    // A frame in several scans is held whole as coefficients until its last scan, whatever size
+    // it is decoded at: 400 MiB for a progressive 8192 x 8192 picture of 400 KB.
+    if ((outline.progressive || outline.scans > 1) && outline.coefficientBytes > TImageData::kMaxJpegBufferBytes) {
+        QBT_LOG(logging::LOG_ERROR) << "[render] a JPEG from outside in " << outline.scans << " scans that holds "
+                                    << outline.coefficientBytes / (1024 * 1024)
+                                    << " MiB while it is decoded is refused";
+        return false;
+    }
+    return true;
+}
+
 // A file from outside must be whole: a cut download is fetched again rather than shown half.
 bool IsWhole(const std::vector<uint8_t>& bytes, Format format)
 {
@@ -221,7 +390,7 @@ GdkPixbuf* DecodeLargePng(const std::vector<uint8_t>& bytes, int fitWidth, int f
         QBT_LOG(logging::LOG_ERROR) << "[render] a file from outside that is cut short is refused";
         return nullptr;
     }
-    return DecodePngScaled(bytes.data(), bytes.size(), shownWidth, shownHeight);
+    return DecodePngScaled(bytes.data(), bytes.size(), shownWidth, shownHeight, TurnOver);
 }
 
 struct LoaderLimits {
@@ -257,11 +426,14 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
 }
 
 // Feeds the loader a piece at a time, so the size it announces before any pixel can end the
-// decoding there: a probe needs nothing more, a picture over the limits is decoded no further.
+// decoding there: a probe needs nothing more, a picture over the limits is decoded no further, and
+// a decode past its deadline stops at the next piece.
 bool FeedLoader(GdkPixbufLoader* loader, const uint8_t* data, size_t size, const LoaderLimits& limits, GError** error)
 {
-    constexpr size_t kPiece = 16 * 1024;
+    constexpr size_t kPiece = 4 * 1024;
     for (size_t at = 0; at < size; at += kPiece) {
+        if (TurnOver())
+            return false;
         if (!gdk_pixbuf_loader_write(loader, data + at, std::min(kPiece, size - at), error))
             return false;
         if (limits.tooLarge || (limits.probeOnly && limits.sized))
@@ -296,15 +468,18 @@ GdkPixbufLoader* RunLoader(const std::vector<uint8_t>& bytes, PictureSource sour
             LogRefusedType(bytes);
             return nullptr;
         }
+        if (format == Format::Jpeg && !JpegTaken(bytes))
+            return nullptr;
     }
     if (source == PictureSource::Downloaded && SniffDownloaded(bytes) == Format::Gif && !GifScreenTaken(bytes))
         return nullptr;
     if (SniffDownloaded(bytes) == Format::Gif) {
-        // Refused before anything is decoded: every frame is decoded at the screen's size.
+        // Refused before anything is decoded: every frame is decoded at the screen's size, and
+        // its loader keeps every frame it reads (more than the frames kept are never read).
         const int64_t screen =
             bytes.size() < 10 ? 0 : static_cast<int64_t>(bytes[6] | (bytes[7] << 8)) * (bytes[8] | (bytes[9] << 8));
-        const int64_t frames = std::min<int64_t>(OutlineGif(bytes).frames, kMaxFrames);
-        if (screen * frames > kMaxDecodedPixels) {
+        const int64_t frames = OutlineGif(bytes).frames;
+        if (frames > kMaxFrames || screen * frames > kMaxDecodedPixels) {
             QBT_LOG(logging::LOG_ERROR) << "[render] animation refused: " << frames << " frames of " << screen
                                         << " pixels";
             return nullptr;
@@ -321,6 +496,12 @@ GdkPixbufLoader* RunLoader(const std::vector<uint8_t>& bytes, PictureSource sour
     g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &limits);
     const bool written = FeedLoader(loader, bytes.data(), bytes.size(), limits, &error);
     const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
+    if (TurnOver()) {
+        if (error)
+            g_error_free(error);
+        g_object_unref(loader);
+        return nullptr;
+    }
     if (limits.tooLarge || (limits.probeOnly && limits.sized)) {
         if (limits.tooLarge)
             QBT_LOG(logging::LOG_ERROR) << "[render] picture over the limits: " << limits.width << " x "
@@ -342,19 +523,37 @@ GdkPixbufLoader* RunLoader(const std::vector<uint8_t>& bytes, PictureSource sour
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    // Only a plain file of a sane size: a layout naming a folder ("/") made the stream throw, and
-    // a device (/dev/zero) would be read for ever.
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileBytes)
+    bytes.clear();
+    // Only a plain file, told by what was opened (never waiting on a pipe's writer): a layout
+    // naming a folder ("/") made a stream throw, and a device (/dev/zero) would be read for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(static_cast<size_t>(size), 0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return true;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // Read to its end, whatever size it had when it was opened (a file still being written may
+    // grow meanwhile), and never past the bound.
+    uint8_t piece[64 * 1024];
+    while (ok) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        if (bytes.size() + static_cast<size_t>(got) > kMaxFileBytes) {
+            QBT_LOG(logging::LOG_ERROR) << "[render] a picture file over " << kMaxFileBytes << " bytes is not read";
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), piece, piece + got);
+        ok = !TurnOver();
+    }
+    ::close(fd);
+    if (!ok)
+        bytes.clear();
+    return ok;
 }
 
 // Files from outside that were refused, by content: the same download offered again (every
@@ -366,8 +565,9 @@ struct RefusedFiles {
 
 RefusedFiles& Refused()
 {
-    static RefusedFiles refused;
-    return refused;
+    // Never destroyed: a decode the program's end left running may still ask it.
+    static RefusedFiles* refused = new RefusedFiles;
+    return *refused;
 }
 
 uint64_t ContentKey(const std::vector<uint8_t>& bytes)
@@ -650,10 +850,15 @@ bool HasPrerenderedPictures(int percent)
 
 std::shared_ptr<TImageData> TImageData::Decode(const std::vector<uint8_t>& bytes, double svgScale, PictureSource source)
 {
-    if (source == PictureSource::Downloaded && RefusedBefore(bytes))
+    if (source != PictureSource::Downloaded)
+        return DecodeBytes(bytes, svgScale, source);
+    if (RefusedBefore(bytes))
         return nullptr;
+    const TurnScope turn;
     std::shared_ptr<TImageData> image = DecodeBytes(bytes, svgScale, source);
-    if (!image && source == PictureSource::Downloaded)
+    if (turn.Over())
+        image = nullptr;
+    if (!image && !turn.Abandoned())
         RememberRefusal(bytes);
     return image;
 }
@@ -720,7 +925,7 @@ std::shared_ptr<TImageData> TImageData::DecodeBytes(const std::vector<uint8_t>& 
             if (pixels > kMaxKeptDownloadedPixels)
                 keptScale = std::sqrt(static_cast<double>(kMaxKeptDownloadedPixels) / static_cast<double>(pixels));
         }
-        while (iter && image->FrameCount() < kMaxFrames && elapsedMs < kMaxAnimationMs) {
+        while (iter && image->FrameCount() < kMaxFrames && elapsedMs < kMaxAnimationMs && !TurnOver()) {
             GdkPixbuf* frame = gdk_pixbuf_animation_iter_get_pixbuf(iter);
             const int delay = gdk_pixbuf_animation_iter_get_delay_time(iter);
             if (frame) {
@@ -800,6 +1005,9 @@ std::shared_ptr<TImageData> TImageData::DecodeBytes(const std::vector<uint8_t>& 
 
 std::shared_ptr<TImageData> TImageData::FromFile(const std::string& path, PictureSource source)
 {
+    std::optional<TurnScope> turn;
+    if (source == PictureSource::Downloaded)
+        turn.emplace(); // the file's reading counts against its decode's deadline
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes))
         return nullptr;
@@ -827,9 +1035,8 @@ bool ProbeBytes(const std::vector<uint8_t>& bytes, int& width, int& height)
             return false;
         const int screenWidth = bytes[6] | (bytes[7] << 8);
         const int screenHeight = bytes[8] | (bytes[9] << 8);
-        if (!WithinLimits(screenWidth, screenHeight) ||
-            static_cast<int64_t>(screenWidth) * screenHeight * std::min<int64_t>(outline.frames, kMaxFrames) >
-                kMaxDecodedPixels) {
+        if (!WithinLimits(screenWidth, screenHeight) || outline.frames > kMaxFrames ||
+            static_cast<int64_t>(screenWidth) * screenHeight * outline.frames > kMaxDecodedPixels) {
             QBT_LOG(logging::LOG_ERROR) << "[render] animation refused: " << outline.frames << " frames of "
                                         << screenWidth << " x " << screenHeight;
             return false;
@@ -922,27 +1129,48 @@ bool FirstFrameBytes(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& a
 
 } // namespace
 
-bool TImageData::ProbeDownloadedFile(const std::string& path, int& width, int& height)
+namespace {
+
+// A file from outside read and judged by `judge` within one decode's deadline; a refused file is
+// remembered by its content.
+bool JudgeDownloadedFile(const std::string& path, const std::function<bool(const std::vector<uint8_t>&)>& judge)
 {
+    const TurnScope turn;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes) || bytes.empty() || RefusedBefore(bytes))
         return false;
-    const bool ok = ProbeBytes(bytes, width, height);
-    if (!ok)
+    bool ok = judge(bytes);
+    if (turn.Over())
+        ok = false;
+    if (!ok && !turn.Abandoned())
         RememberRefusal(bytes);
     return ok;
+}
+
+} // namespace
+
+bool TImageData::ProbeDownloadedFile(const std::string& path, int& width, int& height)
+{
+    return JudgeDownloadedFile(
+        path, [&width, &height](const std::vector<uint8_t>& bytes) { return ProbeBytes(bytes, width, height); });
 }
 
 bool TImageData::DecodeDownloadedFirstFrame(const std::string& path, std::vector<uint32_t>& argb, int& width,
                                             int& height, int fitWidth, int fitHeight)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.empty() || RefusedBefore(bytes))
-        return false;
-    const bool ok = FirstFrameBytes(bytes, argb, width, height, fitWidth, fitHeight);
-    if (!ok)
-        RememberRefusal(bytes);
-    return ok;
+    return JudgeDownloadedFile(path, [&](const std::vector<uint8_t>& bytes) {
+        return FirstFrameBytes(bytes, argb, width, height, fitWidth, fitHeight);
+    });
+}
+
+void TImageData::AbandonDecodes()
+{
+    ++g_decodeRound;
+}
+
+void TImageData::SetDecodeStepHook(void (*hook)())
+{
+    g_stepHook.store(hook);
 }
 
 CImageCache& CImageCache::Instance()
@@ -969,7 +1197,7 @@ std::shared_ptr<const TImageData> CImageCache::GetImage(const std::wstring& name
     if (name.front() == L'/')
         image = TImageData::FromFile(Bsx::WideToUtf8(name), PictureSource::Downloaded); // not ours: from outside
     else
-        image = TImageData::Decode(LoadResourceBytes(name, type));
+        image = TImageData::Decode(LoadResourceBytes(name, type), 1.0, PictureSource::Own);
     if (!image) {
         QBT_LOG(logging::LOG_WARNING) << "[render] picture not found: " << name;
         return nullptr;
@@ -992,7 +1220,8 @@ std::shared_ptr<const TImageData> CImageCache::GetImage(const std::wstring& name
         if (const auto it = m_loaded.find(scaledKey); it != m_loaded.end())
             return it->second;
     }
-    std::shared_ptr<TImageData> image = TImageData::Decode(LoadResourceBytes(name, type), percent / 100.0);
+    std::shared_ptr<TImageData> image =
+        TImageData::Decode(LoadResourceBytes(name, type), percent / 100.0, PictureSource::Own);
     if (!image)
         return plain;
     std::lock_guard guard(m_lock);

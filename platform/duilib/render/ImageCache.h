@@ -31,6 +31,19 @@ public:
     static constexpr int64_t kMaxDecodedPixels = 64LL * 1024 * 1024;
     static constexpr int kMaxDimension = 16384;
 
+    // What a picture from outside may cost to decode beyond its pixels: a JPEG is refused past
+    // kMaxJpegScans scans (each decoded over the whole picture) or kMaxJpegSegments other
+    // segments, or when it comes in several scans and its coefficients (held whole until the last
+    // scan) take more than kMaxJpegBufferBytes; a GIF past kMaxFrames frames; all before any
+    // decoder sees them. Each decode (the probe, the first frame, the whole picture) has
+    // kDecodeDeadlineMs on the program's clock, after which it gives up, its result dropped and
+    // the file refused as any other.
+    static constexpr int kMaxJpegScans = 32;
+    static constexpr int kMaxJpegSegments = 256;
+    static constexpr int64_t kMaxJpegBufferBytes = 48LL * 1024 * 1024;
+    static constexpr int kMaxFrames = 1000;
+    static constexpr int64_t kDecodeDeadlineMs = 2000;
+
     TImageData() = default;
     TImageData(const TImageData&) = delete;
     TImageData& operator=(const TImageData&) = delete;
@@ -39,13 +52,12 @@ public:
     // Decodes PNG, JPEG, GIF (every frame), BMP... through gdk-pixbuf with EXIF orientation
     // applied, or one of our own SVGs through librsvg (detected by content). Null when the bytes
     // are no picture, are over the limits above, or (from outside) are of a format not taken from
-    // outside. Bytes
-    // from outside once refused (by any of the calls here) are remembered by their content and
-    // refused again without being decoded.
-    [[nodiscard]] static std::shared_ptr<TImageData> Decode(const std::vector<uint8_t>& bytes, double svgScale = 1.0,
-                                                            PictureSource source = PictureSource::Own);
-    [[nodiscard]] static std::shared_ptr<TImageData> FromFile(const std::string& path,
-                                                              PictureSource source = PictureSource::Own);
+    // outside. The source is always said: bytes of unknown origin are Downloaded. Bytes from
+    // outside once refused (by any of the calls here) are remembered by their content and refused
+    // again without being decoded.
+    [[nodiscard]] static std::shared_ptr<TImageData> Decode(const std::vector<uint8_t>& bytes, double svgScale,
+                                                            PictureSource source);
+    [[nodiscard]] static std::shared_ptr<TImageData> FromFile(const std::string& path, PictureSource source);
     // The size a file from outside declares, read from its header only (a GIF's blocks are walked
     // and its declared frames count against the budget, no pixel decoded); false when it is no
     // whole picture taken from outside or is over the limits.
@@ -59,6 +71,13 @@ public:
     // the program. This starts loading it on a thread of its own, so a start that will draw SVGs
     // overlaps the loading with its other work; the first SVG waits only for what is left of it.
     static void PreloadSvgSupport();
+    // Makes every decode of a file from outside under way give up at its next step, its file not
+    // remembered as refused (the program's end: nothing is to wait for them). Decodes started
+    // later run as usual. Any thread.
+    static void AbandonDecodes();
+    // Called at each step of a decode of a file from outside, where it looks at its deadline
+    // (tests move their clock there); null for none. Set while no decode runs.
+    static void SetDecodeStepHook(void (*hook)());
     // Takes a reference of an ARGB32 surface (premultiplied alpha) as a one-frame picture.
     [[nodiscard]] static std::shared_ptr<TImageData> FromSurface(cairo_surface_t* surface);
 

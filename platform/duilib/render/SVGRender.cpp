@@ -23,7 +23,7 @@ TSvgImage* CRenderEngine::SVGLoadFromResource(ResModule /*module*/, const std::w
     std::vector<uint8_t> bytes = LoadResourceBytes(name, type);
     if (bytes.empty())
         return nullptr;
-    std::shared_ptr<TImageData> probe = TImageData::Decode(bytes, 1.0);
+    std::shared_ptr<TImageData> probe = TImageData::Decode(bytes, 1.0, PictureSource::Own);
     if (!probe || !probe->IsVector())
         return nullptr;
     auto* image = new TSvgImage;
@@ -42,7 +42,7 @@ bool CRenderEngine::SVGPrepareBitmap(TSvgImage* image, int scalePercent, cairo_s
     const int percent = scalePercent > 0 ? scalePercent : 100;
     std::shared_ptr<TImageData>& raster = image->rasters[percent];
     if (!raster)
-        raster = TImageData::Decode(image->bytes, percent / 100.0);
+        raster = TImageData::Decode(image->bytes, percent / 100.0, PictureSource::Own);
     if (!raster || raster->Surface(0) == nullptr) {
         image->rasters.erase(percent);
         return false;

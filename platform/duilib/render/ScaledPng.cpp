@@ -52,6 +52,7 @@ struct ScaleJob {
     int targetWidth{0};
     int targetHeight{0};
     bool interlaced{false};
+    bool (*giveUp)(){nullptr};
     guchar* row{nullptr};       // one row of the file, RGBA
     uint32_t* target{nullptr};  // the result's column of each of the file's columns
     uint32_t* covered{nullptr}; // the file's columns each of the result's columns covers
@@ -130,6 +131,8 @@ bool RunScale(ScaleJob& job)
     int band = 0;
     uint64_t rows = 0;
     for (png_uint_32 y = 0; y < height; ++y) {
+        if (job.giveUp && job.giveUp())
+            png_error(job.png, "given up");
         png_read_row(job.png, job.row, nullptr);
         const int targetRow = static_cast<int>(static_cast<uint64_t>(y) * job.targetHeight / height);
         if (targetRow != band) {
@@ -172,9 +175,10 @@ bool PngDeclaredSize(const uint8_t* data, size_t size, int& width, int& height)
     return true;
 }
 
-GdkPixbuf* DecodePngScaled(const uint8_t* data, size_t size, int width, int height)
+GdkPixbuf* DecodePngScaled(const uint8_t* data, size_t size, int width, int height, bool (*giveUp)())
 {
     ScaleJob job;
+    job.giveUp = giveUp;
     job.input = PngInput{data, size, 0};
     job.targetWidth = width;
     job.targetHeight = height;

@@ -17,7 +17,9 @@ namespace DuiLib {
 
 // The PNG as straight RGBA at width x height (at most its own size), or null with a log line when
 // it is no decodable PNG. An interlaced PNG, whose rows come in seven passes over the whole
-// picture, is refused: it cannot be scaled as it is read.
-[[nodiscard]] GdkPixbuf* DecodePngScaled(const uint8_t* data, size_t size, int width, int height);
+// picture, is refused: it cannot be scaled as it is read. With giveUp, it is asked before each row
+// and the decoding ends (null) when it answers true.
+[[nodiscard]] GdkPixbuf* DecodePngScaled(const uint8_t* data, size_t size, int width, int height,
+                                         bool (*giveUp)() = nullptr);
 
 } // namespace DuiLib

@@ -6,8 +6,11 @@
 #include "bsx/CommandLine.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTStartup.h"
+#include "duilib/render/ImageCache.h"
+#include "support/HostilePictures.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/KWAccNotifyCenter.h"
+#include "ui/framework/PictureWorker.h"
 #include "win/Window.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +108,42 @@ void WriteAll(int fd, const void* data, size_t size)
     std::exit(QBTRunApplication(1, argv));
 }
 
+int g_readyFd = -1;
+int g_holdFd = -1;
+
+// A decoder that never returns: at its first step it says so, then waits on a pipe no one writes.
+void HoldTheDecode()
+{
+    const char ready = 'R';
+    WriteAll(g_readyFd, &ready, 1);
+    char byte = 0;
+    while (::read(g_holdFd, &byte, 1) > 0) {}
+    for (;;)
+        (void)::pause();
+}
+
+// The whole program with a picture from outside in its decoder on the picture worker once the
+// window shows (the starter is told then); the program runs until something ends it.
+[[noreturn]] void RunDecodingProgram()
+{
+    g_readyFd = FdFromEnv(startup_test::kChildReadyFdVar);
+    g_holdFd = FdFromEnv(startup_test::kChildDoneFdVar);
+    QBTStartup::MainWindowHooks hooks = QBTStartup::DefaultMainWindowHooks();
+    hooks.show = [show = hooks.show] {
+        show();
+        DuiLib::TImageData::SetDecodeStepHook(HoldTheDecode);
+        PictureWorker::Instance().Post([] {
+            (void)DuiLib::TImageData::Decode(qbt_test::PngBytes(4, 4, 0x2E8CFFFF), 1.0,
+                                             DuiLib::PictureSource::Downloaded);
+        });
+    };
+    QBTStartup::SetMainWindowHooks(std::move(hooks));
+    QBTStartup::SetScreenReaderCheck([] { return false; });
+    char program[] = "qbt_controller";
+    char* argv[] = {program, nullptr};
+    std::exit(QBTRunApplication(1, argv));
+}
+
 } // namespace
 
 TEST(StartupChild, Run)
@@ -119,5 +158,7 @@ TEST(StartupChild, Run)
         RunReceiver();
     if (which == "announcing")
         RunAnnouncingProgram();
+    if (which == "decoding")
+        RunDecodingProgram();
     std::_Exit(2);
 }

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,32 +307,74 @@ TEST_F(StartupTest, FirstRunCreatesTheApplicationFoldersBeforeTheProbe)
     }
 }
 
+// How a program in a helper mode took the session manager's SIGTERM.
+struct SignalledEnd {
+    bool ready{false}; // it said 'R' before the signal
+    bool ended{false};
+    int exitCode{-1000};
+};
+
+// Starts the program in a helper mode, waits for it to say it is ready, sends SIGTERM and waits
+// for its end (on the child's end, not on a clock of the test's: a generous bound only stops a
+// hang). extraEnv is added to the child's environment.
+SignalledEnd EndBySignal(const char* mode, const std::map<std::string, std::string>& extraEnv = {})
+{
+    SignalledEnd result;
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return result;
+    ::fcntl(ready[1], F_SETFD, 0);
+    std::map<std::string, std::string> env = extraEnv;
+    env[startup_test::kChildModeVar] = mode;
+    env[startup_test::kChildReadyFdVar] = std::to_string(ready[1]);
+    const pid_t pid = startup_test::SpawnHelper(env);
+    ::close(ready[1]);
+    if (pid <= 0) {
+        ::close(ready[0]);
+        return result;
+    }
+    char byte = 0;
+    result.ready = ::read(ready[0], &byte, 1) == 1 && byte == 'R';
+    ::close(ready[0]);
+    const int child = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (::kill(pid, SIGTERM) == 0 && child >= 0) {
+        pollfd end{child, POLLIN, 0};
+        result.ended = ::poll(&end, 1, 60000) == 1;
+    }
+    if (child >= 0)
+        ::close(child);
+    if (!result.ended)
+        ::kill(pid, SIGKILL);
+    const int code = startup_test::WaitForHelper(pid);
+    if (result.ended)
+        result.exitCode = code;
+    return result;
+}
+
 // The session manager's SIGTERM ends the program while a second top-level window, the screen
 // reader announcer's, is alive: the session's end is not refused for it.
 TEST_F(StartupTest, SessionEndSignalEndsTheProgramWithTheAnnouncersWindowAlive)
 {
-    int ready[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    ::fcntl(ready[1], F_SETFD, 0);
-    const pid_t pid = startup_test::SpawnHelper(
-        {{startup_test::kChildModeVar, "announcing"}, {startup_test::kChildReadyFdVar, std::to_string(ready[1])}});
-    ::close(ready[1]);
-    ASSERT_GT(pid, 0);
-    char byte = 0;
-    const bool started = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    EXPECT_TRUE(started && byte == 'R') << "the program did not show its window with the announcer's";
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    // Waited for on the child's end, not on a clock of the test's: a generous bound only stops a hang.
-    const int child = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    ASSERT_GE(child, 0);
-    pollfd end{child, POLLIN, 0};
-    const bool ended = ::poll(&end, 1, 60000) == 1;
-    ::close(child);
-    if (!ended)
-        ::kill(pid, SIGKILL);
-    EXPECT_TRUE(ended) << "the program went on after SIGTERM";
-    EXPECT_EQ(startup_test::WaitForHelper(pid), ended ? 0 : -1000);
+    const SignalledEnd end = EndBySignal("announcing");
+    EXPECT_TRUE(end.ready) << "the program did not show its window with the announcer's";
+    EXPECT_TRUE(end.ended) << "the program went on after SIGTERM";
+    EXPECT_EQ(end.exitCode, end.ended ? 0 : -1000);
+}
+
+// The session manager's SIGTERM ends the program while a picture from outside is still inside its
+// decoder (one that never returns): its end neither waits for the decode nor joins its thread.
+TEST_F(StartupTest, SessionEndSignalEndsTheProgramWhileAPictureIsDecoded)
+{
+    int hold[2];
+    ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
+    ::fcntl(hold[0], F_SETFD, 0);
+    // The child's decoder waits on the read end; the write end stays here, never written.
+    const SignalledEnd end = EndBySignal("decoding", {{startup_test::kChildDoneFdVar, std::to_string(hold[0])}});
+    ::close(hold[0]);
+    ::close(hold[1]);
+    EXPECT_TRUE(end.ready) << "the program did not start the decode";
+    EXPECT_TRUE(end.ended) << "the program's end waited for the decode";
+    EXPECT_EQ(end.exitCode, end.ended ? 0 : -1000);
 }
 
 // A running instance in a helper process takes the URL: this process creates no window, still

@@ -4,6 +4,7 @@
 
 #include "duilib/render/ImageCache.h"
 
+#include "clock/ManualClock.h"
 #include "support/HostilePictures.h"
 #include "support/LogCapture.h"
 #include "support/MappedLibrary.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,8 +49,19 @@ protected:
         WriteBytes(path, bytes);
         return path;
     }
+    // What a probe of the file said as it refused it.
+    static std::string RefusingProbeLog(const std::string& path, const char* captureName)
+    {
+        LogCapture log(captureName);
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(TImageData::ProbeDownloadedFile(path, width, height));
+        return log.Text();
+    }
 
     std::filesystem::path m_root;
+    // The decodes' deadlines run on it: a slow machine (a sanitizer's build) gives up on none.
+    qbt::ManualClock clock;
 };
 
 struct Refused {
@@ -170,14 +183,7 @@ TEST_F(DownloadedPicturesTest, EverySvgFromOutsideIsRefused)
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = Write("file.png", c.bytes); // its name says nothing
-        std::string said;
-        {
-            LogCapture log("svg_refusal");
-            int width = 0;
-            int height = 0;
-            EXPECT_FALSE(TImageData::ProbeDownloadedFile(path, width, height));
-            said = log.Text();
-        }
+        const std::string said = RefusingProbeLog(path, "svg_refusal");
         size_t lines = 0;
         for (size_t at = said.find("an SVG from outside is refused"); at != std::string::npos;
              at = said.find("an SVG from outside is refused", at + 1))
@@ -314,12 +320,7 @@ TEST_F(DownloadedPicturesTest, ARefusedFileIsNotDecodedAgain)
     const std::string path = Write("many.gif", many);
     int width = 0;
     int height = 0;
-    std::string first;
-    {
-        LogCapture log("refusals");
-        EXPECT_FALSE(TImageData::ProbeDownloadedFile(path, width, height));
-        first = log.Text();
-    }
+    const std::string first = RefusingProbeLog(path, "refusals");
     EXPECT_NE(first.find("animation refused"), std::string::npos) << first;
     LogCapture log("refusals_again");
     std::vector<uint32_t> argb;
@@ -336,13 +337,156 @@ TEST_F(DownloadedPicturesTest, ARefusedFileIsNotDecodedAgain)
     EXPECT_NE(TImageData::Decode(PngBytes(3, 3, 0xFFFFFFFF), 1.0, PictureSource::Downloaded), nullptr);
 }
 
+// What the decoder would work on for minutes is refused by the file's own structure before any
+// decoder sees it: a progressive JPEG of more scans than a picture has (each is decoded over the
+// whole picture, however little it holds), a JPEG of endless segments, a GIF of more frames than
+// are kept (its loader reads and keeps every one). Pictures within the bounds are taken.
+TEST_F(DownloadedPicturesTest, WorkBeyondThePicturesBoundsIsRefusedBeforeAnyDecoder)
+{
+    const Refused cases[] = {
+        {"a progressive JPEG of 33 scans", ProgressiveJpegBytes(256, 256, 32)},
+        {"a progressive JPEG of 2000 empty scans", ProgressiveJpegBytes(2048, 2048, 2000)},
+        {"a JPEG of 300 comments", ProgressiveJpegBytes(64, 64, 0, 300)},
+        // 96 MiB of coefficients held until its last scan, from 100 KB.
+        {"a progressive JPEG of 4096 x 4096", ProgressiveJpegBytes(4096, 4096, 0)},
+        {"a GIF of 1001 frames", AnimatedGifBytes(1, 1, 1001)},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string said = RefusingProbeLog(Write("file", c.bytes), "bounds");
+        EXPECT_TRUE(said.find("scans") != std::string::npos || said.find("animation refused") != std::string::npos)
+            << said;
+        // The other decodes refuse the file by its bytes as well (not only as refused before).
+        const std::string other = Write("other", [&c] {
+            std::vector<uint8_t> bytes = c.bytes;
+            bytes.push_back(0);
+            return bytes;
+        }());
+        std::vector<uint32_t> argb;
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(TImageData::DecodeDownloadedFirstFrame(other, argb, width, height, 64, 64));
+        std::vector<uint8_t> third = c.bytes;
+        third.insert(third.end(), 2, 0);
+        EXPECT_EQ(TImageData::Decode(third, 1.0, PictureSource::Downloaded), nullptr);
+    }
+
+    // At the bounds: 32 scans (its first frame is probed first), 1000 frames, 48 MiB held.
+    const std::string within = Write("within.jpg", ProgressiveJpegBytes(256, 128, 31));
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+    ASSERT_TRUE(TImageData::DecodeDownloadedFirstFrame(within, argb, width, height, 64, 64));
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 32);
+    EXPECT_NEAR(static_cast<int>(argb[100] & 0xFF), 128, 2) << "mid grey";
+    const auto image = TImageData::FromFile(within, PictureSource::Downloaded);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width(), 256);
+    ASSERT_TRUE(TImageData::ProbeDownloadedFile(Write("frames.gif", AnimatedGifBytes(1, 1, 1000)), width, height));
+    ASSERT_TRUE(TImageData::ProbeDownloadedFile(Write("held.jpg", ProgressiveJpegBytes(4096, 2048, 0)), width, height))
+        << "48 MiB of coefficients";
+}
+
+// Moves the test clock on at every step of a decode.
+qbt::ManualClock* g_stepClock = nullptr;
+int64_t g_stepMs = 0;
+
+void AdvanceAtEachStep()
+{
+    g_stepClock->SetNowMs(g_stepClock->NowMs() + g_stepMs);
+}
+
+// A decode that outruns its deadline gives up at its next step whatever it decodes (frames of an
+// animation, rows of a large PNG): its result is dropped, the file is refused with a log line and
+// remembered, and the next picture is judged on its own.
+TEST_F(DownloadedPicturesTest, ADecodePastItsDeadlineIsRefusedAndRemembered)
+{
+    g_stepClock = &clock;
+    g_stepMs = 100;
+    // Bytes no other test decodes: what a test refuses is remembered for the program's run.
+    const std::vector<uint8_t> animation = AnimatedGifBytes(64, 48, 40);
+    const std::string large = Write("large.png", LargePngBytes(4001, 2000, 0x2E8CFF, 0x33C963));
+    std::string said;
+    {
+        LogCapture log("deadline");
+        TImageData::SetDecodeStepHook(AdvanceAtEachStep);
+        const int64_t started = clock.NowMs();
+        EXPECT_EQ(TImageData::Decode(animation, 1.0, PictureSource::Downloaded), nullptr);
+        EXPECT_LE(clock.NowMs() - started, TImageData::kDecodeDeadlineMs + 2 * g_stepMs) << "given up at once";
+        std::vector<uint32_t> argb;
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(TImageData::DecodeDownloadedFirstFrame(large, argb, width, height, 1080, 1080));
+        TImageData::SetDecodeStepHook(nullptr);
+        said = log.Text();
+    }
+    EXPECT_NE(said.find("took longer than 2000 ms"), std::string::npos) << said;
+    LogCapture log("deadline_again");
+    EXPECT_EQ(TImageData::Decode(animation, 1.0, PictureSource::Downloaded), nullptr);
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(TImageData::ProbeDownloadedFile(large, width, height));
+    EXPECT_NE(log.Text().find("refused before is refused again"), std::string::npos) << log.Text();
+    const auto other = TImageData::Decode(AnimatedGifBytes(64, 48, 41), 1.0, PictureSource::Downloaded);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->FrameCount(), 41);
+    g_stepClock = nullptr;
+}
+
+void AbandonAtFirstStep()
+{
+    TImageData::AbandonDecodes();
+    TImageData::SetDecodeStepHook(nullptr);
+}
+
+// The program's end makes a decode under way give up at its next step; the file is not held
+// against it.
+TEST_F(DownloadedPicturesTest, AnAbandonedDecodeEndsAndIsNotHeldAgainstTheFile)
+{
+    const std::vector<uint8_t> animation = AnimatedGifBytes(64, 48, 39);
+    TImageData::SetDecodeStepHook(AbandonAtFirstStep);
+    EXPECT_EQ(TImageData::Decode(animation, 1.0, PictureSource::Downloaded), nullptr);
+    const auto again = TImageData::Decode(animation, 1.0, PictureSource::Downloaded);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->FrameCount(), 39);
+}
+
+// A file still being written when it is read is read to its end, not to the size it had when
+// it was opened.
+std::string g_growingPath;
+std::vector<uint8_t> g_growingRest;
+
+void GrowTheFileOnce()
+{
+    if (g_growingRest.empty())
+        return;
+    std::ofstream(g_growingPath, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(g_growingRest.data()), static_cast<std::streamsize>(g_growingRest.size()));
+    g_growingRest.clear();
+}
+
+TEST_F(DownloadedPicturesTest, AFileThatGrowsWhileItIsReadIsReadToItsEnd)
+{
+    const std::vector<uint8_t> png = LargePngBytes(2000, 1000, 0x2E8CFF, 0xC96333);
+    ASSERT_GT(png.size(), 2048u);
+    g_growingPath = Write("growing.png", std::vector<uint8_t>(png.begin(), png.begin() + 1024));
+    g_growingRest.assign(png.begin() + 1024, png.end());
+    TImageData::SetDecodeStepHook(GrowTheFileOnce);
+    const auto image = TImageData::FromFile(g_growingPath, PictureSource::Downloaded);
+    TImageData::SetDecodeStepHook(nullptr);
+    ASSERT_NE(image, nullptr) << "read short, the file looked cut";
+    EXPECT_EQ(image->Width(), 2000);
+    EXPECT_EQ(PixelAt(*image, 0, 1990, 999), 0xFF000000u | 0xC96333u);
+}
+
 // The budget counts every frame, for the program's own pictures as well.
 TEST_F(DownloadedPicturesTest, TheFrameBudgetHoldsForEverySource)
 {
     const std::vector<uint8_t> many = AnimatedGifBytes(2048, 2048, 23);
     ASSERT_LT(many.size(), 1024u);
-    EXPECT_EQ(TImageData::Decode(many), nullptr);
-    const auto within = TImageData::Decode(AnimatedGifBytes(64, 64, 40));
+    EXPECT_EQ(TImageData::Decode(many, 1.0, PictureSource::Own), nullptr);
+    const auto within = TImageData::Decode(AnimatedGifBytes(64, 64, 40), 1.0, PictureSource::Own);
     ASSERT_NE(within, nullptr);
     EXPECT_EQ(within->FrameCount(), 40);
 }
@@ -396,7 +540,7 @@ TEST_F(DownloadedPicturesTest, FilesNamedByPathAreFromOutside)
 TEST_F(DownloadedPicturesTest, OwnPicturesKeepEveryFormat)
 {
     const std::vector<uint8_t> bmp = BmpBytes(2, 2, true);
-    const auto own = TImageData::Decode(bmp);
+    const auto own = TImageData::Decode(bmp, 1.0, PictureSource::Own);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(PixelAt(*own, 0, 1, 1), 0xFF00FF00u);
     EXPECT_EQ(TImageData::Decode(bmp, 1.0, PictureSource::Downloaded), nullptr);

@@ -94,7 +94,7 @@ TEST(PrerenderedPicturesTest, OwnPicturesAtTheCommonScalesNeedNoSvgSupport)
             bool ok = !LibraryMapped("librsvg-2.so.2");
             for (const auto& file : PrerenderedTestOwnSvgs())
                 for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
-                    const auto image = TImageData::Decode(PrerenderedTestBytes(file), scale);
+                    const auto image = TImageData::Decode(PrerenderedTestBytes(file), scale, PictureSource::Own);
                     ok = ok && image != nullptr && image->IsVector() && image->Density() == scale;
                 }
             std::exit(ok && !LibraryMapped("librsvg-2.so.2") ? 0 : 1);
@@ -141,13 +141,13 @@ TEST(PrerenderedPicturesTest, AnotherSvgOrScaleIsDrawnFromTheSvg)
     edited.push_back('\n');
     EXPECT_EXIT(
         {
-            const auto image = TImageData::Decode(edited, 1.0);
+            const auto image = TImageData::Decode(edited, 1.0, PictureSource::Own);
             std::exit(image != nullptr && LibraryMapped("librsvg-2.so.2") ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
-            const auto image = TImageData::Decode(PrerenderedTestBytes(files.front()), 1.75);
+            const auto image = TImageData::Decode(PrerenderedTestBytes(files.front()), 1.75, PictureSource::Own);
             std::exit(image != nullptr && image->Density() == 1.75 && LibraryMapped("librsvg-2.so.2") ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -11,6 +11,7 @@
 
 namespace {
 
+using DuiLib::PictureSource;
 using DuiLib::TImageData;
 
 bool SvgLibraryMapped()
@@ -33,7 +34,7 @@ TEST(SvgSupportLoadingTest, LoadedAtTheFirstSvgNotWithTheProgram)
     EXPECT_EXIT(
         {
             bool ok = !SvgLibraryMapped();
-            const auto image = TImageData::Decode(Square());
+            const auto image = TImageData::Decode(Square(), 1.0, PictureSource::Own);
             ok = ok && image != nullptr && image->Width() == 12 && image->Height() == 8 && SvgLibraryMapped();
             std::exit(ok ? 0 : 1);
         },
@@ -47,7 +48,7 @@ TEST(SvgSupportLoadingTest, FirstSvgDuringThePreloadIsDrawn)
     EXPECT_EXIT(
         {
             TImageData::PreloadSvgSupport();
-            const auto image = TImageData::Decode(Square(), 2.0);
+            const auto image = TImageData::Decode(Square(), 2.0, PictureSource::Own);
             std::exit(image != nullptr && SvgLibraryMapped() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

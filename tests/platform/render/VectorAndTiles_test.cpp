@@ -22,7 +22,7 @@ TEST(VectorPictureTest, SvgIsRasterisedAtTheScaleItIsDrawnAt)
     const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">)"
                             R"(<rect x="0" y="0" width="24" height="48" fill="#FF0000"/></svg>)";
     const std::vector<uint8_t> bytes(svg.begin(), svg.end());
-    auto image = DuiLib::TImageData::Decode(bytes, 2.0);
+    auto image = DuiLib::TImageData::Decode(bytes, 2.0, DuiLib::PictureSource::Own);
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->IsVector());
     EXPECT_EQ(image->Width(), 48);

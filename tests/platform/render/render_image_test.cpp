@@ -184,7 +184,8 @@ TEST_F(RenderImageTest, GifFramesAreAllKept)
         2,    0x4C, 0x01, 0, // index 1
         0x3B,
     };
-    const auto image = DuiLib::TImageData::Decode(std::vector<uint8_t>(gif, gif + sizeof(gif)));
+    const auto image =
+        DuiLib::TImageData::Decode(std::vector<uint8_t>(gif, gif + sizeof(gif)), 1.0, DuiLib::PictureSource::Own);
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->FrameCount(), 2);
     EXPECT_EQ(PixelAt(image->Surface(0), 0, 0), kRed);
@@ -227,7 +228,7 @@ TEST(RenderPngTest, SavedPngReadsBack)
     const std::string path =
         (std::filesystem::temp_directory_path() / ("render_png_" + std::to_string(::getpid()) + ".png")).string();
     ASSERT_TRUE(CRenderEngine::SavePng(canvas.surface(), path));
-    const auto image = DuiLib::TImageData::FromFile(path);
+    const auto image = DuiLib::TImageData::FromFile(path, DuiLib::PictureSource::Own);
     std::filesystem::remove(path);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->Width(), 7);
