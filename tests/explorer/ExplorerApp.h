@@ -23,6 +23,9 @@ struct ExplorerOptions {
     bool renameTaps = false;        // a replayed tap goes where it was recorded, named after what it reaches
     std::vector<std::string> start; // the walk's first actions, one action line each ("road join 1")
     bool plain = false;             // every choice plain random, not steered toward what the walk has not seen
+    int timeOfDayMin = -1;          // the walk's hour and minute (UTC) as minutes of the day; -1: the seed picks
+    int64_t wallTimeMs = 0;         // a replay's start time as it was recorded (0: none recorded)
+    bool textsGoOn = false;         // a text that does not fit is recorded and the walk goes on
 };
 
 class ExplorerApp : public RoomAppTest {
@@ -41,6 +44,7 @@ public:
     using RoomAppTest::Room;
     using RoomAppTest::RunPumps;
     using RoomAppTest::SavePicture;
+    using RoomAppTest::SaveScreenPicture;
     using RoomAppTest::SetScreenReaderRunning;
     using RoomAppTest::Settle;
     using RoomAppTest::SignInWithTestAccount;

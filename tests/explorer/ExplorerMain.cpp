@@ -1,13 +1,18 @@
 // qbt_explorer: seeded random walks over the whole program on the simulated room. Each step is a
 // touch, a key, typed text, time passing, a room event or a restart; after each, the invariants
 // every screen must keep are checked. The first one broken ends the walk with the seed, the
-// step, the replayable action list and a picture of the screen, and a non-zero exit.
+// step, the replayable action list and a picture of the whole screen (in every table, with every
+// window that shows), and a non-zero exit.
 //
 //   qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] [--record FILE] [--seen FILE]
-//                [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE]
+//                [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE] [--time HH:MM]
 //   qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] [--seen FILE] [--trace FILE]
 //                [--same-as FILE]
-//   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too
+//   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too; a
+//   walk on X with no X server to be had fails
+//   --texts-go-on (with either): a text that does not fit is told (with a picture) and the walk goes
+//   on; the walk fails at its end with every cut text it saw
+//   --time HH:MM: the walk's day starts at that hour (UTC) rather than at one the seed picks
 //
 // A replayed tap that lands on another control than the one it names fails the replay; with
 // --follow-names it goes to the named control where that still shows (each divergence told, and
@@ -334,8 +339,14 @@ ExplorerOptions& ExplorerApp::Options()
 ExplorerApp::ExplorerApp()
 {
     scenarioPath = Options().scenario.empty() ? DefaultScenario() : Options().scenario;
-    startWallTimeMs = kWalkDayUtcMs + static_cast<int64_t>(Options().seed % 24) * 3'600'000 +
-                      static_cast<int64_t>(Options().seed % 60) * 60'000;
+    const ExplorerOptions& options = Options();
+    if (options.wallTimeMs > 0)
+        startWallTimeMs = options.wallTimeMs;
+    else if (options.timeOfDayMin >= 0)
+        startWallTimeMs = kWalkDayUtcMs + static_cast<int64_t>(options.timeOfDayMin) * 60'000;
+    else
+        startWallTimeMs = kWalkDayUtcMs + static_cast<int64_t>(options.seed % 24) * 3'600'000 +
+                          static_cast<int64_t>(options.seed % 60) * 60'000;
     keepRoomState = true;
 }
 
@@ -378,7 +389,7 @@ void Explorer::Report(int step, const std::string& broken)
     out << "  every action: " << list << "\n  replay: qbt_explorer --replay " << list << "\n";
     std::fprintf(stderr, "%s", out.str().c_str());
     const std::string picture =
-        SavePicture("explorer_" + std::to_string(m_start.seed) + "_step" + std::to_string(step));
+        SaveScreenPicture("explorer_" + std::to_string(m_start.seed) + "_step" + std::to_string(step));
     std::fprintf(stderr, "  picture: %s\n", picture.c_str());
     ADD_FAILURE() << "seed " << m_start.seed << ", step " << step << ": " << broken;
 }
@@ -415,6 +426,7 @@ void Explorer::Walk()
     const std::vector<std::wstring> words = explorer::ScenarioWords(scenarioJson);
     explorer::TakeRoadWords(scenarioJson);
     explorer::InvariantMemory memory;
+    memory.textsGoOn = options.textsGoOn;
     memory.outsideTexts = ScenarioTexts(scenarioJson);
     for (const std::wstring& each : explorer::RoomEventTexts())
         memory.outsideTexts.push_back(each);
@@ -586,6 +598,7 @@ void Explorer::Walk()
                 broken = explorer::CheckRestart(*this, expected);
         }
         memory.unregistered = errors.TakeUnregistered();
+        memory.step = step;
         const std::string unlike =
             m_trace.Add(step, step > 0 ? FormatAction(m_recorder.Actions().back()) : "signed in");
         seen.Count(explorer::TypesOnScreen());
@@ -607,6 +620,16 @@ void Explorer::Walk()
             return;
         }
         failuresSeen = g_failures->count;
+    }
+    if (!memory.cutTexts.empty()) {
+        std::string cut;
+        for (const auto& [described, first] : memory.cutTexts)
+            cut += "  from step " + std::to_string(first) + ":\n" + described;
+        seen.Print(stderr);
+        ADD_FAILURE() << memory.cutTexts.size() << " texts that do not fit were seen in the walk of seed "
+                      << m_start.seed << " (language " << m_start.language << "):\n"
+                      << cut;
+        return;
     }
     if (diverged > 0) {
         ADD_FAILURE() << diverged << " replayed taps landed on other controls than they were recorded on";
@@ -635,13 +658,26 @@ bool ReadNumber(const char* text, uint64_t& value)
     return end && end != text && *end == '\0';
 }
 
+// "HH:MM", a time of day, as minutes of the day.
+bool ReadTimeOfDay(const char* text, int& minutes)
+{
+    int hours = -1, mins = -1;
+    char tail = 0;
+    if (std::sscanf(text, "%d:%d%c", &hours, &mins, &tail) != 2 || hours < 0 || hours > 23 || mins < 0 || mins > 59)
+        return false;
+    minutes = hours * 60 + mins;
+    return true;
+}
+
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
-                 "[--record FILE] [--seen FILE] [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE] [--x]\n"
-                 "       qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] "
-                 "[--seen FILE] [--trace FILE] [--same-as FILE] [--x]\n");
+    std::fprintf(
+        stderr,
+        "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
+        "[--record FILE] [--seen FILE] [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE] [--time HH:MM] "
+        "[--texts-go-on] [--x]\n"
+        "       qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] "
+        "[--seen FILE] [--trace FILE] [--same-as FILE] [--texts-go-on] [--x]\n");
     return 2;
 }
 
@@ -686,6 +722,12 @@ int main(int argc, char** argv)
             recordNamed = true;
         } else if (arg == "--start" && hasValue) {
             options.start.push_back(argv[i + 1]);
+        } else if (arg == "--time" && hasValue) {
+            if (!ReadTimeOfDay(argv[i + 1], options.timeOfDayMin))
+                return Usage();
+        } else if (arg == "--texts-go-on") {
+            options.textsGoOn = true;
+            continue;
         } else if (arg == "--plain") {
             options.plain = true;
             continue;
@@ -710,6 +752,7 @@ int main(int argc, char** argv)
         }
         options.seed = start.seed;
         options.language = start.language;
+        options.wallTimeMs = start.wallTimeMs;
         if (!start.scenario.empty())
             options.scenario = start.scenario;
     } else if (!recordNamed) {
@@ -730,9 +773,10 @@ int main(int argc, char** argv)
     if (onX) {
         std::string why;
         if (!explorer::StartXScreen(why)) {
-            std::fprintf(stderr, "qbt_explorer: no X server could be started (%s): the walk on X is skipped\n",
+            // A walk asked for on X that cannot have one has checked nothing: it fails.
+            std::fprintf(stderr, "qbt_explorer: no X server could be started (%s): the walk on X cannot run\n",
                          why.c_str());
-            return 0;
+            return 1;
         }
     }
     InstallCrashNote();

@@ -1,5 +1,6 @@
 #include "explorer/Invariants.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -238,7 +239,7 @@ bool FromOutside(const std::wstring& text, const InvariantMemory& memory)
     return ShowsOutsideValue(text, memory.outsideTexts);
 }
 
-std::string CheckTexts(const InvariantMemory& memory)
+std::string CheckTexts(ExplorerApp& app, InvariantMemory& memory)
 {
     // A table's text may not be cut, not even behind an ellipsis; a text from outside may.
     std::vector<qbt_test::TextOverflow> tableTexts;
@@ -246,8 +247,18 @@ std::string CheckTexts(const InvariantMemory& memory)
         if (!FromOutside(overflow.text, memory))
             tableTexts.push_back(overflow);
     }
-    if (!tableTexts.empty())
+    if (!tableTexts.empty() && !memory.textsGoOn)
         return "texts that do not fit:\n" + qbt_test::DescribeOverflows(tableTexts);
+    // Going on, each cut text is told once, at the step it first shows, with a picture of it.
+    for (const qbt_test::TextOverflow& overflow : tableTexts) {
+        const std::string described = qbt_test::DescribeOverflows({overflow});
+        if (!memory.cutTexts.emplace(described, memory.step).second)
+            continue;
+        const std::string picture =
+            app.SaveScreenPicture("explorer_cut_text_" + std::to_string(memory.cutTexts.size()));
+        std::fprintf(stderr, "qbt_explorer: step %d: a text that does not fit (the walk goes on):\n%s  picture: %s\n",
+                     memory.step, described.c_str(), picture.c_str());
+    }
     std::string unknown;
     for (const unsigned int id : TakeUnknownStringIds())
         unknown += (unknown.empty() ? "" : ", ") + std::to_string(id);
@@ -368,7 +379,7 @@ void LoadTableTexts(const std::string& stringsFolder, unsigned int language, Inv
 std::string CheckScreen(ExplorerApp& app, InvariantMemory& memory)
 {
     for (const std::string& broken : {CheckPages(app), CheckRinging(app), CheckStandIns(app, memory),
-                                      CheckTexts(memory), CheckDeadEnd(app, memory)}) {
+                                      CheckTexts(app, memory), CheckDeadEnd(app, memory)}) {
         if (!broken.empty())
             return broken;
     }

@@ -4,6 +4,7 @@
 // check returns what it found broken, empty when all is well.
 
 #include <cstdint>
+#include <map>
 #include <regex>
 #include <string>
 #include <unordered_set>
@@ -28,6 +29,11 @@ struct InvariantMemory {
     // The log's error lines of the last step for a type asked for that has no registration (or
     // could not be built).
     std::string unregistered;
+    // Whether a text that does not fit is recorded and the walk goes on (the other invariants still
+    // end it), and what was recorded: each cut text's description with the step it was first seen.
+    bool textsGoOn = false;
+    std::map<std::string, int> cutTexts;
+    int step = 0;
 };
 
 // Reads the string tables of a language into the memory.

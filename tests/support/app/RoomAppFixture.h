@@ -112,6 +112,10 @@ protected:
     // Paints and saves the screen (main window with its pop-ups) as <build>/tests/<name>.png;
     // returns the path.
     std::string SavePicture(const std::string& name);
+    // Saves the whole screen as a person sees it, in every table: the main window with its pop-ups
+    // and every other window that shows (a window dialog) at its place; returns the path. No text
+    // check: for the picture of a failure.
+    std::string SaveScreenPicture(const std::string& name);
 
     [[nodiscard]] qbt_sdk::sim::SimRoomService& Room() { return *m_room; }
     [[nodiscard]] QBTController* Controller() const;
@@ -123,6 +127,8 @@ protected:
     std::unique_ptr<qbt::ManualClock> clock;
 
 private:
+    // Paints every window of the program as the loop would, after what is due has run.
+    void PaintEveryWindow();
     void Send(UINT msg, WPARAM wParam, LPARAM lParam);
     void StartProgram();
     void StopProgram();
