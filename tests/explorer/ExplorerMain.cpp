@@ -51,6 +51,7 @@
 #include "explorer/NestedLoops.h"
 #include "explorer/Replay.h"
 #include "explorer/Screen.h"
+#include "explorer/TapEffects.h"
 #include "explorer/Trace.h"
 #include "explorer/XScreenCheck.h"
 #include "services/camera/RemoteCameraControlManager.h"
@@ -427,6 +428,7 @@ void Explorer::Walk()
     explorer::TakeRoadWords(scenarioJson);
     explorer::InvariantMemory memory;
     memory.textsGoOn = options.textsGoOn;
+    explorer::TapEffects tapEffects;
     memory.outsideTexts = ScenarioTexts(scenarioJson);
     for (const std::wstring& each : explorer::RoomEventTexts())
         memory.outsideTexts.push_back(each);
@@ -568,6 +570,7 @@ void Explorer::Walk()
                 g_stepStartedMs = RealMs();
                 return broken.empty();
             };
+            tapEffects.Before(*this, action);
             g_stepStartedMs = RealMs();
             const auto stepStart = std::chrono::steady_clock::now();
             const ThreadTimes stepTimes = ReadThreadTimes();
@@ -608,6 +611,8 @@ void Explorer::Walk()
             broken = unlike;
         if (broken.empty())
             broken = explorer::CheckScreen(*this, memory);
+        if (broken.empty() && step > 0)
+            broken = tapEffects.After(*this, m_recorder.Actions().back());
         if (broken.empty())
             broken = explorer::CheckXScreen(*this, step);
         if (broken.empty() && g_failures->count != failuresSeen)

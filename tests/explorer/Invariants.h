@@ -19,6 +19,9 @@ namespace explorer {
 struct InvariantMemory {
     // Test-clock time since which no control can be used (-1: something can be).
     int64_t deadEndSinceMs = -1;
+    // Test-clock time since which the screen offers only a wait: a spinner, or a dialog with
+    // nothing to press (-1: it offers more, or nothing at all).
+    int64_t waitingSinceMs = -1;
     // Values that came from outside the string tables (typed, the scenario's names, a room event's):
     // a text that shows one may be cut, the tables' texts may not.
     std::vector<std::wstring> outsideTexts;
@@ -47,8 +50,10 @@ struct RestartExpectation {
 };
 
 // The screen's invariants: every visible page checked (the current one takes no touch through
-// what lies over it, nothing under it can be used), no dialog over a ringing call or a meeting
-// alert, every type asked for shown, the tables' texts fit (behind an ellipsis too), no dead end.
+// what lies over it, a window dialog too, nothing under it can be used), no dialog over a ringing
+// call or a meeting alert, every type asked for shown (by the page controller's and the dialog
+// factory's own answer), the tables' texts fit (behind an ellipsis too), no dead end (nor a wait
+// of more than five minutes), the home the working mode implies.
 [[nodiscard]] std::string CheckScreen(ExplorerApp& app, InvariantMemory& memory);
 
 [[nodiscard]] RestartExpectation ExpectAfterRestart(ExplorerApp& app);
