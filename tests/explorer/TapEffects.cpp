@@ -77,7 +77,8 @@ void TapEffects::Before(ExplorerApp& app, const ExplorerAction& action)
         return;
     m_expect = Expect::Nothing;
     DuiLib::CControlUI* target = TouchTargetAt({action.x, action.y});
-    if (!target || !target->IsEnabled() || !dynamic_cast<DuiLib::CButtonUI*>(target))
+    if (!target || !target->IsEnabled() ||
+        !(dynamic_cast<DuiLib::CButtonUI*>(target) || target->GetInterface(L"ButtonLayout") != nullptr))
         return;
     const std::wstring name = target->GetName();
     if (DuiLib::CControlUI* dialog = DialogHolding(target); dialog && Closes(name)) {
