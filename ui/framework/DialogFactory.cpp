@@ -812,6 +812,7 @@ void DialogFactory::ClosePrivacyPolicyDialog()
 
 void DialogFactory::ShowWindowDialogBackdrop(bool show)
 {
+    const bool hadBackdrop = m_backdrop != nullptr;
     if (m_backdrop) {
         CommonDialog* old = m_backdrop;
         m_backdrop = nullptr;
@@ -828,10 +829,12 @@ void DialogFactory::ShowWindowDialogBackdrop(bool show)
             delete old;
         }
     }
-    // The pages under a window dialog take no touch, as under any dialog: a page that holds a
-    // dialog of its own (the panel's settings) is not disabled by one.
-    if (DuiLib::CContainerUI* pages = PageController::GetInstance()->GetNormalPageContainer())
-        pages->SetEnabled(!show && m_shownCount <= 0);
+    // The pages under a window dialog take no touch, as under any dialog (a page that holds a
+    // dialog of its own, the panel's settings, is not disabled by that one); when it goes they
+    // are given back unless a dialog or a most-top page still holds them.
+    PageController* pageController = PageController::GetInstance();
+    if (DuiLib::CContainerUI* pages = pageController->GetNormalPageContainer(); pages && (show || hadBackdrop))
+        pages->SetEnabled(!show && m_shownCount <= 0 && pageController->GetMostTopPageType() == 0);
     if (!show || !m_dialogContainer)
         return;
     m_backdrop = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);
