@@ -26,6 +26,7 @@ struct ExplorerOptions {
     int timeOfDayMin = -1;          // the walk's hour and minute (UTC) as minutes of the day; -1: the seed picks
     int64_t wallTimeMs = 0;         // a replay's start time as it was recorded (0: none recorded)
     bool textsGoOn = false;         // a text that does not fit is recorded and the walk goes on
+    bool keys = false;              // every step a key (or time, a room event), a screen reader running
 };
 
 class ExplorerApp : public RoomAppTest {
@@ -40,6 +41,7 @@ public:
     using RoomAppTest::IsScreenReaderRunning;
     using RoomAppTest::MostTopPage;
     using RoomAppTest::PressKey;
+    using RoomAppTest::PressKeyWithShift;
     using RoomAppTest::RestartProgram;
     using RoomAppTest::Room;
     using RoomAppTest::RunPumps;

@@ -13,6 +13,9 @@
 //   --texts-go-on (with either): a text that does not fit is told (with a picture) and the walk goes
 //   on; the walk fails at its end with every cut text it saw
 //   --time HH:MM: the walk's day starts at that hour (UTC) rather than at one the seed picks
+//   --keys: a walk by keys as a blind person walks, a screen reader running: Tab, Shift+Tab,
+//   arrows, Return, space, Escape, letters and digits, time and room events, never a finger; after
+//   every key the focus and what readers were told are checked too
 //
 // A replayed tap that lands on another control than the one it names fails the replay; with
 // --follow-names it goes to the named control where that still shows (each divergence told, and
@@ -48,6 +51,7 @@
 #include "explorer/Actions.h"
 #include "explorer/ExplorerApp.h"
 #include "explorer/Invariants.h"
+#include "explorer/KeyChecks.h"
 #include "explorer/NestedLoops.h"
 #include "explorer/Replay.h"
 #include "explorer/Screen.h"
@@ -382,6 +386,7 @@ void Explorer::Walk()
     explorer::InvariantMemory memory;
     memory.textsGoOn = options.textsGoOn;
     explorer::TapEffects tapEffects;
+    explorer::KeyChecks keyChecks;
     memory.outsideTexts = ScenarioTexts(scenarioJson);
     for (const std::wstring& each : explorer::RoomEventTexts())
         memory.outsideTexts.push_back(each);
@@ -397,6 +402,11 @@ void Explorer::Walk()
     int diverged = 0;
 
     ASSERT_TRUE(SignInWithTestAccount());
+    // A walk by keys is a blind person's: a screen reader runs from the start.
+    if (options.keys) {
+        SetScreenReaderRunning(true);
+        Settle();
+    }
     WatchForTheProgramsEnd();
     RunPumps(40);
     explorer::NestedLoopHand hand(Window()->GetHWND(), options.seed);
@@ -414,10 +424,10 @@ void Explorer::Walk()
                       (options.replay.empty() ? m_recorder.Path() : options.replay).c_str());
         std::string broken;
         if (step > 0) {
-            ExplorerAction action = !options.replay.empty() ? replay[static_cast<size_t>(step - 1)]
-                                    : static_cast<size_t>(step) <= starts.size()
-                                        ? starts[static_cast<size_t>(step - 1)]
-                                        : explorer::PickAction(*this, random, words, steering);
+            ExplorerAction action = !options.replay.empty()                      ? replay[static_cast<size_t>(step - 1)]
+                                    : static_cast<size_t>(step) <= starts.size() ? starts[static_cast<size_t>(step - 1)]
+                                    : options.keys ? explorer::PickKeyAction(*this, random, words, steering)
+                                                   : explorer::PickAction(*this, random, words, steering);
             // A targeted start's tap names the control it is for: the finger goes to it where it
             // shows (a start stays right when a layout moves).
             const bool started = options.replay.empty() && static_cast<size_t>(step) <= starts.size();
@@ -524,6 +534,8 @@ void Explorer::Walk()
                 return broken.empty();
             };
             tapEffects.Before(*this, action);
+            if (options.keys)
+                keyChecks.Before(*this, action);
             g_stepStartedMs = RealMs();
             const auto stepStart = std::chrono::steady_clock::now();
             const ThreadTimes stepTimes = ReadThreadTimes();
@@ -566,6 +578,8 @@ void Explorer::Walk()
             broken = explorer::CheckScreen(*this, memory);
         if (broken.empty() && step > 0)
             broken = tapEffects.After(*this, m_recorder.Actions().back());
+        if (broken.empty() && step > 0 && options.keys)
+            broken = keyChecks.After(*this, m_recorder.Actions().back());
         if (broken.empty())
             broken = explorer::CheckXScreen(*this, step);
         if (broken.empty() && g_failures->count != failuresSeen)
@@ -633,7 +647,7 @@ int Usage()
         stderr,
         "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
         "[--record FILE] [--seen FILE] [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE] [--time HH:MM] "
-        "[--texts-go-on] [--x]\n"
+        "[--texts-go-on] [--keys] [--x]\n"
         "       qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] "
         "[--seen FILE] [--trace FILE] [--same-as FILE] [--texts-go-on] [--x]\n");
     return 2;
@@ -683,6 +697,9 @@ int main(int argc, char** argv)
         } else if (arg == "--time" && hasValue) {
             if (!ReadTimeOfDay(argv[i + 1], options.timeOfDayMin))
                 return Usage();
+        } else if (arg == "--keys") {
+            options.keys = true;
+            continue;
         } else if (arg == "--texts-go-on") {
             options.textsGoOn = true;
             continue;

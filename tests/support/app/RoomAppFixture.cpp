@@ -361,6 +361,15 @@ void RoomAppTest::PressKey(UINT virtualKey)
     Settle();
 }
 
+void RoomAppTest::PressKeyWithShift(UINT virtualKey)
+{
+    Send(WM_KEYDOWN, VK_SHIFT, 0);
+    Send(WM_KEYDOWN, virtualKey, 0);
+    Send(WM_KEYUP, virtualKey, 0);
+    Send(WM_KEYUP, VK_SHIFT, 0);
+    Settle();
+}
+
 void RoomAppTest::TypeText(const std::wstring& text)
 {
     for (wchar_t c : text)

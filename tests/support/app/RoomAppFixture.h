@@ -96,6 +96,8 @@ protected:
     void FingerUp(UINT pointerId, POINT screenPoint);
     // Keys from a hardware keyboard: WM_KEYDOWN / WM_KEYUP, and WM_CHAR for each character.
     void PressKey(UINT virtualKey);
+    // The key pressed with Shift held (Shift down, the key down and up, Shift up).
+    void PressKeyWithShift(UINT virtualKey);
     void TypeText(const std::wstring& text);
     // Types a passcode into the open common dialog of `dialogType` as a finger would (a tap on its
     // box, the keys, a tap on its second button); false (and a test failure) when it is not open.
