@@ -1,5 +1,7 @@
 #include "explorer/Actions.h"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
@@ -927,6 +929,59 @@ ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random, const std::
     return action;
 }
 
+ExplorerAction PickKeyAction(ExplorerApp& app, std::mt19937_64& random, const std::vector<std::wstring>& words,
+                             const Steering& steering)
+{
+    const int roll = Uniform(random, 0, 999);
+    ExplorerAction action;
+    action.kind = Kind::Key;
+    if (roll < 300) {
+        action.count = VK_TAB;
+        return action;
+    }
+    if (roll < 450) {
+        action.count = VK_TAB;
+        action.note = "shift";
+        return action;
+    }
+    if (roll < 600) {
+        static constexpr std::array<UINT, 4> kArrows{VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
+        action.count = static_cast<int>(kArrows[static_cast<size_t>(Uniform(random, 0, 3))]);
+        return action;
+    }
+    if (roll < 700) {
+        action.count = VK_RETURN;
+        return action;
+    }
+    if (roll < 750) {
+        action.count = VK_SPACE;
+        return action;
+    }
+    if (roll < 790) {
+        action.count = VK_ESCAPE;
+        return action;
+    }
+    if (roll < 800) {
+        action.count = VK_BACK;
+        return action;
+    }
+    if (roll < 880) {
+        action.kind = Kind::Type;
+        action.text = RandomText(random, words);
+        return action;
+    }
+    if (roll < 985) {
+        const double exponent = std::uniform_real_distribution<double>(std::log(10.0), std::log(600000.0))(random);
+        action.kind = Kind::Wait;
+        action.ms = static_cast<uint64_t>(std::exp(exponent));
+        return action;
+    }
+    if (roll < 998)
+        return RoomEvent(app, random, steering);
+    action.kind = Kind::Restart;
+    return action;
+}
+
 void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::function<bool()>& afterSlice)
 {
     switch (action.kind) {
@@ -940,7 +995,10 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
         app.TypeText(action.text);
         break;
     case Kind::Key:
-        app.PressKey(static_cast<UINT>(action.count));
+        if (action.note == "shift")
+            app.PressKeyWithShift(static_cast<UINT>(action.count));
+        else
+            app.PressKey(static_cast<UINT>(action.count));
         break;
     case Kind::Wait:
         for (uint64_t left = action.ms; left > 0;) {

@@ -63,6 +63,12 @@ private:
 [[nodiscard]] ExplorerAction PickAction(ExplorerApp& app, std::mt19937_64& random,
                                         const std::vector<std::wstring>& words, const Steering& steering);
 
+// The next action of a walk by keys, as a blind person walks: keys (Tab, Shift+Tab, arrows, Return,
+// space, Escape, Backspace), typed letters and digits, time passing, room events and restarts;
+// never a finger.
+[[nodiscard]] ExplorerAction PickKeyAction(ExplorerApp& app, std::mt19937_64& random,
+                                           const std::vector<std::wstring>& words, const Steering& steering);
+
 // Gives the action to the program. A wait moves the clock on in slices of at most a second,
 // calling afterSlice after each (false stops the wait).
 void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::function<bool()>& afterSlice);

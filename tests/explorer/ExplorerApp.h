@@ -23,6 +23,10 @@ struct ExplorerOptions {
     bool renameTaps = false;        // a replayed tap goes where it was recorded, named after what it reaches
     std::vector<std::string> start; // the walk's first actions, one action line each ("road join 1")
     bool plain = false;             // every choice plain random, not steered toward what the walk has not seen
+    int timeOfDayMin = -1;          // the walk's hour and minute (UTC) as minutes of the day; -1: the seed picks
+    int64_t wallTimeMs = 0;         // a replay's start time as it was recorded (0: none recorded)
+    bool textsGoOn = false;         // a text that does not fit is recorded and the walk goes on
+    bool keys = false;              // every step a key (or time, a room event), a screen reader running
 };
 
 class ExplorerApp : public RoomAppTest {
@@ -37,10 +41,12 @@ public:
     using RoomAppTest::IsScreenReaderRunning;
     using RoomAppTest::MostTopPage;
     using RoomAppTest::PressKey;
+    using RoomAppTest::PressKeyWithShift;
     using RoomAppTest::RestartProgram;
     using RoomAppTest::Room;
     using RoomAppTest::RunPumps;
     using RoomAppTest::SavePicture;
+    using RoomAppTest::SaveScreenPicture;
     using RoomAppTest::SetScreenReaderRunning;
     using RoomAppTest::Settle;
     using RoomAppTest::SignInWithTestAccount;

@@ -1,13 +1,21 @@
 // qbt_explorer: seeded random walks over the whole program on the simulated room. Each step is a
 // touch, a key, typed text, time passing, a room event or a restart; after each, the invariants
 // every screen must keep are checked. The first one broken ends the walk with the seed, the
-// step, the replayable action list and a picture of the screen, and a non-zero exit.
+// step, the replayable action list and a picture of the whole screen (in every table, with every
+// window that shows), and a non-zero exit.
 //
 //   qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] [--record FILE] [--seen FILE]
-//                [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE]
+//                [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE] [--time HH:MM]
 //   qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] [--seen FILE] [--trace FILE]
 //                [--same-as FILE]
-//   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too
+//   --x (with either): on SDL's X11 driver under an X server of its own, the X screen checked too; a
+//   walk on X with no X server to be had fails
+//   --texts-go-on (with either): a text that does not fit is told (with a picture) and the walk goes
+//   on; the walk fails at its end with every cut text it saw
+//   --time HH:MM: the walk's day starts at that hour (UTC) rather than at one the seed picks
+//   --keys: a walk by keys as a blind person walks, a screen reader running: Tab, Shift+Tab,
+//   arrows, Return, space, Escape, letters and digits, time and room events, never a finger; after
+//   every key the focus and what readers were told are checked too
 //
 // A replayed tap that lands on another control than the one it names fails the replay; with
 // --follow-names it goes to the named control where that still shows (each divergence told, and
@@ -43,27 +51,20 @@
 #include "explorer/Actions.h"
 #include "explorer/ExplorerApp.h"
 #include "explorer/Invariants.h"
+#include "explorer/KeyChecks.h"
 #include "explorer/NestedLoops.h"
 #include "explorer/Replay.h"
 #include "explorer/Screen.h"
+#include "explorer/TapEffects.h"
 #include "explorer/Trace.h"
 #include "explorer/XScreenCheck.h"
-#include "services/camera/RemoteCameraControlManager.h"
-#include "services/chat/ChatMessageManager.h"
-#include "services/contacts/QBTContactList.h"
-#include "services/history/QBTCallOutHistory.h"
-#include "services/participants/QBTPinUserManager.h"
-#include "services/sip/SipPhoneMgr.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageType.h"
-#include "win_room/InternalQBT/IPCConnectMgr.h"
 
 namespace {
 
-// The walk's day: 16 December 2026, at an hour the seed picks (so evenings and midnights come up).
-constexpr int64_t kWalkDayUtcMs = 1797379200000;
 // A step's work on the UI thread longer than this is a frozen screen.
 constexpr auto kFrozen = std::chrono::seconds(2);
 
@@ -82,11 +83,6 @@ ThreadTimes ReadThreadTimes()
     if (!(in >> onCore >> waiting))
         return {};
     return {static_cast<int64_t>(onCore / 1'000'000), static_cast<int64_t>(waiting / 1'000'000)};
-}
-
-std::string DefaultScenario()
-{
-    return QBT_TEST_SOURCE_DIR "/../resources/sim/default.json";
 }
 
 std::string ReadText(const std::string& path)
@@ -325,33 +321,6 @@ void AimAtMenuItem(ExplorerAction& action, int step)
 
 } // namespace
 
-ExplorerOptions& ExplorerApp::Options()
-{
-    static ExplorerOptions options;
-    return options;
-}
-
-ExplorerApp::ExplorerApp()
-{
-    scenarioPath = Options().scenario.empty() ? DefaultScenario() : Options().scenario;
-    startWallTimeMs = kWalkDayUtcMs + static_cast<int64_t>(Options().seed % 24) * 3'600'000 +
-                      static_cast<int64_t>(Options().seed % 60) * 60'000;
-    keepRoomState = true;
-}
-
-void ExplorerApp::TearDown()
-{
-    RoomAppTest::TearDown();
-    // A restart starts the program's process-wide helpers afresh, as a new process would.
-    ChatMessageManager::DestroyInstance();
-    QBTCallOutHistory::DestroyInstance();
-    QBTContactList::DestroyInstance();
-    QBTPinUserManager::DestroyInstance();
-    RemoteCameraControlManager::DestroyInstance();
-    SipPhoneMgr::DestroyInstance();
-    IPCConnectMgr::DestroyInstance();
-}
-
 class Explorer : public ExplorerApp {
 protected:
     void Walk();
@@ -378,7 +347,7 @@ void Explorer::Report(int step, const std::string& broken)
     out << "  every action: " << list << "\n  replay: qbt_explorer --replay " << list << "\n";
     std::fprintf(stderr, "%s", out.str().c_str());
     const std::string picture =
-        SavePicture("explorer_" + std::to_string(m_start.seed) + "_step" + std::to_string(step));
+        SaveScreenPicture("explorer_" + std::to_string(m_start.seed) + "_step" + std::to_string(step));
     std::fprintf(stderr, "  picture: %s\n", picture.c_str());
     ADD_FAILURE() << "seed " << m_start.seed << ", step " << step << ": " << broken;
 }
@@ -415,6 +384,9 @@ void Explorer::Walk()
     const std::vector<std::wstring> words = explorer::ScenarioWords(scenarioJson);
     explorer::TakeRoadWords(scenarioJson);
     explorer::InvariantMemory memory;
+    memory.textsGoOn = options.textsGoOn;
+    explorer::TapEffects tapEffects;
+    explorer::KeyChecks keyChecks;
     memory.outsideTexts = ScenarioTexts(scenarioJson);
     for (const std::wstring& each : explorer::RoomEventTexts())
         memory.outsideTexts.push_back(each);
@@ -430,6 +402,11 @@ void Explorer::Walk()
     int diverged = 0;
 
     ASSERT_TRUE(SignInWithTestAccount());
+    // A walk by keys is a blind person's: a screen reader runs from the start.
+    if (options.keys) {
+        SetScreenReaderRunning(true);
+        Settle();
+    }
     WatchForTheProgramsEnd();
     RunPumps(40);
     explorer::NestedLoopHand hand(Window()->GetHWND(), options.seed);
@@ -447,10 +424,10 @@ void Explorer::Walk()
                       (options.replay.empty() ? m_recorder.Path() : options.replay).c_str());
         std::string broken;
         if (step > 0) {
-            ExplorerAction action = !options.replay.empty() ? replay[static_cast<size_t>(step - 1)]
-                                    : static_cast<size_t>(step) <= starts.size()
-                                        ? starts[static_cast<size_t>(step - 1)]
-                                        : explorer::PickAction(*this, random, words, steering);
+            ExplorerAction action = !options.replay.empty()                      ? replay[static_cast<size_t>(step - 1)]
+                                    : static_cast<size_t>(step) <= starts.size() ? starts[static_cast<size_t>(step - 1)]
+                                    : options.keys ? explorer::PickKeyAction(*this, random, words, steering)
+                                                   : explorer::PickAction(*this, random, words, steering);
             // A targeted start's tap names the control it is for: the finger goes to it where it
             // shows (a start stays right when a layout moves).
             const bool started = options.replay.empty() && static_cast<size_t>(step) <= starts.size();
@@ -556,6 +533,9 @@ void Explorer::Walk()
                 g_stepStartedMs = RealMs();
                 return broken.empty();
             };
+            tapEffects.Before(*this, action);
+            if (options.keys)
+                keyChecks.Before(*this, action);
             g_stepStartedMs = RealMs();
             const auto stepStart = std::chrono::steady_clock::now();
             const ThreadTimes stepTimes = ReadThreadTimes();
@@ -586,6 +566,7 @@ void Explorer::Walk()
                 broken = explorer::CheckRestart(*this, expected);
         }
         memory.unregistered = errors.TakeUnregistered();
+        memory.step = step;
         const std::string unlike =
             m_trace.Add(step, step > 0 ? FormatAction(m_recorder.Actions().back()) : "signed in");
         seen.Count(explorer::TypesOnScreen());
@@ -595,6 +576,10 @@ void Explorer::Walk()
             broken = unlike;
         if (broken.empty())
             broken = explorer::CheckScreen(*this, memory);
+        if (broken.empty() && step > 0)
+            broken = tapEffects.After(*this, m_recorder.Actions().back());
+        if (broken.empty() && step > 0 && options.keys)
+            broken = keyChecks.After(*this, m_recorder.Actions().back());
         if (broken.empty())
             broken = explorer::CheckXScreen(*this, step);
         if (broken.empty() && g_failures->count != failuresSeen)
@@ -607,6 +592,16 @@ void Explorer::Walk()
             return;
         }
         failuresSeen = g_failures->count;
+    }
+    if (!memory.cutTexts.empty()) {
+        std::string cut;
+        for (const auto& [described, first] : memory.cutTexts)
+            cut += "  from step " + std::to_string(first) + ":\n" + described;
+        seen.Print(stderr);
+        ADD_FAILURE() << memory.cutTexts.size() << " texts that do not fit were seen in the walk of seed "
+                      << m_start.seed << " (language " << m_start.language << "):\n"
+                      << cut;
+        return;
     }
     if (diverged > 0) {
         ADD_FAILURE() << diverged << " replayed taps landed on other controls than they were recorded on";
@@ -635,13 +630,26 @@ bool ReadNumber(const char* text, uint64_t& value)
     return end && end != text && *end == '\0';
 }
 
+// "HH:MM", a time of day, as minutes of the day.
+bool ReadTimeOfDay(const char* text, int& minutes)
+{
+    int hours = -1, mins = -1;
+    char tail = 0;
+    if (std::sscanf(text, "%d:%d%c", &hours, &mins, &tail) != 2 || hours < 0 || hours > 23 || mins < 0 || mins > 59)
+        return false;
+    minutes = hours * 60 + mins;
+    return true;
+}
+
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
-                 "[--record FILE] [--seen FILE] [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE] [--x]\n"
-                 "       qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] "
-                 "[--seen FILE] [--trace FILE] [--same-as FILE] [--x]\n");
+    std::fprintf(
+        stderr,
+        "usage: qbt_explorer [--seed S] [--steps N] [--language 507..515] [--scenario FILE] "
+        "[--record FILE] [--seen FILE] [--start ACTION]... [--plain] [--trace FILE] [--same-as FILE] [--time HH:MM] "
+        "[--texts-go-on] [--keys] [--x]\n"
+        "       qbt_explorer --replay FILE [--follow-names | --rename-taps] [--record FILE] "
+        "[--seen FILE] [--trace FILE] [--same-as FILE] [--texts-go-on] [--x]\n");
     return 2;
 }
 
@@ -686,6 +694,15 @@ int main(int argc, char** argv)
             recordNamed = true;
         } else if (arg == "--start" && hasValue) {
             options.start.push_back(argv[i + 1]);
+        } else if (arg == "--time" && hasValue) {
+            if (!ReadTimeOfDay(argv[i + 1], options.timeOfDayMin))
+                return Usage();
+        } else if (arg == "--keys") {
+            options.keys = true;
+            continue;
+        } else if (arg == "--texts-go-on") {
+            options.textsGoOn = true;
+            continue;
         } else if (arg == "--plain") {
             options.plain = true;
             continue;
@@ -710,6 +727,7 @@ int main(int argc, char** argv)
         }
         options.seed = start.seed;
         options.language = start.language;
+        options.wallTimeMs = start.wallTimeMs;
         if (!start.scenario.empty())
             options.scenario = start.scenario;
     } else if (!recordNamed) {
@@ -730,9 +748,10 @@ int main(int argc, char** argv)
     if (onX) {
         std::string why;
         if (!explorer::StartXScreen(why)) {
-            std::fprintf(stderr, "qbt_explorer: no X server could be started (%s): the walk on X is skipped\n",
+            // A walk asked for on X that cannot have one has checked nothing: it fails.
+            std::fprintf(stderr, "qbt_explorer: no X server could be started (%s): the walk on X cannot run\n",
                          why.c_str());
-            return 0;
+            return 1;
         }
     }
     InstallCrashNote();

@@ -1,5 +1,6 @@
 #include "explorer/Invariants.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,17 @@ DuiLib::CControlUI* BlockingDialog()
             return dialog;
     }
     return nullptr;
+}
+
+// The window dialog that shows (its own window over the main one), 0 for none.
+int ShownWindowDialog()
+{
+    DialogFactory* factory = DialogFactory::GetInstance();
+    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+        if (GetDialogKind(type) == DialogKind::Window && factory->IsDialogShown(type))
+            return type;
+    }
+    return 0;
 }
 
 // The controls of a page under the current one that a finger reaches: shown, enabled, and what
@@ -97,7 +109,9 @@ std::string CheckPages(ExplorerApp& app)
         (app.MostTopPage() == PageReceiveRoomInvitation && pages->GetPageHiddenByNoNetwork() != 0);
     if (current == 0 && !BlockingDialog() && !hiddenByNoNetwork)
         return "no current page";
-    const bool dialog = BlockingDialog() != nullptr;
+    // A window dialog (the problem report, the privacy policy) holds the pages as a dialog does.
+    const int windowDialog = ShownWindowDialog();
+    const bool dialog = BlockingDialog() != nullptr || windowDialog != 0;
     DuiLib::CContainerUI* mostTop = pages->GetMostTopContainer();
     const bool mostTopShown = mostTop && Shown(mostTop) && app.MostTopPage() != 0;
     // Every visible page is checked. The current (top) one takes no touch through a dialog or a
@@ -125,7 +139,7 @@ std::string CheckPages(ExplorerApp& app)
         }
         if (reached > 0)
             return "page " + PageName(tag) + (top ? " takes touches under " : " is left usable under ") +
-                   (dialog ? "dialog " + std::to_string(app.CurrentDialog())
+                   (dialog ? "dialog " + std::to_string(windowDialog != 0 ? windowDialog : app.CurrentDialog())
                     : top  ? "most-top page " + PageName(app.MostTopPage())
                            : "the current page " + PageName(current)) +
                    " at " + std::to_string(reached) + " controls (" + names + ")";
@@ -169,10 +183,13 @@ std::string CheckRinging(ExplorerApp& app)
         DuiLib::CControlUI* page = pages->GetPage(type);
         if (!Shown(page) || !page->GetManager())
             continue;
+        // A dialog disables the page container the reminder lies in: its buttons are looked at
+        // whether or not they are enabled, so a dialog over it is seen.
+        const bool anyButton = type == PageMeetingAlert;
         std::string over;
         ForEachShown(page, [&](DuiLib::CControlUI* control) {
             const RECT r = ReachableRect(control);
-            if (!over.empty() || !dynamic_cast<DuiLib::CButtonUI*>(control) || !control->IsEnabled() ||
+            if (!over.empty() || !dynamic_cast<DuiLib::CButtonUI*>(control) || (!anyButton && !control->IsEnabled()) ||
                 r.right <= r.left)
                 return;
             over = WhatLiesOver(page, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, app);
@@ -193,6 +210,15 @@ std::string CheckStandIns(ExplorerApp& app, const InvariantMemory& memory)
     // the log's error line.
     if (!memory.unregistered.empty())
         return "a type asked for is not shown: " + memory.unregistered;
+    // The page controller's and the dialog factory's own answer: a request that showed nothing.
+    std::string unshown;
+    for (std::vector<std::string> requests :
+         {PageController::GetInstance()->TakeUnshownRequests(), DialogFactory::GetInstance()->TakeUnshownRequests()}) {
+        for (const std::string& request : requests)
+            unshown += (unshown.empty() ? "" : "; ") + request;
+    }
+    if (!unshown.empty())
+        return "a type asked for is not shown: " + unshown;
     return {};
 }
 
@@ -238,7 +264,7 @@ bool FromOutside(const std::wstring& text, const InvariantMemory& memory)
     return ShowsOutsideValue(text, memory.outsideTexts);
 }
 
-std::string CheckTexts(const InvariantMemory& memory)
+std::string CheckTexts(ExplorerApp& app, InvariantMemory& memory)
 {
     // A table's text may not be cut, not even behind an ellipsis; a text from outside may.
     std::vector<qbt_test::TextOverflow> tableTexts;
@@ -246,8 +272,18 @@ std::string CheckTexts(const InvariantMemory& memory)
         if (!FromOutside(overflow.text, memory))
             tableTexts.push_back(overflow);
     }
-    if (!tableTexts.empty())
+    if (!tableTexts.empty() && !memory.textsGoOn)
         return "texts that do not fit:\n" + qbt_test::DescribeOverflows(tableTexts);
+    // Going on, each cut text is told once, at the step it first shows, with a picture of it.
+    for (const qbt_test::TextOverflow& overflow : tableTexts) {
+        const std::string described = qbt_test::DescribeOverflows({overflow});
+        if (!memory.cutTexts.emplace(described, memory.step).second)
+            continue;
+        const std::string picture =
+            app.SaveScreenPicture("explorer_cut_text_" + std::to_string(memory.cutTexts.size()));
+        std::fprintf(stderr, "qbt_explorer: step %d: a text that does not fit (the walk goes on):\n%s  picture: %s\n",
+                     memory.step, described.c_str(), picture.c_str());
+    }
     std::string unknown;
     for (const unsigned int id : TakeUnknownStringIds())
         unknown += (unknown.empty() ? "" : ", ") + std::to_string(id);
@@ -256,44 +292,79 @@ std::string CheckTexts(const InvariantMemory& memory)
     return {};
 }
 
-// Whether anything on the screen can be used: a control that takes a touch or a key, a dialog,
-// or an animation that says the program is busy.
-bool SomethingToUse()
+// What the screen offers a person: a control that takes a touch or a key, only a dialog with
+// nothing to press or an animation that says the program is busy (a wait), or nothing.
+enum class Offer {
+    Use,
+    Wait,
+    Nothing
+};
+
+Offer WhatTheScreenOffers()
 {
-    if (BlockingDialog())
-        return true;
-    bool usable = false;
     const std::vector<DuiLib::CPaintManagerUI*> windows = VisibleWindows();
     // A pop-up (a menu) over the main window takes touches, whatever it draws them with.
     if (windows.size() > 1 || !OpenMenus().empty())
-        return true;
+        return Offer::Use;
+    bool usable = false;
+    bool busy = BlockingDialog() != nullptr;
     for (DuiLib::CPaintManagerUI* window : windows) {
         ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* control) {
             if (usable)
                 return;
             // Only an animation that plays says the program is busy.
             if (auto* animation = dynamic_cast<DuiLib::CGifAnimUI*>(control); animation && animation->IsPlaying()) {
-                usable = true;
+                busy = true;
                 return;
             }
             usable = TakesTouch(control) && control->IsEnabled() && ReachableRect(control).right > 0;
         });
     }
-    return usable;
+    return usable ? Offer::Use : busy ? Offer::Wait : Offer::Nothing;
 }
+
+// A spinner or a dialog with nothing to press may stay this long; then it is a dead end too.
+constexpr int64_t kLongestWaitMs = 5 * 60'000;
 
 std::string CheckDeadEnd(ExplorerApp& app, InvariantMemory& memory)
 {
     const int64_t now = app.clock->NowMs();
-    if (SomethingToUse()) {
+    const Offer offer = WhatTheScreenOffers();
+    if (offer == Offer::Use) {
         memory.deadEndSinceMs = -1;
+        memory.waitingSinceMs = -1;
         return {};
     }
+    if (offer == Offer::Wait) {
+        memory.deadEndSinceMs = -1;
+        if (memory.waitingSinceMs < 0)
+            memory.waitingSinceMs = now;
+        if (now - memory.waitingSinceMs > kLongestWaitMs)
+            return "page " + PageName(app.CurrentPage()) +
+                   (BlockingDialog() ? " under dialog " + std::to_string(app.CurrentDialog()) : std::string()) +
+                   " has offered only a wait (a spinner or a dialog with nothing to press) for " +
+                   std::to_string((now - memory.waitingSinceMs) / 1000) + " s";
+        return {};
+    }
+    memory.waitingSinceMs = -1;
     if (memory.deadEndSinceMs < 0)
         memory.deadEndSinceMs = now;
     if (now - memory.deadEndSinceMs > 60'000)
         return "page " + PageName(app.CurrentPage()) + " has had nothing to use for " +
                std::to_string((now - memory.deadEndSinceMs) / 1000) + " s";
+    return {};
+}
+
+// The home the working mode implies, outside a restart too: a panel never shows the controller's
+// home, and a controller never shows the panel.
+std::string CheckHome(ExplorerApp& app)
+{
+    const int mode = app.Store()->GetWorkMode();
+    const int page = app.CurrentPage();
+    if (mode == 2 && page == PageMainPage)
+        return "the scheduling panel shows the controller's home page " + PageName(page);
+    if (mode == 1 && page == PageVexaZeradPanel)
+        return "the controller shows the scheduling panel's page " + PageName(page);
     return {};
 }
 
@@ -368,7 +439,7 @@ void LoadTableTexts(const std::string& stringsFolder, unsigned int language, Inv
 std::string CheckScreen(ExplorerApp& app, InvariantMemory& memory)
 {
     for (const std::string& broken : {CheckPages(app), CheckRinging(app), CheckStandIns(app, memory),
-                                      CheckTexts(memory), CheckDeadEnd(app, memory)}) {
+                                      CheckTexts(app, memory), CheckDeadEnd(app, memory), CheckHome(app)}) {
         if (!broken.empty())
             return broken;
     }

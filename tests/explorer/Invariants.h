@@ -4,6 +4,7 @@
 // check returns what it found broken, empty when all is well.
 
 #include <cstdint>
+#include <map>
 #include <regex>
 #include <string>
 #include <unordered_set>
@@ -18,6 +19,9 @@ namespace explorer {
 struct InvariantMemory {
     // Test-clock time since which no control can be used (-1: something can be).
     int64_t deadEndSinceMs = -1;
+    // Test-clock time since which the screen offers only a wait: a spinner, or a dialog with
+    // nothing to press (-1: it offers more, or nothing at all).
+    int64_t waitingSinceMs = -1;
     // Values that came from outside the string tables (typed, the scenario's names, a room event's):
     // a text that shows one may be cut, the tables' texts may not.
     std::vector<std::wstring> outsideTexts;
@@ -28,6 +32,11 @@ struct InvariantMemory {
     // The log's error lines of the last step for a type asked for that has no registration (or
     // could not be built).
     std::string unregistered;
+    // Whether a text that does not fit is recorded and the walk goes on (the other invariants still
+    // end it), and what was recorded: each cut text's description with the step it was first seen.
+    bool textsGoOn = false;
+    std::map<std::string, int> cutTexts;
+    int step = 0;
 };
 
 // Reads the string tables of a language into the memory.
@@ -41,8 +50,10 @@ struct RestartExpectation {
 };
 
 // The screen's invariants: every visible page checked (the current one takes no touch through
-// what lies over it, nothing under it can be used), no dialog over a ringing call or a meeting
-// alert, every type asked for shown, the tables' texts fit (behind an ellipsis too), no dead end.
+// what lies over it, a window dialog too, nothing under it can be used), no dialog over a ringing
+// call or a meeting alert, every type asked for shown (by the page controller's and the dialog
+// factory's own answer), the tables' texts fit (behind an ellipsis too), no dead end (nor a wait
+// of more than five minutes), the home the working mode implies.
 [[nodiscard]] std::string CheckScreen(ExplorerApp& app, InvariantMemory& memory);
 
 [[nodiscard]] RestartExpectation ExpectAfterRestart(ExplorerApp& app);

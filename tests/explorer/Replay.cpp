@@ -63,6 +63,10 @@ std::string FormatAction(const ExplorerAction& a)
         out << ' ' << Bsx::WideToUtf8(a.text);
         break;
     case ExplorerAction::Kind::Key:
+        out << ' ' << a.count;
+        if (!a.note.empty())
+            out << ' ' << a.note;
+        break;
     case ExplorerAction::Kind::Reader:
         out << ' ' << a.count;
         break;
@@ -119,7 +123,11 @@ bool ParseAction(const std::string& line, ExplorerAction& a)
     }
     if (kind == "key") {
         a.kind = ExplorerAction::Kind::Key;
-        return static_cast<bool>(in >> a.count);
+        if (!(in >> a.count))
+            return false;
+        // "shift": the key with Shift held.
+        a.note = RestOf(in);
+        return a.note.empty() || a.note == "shift";
     }
     if (kind == "wait") {
         a.kind = ExplorerAction::Kind::Wait;

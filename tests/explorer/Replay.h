@@ -14,7 +14,7 @@ struct ExplorerAction {
         Drag,    // a finger from `from` to `to` in `count` moves of `ms` each (a start's or a replay's
                  // may name the control it presses in `note`)
         Type,    // `text` typed into the focused box
-        Key,     // the hardware key `count` (a virtual-key code)
+        Key,     // the hardware key `count` (a virtual-key code), with Shift held when `note` is "shift"
         Wait,    // the test clock moves on by `ms`
         Restart, // the program starts again on the same state folder
         Room,    // the room event `note` with `count` as its argument

@@ -212,6 +212,7 @@ void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CString
     case DialogKind::None:
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: " << m_className << ", ShowDialog(), no dialog of type " << type << " ";
+        m_unshown.push_back("no dialog of type " + std::to_string(type));
         return;
     case DialogKind::OwnOnly:
     case DialogKind::Window:
@@ -381,7 +382,8 @@ void DialogFactory::SetDialogShown(int type, bool shown)
         m_shownCount += shown ? 1 : -1;
     }
     DuiLib::CContainerUI* pages = PageController::GetInstance()->GetNormalPageContainer();
-    if (m_shownCount <= 0) {
+    // A window dialog's backdrop holds the pages as a dialog does, until the window goes.
+    if (m_shownCount <= 0 && !m_backdrop) {
         if (pages)
             pages->SetEnabled(true);
         if (m_dialogContainer)
@@ -465,6 +467,7 @@ DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request
     QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                 << "DialogFactory::BuildDialog(), no dialog is registered for type = " << type << " ("
                                 << TypeName(type) << ") ";
+    m_unshown.push_back("no dialog is registered for type " + std::to_string(type));
     return nullptr;
 }
 
@@ -749,6 +752,7 @@ void DialogFactory::ShowWindowDialog(int type)
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "DialogFactory::ShowWindowDialog(), no window is registered for type = " << type
                                     << " (" << TypeName(type) << ") ";
+        m_unshown.push_back("no window is registered for type " + std::to_string(type));
         return;
     }
     std::unique_ptr<QBTWindowBase>& window = m_windows[type];
@@ -808,6 +812,7 @@ void DialogFactory::ClosePrivacyPolicyDialog()
 
 void DialogFactory::ShowWindowDialogBackdrop(bool show)
 {
+    const bool hadBackdrop = m_backdrop != nullptr;
     if (m_backdrop) {
         CommonDialog* old = m_backdrop;
         m_backdrop = nullptr;
@@ -824,6 +829,12 @@ void DialogFactory::ShowWindowDialogBackdrop(bool show)
             delete old;
         }
     }
+    // The pages under a window dialog take no touch, as under any dialog (a page that holds a
+    // dialog of its own, the panel's settings, is not disabled by that one); when it goes they
+    // are given back unless a dialog or a most-top page still holds them.
+    PageController* pageController = PageController::GetInstance();
+    if (DuiLib::CContainerUI* pages = pageController->GetNormalPageContainer(); pages && (show || hadBackdrop))
+        pages->SetEnabled(!show && m_shownCount <= 0 && pageController->GetMostTopPageType() == 0);
     if (!show || !m_dialogContainer)
         return;
     m_backdrop = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);

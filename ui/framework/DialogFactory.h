@@ -11,6 +11,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
@@ -288,6 +291,10 @@ public:
     [[nodiscard]] Bsx::CStringT GetOkText() const;
     // The auto-hide time of the tip shown last, in ms (0 when none is shown).
     [[nodiscard]] UINT GetTipHideMs() const { return m_tipHideMs; }
+    // The dialog requests since the last call that showed nothing (a value that is no dialog, a
+    // type with no registration, a window that could not be made), each in words; the list is
+    // emptied.
+    [[nodiscard]] std::vector<std::string> TakeUnshownRequests() { return std::exchange(m_unshown, {}); }
 
 protected:
     void OnTimer(uintptr_t id) override;
@@ -308,6 +315,7 @@ private:
     static bool IsValidType(int type) { return type >= kFirstDialogType && type <= kLastDialogType; }
 
     Bsx::CStringT m_className{L"DialogFactory"};
+    std::vector<std::string> m_unshown;
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::CContainerUI* m_dialogContainer = nullptr;
     DuiLib::IDialogBuilderCallback* m_builderCallback = nullptr;

@@ -119,8 +119,10 @@ DuiLib::CContainerUI* PageController::ContainerOf(const PageTypeInfo& info) cons
 DuiLib::CControlUI* PageController::BuildPage(int type, bool marked)
 {
     const PageTypeInfo* info = GetPageTypeInfo(type);
-    if (!info)
+    if (!info) {
+        m_unshown.push_back("no page type " + std::to_string(type));
         return nullptr;
+    }
     DuiLib::CContainerUI* container = ContainerOf(*info);
 
     PageBuildContext context{m_paintManager, m_owner, type, marked};
@@ -129,6 +131,7 @@ DuiLib::CControlUI* PageController::BuildPage(int type, bool marked)
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: " << m_className
                                     << ", BuildPage(), no page is registered for type = " << type << " ";
+        m_unshown.push_back("no page is registered for type " + std::to_string(type));
         return nullptr;
     }
     DuiLib::CControlUI* page = registration->create(context);
@@ -136,6 +139,7 @@ DuiLib::CControlUI* PageController::BuildPage(int type, bool marked)
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: " << m_className
                                     << ", BuildPage(), the page could not be built, type = " << type << " ";
+        m_unshown.push_back("the page of type " + std::to_string(type) + " could not be built");
         return nullptr;
     }
 
@@ -274,8 +278,17 @@ void PageController::HideCurrentPage()
 void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
 {
     const PageTypeInfo* info = GetPageTypeInfo(type);
+    if (!info) {
+        // 0 is no page (a switch of what is not there); any other value is a request for nothing.
+        if (type != 0) {
+            QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
+                                        << "Class: " << m_className << ", SwitchPage(), no page type " << type << " ";
+            m_unshown.push_back("no page type " + std::to_string(type));
+        }
+        return;
+    }
     // The dimmed blank page has its own two operations.
-    if (!info || type == PageDimScreenBlank)
+    if (type == PageDimScreenBlank)
         return;
 
     if (show && type == PageMeetingAlert) {

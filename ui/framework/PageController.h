@@ -9,6 +9,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bsx/BsxString.h"
 #include "core/QBTScreens.h"
@@ -80,6 +83,9 @@ public:
     [[nodiscard]] DuiLib::CControlUI* GetPage(int type) const;
     [[nodiscard]] DuiLib::CContainerUI* GetNormalPageContainer() const override { return m_normalContainer; }
     [[nodiscard]] DuiLib::CContainerUI* GetMostTopContainer() const { return m_mostTopContainer; }
+    // The page requests since the last call that showed nothing (a type that does not exist, has
+    // no registration, or whose page could not be built), each in words; the list is emptied.
+    [[nodiscard]] std::vector<std::string> TakeUnshownRequests() { return std::exchange(m_unshown, {}); }
 
 private:
     PageController();
@@ -99,6 +105,7 @@ private:
     [[nodiscard]] DuiLib::CControlUI* FindInPage(int type, const wchar_t* name) const;
 
     Bsx::CStringT m_className{L"PageController"};
+    std::vector<std::string> m_unshown;
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::CContainerUI* m_normalContainer = nullptr;
     DuiLib::IDialogBuilderCallback* m_owner = nullptr;

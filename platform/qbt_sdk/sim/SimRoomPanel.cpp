@@ -42,6 +42,17 @@ void SimRoomService::ApplyPanelLogin(LoginInfo& info) const
 
 void SimRoomService::QueuePanelAfterConnect()
 {
+    // A device of a panel's account that connects as a controller (one switched back from the
+    // panel) is told it is no panel any more, as the service tells a panel that it is one.
+    if (m_scenario.panel.present && !PanelActive()) {
+        WebSettingsSwitches switches{};
+        switches[kSwitchPanelOnly + kSwitchPresenceOffset] = 1;
+        WebSettingsInfo settings;
+        QueueApp("onUpdatedWebSettingsNotification", [switches, settings](IQBTAppEvent& sink) {
+            sink.onUpdatedWebSettingsNotification(&switches, &settings);
+        });
+        return;
+    }
     if (!PanelActive())
         return;
     const SimPanelScenario& panel = m_scenario.panel;

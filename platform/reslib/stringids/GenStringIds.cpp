@@ -108,11 +108,14 @@ int main(int argc, char** argv)
                 std::cerr << argv[i] << ": a string without an id\n";
                 return 1;
             }
-            // The loader keeps a string's first text in reading order (the table, then its parts in
-            // name order); the name follows the text that is shown.
+            // One id, one text: a second text for an id would never show where it is asked for
+            // (the loader keeps the first in reading order), so it fails the build.
             const auto [kept, added] = texts.emplace(id, string.text().get());
-            if (!added && kept->second != string.text().get())
-                std::cerr << argv[i] << ": warning: string " << id << " has a second text; the first is kept\n";
+            if (!added && kept->second != string.text().get()) {
+                std::cerr << argv[i] << ": string " << id << " has a second text (\"" << string.text().get()
+                          << "\"; the first is \"" << kept->second << "\"): give the second use an id of its own\n";
+                return 1;
+            }
         }
     }
 

@@ -30,7 +30,7 @@ TEST(EchoTestTexts, RatingTextsByLevel)
         std::wstring detail;
     } cases[] = {
         {5, Id(2677), Id(2676)}, {4, Id(2681), Id(2680)}, {3, Id(2679), Id(2678)},
-        {2, Id(2683), Id(2682)}, {1, Id(2675), Id(2674)}, {0, Id(2698), Id(2697)},
+        {2, Id(2683), Id(2682)}, {1, Id(2675), Id(2975)}, {0, Id(2698), Id(2697)},
         {-1, L"", Id(2031)},     {7, L"", L""},           {-2, L"", L""},
     };
     for (const auto& item : cases) {

@@ -280,7 +280,18 @@ TEST(SimRoomDevicesTest, TheWorkingModeChoosesBetweenTheDayAndThePanelCalendar)
         const auto& meetings = *list->Value<std::vector<MeetingItem>>(0);
         ASSERT_EQ(meetings.size(), 1u) << c.workMode;
         EXPECT_EQ(meetings[0].topic, c.topic);
-        EXPECT_EQ(connected.sink.Last("onUpdatedWebSettingsNotification") != nullptr, c.panelSettings) << c.workMode;
+        // The service's switches say which the device is: a panel only as the panel (switch 10,
+        // its presence mark 13 places on); the panel's own settings (its check-in, field 24) come
+        // with it only then.
+        const RecordedEvent* web = connected.sink.Last("onUpdatedWebSettingsNotification");
+        ASSERT_NE(web, nullptr) << c.workMode;
+        const auto switches = *web->Value<std::optional<WebSettingsSwitches>>(0);
+        ASSERT_TRUE(switches.has_value());
+        EXPECT_EQ((*switches)[10] != 0, c.panelSettings) << c.workMode;
+        EXPECT_EQ((*switches)[23], 1) << c.workMode;
+        const auto settings = *web->Value<std::optional<WebSettingsInfo>>(1);
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->present[24], c.panelSettings) << c.workMode;
     }
 }
 

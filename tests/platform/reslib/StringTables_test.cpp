@@ -331,6 +331,23 @@ INSTANTIATE_TEST_SUITE_P(Translations, StringTablesTest, ::testing::Range(508u, 
                          });
 
 // The checks themselves, on texts made to fail them.
+// One id, one text in each table: the loader keeps the first text of an id in reading order, so a
+// second one (in another file of the table) would never show where it is asked for.
+TEST(StringTables, NoIdHasTwoTextsInATable)
+{
+    for (unsigned int tableId = 507; tableId <= 515; ++tableId) {
+        std::map<unsigned int, std::pair<std::string, std::string>> first; // id -> file, text
+        for (const auto& [part, file] : ReadTable(tableId)) {
+            for (const auto& [id, text] : file.entries) {
+                const auto [kept, added] = first.emplace(id, std::make_pair(FileName(tableId, part), text));
+                EXPECT_TRUE(added || kept->second.second == text)
+                    << "id " << id << " is \"" << kept->second.second << "\" in " << kept->second.first << " and \""
+                    << text << "\" in " << FileName(tableId, part);
+            }
+        }
+    }
+}
+
 TEST(StringTableChecks, FindWhatDiffers)
 {
     EXPECT_EQ(Joined(Conversions("%d of %d, 100%% and %02d:%ls")), "[%d %d %02d %ls]");

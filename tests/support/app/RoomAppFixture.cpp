@@ -361,6 +361,15 @@ void RoomAppTest::PressKey(UINT virtualKey)
     Settle();
 }
 
+void RoomAppTest::PressKeyWithShift(UINT virtualKey)
+{
+    Send(WM_KEYDOWN, VK_SHIFT, 0);
+    Send(WM_KEYDOWN, virtualKey, 0);
+    Send(WM_KEYUP, virtualKey, 0);
+    Send(WM_KEYUP, VK_SHIFT, 0);
+    Settle();
+}
+
 void RoomAppTest::TypeText(const std::wstring& text)
 {
     for (wchar_t c : text)
@@ -428,29 +437,83 @@ uint32_t RoomAppTest::ScreenColour(POINT at) const
     return pixels[static_cast<size_t>(at.y) * static_cast<size_t>(size.cx) + static_cast<size_t>(at.x)] & 0xFFFFFF;
 }
 
-std::string RoomAppTest::SavePicture(const std::string& name)
+namespace {
+
+// Writes rows of 0xAARRGGBB pixels as a PNG; false (and a test failure) when it cannot.
+bool WritePng(std::vector<uint32_t>& pixels, SIZE size, const std::string& path)
 {
-    DuiLib::CPaintManagerUI* pm = m_window->GetPaintManager();
-    pm->NeedUpdate();
+    if (size.cx <= 0 || size.cy <= 0 || pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy)) {
+        ADD_FAILURE() << "the screen has no picture to save";
+        return false;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, size.cx, size.cy, size.cx * 4);
+    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    EXPECT_TRUE(written) << path;
+    return written;
+}
+
+} // namespace
+
+void RoomAppTest::PaintEveryWindow()
+{
+    m_window->GetPaintManager()->NeedUpdate();
     Settle();
     for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers())
         each->Paint();
+}
+
+std::string RoomAppTest::SavePicture(const std::string& name)
+{
+    PaintEveryWindow();
     qbt_test::ExpectShownTextsFit(name);
     const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + qbt_test::PictureFileName(name);
     if (!qbt_test::RunSavesPictures())
         return path;
     win::TopLevelWindow* target = m_window->GetTopLevelWindow();
     std::vector<uint32_t> pixels = target->ReadPresentedPixels();
-    const SIZE size = target->GetClientSize();
-    if (pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy)) {
-        ADD_FAILURE() << "the screen has no picture to save";
-        return path;
+    if (WritePng(pixels, target->GetClientSize(), path))
+        std::printf("picture: %s\n", path.c_str());
+    return path;
+}
+
+std::string RoomAppTest::SaveScreenPicture(const std::string& name)
+{
+    PaintEveryWindow();
+    const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + qbt_test::PictureFileName(name);
+    win::TopLevelWindow* main = m_window->GetTopLevelWindow();
+    std::vector<uint32_t> screen = main->ReadPresentedPixels();
+    const SIZE size = main->GetClientSize();
+    if (screen.size() == static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy)) {
+        POINT origin{0, 0};
+        (void)win::ClientToScreen(m_window->GetHWND(), &origin);
+        // The other top-level windows that show (a window dialog), in the order they were made,
+        // each at its place over the main window; its pop-ups are already in its own picture.
+        for (DuiLib::CPaintManagerUI* each : DuiLib::CPaintManagerUI::GetPaintManagers()) {
+            auto* window = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(each->GetPaintWindow()));
+            if (!window || window == main || window->IsPopup() || !window->IsVisible())
+                continue;
+            const std::vector<uint32_t> own = window->ReadPresentedPixels();
+            const SIZE ownSize = window->GetClientSize();
+            if (own.size() != static_cast<size_t>(ownSize.cx) * static_cast<size_t>(ownSize.cy))
+                continue;
+            POINT at{0, 0};
+            (void)win::ClientToScreen(each->GetPaintWindow(), &at);
+            for (int y = 0; y < ownSize.cy; ++y) {
+                const int row = at.y - origin.y + y;
+                if (row < 0 || row >= size.cy)
+                    continue;
+                for (int x = 0; x < ownSize.cx; ++x) {
+                    const int column = at.x - origin.x + x;
+                    if (column >= 0 && column < size.cx)
+                        screen[static_cast<size_t>(row) * static_cast<size_t>(size.cx) + static_cast<size_t>(column)] =
+                            own[static_cast<size_t>(y) * static_cast<size_t>(ownSize.cx) + static_cast<size_t>(x)];
+                }
+            }
+        }
     }
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                                   CAIRO_FORMAT_ARGB32, size.cx, size.cy, size.cx * 4);
-    EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
-    std::printf("picture: %s\n", path.c_str());
+    (void)WritePng(screen, size, path);
     return path;
 }
 

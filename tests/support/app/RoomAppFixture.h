@@ -96,6 +96,8 @@ protected:
     void FingerUp(UINT pointerId, POINT screenPoint);
     // Keys from a hardware keyboard: WM_KEYDOWN / WM_KEYUP, and WM_CHAR for each character.
     void PressKey(UINT virtualKey);
+    // The key pressed with Shift held (Shift down, the key down and up, Shift up).
+    void PressKeyWithShift(UINT virtualKey);
     void TypeText(const std::wstring& text);
     // Types a passcode into the open common dialog of `dialogType` as a finger would (a tap on its
     // box, the keys, a tap on its second button); false (and a test failure) when it is not open.
@@ -112,6 +114,10 @@ protected:
     // Paints and saves the screen (main window with its pop-ups) as <build>/tests/<name>.png;
     // returns the path.
     std::string SavePicture(const std::string& name);
+    // Saves the whole screen as a person sees it, in every table: the main window with its pop-ups
+    // and every other window that shows (a window dialog) at its place; returns the path. No text
+    // check: for the picture of a failure.
+    std::string SaveScreenPicture(const std::string& name);
 
     [[nodiscard]] qbt_sdk::sim::SimRoomService& Room() { return *m_room; }
     [[nodiscard]] QBTController* Controller() const;
@@ -123,6 +129,8 @@ protected:
     std::unique_ptr<qbt::ManualClock> clock;
 
 private:
+    // Paints every window of the program as the loop would, after what is due has run.
+    void PaintEveryWindow();
     void Send(UINT msg, WPARAM wParam, LPARAM lParam);
     void StartProgram();
     void StopProgram();

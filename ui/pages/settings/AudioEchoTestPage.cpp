@@ -28,8 +28,8 @@ struct AudioEchoTestPageRating {
     UINT detail;
     UINT text;
 };
-constexpr AudioEchoTestPageRating kAudioEchoTestPageRatings[] = {{5, 2676, 2677}, {4, 2680, 2681}, {3, 2678, 2679},
-                                                                 {2, 2682, 2683}, {1, 2674, 2675}, {0, 2697, 2698},
+constexpr AudioEchoTestPageRating kAudioEchoTestPageRatings[] = {{5, 2676, 2677}, {4, 2680, 2681},      {3, 2678, 2679},
+                                                                 {2, 2682, 2683}, {1, str::kBad, 2675}, {0, 2697, 2698},
                                                                  {-1, 2031, 0}};
 
 const AudioEchoTestPageRating* EchoRatingOf(int level)

@@ -124,7 +124,7 @@ void InviteByRoomSystem::SetPanel(int mode)
             const std::wstring who = sharing::Text(sharing::IsRoomHostOrCoHost() ? 2295 : 2383);
             std::wstring tips = sharing::Text(2705);
             for (const std::wstring& value :
-                 {who, m_ui.title ? m_ui.title->GetText() : std::wstring(), sharing::Text(2706)}) {
+                 {who, m_ui.title ? m_ui.title->GetText() : std::wstring(), sharing::Text(str::kTapAKeyToSendIt)}) {
                 const size_t at = tips.find(L"%s");
                 if (at == std::wstring::npos)
                     break;

@@ -6,6 +6,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -85,7 +86,7 @@ void FeedbackMainDialog::DoInit()
     if (m_thumbDown)
         SetAccessibleNameOfControl(m_thumbDown, LoadStringFromRes(2674));
     SetTextById(m_notMine, 2191, false);
-    SetTextById(m_thanks, 2475, true);
+    SetTextById(m_thanks, str::kThanksForLettingUsKnowWould, true);
     SetTextById(FindSubControl(L"FeedbackMainDialog_CanProviderMore_Label"), 2186, true);
     SetTextById(m_thatsAll, 2192, false);
     SetTextById(m_shareMore, 2190, false);

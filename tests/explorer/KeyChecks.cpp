@@ -1,0 +1,147 @@
+#include "explorer/KeyChecks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bsx/BsxString.h"
+#include "explorer/ExplorerApp.h"
+#include "explorer/Screen.h"
+#include "msaa/QAcc.h"
+#include "qbt_sdk/sim/SimRoomService.h"
+#include "ui/framework/AccessibleName.h"
+#include "ui/framework/DialogFactory.h"
+#include "win/WinTypes.h"
+
+namespace explorer {
+namespace {
+
+bool Told(QAccEvent::Kind kind)
+{
+    const std::vector<QAccEvent> events = QAccGetLastEvents();
+    return std::any_of(events.begin(), events.end(), [kind](const QAccEvent& e) { return e.kind == kind; });
+}
+
+bool Inside(DuiLib::CControlUI* control, DuiLib::CControlUI* root)
+{
+    for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
+        if (c == root)
+            return true;
+    }
+    return false;
+}
+
+// Whether the control is one of those the windows show now (a pointer kept from a step before may
+// be gone: it is only compared, never followed, until found so).
+bool StillThere(DuiLib::CControlUI* control)
+{
+    bool found = false;
+    for (DuiLib::CPaintManagerUI* window : VisibleWindows())
+        ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* c) { found = found || c == control; });
+    return found;
+}
+
+// The dialog shown in the main window's dialog container, null for none.
+DuiLib::CControlUI* DialogOnTop()
+{
+    DuiLib::CContainerUI* dialogs = DialogFactory::GetInstance()->GetDialogContainer();
+    if (!dialogs || !Shown(dialogs))
+        return nullptr;
+    for (int i = dialogs->GetCount() - 1; i >= 0; --i) {
+        if (DuiLib::CControlUI* dialog = dialogs->GetItemAt(i); dialog && dialog->IsVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+bool MovesTheFocusOnly(const ExplorerAction& action)
+{
+    return action.kind == ExplorerAction::Kind::Key &&
+           (action.count == static_cast<int>(VK_TAB) || action.count == static_cast<int>(VK_UP) ||
+            action.count == static_cast<int>(VK_DOWN) || action.count == static_cast<int>(VK_LEFT) ||
+            action.count == static_cast<int>(VK_RIGHT));
+}
+
+} // namespace
+
+KeyChecks::Focus KeyChecks::FocusNow()
+{
+    Focus focus;
+    for (DuiLib::CPaintManagerUI* window : VisibleWindows()) {
+        if (DuiLib::CControlUI* focused = window->GetFocus(); focused && Shown(focused)) {
+            focus.control = focused;
+            focus.name = std::wstring(GetAccessibleNameOfControl(focused));
+            focus.enabled = focused->IsEnabled();
+            focus.text = focused->GetText();
+            break;
+        }
+    }
+    return focus;
+}
+
+void KeyChecks::Before(ExplorerApp& app, const ExplorerAction& action)
+{
+    (void)action;
+    m_before = FocusNow();
+    m_callsBefore = app.Room().Calls().size();
+    m_dialogBefore = app.CurrentDialog();
+    QAccClearLastEvents();
+}
+
+std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
+{
+    const Focus now = FocusNow();
+    const bool shifted = action.note == "shift";
+    const bool tab = action.kind == ExplorerAction::Kind::Key && action.count == static_cast<int>(VK_TAB);
+    const std::string key = action.kind == ExplorerAction::Kind::Key
+                                ? "key " + std::to_string(action.count) + (shifted ? " with Shift" : "")
+                                : "the step";
+    // A key that only moves the focus asks nothing of the room.
+    if (MovesTheFocusOnly(action) && app.Room().Calls().size() > m_callsBefore)
+        return key + " only moves the focus and asked the room for " + app.Room().Calls().back();
+
+    // A dialog that came takes the focus; one that went gives it back.
+    const int dialog = app.CurrentDialog();
+    if (dialog != 0 && dialog != m_dialogBefore) {
+        m_beforeDialog = m_before.control;
+        if (!now.control || !Inside(now.control, DialogOnTop()))
+            return "dialog " + std::to_string(dialog) + " came after " + key + " and the focus is not in it";
+    }
+    if (dialog == 0 && m_dialogBefore != 0) {
+        if (!now.control)
+            return "dialog " + std::to_string(m_dialogBefore) + " went after " + key + " and nothing has the focus";
+        if (m_beforeDialog && StillThere(m_beforeDialog) && now.control != m_beforeDialog &&
+            m_beforeDialog->IsEnabled())
+            return "dialog " + std::to_string(m_dialogBefore) + " went after " + key +
+                   " and the focus did not go back to " + ControlName(m_beforeDialog) + " (it is on " +
+                   ControlName(now.control) + ")";
+        m_beforeDialog = nullptr;
+    }
+
+    // The focus is on one showing, named control (a key moves it there when nothing had it).
+    if (action.kind == ExplorerAction::Kind::Key && !now.control)
+        return "after " + key + " nothing has the focus";
+    if (now.control && now.name.empty())
+        return "the focus is on " + ControlName(now.control) + ", which has no name" +
+               (tab ? " (it is in the Tab order)" : "");
+
+    // Shift+Tab after Tab goes back where the Tab came from.
+    if (tab && shifted && m_tabbedTo && m_before.control == m_tabbedTo && StillThere(m_tabbedFrom) &&
+        now.control != m_tabbedFrom)
+        return "Shift+Tab after Tab went to " + ControlName(now.control) + ", not back to " + ControlName(m_tabbedFrom);
+    m_tabbedFrom = tab && !shifted ? m_before.control : nullptr;
+    m_tabbedTo = tab && !shifted ? now.control : nullptr;
+
+    // What changed of the focus was told.
+    if (now.control && now.control != m_before.control && !Told(QAccEvent::Kind::Focus))
+        return "the focus moved to " + ControlName(now.control) + " and no focus event told readers";
+    if (now.control && now.control == m_before.control) {
+        if (now.enabled != m_before.enabled && !Told(QAccEvent::Kind::StateChanged))
+            return ControlName(now.control) + " has the focus and became " + (now.enabled ? "enabled" : "disabled") +
+                   " with no state event";
+        if (now.text != m_before.text && !Told(QAccEvent::Kind::TextChanged) && !Told(QAccEvent::Kind::NameChanged))
+            return ControlName(now.control) + " has the focus and its text changed with no event";
+    }
+    return {};
+}
+
+} // namespace explorer

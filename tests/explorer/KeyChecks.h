@@ -1,0 +1,45 @@
+#pragma once
+
+// What a walk by keys holds after every key, as a blind person hears the program through a screen
+// reader: the focus is on one showing, named control; Shift+Tab after Tab goes back where it was;
+// a change of the focus, or of the focused control's enabled state or text, is told to readers by
+// its event; a key that only moves the focus asks nothing of the room; a dialog that opens takes
+// the focus, and one that closes gives it back.
+
+#include <cstddef>
+#include <string>
+
+#include "duilib/UIlib.h"
+#include "explorer/Replay.h"
+
+class ExplorerApp;
+
+namespace explorer {
+
+class KeyChecks {
+public:
+    // Before the action is given: where the focus is, what the room was asked so far.
+    void Before(ExplorerApp& app, const ExplorerAction& action);
+    // After the step: what was broken, empty when all is well.
+    [[nodiscard]] std::string After(ExplorerApp& app, const ExplorerAction& action);
+
+private:
+    struct Focus {
+        DuiLib::CControlUI* control = nullptr;
+        std::wstring name;
+        bool enabled = false;
+        std::wstring text;
+    };
+    [[nodiscard]] static Focus FocusNow();
+
+    Focus m_before;
+    size_t m_callsBefore = 0;
+    int m_dialogBefore = 0;
+    // The control a Tab just left, for the Shift+Tab that may follow it.
+    DuiLib::CControlUI* m_tabbedFrom = nullptr;
+    DuiLib::CControlUI* m_tabbedTo = nullptr;
+    // The control that had the focus when the dialog on top opened.
+    DuiLib::CControlUI* m_beforeDialog = nullptr;
+};
+
+} // namespace explorer
