@@ -355,17 +355,29 @@ std::string CheckDeadEnd(ExplorerApp& app, InvariantMemory& memory)
     return {};
 }
 
-// The home the working mode implies, outside a restart too: a panel never shows the controller's
-// home, and a controller never shows the panel.
-std::string CheckHome(ExplorerApp& app)
+// How long the other mode's home may stay after the working mode changed: the switch connects to
+// the room again before the new home shows.
+constexpr int64_t kHomeFollowsWithinMs = 10'000;
+
+// The home the working mode implies, outside a restart too: a panel does not keep the controller's
+// home, and a controller does not keep the panel.
+std::string CheckHome(ExplorerApp& app, InvariantMemory& memory)
 {
     const int mode = app.Store()->GetWorkMode();
     const int page = app.CurrentPage();
-    if (mode == 2 && page == PageMainPage)
-        return "the scheduling panel shows the controller's home page " + PageName(page);
-    if (mode == 1 && page == PageVexaZeradPanel)
-        return "the controller shows the scheduling panel's page " + PageName(page);
-    return {};
+    const bool wrong = (mode == 2 && page == PageMainPage) || (mode == 1 && page == PageVexaZeradPanel);
+    if (!wrong) {
+        memory.wrongHomeSinceMs = -1;
+        return {};
+    }
+    const int64_t now = app.clock->NowMs();
+    if (memory.wrongHomeSinceMs < 0)
+        memory.wrongHomeSinceMs = now;
+    if (now - memory.wrongHomeSinceMs <= kHomeFollowsWithinMs)
+        return {};
+    return (mode == 2 ? "the scheduling panel shows the controller's home page "
+                      : "the controller shows the scheduling panel's page ") +
+           PageName(page) + " for " + std::to_string((now - memory.wrongHomeSinceMs) / 1000) + " s";
 }
 
 // The crash reports in the program's logs folder (each one a crash_ file the crash reporter wrote).
@@ -439,7 +451,7 @@ void LoadTableTexts(const std::string& stringsFolder, unsigned int language, Inv
 std::string CheckScreen(ExplorerApp& app, InvariantMemory& memory)
 {
     for (const std::string& broken : {CheckPages(app), CheckRinging(app), CheckStandIns(app, memory),
-                                      CheckTexts(app, memory), CheckDeadEnd(app, memory), CheckHome(app)}) {
+                                      CheckTexts(app, memory), CheckDeadEnd(app, memory), CheckHome(app, memory)}) {
         if (!broken.empty())
             return broken;
     }

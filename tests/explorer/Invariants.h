@@ -22,6 +22,8 @@ struct InvariantMemory {
     // Test-clock time since which the screen offers only a wait: a spinner, or a dialog with
     // nothing to press (-1: it offers more, or nothing at all).
     int64_t waitingSinceMs = -1;
+    // Test-clock time since which the home shown is the other working mode's (-1: it is not).
+    int64_t wrongHomeSinceMs = -1;
     // Values that came from outside the string tables (typed, the scenario's names, a room event's):
     // a text that shows one may be cut, the tables' texts may not.
     std::vector<std::wstring> outsideTexts;

@@ -137,6 +137,8 @@ TEST_F(ExplorerInvariants, TheControllersHomeInPanelModeIsBroken)
     EXPECT_EQ(Check().find("home"), std::string::npos) << Check();
     // The fault: the working mode is the panel's and the controller's home shows.
     ASSERT_TRUE(Store()->SetWorkMode(2));
+    EXPECT_EQ(Check().find("home"), std::string::npos) << "the switch's own moment: " << Check();
+    AdvanceMs(11'000);
     EXPECT_NE(Check().find("the scheduling panel shows the controller's home"), std::string::npos) << Check();
 }
 
