@@ -8,15 +8,18 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/MainPage.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -101,6 +104,32 @@ TEST_F(SimRoomRoadsTest, AStartAfterADamagedStateFileReachesTheFirstPage)
         RunPumps(40);
         EXPECT_EQ(CurrentPage(), PagePairingCode);
     }
+}
+
+// The room's saved sign-in that the service no longer takes (here the room forgot what it issued):
+// the e-mail page says the room must be signed in again, not that someone typed a wrong password.
+TEST_F(SimRoomRoadsTest, ARefusedSavedSignInAsksToSignTheRoomInAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_TRUE(std::filesystem::remove(qbt_sdk::sim::SimRoomService::DefaultStatePath()));
+    RestartProgram();
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    DuiLib::CControlUI* error = Find(L"Login_InvalidInfo_Label");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(std::wstring(error->GetText()), std::wstring(LoadStringFromRes(str::kTheServiceNoLongerAcceptsThis)));
+    EXPECT_TRUE(std::wstring(Find(L"Login_UserName_Edit")->GetText()).empty());
+    SavePicture("sign_in_again_after_a_refused_saved_sign_in");
+
+    // A password typed wrong afterwards is told as such.
+    ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
+    TypeText(L"room-admin@example.invalid");
+    ASSERT_TRUE(Tap(L"Login_Password_Edit"));
+    TypeText(L"not-the-password");
+    ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    EXPECT_EQ(std::wstring(Find(L"Login_InvalidInfo_Label")->GetText()), std::wstring(LoadStringFromRes(2165)));
 }
 
 TEST_F(SimRoomRoadsTest, TheLaptopRoadGoesLiveAndEndsByTouch)
