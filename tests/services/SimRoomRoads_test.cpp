@@ -17,6 +17,7 @@
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
+#include "ui/pages/controls/camera/CameraAdvancedSettingDialog.h"
 #include "ui/pages/home/MainPage.h"
 
 #include <filesystem>
@@ -130,6 +131,37 @@ TEST_F(SimRoomRoadsTest, ARefusedSavedSignInAsksToSignTheRoomInAgain)
     RunPumps(20);
     ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
     EXPECT_EQ(std::wstring(Find(L"Login_InvalidInfo_Label")->GetText()), std::wstring(LoadStringFromRes(2165)));
+}
+
+// The demo room's serial devices reach the camera's advanced settings whole: each row shows the
+// device's text with its port, the camera's own port marked, and the other port can be chosen.
+TEST_F(SimRoomRoadsTest, TheDemoRoomsSerialDevicesShowTheirTextsAndPorts)
+{
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    DismissInvitation();
+    DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, L"cam-front");
+    RunPumps(2);
+    auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"CameraAdvancedSettingDialog_comdevicelist"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 2);
+    const struct {
+        const wchar_t* camera;
+        const wchar_t* port;
+        bool marked;
+    } rows[] = {{L"USB Serial ", L"(COM3)", true}, {L"Pan-tilt head ", L"(COM4)", false}};
+    for (int i = 0; i < 2; ++i) {
+        auto* row = dynamic_cast<CameraAdvancedSettingComItem*>(list->GetItemAt(i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetCameraText(), rows[i].camera);
+        EXPECT_EQ(row->GetPortText(), rows[i].port);
+        EXPECT_EQ(row->IsMarked(), rows[i].marked);
+    }
+    SavePicture("demo_camera_serial_devices");
+    ASSERT_TRUE(TapControl(list->GetItemAt(1)));
+    RunPumps(10);
+    list = dynamic_cast<DuiLib::CListUI*>(Find(L"CameraAdvancedSettingDialog_comdevicelist"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(dynamic_cast<CameraAdvancedSettingComItem*>(list->GetItemAt(1))->IsMarked());
 }
 
 TEST_F(SimRoomRoadsTest, TheLaptopRoadGoesLiveAndEndsByTouch)
