@@ -11,9 +11,9 @@
 
 namespace {
 
-class DialogKeysTest : public MainRoadTest {
+class DialogTypingTest : public MainRoadTest {
 protected:
-    DialogKeysTest() { scenarioJson = WithoutScheduledCallers(BaselineScenarioText()); }
+    DialogTypingTest() { scenarioJson = WithoutScheduledCallers(BaselineScenarioText()); }
 
     [[nodiscard]] DuiLib::CControlUI* Focused() const { return Window()->GetPaintManager()->GetFocus(); }
 
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(DialogKeysTest, TheMeetingPasswordTypedOnTheKeyboardLandsInItsBox)
+TEST_F(DialogTypingTest, TheMeetingPasswordTypedOnTheKeyboardLandsInItsBox)
 {
     CommonDialog* dialog = PairAndAskForTheMeetingPassword();
     ASSERT_NE(dialog, nullptr);
@@ -41,7 +41,7 @@ TEST_F(DialogKeysTest, TheMeetingPasswordTypedOnTheKeyboardLandsInItsBox)
     EXPECT_EQ(std::wstring(dialog->GetPasswordText()), L"sim-meeting-pw");
 }
 
-TEST_F(DialogKeysTest, WithAReaderTheTitleIsFocusedAndTabReachesThePasswordBox)
+TEST_F(DialogTypingTest, WithAReaderTheTitleIsFocusedAndTabReachesThePasswordBox)
 {
     SetScreenReaderRunning(true);
     CommonDialog* dialog = PairAndAskForTheMeetingPassword();
