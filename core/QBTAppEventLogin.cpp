@@ -181,6 +181,9 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
         Store()->SetBoolValue(true, K::Key_LoginFailed_Wrong);
         if (handOver)
             Store()->SetBoolValue(true, K::Key_LoginFailed_HandOver);
+        // No password was typed since the start: what the service refused is the saved sign-in.
+        else if (Store()->GetStringValue(K::Key_Password).IsEmpty())
+            Store()->SetBoolValue(true, K::Key_LoginFailed_SavedSignIn);
         controller->ShowPage(PageLoginWithEmail, true);
         Post(QBTNotificationId::WebLoginFinished);
         return;

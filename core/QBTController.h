@@ -273,8 +273,13 @@ public:
     // The room's phone is a SIP phone.
     [[nodiscard]] bool IsMeetingActive() const;
     // Calls run on the SIP call page: the room's phone is a SIP phone, or its SIP service calls
-    // out, or a SIP call (one the room accepted, whatever its phone) is running now.
+    // out.
     [[nodiscard]] bool UsesSipCallPage() const;
+    // The pages lead to the SIP call page: calls run there, or a SIP call the room accepted runs
+    // now (whatever its phone).
+    [[nodiscard]] bool LeadsToSipCallPage() const;
+    // A call is running on the SIP call page, so the pages show their button back to it.
+    [[nodiscard]] bool HasSipCallToReturnTo() const;
     [[nodiscard]] bool IsInPhoneCall() const;
     // A phone call (or a SIP phone call) is running or being dialled.
     [[nodiscard]] bool IsBusyInCall() const;

@@ -253,9 +253,19 @@ bool QBTController::IsMeetingActive() const
 bool QBTController::UsesSipCallPage() const
 {
     const QBTAppData* store = QBTAppData::GetInstance();
+    return IsMeetingActive() || (store->meetingCapabilities[kCapabilityCallOut] != 0 && store->IsCallOutEnabled());
+}
+
+bool QBTController::LeadsToSipCallPage() const
+{
     // An accepted SIP call goes on in a room whose phone is no SIP phone too: its pages must lead
     // back to it and hang it up.
-    return IsMeetingActive() || (store->meetingCapabilities[kCapabilityCallOut] != 0 && store->IsCallOutEnabled()) ||
+    return UsesSipCallPage() || qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IsInSipPhoneCalling);
+}
+
+bool QBTController::HasSipCallToReturnTo() const
+{
+    return (UsesSipCallPage() && IsBusyInCall()) ||
            qbt_meeting_ui::StoredFlag(QBTKeyConstants::Key_IsInSipPhoneCalling);
 }
 

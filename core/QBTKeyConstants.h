@@ -21,22 +21,25 @@ inline constexpr const wchar_t* Key_Password = L"Key_Password";                 
 inline constexpr const wchar_t* Key_LoginType = L"Key_LoginType";                 // integer
 inline constexpr const wchar_t* Key_LoginFailed_Wrong = L"Key_LoginFailed_Wrong"; // boolean
 // The refused sign-in was the room application's hand-over: the sign-in page says so.
-inline constexpr const wchar_t* Key_LoginFailed_HandOver = L"Key_LoginFailed_HandOver";     // boolean
-inline constexpr const wchar_t* VexaRefreshToken = L"VexaRefreshToken";                     // text
-inline constexpr const wchar_t* RoomEmail = L"RoomEmail";                                   // text
-inline constexpr const wchar_t* Key_IsPairedWithRoom = L"Key_IsPairedWithRoom";             // boolean
-inline constexpr const wchar_t* Key_IsJoinOnlyMode = L"Key_IsJoinOnlyMode";                 // boolean
-inline constexpr const wchar_t* Key_IsJoinOnlyModeUpdate = L"Key_IsJoinOnlyModeUpdate";     // boolean
-inline constexpr const wchar_t* LockSetting = L"LockSetting";                               // boolean
-inline constexpr const wchar_t* Key_CanCreateRoom = L"Key_CanCreateRoom";                   // boolean
-inline constexpr const wchar_t* Key_LoginFromQBT = L"Key_LoginFromQBT";                     // boolean
-inline constexpr const wchar_t* Key_ConnectionVerified = L"Key_ConnectionVerified";         // boolean
-inline constexpr const wchar_t* Key_OtherDeviceLoginReason = L"Key_OtherDeviceLoginReason"; // integer
-inline constexpr const wchar_t* Key_KickedOutBy = L"Key_KickedOutBy";                       // integer
-inline constexpr const wchar_t* Key_KickedOut = L"Key_KickedOut";                           // boolean
-inline constexpr const wchar_t* Key_PairingCode = L"Key_PairingCode";                       // text
-inline constexpr const wchar_t* Key_UrlScheme_Email = L"Key_UrlScheme_Email";               // text
-inline constexpr const wchar_t* Key_VexaPresenceVersion = L"Key_VexaPresenceVersion";       // text
+inline constexpr const wchar_t* Key_LoginFailed_HandOver = L"Key_LoginFailed_HandOver"; // boolean
+// The refused sign-in was the room's saved one (no password typed since the start): the sign-in
+// page asks for the room to be signed in again.
+inline constexpr const wchar_t* Key_LoginFailed_SavedSignIn = L"Key_LoginFailed_SavedSignIn"; // boolean
+inline constexpr const wchar_t* VexaRefreshToken = L"VexaRefreshToken";                       // text
+inline constexpr const wchar_t* RoomEmail = L"RoomEmail";                                     // text
+inline constexpr const wchar_t* Key_IsPairedWithRoom = L"Key_IsPairedWithRoom";               // boolean
+inline constexpr const wchar_t* Key_IsJoinOnlyMode = L"Key_IsJoinOnlyMode";                   // boolean
+inline constexpr const wchar_t* Key_IsJoinOnlyModeUpdate = L"Key_IsJoinOnlyModeUpdate";       // boolean
+inline constexpr const wchar_t* LockSetting = L"LockSetting";                                 // boolean
+inline constexpr const wchar_t* Key_CanCreateRoom = L"Key_CanCreateRoom";                     // boolean
+inline constexpr const wchar_t* Key_LoginFromQBT = L"Key_LoginFromQBT";                       // boolean
+inline constexpr const wchar_t* Key_ConnectionVerified = L"Key_ConnectionVerified";           // boolean
+inline constexpr const wchar_t* Key_OtherDeviceLoginReason = L"Key_OtherDeviceLoginReason";   // integer
+inline constexpr const wchar_t* Key_KickedOutBy = L"Key_KickedOutBy";                         // integer
+inline constexpr const wchar_t* Key_KickedOut = L"Key_KickedOut";                             // boolean
+inline constexpr const wchar_t* Key_PairingCode = L"Key_PairingCode";                         // text
+inline constexpr const wchar_t* Key_UrlScheme_Email = L"Key_UrlScheme_Email";                 // text
+inline constexpr const wchar_t* Key_VexaPresenceVersion = L"Key_VexaPresenceVersion";         // text
 
 // Set-up wizard keys.
 inline constexpr const wchar_t* Key_NewCreatedRoomEmail = L"Key_NewCreatedRoomEmail";                   // text
@@ -188,6 +191,7 @@ inline constexpr std::array kStoreKeys{
     StoreKey{Key_LoginType, KeyMap::Int},
     StoreKey{Key_LoginFailed_Wrong, KeyMap::Bool},
     StoreKey{Key_LoginFailed_HandOver, KeyMap::Bool},
+    StoreKey{Key_LoginFailed_SavedSignIn, KeyMap::Bool},
     StoreKey{VexaRefreshToken, KeyMap::Text},
     StoreKey{RoomEmail, KeyMap::Text},
     StoreKey{Key_IsPairedWithRoom, KeyMap::Bool},

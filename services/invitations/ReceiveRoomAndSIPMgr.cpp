@@ -69,14 +69,8 @@ ReceiveRoomAndSIPMgr::Actions ReceiveRoomAndSIPMgr::DefaultActions()
         return store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType) == 0 &&
                store->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus) == 2;
     };
-    // A meeting, a phone call-out or a SIP call in progress.
-    a.isBusyInCall = [] {
-        QBTAppData* store = QBTAppData::GetInstance();
-        bool sipCalling = false;
-        (void)store->GetBoolValue(QBTKeyConstants::Key_IsInSipPhoneCalling, sipCalling);
-        return store->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus) == 2 || store->callOutStartTime != 0 ||
-               sipCalling;
-    };
+    // The controller's own test: a phone call, or a call on the SIP call page, running or dialled.
+    a.isBusyInCall = [] { return QBTController::GetInstance()->IsBusyInCall(); };
     a.callState = [] { return QBTStateMachine::GetInstance()->GetState(); };
     a.workMode = [] { return QBTAppData::GetInstance()->GetWorkMode(); };
     a.mostTopPageType = [] { return ControllerServices::Pages()->GetMostTopPageType(); };

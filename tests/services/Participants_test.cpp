@@ -72,6 +72,9 @@ TEST_F(ParticipantsTest, CountsFollowJoinsLeavesAndUpdates)
          0,
          2},
         {"leave lowers once", true, {{'j', Waiting(a)}, {'l', a2}, {'l', a}}, 0, 0, 0, 0},
+        // A repeated join counted twice would leave one participant and one hand counted after
+        // the only leave.
+        {"a re-join then its leave leaves nobody", true, {{'j', Hand(a)}, {'j', Hand(a2)}, {'l', a}}, 0, 0, 0, 0},
         {"update out of the waiting room", true, {{'j', Waiting(a)}, {'u', a2}}, 1, 0, 0, 1},
         {"update of a key not filed counts nothing", true, {{'j', a}, {'u', Waiting(Person(20480, "X"))}}, 1, 0, 0, 1},
     };
@@ -142,6 +145,28 @@ TEST_F(ParticipantsTest, PhoneMapByMeetingType)
         store->OnUserLeft(phoneB, true);
         EXPECT_FALSE(store->FindParticipantInMap(L"Bob"));
     }
+}
+
+// A called party who joins or hangs up while the first pages still arrive is counted as the
+// meeting has them when the list is complete, so the call neither ends early nor waits for a
+// party already gone.
+TEST_F(ParticipantsTest, PhoneMapAfterTheFirstPagesHoldsWhoIsThere)
+{
+    ParticipantRecord phoneA = Person(4096, "Alice");
+    phoneA.audioType = 2;
+    ParticipantRecord phoneB = Person(8192, "Bob");
+    phoneB.audioType = 2;
+    QBTAppData::GetInstance()->SetIntValue(1, QBTKeyConstants::Key_QBTMeetingType);
+    Store* store = Store::GetInstance();
+    store->InitParticipants({phoneA});
+    store->OnUserJoin(phoneB, true);
+    store->OnUserLeft(phoneA, true);
+    store->RefreshParticipantList();
+    store->RebuildUserMap();
+    EXPECT_EQ(store->userMap.size(), 1u);
+    EXPECT_TRUE(store->FindParticipantInMap(L"Bob"));
+    EXPECT_FALSE(store->FindParticipantInMap(L"Alice"));
+    EXPECT_EQ(store->GetTotalCount(), 1);
 }
 
 TEST_F(ParticipantsTest, RowsInSectionOrderSortedByName)

@@ -8,15 +8,19 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
+#include "ui/pages/controls/camera/CameraAdvancedSettingDialog.h"
 #include "ui/pages/home/MainPage.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -101,6 +105,63 @@ TEST_F(SimRoomRoadsTest, AStartAfterADamagedStateFileReachesTheFirstPage)
         RunPumps(40);
         EXPECT_EQ(CurrentPage(), PagePairingCode);
     }
+}
+
+// The room's saved sign-in that the service no longer takes (here the room forgot what it issued):
+// the e-mail page says the room must be signed in again, not that someone typed a wrong password.
+TEST_F(SimRoomRoadsTest, ARefusedSavedSignInAsksToSignTheRoomInAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_TRUE(std::filesystem::remove(qbt_sdk::sim::SimRoomService::DefaultStatePath()));
+    RestartProgram();
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    DuiLib::CControlUI* error = Find(L"Login_InvalidInfo_Label");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(std::wstring(error->GetText()), std::wstring(LoadStringFromRes(str::kTheServiceNoLongerAcceptsThis)));
+    EXPECT_TRUE(std::wstring(Find(L"Login_UserName_Edit")->GetText()).empty());
+    SavePicture("sign_in_again_after_a_refused_saved_sign_in");
+
+    // A password typed wrong afterwards is told as such.
+    ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
+    TypeText(L"room-admin@example.invalid");
+    ASSERT_TRUE(Tap(L"Login_Password_Edit"));
+    TypeText(L"not-the-password");
+    ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    EXPECT_EQ(std::wstring(Find(L"Login_InvalidInfo_Label")->GetText()), std::wstring(LoadStringFromRes(2165)));
+}
+
+// The demo room's serial devices reach the camera's advanced settings whole: each row shows the
+// device's text with its port, the camera's own port marked, and the other port can be chosen.
+TEST_F(SimRoomRoadsTest, TheDemoRoomsSerialDevicesShowTheirTextsAndPorts)
+{
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    DismissInvitation();
+    DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, L"cam-front");
+    RunPumps(2);
+    auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"CameraAdvancedSettingDialog_comdevicelist"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 2);
+    const struct {
+        const wchar_t* camera;
+        const wchar_t* port;
+        bool marked;
+    } rows[] = {{L"USB Serial ", L"(COM3)", true}, {L"Pan-tilt head ", L"(COM4)", false}};
+    for (int i = 0; i < 2; ++i) {
+        auto* row = dynamic_cast<CameraAdvancedSettingComItem*>(list->GetItemAt(i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetCameraText(), rows[i].camera);
+        EXPECT_EQ(row->GetPortText(), rows[i].port);
+        EXPECT_EQ(row->IsMarked(), rows[i].marked);
+    }
+    SavePicture("demo_camera_serial_devices");
+    ASSERT_TRUE(TapControl(list->GetItemAt(1)));
+    RunPumps(10);
+    list = dynamic_cast<DuiLib::CListUI*>(Find(L"CameraAdvancedSettingDialog_comdevicelist"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(dynamic_cast<CameraAdvancedSettingComItem*>(list->GetItemAt(1))->IsMarked());
 }
 
 TEST_F(SimRoomRoadsTest, TheLaptopRoadGoesLiveAndEndsByTouch)

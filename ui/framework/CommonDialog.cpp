@@ -358,9 +358,10 @@ void CommonDialog::SetVisible(bool visible)
     if (!visible)
         return;
     AdjustLayout();
-    if (DialogFactory::GetInstance()->GetCurrentDialogType() == DialogMeetingPassword)
-        return;
 
+    // The meeting password dialog too: it opens for typing, and without the focus in its box a
+    // password typed on a keyboard would go nowhere (and a reader would start on its Cancel).
+    // Its on-screen keyboard still waits for a touch on the box (HasKeyboardInput).
     DuiLib::CControlUI* target = nullptr;
     if (!FrameworkServices::IsScreenReaderRunning()) {
         for (DuiLib::CControlUI* c :

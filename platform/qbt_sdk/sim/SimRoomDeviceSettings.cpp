@@ -180,13 +180,7 @@ void SimRoomService::ApplyDeviceSettings()
     m_deviceInfo.microphoneLevel = s.microphoneVolume;
     m_deviceInfo.flags[kSoftwareOffFlag] = s.softwareProcessingOff ? 1 : 0;
     m_deviceInfo.flags[kReverberationFlag] = s.reduceReverberation ? 1 : 0;
-    m_deviceInfo.controlCameras.clear();
-    for (const std::string& port : s.serialPorts) {
-        DeviceItem item;
-        item.id = port;
-        item.name = port;
-        m_deviceInfo.controlCameras.push_back(std::move(item));
-    }
+    FillSerialDevices();
 }
 
 void SimRoomService::ApplyDeviceSettingsLogin(LoginInfo& info) const

@@ -509,13 +509,7 @@ void SimRoomService::ApplySerialPorts()
             });
         }
     }
-    m_deviceInfo.controlCameras.clear();
-    for (const SimSerialDevice& device : scenario.serialDevices) {
-        DeviceItem item;
-        item.value0 = device.port;
-        item.name = device.text;
-        m_deviceInfo.controlCameras.push_back(item);
-    }
+    FillSerialDevices();
     for (const auto& [id, port] : scenario.cameraPorts) {
         for (DeviceItem& camera : m_deviceInfo.cameras) {
             if (camera.id == id)
@@ -524,6 +518,32 @@ void SimRoomService::ApplySerialPorts()
     }
     m_deviceInfo.meetingCameras = m_deviceInfo.cameras;
     QueueDeviceInfo();
+}
+
+void SimRoomService::FillSerialDevices()
+{
+    const SimPeopleScenario& people = m_scenario.people;
+    if (people.serialDevices.empty() && !m_scenario.deviceSettings.present)
+        return;
+    m_deviceInfo.controlCameras.clear();
+    for (const SimSerialDevice& device : people.serialDevices) {
+        DeviceItem item;
+        item.value0 = device.port;
+        item.name = device.text;
+        m_deviceInfo.controlCameras.push_back(item);
+    }
+    if (!people.serialDevices.empty())
+        return;
+    // Bare port names ("COM3"): each a device on its own port, its number the name's last digits.
+    for (const std::string& port : m_scenario.deviceSettings.serialPorts) {
+        DeviceItem item;
+        item.id = port;
+        item.name = "Serial port (" + port + ")";
+        const size_t digits = port.find_last_not_of("0123456789") + 1;
+        if (digits < port.size() && port.size() - digits < 6)
+            item.value0 = std::stoi(port.substr(digits));
+        m_deviceInfo.controlCameras.push_back(std::move(item));
+    }
 }
 
 ServiceResult SimRoomService::OnPeopleSetCameraSerialPort(const ServiceCall& call)

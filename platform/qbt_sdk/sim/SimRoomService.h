@@ -711,6 +711,8 @@ private:
     ServiceResult OnPeopleCamera(const ServiceCall& call);
     ServiceResult OnPeopleCameraRequest(const ServiceCall& call);
     void ApplySerialPorts();
+    // The room's serial devices: the scenario's whole records, else its bare port names.
+    void FillSerialDevices();
     std::vector<ParticipantRecord> m_people;
     PeopleRecord m_peopleRecord;
 

@@ -89,6 +89,16 @@ TEST_F(MeetingOperationsTest, CallStateTests)
     EXPECT_TRUE(c->IsInMeeting());
 
     EXPECT_FALSE(c->IsBusyInCall());
+    // A SIP call the room accepted, its phone no SIP phone: the calls do not run on the SIP call
+    // page and the room is not busy in a call, yet the pages lead back to that call.
+    Store()->SetBoolValue(true, K::Key_IsInSipPhoneCalling);
+    EXPECT_FALSE(c->UsesSipCallPage());
+    EXPECT_FALSE(c->IsBusyInCall());
+    EXPECT_FALSE(c->IsInPhoneCall());
+    EXPECT_TRUE(c->LeadsToSipCallPage());
+    EXPECT_TRUE(c->HasSipCallToReturnTo());
+    Store()->SetBoolValue(false, K::Key_IsInSipPhoneCalling);
+    EXPECT_FALSE(c->HasSipCallToReturnTo());
     Store()->SetStringValue(K::Key_CalloutPhoneNumber, L"12");
     EXPECT_TRUE(c->IsBusyInCall());
     EXPECT_FALSE(c->IsInPhoneCall());

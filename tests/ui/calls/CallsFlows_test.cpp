@@ -260,6 +260,43 @@ TEST_F(SipCallUnderneathTest, TheSharingPagesPhoneLeadsBackToTheCallAndItHangsUp
 
 // ----- A SIP call that rings while the meeting asks for its password
 
+// ----- A room's invitation while an accepted SIP call goes on outside a meeting
+
+class SipCallThenInvitationTest : public SipCallerTest {
+protected:
+    // Both ring only when the test rings them: the SIP caller, then a room.
+    SipCallThenInvitationTest() : SipCallerTest(36000)
+    {
+        ReplaceInScenario(scenarioJson, R"("ringSeconds": 600}])",
+                          R"("ringSeconds": 600}, {"kind": "room", "afterSeconds": 36000,
+                              "callerJID": "huddle@example.invalid", "callerName": "Huddle Space",
+                              "callerAvatar": "", "meetingNumber": 84561237890, "remainingSeconds": 40}])");
+    }
+};
+
+// The room's phone is no SIP phone, so the room counts as busy in no call: the invitation offers
+// a plain accept, while the pages still lead back to the SIP call.
+TEST_F(SipCallThenInvitationTest, TheInvitationOffersAPlainAccept)
+{
+    SignInToRoom();
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_TRUE(Room().RingCallerNow(0));
+    RunPumps(4);
+    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), PageSipInCall);
+    EXPECT_TRUE(Controller()->HasSipCallToReturnTo());
+
+    ASSERT_TRUE(Room().RingCallerNow(1));
+    RunPumps(4);
+    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    EXPECT_EQ(Text(L"ReceiveRoomInvitation_AcceptText_Label"), std::wstring(LoadStringFromRes(2001)));
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
+    RunPumps(10);
+    EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-9") << "the call goes on";
+}
+
 class SipCallOverPasswordTest : public SipCallerTest {
 protected:
     // The caller rings only when the test rings it.

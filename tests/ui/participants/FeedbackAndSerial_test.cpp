@@ -186,6 +186,30 @@ TEST_F(SerialPortRoad, ChoosingAPortAndClearingTheBoxReachTheRoom)
     EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogCameraAdvancedSetting), nullptr);
 }
 
+// A device whose text names no port in parentheses still shows its text and can be chosen.
+class SerialPortWithoutParenthesesRoad : public SerialPortRoad {
+protected:
+    SerialPortWithoutParenthesesRoad()
+    {
+        scenarioJson.replace(scenarioJson.find("Pan-tilt head (COM4)"), 20, "Pan-tilt head on COM4");
+    }
+};
+
+TEST_F(SerialPortWithoutParenthesesRoad, TheRowShowsTheWholeTextAndTakesATap)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(Open(L"cam-front"), nullptr);
+    auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"CameraAdvancedSettingDialog_comdevicelist"));
+    ASSERT_NE(list, nullptr);
+    auto* row = dynamic_cast<CameraAdvancedSettingComItem*>(list->GetItemAt(1));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetCameraText(), L"Pan-tilt head on COM4");
+    EXPECT_EQ(row->GetPortText(), L"");
+    ASSERT_TRUE(TapControl(row));
+    RunPumps(10);
+    EXPECT_EQ(Room().People().actions.back(), "SetCameraSerialPort:cam-front:4");
+}
+
 } // namespace
 
 namespace {

@@ -103,7 +103,7 @@ TEST_F(ParticipantsRoad, PinsAParticipantToTheSecondOfThreeScreens)
     EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetRows().size() > 0);
 }
 
-TEST_F(ParticipantsRoad, OnePinDialogServesEveryRequestAndStaysWhenItsParticipantLeaves)
+TEST_F(ParticipantsRoad, EachPinRequestCreatesAPinDialogThatStaysWhenItsParticipantLeaves)
 {
     ASSERT_TRUE(JoinMeeting());
     InMeetingParticipants* dialog = OpenParticipants();
@@ -118,12 +118,15 @@ TEST_F(ParticipantsRoad, OnePinDialogServesEveryRequestAndStaysWhenItsParticipan
     TapAt(POINT{body.left - 40, body.top + 20});
     RunPumps(2);
     ASSERT_FALSE(first->IsVisible());
+    first->SetUserData(L"the first request's");
     ASSERT_TRUE(TapRow(kRoomSystem));
     ASSERT_TRUE(TapMenuItem(false, kActPin));
-    ASSERT_TRUE(first->IsVisible());
-    // The same dialog, now for the participant tapped last; nothing else left in the container.
-    EXPECT_EQ(dialog->GetPinDialog(), first);
-    EXPECT_EQ(first->GetUserId(), kRoomSystem);
+    // A new dialog, for the participant tapped last; the one it replaced is gone from the container.
+    InMeetingParticipantsPinVideoDialog* second = dialog->GetPinDialog();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(std::wstring(second->GetUserData()), L"the first request's");
+    ASSERT_TRUE(second->IsVisible());
+    EXPECT_EQ(second->GetUserId(), kRoomSystem);
     int pinDialogs = 0;
     auto* container = static_cast<DuiLib::CContainerUI*>(dialog->FindSubControl(L"InMeetingParticipants_Container"));
     for (int i = 0; i < container->GetCount(); ++i)
@@ -133,7 +136,7 @@ TEST_F(ParticipantsRoad, OnePinDialogServesEveryRequestAndStaysWhenItsParticipan
     Room().PersonLeaves(kRoomSystem);
     RunPumps(10);
     ASSERT_FALSE(QBTParticipantsUtil::GetInstance()->HasParticipant(kRoomSystem));
-    EXPECT_TRUE(first->IsVisible());
+    EXPECT_TRUE(second->IsVisible());
 }
 
 // The pin dialog's participant is sent to the waiting room: the screen choice closes when the

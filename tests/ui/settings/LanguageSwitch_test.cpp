@@ -213,7 +213,15 @@ TEST_F(LanguageRestartTest, TheRestartedProgramComesBackOnTheSettingsWithTheLang
     ASSERT_NE(Host(), nullptr);
     EXPECT_TRUE(Host()->IsVisible());
     EXPECT_TRUE(Shown(L"SettingsRoomInfo_SwitchLanguage_Button")) << "the language button is on the screen";
+    // The room's capabilities arrive after the page is up: the audio check-up row follows them,
+    // and the rows under it stay where the finger finds them.
+    EXPECT_TRUE(Shown(L"SettingsRoomInfoPage_AudioCheck_Layout"));
     SavePicture("settings_language_back_after_restart");
+    SwitchLanguageDialog* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->Menu().IsMenuVisible());
+    EXPECT_EQ(CurrentDialog(), 0) << "no passcode is asked";
+    menu->Menu().CloseMenu();
 
     // Only that start: the next one is the home page's.
     CurrentHomeTab = HomeTabNone;

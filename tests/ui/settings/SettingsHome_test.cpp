@@ -478,6 +478,27 @@ TEST_F(SettingsHomeTest, WhileHiddenTheRoomPageFollowsItsCheckUp)
     EXPECT_FALSE(result->IsOwnVisible());
 }
 
+// A room paired by code offers the check-up without a last result: no help button, and the
+// caption starts at the row's own inset, clear of where the help button would sit.
+TEST_F(SettingsHomeTest, APairedRoomsCheckUpRowShowsItsCaptionWhole)
+{
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    for (wchar_t c : std::wstring(L"kqzprm"))
+        ASSERT_TRUE(Tap(L"Keyboard_Key_" + std::wstring(1, c)));
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
+    Settle();
+    ASSERT_TRUE(Shown(L"SettingsRoomInfo_AudioCheck_Label"));
+    EXPECT_FALSE(Shown(L"SettingsRoomInfo_AudioCheckupHelp_ButtonLayout"));
+    EXPECT_FALSE(Shown(L"SettingsRoomInfo_AudioCheckResult_Label"));
+    auto* caption = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SettingsRoomInfo_AudioCheck_Label"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetTextPadding().left, 0);
+    SavePicture("settings_room_paired_check_up_row");
+}
+
 // ----- The lock row
 
 TEST_F(SettingsHomeTest, TheLockRowFollowsJoinOnlyModeAndTheStoredLock)

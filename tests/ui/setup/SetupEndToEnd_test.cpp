@@ -169,6 +169,9 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     EXPECT_EQ(logged.find("482913"), std::string::npos);
     EXPECT_EQ(CurrentPage(), PageBlankPage);
     ASSERT_EQ(CurrentDialog(), DialogNewRoomSignIn);
+    // The dialog is not left on an empty screen: the set-up's done mark stands above it.
+    SavePicture("setup_e2e_05_new_room_ready");
+    EXPECT_NE(ScreenColour(POINT{960, 250}), ScreenColour(POINT{960, 60})) << "the done mark is in view";
     // Texts too long for two buttons side by side (Spanish, for one) stack them.
     ASSERT_TRUE(
         Tap(Find(L"CommonDialog_SecondButton") ? L"CommonDialog_SecondButton" : L"CommonDialog_Ver_SecondButton"));

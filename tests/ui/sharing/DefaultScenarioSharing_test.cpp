@@ -310,8 +310,8 @@ TEST_F(DefaultScenarioSharingTest, TheInvitationNamesTheRunningMeeting)
 }
 
 // The demo's presenters, from the presentation tab by touch: the laptop that types the key, the
-// HDMI cable and an AirPlay sender each show on the page as they come (a line names what is
-// being shared, the HDMI step says the cable is in), and the multi-share switch is a toggle whose
+// HDMI cable and an AirPlay sender each show on the page as they come (the volume row comes with
+// a live share, the HDMI step says the cable is in), and the multi-share switch is a toggle whose
 // caption shows whole.
 TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
 {
@@ -322,7 +322,7 @@ TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
         RunPumps(10);
     ASSERT_EQ(CurrentPage(), PageSharingPage);
     DismissInvitation();
-    EXPECT_FALSE(Shown(L"LocalShareLaptop_Sharing_Live_Label")) << "nothing is shared yet";
+    EXPECT_FALSE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "nothing is shared yet";
     EXPECT_FALSE(Shown(L"LocalShareLaptop_UseHDMI_Content_Layout")) << "no cable yet";
 
     // The switch and its caption, whole, in the room's sharing meeting.
@@ -338,8 +338,7 @@ TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
 
     // Five seconds after the key showed, the demo's laptop shares.
     WaitSeconds(6);
-    ASSERT_TRUE(Shown(L"LocalShareLaptop_Sharing_Live_Label"));
-    EXPECT_EQ(TextOf(L"LocalShareLaptop_Sharing_Live_Label"), sharing::Format(2970, sharing::Text(2517)));
+    EXPECT_TRUE(Store()->GetSharingStatus().isDirectPresentationConnected);
     EXPECT_TRUE(Shown(L"LocalShareLaptop_VolumeDown_Layout"));
 
     // Twenty seconds after it, the HDMI cable is plugged in and shares.
@@ -349,8 +348,7 @@ TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
     if (qbt_test::RunUiTable() == qbt_test::kEnglishTable) {
         EXPECT_EQ(hdmi, L"The HDMI cable is connected") << "the cable is in: the step does not ask for it";
     }
-    EXPECT_EQ(TextOf(L"LocalShareLaptop_Sharing_Live_Label"),
-              sharing::Format(2970, sharing::Text(2517) + sharing::Text(2973) + sharing::Text(2971)));
+    EXPECT_TRUE(Store()->GetSharingStatus().isBlackMagicSharing);
     SavePicture("sharing_demo_laptop_and_hdmi_live");
     // With the room's own sharing key from its web settings, the step offers the key too, whole.
     WebSettingsInfo withKey;
@@ -374,11 +372,10 @@ TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
     ASSERT_TRUE(Tap(L"SharingPage_Iphone_Button"));
     RunPumps(5);
     ASSERT_TRUE(Shown(L"LocalShareIPad_IphoneCell_Layout"));
-    const std::wstring before = TextOf(L"LocalShareIPad_Sharing_Live_Label");
-    EXPECT_EQ(before.find(sharing::Text(2516)), std::wstring::npos) << before;
+    EXPECT_FALSE(Store()->GetSharingStatus().isAirHostClientConnected);
     WaitSeconds(6);
-    const std::wstring after = TextOf(L"LocalShareIPad_Sharing_Live_Label");
-    EXPECT_NE(after.find(sharing::Text(2516)), std::wstring::npos) << "the sender that joined is named: " << after;
+    EXPECT_TRUE(Store()->GetSharingStatus().isAirHostClientConnected) << "the demo's sender mirrors";
+    EXPECT_TRUE(Shown(L"LocalShareIPad_VolumeDown_Layout"));
     SavePicture("sharing_demo_ipad_live");
 }
 

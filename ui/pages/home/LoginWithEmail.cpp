@@ -488,17 +488,23 @@ void LoginWithEmail::RefreshState(bool shown)
 {
     if (LoginWithEmailReadFlag(K::Key_LoginFailed_Wrong)) {
         const bool handOver = LoginWithEmailReadFlag(K::Key_LoginFailed_HandOver);
+        const bool savedSignIn = LoginWithEmailReadFlag(K::Key_LoginFailed_SavedSignIn);
         // The refusal's notification follows the showing it asked for: the flags stay until
         // then, so that its refresh shows the error again rather than wiping it.
         if (!shown) {
             QBTAppData::GetInstance()->RemoveBoolValue(K::Key_LoginFailed_Wrong);
             QBTAppData::GetInstance()->RemoveBoolValue(K::Key_LoginFailed_HandOver);
+            QBTAppData::GetInstance()->RemoveBoolValue(K::Key_LoginFailed_SavedSignIn);
         }
         if (m_password)
             m_password->SetText(std::wstring());
         if (m_invalidInfo) {
-            mainroad::SetTextById(m_invalidInfo,
-                                  handOver ? str::kTheServiceRefusedTheRoomApplications : str::kTheEMailAddressOrThe);
+            // Nobody typed the refused sign-in when it was the room's saved one or the room
+            // application's: the line says what happened instead of blaming a typing error.
+            const unsigned int text = handOver      ? str::kTheServiceRefusedTheRoomApplications
+                                      : savedSignIn ? str::kTheServiceNoLongerAcceptsThis
+                                                    : str::kTheEMailAddressOrThe;
+            mainroad::SetTextById(m_invalidInfo, text);
             m_invalidInfo->SetVisible(true);
         }
     } else {

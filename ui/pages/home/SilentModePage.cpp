@@ -135,7 +135,7 @@ void SilentModePage::UpdateSipCallButton()
     if (!m_sipCall)
         return;
     QBTController* controller = QBTController::GetInstance();
-    const bool shown = controller->UsesSipCallPage() && controller->IsBusyInCall();
+    const bool shown = controller->HasSipCallToReturnTo();
     m_sipCall->SetVisible(shown);
     m_sipCall->SetEnabled(shown);
 }

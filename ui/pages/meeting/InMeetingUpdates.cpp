@@ -188,7 +188,7 @@ void InMeeting::UpdateMeetingNumber()
 void InMeeting::UpdateSipCallButton()
 {
     QBTController* controller = QBTController::GetInstance();
-    const bool shown = controller->IsBusyInCall() && controller->UsesSipCallPage();
+    const bool shown = controller->HasSipCallToReturnTo();
     SetVisibleIf(m_sipCallButton, shown);
     SetEnabledIf(m_sipCallButton, shown);
     UpdateMicrophoneForPhoneAudio();

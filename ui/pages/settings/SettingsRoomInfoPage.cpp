@@ -108,11 +108,11 @@ SettingsRoomInfoPage::~SettingsRoomInfoPage()
 void SettingsRoomInfoPage::RegisterNotifications()
 {
     CNotificationCenter* center = CNotificationCenter::GetInstance();
-    for (QBTNotificationId id :
-         {QBTNotificationId::SettingsLockChanged, QBTNotificationId::UnlockCancelled,
-          QBTNotificationId::UnlockedForPendingAction, QBTNotificationId::ReleaseNote,
-          QBTNotificationId::WebSettingsUpdated, QBTNotificationId::ScreenCount, QBTNotificationId::AudioEchoTestResult,
-          QBTNotificationId::SipServiceUpdated, QBTNotificationId::RegionalFormatsChanged})
+    for (QBTNotificationId id : {QBTNotificationId::SettingsLockChanged, QBTNotificationId::UnlockCancelled,
+                                 QBTNotificationId::UnlockedForPendingAction, QBTNotificationId::ReleaseNote,
+                                 QBTNotificationId::WebSettingsUpdated, QBTNotificationId::ScreenCount,
+                                 QBTNotificationId::AudioEchoTestResult, QBTNotificationId::SipServiceUpdated,
+                                 QBTNotificationId::RegionalFormatsChanged, QBTNotificationId::MeetingCapability})
         center->RegisterNotification(id, this);
 }
 
@@ -546,6 +546,8 @@ void SettingsRoomInfoPage::OnNotification(QBTNotificationId id, int, int)
         break;
     case QBTNotificationId::AudioEchoTestResult:
     case QBTNotificationId::RegionalFormatsChanged:
+    // The room tells whether it offers the check-up after a start has shown the page already.
+    case QBTNotificationId::MeetingCapability:
         if (!Flag(K::Key_IsJoinOnlyMode)) {
             UpdateAudioCheckRow();
             RefitIfVisible();

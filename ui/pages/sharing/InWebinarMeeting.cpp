@@ -209,7 +209,7 @@ void InWebinarMeeting::UpdateVolumeControls()
 void InWebinarMeeting::UpdateSipCallButton()
 {
     QBTController* controller = QBTController::GetInstance();
-    sharing::Show(m_sipCallButton, controller->IsBusyInCall() && controller->UsesSipCallPage());
+    sharing::Show(m_sipCallButton, controller->HasSipCallToReturnTo());
 }
 
 void InWebinarMeeting::UpdateClosedCaptionIndicator()

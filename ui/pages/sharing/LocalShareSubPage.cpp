@@ -37,24 +37,6 @@ std::wstring Faded(const wchar_t* image, bool adjustable, const wchar_t* fade)
     return adjustable ? std::wstring(image) : std::wstring(image) + fade;
 }
 
-// The sources the room's report names live, for the line that says what is being shared; content
-// the meeting shares with none of them live is named as such.
-std::wstring LocalShareSubPageLiveSources(const SharingStatus& status)
-{
-    std::wstring names;
-    const std::pair<bool, unsigned int> sources[] = {{status.isDirectPresentationConnected, str::kLaptop},
-                                                     {status.isAirHostClientConnected, str::kIPhoneOrIPad},
-                                                     {status.isBlackMagicSharing, str::kHDMI}};
-    for (const auto& [live, name] : sources) {
-        if (!live)
-            continue;
-        if (!names.empty())
-            names += sharing::Text(str::kId2973);
-        names += sharing::Text(name);
-    }
-    return names.empty() ? sharing::Text(str::kContentIsBeingShared) : sharing::Format(str::kNowSharing, names);
-}
-
 } // namespace
 
 LocalShareSubPage::LocalShareSubPage(std::wstring prefix, unsigned int layoutId,
@@ -91,7 +73,6 @@ void LocalShareSubPage::DoInit()
     m_volumeDown = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeDown_Button"));
     m_volumeUp = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeUp_Button"));
     m_roomName = Named(L"_Sharing_RoomName_Label");
-    m_liveLabel = Named(L"_Sharing_Live_Label");
     sharing::SetTextOf(m_countLabel, str::kChangeContent);
     sharing::SetAccOf(m_countButton, str::kChangeContent);
     sharing::SetTextOf(m_switchLabel, str::kShareSeveralScreensAtOnce);
@@ -247,12 +228,8 @@ void LocalShareSubPage::UpdateVolumeRow()
     const bool visible = meetingSharing == 2 || meetingSharing == 3 || status.isAirHostClientConnected ||
                          status.isBlackMagicSharing || status.isDirectPresentationConnected;
     m_volumeLayout->SetVisible(visible);
-    // The volume row comes only with a live share; the line above the steps says which one.
-    sharing::Show(m_liveLabel, visible);
     if (!visible)
         return;
-    if (m_liveLabel)
-        m_liveLabel->SetText(LocalShareSubPageLiveSources(status));
     QBTController* controller = QBTController::GetInstance();
     const bool locked = controller->IsVolumeControlLocked();
     const bool adjustable = controller->CanAdjustVolume();

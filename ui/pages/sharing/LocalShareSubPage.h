@@ -59,5 +59,4 @@ protected:
     DuiLib::CButtonUI* m_volumeDown = nullptr;
     DuiLib::CButtonUI* m_volumeUp = nullptr;
     DuiLib::CControlUI* m_roomName = nullptr;
-    DuiLib::CControlUI* m_liveLabel = nullptr;
 };

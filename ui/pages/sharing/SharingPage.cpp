@@ -244,10 +244,11 @@ void SharingPage::UpdatePhoneButton()
     if (HomeLoginFields::HidesCallingTabs(QBTAppData::GetInstance()->GetLoginInfo())) {
         m_phoneButton->SetVisible(false);
     } else {
-        m_phoneButton->SetVisible(controller->UsesSipCallPage() ||
+        m_phoneButton->SetVisible(controller->LeadsToSipCallPage() ||
                                   !QBTAppData::GetInstance()->GetCallInNumberList().empty());
     }
-    const bool busy = controller->IsBusyInCall() || SharingPageBoolKey(K::Key_IsInSipPhoneCallPage);
+    const bool busy = controller->IsBusyInCall() || controller->HasSipCallToReturnTo() ||
+                      SharingPageBoolKey(K::Key_IsInSipPhoneCallPage);
     m_phoneButton->SetTextColor(busy ? kPhoneBusy : kPhoneIdle);
 }
 
@@ -256,7 +257,7 @@ void SharingPage::UpdatePhoneBack()
     if (!m_controlLayout || !m_controlLayout->IsVisible())
         return;
     QBTController* controller = QBTController::GetInstance();
-    const bool meetingOrCallOut = controller->UsesSipCallPage();
+    const bool meetingOrCallOut = controller->LeadsToSipCallPage();
     bool enabled = true;
     DWORD color = 0xFFFFFFFF;
     const wchar_t* image = kPhoneBackImage;
@@ -272,7 +273,10 @@ void SharingPage::UpdatePhoneBack()
         control->SetTextColor(color);
         control->SetNormalImage(image);
     }
-    sharing::SetTextOf(m_phoneBackButton, controller->IsInPhoneCall() && meetingOrCallOut ? str::kBack : str::kSharing);
+    sharing::SetTextOf(m_phoneBackButton,
+                       (controller->IsInPhoneCall() || controller->HasSipCallToReturnTo()) && meetingOrCallOut
+                           ? str::kBack
+                           : str::kSharing);
 }
 
 bool SharingPage::OnButtonClicked(DuiLib::TNotifyUI* msg)
@@ -369,9 +373,10 @@ void SharingPage::OpenPhone()
 {
     QBTController* controller = QBTController::GetInstance();
     PageController* pages = PageController::GetInstance();
-    if (!controller->IsBusyInCall() && !SharingPageBoolKey(K::Key_IsInSipPhoneCallPage))
+    if (!controller->IsBusyInCall() && !controller->HasSipCallToReturnTo() &&
+        !SharingPageBoolKey(K::Key_IsInSipPhoneCallPage))
         pages->ShowPage(PagePhone, false, Bsx::CStringT());
-    else if (controller->UsesSipCallPage())
+    else if (controller->LeadsToSipCallPage())
         pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
     else
         pages->ShowPage(PageInCallSecond, false, Bsx::CStringT());
@@ -404,7 +409,8 @@ void SharingPage::DoLeave()
     ClearPhoneKeys();
     QBTController* controller = QBTController::GetInstance();
     PageController* pages = PageController::GetInstance();
-    if (!controller->IsBusyInCall() && !SharingPageBoolKey(K::Key_IsInSipPhoneCallPage)) {
+    if (!controller->IsBusyInCall() && !controller->HasSipCallToReturnTo() &&
+        !SharingPageBoolKey(K::Key_IsInSipPhoneCallPage)) {
         pages->ShowPage(PageMainPage, true, Bsx::CStringT());
         return;
     }

@@ -74,9 +74,10 @@ void CameraAdvancedSettingComItem::SetComInfo(const DeviceItem& serialDevice, bo
     m_text = camera_records::PortTextOf(serialDevice);
     std::wstring camera;
     std::wstring port;
-    // A text without a port in parentheses at its end leaves the row as the layout has it.
+    // A text without a port in parentheses at its end is shown whole, so that its row can still
+    // be read and chosen.
     if (!SplitDeviceText(Bsx::Utf8ToWide(m_text), camera, port))
-        return;
+        camera = Bsx::Utf8ToWide(m_text);
     if (m_camera && m_port) {
         m_camera->SetText(camera);
         m_port->SetText(port);

@@ -440,11 +440,12 @@ void InMeetingParticipants::CloseMenus()
 
 void InMeetingParticipants::ShowPinVideoDialog()
 {
-    // One pin dialog, shown again for the participant tapped last.
-    if (!m_pinDialog) {
-        m_pinDialog = new InMeetingParticipantsPinVideoDialog();
-        m_container->Add(m_pinDialog);
-    }
+    // A new pin dialog for every request, for the participant tapped last; the one it replaces
+    // leaves the container, so that nothing of it stays behind the new one.
+    if (m_pinDialog)
+        m_container->Remove(m_pinDialog);
+    m_pinDialog = new InMeetingParticipantsPinVideoDialog();
+    m_container->Add(m_pinDialog);
     m_pinDialog->SetUserId(m_selectedUserId);
     m_pinDialog->SetVisible(true);
 }
