@@ -539,7 +539,8 @@ void LoginWithEmail::OnKeyboardChanged(bool shown)
     if (m_bottomControls.size() != 5 || !m_keyboardSpacer || !m_signIn || shown == m_keyboardCovered)
         return;
     const int top = QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top);
-    const bool covered = shown && top < m_signIn->GetPos().bottom + kKeyboardClearance;
+    // The keyboard's top is in layout units, as the spacer's height is; the button's place pixels.
+    const bool covered = shown && top < m_signIn->Unscaled(m_signIn->GetPos().bottom) + kKeyboardClearance;
     for (DuiLib::CControlUI* control : m_bottomControls)
         control->SetVisible(!covered);
     m_keyboardSpacer->SetVisible(covered);
