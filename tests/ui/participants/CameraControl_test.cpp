@@ -110,7 +110,7 @@ TEST_F(CameraControlRoad, HoldingLeftWithTheMirrorOnMovesRightUntilReleased)
     CameraControl* panel = OpenCameraControl();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(PanelEnabled());
-    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" -Front camera");
+    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" - Front camera");
     EXPECT_EQ(Find(L"CameraControl_Width_Panel")->GetFixedWidth(), 1440);
     EXPECT_EQ(Find(L"CameraControl_Height_Panel")->GetFixedHeight(), 955);
     // The room's speed of 60 stands at 60 * 255 / 100 + 1 on the slider.
@@ -358,7 +358,7 @@ TEST_F(CameraControlRoad, SwitchesAmongThreeCamerasFromItsMenu)
     ASSERT_TRUE(TapItemOf(menu->Menu(), 2));
     RunPumps(6);
     EXPECT_EQ(Store()->GetSelectedCamera().id, "cam-wide");
-    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" -Wide room camera");
+    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" - Wide room camera");
     EXPECT_TRUE(panel->IsVisible());
 }
 
