@@ -8,21 +8,13 @@
 #include "core/QBTKeyConstants.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "support/ExpectInside.h"
+#include "support/app/ScreenSize.h"
 
 namespace {
 
-struct SignInScreen {
-    int width, height;
-    float scale;
-    const char* name;
-};
+using qbt_test::ScreenSize;
 
-void PrintTo(const SignInScreen& screen, std::ostream* out)
-{
-    *out << screen.name;
-}
-
-class SignInSizes : public MainRoadTest, public ::testing::WithParamInterface<SignInScreen> {
+class SignInSizes : public MainRoadTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
     SignInSizes()
     {
@@ -78,10 +70,8 @@ TEST_P(SignInSizes, WelcomeLineWholeAndSignInClearOfTheKeyboard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SignInSizes,
-                         ::testing::Values(SignInScreen{1366, 768, 1.0f, "1366x768"},
-                                           SignInScreen{3840, 2160, 2.0f, "3840x2160_scale2"}),
-                         [](const ::testing::TestParamInfo<SignInScreen>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::Values(ScreenSize{1366, 768, 1.0f, "1366x768"},
+                                           ScreenSize{3840, 2160, 2.0f, "3840x2160_scale2"}),
+                         qbt_test::ScreenSizeName);
 
 } // namespace

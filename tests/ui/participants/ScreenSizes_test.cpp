@@ -9,6 +9,7 @@
 #include "services/participants/IParticipantRow.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "support/ExpectInside.h"
+#include "support/app/ScreenSize.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/controls/camera/CameraControl.h"
 #include "ui/pages/controls/participants/InMeetingParticipants.h"
@@ -21,21 +22,8 @@
 
 namespace {
 
-struct ScreenSize {
-    int width, height;
-    float scale;
-    const char* name;
-};
-
-void PrintTo(const ScreenSize& size, std::ostream* out)
-{
-    *out << size.name;
-}
-
-std::string ScreenSizeName(const ::testing::TestParamInfo<ScreenSize>& info)
-{
-    return info.param.name;
-}
+using qbt_test::ScreenSize;
+using qbt_test::ScreenSizeName;
 
 class ScreenSizes : public PeopleAppTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
