@@ -1,6 +1,7 @@
 // A day's road at each screen size the controller is deployed on: 1366x768, 1920x1080 and
-// 3840x2160, the last at scale 1 and at the scale a 4K touch monitor reports. At each size the
-// home's tab rail, the on-screen keyboard, the meeting page, the participants sheet and the camera
+// 3840x2160 at the scale a 4K touch monitor reports (a 4K screen that reports no scale lays out
+// the same: tests/ui/framework/HighDpi_test.cpp). At each size the home's tab rail and its
+// settings, the on-screen keyboard, the meeting page, the participants sheet and the camera
 // control are walked by touch and their pictures saved; each asserts that no control it needs is
 // cut by the window's (or its card's) edge and that the page is laid out over the whole window.
 #include "PeopleFixture.h"
@@ -204,7 +205,6 @@ TEST_P(ScreenSizes, EveryPartOfTheDayFitsTheWindow)
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizes,
                          ::testing::Values(ScreenSize{1366, 768, 1.0f, "1366x768"},
                                            ScreenSize{1920, 1080, 1.0f, "1920x1080"},
-                                           ScreenSize{3840, 2160, 1.0f, "3840x2160"},
                                            ScreenSize{3840, 2160, 2.0f, "3840x2160_scale2"}),
                          ScreenSizeName);
 

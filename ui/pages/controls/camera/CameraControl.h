@@ -32,6 +32,21 @@ public:
     static constexpr uint32_t kGuardMs = 400;
     static constexpr int kMinHeight = 700;
 
+    // What layout 147 holds: the card's insets, the content's own size at full size, the rows of
+    // fixed height around the middle, the pad with its zoom column and the speed captions.
+    static constexpr int kInsetX = 64;
+    static constexpr int kInsetY = 40;
+    static constexpr int kDesignInnerWidth = 1160;
+    static constexpr int kDesignInnerHeight = 842;
+    static constexpr int kFixedRowsHeight = 34;
+    static constexpr int kPresetGap = 16;
+    static constexpr int kPresetLabelHeight = 48;
+    static constexpr int kPadRowWidth = 600;
+    static constexpr int kSpeedLabelsWidth = 488;
+    static constexpr int kCompactRowHeight = 72;
+    static constexpr int kCompactSpeedHeight = 64;
+    static constexpr int kCompactSwitchLabelMinWidth = 160;
+
     // The sizes inside the card that follow its size (layout units). A card smaller than the
     // layout's own gets the compact ones.
     struct ContentMetrics {
@@ -102,20 +117,6 @@ private:
     void UpdateLayoutSize();
     void FitContentToPanel(SIZE panel);
 
-    // What layout 147 holds: the card's insets, the content's own size at full size, the rows of
-    // fixed height around the middle, the pad with its zoom column and the speed captions.
-    static constexpr int kInsetX = 64;
-    static constexpr int kInsetY = 40;
-    static constexpr int kDesignInnerWidth = 1160;
-    static constexpr int kDesignInnerHeight = 842;
-    static constexpr int kFixedRowsHeight = 34;
-    static constexpr int kPresetGap = 16;
-    static constexpr int kPresetLabelHeight = 48;
-    static constexpr int kPadRowWidth = 600;
-    static constexpr int kSpeedLabelsWidth = 488;
-    static constexpr int kCompactRowHeight = 72;
-    static constexpr int kCompactSpeedHeight = 64;
-    static constexpr int kCompactSwitchLabelMinWidth = 160;
     void FindControls();
     void SetAccessibleNames();
     void BindEvents();
