@@ -107,6 +107,10 @@ TEST_P(ScreenSizes, EveryPartOfTheDayFitsTheWindow)
     EXPECT_EQ(frame->GetPos().right, window.right);
     ExpectShownInside({L"MeetNow_Start_Button", L"MeetNow_Search_Edit"}, window);
     ExpectTextFits(dynamic_cast<DuiLib::CLabelUI*>(Find(L"MeetNow_Start_Button")));
+    if (DuiLib::CControlUI* call = Find(L"MeetNow_RoomSystem_Button")) {
+        qbt_test::ExpectInside(call->GetPos(), window);
+        ExpectTextFits(dynamic_cast<DuiLib::CLabelUI*>(call));
+    }
 
     // Settings: the sections take the left half of the page, the section's page the right.
     ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
@@ -120,6 +124,9 @@ TEST_P(ScreenSizes, EveryPartOfTheDayFitsTheWindow)
     EXPECT_EQ(section->GetPos().right, window.right);
     EXPECT_NEAR(section->GetPos().left, sections->GetPos().right, 2);
     EXPECT_NEAR(sections->GetPos().right - frame->GetPos().left, (window.right - frame->GetPos().left) / 2, 2);
+    // The room's section stands on its half, its rows whole.
+    ExpectShownInside({L"SettingsRoomInfoPage_Content_Layout", L"SettingsRoomInfoPage_RoomName_Label"},
+                      section->GetPos());
     ASSERT_TRUE(Tap(L"MainPage_MeetNow_Button"));
     RunPumps(4);
 
