@@ -725,6 +725,14 @@ int CControlUI::Scaled(int logical) const
     return static_cast<int>(std::lround(logical * s));
 }
 
+int CControlUI::Unscaled(int pixels) const
+{
+    const double s = GetScale();
+    if (s == 1.0 || s <= 0.0)
+        return pixels;
+    return static_cast<int>(std::lround(pixels / s));
+}
+
 bool CControlUI::Contains(POINT pt) const
 {
     return pt.x >= m_rcItem.left && pt.x < m_rcItem.right && pt.y >= m_rcItem.top && pt.y < m_rcItem.bottom;

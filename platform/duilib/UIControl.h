@@ -184,6 +184,8 @@ public:
     [[nodiscard]] double GetScale() const;
     // A layout value in pixels.
     [[nodiscard]] int Scaled(int logical) const;
+    // A length in pixels (a rectangle of GetPos) in layout units.
+    [[nodiscard]] int Unscaled(int pixels) const;
 
     // Sources: handlers added with +=.
     CEventSource OnInit;    // param: the control

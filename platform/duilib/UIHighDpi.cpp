@@ -1,5 +1,6 @@
 #include "duilib/UIHighDpi.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "win/Display.h"
@@ -27,12 +28,25 @@ int PercentOf(const IScalable* s)
 
 } // namespace
 
+int CHighDpi::DisplayScalePercent(const win::DisplayInfo& display)
+{
+    const int reported = static_cast<int>(std::lround(display.scale * 100.0f));
+    const long width = display.bounds.right - display.bounds.left;
+    const long height = display.bounds.bottom - display.bounds.top;
+    int filling = 100;
+    if (width > 0 && height > 0) {
+        const long fit = std::min(width * 100 / kDesignWidth, height * 100 / kDesignHeight);
+        filling = static_cast<int>(fit / 25 * 25);
+    }
+    return std::max({100, reported, filling});
+}
+
 void CHighDpi::InitHdpi()
 {
     int percent = 100;
     for (const win::DisplayInfo& d : win::EnumDisplays()) {
         if (d.primary) {
-            percent = static_cast<int>(std::lround(d.scale * 100.0f));
+            percent = DisplayScalePercent(d);
             break;
         }
     }
@@ -117,8 +131,7 @@ namespace {
 
 int DisplayPercentAt(POINT pixels)
 {
-    const int percent = static_cast<int>(std::lround(win::DisplayFromPoint(pixels).scale * 100.0f));
-    return percent > 0 ? percent : 100;
+    return CHighDpi::DisplayScalePercent(win::DisplayFromPoint(pixels));
 }
 
 POINT Centre(const RECT& r)

@@ -4,6 +4,10 @@
 
 #include "win/WinTypes.h"
 
+namespace win {
+struct DisplayInfo;
+}
+
 namespace DuiLib {
 
 // An object that has its own scale (a window, a menu): its scale in percent, 100 for none.
@@ -39,6 +43,15 @@ private:
 
 class CHighDpi {
 public:
+    // The screen every page is laid out for, in layout units.
+    static constexpr int kDesignWidth = 1920;
+    static constexpr int kDesignHeight = 1080;
+    // The scale the program lays out at on a display, in percent: the display's own, or more
+    // where the display holds the whole design screen more than once (a 4K screen that reports
+    // no scale shows the pages as large as a 1080p screen does, not crowded into its top-left
+    // quarter). Quarter steps, never below 100.
+    [[nodiscard]] static int DisplayScalePercent(const win::DisplayInfo& display);
+
     // Reads the primary display's scale (100 % when there is no display).
     static void InitHdpi();
     static void UnInitHdpi();

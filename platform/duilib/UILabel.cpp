@@ -4,6 +4,8 @@
 #include "duilib/UITextMarkup.h"
 #include "duilib/render/UIRender.h"
 
+#include <cmath>
+
 namespace DuiLib {
 
 namespace {
@@ -69,6 +71,15 @@ void CLabelUI::SetShowHtml(bool html)
 
 SIZE CLabelUI::MeasureText(int maxWidth) const
 {
+    const double scale = GetScale();
+    if (scale == 1.0 || scale <= 0.0)
+        return MeasureTextPixels(maxWidth);
+    const SIZE pixels = MeasureTextPixels(maxWidth > 0 ? Scaled(maxWidth) : maxWidth);
+    return SIZE{static_cast<LONG>(std::ceil(pixels.cx / scale)), static_cast<LONG>(std::ceil(pixels.cy / scale))};
+}
+
+SIZE CLabelUI::MeasureTextPixels(int maxWidth) const
+{
     const TFontInfo& font = UILabelFontOf(m_pManager, m_iFont);
     if (m_bShowHtml)
         return CRenderEngine::MeasureText(SpansOf(m_pManager, m_sText), font, m_uTextStyle, maxWidth, GetScale());
@@ -81,7 +92,7 @@ SIZE CLabelUI::EstimateSize(SIZE available)
     if (m_bAutoCalcWidth) {
         const int pad = Scaled(m_rcTextPadding.left) + Scaled(m_rcTextPadding.right);
         const int maxW = Scaled(m_cxyMax.cx);
-        const SIZE text = MeasureText(m_uTextStyle & DT_SINGLELINE ? 0 : std::max(1, maxW - pad));
+        const SIZE text = MeasureTextPixels(m_uTextStyle & DT_SINGLELINE ? 0 : std::max(1, maxW - pad));
         sz.cx = std::min(text.cx + pad, maxW);
     }
     return sz;

@@ -21,8 +21,12 @@ public:
     [[nodiscard]] bool IsAutoCalcWidth() const { return m_bAutoCalcWidth; }
     void SetAutoCalcWidth(bool autoWidth);
     void ApplyAutoWidth() { SetAutoCalcWidth(true); }
-    // Size the text needs with the control's font and style, in pixels.
+    // Size the text needs with the control's font and style, in layout units (as fixed sizes and
+    // paddings are), wrapped at maxWidth layout units; 0 for no limit. Rounded up, so that a fixed
+    // width of that size holds the text at any scale.
     [[nodiscard]] SIZE MeasureText(int maxWidth = 9999) const;
+    // The same in pixels of the control's paint manager (as GetPos is).
+    [[nodiscard]] SIZE MeasureTextPixels(int maxWidth = 9999) const;
 
     // Markup "<f N>..</f>" (a run in font N) and "<n>" (a line break) in the text, drawn and
     // measured in those fonts (duilib/UITextMarkup.h); buttons showing two fonts use it.

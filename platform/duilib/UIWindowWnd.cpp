@@ -1,5 +1,6 @@
 #include "duilib/UIWindowWnd.h"
 
+#include "duilib/UIHighDpi.h"
 #include "duilib/UIManager.h"
 
 #include "win/TopLevelWindow.h"
@@ -124,7 +125,7 @@ void CWindowWnd::TakeDisplayScale()
     const RECT rect = m_target->GetWindowRect();
     const win::DisplayInfo display =
         win::DisplayFromPoint(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-    const int percent = static_cast<int>(display.scale * 100.0f + 0.5f);
+    const int percent = CHighDpi::DisplayScalePercent(display);
     SetDpiAndScaleFactor(96 * percent / 100, percent);
     // The bound manager may be gone already (a window replaces its manager at WM_CREATE).
     const auto& managers = CPaintManagerUI::GetPaintManagers();

@@ -88,7 +88,9 @@ bool IsSpecial(const std::wstring& label)
            label == K::kHide;
 }
 
-int WidthOf(const std::wstring& label)
+// The widths of the keys that do not share a row's room, for a keyboard as wide as the design
+// screen; 0 for the keys that share what is left.
+int DesignWidthOf(const std::wstring& label)
 {
     using K = OnScreenKeyboard;
     if (label == K::kSpace)
@@ -106,6 +108,18 @@ int WidthOf(const std::wstring& label)
 }
 
 } // namespace
+
+int OnScreenKeyboard::KeyWidthFor(const std::wstring& label, int keyboardWidth)
+{
+    // A narrower keyboard (a 1366-wide screen) narrows them in proportion, so that the keys that
+    // share a row ("@" and "." beside the space bar) keep room for a finger.
+    const int design = DesignWidthOf(label);
+    if (design == 0 || keyboardWidth <= 0 || keyboardWidth >= DuiLib::CHighDpi::kDesignWidth)
+        return design;
+    return design * keyboardWidth / DuiLib::CHighDpi::kDesignWidth;
+}
+
+namespace {} // namespace
 
 // The keyboard's own window: a non-activating top-most pop-up with its own paint manager.
 class KeyboardWindow : public DuiLib::CWindowWnd, public DuiLib::INotifyUI {
@@ -178,7 +192,7 @@ public:
                 key->SetBorderRound(SIZE{8, 8});
                 key->SetAttribute(L"align", L"center");
                 key->SetAttribute(L"valign", L"vcenter");
-                if (const int width = WidthOf(label))
+                if (const int width = OnScreenKeyboard::KeyWidthFor(label, LogicalWidth()))
                     key->SetFixedWidth(width);
                 row->Add(key);
             }
@@ -190,6 +204,14 @@ public:
     DuiLib::CPaintManagerUI* Manager() const { return m_manager.get(); }
 
 private:
+    // The window's width in layout units.
+    [[nodiscard]] int LogicalWidth() const
+    {
+        const RECT rect = GetWindowRect();
+        const int percent = m_manager ? m_manager->GetScale() : 100;
+        return percent > 0 ? static_cast<int>((rect.right - rect.left) * 100L / percent) : 0;
+    }
+
     OnScreenKeyboard& m_keyboard;
     std::unique_ptr<DuiLib::CPaintManagerUI> m_manager;
 };

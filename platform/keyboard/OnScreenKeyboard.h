@@ -60,6 +60,9 @@ public:
 
     // The keyboard's height for a monitor of that height (pixels).
     [[nodiscard]] static int HeightFor(int monitorHeight);
+    // The fixed width of a key on a keyboard `keyboardWidth` layout units wide; 0 for the keys
+    // that share their row's room.
+    [[nodiscard]] static int KeyWidthFor(const std::wstring& label, int keyboardWidth);
 
     // Labels of the special keys.
     static constexpr const wchar_t* kShift = L"\u21E7";

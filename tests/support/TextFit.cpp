@@ -86,7 +86,7 @@ SIZE TextFitMeasureWhole(DuiLib::CLabelUI* label, int maxWidth)
     whole.SetTextStyle(label->GetTextStyle() & ~static_cast<UINT>(DT_END_ELLIPSIS));
     whole.SetShowHtml(label->IsShowHtml());
     whole.SetText(label->GetText());
-    return whole.MeasureText(maxWidth);
+    return whole.MeasureTextPixels(maxWidth);
 }
 
 void TextFitCheck(DuiLib::CLabelUI* label, bool ellipsizedToo, std::vector<TextOverflow>& out)
@@ -112,7 +112,7 @@ void TextFitCheck(DuiLib::CLabelUI* label, bool ellipsizedToo, std::vector<TextO
     const bool wraps = (style & DT_WORDBREAK) && !(style & DT_SINGLELINE);
     // An ellipsis is drawn where the text is cut: measured without it, as the whole text.
     const SIZE needed =
-        ellipsized ? TextFitMeasureWhole(label, wraps ? width : 0) : label->MeasureText(wraps ? width : 0);
+        ellipsized ? TextFitMeasureWhole(label, wraps ? width : 0) : label->MeasureTextPixels(wraps ? width : 0);
     if (!wraps && needed.cx > width + kTextFitSlack)
         out.push_back({name, text, "too wide", static_cast<int>(needed.cx), width, ellipsized});
     // A line's box includes the font's line gap, which a tall face (CJK) has more of than a
@@ -123,7 +123,7 @@ void TextFitCheck(DuiLib::CLabelUI* label, bool ellipsizedToo, std::vector<TextO
     line.SetTextStyle(DT_SINGLELINE);
     line.SetShowHtml(label->IsShowHtml());
     line.SetText(text);
-    const int lineHeight = static_cast<int>(line.MeasureText(0).cy);
+    const int lineHeight = static_cast<int>(line.MeasureTextPixels(0).cy);
     if (needed.cy > height + std::max(kTextFitSlack, lineHeight / 2))
         out.push_back({name, text, "too tall", static_cast<int>(needed.cy), height, ellipsized});
     if (!wraps || label->IsShowHtml())
@@ -135,7 +135,7 @@ void TextFitCheck(DuiLib::CLabelUI* label, bool ellipsizedToo, std::vector<TextO
         probe.SetFont(label->GetFont());
         probe.SetTextStyle(DT_SINGLELINE);
         probe.SetText(word);
-        const SIZE one = probe.MeasureText(0);
+        const SIZE one = probe.MeasureTextPixels(0);
         if (one.cx > width + kTextFitSlack && !TextFitFromOutside(word)) {
             out.push_back({name, text, "word broken", static_cast<int>(one.cx), width, ellipsized});
             break;

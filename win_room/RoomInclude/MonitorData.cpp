@@ -6,6 +6,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "duilib/UIHighDpi.h"
 
 namespace {
 
@@ -70,7 +71,9 @@ void MonitorData::RefreshMonitors()
     const std::vector<win::DisplayInfo> displays = m_displaySource();
     m_helper.Initialize(m_whiteListSource(), displays);
     for (const win::DisplayInfo& display : displays) {
-        m_monitors.push_back({display.name, display.bounds, display.primary ? 1 : 0, display.index, display.scale});
+        // The scale the program lays out at on that display (at least the display's own).
+        const float scale = static_cast<float>(DuiLib::CHighDpi::DisplayScalePercent(display)) / 100.0f;
+        m_monitors.push_back({display.name, display.bounds, display.primary ? 1 : 0, display.index, scale});
     }
     if (m_monitors.size() > 1) {
         std::stable_sort(m_monitors.begin(), m_monitors.end(), [](const MonitorRecord& a, const MonitorRecord& b) {

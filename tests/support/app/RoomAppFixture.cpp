@@ -58,13 +58,13 @@ public:
     void StopUltrasound() override {}
 };
 
-win::DisplayInfo TestDisplay(SIZE size)
+win::DisplayInfo TestDisplay(SIZE size, float scale)
 {
     win::DisplayInfo info;
     info.index = 0;
     info.bounds = {0, 0, size.cx, size.cy};
     info.workArea = info.bounds;
-    info.scale = 1.0f;
+    info.scale = scale;
     info.name = L"DISPLAY-0";
     info.primary = true;
     return info;
@@ -108,9 +108,11 @@ void RoomAppTest::StartProgram()
     qbt_test::StartTestResources();
     CNotificationCenter::GetInstance()->CreateNotificationWindow();
 
-    win::SetHeadlessDisplays({TestDisplay(displaySize)});
+    win::SetHeadlessDisplays({TestDisplay(displaySize, displayScale)});
+    // As start-up: the scale the program lays out at, from the display.
+    DuiLib::CHighDpi::InitHdpi();
     MonitorData::GetInstance()->SetSources(
-        [size = displaySize] { return std::vector<win::DisplayInfo>{TestDisplay(size)}; },
+        [size = displaySize, scale = displayScale] { return std::vector<win::DisplayInfo>{TestDisplay(size, scale)}; },
         [] { return Bsx::CStringT(); }, [] { return Bsx::CStringT(); });
 
     qbt_sdk::sim::SimScenario scenario;
@@ -191,6 +193,7 @@ void RoomAppTest::StopProgram()
     // The state change asks for a player again: none is left for the next program or suite.
     IQBTUltraSonicPlayer::DestroyInstance();
     ReslibShutdown();
+    DuiLib::CHighDpi::UnInitHdpi();
     m_room.reset();
     // Closing the main window ends the program's loop with a quit that stays queued; left there
     // it would stop every round of posted work and timers of the next test in this process.

@@ -51,6 +51,8 @@ protected:
     bool realClock = false;
     // The size of the one display the window fills (pixels); a suite may change it before SetUp.
     SIZE displaySize{1920, 1080};
+    // The scale that display reports (2 for a 4K touch monitor at 192 dpi).
+    float displayScale = 1.0f;
     // Whether the simulated room keeps its state file in the test's data folder, as the program's
     // own room does, so that RestartProgram finds what the last run kept.
     bool keepRoomState = false;

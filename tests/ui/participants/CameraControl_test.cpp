@@ -110,7 +110,7 @@ TEST_F(CameraControlRoad, HoldingLeftWithTheMirrorOnMovesRightUntilReleased)
     CameraControl* panel = OpenCameraControl();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(PanelEnabled());
-    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" -Front camera");
+    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" - Front camera");
     EXPECT_EQ(Find(L"CameraControl_Width_Panel")->GetFixedWidth(), 1440);
     EXPECT_EQ(Find(L"CameraControl_Height_Panel")->GetFixedHeight(), 955);
     // The room's speed of 60 stands at 60 * 255 / 100 + 1 on the slider.
@@ -358,7 +358,7 @@ TEST_F(CameraControlRoad, SwitchesAmongThreeCamerasFromItsMenu)
     ASSERT_TRUE(TapItemOf(menu->Menu(), 2));
     RunPumps(6);
     EXPECT_EQ(Store()->GetSelectedCamera().id, "cam-wide");
-    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" -Wide room camera");
+    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" - Wide room camera");
     EXPECT_TRUE(panel->IsVisible());
 }
 
@@ -466,6 +466,32 @@ TEST(CameraControlRules, PanelKeepsItsProportionsAtLeast700High)
         const SIZE size = CameraControl::PanelSizeFor(c.width, c.height);
         EXPECT_EQ(size.cx, c.panelWidth) << c.width << "x" << c.height;
         EXPECT_EQ(size.cy, c.panelHeight) << c.width << "x" << c.height;
+    }
+}
+
+// The card's content keeps the layout's sizes on a card of the layout's size; a smaller card (a
+// 1366x768 screen's) gets rows and columns that hold the three presets, the pad and the speed.
+TEST(CameraControlRules, ContentFollowsTheCard)
+{
+    const CameraControl::ContentMetrics full =
+        CameraControl::ContentMetricsFor(CameraControl::PanelSizeFor(1920, 1080));
+    EXPECT_FALSE(full.compact);
+    EXPECT_EQ(full.presetSlotHeight, 176);
+    EXPECT_EQ(full.sideWidth, 280);
+    for (const SIZE window : {SIZE{1366, 768}, SIZE{1280, 720}}) {
+        const SIZE card = CameraControl::PanelSizeFor(window.cx, window.cy);
+        const CameraControl::ContentMetrics m = CameraControl::ContentMetricsFor(card);
+        SCOPED_TRACE(std::to_string(window.cx) + "x" + std::to_string(window.cy));
+        EXPECT_TRUE(m.compact);
+        // Three presets with their gaps within the middle row, the pad beside them in the width.
+        const int middle =
+            card.cy - CameraControl::kInsetY - 2 * m.rowHeight - m.speedHeight - CameraControl::kFixedRowsHeight;
+        EXPECT_LE(3 * m.presetSlotHeight + 2 * CameraControl::kPresetGap, middle);
+        EXPECT_GE(middle, 400); // the pad
+        EXPECT_LE(2 * m.sideWidth + CameraControl::kPadRowWidth, card.cx - CameraControl::kInsetX);
+        EXPECT_LE(m.presetWidth, m.sideWidth);
+        EXPECT_GE(m.presetSlotHeight - CameraControl::kPresetLabelHeight, 64); // a finger's target
+        EXPECT_LE(m.sliderWidth + CameraControl::kSpeedLabelsWidth, card.cx - CameraControl::kInsetX);
     }
 }
 

@@ -83,8 +83,10 @@ TEST_F(RoomInfoPageTest, TheSettingsTabShowsTheRoom)
     EXPECT_EQ(TextOf(L"SettingsRoomInfo_SipNum_Value_Label"), L"+1 555 0100 1001");
     // The language row needs domain-login mode, which the room reports.
     EXPECT_TRUE(Shown(L"SettingsRoomInfo_SwitchLanguage_Button"));
-    // The content column: trunc((1920 / 2) x 5/6).
-    EXPECT_EQ(Page()->FindSubControl(L"SettingsRoomInfoPage_Content_Layout")->GetFixedWidth(), 800);
+    // The content column: trunc((1920 / 2) x 5/6) at most, and never past its page's edge.
+    DuiLib::CControlUI* column = Page()->FindSubControl(L"SettingsRoomInfoPage_Content_Layout");
+    EXPECT_EQ(column->GetMaxWidth(), 800);
+    EXPECT_LE(column->GetPos().right, Page()->GetPos().right);
     // The rows' block is as high as its visible rows.
     int visible = 0;
     DuiLib::CContainerUI* rows = Page()->GetRowsContainer();

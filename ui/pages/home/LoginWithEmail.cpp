@@ -1,5 +1,6 @@
 #include "ui/pages/home/LoginWithEmail.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "QbtBuildConfig.h"
@@ -182,6 +183,10 @@ void LoginWithEmail::DoInit()
             m_bottomControls.push_back(control);
     }
     m_keyboardSpacer = mainroad::FindAs<DuiLib::CControlUI>(this, L"Login_Placeholder_For_Keyboard");
+    m_liftGaps = {LiftGap{mainroad::FindAs<DuiLib::CControlUI>(this, L"Login_Gap_Above_Title"), 24, 0},
+                  LiftGap{mainroad::FindAs<DuiLib::CControlUI>(this, L"Login_Gap_Below_Title"), 40, 8},
+                  LiftGap{mainroad::FindAs<DuiLib::CControlUI>(this, L"Login_Gap_Between_Boxes"), 24, 8},
+                  LiftGap{mainroad::FindAs<DuiLib::CControlUI>(this, L"Login_Gap_Above_SignIn"), 8, 0}};
 
     if (m_invalidInfo) {
         mainroad::SetTextById(m_invalidInfo, str::kTheEMailAddressOrThe);
@@ -545,11 +550,32 @@ void LoginWithEmail::OnKeyboardChanged(bool shown)
     if (m_bottomControls.size() != 5 || !m_keyboardSpacer || !m_signIn || shown == m_keyboardCovered)
         return;
     const int top = QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top);
-    const bool covered = shown && top < m_signIn->GetPos().bottom + kKeyboardClearance;
+    // The keyboard's top is in layout units, as the spacer's height is; the button's place pixels.
+    const bool covered = shown && top < m_signIn->Unscaled(m_signIn->GetPos().bottom) + kKeyboardClearance;
     for (DuiLib::CControlUI* control : m_bottomControls)
         control->SetVisible(!covered);
     m_keyboardSpacer->SetVisible(covered);
     m_keyboardCovered = covered;
     if (covered)
         m_keyboardSpacer->SetFixedHeight(mainroad::MainWindowRect().bottom - top - kKeyboardSpacerReserve);
+    LiftAboveKeyboard(covered ? m_signIn->Unscaled(m_signIn->GetPos().bottom) + kKeyboardClearance - top : 0);
+}
+
+void LoginWithEmail::LiftAboveKeyboard(int overlap)
+{
+    // The gaps close one after another until the overlap is taken up; none is left closed when
+    // the keyboard goes.
+    int left = std::max(0, overlap);
+    for (const LiftGap& gap : m_liftGaps) {
+        if (!gap.control)
+            continue;
+        const int taken = std::min(left, gap.open - gap.closed);
+        left -= taken;
+        // A height of 0 would share the spare room: a closed gap is hidden instead.
+        const int height = gap.open - taken;
+        if (height > 0 && gap.control->GetFixedHeight() != height)
+            gap.control->SetFixedHeight(height);
+        if (gap.control->IsVisible() != (height > 0))
+            gap.control->SetVisible(height > 0);
+    }
 }

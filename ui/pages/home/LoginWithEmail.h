@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // The e-mail sign-in page (page type 1): address and password, Sign In enabled only for a
 // plausible address and a password, the error line of a refused sign-in, Back, the sign-up link
 // (hidden in this build), a hidden field for another service domain, and lower controls that make
@@ -87,5 +89,14 @@ private:
     std::vector<DuiLib::CControlUI*> m_bottomControls;
     DuiLib::CControlUI* m_keyboardSpacer = nullptr;
     bool m_keyboardCovered = false;
+    // The gaps that close, in this order, to lift Sign In clear of the keyboard on a low screen,
+    // with their heights at rest and closed (layout units).
+    struct LiftGap {
+        DuiLib::CControlUI* control = nullptr;
+        int open = 0;
+        int closed = 0;
+    };
+    std::array<LiftGap, 4> m_liftGaps{};
+    void LiftAboveKeyboard(int overlap);
     bool m_registered = false;
 };

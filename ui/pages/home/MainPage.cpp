@@ -19,6 +19,7 @@
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/HomePageParts.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <utility>
@@ -73,7 +74,22 @@ std::wstring CentredDest(const std::wstring& dest, int buttonWidth)
            std::to_wstring(b);
 }
 
+constexpr int kRailGap = 8;
+constexpr int kRailButtonHeight = 96;
+constexpr int kRailTabs = 6;
+
 } // namespace
+
+MainPage::RailMetrics MainPage::RailMetricsFor(int windowHeight)
+{
+    RailMetrics m;
+    if (windowHeight <= 0 || m.topInset + kRailTabs * m.cellHeight + (kRailTabs - 1) * kRailGap <= windowHeight)
+        return m;
+    m.topInset = 24;
+    const int cell = (windowHeight - m.topInset - (kRailTabs - 1) * kRailGap) / kRailTabs;
+    m.cellHeight = std::max(kRailButtonHeight, std::min(m.cellHeight, cell));
+    return m;
+}
 
 const std::array<MainPage::Tab, 6>& MainPage::Tabs()
 {
@@ -137,8 +153,25 @@ void MainPage::DoInit()
         m_buttons[i]->OnNotify += DuiLib::MakeDelegate(this, &MainPage::OnNavigationNotify);
         SetButtonSelected(static_cast<HomeTab>(i + 1), false);
     }
+    FitRailToWindow();
     m_userChose = true;
     ReceiveRoomAndSIPMgr::GetInstance()->StartCheckTimer();
+}
+
+void MainPage::FitRailToWindow()
+{
+    const RECT window = DuiLib::CHighDpi::GetWindowRectHdpi(MainWindow::GetInstance()->GetHWND());
+    const RailMetrics m = RailMetricsFor(window.bottom - window.top);
+    if (auto* rail = dynamic_cast<DuiLib::CContainerUI*>(m_navigation))
+        rail->SetInset(RECT{0, m.topInset, 0, 0});
+    for (size_t i = 0; i < Tabs().size(); ++i) {
+        if (m_layouts[i])
+            m_layouts[i]->SetFixedHeight(m.cellHeight);
+        if (m_buttons[i]) {
+            const int space = std::max(0, m.cellHeight - kRailButtonHeight);
+            m_buttons[i]->SetPadding(RECT{2, space / 2, 2, space - space / 2});
+        }
+    }
 }
 
 void MainPage::SetVisible(bool visible)

@@ -44,6 +44,15 @@ public:
     static constexpr DWORD kSelectedColor = 0xFF2D8CFF;
     static constexpr DWORD kNormalColor = 0xFF7E7E7E;
 
+    // The tab rail: the six cells stand below a top inset with a gap between them; a window too
+    // low for the layout's 128-high cells under a 48 inset gets lower cells (the buttons keep
+    // their height) under a 24 inset.
+    struct RailMetrics {
+        int topInset = 48;
+        int cellHeight = 128;
+    };
+    [[nodiscard]] static RailMetrics RailMetricsFor(int windowHeight);
+
     MainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     ~MainPage() override;
 
@@ -72,6 +81,7 @@ public:
     [[nodiscard]] DuiLib::CControlUI* GetVisibleSubPage() const;
 
 private:
+    void FitRailToWindow();
     struct Tab {
         const wchar_t* layout;
         const wchar_t* button;

@@ -29,6 +29,12 @@ constexpr QBTNotificationId kNotifications[] = {QBTNotificationId::ContactsChang
 constexpr DWORD kSearchEventMask = 0x20001;
 constexpr int kCancelMargin = 8;
 constexpr int kLeftPanelInset = 96;
+// The right panel's side insets, its bottom bar's gaps and the bar's buttons at full width.
+constexpr int kRightPanelInsets = 40 + 48;
+constexpr int kBottomBarGap = 16;
+constexpr int kBottomButtonWidth = 384;
+constexpr int kBottomButtonMinWidth = 160;
+constexpr int kBottomButtonTextMargin = 48;
 constexpr int kRowsReserve = 200;
 constexpr DWORD kMeetNowNewPrimaryColor = 0xFF0E72ED;
 constexpr DWORD kMeetNowNewPrimaryDisabledColor = 0x660E72ED;
@@ -161,6 +167,33 @@ void MeetNowNew::DoInit()
         m_contactList->OnEvent += DuiLib::MakeDelegate(this, &MeetNowNew::OnContactListEvent);
     if (m_candidateList)
         m_candidateList->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnListUpdatedNotify);
+}
+
+void MeetNowNew::SetPos(RECT rc, bool needInvalidate)
+{
+    // The bottom bar's buttons share what the right panel leaves them, at most their full width
+    // (a 1366-wide screen gives them less than 384 each); where halves would cut the room-system
+    // call's label, the start button keeps what its own label needs and the call takes the rest.
+    const int width = Unscaled(static_cast<int>(rc.right - rc.left));
+    const int left = m_leftLayout ? m_leftLayout->GetFixedWidth() : 0;
+    const int room = width - left - 1 - kRightPanelInsets;
+    const bool two = m_bottomBar && m_bottomBar->IsVisible();
+    int start = std::clamp(two ? (room - 2 * kBottomBarGap) / 2 : room - kBottomBarGap, 1, kBottomButtonWidth);
+    int call = start;
+    const auto needs = [](DuiLib::CButtonUI* button) {
+        return button ? home_ui::TextWidth(button, button->GetText()) + kBottomButtonTextMargin : 0;
+    };
+    if (two && m_roomSystem && m_roomSystem->IsVisible() && needs(m_roomSystem) > call) {
+        start = std::clamp(needs(m_start), std::min(kBottomButtonMinWidth, start), start);
+        call = std::clamp(room - 2 * kBottomBarGap - start, 1, kBottomButtonWidth);
+    }
+    if (m_start && m_start->GetFixedWidth() != start)
+        m_start->SetFixedWidth(start);
+    if (m_bottomBar && m_bottomBar->GetFixedWidth() != call)
+        m_bottomBar->SetFixedWidth(call);
+    if (m_roomSystem && m_roomSystem->GetFixedWidth() != call)
+        m_roomSystem->SetFixedWidth(call);
+    DuiLib::CContainerUI::SetPos(rc, needInvalidate);
 }
 
 void MeetNowNew::SetVisible(bool visible)

@@ -58,6 +58,7 @@ public:
     // ----- UI library overrides
     void DoInit() override;
     void SetVisible(bool visible = true) override;
+    void SetPos(RECT rc, bool needInvalidate = true) override;
     DuiLib::CControlUI* CreateControl(const wchar_t* className) override { return nullptr; }
 
     // ----- Rows

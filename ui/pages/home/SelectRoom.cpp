@@ -266,7 +266,8 @@ void SelectRoom::OnKeyboardChanged(bool shown)
     if (!m_placeholder1 || !m_placeholder2 || !m_placeholder3 || !m_body || shown == m_keyboardCovered)
         return;
     const int top = QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top);
-    const bool covered = shown && top < m_body->GetPos().bottom;
+    // The keyboard's top is in layout units, as the spacer's height is; the body's place pixels.
+    const bool covered = shown && top < m_body->Unscaled(m_body->GetPos().bottom);
     m_placeholder1->SetVisible(!covered);
     m_placeholder2->SetVisible(!covered);
     m_placeholder3->SetVisible(covered);

@@ -33,6 +33,11 @@ constexpr UINT kSipTextStyle = 0x424; // DT_CALCRECT | DT_SINGLELINE | DT_VCENTE
 constexpr int kCellButtonWidth = 144;
 constexpr int kBadgeSize = 20;
 constexpr int kBadgeTop = 16;
+// The captions under the cells' buttons: one line in a cell of at least the one-line width,
+// else up to two.
+constexpr int kOneLineCellWidth = 240;
+constexpr int kOneLineLabelHeight = 40;
+constexpr int kTwoLineLabelHeight = 56;
 
 std::wstring Img(const wchar_t* name)
 {
@@ -143,6 +148,20 @@ void InMeeting::LayoutColumns(bool withSwitchCamera)
     }
     if (m_participantsWhiteAlert && m_participantsWhiteAlert->GetFixedXY().cx != corner + 4)
         m_participantsWhiteAlert->SetFixedXY({corner + 4, kBadgeTop + 4});
+    // Cells narrower than a long caption ("Manage Participants" on a 1366-wide screen) give their
+    // captions a second line rather than an ellipsis; the row has the room below the buttons.
+    const bool twoLines = columns.cell < kOneLineCellWidth;
+    for (DuiLib::CLabelUI* label : {m_changeViewLabel, m_changeContentLabel, m_switchCameraLabel, m_cameraControlLabel,
+                                    m_participantsLabel, m_inviteLabel, m_recordingLabel, m_chatLabel}) {
+        if (!label)
+            continue;
+        const UINT style = label->GetTextStyle();
+        const UINT wanted =
+            twoLines ? ((style | DT_WORDBREAK) & ~DT_SINGLELINE) : ((style & ~DT_WORDBREAK) | DT_SINGLELINE);
+        if (wanted != style)
+            label->SetTextStyle(wanted);
+        SetFixedHeightIf(label, twoLines ? kTwoLineLabelHeight : kOneLineLabelHeight);
+    }
 }
 
 void InMeeting::PlaceCornerButtons()

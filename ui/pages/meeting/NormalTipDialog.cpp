@@ -47,7 +47,9 @@ void NormalTipDialog::FitText()
     m_label->SetText(m_tipText);
     // A text wider than the screen leaves room at both sides and wraps onto more lines.
     const SIZE client = m_paintManager ? m_paintManager->GetClientSize() : SIZE{0, 0};
-    const int widest = client.cx > 2 * kScreenMargin ? static_cast<int>(client.cx) - 2 * kScreenMargin : 0;
+    // The window's width in layout units, as the band's width is.
+    const int clientWidth = m_label->Unscaled(static_cast<int>(client.cx));
+    const int widest = clientWidth > 2 * kScreenMargin ? clientWidth - 2 * kScreenMargin : 0;
     const int gif = m_showGif && m_gifLayout ? m_gifLayout->GetFixedWidth() : 0;
     SIZE measured = m_label->MeasureText();
     if (widest > 0 && measured.cx + kBandMargin + gif > widest) {

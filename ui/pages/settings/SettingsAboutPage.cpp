@@ -40,8 +40,7 @@ void SettingsAboutPage::DoInit()
     setText(L"SettingsAboutPage_PrivacyPolicy_Label", QBTAppUtils::LoadStringFromRes(str::kPrivacyPolicy2406));
     setText(L"SettingsAboutPage_SendProblemReport_Label", QBTAppUtils::LoadStringFromRes(str::kSendAProblemReport));
 
-    if (DuiLib::CControlUI* content = FindSubControl(L"SettingsAboutPage_Content_Layout"))
-        content->SetFixedWidth(SettingsContentWidth());
+    ApplySettingsContentWidth(FindSubControl(L"SettingsAboutPage_Content_Layout"));
     m_versionRow = FindSubControl(L"SettingsAboutPage_QBTVersion_Layout");
     m_versionPart = FindSubControl(L"SettingsAboutPage_QBTVersion_Control");
     m_firstBlank = FindSubControl(L"SettingsAboutPage_FirstBlank_Layout");

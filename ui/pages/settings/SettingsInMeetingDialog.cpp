@@ -152,7 +152,9 @@ void SettingsInMeetingDialog::HandOverWidth(int number, DuiLib::CControlUI* page
     if (!m_rootLayout)
         return;
     const RECT rc = m_rootLayout->GetPos();
-    const int width = rc.right > rc.left ? static_cast<int>(rc.right - rc.left) : m_rootLayout->GetFixedWidth();
+    // Host widths are layout units, the rectangle pixels.
+    const int width = rc.right > rc.left ? m_rootLayout->Unscaled(static_cast<int>(rc.right - rc.left))
+                                         : m_rootLayout->GetFixedWidth();
     switch (number) {
     case Microphone:
         static_cast<SettingsMicrophonePage*>(page)->SetHostWidth(width);

@@ -181,8 +181,9 @@ void SettingsMainPage::DoInit()
 void SettingsMainPage::SetPos(RECT rc, bool needInvalidate)
 {
     // The sections take the left half, the chosen section's page the right half.
-    // Only a change of width: setting it asks for a new layout.
-    const int half = static_cast<int>(rc.right - rc.left) / 2;
+    // Only a change of width: setting it asks for a new layout. Fixed widths are layout units,
+    // the rectangle pixels.
+    const int half = Unscaled(static_cast<int>(rc.right - rc.left)) / 2;
     if (m_scroll && m_scroll->GetFixedWidth() != half)
         m_scroll->SetFixedWidth(half);
     DuiLib::CContainerUI::SetPos(rc, needInvalidate);
@@ -191,7 +192,7 @@ void SettingsMainPage::SetPos(RECT rc, bool needInvalidate)
 int SettingsMainPage::CurrentWidth() const
 {
     const RECT rc = GetPos();
-    return static_cast<int>(rc.right - rc.left);
+    return Unscaled(static_cast<int>(rc.right - rc.left));
 }
 
 void SettingsMainPage::SetVisible(bool visible)

@@ -81,7 +81,7 @@ void SettingsPhonePage::DoInit()
     if (m_directNumbers)
         m_directNumbers->RemoveAll();
     if (m_content) {
-        m_content->SetFixedWidth(SettingsContentWidth());
+        ApplySettingsContentWidth(m_content);
         for (int i = 0; i < m_content->GetCount(); ++i)
             (void)m_content->AttachControl(m_content->GetItemAt(i));
     }

@@ -89,8 +89,17 @@ bool IsName(const DuiLib::CControlUI* control, const wchar_t* name)
 int SettingsContentWidth()
 {
     MainWindow* main = MainWindow::GetInstance();
-    const RECT rc = main ? main->GetWindowRect() : RECT{};
+    const RECT rc = main && main->GetHWND() ? DuiLib::CHighDpi::GetWindowRectHdpi(main->GetHWND()) : RECT{};
     return static_cast<int>(((rc.right - rc.left) / 2) * 0.8333333333333334);
+}
+
+void ApplySettingsContentWidth(DuiLib::CControlUI* content)
+{
+    if (!content)
+        return;
+    // It stretches across its page up to that width.
+    content->SetFixedWidth(0);
+    content->SetMaxWidth(SettingsContentWidth());
 }
 
 SettingsRoomInfoPage::SettingsRoomInfoPage(DuiLib::CPaintManagerUI* paintManager,
@@ -135,8 +144,7 @@ DuiLib::CContainerUI* SettingsRoomInfoPage::GetScrollContainer()
 void SettingsRoomInfoPage::DoInit()
 {
     m_content = dynamic_cast<DuiLib::CContainerUI*>(Find(L"SettingsRoomInfoPage_Content_Layout"));
-    if (m_content)
-        m_content->SetFixedWidth(SettingsContentWidth());
+    ApplySettingsContentWidth(m_content);
     m_scroll = dynamic_cast<DuiLib::CContainerUI*>(Find(L"SettingsRoomInfoPage_Content_VerticalLayout"));
     m_roomInfo = Find(L"SettingsRoomInfoPage_RoomInfo_Layout");
     m_rows = dynamic_cast<DuiLib::CContainerUI*>(Find(L"SettingsRoomInfoPage_Rows_Layout"));

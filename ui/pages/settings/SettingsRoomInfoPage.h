@@ -17,8 +17,11 @@
 class SwitchLanguageDialog;
 
 // The content column of the settings sub pages outside a meeting: trunc((W / 2) x 5/6) of the
-// main window's width W.
+// main window's width W (layout units).
 [[nodiscard]] int SettingsContentWidth();
+// Gives a sub page's content column that width, or the width its page leaves it where that is
+// less (beside the home's tab rail on a 1366-wide screen), never running past the page's edge.
+void ApplySettingsContentWidth(DuiLib::CControlUI* content);
 // Gives a block of rows, as its fixed height, the sum of its shown rows' fixed heights.
 void FitHeightToShownRows(DuiLib::CContainerUI* block);
 

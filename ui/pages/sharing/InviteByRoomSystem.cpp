@@ -392,7 +392,8 @@ void InviteByRoomSystem::LiftCallAboveKeyboard()
         if (DuiLib::CControlUI* root = manager->GetRoot())
             root->SetPos(root->GetPos(), true);
     const int keyboardTop = QBTAppData::GetInstance()->GetIntValue(K::Key_VirtualKeyboard_Top);
-    const int covered = m_ui.call->GetPos().bottom + kCallKeyboardClearance - keyboardTop;
+    // The keyboard's top is in layout units, as the interval's height is; Call's place pixels.
+    const int covered = m_ui.call->Unscaled(m_ui.call->GetPos().bottom) + kCallKeyboardClearance - keyboardTop;
     if (keyboardTop > 0 && covered > 0)
         m_topInterval->SetFixedHeight(std::max(3, m_topInterval->GetFixedHeight() - covered));
 }

@@ -47,8 +47,10 @@ const wchar_t* const kCameraControlMoveImages[6] = {
     L"res='CAMERACONTROLZOOMIN.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'",
     L"res='CAMERACONTROLZOOMOUT.png' restype='REVIRADAVAZ' source='0,0,0,0' corner='0,0,0,0'",
 };
-constexpr const wchar_t* kCameraControlSwitchImage =
-    L"res='SWITCHCAMERASMALLHIGHLIGHTED.PNG' restype='REVIRADAVAZ' source='0,0,0,0' dest='0,0,28,28' corner='0,0,0,0'";
+// The icon stands inside the button's left text padding, centred in its height, clear of the
+// border (the far-end button of the layout places it the same way).
+constexpr const wchar_t* kCameraControlSwitchImage = L"res='SWITCHCAMERASMALLHIGHLIGHTED.PNG' restype='REVIRADAVAZ' "
+                                                     L"source='0,0,0,0' dest='16,14,44,42' corner='0,0,0,0'";
 constexpr const wchar_t* kCameraControlFade = L" fade ='125'";
 
 void CameraControlShow(DuiLib::CControlUI* control, bool shown)
@@ -188,6 +190,71 @@ void CameraControl::UpdateLayoutSize()
             width->SetFixedHeight(size.cy);
         }
     }
+    FitContentToPanel(size);
+}
+
+CameraControl::ContentMetrics CameraControl::ContentMetricsFor(SIZE panel)
+{
+    ContentMetrics m;
+    const int innerWidth = panel.cx - kInsetX;
+    const int innerHeight = panel.cy - kInsetY;
+    const bool compact = innerWidth < kDesignInnerWidth || innerHeight < kDesignInnerHeight;
+    if (!compact)
+        return m;
+    // A panel smaller than the layout's own (a 1366x768 screen): the rows get lower and the side
+    // columns narrower, so that every preset, arrow and switch stays on the card.
+    m.compact = true;
+    m.rowHeight = kCompactRowHeight;
+    m.speedHeight = kCompactSpeedHeight;
+    const int middle = innerHeight - (2 * m.rowHeight + m.speedHeight + kFixedRowsHeight);
+    m.presetSlotHeight = std::clamp((middle - 2 * kPresetGap) / 3, kPresetLabelHeight + 64, m.presetSlotHeight);
+    m.sideWidth = std::clamp((innerWidth - kPadRowWidth) / 2, 0, m.sideWidth);
+    m.presetWidth = std::min(m.presetWidth, m.sideWidth - 8);
+    m.sliderWidth = std::clamp(innerWidth - kSpeedLabelsWidth - 16, 160, m.sliderWidth);
+    m.switchLabelMinWidth = kCompactSwitchLabelMinWidth;
+    return m;
+}
+
+void CameraControl::FitContentToPanel(SIZE panel)
+{
+    const ContentMetrics m = ContentMetricsFor(panel);
+    const auto height = [this](const wchar_t* name, int h) {
+        if (DuiLib::CControlUI* c = page_kit::Find<DuiLib::CControlUI>(this, name))
+            c->SetFixedHeight(h);
+    };
+    const auto width = [this](const wchar_t* name, int w) {
+        if (DuiLib::CControlUI* c = page_kit::Find<DuiLib::CControlUI>(this, name))
+            c->SetFixedWidth(w);
+    };
+    height(L"CameraControl_Title_Layout", m.rowHeight);
+    height(L"CameraControl_Bottom_Layout", m.rowHeight);
+    height(L"CameraControl_Bottom_RemoteControl_Layout", m.rowHeight);
+    height(L"CameraControl_Bottom_MirrorEffectOnly_Layout", m.rowHeight);
+    height(L"CameraControl_SpeedControl_Layout", m.speedHeight);
+    width(L"CameraControl_Presets_Column", m.sideWidth);
+    width(L"CameraControl_Right_Column", m.sideWidth);
+    width(L"CameraControl_Speed_Slider", m.sliderWidth);
+    for (int i = 1; i <= 3; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        height((L"CameraControl_Preset" + n + L"_Slot").c_str(), m.presetSlotHeight);
+        auto* button = page_kit::Find<DuiLib::CButtonUI>(this, (L"CameraControl_Preset" + n + L"_Button").c_str());
+        if (!button)
+            continue;
+        // The preset's picture stays centred on the button at any size.
+        const int w = m.presetWidth;
+        const int h = m.presetSlotHeight - kPresetLabelHeight;
+        const int icon = std::min(64, h - 32);
+        const int x = (w - icon) / 2;
+        const int y = (h - icon) / 2;
+        button->SetFixedWidth(w);
+        button->SetFixedHeight(h);
+        button->SetNormalImage(L"res='CameraPreset.png' restype='REVIRADAVAZ' dest='" + std::to_wstring(x) + L"," +
+                               std::to_wstring(y) + L"," + std::to_wstring(x + icon) + L"," +
+                               std::to_wstring(y + icon) + L"'");
+    }
+    for (const wchar_t* name : {L"CameraControl_IntelligentZoom_Label", L"CameraControl_MirrorEffect_Label"})
+        if (DuiLib::CControlUI* label = page_kit::Find<DuiLib::CControlUI>(this, name))
+            label->SetMinWidth(m.switchLabelMinWidth);
 }
 
 void CameraControl::FindControls()
@@ -382,7 +449,7 @@ void CameraControl::UpdateTitle()
     if (!m_title)
         return;
     if (m_mode == kModeNearEnd) {
-        m_title->SetText(LoadStringFromRes(str::kCameraControl) + L" -" +
+        m_title->SetText(LoadStringFromRes(str::kCameraControl) + L" - " +
                          camera_records::ShownName(QBTAppData::GetInstance()->GetSelectedCamera()));
         return;
     }

@@ -32,6 +32,35 @@ public:
     static constexpr uint32_t kGuardMs = 400;
     static constexpr int kMinHeight = 700;
 
+    // What layout 147 holds: the card's insets, the content's own size at full size, the rows of
+    // fixed height around the middle, the pad with its zoom column and the speed captions.
+    static constexpr int kInsetX = 64;
+    static constexpr int kInsetY = 40;
+    static constexpr int kDesignInnerWidth = 1160;
+    static constexpr int kDesignInnerHeight = 842;
+    static constexpr int kFixedRowsHeight = 34;
+    static constexpr int kPresetGap = 16;
+    static constexpr int kPresetLabelHeight = 48;
+    static constexpr int kPadRowWidth = 600;
+    static constexpr int kSpeedLabelsWidth = 488;
+    static constexpr int kCompactRowHeight = 72;
+    static constexpr int kCompactSpeedHeight = 64;
+    static constexpr int kCompactSwitchLabelMinWidth = 160;
+
+    // The sizes inside the card that follow its size (layout units). A card smaller than the
+    // layout's own gets the compact ones.
+    struct ContentMetrics {
+        bool compact = false;
+        int rowHeight = 88;         // title and bottom rows
+        int speedHeight = 72;       // speed row
+        int presetSlotHeight = 176; // a preset button with its label
+        int presetWidth = 200;      // a preset button
+        int sideWidth = 280;        // the presets' column and the one opposite it
+        int sliderWidth = 560;      // the speed slider
+        int switchLabelMinWidth = 240;
+    };
+    [[nodiscard]] static ContentMetrics ContentMetricsFor(SIZE panel);
+
     enum Direction : int {
         kUp = 0,
         kDown = 1,
@@ -86,6 +115,8 @@ protected:
 
 private:
     void UpdateLayoutSize();
+    void FitContentToPanel(SIZE panel);
+
     void FindControls();
     void SetAccessibleNames();
     void BindEvents();
