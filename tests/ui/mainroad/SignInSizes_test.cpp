@@ -8,6 +8,7 @@
 #include "core/QBTKeyConstants.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "support/ExpectInside.h"
+#include "support/TextFit.h"
 #include "support/app/ScreenSize.h"
 
 namespace {
@@ -40,7 +41,8 @@ TEST_P(SignInSizes, WelcomeLineWholeAndSignInClearOfTheKeyboard)
     ASSERT_NE(welcome, nullptr);
     ASSERT_NE(entranceButton, nullptr);
     qbt_test::ExpectInside(welcome->GetPos(), window);
-    EXPECT_LE(welcome->MeasureTextPixels(0).cx, welcome->GetPos().right - welcome->GetPos().left);
+    const std::vector<qbt_test::TextOverflow> cut = qbt_test::FindTextOverflows(welcome, true);
+    EXPECT_TRUE(cut.empty()) << qbt_test::DescribeOverflows(cut);
     // Its middle is the button's.
     EXPECT_NEAR(welcome->GetPos().left + welcome->GetPos().right,
                 entranceButton->GetPos().left + entranceButton->GetPos().right, 4);

@@ -9,7 +9,9 @@
 #include "keyboard/OnScreenKeyboard.h"
 #include "services/participants/IParticipantRow.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "support/ExpectInside.h"
+#include "support/TestResources.h"
 #include "support/app/ScreenSize.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/controls/camera/CameraControl.h"
@@ -203,7 +205,7 @@ TEST_P(ScreenSizes, EveryPartOfTheDayFitsTheWindow)
                       camera->GetPos());
     auto* title = dynamic_cast<DuiLib::CLabelUI*>(Find(L"CameraControl_Title_Label"));
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->GetText(), L"Camera Control - Wide angle");
+    EXPECT_EQ(title->GetText(), qbt_test::TableText(str::kCameraControl) + L" - Wide angle");
     ExpectTextFits(title);
     ASSERT_TRUE(Tap(L"CameraControl_Done_Button"));
     RunPumps(4);
