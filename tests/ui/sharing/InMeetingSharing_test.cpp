@@ -792,8 +792,8 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
     ASSERT_TRUE(Tap(L"MeetingInfo_JoinByPhone_More_Button"));
     EXPECT_TRUE(opened);
 
-    // The list opens over the card, not past its right edge.
-    const RECT card = Find(L"MeetingInformation_Height_Layout")->GetPos();
+    // The list opens over the card's body, not past the card's right edge.
+    const RECT card = Find(L"MeetingInformation_Body_Layout")->GetPos();
     SelectCountryDialog::SetLoopForTesting([card](SelectCountryDialog& picker) {
         const POINT origin = picker.GetPopupOrigin();
         EXPECT_GE(origin.x, card.left);
