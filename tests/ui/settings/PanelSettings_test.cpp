@@ -275,9 +275,9 @@ TEST_F(PanelSettings, TheRoomPageActionsAskForThePasscodeWhileLocked)
     const Case cases[] = {
         {L"QBVSettingsRoomInfoPage_SignOut_Button", 0, QBTNotificationId::SignOut,
          L"Enter the room passcode to sign out"},
-        // Switching the mode unlocks nothing: the title says only what is asked.
+        // Switching the mode unlocks nothing: the title does not say it does.
         {L"QBVSettingsRoomInfoPage_SwitchController_Button", 6, QBTNotificationId::SwitchToControllerMode,
-         L"Enter the room passcode to continue"},
+         L"Enter the room passcode to make this change"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

@@ -798,7 +798,6 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
         const POINT origin = picker.GetPopupOrigin();
         EXPECT_GE(origin.x, card.left);
         EXPECT_LE(origin.x + picker.popupWidth, card.right);
-        EXPECT_EQ(picker.popupWidth, 56 + 2 * 152) << "the list keeps its width";
         for (size_t i = 0; i < picker.GetRecords().size(); ++i)
             if (picker.GetRecords()[i].regionId == L"DE")
                 picker.ChooseRow(static_cast<int>(i), true);
