@@ -36,9 +36,10 @@ fi
 
 bash scripts/setup.sh
 
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The tree scripts/test.sh builds, configured as it does: what one built, the other reuses.
+# shellcheck source=scripts/build-config.sh
+source scripts/build-config.sh
+configure_plain_build
 cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" --target qbt_controller qbt_resources
 
 export QBT_SDK="${QBT_SDK:-sim}"
@@ -126,8 +127,8 @@ if [ -z "$port" ]; then
   echo "run.sh: the VNC server did not start; the program runs unseen on $DISPLAY" >&2
   tail -n 5 "$work/vnc.log" >&2
 else
-  echo "run.sh: no display here; the program's screen is served to a VNC viewer at 127.0.0.1:$port"
-  echo "run.sh: for example: vncviewer 127.0.0.1::$port   (Ctrl+C here ends the program)"
+  echo "run.sh: no display here; open the program's screen with a VNC viewer: vncviewer 127.0.0.1::$port"
+  echo "run.sh: (Ctrl+C here ends the program)"
 fi
 status=0
 wait "$program_pid" || status=$?

@@ -16,20 +16,15 @@ if git rev-parse --git-dir >/dev/null 2>&1; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-# The precompiled headers are compiled with their own flags; ccache may reuse them all the same.
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# The generator, the unity batches and the plain tree's flags, shared with scripts/run.sh.
+# shellcheck source=scripts/build-config.sh
+source scripts/build-config.sh
 
-# Unity builds: each target's files compiled a dozen to a translation unit, so the headers and the
-# templates they instantiate are compiled once per batch rather than once per file (about half
-# the compile time). File-local names therefore stay distinct across a target's files. One tree
-# builds the system's own code without them (NON_UNITY_TREE below): there each of its files
-# compiles alone, so a file that leans on an include or a name of another file of its batch fails,
-# and clang's warnings of unused file-local constants and private fields, which it gives only for a
-# file compiled alone, hold. That tree still builds the test programs in batches, which keeps a
-# two-core run within its time.
-unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
+# One tree builds the system's own code without unity batches (NON_UNITY_TREE below): there each
+# of its files compiles alone, so a file that leans on an include or a name of another file of its
+# batch fails, and clang's warnings of unused file-local constants and private fields, which it
+# gives only for a file compiled alone, hold. That tree still builds the test programs in batches,
+# which keeps a two-core run within its time.
 no_unity=(-DCMAKE_UNITY_BUILD=OFF -DQBT_UNITY_TESTS=ON)
 
 run_suite() {
@@ -45,12 +40,9 @@ run_suite() {
 # The tree built without unity batches: the one whose build costs least without them.
 NON_UNITY_TREE=build-asan
 
-# Line tables are enough for test failures and sanitizer reports, and halve what the compiler and
-# the linker write.
 ctest_extra=()
 echo "== plain build (each test case in a process of its own)"
-run_suite build 300 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+run_suite build 300 "${plain_build[@]}"
 # A CI machine may have little disk: the plain tree (some gigabytes) goes before the next is built.
 # Elsewhere it stays, for the next run's incremental build.
 [ "${CI:-}" = "true" ] && rm -rf build

@@ -22,6 +22,12 @@ INotifcationHandler::~INotifcationHandler()
         center->UnRegisterNotification(this);
 }
 
+void INotifcationHandler::EnsureRegistered()
+{
+    if (!CNotificationCenter::GetInstance()->IsRegistered(this))
+        RegisterNotifications();
+}
+
 // The hidden window "NotificationWnd": it turns posted 0xB6B7 messages back into dispatches and
 // cannot be closed, only destroyed.
 class CNotificationCenter::NotificationWindow : public win::MessageTarget {
@@ -189,6 +195,15 @@ void CNotificationCenter::Destroy()
         return;
     }
     m_handlers.clear();
+}
+
+bool CNotificationCenter::IsRegistered(const INotifcationHandler* handler) const
+{
+    if (handler == nullptr)
+        return false;
+    return std::any_of(m_handlers.begin(), m_handlers.end(), [handler](const auto& entry) {
+        return std::find(entry.second.begin(), entry.second.end(), handler) != entry.second.end();
+    });
 }
 
 std::vector<INotifcationHandler*> CNotificationCenter::GetHandlers(QBTNotificationId id) const

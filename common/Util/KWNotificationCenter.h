@@ -33,6 +33,12 @@ public:
     virtual void OnNotification(QBTNotificationId id, int a, int b) = 0;
 
     virtual ~INotifcationHandler();
+
+protected:
+    // RegisterNotifications unless the handler is registered for an id already: for a page that
+    // registers when it is built and again each time it is shown after being hidden (which
+    // unregisters it), so that a first show, or a show while shown, registers nothing twice.
+    void EnsureRegistered();
 };
 
 class CNotificationCenter {
@@ -73,6 +79,8 @@ public:
     void Destroy();
 
     [[nodiscard]] HWND__* GetNotificationWindow() const { return m_window.load(); }
+    // Whether the handler is registered for any id.
+    [[nodiscard]] bool IsRegistered(const INotifcationHandler* handler) const;
     // Handlers registered for an id, in order (tests and diagnostics).
     [[nodiscard]] std::vector<INotifcationHandler*> GetHandlers(QBTNotificationId id) const;
     // Blocks posted and not yet dispatched or dropped.

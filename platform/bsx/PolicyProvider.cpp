@@ -218,7 +218,12 @@ bool CreatePolicyProvider(const PolicyContext_s& context)
     if (root.Left(static_cast<int>(std::wcslen(kPoliciesPrefix))).CompareNoCase(kPoliciesPrefix) == 0)
         root = root.Mid(static_cast<int>(std::wcslen(kPoliciesPrefix)));
     const std::wstring file = Bsx::CFileName::Join(PolicyFolder(context), root + L".ini");
-    Provider() = std::make_unique<FilePolicyProvider>(Bsx::CFileName::ToSystemPath(file));
+    const std::string path = Bsx::CFileName::ToSystemPath(file);
+    // Said once, so that an administrator sees which file counts (and that a missing one sets none).
+    std::error_code error;
+    QBT_LOG(1) << "qpref: group policies from " << path
+               << (std::filesystem::exists(path, error) ? "" : " (no such file: none set)");
+    Provider() = std::make_unique<FilePolicyProvider>(path);
     return true;
 }
 

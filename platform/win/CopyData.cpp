@@ -601,8 +601,9 @@ namespace {
 
 enum class Attempt {
     Answered,
-    NotTaken, // the receiver closed the connection before it had the frame: busy, try again
-    Failed,   // nobody listens, another user's socket, or no time left
+    NotTaken,      // the receiver closed the connection before it had the frame: busy, try again
+    NobodyListens, // no socket, or one left behind that nobody listens on: no instance runs
+    Failed,        // another user's socket, no time left, or a broken exchange
 };
 
 using Deadline = std::chrono::steady_clock::time_point;
@@ -627,11 +628,13 @@ Attempt SendOnce(const sockaddr_un& addr, const std::string& frame, Deadline dea
             break;
         const int error = errno;
         close(fd);
+        if (error == ENOENT || error == ECONNREFUSED)
+            return Attempt::NobodyListens;
         // A full queue (EAGAIN) is a busy listener, not a missing one: try again in time.
         if ((error != EAGAIN && error != EINTR) || RemainingMs(deadline) <= 0) {
             if (error == EAGAIN)
                 Log(2, "CopyData: the running instance's queue stayed full; not sent");
-            return Attempt::Failed; // nobody listens, or not in time
+            return Attempt::Failed; // not in time
         }
         (void)poll(nullptr, 0, std::min(kConnectRetryMs, RemainingMs(deadline)));
     }
@@ -685,6 +688,10 @@ bool SendCopyDataToRunningInstance(const std::wstring& className, ULONG_PTR kind
     while ((attempt = SendOnce(addr, frame, deadline, answer)) == Attempt::NotTaken) {
         ++tries;
         (void)poll(nullptr, 0, std::min(kConnectRetryMs, RemainingMs(deadline)));
+    }
+    if (attempt == Attempt::NobodyListens) {
+        Log(1, "CopyData: no running instance");
+        return false;
     }
     if (attempt != Attempt::Answered) {
         Log(2, "CopyData: no answer from the running instance" +

@@ -109,7 +109,7 @@ void CombinedMicConfirmDialog::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible) {
-        RegisterNotifications();
+        EnsureRegistered();
         UpdateTexts();
     }
 }

@@ -154,7 +154,11 @@ const LocationNode& SimRoomService::OfferedLocations() const
 
 ServiceResult SimRoomService::OnRequestCalendarList(const ServiceCall& call)
 {
-    const bool known = FindRoomByAddress(TextArg(call, 0)) != nullptr;
+    // No room chosen yet (the room selection asks ahead for a room still to be added): the
+    // signed-in account's calendars.
+    const std::string address = TextArg(call, 0);
+    const bool signedIn = !m_refreshToken.empty() || m_setupAccountSignedIn;
+    const bool known = address.empty() ? signedIn : FindRoomByAddress(address) != nullptr;
     const int32_t result = known ? 0 : kSetupFailed;
     const std::vector<CalendarServiceInfo> calendars = known ? OfferedCalendars() : std::vector<CalendarServiceInfo>{};
     QueueWeb("myReceivedListCalendarResult",

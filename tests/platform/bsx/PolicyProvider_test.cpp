@@ -152,6 +152,8 @@ TEST_F(PolicyProviderTest, AFileOthersCouldHaveWrittenIsIgnored)
     EXPECT_NE(log.str().find("qpref: ignoring the policy file " + file + ": " + vexa + " is writable by other users"),
               std::string::npos)
         << log.str();
+    // Which file counts is said when it is looked for.
+    EXPECT_NE(log.str().find("qpref: group policies from " + file), std::string::npos) << log.str();
 }
 
 // A FIFO where the file should be (trusted by owner and mode) would block the reader at start

@@ -141,6 +141,7 @@ TEST_F(CopyDataTest, AnotherProcessHandsOverInOrderWithKindAndBytes)
 TEST_F(CopyDataTest, NobodyListeningAndStaleSocket)
 {
     LRESULT result = 0;
+    LogCapture log;
     EXPECT_FALSE(win::SendCopyDataToRunningInstance(className, 1, "x", 1, &result, 1000));
 
     // A crashed instance's socket file: bound, never listening, left behind.
@@ -157,6 +158,9 @@ TEST_F(CopyDataTest, NobodyListeningAndStaleSocket)
     }
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(win::SendCopyDataToRunningInstance(className, 1, "x", 1, &result, 1000));
+    // No instance running is the usual start, not a fault: said at info level.
+    EXPECT_LE(log.HighestLevel(), 1);
+    EXPECT_TRUE(log.Contains("CopyData: no running instance"));
 
     ReceivingWindow window;
     ASSERT_TRUE(window.Create(className, L"receiver", 0, true));

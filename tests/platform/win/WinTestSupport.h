@@ -7,6 +7,7 @@
 #include "win/MessageLoop.h"
 #include "win/Window.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -47,9 +48,10 @@ class LogCapture {
 public:
     LogCapture()
     {
-        win::SetLogSink([this](int, const std::string& line) {
+        win::SetLogSink([this](int level, const std::string& line) {
             std::lock_guard<std::mutex> guard(m_lock);
             m_lines.push_back(line);
+            m_highestLevel = std::max(m_highestLevel, level);
         });
     }
     ~LogCapture() { win::SetLogSink({}); }
@@ -63,9 +65,17 @@ public:
         return false;
     }
 
+    // The most severe level logged so far (1 info, 2 warning, 3 error), 0 for none.
+    [[nodiscard]] int HighestLevel() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_highestLevel;
+    }
+
 private:
     mutable std::mutex m_lock;
     std::vector<std::string> m_lines;
+    int m_highestLevel = 0;
 };
 
 inline void Drain()

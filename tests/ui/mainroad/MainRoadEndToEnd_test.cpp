@@ -11,6 +11,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
+#include "support/LogCapture.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
@@ -29,6 +30,7 @@ std::wstring Res(unsigned int id)
 
 TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
 {
+    LogCapture log("mainroad_e2e");
     // ----- First run: the pairing-code page with the on-screen keyboard up
     RunPumps(20);
     ASSERT_EQ(CurrentPage(), PagePairingCode);
@@ -131,6 +133,10 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     RunPumps(80);
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), 7);
     EXPECT_EQ(CurrentPage(), PageInMeeting);
+
+    // The room selection asks ahead for the set-up pages' calendars: asked before a room is
+    // chosen, the account's calendars come, not a failure.
+    EXPECT_EQ(log.Text().find("get calendar list failed"), std::string::npos);
 }
 
 // A settings folder that takes no writes (here a file stands where the folder belongs, which no

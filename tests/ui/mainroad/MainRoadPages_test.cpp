@@ -15,6 +15,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/history/QBTRecentHistoryListView.h"
 #include "services/history/QBTRecentJoin.h"
+#include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/pages/home/JoinMeeting.h"
@@ -71,13 +72,23 @@ TEST_F(PairingCodePageTest, RefusalsShowTheirMessageAndRetryOnlyWhereItHelps)
         SCOPED_TRACE(c.result);
         Store()->SetStringValue(K::Key_PairingCode, L"QWERTY");
         Dispatch(QBTNotificationId::PairingCodeResult, c.result);
-        EXPECT_EQ(TextOf(L"ParingCode_WrongCode_Label"), MainRoadPagesRes(c.message));
+        const std::wstring message = TextOf(L"ParingCode_WrongCode_Label");
+        EXPECT_EQ(message, MainRoadPagesRes(c.message));
+        // Each says what to do next: where a new code comes from, and that the boxes take it.
+        if (qbt_test::RunUiTable() == qbt_test::kEnglishTable) {
+            EXPECT_NE(message.find(L"tap the boxes"), std::wstring::npos);
+            EXPECT_EQ(message.find(L"Get a new one on the room's screen") != std::wstring::npos, !c.retry);
+        }
         EXPECT_EQ(Shown(L"ParingCode_Retry_Button"), c.retry);
         EXPECT_EQ(TextOf(L"ParingCode_OneKey_Label"), c.firstCell);
         EXPECT_FALSE(Page()->IsPending());
         if (c.picture)
             SavePicture(c.picture);
     }
+    // As the message says, a tap on the boxes brings the keyboard back.
+    ASSERT_TRUE(Tap(L"ParingCode_ShowKeyBoard_Horizontal"));
+    Settle();
+    EXPECT_TRUE(Shown(L"Keyboard_Key_q"));
     // A letter hides the message again and begins a new code
     TypeText(L"z");
     EXPECT_FALSE(Shown(L"ParingCode_WrongCode_Label"));

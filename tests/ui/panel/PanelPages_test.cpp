@@ -5,7 +5,10 @@
 
 #include "core/QBTAppUtils.h"
 #include "reslib/reslib.h"
+#include "support/TestResources.h"
+#include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
 #include "ui/panel/QBVBackgroundImage.h"
 #include "ui/panel/ReserveMeeting.h"
 
@@ -53,6 +56,24 @@ TEST_F(PanelEmptyDayTest, OnePlaceholderRowAndTheWholeDayToBook)
     // Left alone for five minutes, the page goes back to the panel.
     AdvanceMs(301 * 1000);
     EXPECT_EQ(CurrentPage(), 25);
+
+    // 23:40, with nothing booked: the room is free, but less than a booking's 15 minutes is left
+    // of the day. Reserve says so, not that the room is booked.
+    clock->SetWallTimeMs(1717191600000); // 2024-05-31 23:40 in Berlin
+    AdvanceMs(1000);
+    EXPECT_FALSE(Panel()->IsRoomInUse());
+    ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
+    RunPumps(4);
+    EXPECT_EQ(CurrentPage(), 25);
+    ASSERT_EQ(CurrentDialog(), DialogPanelNotice);
+    CommonDialog* notice = DialogFactory::GetInstance()->GetCommonDialog(DialogPanelNotice);
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->m_pTitle, nullptr);
+    EXPECT_EQ(notice->m_pTitle->GetText(), QBTAppUtils::LoadStringFromRes(2204));
+    if (qbt_test::RunUiTable() == qbt_test::kEnglishTable) {
+        EXPECT_EQ(notice->m_pTitle->GetText(), L"No free time of at least 15 minutes is left today.");
+    }
+    SavePicture("panel_room_panel_late_evening_notice");
 }
 
 // ----- Long texts, and the room in use ---------------------------------------------------------

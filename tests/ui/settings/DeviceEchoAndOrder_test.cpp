@@ -17,6 +17,7 @@
 #include "reslib/reslib.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/settings/AudioEchoTestPage.h"
 #include "ui/pages/settings/ScreenSequenceCalibrationPage.h"
@@ -210,6 +211,28 @@ protected:
             out.push_back(n);
         return out;
     }
+    // Every TV shown, the one numbered last without a tap included, has dropped onto its shadow,
+    // and the columns that changed places stand level with the others.
+    void ExpectEveryTvOnItsShadow()
+    {
+        // Where the layout puts them, as the screen shows them.
+        Window()->GetPaintManager()->NeedUpdate();
+        Settle();
+        Window()->GetPaintManager()->Paint();
+        const wchar_t* shadows[] = {L"ScreenSequencePage_LeftFarNear_Image", L"ScreenSequencePage_CenterFarNear_Image",
+                                    L"ScreenSequencePage_RightFarNear_Image"};
+        for (int c = 0; c < 3; ++c) {
+            if (!Page()->GetRootLayout(c)->IsVisible())
+                continue;
+            SCOPED_TRACE(testing::Message() << "column " << c);
+            DuiLib::CControlUI* shadow = Page()->FindSubControl(shadows[c]);
+            ASSERT_NE(shadow, nullptr);
+            EXPECT_EQ(Page()->GetTvLayout(c)->GetPos().bottom, shadow->GetPos().top);
+            EXPECT_NE(std::wstring(shadow->GetBkImage()).find(L"tv_shadow_near.png"), std::wstring::npos);
+            EXPECT_EQ(Page()->GetTvLayout(c)->GetPos().top, Page()->GetTvLayout(kLeftColumn)->GetPos().top);
+        }
+    }
+    static constexpr int kLeftColumn = ScreenSequenceCalibrationPage::kLeft;
 };
 
 TEST_F(ScreenOrderTest, ThreeScreensNumberedByTapsEndAscending)
@@ -243,6 +266,7 @@ TEST_F(ScreenOrderTest, EveryOrderOfTapsEndsAscending)
         TapTv(second);
         AdvanceMs(1000);
         EXPECT_EQ(NumbersLeftToRight(), (std::vector<std::wstring>{L"1", L"2", L"3"}));
+        ExpectEveryTvOnItsShadow();
         ASSERT_TRUE(Tap(L"ScreenSequencePage_Exit_Button"));
         Settle();
     }
@@ -296,6 +320,7 @@ TEST_F(TwoScreensOrderTest, TwoScreensHideTheCentreAndSwapWhenTheRightComesFirst
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetScreenOrder(1, 1, 2, 2)"), calls.end())
         << "the right is place 2";
     EXPECT_EQ(NumbersLeftToRight(), (std::vector<std::wstring>{L"1", L"2"}));
+    ExpectEveryTvOnItsShadow();
 }
 
 } // namespace

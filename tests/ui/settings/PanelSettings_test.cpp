@@ -13,6 +13,7 @@
 #include "strings/StringIds.h"
 #include "support/ExpectInside.h"
 #include "support/ScopedEnv.h"
+#include "support/TestResources.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
@@ -269,10 +270,14 @@ TEST_F(PanelSettings, TheRoomPageActionsAskForThePasscodeWhileLocked)
         const wchar_t* button;
         int action;
         QBTNotificationId notification;
+        const wchar_t* title; // in English
     };
     const Case cases[] = {
-        {L"QBVSettingsRoomInfoPage_SignOut_Button", 0, QBTNotificationId::SignOut},
-        {L"QBVSettingsRoomInfoPage_SwitchController_Button", 6, QBTNotificationId::SwitchToControllerMode},
+        {L"QBVSettingsRoomInfoPage_SignOut_Button", 0, QBTNotificationId::SignOut,
+         L"Enter the room passcode to sign out"},
+        // Switching the mode unlocks nothing: the title does not say it does.
+        {L"QBVSettingsRoomInfoPage_SwitchController_Button", 6, QBTNotificationId::SwitchToControllerMode,
+         L"Enter the room passcode to make this change"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -285,6 +290,10 @@ TEST_F(PanelSettings, TheRoomPageActionsAskForThePasscodeWhileLocked)
         EXPECT_EQ(listener.count, 0);
         CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogConfirmPasscode);
         ASSERT_NE(confirm, nullptr);
+        ASSERT_NE(confirm->m_pTitle, nullptr);
+        if (qbt_test::RunUiTable() == qbt_test::kEnglishTable) {
+            EXPECT_EQ(std::wstring(confirm->m_pTitle->GetText()), c.title);
+        }
         ASSERT_TRUE(TapControl(confirm->m_pFirstButton));
         Settle();
         EXPECT_EQ(CurrentDialog(), 0);

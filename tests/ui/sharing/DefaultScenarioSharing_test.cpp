@@ -11,6 +11,7 @@
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "support/LogCapture.h"
 #include "support/TestResources.h"
 #include "support/TextFit.h"
 #include "ui/framework/MainWindow.h"
@@ -315,6 +316,7 @@ TEST_F(DefaultScenarioSharingTest, TheInvitationNamesTheRunningMeeting)
 // caption shows whole.
 TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
 {
+    LogCapture log("demo_presenters");
     ASSERT_TRUE(StartAsController());
     ASSERT_TRUE(OpenPresentationTab());
     ASSERT_TRUE(Tap(L"Presentation_ShareLaptopButton"));
@@ -377,6 +379,12 @@ TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
     EXPECT_TRUE(Store()->GetSharingStatus().isAirHostClientConnected) << "the demo's sender mirrors";
     EXPECT_TRUE(Shown(L"LocalShareIPad_VolumeDown_Layout"));
     SavePicture("sharing_demo_ipad_live");
+
+    // A normal road, the invitation that rang over it included, logs no error: no page registers
+    // for a notification twice, and the room's calls all succeed.
+    const std::string lines = log.Text();
+    for (const char* fault : {"RegisterNotification fail", "get calendar list failed", "[ERROR]"})
+        EXPECT_EQ(lines.find(fault), std::string::npos) << fault;
 }
 
 // The shipped meeting's information is taller than its card: a finger dragging its body up

@@ -765,6 +765,13 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
     EXPECT_NE(info->GetMoreNumbers()[0].find(L"877 853 5247"), std::wstring::npos);
     EXPECT_EQ(info->GetDialogWidth(), 768);
     SavePicture("meeting_information_us");
+    // The flag keeps clear of the body's scroll bar.
+    auto* body = dynamic_cast<DuiLib::CContainerUI*>(Find(L"MeetingInformation_Body_Layout"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->GetVerticalScrollBar(), nullptr);
+    ASSERT_TRUE(body->GetVerticalScrollBar()->IsVisible()) << "the body is taller than the card";
+    EXPECT_LE(Find(L"MeetingInformation_Country_Button")->GetPos().right + 16,
+              body->GetVerticalScrollBar()->GetPos().left);
     // Nothing is cut: the participant's row is reached inside the card.
     EXPECT_TRUE(InsideMeetingInformationCard(L"MeetingInfo_JoinByPhone_ParticipantId_Value_Label"));
     EXPECT_TRUE(InsideMeetingInformationCard(L"MeetingInfo_JoinByPhone_More_Button"));
@@ -785,7 +792,12 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
     ASSERT_TRUE(Tap(L"MeetingInfo_JoinByPhone_More_Button"));
     EXPECT_TRUE(opened);
 
-    SelectCountryDialog::SetLoopForTesting([](SelectCountryDialog& picker) {
+    // The list opens over the card's body, not past the card's right edge.
+    const RECT card = Find(L"MeetingInformation_Body_Layout")->GetPos();
+    SelectCountryDialog::SetLoopForTesting([card](SelectCountryDialog& picker) {
+        const POINT origin = picker.GetPopupOrigin();
+        EXPECT_GE(origin.x, card.left);
+        EXPECT_LE(origin.x + picker.popupWidth, card.right);
         for (size_t i = 0; i < picker.GetRecords().size(); ++i)
             if (picker.GetRecords()[i].regionId == L"DE")
                 picker.ChooseRow(static_cast<int>(i), true);

@@ -123,7 +123,7 @@ void MeetingList::SetVisible(bool visible)
     Reload();
     if (m_list && m_list->IsVisible())
         m_list->SetFocus();
-    RegisterNotifications();
+    EnsureRegistered();
 }
 
 void MeetingList::KillIdleTimer()

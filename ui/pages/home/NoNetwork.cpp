@@ -85,7 +85,7 @@ void NoNetwork::SetVisible(bool visible)
         CNotificationCenter::GetInstance()->UnRegisterNotification(this);
         return;
     }
-    RegisterNotifications();
+    EnsureRegistered();
     StartRetryTimer();
     CloseDialogsForLostRoom();
     QBTController::GetInstance()->ResetConnectionState();

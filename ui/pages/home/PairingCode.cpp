@@ -17,12 +17,16 @@
 #include "ui/framework/ReaderFocus.h"
 #include "ui/pages/home/MainRoadUi.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kResultCodeUsed = 300;
 constexpr int kResultCodeExpired = 4011;
 // Room beside the measured message, so its last letter is never clipped.
 constexpr int kMessageMargin = 10;
+// The refusal line keeps this far from each side of the window; a longer one wraps to two lines.
+constexpr int kMessageSideMargin = 48;
 
 constexpr const wchar_t* kCellNames[] = {
     L"ParingCode_OneKey_Label",  L"ParingCode_TwoKey_Label",  L"ParingCode_ThreeKey_Label",
@@ -222,7 +226,12 @@ void PairingCode::ShowWrongCode(unsigned int stringId)
     m_wrongCode->SetText(text);
     mainroad::SetAccessibleText(m_wrongCode, text);
     const SIZE size = mainroad::MeasureInControl(m_wrongCode, text);
-    m_wrongCode->SetFixedWidth(static_cast<int>(size.cx) + kMessageMargin);
+    int width = static_cast<int>(size.cx) + kMessageMargin;
+    const RECT window = mainroad::MainWindowRect();
+    const int available = static_cast<int>(window.right - window.left) - 2 * kMessageSideMargin;
+    if (available > 0)
+        width = std::min(width, available);
+    m_wrongCode->SetFixedWidth(width);
     m_wrongCode->SetVisible(true);
     // The refusal came with no focus move: a reader lands on the line that says why.
     ReaderFocus::Prefer(m_wrongCode);

@@ -124,7 +124,7 @@ void ReceiveRoomInvitation::SetVisible(bool visible)
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
     if (m_name)
         m_name->SetFocus();
-    RegisterNotifications();
+    EnsureRegistered();
 }
 
 void ReceiveRoomInvitation::OnNotification(QBTNotificationId id, int, int)

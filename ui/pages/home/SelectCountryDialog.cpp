@@ -198,6 +198,7 @@ CountryCodeEntry SelectCountryDialog::Popup(HWND parent, POINT point)
     if (!m_popup.IsCreated() && !m_popup.Create(this))
         return {};
     m_result = CountryCodeEntry{};
+    m_origin = point;
     FillList();
     const std::function<void()> testLoop =
         TestLoop() ? std::function<void()>([this]() { TestLoop()(*this); }) : std::function<void()>();

@@ -83,6 +83,8 @@ public:
     [[nodiscard]] const std::vector<CountryCodeEntry>& GetRecords() const { return m_records; }
     [[nodiscard]] DuiLib::CListUI* GetList() const { return m_popup.GetList(); }
     [[nodiscard]] int GetPopupHeight() const { return m_popupHeight; }
+    // Where the last opening put the picker's top-left corner (pixels).
+    [[nodiscard]] POINT GetPopupOrigin() const { return m_origin; }
     [[nodiscard]] int GetCurrentRow() const { return m_currentRow; }
     // Taken by a list notification; also what the tests use to pick or dismiss.
     void ChooseRow(int index, bool close);
@@ -106,6 +108,7 @@ private:
     bool m_showCallingCodes{false};
     CountryCodeEntry m_result;
     int m_popupHeight{0};
+    POINT m_origin{0, 0};
     int m_currentRow{-1};
     TopLayerPopup m_popup{kLayoutId, L"countrylist", "SelectCountryDialog"};
 };

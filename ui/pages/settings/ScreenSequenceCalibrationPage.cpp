@@ -372,6 +372,7 @@ void ScreenSequenceCalibrationPage::AssignLastScreen(int tapped)
     DropTv(last);
     m_pending = ChooseArrangement(tapped, last, m_currentScreen);
     m_pendingColumn = tapped;
+    m_lastColumn = last;
 }
 
 void ScreenSequenceCalibrationPage::DropTv(int column)
@@ -385,10 +386,11 @@ void ScreenSequenceCalibrationPage::DropTv(int column)
 
 RECT ScreenSequenceCalibrationPage::SlotOf(int column) const
 {
+    // The column's own rectangle: a column moving into it keeps its height on the page, and its
+    // dropped TV, which moves with it, stays on its shadow. (Measured from the TV's top instead,
+    // a column would sink by the length of the drop.)
     const ColumnControls& col = m_columns[column];
-    const RECT root = col.root ? col.root->GetPos() : RECT{};
-    const LONG top = col.tv ? col.tv->GetPos().top : root.top;
-    return RECT{root.left, top, root.right, top + (root.bottom - root.top)};
+    return col.root ? col.root->GetPos() : RECT{};
 }
 
 void ScreenSequenceCalibrationPage::MoveRoot(int column, int target)
@@ -440,12 +442,18 @@ void ScreenSequenceCalibrationPage::OnDropFinished(int column)
     if (m_columns[column].shadow)
         m_columns[column].shadow->SetBkImage(kShadowNear);
     m_tapsAllowed = true;
-    if (m_pending != Arrangement::None && m_pendingColumn == column) {
-        const Arrangement arrangement = m_pending;
-        m_pending = Arrangement::None;
-        m_pendingColumn = kNoColumn;
-        RunArrangement(arrangement);
-    }
+    if (m_pending == Arrangement::None || (column != m_pendingColumn && column != m_lastColumn))
+        return;
+    // The two drops started together; the columns move once both TVs lie on their shadows, so
+    // that neither moves its column from under a TV still on its way down.
+    for (int c : {m_pendingColumn, m_lastColumn})
+        if (c != kNoColumn && m_drops[c].IsRunning())
+            return;
+    const Arrangement arrangement = m_pending;
+    m_pending = Arrangement::None;
+    m_pendingColumn = kNoColumn;
+    m_lastColumn = kNoColumn;
+    RunArrangement(arrangement);
 }
 
 void ScreenSequenceCalibrationPage::OnScreenCountChanged()

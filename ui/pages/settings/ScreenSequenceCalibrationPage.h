@@ -108,6 +108,7 @@ private:
     bool m_tapsAllowed = true;
     Arrangement m_pending = Arrangement::None;
     int m_pendingColumn = kNoColumn; // whose drop runs the pending arrangement
+    int m_lastColumn = kNoColumn;    // the column numbered without a tap, dropping beside it
 
     std::array<CQBViewMoveAnimation, 3> m_drops{};
     // Column moves by (from column, to column).

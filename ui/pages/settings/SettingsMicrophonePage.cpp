@@ -155,7 +155,7 @@ void SettingsMicrophonePage::OnVisibilityChanged(bool visible)
         UpdateProcessingToggles();
         UpdateReverberationSection();
         RefreshLockState();
-        RegisterNotifications();
+        EnsureRegistered();
         if (m_volumeLayout)
             m_volumeLayout->SetFocus();
         return;

@@ -130,7 +130,7 @@ void InWebinarMeeting::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible) {
-        RegisterNotifications();
+        EnsureRegistered();
         RefreshAll();
         PrepareChatView();
     } else {

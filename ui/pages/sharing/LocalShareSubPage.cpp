@@ -125,8 +125,11 @@ void LocalShareSubPage::SetVisible(bool visible)
         center->UnRegisterNotification(this);
         return;
     }
-    for (QBTNotificationId id : m_notifications)
-        center->RegisterNotification(id, this);
+    // Shown while shown: the registration stands.
+    if (!center->IsRegistered(this)) {
+        for (QBTNotificationId id : m_notifications)
+            center->RegisterNotification(id, this);
+    }
     Refresh();
 }
 

@@ -385,7 +385,16 @@ void MeetingInformation::OpenCountryPicker()
     const UINT language = QBTController::GetInstance()->GetUILanguageId();
     const int widen = language == 1049 ? 182 : (language == 1046 || language == 1031) ? 162 : 152;
     const RECT button = m_countryButton->GetPos();
-    const RECT rect{button.left - widen, button.bottom - 15, button.right + widen, button.bottom + 355};
+    RECT rect{button.left - widen, button.bottom - 15, button.right + widen, button.bottom + 355};
+    // The flag stands at the right edge of the card's body: the list, as wide as ever, opens to
+    // its left so that it stays over the body.
+    if (DuiLib::CControlUI* card = FindSubControl(L"MeetingInformation_Body_Layout")) {
+        const RECT edges = card->GetPos();
+        const LONG shift =
+            std::min(std::max<LONG>(0, rect.right - edges.right), std::max<LONG>(0, rect.left - edges.left));
+        rect.left -= shift;
+        rect.right -= shift;
+    }
     std::vector<CountryCodeEntry> entries;
     for (const MeetingCallInNumber& country : m_countryList)
         entries.push_back(CountryCodeEntry{sharing::Wide(country.text0), sharing::Wide(country.text1),

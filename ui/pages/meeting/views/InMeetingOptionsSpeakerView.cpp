@@ -99,7 +99,7 @@ void InMeetingOptionsSpeakerView::SetVisible(bool visible)
 {
     if (visible) {
         Refresh();
-        RegisterNotifications();
+        EnsureRegistered();
         DuiLib::CContainerUI::SetVisible(true);
         if (m_closeButton)
             m_closeButton->SetFocus();

@@ -75,7 +75,7 @@ void InMeetingOptionsThumbnailView::SetVisible(bool visible)
         // The refresh found the options no longer apply: the dialog stays closed.
         if (!CheckApplicable())
             return;
-        RegisterNotifications();
+        EnsureRegistered();
         DuiLib::CContainerUI::SetVisible(true);
         if (m_closeButton)
             m_closeButton->SetFocus();
