@@ -167,7 +167,7 @@ std::string WhatLiesOver(DuiLib::CControlUI* page, POINT point, ExplorerApp& app
         if (c == DialogFactory::GetInstance()->GetDialog(DialogConnecting))
             return {};
         if (c->GetParent() == dialogs)
-            return "dialog " + std::to_string(app.CurrentDialog());
+            return "dialog " + std::to_string(app.CurrentDialog()) + " (" + Bsx::WideToUtf8(c->GetName()) + ")";
     }
     return hit ? "control " + Bsx::WideToUtf8(hit->GetName().empty() ? std::wstring(hit->GetClass()) : hit->GetName())
                : "nothing";
