@@ -18,6 +18,7 @@
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/CPhoneContactElementUI.h"
+#include "ui/pages/home/RingingTapGuard.h"
 #include "ui/pages/home/SipInCall.h"
 
 namespace {
@@ -66,6 +67,7 @@ protected:
             RunPumps(2);
         ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
         SavePicture("calls_sip_incoming_ringing");
+        AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
         RunPumps(10);
     }
@@ -203,6 +205,7 @@ protected:
             AdvanceMs(1000);
         RunPumps(4);
         ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
         RunPumps(10);
         ASSERT_EQ(CurrentPage(), PageSipInCall);
@@ -280,6 +283,7 @@ TEST_F(SipCallOverPasswordTest, JoinAfterTheCallAsksForThePasswordAgain)
     RunPumps(4);
     ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
     SavePicture("calls_sip_call_over_the_meeting_password");
+    AdvanceMs(RingingTapGuard::kSettleMs);
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
     RunPumps(10);
     ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageMainPage));
