@@ -453,10 +453,15 @@ ServiceResult SimRoomService::OnPeopleUnpinUser(const ServiceCall& call)
     if (!PeopleScreensActive())
         return OnUnpinUser(call);
     const int32_t userId = IntArg(call, 0);
+    bool found = false;
     for (auto& [screen, pinned] : m_pins) {
-        if (pinned != -1 && (pinned >> 10) == (userId >> 10))
+        if (pinned != -1 && (pinned >> 10) == (userId >> 10)) {
             QueuePinEntry(screen, -1);
+            found = true;
+        }
     }
+    if (!found)
+        QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: unpin of user " << userId << ", who is pinned to no screen";
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "services/participants/QBTPinUserManager.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -101,6 +102,21 @@ TEST_F(ParticipantsRoad, PinsAParticipantToTheSecondOfThreeScreens)
     EXPECT_FALSE(pin->IsVisible());
     EXPECT_FALSE(Room().People().pinScreensShown);
     EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetRows().size() > 0);
+}
+
+// Someone the room pinned (as the demonstration's script does) is unpinned from their menu.
+TEST_F(ParticipantsRoad, UnpinVideoTakesAPinTheRoomMade)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Room().PlayServicesScript(2, 1); // the script's pin of Dana to the first screen
+    RunPumps(4);
+    ASSERT_TRUE(QBTPinUserManager::GetInstance()->IsUserPinned(kDana));
+    ASSERT_NE(OpenParticipants(), nullptr);
+    ASSERT_TRUE(TapRow(kDana));
+    ASSERT_TRUE(TapMenuItem(false, kActUnpin));
+    RunPumps(10);
+    EXPECT_FALSE(QBTPinUserManager::GetInstance()->IsUserPinned(kDana)) << "the pin is gone";
+    EXPECT_FALSE(Dialog()->UserMenu().IsVisible());
 }
 
 TEST_F(ParticipantsRoad, OnePinDialogServesEveryRequestAndStaysWhenItsParticipantLeaves)
