@@ -375,6 +375,32 @@ ServiceResult SimRoomService::OnPeopleRoles(const ServiceCall& call)
     return {};
 }
 
+void SimRoomService::HandHostToRoom()
+{
+    // The meeting's people, or the plain meeting's participants (the room first among them).
+    std::vector<ParticipantRecord>& people = m_people.empty() ? m_participants : m_people;
+    ParticipantRecord* me = nullptr;
+    for (ParticipantRecord& p : people) {
+        if (p.isMyself)
+            me = &p;
+    }
+    if (!me && &people == &m_participants && !people.empty())
+        me = &people.front();
+    if (!me) {
+        QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: no room in the meeting to hand the host role to";
+        return;
+    }
+    for (ParticipantRecord& p : people) {
+        if (p.isHost && &p != me) {
+            p.isHost = false;
+            QueuePersonEvent(kEventUpdated, p);
+        }
+    }
+    me->isHost = true;
+    me->isCoHost = false;
+    QueuePersonEvent(kEventUpdated, *me);
+}
+
 ServiceResult SimRoomService::OnPeopleSpotlight(const ServiceCall& call)
 {
     const int32_t userId = call.name == "SpotlightUser" ? IntArg(call, 0) : -1;

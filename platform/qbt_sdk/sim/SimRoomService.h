@@ -716,6 +716,8 @@ private:
     ServiceResult OnPeopleRemoveUser(const ServiceCall& call);
     ServiceResult OnPeopleAdmit(const ServiceCall& call);
     ServiceResult OnPeopleRoles(const ServiceCall& call);
+    // A right host key: the room becomes the meeting's host and the host before it a participant.
+    void HandHostToRoom();
     ServiceResult OnPeopleSpotlight(const ServiceCall& call);
     ServiceResult OnPeopleOptions(const ServiceCall& call);
     ServiceResult OnPeoplePinVideo(const ServiceCall& call);

@@ -10,6 +10,7 @@
 #include "bsx/BsxString.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
@@ -585,6 +586,30 @@ TEST_F(AttendeeRoad, AnAttendeeSeesNoHostActions)
     const std::vector<int> ids = dialog->UserMenu().ItemIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kActMute), 0);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kActRemove), 0);
+}
+
+// Claim Host with the meeting's host key: the key is typed on the keyboard's digits, and the room
+// becomes the host, with the host's actions in the list.
+TEST_F(AttendeeRoad, TheHostKeyMakesTheRoomTheHost)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenParticipants(), nullptr);
+    ASSERT_TRUE(Tap(L"InMeeting_Participants_ClaimHost_Button"));
+    Settle();
+    CommonDialog* claim = DialogFactory::GetInstance()->GetCommonDialog(DialogClaimHost);
+    ASSERT_NE(claim, nullptr);
+    ASSERT_TRUE(TapControl(claim->m_pInputBox));
+    Settle();
+    ASSERT_TRUE(kbd::OnScreenKeyboard::Get().IsShown());
+    EXPECT_EQ(kbd::OnScreenKeyboard::Get().GetPage(), kbd::OnScreenKeyboard::Page::Digits);
+    TypeText(L"246810");
+    ASSERT_TRUE(TapControl(claim->m_pSecondButton));
+    RunPumps(10);
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogClaimHost), nullptr);
+    EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetMyParticipantInfo().isHost);
+    EXPECT_FALSE(QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kDana).isHost);
+    EXPECT_NE(Find(L"InMeeting_Participants_MuteAll_Button"), nullptr) << "the host's actions";
+    EXPECT_EQ(Find(L"InMeeting_Participants_ClaimHost_Button"), nullptr);
 }
 
 } // namespace
