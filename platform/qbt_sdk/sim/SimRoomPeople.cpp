@@ -357,14 +357,7 @@ ServiceResult SimRoomService::OnPeopleRoles(const ServiceCall& call)
         return ServiceResult{kSimRoomPeopleRefused};
     // The make-host confirmation asks through the confirmed participant action of slot 105.
     if (call.name == "MakeHost" || call.name == "ConfirmedParticipantAction") {
-        for (ParticipantRecord& p : m_people) {
-            if (p.isHost && &p != person) {
-                p.isHost = false;
-                QueuePersonEvent(kEventUpdated, p);
-            }
-        }
-        person->isHost = true;
-        person->isCoHost = false;
+        MakeHostAmong(m_people, *person);
     } else if (call.name == "SetCoHost" || call.name == "SetParticipantOptionC") {
         // The make-co-host confirmation asks through the participant option of slot 180.
         person->isCoHost = BoolArg(call, 1);
@@ -390,15 +383,20 @@ void SimRoomService::HandHostToRoom()
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: no room in the meeting to hand the host role to";
         return;
     }
+    MakeHostAmong(people, *me);
+    QueuePersonEvent(kEventUpdated, *me);
+}
+
+void SimRoomService::MakeHostAmong(std::vector<ParticipantRecord>& people, ParticipantRecord& host)
+{
     for (ParticipantRecord& p : people) {
-        if (p.isHost && &p != me) {
+        if (p.isHost && &p != &host) {
             p.isHost = false;
             QueuePersonEvent(kEventUpdated, p);
         }
     }
-    me->isHost = true;
-    me->isCoHost = false;
-    QueuePersonEvent(kEventUpdated, *me);
+    host.isHost = true;
+    host.isCoHost = false;
 }
 
 ServiceResult SimRoomService::OnPeopleSpotlight(const ServiceCall& call)

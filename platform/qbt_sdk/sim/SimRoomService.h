@@ -718,6 +718,8 @@ private:
     ServiceResult OnPeopleRoles(const ServiceCall& call);
     // A right host key: the room becomes the meeting's host and the host before it a participant.
     void HandHostToRoom();
+    // The person becomes the host (and no co-host); whoever was the host is told they are not.
+    void MakeHostAmong(std::vector<ParticipantRecord>& people, ParticipantRecord& host);
     ServiceResult OnPeopleSpotlight(const ServiceCall& call);
     ServiceResult OnPeopleOptions(const ServiceCall& call);
     ServiceResult OnPeoplePinVideo(const ServiceCall& call);
