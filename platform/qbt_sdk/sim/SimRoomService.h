@@ -442,7 +442,12 @@ private:
     ServiceResult OnStartMeetNow(const ServiceCall& call);
     ServiceResult OnInviteAttendees(const ServiceCall& call);
     ServiceResult OnInviteLegacyRoomSystems(const ServiceCall& call);
+    // Once the instant meeting runs, the people it was started with join it, as a service calls
+    // them in; they stay in the meeting's participants until it ends.
+    void QueueMeetNowInvitees();
     MeetNowRecord m_meetNowRecord;
+    std::vector<std::string> m_meetNowInvitees;
+    std::vector<ParticipantRecord> m_meetNowPeople;
 
     // devices: devices, cameras, sharing, chat, contacts, calendar
     // Today's bookings of the scenario's calendar, after the plain meetings.

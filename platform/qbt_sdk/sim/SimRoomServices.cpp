@@ -137,11 +137,15 @@ std::vector<int16_t> SimRoomService::SignalFor(const std::string& code, int32_t 
 
 void SimRoomService::QueueParticipantPage(int32_t offset)
 {
-    const auto& all = m_scenario.services.participants;
+    // The scenario's participants, then those an instant meeting was started with.
+    std::vector<ParticipantRecord> all;
+    for (const SimParticipant& p : m_scenario.services.participants)
+        all.push_back(ToRecord(p));
+    all.insert(all.end(), m_meetNowPeople.begin(), m_meetNowPeople.end());
     const auto total = static_cast<int32_t>(all.size());
     std::vector<ParticipantRecord> page;
     for (int32_t i = offset; i < total && i < offset + kPageSize; ++i)
-        page.push_back(ToRecord(all[static_cast<std::size_t>(i)]));
+        page.push_back(all[static_cast<std::size_t>(i)]);
     QueueApp("onUpdateInitMeetingParticipants",
              [page, total, offset](IQBTAppEvent& sink) { sink.onUpdateInitMeetingParticipants(page, total, offset); });
 }
