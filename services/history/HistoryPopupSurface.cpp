@@ -22,6 +22,13 @@ private:
     const std::function<bool(const MSG&)>& m_filter;
 };
 
+SIZE HistoryPopupScreenSize()
+{
+    MainWindow* window = MainWindow::GetInstance();
+    DuiLib::CPaintManagerUI* pm = window ? window->GetPaintManager() : nullptr;
+    return pm ? pm->GetClientSize() : SIZE{0, 0};
+}
+
 TopMostContainerSurface::~TopMostContainerSurface()
 {
     Destroy();

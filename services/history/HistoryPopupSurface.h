@@ -73,5 +73,9 @@ private:
     RECT m_rect{0, 0, 0, 0};
 };
 
+// The size of the screen the pop-up is placed on (the main window's client area, which covers
+// it); 0 x 0 when there is no main window.
+[[nodiscard]] SIZE HistoryPopupScreenSize();
+
 // The surface the pop-up uses unless a test supplies its own.
 [[nodiscard]] std::unique_ptr<IHistoryPopupSurface> CreateDefaultHistoryPopupSurface();

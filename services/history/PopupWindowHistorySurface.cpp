@@ -5,6 +5,7 @@
 #include "duilib/UIManager.h"
 #include "duilib/UIWindowWnd.h"
 #include "ui/framework/MainWindow.h"
+#include "win/WindowGeometry.h"
 
 namespace {
 constexpr unsigned int kPopupWindowHistorySurfacePopupLayout = 177;
@@ -112,9 +113,17 @@ bool PopupWindowHistorySurface::IsPressOutside(const MSG& msg) const
 {
     if (!PopupModalLoop::IsPress(msg))
         return false;
-    // The window layer hands a press over the pop-up to the pop-up itself; any other window's
-    // press lies outside it.
-    return !m_window || msg.hwnd != m_window->GetHWND();
+    if (!m_window)
+        return true;
+    if (msg.hwnd == m_window->GetHWND())
+        return false;
+    // Input arrives at the main window and is routed to the pop-up under the point only when it
+    // is delivered, so the point says whether the press is for the pop-up.
+    POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    if (!msg.hwnd || !win::ClientToScreen(msg.hwnd, &screen))
+        return true;
+    const RECT rc = m_window->GetWindowRect();
+    return screen.x < rc.left || screen.x >= rc.right || screen.y < rc.top || screen.y >= rc.bottom;
 }
 
 void PopupWindowHistorySurface::Destroy()

@@ -9,6 +9,7 @@
 #include "strings/StringIds.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {} // namespace
 
@@ -54,18 +55,34 @@ void QBTRecentHistoryListView::FillList()
     // Always from empty: rows are never appended to what is there.
     m_list->RemoveAll();
     m_list->SetSelectedItemBkColor(0);
-    const int rowWidth = m_width - kRowMargin;
-    auto addRow = [&](QBTRecentHistoryItem* row) {
+    std::vector<QBTRecentHistoryItem*> rows;
+    if (m_listKind >= 1 && m_listKind <= 3) {
+        const std::vector<CallOutHistoryEntry> history = QBTCallOutHistory::GetInstance()->GetHistory(m_listKind);
+        const int rowWidth = RowWidthFor(static_cast<int>(history.size()));
+        for (const CallOutHistoryEntry& e : history)
+            rows.push_back(new QBTRecentCallHistoryItem(e.number, e.callTime, rowWidth, m_rowHeight));
+    } else if (m_listKind == kJoinHistory) {
+        const std::vector<RecentJoinEntry> history = QBTRecentJoin::GetInstance()->GetRecentJoinList();
+        const int rowWidth = RowWidthFor(static_cast<int>(history.size()));
+        for (const RecentJoinEntry& e : history)
+            rows.push_back(new QBTRecentJoinHistoryItem(e.topic, e.meetingId, e.joinTime, rowWidth, m_rowHeight));
+    }
+    for (QBTRecentHistoryItem* row : rows) {
         row->SetFixedHeight(m_rowHeight);
         m_list->Add(row);
-    };
-    if (m_listKind >= 1 && m_listKind <= 3) {
-        for (const CallOutHistoryEntry& e : QBTCallOutHistory::GetInstance()->GetHistory(m_listKind))
-            addRow(new QBTRecentCallHistoryItem(e.number, e.callTime, rowWidth, m_rowHeight));
-    } else if (m_listKind == kJoinHistory) {
-        for (const RecentJoinEntry& e : QBTRecentJoin::GetInstance()->GetRecentJoinList())
-            addRow(new QBTRecentJoinHistoryItem(e.topic, e.meetingId, e.joinTime, rowWidth, m_rowHeight));
     }
+}
+
+int QBTRecentHistoryListView::RowWidthFor(int rows) const
+{
+    // The rows use the whole card: a row narrower than its list cuts a topic or a number that
+    // the card has room for.
+    int width = m_width - kCardBorders;
+    const bool overflows = m_heightLimit > 0 && HeightFor(rows) > m_heightLimit;
+    if (overflows && m_list)
+        if (const DuiLib::CScrollBarUI* bar = m_list->GetVerticalScrollBar())
+            width -= bar->GetThickness();
+    return std::max(width, 0);
 }
 
 void QBTRecentHistoryListView::Place(const POINT& anchor)
@@ -76,14 +93,13 @@ void QBTRecentHistoryListView::Place(const POINT& anchor)
     RECT rc{anchor.x - kAnchorOffsetX, anchor.y - kAnchorOffsetY, anchor.x - kAnchorOffsetX + m_width,
             anchor.y - kAnchorOffsetY + height};
     // An anchor near the bottom of the screen would put the rows and the clear button out of
-    // reach: the pop-up moves up until it ends at the screen's edge.
-    if (DuiLib::CPaintManagerUI* manager = m_list->GetManager()) {
-        const SIZE client = manager->GetClientSize();
-        if (client.cy > 0 && rc.bottom > client.cy) {
-            const LONG shift = std::min<LONG>(rc.bottom - client.cy, rc.top);
-            rc.top -= shift;
-            rc.bottom -= shift;
-        }
+    // reach: the pop-up moves up until it ends at the screen's edge. The screen is the main
+    // window's, not the pop-up's own window (which is only as large as the pop-up).
+    const SIZE screen = HistoryPopupScreenSize();
+    if (screen.cy > 0 && rc.bottom > screen.cy) {
+        const LONG shift = std::min<LONG>(rc.bottom - screen.cy, rc.top);
+        rc.top -= shift;
+        rc.bottom -= shift;
     }
     m_clearButton->SetFixedHeight(m_clearButtonHeight);
     m_surface->MoveAndShow(rc);

@@ -26,7 +26,8 @@ public:
     static constexpr int kFrameHeight = 77;
     static constexpr int kAnchorOffsetX = 38;
     static constexpr int kAnchorOffsetY = 15;
-    static constexpr int kRowMargin = 76;
+    // The card's border, left and right, inside which the rows lie.
+    static constexpr int kCardBorders = 2;
 
     explicit QBTRecentHistoryListView(int listKind, std::unique_ptr<IHistoryPopupSurface> surface = {});
     ~QBTRecentHistoryListView() override;
@@ -52,6 +53,9 @@ public:
     [[nodiscard]] DuiLib::CListUI* GetList() const { return m_list; }
     // Height for a number of rows, before the limit.
     [[nodiscard]] int HeightFor(int rows) const { return m_rowHeight * rows + kFrameHeight + m_clearButtonHeight; }
+    // Width of a row when the list holds `rows`: the card's inside, less the scroll bar's width
+    // when the rows overflow the height limit.
+    [[nodiscard]] int RowWidthFor(int rows) const;
 
 private:
     bool EnsureWindow();

@@ -9,6 +9,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
+#include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "ui/framework/DialogCatalogueSupport.h"
@@ -83,6 +84,8 @@ void DialogFactory::InitClaimHostDialog(CommonDialog& dialog, const Bsx::CString
         // The host key is a secret on a shared screen: typed as dots like every passcode.
         box->SetPasswordMode(true);
     }
+    // A host key is digits: the keyboard opens on them (its letters stay a key away).
+    dialog.SetKeyboardPage(kbd::OnScreenKeyboard::Page::Digits);
     ShowTwoButtons(dialog, GetCancelText(), GetOkText(), &DialogFactory::OnNotify_ClaimHostDialogFirstButtonClick,
                    &DialogFactory::OnNotify_ClaimHostDialogSecondButtonClick);
     dialog.SetInputChangedHandler(Bind(&DialogFactory::OnNotify_ClaimHostDialogInputChanged));

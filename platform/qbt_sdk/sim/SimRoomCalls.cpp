@@ -448,10 +448,13 @@ ServiceResult SimRoomService::OnClaimHost(const ServiceCall& call)
 {
     const std::string key = TextArg(call, 0);
     // Compared whole; the key is never logged.
-    if (!m_scenario.hostKey.empty() && key == m_scenario.hostKey)
+    if (m_scenario.hostKey.empty() || key != m_scenario.hostKey) {
+        QueueApp("onClaimHostPromptNotification",
+                 [](IQBTAppEvent& sink) { sink.onClaimHostPromptNotification(kClaimHostWrongKey); });
         return {};
-    QueueApp("onClaimHostPromptNotification",
-             [](IQBTAppEvent& sink) { sink.onClaimHostPromptNotification(kClaimHostWrongKey); });
+    }
+    QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the host key is right: the room becomes the host";
+    HandHostToRoom();
     return {};
 }
 

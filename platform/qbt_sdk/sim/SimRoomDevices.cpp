@@ -133,23 +133,23 @@ void ReadDevicesScenario(const void* jsonRoot, SimDevicesScenario& out, std::vec
     ReadList(root, "callers", out.callers, ReadCaller, warnings);
 }
 
-void SimRoomService::AppendBookings(std::vector<MeetingItem>& meetings, int64_t nowMs,
+void SimRoomService::AppendBookings(std::vector<MeetingItem>& meetings, const DayTimeline& day,
                                     const std::string& roomName) const
 {
-    AppendBookingList(m_scenario.devices.bookings, meetings, nowMs, roomName);
+    AppendBookingList(m_scenario.devices.bookings, meetings, day, roomName);
 }
 
 void SimRoomService::AppendBookingList(const std::vector<SimBooking>& bookings, std::vector<MeetingItem>& meetings,
-                                       int64_t nowMs, const std::string& roomName)
+                                       const DayTimeline& day, const std::string& roomName)
 {
     for (const SimBooking& b : bookings) {
-        const int64_t startMs = nowMs + int64_t{b.startOffsetMinutes} * 60000;
+        const int64_t startMs = day.At(b.startOffsetMinutes);
         MeetingItem item;
         item.topic = b.topic;
         item.meetingNumber = b.meetingNumber;
         item.organizerName = b.organizerName;
         item.startTime = IsoUtc(startMs);
-        item.endTime = IsoUtc(startMs + int64_t{b.durationMinutes} * 60000);
+        item.endTime = IsoUtc(day.End(b.startOffsetMinutes, b.durationMinutes));
         item.organizerEmail = b.organizerEmail;
         item.creatorName = b.creatorName;
         item.isPrivate = b.isPrivate;

@@ -49,11 +49,11 @@ void SimRoomService::ApplyHomeLoginFields(LoginInfo& info) const
         info.roomAddress = home.roomAddress;
 }
 
-void SimRoomService::AppendHomeBookings(std::vector<MeetingItem>& meetings, int64_t nowMs,
+void SimRoomService::AppendHomeBookings(std::vector<MeetingItem>& meetings, const DayTimeline& day,
                                         const std::string& roomName) const
 {
     std::vector<MeetingItem> extra;
-    AppendBookingList(m_scenario.home.bookings, extra, nowMs, roomName);
+    AppendBookingList(m_scenario.home.bookings, extra, day, roomName);
     for (MeetingItem& item : extra) {
         // A booking checked in through this room stays checked in at every later refresh.
         if (Contains(m_checkedInTopics, item.topic))

@@ -5,13 +5,18 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 
 #include "bsx/Logging.h"
+#include "qbt_sdk/QBTParticipantFlags.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace qbt_sdk::sim {
 
 namespace {
+
+constexpr int32_t kSimMeetNowJoined = 0;
+constexpr int32_t kSimMeetNowComputerAudio = 1;
 
 std::vector<std::string> TextListArg(const ServiceCall& call, std::size_t index)
 {
@@ -36,9 +41,47 @@ ServiceResult SimRoomService::OnStartMeetNow(const ServiceCall& call)
         return {};
     }
     m_meeting = SimJoinableMeeting{m_scenario.personalMeetingNumber, "Meet now", {}, false, false};
+    m_meetNowInvitees = m_meetNowRecord.starts.back();
+    m_meetNowPeople.clear();
     QueueMeetingAnnounced();
     QueueMeetingRuns();
     return {};
+}
+
+void SimRoomService::QueueMeetNowInvitees()
+{
+    if (m_meetNowInvitees.empty())
+        return;
+    // Each invitee takes a user group of its own after every one the meeting has.
+    int32_t lastGroup = m_scenario.ownUserId >> 10;
+    for (const ParticipantRecord& p : m_people)
+        lastGroup = std::max(lastGroup, p.userId >> 10);
+    for (const ParticipantRecord& p : m_participants)
+        lastGroup = std::max(lastGroup, p.userId >> 10);
+    for (const SimParticipant& p : m_scenario.services.participants)
+        lastGroup = std::max(lastGroup, p.userId >> 10);
+    for (const std::string& id : m_meetNowInvitees) {
+        ParticipantRecord person;
+        person.userId = ++lastGroup << 10;
+        person.userName = id;
+        for (const SimContact& contact : m_scenario.deviceOps.directory) {
+            if (contact.id == id) {
+                person.userName = contact.name;
+                participant::SetKind(person, contact.kind == 1 ? participant::kKindRoomSystem : participant::kKindApp);
+            }
+        }
+        person.audioType = kSimMeetNowComputerAudio;
+        person.hasVideo = true;
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: " << person.userName << " joins the instant meeting";
+        if (m_scenario.people.present)
+            m_people.push_back(person);
+        else
+            m_meetNowPeople.push_back(person);
+        QueueApp("onParticipantEventNotification", [person](IQBTAppEvent& sink) {
+            sink.onParticipantEventNotification({ParticipantEvent{kSimMeetNowJoined, 0, "", person}});
+        });
+    }
+    m_meetNowInvitees.clear();
 }
 
 // Invitations are taken as sent; the invitees' joining is not part of this room's meetings.

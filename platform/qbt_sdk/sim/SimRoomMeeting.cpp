@@ -278,6 +278,7 @@ void SimRoomService::QueueMeetingAdmitted()
     }
     QueueDeviceOpsInMeeting();
     QueuePeopleInMeeting();
+    QueueMeetNowInvitees();
     QueueSharingInMeeting();
 }
 
@@ -291,6 +292,7 @@ void SimRoomService::LoseRoomDuringMeeting(int failedConnects)
 void SimRoomService::QueueMeetingExit(int32_t endForAll)
 {
     m_meetingPhase = SimMeetingPhase::None;
+    m_meetNowPeople.clear();
     const bool sharingMeeting = m_sharingMeeting;
     m_sharingMeeting = false;
     if (sharingMeeting) {

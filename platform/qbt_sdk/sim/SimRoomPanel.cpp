@@ -85,7 +85,7 @@ std::vector<MeetingItem> SimRoomService::PanelMeetingList()
     if (!m_panelCalendarBuilt) {
         m_panelCalendarBuilt = true;
         // Whole minutes from the first list, so the day keeps its bookings where they were.
-        const int64_t anchorMs = DayAnchorMs();
+        const DayTimeline day = Day();
         const std::string roomAddress = m_connectedRoom ? m_connectedRoom->address : std::string();
         const std::string roomName = m_connectedRoom ? m_connectedRoom->name : std::string();
         int number = 0;
@@ -101,9 +101,8 @@ std::vector<MeetingItem> SimRoomService::PanelMeetingList()
             item.checkInStatus = b.checkedIn ? "1" : "0";
             item.roomName = roomName;
             if (!b.wholeDay) {
-                const int64_t startMs = anchorMs + int64_t{b.startOffsetMinutes} * 60000;
-                item.startTime = IsoUtc(startMs);
-                item.endTime = IsoUtc(startMs + int64_t{b.durationMinutes} * 60000);
+                item.startTime = IsoUtc(day.At(b.startOffsetMinutes));
+                item.endTime = IsoUtc(day.End(b.startOffsetMinutes, b.durationMinutes));
             }
             if (b.roomAttends && !roomAddress.empty())
                 item.auxList.push_back(roomAddress);

@@ -357,14 +357,7 @@ ServiceResult SimRoomService::OnPeopleRoles(const ServiceCall& call)
         return ServiceResult{kSimRoomPeopleRefused};
     // The make-host confirmation asks through the confirmed participant action of slot 105.
     if (call.name == "MakeHost" || call.name == "ConfirmedParticipantAction") {
-        for (ParticipantRecord& p : m_people) {
-            if (p.isHost && &p != person) {
-                p.isHost = false;
-                QueuePersonEvent(kEventUpdated, p);
-            }
-        }
-        person->isHost = true;
-        person->isCoHost = false;
+        MakeHostAmong(m_people, *person);
     } else if (call.name == "SetCoHost" || call.name == "SetParticipantOptionC") {
         // The make-co-host confirmation asks through the participant option of slot 180.
         person->isCoHost = BoolArg(call, 1);
@@ -373,6 +366,37 @@ ServiceResult SimRoomService::OnPeopleRoles(const ServiceCall& call)
     m_peopleRecord.actions.push_back(std::string(call.name) + ":" + std::to_string(person->userId));
     QueuePersonEvent(kEventUpdated, *person);
     return {};
+}
+
+void SimRoomService::HandHostToRoom()
+{
+    // The meeting's people, or the plain meeting's participants (the room first among them).
+    std::vector<ParticipantRecord>& people = m_people.empty() ? m_participants : m_people;
+    ParticipantRecord* me = nullptr;
+    for (ParticipantRecord& p : people) {
+        if (p.isMyself)
+            me = &p;
+    }
+    if (!me && &people == &m_participants && !people.empty())
+        me = &people.front();
+    if (!me) {
+        QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: no room in the meeting to hand the host role to";
+        return;
+    }
+    MakeHostAmong(people, *me);
+    QueuePersonEvent(kEventUpdated, *me);
+}
+
+void SimRoomService::MakeHostAmong(std::vector<ParticipantRecord>& people, ParticipantRecord& host)
+{
+    for (ParticipantRecord& p : people) {
+        if (p.isHost && &p != &host) {
+            p.isHost = false;
+            QueuePersonEvent(kEventUpdated, p);
+        }
+    }
+    host.isHost = true;
+    host.isCoHost = false;
 }
 
 ServiceResult SimRoomService::OnPeopleSpotlight(const ServiceCall& call)
@@ -453,10 +477,15 @@ ServiceResult SimRoomService::OnPeopleUnpinUser(const ServiceCall& call)
     if (!PeopleScreensActive())
         return OnUnpinUser(call);
     const int32_t userId = IntArg(call, 0);
+    bool found = false;
     for (auto& [screen, pinned] : m_pins) {
-        if (pinned != -1 && (pinned >> 10) == (userId >> 10))
+        if (pinned != -1 && (pinned >> 10) == (userId >> 10)) {
             QueuePinEntry(screen, -1);
+            found = true;
+        }
     }
+    if (!found)
+        QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: unpin of user " << userId << ", who is pinned to no screen";
     return {};
 }
 

@@ -593,13 +593,34 @@ LoginInfo SimRoomService::BuildLoginInfo(const SimRoom& room, const std::string&
     return info;
 }
 
-int64_t SimRoomService::DayAnchorMs() const
+int64_t SimRoomService::DayTimeline::At(int64_t offsetMinutes) const
+{
+    if (latestEndMs <= 0 || latestMinutes <= 0 || offsetMinutes <= 0)
+        return anchorMs + offsetMinutes * 60000;
+    // Ahead of now, in proportion, in whole seconds: the order and the gaps keep their shape.
+    const int64_t ms = (latestEndMs - anchorMs) * std::min(offsetMinutes, latestMinutes) / latestMinutes;
+    return anchorMs + ms / 1000 * 1000;
+}
+
+int64_t SimRoomService::DayTimeline::End(int64_t startOffsetMinutes, int64_t durationMinutes) const
+{
+    const int64_t offset = startOffsetMinutes + durationMinutes;
+    const int64_t end = At(offset);
+    if (latestEndMs <= 0 || offset <= 0)
+        return end;
+    constexpr int64_t kLeastAheadMs = 5 * 60000;
+    return std::max(end, std::min(latestEndMs, anchorMs + kLeastAheadMs));
+}
+
+SimRoomService::DayTimeline SimRoomService::Day() const
 {
     // Whole minutes, so that the texts read like a calendar's.
     const int64_t nowMs = m_wallClock() / 60000 * 60000;
+    DayTimeline day;
+    day.anchorMs = nowMs;
     if (!m_scenario.dayWithinToday)
-        return nowMs;
-    // The earliest start and the latest end of the day's entries, in minutes from the anchor.
+        return day;
+    // The earliest start and the latest end of the day's entries, in minutes from now.
     bool any = false;
     int64_t first = 0;
     int64_t last = 0;
@@ -618,7 +639,7 @@ int64_t SimRoomService::DayAnchorMs() const
         if (!b.wholeDay)
             span(b.startOffsetMinutes, b.durationMinutes);
     if (!any)
-        return nowMs;
+        return day;
     const std::time_t seconds = static_cast<std::time_t>(nowMs / 1000);
     std::tm parts{};
     localtime_r(&seconds, &parts);
@@ -629,37 +650,44 @@ int64_t SimRoomService::DayAnchorMs() const
     const int64_t dayStartMs = int64_t{std::mktime(&parts)} * 1000;
     parts.tm_mday += 1;
     parts.tm_isdst = -1;
-    const int64_t dayEndMs = int64_t{std::mktime(&parts)} * 1000 - 60000; // the day's last minute
-    int64_t anchor = nowMs;
-    if (anchor + last * 60000 > dayEndMs)
-        anchor = dayEndMs - last * 60000;
-    if (anchor + first * 60000 < dayStartMs)
-        anchor = dayStartMs - first * 60000;
-    return anchor;
+    const int64_t midnightMs = int64_t{std::mktime(&parts)} * 1000;
+    if (nowMs + first * 60000 < dayStartMs) {
+        // Just after midnight: the day begins at midnight, all of it still ahead.
+        day.anchorMs = dayStartMs - first * 60000;
+    } else if (last > 0 && nowMs + last * 60000 > midnightMs - 60000) {
+        // Late in the evening there is no room for what lies ahead; moved back it would all be
+        // over. It is drawn closer instead, to end in the day's last minute (its last second
+        // when that minute has come), and what already began or ended stays where it was.
+        day.latestMinutes = last;
+        day.latestEndMs = midnightMs - 60000;
+        if (day.latestEndMs <= nowMs + 60000)
+            day.latestEndMs = midnightMs - 1000;
+    }
+    return day;
 }
 
 std::vector<MeetingItem> SimRoomService::BuildMeetingList() const
 {
-    const int64_t nowMs = DayAnchorMs();
+    const DayTimeline day = Day();
     const std::string roomName = m_connectedRoom ? m_connectedRoom->name : std::string();
     std::vector<MeetingItem> meetings;
     for (const SimMeeting& meeting : m_scenario.meetings) {
-        const int64_t startMs = nowMs + int64_t{meeting.startOffsetMinutes} * 60000;
+        const int64_t startMs = day.At(meeting.startOffsetMinutes);
         MeetingItem item;
         item.topic = meeting.topic;
         item.meetingNumber = meeting.meetingNumber;
         item.organizerName = meeting.organizerName;
         item.startTime = IsoUtc(startMs);
-        item.endTime = IsoUtc(startMs + int64_t{meeting.durationMinutes} * 60000);
+        item.endTime = IsoUtc(day.End(meeting.startOffsetMinutes, meeting.durationMinutes));
         item.organizerEmail = meeting.organizerEmail;
         item.creatorName = meeting.organizerName;
         item.isPrivate = meeting.isPrivate;
         item.roomName = roomName;
         meetings.push_back(std::move(item));
     }
-    AppendBookings(meetings, nowMs, roomName);
-    AppendHomeBookings(meetings, nowMs, roomName);
-    AppendSharingBookings(meetings, nowMs, roomName);
+    AppendBookings(meetings, day, roomName);
+    AppendHomeBookings(meetings, day, roomName);
+    AppendSharingBookings(meetings, day, roomName);
     SortByStart(meetings);
     return meetings;
 }

@@ -139,9 +139,22 @@ private:
     [[nodiscard]] bool IsCurrentRefreshToken(const std::string& token) const;
     [[nodiscard]] LoginInfo BuildLoginInfo(const SimRoom& room, const std::string& refreshToken) const;
     [[nodiscard]] std::vector<MeetingItem> BuildMeetingList() const;
-    // Where the day's entries are placed from: now in whole minutes, moved (when the scenario asks)
-    // so that every entry falls on today's local date.
-    [[nodiscard]] int64_t DayAnchorMs() const;
+    // Where the day's entries fall: each entry's minutes from now, as the scenario gives them,
+    // become a wall time. Now is taken in whole minutes; when the scenario asks, every entry falls
+    // on today's local date: just after midnight the day moves on to begin at midnight, and late in
+    // the evening what lies ahead is drawn closer so that it ends before midnight, still ahead.
+    struct DayTimeline {
+        int64_t anchorMs{0};
+        // Late in the evening: the latest end (minutes from the anchor) and the wall time it is
+        // drawn to; 0 when nothing is drawn closer.
+        int64_t latestMinutes{0};
+        int64_t latestEndMs{0};
+        [[nodiscard]] int64_t At(int64_t offsetMinutes) const;
+        // The end of an entry: drawn closer, an entry still ahead lasts at least a few minutes
+        // (to the day's last second at the most), so that it can still be seen and joined.
+        [[nodiscard]] int64_t End(int64_t startOffsetMinutes, int64_t durationMinutes) const;
+    };
+    [[nodiscard]] DayTimeline Day() const;
 
     // ----- Answers by family (SimRoom<Family>.cpp); each family adds its handlers to Handlers()
 
@@ -347,7 +360,8 @@ private:
     // the room sends replaces the last, so every sender sends all of it.
     [[nodiscard]] MeetingCapabilityBlock CapabilityBlock() const;
     void ApplySharingLogin(LoginInfo& info) const;
-    void AppendSharingBookings(std::vector<MeetingItem>& meetings, int64_t nowMs, const std::string& roomName) const;
+    void AppendSharingBookings(std::vector<MeetingItem>& meetings, const DayTimeline& day,
+                               const std::string& roomName) const;
     void QueueSharingInMeeting();
     // The participant-option block as the room has it, and its event.
     [[nodiscard]] ParticipantOptionFlags ParticipantOptionBlock() const;
@@ -428,13 +442,18 @@ private:
     ServiceResult OnStartMeetNow(const ServiceCall& call);
     ServiceResult OnInviteAttendees(const ServiceCall& call);
     ServiceResult OnInviteLegacyRoomSystems(const ServiceCall& call);
+    // Once the instant meeting runs, the people it was started with join it, as a service calls
+    // them in; they stay in the meeting's participants until it ends.
+    void QueueMeetNowInvitees();
     MeetNowRecord m_meetNowRecord;
+    std::vector<std::string> m_meetNowInvitees;
+    std::vector<ParticipantRecord> m_meetNowPeople;
 
     // devices: devices, cameras, sharing, chat, contacts, calendar
     // Today's bookings of the scenario's calendar, after the plain meetings.
-    void AppendBookings(std::vector<MeetingItem>& meetings, int64_t nowMs, const std::string& roomName) const;
+    void AppendBookings(std::vector<MeetingItem>& meetings, const DayTimeline& day, const std::string& roomName) const;
     static void AppendBookingList(const std::vector<SimBooking>& bookings, std::vector<MeetingItem>& meetings,
-                                  int64_t nowMs, const std::string& roomName);
+                                  const DayTimeline& day, const std::string& roomName);
     // Room invitations and SIP calls ring at their times after the room connected.
     void StartCallerSchedule();
     void QueueDueCallers();
@@ -557,7 +576,8 @@ private:
     ServiceResult OnDismissMeetingAlert(const ServiceCall& call);
     ServiceResult OnNotifyScheduleWindow(const ServiceCall& call);
     void ApplyHomeLoginFields(LoginInfo& info) const;
-    void AppendHomeBookings(std::vector<MeetingItem>& meetings, int64_t nowMs, const std::string& roomName) const;
+    void AppendHomeBookings(std::vector<MeetingItem>& meetings, const DayTimeline& day,
+                            const std::string& roomName) const;
     // The quiet window begins (and ends) at the scenario's times after the room connected.
     void StartHomeSchedule();
     void QueueDueHomeEvents();
@@ -701,6 +721,10 @@ private:
     ServiceResult OnPeopleRemoveUser(const ServiceCall& call);
     ServiceResult OnPeopleAdmit(const ServiceCall& call);
     ServiceResult OnPeopleRoles(const ServiceCall& call);
+    // A right host key: the room becomes the meeting's host and the host before it a participant.
+    void HandHostToRoom();
+    // The person becomes the host (and no co-host); whoever was the host is told they are not.
+    void MakeHostAmong(std::vector<ParticipantRecord>& people, ParticipantRecord& host);
     ServiceResult OnPeopleSpotlight(const ServiceCall& call);
     ServiceResult OnPeopleOptions(const ServiceCall& call);
     ServiceResult OnPeoplePinVideo(const ServiceCall& call);

@@ -137,11 +137,15 @@ std::vector<int16_t> SimRoomService::SignalFor(const std::string& code, int32_t 
 
 void SimRoomService::QueueParticipantPage(int32_t offset)
 {
-    const auto& all = m_scenario.services.participants;
+    // The scenario's participants, then those an instant meeting was started with.
+    std::vector<ParticipantRecord> all;
+    for (const SimParticipant& p : m_scenario.services.participants)
+        all.push_back(ToRecord(p));
+    all.insert(all.end(), m_meetNowPeople.begin(), m_meetNowPeople.end());
     const auto total = static_cast<int32_t>(all.size());
     std::vector<ParticipantRecord> page;
     for (int32_t i = offset; i < total && i < offset + kPageSize; ++i)
-        page.push_back(ToRecord(all[static_cast<std::size_t>(i)]));
+        page.push_back(all[static_cast<std::size_t>(i)]);
     QueueApp("onUpdateInitMeetingParticipants",
              [page, total, offset](IQBTAppEvent& sink) { sink.onUpdateInitMeetingParticipants(page, total, offset); });
 }
@@ -214,6 +218,8 @@ void SimRoomService::PlayServicesScript(std::size_t first, std::size_t count)
             item.userId = step.event == "pin" ? step.userId : -1;
             item.isPinned = step.event == "pin";
             item.canControlCamera = step.event == "pin" && step.flag;
+            // The room keeps what it pinned, so that an unpin from the controller finds it.
+            m_pins[item.screenIndex] = item.userId;
             QueueApp("onPinUserNotification", [item](IQBTAppEvent& sink) { sink.onPinUserNotification(item, 0); });
         } else if (step.event == "silentMode") {
             PutInSilentMode(step.flag);
@@ -263,15 +269,20 @@ ServiceResult SimRoomService::OnPinUserToScreen(const ServiceCall& call)
 ServiceResult SimRoomService::OnUnpinUser(const ServiceCall& call)
 {
     const int32_t userId = IntArg(call, 0);
+    bool found = false;
     for (auto& [screen, pinned] : m_pins) {
-        if (pinned == userId) {
+        // Any member of the person's user group (a person's devices share its upper bits).
+        if (pinned != -1 && (pinned >> 10) == (userId >> 10)) {
             pinned = -1;
+            found = true;
             PinUserItem item;
             item.screenIndex = screen;
             item.userId = -1;
             QueueApp("onPinUserNotification", [item](IQBTAppEvent& sink) { sink.onPinUserNotification(item, 0); });
         }
     }
+    if (!found)
+        QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: unpin of user " << userId << ", who is pinned to no screen";
     return {};
 }
 

@@ -221,10 +221,10 @@ void SimRoomService::ApplySharingLogin(LoginInfo& info) const
     info.flag31 = true;
 }
 
-void SimRoomService::AppendSharingBookings(std::vector<MeetingItem>& meetings, int64_t nowMs,
+void SimRoomService::AppendSharingBookings(std::vector<MeetingItem>& meetings, const DayTimeline& day,
                                            const std::string& roomName) const
 {
-    AppendBookingList(m_scenario.sharing.bookings, meetings, nowMs, roomName);
+    AppendBookingList(m_scenario.sharing.bookings, meetings, day, roomName);
 }
 
 void SimRoomService::QueueSharingInMeeting()

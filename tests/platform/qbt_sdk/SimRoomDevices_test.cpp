@@ -300,7 +300,8 @@ TEST(SimRoomDevicesTest, TheWorkingModeChoosesBetweenTheDayAndThePanelCalendar)
 namespace {
 
 // Late in the evening the demo's day, placed in minutes from now, would spill into tomorrow; the
-// scenario's switch moves it as a whole so that it stays on today's date, spaced as written.
+// scenario's switch keeps it on today's date: what lies ahead is drawn closer to end in the day's
+// last minute (still ahead, so it can be joined), and just after midnight the day moves on.
 TEST(SimRoomDevicesTest, TheDayStaysOnTodaysDateLateInTheEvening)
 {
     // The day is the local one: the test's zone is UTC, put back afterwards.
@@ -326,8 +327,10 @@ TEST(SimRoomDevicesTest, TheDayStaysOnTodaysDateLateInTheEvening)
         const char* lateEnd;
     };
     const Case cases[] = {
-        // 23:30 UTC: moved back so that the last entry ends in the day's last minute.
-        {"late evening", true, 1709681400000, "2024-03-05T17:59:00Z", "2024-03-05T23:59:00Z"},
+        // 23:30 UTC: what lies ahead is drawn into the half hour left; the past stays.
+        {"late evening", true, 1709681400000, "2024-03-05T22:30:00Z", "2024-03-05T23:59:00Z"},
+        // 23:59:30 UTC: into the day's last second.
+        {"last minute", true, 1709683170000, "2024-03-05T22:59:00Z", "2024-03-05T23:59:59Z"},
         // 00:20 UTC: moved on so that the first entry starts at midnight.
         {"just after midnight", true, 1709598000000, "2024-03-05T00:00:00Z", "2024-03-05T06:00:00Z"},
         {"midday stays as it is", true, 1709647650000, "2024-03-05T13:07:00Z", "2024-03-05T19:07:00Z"},
@@ -347,6 +350,8 @@ TEST(SimRoomDevicesTest, TheDayStaysOnTodaysDateLateInTheEvening)
         EXPECT_EQ(meetings.front().startTime, c.earlierStart);
         EXPECT_EQ(meetings.back().endTime, c.lateEnd);
         EXPECT_EQ(meetings[1].topic, "Booked");
+        EXPECT_LT(meetings[1].startTime, meetings[1].endTime);
+        EXPECT_LT(meetings[1].startTime, meetings[2].startTime) << "the starts keep their order";
     }
     if (oldZone)
         ::setenv("TZ", savedZone.c_str(), 1);

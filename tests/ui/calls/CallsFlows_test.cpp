@@ -12,13 +12,19 @@
 #include "reslib/reslib.h"
 #include "services/history/HistoryPopupSurface.h"
 #include "services/history/QBTRecentHistoryListView.h"
+#include "services/history/QBTRecentJoin.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "support/TextFit.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageType.h"
 #include "ui/pages/home/CPhoneContactElementUI.h"
+#include "ui/pages/home/RingingTapGuard.h"
 #include "ui/pages/home/SipInCall.h"
+#include "win/MessageLoop.h"
+#include "win/Window.h"
+#include "win/WindowGeometry.h"
 
 namespace {
 
@@ -66,6 +72,7 @@ protected:
             RunPumps(2);
         ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
         SavePicture("calls_sip_incoming_ringing");
+        AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
         RunPumps(10);
     }
@@ -203,6 +210,7 @@ protected:
             AdvanceMs(1000);
         RunPumps(4);
         ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
         RunPumps(10);
         ASSERT_EQ(CurrentPage(), PageSipInCall);
@@ -317,6 +325,7 @@ TEST_F(SipCallOverPasswordTest, JoinAfterTheCallAsksForThePasswordAgain)
     RunPumps(4);
     ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
     SavePicture("calls_sip_call_over_the_meeting_password");
+    AdvanceMs(RingingTapGuard::kSettleMs);
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
     RunPumps(10);
     ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageMainPage));
@@ -474,6 +483,91 @@ TEST_F(LongDirectoryTest, NewSearchAndTabSwitchScrollToTheTop)
     RunPumps(10);
     ASSERT_GT(list->GetScrollRange().cy, 0);
     EXPECT_EQ(list->GetScrollPos().cy, 0) << "after the switch to the contacts tab";
+}
+
+// ----- The join history ----------------------------------------------------------------------
+
+class JoinHistoryTest : public CallsAppTest {
+protected:
+    JoinHistoryTest() { UseCalls(R"("failedJoins": [])"); }
+    void TearDown() override
+    {
+        CallsAppTest::TearDown();
+        QBTRecentJoin::DestroyInstance();
+    }
+
+    // A finger on the glass at a point of the main window, through the loop as the screen hands
+    // it over: a pop-up's own loop sees the press before the window layer routes it.
+    void PostTapAt(POINT screenPoint)
+    {
+        const HWND hwnd = Window()->GetHWND();
+        (void)win::ScreenToClient(hwnd, &screenPoint);
+        const LPARAM at = MAKELPARAM(screenPoint.x, screenPoint.y);
+        const WPARAM id = ++m_postedPointer;
+        (void)win::PostMessage(
+            hwnd, WM_POINTERDOWN,
+            MAKEWPARAM(static_cast<int>(id), POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_INCONTACT), at);
+        (void)win::PostMessage(hwnd, WM_POINTERUP, MAKEWPARAM(static_cast<int>(id), POINTER_MESSAGE_FLAG_PRIMARY), at);
+    }
+    static POINT Centre(DuiLib::CControlUI* control)
+    {
+        const RECT r = control->GetPos();
+        POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        (void)win::ClientToScreen(control->GetManager()->GetPaintWindow(), &pt);
+        return pt;
+    }
+
+    UINT m_postedPointer = 5000;
+};
+
+// After a join, the Join tab's history opens just below its button, shows the meeting's topic and
+// number whole, and a tap on the row puts the number on the pad and joins the meeting again.
+TEST_F(JoinHistoryTest, ATapOnTheRowJoinsTheMeetingAgain)
+{
+    // The room joined the board meeting before.
+    QBTRecentJoin::GetInstance()->UpdateRecentJoin(std::string("86660002222"));
+    MeetingInfo info;
+    info.meetingNumber = "86660002222";
+    info.text0 = "Board meeting";
+    QBTRecentJoin::GetInstance()->UpdateMeetingTopic(info);
+    SignInToRoom();
+    ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
+    DuiLib::CControlUI* button = Find(L"JoinMeeting_JoinHistory_Button");
+    ASSERT_NE(button, nullptr);
+    Window()->GetPaintManager()->Paint();
+    const RECT buttonPos = button->GetPos();
+
+    bool looked = false;
+    PostTapAt(Centre(button));
+    win::MessageLoop::Current()->PostTask([&] {
+        auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"RecentHistory_List"));
+        ASSERT_NE(list, nullptr) << "the pop-up is open";
+        ASSERT_EQ(list->GetCount(), 1);
+        list->GetManager()->Paint();
+        RECT popup{};
+        ASSERT_TRUE(win::GetWindowRect(list->GetManager()->GetPaintWindow(), &popup));
+        EXPECT_GE(popup.top, buttonPos.bottom - QBTRecentHistoryListView::kAnchorOffsetY) << "not over the title";
+        EXPECT_LE(popup.top, buttonPos.bottom) << "just below the button";
+        auto* row = dynamic_cast<DuiLib::CContainerUI*>(list->GetItemAt(0));
+        ASSERT_NE(row, nullptr);
+        for (const auto& [name, text] :
+             {std::pair{L"First_Label", L"Board meeting"}, std::pair{L"Second_Label", L"866-600-02222"}}) {
+            auto* label = dynamic_cast<DuiLib::CLabelUI*>(row->FindSubControl(name));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->GetText(), text);
+            const RECT padding = label->GetTextPadding();
+            EXPECT_LE(label->MeasureText(9999).cx, label->GetWidth() - padding.left - padding.right)
+                << Bsx::WideToUtf8(text) << " whole";
+        }
+        SavePicture("calls_join_history_popup");
+        looked = true;
+        PostTapAt(Centre(row));
+    });
+    Settle();
+    ASSERT_TRUE(looked);
+    EXPECT_EQ(Find(L"RecentHistory_List"), nullptr) << "the pop-up closed";
+    RunPumps(10);
+    EXPECT_EQ(CurrentDialog(), DialogMeetingPassword) << "the meeting chosen is being joined";
 }
 
 // ----- The recall pop-up ---------------------------------------------------------------------

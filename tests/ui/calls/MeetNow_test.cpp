@@ -4,7 +4,11 @@
 // and the waiting dialog of a start that goes out, or cannot.
 
 #include "MeetNowFixture.h"
+
+#include <algorithm>
+
 #include "core/QBTNotificationIds.h"
+#include "services/participants/QBTParticipantsUtil.h"
 
 #include <string>
 #include <vector>
@@ -151,6 +155,20 @@ TEST_F(MeetNowAppTest, SearchPickTwoAndStart)
     RunPumps(40);
     EXPECT_TRUE(Controller()->IsInMeeting());
     EXPECT_FALSE(Waiting());
+    // The two people chosen are in the meeting's participants list.
+    ASSERT_TRUE(Tap(L"InMeeting_ManageParticipants_Button"));
+    RunPumps(4);
+    std::vector<ParticipantRecord> participants;
+    for (int c = 0; c < QBTParticipantsUtil::kCategoryCount; ++c) {
+        const std::vector<ParticipantRecord> section =
+            QBTParticipantsUtil::GetInstance()->GetCategory(static_cast<QBTParticipantsUtil::Category>(c));
+        participants.insert(participants.end(), section.begin(), section.end());
+    }
+    for (const char* name : {"Maria Garcia", "Sofia Marino"})
+        EXPECT_EQ(std::count_if(participants.begin(), participants.end(),
+                                [name](const ParticipantRecord& p) { return p.userName == name; }),
+                  1)
+            << name;
 }
 
 // Scrolling the directory to its end asks for the next page once, however often the finger lets

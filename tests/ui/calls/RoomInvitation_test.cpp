@@ -1,5 +1,6 @@
 // Another room's invitation on the whole program and the simulated room: answered by a tap it
-// starts the meeting; left unanswered it goes when the calling room stops ringing.
+// starts the meeting; left unanswered it goes when the calling room stops ringing; a tap aimed at
+// what it rang over answers nothing.
 
 #include "CallsAppFixture.h"
 
@@ -7,25 +8,29 @@
 
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "ui/framework/CommonDialog.h"
+#include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageType.h"
+#include "ui/pages/home/RingingTapGuard.h"
+#include "win/WindowGeometry.h"
 
 namespace {
 
 class RoomInvitationTest : public CallsAppTest {
 protected:
-    RoomInvitationTest()
+    explicit RoomInvitationTest(int afterSeconds = 5)
     {
         UseCalls(R"("failedJoins": [])");
-        // The huddle room rings five seconds after the room connected, for thirty seconds.
+        // The huddle room rings five seconds (or the seconds given) after the room connected, for
+        // thirty seconds.
         const std::string none = "\"callers\": []";
         const size_t at = scenarioJson.find(none);
         EXPECT_NE(at, std::string::npos);
         if (at != std::string::npos)
-            scenarioJson.replace(
-                at, none.size(),
-                R"("callers": [{"kind": "room", "afterSeconds": 5, "callerJID": "huddle@example.invalid",
-                                                 "callerName": "Huddle Space", "meetingNumber": 84561237890,
-                                                 "remainingSeconds": 30}])");
+            scenarioJson.replace(at, none.size(),
+                                 R"("callers": [{"kind": "room", "afterSeconds": )" + std::to_string(afterSeconds) +
+                                     R"(, "callerJID": "huddle@example.invalid", "callerName": "Huddle Space",
+                        "meetingNumber": 84561237890, "remainingSeconds": 30}])");
     }
 
     void TearDown() override
@@ -35,17 +40,31 @@ protected:
         QBTParticipantsUtil::DestroyInstance();
     }
 
-    // Signs in and waits for the invitation page.
+    // Waits pump by pump for the invitation page, so that it has just shown when this returns.
+    void WaitForTheRing()
+    {
+        for (int i = 0; i < 300 && MostTopPage() != PageReceiveRoomInvitation; ++i)
+            RunPumps(1);
+        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        EXPECT_EQ(Text(L"ReceiveRoomInvitation_CallUserName_Label"), L"Huddle Space");
+    }
+
+    // Signs in, waits for the invitation page and looks at it long enough to answer.
     void Ring()
     {
         SignInToRoom();
-        for (int i = 0; i < 60 && MostTopPage() != PageReceiveRoomInvitation; ++i) {
-            AdvanceMs(500);
-            RunPumps(2);
-        }
-        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
-        EXPECT_EQ(Text(L"ReceiveRoomInvitation_CallUserName_Label"), L"Huddle Space");
+        WaitForTheRing();
         SavePicture("calls_room_invitation_ringing");
+        AdvanceMs(RingingTapGuard::kSettleMs);
+    }
+
+    void ExpectTheMeeting()
+    {
+        for (int i = 0; i < 40 && CurrentPage() != PageInMeeting; ++i)
+            RunPumps(2);
+        EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
+        EXPECT_EQ(CurrentPage(), PageInMeeting);
+        EXPECT_TRUE(Controller()->IsInMeeting());
     }
 };
 
@@ -53,12 +72,50 @@ TEST_F(RoomInvitationTest, ATapOnAcceptStartsTheMeeting)
 {
     Ring();
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
-    for (int i = 0; i < 40 && CurrentPage() != PageInMeeting; ++i)
-        RunPumps(2);
-    EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
-    EXPECT_TRUE(Controller()->IsInMeeting());
+    ExpectTheMeeting();
     EXPECT_FALSE(ReceiveRoomAndSIPMgr::GetInstance()->IsReceivingRoomInvitation());
+}
+
+// The invitation rings twenty seconds after the room connected, while the settings passcode
+// dialog is open.
+class RingOverADialogTest : public RoomInvitationTest {
+protected:
+    RingOverADialogTest() : RoomInvitationTest(20) {}
+};
+
+// The tap meant for the dialog's OK, and any tap in the ringing page's first second, answers
+// nothing; a second later Accept works.
+TEST_F(RingOverADialogTest, ATapInTheFirstSecondOfTheRingAnswersNothing)
+{
+    SignInToRoom();
+    LoginInfo info = Store()->GetLoginInfo();
+    info.roomLockPasscode = "482913";
+    Store()->SetLoginInfo(info);
+    Store()->SetBoolValue(true, QBTKeyConstants::LockSetting);
+    ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
+    // The locked settings ask for the passcode before the lock is taken off.
+    ASSERT_TRUE(Tap(L"SettingsMainPage_Lock_CheckBox"));
+    ASSERT_EQ(CurrentDialog(), DialogUnlockSettings);
+    ASSERT_NE(MostTopPage(), PageReceiveRoomInvitation) << "not ringing yet";
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogUnlockSettings);
+    ASSERT_NE(dialog, nullptr);
+    dialog->GetManager()->Paint();
+    const RECT ok = dialog->m_pSecondButton->GetPos();
+    POINT okPoint{(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2};
+    (void)win::ClientToScreen(dialog->GetManager()->GetPaintWindow(), &okPoint);
+
+    WaitForTheRing();
+    TapAt(okPoint);
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
+    RunPumps(4);
+    EXPECT_EQ(MostTopPage(), PageReceiveRoomInvitation) << "still ringing";
+    EXPECT_FALSE(Controller()->IsInMeeting());
+    EXPECT_TRUE(ReceiveRoomAndSIPMgr::GetInstance()->IsReceivingRoomInvitation());
+
+    AdvanceMs(RingingTapGuard::kSettleMs);
+    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
+    ExpectTheMeeting();
 }
 
 TEST_F(RoomInvitationTest, AnUnansweredInvitationGoesWhenItsTimeIsUp)

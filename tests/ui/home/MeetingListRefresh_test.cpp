@@ -116,4 +116,52 @@ TEST_F(DemoMeetingListTest, AtRestTheMarkIsARefreshArrowNotAWaitingSpinner)
     EXPECT_FALSE(gif->IsPlaying());
 }
 
+// The demonstration's own day at any hour: late in the evening, at the day's last minute and just
+// after midnight the Meetings tab lists every booking of the day, the other service's among them.
+class DemoDayLateTest : public DemoMeetingListTest, public ::testing::WithParamInterface<int64_t> {
+protected:
+    DemoDayLateTest() { scenarioPath = QBT_TEST_SOURCE_DIR "/../resources/sim/default.json"; }
+    void SetUp() override
+    {
+        DemoMeetingListTest::SetUp();
+        clock->SetWallTimeMs(GetParam());
+    }
+};
+
+TEST_P(DemoDayLateTest, TheMeetingsTabListsTheWholeDay)
+{
+    SignIn();
+    // The demonstration asks how the device works at its first sign-in.
+    if (CurrentPage() == PageSelectWorkMode) {
+        ASSERT_TRUE(Tap(L"SelectWorkMode_HController_Button"));
+        RunPumps(40);
+    }
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
+    Settle();
+    auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"MeetingList_MeetingList_List"));
+    ASSERT_NE(list, nullptr);
+    // Every booking of the day but the one the scenario has over before the day began.
+    EXPECT_GE(list->GetCount(), 9);
+    DuiLib::CControlUI* other = nullptr;
+    for (int i = 0; i < list->GetCount() && !other; ++i) {
+        auto* row = dynamic_cast<DuiLib::CContainerUI*>(list->GetItemAt(i));
+        DuiLib::CControlUI* topic =
+            row ? row->FindSubControl(L"MeetingListItem_ListElementTopic_VerticalLayout") : nullptr;
+        if (topic && topic->GetText() == L"Vendor sync")
+            other = row;
+    }
+    ASSERT_NE(other, nullptr) << "the other service's booking is listed";
+    ASSERT_TRUE(TapControl(other));
+    Settle();
+    DuiLib::CControlUI* join = Find(L"MeetingList_MeetingDetialButton_Button");
+    ASSERT_NE(join, nullptr) << "and can be joined";
+    EXPECT_TRUE(join->IsEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(LateHours, DemoDayLateTest,
+                         ::testing::Values(int64_t{1781567400000},   // Monday 15 June 2026, 23:50 UTC
+                                           int64_t{1781567940000},   // 23:59
+                                           int64_t{1781568300000})); // Tuesday 16 June, 00:05
+
 } // namespace

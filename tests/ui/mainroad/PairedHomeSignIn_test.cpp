@@ -5,6 +5,8 @@
 
 #include "MainRoadFixture.h"
 
+#include <functional>
+
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
@@ -24,8 +26,8 @@ protected:
     }
 
     // Paired with a code, then an account signed in from the home's sign-in entrance and the
-    // first room of its list tapped.
-    void PairSignInAndChooseTheRoom()
+    // first room of its list tapped; `whilePaired` runs on the paired room's home first.
+    void PairSignInAndChooseTheRoom(const std::function<void()>& whilePaired = {})
     {
         RunPumps(20);
         ASSERT_EQ(CurrentPage(), PagePairingCode);
@@ -33,6 +35,9 @@ protected:
         RunPumps(60);
         ASSERT_TRUE(Flag(K::Key_IsJoinOnlyMode));
         ASSERT_EQ(CurrentPage(), PageMainPage);
+        if (whilePaired) {
+            ASSERT_NO_FATAL_FAILURE(whilePaired());
+        }
 
         ASSERT_NE(HostSubPage(HomeSubPage::LoginEntrance), nullptr);
         ASSERT_TRUE(Tap(L"LoginEntrance_SignIn_Button"));
@@ -62,6 +67,30 @@ TEST_F(PairedHomeSignInTest, TheChosenRoomSignsInThroughTheRoomApplication)
     // Well past the sign-in wait's bound nothing falls back to the room list.
     RunPumps(1000);
     EXPECT_EQ(CurrentPage(), PageMainPage);
+}
+
+// The demonstration's room, whose web settings give the phone tab its six countries.
+class PairedDemoSignInTest : public PairedHomeSignInTest {
+protected:
+    PairedDemoSignInTest() { scenarioPath = QBT_TEST_SOURCE_DIR "/../resources/sim/default.json"; }
+};
+
+// Paired, the phone tab looked at, then signed in: the phone tab calls out as the account's room
+// does, its country button on the first country's flag and code.
+TEST_F(PairedDemoSignInTest, ThePhoneTabCallsOutAfterTheSignIn)
+{
+    ASSERT_NO_FATAL_FAILURE(PairSignInAndChooseTheRoom([this] {
+        ASSERT_TRUE(Tap(L"MainPage_Phone_Button"));
+        Settle();
+        ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
+        Settle();
+    }));
+    RunPumps(80);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_TRUE(Tap(L"MainPage_Phone_Button"));
+    Settle();
+    EXPECT_EQ(Store()->GetCallInNumberList().size(), 6u);
+    EXPECT_EQ(TextOf(L"Phone_Country_Button"), L"+1");
 }
 
 class PairedHomeRefusedHandOverTest : public PairedHomeSignInTest {

@@ -9,6 +9,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/pages/home/RingingTapGuard.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ protected:
         ASSERT_TRUE(Room().RingCallerNow(0));
         RunPumps(5);
         ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
         RunPumps(5);
         ASSERT_EQ(MostTopPage(), 0);
@@ -90,6 +92,7 @@ TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
     ASSERT_EQ(CurrentPage(), PageInMeeting);
     // The scenario's caller rings meanwhile: declined.
     if (MostTopPage() == PageReceiveRoomInvitation) {
+        AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
     }
     RunPumps(2);

@@ -10,9 +10,11 @@
 #include "bsx/BsxString.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "services/participants/QBTPinUserManager.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -101,6 +103,21 @@ TEST_F(ParticipantsRoad, PinsAParticipantToTheSecondOfThreeScreens)
     EXPECT_FALSE(pin->IsVisible());
     EXPECT_FALSE(Room().People().pinScreensShown);
     EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetRows().size() > 0);
+}
+
+// Someone the room pinned (as the demonstration's script does) is unpinned from their menu.
+TEST_F(ParticipantsRoad, UnpinVideoTakesAPinTheRoomMade)
+{
+    ASSERT_TRUE(JoinMeeting());
+    Room().PlayServicesScript(2, 1); // the script's pin of Dana to the first screen
+    RunPumps(4);
+    ASSERT_TRUE(QBTPinUserManager::GetInstance()->IsUserPinned(kDana));
+    ASSERT_NE(OpenParticipants(), nullptr);
+    ASSERT_TRUE(TapRow(kDana));
+    ASSERT_TRUE(TapMenuItem(false, kActUnpin));
+    RunPumps(10);
+    EXPECT_FALSE(QBTPinUserManager::GetInstance()->IsUserPinned(kDana)) << "the pin is gone";
+    EXPECT_FALSE(Dialog()->UserMenu().IsVisible());
 }
 
 TEST_F(ParticipantsRoad, EachPinRequestCreatesAPinDialogThatStaysWhenItsParticipantLeaves)
@@ -572,6 +589,30 @@ TEST_F(AttendeeRoad, AnAttendeeSeesNoHostActions)
     const std::vector<int> ids = dialog->UserMenu().ItemIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kActMute), 0);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kActRemove), 0);
+}
+
+// Claim Host with the meeting's host key: the key is typed on the keyboard's digits, and the room
+// becomes the host, with the host's actions in the list.
+TEST_F(AttendeeRoad, TheHostKeyMakesTheRoomTheHost)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenParticipants(), nullptr);
+    ASSERT_TRUE(Tap(L"InMeeting_Participants_ClaimHost_Button"));
+    Settle();
+    CommonDialog* claim = DialogFactory::GetInstance()->GetCommonDialog(DialogClaimHost);
+    ASSERT_NE(claim, nullptr);
+    ASSERT_TRUE(TapControl(claim->m_pInputBox));
+    Settle();
+    ASSERT_TRUE(kbd::OnScreenKeyboard::Get().IsShown());
+    EXPECT_EQ(kbd::OnScreenKeyboard::Get().GetPage(), kbd::OnScreenKeyboard::Page::Digits);
+    TypeText(L"246810");
+    ASSERT_TRUE(TapControl(claim->m_pSecondButton));
+    RunPumps(10);
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogClaimHost), nullptr);
+    EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetMyParticipantInfo().isHost);
+    EXPECT_FALSE(QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kDana).isHost);
+    EXPECT_NE(Find(L"InMeeting_Participants_MuteAll_Button"), nullptr) << "the host's actions";
+    EXPECT_EQ(Find(L"InMeeting_Participants_ClaimHost_Button"), nullptr);
 }
 
 } // namespace

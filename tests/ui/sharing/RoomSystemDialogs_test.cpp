@@ -16,6 +16,7 @@
 #include "services/meetings/CalendarSettings.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
+#include "ui/pages/home/RingingTapGuard.h"
 #include "ui/pages/sharing/CallRoomSystem.h"
 #include "ui/pages/sharing/InviteByRoomSystem.h"
 #include "ui/pages/sharing/SharingSupport.h"
@@ -362,12 +363,14 @@ TEST_F(RoomSystemDialogsTest, AnInvitationLiesOverTheDialogWhichIsThereAgainAfte
         EXPECT_TRUE(dialogs->IsDialogShown(CallRoomSystem::kDialogType));
         EXPECT_EQ(MostTopPage(), PageReceiveRoomInvitation);
         if (round == 0) {
+            AdvanceMs(RingingTapGuard::kSettleMs);
             ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
             Settle();
             EXPECT_EQ(MostTopPage(), 0);
             ASSERT_TRUE(dialogs->IsDialogShown(CallRoomSystem::kDialogType));
             EXPECT_EQ(Find(L"RoomSystem_Edit")->GetText(), L"10.0");
         } else {
+            AdvanceMs(RingingTapGuard::kSettleMs);
             ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
             Settle();
             EXPECT_EQ(MostTopPage(), 0);

@@ -78,6 +78,7 @@ void ReceiveRoomInvitation::DoInit()
     for (DuiLib::CControlUI* button : {m_decline, m_acceptIcon}) {
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &ReceiveRoomInvitation::OnButtonNotify);
+        m_tapGuard.Watch(button);
     }
     if (m_avatar)
         m_avatar->OnDestroy += DuiLib::MakeDelegate(this, &ReceiveRoomInvitation::OnAvatarControlDestroy);
@@ -121,6 +122,7 @@ void ReceiveRoomInvitation::SetVisible(bool visible)
         CNotificationCenter::GetInstance()->UnRegisterNotification(this);
         return;
     }
+    m_tapGuard.Arm();
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
     if (m_name)
         m_name->SetFocus();
@@ -143,6 +145,7 @@ void ReceiveRoomInvitation::RefreshInvitations()
             for (const RoomInvitationItem& entry : m_further) {
                 auto* row = new ReceiveRoomInvitationItem(m_owner, m_paintManager, m_sideWidth, entry);
                 row->SetSink(this);
+                row->SetTapGuard(&m_tapGuard);
                 m_list->Add(row);
                 row->SetFixedHeight(kRowHeight);
             }
@@ -233,7 +236,7 @@ void ReceiveRoomInvitation::OnDownloadFinish(Bsx::CStringT path)
 
 bool ReceiveRoomInvitation::OnButtonNotify(DuiLib::TNotifyUI* msg)
 {
-    if (!home_ui::IsClick(msg))
+    if (!home_ui::IsClick(msg) || !m_tapGuard.Allows(msg->pSender))
         return true;
     const RoomInvitationItem first = Invitations()->GetFirstInvitation();
     const bool sip = first.kind == ReceiveRoomAndSIPMgr::kKindSip;

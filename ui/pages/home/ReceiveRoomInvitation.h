@@ -11,6 +11,7 @@
 #include "duilib/UIlib.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "ui/framework/AvatarDownUtils.h"
+#include "ui/pages/home/RingingTapGuard.h"
 
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ private:
     std::wstring m_nameFormat;
     std::string m_avatarAddress;
     std::vector<RoomInvitationItem> m_further;
+    RingingTapGuard m_tapGuard;
 
     DuiLib::CControlUI* m_name = nullptr;
     DuiLib::CControlUI* m_callId = nullptr;

@@ -45,10 +45,14 @@ void ReceiveRoomInvitationItem::DoInit()
     const Bsx::CStringT decline = home_ui::Text(str::kDecline);
     if (m_decline) {
         m_decline->OnNotify += DuiLib::MakeDelegate(this, &ReceiveRoomInvitationItem::OnButtonNotify);
+        if (m_tapGuard)
+            m_tapGuard->Watch(m_decline);
         m_decline->SetAccessibleName(decline);
     }
     if (m_accept) {
         m_accept->OnNotify += DuiLib::MakeDelegate(this, &ReceiveRoomInvitationItem::OnButtonNotify);
+        if (m_tapGuard)
+            m_tapGuard->Watch(m_accept);
         // Half the entry's width, but never narrower than the row's disc is high (see the page).
         m_accept->SetFixedWidth(std::max(m_entry.acceptIconWidth / 2, m_accept->GetFixedHeight()));
         m_accept->SetBkImage(m_entry.smallAcceptImage);
@@ -82,6 +86,8 @@ bool ReceiveRoomInvitationItem::OnButtonNotify(DuiLib::TNotifyUI* msg)
         return true;
     const bool accept = msg->pSender == m_accept;
     if (!accept && msg->pSender != m_decline)
+        return true;
+    if (m_tapGuard && !m_tapGuard->Allows(msg->pSender))
         return true;
     if (m_entry.kind == ReceiveRoomAndSIPMgr::kKindSip)
         m_sink->OnSipCallItemAction(m_entry.call, accept);

@@ -5,6 +5,7 @@
 
 #include "duilib/UIlib.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "ui/pages/home/RingingTapGuard.h"
 
 class ReceiveRoomInvitationItem : public DuiLib::CListContainerElementUI, public DuiLib::IDialogBuilderCallback {
 public:
@@ -19,6 +20,8 @@ public:
     void DoInit() override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
     void SetSink(IReceiveRoomInvitationSink* sink) { m_sink = sink; }
+    // The page's guard, which keeps a row's buttons from taking a tap in the page's first second.
+    void SetTapGuard(RingingTapGuard* guard) { m_tapGuard = guard; }
 
     // The two columns' width for an accept text `w` pixels wide, and whether the accept text then
     // takes two lines in the small font.
@@ -35,6 +38,7 @@ private:
     RoomInvitationInfo m_invitation;
     int m_sideWidth = 0;
     IReceiveRoomInvitationSink* m_sink = nullptr;
+    RingingTapGuard* m_tapGuard = nullptr;
     DuiLib::CControlUI* m_callerName = nullptr;
     DuiLib::CControlUI* m_status = nullptr;
     DuiLib::CControlUI* m_accept = nullptr;
