@@ -42,6 +42,8 @@ TEST_P(CecLabelsTest, DisplayButtonLabelsFitTheirTextArea)
         const RECT padding = button->GetTextPadding();
         EXPECT_EQ(padding.left, padding.right) << "centred across";
         EXPECT_EQ(padding.top, padding.bottom) << "centred down";
+        const UINT style = button->GetTextStyle();
+        EXPECT_TRUE((style & DT_CENTER) && (style & DT_VCENTER)) << "the line in the middle of its area";
         // Its line, centred, keeps 16 px off the circle at both ends.
         const SIZE text = probe.MeasureText(0);
         const double half = diameter / 2.0;
