@@ -74,6 +74,21 @@ struct Box {
     double x, y, w, h;
 };
 
+std::vector<RECT>* g_stretchedPictureRecord = nullptr;
+
+// The device rectangle the current clip leaves of a patch drawn at dst, for the record.
+void RecordStretchedPatch(cairo_t* cr)
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    const RECT r{static_cast<LONG>(std::floor(std::min(x1, x2))), static_cast<LONG>(std::floor(std::min(y1, y2))),
+                 static_cast<LONG>(std::ceil(std::max(x1, x2))), static_cast<LONG>(std::ceil(std::max(y1, y2)))};
+    if (r.right > r.left && r.bottom > r.top)
+        g_stretchedPictureRecord->push_back(r);
+}
+
 // One patch of a picture: the source box of the frame stretched onto the destination box. The
 // patch is cut out first so that filtering never bleeds in pixels of its neighbours.
 // src is in picture units; the frame holds `density` pixels per unit. A tile size (> 0) repeats
@@ -97,6 +112,8 @@ void DrawPatch(cairo_t* cr, cairo_surface_t* frame, double density, Box src, con
     cairo_pattern_set_extend(pattern, tileW > 0 || tileH > 0 ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
     const bool sameSize = std::abs(cellW - src.w) < 1e-9 && std::abs(cellH - src.h) < 1e-9;
     cairo_pattern_set_filter(pattern, sameSize ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    if (!sameSize && g_stretchedPictureRecord)
+        RecordStretchedPatch(cr);
     if (alpha >= 1.0)
         cairo_paint(cr);
     else
@@ -106,6 +123,11 @@ void DrawPatch(cairo_t* cr, cairo_surface_t* frame, double density, Box src, con
 }
 
 } // namespace
+
+void CRenderEngine::SetStretchedPictureRecord(std::vector<RECT>* record)
+{
+    g_stretchedPictureRecord = record;
+}
 
 void CRenderEngine::DrawColor(cairo_t* cr, const RECT& rc, DWORD argb)
 {
