@@ -92,13 +92,15 @@ PictureDifference ComparePictures(const std::vector<uint32_t>& shown, const std:
 }
 
 std::string DifferenceFromWholePicture(const std::vector<uint32_t>& shown, DuiLib::CPaintManagerUI& manager,
-                                       const win::TopLevelWindow& window, const std::string& stem)
+                                       const win::TopLevelWindow& window, const std::string& stem, Forgiving forgiving)
 {
     std::vector<RECT> stretched;
     const std::vector<uint32_t> whole = WholeWindowPicture(manager, window, &stretched);
     if (whole.empty())
         return "the window has no picture to paint";
     const SIZE size = window.GetClientSize();
+    if (forgiving == Forgiving::Nothing)
+        stretched.clear();
     const PictureDifference d = ComparePictures(shown, whole, size.cx, kRepaintTolerance, true, &stretched);
     if (d.pixels == 0)
         return {};

@@ -51,13 +51,20 @@ struct PictureDifference {
 // area, so there a band's offset by a single row shows.
 constexpr int kRepaintTolerance = 6;
 
+// Where the tolerance holds: where the paint drew a picture stretched from a box of fractions of a
+// pixel (its samples depend on where the drawing began), or nowhere.
+enum class Forgiving {
+    StretchedPictures,
+    Nothing
+};
+
 // What the screen shows of a window (`shown`, its client area) against the window's whole picture:
-// empty when they are the same (to kRepaintTolerance where a stretched picture is drawn), else where
-// they differ, with both pictures saved as <stem>_screen.png and <stem>_whole.png (stem empty: none
-// saved).
+// empty when they are the same (to kRepaintTolerance where forgiven), else where they differ, with
+// both pictures saved as <stem>_screen.png and <stem>_whole.png (stem empty: none saved).
 [[nodiscard]] std::string DifferenceFromWholePicture(const std::vector<uint32_t>& shown,
                                                      DuiLib::CPaintManagerUI& manager,
-                                                     const win::TopLevelWindow& window, const std::string& stem);
+                                                     const win::TopLevelWindow& window, const std::string& stem,
+                                                     Forgiving forgiving = Forgiving::StretchedPictures);
 
 // Saves a 0xRRGGBB picture as a PNG; false when it cannot.
 bool SaveRgbPicture(const std::vector<uint32_t>& pixels, int width, int height, const std::string& path);
