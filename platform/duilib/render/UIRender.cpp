@@ -99,6 +99,9 @@ struct ScaledPatches {
 
 const cairo_user_data_key_t kScaledPatchesKey{};
 constexpr size_t kScaledPatchesPerFrame = 8;
+// Icons, flags and avatars are copied; a picture stretched over a large area (a background) is
+// drawn as before rather than kept a second time at the screen's size.
+constexpr long kLargestScaledPatch = 512L * 512L;
 
 cairo_surface_t* ScaledPatch(cairo_surface_t* frame, const Box& src, int width, int height)
 {
@@ -172,7 +175,8 @@ void DrawPatch(cairo_t* cr, cairo_surface_t* frame, double density, Box src, con
     const bool wholePixels = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && IsWhole(m.x0) && IsWhole(m.y0) &&
                              IsWhole(dst.x) && IsWhole(dst.y) && IsWhole(dst.w) && IsWhole(dst.h);
     const bool stretched = std::abs(dst.w - src.w) > 1e-9 || std::abs(dst.h - src.h) > 1e-9;
-    if (stretched && tileW <= 0 && tileH <= 0 && wholePixels) {
+    if (stretched && tileW <= 0 && tileH <= 0 && wholePixels &&
+        std::lround(dst.w) * std::lround(dst.h) <= kLargestScaledPatch) {
         if (cairo_surface_t* scaled =
                 ScaledPatch(frame, src, static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h)))) {
             cairo_set_source_surface(cr, scaled, dst.x, dst.y);
