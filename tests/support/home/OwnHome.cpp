@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,13 +57,28 @@ OwnHomeFolder& Folder()
     return folder;
 }
 
+// The process that made the folder, in the environment: a program a test starts (its own image
+// again, say) keeps the folder of the program that started it, and the same process after an exec
+// keeps the folder it made and removes it at its end.
+constexpr const char* kOwnerVariable = "QBT_TEST_HOME_OWNER";
+
 const bool kOwnHome = [] {
+    const std::string self = std::to_string(getpid());
+    const char* owner = std::getenv(kOwnerVariable);
+    const char* home = std::getenv("HOME");
+    if (owner && home && fs::path(home).filename().string().rfind("qbt-test-home-", 0) == 0) {
+        if (self == owner)
+            Folder().root = home;
+        ::testing::AddGlobalTestEnvironment(new OwnHome(home));
+        return true;
+    }
     std::error_code error;
     std::string pattern = (fs::temp_directory_path(error) / "qbt-test-home-XXXXXX").string();
     if (error || mkdtemp(pattern.data()) == nullptr)
         return false;
     Folder().root = pattern;
     setenv("HOME", pattern.c_str(), 1);
+    setenv(kOwnerVariable, self.c_str(), 1);
     ::testing::AddGlobalTestEnvironment(new OwnHome(pattern));
     return true;
 }();
