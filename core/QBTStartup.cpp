@@ -51,7 +51,9 @@
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -286,8 +288,14 @@ void QBTStartup::ConnectServices(QBTController* controller)
     QBTUtils::SetSoundPlayer(
         [player = State().soundPlayer.get()](const std::wstring& path) { return player->Play(Bsx::WideToUtf8(path)); });
 
+    // QBT_SCREEN_READER=0 or 1 answers the question for a run that brings its own reader (or none)
+    // instead of looking through the machine's processes.
+    const char* readerAnswer = std::getenv("QBT_SCREEN_READER");
+    const std::string answer = readerAnswer ? readerAnswer : "";
     if (State().screenReaderCheck)
         FrameworkServices::GetHooks().isScreenReaderRunning = State().screenReaderCheck;
+    else if (answer == "0" || answer == "1")
+        FrameworkServices::GetHooks().isScreenReaderRunning = [running = answer == "1"] { return running; };
     else
         FrameworkServices::GetHooks().isScreenReaderRunning = [] { return QBTAppUtils::IsScreenReaderRunning() == 1; };
     FrameworkServices::GetHooks().autoLogin = [controller] { (void)controller->AutoLogin(); };

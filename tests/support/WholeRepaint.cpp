@@ -1,6 +1,7 @@
 #include "support/WholeRepaint.h"
 
 #include "duilib/UIManager.h"
+#include "duilib/render/UIRender.h"
 #include "win/TopLevelWindow.h"
 
 #include <cairo.h>
@@ -11,12 +12,15 @@
 
 namespace qbt_test {
 
-std::vector<uint32_t> WholeWindowPicture(DuiLib::CPaintManagerUI& manager, const win::TopLevelWindow& window)
+std::vector<uint32_t> WholeWindowPicture(DuiLib::CPaintManagerUI& manager, const win::TopLevelWindow& window,
+                                         std::vector<RECT>* stretched)
 {
     std::vector<uint32_t> pixels;
     const SIZE size = window.GetClientSize();
-    if (!manager.PaintWholeInto(pixels) ||
-        pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(std::max<LONG>(size.cy, 0)))
+    DuiLib::CRenderEngine::SetStretchedPictureRecord(stretched);
+    const bool painted = manager.PaintWholeInto(pixels);
+    DuiLib::CRenderEngine::SetStretchedPictureRecord(nullptr);
+    if (!painted || pixels.size() != static_cast<size_t>(size.cx) * static_cast<size_t>(std::max<LONG>(size.cy, 0)))
         return {};
     window.ComposePopupsOver(pixels);
     uint32_t* p = pixels.data();
@@ -35,7 +39,7 @@ std::string PictureDifference::Describe() const
 }
 
 PictureDifference ComparePictures(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& whole, int width,
-                                  int tolerance, bool neighbours)
+                                  int tolerance, bool neighbours, const std::vector<RECT>* forgivenIn)
 {
     PictureDifference d;
     if (width <= 0 || shown.size() != whole.size()) {
@@ -49,6 +53,16 @@ PictureDifference ComparePictures(const std::vector<uint32_t>& shown, const std:
         return false;
     };
     const auto height = static_cast<LONG>(shown.size() / static_cast<size_t>(width));
+    // Where the tolerance holds: everywhere, or only in the areas given.
+    std::vector<uint8_t> forgiven;
+    if (forgivenIn) {
+        forgiven.assign(shown.size(), 0);
+        for (const RECT& r : *forgivenIn) {
+            for (LONG y = std::max<LONG>(r.top - 1, 0); y < std::min<LONG>(r.bottom + 1, height); ++y)
+                for (LONG x = std::max<LONG>(r.left - 1, 0); x < std::min<LONG>(r.right + 1, width); ++x)
+                    forgiven[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = 1;
+        }
+    }
     const auto nearSome = [&](LONG x, LONG y, uint32_t p) {
         for (LONG ny = std::max<LONG>(y - 1, 0); ny <= std::min<LONG>(y + 1, height - 1); ++ny)
             for (LONG nx = std::max<LONG>(x - 1, 0); nx <= std::min<LONG>(x + 1, width - 1); ++nx)
@@ -60,11 +74,14 @@ PictureDifference ComparePictures(const std::vector<uint32_t>& shown, const std:
     const uint32_t* a = shown.data();
     const uint32_t* b = whole.data();
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (((a[i] ^ b[i]) & 0xFFFFFF) == 0 || !channelsDiffer(a[i], b[i]))
+        if (((a[i] ^ b[i]) & 0xFFFFFF) == 0)
+            continue;
+        const bool tolerant = forgiven.empty() || forgiven[i] != 0;
+        if (tolerant && !channelsDiffer(a[i], b[i]))
             continue;
         const auto x = static_cast<LONG>(i % static_cast<size_t>(width));
         const auto y = static_cast<LONG>(i / static_cast<size_t>(width));
-        if (neighbours && nearSome(x, y, shown[i]))
+        if (tolerant && neighbours && nearSome(x, y, shown[i]))
             continue;
         d.box = d.pixels == 0 ? RECT{x, y, x + 1, y + 1}
                               : RECT{std::min(d.box.left, x), std::min(d.box.top, y), std::max(d.box.right, x + 1),
@@ -75,13 +92,16 @@ PictureDifference ComparePictures(const std::vector<uint32_t>& shown, const std:
 }
 
 std::string DifferenceFromWholePicture(const std::vector<uint32_t>& shown, DuiLib::CPaintManagerUI& manager,
-                                       const win::TopLevelWindow& window, const std::string& stem)
+                                       const win::TopLevelWindow& window, const std::string& stem, Forgiving forgiving)
 {
-    const std::vector<uint32_t> whole = WholeWindowPicture(manager, window);
+    std::vector<RECT> stretched;
+    const std::vector<uint32_t> whole = WholeWindowPicture(manager, window, &stretched);
     if (whole.empty())
         return "the window has no picture to paint";
     const SIZE size = window.GetClientSize();
-    const PictureDifference d = ComparePictures(shown, whole, size.cx, kRepaintTolerance, true);
+    if (forgiving == Forgiving::Nothing)
+        stretched.clear();
+    const PictureDifference d = ComparePictures(shown, whole, size.cx, kRepaintTolerance, true, &stretched);
     if (d.pixels == 0)
         return {};
     std::string what = d.Describe();

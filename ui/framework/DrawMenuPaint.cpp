@@ -213,7 +213,8 @@ void CDrawMenu::DrawItem(CDrawMenuItem* item, cairo_t* dc, bool isFirst, bool is
     if (IsEmpty(r))
         return;
     if (item->m_separator) {
-        if (m_separatorPicture)
+        // A divider that closes the menu divides nothing: drawn, it would lie on the menu's frame.
+        if (m_separatorPicture && !isLast)
             m_separatorPicture->Draw(0, dc, r, false, true, this);
         return;
     }

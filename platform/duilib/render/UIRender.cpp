@@ -74,6 +74,87 @@ struct Box {
     double x, y, w, h;
 };
 
+std::vector<RECT>* g_stretchedPictureRecord = nullptr;
+
+bool IsWhole(double v)
+{
+    return std::abs(v - std::round(v)) < 1e-9;
+}
+
+// A part of a frame stretched to a size of whole pixels, kept with the frame: sampled once, in full,
+// it draws the same pixels whatever part of it a paint covers.
+struct ScaledPatches {
+    struct Entry {
+        double x, y, w, h; // the source box, in frame pixels
+        int width, height;
+        cairo_surface_t* surface;
+    };
+    std::vector<Entry> entries; // the latest last
+    ~ScaledPatches()
+    {
+        for (const Entry& e : entries)
+            cairo_surface_destroy(e.surface);
+    }
+};
+
+const cairo_user_data_key_t kScaledPatchesKey{};
+constexpr size_t kScaledPatchesPerFrame = 8;
+// Icons, flags and avatars are copied; a picture stretched over a large area (a background) is
+// drawn as before rather than kept a second time at the screen's size.
+constexpr long kLargestScaledPatch = 512L * 512L;
+
+cairo_surface_t* ScaledPatch(cairo_surface_t* frame, const Box& src, int width, int height)
+{
+    auto* patches = static_cast<ScaledPatches*>(cairo_surface_get_user_data(frame, &kScaledPatchesKey));
+    if (!patches) {
+        patches = new ScaledPatches();
+        if (cairo_surface_set_user_data(frame, &kScaledPatchesKey, patches, [](void* p) {
+                delete static_cast<ScaledPatches*>(p);
+            }) != CAIRO_STATUS_SUCCESS) {
+            delete patches;
+            return nullptr;
+        }
+    }
+    for (const ScaledPatches::Entry& e : patches->entries) {
+        if (e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h && e.width == width && e.height == height)
+            return e.surface;
+    }
+    cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(scaled);
+        return nullptr;
+    }
+    cairo_surface_t* patch = cairo_surface_create_for_rectangle(frame, src.x, src.y, src.w, src.h);
+    cairo_t* cr = cairo_create(scaled);
+    cairo_scale(cr, width / src.w, height / src.h);
+    cairo_set_source_surface(cr, patch, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(patch);
+    if (patches->entries.size() >= kScaledPatchesPerFrame) {
+        cairo_surface_destroy(patches->entries.front().surface);
+        patches->entries.erase(patches->entries.begin());
+    }
+    patches->entries.push_back({src.x, src.y, src.w, src.h, width, height, scaled});
+    return scaled;
+}
+
+// The device rectangle the current clip leaves of a patch drawn at dst, for the record.
+void RecordStretchedPatch(cairo_t* cr)
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    const RECT r{static_cast<LONG>(std::floor(std::min(x1, x2))), static_cast<LONG>(std::floor(std::min(y1, y2))),
+                 static_cast<LONG>(std::ceil(std::max(x1, x2))), static_cast<LONG>(std::ceil(std::max(y1, y2)))};
+    if (r.right > r.left && r.bottom > r.top)
+        g_stretchedPictureRecord->push_back(r);
+}
+
 // One patch of a picture: the source box of the frame stretched onto the destination box. The
 // patch is cut out first so that filtering never bleeds in pixels of its neighbours.
 // src is in picture units; the frame holds `density` pixels per unit. A tile size (> 0) repeats
@@ -84,10 +165,31 @@ void DrawPatch(cairo_t* cr, cairo_surface_t* frame, double density, Box src, con
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0)
         return;
     src = Box{src.x * density, src.y * density, src.w * density, src.h * density};
-    cairo_surface_t* patch = cairo_surface_create_for_rectangle(frame, src.x, src.y, src.w, src.h);
     cairo_save(cr);
     cairo_rectangle(cr, dst.x, dst.y, dst.w, dst.h);
     cairo_clip(cr);
+    // Stretched onto whole pixels of an unscaled paint: drawn from its scaled copy, so a partial
+    // repaint (a dirty area's edge across it) samples it as the whole paint does.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool wholePixels = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && IsWhole(m.x0) && IsWhole(m.y0) &&
+                             IsWhole(dst.x) && IsWhole(dst.y) && IsWhole(dst.w) && IsWhole(dst.h);
+    const bool stretched = std::abs(dst.w - src.w) > 1e-9 || std::abs(dst.h - src.h) > 1e-9;
+    if (stretched && tileW <= 0 && tileH <= 0 && wholePixels &&
+        std::lround(dst.w) * std::lround(dst.h) <= kLargestScaledPatch) {
+        if (cairo_surface_t* scaled =
+                ScaledPatch(frame, src, static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h)))) {
+            cairo_set_source_surface(cr, scaled, dst.x, dst.y);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            if (alpha >= 1.0)
+                cairo_paint(cr);
+            else
+                cairo_paint_with_alpha(cr, alpha);
+            cairo_restore(cr);
+            return;
+        }
+    }
+    cairo_surface_t* patch = cairo_surface_create_for_rectangle(frame, src.x, src.y, src.w, src.h);
     cairo_translate(cr, dst.x, dst.y);
     const double cellW = tileW > 0 ? tileW : dst.w;
     const double cellH = tileH > 0 ? tileH : dst.h;
@@ -97,6 +199,8 @@ void DrawPatch(cairo_t* cr, cairo_surface_t* frame, double density, Box src, con
     cairo_pattern_set_extend(pattern, tileW > 0 || tileH > 0 ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
     const bool sameSize = std::abs(cellW - src.w) < 1e-9 && std::abs(cellH - src.h) < 1e-9;
     cairo_pattern_set_filter(pattern, sameSize ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    if (!sameSize && g_stretchedPictureRecord)
+        RecordStretchedPatch(cr);
     if (alpha >= 1.0)
         cairo_paint(cr);
     else
@@ -106,6 +210,11 @@ void DrawPatch(cairo_t* cr, cairo_surface_t* frame, double density, Box src, con
 }
 
 } // namespace
+
+void CRenderEngine::SetStretchedPictureRecord(std::vector<RECT>* record)
+{
+    g_stretchedPictureRecord = record;
+}
 
 void CRenderEngine::DrawColor(cairo_t* cr, const RECT& rc, DWORD argb)
 {

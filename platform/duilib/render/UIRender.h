@@ -86,6 +86,10 @@ struct TImageAttributes {
 
 class CRenderEngine {
 public:
+    // While set (UI thread), every picture drawn stretched or shrunk, whose samples depend on where
+    // its drawing began, adds the device rectangle it covers; null stops the record.
+    static void SetStretchedPictureRecord(std::vector<RECT>* record);
+
     // argb alpha 0 paints nothing.
     static void DrawColor(cairo_t* cr, const RECT& rc, DWORD argb);
     static void DrawGradient(cairo_t* cr, const RECT& rc, DWORD argb1, DWORD argb2, bool vertical);

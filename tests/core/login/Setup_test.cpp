@@ -1,6 +1,7 @@
 #include "core/login/LoginTestEnv.h"
 
 #include "services/history/QBTRecentJoin.h"
+#include "support/TempHome.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
 
@@ -30,6 +31,13 @@ protected:
         QBTRecentJoin::DestroyInstance();
         LoginTestEnv::TearDown();
     }
+};
+
+// The records' rules on the store alone, in folders of the test's own: the join history is kept
+// in the sealed store, under the key in the data folder.
+class SetupRecordsTest : public ::testing::Test {
+protected:
+    TempHome m_home;
 };
 
 TEST_F(SetupTest, PairingQuerySendsTheDeviceAndABoundedWait)
@@ -218,7 +226,7 @@ TEST_F(SetupTest, CalendarAssignedMovesToTheLocation)
     EXPECT_EQ(notifications.seen.back(), (RecordingNotifications::Seen{50, 3, 0}));
 }
 
-TEST(SetupRecordsTest, CalendarChoices)
+TEST_F(SetupRecordsTest, CalendarChoices)
 {
     QBTAppData* store = QBTAppData::GetInstance();
     store->SetCalendarServices(
@@ -242,7 +250,7 @@ TEST(SetupRecordsTest, CalendarChoices)
     QBTAppData::DestroyInstance();
 }
 
-TEST(SetupRecordsTest, LocationTreeIsPrunedToWhatCanBeChosen)
+TEST_F(SetupRecordsTest, LocationTreeIsPrunedToWhatCanBeChosen)
 {
     QBTAppData* store = QBTAppData::GetInstance();
     const LocationNode root =
@@ -264,7 +272,7 @@ TEST(SetupRecordsTest, LocationTreeIsPrunedToWhatCanBeChosen)
     QBTAppData::DestroyInstance();
 }
 
-TEST(SetupRecordsTest, CallInNumbersFollowTheMeetingType)
+TEST_F(SetupRecordsTest, CallInNumbersFollowTheMeetingType)
 {
     QBTAppData* store = QBTAppData::GetInstance();
     const std::vector<CallInNumber> numbers = {{"DE", "Berlin", "+4930123", "x"}, {"US", "NY", "bad", "y"}};
@@ -282,7 +290,7 @@ TEST(SetupRecordsTest, CallInNumbersFollowTheMeetingType)
     QBTAppData::DestroyInstance();
 }
 
-TEST(SetupRecordsTest, JoinHistoryRule)
+TEST_F(SetupRecordsTest, JoinHistoryRule)
 {
     QBTAppData* store = QBTAppData::GetInstance();
     QBTRecentJoin* recent = QBTRecentJoin::GetInstance();

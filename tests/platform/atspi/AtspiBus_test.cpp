@@ -291,7 +291,7 @@ void RunProgramSide()
     // The program as a person starts it: on the X screen, with the simulated room.
     const Child program =
         Spawn({QBT_CONTROLLER_PATH},
-              {"DISPLAY=" + x.display, std::string("HOME=") + home, "QBT_SDK=sim",
+              {"DISPLAY=" + x.display, std::string("HOME=") + home, "QBT_SDK=sim", "QBT_SCREEN_READER=0",
                std::string("XDG_CONFIG_HOME=") + home + "/.config", std::string("XDG_RUNTIME_DIR=") + home},
               -1, {"QBT_TEST=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "HOME=", "XDG_"});
     ASSERT_GT(program.pid, 0);

@@ -2,8 +2,8 @@
 // where a window is drawn band by band: after every change of a page with pictures, texts,
 // translucent panels, a clipping row and a scrolled list (dirty rectangles of every size and place,
 // across the seams of the bands, a pop-up shown over them and taken away), the X screen read back
-// equals the page's whole picture painted afresh in one pass (to the last bits of stretched
-// pictures' samples: see kRepaintTolerance). Windows of 1366x768, 1920x1080 and 3840x2160 pixels
+// equals the page's whole picture painted afresh in one pass, exactly but for the last bits of
+// stretched pictures' samples (see kRepaintTolerance), so a row's offset shows. Windows of 1366x768, 1920x1080 and 3840x2160 pixels
 // (bands of 191, 136 and 68 rows) at scale 1 and 2. Skipped, with the reason, when no X server
 // can be started.
 
@@ -218,6 +218,16 @@ TEST_P(PartialRepaintsOnXvfb, EveryChangedAreaLandsWhereItBelongs)
 {
     const WindowCase c = GetParam();
     ExpectScreenIsWholePicture("the first frame");
+    // The comparison sees a picture one row low or one column right (a band put off by one).
+    const std::vector<uint32_t> shown = m_x.Pixels(page->GetWindowRect());
+    for (const POINT by : {POINT{0, 1}, POINT{1, 0}}) {
+        std::vector<uint32_t> moved(shown.size(), 0);
+        for (int y = by.y; y < c.height; ++y)
+            for (int x = by.x; x < c.width; ++x)
+                moved[static_cast<size_t>(y) * c.width + x] = shown[static_cast<size_t>(y - by.y) * c.width + x - by.x];
+        EXPECT_NE(qbt_test::DifferenceFromWholePicture(moved, *page->manager, *page->GetTopLevelWindow(), ""), "")
+            << "moved by " << by.x << "," << by.y;
+    }
 
     // Dirty rectangles of every size and place, nothing changed under them: thin ones on a seam,
     // ones ending inside a band, tall ones over many bands, ones past the window's edges.

@@ -10,6 +10,7 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "support/ExpectInside.h"
+#include "support/TextFit.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/meeting/InMeeting.h"
 #include "ui/pages/meeting/chat/ChatItem.h"
@@ -45,6 +46,14 @@ protected:
         qbt_test::ExpectInside(rc, Window()->GetPaintManager()->GetRoot()->GetPos());
     }
     void ExpectNotShown(const std::wstring& name) { EXPECT_EQ(Find(name), nullptr) << Bsx::WideToUtf8(name); }
+    // Every caption of the change-view dialog whole, none cut to an ellipsis.
+    void ExpectChangeViewCaptionsWhole()
+    {
+        DuiLib::CControlUI* background = Find(L"Background_Layout");
+        ASSERT_NE(background, nullptr);
+        const auto cut = qbt_test::FindTextOverflows(background->GetParent(), true);
+        EXPECT_TRUE(cut.empty()) << qbt_test::DescribeOverflows(cut);
+    }
 };
 
 class EmptyChatPictures : public ChatPictures {
@@ -112,6 +121,7 @@ TEST_P(ChatPictures, ChangeViewInContentModeAndWithThreeSources)
     Page()->ShowChangeViewDialog();
     Settle();
     Shot("change_view_content_mode");
+    ExpectChangeViewCaptionsWhole();
     ExpectShownInside(L"ContentOnlyVideo_Button");
     ExpectShownInside(L"SpeakerVideo_Label");
     ExpectNotShown(L"ThumbnailVideo_Button");
@@ -126,6 +136,7 @@ TEST_P(ChatPictures, ChangeViewInContentModeAndWithThreeSources)
     Page()->ShowChangeViewDialog();
     Settle();
     Shot("change_view_three_sources");
+    ExpectChangeViewCaptionsWhole();
     ExpectShownInside(L"ChangeContentVideo_Button");
     ExpectShownInside(L"ChangeContentVideo_ShareSourceCnt");
     if (DuiLib::CControlUI* count = Find(L"ChangeContentVideo_ShareSourceCnt")) {
@@ -142,6 +153,7 @@ TEST_P(ChatPictures, ChangeViewInThumbnailMode)
     ASSERT_TRUE(Tap(L"InMeeting_ChangeView_Button"));
     Settle();
     Shot("change_view_thumbnail_current");
+    ExpectChangeViewCaptionsWhole();
     for (const wchar_t* name : {L"SpeakerVideo_Button", L"ThumbnailVideo_Button", L"GalleryVideo_Button",
                                 L"SpeakerVideo_Label", L"ThumbnailVideo_Label", L"GalleryVideo_Label"})
         ExpectShownInside(name);

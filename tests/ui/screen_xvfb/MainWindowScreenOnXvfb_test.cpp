@@ -1,8 +1,8 @@
 // The main window's pages on a real X server (Xvfb, started here, 1920x1080) through SDL's X11
 // driver, the whole program on the simulated room and the test clock, driven by real pointer input
 // (the XTest extension): after every partial change (a tab, digits typed on the Join pad, the
-// on-screen keyboard shown and hidden, the meeting list scrolled and a row chosen, the meeting
-// joined, its participants dialog opened and closed) the X screen read back equals the picture
+// on-screen keyboard shown and hidden, the meeting list scrolled and a row chosen, the phone and
+// settings tabs, the meeting joined, its participants dialog opened and closed) the X screen read back equals the picture
 // the headless back-end draws of the same state: the window painted whole in one pass with its
 // pop-ups over it. Skipped, with the reason, when no X server can be started.
 
@@ -46,8 +46,10 @@ protected:
         (void)PumpUntil([] { return false; }, 60);
         const std::vector<uint32_t> shown = m_x.Pixels(Window()->GetWindowRect());
         const std::string stem = std::string(QBT_TEST_BINARY_DIR) + "/main_window_screen_" + std::to_string(m_step);
-        const std::string difference = qbt_test::DifferenceFromWholePicture(
-            shown, *Window()->GetPaintManager(), *Window()->GetTopLevelWindow(), m_saved ? std::string() : stem);
+        // Every picture of the main window is drawn the same by a partial paint: the same pixels.
+        const std::string difference =
+            qbt_test::DifferenceFromWholePicture(shown, *Window()->GetPaintManager(), *Window()->GetTopLevelWindow(),
+                                                 m_saved ? std::string() : stem, qbt_test::Forgiving::Nothing);
         EXPECT_EQ(difference, "") << "after " << what;
         m_saved = m_saved || !difference.empty();
         ++m_step;
@@ -104,6 +106,23 @@ TEST_F(MainWindowScreenOnXvfb, EveryPartialChangeShowsWhatAWholePaintDraws)
     ExpectScreenIsWholePicture("the list scrolled down");
     m_x.Wheel(row, -1);
     ExpectScreenIsWholePicture("the list scrolled up a little");
+
+    // The phone tab on its first view (the country's flag by the number), then the settings tab
+    // with its highlight.
+    ASSERT_TRUE(ClickOn(L"MainPage_Phone_Button"));
+    ASSERT_TRUE(PumpUntil([] { return CurrentHomeTab == HomeTabPhone; }));
+    ExpectScreenIsWholePicture("the Phone tab");
+    // The flag repainted from rows inside it, as a dirty area's edge across it does.
+    DuiLib::CControlUI* country = Find(L"Phone_Country_Button");
+    ASSERT_NE(country, nullptr);
+    const RECT flag = country->GetPos();
+    for (const int row : {5, 13, 21}) {
+        Window()->GetPaintManager()->Invalidate(RECT{flag.left, flag.top + row, flag.right, flag.bottom});
+        ExpectScreenIsWholePicture("the flag repainted from its row " + std::to_string(row));
+    }
+    ASSERT_TRUE(ClickOn(L"MainPage_Settings_Button"));
+    ASSERT_TRUE(PumpUntil([] { return CurrentHomeTab == HomeTabSettings; }));
+    ExpectScreenIsWholePicture("the Settings tab");
 
     // The number typed joins the meeting; its participants dialog opens and closes.
     ASSERT_TRUE(ClickOn(L"MainPage_JoinMeeting_Button"));

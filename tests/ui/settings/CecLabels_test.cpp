@@ -1,6 +1,7 @@
-// The two display buttons of the CEC page have a fixed 102 x 102 text area: in every UI language
-// their labels must fit it, since the round button clips what is wider.
+// The two display buttons of the CEC page centre their text in a 102 x 102 area of the round
+// button: in every UI language the label keeps clear of the circle, which clips what runs into it.
 
+#include <cmath>
 #include <string>
 
 #include "DeviceSettingsFixture.h"
@@ -36,11 +37,19 @@ TEST_P(CecLabelsTest, DisplayButtonLabelsFitTheirTextArea)
         probe.SetTextStyle(DT_SINGLELINE);
         probe.SetText(button->GetText());
         const RECT pos = button->GetPos();
-        EXPECT_EQ(pos.right - pos.left, button->Scaled(102)) << Bsx::WideToUtf8(name);
-        // A pixel either way is Pango's rounding, not a cut label.
-        EXPECT_LE(probe.MeasureText(0).cx, button->Scaled(102) + 1)
-            << "table " << GetParam() << ", " << Bsx::WideToUtf8(name) << ": \"" << Bsx::WideToUtf8(button->GetText())
-            << "\"";
+        const int diameter = pos.right - pos.left;
+        EXPECT_EQ(pos.bottom - pos.top, diameter) << Bsx::WideToUtf8(name);
+        const RECT padding = button->GetTextPadding();
+        EXPECT_EQ(padding.left, padding.right) << "centred across";
+        EXPECT_EQ(padding.top, padding.bottom) << "centred down";
+        const UINT style = button->GetTextStyle();
+        EXPECT_TRUE((style & DT_CENTER) && (style & DT_VCENTER)) << "the line in the middle of its area";
+        // Its line, centred, keeps 16 px off the circle at both ends.
+        const SIZE text = probe.MeasureText(0);
+        const double half = diameter / 2.0;
+        const double chord = 2.0 * std::sqrt(half * half - (text.cy / 2.0) * (text.cy / 2.0));
+        EXPECT_LE(text.cx + 2 * button->Scaled(16), chord) << "table " << GetParam() << ", " << Bsx::WideToUtf8(name)
+                                                           << ": \"" << Bsx::WideToUtf8(button->GetText()) << "\"";
     }
 }
 

@@ -20,6 +20,7 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "support/TextFit.h"
 #include "support/app/FirstShown.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageType.h"
@@ -176,6 +177,9 @@ TEST_F(DisplaySourcesTest, ThreeScreensByTouchShowTheRoomsSources)
     EXPECT_EQ(Screen(2)->GetReasonLabel()->GetText(), LoadStringFromRes(2703));
     EXPECT_EQ(Find(L"SelectDisplay_Title")->GetText(), LoadStringFromRes(2666));
     (void)Picture("display_sources_three_screens");
+    // Every row's name whole in every language, the unlisted source's too.
+    const auto cut = qbt_test::FindTextOverflows(Dialog(), true);
+    EXPECT_TRUE(cut.empty()) << qbt_test::DescribeOverflows(cut);
     // The picture shows three screens side by side, the third with its reason instead of a list.
     for (std::size_t i = 0; i + 1 < 3; ++i)
         EXPECT_LE(Screen(i)->GetPos().right, Screen(i + 1)->GetPos().left) << "screen " << i;

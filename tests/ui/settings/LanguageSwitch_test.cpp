@@ -111,6 +111,16 @@ TEST_F(LanguageSwitchTest, TheMenuListsEveryLanguageAndMarksTheOneInUse)
     EXPECT_EQ(menu->GetLastOrigin().x, anchor.x - menu->Menu().GetContentWidth() / 2 - 25);
     EXPECT_EQ(menu->GetLastOrigin().y, anchor.y - (rect.bottom - rect.top));
     SavePicture("settings_language_menu_open");
+    // Rows a finger hits, with the program's row text; the dividers drawn between the rows, and
+    // none under the last one, where the menu's rounded bottom ends.
+    EXPECT_GE(menu->Menu().FindItem(0)->m_height, 56);
+    const auto dividerColour = [&](int id) {
+        const RECT r = menu->Menu().LayoutItem(id).item;
+        const POINT origin = menu->GetLastOrigin();
+        return ScreenColour(POINT{origin.x + (r.left + r.right) / 2, origin.y + r.top});
+    };
+    EXPECT_NE(dividerColour(1000), 0xFFFFFFu) << "the first divider is drawn";
+    EXPECT_NE(dividerColour(1008), dividerColour(1000)) << "the last divider lies on the menu's frame";
 
     // The language in use: nothing written, no restart.
     menu->OnMenuAction(0);

@@ -491,6 +491,9 @@ TEST_F(AboutPageTest, VersionsAndRowsStandaloneAndHosted)
     // Only the panel's about page offers the problem report.
     EXPECT_FALSE(Shown(L"SettingsAboutPage_SendProblemReport_ButtonLayout"));
     SavePicture("settings_about_standalone");
+    // Both names and both versions whole, in every language.
+    const auto cut = qbt_test::FindTextOverflows(Page(), true);
+    EXPECT_TRUE(cut.empty()) << qbt_test::DescribeOverflows(cut);
 
     ASSERT_TRUE(Tap(L"SettingsAboutPage_PrivacyPolicy_ButtonLayout"));
     Settle();

@@ -369,6 +369,10 @@ TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
     RunPumps(5);
     EXPECT_TRUE(Store()->shareSourceState);
     EXPECT_GT(KnobColumn(toggle), off + 10) << "the knob is at the other end";
+    // Two sources on the room's screens: the change-content row beside the switch, whole.
+    EXPECT_TRUE(Shown(L"LocalShareLaptop_MultiShare_Content_Layout"));
+    const auto rowCut = qbt_test::FindTextOverflows(Find(L"LocalShareLaptop_Third_Layout"), true);
+    EXPECT_TRUE(rowCut.empty()) << qbt_test::DescribeOverflows(rowCut);
 
     // The iPhone or iPad instructions; five seconds later the demo's AirPlay sender mirrors.
     ASSERT_TRUE(Tap(L"SharingPage_Iphone_Button"));
@@ -385,6 +389,13 @@ TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
     const std::string lines = log.Text();
     for (const char* fault : {"RegisterNotification fail", "get calendar list failed", "[ERROR]"})
         EXPECT_EQ(lines.find(fault), std::string::npos) << fault;
+
+    // The phone from the sharing page: its way back names the sharing page, whole.
+    ASSERT_TRUE(Tap(L"SharingPage_Phone_Button"));
+    RunPumps(5);
+    ASSERT_TRUE(Shown(L"Phone_SharingPage_Return_Button"));
+    const auto backCut = qbt_test::FindTextOverflows(Find(L"Phone_ShareingPage_Head_Layout"), true);
+    EXPECT_TRUE(backCut.empty()) << qbt_test::DescribeOverflows(backCut);
 }
 
 // The shipped meeting's information is taller than its card: a finger dragging its body up

@@ -11,6 +11,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTNotificationIds.h"
 #include "support/HostilePictures.h"
+#include "support/TextFit.h"
 #include "tests/ui/widgets/WidgetsFixture.h"
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/CombinedMicConfirmDialog.h"
@@ -64,6 +65,25 @@ TEST_F(WidgetsDialogTest, TheConnectingDialogEndsItselfAfterItsTimeOut)
     EXPECT_TRUE(factory->IsDialogShown(DialogConnecting)) << "no time-out, no end of its own";
     factory->CloseConnectingDialog();
     EXPECT_FALSE(factory->IsDialogShown(DialogConnecting));
+}
+
+// Every width of text, just under the short box, just under the widened one and past it, is shown
+// whole: the box's own margins leave the label the room its rule gave the text.
+TEST_F(WidgetsDialogTest, TheConnectingDialogShowsEveryLengthOfTextWhole)
+{
+    DialogFactory* factory = DialogFactory::GetInstance();
+    for (int wide = 0; wide <= 16; ++wide) {
+        for (int narrow = 0; narrow <= 6; ++narrow) {
+            const std::wstring text = L"Iniciando sesi\u00f3n" + std::wstring(wide, L'm') + std::wstring(narrow, L'.');
+            factory->ShowConnectingDialog(text, {}, 0);
+            Settle();
+            auto* dialog = dynamic_cast<ConnectingDialog*>(factory->GetDialog(DialogConnecting));
+            ASSERT_NE(dialog, nullptr);
+            const auto cut = qbt_test::FindTextOverflows(dialog, true);
+            EXPECT_TRUE(cut.empty()) << qbt_test::DescribeOverflows(cut);
+        }
+    }
+    factory->CloseConnectingDialog();
 }
 
 TEST_F(WidgetsDialogTest, PicturesOfTheConnectingDialog)

@@ -43,9 +43,9 @@ bool SwitchLanguageDialog::Init(HWND owner)
                     MakeMenuImageInfo(L"Menu_seperatorbk_default.png"), MakeMenuImageInfo(L"SwitchCamera_Selected.png"),
                     kMarginLeft, 9, 25, 29, true);
     m_menu.SetTextColors(0, 0);
-    m_menu.SetLeftPadding(10);
-    m_menu.SetRightPadding(10);
-    m_menu.SetFontSize(14);
+    m_menu.SetLeftPadding(16);
+    m_menu.SetRightPadding(16);
+    m_menu.SetFontSize(kFontSize);
     m_menu.SetRightImageGap(10);
     m_menu.SetTextAlign(0);
     m_created = true;

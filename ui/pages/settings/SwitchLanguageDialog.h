@@ -15,7 +15,9 @@
 class SwitchLanguageDialog final : public IDrawMenuSink {
 public:
     static constexpr UINT kMenuId = 100;
-    static constexpr int kItemHeight = 25;
+    // A row a finger hits, with the text of the program's other rows.
+    static constexpr int kItemHeight = 56;
+    static constexpr int kFontSize = 24;
     static constexpr int kDividerIdOffset = 1000;
     static constexpr int kMaxTextChars = 49;
     static constexpr int kMarginLeft = 25;
