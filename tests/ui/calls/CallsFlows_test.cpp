@@ -291,6 +291,7 @@ TEST_F(SipCallThenInvitationTest, TheInvitationOffersAPlainAccept)
     ASSERT_TRUE(Room().RingCallerNow(0));
     RunPumps(4);
     ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    AdvanceMs(RingingTapGuard::kSettleMs);
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
     RunPumps(10);
     ASSERT_EQ(CurrentPage(), PageSipInCall);
@@ -300,6 +301,7 @@ TEST_F(SipCallThenInvitationTest, TheInvitationOffersAPlainAccept)
     RunPumps(4);
     ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
     EXPECT_EQ(Text(L"ReceiveRoomInvitation_AcceptText_Label"), std::wstring(LoadStringFromRes(2001)));
+    AdvanceMs(RingingTapGuard::kSettleMs);
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
     RunPumps(10);
     EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-9") << "the call goes on";
