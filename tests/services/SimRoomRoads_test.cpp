@@ -123,11 +123,7 @@ TEST_F(SimRoomRoadsTest, ARefusedSavedSignInAsksToSignTheRoomInAgain)
     SavePicture("sign_in_again_after_a_refused_saved_sign_in");
 
     // A password typed wrong afterwards is told as such.
-    ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
-    TypeText(L"room-admin@example.invalid");
-    ASSERT_TRUE(Tap(L"Login_Password_Edit"));
-    TypeText(L"not-the-password");
-    ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+    ASSERT_TRUE(SignInByTyping(L"room-admin@example.invalid", L"not-the-password"));
     RunPumps(20);
     ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
     EXPECT_EQ(std::wstring(Find(L"Login_InvalidInfo_Label")->GetText()), std::wstring(LoadStringFromRes(2165)));

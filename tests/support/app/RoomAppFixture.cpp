@@ -380,6 +380,17 @@ void RoomAppTest::TypeText(const std::wstring& text)
     Settle();
 }
 
+bool RoomAppTest::SignInByTyping(const std::wstring& address, const std::wstring& password)
+{
+    if (!Tap(L"Login_UserName_Edit"))
+        return false;
+    TypeText(address);
+    if (!Tap(L"Login_Password_Edit"))
+        return false;
+    TypeText(password);
+    return Tap(L"Login_SignIn_Button");
+}
+
 bool RoomAppTest::JoinOnTheKeyPad(const std::wstring& digits)
 {
     static const wchar_t* const keys[] = {L"Zero", L"One", L"Two",   L"Three", L"Four",

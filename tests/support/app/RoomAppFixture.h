@@ -104,6 +104,9 @@ protected:
     // Types a passcode into the open common dialog of `dialogType` as a finger would (a tap on its
     // box, the keys, a tap on its second button); false (and a test failure) when it is not open.
     bool EnterPasscodeInDialog(int dialogType, const std::wstring& passcode);
+    // Types the address and the password on the e-mail sign-in page and taps Sign In, each as a
+    // finger would; false (and a test failure) when one of them is not shown.
+    bool SignInByTyping(const std::wstring& address, const std::wstring& password);
     // Opens the main page's join tab, types the meeting number's digits on its key pad and taps
     // Join, each as a finger would; false (and a test failure) when a key is not shown.
     bool JoinOnTheKeyPad(const std::wstring& digits);

@@ -115,11 +115,7 @@ TEST_F(HostedRoadTest, ARefusedHandOverSaysWhyOnTheSignInPage)
     EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(6302)));
     SavePicture("hosted_hand_over_refused");
     // A typed sign-in refused next is the wrong password's own line again.
-    ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
-    TypeText(L"room-admin@example.invalid");
-    ASSERT_TRUE(Tap(L"Login_Password_Edit"));
-    TypeText(L"not-the-password");
-    ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+    ASSERT_TRUE(SignInByTyping(L"room-admin@example.invalid", L"not-the-password"));
     RunPumps(40);
     ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
     ASSERT_TRUE(Shown(L"Login_InvalidInfo_Label"));

@@ -46,11 +46,7 @@ protected:
     // The simulated account's e-mail and password typed on the e-mail sign-in page, then Sign In.
     void SignInOnThePage()
     {
-        ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
-        TypeText(L"room-admin@example.invalid");
-        ASSERT_TRUE(Tap(L"Login_Password_Edit"));
-        TypeText(L"sim-test-password");
-        ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+        ASSERT_TRUE(SignInByTyping(L"room-admin@example.invalid", L"sim-test-password"));
     }
 
     // A tap on the first row of the room selection's list.

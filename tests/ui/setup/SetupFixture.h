@@ -36,11 +36,7 @@ protected:
         ASSERT_EQ(CurrentPage(), PagePairingCode);
         ASSERT_TRUE(Tap(L"ParingCode_SignIn_Button"));
         ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
-        ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
-        TypeText(L"new-office@example.invalid");
-        ASSERT_TRUE(Tap(L"Login_Password_Edit"));
-        TypeText(L"sim-setup-password");
-        ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
+        ASSERT_TRUE(SignInByTyping(L"new-office@example.invalid", L"sim-setup-password"));
         RunPumps(20);
     }
 
