@@ -27,7 +27,7 @@ namespace {
 constexpr int kControllerCallsMeetingTypeOrdinary = 0;
 constexpr int kControllerCallsMeetingTypeSharing = 1;
 constexpr int kControllerCallsMeetingTypeCallOut = 2;
-constexpr int kControllerCallsSipCallStateActive = 28;
+constexpr int kControllerCallsSipCallStateActive = ToInt(SipCallStatus::InProgress);
 constexpr int kCallTypePhone = 1;
 constexpr int kLaunchCallOutFirstArgument = 30;
 constexpr int kCallOutFailedTipSeconds = 2;
