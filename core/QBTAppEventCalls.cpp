@@ -46,8 +46,6 @@ constexpr int kSipServiceCallRunning = 50;
 constexpr int kNoPageChange = 99;
 
 constexpr int kSipEndTipSeconds = 3;
-constexpr size_t kCapabilityInMeetingPageByte = 1;
-constexpr size_t kCapabilityCloudPbxByte = 26;
 
 // The failure text of a call-out status.
 UINT CallOutFailureText(int status)
@@ -367,7 +365,7 @@ void QBTAppEvent::ApplyCallOutStatus(bool connected)
     if (connected) {
         store->SetBoolValue(true, K::Key_IsInPhoneCalling);
         if (store->GetIntValue(K::Key_QBTMeetingType) == kMeetingTypeOrdinary &&
-            store->meetingCapabilities[kCapabilityInMeetingPageByte] == 0)
+            store->meetingCapabilities[MeetingCapabilityByte::kCallKeypad] == 0)
             qbt_calls::ShowPage(PageInMeeting, true);
         return;
     }
@@ -418,7 +416,8 @@ void QBTAppEvent::UpdateCallOutStatus()
     const size_t phoneParticipants = QBTParticipantsUtil::GetInstance()->userMap.size();
     if (phoneParticipants > 0)
         store->SetBoolValue(true, K::Key_IsInPhoneCalling);
-    const bool cloudPbx = store->meetingCapabilities[kCapabilityCloudPbxByte] != 0 && Store()->IsCallOutEnabled();
+    const bool cloudPbx =
+        store->meetingCapabilities[MeetingCapabilityByte::kCloudPbxCallOut] != 0 && Store()->IsCallOutEnabled();
     if (!qbt_calls::IsCurrentPage(PageInvitePage) && (QBTController::GetInstance()->IsMeetingActive() || cloudPbx))
         return;
     if (!store->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty())

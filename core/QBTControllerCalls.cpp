@@ -34,7 +34,6 @@ constexpr int kCallOutFailedTipSeconds = 2;
 constexpr UINT kFeedbackDelayMs = 300;
 constexpr UINT kFeedbackDelayAfterErrorMs = 400;
 constexpr int kControllerCallsWorkModePanel = 2;
-constexpr int kCapabilityCallOutByte = 3;
 constexpr int kMaxCaptionLevel = 2;
 
 bool BoolValue(const wchar_t* key)
@@ -46,7 +45,7 @@ bool BoolValue(const wchar_t* key)
 
 uint8_t CallOutCapabilityByte()
 {
-    return QBTAppData::GetInstance()->meetingCapabilities[kCapabilityCallOutByte];
+    return QBTAppData::GetInstance()->meetingCapabilities[MeetingCapabilityByte::kCallOutMode];
 }
 
 std::wstring WithoutPlus(const std::string& text)

@@ -62,9 +62,5 @@ inline void SetHideMeetingDetails(LoginInfo& info, bool value)
 }
 
 // Bytes of the meeting-capability block the calendar rules read.
-inline constexpr size_t kCapabilityCheckIn = 20;
-inline constexpr size_t kCapabilityRoomSystemRoute = 25;
-inline constexpr size_t kCapabilityCallOutJoin = 26;
-inline constexpr size_t kCapabilityEitherRoomFlag = 27;
 
 } // namespace CalendarLoginFields

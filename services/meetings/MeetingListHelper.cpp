@@ -176,10 +176,10 @@ MeetingListHelper::Environment MeetingListHelper::DefaultEnvironment()
         QBTAppData* store = QBTAppData::GetInstance();
         if (store->sipServiceInfo.serviceText1.empty())
             return false;
-        if (store->meetingCapabilities[CalendarLoginFields::kCapabilityCallOutJoin] != 0 && Env().isCallOutEnabled &&
+        if (store->meetingCapabilities[MeetingCapabilityByte::kCloudPbxCallOut] != 0 && Env().isCallOutEnabled &&
             Env().isCallOutEnabled())
             return false;
-        return store->meetingCapabilities[6] != 0;
+        return store->meetingCapabilities[MeetingCapabilityByte::kSipPhone] != 0;
     };
     // The controller's rule, so that the list and the call-out agree on the numbers of a meeting.
     env.isCallInNumber = [](const std::string& number) {
@@ -221,7 +221,7 @@ bool MeetingListHelper::CanJoinThirdPartyMeeting(const CalendarSettings& cs, con
         return true;
     if (Env().isMeetingActive && Env().isMeetingActive())
         return true;
-    if (MeetingListHelperCapability(CalendarLoginFields::kCapabilityCallOutJoin) && Env().isCallOutEnabled &&
+    if (MeetingListHelperCapability(MeetingCapabilityByte::kCloudPbxCallOut) && Env().isCallOutEnabled &&
         Env().isCallOutEnabled())
         return true;
     const DialInNumber d = GetFirstDialIn(tp);
@@ -233,16 +233,16 @@ bool MeetingListHelper::CanJoinThirdPartyMeeting(const CalendarSettings& cs, con
 bool MeetingListHelper::TestRoomSettingsForMeeting(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
 {
     return !(cs.thirdPartyJoinEnabled && CalendarLoginFields::RoomSystemJoinFlagA(MeetingListHelperLogin()) &&
-             MeetingListHelperCapability(CalendarLoginFields::kCapabilityRoomSystemRoute) && HasRoomSystemAddress(tp));
+             MeetingListHelperCapability(MeetingCapabilityByte::kRoomSystemRoute) && HasRoomSystemAddress(tp));
 }
 
 bool MeetingListHelper::TestRoomSettingsForThirdParty(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
 {
     const LoginInfo login = MeetingListHelperLogin();
     const bool flagA = CalendarLoginFields::RoomSystemJoinFlagA(login);
-    const bool route = MeetingListHelperCapability(CalendarLoginFields::kCapabilityEitherRoomFlag)
+    const bool route = MeetingListHelperCapability(MeetingCapabilityByte::kEitherRoomFlag)
                            ? (flagA || CalendarLoginFields::RoomSystemJoinFlagB(login))
-                           : (flagA && MeetingListHelperCapability(CalendarLoginFields::kCapabilityRoomSystemRoute));
+                           : (flagA && MeetingListHelperCapability(MeetingCapabilityByte::kRoomSystemRoute));
     return route && cs.thirdPartyJoinEnabled &&
            static_cast<ThirdPartyProvider>(tp.provider) >= ThirdPartyProvider::First && !tp.joinText.empty() &&
            HasRoomSystemAddress(tp);
