@@ -61,6 +61,4 @@ inline void SetHideMeetingDetails(LoginInfo& info, bool value)
     info.flag20 = value;
 }
 
-// Bytes of the meeting-capability block the calendar rules read.
-
 } // namespace CalendarLoginFields

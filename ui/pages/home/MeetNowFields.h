@@ -12,8 +12,6 @@
 
 namespace MeetNowFields {
 
-// Bytes of the meeting-capability block.
-
 // Calling H.323 room systems is allowed.
 [[nodiscard]] inline bool H323Enabled(const LoginInfo& info)
 {

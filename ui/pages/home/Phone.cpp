@@ -24,6 +24,7 @@
 namespace {
 
 namespace K = QBTKeyConstants;
+
 constexpr size_t kSwitchHidePbxTabBar = 30;
 constexpr int kCallStateConnected = QBTCallState::kNoMeeting;
 constexpr int kCallStateInMeeting = QBTCallState::kInMeeting;

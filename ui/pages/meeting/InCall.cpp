@@ -25,7 +25,6 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-// Byte of the meeting capabilities that offers the key pad and turning a call into a meeting.
 // The tab layout's height from which the hang-up button moves down, and by how much per step.
 constexpr int kPlacementBaseHeight = 520;
 constexpr int kPlacementDivisor = 7;

@@ -20,6 +20,7 @@
 namespace {
 
 namespace K = QBTKeyConstants;
+
 constexpr size_t kSwitchCameraFlag = 3;
 constexpr int kPhoneAudioMode = 1;
 constexpr int kSipCallStatePhoneAudio = 28;

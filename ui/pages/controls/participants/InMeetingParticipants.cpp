@@ -25,6 +25,7 @@
 namespace {
 
 namespace texts = participants_text;
+
 constexpr int kInMeetingParticipantsRowHeight = 60;
 
 bool StoreFlag(const wchar_t* key)

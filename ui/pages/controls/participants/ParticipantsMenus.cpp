@@ -22,6 +22,7 @@ namespace {
 
 namespace flags = qbt_sdk::participant;
 namespace texts = participants_text;
+
 // The menus' destructive item stands out in red (0x00BBGGRR).
 constexpr COLORREF kRemoveTextColor = 0x00393DFC;
 
