@@ -70,6 +70,13 @@ enum class RoomSystemCallingStatus : int32_t {
     Cleared = 9999, // the call is over: no status to show
 };
 
+// The room's calendar and how it marks a booking that recurs (the sign-in record's calendar kind).
+enum class CalendarKind : int32_t {
+    NoCalendar = 0,
+    SeriesIds = 1,       // a recurring booking carries its series id
+    RecurrenceTypes = 2, // a recurring booking says so in its recurrence type
+};
+
 // What happened to a participant (ParticipantEvent::kind).
 enum class ParticipantEventKind : int32_t {
     Joined = 0,

@@ -388,10 +388,10 @@ bool MeetingListHelper::HasThirdPartyTypeIcon(const CalendarSettings& cs, const 
 
 bool MeetingListHelper::IsRecurringMeeting(const MeetingItem& m)
 {
-    switch (CalendarLoginFields::CalendarKind(MeetingListHelperLogin())) {
-    case 1:
+    switch (static_cast<CalendarKind>(CalendarLoginFields::CalendarKind(MeetingListHelperLogin()))) {
+    case CalendarKind::SeriesIds:
         return !m.seriesId.empty();
-    case 2:
+    case CalendarKind::RecurrenceTypes:
         return m.recurrenceType == "Occurrence" || m.recurrenceType == "Exception" ||
                m.recurrenceType == "RecurringMaster";
     default:
