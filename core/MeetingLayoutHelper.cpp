@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr std::size_t kDisplayChoiceByte = 15;
-constexpr std::size_t kMultiShareByte = 22;
-
 bool Set(uint8_t byte)
 {
     return byte != 0;
@@ -25,7 +22,7 @@ MeetingLayoutHelper* MeetingLayoutHelper::GetInstance()
 
 bool MeetingLayoutHelper::CanChooseDisplay(const MeetingLayoutState& s)
 {
-    return Set(s.capabilities[kDisplayChoiceByte]) && !Set(s.layoutFirst);
+    return Set(s.capabilities[MeetingCapabilityByte::kDisplayChoice]) && !Set(s.layoutFirst);
 }
 
 bool MeetingLayoutHelper::IsThumbnailLayoutStyle(const MeetingLayoutState& s)
@@ -61,7 +58,7 @@ bool MeetingLayoutHelper::EvaluateLayoutChange(const MeetingLayoutState& s, bool
         return false;
     if (!secondFlag)
         return Set(s.videoOptions[3]);
-    if (Set(s.capabilities[kDisplayChoiceByte]))
+    if (Set(s.capabilities[MeetingCapabilityByte::kDisplayChoice]))
         return true;
     return !AreSecondLayoutFlagsSet(s);
 }
@@ -88,12 +85,12 @@ bool MeetingLayoutHelper::IsVideoPositionOptionOn(const MeetingLayoutState& s)
 
 uint8_t MeetingLayoutHelper::GetMeetingCapabilityByte(const MeetingLayoutState& s)
 {
-    return s.capabilities[kDisplayChoiceByte];
+    return s.capabilities[MeetingCapabilityByte::kDisplayChoice];
 }
 
 bool MeetingLayoutHelper::GetLayoutStatusSnapshot(const MeetingLayoutState& s)
 {
-    return Set(s.capabilities[kDisplayChoiceByte]) && Set(s.videoOptions[8]);
+    return Set(s.capabilities[MeetingCapabilityByte::kDisplayChoice]) && Set(s.videoOptions[8]);
 }
 
 uint8_t MeetingLayoutHelper::GetLayoutStatusFirstByte(const MeetingLayoutState& s)
@@ -123,7 +120,7 @@ bool MeetingLayoutHelper::ResolveLayoutChoice(const MeetingLayoutState& s)
 
 bool MeetingLayoutHelper::HasShareContent(const MeetingLayoutState& s)
 {
-    return Set(s.capabilities[kMultiShareByte]) && s.hasPinnedUser && s.shareSourceCount > 1;
+    return Set(s.capabilities[MeetingCapabilityByte::kMultiShare]) && s.hasPinnedUser && s.shareSourceCount > 1;
 }
 
 bool MeetingLayoutHelper::CanChooseDisplay() const

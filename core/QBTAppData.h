@@ -39,6 +39,35 @@ struct LayoutExtraInfo {
 };
 
 using VideoLayoutOptions = std::array<uint8_t, 9>;
+// The bytes of meetingCapabilities: each is a flag the room sets for something it may do in a
+// meeting (the numbers are the room's; bytes left out here are carried but not read).
+namespace MeetingCapabilityByte {
+enum Byte : std::size_t {
+    kCallKeypad = 1,  // a connected call-out stays on the call page, whose keypad works
+    kCallOutMode = 3, // handed back with every call-out request
+    kSipPhone = 6,
+    kMuteOnEntry = 7,
+    kClaimHost = 8,
+    kPinSpotlight = 9,
+    kOutRoomDisplay = 10,  // the door panel may show the room's display outside the room
+    kAudioProcessing = 12, // the microphone's software processing is offered
+    kReverberation = 14,
+    kDisplayChoice = 15, // the room chooses its displays
+    kPhone = 16,
+    kCameraShare = 17,
+    kAudioCheck = 18,
+    kCec = 19,
+    kCheckIn = 20,
+    kRemovalQuestion = 21,
+    kMultiShare = 22,
+    kRoomSystemTones = 23, // key tones to room systems; also offers the microphone test
+    kCrcCallOutOnly = 24,
+    kRoomSystemRoute = 25, // other services' bookings are joined by their room-system address
+    kCloudPbxCallOut = 26, // calls go out through the cloud phone system
+    kEitherRoomFlag = 27,
+};
+} // namespace MeetingCapabilityByte
+
 using MeetingCapabilityStoreBlock = std::array<uint8_t, kMeetingCapabilityStoreBytes>;
 
 struct ClosedCaptionState {

@@ -200,7 +200,7 @@ void QBTAppData::SetMeetingCapabilities(const MeetingCapabilityBlock& block)
 bool QBTAppData::TestMeetingCapabilityFlags() const
 {
     const bool ownPermission = meetingInfo.meetingFlags[2] != 0;
-    if (meetingCapabilities[27] != 0)
+    if (meetingCapabilities[MeetingCapabilityByte::kEitherRoomFlag] != 0)
         return (meetingInfo.meetingOptions[4] & 1) != 0 || ownPermission;
     return ownPermission;
 }

@@ -39,29 +39,27 @@ namespace {
 
 constexpr int kMeetingTypeOrdinary = 0;
 constexpr int kMeetingTypeSharing = 1;
-constexpr int kSipCallStateActive = 28;
+constexpr int kSipCallStateActive = ToInt(SipCallStatus::InProgress);
 constexpr int kSipServiceCallRunning = 50;
 
 // A meeting type the SIP-service page rule does not know: no page change.
 constexpr int kNoPageChange = 99;
 
 constexpr int kSipEndTipSeconds = 3;
-constexpr size_t kCapabilityInMeetingPageByte = 1;
-constexpr size_t kCapabilityCloudPbxByte = 26;
 
 // The failure text of a call-out status.
 UINT CallOutFailureText(int status)
 {
-    switch (status) {
-    case 5:
+    switch (static_cast<CallOutStatus>(status)) {
+    case CallOutStatus::Busy:
         return str::kTheLineIsBusyPleaseTry;
-    case 13:
+    case CallOutStatus::InvalidNumber:
         return str::kTheNumberIsNotValidPlease;
-    case 14:
+    case CallOutStatus::RegionNotAllowed:
         return str::kCallsToThisCountryOrRegion;
-    case 15:
+    case CallOutStatus::NotCallableFromRoom:
         return str::kTheNumberCannotBeCalledFrom;
-    case 16:
+    case CallOutStatus::LimitReached:
         return str::kTheCallOutLimitOfThis;
     default:
         return str::kTheCallCouldNotBeMade;
@@ -71,18 +69,18 @@ UINT CallOutFailureText(int status)
 // Statuses that end the call-out attempt and clear the number being dialled.
 bool ClearsCallOutNumber(int status)
 {
-    switch (status) {
-    case 0:
-    case 4:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
+    switch (static_cast<CallOutStatus>(status)) {
+    case CallOutStatus::Failed:
+    case CallOutStatus::Failed4:
+    case CallOutStatus::Failed6:
+    case CallOutStatus::Failed7:
+    case CallOutStatus::Connected:
+    case CallOutStatus::Failed9:
+    case CallOutStatus::Ended:
+    case CallOutStatus::InvalidNumber:
+    case CallOutStatus::RegionNotAllowed:
+    case CallOutStatus::NotCallableFromRoom:
+    case CallOutStatus::LimitReached:
         return true;
     default:
         return false;
@@ -91,12 +89,15 @@ bool ClearsCallOutNumber(int status)
 
 bool IsSipEndedStatus(int status)
 {
-    return status == 5 || (status >= 21 && status <= 25);
+    const auto s = static_cast<SipCallStatus>(status);
+    return s == SipCallStatus::Ended || (s >= SipCallStatus::EndedFirst && s <= SipCallStatus::EndedLast);
 }
 
 bool IsSipActiveStatus(int status)
 {
-    return status == 15 || status == 20 || status == 26 || status == 28;
+    const auto s = static_cast<SipCallStatus>(status);
+    return s == SipCallStatus::Calling || s == SipCallStatus::Dialling || s == SipCallStatus::Connecting ||
+           s == SipCallStatus::InProgress;
 }
 
 // The SIP call is over: the store and the SIP phone forget it.
@@ -114,17 +115,17 @@ void ForgetSipCall()
 // The call-out statuses that end a call (a failure or the end of a call that connected).
 bool qbt_calls::IsCallOutFailure(int status)
 {
-    switch (status) {
-    case 0:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 9:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
+    switch (static_cast<CallOutStatus>(status)) {
+    case CallOutStatus::Failed:
+    case CallOutStatus::Failed4:
+    case CallOutStatus::Busy:
+    case CallOutStatus::Failed6:
+    case CallOutStatus::Failed7:
+    case CallOutStatus::Failed9:
+    case CallOutStatus::InvalidNumber:
+    case CallOutStatus::RegionNotAllowed:
+    case CallOutStatus::NotCallableFromRoom:
+    case CallOutStatus::LimitReached:
         return true;
     default:
         return false;
@@ -161,26 +162,26 @@ void QBTAppEvent::onRoomSystemCallingStatus(int32_t status)
     if (InPanelMode())
         return;
     UINT text = 0;
-    switch (status) {
-    case 0:
+    switch (static_cast<RoomSystemCallingStatus>(status)) {
+    case RoomSystemCallingStatus::Connected:
         text = 2056;
         break;
-    case 1:
+    case RoomSystemCallingStatus::Ringing:
         text = 2453;
         break;
-    case 2:
+    case RoomSystemCallingStatus::Connecting:
         text = 2454;
         break;
-    case 3:
+    case RoomSystemCallingStatus::Failed:
         text = 2452;
         break;
-    case 114:
+    case RoomSystemCallingStatus::Busy:
         text = 2796;
         break;
-    case 9998:
+    case RoomSystemCallingStatus::Calling:
         text = 2451;
         break;
-    case 9999:
+    case RoomSystemCallingStatus::Cleared:
         Store()->RemoveStringValue(K::Key_InvitedH323RoomSystemStatus);
         break;
     default:
@@ -236,14 +237,15 @@ void QBTAppEvent::onSIPCallStatusNotification(const SipCallInfo& received, int32
         store->sipCallInfo = call;
         SipPhoneMgr::GetInstance()->UpdateSipCall(call);
         store->sipCallState = status;
-        if (status == 26) {
+        if (static_cast<SipCallStatus>(status) == SipCallStatus::Connecting) {
             IPageController* pages = qbt_calls::Pages();
             if (pages && !pages->IsCurrentPage(PageSipInCall) &&
                 pages->GetMostTopPageType() != PageReceiveRoomInvitation)
                 pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
         }
     }
-    if (status == 26 || status == 28)
+    if (static_cast<SipCallStatus>(status) == SipCallStatus::Connecting ||
+        static_cast<SipCallStatus>(status) == SipCallStatus::InProgress)
         store->SetBoolValue(true, K::Key_IsInSipPhoneCalling);
     ReceiveRoomAndSIPMgr::GetInstance()->OnCallStatusChanged(call, status);
     SipPhoneMgr::GetInstance()->lastSipCallStatus = status;
@@ -256,9 +258,10 @@ void QBTAppEvent::mySIPCallTerminatedNotification(const SipCallInfo& received, i
     if (InPanelMode())
         return;
     QBTAppData* store = Store();
-    if (reason == 2 && store->sipCallState == kSipCallStateActive)
+    if (static_cast<SipCallEndReason>(reason) == SipCallEndReason::EndedByPeer &&
+        store->sipCallState == kSipCallStateActive)
         qbt_calls::ShowTip(str::kTheCallHasEnded, kSipEndTipSeconds);
-    else if (reason == 4)
+    else if (static_cast<SipCallEndReason>(reason) == SipCallEndReason::Failed)
         qbt_calls::ShowTip(str::kTheCallCouldNotBeConnected, kSipEndTipSeconds);
     ForgetSipCall();
     store->phoneCallStartTime = 0;
@@ -345,7 +348,7 @@ void QBTAppEvent::PSTNCallOutNotification(int32_t status)
     store->SetIntValue(status, K::Key_QBTPSTNCallOutStatus);
     if (ClearsCallOutNumber(status))
         store->RemoveStringValue(K::Key_CalloutPhoneNumber);
-    if (status == 8) {
+    if (static_cast<CallOutStatus>(status) == CallOutStatus::Connected) {
         store->callOutStartTime = Bsx::CTime::GetCurrentTime().GetTime();
         ApplyCallOutStatus(true);
     } else if (qbt_calls::IsCallOutFailure(status)) {
@@ -362,7 +365,7 @@ void QBTAppEvent::ApplyCallOutStatus(bool connected)
     if (connected) {
         store->SetBoolValue(true, K::Key_IsInPhoneCalling);
         if (store->GetIntValue(K::Key_QBTMeetingType) == kMeetingTypeOrdinary &&
-            store->meetingCapabilities[kCapabilityInMeetingPageByte] == 0)
+            store->meetingCapabilities[MeetingCapabilityByte::kCallKeypad] == 0)
             qbt_calls::ShowPage(PageInMeeting, true);
         return;
     }
@@ -413,7 +416,8 @@ void QBTAppEvent::UpdateCallOutStatus()
     const size_t phoneParticipants = QBTParticipantsUtil::GetInstance()->userMap.size();
     if (phoneParticipants > 0)
         store->SetBoolValue(true, K::Key_IsInPhoneCalling);
-    const bool cloudPbx = store->meetingCapabilities[kCapabilityCloudPbxByte] != 0 && Store()->IsCallOutEnabled();
+    const bool cloudPbx =
+        store->meetingCapabilities[MeetingCapabilityByte::kCloudPbxCallOut] != 0 && Store()->IsCallOutEnabled();
     if (!qbt_calls::IsCurrentPage(PageInvitePage) && (QBTController::GetInstance()->IsMeetingActive() || cloudPbx))
         return;
     if (!store->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty())

@@ -85,17 +85,17 @@ void QBTAppEvent::onParticipantEventNotification(const std::vector<ParticipantEv
     for (size_t i = 0; i < events.size(); ++i) {
         const ParticipantEvent entry = QBTShownText::Capped(events[i]);
         const bool last = i + 1 == events.size();
-        switch (entry.kind) {
-        case 0:
+        switch (static_cast<ParticipantEventKind>(entry.kind)) {
+        case ParticipantEventKind::Joined:
             store->OnUserJoin(entry.participant, last);
             break;
-        case 1:
+        case ParticipantEventKind::Left:
             store->OnUserLeft(entry.participant, last);
             break;
-        case 2:
+        case ParticipantEventKind::Updated:
             store->OnUserUpdate(entry.participant, last);
             break;
-        case 3:
+        case ParticipantEventKind::StatusChanged:
             store->OnUserStatusChanged(entry.participant, last);
             break;
         default:

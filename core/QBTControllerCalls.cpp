@@ -27,14 +27,13 @@ namespace {
 constexpr int kControllerCallsMeetingTypeOrdinary = 0;
 constexpr int kControllerCallsMeetingTypeSharing = 1;
 constexpr int kControllerCallsMeetingTypeCallOut = 2;
-constexpr int kControllerCallsSipCallStateActive = 28;
+constexpr int kControllerCallsSipCallStateActive = ToInt(SipCallStatus::InProgress);
 constexpr int kCallTypePhone = 1;
 constexpr int kLaunchCallOutFirstArgument = 30;
 constexpr int kCallOutFailedTipSeconds = 2;
 constexpr UINT kFeedbackDelayMs = 300;
 constexpr UINT kFeedbackDelayAfterErrorMs = 400;
 constexpr int kControllerCallsWorkModePanel = 2;
-constexpr int kCapabilityCallOutByte = 3;
 constexpr int kMaxCaptionLevel = 2;
 
 bool BoolValue(const wchar_t* key)
@@ -46,7 +45,7 @@ bool BoolValue(const wchar_t* key)
 
 uint8_t CallOutCapabilityByte()
 {
-    return QBTAppData::GetInstance()->meetingCapabilities[kCapabilityCallOutByte];
+    return QBTAppData::GetInstance()->meetingCapabilities[MeetingCapabilityByte::kCallOutMode];
 }
 
 std::wstring WithoutPlus(const std::string& text)

@@ -25,8 +25,6 @@ constexpr int kNoService = -1;
 constexpr int32_t kEndForEverybody = 1;
 constexpr int32_t kSharingMeetingDuration = 30;
 constexpr int kLoginTypeAccount = 1;
-constexpr size_t kCapabilitySipPhone = 6;
-constexpr size_t kCapabilityCallOut = 26;
 
 } // namespace
 
@@ -245,15 +243,15 @@ bool QBTController::IsMeetingActive() const
     const QBTAppData* store = QBTAppData::GetInstance();
     if (store->GetSipServiceInfo().serviceText1.empty())
         return false;
-    if (store->meetingCapabilities[kCapabilityCallOut] != 0 && store->IsCallOutEnabled())
+    if (store->meetingCapabilities[MeetingCapabilityByte::kCloudPbxCallOut] != 0 && store->IsCallOutEnabled())
         return false;
-    return store->meetingCapabilities[kCapabilitySipPhone] != 0;
+    return store->meetingCapabilities[MeetingCapabilityByte::kSipPhone] != 0;
 }
 
 bool QBTController::UsesSipCallPage() const
 {
     const QBTAppData* store = QBTAppData::GetInstance();
-    return IsMeetingActive() || (store->meetingCapabilities[kCapabilityCallOut] != 0 && store->IsCallOutEnabled());
+    return IsMeetingActive() || (store->meetingCapabilities[MeetingCapabilityByte::kCloudPbxCallOut] != 0 && store->IsCallOutEnabled());
 }
 
 bool QBTController::LeadsToSipCallPage() const

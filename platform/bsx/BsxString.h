@@ -50,7 +50,7 @@ public:
     }
     ~CStringT() = default;
 
-    // Lets a CStringT go where a C string is expected, as the Parts' code passes it.
+    // Lets a CStringT go where a C string is expected, as much of the program passes it.
     operator const wchar_t*() const noexcept { return c_str(); }
 
     [[nodiscard]] int GetLength() const noexcept { return static_cast<int>(size()); }

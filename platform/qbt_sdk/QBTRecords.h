@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "qbt_sdk/QBTEventCodes.h"
+
 // ---------------------------------------------------------------------------------------------
 // Fixed byte blocks
 

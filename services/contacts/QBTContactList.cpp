@@ -63,14 +63,14 @@ void SplitSelection(const std::vector<ContactItem>& selection, std::vector<std::
 // Why a contact in presence 2 is busy.
 UINT BusyTextId(int detail)
 {
-    switch (detail) {
-    case 1:
+    switch (static_cast<ContactBusyDetail>(detail)) {
+    case ContactBusyDetail::DoNotDisturb:
         return 2636;
-    case 2:
+    case ContactBusyDetail::Presenting:
         return 2229;
-    case 3:
+    case ContactBusyDetail::InCall:
         return 2228;
-    case 4:
+    case ContactBusyDetail::OutOfOffice:
         return 2844;
     default:
         return 2227;
@@ -264,7 +264,7 @@ void QBTContactList::OnContactsBasicInfo(std::wstring id, bool idle)
     ContactItem contact;
     contact.id = Bsx::WideToUtf8(id);
     contact.name = contact.id;
-    contact.presence = -1;
+    contact.presence = ToInt(ContactPresence::Unknown);
     std::vector<ContactItem>& list = FrontListOf(idle);
     auto found = std::find_if(list.begin(), list.end(), [&](const ContactItem& c) { return c.id == contact.id; });
     if (found != list.end())
@@ -397,14 +397,14 @@ Bsx::CStringT QBTContactList::GetPresenceText(const ContactItem& contact)
 {
     if (contact.kind == kRoomSystemKind)
         return LoadStringFromRes(2765);
-    switch (contact.presence) {
-    case 0:
+    switch (static_cast<ContactPresence>(contact.presence)) {
+    case ContactPresence::NoPresence:
         return LoadStringFromRes(2231);
-    case 1:
+    case ContactPresence::Offline:
         return LoadStringFromRes(2224);
-    case 2:
+    case ContactPresence::Busy:
         return LoadStringFromRes(BusyTextId(contact.busyDetail));
-    case 3:
+    case ContactPresence::Available:
         if (contact.availableDetail2)
             return LoadStringFromRes(2223);
         if (contact.availableDetail0)
@@ -412,7 +412,7 @@ Bsx::CStringT QBTContactList::GetPresenceText(const ContactItem& contact)
         if (contact.availableDetail1)
             return LoadStringFromRes(2230);
         return LoadStringFromRes(2223);
-    case 4:
+    case ContactPresence::InMeeting:
         return LoadStringFromRes(2232);
     default:
         return {};
@@ -423,14 +423,14 @@ uint32_t QBTContactList::GetPresenceColor(const ContactItem& contact)
 {
     if (contact.kind == kRoomSystemKind)
         return 0x664B96CD;
-    switch (contact.presence) {
-    case 0:
-    case 1:
+    switch (static_cast<ContactPresence>(contact.presence)) {
+    case ContactPresence::NoPresence:
+    case ContactPresence::Offline:
         return 0xFF808080;
-    case 2:
-    case 4:
+    case ContactPresence::Busy:
+    case ContactPresence::InMeeting:
         return 0xFFFF1E5A;
-    case 3:
+    case ContactPresence::Available:
         return 0xFF4BC800;
     default:
         return 0x00FFFFFF;
@@ -440,16 +440,16 @@ uint32_t QBTContactList::GetPresenceColor(const ContactItem& contact)
 Bsx::CStringT QBTContactList::GetPresenceIcon(const ContactItem& contact)
 {
     const wchar_t* picture = nullptr;
-    switch (contact.presence) {
-    case 0:
-    case 1:
+    switch (static_cast<ContactPresence>(contact.presence)) {
+    case ContactPresence::NoPresence:
+    case ContactPresence::Offline:
         picture = L"MeetNow_Status_Offline.png";
         break;
-    case 2:
-    case 4:
+    case ContactPresence::Busy:
+    case ContactPresence::InMeeting:
         picture = L"MeetNow_Status_InMeeting.png";
         break;
-    case 3:
+    case ContactPresence::Available:
         picture = L"MeetNow_Status_Available.png";
         break;
     default:

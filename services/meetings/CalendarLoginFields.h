@@ -61,10 +61,4 @@ inline void SetHideMeetingDetails(LoginInfo& info, bool value)
     info.flag20 = value;
 }
 
-// Bytes of the meeting-capability block the calendar rules read.
-inline constexpr size_t kCapabilityCheckIn = 20;
-inline constexpr size_t kCapabilityRoomSystemRoute = 25;
-inline constexpr size_t kCapabilityCallOutJoin = 26;
-inline constexpr size_t kCapabilityEitherRoomFlag = 27;
-
 } // namespace CalendarLoginFields

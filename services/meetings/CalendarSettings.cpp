@@ -31,7 +31,7 @@ void CalendarSettings::RefreshFromWebSettings()
     forcePrivateMeeting = login.forcePrivateMeeting;
     hidePrivateOwner = CalendarLoginFields::HidePrivateOwner(login);
     thirdPartyJoinEnabled = CalendarLoginFields::JoinOtherServices(login);
-    checkInEnabled = login.qbcheckInStatus && capabilities[CalendarLoginFields::kCapabilityCheckIn] != 0;
+    checkInEnabled = login.qbcheckInStatus && capabilities[MeetingCapabilityByte::kCheckIn] != 0;
 
     if (checkInEnabled && login.qbtimeForPriorCheckIn > 0 && login.timeForCheckInAfterStart > 0) {
         checkInBeforeMs = msPerSecond * int64_t{login.qbtimeForPriorCheckIn};

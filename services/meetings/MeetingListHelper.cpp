@@ -176,10 +176,10 @@ MeetingListHelper::Environment MeetingListHelper::DefaultEnvironment()
         QBTAppData* store = QBTAppData::GetInstance();
         if (store->sipServiceInfo.serviceText1.empty())
             return false;
-        if (store->meetingCapabilities[CalendarLoginFields::kCapabilityCallOutJoin] != 0 && Env().isCallOutEnabled &&
+        if (store->meetingCapabilities[MeetingCapabilityByte::kCloudPbxCallOut] != 0 && Env().isCallOutEnabled &&
             Env().isCallOutEnabled())
             return false;
-        return store->meetingCapabilities[6] != 0;
+        return store->meetingCapabilities[MeetingCapabilityByte::kSipPhone] != 0;
     };
     // The controller's rule, so that the list and the call-out agree on the numbers of a meeting.
     env.isCallInNumber = [](const std::string& number) {
@@ -206,12 +206,13 @@ void MeetingListHelper::ResetEnvironment()
 
 bool MeetingListHelper::IsThirdPartyMeeting(const ThirdPartyMeetingInfo& tp)
 {
-    return tp.provider >= 1 && tp.provider <= 5 && !tp.joinText.empty();
+    const auto provider = static_cast<ThirdPartyProvider>(tp.provider);
+    return provider >= ThirdPartyProvider::First && provider <= ThirdPartyProvider::Last && !tp.joinText.empty();
 }
 
 bool MeetingListHelper::IsUnsupportedThirdPartyMeeting(const ThirdPartyMeetingInfo& tp)
 {
-    return tp.provider >= 1 && !IsThirdPartyMeeting(tp);
+    return static_cast<ThirdPartyProvider>(tp.provider) >= ThirdPartyProvider::First && !IsThirdPartyMeeting(tp);
 }
 
 bool MeetingListHelper::CanJoinThirdPartyMeeting(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
@@ -220,7 +221,7 @@ bool MeetingListHelper::CanJoinThirdPartyMeeting(const CalendarSettings& cs, con
         return true;
     if (Env().isMeetingActive && Env().isMeetingActive())
         return true;
-    if (MeetingListHelperCapability(CalendarLoginFields::kCapabilityCallOutJoin) && Env().isCallOutEnabled &&
+    if (MeetingListHelperCapability(MeetingCapabilityByte::kCloudPbxCallOut) && Env().isCallOutEnabled &&
         Env().isCallOutEnabled())
         return true;
     const DialInNumber d = GetFirstDialIn(tp);
@@ -232,17 +233,19 @@ bool MeetingListHelper::CanJoinThirdPartyMeeting(const CalendarSettings& cs, con
 bool MeetingListHelper::TestRoomSettingsForMeeting(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
 {
     return !(cs.thirdPartyJoinEnabled && CalendarLoginFields::RoomSystemJoinFlagA(MeetingListHelperLogin()) &&
-             MeetingListHelperCapability(CalendarLoginFields::kCapabilityRoomSystemRoute) && HasRoomSystemAddress(tp));
+             MeetingListHelperCapability(MeetingCapabilityByte::kRoomSystemRoute) && HasRoomSystemAddress(tp));
 }
 
 bool MeetingListHelper::TestRoomSettingsForThirdParty(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
 {
     const LoginInfo login = MeetingListHelperLogin();
     const bool flagA = CalendarLoginFields::RoomSystemJoinFlagA(login);
-    const bool route = MeetingListHelperCapability(CalendarLoginFields::kCapabilityEitherRoomFlag)
+    const bool route = MeetingListHelperCapability(MeetingCapabilityByte::kEitherRoomFlag)
                            ? (flagA || CalendarLoginFields::RoomSystemJoinFlagB(login))
-                           : (flagA && MeetingListHelperCapability(CalendarLoginFields::kCapabilityRoomSystemRoute));
-    return route && cs.thirdPartyJoinEnabled && tp.provider >= 1 && !tp.joinText.empty() && HasRoomSystemAddress(tp);
+                           : (flagA && MeetingListHelperCapability(MeetingCapabilityByte::kRoomSystemRoute));
+    return route && cs.thirdPartyJoinEnabled &&
+           static_cast<ThirdPartyProvider>(tp.provider) >= ThirdPartyProvider::First && !tp.joinText.empty() &&
+           HasRoomSystemAddress(tp);
 }
 
 bool MeetingListHelper::IsUnjoinableThirdPartyMeeting(const CalendarSettings& cs, const ThirdPartyMeetingInfo& tp)
@@ -268,13 +271,14 @@ bool MeetingListHelper::HasShortMeetingNumber(const MeetingItem& m)
 {
     const size_t bytes = m.meetingNumber.size();
     return bytes >= 1 && bytes <= 8 && !IsPersonalLinkName(MeetingListHelperWide(m.meetingNumber)) &&
-           m.thirdParty.provider < 1;
+           static_cast<ThirdPartyProvider>(m.thirdParty.provider) < ThirdPartyProvider::First;
 }
 
 bool MeetingListHelper::HasLongMeetingNumber(const MeetingItem& m)
 {
     return IsPersonalLinkName(MeetingListHelperWide(m.meetingNumber)) ||
-           (m.meetingNumber.size() >= 9 && m.thirdParty.provider < 1);
+           (m.meetingNumber.size() >= 9 &&
+            static_cast<ThirdPartyProvider>(m.thirdParty.provider) < ThirdPartyProvider::First);
 }
 
 bool MeetingListHelper::IsPersonalLinkName(const Bsx::CStringT& text)
@@ -384,10 +388,10 @@ bool MeetingListHelper::HasThirdPartyTypeIcon(const CalendarSettings& cs, const 
 
 bool MeetingListHelper::IsRecurringMeeting(const MeetingItem& m)
 {
-    switch (CalendarLoginFields::CalendarKind(MeetingListHelperLogin())) {
-    case 1:
+    switch (static_cast<CalendarKind>(CalendarLoginFields::CalendarKind(MeetingListHelperLogin()))) {
+    case CalendarKind::SeriesIds:
         return !m.seriesId.empty();
-    case 2:
+    case CalendarKind::RecurrenceTypes:
         return m.recurrenceType == "Occurrence" || m.recurrenceType == "Exception" ||
                m.recurrenceType == "RecurringMaster";
     default:
@@ -451,15 +455,15 @@ Bsx::CStringT MeetingListHelper::GetMeetingIdText(const MeetingItem& m, const Bs
     }
     if (!IsThirdPartyMeeting(m.thirdParty))
         return {};
-    switch (m.thirdParty.provider) {
-    case 3:
+    switch (static_cast<ThirdPartyProvider>(m.thirdParty.provider)) {
+    case ThirdPartyProvider::GoToMeeting:
         return MeetingListHelperText(str::kGoToMeetingID) + L": " + idText;
-    case 2:
-    case 4:
+    case ThirdPartyProvider::Partner:
+    case ThirdPartyProvider::Teams:
         return MeetingListHelperText(str::kMeetingID2643) + L": " + idText;
-    case 1:
+    case ThirdPartyProvider::WebEx:
         return MeetingListHelperText(str::kMeetingNumber) + L": " + idText;
-    case 5:
+    case ThirdPartyProvider::BlueJeans:
         return FormatOne(str::kMeetingID2298, idText);
     default:
         return {};
@@ -476,16 +480,16 @@ Bsx::CStringT MeetingListHelper::GetMeetingTypeIcon(const CalendarSettings& cs, 
 
 Bsx::CStringT MeetingListHelper::GetThirdPartyProviderName(const ThirdPartyMeetingInfo& tp)
 {
-    switch (tp.provider) {
-    case 1:
+    switch (static_cast<ThirdPartyProvider>(tp.provider)) {
+    case ThirdPartyProvider::WebEx:
         return L"WebEx";
-    case 2:
+    case ThirdPartyProvider::Partner:
         return MeetingListHelperText(str::kPartnerMeeting);
-    case 3:
+    case ThirdPartyProvider::GoToMeeting:
         return L"GoToMeeting";
-    case 4:
+    case ThirdPartyProvider::Teams:
         return L"Microsoft Teams";
-    case 5:
+    case ThirdPartyProvider::BlueJeans:
         return L"BlueJeans";
     default:
         return {};
@@ -494,16 +498,16 @@ Bsx::CStringT MeetingListHelper::GetThirdPartyProviderName(const ThirdPartyMeeti
 
 Bsx::CStringT MeetingListHelper::GetThirdPartyJoinText(const ThirdPartyMeetingInfo& tp)
 {
-    switch (tp.provider) {
-    case 1:
+    switch (static_cast<ThirdPartyProvider>(tp.provider)) {
+    case ThirdPartyProvider::WebEx:
         return MeetingListHelperText(2659);
-    case 2:
+    case ThirdPartyProvider::Partner:
         return MeetingListHelperText(2658);
-    case 3:
+    case ThirdPartyProvider::GoToMeeting:
         return MeetingListHelperText(2657);
-    case 4:
+    case ThirdPartyProvider::Teams:
         return MeetingListHelperText(2850);
-    case 5:
+    case ThirdPartyProvider::BlueJeans:
         return MeetingListHelperText(2849);
     default:
         return {};

@@ -15,7 +15,7 @@ std::unique_ptr<SipPhoneMgr> g_sipPhoneMgr;
 
 constexpr int32_t kSipPhoneMgrServiceRegistered = 6;
 constexpr int32_t kServiceNumberShown = 5;
-constexpr int32_t kSipStateDialling = 20;
+constexpr int32_t kSipStateDialling = ToInt(SipCallStatus::Dialling);
 
 namespace K = QBTKeyConstants;
 

@@ -46,7 +46,7 @@ protected:
         cs.checkInEnabled = true;
         cs.thirdPartyJoinEnabled = true;
         CalendarLoginFields::SetRoomSystemJoinFlagA(login, true);
-        capabilities[CalendarLoginFields::kCapabilityRoomSystemRoute] = true;
+        capabilities[MeetingCapabilityByte::kRoomSystemRoute] = true;
     }
     CalendarSettings cs;
 };
@@ -300,11 +300,11 @@ TEST_F(MeetingListRowsTest, OtherServiceJoinRules)
     meetingActive = true;
     EXPECT_TRUE(MeetingListHelper::CanJoinThirdPartyMeeting(cs, tp));
     meetingActive = false;
-    capabilities[CalendarLoginFields::kCapabilityCallOutJoin] = true;
+    capabilities[MeetingCapabilityByte::kCloudPbxCallOut] = true;
     callOutEnabled = true;
     EXPECT_TRUE(MeetingListHelper::CanJoinThirdPartyMeeting(cs, tp));
     cs.thirdPartyJoinEnabled = false;
-    capabilities[CalendarLoginFields::kCapabilityCallOutJoin] = false;
+    capabilities[MeetingCapabilityByte::kCloudPbxCallOut] = false;
     EXPECT_TRUE(MeetingListHelper::CanJoinThirdPartyMeeting(cs, tp));
 
     // Room-system route: flag B suffices only with capability 27.
@@ -313,7 +313,7 @@ TEST_F(MeetingListRowsTest, OtherServiceJoinRules)
     CalendarLoginFields::SetRoomSystemJoinFlagA(login, false);
     CalendarLoginFields::SetRoomSystemJoinFlagB(login, true);
     EXPECT_FALSE(MeetingListHelper::TestRoomSettingsForThirdParty(cs, tp));
-    capabilities[CalendarLoginFields::kCapabilityEitherRoomFlag] = true;
+    capabilities[MeetingCapabilityByte::kEitherRoomFlag] = true;
     EXPECT_TRUE(MeetingListHelper::TestRoomSettingsForThirdParty(cs, tp));
     EXPECT_EQ(MeetingListHelper::GetThirdPartyProviderName(tp), L"BlueJeans");
     EXPECT_EQ(MeetingListHelper::GetThirdPartyJoinText(tp), L"[2849]");
@@ -428,7 +428,7 @@ TEST_F(ServicesTest, CalendarSettingsFollowTheWebSettings)
         info.forcePrivateMeeting = true;
         CalendarLoginFields::SetHidePrivateOwner(info, true);
         QBTAppData::GetInstance()->SetLoginInfo(info);
-        QBTAppData::GetInstance()->meetingCapabilities[CalendarLoginFields::kCapabilityCheckIn] = c.capability;
+        QBTAppData::GetInstance()->meetingCapabilities[MeetingCapabilityByte::kCheckIn] = c.capability;
         cs.RefreshFromWebSettings();
         EXPECT_EQ(cs.checkInEnabled, c.enabled);
         EXPECT_EQ(cs.checkInBeforeMs, c.beforeMs);

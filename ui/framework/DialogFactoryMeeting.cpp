@@ -25,7 +25,6 @@ constexpr int kDialogFactoryMeetingWidth = 320;
 constexpr int kClaimHostMinChars = 6;
 constexpr int kClaimHostMaxChars = 10;
 constexpr int kClaimHostFont = 20;
-constexpr size_t kRemovalQuestionCapability = 21;
 
 Bsx::CStringT ParticipantName(int userId)
 {
@@ -46,7 +45,8 @@ Bsx::CStringT ParticipantActionTitle(int action, int userId)
     case 4: {
         Bsx::CStringT title = FormatText(2085, ParticipantName(userId));
         const auto& capabilities = QBTAppData::GetInstance()->meetingCapabilities;
-        if (capabilities.size() > kRemovalQuestionCapability && capabilities[kRemovalQuestionCapability] != 0)
+        if (capabilities.size() > MeetingCapabilityByte::kRemovalQuestion &&
+            capabilities[MeetingCapabilityByte::kRemovalQuestion] != 0)
             title += L"\r\n" + Text(2638);
         return title;
     }

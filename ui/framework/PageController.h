@@ -67,11 +67,8 @@ public:
     [[nodiscard]] DuiLib::CControlUI* FindPageOfControl(DuiLib::CControlUI* control) const;
     void SwitchPage(bool show, Bsx::CStringT parameter, int type);
 
-    // The per-type switches that the meeting-exit handler and the set-up pages call directly.
-    void SwitchInMeetingPage(bool show) { SwitchPage(show, {}, PageInMeeting); }
-    void SwitchInWebinarMeetingPage(bool show) { SwitchPage(show, {}, PageInWebinarMeeting); }
+    // The per-type switches that the sharing page and the set-up pages call directly.
     void SwitchSharingPage(bool show) { SwitchPage(show, {}, PageSharingPage); }
-    void SwitchSilentModePage(bool show) { SwitchPage(show, {}, PageSilentMode); }
     void SwitchSelectLocationPage(bool show) { SwitchPage(show, {}, PageSelectLocation); }
     void SwitchAddCalendarResourcePage(bool show) { SwitchPage(show, {}, PageAddCalendarResource); }
 

@@ -13,9 +13,6 @@
 
 namespace PanelFields {
 
-// Byte of the meeting-capability block: the room supports a display outside the room.
-inline constexpr size_t kCapabilitySupportOutRoomDisplay = 10;
-
 // The room's calendar integration; 0 means the room has no calendar.
 [[nodiscard]] inline int CalendarType(const LoginInfo& login)
 {

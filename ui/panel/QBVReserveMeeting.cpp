@@ -88,7 +88,7 @@ bool QBVReserveMeeting::CheckInRulesApply(const MeetingItem& booking)
     const LoginInfo login = store->GetLoginInfo();
     if (!PanelFields::CheckInStatus(login))
         return false;
-    const bool checkInCapability = store->meetingCapabilities[CalendarLoginFields::kCapabilityCheckIn] != 0;
+    const bool checkInCapability = store->meetingCapabilities[MeetingCapabilityByte::kCheckIn] != 0;
     if (!PanelFields::PanelDevice(login) && !checkInCapability)
         return false;
     return PanelFields::IsRoomInAttendees(login, booking);

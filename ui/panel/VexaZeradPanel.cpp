@@ -185,7 +185,7 @@ void VexaZeradPanel::ApplyWebSettings()
         if (PanelFields::PanelDevice(login)) {
             show = true;
         } else {
-            const bool outRoom = store->meetingCapabilities[PanelFields::kCapabilitySupportOutRoomDisplay] != 0;
+            const bool outRoom = store->meetingCapabilities[MeetingCapabilityByte::kOutRoomDisplay] != 0;
             QBT_LOG(1) << "[WinQBT]"
                        << "QBV Check: supportOutRoomDisplay = " << (outRoom ? 1 : 0);
             show = outRoom;

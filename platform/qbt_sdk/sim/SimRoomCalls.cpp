@@ -16,22 +16,9 @@ namespace {
 constexpr int32_t kPageLimit = 50;
 constexpr int32_t kPhoneAudio = 2;
 constexpr int32_t kComputerAudio = 1;
-constexpr int32_t kCallOutDialing = 1;
-constexpr int32_t kCallOutRinging = 2;
-constexpr int32_t kCallOutAlerting = 3;
-constexpr int32_t kCallOutConnected = 8;
-// The call ended as asked: the number is forgotten, no failure to report.
-constexpr int32_t kCallOutEnded = 11;
 constexpr int32_t kAudioConnected = 1;
-constexpr int32_t kSipCalling = 20;
-constexpr int32_t kSipConnecting = 26;
-constexpr int32_t kSipInCall = 28;
-constexpr int32_t kSipEndedByPeer = 2;
-constexpr int32_t kSipFailed = 4;
 constexpr int32_t kClaimHostWrongKey = 2;
 constexpr int32_t kClaimHostAsk = 1;
-constexpr int32_t kParticipantJoined = 0;
-constexpr int32_t kParticipantLeft = 1;
 constexpr int32_t kStartRefused = 1;
 constexpr int32_t kInvitationEnded = 3001;
 
@@ -70,7 +57,8 @@ ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
         if (it != m_participants.end())
             RemoveParticipant(it);
         // The room reports the call over once the callee has left it.
-        QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutEnded); });
+        QueueApp("PSTNCallOutNotification",
+                 [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(ToInt(CallOutStatus::Ended)); });
         return {};
     }
 
@@ -79,7 +67,8 @@ ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
         QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: no meeting carries the call-out, nothing dialled";
         return {};
     }
-    QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutDialing); });
+    QueueApp("PSTNCallOutNotification",
+             [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(ToInt(CallOutStatus::Calling)); });
     // The number the room dials, as the call page shows it.
     CallOutNumberInfo dialled;
     dialled.numbers.push_back(Utf8ToWide(number));
@@ -92,19 +81,22 @@ ServiceResult SimRoomService::OnPhoneCallOut(const ServiceCall& call)
             return {};
         }
     }
-    QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutRinging); });
-    QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutAlerting); });
+    QueueApp("PSTNCallOutNotification",
+             [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(ToInt(CallOutStatus::Ringing)); });
+    QueueApp("PSTNCallOutNotification",
+             [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(ToInt(CallOutStatus::Answered)); });
     // The callee answers: the phone joins the meeting before the room reports the call connected.
     const ParticipantRecord phone =
         MakeParticipant(static_cast<int32_t>(m_participants.size()) + 100, name.empty() ? number : name, kPhoneAudio);
     m_participants.push_back(phone);
     const auto count = static_cast<int32_t>(m_participants.size());
     QueueApp("onParticipantEventNotification", [phone](IQBTAppEvent& sink) {
-        sink.onParticipantEventNotification({ParticipantEvent{kParticipantJoined, 0, "", phone}});
+        sink.onParticipantEventNotification({ParticipantEvent{ToInt(ParticipantEventKind::Joined), 0, "", phone}});
     });
     QueueApp("onParticipantCountChangedNotification",
              [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
-    QueueApp("PSTNCallOutNotification", [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(kCallOutConnected); });
+    QueueApp("PSTNCallOutNotification",
+             [](IQBTAppEvent& sink) { sink.PSTNCallOutNotification(ToInt(CallOutStatus::Connected)); });
     return {};
 }
 
@@ -228,7 +220,7 @@ void SimRoomService::RemoveParticipant(std::vector<ParticipantRecord>::iterator 
     m_participants.erase(it);
     const auto count = static_cast<int32_t>(m_participants.size());
     QueueApp("onParticipantEventNotification", [left](IQBTAppEvent& sink) {
-        sink.onParticipantEventNotification({ParticipantEvent{kParticipantLeft, 0, "", left}});
+        sink.onParticipantEventNotification({ParticipantEvent{ToInt(ParticipantEventKind::Left), 0, "", left}});
     });
     QueueApp("onParticipantCountChangedNotification",
              [count](IQBTAppEvent& sink) { sink.onParticipantCountChangedNotification(count); });
@@ -257,14 +249,14 @@ ServiceResult SimRoomService::OnDialSipCall(const ServiceCall& call)
     m_sipCall.peerNumberCopy = number;
     if (const CallOutInfo* entry = call.Value<CallOutInfo>(0))
         m_sipCall.callOutEntry = *entry;
-    QueueSipCallStatus(m_sipCall, kSipCalling);
+    QueueSipCallStatus(m_sipCall, ToInt(SipCallStatus::Dialling));
     if (Contains(m_scenario.failingSipNumbers, number)) {
-        QueueCallEnded(m_sipCall, kSipFailed);
+        QueueCallEnded(m_sipCall, ToInt(SipCallEndReason::Failed));
         m_sipCall = SipCallInfo{};
         return {};
     }
-    QueueSipCallStatus(m_sipCall, kSipConnecting);
-    QueueSipCallStatus(m_sipCall, kSipInCall);
+    QueueSipCallStatus(m_sipCall, ToInt(SipCallStatus::Connecting));
+    QueueSipCallStatus(m_sipCall, ToInt(SipCallStatus::InProgress));
     QueueApp("onSipCallAudioStatusNotification",
              [](IQBTAppEvent& sink) { sink.onSipCallAudioStatusNotification(false); });
     return {};
@@ -282,8 +274,8 @@ ServiceResult SimRoomService::OnAcceptSipCall(const ServiceCall& call)
     if (const SipCallInfo* incoming = call.Value<SipCallInfo>(0))
         m_sipCall = *incoming;
     StopRingingSipCall(m_sipCall.callId);
-    QueueSipCallStatus(m_sipCall, kSipConnecting);
-    QueueSipCallStatus(m_sipCall, kSipInCall);
+    QueueSipCallStatus(m_sipCall, ToInt(SipCallStatus::Connecting));
+    QueueSipCallStatus(m_sipCall, ToInt(SipCallStatus::InProgress));
     QueueApp("onSipCallAudioStatusNotification",
              [](IQBTAppEvent& sink) { sink.onSipCallAudioStatusNotification(false); });
     return {};
@@ -304,7 +296,7 @@ ServiceResult SimRoomService::OnHangupSipCall(const ServiceCall& call)
         ended = *given;
     StopRingingSipCall(ended.callId);
     m_sipCall = SipCallInfo{};
-    QueueCallEnded(ended, kSipEndedByPeer);
+    QueueCallEnded(ended, ToInt(SipCallEndReason::EndedByPeer));
     return {};
 }
 
@@ -315,7 +307,7 @@ void SimRoomService::EndSipCallFromPeer()
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the far end hung up the SIP call";
     const SipCallInfo ended = m_sipCall;
     m_sipCall = SipCallInfo{};
-    QueueCallEnded(ended, kSipEndedByPeer);
+    QueueCallEnded(ended, ToInt(SipCallEndReason::EndedByPeer));
 }
 
 ServiceResult SimRoomService::OnMuteSipCallAudio(const ServiceCall& call)
@@ -340,6 +332,65 @@ ServiceResult SimRoomService::OnSendDTMFImp(const ServiceCall& call)
     return {};
 }
 
+// ----- The scenario's callers ----------------------------------------------------------------------
+
+void SimRoomService::StartCallerSchedule()
+{
+    m_callersDueFromMs = m_wallClock();
+    m_nextCaller = 0;
+}
+
+void SimRoomService::QueueDueCallers()
+{
+    EndUnansweredCalls();
+    if (m_callersDueFromMs < 0)
+        return;
+    const int64_t now = m_wallClock();
+    const auto& callers = m_scenario.devices.callers;
+    while (m_nextCaller < callers.size() &&
+           now >= m_callersDueFromMs + int64_t{callers[m_nextCaller].afterSeconds} * 1000)
+        RingCaller(callers[m_nextCaller++]);
+}
+
+bool SimRoomService::RingCallerNow(std::size_t index)
+{
+    const auto& callers = m_scenario.devices.callers;
+    if (index >= callers.size())
+        return false;
+    RingCaller(callers[index]);
+    return true;
+}
+
+void SimRoomService::RingCaller(const SimCaller& c)
+{
+    // A caller rings the room; with no link to this controller (another one took the room, or the
+    // link is down) the controller hears nothing of it.
+    if (m_connectedRoom == nullptr) {
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: a caller rings the room, no controller is linked to it";
+        return;
+    }
+    if (c.kind == "sip") {
+        SipCallInfo call;
+        call.callId = c.callId;
+        call.callerId = c.callerId;
+        call.peerNumber = c.peerNumber;
+        call.peerNumberCopy = c.peerNumber;
+        call.isIncoming = true;
+        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: incoming SIP call from " << c.peerNumber;
+        m_ringingSipCalls.push_back({call, m_wallClock() + int64_t{c.ringSeconds} * 1000});
+        QueueApp("onSipIncomingCallNotification",
+                 [call](IQBTAppEvent& sink) { sink.onSipIncomingCallNotification(call); });
+        return;
+    }
+    RoomInvitationInfo invitation;
+    invitation.callerJID = c.callerJID;
+    invitation.callerName = c.callerName;
+    invitation.callerAvatar = c.callerAvatar;
+    invitation.meetingNumber = c.meetingNumber;
+    invitation.remainingTime = c.remainingSeconds;
+    RingInvitation(invitation);
+}
+
 // ----- Room invitations --------------------------------------------------------------------------
 
 void SimRoomService::RingInvitation(const RoomInvitationInfo& invitation)
@@ -351,7 +402,7 @@ void SimRoomService::RingInvitation(const RoomInvitationInfo& invitation)
              [invitation](IQBTAppEvent& sink) { sink.onIncomingCallNotification(invitation); });
 }
 
-void SimRoomService::QueueWithdrawnInvitations()
+void SimRoomService::EndUnansweredCalls()
 {
     const int64_t now = m_wallClock();
     for (auto it = m_ringingSipCalls.begin(); it != m_ringingSipCalls.end();) {
@@ -363,7 +414,7 @@ void SimRoomService::QueueWithdrawnInvitations()
         const SipCallInfo call = it->call;
         it = m_ringingSipCalls.erase(it);
         QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the SIP caller gave up ringing";
-        QueueCallEnded(call, kSipEndedByPeer);
+        QueueCallEnded(call, ToInt(SipCallEndReason::EndedByPeer));
     }
     if (m_ringing.empty())
         return;

@@ -1,4 +1,5 @@
-// The simulated room's calendar of the day and the callers that ring it (family: devices).
+// The simulated room's calendar of the day, and the reading of its devices scenario: the bookings and
+// the callers (who ring the room from SimRoomCalls.cpp) (family: devices).
 
 #include "qbt_sdk/sim/SimHelpers.h"
 #include "qbt_sdk/sim/SimRoomService.h"
@@ -168,63 +169,6 @@ void SimRoomService::AppendBookingList(const std::vector<SimBooking>& bookings, 
         item.seriesId = b.seriesId;
         meetings.push_back(std::move(item));
     }
-}
-
-void SimRoomService::StartCallerSchedule()
-{
-    m_callersDueFromMs = m_wallClock();
-    m_nextCaller = 0;
-}
-
-void SimRoomService::QueueDueCallers()
-{
-    QueueWithdrawnInvitations();
-    if (m_callersDueFromMs < 0)
-        return;
-    const int64_t now = m_wallClock();
-    const auto& callers = m_scenario.devices.callers;
-    while (m_nextCaller < callers.size() &&
-           now >= m_callersDueFromMs + int64_t{callers[m_nextCaller].afterSeconds} * 1000)
-        RingCaller(callers[m_nextCaller++]);
-}
-
-bool SimRoomService::RingCallerNow(std::size_t index)
-{
-    const auto& callers = m_scenario.devices.callers;
-    if (index >= callers.size())
-        return false;
-    RingCaller(callers[index]);
-    return true;
-}
-
-void SimRoomService::RingCaller(const SimCaller& c)
-{
-    // A caller rings the room; with no link to this controller (another one took the room, or the
-    // link is down) the controller hears nothing of it.
-    if (m_connectedRoom == nullptr) {
-        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: a caller rings the room, no controller is linked to it";
-        return;
-    }
-    if (c.kind == "sip") {
-        SipCallInfo call;
-        call.callId = c.callId;
-        call.callerId = c.callerId;
-        call.peerNumber = c.peerNumber;
-        call.peerNumberCopy = c.peerNumber;
-        call.isIncoming = true;
-        QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: incoming SIP call from " << c.peerNumber;
-        m_ringingSipCalls.push_back({call, m_wallClock() + int64_t{c.ringSeconds} * 1000});
-        QueueApp("onSipIncomingCallNotification",
-                 [call](IQBTAppEvent& sink) { sink.onSipIncomingCallNotification(call); });
-        return;
-    }
-    RoomInvitationInfo invitation;
-    invitation.callerJID = c.callerJID;
-    invitation.callerName = c.callerName;
-    invitation.callerAvatar = c.callerAvatar;
-    invitation.meetingNumber = c.meetingNumber;
-    invitation.remainingTime = c.remainingSeconds;
-    RingInvitation(invitation);
 }
 
 } // namespace qbt_sdk::sim

@@ -4,10 +4,12 @@
 // operations the way a real room does, with events queued now and delivered over the following
 // pumps (a few per pump, in queue order), never outside Pump.
 //
-// It covers the first steps: e-mail and refresh-token sign-in (web slots 0 and 1), the connection
-// to the room application (connection events, then the room information) and the day's meeting
-// list. Other operations are accepted and answered with nothing. Each answer is one entry of a
-// handler table, so answers for more operations slot in beside the existing ones.
+// It plays a whole room: sign-in and set-up, the connection to the room application, the room's
+// information and the day's bookings, meetings with their participants, chat and sharing, phone,
+// SIP and room-system calls, the settings pages' devices, and the door-panel mode; each family
+// has its own SimRoom*.cpp. An operation it has no answer for is accepted and answered with
+// nothing. Each answer is one entry of a handler table, so answers for more operations slot in
+// beside the existing ones.
 //
 // Credentials are checked as a service would: an empty or malformed e-mail, an unknown account or
 // a wrong password fail; refresh tokens and room keys are random, each sign-in replaces the
@@ -396,7 +398,15 @@ private:
     ServiceResult OnAcceptRoomInvitation(const ServiceCall& call);
     ServiceResult OnDeclineRoomInvitation(const ServiceCall& call);
     void RingInvitation(const RoomInvitationInfo& invitation);
-    void QueueWithdrawnInvitations();
+    // The calls nobody answered in their ringing time end: the calling rooms withdraw their
+    // invitations and the SIP callers hang up.
+    void EndUnansweredCalls();
+    // The scenario's room invitations and SIP calls ring at their times after the room connected.
+    void StartCallerSchedule();
+    void QueueDueCallers();
+    void RingCaller(const SimCaller& caller);
+    int64_t m_callersDueFromMs{-1};
+    std::size_t m_nextCaller{0};
     ServiceResult OnClaimHost(const ServiceCall& call);
     ServiceResult OnReserveMeeting(const ServiceCall& call);
     ServiceResult OnReleaseReservation(const ServiceCall& call);
@@ -454,12 +464,6 @@ private:
     void AppendBookings(std::vector<MeetingItem>& meetings, const DayTimeline& day, const std::string& roomName) const;
     static void AppendBookingList(const std::vector<SimBooking>& bookings, std::vector<MeetingItem>& meetings,
                                   const DayTimeline& day, const std::string& roomName);
-    // Room invitations and SIP calls ring at their times after the room connected.
-    void StartCallerSchedule();
-    void QueueDueCallers();
-    void RingCaller(const SimCaller& caller);
-    int64_t m_callersDueFromMs{-1};
-    std::size_t m_nextCaller{0};
     // The room's devices, presets and directory (SimRoomDeviceOps.cpp).
     ServiceResult OnSelectDevice(const ServiceCall& call);
     // Selects the device in the list the selection call names; false for an unknown id.

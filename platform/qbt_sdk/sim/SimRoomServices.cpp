@@ -200,7 +200,9 @@ void SimRoomService::PlayServicesScript(std::size_t first, std::size_t count)
         const SimServicesStep& step = script[i];
         if (step.event == "join" || step.event == "leave" || step.event == "update") {
             ParticipantEvent event;
-            event.kind = step.event == "join" ? 0 : step.event == "leave" ? 1 : 2;
+            event.kind = ToInt(step.event == "join"    ? ParticipantEventKind::Joined
+                               : step.event == "leave" ? ParticipantEventKind::Left
+                                                       : ParticipantEventKind::Updated);
             event.participant = ToRecord(step.participant);
             if (step.event == "leave") {
                 for (const SimParticipant& p : m_scenario.services.participants) {

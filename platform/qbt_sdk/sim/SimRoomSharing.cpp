@@ -489,22 +489,20 @@ ServiceResult SimRoomService::OnRaiseUserHand(const ServiceCall& call)
 
 ServiceResult SimRoomService::OnInviteRoomSystemToJoin(const ServiceCall& call)
 {
-    // The room's calling codes: 1 ringing, 0 answered, 3 the call failed.
-    constexpr int32_t kRinging = 1;
-    constexpr int32_t kAnswered = 0;
-    constexpr int32_t kFailed = 3;
-    constexpr int32_t kJoined = 0;
     constexpr int32_t kRoomSystemKind = 1;
     const std::string address = TextArg(call, 0);
     const bool answers = !Contains(m_scenario.failingRoomSystems, address);
     QueueApp("onInviteRoomSystemManuallyResult",
              [answers](IQBTAppEvent& sink) { sink.onInviteRoomSystemManuallyResult(answers); });
-    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kRinging); });
+    QueueApp("onRoomSystemCallingStatus",
+             [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(ToInt(RoomSystemCallingStatus::Ringing)); });
     if (!answers) {
-        QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kFailed); });
+        QueueApp("onRoomSystemCallingStatus",
+                 [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(ToInt(RoomSystemCallingStatus::Failed)); });
         return {};
     }
-    QueueApp("onRoomSystemCallingStatus", [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(kAnswered); });
+    QueueApp("onRoomSystemCallingStatus",
+             [](IQBTAppEvent& sink) { sink.onRoomSystemCallingStatus(ToInt(RoomSystemCallingStatus::Connected)); });
     // The room system comes in as a participant of its own kind before the room hears who it is;
     // with a waiting room it waits there first.
     ParticipantRecord system;
@@ -514,7 +512,7 @@ ServiceResult SimRoomService::OnInviteRoomSystemToJoin(const ServiceCall& call)
     system.isInWaitingRoom = m_meeting.waitingRoom && m_scenario.sharing.roomSystemsWait;
     m_participants.push_back(system);
     QueueApp("onParticipantEventNotification", [system](IQBTAppEvent& sink) {
-        sink.onParticipantEventNotification({ParticipantEvent{kJoined, 0, "", system}});
+        sink.onParticipantEventNotification({ParticipantEvent{ToInt(ParticipantEventKind::Joined), 0, "", system}});
     });
     const auto count = static_cast<int32_t>(m_participants.size());
     QueueApp("onParticipantCountChangedNotification",

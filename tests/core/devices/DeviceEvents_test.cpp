@@ -351,7 +351,7 @@ protected:
         // The room joins other services' meetings as a room system.
         CalendarSettings::GetInstance()->thirdPartyJoinEnabled = true;
         CalendarLoginFields::SetRoomSystemJoinFlagA(Store()->loginInfo, true);
-        Store()->meetingCapabilities[CalendarLoginFields::kCapabilityRoomSystemRoute] = 1;
+        Store()->meetingCapabilities[MeetingCapabilityByte::kRoomSystemRoute] = 1;
     }
     static MeetingItem OtherService(bool roomSystemAddress = true)
     {

@@ -453,7 +453,7 @@ TEST_F(MeetNowAppTest, RoomSystemButtonOpensItsDialog)
     LoginInfo login = Store()->GetLoginInfo();
     MeetNowFields::SetRoomSystemSwitches(login, true, false);
     Store()->SetLoginInfo(login);
-    Store()->meetingCapabilities[MeetNowFields::kCapabilitySupportsH323Dtmf] = 1;
+    Store()->meetingCapabilities[MeetingCapabilityByte::kRoomSystemTones] = 1;
     CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::MeetingCapability, 0, 0);
     RunPumps(2);
     ASSERT_NE(Find(L"MeetNow_RoomSystem_Button"), nullptr);

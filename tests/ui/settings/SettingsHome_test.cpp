@@ -343,7 +343,7 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
     } cases[] = {{true, 2, true}, {true, 0, false}, {true, -1, false}, {false, 2, false}, {true, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.flag) + " " + std::to_string(c.cecScreens));
-        SetCapability(SettingsMainPage::kCecCapability, c.flag);
+        SetCapability(MeetingCapabilityByte::kCec, c.flag);
         Store()->SetIntValue(3, K::Key_QuantityOfScreens);
         if (c.cecScreens < 0)
             Store()->RemoveIntValue(K::Key_QuantityOfCecAdapterAttachedScreens);
@@ -359,7 +359,7 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
         EXPECT_EQ(block->GetAccessibleName(), qbt_test::TableText(2458) + value);
     }
     // A screen-count report updates the row alone and leaves its spoken name.
-    SetCapability(SettingsMainPage::kCecCapability, true);
+    SetCapability(MeetingCapabilityByte::kCec, true);
     Store()->SetIntValue(2, K::Key_QuantityOfCecAdapterAttachedScreens);
     Post(QBTNotificationId::DeviceSettingsUpdated);
     const std::wstring spoken = block->GetAccessibleName();
@@ -396,7 +396,7 @@ TEST_F(SettingsHomeTest, ThePhoneRowNeedsTheFlagAndCallOutAlsoWhileHidden)
         SCOPED_TRACE(std::to_string(c.flag) + " " + std::to_string(c.callOut) + " " + std::to_string(c.hidden));
         if (c.hidden)
             LeaveSettings();
-        SetCapability(SettingsMainPage::kPhoneCapability, c.flag);
+        SetCapability(MeetingCapabilityByte::kPhone, c.flag);
         Store()->SetSipServiceInfo(c.callOut ? withCallOut : withoutCallOut);
         Post(QBTNotificationId::SipServiceUpdated);
         EXPECT_EQ(section->IsOwnVisible(), c.shown);
@@ -412,7 +412,7 @@ TEST_F(SettingsHomeTest, NotificationsWhileHiddenWaitForTheNextShow)
 {
     OpenSettings();
     SetDevices({SettingsHomeDevice("Ceiling array", true, true)}, {}, {});
-    SetCapability(SettingsMainPage::kCecCapability, true);
+    SetCapability(MeetingCapabilityByte::kCec, true);
     Store()->SetIntValue(3, K::Key_QuantityOfScreens);
     Store()->SetIntValue(0, K::Key_QuantityOfCecAdapterAttachedScreens);
     Post(QBTNotificationId::DeviceSettingsUpdated);

@@ -78,7 +78,7 @@ TEST_F(BookingRoadTest, TheSignInLetsTheRoomJoinOtherServicesBookingsByTheirAddr
     const LoginInfo login = Store()->GetLoginInfo();
     EXPECT_TRUE(CalendarLoginFields::JoinOtherServices(login));
     EXPECT_TRUE(CalendarLoginFields::RoomSystemJoinFlagA(login));
-    EXPECT_NE(Store()->meetingCapabilities[CalendarLoginFields::kCapabilityRoomSystemRoute], 0);
+    EXPECT_NE(Store()->meetingCapabilities[MeetingCapabilityByte::kRoomSystemRoute], 0);
     EXPECT_TRUE(CalendarSettings::GetInstance()->thirdPartyJoinEnabled);
     const auto meetings = Store()->GetUpcomingMeetingList();
     const auto it = std::find_if(meetings.begin(), meetings.end(),

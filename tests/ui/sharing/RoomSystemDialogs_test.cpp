@@ -105,7 +105,7 @@ protected:
         CalendarLoginFields::SetJoinOtherServices(login, true);
         CalendarLoginFields::SetRoomSystemJoinFlagA(login, true);
         Store()->SetLoginInfo(login);
-        Store()->meetingCapabilities[CalendarLoginFields::kCapabilityRoomSystemRoute] = 1;
+        Store()->meetingCapabilities[MeetingCapabilityByte::kRoomSystemRoute] = 1;
         CalendarSettings::GetInstance()->thirdPartyJoinEnabled = true;
     }
 };

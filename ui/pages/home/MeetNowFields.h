@@ -12,10 +12,6 @@
 
 namespace MeetNowFields {
 
-// Bytes of the meeting-capability block.
-inline constexpr std::size_t kCapabilitySupportsH323Dtmf = 23;
-inline constexpr std::size_t kCapabilitySupportsCrcCalloutOnly = 24;
-
 // Calling H.323 room systems is allowed.
 [[nodiscard]] inline bool H323Enabled(const LoginInfo& info)
 {
@@ -44,11 +40,11 @@ inline void SetDirectoryOff(LoginInfo& info, bool off)
 
 [[nodiscard]] inline bool SupportsH323Dtmf(const QBTAppData& store)
 {
-    return store.meetingCapabilities[kCapabilitySupportsH323Dtmf] != 0;
+    return store.meetingCapabilities[MeetingCapabilityByte::kRoomSystemTones] != 0;
 }
 [[nodiscard]] inline bool SupportsCrcCalloutOnly(const QBTAppData& store)
 {
-    return store.meetingCapabilities[kCapabilitySupportsCrcCalloutOnly] != 0;
+    return store.meetingCapabilities[MeetingCapabilityByte::kCrcCallOutOnly] != 0;
 }
 
 } // namespace MeetNowFields

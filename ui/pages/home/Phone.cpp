@@ -25,8 +25,6 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-constexpr size_t kCapabilityCloudPbx = 26;
-constexpr size_t kPhoneCapabilitySipPhone = 6;
 constexpr size_t kSwitchHidePbxTabBar = 30;
 constexpr int kCallStateConnected = QBTCallState::kNoMeeting;
 constexpr int kCallStateInMeeting = QBTCallState::kInMeeting;
@@ -89,9 +87,10 @@ Phone::Route Phone::GetRoute() const
     if (m_inMeetingMode)
         return Route::Pstn;
     const QBTAppData* store = QBTAppData::GetInstance();
-    if (store->meetingCapabilities[kCapabilityCloudPbx] != 0 && store->IsCallOutEnabled())
+    if (store->meetingCapabilities[MeetingCapabilityByte::kCloudPbxCallOut] != 0 && store->IsCallOutEnabled())
         return Route::Pbx;
-    if (!store->GetSipServiceInfo().serviceText1.empty() && store->meetingCapabilities[kPhoneCapabilitySipPhone] != 0)
+    if (!store->GetSipServiceInfo().serviceText1.empty() &&
+        store->meetingCapabilities[MeetingCapabilityByte::kSipPhone] != 0)
         return Route::Sip;
     return Route::Pstn;
 }

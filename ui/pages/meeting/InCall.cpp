@@ -25,8 +25,6 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-// Byte of the meeting capabilities that offers the key pad and turning a call into a meeting.
-constexpr size_t kCallMeetingCapabilityByte = 1;
 // The tab layout's height from which the hang-up button moves down, and by how much per step.
 constexpr int kPlacementBaseHeight = 520;
 constexpr int kPlacementDivisor = 7;
@@ -305,7 +303,7 @@ int InCall::MeetingType() const
 
 bool InCall::MeetingKeypadAllowed() const
 {
-    return QBTAppData::GetInstance()->meetingCapabilities[kCallMeetingCapabilityByte] != 0;
+    return QBTAppData::GetInstance()->meetingCapabilities[MeetingCapabilityByte::kCallKeypad] != 0;
 }
 
 bool InCall::IsRoomHostOrCoHost() const

@@ -21,7 +21,6 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-constexpr size_t kCapabilityCameraShare = 17;
 constexpr size_t kSwitchCameraFlag = 3;
 constexpr int kPhoneAudioMode = 1;
 constexpr int kSipCallStatePhoneAudio = 28;
@@ -317,9 +316,10 @@ void InMeeting::UpdateSwitchCameraButton()
 void InMeeting::UpdateShareButton()
 {
     const QBTAppData* store = QBTAppData::GetInstance();
-    const UINT id = store->meetingCapabilities[kCapabilityCameraShare] != 0 && !store->GetCameraList().empty()
-                        ? str::kShareContent
-                        : str::kShare;
+    const UINT id =
+        store->meetingCapabilities[MeetingCapabilityByte::kCameraShare] != 0 && !store->GetCameraList().empty()
+            ? str::kShareContent
+            : str::kShare;
     InMeetingUpdatesSetTextOf(m_shareLabel, id);
     SetAccName(m_shareButton, id);
     const bool enabled = !qbt_meeting_ui::StoredFlag(K::Key_IsJoinOnlyMode);

@@ -367,7 +367,7 @@ void SettingsMainPage::UpdateCecSection(bool fillAccessibleName)
         return;
     QBTAppData* store = QBTAppData::GetInstance();
     const int cecScreens = store->GetIntValue(K::Key_QuantityOfCecAdapterAttachedScreens);
-    const bool shown = SettingsMainCapability(kCecCapability) && cecScreens > 0;
+    const bool shown = SettingsMainCapability(MeetingCapabilityByte::kCec) && cecScreens > 0;
     if (shown) {
         const Bsx::CStringT title = SettingsMainText(str::kHDMICEC);
         const Bsx::CStringT value = SettingsMainCecValue(store->GetIntValue(K::Key_QuantityOfScreens), cecScreens);
@@ -388,7 +388,8 @@ void SettingsMainPage::UpdatePhoneSection()
     DuiLib::CControlUI* section = row ? row->GetParent() : nullptr;
     if (!section)
         return;
-    section->SetVisible(SettingsMainCapability(kPhoneCapability) && QBTAppData::GetInstance()->IsCallOutEnabled());
+    section->SetVisible(SettingsMainCapability(MeetingCapabilityByte::kPhone) &&
+                        QBTAppData::GetInstance()->IsCallOutEnabled());
     FitBlocks();
 }
 

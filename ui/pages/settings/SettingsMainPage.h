@@ -20,9 +20,6 @@ public:
     static constexpr int kPageType = PageSettingsMainPage;
     static constexpr int kTouchId = 2;
     static constexpr DWORD kChosenRowColor = 0x26FFFFFF;
-    // The room's capability flags for its CEC adapter and for the phone (PBX) service.
-    static constexpr size_t kCecCapability = 19;
-    static constexpr size_t kPhoneCapability = 16;
 
     enum Section {
         SectionRoom = 0,

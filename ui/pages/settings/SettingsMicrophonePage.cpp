@@ -22,9 +22,6 @@ namespace {
 
 constexpr size_t kSoftwareOffFlag = 0;
 constexpr size_t kReverberationFlag = 6;
-constexpr size_t kSoftwareOffered = 12;
-constexpr size_t kReverberationOffered = 14;
-constexpr size_t kMicTestOffered = 23;
 constexpr int32_t kSipCallInProgress = 28;
 constexpr int32_t kSelfTestIdle = 1;
 constexpr double kMeterScale = 85.0 / 3.0;
@@ -386,12 +383,12 @@ void SettingsMicrophonePage::UpdateProcessingToggles()
 
 void SettingsMicrophonePage::UpdateReverberationSection()
 {
-    if (!Capability(kSoftwareOffered)) {
+    if (!Capability(MeetingCapabilityByte::kAudioProcessing)) {
         settings::Show(m_softwareSection, false);
         settings::Show(m_reverbSection, false);
         return;
     }
-    if (!Capability(kReverberationOffered))
+    if (!Capability(MeetingCapabilityByte::kReverberation))
         settings::Show(m_reverbSection, false);
     else
         settings::Show(m_reverbSection, m_softwareToggle && m_softwareToggle->GetCheck());
@@ -426,7 +423,7 @@ void SettingsMicrophonePage::RefreshTestArea()
         return;
     }
     const bool muted = !controller->IsMicrophoneLive();
-    const bool offered = Capability(kMicTestOffered);
+    const bool offered = Capability(MeetingCapabilityByte::kRoomSystemTones);
     if (!muted && !offered) {
         settings::Show(m_testArea, false);
     } else {

@@ -278,7 +278,7 @@ void SettingsRoomInfoPage::UpdateArrangeDisplayRow()
 void SettingsRoomInfoPage::UpdateAudioCheckRow()
 {
     QBTAppData* store = QBTAppData::GetInstance();
-    const bool supported = store->meetingCapabilities[kAudioCheckFlag] != 0;
+    const bool supported = store->meetingCapabilities[MeetingCapabilityByte::kAudioCheck] != 0;
     Show(m_audioRow, supported);
     const AudioEchoTestResult result = store->GetAudioEchoTestResult();
     const bool withResult = supported && result.value4 > 0 && !result.text.empty();
@@ -319,7 +319,7 @@ void SettingsRoomInfoPage::UpdateSystemActionRows()
         Show(m_exitRow, !iot);
         Show(m_signOutRow, !joinOnly);
         // The room decides whether it offers the check-up; join-only mode hides it in any case.
-        Show(m_audioRow, !joinOnly && store->meetingCapabilities[kAudioCheckFlag] != 0);
+        Show(m_audioRow, !joinOnly && store->meetingCapabilities[MeetingCapabilityByte::kAudioCheck] != 0);
     } else {
         Show(m_shutDownRow, false);
         Show(m_rebootRow, false);

@@ -30,7 +30,6 @@ public:
     static constexpr UINT kLayoutId = 129;
     static constexpr int kTouchId = 3;
     static constexpr int kTapSlop = 3;
-    static constexpr int kAudioCheckFlag = 18;
     static constexpr int kResultIndent = 40;
     static constexpr DWORD kCaptionColor = 0xFFFFFFFF;
     static constexpr DWORD kLockedCaptionColor = 0x7FFFFFFF;

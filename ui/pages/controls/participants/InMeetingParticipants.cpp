@@ -26,8 +26,6 @@ namespace {
 
 namespace texts = participants_text;
 
-constexpr int kCapabilityMuteOnEntry = 7;
-constexpr int kCapabilityClaimHost = 8;
 constexpr int kInMeetingParticipantsRowHeight = 60;
 
 bool StoreFlag(const wchar_t* key)
@@ -221,7 +219,8 @@ void InMeetingParticipants::UpdateBottomBar()
     InMeetingParticipantsShow(m_firstStar, false);
     InMeetingParticipantsShow(m_secondStar, false);
     int shown = 0;
-    if (Capability(kCapabilityClaimHost) && !StoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode) && m_claimHost) {
+    if (Capability(MeetingCapabilityByte::kClaimHost) && !StoreFlag(QBTKeyConstants::Key_IsJoinOnlyMode) &&
+        m_claimHost) {
         InMeetingParticipantsShow(m_claimHost, true);
         InMeetingParticipantsShow(m_leftStar, true);
         ++shown;
@@ -251,8 +250,8 @@ int InMeetingParticipants::MoreMenuEntryCount()
     const ParticipantRecord me = util->GetMyParticipantInfo();
     if (me.userId < 1024 || !(me.isHost || me.isCoHost))
         return 0;
-    int n = me.isCoHost && Capability(kCapabilityClaimHost) ? 1 : 0;
-    n += Capability(kCapabilityMuteOnEntry) ? 1 : 0;
+    int n = me.isCoHost && Capability(MeetingCapabilityByte::kClaimHost) ? 1 : 0;
+    n += Capability(MeetingCapabilityByte::kMuteOnEntry) ? 1 : 0;
     n += StoreFlag(QBTKeyConstants::Key_SupportHideSelfVideoInMeeting) ? 1 : 0;
     n += util->GetRaisedHandCount() > 0 ? 1 : 0;
     n += util->participantsOption ? 1 : 0;

@@ -23,9 +23,6 @@ namespace {
 namespace flags = qbt_sdk::participant;
 namespace texts = participants_text;
 
-constexpr int kParticipantsMenusCapabilityMuteOnEntry = 7;
-constexpr int kParticipantsMenusCapabilityClaimHost = 8;
-constexpr int kCapabilityPinSpotlight = 9;
 // The menus' destructive item stands out in red (0x00BBGGRR).
 constexpr COLORREF kRemoveTextColor = 0x00393DFC;
 
@@ -111,7 +108,7 @@ UserMenuState UserMenuState::Current(int32_t userId)
     UserMenuState state;
     state.me = util->GetMyParticipantInfo();
     state.target = util->GetParticipantByUserId(userId);
-    state.pinAndSpotlight = ParticipantsMenusCapability(kCapabilityPinSpotlight);
+    state.pinAndSpotlight = ParticipantsMenusCapability(MeetingCapabilityByte::kPinSpotlight);
     state.keypadCapability = store->TestMeetingCapabilityFlags();
     const MeetingInfo meeting = store->GetMeetingInfo();
     state.waitingRoomFlag1 = meeting.flag1;
@@ -446,8 +443,8 @@ MoreMenuState MoreMenuState::Current()
     QBTAppData* store = QBTAppData::GetInstance();
     MoreMenuState state;
     state.me = util->GetMyParticipantInfo();
-    state.claimHostCapability = ParticipantsMenusCapability(kParticipantsMenusCapabilityClaimHost);
-    state.muteOnEntryCapability = ParticipantsMenusCapability(kParticipantsMenusCapabilityMuteOnEntry);
+    state.claimHostCapability = ParticipantsMenusCapability(MeetingCapabilityByte::kClaimHost);
+    state.muteOnEntryCapability = ParticipantsMenusCapability(MeetingCapabilityByte::kMuteOnEntry);
     state.raisedHands = util->GetRaisedHandCount();
     state.locked = ParticipantsMenusStoreFlag(QBTKeyConstants::Key_MeetingLockStatus);
     state.muteOnEntry = ParticipantsMenusStoreFlag(QBTKeyConstants::Key_isOnEntryMuted);

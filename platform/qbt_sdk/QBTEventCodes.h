@@ -1,0 +1,118 @@
+#pragma once
+
+// The codes the room SDK passes with its events and inside its records, named. The SDK speaks them
+// as 32-bit integers, and the records keep that type; the program and the simulated room read and
+// write them through these enums, so a code has one name on both sides of the boundary:
+//
+//     switch (static_cast<CallOutStatus>(status)) { case CallOutStatus::Busy: ... }
+//     sink.PSTNCallOutNotification(ToInt(CallOutStatus::Connected));
+//
+// The values are the room's and never change.
+
+#include <cstdint>
+#include <type_traits>
+
+// The number the room sends for a code.
+template <typename Code>
+requires std::is_enum_v<Code>
+[[nodiscard]] constexpr int32_t ToInt(Code code)
+{
+    return static_cast<int32_t>(code);
+}
+
+// The progress of a phone call-out (PSTNCallOutNotification). The room reports several failures
+// without saying why; the user sees one text for all of them.
+enum class CallOutStatus : int32_t {
+    Failed = 0,
+    Calling = 1,
+    Ringing = 2,
+    Answered = 3, // the far end picked up; the in-call page says "Connected"
+    Failed4 = 4,
+    Busy = 5, // the number is kept so the call can be hung up
+    Failed6 = 6,
+    Failed7 = 7,
+    Connected = 8, // the call is up: its timer starts
+    Failed9 = 9,
+    Ended = 11, // ended as asked: the number is forgotten, no failure to report
+    InvalidNumber = 13,
+    RegionNotAllowed = 14,
+    NotCallableFromRoom = 15,
+    LimitReached = 16,
+};
+
+// The state of a SIP call (onSIPCallStatusNotification); the store keeps the last one, and NoCall
+// while there is no call. 5 and 21 to 25 end the call.
+enum class SipCallStatus : int32_t {
+    NoCall = 0,
+    Ended = 5,
+    Calling = 15,
+    Dialling = 20, // the room placed the call itself
+    EndedFirst = 21,
+    EndedLast = 25,
+    Connecting = 26, // brings the SIP call page up
+    InProgress = 28,
+};
+
+// Why a SIP call ended (mySIPCallTerminatedNotification).
+enum class SipCallEndReason : int32_t {
+    EndedByPeer = 2,
+    Failed = 4,
+};
+
+// The state of a call to a room system the room invited (onRoomSystemCallingStatus).
+enum class RoomSystemCallingStatus : int32_t {
+    Connected = 0,
+    Ringing = 1,
+    Connecting = 2,
+    Failed = 3,
+    Busy = 114,
+    Calling = 9998,
+    Cleared = 9999, // the call is over: no status to show
+};
+
+// The room's calendar and how it marks a booking that recurs (the sign-in record's calendar kind).
+enum class CalendarKind : int32_t {
+    NoCalendar = 0,
+    SeriesIds = 1,       // a recurring booking carries its series id
+    RecurrenceTypes = 2, // a recurring booking says so in its recurrence type
+};
+
+// What happened to a participant (ParticipantEvent::kind).
+enum class ParticipantEventKind : int32_t {
+    Joined = 0,
+    Left = 1,
+    Updated = 2,
+    StatusChanged = 3,
+};
+
+// A directory contact's presence (ContactItem::presence); -1 before the first presence report.
+enum class ContactPresence : int32_t {
+    Unknown = -1,
+    NoPresence = 0,
+    Offline = 1,
+    Busy = 2,
+    Available = 3,
+    InMeeting = 4,
+};
+
+// Why a busy contact is busy (ContactItem::busyDetail); 0 says nothing more.
+enum class ContactBusyDetail : int32_t {
+    Busy = 0,
+    DoNotDisturb = 1,
+    Presenting = 2,
+    InCall = 3,
+    OutOfOffice = 4,
+};
+
+// The other meeting service a booking belongs to (ThirdPartyMeetingInfo::provider); below First
+// means none, above Last a service the program does not support.
+enum class ThirdPartyProvider : int32_t {
+    NoProvider = -1,
+    WebEx = 1,
+    Partner = 2,
+    GoToMeeting = 3,
+    Teams = 4,
+    BlueJeans = 5,
+    First = WebEx,
+    Last = BlueJeans,
+};
