@@ -163,8 +163,9 @@ std::string WhatLiesOver(DuiLib::CControlUI* page, POINT point, ExplorerApp& app
     DuiLib::CContainerUI* dialogs = DialogFactory::GetInstance()->GetDialogContainer();
     for (DuiLib::CControlUI* c = hit; c; c = c->GetParent()) {
         // The connecting dialog is the program waiting for the room, which no call can be
-        // answered without.
-        if (c == DialogFactory::GetInstance()->GetDialog(DialogConnecting))
+        // answered without; a tip goes by itself within ten seconds.
+        if (c == DialogFactory::GetInstance()->GetDialog(DialogConnecting) ||
+            c == DialogFactory::GetInstance()->GetDialog(DialogNormalTip))
             return {};
         if (c->GetParent() == dialogs)
             return "dialog " + std::to_string(app.CurrentDialog()) + " (" + Bsx::WideToUtf8(c->GetName()) + ")";

@@ -270,7 +270,6 @@ void DialogFactory::CloseDialog(int type)
         CloseOwnOnlyDialog(type);
         if (type == m_currentType)
             m_currentType = 0;
-        RestackDialogs();
         return;
     }
     SwitchDialog(type, false, {});
@@ -597,6 +596,8 @@ void DialogFactory::CloseOwnOnlyDialog(int type)
     }
     RemoveDialog(type);
     SetDialogShown(type, false);
+    // The dialog it covered comes back: a tip or a wait closed over a passcode leaves it usable.
+    RestackDialogs();
 }
 
 // ----- Types with operations of their own ---------------------------------------------------

@@ -151,6 +151,24 @@ TEST_F(DialogFactoryTest, ConnectingTwiceCountsOnceAndTimesOut)
     EXPECT_EQ(dialogs->GetShownCount(), 0);
 }
 
+// A passcode asked for while the room joins a meeting: the wait's dialog comes over it, another
+// dialog comes and goes over both, and when the wait closes the passcode is on top and usable again.
+TEST_F(DialogFactoryTest, AWaitClosedOverADialogShowsTheDialogAgain)
+{
+    dialogs->ShowDialog(DialogConfirmPasscode, {.force = true}, {});
+    DuiLib::CControlUI* passcode = dialogs->GetDialog(DialogConfirmPasscode);
+    ASSERT_NE(passcode, nullptr);
+    dialogs->ShowConnectingDialog(L"Joining", {}, 0);
+    dialogs->ShowDialog(DialogFeedback, {.force = true}, {});
+    dialogs->CloseDialog(DialogFeedback);
+    EXPECT_FALSE(passcode->IsOwnVisible()) << "the wait is on top";
+    dialogs->CloseConnectingDialog();
+    win::MessageLoop::Current()->RunPending();
+    EXPECT_TRUE(passcode->IsOwnVisible()) << "the passcode is on top again";
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogConfirmPasscode));
+    EXPECT_FALSE(PagesEnabled());
+}
+
 TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes)
 {
     DialogBuildContext seen;
