@@ -8,6 +8,7 @@
 #include "duilib/UIButton.h"
 #include "duilib/UILoopBridge.h"
 #include "duilib/render/ImageCache.h"
+#include "win/WindowGeometry.h"
 
 namespace DuiLib {
 
@@ -673,7 +674,8 @@ void CPaintManagerUI::HandleKey(int type, WPARAM wParam, LPARAM lParam)
     if (type == UIEVENT_KEYDOWN && wParam == VK_TAB) {
         const bool wantsTab = m_pFocus && (m_pFocus->GetControlFlags() & UIFLAG_WANTTAB);
         if (!wantsTab) {
-            SetNextTabControl(true);
+            // Shift+Tab goes back.
+            SetNextTabControl((win::GetKeyState(VK_SHIFT) & 0x8000) == 0);
             return;
         }
     }

@@ -80,6 +80,7 @@ struct Registry {
     QAccTopLevelProvider provider;
     std::wstring appName;
     std::deque<QAccEvent> lastEvents;
+    std::function<void()> bridgeJoined;
 };
 
 Registry& GetRegistry()
@@ -331,6 +332,25 @@ std::wstring qacc::ApplicationName()
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.appName;
+}
+
+void QAccSetBridgeJoinedHandler(std::function<void()> handler)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.bridgeJoined = std::move(handler);
+}
+
+void qacc::BridgeJoined()
+{
+    Registry& r = GetRegistry();
+    std::function<void()> handler;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        handler = r.bridgeJoined;
+    }
+    if (handler)
+        handler();
 }
 
 void QAccNodeGone(IQAccNode* node)

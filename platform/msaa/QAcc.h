@@ -254,8 +254,9 @@ void QAccNotifyNameChanged(IQAccNode* node);
 // (covered or not drawn) as "showing": an object that comes into view or goes has both.
 void QAccNotifyStateChanged(IQAccNode* node, uint32_t state, bool on);
 // What lies over what may have changed (a page, dialog or window shown, hidden or laid out
-// anew): once, from the UI loop, every object readers have seen is asked for its state again,
-// and each whose "visible" or "showing" changed is told so.
+// anew), or what may be used (a control enabled or disabled): once, from the UI loop, every
+// object readers have seen is asked for its state again, and each whose "visible", "showing" or
+// "enabled" changed is told so.
 void QAccNotifyShowingMayHaveChanged();
 // An alert-role object with a new announcement as its name: it is hidden, renamed and shown
 // again, which screen readers speak.
@@ -307,6 +308,9 @@ void QAccClearLastEvents();
 // done (may be empty) runs on the UI thread with the outcome. Start-up never waits for it.
 void QAccStartBridgeWhenBusReachable(std::function<void(bool connected)> done = {});
 [[nodiscard]] bool QAccIsBridgeConnected();
+// Runs on the UI thread each time the bridge has joined the bus, after the windows (and the one
+// with the keyboard) were told: the place to put and tell the focus a reader starts from.
+void QAccSetBridgeJoinedHandler(std::function<void()> handler);
 // Leaves the bus (also done by the last QAccTermModule).
 void QAccStopBridge();
 

@@ -37,19 +37,22 @@ struct QbtAccessible {
     gboolean application; // the application object, the root of the tree
     gchar* nameCache;     // what get_name last returned; ATK keeps no copy
     gchar* actionCache;   // likewise for the action's name
-    guint told;           // kTold* bits: whether readers were told it is visible and showing
+    guint told;           // kTold* bits: whether readers were told it is visible, showing, enabled
 };
 
-// What readers were last told of an object's "visible" and "showing" (asked, or by an event).
+// What readers were last told of an object's "visible", "showing" and "enabled" (asked, or by an
+// event).
 constexpr guint kToldKnown = 1;
 constexpr guint kToldVisible = 2;
 constexpr guint kToldShowing = 4;
+constexpr guint kToldEnabled = 8;
 
 guint ToldBits(uint32_t state)
 {
     const bool visible = !(state & kQAccStateInvisible);
     const bool showing = visible && !(state & kQAccStateOffscreen);
-    return kToldKnown | (visible ? kToldVisible : 0) | (showing ? kToldShowing : 0);
+    const bool enabled = !(state & kQAccStateUnavailable);
+    return kToldKnown | (visible ? kToldVisible : 0) | (showing ? kToldShowing : 0) | (enabled ? kToldEnabled : 0);
 }
 
 struct QbtAccessibleClass {
@@ -1002,6 +1005,11 @@ bool StartBridgeNow()
     // Windows made before the bridge came are told as the application's children now.
     ToldTopLevels().clear();
     TellTopLevelChanges();
+    // The window that got the keyboard before the bridge came is told so now: a reader starts
+    // speaking at a window's activation.
+    for (IQAccNode* node : QAccGetTopLevelNodes())
+        if (node->GetAccState() & kQAccStateActive)
+            QAccNotifyWindowActivated(node, true);
     return true;
 }
 
@@ -1107,6 +1115,8 @@ void NotifyState(AtkObject* object, uint32_t state, bool on)
             self->told = on ? (self->told & ~kToldVisible) : (self->told | kToldVisible);
         if (state & kQAccStateOffscreen)
             self->told = on ? (self->told & ~kToldShowing) : (self->told | kToldShowing);
+        if (state & kQAccStateUnavailable)
+            self->told = on ? (self->told & ~kToldEnabled) : (self->told | kToldEnabled);
     }
     for (const Row& row : kRows)
         if (state & row.bit)
@@ -1115,9 +1125,9 @@ void NotifyState(AtkObject* object, uint32_t state, bool on)
 
 bool g_showingSweepPosted = false;
 
-// Every object readers have seen, asked again: each whose "visible" or "showing" is no longer
-// what they were told is told anew (a page covered by a dialog stops showing, and shows again
-// when the dialog goes).
+// Every object readers have seen, asked again: each whose "visible", "showing" or "enabled" is no
+// longer what they were told is told anew (a page covered by a dialog stops showing, and shows
+// again when the dialog goes; Join turns enabled once a number is typed).
 void SweepShowing()
 {
     g_showingSweepPosted = false;
@@ -1132,6 +1142,8 @@ void SweepShowing()
             QAccNotifyStateChanged(node, kQAccStateInvisible, !(now & kToldVisible));
         if (changed & kToldShowing)
             QAccNotifyStateChanged(node, kQAccStateOffscreen, !(now & kToldShowing));
+        if (changed & kToldEnabled)
+            QAccNotifyStateChanged(node, kQAccStateUnavailable, !(now & kToldEnabled));
     }
 }
 
@@ -1287,9 +1299,9 @@ void QAccStartBridgeWhenBusReachable(std::function<void(bool connected)> done)
                 return;
             CurrentProbe().reset();
             bool connected = false;
-            if (reachable)
-                connected = StartBridgeNow();
-            else
+            if (reachable && (connected = StartBridgeNow()))
+                qacc::BridgeJoined();
+            else if (!reachable)
                 QBT_LOG(1) << "QAcc: the accessibility bus did not answer; names and events are kept";
             if (done)
                 done(connected);

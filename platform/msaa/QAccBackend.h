@@ -25,5 +25,7 @@ void BackendWindowActivated(IQAccNode* window, bool active);
 void BackendShutdown();
 
 [[nodiscard]] std::wstring ApplicationName();
+// The bridge joined the bus: the handler QAccSetBridgeJoinedHandler gave runs.
+void BridgeJoined();
 
 } // namespace qacc

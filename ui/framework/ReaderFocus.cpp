@@ -5,6 +5,7 @@
 #include "duilib/UIlib.h"
 #include "msaa/QAcc.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
 #include "win/Timers.h"
 
@@ -107,6 +108,13 @@ void FindFirst(DuiLib::CControlUI* control, DuiLib::CControlUI*& first, DuiLib::
             FindFirst(child, first, entry, depth + 1);
 }
 
+// Only for a screen reader: the bridge is on wherever a session bus is, and a sighted keyboard
+// user's focus stays where it was put.
+bool ReaderListens()
+{
+    return DuiLib::IsAccSupportEnabled() && FrameworkServices::IsScreenReaderRunning();
+}
+
 } // namespace
 
 void KeepOnTop()
@@ -126,15 +134,30 @@ void KeepOnTop()
 
 void Prefer(DuiLib::CControlUI* control)
 {
-    if (!DuiLib::IsAccSupportEnabled())
+    if (!ReaderListens())
         return;
     g_preferred = control;
     KeepOnTop();
 }
 
+void WindowActivated(bool tellFocus)
+{
+    if (!ReaderListens())
+        return;
+    DuiLib::CControlUI* area = TopArea();
+    DuiLib::CPaintManagerUI* manager = area ? area->GetManager() : nullptr;
+    if (!manager)
+        return;
+    DuiLib::CControlUI* focus = manager->GetFocus();
+    if (!focus || !Inside(area, focus) || !Shows(focus))
+        KeepOnTop();
+    else if (tellFocus)
+        QAccNotifyFocus(focus->GetAccProxyObject());
+}
+
 void KeepOnTopNow()
 {
-    if (!DuiLib::IsAccSupportEnabled())
+    if (!ReaderListens())
         return;
     DuiLib::CControlUI* area = TopArea();
     DuiLib::CPaintManagerUI* manager = area ? area->GetManager() : nullptr;

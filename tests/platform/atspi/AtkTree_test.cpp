@@ -559,6 +559,36 @@ TEST_F(AtkTreeTest, ReadersAreToldWhenWhatTheySawIsCoveredHiddenOrShownAgain)
     EXPECT_TRUE(ShowingTold(L"Room 4").empty());
 }
 
+// A control readers have seen tells them when it turns enabled or disabled (Join once a number is
+// typed): readers keep the state they first saw.
+TEST_F(AtkTreeTest, ReadersAreToldWhenAControlTurnsEnabledOrDisabled)
+{
+    atspitest::TestWindow w;
+    w.button->SetText(L"Join");
+    w.button->SetEnabled(false);
+    w.manager->UpdateLayout();
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), view)); // the reader has read it
+    ASSERT_FALSE(Has(view, "enabled"));
+    clock.RunPending();
+    const auto enabledTold = [] {
+        std::vector<std::string> told;
+        for (const QAccEvent& e : QAccGetLastEvents())
+            if (e.kind == QAccEvent::Kind::StateChanged && e.name == L"Join" && (e.state & kQAccStateUnavailable))
+                told.push_back(e.on ? "enabled off" : "enabled on");
+        return told;
+    };
+    for (const auto& [enabled, expected] : {std::pair{true, "enabled on"}, {false, "enabled off"}}) {
+        QAccClearLastEvents();
+        w.button->SetEnabled(enabled);
+        clock.RunPending();
+        EXPECT_EQ(enabledTold(), (std::vector<std::string>{expected}));
+        ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), view));
+        EXPECT_EQ(Has(view, "enabled"), enabled);
+        EXPECT_EQ(Has(view, "sensitive"), enabled);
+    }
+}
+
 // The current tab of a tab bar is a selected page tab, and a switch tells both tabs.
 TEST_F(AtkTreeTest, TheCurrentTabIsSelectedAndASwitchIsTold)
 {

@@ -361,6 +361,19 @@ void RoomAppTest::PressKey(UINT virtualKey)
     Settle();
 }
 
+void RoomAppTest::TypeKey(UINT virtualKey, bool shift)
+{
+    if (shift)
+        Send(WM_KEYDOWN, VK_SHIFT, 0);
+    Send(WM_KEYDOWN, virtualKey, 0);
+    if (virtualKey == VK_TAB || virtualKey == VK_RETURN || virtualKey == VK_ESCAPE || virtualKey == VK_BACK)
+        Send(WM_CHAR, virtualKey, 0);
+    Send(WM_KEYUP, virtualKey, 0);
+    if (shift)
+        Send(WM_KEYUP, VK_SHIFT, 0);
+    Settle();
+}
+
 void RoomAppTest::TypeText(const std::wstring& text)
 {
     for (wchar_t c : text)

@@ -1,14 +1,20 @@
 // With a screen reader on the accessibility bus, a screen that changes with no focus move puts
 // the focus where the reader then speaks: the home page after pairing by code, and again after a
-// ringing invitation over it is declined. Without a reader the focus is left as it was.
+// ringing invitation over it is declined. Without a reader the focus is left as it was, also
+// where the accessibility bridge is on (any desktop with a session bus).
 
 #include "MainRoadFixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "duilib/UIAccessibility.h"
 #include "msaa/QAcc.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "win/Window.h"
 
 namespace {
 
@@ -19,6 +25,14 @@ protected:
         MainRoadTest::TearDown();
         DuiLib::SetAccSupportEnabled(false);
     }
+
+    // A reader on the bus: the bridge on, and the screen reader check answers yes.
+    void StartAReader()
+    {
+        DuiLib::SetAccSupportEnabled(true);
+        SetScreenReaderRunning(true);
+    }
+    [[nodiscard]] bool ReaderListens() const { return DuiLib::IsAccSupportEnabled() && IsScreenReaderRunning(); }
 
     [[nodiscard]] DuiLib::CControlUI* Focused() const { return Window()->GetPaintManager()->GetFocus(); }
 
@@ -49,7 +63,7 @@ protected:
         TapKeys(L"kqzprm");
         RunPumps(60);
         ASSERT_EQ(CurrentPage(), PageMainPage);
-        if (DuiLib::IsAccSupportEnabled()) {
+        if (ReaderListens()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after pairing"));
         }
         QAccClearLastEvents();
@@ -59,7 +73,7 @@ protected:
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
         RunPumps(5);
         ASSERT_EQ(MostTopPage(), 0);
-        if (DuiLib::IsAccSupportEnabled()) {
+        if (ReaderListens()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after the invitation was declined"));
         }
     }
@@ -67,7 +81,7 @@ protected:
 
 TEST_F(ReaderFocusTest, TheHomePageTakesTheFocusAfterPairingAndAfterADeclinedInvitation)
 {
-    DuiLib::SetAccSupportEnabled(true);
+    StartAReader();
     PairAndDecline();
 }
 
@@ -75,7 +89,7 @@ TEST_F(ReaderFocusTest, TheHomePageTakesTheFocusAfterPairingAndAfterADeclinedInv
 // followed it into the meeting and its leave dialog meanwhile.
 TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
 {
-    DuiLib::SetAccSupportEnabled(true);
+    StartAReader();
     RunPumps(20);
     TapKeys(L"kqzprm");
     RunPumps(60);
@@ -104,8 +118,79 @@ TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
     ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after leaving the meeting"));
 }
 
+// A reader that comes after the first page showed starts when the window gets the keyboard: the
+// window's activation is told, then the focus, put on the page's first control.
+TEST_F(ReaderFocusTest, TheWindowGettingTheKeyboardPutsTheFocusOnTheFirstPage)
+{
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_EQ(Focused(), nullptr);
+    StartAReader();
+    (void)win::SendMessage(Window()->GetHWND(), WM_KILLFOCUS, 0, 0);
+    QAccClearLastEvents();
+    (void)win::SendMessage(Window()->GetHWND(), WM_SETFOCUS, 0, 0);
+    RunPumps(3);
+    DuiLib::CControlUI* focus = Focused();
+    ASSERT_NE(focus, nullptr) << "the window got the keyboard and nothing has the focus";
+    DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(PagePairingCode);
+    bool inside = false;
+    for (DuiLib::CControlUI* c = focus; c; c = c->GetParent())
+        inside = inside || c == page;
+    EXPECT_TRUE(inside) << Bsx::WideToUtf8(focus->GetName());
+    std::vector<std::string> told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::WindowActivated && e.on)
+            told.push_back("activate");
+        else if (e.kind == QAccEvent::Kind::Focus)
+            told.push_back("focus " + Bsx::WideToUtf8(e.name));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "activate");
+    EXPECT_EQ(told.back(), "focus " + Bsx::WideToUtf8(focus->GetAccProxyObject()->GetAccName()));
+}
+
+// After a refused code the reader lands on the line that says why. Tab and Shift+Tab then move
+// the focus on and back again, and send nothing; Enter on Retry is Retry's one press.
+TEST_F(ReaderFocusTest, TabLeavesARefusedCodeAndSendsNothing)
+{
+    StartAReader();
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    TapKeys(L"abcdef");
+    RunPumps(10);
+    ASSERT_TRUE(Shown(L"ParingCode_WrongCode_Label"));
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused()->GetName(), L"ParingCode_WrongCode_Label");
+    const auto sent = [this] {
+        return std::count_if(Room().Calls().begin(), Room().Calls().end(),
+                             [](const std::string& call) { return call.rfind("QueryWithPairingCode", 0) == 0; });
+    };
+    Room().ClearCalls();
+    std::vector<std::wstring> forward;
+    for (int i = 0; i < 3; ++i) {
+        TypeKey(VK_TAB);
+        RunPumps(10);
+        ASSERT_NE(Focused(), nullptr);
+        forward.push_back(Focused()->GetName());
+        EXPECT_NE(forward.back(), L"ParingCode_WrongCode_Label") << "Tab " << i + 1;
+    }
+    EXPECT_NE(forward[0], forward[1]);
+    TypeKey(VK_TAB, true);
+    RunPumps(10);
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused()->GetName(), forward[1]) << "Shift+Tab goes back to the control before";
+    EXPECT_EQ(sent(), 0) << "Tab and Shift+Tab sent the refused code again";
+    DuiLib::CControlUI* retry = Find(L"ParingCode_Retry_Button");
+    ASSERT_NE(retry, nullptr);
+    Window()->GetPaintManager()->SetFocus(retry);
+    TypeKey(VK_RETURN);
+    RunPumps(10);
+    EXPECT_EQ(sent(), 1) << "Enter on Retry sends the code once";
+}
+
 TEST_F(ReaderFocusTest, WithoutAReaderTheFocusIsLeftAlone)
 {
+    // The bridge on, as on any desktop with a session bus, but no reader runs.
+    DuiLib::SetAccSupportEnabled(true);
     PairAndDecline();
     EXPECT_EQ(Focused(), nullptr) << "a declined invitation leaves the focus to nobody, as before";
 }
