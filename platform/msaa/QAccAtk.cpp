@@ -26,6 +26,7 @@
 
 #include "win/KeySnoop.h"
 #include "win/MessageLoop.h"
+#include "win/Timers.h"
 
 // ----- The ATK object of one node --------------------------------------------------------------
 
@@ -970,6 +971,22 @@ void StopBridge()
     QBT_LOG(1) << "QAcc: left the accessibility bus";
 }
 
+// What the bridge tells in its first moments on the bus is lost: it sends an event only once it
+// knows that a reader listens for it, and readers take a new application's events only once they
+// have met it. So the window that has the keyboard, and where the focus is, are told again (or
+// first) a moment after joining.
+constexpr UINT kStartToldAfterMs = 1000;
+
+void TellTheStart()
+{
+    if (!g_connected)
+        return;
+    for (IQAccNode* node : QAccGetTopLevelNodes())
+        if (node->GetAccState() & kQAccStateActive)
+            QAccNotifyWindowActivated(node, true);
+    qacc::BridgeJoined();
+}
+
 bool StartBridgeNow()
 {
     if (!Bridge().loaded)
@@ -1005,11 +1022,10 @@ bool StartBridgeNow()
     // Windows made before the bridge came are told as the application's children now.
     ToldTopLevels().clear();
     TellTopLevelChanges();
-    // The window that got the keyboard before the bridge came is told so now: a reader starts
-    // speaking at a window's activation.
-    for (IQAccNode* node : QAccGetTopLevelNodes())
-        if (node->GetAccState() & kQAccStateActive)
-            QAccNotifyWindowActivated(node, true);
+    (void)win::SetThreadTimer(kStartToldAfterMs, [](UINT_PTR id) {
+        (void)win::KillThreadTimer(id);
+        TellTheStart();
+    });
     return true;
 }
 
@@ -1299,9 +1315,9 @@ void QAccStartBridgeWhenBusReachable(std::function<void(bool connected)> done)
                 return;
             CurrentProbe().reset();
             bool connected = false;
-            if (reachable && (connected = StartBridgeNow()))
-                qacc::BridgeJoined();
-            else if (!reachable)
+            if (reachable)
+                connected = StartBridgeNow();
+            else
                 QBT_LOG(1) << "QAcc: the accessibility bus did not answer; names and events are kept";
             if (done)
                 done(connected);
