@@ -74,6 +74,7 @@ std::unordered_map<IQAccNode*, QbtAccessible*>& Objects()
 
 QbtAccessible* g_application = nullptr;
 bool g_connected = false;
+bool g_startTold = false; // the window with the keyboard and the focus were told after joining
 
 AtkObject* ApplicationObject();
 void TellTopLevelChanges();
@@ -973,14 +974,16 @@ void StopBridge()
 
 // What the bridge tells in its first moments on the bus is lost: it sends an event only once it
 // knows that a reader listens for it, and readers take a new application's events only once they
-// have met it. So the window that has the keyboard, and where the focus is, are told again (or
-// first) a moment after joining.
-constexpr UINT kStartToldAfterMs = 1000;
+// have met it. So the window that has the keyboard, and then where the focus is, are told a
+// moment after joining, in that order (a reader that met the focus first takes the window for
+// active already and says nothing of it); focus and activation meanwhile wait for then.
+constexpr UINT kStartToldAfterMs = 700;
 
 void TellTheStart()
 {
     if (!g_connected)
         return;
+    g_startTold = true;
     for (IQAccNode* node : QAccGetTopLevelNodes())
         if (node->GetAccState() & kQAccStateActive)
             QAccNotifyWindowActivated(node, true);
@@ -1007,6 +1010,7 @@ bool StartBridgeNow()
         return false;
     }
     g_connected = true;
+    g_startTold = false;
     QBT_LOG(1) << "QAcc: on the accessibility bus";
     // Every key goes to the readers first.
     win::SetKeySnooper([](const win::SnoopedKey& key) {
@@ -1223,6 +1227,8 @@ void qacc::BackendAlert(IQAccNode* node)
 
 void qacc::BackendFocus(IQAccNode* node)
 {
+    if (g_connected && !g_startTold)
+        return; // told with the start
     if (AtkObject* object = EventTarget(node)) {
         // Kept with the object: a dialog's title that goes before a reader reads it is still
         // spoken by its name, not as a nameless label.
@@ -1270,6 +1276,8 @@ void qacc::BackendCaretMoved(IQAccNode* node, int offset)
 
 void qacc::BackendWindowActivated(IQAccNode* window, bool active)
 {
+    if (g_connected && !g_startTold)
+        return; // told with the start
     AtkObject* object = EventTarget(window);
     if (!object)
         return;

@@ -112,6 +112,8 @@ void PairingCode::DoInit()
     mainroad::SetTextById(m_retry, str::kRetry);
     mainroad::SetTextById(m_title, str::kEnterThePairingCode);
     mainroad::SetAccessibleText(m_title, mainroad::Text(str::kEnterThePairingCode));
+    // The page is named by its title: a reader says it as the focus comes into the page.
+    SetAccessibleName(mainroad::Text(str::kEnterThePairingCode));
     // The help button shows only "?": it is spoken by the question it answers.
     mainroad::SetAccessibleText(m_info, mainroad::Text(str::kWhereDoIFindThePairing));
     NameCodeArea();
