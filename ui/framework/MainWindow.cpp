@@ -261,11 +261,13 @@ void MainWindow::InitContainers()
     DialogFactory::GetInstance()->Init(pm, m_dialogContainer, this);
     // A reader that comes to the bus after the window got the keyboard starts from the focus too.
     QAccSetBridgeJoinedHandler([] { ReaderFocus::WindowActivated(true); });
+    ReaderFocus::FollowFocus(pm, true);
 }
 
 void MainWindow::OnDestroy()
 {
     QAccSetBridgeJoinedHandler({});
+    ReaderFocus::FollowFocus(m_paintManager.get(), false);
     win::DesktopEvents::Stop();
     ShowTaskbar();
     Log("MainWindow: OnDestroy");

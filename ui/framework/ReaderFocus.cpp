@@ -1,6 +1,7 @@
 #include "ui/framework/ReaderFocus.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "duilib/UIlib.h"
 #include "msaa/QAcc.h"
@@ -21,6 +22,16 @@ UINT_PTR g_readerFocusTimer = 0;
 DuiLib::CControlUI* g_preferred = nullptr;
 
 constexpr uint32_t kNotThere = kQAccStateInvisible | kQAccStateOffscreen | kQAccStateUnavailable;
+
+// Where the focus was last in each page, dialog or most-top page (in one under a dialog, the
+// control that opened it): it goes back there when that lies on top again. Keys and controls are
+// only compared, never read through, until found again under a live area.
+struct Left {
+    const DuiLib::CControlUI* area;
+    DuiLib::CControlUI* focus;
+};
+constexpr size_t kLeftKept = 8;
+std::vector<Left> g_left;
 
 DuiLib::CControlUI* LastVisibleChild(DuiLib::CContainerUI* container)
 {
@@ -115,6 +126,70 @@ bool ReaderListens()
     return DuiLib::IsAccSupportEnabled() && FrameworkServices::IsScreenReaderRunning();
 }
 
+// The page, dialog or most-top page that holds control (a child of one of the three
+// containers); null when it lies in none.
+DuiLib::CControlUI* AreaOf(DuiLib::CControlUI* control)
+{
+    PageController* pages = PageController::GetInstance();
+    const DuiLib::CControlUI* containers[] = {pages->GetMostTopContainer(),
+                                              DialogFactory::GetInstance()->GetDialogContainer(),
+                                              pages->GetNormalPageContainer()};
+    for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
+        for (const DuiLib::CControlUI* container : containers)
+            if (container && c->GetParent() == container)
+                return c;
+    return nullptr;
+}
+
+// Each control that takes the focus is where the focus was last in its page or dialog.
+void RememberTheFocus(DuiLib::CControlUI* focus)
+{
+    DuiLib::CControlUI* held = focus ? AreaOf(focus) : nullptr;
+    if (!held)
+        return;
+    std::erase_if(g_left, [held](const Left& left) { return left.area == held; });
+    g_left.push_back(Left{held, focus});
+    if (g_left.size() > kLeftKept)
+        g_left.erase(g_left.begin());
+}
+
+class FocusFollower : public DuiLib::INotifyUI {
+public:
+    void Notify(DuiLib::TNotifyUI& msg) override
+    {
+        if (msg.sType == DuiLib::DUI_MSGTYPE_SETFOCUS && msg.pSender)
+            RememberTheFocus(msg.pSender);
+    }
+};
+
+FocusFollower g_follower;
+
+// Where the focus was when area was left, when it is still there and usable; else null.
+DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area)
+{
+    for (const Left& left : g_left)
+        if (left.area == area && HoldsControl(area, left.focus, 0) && Shows(left.focus))
+            return left.focus;
+    return nullptr;
+}
+
+// Of a row of page tabs, the current one: a reader lands on the tab of the page that shows.
+DuiLib::CControlUI* CurrentTabFor(DuiLib::CControlUI* tab)
+{
+    if (tab->GetAccProxyObject()->GetAccRole() != kQAccRolePageTab ||
+        (tab->GetAccProxyObject()->GetAccState() & kQAccStateSelected))
+        return tab;
+    auto* row =
+        tab->GetParent() ? static_cast<DuiLib::IContainerUI*>(tab->GetParent()->GetInterface(L"IContainer")) : nullptr;
+    for (int i = 0; row && i < row->GetCount(); ++i) {
+        DuiLib::CControlUI* sibling = row->GetItemAt(i);
+        if (sibling && sibling->GetAccProxyObject()->GetAccRole() == kQAccRolePageTab && Shows(sibling) &&
+            (sibling->GetAccProxyObject()->GetAccState() & kQAccStateSelected))
+            return sibling;
+    }
+    return tab;
+}
+
 } // namespace
 
 void KeepOnTop()
@@ -138,6 +213,16 @@ void Prefer(DuiLib::CControlUI* control)
         return;
     g_preferred = control;
     KeepOnTop();
+}
+
+void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
+{
+    if (!manager)
+        return;
+    if (follow)
+        manager->AddNotifier(&g_follower);
+    else
+        manager->RemoveNotifier(&g_follower);
 }
 
 void WindowActivated(bool tellFocus)
@@ -177,10 +262,16 @@ void KeepOnTopNow()
     DuiLib::CControlUI* focus = manager->GetFocus();
     if (focus && Inside(area, focus) && Shows(focus))
         return;
+    // Back where it was when something came over this page or dialog (the control that opened
+    // what closed), else on its first control.
+    if (DuiLib::CControlUI* before = WhereItWasLeft(area)) {
+        manager->SetFocus(before);
+        return;
+    }
     DuiLib::CControlUI* first = nullptr;
     DuiLib::CControlUI* entry = nullptr;
     FindFirst(area, first, entry, 0);
-    if (DuiLib::CControlUI* target = first ? first : entry)
+    if (DuiLib::CControlUI* target = first ? CurrentTabFor(first) : entry)
         manager->SetFocus(target);
 }
 

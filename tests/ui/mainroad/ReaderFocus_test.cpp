@@ -63,8 +63,14 @@ protected:
         TapKeys(L"kqzprm");
         RunPumps(60);
         ASSERT_EQ(CurrentPage(), PageMainPage);
+        DuiLib::CControlUI* before = nullptr;
         if (ReaderListens()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after pairing"));
+            // The reader goes to the Join tab, where the invitation finds it.
+            ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
+            RunPumps(3);
+            before = Focused();
+            ASSERT_NE(before, nullptr);
         }
         QAccClearLastEvents();
         ASSERT_TRUE(Room().RingCallerNow(0));
@@ -75,6 +81,8 @@ protected:
         ASSERT_EQ(MostTopPage(), 0);
         if (ReaderListens()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after the invitation was declined"));
+            EXPECT_EQ(Focused(), before) << "the focus did not come back to the Join tab; it is on "
+                                         << Bsx::WideToUtf8(Focused()->GetName());
         }
     }
 };
@@ -185,6 +193,29 @@ TEST_F(ReaderFocusTest, TabLeavesARefusedCodeAndSendsNothing)
     TypeKey(VK_RETURN);
     RunPumps(10);
     EXPECT_EQ(sent(), 1) << "Enter on Retry sends the code once";
+}
+
+// A dialog that closes gives the focus back to the control that opened it: the pairing page's
+// question opens its answer, whose Close brings the reader back to the question.
+TEST_F(ReaderFocusTest, AClosingDialogGivesTheFocusBackToItsOpener)
+{
+    StartAReader();
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    DuiLib::CControlUI* info = Find(L"ParingCode_Info_Button");
+    ASSERT_NE(info, nullptr);
+    Window()->GetPaintManager()->SetFocus(info);
+    TypeKey(VK_RETURN);
+    RunPumps(3);
+    ASSERT_EQ(CurrentDialog(), DialogPairingCodeInfo);
+    DuiLib::CControlUI* inside = Focused();
+    ASSERT_NE(inside, nullptr) << "the dialog took no focus";
+    ASSERT_NE(inside, info);
+    TypeKey(VK_RETURN); // its first control closes it
+    RunPumps(3);
+    ASSERT_EQ(CurrentDialog(), 0) << "Enter on " << Bsx::WideToUtf8(inside->GetName());
+    EXPECT_EQ(Focused(), info) << "the focus is on "
+                               << (Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing"));
 }
 
 TEST_F(ReaderFocusTest, WithoutAReaderTheFocusIsLeftAlone)
