@@ -1,5 +1,7 @@
 #include "duilib/UIAccessibility.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -355,18 +357,30 @@ uint32_t CAccProxyObject::GetAccState()
     return state;
 }
 
+// A list's rows a reader counts: the ones it shows (a list keeps hidden rows for later use). Other
+// containers give every child.
+std::vector<CControlUI*> CAccProxyObject::AccChildren() const
+{
+    std::vector<CControlUI*> children;
+    auto* container = m_pControl ? static_cast<IContainerUI*>(m_pControl->GetInterface(L"IContainer")) : nullptr;
+    const bool list = container && m_pControl->GetInterface(L"List");
+    for (int i = 0; container && i < container->GetCount(); ++i)
+        if (CControlUI* child = container->GetItemAt(i); child && (!list || child->IsVisible()))
+            children.push_back(child);
+    return children;
+}
+
 int CAccProxyObject::GetAccChildCount()
 {
-    auto* container = m_pControl ? static_cast<IContainerUI*>(m_pControl->GetInterface(L"IContainer")) : nullptr;
-    return container ? container->GetCount() : 0;
+    return static_cast<int>(AccChildren().size());
 }
 
 IQAccNode* CAccProxyObject::GetAccChild(int index)
 {
-    auto* container = m_pControl ? static_cast<IContainerUI*>(m_pControl->GetInterface(L"IContainer")) : nullptr;
-    CControlUI* child =
-        container && index >= 0 && index < container->GetCount() ? container->GetItemAt(index) : nullptr;
-    return child ? child->GetAccProxyObject() : nullptr;
+    const std::vector<CControlUI*> children = AccChildren();
+    return index >= 0 && static_cast<size_t>(index) < children.size()
+               ? children[static_cast<size_t>(index)]->GetAccProxyObject()
+               : nullptr;
 }
 
 IQAccNode* CAccProxyObject::GetAccParent()

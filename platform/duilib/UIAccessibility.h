@@ -5,6 +5,7 @@
 // control is the window's object).
 
 #include <string>
+#include <vector>
 
 #include "msaa/QAcc.h"
 #include "win/WinTypes.h"
@@ -97,6 +98,7 @@ public:
 
 private:
     bool TapControl();
+    [[nodiscard]] std::vector<CControlUI*> AccChildren() const;
     [[nodiscard]] class CEditUI* Edit() const;
 
     CControlUI* m_pControl;

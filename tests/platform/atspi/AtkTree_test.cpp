@@ -13,6 +13,7 @@
 #include "clock/ManualClock.h"
 #include "duilib/UIAccNotify.h"
 #include "duilib/UIButtonLayout.h"
+#include "duilib/UIList.h"
 #include "duilib/UISlider.h"
 #include "msaa/QAcc.h"
 
@@ -419,6 +420,51 @@ TEST_F(AtkTreeTest, ATappableRowIsAButtonNamedByItsLabelsAndPressedAsAFingerPres
     EXPECT_EQ(view.name, "12:43, Morning stand-up") << "the parts are spoken with a pause between them";
     EXPECT_EQ(view.action, "click");
     EXPECT_TRUE(Has(view, "focusable"));
+}
+
+// A list counts the rows it shows; the arrow keys pass over hidden rows and put the focus on the
+// row they choose, which a reader speaks by what it shows.
+TEST_F(AtkTreeTest, AListCountsItsShownRowsAndTheArrowsFocusTheRowTheyChoose)
+{
+    atspitest::TestWindow w;
+    auto* list = new DuiLib::CListUI();
+    list->SetFixedHeight(200);
+    std::vector<DuiLib::CListContainerElementUI*> rows;
+    for (const wchar_t* name : {L"Soundbar", L"", L"", L"Ceiling speakers"}) {
+        auto* row = new DuiLib::CListContainerElementUI();
+        auto* label = new DuiLib::CLabelUI();
+        label->SetText(name);
+        row->Add(label);
+        row->SetFixedHeight(40);
+        row->SetVisible(*name != L'\0'); // rows kept for later, hidden
+        list->Add(row);
+        rows.push_back(row);
+    }
+    w.root->Add(list);
+    w.manager->UpdateLayout();
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(list->GetAccProxyObject(), view));
+    EXPECT_EQ(view.role, "list");
+    EXPECT_EQ(view.childCount, 2) << "the hidden rows are counted";
+    EXPECT_EQ(list->GetAccProxyObject()->GetAccChild(1), rows[3]->GetAccProxyObject());
+    w.manager->SetFocus(rows[0]);
+    ASSERT_TRUE(list->SelectItem(0));
+    QAccClearLastEvents();
+    const auto key = [&](UINT vk) {
+        LRESULT result = 0;
+        (void)w.manager->MessageHandler(WM_KEYDOWN, vk, 0, result);
+    };
+    key(VK_DOWN);
+    EXPECT_EQ(list->GetCurSel(), 3) << "Down went into a hidden row";
+    EXPECT_EQ(w.manager->GetFocus(), rows[3]);
+    std::wstring told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::Focus)
+            told = e.name;
+    EXPECT_EQ(told, L"Ceiling speakers");
+    key(VK_UP);
+    EXPECT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(w.manager->GetFocus(), rows[0]);
 }
 
 // What lies under another control of the window (a dialog over a page) is not showing, and an
