@@ -730,8 +730,11 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
 void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlUI*>& out) const
 {
     control->FindControl(
-        [&out](CControlUI* c) {
-            if (c->IsEnabled() && c->IsKeyboardEnabled() && (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP)))
+        [&out, focus = m_pFocus](CControlUI* c) {
+            // The focused control counts where it lies, a tab stop or not (a line a reader was
+            // sent to): Tab goes on from there.
+            if (c->IsEnabled() && c->IsKeyboardEnabled() &&
+                (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP) || c == focus))
                 out.push_back(c);
             return false;
         },

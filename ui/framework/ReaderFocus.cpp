@@ -215,6 +215,14 @@ void Prefer(DuiLib::CControlUI* control)
     KeepOnTop();
 }
 
+void FollowTyping(DuiLib::CControlUI* line)
+{
+    if (!line || !ReaderListens() || !line->GetManager() || !line->IsVisible())
+        return;
+    if (line->GetManager()->GetFocus() != line)
+        line->GetManager()->SetFocus(line);
+}
+
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
 {
     if (!manager)

@@ -26,6 +26,9 @@ void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow);
 // window and then the control it starts from; tellFocus: a focus already there is told again
 // (the window's own activation tells it by itself).
 void WindowActivated(bool tellFocus);
+// Characters typed on a keyboard went into line (a number the page shows as it is dialled):
+// while a reader runs, the focus goes to the line, so that the reader speaks it as it changes.
+void FollowTyping(DuiLib::CControlUI* line);
 // A page's word on where a reader lands next (an error line that came with no focus move): the
 // next check puts the focus there when it shows in the top page; dropped when it does not.
 void Prefer(DuiLib::CControlUI* control);

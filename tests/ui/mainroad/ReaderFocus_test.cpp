@@ -218,6 +218,45 @@ TEST_F(ReaderFocusTest, AClosingDialogGivesTheFocusBackToItsOpener)
                                << (Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing"));
 }
 
+// Digits typed on a keyboard are read back: on the Join tab the number line takes the focus,
+// named by the number as it grows (the phone tab's: tests/ui/calls).
+TEST_F(ReaderFocusTest, TypedDigitsAreReadBackByTheNumberLine)
+{
+    StartAReader();
+    RunPumps(20);
+    TapKeys(L"kqzprm");
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    struct Tab {
+        const wchar_t* tab;
+        const wchar_t* line;
+        std::wstring empty;
+    };
+    const Tab tabs[] = {{L"MainPage_JoinMeeting_Button", L"JoinMeeting_MeetingNumber_Label", L"Meeting ID"}};
+    for (const Tab& t : tabs) {
+        SCOPED_TRACE(Bsx::WideToUtf8(t.tab));
+        ASSERT_TRUE(Tap(t.tab));
+        RunPumps(3);
+        DuiLib::CControlUI* line = Find(t.line);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetAccProxyObject()->GetAccName(), t.empty) << "the empty line has no name";
+        QAccClearLastEvents();
+        TypeText(L"12");
+        RunPumps(2);
+        EXPECT_EQ(Focused(), line) << "the focus is on "
+                                   << (Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing"));
+        EXPECT_EQ(line->GetAccProxyObject()->GetAccName(), line->GetText());
+        EXPECT_FALSE(line->GetText().empty()) << "the digits were not taken";
+        std::vector<std::wstring> named;
+        for (const QAccEvent& e : QAccGetLastEvents())
+            if (e.kind == QAccEvent::Kind::NameChanged && e.name == line->GetAccProxyObject()->GetAccName())
+                named.push_back(e.name);
+        EXPECT_FALSE(named.empty()) << "the line's new text was not told";
+        TypeKey(VK_BACK);
+        TypeKey(VK_BACK);
+    }
+}
+
 TEST_F(ReaderFocusTest, WithoutAReaderTheFocusIsLeftAlone)
 {
     // The bridge on, as on any desktop with a session bus, but no reader runs.
