@@ -1,9 +1,9 @@
 #include "duilib/UIAccessibility.h"
 
-#include <vector>
-
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "duilib/UIButton.h"
 #include "duilib/UIButtonLayout.h"
@@ -538,7 +538,16 @@ bool CAccProxyObject::GetAccValue(double& value, double& minimum, double& maximu
     minimum = progress->GetMinValue();
     maximum = progress->GetMaxValue();
     auto* slider = static_cast<CSliderUI*>(m_pControl->GetInterface(L"Slider"));
-    step = slider ? slider->GetChangeStep() : 0;
+    step = 0;
+    if (slider && maximum > minimum) {
+        // A slider is read as a percentage, whatever its own scale (a volume of 0 to 255), and
+        // moves by what an arrow key moves it.
+        const double span = maximum - minimum;
+        value = std::round((value - minimum) * 100.0 / span);
+        step = std::max(1.0, std::round(slider->GetKeyStep() * 100.0 / span));
+        minimum = 0;
+        maximum = 100;
+    }
     return true;
 }
 
@@ -548,7 +557,10 @@ bool CAccProxyObject::SetAccValue(double value)
     if (!slider || !slider->IsEnabled() || !slider->IsVisible())
         return false;
     const int before = slider->GetValue();
-    slider->SetValue(static_cast<int>(value + (value < 0 ? -0.5 : 0.5)));
+    // value is a percentage, as the slider is read.
+    const double span = slider->GetMaxValue() - slider->GetMinValue();
+    const double raw = slider->GetMinValue() + std::clamp(value, 0.0, 100.0) * span / 100.0;
+    slider->SetValue(static_cast<int>(std::lround(raw)));
     // The page hears of it as of a finger's move.
     if (slider->GetValue() != before && slider->GetManager())
         slider->GetManager()->SendNotify(slider, DUI_MSGTYPE_VALUECHANGED);

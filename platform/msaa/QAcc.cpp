@@ -439,6 +439,14 @@ void QAccNotifyCaretMoved(IQAccNode* node, int offset)
     qacc::BackendCaretMoved(node, offset);
 }
 
+void QAccNotifyValueChanged(IQAccNode* node)
+{
+    if (!node)
+        return;
+    Remember(node, QAccEvent::Kind::ValueChanged);
+    qacc::BackendValueChanged(node);
+}
+
 void QAccNotifyWindowActivated(IQAccNode* window, bool active)
 {
     if (!window)

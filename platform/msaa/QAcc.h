@@ -271,6 +271,8 @@ void QAccNotifyChildRemoved(IQAccNode* parent, IQAccNode* child, int index);
 // Text was taken out of (removed) and put into (inserted) an entry at offset; the caret moved.
 void QAccNotifyTextChanged(IQAccNode* node, int offset, const std::wstring& removed, const std::wstring& inserted);
 void QAccNotifyCaretMoved(IQAccNode* node, int offset);
+// A slider's or progress bar's value changed (a key, a finger, the program).
+void QAccNotifyValueChanged(IQAccNode* node);
 // A top-level window got the keyboard (active) or lost it.
 void QAccNotifyWindowActivated(IQAccNode* window, bool active);
 
@@ -285,7 +287,8 @@ struct QAccEvent {
         ChildrenChanged,
         TextChanged,
         CaretMoved,
-        WindowActivated
+        WindowActivated,
+        ValueChanged
     };
     Kind kind{Kind::NameChanged};
     std::wstring name;

@@ -1274,6 +1274,13 @@ void qacc::BackendCaretMoved(IQAccNode* node, int offset)
         g_signal_emit_by_name(object, "text-caret-moved", offset);
 }
 
+void qacc::BackendValueChanged(IQAccNode* node)
+{
+    AtkObject* object = EventTarget(node);
+    if (object && ATK_IS_VALUE(object))
+        g_object_notify(G_OBJECT(object), "accessible-value");
+}
+
 void qacc::BackendWindowActivated(IQAccNode* window, bool active)
 {
     if (g_connected && !g_startTold)
@@ -1405,6 +1412,7 @@ void qacc::BackendChildrenChanged(IQAccNode*, IQAccNode*, int, bool) {}
 void qacc::BackendTextChanged(IQAccNode*, int, const std::wstring&, const std::wstring&) {}
 void qacc::BackendCaretMoved(IQAccNode*, int) {}
 void qacc::BackendWindowActivated(IQAccNode*, bool) {}
+void qacc::BackendValueChanged(IQAccNode*) {}
 void qacc::BackendShutdown() {}
 
 bool QAccHasBridgeSupport()

@@ -519,6 +519,38 @@ TEST_F(AtkTreeTest, ASliderGivesItsValueAndIsSetAsAFingerSetsIt)
     w.manager->RemoveNotifier(&notices);
 }
 
+// A volume of 0 to 255 reads as a percentage; an arrow key moves it by a step a person notices,
+// and each change is told.
+TEST_F(AtkTreeTest, ASliderReadsAsAPercentageAndTellsEachStep)
+{
+    atspitest::TestWindow w;
+    auto* slider = new DuiLib::CSliderUI();
+    slider->SetMinValue(0);
+    slider->SetMaxValue(255);
+    slider->SetValue(51);
+    slider->SetAccessibleName(L"Volume");
+    w.root->Add(slider);
+    w.manager->UpdateLayout();
+    double value = 0, minimum = 0, maximum = 0, step = 0;
+    ASSERT_TRUE(slider->GetAccProxyObject()->GetAccValue(value, minimum, maximum, step));
+    EXPECT_EQ(value, 20.0);
+    EXPECT_EQ(minimum, 0.0);
+    EXPECT_EQ(maximum, 100.0);
+    EXPECT_GE(step, 5.0);
+    w.manager->SetFocus(slider);
+    QAccClearLastEvents();
+    LRESULT result = 0;
+    (void)w.manager->MessageHandler(WM_KEYDOWN, VK_RIGHT, 0, result);
+    ASSERT_TRUE(slider->GetAccProxyObject()->GetAccValue(value, minimum, maximum, step));
+    EXPECT_GE(value, 25.0) << "one arrow key moved it by less than 5 %";
+    int told = 0;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        told += e.kind == QAccEvent::Kind::ValueChanged && e.name == L"Volume" ? 1 : 0;
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(slider->GetAccProxyObject()->SetAccValue(50));
+    EXPECT_EQ(slider->GetValue(), 128) << "a reader sets it as a percentage";
+}
+
 // The window that has the keyboard is active, and readers are told when it gets and loses it.
 TEST_F(AtkTreeTest, TheWindowWithTheKeyboardIsActive)
 {
