@@ -13,6 +13,7 @@
 #include "services/history/HistoryPopupSurface.h"
 #include "services/history/QBTRecentHistoryListView.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "support/TextFit.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -69,7 +70,8 @@ protected:
         // The line that takes the focus as it rings says what rings and who calls.
         DuiLib::CControlUI* name = Find(L"ReceiveRoomInvitation_CallUserName_Label");
         ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->GetAccProxyObject()->GetAccName(), L"Incoming call, +14155550199, Reception");
+        EXPECT_EQ(name->GetAccProxyObject()->GetAccName(),
+                  std::wstring(QBTAppUtils::LoadStringFromRes(str::kIncomingCall)) + L", +14155550199, Reception");
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
         RunPumps(10);
     }
@@ -89,7 +91,7 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
     // The volume is named and read as a percentage.
     DuiLib::CControlUI* volume = Find(L"SipInCall_Voice_Slider");
     ASSERT_NE(volume, nullptr);
-    EXPECT_EQ(volume->GetAccProxyObject()->GetAccName(), L"Volume");
+    EXPECT_EQ(volume->GetAccProxyObject()->GetAccName(), std::wstring(QBTAppUtils::LoadStringFromRes(str::kVolume)));
     double value = -1, minimum = 0, maximum = 0, step = 0;
     ASSERT_TRUE(volume->GetAccProxyObject()->GetAccValue(value, minimum, maximum, step));
     EXPECT_EQ(maximum, 100.0);

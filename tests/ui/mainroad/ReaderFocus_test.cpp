@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/QBTAppUtils.h"
 #include "duilib/UIAccessibility.h"
 #include "msaa/QAcc.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "win/Window.h"
@@ -232,7 +234,8 @@ TEST_F(ReaderFocusTest, TypedDigitsAreReadBackByTheNumberLine)
         const wchar_t* line;
         std::wstring empty;
     };
-    const Tab tabs[] = {{L"MainPage_JoinMeeting_Button", L"JoinMeeting_MeetingNumber_Label", L"Meeting ID"}};
+    const Tab tabs[] = {{L"MainPage_JoinMeeting_Button", L"JoinMeeting_MeetingNumber_Label",
+                         std::wstring(QBTAppUtils::LoadStringFromRes(str::kMeetingID))}};
     for (const Tab& t : tabs) {
         SCOPED_TRACE(Bsx::WideToUtf8(t.tab));
         ASSERT_TRUE(Tap(t.tab));
