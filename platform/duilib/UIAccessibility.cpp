@@ -279,9 +279,16 @@ std::wstring CAccProxyObject::GetDisplayName() const
     if (m_pControl->GetText().empty() && role == AccRole::Window)
         if (const win::TopLevelWindow* window = WindowOf(m_pControl))
             return window->GetTitle();
-    // An entry is named by its prompt, never by what was typed into it.
-    if (auto* edit = static_cast<CEditUI*>(m_pControl->GetInterface(L"Edit")))
-        return edit->GetPromptText();
+    // An entry is named by its prompt, never by what was typed into it; one without a prompt by
+    // the title of the dialog it is in (the meeting password's, the room passcode's).
+    if (auto* edit = static_cast<CEditUI*>(m_pControl->GetInterface(L"Edit"))) {
+        if (!edit->GetPromptText().empty())
+            return edit->GetPromptText();
+        for (CControlUI* up = m_pControl->GetParent(); up; up = up->GetParent())
+            if (up->GetAccProxyObject()->GetRole() == AccRole::Dialog)
+                return up->GetAccProxyObject()->GetDisplayName();
+        return {};
+    }
     // A row or a button made of labels is named by what it shows, a pause between its parts.
     if (m_pControl->GetText().empty() &&
         (role == AccRole::PushButton || role == AccRole::ListItem || role == AccRole::Dialog)) {
@@ -333,6 +340,9 @@ uint32_t CAccProxyObject::GetAccState()
         state |= kQAccStateInvisible;
     else if (role != AccRole::Window && (IsCovered(m_pControl) || IsClippedAway(m_pControl) ||
                                          (role != AccRole::Alert && DrawsNothing(m_pControl))))
+        state |= kQAccStateOffscreen;
+    // A list with no row to show draws only its empty place: nothing a reader lands on.
+    if (role == AccRole::List && !(state & kQAccStateInvisible) && AccChildren().empty())
         state |= kQAccStateOffscreen;
     if (role == AccRole::Window && m_pControl->GetManager() && m_pControl->GetManager()->IsWindowActive())
         state |= kQAccStateActive;

@@ -446,6 +446,7 @@ TEST_F(AtkTreeTest, AListCountsItsShownRowsAndTheArrowsFocusTheRowTheyChoose)
     ASSERT_TRUE(QAccDescribeAtk(list->GetAccProxyObject(), view));
     EXPECT_EQ(view.role, "list");
     EXPECT_EQ(view.childCount, 2) << "the hidden rows are counted";
+    EXPECT_TRUE(Has(view, "showing"));
     EXPECT_EQ(list->GetAccProxyObject()->GetAccChild(1), rows[3]->GetAccProxyObject());
     w.manager->SetFocus(rows[0]);
     ASSERT_TRUE(list->SelectItem(0));
@@ -465,6 +466,12 @@ TEST_F(AtkTreeTest, AListCountsItsShownRowsAndTheArrowsFocusTheRowTheyChoose)
     key(VK_UP);
     EXPECT_EQ(list->GetCurSel(), 0);
     EXPECT_EQ(w.manager->GetFocus(), rows[0]);
+    // Emptied, the list is no nameless "list" a reader lands on.
+    for (DuiLib::CListContainerElementUI* row : rows)
+        row->SetVisible(false);
+    w.manager->UpdateLayout();
+    ASSERT_TRUE(QAccDescribeAtk(list->GetAccProxyObject(), view));
+    EXPECT_FALSE(Has(view, "showing"));
 }
 
 // What lies under another control of the window (a dialog over a page) is not showing, and an
@@ -517,6 +524,30 @@ TEST_F(AtkTreeTest, ASliderGivesItsValueAndIsSetAsAFingerSetsIt)
     EXPECT_NE(std::find(notices.heard.begin(), notices.heard.end(), std::wstring(DuiLib::DUI_MSGTYPE_VALUECHANGED)),
               notices.heard.end());
     w.manager->RemoveNotifier(&notices);
+}
+
+// A password box without a prompt (the meeting password's, the room passcode's) is named by its
+// dialog's title, never left nameless.
+TEST_F(AtkTreeTest, AnEntryWithoutAPromptIsNamedByItsDialog)
+{
+    atspitest::TestWindow w;
+    auto* dialog = new DuiLib::CVerticalLayoutUI();
+    dialog->GetAccProxyObject()->SetRole(DuiLib::AccRole::Dialog);
+    auto* title = new DuiLib::CLabelUI();
+    title->SetText(L"Enter the room passcode");
+    auto* box = new DuiLib::CEditUI();
+    box->SetPasswordMode(true);
+    dialog->Add(title);
+    dialog->Add(box);
+    w.root->Add(dialog);
+    w.manager->UpdateLayout();
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(box->GetAccProxyObject(), view));
+    EXPECT_EQ(view.role, "password text");
+    EXPECT_EQ(view.name, "Enter the room passcode");
+    box->SetPromptText(L"Passcode");
+    ASSERT_TRUE(QAccDescribeAtk(box->GetAccProxyObject(), view));
+    EXPECT_EQ(view.name, "Passcode") << "a prompt names it first";
 }
 
 // A volume of 0 to 255 reads as a percentage; an arrow key moves it by a step a person notices,
