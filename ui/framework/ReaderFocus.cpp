@@ -1,6 +1,7 @@
 #include "ui/framework/ReaderFocus.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "duilib/UIlib.h"
@@ -23,14 +24,18 @@ DuiLib::CControlUI* g_preferred = nullptr;
 
 constexpr uint32_t kNotThere = kQAccStateInvisible | kQAccStateOffscreen | kQAccStateUnavailable;
 
-// Where the focus was last in each page, dialog or most-top page (in one under a dialog, the
-// control that opened it): it goes back there when that lies on top again. Keys and controls are
-// only compared, never read through, until found again under a live area.
+// Where the focus was in each page, dialog or most-top page, the newest last (in one under a
+// dialog, the control that opened it): it goes back to the newest that still shows when that
+// lies on top again, or when a part of it closes (the chat's Close gives it back to Chat). Keys
+// and controls are only compared, never read through, until found again under a live area.
 struct Left {
     const DuiLib::CControlUI* area;
     DuiLib::CControlUI* focus;
+    // Its name then: a control found again at the same place in memory is the same one only when
+    // it is still so named (a page built anew may take the place of one that went).
+    std::wstring name;
 };
-constexpr size_t kLeftKept = 8;
+constexpr size_t kLeftKept = 32;
 std::vector<Left> g_left;
 
 DuiLib::CControlUI* LastVisibleChild(DuiLib::CContainerUI* container)
@@ -147,8 +152,8 @@ void RememberTheFocus(DuiLib::CControlUI* focus)
     DuiLib::CControlUI* held = focus ? AreaOf(focus) : nullptr;
     if (!held)
         return;
-    std::erase_if(g_left, [held](const Left& left) { return left.area == held; });
-    g_left.push_back(Left{held, focus});
+    std::erase_if(g_left, [held, focus](const Left& left) { return left.area == held && left.focus == focus; });
+    g_left.push_back(Left{held, focus, focus->GetName()});
     if (g_left.size() > kLeftKept)
         g_left.erase(g_left.begin());
 }
@@ -167,9 +172,10 @@ FocusFollower g_follower;
 // Where the focus was when area was left, when it is still there and usable; else null.
 DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area)
 {
-    for (const Left& left : g_left)
-        if (left.area == area && HoldsControl(area, left.focus, 0) && Shows(left.focus))
-            return left.focus;
+    for (auto it = g_left.rbegin(); it != g_left.rend(); ++it)
+        if (it->area == area && HoldsControl(area, it->focus, 0) && it->focus->GetName() == it->name &&
+            Shows(it->focus))
+            return it->focus;
     return nullptr;
 }
 
@@ -227,6 +233,8 @@ void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
 {
     if (!manager)
         return;
+    // A window's pages and dialogs are its own: nothing remembered of another's.
+    g_left.clear();
     if (follow)
         manager->AddNotifier(&g_follower);
     else

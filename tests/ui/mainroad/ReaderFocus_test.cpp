@@ -51,10 +51,13 @@ protected:
         EXPECT_TRUE(inside) << when << ": the focus is on " << Bsx::WideToUtf8(focus->GetName());
         EXPECT_TRUE(focus->IsVisible() && focus->IsEnabled()) << when;
         std::wstring told;
-        for (const QAccEvent& e : QAccGetLastEvents())
+        std::string kinds;
+        for (const QAccEvent& e : QAccGetLastEvents()) {
             if (e.kind == QAccEvent::Kind::Focus)
                 told = e.name;
-        EXPECT_FALSE(told.empty()) << when;
+            kinds += std::to_string(static_cast<int>(e.kind)) + ":" + Bsx::WideToUtf8(e.name) + " ";
+        }
+        EXPECT_FALSE(told.empty()) << when << "; told: " << kinds;
         EXPECT_EQ(told, focus->GetAccProxyObject()->GetAccName()) << when;
     }
 

@@ -199,6 +199,9 @@ void JoinMeeting::DoInit()
     mainroad::SetAccessibleText(m_keyboardText, mainroad::Text(str::kTypeWithTheKeyboard));
     // The keyboard picture beside it does the same and is spoken the same.
     mainroad::SetAccessibleText(m_keyboardImage, mainroad::Text(str::kTypeWithTheKeyboard));
+    // The picture and its text are one control to a keyboard: Tab stops at the text only.
+    if (m_keyboardImage)
+        m_keyboardImage->SetKeyboardEnabled(false);
     mainroad::SetTextById(m_title, str::kJoinAMeeting);
     for (DuiLib::CControlUI* control :
          {static_cast<DuiLib::CControlUI*>(m_delete), static_cast<DuiLib::CControlUI*>(m_join),
