@@ -727,6 +727,23 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     SendNotify(control, DUI_MSGTYPE_SETFOCUS);
 }
 
+namespace {
+
+// A list without a row that shows has nothing to land on: Tab passes it.
+bool IsEmptyList(CControlUI* control)
+{
+    auto* list =
+        static_cast<IContainerUI*>(control->GetInterface(L"List") ? control->GetInterface(L"IContainer") : nullptr);
+    if (!list)
+        return false;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (CControlUI* row = list->GetItemAt(i); row && row->IsVisible())
+            return false;
+    return true;
+}
+
+} // namespace
+
 void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlUI*>& out) const
 {
     control->FindControl(
@@ -734,7 +751,7 @@ void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlU
             // The focused control counts where it lies, a tab stop or not (a line a reader was
             // sent to): Tab goes on from there.
             if (c->IsEnabled() && c->IsKeyboardEnabled() &&
-                (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP) || c == focus))
+                (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP) || c == focus) && !IsEmptyList(c))
                 out.push_back(c);
             return false;
         },

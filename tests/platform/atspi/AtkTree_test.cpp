@@ -472,6 +472,12 @@ TEST_F(AtkTreeTest, AListCountsItsShownRowsAndTheArrowsFocusTheRowTheyChoose)
     w.manager->UpdateLayout();
     ASSERT_TRUE(QAccDescribeAtk(list->GetAccProxyObject(), view));
     EXPECT_FALSE(Has(view, "showing"));
+    list->SetTabStop(true);
+    w.manager->SetFocus(w.button);
+    for (int i = 0; i < 8; ++i) {
+        key(VK_TAB);
+        EXPECT_NE(w.manager->GetFocus(), list) << "Tab landed on the empty list";
+    }
 }
 
 // What lies under another control of the window (a dialog over a page) is not showing, and an
