@@ -304,6 +304,7 @@ struct ProcessSession {
     unsigned long uid = 0;
     std::string bus;
     std::string loginSession;
+    std::string display;
 };
 
 // The value of NAME in a NUL-separated environment block; empty when absent.
@@ -333,6 +334,16 @@ std::string BusPlace(const std::string& address)
     return place;
 }
 
+// An X display without its screen number (":1.0" and ":1" are one display).
+std::string DisplayPlace(const std::string& display)
+{
+    const size_t colon = display.rfind(':');
+    if (colon == std::string::npos)
+        return display;
+    const size_t dot = display.find('.', colon);
+    return dot == std::string::npos ? display : display.substr(0, dot);
+}
+
 ProcessSession SessionOf(const std::string& folder)
 {
     ProcessSession session;
@@ -347,13 +358,15 @@ ProcessSession SessionOf(const std::string& folder)
     const std::string environment = ReadSmallFile(folder + "/environ");
     session.bus = BusPlace(EnvironmentValue(environment, "DBUS_SESSION_BUS_ADDRESS"));
     session.loginSession = EnvironmentValue(environment, "XDG_SESSION_ID");
+    session.display = DisplayPlace(EnvironmentValue(environment, "DISPLAY"));
     return session;
 }
 
 // A reader of another user (a shared machine) or of another session of this user speaks for
-// another screen: it counts only when it runs as this user and, where both processes name them,
-// on the same session bus (which the accessibility bus is found through), else in the same
-// login session.
+// another screen: it counts only when it runs as this user and is tied to this program's session.
+// Where both processes name them, the session bus decides (the accessibility bus is found
+// through it), else the login session (XDG_SESSION_ID), else the X display; a reader that shares
+// none of them with this program is another person's.
 bool SameSession(const ProcessSession& self, const ProcessSession& other)
 {
     if (!self.known || !other.known || self.uid != other.uid)
@@ -362,7 +375,9 @@ bool SameSession(const ProcessSession& self, const ProcessSession& other)
         return self.bus == other.bus;
     if (!self.loginSession.empty() && !other.loginSession.empty())
         return self.loginSession == other.loginSession;
-    return true;
+    if (!self.display.empty() && !other.display.empty())
+        return self.display == other.display;
+    return false;
 }
 
 } // namespace

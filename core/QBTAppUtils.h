@@ -69,8 +69,9 @@ inline constexpr const char* kLogsProbePrefix = "vexatest";
 // The same over the process folder procRoot (/proc, or a test's copy of one).
 [[nodiscard]] int IsScreenReaderRunning(const std::string& procRoot);
 // The process id of a screen reader in the process folder procRoot (/proc, or a test's copy of
-// one) that runs as the user of procRoot/self and, where both name one, on its session bus, else
-// in its login session (XDG_SESSION_ID); 0 when there is none.
+// one) that runs as the user of procRoot/self and is tied to its session: where both name one, on
+// its session bus, else in its login session (XDG_SESSION_ID), else on its X display (DISPLAY);
+// 0 when there is none, or when the two share none of these.
 [[nodiscard]] int FindScreenReader(const std::string& procRoot);
 // Same test on a list of process names (what the process scan compares).
 [[nodiscard]] bool IsScreenReaderProcessName(const std::string& name);

@@ -8,7 +8,10 @@
 # its debug log, and the lines it spoke are printed, one "SPOKEN:" line each. Without --keys, Tab
 # walks the first page, the code BOARDS pairs, a meeting is joined by its number and Tab walks
 # the meeting. --install
-# installs Orca and xdotool with apt first (CI does not need them). Nothing is left running.
+# installs Orca and xdotool with apt first (CI does not need them) and the project's packages.
+# Orca starts first, as in a blind user's session, then the controller. This Orca is a private
+# instance of the run's own session: it ends no other Orca of the user (another person's reader
+# on another display) and is not refused because one runs. Nothing is left running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,11 +40,13 @@ for tool in orca xdotool Xvfb dbus-run-session; do
   command -v "$tool" >/dev/null 2>&1 || { echo "orca-speech.sh: $tool is missing (try --install)" >&2; exit 1; }
 done
 
-bash scripts/setup.sh
+[ "$install" = 1 ] && bash scripts/setup.sh
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 [ -d build ] || cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" --target qbt_controller qbt_resources >/dev/null
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+cmake --build build --parallel "$jobs" --target qbt_controller qbt_resources >/dev/null
 
 # By default: Tab walks the first page, the code BOARDS pairs, the home page's Join opens the
 # join page, a meeting number is typed and joined (the simulated room admits it after a wait:
@@ -61,16 +66,32 @@ dbus-run-session -- bash -c '
   work=$ORCA_SPEECH_WORK
   export HOME=$work XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config
   pids=()
-  cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
+  orca_pid=""
+  # Orca first, given time to write the end of its log while the screen and the bus still run.
+  cleanup() {
+    if [ -n "$orca_pid" ]; then
+      kill "$orca_pid" 2>/dev/null
+      for _ in $(seq 50); do kill -0 "$orca_pid" 2>/dev/null || break; sleep 0.1; done
+    fi
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+  }
   trap cleanup EXIT
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n 1 "$work/display")"
-  QBT_SDK=sim "$ORCA_SPEECH_ROOT/build/qbt_controller" >"$work/program.log" 2>&1 &
+  # Orca looks for other Orcas of the user with pgrep (and refuses to start beside one, or with
+  # --replace ends them): here it finds none, so it runs beside them and touches none.
+  mkdir -p "$work/bin"
+  printf "#!/bin/sh\nexit 1\n" >"$work/bin/pgrep"
+  chmod +x "$work/bin/pgrep"
+  PATH="$work/bin:$PATH" orca --user-prefs "$work/orca" --debug-file "$work/orca.log" >"$work/orca.out" 2>&1 &
+  orca_pid=$!
   pids+=($!)
-  sleep 5
-  orca --replace --user-prefs "$work/orca" --debug-file "$work/orca.log" >"$work/orca.out" 2>&1 &
+  sleep 6
+  XDG_DATA_HOME=$work/data QBT_AUDIO_BACKEND=null QBT_SDK=sim "$ORCA_SPEECH_ROOT/build/qbt_controller" \
+    >"$work/program.log" 2>&1 &
   pids+=($!)
   sleep 8
   for key in $ORCA_SPEECH_KEYS; do

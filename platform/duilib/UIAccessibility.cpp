@@ -1,7 +1,9 @@
 #include "duilib/UIAccessibility.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "duilib/UIButton.h"
 #include "duilib/UIButtonLayout.h"
@@ -277,9 +279,16 @@ std::wstring CAccProxyObject::GetDisplayName() const
     if (m_pControl->GetText().empty() && role == AccRole::Window)
         if (const win::TopLevelWindow* window = WindowOf(m_pControl))
             return window->GetTitle();
-    // An entry is named by its prompt, never by what was typed into it.
-    if (auto* edit = static_cast<CEditUI*>(m_pControl->GetInterface(L"Edit")))
-        return edit->GetPromptText();
+    // An entry is named by its prompt, never by what was typed into it; one without a prompt by
+    // the title of the dialog it is in (the meeting password's, the room passcode's).
+    if (auto* edit = static_cast<CEditUI*>(m_pControl->GetInterface(L"Edit"))) {
+        if (!edit->GetPromptText().empty())
+            return edit->GetPromptText();
+        for (CControlUI* up = m_pControl->GetParent(); up; up = up->GetParent())
+            if (up->GetAccProxyObject()->GetRole() == AccRole::Dialog)
+                return up->GetAccProxyObject()->GetDisplayName();
+        return {};
+    }
     // A row or a button made of labels is named by what it shows, a pause between its parts.
     if (m_pControl->GetText().empty() &&
         (role == AccRole::PushButton || role == AccRole::ListItem || role == AccRole::Dialog)) {
@@ -332,6 +341,9 @@ uint32_t CAccProxyObject::GetAccState()
     else if (role != AccRole::Window && (IsCovered(m_pControl) || IsClippedAway(m_pControl) ||
                                          (role != AccRole::Alert && DrawsNothing(m_pControl))))
         state |= kQAccStateOffscreen;
+    // A list with no row to show draws only its empty place: nothing a reader lands on.
+    if (role == AccRole::List && !(state & kQAccStateInvisible) && AccChildren().empty())
+        state |= kQAccStateOffscreen;
     if (role == AccRole::Window && m_pControl->GetManager() && m_pControl->GetManager()->IsWindowActive())
         state |= kQAccStateActive;
     if (IsInteractive(role) || m_pControl->IsTabStop() || TakesTaps(m_pControl, role))
@@ -355,18 +367,30 @@ uint32_t CAccProxyObject::GetAccState()
     return state;
 }
 
+// A list's rows a reader counts: the ones it shows (a list keeps hidden rows for later use). Other
+// containers give every child.
+std::vector<CControlUI*> CAccProxyObject::AccChildren() const
+{
+    std::vector<CControlUI*> children;
+    auto* container = m_pControl ? static_cast<IContainerUI*>(m_pControl->GetInterface(L"IContainer")) : nullptr;
+    const bool list = container && m_pControl->GetInterface(L"List");
+    for (int i = 0; container && i < container->GetCount(); ++i)
+        if (CControlUI* child = container->GetItemAt(i); child && (!list || child->IsVisible()))
+            children.push_back(child);
+    return children;
+}
+
 int CAccProxyObject::GetAccChildCount()
 {
-    auto* container = m_pControl ? static_cast<IContainerUI*>(m_pControl->GetInterface(L"IContainer")) : nullptr;
-    return container ? container->GetCount() : 0;
+    return static_cast<int>(AccChildren().size());
 }
 
 IQAccNode* CAccProxyObject::GetAccChild(int index)
 {
-    auto* container = m_pControl ? static_cast<IContainerUI*>(m_pControl->GetInterface(L"IContainer")) : nullptr;
-    CControlUI* child =
-        container && index >= 0 && index < container->GetCount() ? container->GetItemAt(index) : nullptr;
-    return child ? child->GetAccProxyObject() : nullptr;
+    const std::vector<CControlUI*> children = AccChildren();
+    return index >= 0 && static_cast<size_t>(index) < children.size()
+               ? children[static_cast<size_t>(index)]->GetAccProxyObject()
+               : nullptr;
 }
 
 IQAccNode* CAccProxyObject::GetAccParent()
@@ -544,7 +568,16 @@ bool CAccProxyObject::GetAccValue(double& value, double& minimum, double& maximu
     minimum = progress->GetMinValue();
     maximum = progress->GetMaxValue();
     auto* slider = static_cast<CSliderUI*>(m_pControl->GetInterface(L"Slider"));
-    step = slider ? slider->GetChangeStep() : 0;
+    step = 0;
+    if (slider && maximum > minimum) {
+        // A slider is read as a percentage, whatever its own scale (a volume of 0 to 255), and
+        // moves by what an arrow key moves it.
+        const double span = maximum - minimum;
+        value = std::round((value - minimum) * 100.0 / span);
+        step = std::max(1.0, std::round(slider->GetKeyStep() * 100.0 / span));
+        minimum = 0;
+        maximum = 100;
+    }
     return true;
 }
 
@@ -554,7 +587,10 @@ bool CAccProxyObject::SetAccValue(double value)
     if (!slider || !slider->IsEnabled() || !slider->IsVisible())
         return false;
     const int before = slider->GetValue();
-    slider->SetValue(static_cast<int>(value + (value < 0 ? -0.5 : 0.5)));
+    // value is a percentage, as the slider is read.
+    const double span = slider->GetMaxValue() - slider->GetMinValue();
+    const double raw = slider->GetMinValue() + std::clamp(value, 0.0, 100.0) * span / 100.0;
+    slider->SetValue(static_cast<int>(std::lround(raw)));
     // The page hears of it as of a finger's move.
     if (slider->GetValue() != before && slider->GetManager())
         slider->GetManager()->SendNotify(slider, DUI_MSGTYPE_VALUECHANGED);

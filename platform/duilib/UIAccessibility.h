@@ -5,6 +5,7 @@
 // control is the window's object).
 
 #include <string>
+#include <vector>
 
 #include "msaa/QAcc.h"
 #include "win/WinTypes.h"
@@ -105,6 +106,7 @@ private:
     };
     [[nodiscard]] Press HowPressed();
     bool TapControl();
+    [[nodiscard]] std::vector<CControlUI*> AccChildren() const;
     [[nodiscard]] class CEditUI* Edit() const;
 
     CControlUI* m_pControl;

@@ -451,6 +451,8 @@ void CControlUI::SetEnabled(bool enabled)
     if (!enabled && m_bFocused && m_pManager)
         m_pManager->SetFocus(nullptr);
     Invalidate();
+    // Readers keep the state they first saw: they are told (this control, and what lies in it).
+    QAccNotifyShowingMayHaveChanged();
 }
 
 void CControlUI::SetFocus()

@@ -146,6 +146,28 @@ void CListUI::ContentChanged()
     NeedUpdate();
 }
 
+int CListUI::NextRow(int from, int step) const
+{
+    for (int i = from + step; i >= 0 && i < GetCount(); i += step) {
+        CControlUI* row = GetItemAt(i);
+        // Hidden rows, headers and rows that cannot be chosen are passed over.
+        if (row && row->IsVisible() && row->IsEnabled() && ItemOf(row))
+            return i;
+    }
+    return -1;
+}
+
+void CListUI::SelectByKey(int index)
+{
+    if (index < 0)
+        return;
+    (void)SelectItem(index, true, true);
+    // The row chosen takes the focus, so that a screen reader speaks it by what it shows.
+    CControlUI* row = GetItemAt(index);
+    if (row && m_iCurSel == index && row->IsVisible() && row->IsEnabled() && m_pManager)
+        m_pManager->SetFocus(row);
+}
+
 bool CListUI::SelectItem(int index, bool takeFocus, bool sendNotify)
 {
     if (index == m_iCurSel)
@@ -361,20 +383,16 @@ void CListUI::DoEvent(TEventUI& event)
             return;
         switch (event.chKey) {
         case VK_UP:
-            if (m_iCurSel > 0)
-                SelectItem(m_iCurSel - 1, true, true);
+            SelectByKey(NextRow(m_iCurSel, -1));
             return;
         case VK_DOWN:
-            if (m_iCurSel + 1 < GetCount())
-                SelectItem(m_iCurSel + 1, true, true);
+            SelectByKey(NextRow(m_iCurSel, 1));
             return;
         case VK_HOME:
-            if (GetCount() > 0)
-                SelectItem(0, true, true);
+            SelectByKey(NextRow(-1, 1));
             return;
         case VK_END:
-            if (GetCount() > 0)
-                SelectItem(GetCount() - 1, true, true);
+            SelectByKey(NextRow(GetCount(), -1));
             return;
         case VK_RETURN:
             if (m_iCurSel >= 0)

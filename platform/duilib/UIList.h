@@ -84,6 +84,10 @@ public:
     [[nodiscard]] int GetCurSel() const override { return m_iCurSel; }
     // Selects a row (-1 clears); "itemselect" when sendNotify and the selection changed.
     bool SelectItem(int index, bool takeFocus = false, bool sendNotify = true) override;
+    // The next row from index (step 1 down, -1 up) that shows and can be chosen; -1 when none.
+    [[nodiscard]] int NextRow(int from, int step) const;
+    // Selects the row as the arrow keys do, and puts the focus on it.
+    void SelectByKey(int index);
     // Scrolls so that the row is fully visible.
     void EnsureVisible(int index);
     // Notifies "itemactivate" for a row.

@@ -8,6 +8,7 @@
 #include "duilib/UIButton.h"
 #include "duilib/UILoopBridge.h"
 #include "duilib/render/ImageCache.h"
+#include "win/WindowGeometry.h"
 
 namespace DuiLib {
 
@@ -673,7 +674,8 @@ void CPaintManagerUI::HandleKey(int type, WPARAM wParam, LPARAM lParam)
     if (type == UIEVENT_KEYDOWN && wParam == VK_TAB) {
         const bool wantsTab = m_pFocus && (m_pFocus->GetControlFlags() & UIFLAG_WANTTAB);
         if (!wantsTab) {
-            SetNextTabControl(true);
+            // Shift+Tab goes back.
+            SetNextTabControl((win::GetKeyState(VK_SHIFT) & 0x8000) == 0);
             return;
         }
     }
@@ -725,11 +727,31 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     SendNotify(control, DUI_MSGTYPE_SETFOCUS);
 }
 
+namespace {
+
+// A list without a row that shows has nothing to land on: Tab passes it.
+bool IsEmptyList(CControlUI* control)
+{
+    auto* list =
+        static_cast<IContainerUI*>(control->GetInterface(L"List") ? control->GetInterface(L"IContainer") : nullptr);
+    if (!list)
+        return false;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (CControlUI* row = list->GetItemAt(i); row && row->IsVisible())
+            return false;
+    return true;
+}
+
+} // namespace
+
 void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlUI*>& out) const
 {
     control->FindControl(
-        [&out](CControlUI* c) {
-            if (c->IsEnabled() && c->IsKeyboardEnabled() && (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP)))
+        [&out, focus = m_pFocus](CControlUI* c) {
+            // The focused control counts where it lies, a tab stop or not (a line a reader was
+            // sent to): Tab goes on from there.
+            if (c->IsEnabled() && c->IsKeyboardEnabled() &&
+                (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP) || c == focus) && !IsEmptyList(c))
                 out.push_back(c);
             return false;
         },

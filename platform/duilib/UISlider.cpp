@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "duilib/UIAccessibility.h"
 #include "duilib/UIManager.h"
 #include "duilib/render/UIRender.h"
 
@@ -55,6 +56,8 @@ void CProgressUI::SetValue(int value)
         return;
     m_nValue = value;
     Invalidate();
+    // A reader on the control says the new value.
+    QAccNotifyValueChanged(GetAccProxyObject());
 }
 
 void CProgressUI::SetForeImage(const std::wstring& image)
@@ -241,9 +244,9 @@ void CSliderUI::DoEvent(TEventUI& event)
             break;
         const int before = m_nValue;
         if (event.chKey == VK_LEFT || event.chKey == VK_DOWN) {
-            SetValue(m_nValue - m_nStep);
+            SetValue(m_nValue - GetKeyStep());
         } else if (event.chKey == VK_RIGHT || event.chKey == VK_UP) {
-            SetValue(m_nValue + m_nStep);
+            SetValue(m_nValue + GetKeyStep());
         } else {
             break;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // Progress bars (range, value, fore image) and sliders (a thumb dragged along the bar; "valuechanged"
 // on release, and while moving when "sendmove" is set).
 
@@ -58,6 +60,9 @@ public:
     // Step for keyboard changes.
     [[nodiscard]] int GetChangeStep() const { return m_nStep; }
     void SetChangeStep(int step) { m_nStep = step; }
+    // What one arrow key changes: the change step, and at least a twentieth of the range (a step
+    // a person notices, 5 %).
+    [[nodiscard]] int GetKeyStep() const { return std::max(m_nStep, (GetMaxValue() - GetMinValue() + 19) / 20); }
     // Thumb size in layout units.
     [[nodiscard]] SIZE GetThumbSize() const { return m_szThumb; }
     void SetThumbSize(SIZE size);

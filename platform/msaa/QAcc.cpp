@@ -81,6 +81,7 @@ struct Registry {
     QAccTopLevelProvider provider;
     std::wstring appName;
     std::deque<QAccEvent> lastEvents;
+    std::function<void()> bridgeJoined;
 };
 
 Registry& GetRegistry()
@@ -334,6 +335,25 @@ std::wstring qacc::ApplicationName()
     return r.appName;
 }
 
+void QAccSetBridgeJoinedHandler(std::function<void()> handler)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.bridgeJoined = std::move(handler);
+}
+
+void qacc::BridgeJoined()
+{
+    Registry& r = GetRegistry();
+    std::function<void()> handler;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        handler = r.bridgeJoined;
+    }
+    if (handler)
+        handler();
+}
+
 void QAccNodeGone(IQAccNode* node)
 {
     if (node)
@@ -418,6 +438,14 @@ void QAccNotifyCaretMoved(IQAccNode* node, int offset)
         return;
     Remember(node, QAccEvent::Kind::CaretMoved, 0, false, {}, offset);
     qacc::BackendCaretMoved(node, offset);
+}
+
+void QAccNotifyValueChanged(IQAccNode* node)
+{
+    if (!node)
+        return;
+    Remember(node, QAccEvent::Kind::ValueChanged);
+    qacc::BackendValueChanged(node);
 }
 
 void QAccNotifyWindowActivated(IQAccNode* window, bool active)

@@ -257,8 +257,9 @@ void QAccNotifyNameChanged(IQAccNode* node);
 // (covered or not drawn) as "showing": an object that comes into view or goes has both.
 void QAccNotifyStateChanged(IQAccNode* node, uint32_t state, bool on);
 // What lies over what may have changed (a page, dialog or window shown, hidden or laid out
-// anew): once, from the UI loop, every object readers have seen is asked for its state again,
-// and each whose "visible" or "showing" changed is told so.
+// anew), or what may be used (a control enabled or disabled): once, from the UI loop, every
+// object readers have seen is asked for its state again, and each whose "visible", "showing" or
+// "enabled" changed is told so.
 void QAccNotifyShowingMayHaveChanged();
 // An alert-role object with a new announcement as its name: it is hidden, renamed and shown
 // again, which screen readers speak.
@@ -273,6 +274,8 @@ void QAccNotifyChildRemoved(IQAccNode* parent, IQAccNode* child, int index);
 // Text was taken out of (removed) and put into (inserted) an entry at offset; the caret moved.
 void QAccNotifyTextChanged(IQAccNode* node, int offset, const std::wstring& removed, const std::wstring& inserted);
 void QAccNotifyCaretMoved(IQAccNode* node, int offset);
+// A slider's or progress bar's value changed (a key, a finger, the program).
+void QAccNotifyValueChanged(IQAccNode* node);
 // A top-level window got the keyboard (active) or lost it.
 void QAccNotifyWindowActivated(IQAccNode* window, bool active);
 
@@ -287,7 +290,8 @@ struct QAccEvent {
         ChildrenChanged,
         TextChanged,
         CaretMoved,
-        WindowActivated
+        WindowActivated,
+        ValueChanged
     };
     Kind kind{Kind::NameChanged};
     std::wstring name;
@@ -310,6 +314,9 @@ void QAccClearLastEvents();
 // done (may be empty) runs on the UI thread with the outcome. Start-up never waits for it.
 void QAccStartBridgeWhenBusReachable(std::function<void(bool connected)> done = {});
 [[nodiscard]] bool QAccIsBridgeConnected();
+// Runs on the UI thread each time the bridge has joined the bus, after the windows (and the one
+// with the keyboard) were told: the place to put and tell the focus a reader starts from.
+void QAccSetBridgeJoinedHandler(std::function<void()> handler);
 // Leaves the bus (also done by the last QAccTermModule).
 void QAccStopBridge();
 

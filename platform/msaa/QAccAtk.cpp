@@ -26,6 +26,7 @@
 
 #include "win/KeySnoop.h"
 #include "win/MessageLoop.h"
+#include "win/Timers.h"
 
 // ----- The ATK object of one node --------------------------------------------------------------
 
@@ -37,19 +38,22 @@ struct QbtAccessible {
     gboolean application; // the application object, the root of the tree
     gchar* nameCache;     // what get_name last returned; ATK keeps no copy
     gchar* actionCache;   // likewise for the action's name
-    guint told;           // kTold* bits: whether readers were told it is visible and showing
+    guint told;           // kTold* bits: whether readers were told it is visible, showing, enabled
 };
 
-// What readers were last told of an object's "visible" and "showing" (asked, or by an event).
+// What readers were last told of an object's "visible", "showing" and "enabled" (asked, or by an
+// event).
 constexpr guint kToldKnown = 1;
 constexpr guint kToldVisible = 2;
 constexpr guint kToldShowing = 4;
+constexpr guint kToldEnabled = 8;
 
 guint ToldBits(uint32_t state)
 {
     const bool visible = !(state & kQAccStateInvisible);
     const bool showing = visible && !(state & kQAccStateOffscreen);
-    return kToldKnown | (visible ? kToldVisible : 0) | (showing ? kToldShowing : 0);
+    const bool enabled = !(state & kQAccStateUnavailable);
+    return kToldKnown | (visible ? kToldVisible : 0) | (showing ? kToldShowing : 0) | (enabled ? kToldEnabled : 0);
 }
 
 struct QbtAccessibleClass {
@@ -70,6 +74,7 @@ std::unordered_map<IQAccNode*, QbtAccessible*>& Objects()
 
 QbtAccessible* g_application = nullptr;
 bool g_connected = false;
+bool g_startTold = false; // the window with the keyboard and the focus were told after joining
 
 AtkObject* ApplicationObject();
 void TellTopLevelChanges();
@@ -969,6 +974,24 @@ void StopBridge()
     QBT_LOG(1) << "QAcc: left the accessibility bus";
 }
 
+// What the bridge tells in its first moments on the bus is lost: it sends an event only once it
+// knows that a reader listens for it, and readers take a new application's events only once they
+// have met it. So the window that has the keyboard, and then where the focus is, are told a
+// moment after joining, in that order (a reader that met the focus first takes the window for
+// active already and says nothing of it); focus and activation meanwhile wait for then.
+constexpr UINT kStartToldAfterMs = 700;
+
+void TellTheStart()
+{
+    if (!g_connected)
+        return;
+    g_startTold = true;
+    for (IQAccNode* node : QAccGetTopLevelNodes())
+        if (node->GetAccState() & kQAccStateActive)
+            QAccNotifyWindowActivated(node, true);
+    qacc::BridgeJoined();
+}
+
 bool StartBridgeNow()
 {
     if (!Bridge().loaded)
@@ -989,6 +1012,7 @@ bool StartBridgeNow()
         return false;
     }
     g_connected = true;
+    g_startTold = false;
     QBT_LOG(1) << "QAcc: on the accessibility bus";
     // Every key goes to the readers first.
     win::SetKeySnooper([](const win::SnoopedKey& key) {
@@ -1004,6 +1028,10 @@ bool StartBridgeNow()
     // Windows made before the bridge came are told as the application's children now.
     ToldTopLevels().clear();
     TellTopLevelChanges();
+    (void)win::SetThreadTimer(kStartToldAfterMs, [](UINT_PTR id) {
+        (void)win::KillThreadTimer(id);
+        TellTheStart();
+    });
     return true;
 }
 
@@ -1109,6 +1137,8 @@ void NotifyState(AtkObject* object, uint32_t state, bool on)
             self->told = on ? (self->told & ~kToldVisible) : (self->told | kToldVisible);
         if (state & kQAccStateOffscreen)
             self->told = on ? (self->told & ~kToldShowing) : (self->told | kToldShowing);
+        if (state & kQAccStateUnavailable)
+            self->told = on ? (self->told & ~kToldEnabled) : (self->told | kToldEnabled);
     }
     for (const Row& row : kRows)
         if (state & row.bit)
@@ -1117,9 +1147,9 @@ void NotifyState(AtkObject* object, uint32_t state, bool on)
 
 bool g_showingSweepPosted = false;
 
-// Every object readers have seen, asked again: each whose "visible" or "showing" is no longer
-// what they were told is told anew (a page covered by a dialog stops showing, and shows again
-// when the dialog goes).
+// Every object readers have seen, asked again: each whose "visible", "showing" or "enabled" is no
+// longer what they were told is told anew (a page covered by a dialog stops showing, and shows
+// again when the dialog goes; Join turns enabled once a number is typed).
 void SweepShowing()
 {
     g_showingSweepPosted = false;
@@ -1134,6 +1164,8 @@ void SweepShowing()
             QAccNotifyStateChanged(node, kQAccStateInvisible, !(now & kToldVisible));
         if (changed & kToldShowing)
             QAccNotifyStateChanged(node, kQAccStateOffscreen, !(now & kToldShowing));
+        if (changed & kToldEnabled)
+            QAccNotifyStateChanged(node, kQAccStateUnavailable, !(now & kToldEnabled));
     }
 }
 
@@ -1197,6 +1229,8 @@ void qacc::BackendAlert(IQAccNode* node)
 
 void qacc::BackendFocus(IQAccNode* node)
 {
+    if (g_connected && !g_startTold)
+        return; // told with the start
     if (AtkObject* object = EventTarget(node)) {
         // Kept with the object: a dialog's title that goes before a reader reads it is still
         // spoken by its name, not as a nameless label.
@@ -1242,8 +1276,17 @@ void qacc::BackendCaretMoved(IQAccNode* node, int offset)
         g_signal_emit_by_name(object, "text-caret-moved", offset);
 }
 
+void qacc::BackendValueChanged(IQAccNode* node)
+{
+    AtkObject* object = EventTarget(node);
+    if (object && ATK_IS_VALUE(object))
+        g_object_notify(G_OBJECT(object), "accessible-value");
+}
+
 void qacc::BackendWindowActivated(IQAccNode* window, bool active)
 {
+    if (g_connected && !g_startTold)
+        return; // told with the start
     AtkObject* object = EventTarget(window);
     if (!object)
         return;
@@ -1371,6 +1414,7 @@ void qacc::BackendChildrenChanged(IQAccNode*, IQAccNode*, int, bool) {}
 void qacc::BackendTextChanged(IQAccNode*, int, const std::wstring&, const std::wstring&) {}
 void qacc::BackendCaretMoved(IQAccNode*, int) {}
 void qacc::BackendWindowActivated(IQAccNode*, bool) {}
+void qacc::BackendValueChanged(IQAccNode*) {}
 void qacc::BackendShutdown() {}
 
 bool QAccHasBridgeSupport()

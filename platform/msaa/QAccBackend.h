@@ -20,10 +20,13 @@ void BackendChildrenChanged(IQAccNode* parent, IQAccNode* child, int index, bool
 // removed and inserted are as a reader may see them (a password's as bullets).
 void BackendTextChanged(IQAccNode* node, int offset, const std::wstring& removed, const std::wstring& inserted);
 void BackendCaretMoved(IQAccNode* node, int offset);
+void BackendValueChanged(IQAccNode* node);
 void BackendWindowActivated(IQAccNode* window, bool active);
 // The last QAccTermModule: the bridge goes, every ATK object is let go.
 void BackendShutdown();
 
 [[nodiscard]] std::wstring ApplicationName();
+// The bridge joined the bus: the handler QAccSetBridgeJoinedHandler gave runs.
+void BridgeJoined();
 
 } // namespace qacc

@@ -16,6 +16,24 @@ TopLevelWindow* WindowGeometryWindowOf(HWND hwnd)
 }
 
 POINT g_cursor{};
+// The modifiers held, by the key messages delivered (Shift, Control, Alt).
+bool g_shiftDown = false;
+bool g_controlDown = false;
+bool g_altDown = false;
+
+bool* ModifierFlag(WPARAM virtualKey)
+{
+    switch (virtualKey) {
+    case VK_SHIFT:
+        return &g_shiftDown;
+    case VK_CONTROL:
+        return &g_controlDown;
+    case VK_MENU:
+        return &g_altDown;
+    default:
+        return nullptr;
+    }
+}
 
 // Squared distance from a point to a rectangle (0 inside).
 long long DistanceSquared(const RECT& r, POINT p)
@@ -120,6 +138,12 @@ RECT KeepRectInside(const RECT& rect, const RECT& area)
     return RECT{left, top, left + width, top + height};
 }
 
+short GetKeyState(int virtualKey)
+{
+    const bool* flag = ModifierFlag(static_cast<WPARAM>(virtualKey));
+    return flag && *flag ? static_cast<short>(0x8000) : 0;
+}
+
 void NoteInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -136,6 +160,13 @@ void NoteInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             g_cursor = point;
         break;
     }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (bool* flag = ModifierFlag(wParam))
+            *flag = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+        break;
     default:
         break;
     }

@@ -33,7 +33,10 @@ bool SetCursorPos(int x, int y);
 [[nodiscard]] HWND WindowFromPoint(POINT point);
 
 // Input bookkeeping of the delivery path (internal): the cursor follows mouse and pointer
-// messages.
+// messages, the modifiers' state the key messages.
 void NoteInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Whether a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) is held, as the key messages delivered
+// so far tell it: the high bit (0x8000) set while it is down, 0 otherwise and for other keys.
+[[nodiscard]] short GetKeyState(int virtualKey);
 
 } // namespace win

@@ -995,10 +995,7 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
         app.TypeText(action.text);
         break;
     case Kind::Key:
-        if (action.note == "shift")
-            app.PressKeyWithShift(static_cast<UINT>(action.count));
-        else
-            app.PressKey(static_cast<UINT>(action.count));
+        app.TypeKey(static_cast<UINT>(action.count), action.note == "shift");
         break;
     case Kind::Wait:
         for (uint64_t left = action.ms; left > 0;) {

@@ -41,7 +41,7 @@ public:
     using RoomAppTest::IsScreenReaderRunning;
     using RoomAppTest::MostTopPage;
     using RoomAppTest::PressKey;
-    using RoomAppTest::PressKeyWithShift;
+    using RoomAppTest::TypeKey;
     using RoomAppTest::RestartProgram;
     using RoomAppTest::Room;
     using RoomAppTest::RunPumps;

@@ -13,6 +13,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTSingleInstance.h"
 #include "core/TimeFormatUtils.h"
+#include "msaa/QAcc.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
@@ -20,6 +21,7 @@
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageType.h"
+#include "ui/framework/ReaderFocus.h"
 #include "win/MessageLoop.h"
 #include "win_room/RoomInclude/MonitorData.h"
 
@@ -214,7 +216,12 @@ LRESULT MainWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(uMsg, wParam, lParam);
     if (handled)
         return result;
-    return QBTWindowBase::HandleMessage(uMsg, wParam, lParam);
+    const LRESULT answer = QBTWindowBase::HandleMessage(uMsg, wParam, lParam);
+    // The window has the keyboard (told to readers by its paint manager): a reader speaks from
+    // the focus, which is put on the page when nothing has it.
+    if (uMsg == WM_SETFOCUS)
+        ReaderFocus::WindowActivated(false);
+    return answer;
 }
 
 LRESULT MainWindow::OnCreate()
@@ -252,10 +259,15 @@ void MainWindow::InitContainers()
     m_mostTopContainer = find(L"MainWindow_Container_MostTopPage");
     PageController::GetInstance()->Init(pm, m_normalPageContainer, this, m_mostTopContainer);
     DialogFactory::GetInstance()->Init(pm, m_dialogContainer, this);
+    // A reader that comes to the bus after the window got the keyboard starts from the focus too.
+    QAccSetBridgeJoinedHandler([] { ReaderFocus::WindowActivated(true); });
+    ReaderFocus::FollowFocus(pm, true);
 }
 
 void MainWindow::OnDestroy()
 {
+    QAccSetBridgeJoinedHandler({});
+    ReaderFocus::FollowFocus(m_paintManager.get(), false);
     win::DesktopEvents::Stop();
     ShowTaskbar();
     Log("MainWindow: OnDestroy");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <string>
+
 // What pages, dialogs and their parts share to put up their layout and reach their controls, so
 // each does it one way.
 
@@ -23,5 +26,9 @@ template <class T = DuiLib::CControlUI>
 // layout is missing or cannot be read; the caller says what that means for it.
 bool BuildLayout(DuiLib::CControlUI* into, unsigned int layoutId, DuiLib::IDialogBuilderCallback* callback,
                  DuiLib::CPaintManagerUI* paintManager);
+
+// A name a screen reader speaks made of the parts a row shows: the ones not empty, a pause
+// (", ") between them, so that "Dana Reyes" and "Offline" are not read as one word.
+[[nodiscard]] std::wstring SpokenName(std::initializer_list<std::wstring> parts);
 
 } // namespace page_kit

@@ -1,10 +1,13 @@
 #include "ui/framework/ReaderFocus.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "duilib/UIlib.h"
 #include "msaa/QAcc.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
 #include "win/Timers.h"
 
@@ -20,6 +23,20 @@ UINT_PTR g_readerFocusTimer = 0;
 DuiLib::CControlUI* g_preferred = nullptr;
 
 constexpr uint32_t kNotThere = kQAccStateInvisible | kQAccStateOffscreen | kQAccStateUnavailable;
+
+// Where the focus was in each page, dialog or most-top page, the newest last (in one under a
+// dialog, the control that opened it): it goes back to the newest that still shows when that
+// lies on top again, or when a part of it closes (the chat's Close gives it back to Chat). Keys
+// and controls are only compared, never read through, until found again under a live area.
+struct Left {
+    const DuiLib::CControlUI* area;
+    DuiLib::CControlUI* focus;
+    // Its name then: a control found again at the same place in memory is the same one only when
+    // it is still so named (a page built anew may take the place of one that went).
+    std::wstring name;
+};
+constexpr size_t kLeftKept = 32;
+std::vector<Left> g_left;
 
 DuiLib::CControlUI* LastVisibleChild(DuiLib::CContainerUI* container)
 {
@@ -107,6 +124,78 @@ void FindFirst(DuiLib::CControlUI* control, DuiLib::CControlUI*& first, DuiLib::
             FindFirst(child, first, entry, depth + 1);
 }
 
+// Only for a screen reader: the bridge is on wherever a session bus is, and a sighted keyboard
+// user's focus stays where it was put.
+bool ReaderListens()
+{
+    return DuiLib::IsAccSupportEnabled() && FrameworkServices::IsScreenReaderRunning();
+}
+
+// The page, dialog or most-top page that holds control (a child of one of the three
+// containers); null when it lies in none.
+DuiLib::CControlUI* AreaOf(DuiLib::CControlUI* control)
+{
+    PageController* pages = PageController::GetInstance();
+    const DuiLib::CControlUI* containers[] = {pages->GetMostTopContainer(),
+                                              DialogFactory::GetInstance()->GetDialogContainer(),
+                                              pages->GetNormalPageContainer()};
+    for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
+        for (const DuiLib::CControlUI* container : containers)
+            if (container && c->GetParent() == container)
+                return c;
+    return nullptr;
+}
+
+// Each control that takes the focus is where the focus was last in its page or dialog.
+void RememberTheFocus(DuiLib::CControlUI* focus)
+{
+    DuiLib::CControlUI* held = focus ? AreaOf(focus) : nullptr;
+    if (!held)
+        return;
+    std::erase_if(g_left, [held, focus](const Left& left) { return left.area == held && left.focus == focus; });
+    g_left.push_back(Left{held, focus, focus->GetName()});
+    if (g_left.size() > kLeftKept)
+        g_left.erase(g_left.begin());
+}
+
+class FocusFollower : public DuiLib::INotifyUI {
+public:
+    void Notify(DuiLib::TNotifyUI& msg) override
+    {
+        if (msg.sType == DuiLib::DUI_MSGTYPE_SETFOCUS && msg.pSender)
+            RememberTheFocus(msg.pSender);
+    }
+};
+
+FocusFollower g_follower;
+
+// Where the focus was when area was left, when it is still there and usable; else null.
+DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area)
+{
+    for (auto it = g_left.rbegin(); it != g_left.rend(); ++it)
+        if (it->area == area && HoldsControl(area, it->focus, 0) && it->focus->GetName() == it->name &&
+            Shows(it->focus))
+            return it->focus;
+    return nullptr;
+}
+
+// Of a row of page tabs, the current one: a reader lands on the tab of the page that shows.
+DuiLib::CControlUI* CurrentTabFor(DuiLib::CControlUI* tab)
+{
+    if (tab->GetAccProxyObject()->GetAccRole() != kQAccRolePageTab ||
+        (tab->GetAccProxyObject()->GetAccState() & kQAccStateSelected))
+        return tab;
+    auto* row =
+        tab->GetParent() ? static_cast<DuiLib::IContainerUI*>(tab->GetParent()->GetInterface(L"IContainer")) : nullptr;
+    for (int i = 0; row && i < row->GetCount(); ++i) {
+        DuiLib::CControlUI* sibling = row->GetItemAt(i);
+        if (sibling && sibling->GetAccProxyObject()->GetAccRole() == kQAccRolePageTab && Shows(sibling) &&
+            (sibling->GetAccProxyObject()->GetAccState() & kQAccStateSelected))
+            return sibling;
+    }
+    return tab;
+}
+
 } // namespace
 
 void KeepOnTop()
@@ -126,15 +215,50 @@ void KeepOnTop()
 
 void Prefer(DuiLib::CControlUI* control)
 {
-    if (!DuiLib::IsAccSupportEnabled())
+    if (!ReaderListens())
         return;
     g_preferred = control;
     KeepOnTop();
 }
 
+void FollowTyping(DuiLib::CControlUI* line)
+{
+    if (!line || !ReaderListens() || !line->GetManager() || !line->IsVisible())
+        return;
+    if (line->GetManager()->GetFocus() != line)
+        line->GetManager()->SetFocus(line);
+}
+
+void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
+{
+    if (!manager)
+        return;
+    // A window's pages and dialogs are its own: nothing remembered of another's.
+    g_left.clear();
+    if (follow)
+        manager->AddNotifier(&g_follower);
+    else
+        manager->RemoveNotifier(&g_follower);
+}
+
+void WindowActivated(bool tellFocus)
+{
+    if (!ReaderListens())
+        return;
+    DuiLib::CControlUI* area = TopArea();
+    DuiLib::CPaintManagerUI* manager = area ? area->GetManager() : nullptr;
+    if (!manager)
+        return;
+    DuiLib::CControlUI* focus = manager->GetFocus();
+    if (!focus || !Inside(area, focus) || !Shows(focus))
+        KeepOnTop();
+    else if (tellFocus)
+        QAccNotifyFocus(focus->GetAccProxyObject());
+}
+
 void KeepOnTopNow()
 {
-    if (!DuiLib::IsAccSupportEnabled())
+    if (!ReaderListens())
         return;
     DuiLib::CControlUI* area = TopArea();
     DuiLib::CPaintManagerUI* manager = area ? area->GetManager() : nullptr;
@@ -154,10 +278,16 @@ void KeepOnTopNow()
     DuiLib::CControlUI* focus = manager->GetFocus();
     if (focus && Inside(area, focus) && Shows(focus))
         return;
+    // Back where it was when something came over this page or dialog (the control that opened
+    // what closed), else on its first control.
+    if (DuiLib::CControlUI* before = WhereItWasLeft(area)) {
+        manager->SetFocus(before);
+        return;
+    }
     DuiLib::CControlUI* first = nullptr;
     DuiLib::CControlUI* entry = nullptr;
     FindFirst(area, first, entry, 0);
-    if (DuiLib::CControlUI* target = first ? first : entry)
+    if (DuiLib::CControlUI* target = first ? CurrentTabFor(first) : entry)
         manager->SetFocus(target);
 }
 

@@ -6,7 +6,8 @@
 
 namespace DuiLib {
 class CControlUI;
-}
+class CPaintManagerUI;
+} // namespace DuiLib
 
 namespace ReaderFocus {
 
@@ -17,6 +18,17 @@ void KeepOnTop();
 // page), it goes to the first control a finger can use there: a button, a row, a tab; an entry
 // only when there is nothing else, since an entry's focus opens the on-screen keyboard.
 void KeepOnTopNow();
+// Follows where the focus goes in the main window's pages and dialogs (follow), or stops; the
+// last place in each is where the focus goes back to when it lies on top again.
+void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow);
+// The main window got the keyboard, or a reader came to the bus: while a reader runs, the focus
+// is put on what lies on top when it is not there (KeepOnTop), so that the reader speaks the
+// window and then the control it starts from; tellFocus: a focus already there is told again
+// (the window's own activation tells it by itself).
+void WindowActivated(bool tellFocus);
+// Characters typed on a keyboard went into line (a number the page shows as it is dialled):
+// while a reader runs, the focus goes to the line, so that the reader speaks it as it changes.
+void FollowTyping(DuiLib::CControlUI* line);
 // A page's word on where a reader lands next (an error line that came with no focus move): the
 // next check puts the focus there when it shows in the top page; dropped when it does not.
 void Prefer(DuiLib::CControlUI* control);

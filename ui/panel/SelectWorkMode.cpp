@@ -42,6 +42,8 @@ SelectWorkMode::SelectWorkMode(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
 
 void SelectWorkMode::DoInit()
 {
+    // The question names the page: a reader says it as the focus comes to the first answer.
+    SetAccessibleName(LoadStringFromRes(str::kWhatWillThisDeviceBeUsed));
     for (const WorkModeText& text : kTexts) {
         DuiLib::CControlUI* control = FindSubControl(text.name);
         if (!control)

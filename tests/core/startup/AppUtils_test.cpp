@@ -256,7 +256,7 @@ TEST_F(AppUtilsTest, ScreenReaderProcessIsSeen)
         {"our bus named with its id", "orca", "orca", 1000, {ourBus + ",guid=0123456789abcdef"}, true},
         {"no bus, another login session", "orca", "orca", 1000, {"XDG_SESSION_ID=7"}, false},
         {"no bus, our login session", "orca", "orca", 1000, {"XDG_SESSION_ID=3"}, true},
-        {"the session cannot be told", "NVDA.exe", "NVDA.exe", 1000, {}, true},
+        {"the session cannot be told", "NVDA.exe", "NVDA.exe", 1000, {}, false},
         {"a script of the interpreter", "python3", "python3 /usr/bin/orca --replace", 1000, {ourBus}, true},
         {"a long name by its program", "jfw-helper-proc", "/opt/x/jfw.exe", 1000, {ourBus}, true},
         {"no reader", "sleep", "/bin/sleep 100", 1000, {ourBus}, false},
@@ -267,6 +267,30 @@ TEST_F(AppUtilsTest, ScreenReaderProcessIsSeen)
         EXPECT_EQ(QBTAppUtils::FindScreenReader(processes.Root()), c.counts ? 4242 : 0) << c.what;
     }
     EXPECT_EQ(QBTAppUtils::FindScreenReader(env.Home().Root() + "/no-such-folder"), 0);
+}
+
+// A program started with neither a session bus nor a login session (a plain shell on a display
+// of its own) counts a reader only on its own X display: another person's reader on another
+// display is not this screen's.
+TEST_F(AppUtilsTest, WithoutBusOrLoginSessionTheDisplayTiesTheReader)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"a reader on another display", {"DISPLAY=:7"}, false},
+        {"a reader on our display", {"DISPLAY=:3"}, true},
+        {"a reader on our display, its screen named", {"DISPLAY=:3.0"}, true},
+        {"a reader that names no display", {}, false},
+    };
+    for (const Case& c : cases) {
+        FakeProcesses processes(env.Home().Root() + "/proc");
+        processes.Add("self", "qbt_controller", "/usr/bin/qbt_controller", 1000, {"DISPLAY=:3"});
+        processes.Add("4242", "orca", "/usr/bin/python3 /usr/bin/orca", 1000, c.environment);
+        EXPECT_EQ(QBTAppUtils::FindScreenReader(processes.Root()), c.counts ? 4242 : 0) << c.what;
+    }
 }
 
 // The answer is logged when it changes, not at every question.

@@ -16,6 +16,7 @@
 #include "duilib/UIAccNotify.h"
 #include "duilib/UIButtonLayout.h"
 #include "duilib/UIEdit.h"
+#include "duilib/UIList.h"
 #include "duilib/UISlider.h"
 #include "msaa/QAcc.h"
 
@@ -424,6 +425,64 @@ TEST_F(AtkTreeTest, ATappableRowIsAButtonNamedByItsLabelsAndPressedAsAFingerPres
     EXPECT_TRUE(Has(view, "focusable"));
 }
 
+// A list counts the rows it shows; the arrow keys pass over hidden rows and put the focus on the
+// row they choose, which a reader speaks by what it shows.
+TEST_F(AtkTreeTest, AListCountsItsShownRowsAndTheArrowsFocusTheRowTheyChoose)
+{
+    atspitest::TestWindow w;
+    auto* list = new DuiLib::CListUI();
+    list->SetFixedHeight(200);
+    std::vector<DuiLib::CListContainerElementUI*> rows;
+    for (const wchar_t* name : {L"Soundbar", L"", L"", L"Ceiling speakers"}) {
+        auto* row = new DuiLib::CListContainerElementUI();
+        auto* label = new DuiLib::CLabelUI();
+        label->SetText(name);
+        row->Add(label);
+        row->SetFixedHeight(40);
+        row->SetVisible(*name != L'\0'); // rows kept for later, hidden
+        list->Add(row);
+        rows.push_back(row);
+    }
+    w.root->Add(list);
+    w.manager->UpdateLayout();
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(list->GetAccProxyObject(), view));
+    EXPECT_EQ(view.role, "list");
+    EXPECT_EQ(view.childCount, 2) << "the hidden rows are counted";
+    EXPECT_TRUE(Has(view, "showing"));
+    EXPECT_EQ(list->GetAccProxyObject()->GetAccChild(1), rows[3]->GetAccProxyObject());
+    w.manager->SetFocus(rows[0]);
+    ASSERT_TRUE(list->SelectItem(0));
+    QAccClearLastEvents();
+    const auto key = [&](UINT vk) {
+        LRESULT result = 0;
+        (void)w.manager->MessageHandler(WM_KEYDOWN, vk, 0, result);
+    };
+    key(VK_DOWN);
+    EXPECT_EQ(list->GetCurSel(), 3) << "Down went into a hidden row";
+    EXPECT_EQ(w.manager->GetFocus(), rows[3]);
+    std::wstring told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::Focus)
+            told = e.name;
+    EXPECT_EQ(told, L"Ceiling speakers");
+    key(VK_UP);
+    EXPECT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(w.manager->GetFocus(), rows[0]);
+    // Emptied, the list is no nameless "list" a reader lands on.
+    for (DuiLib::CListContainerElementUI* row : rows)
+        row->SetVisible(false);
+    w.manager->UpdateLayout();
+    ASSERT_TRUE(QAccDescribeAtk(list->GetAccProxyObject(), view));
+    EXPECT_FALSE(Has(view, "showing"));
+    list->SetTabStop(true);
+    w.manager->SetFocus(w.button);
+    for (int i = 0; i < 8; ++i) {
+        key(VK_TAB);
+        EXPECT_NE(w.manager->GetFocus(), list) << "Tab landed on the empty list";
+    }
+}
+
 // What lies under another control of the window (a dialog over a page) is not showing, and an
 // action on it does nothing.
 TEST_F(AtkTreeTest, ControlsUnderACoverAreNotShowingAndCannotBePressed)
@@ -502,6 +561,62 @@ TEST_F(AtkTreeTest, ASliderGivesItsValueAndIsSetAsAFingerSetsIt)
     EXPECT_NE(std::find(notices.heard.begin(), notices.heard.end(), std::wstring(DuiLib::DUI_MSGTYPE_VALUECHANGED)),
               notices.heard.end());
     w.manager->RemoveNotifier(&notices);
+}
+
+// A password box without a prompt (the meeting password's, the room passcode's) is named by its
+// dialog's title, never left nameless.
+TEST_F(AtkTreeTest, AnEntryWithoutAPromptIsNamedByItsDialog)
+{
+    atspitest::TestWindow w;
+    auto* dialog = new DuiLib::CVerticalLayoutUI();
+    dialog->GetAccProxyObject()->SetRole(DuiLib::AccRole::Dialog);
+    auto* title = new DuiLib::CLabelUI();
+    title->SetText(L"Enter the room passcode");
+    auto* box = new DuiLib::CEditUI();
+    box->SetPasswordMode(true);
+    dialog->Add(title);
+    dialog->Add(box);
+    w.root->Add(dialog);
+    w.manager->UpdateLayout();
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(box->GetAccProxyObject(), view));
+    EXPECT_EQ(view.role, "password text");
+    EXPECT_EQ(view.name, "Enter the room passcode");
+    box->SetPromptText(L"Passcode");
+    ASSERT_TRUE(QAccDescribeAtk(box->GetAccProxyObject(), view));
+    EXPECT_EQ(view.name, "Passcode") << "a prompt names it first";
+}
+
+// A volume of 0 to 255 reads as a percentage; an arrow key moves it by a step a person notices,
+// and each change is told.
+TEST_F(AtkTreeTest, ASliderReadsAsAPercentageAndTellsEachStep)
+{
+    atspitest::TestWindow w;
+    auto* slider = new DuiLib::CSliderUI();
+    slider->SetMinValue(0);
+    slider->SetMaxValue(255);
+    slider->SetValue(51);
+    slider->SetAccessibleName(L"Volume");
+    w.root->Add(slider);
+    w.manager->UpdateLayout();
+    double value = 0, minimum = 0, maximum = 0, step = 0;
+    ASSERT_TRUE(slider->GetAccProxyObject()->GetAccValue(value, minimum, maximum, step));
+    EXPECT_EQ(value, 20.0);
+    EXPECT_EQ(minimum, 0.0);
+    EXPECT_EQ(maximum, 100.0);
+    EXPECT_GE(step, 5.0);
+    w.manager->SetFocus(slider);
+    QAccClearLastEvents();
+    LRESULT result = 0;
+    (void)w.manager->MessageHandler(WM_KEYDOWN, VK_RIGHT, 0, result);
+    ASSERT_TRUE(slider->GetAccProxyObject()->GetAccValue(value, minimum, maximum, step));
+    EXPECT_GE(value, 25.0) << "one arrow key moved it by less than 5 %";
+    int told = 0;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        told += e.kind == QAccEvent::Kind::ValueChanged && e.name == L"Volume" ? 1 : 0;
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(slider->GetAccProxyObject()->SetAccValue(50));
+    EXPECT_EQ(slider->GetValue(), 128) << "a reader sets it as a percentage";
 }
 
 // The window that has the keyboard is active, and readers are told when it gets and loses it.
@@ -588,6 +703,36 @@ TEST_F(AtkTreeTest, ReadersAreToldWhenWhatTheySawIsCoveredHiddenOrShownAgain)
     w.label->SetVisible(false);
     clock.RunPending();
     EXPECT_TRUE(ShowingTold(L"Room 4").empty());
+}
+
+// A control readers have seen tells them when it turns enabled or disabled (Join once a number is
+// typed): readers keep the state they first saw.
+TEST_F(AtkTreeTest, ReadersAreToldWhenAControlTurnsEnabledOrDisabled)
+{
+    atspitest::TestWindow w;
+    w.button->SetText(L"Join");
+    w.button->SetEnabled(false);
+    w.manager->UpdateLayout();
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), view)); // the reader has read it
+    ASSERT_FALSE(Has(view, "enabled"));
+    clock.RunPending();
+    const auto enabledTold = [] {
+        std::vector<std::string> told;
+        for (const QAccEvent& e : QAccGetLastEvents())
+            if (e.kind == QAccEvent::Kind::StateChanged && e.name == L"Join" && (e.state & kQAccStateUnavailable))
+                told.push_back(e.on ? "enabled off" : "enabled on");
+        return told;
+    };
+    for (const auto& [enabled, expected] : {std::pair{true, "enabled on"}, {false, "enabled off"}}) {
+        QAccClearLastEvents();
+        w.button->SetEnabled(enabled);
+        clock.RunPending();
+        EXPECT_EQ(enabledTold(), (std::vector<std::string>{expected}));
+        ASSERT_TRUE(QAccDescribeAtk(w.button->GetAccProxyObject(), view));
+        EXPECT_EQ(Has(view, "enabled"), enabled);
+        EXPECT_EQ(Has(view, "sensitive"), enabled);
+    }
 }
 
 // The current tab of a tab bar is a selected page tab, and a switch tells both tabs.

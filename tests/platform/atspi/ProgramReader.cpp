@@ -533,6 +533,25 @@ void Read(AtspiAccessible* app, ProgramReading& reading)
         return;
     }
     r.CheckPage("the pairing page");
+    // Before any key a control of the first page has the focus: a reader starts from it (its
+    // "where am I" finds it) instead of from nothing.
+    AtspiAccessible* first = nullptr;
+    (void)WaitFor(
+        [&] {
+            std::vector<AtspiAccessible*> now = r.Now();
+            for (AtspiAccessible* o : now)
+                if (!first && IsFingerRole(RoleOf(o)) && HasState(o, ATSPI_STATE_FOCUSED))
+                    first = static_cast<AtspiAccessible*>(g_object_ref(o));
+            Release(now);
+            return first != nullptr;
+        },
+        5000);
+    if (!first) {
+        r.Problem("before any key nothing on the first page has the focus");
+    } else {
+        r.Step("the first page: the focus on \"" + NameOf(first) + "\"");
+        g_object_unref(first);
+    }
 
     // The information dialog covers the page: a dialog named by its title, the page not showing.
     AtspiAccessible* info = r.Find(ATSPI_ROLE_PUSH_BUTTON, "Where do I find the pairing code?");

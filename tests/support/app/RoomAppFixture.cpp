@@ -364,12 +364,16 @@ void RoomAppTest::PressKey(UINT virtualKey)
     Settle();
 }
 
-void RoomAppTest::PressKeyWithShift(UINT virtualKey)
+void RoomAppTest::TypeKey(UINT virtualKey, bool shift)
 {
-    Send(WM_KEYDOWN, VK_SHIFT, 0);
+    if (shift)
+        Send(WM_KEYDOWN, VK_SHIFT, 0);
     Send(WM_KEYDOWN, virtualKey, 0);
+    if (virtualKey == VK_TAB || virtualKey == VK_RETURN || virtualKey == VK_ESCAPE || virtualKey == VK_BACK)
+        Send(WM_CHAR, virtualKey, 0);
     Send(WM_KEYUP, virtualKey, 0);
-    Send(WM_KEYUP, VK_SHIFT, 0);
+    if (shift)
+        Send(WM_KEYUP, VK_SHIFT, 0);
     Settle();
 }
 

@@ -98,8 +98,9 @@ protected:
     void FingerUp(UINT pointerId, POINT screenPoint);
     // Keys from a hardware keyboard: WM_KEYDOWN / WM_KEYUP, and WM_CHAR for each character.
     void PressKey(UINT virtualKey);
-    // The key pressed with Shift held (Shift down, the key down and up, Shift up).
-    void PressKeyWithShift(UINT virtualKey);
+    // A key as the window layer gives a typed one: down, its character where it types one (Tab,
+    // Enter, Escape, Backspace), up; with Shift held around it when asked (Shift+Tab).
+    void TypeKey(UINT virtualKey, bool shift = false);
     void TypeText(const std::wstring& text);
     // Types a passcode into the open common dialog of `dialogType` as a finger would (a tap on its
     // box, the keys, a tap on its second button); false (and a test failure) when it is not open.

@@ -14,6 +14,7 @@
 #include "services/history/QBTRecentHistoryListView.h"
 #include "services/history/QBTRecentJoin.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "support/TextFit.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -72,6 +73,11 @@ protected:
             RunPumps(2);
         ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
         SavePicture("calls_sip_incoming_ringing");
+        // The line that takes the focus as it rings says what rings and who calls.
+        DuiLib::CControlUI* name = Find(L"ReceiveRoomInvitation_CallUserName_Label");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetAccProxyObject()->GetAccName(),
+                  std::wstring(QBTAppUtils::LoadStringFromRes(str::kIncomingCall)) + L", +14155550199, Reception");
         AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
         RunPumps(10);
@@ -89,6 +95,14 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsTimerStarted());
     EXPECT_EQ(Text(L"SipInCall_CallerID_Label"), L"Reception");
+    // The volume is named and read as a percentage.
+    DuiLib::CControlUI* volume = Find(L"SipInCall_Voice_Slider");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->GetAccProxyObject()->GetAccName(), std::wstring(QBTAppUtils::LoadStringFromRes(str::kVolume)));
+    double value = -1, minimum = 0, maximum = 0, step = 0;
+    ASSERT_TRUE(volume->GetAccProxyObject()->GetAccValue(value, minimum, maximum, step));
+    EXPECT_EQ(maximum, 100.0);
+    EXPECT_GE(step, 5.0);
     // The caller's number as the call carries it, on the call view and in the key pad's title.
     EXPECT_EQ(Text(L"SipInCall_PeerNumber_Label"), L"+14155550199");
     EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-7");

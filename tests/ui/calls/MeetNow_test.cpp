@@ -389,7 +389,9 @@ TEST_F(MeetNowAppTest, RowsDrawTheirContact)
         EXPECT_EQ(status->GetText(), std::wstring(QBTContactList::GetPresenceText(row->GetContact())));
         EXPECT_GT(row->FindSubControl(L"MeetNow_Contact_Status_Layout")->GetFixedWidth(), 1) << c.name;
         EXPECT_EQ(row->FindSubControl(L"MeetNow_Contact_Status_Point_Label")->IsVisible(), c.point) << c.name;
-        EXPECT_EQ(row->GetAccessibleName(), name->GetText() + status->GetText());
+        // Spoken with a pause between the name and the presence, not as one word.
+        EXPECT_EQ(row->GetAccessibleName(),
+                  status->GetText().empty() ? name->GetText() : name->GetText() + L", " + status->GetText());
         EXPECT_EQ(row->FindSubControl(L"MeetNow_Contact_CheckBox")->GetBkImage(),
                   MeetNowContactItem::CheckBoxImage(false, c.point == false));
         EXPECT_EQ(row->GetFixedHeight(), 60);

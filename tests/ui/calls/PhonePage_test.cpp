@@ -10,6 +10,7 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "duilib/UIAccessibility.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "support/LogCapture.h"
@@ -42,6 +43,28 @@ class PhonePstnTest : public CallsAppTest {
 protected:
     PhonePstnTest() { UseCalls(kFourCountries); }
 };
+
+// Digits typed on a keyboard go into the number as the dial pad's keys do, and Backspace takes
+// the last; with a screen reader the number line takes the focus and is named by the number.
+TEST_F(PhonePstnTest, DigitsTypedOnAKeyboardAreDialledAndReadBack)
+{
+    Phone* phone = OpenPhonePage();
+    ASSERT_NE(phone, nullptr);
+    DuiLib::SetAccSupportEnabled(true);
+    SetScreenReaderRunning(true);
+    DuiLib::CControlUI* line = Find(L"Phone_PhoneNumber_Label");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->GetAccProxyObject()->GetAccName().empty()) << "the empty number line has no name";
+    TypeText(L"5550");
+    RunPumps(2);
+    EXPECT_FALSE(line->GetText().empty()) << "the typed digits were not taken";
+    EXPECT_EQ(line->GetAccProxyObject()->GetAccName(), line->GetText());
+    EXPECT_EQ(Window()->GetPaintManager()->GetFocus(), line);
+    const std::wstring four = line->GetText();
+    TypeKey(VK_BACK);
+    EXPECT_NE(line->GetText(), four) << "Backspace took nothing";
+    DuiLib::SetAccSupportEnabled(false);
+}
 
 // Choose Great Britain in the picker, type a London number and see it grouped as it is typed;
 // then Germany: the same digits are shown by German rules and dialled with +49.

@@ -6,6 +6,7 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
+#include "duilib/UIAccessibility.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "support/ExpectInside.h"
@@ -104,6 +105,22 @@ TEST_F(ChatEndToEnd, ReadTheChatScrollBackJumpToTheLatestAndSwitchFullChat)
     ASSERT_TRUE(Tap(L"ChatView_CloseButton"));
     EXPECT_FALSE(chat->IsVisible());
     EXPECT_TRUE(PanelEnabled());
+}
+
+// With a screen reader, the chat's Close gives the focus back to the Chat button that opened it.
+TEST_F(ChatEndToEnd, CloseGivesAReaderBackTheChatButton)
+{
+    DuiLib::SetAccSupportEnabled(true);
+    SetScreenReaderRunning(true);
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(Tap(L"InMeeting_ViewChat_Button"));
+    DuiLib::CControlUI* opener = Find(L"InMeeting_ViewChat_Button");
+    Answer();
+    ASSERT_TRUE(Tap(L"ChatView_CloseButton"));
+    RunPumps(3);
+    DuiLib::CControlUI* focus = Window()->GetPaintManager()->GetFocus();
+    EXPECT_EQ(focus, opener) << "the focus is on " << (focus ? Bsx::WideToUtf8(focus->GetName()) : "nothing");
+    DuiLib::SetAccSupportEnabled(false);
 }
 
 TEST_F(ChatEndToEnd, ChangeViewToGalleryAndBackToSpeaker)

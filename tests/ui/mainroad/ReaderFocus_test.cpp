@@ -1,15 +1,23 @@
 // With a screen reader on the accessibility bus, a screen that changes with no focus move puts
 // the focus where the reader then speaks: the home page after pairing by code, and again after a
-// ringing invitation over it is declined. Without a reader the focus is left as it was.
+// ringing invitation over it is declined. Without a reader the focus is left as it was, also
+// where the accessibility bridge is on (any desktop with a session bus).
 
 #include "MainRoadFixture.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/QBTAppUtils.h"
 #include "duilib/UIAccessibility.h"
 #include "msaa/QAcc.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/pages/home/RingingTapGuard.h"
+#include "win/Window.h"
 
 namespace {
 
@@ -20,6 +28,14 @@ protected:
         MainRoadTest::TearDown();
         DuiLib::SetAccSupportEnabled(false);
     }
+
+    // A reader on the bus: the bridge on, and the screen reader check answers yes.
+    void StartAReader()
+    {
+        DuiLib::SetAccSupportEnabled(true);
+        SetScreenReaderRunning(true);
+    }
+    [[nodiscard]] bool ReaderListens() const { return DuiLib::IsAccSupportEnabled() && IsScreenReaderRunning(); }
 
     [[nodiscard]] DuiLib::CControlUI* Focused() const { return Window()->GetPaintManager()->GetFocus(); }
 
@@ -36,10 +52,13 @@ protected:
         EXPECT_TRUE(inside) << when << ": the focus is on " << Bsx::WideToUtf8(focus->GetName());
         EXPECT_TRUE(focus->IsVisible() && focus->IsEnabled()) << when;
         std::wstring told;
-        for (const QAccEvent& e : QAccGetLastEvents())
+        std::string kinds;
+        for (const QAccEvent& e : QAccGetLastEvents()) {
             if (e.kind == QAccEvent::Kind::Focus)
                 told = e.name;
-        EXPECT_FALSE(told.empty()) << when;
+            kinds += std::to_string(static_cast<int>(e.kind)) + ":" + Bsx::WideToUtf8(e.name) + " ";
+        }
+        EXPECT_FALSE(told.empty()) << when << "; told: " << kinds;
         EXPECT_EQ(told, focus->GetAccProxyObject()->GetAccName()) << when;
     }
 
@@ -50,8 +69,14 @@ protected:
         TapKeys(L"kqzprm");
         RunPumps(60);
         ASSERT_EQ(CurrentPage(), PageMainPage);
-        if (DuiLib::IsAccSupportEnabled()) {
+        DuiLib::CControlUI* before = nullptr;
+        if (ReaderListens()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after pairing"));
+            // The reader goes to the Join tab, where the invitation finds it.
+            ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
+            RunPumps(3);
+            before = Focused();
+            ASSERT_NE(before, nullptr);
         }
         QAccClearLastEvents();
         ASSERT_TRUE(Room().RingCallerNow(0));
@@ -61,15 +86,17 @@ protected:
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
         RunPumps(5);
         ASSERT_EQ(MostTopPage(), 0);
-        if (DuiLib::IsAccSupportEnabled()) {
+        if (ReaderListens()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after the invitation was declined"));
+            EXPECT_EQ(Focused(), before) << "the focus did not come back to the Join tab; it is on "
+                                         << Bsx::WideToUtf8(Focused()->GetName());
         }
     }
 };
 
 TEST_F(ReaderFocusTest, TheHomePageTakesTheFocusAfterPairingAndAfterADeclinedInvitation)
 {
-    DuiLib::SetAccSupportEnabled(true);
+    StartAReader();
     PairAndDecline();
 }
 
@@ -77,7 +104,7 @@ TEST_F(ReaderFocusTest, TheHomePageTakesTheFocusAfterPairingAndAfterADeclinedInv
 // followed it into the meeting and its leave dialog meanwhile.
 TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
 {
-    DuiLib::SetAccSupportEnabled(true);
+    StartAReader();
     RunPumps(20);
     TapKeys(L"kqzprm");
     RunPumps(60);
@@ -107,8 +134,142 @@ TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
     ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after leaving the meeting"));
 }
 
+// A reader that comes after the first page showed starts when the window gets the keyboard: the
+// window's activation is told, then the focus, put on the page's first control.
+TEST_F(ReaderFocusTest, TheWindowGettingTheKeyboardPutsTheFocusOnTheFirstPage)
+{
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_EQ(Focused(), nullptr);
+    StartAReader();
+    (void)win::SendMessage(Window()->GetHWND(), WM_KILLFOCUS, 0, 0);
+    QAccClearLastEvents();
+    (void)win::SendMessage(Window()->GetHWND(), WM_SETFOCUS, 0, 0);
+    RunPumps(3);
+    DuiLib::CControlUI* focus = Focused();
+    ASSERT_NE(focus, nullptr) << "the window got the keyboard and nothing has the focus";
+    DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(PagePairingCode);
+    bool inside = false;
+    for (DuiLib::CControlUI* c = focus; c; c = c->GetParent())
+        inside = inside || c == page;
+    EXPECT_TRUE(inside) << Bsx::WideToUtf8(focus->GetName());
+    std::vector<std::string> told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::WindowActivated && e.on)
+            told.push_back("activate");
+        else if (e.kind == QAccEvent::Kind::Focus)
+            told.push_back("focus " + Bsx::WideToUtf8(e.name));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "activate");
+    EXPECT_EQ(told.back(), "focus " + Bsx::WideToUtf8(focus->GetAccProxyObject()->GetAccName()));
+}
+
+// After a refused code the reader lands on the line that says why. Tab and Shift+Tab then move
+// the focus on and back again, and send nothing; Enter on Retry is Retry's one press.
+TEST_F(ReaderFocusTest, TabLeavesARefusedCodeAndSendsNothing)
+{
+    StartAReader();
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    TapKeys(L"abcdef");
+    RunPumps(10);
+    ASSERT_TRUE(Shown(L"ParingCode_WrongCode_Label"));
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused()->GetName(), L"ParingCode_WrongCode_Label");
+    const auto sent = [this] {
+        return std::count_if(Room().Calls().begin(), Room().Calls().end(),
+                             [](const std::string& call) { return call.rfind("QueryWithPairingCode", 0) == 0; });
+    };
+    Room().ClearCalls();
+    std::vector<std::wstring> forward;
+    for (int i = 0; i < 3; ++i) {
+        TypeKey(VK_TAB);
+        RunPumps(10);
+        ASSERT_NE(Focused(), nullptr);
+        forward.push_back(Focused()->GetName());
+        EXPECT_NE(forward.back(), L"ParingCode_WrongCode_Label") << "Tab " << i + 1;
+    }
+    EXPECT_NE(forward[0], forward[1]);
+    TypeKey(VK_TAB, true);
+    RunPumps(10);
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused()->GetName(), forward[1]) << "Shift+Tab goes back to the control before";
+    EXPECT_EQ(sent(), 0) << "Tab and Shift+Tab sent the refused code again";
+    DuiLib::CControlUI* retry = Find(L"ParingCode_Retry_Button");
+    ASSERT_NE(retry, nullptr);
+    Window()->GetPaintManager()->SetFocus(retry);
+    TypeKey(VK_RETURN);
+    RunPumps(10);
+    EXPECT_EQ(sent(), 1) << "Enter on Retry sends the code once";
+}
+
+// A dialog that closes gives the focus back to the control that opened it: the pairing page's
+// question opens its answer, whose Close brings the reader back to the question.
+TEST_F(ReaderFocusTest, AClosingDialogGivesTheFocusBackToItsOpener)
+{
+    StartAReader();
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    DuiLib::CControlUI* info = Find(L"ParingCode_Info_Button");
+    ASSERT_NE(info, nullptr);
+    Window()->GetPaintManager()->SetFocus(info);
+    TypeKey(VK_RETURN);
+    RunPumps(3);
+    ASSERT_EQ(CurrentDialog(), DialogPairingCodeInfo);
+    DuiLib::CControlUI* inside = Focused();
+    ASSERT_NE(inside, nullptr) << "the dialog took no focus";
+    ASSERT_NE(inside, info);
+    TypeKey(VK_RETURN); // its first control closes it
+    RunPumps(3);
+    ASSERT_EQ(CurrentDialog(), 0) << "Enter on " << Bsx::WideToUtf8(inside->GetName());
+    EXPECT_EQ(Focused(), info) << "the focus is on "
+                               << (Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing"));
+}
+
+// Digits typed on a keyboard are read back: on the Join tab the number line takes the focus,
+// named by the number as it grows (the phone tab's: tests/ui/calls).
+TEST_F(ReaderFocusTest, TypedDigitsAreReadBackByTheNumberLine)
+{
+    StartAReader();
+    RunPumps(20);
+    TapKeys(L"kqzprm");
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    struct Tab {
+        const wchar_t* tab;
+        const wchar_t* line;
+        std::wstring empty;
+    };
+    const Tab tabs[] = {{L"MainPage_JoinMeeting_Button", L"JoinMeeting_MeetingNumber_Label",
+                         std::wstring(QBTAppUtils::LoadStringFromRes(str::kMeetingID))}};
+    for (const Tab& t : tabs) {
+        SCOPED_TRACE(Bsx::WideToUtf8(t.tab));
+        ASSERT_TRUE(Tap(t.tab));
+        RunPumps(3);
+        DuiLib::CControlUI* line = Find(t.line);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetAccProxyObject()->GetAccName(), t.empty) << "the empty line has no name";
+        QAccClearLastEvents();
+        TypeText(L"12");
+        RunPumps(2);
+        EXPECT_EQ(Focused(), line) << "the focus is on "
+                                   << (Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing"));
+        EXPECT_EQ(line->GetAccProxyObject()->GetAccName(), line->GetText());
+        EXPECT_FALSE(line->GetText().empty()) << "the digits were not taken";
+        std::vector<std::wstring> named;
+        for (const QAccEvent& e : QAccGetLastEvents())
+            if (e.kind == QAccEvent::Kind::NameChanged && e.name == line->GetAccProxyObject()->GetAccName())
+                named.push_back(e.name);
+        EXPECT_FALSE(named.empty()) << "the line's new text was not told";
+        TypeKey(VK_BACK);
+        TypeKey(VK_BACK);
+    }
+}
+
 TEST_F(ReaderFocusTest, WithoutAReaderTheFocusIsLeftAlone)
 {
+    // The bridge on, as on any desktop with a session bus, but no reader runs.
+    DuiLib::SetAccSupportEnabled(true);
     PairAndDecline();
     EXPECT_EQ(Focused(), nullptr) << "a declined invitation leaves the focus to nobody, as before";
 }

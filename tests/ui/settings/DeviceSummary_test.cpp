@@ -78,7 +78,7 @@ TEST(DeviceSummary, ValueAndTipByList)
 TEST(DeviceSummary, AccessibleNameAddsTheTipWithoutABlank)
 {
     EXPECT_EQ(settings::DeviceRowAccessibleName(L"Speaker", L"B", L""), L"Speaker, B");
-    EXPECT_EQ(settings::DeviceRowAccessibleName(L"Speaker", L"B", L"Not in use"), L"Speaker, B,Not in use");
+    EXPECT_EQ(settings::DeviceRowAccessibleName(L"Speaker", L"B", L"Not in use"), L"Speaker, B, Not in use");
 }
 
 TEST(DeviceSummary, CombinedCountMismatchOnlyForASelectedCombinedMicrophone)

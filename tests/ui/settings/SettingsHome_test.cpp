@@ -299,7 +299,7 @@ TEST_F(SettingsHomeTest, DeviceRowsTakeTheSharedSummary)
         EXPECT_EQ(LabelShown(L"SettingsMainPage_CameraSystemTips_Label"), c.cameraTip != nullptr);
         std::wstring spoken = micTitle + L", " + c.micValue;
         if (c.micTip)
-            spoken += std::wstring(L",") + c.micTip;
+            spoken += std::wstring(L", ") + c.micTip;
         EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionMicrophone)->GetAccessibleName(), spoken);
     }
 }

@@ -201,7 +201,7 @@ TEST_F(SettingsInMeetingPage, DeviceRowsShowTheSelectedDeviceAndItsWarning)
         std::wstring spoken = title + L", " + c.name;
         if (c.tip != 0) {
             EXPECT_EQ(std::wstring(PageControl(tips[c.kind])->GetText()), SettingsInMeetingText(c.tip));
-            spoken += L"," + SettingsInMeetingText(c.tip);
+            spoken += L", " + SettingsInMeetingText(c.tip);
         }
         EXPECT_EQ(GetAccessibleNameOfControl(PageControl(rows[c.kind])), spoken);
     }

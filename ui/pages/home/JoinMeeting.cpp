@@ -14,6 +14,7 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/pages/home/MainRoadUi.h"
 
 namespace K = QBTKeyConstants;
@@ -198,6 +199,9 @@ void JoinMeeting::DoInit()
     mainroad::SetAccessibleText(m_keyboardText, mainroad::Text(str::kTypeWithTheKeyboard));
     // The keyboard picture beside it does the same and is spoken the same.
     mainroad::SetAccessibleText(m_keyboardImage, mainroad::Text(str::kTypeWithTheKeyboard));
+    // The picture and its text are one control to a keyboard: Tab stops at the text only.
+    if (m_keyboardImage)
+        m_keyboardImage->SetKeyboardEnabled(false);
     mainroad::SetTextById(m_title, str::kJoinAMeeting);
     for (DuiLib::CControlUI* control :
          {static_cast<DuiLib::CControlUI*>(m_delete), static_cast<DuiLib::CControlUI*>(m_join),
@@ -260,6 +264,7 @@ void JoinMeeting::OnMainWindowChar(WPARAM value)
         if (!m_joinText.empty())
             m_joinText.pop_back();
         UpdateMeetingNumber();
+        ReaderFocus::FollowTyping(m_number);
         return;
     }
     if (c == 13) {
@@ -281,6 +286,8 @@ void JoinMeeting::OnMainWindowChar(WPARAM value)
     if (!joinrules::AppendTypedCharacter(m_joinText, c) && letterOrDigit)
         return;
     UpdateMeetingNumber();
+    if (letterOrDigit)
+        ReaderFocus::FollowTyping(m_number);
 }
 
 bool JoinMeeting::OnClick(DuiLib::TNotifyUI* msg)
@@ -379,6 +386,12 @@ size_t JoinMeeting::CountFittingCharacters(const std::wstring& text) const
     return tail.size();
 }
 
+std::wstring JoinMeeting::NumberLineName(const std::wstring& text)
+{
+    // An empty line is named by what it takes.
+    return text.empty() ? mainroad::Text(str::kMeetingID) : text;
+}
+
 void JoinMeeting::UpdateMeetingNumberLabel()
 {
     if (!m_number)
@@ -386,7 +399,7 @@ void JoinMeeting::UpdateMeetingNumberLabel()
     if (joinrules::BeginsWithDigit(m_joinText)) {
         const std::wstring shown = joinrules::FormatMeetingNumber(m_joinText);
         m_number->SetText(shown);
-        mainroad::SetAccessibleText(m_number, shown);
+        mainroad::SetAccessibleText(m_number, NumberLineName(shown));
     } else if (m_joinText.size() <= joinrules::kMaxText) {
         std::wstring shown = m_joinText;
         if (MeasureLabelWidth(m_joinText + kEllipsis) >= kLabelFitWidth) {
@@ -394,7 +407,7 @@ void JoinMeeting::UpdateMeetingNumberLabel()
             shown = kEllipsis + m_joinText.substr(m_joinText.size() - fit);
         }
         m_number->SetText(shown);
-        mainroad::SetAccessibleText(m_number, m_joinText);
+        mainroad::SetAccessibleText(m_number, NumberLineName(m_joinText));
     }
     UpdateButtons();
 }

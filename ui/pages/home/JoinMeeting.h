@@ -69,6 +69,8 @@ private:
     void DoJoin();
     void UpdateMeetingNumber();
     void UpdateMeetingNumberLabel();
+    // The number line's accessible name: the text, or what the line takes while it is empty.
+    [[nodiscard]] static std::wstring NumberLineName(const std::wstring& text);
     void UpdateButtons();
     void UpdateJoinHistoryButton();
     void ShowJoinHistory();

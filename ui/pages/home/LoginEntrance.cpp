@@ -39,6 +39,8 @@ void LoginEntrance::SetVisible(bool visible)
 void LoginEntrance::UpdateTexts()
 {
     mainroad::SetTextById(m_welcome, str::kWelcomeSignInToUseThis);
+    // The page is named by its welcome: a reader says it as the focus comes into the page.
+    SetAccessibleName(mainroad::Text(str::kWelcomeSignInToUseThis));
     mainroad::SetTextById(m_signIn, str::kSignIn2519);
     mainroad::SetTextById(m_testMeeting, str::kStartTestMeeting);
     mainroad::SetVisibleIf(m_paired, true);

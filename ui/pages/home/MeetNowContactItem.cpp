@@ -5,6 +5,7 @@
 #include "bsx/BsxString.h"
 #include "services/contacts/QBTContactList.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/HomePageParts.h"
 
 namespace {
@@ -91,7 +92,7 @@ void MeetNowContactItem::UpdateContactDisplay()
             m_statusPoint->SetBkImage(QBTContactList::GetPresenceIcon(m_contact));
     }
     UpdateCheckBox();
-    SetAccessibleName(name + presence);
+    SetAccessibleName(page_kit::SpokenName({name, presence}));
 }
 
 void MeetNowContactItem::DoEvent(DuiLib::TEventUI& event)

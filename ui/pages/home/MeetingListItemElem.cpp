@@ -1,6 +1,7 @@
 #include "ui/pages/home/MeetingListItemElem.h"
 
 #include "services/meetings/MeetingListHelper.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/home/HomePageParts.h"
 #include "ui/pages/home/MeetingTexts.h"
 
@@ -43,7 +44,7 @@ void MeetingListItemElem::FillItem()
         m_number->SetText(number);
         m_number->SetVisible(!number.empty());
     }
-    m_accessibleName = Bsx::CStringT(time + topic + number);
+    m_accessibleName = Bsx::CStringT(page_kit::SpokenName({time, topic, number}));
     if (m_image) {
         const bool shown = MeetingListHelper::CanJoinFromList(m_meeting);
         m_image->SetVisible(shown);

@@ -76,6 +76,9 @@ PairingKeyOutcome ApplyPairingKey(std::wstring& code, bool pending, wchar_t char
         outcome.hideMessage = true;
         return outcome;
     }
+    // Tab and Shift+Tab move the focus: they are not the code's and send nothing.
+    if (character == L'\t')
+        return outcome;
     // Enter and every other key leave the code as it is (and may send a complete one again).
     outcome.ignored = false;
     return outcome;
@@ -113,6 +116,8 @@ void PairingCode::DoInit()
     mainroad::SetTextById(m_retry, str::kRetry);
     mainroad::SetTextById(m_title, str::kEnterThePairingCode);
     mainroad::SetAccessibleText(m_title, mainroad::Text(str::kEnterThePairingCode));
+    // The page is named by its title: a reader says it as the focus comes into the page.
+    SetAccessibleName(mainroad::Text(str::kEnterThePairingCode));
     // The help button shows only "?": it is spoken by the question it answers.
     mainroad::SetAccessibleText(m_info, mainroad::Text(str::kWhereDoIFindThePairing));
     NameCodeArea();
@@ -151,6 +156,9 @@ void PairingCode::OnMainWindowChar(WPARAM character)
 {
     if (!IsVisible())
         return;
+    // Enter on another control (Retry, Sign In) is that control's press, not the code's.
+    if (character == L'\r' && FocusIsOnAnotherControl())
+        return;
     const PairingKeyOutcome outcome = ApplyPairingKey(m_code, m_pending, static_cast<wchar_t>(character));
     if (outcome.ignored)
         return;
@@ -182,6 +190,12 @@ bool PairingCode::OnClick(DuiLib::TNotifyUI* msg)
         SendCode();
     }
     return true;
+}
+
+bool PairingCode::FocusIsOnAnotherControl() const
+{
+    DuiLib::CControlUI* focus = GetManager() ? GetManager()->GetFocus() : nullptr;
+    return focus && focus != m_showKeyboard;
 }
 
 void PairingCode::SendCode()

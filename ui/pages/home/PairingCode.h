@@ -49,6 +49,9 @@ private:
     void ShowWrongCode(unsigned int stringId);
     void HideWrongCode();
     void SendCode();
+    // Whether the keyboard's focus is on a control other than the code area (a button, the line
+    // of a refused code).
+    [[nodiscard]] bool FocusIsOnAnotherControl() const;
 
     Bsx::CStringT m_className{L"PairingCode"};
     std::vector<DuiLib::CLabelUI*> m_cells;

@@ -100,7 +100,9 @@ bool PairingCodeInfoDialog::OnNotifyClose(DuiLib::TNotifyUI* msg)
 {
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
         return true;
-    if ((msg->pSender == m_close || msg->pSender == m_background) && m_closeArmed) {
+    // Close closes however it is pressed (a finger, Enter, a reader's action); the backdrop only
+    // for a tap that did not end on the card.
+    if (msg->pSender == m_close || (msg->pSender == m_background && m_closeArmed)) {
         DialogFactory* factory = DialogFactory::GetInstance();
         factory->CloseDialog(factory->GetCurrentDialogType());
     }

@@ -16,6 +16,7 @@
 #include "services/sip/SipPhoneMgr.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
@@ -64,10 +65,13 @@ Phone::Phone(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallba
     if (!page_kit::BuildLayout(this, kLayoutId, owner, paintManager))
         QBT_PHONE_LOG(3) << "Phone(), layout 168 missing ";
     SetTag(kPageType);
+    // Digits typed on a keyboard go into the number as the dial pad's do.
+    MainWindow::GetInstance()->AddListener(this);
 }
 
 Phone::~Phone()
 {
+    MainWindow::GetInstance()->RemoveListener(this);
     CNotificationCenter::GetInstance()->UnRegisterNotification(this);
     if (m_countryDialog)
         m_countryDialog->Hide();

@@ -24,6 +24,7 @@
 #include "duilib/UIlib.h"
 #include "services/contacts/QBTContactList.h"
 #include "ui/framework/LongPressEventHelper.h"
+#include "ui/framework/MainWindowEventBase.h"
 #include "ui/framework/PageKit.h"
 #include "ui/pages/home/SelectCountryDialog.h"
 
@@ -37,7 +38,8 @@ class Phone : public DuiLib::CContainerUI,
               public DuiLib::IDialogBuilderCallback,
               public INotifcationHandler,
               public DuiLib::IListCallbackUI,
-              public ILongPressEventSink {
+              public ILongPressEventSink,
+              public MainWindowEventBase {
 public:
     enum class Route {
         Pbx,
@@ -152,6 +154,9 @@ private:
     void OnShortPress(DuiLib::CControlUI* control) override;
     void OnLongPress(DuiLib::CControlUI* control) override;
     void OnEnterKey(DuiLib::CControlUI* control) override;
+    // A character typed on a keyboard while the dial pad shows: digits, "*", "#" and "+" as its
+    // keys, Backspace as its delete.
+    void OnMainWindowChar(WPARAM character) override;
     void SetZeroKeyFace(bool pbx);
     [[nodiscard]] int MeasureNumberWidth(const Bsx::CStringT& text, int font) const;
 

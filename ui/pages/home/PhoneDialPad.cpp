@@ -13,6 +13,9 @@
 #include "phonenumber/PhoneNumberFormatter.h"
 #include "reslib/reslib.h"
 #include "services/history/QBTCallOutHistory.h"
+#include "strings/StringIds.h"
+#include "ui/framework/DialogFactory.h"
+#include "ui/framework/ReaderFocus.h"
 
 const phonenumber::FormatterModule* PhoneFormatterModule();
 
@@ -117,6 +120,28 @@ void Phone::AppendKey(const Bsx::CStringT& key)
     if (m_sharingPageMode)
         QBTAppData::GetInstance()->SetStringValue(K::Key_PhoneLastInput, m_number);
     RefreshNumberDisplay(key, true);
+}
+
+void Phone::OnMainWindowChar(WPARAM character)
+{
+    if (!IsVisible() || !m_numberLabel || !m_numberLabel->IsVisible() ||
+        DialogFactory::GetInstance()->GetCurrentDialogType() != 0)
+        return;
+    const auto c = static_cast<wchar_t>(character);
+    const bool key = (c >= L'0' && c <= L'9') || c == L'*' || c == L'#' || c == L'+';
+    if (!key && (c != 8 || m_number.IsEmpty()))
+        return;
+    if (!CanUseKeypad()) {
+        ShowTip(GetUnavailableText());
+        return;
+    }
+    if (key) {
+        AppendKey(Bsx::CStringT(std::wstring(1, c)));
+    } else {
+        m_number.pop_back();
+        RefreshNumberDisplay(m_number, false);
+    }
+    ReaderFocus::FollowTyping(m_numberLabel);
 }
 
 bool Phone::OnBackspaceClick(void* param)
@@ -271,7 +296,9 @@ void Phone::RefreshNumberDisplay(const Bsx::CStringT& text, bool asYouType)
         } else {
             m_numberLabel->SetText(L"..." + TrimNumberToFit(display));
         }
-        m_numberLabel->SetAccessibleName(m_numberLabel->GetText());
+        // An empty line is named by the tab it is on.
+        m_numberLabel->SetAccessibleName(display.IsEmpty() ? std::wstring(LoadStringFromRes(str::kPhone))
+                                                           : std::wstring(m_numberLabel->GetText()));
     }
     if (m_call) {
         m_call->SetEnabled(!m_number.IsEmpty());

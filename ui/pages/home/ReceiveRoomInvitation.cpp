@@ -164,6 +164,17 @@ void ReceiveRoomInvitation::RefreshInvitations()
             m_callId->SetVisible(true);
         if (!first.nameLine.empty())
             home_ui::SetTextAndName(m_name, first.nameLine);
+        // The name line takes the focus as the call rings: a reader hears what rings and who
+        // calls, as the screen shows them ("Incoming call, +14155550199, Reception").
+        if (m_name) {
+            std::wstring spoken(first.statusText);
+            const std::wstring parts[] = {m_name->GetText(),
+                                          first.hasSecondLine ? std::wstring(first.secondLine) : std::wstring()};
+            for (const std::wstring& part : parts)
+                if (!part.empty())
+                    spoken += (spoken.empty() ? L"" : L", ") + part;
+            m_name->SetAccessibleName(spoken);
+        }
     } else {
         if (m_callId)
             m_callId->SetVisible(false);

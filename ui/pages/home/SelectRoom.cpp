@@ -96,6 +96,8 @@ void SelectRoom::DoInit()
 
     mainroad::SetTextById(m_title, str::kChooseARoom);
     mainroad::SetAccessibleText(m_title, mainroad::Text(str::kChooseARoom));
+    // The page is named by its title: a reader says it as the focus comes into the page.
+    SetAccessibleName(mainroad::Text(str::kChooseARoom));
     mainroad::SetTextById(m_signOut, str::kSignOut);
     mainroad::SetTextById(m_addRoom, str::kAddRoom);
     if (m_search) {

@@ -14,6 +14,7 @@
 #include "duilib/UIHighDpi.h"
 #include "reslib/reslib.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -124,6 +125,9 @@ void SipInCall::DoInit()
     m_mute = Find<DuiLib::CButtonUI>(L"SipInCall_Mute_Button");
     m_keypadButton = Find<DuiLib::CButtonUI>(L"SipInCall_Keypad_Button");
     m_slider = Find<DuiLib::CSliderUI>(L"SipInCall_Voice_Slider");
+    // The slider shows no words: a reader hears what it sets.
+    if (m_slider)
+        m_slider->SetAccessibleName(LoadStringFromRes(str::kVolume));
     m_volumeDown = Find<DuiLib::CButtonUI>(L"SipInCall_VolumeDown_Button");
     m_volumeUp = Find<DuiLib::CButtonUI>(L"SipInCall_VolumeUp_Button");
     m_callView = FindSubControl(L"SipInCall_InCallView_VerticalLayout");

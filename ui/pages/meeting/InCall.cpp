@@ -15,6 +15,7 @@
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
@@ -92,6 +93,9 @@ void InCall::DoInit()
     m_volumePanel = FindSubControl(L"InCall_Volume_Pannel");
     m_lockedPanel = FindSubControl(L"InCall_Volume_Locked_By_Admin_Pannel");
     m_slider = Find<DuiLib::CSliderUI>(L"InCall_Volume_Slider");
+    // The slider shows no words: a reader hears what it sets.
+    if (m_slider)
+        m_slider->SetAccessibleName(LoadStringFromRes(str::kVolume));
     m_volumeDown = Find<DuiLib::CButtonUI>(L"InCall_Volume_Decrease_Button");
     m_volumeUp = Find<DuiLib::CButtonUI>(L"InCall_Volume_Increase_Button");
     m_lockedLabel = Find<DuiLib::CLabelUI>(L"InCall_VolumeControlLockedByAdmin");

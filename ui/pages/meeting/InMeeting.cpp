@@ -195,6 +195,9 @@ void InMeeting::FindControls()
     m_leaveLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_Leave_Label");
     m_meetingInfoButton = page_kit::Find<CButtonUI>(this, L"InMeeting_MeetingInfo_Button");
     m_volumeSlider = page_kit::Find<CSliderUI>(this, L"InMeeting_Volume_Slider");
+    // The slider shows no words: a reader hears what it sets.
+    if (m_volumeSlider)
+        m_volumeSlider->SetAccessibleName(LoadStringFromRes(str::kVolume));
     m_volumeDecrease = page_kit::Find<CButtonUI>(this, L"InMeeting_Volume_Decrease_Button");
     m_volumeIncrease = page_kit::Find<CButtonUI>(this, L"InMeeting_Volume_Increase_Button");
     m_volumeLabel = page_kit::Find<CLabelUI>(this, L"InMeeting_VolumeControl_Label");

@@ -34,7 +34,7 @@ Bsx::CStringT DeviceRowAccessibleName(const Bsx::CStringT& title, const Bsx::CSt
 {
     Bsx::CStringT name = title + L", " + value;
     if (!tip.empty())
-        name += L"," + tip;
+        name += L", " + tip;
     return name;
 }
 

@@ -7,6 +7,7 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
@@ -98,6 +99,9 @@ void InWebinarMeeting::DoInit()
     m_volumeDown = page_kit::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Decrease_Button");
     m_volumeUp = page_kit::Find<DuiLib::CButtonUI>(this, L"InWebinarMeeting_Volume_Increase_Button");
     m_slider = page_kit::Find<DuiLib::CSliderUI>(this, L"InWebinarMeeting_Volume_Slider");
+    // The slider shows no words: a reader hears what it sets.
+    if (m_slider)
+        m_slider->SetAccessibleName(LoadStringFromRes(str::kVolume));
     m_volumeLabel = FindSubControl(L"InWebinarMeeting_VolumeControl_Label");
     m_leaveButton = FindSubControl(L"InWebinarMeeting_Leave_Button");
     m_sipCallButton = FindSubControl(L"InWebinarMeeting_SipCall_Button");

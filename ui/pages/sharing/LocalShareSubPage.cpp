@@ -6,6 +6,7 @@
 #include "core/QBTNotificationIds.h"
 #include "core/WebSettingsFields.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "reslib/reslib.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
@@ -70,6 +71,9 @@ void LocalShareSubPage::DoInit()
     m_volumeLayout = Named(L"_VolumeDown_Layout");
     m_lockLabel = Named(L"_VolumeControlLockedByAdmin");
     m_slider = dynamic_cast<DuiLib::CSliderUI*>(Named(L"_Sharing_VolumeSlider"));
+    // The slider shows no words: a reader hears what it sets.
+    if (m_slider)
+        m_slider->SetAccessibleName(LoadStringFromRes(str::kVolume));
     m_volumeDown = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeDown_Button"));
     m_volumeUp = dynamic_cast<DuiLib::CButtonUI*>(Named(L"_VolumeUp_Button"));
     m_roomName = Named(L"_Sharing_RoomName_Label");

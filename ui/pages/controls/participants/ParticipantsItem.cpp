@@ -398,7 +398,8 @@ void ParticipantsItem::UpdateAccessibleName(const ParticipantRecord& record)
 {
     if (!m_name || !m_role || !m_spotlight || !m_ccStatus || !m_handStatus || !m_pinStatus)
         return;
-    std::wstring name = m_name->GetText() + m_role->GetText() + m_spotlight->GetText();
+    // The name, role and spotlight are read apart; the states' texts bring their own pauses.
+    std::wstring name = page_kit::SpokenName({m_name->GetText(), m_role->GetText(), m_spotlight->GetText()});
     if (m_ccStatus->IsVisible())
         name += LoadStringFromRes(2750);
     if (m_handStatus->IsVisible())

@@ -13,6 +13,7 @@
 #include "ui/framework/KWAccNotifyCenter.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/pages/meeting/chat/ChatItem.h"
 #include "ui/pages/meeting/chat/ChatSettings.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"
@@ -570,6 +571,8 @@ bool ChatView::OnButtonClicked(DuiLib::TNotifyUI* msg)
         return true;
     if (msg->pSender == m_closeButton) {
         SetVisible(false);
+        // A reader goes back to where it was before the chat (the Chat button).
+        ReaderFocus::KeepOnTop();
     } else if (msg->pSender == m_settingButton) {
         chat_ui::SetVisibleIf(m_settings, true);
     } else if (msg->pSender == m_jumpButton) {
