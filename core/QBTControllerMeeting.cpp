@@ -251,7 +251,8 @@ bool QBTController::IsMeetingActive() const
 bool QBTController::UsesSipCallPage() const
 {
     const QBTAppData* store = QBTAppData::GetInstance();
-    return IsMeetingActive() || (store->meetingCapabilities[MeetingCapabilityByte::kCloudPbxCallOut] != 0 && store->IsCallOutEnabled());
+    return IsMeetingActive() ||
+           (store->meetingCapabilities[MeetingCapabilityByte::kCloudPbxCallOut] != 0 && store->IsCallOutEnabled());
 }
 
 bool QBTController::LeadsToSipCallPage() const

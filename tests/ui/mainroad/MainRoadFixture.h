@@ -44,10 +44,7 @@ protected:
     }
 
     // The simulated account's e-mail and password typed on the e-mail sign-in page, then Sign In.
-    void SignInOnThePage()
-    {
-        ASSERT_TRUE(SignInByTyping(L"room-admin@example.invalid", L"sim-test-password"));
-    }
+    void SignInOnThePage() { ASSERT_TRUE(SignInByTyping(L"room-admin@example.invalid", L"sim-test-password")); }
 
     // A tap on the first row of the room selection's list.
     void TapFirstRoomRow()
