@@ -995,7 +995,16 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
         app.TypeText(action.text);
         break;
     case Kind::Key:
-        app.TypeKey(static_cast<UINT>(action.count), action.note == "shift");
+        // A walk by keys types them as the window layer gives a real keyboard's (Tab, Return and
+        // Escape with their characters); a touch walk's key is the bare press its replays keep.
+        if (ExplorerApp::Options().keys || action.note == "shift")
+            app.TypeKey(static_cast<UINT>(action.count), action.note == "shift");
+        else
+            app.PressKey(static_cast<UINT>(action.count));
+        // A person by keys listens before the next key: a quarter of a second, time enough for
+        // the focus to follow a screen the key changed.
+        if (ExplorerApp::Options().keys)
+            app.AdvanceMs(250);
         break;
     case Kind::Wait:
         for (uint64_t left = action.ms; left > 0;) {
@@ -1010,6 +1019,8 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
         // A new process: the link manager of the last one goes with it.
         IPCConnectMgr::DestroyInstance();
         app.RestartProgram();
+        if (ExplorerApp::Options().keys)
+            app.StartAReaderWithTheKeyboard();
         // The start's work is held to the same limit as any step's, pumps in slices.
         for (int slice = 0; slice < 10 && afterSlice(); ++slice)
             app.RunPumps(10);

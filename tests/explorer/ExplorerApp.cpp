@@ -1,11 +1,13 @@
 #include "explorer/ExplorerApp.h"
 
+#include "duilib/UIAccessibility.h"
 #include "services/camera/RemoteCameraControlManager.h"
 #include "services/chat/ChatMessageManager.h"
 #include "services/contacts/QBTContactList.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "win/Window.h"
 #include "win_room/InternalQBT/IPCConnectMgr.h"
 
 namespace {
@@ -39,9 +41,18 @@ ExplorerApp::ExplorerApp()
     keepRoomState = true;
 }
 
+void ExplorerApp::StartAReaderWithTheKeyboard()
+{
+    DuiLib::SetAccSupportEnabled(true);
+    SetScreenReaderRunning(true);
+    (void)win::SendMessage(Window()->GetHWND(), WM_SETFOCUS, 0, 0);
+    Settle();
+}
+
 void ExplorerApp::TearDown()
 {
     RoomAppTest::TearDown();
+    DuiLib::SetAccSupportEnabled(false);
     // A restart starts the program's process-wide helpers afresh, as a new process would.
     ChatMessageManager::DestroyInstance();
     QBTCallOutHistory::DestroyInstance();

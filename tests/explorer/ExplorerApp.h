@@ -41,7 +41,6 @@ public:
     using RoomAppTest::IsScreenReaderRunning;
     using RoomAppTest::MostTopPage;
     using RoomAppTest::PressKey;
-    using RoomAppTest::TypeKey;
     using RoomAppTest::RestartProgram;
     using RoomAppTest::Room;
     using RoomAppTest::RunPumps;
@@ -53,11 +52,16 @@ public:
     using RoomAppTest::Store;
     using RoomAppTest::TapAt;
     using RoomAppTest::TapControl;
+    using RoomAppTest::TypeKey;
     using RoomAppTest::TypeText;
     using RoomAppTest::Window;
 
     // The options main read from the command line.
     static ExplorerOptions& Options();
+
+    // A reader on the bus (the bridge on, the reader check answers yes), and the window given the
+    // keyboard as a window manager gives a new one: a walk by keys starts so, and so after a restart.
+    void StartAReaderWithTheKeyboard();
 
 protected:
     ExplorerApp();

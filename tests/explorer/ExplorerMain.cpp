@@ -355,7 +355,7 @@ void Explorer::Report(int step, const std::string& broken)
 void Explorer::Walk()
 {
     const ExplorerOptions& options = Options();
-    m_start = {options.seed, options.language, options.scenario, startWallTimeMs};
+    m_start = {options.seed, options.language, options.scenario, startWallTimeMs, options.keys};
     std::vector<ExplorerAction> replay;
     if (!options.replay.empty()) {
         ExplorerStart ignored;
@@ -403,10 +403,8 @@ void Explorer::Walk()
 
     ASSERT_TRUE(SignInWithTestAccount());
     // A walk by keys is a blind person's: a screen reader runs from the start.
-    if (options.keys) {
-        SetScreenReaderRunning(true);
-        Settle();
-    }
+    if (options.keys)
+        StartAReaderWithTheKeyboard();
     WatchForTheProgramsEnd();
     RunPumps(40);
     explorer::NestedLoopHand hand(Window()->GetHWND(), options.seed);
@@ -728,6 +726,7 @@ int main(int argc, char** argv)
         options.seed = start.seed;
         options.language = start.language;
         options.wallTimeMs = start.wallTimeMs;
+        options.keys = start.keys;
         if (!start.scenario.empty())
             options.scenario = start.scenario;
     } else if (!recordNamed) {

@@ -119,7 +119,8 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
 
     // The focus is on one showing, named control (a key moves it there when nothing had it).
     if (action.kind == ExplorerAction::Kind::Key && !now.control)
-        return "after " + key + " nothing has the focus";
+        return "after " + key + " nothing has the focus (it was on " +
+               (m_before.control ? ControlName(m_before.control) : std::string("nothing")) + ")";
     if (now.control && now.name.empty())
         return "the focus is on " + ControlName(now.control) + ", which has no name" +
                (tab ? " (it is in the Tab order)" : "");

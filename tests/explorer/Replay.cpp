@@ -164,6 +164,8 @@ bool ActionRecorder::Open(const std::string& path, const ExplorerStart& start)
     std::fprintf(m_file, "seed %llu\nlanguage %u\nwall %lld\nscenario %s\n",
                  static_cast<unsigned long long>(start.seed), start.language, static_cast<long long>(start.wallTimeMs),
                  start.scenario.c_str());
+    if (start.keys)
+        std::fprintf(m_file, "keys\n");
     std::fflush(m_file);
     return true;
 }
@@ -197,6 +199,8 @@ bool ReadActionList(const std::string& path, ExplorerStart& start, std::vector<E
             words >> start.wallTimeMs;
         } else if (key == "scenario") {
             start.scenario = RestOf(words);
+        } else if (key == "keys") {
+            start.keys = true;
         } else if (ExplorerAction action; ParseAction(line, action)) {
             actions.push_back(action);
         }

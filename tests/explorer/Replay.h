@@ -37,6 +37,7 @@ struct ExplorerStart {
     unsigned int language = 507;
     std::string scenario;
     int64_t wallTimeMs = 0;
+    bool keys = false; // a walk by keys (a reader running, keys typed as a real keyboard's)
 };
 
 // One line of the action list ("tap 960 540 Home_Start_Button", "wait 1200", ...).
