@@ -117,7 +117,16 @@ bool CListUI::RemoveAt(int index, bool doNotDestroy)
 void CListUI::RemoveAll()
 {
     m_iCurSel = -1;
+    // Rows rebuilt under the keyboard's focus leave it on their list, not nowhere (a reader would
+    // be lost, and the next key would reach nothing).
+    bool focusInRows = false;
+    if (CControlUI* focus = m_pManager ? m_pManager->GetFocus() : nullptr; focus && focus != this) {
+        for (CControlUI* c = focus->GetParent(); c && !focusInRows; c = c->GetParent())
+            focusInRows = c == this;
+    }
     CVerticalLayoutUI::RemoveAll();
+    if (focusInRows && IsVisible() && IsEnabled())
+        m_pManager->SetFocus(this);
     ContentChanged();
 }
 

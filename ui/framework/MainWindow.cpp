@@ -184,6 +184,11 @@ LRESULT MainWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         handled = false;
         OnMouseLeave(wParam, lParam);
         break;
+    case WM_KEYDOWN:
+        // A key pressed at once after the screen changed starts from where a reader will be.
+        handled = false;
+        ReaderFocus::BeforeKey();
+        break;
     case WM_POINTERDOWN:
         result = OnPointerDown(wParam, lParam, useDefault);
         break;

@@ -164,6 +164,10 @@ public:
     {
         if (msg.sType == DuiLib::DUI_MSGTYPE_SETFOCUS && msg.pSender)
             RememberTheFocus(msg.pSender);
+        // The focused control hidden, disabled or gone (a panel of a page closed, its rows
+        // rebuilt) leaves the focus nowhere: once the screen settles it goes where a reader is.
+        else if (msg.sType == DuiLib::DUI_MSGTYPE_KILLFOCUS)
+            KeepOnTop();
     }
 };
 
@@ -211,6 +215,15 @@ void KeepOnTop()
         g_readerFocusTimer = 0;
         KeepOnTopNow();
     });
+}
+
+void BeforeKey()
+{
+    if (g_readerFocusTimer == 0)
+        return;
+    (void)win::KillThreadTimer(g_readerFocusTimer);
+    g_readerFocusTimer = 0;
+    KeepOnTopNow();
 }
 
 void Prefer(DuiLib::CControlUI* control)

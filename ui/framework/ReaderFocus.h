@@ -18,6 +18,9 @@ void KeepOnTop();
 // page), it goes to the first control a finger can use there: a button, a row, a tab; an entry
 // only when there is nothing else, since an entry's focus opens the on-screen keyboard.
 void KeepOnTopNow();
+// A key comes from the keyboard: a check still waiting for the screen to settle is made now, so
+// that a key pressed at once after a change starts from where the reader will be.
+void BeforeKey();
 // Follows where the focus goes in the main window's pages and dialogs (follow), or stops; the
 // last place in each is where the focus goes back to when it lies on top again.
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow);

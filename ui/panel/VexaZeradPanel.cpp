@@ -65,6 +65,9 @@ void VexaZeradPanel::DoInit()
     m_errorLayout = FindSubControl(L"VexaZeradPanel_ErrorTips_Layout");
     m_errorLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_ErrorTips_Label");
     m_list = page_kit::Find<DuiLib::CListUI>(this, L"VexaZeradPanel_Meeting_List");
+    // A reader that lands on the day's list hears what it lists.
+    if (m_list)
+        m_list->SetAccessibleName(LoadStringFromRes(str::kMeetings));
     m_statusLayout = FindSubControl(L"VexaZeradPanel_RoomStatus_Layout");
     m_statusLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"VexaZeradPanel_RoomStatus_Label");
     m_reserveButton = page_kit::Find<DuiLib::CButtonUI>(this, L"VexaZeradPanel_Reserve_Button");

@@ -123,6 +123,9 @@ void MeetNowNew::DoInit()
     m_roomSystem = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetNow_RoomSystem_Button");
     m_leftLayout = page_kit::Find(this, L"MeetNow_Left_Layout");
     m_contactList = page_kit::Find<DuiLib::CListUI>(this, L"MeetNow_Contact_List");
+    // A reader that lands on the directory hears what it lists.
+    if (m_contactList)
+        m_contactList->SetAccessibleName(home_ui::Text(str::kContacts));
     m_candidateList = page_kit::Find<DuiLib::CListUI>(this, L"MeetNow_Candidate_List");
     m_candidateLayout = page_kit::Find(this, L"MeetNow_Candidate_Layout");
 

@@ -45,8 +45,11 @@ void QBVSettingsMainPage::DoInit()
         SetAccessibleNameOfControl(m_aboutRow, LoadStringFromRes(str::kAbout));
         m_aboutRow->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsMainPage::OnAboutClick);
     }
-    if (m_lockCheck)
+    if (m_lockCheck) {
+        // The switch is spoken by its row's caption.
+        SetAccessibleNameOfControl(m_lockCheck, LoadStringFromRes(str::kLockSettings));
         m_lockCheck->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsMainPage::OnLockChanged);
+    }
 }
 
 void QBVSettingsMainPage::SetVisible(bool visible)

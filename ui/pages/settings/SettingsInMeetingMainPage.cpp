@@ -105,6 +105,9 @@ void SettingsInMeetingMainPage::DoInit()
     m_profileSeparator = FindSubControl(L"SettingsInMeetingMainPage_Profile_Sperator");
     m_lockRow = FindSubControl(L"SettingsInMeetingMainPage_LockSetting_Layout");
     m_lockCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_Lock_CheckBox");
+    // The switch is spoken by its row's caption.
+    if (m_lockCheck)
+        SetAccessibleNameOfControl(m_lockCheck, LoadStringFromRes(str::kLockSettings));
     m_troubleShootingRow = FindSubControl(L"SettingsInMeetingMainPage_AudioTroubleShooting_Layout");
     m_troubleShootingCheck =
         page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_TroubleShooting_CheckBox");

@@ -147,6 +147,9 @@ void SettingsMainPage::DoInit()
     m_cecValue = label(L"SettingsMainPage_CECName_Label");
     m_micBadge = FindSubControl(L"SettingMainPage_Mic_Combined_Image_Label");
     m_lockCheck = dynamic_cast<DuiLib::CCheckBoxUI*>(FindSubControl(L"SettingsMainPage_Lock_CheckBox"));
+    // The switch is spoken by its row's caption.
+    if (m_lockCheck)
+        SetAccessibleNameOfControl(m_lockCheck, LoadStringFromRes(str::kLockSettings));
     m_lockRow = FindSubControl(L"SettingsMainPage_LockSetting_VLayout");
 
     for (DuiLib::CControlUI* row : m_rows)
