@@ -1003,6 +1003,7 @@ void ApplyAction(ExplorerApp& app, const ExplorerAction& action, const std::func
             app.PressKey(static_cast<UINT>(action.count));
         // A person by keys listens before the next key: a quarter of a second, time enough for
         // the focus to follow a screen the key changed.
+        app.roomCallsAfterKey = app.Room().Calls().size();
         if (ExplorerApp::Options().keys)
             app.AdvanceMs(250);
         break;

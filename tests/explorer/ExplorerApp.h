@@ -62,6 +62,9 @@ public:
     // A reader on the bus (the bridge on, the reader check answers yes), and the window given the
     // keyboard as a window manager gives a new one: a walk by keys starts so, and so after a restart.
     void StartAReaderWithTheKeyboard();
+    // How many calls the room had been asked once the last key was handled, before the pause
+    // after it (what the room is asked for on its own meanwhile is no key's doing).
+    size_t roomCallsAfterKey = 0;
 
 protected:
     ExplorerApp();

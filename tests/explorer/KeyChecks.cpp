@@ -10,6 +10,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/ReaderFocus.h"
 #include "win/WinTypes.h"
 
 namespace explorer {
@@ -61,6 +62,11 @@ bool MovesTheFocusOnly(const ExplorerAction& action)
             action.count == static_cast<int>(VK_RIGHT));
 }
 
+bool IsTabStop(DuiLib::CControlUI* control)
+{
+    return control->IsTabStop() || (control->GetControlFlags() & DuiLib::UIFLAG_TABSTOP) != 0;
+}
+
 } // namespace
 
 KeyChecks::Focus KeyChecks::FocusNow()
@@ -96,21 +102,23 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
                                 ? "key " + std::to_string(action.count) + (shifted ? " with Shift" : "")
                                 : "the step";
     // A key that only moves the focus asks nothing of the room.
-    if (MovesTheFocusOnly(action) && app.Room().Calls().size() > m_callsBefore)
-        return key + " only moves the focus and asked the room for " + app.Room().Calls().back();
+    if (MovesTheFocusOnly(action) && app.roomCallsAfterKey > m_callsBefore && app.Room().Calls().size() > m_callsBefore)
+        return key + " only moves the focus and asked the room for " + app.Room().Calls()[m_callsBefore] +
+               " (the focus went to " + (now.control ? ControlName(now.control) : std::string("nothing")) + ")";
 
     // A dialog that came takes the focus; one that went gives it back.
     const int dialog = app.CurrentDialog();
     if (dialog != 0 && dialog != m_dialogBefore) {
         m_beforeDialog = m_before.control;
+        m_beforeDialogName = m_before.control ? ControlName(m_before.control) : std::string();
         if (!now.control || !Inside(now.control, DialogOnTop()))
             return "dialog " + std::to_string(dialog) + " came after " + key + " and the focus is not in it";
     }
     if (dialog == 0 && m_dialogBefore != 0) {
         if (!now.control)
             return "dialog " + std::to_string(m_dialogBefore) + " went after " + key + " and nothing has the focus";
-        if (m_beforeDialog && StillThere(m_beforeDialog) && now.control != m_beforeDialog &&
-            m_beforeDialog->IsEnabled())
+        if (m_beforeDialog && StillThere(m_beforeDialog) && ControlName(m_beforeDialog) == m_beforeDialogName &&
+            now.control != m_beforeDialog && m_beforeDialog->IsEnabled())
             return "dialog " + std::to_string(m_dialogBefore) + " went after " + key +
                    " and the focus did not go back to " + ControlName(m_beforeDialog) + " (it is on " +
                    ControlName(now.control) + ")";
@@ -118,16 +126,20 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
     }
 
     // The focus is on one showing, named control (a key moves it there when nothing had it).
-    if (action.kind == ExplorerAction::Kind::Key && !now.control)
+    if (action.kind == ExplorerAction::Kind::Key && !now.control && !ReaderFocus::IsSettling())
         return "after " + key + " nothing has the focus (it was on " +
-               (m_before.control ? ControlName(m_before.control) : std::string("nothing")) + ")";
+               (!m_before.control              ? std::string("nothing")
+                : StillThere(m_before.control) ? ControlName(m_before.control)
+                                               : std::string("a control that went")) +
+               ")";
     if (now.control && now.name.empty())
         return "the focus is on " + ControlName(now.control) + ", which has no name" +
                (tab ? " (it is in the Tab order)" : "");
 
-    // Shift+Tab after Tab goes back where the Tab came from.
+    // Shift+Tab after Tab goes back where the Tab came from (a Tab stop: a line the focus was
+    // sent to for a reader, a dialog's title, is left behind as a web page's heading is).
     if (tab && shifted && m_tabbedTo && m_before.control == m_tabbedTo && StillThere(m_tabbedFrom) &&
-        now.control != m_tabbedFrom)
+        IsTabStop(m_tabbedFrom) && now.control != m_tabbedFrom)
         return "Shift+Tab after Tab went to " + ControlName(now.control) + ", not back to " + ControlName(m_tabbedFrom);
     m_tabbedFrom = tab && !shifted ? m_before.control : nullptr;
     m_tabbedTo = tab && !shifted ? now.control : nullptr;

@@ -40,6 +40,9 @@ private:
     DuiLib::CControlUI* m_tabbedTo = nullptr;
     // The control that had the focus when the dialog on top opened.
     DuiLib::CControlUI* m_beforeDialog = nullptr;
+    // Its name then: a control found at the same address later is the same one only when still so
+    // named (a page built anew may take the place of one that went).
+    std::string m_beforeDialogName;
 };
 
 } // namespace explorer

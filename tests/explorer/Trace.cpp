@@ -44,7 +44,8 @@ std::string DescribeScreen()
                 << ',' << r.bottom;
             if (const std::wstring text = control->GetText(); !text.empty())
                 out << " \"" << Bsx::WideToUtf8(text) << '"';
-            out << (control->IsEnabled() ? "" : " disabled") << '\n';
+            out << (control->IsEnabled() ? "" : " disabled") << (control == window->GetFocus() ? " focused" : "")
+                << '\n';
         });
         ++index;
     }

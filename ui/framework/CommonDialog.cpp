@@ -156,7 +156,8 @@ void CommonDialog::ShowMessage(bool show)
     if (!m_pMessage)
         return;
     m_pMessage->SetVisible(show);
-    m_pMessage->SetTabStop(true);
+    // An empty line is nothing a reader could land on.
+    m_pMessage->SetTabStop(!m_pMessage->GetText().empty());
 }
 void CommonDialog::SetMessagePadding(RECT padding)
 {

@@ -226,6 +226,11 @@ void BeforeKey()
     KeepOnTopNow();
 }
 
+bool IsSettling()
+{
+    return g_readerFocusTimer != 0;
+}
+
 void Prefer(DuiLib::CControlUI* control)
 {
     if (!ReaderListens())

@@ -21,6 +21,8 @@ void KeepOnTopNow();
 // A key comes from the keyboard: a check still waiting for the screen to settle is made now, so
 // that a key pressed at once after a change starts from where the reader will be.
 void BeforeKey();
+// A check waits for the screen to settle (the focus goes on by itself, or at the next key).
+[[nodiscard]] bool IsSettling();
 // Follows where the focus goes in the main window's pages and dialogs (follow), or stops; the
 // last place in each is where the focus goes back to when it lies on top again.
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow);

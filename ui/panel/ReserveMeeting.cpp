@@ -69,6 +69,9 @@ void ReserveMeeting::RegisterNotifications()
 void ReserveMeeting::DoInit()
 {
     m_list = static_cast<DuiLib::CListUI*>(FindSubControl(L"ReserveMeeting_Calendar_List"));
+    // A reader that lands on the day's list hears what it lists.
+    if (m_list)
+        m_list->SetAccessibleName(LoadStringFromRes(str::kMeetings));
     m_rangeLabel = static_cast<DuiLib::CLabelUI*>(FindSubControl(L"ReserveMeeting_ReserveTime_Label"));
     m_noEditLayout = FindSubControl(L"ReserveMeeting_NoEdit_Layout");
     m_noEditContent = FindSubControl(L"ReserveMeeting_NoEditContent_Layout");
@@ -94,6 +97,8 @@ void ReserveMeeting::DoInit()
         m_editButton->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnEditClick);
     }
     if (m_topicEdit) {
+        // The entry the pencil opens is spoken by what the pencil does.
+        m_topicEdit->SetAccessibleName(LoadStringFromRes(str::kRename));
         m_topicEdit->SetEventMask(kRichEditEventMask);
         m_topicEdit->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnTopicChanged);
     }

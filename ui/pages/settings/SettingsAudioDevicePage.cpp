@@ -14,8 +14,13 @@ void SettingsAudioDevicePage::FindFrame(const FrameNames& names)
     m_content = page_kit::Find<DuiLib::CContainerUI>(this, names.content);
     m_listHolder = page_kit::Find<DuiLib::CControlUI>(this, names.listHolder);
     m_list = page_kit::Find<DuiLib::CListUI>(this, names.list);
+    if (m_list)
+        m_list->SetAccessibleName(LoadStringFromRes(names.listNameId));
     m_sourceLabel = page_kit::Find<DuiLib::CLabelUI>(this, names.sourceLabel);
     m_volumeLayout = page_kit::Find<DuiLib::CControlUI>(this, names.volumeLayout);
+    // The row the page puts the focus on is spoken by what it sets.
+    if (m_volumeLayout)
+        m_volumeLayout->SetAccessibleName(LoadStringFromRes(str::kVolume));
     m_volumeLabel = page_kit::Find<DuiLib::CLabelUI>(this, names.volumeLabel);
     m_slider = page_kit::Find<DuiLib::CSliderUI>(this, names.slider);
     m_volumeValue = page_kit::Find<DuiLib::CLabelUI>(this, names.volumeValue);

@@ -33,6 +33,7 @@ protected:
         const wchar_t* volumeBackground;
         const wchar_t* separatorPrefix; // the separators: prefix1 .. prefix<separatorCount>
         int separatorCount;
+        unsigned int listNameId; // what a reader hears the device list called
     };
 
     SettingsAudioDevicePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)

@@ -79,7 +79,8 @@ void SettingsMicrophonePage::DoInit()
                .volumeValue = L"SettingsMicrophonePage_VolumeValue_Label",
                .volumeBackground = L"SettingsMicrophone_VolumeBK_VLayout",
                .separatorPrefix = L"SettingsMicrophonePage_Spearator_",
-               .separatorCount = 9});
+               .separatorCount = 9,
+               .listNameId = str::kMicrophone});
     m_sliderTrack = page_kit::Find<DuiLib::CSliderUI>(this, L"SettingsMicrophonePage_VolumeBackground_Slider");
     m_meter = page_kit::Find<DuiLib::CProgressUI>(this, L"SettingsMicrophonePage_MicProgressbar");
     m_softwareSection = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsMicrophonePage_Software_VLayout");

@@ -204,8 +204,13 @@ void SettingsRoomInfoPage::SetVisible(bool visible)
     if (visible)
         Refresh();
     EnableTouchScroll(IsVisible());
-    if (visible && m_roomInfo)
+    if (visible && m_roomInfo) {
+        // The section the page starts a reader on is spoken by the room it is about.
+        m_roomInfo->SetAccessibleName(
+            page_kit::SpokenName({std::wstring(LoadStringFromRes(2332)),
+                                  m_roomName ? std::wstring(m_roomName->GetText()) : std::wstring()}));
         m_roomInfo->SetFocus();
+    }
 }
 
 void SettingsRoomInfoPage::SetInternVisible(bool visible)

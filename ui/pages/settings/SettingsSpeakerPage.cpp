@@ -66,7 +66,8 @@ void SettingsSpeakerPage::DoInit()
                .volumeValue = L"SettingsSpeakerPage_VolumeValue_Label",
                .volumeBackground = L"SettingsSpeakerPage_SpeakerVol_VLayout",
                .separatorPrefix = L"SettingsSpeakerPage_Spearator_",
-               .separatorCount = 5});
+               .separatorCount = 5,
+               .listNameId = str::kSpeaker});
     m_minImage = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image");
     m_maxImage = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Max_Image");
     m_minImageLayout = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_Volume_Min_Image_Layout");
