@@ -469,6 +469,22 @@ TEST_F(AtkTreeTest, AListCountsItsShownRowsAndTheArrowsFocusTheRowTheyChoose)
     key(VK_UP);
     EXPECT_EQ(list->GetCurSel(), 0);
     EXPECT_EQ(w.manager->GetFocus(), rows[0]);
+    // Rows rebuilt under the focus (a list refreshed by the clock) leave it on the list, not nowhere.
+    {
+        auto* kept = new DuiLib::CListUI();
+        auto* row = new DuiLib::CListContainerElementUI();
+        row->SetFixedHeight(40);
+        kept->Add(row);
+        kept->SetFixedHeight(100);
+        w.root->Add(kept);
+        w.manager->UpdateLayout();
+        w.manager->SetFocus(row);
+        ASSERT_EQ(w.manager->GetFocus(), row);
+        kept->RemoveAll();
+        EXPECT_EQ(w.manager->GetFocus(), kept);
+        w.manager->SetFocus(rows[0]);
+        w.root->Remove(kept);
+    }
     // Emptied, the list is no nameless "list" a reader lands on.
     for (DuiLib::CListContainerElementUI* row : rows)
         row->SetVisible(false);

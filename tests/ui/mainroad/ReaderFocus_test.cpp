@@ -266,6 +266,41 @@ TEST_F(ReaderFocusTest, TypedDigitsAreReadBackByTheNumberLine)
     }
 }
 
+// The focus never stays nowhere while a reader runs: a key pressed at once after a dialog came
+// starts in the dialog; a focused control hidden leaves it on what still shows.
+TEST_F(ReaderFocusTest, TheFocusIsNeverLeftNowhere)
+{
+    StartAReader();
+    RunPumps(20);
+    TapKeys(L"kqzprm");
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageMainPage);
+    RunPumps(5);
+    ASSERT_NE(Focused(), nullptr);
+
+    // A dialog comes and the key comes before the screen settled.
+    DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.force = true}, {});
+    TypeKey(VK_DOWN);
+    DuiLib::CControlUI* focus = Focused();
+    ASSERT_NE(focus, nullptr) << "the key found nothing focused";
+    bool inDialog = false;
+    for (DuiLib::CControlUI* c = focus; c; c = c->GetParent())
+        inDialog = inDialog || c == DialogFactory::GetInstance()->GetDialog(DialogConfirmPasscode);
+    EXPECT_TRUE(inDialog) << Bsx::WideToUtf8(focus->GetName());
+    DialogFactory::GetInstance()->CloseDialog(DialogConfirmPasscode);
+    AdvanceMs(300);
+
+    // The focused control hidden by its page's own doing.
+    focus = Focused();
+    ASSERT_NE(focus, nullptr);
+    focus->SetVisible(false);
+    EXPECT_EQ(Focused(), nullptr);
+    AdvanceMs(300);
+    ASSERT_NE(Focused(), nullptr) << "the focus went nowhere after " << Bsx::WideToUtf8(focus->GetName()) << " hid";
+    EXPECT_TRUE(Focused()->IsVisible());
+    focus->SetVisible(true);
+}
+
 TEST_F(ReaderFocusTest, WithoutAReaderTheFocusIsLeftAlone)
 {
     // The bridge on, as on any desktop with a session bus, but no reader runs.
