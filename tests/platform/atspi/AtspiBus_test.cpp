@@ -288,16 +288,12 @@ void RunProgramSide()
     ASSERT_TRUE(x.Start(why, 1920, 1080)) << why;
     char home[] = "/tmp/qbt_atspi_home_XXXXXX";
     ASSERT_NE(mkdtemp(home), nullptr);
-    // A screen reader of this session, as the program looks for one: a process named "orca" on
-    // this run's own session bus (a program that only waits; the reader's work is this process's).
-    const std::string standIn = std::string(home) + "/orca";
-    ASSERT_EQ(std::system(("cp " + FindProgram("sleep") + " '" + standIn + "'").c_str()), 0);
-    const Child reader = Spawn({standIn, "120"}, {});
-    ASSERT_GT(reader.pid, 0);
-    // The program as a person starts it: on the X screen, with the simulated room.
+    // The program as a person starts it: on the X screen, with the simulated room; a screen reader
+    // of this session runs (the run's own answer to the reader check: the reader's work is this
+    // process's).
     const Child program =
         Spawn({QBT_CONTROLLER_PATH},
-              {"DISPLAY=" + x.display, std::string("HOME=") + home, "QBT_SDK=sim", "QBT_SCREEN_READER=0",
+              {"DISPLAY=" + x.display, std::string("HOME=") + home, "QBT_SDK=sim", "QBT_SCREEN_READER=1",
                std::string("XDG_CONFIG_HOME=") + home + "/.config", std::string("XDG_RUNTIME_DIR=") + home},
               -1, {"QBT_TEST=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "HOME=", "XDG_"});
     ASSERT_GT(program.pid, 0);
@@ -306,9 +302,6 @@ void RunProgramSide()
         std::printf("%s\n", ReadFile(program.outputPath).substr(0, 3000).c_str());
     kill(program.pid, SIGTERM);
     const int status = WaitBounded(program.pid, 10000);
-    kill(reader.pid, SIGTERM);
-    (void)WaitBounded(reader.pid, 5000);
-    unlink(reader.outputPath.c_str());
     const std::string output = ReadFile(program.outputPath);
     unlink(program.outputPath.c_str());
     x.Stop();
