@@ -471,26 +471,17 @@ std::string FdTarget(int pid, int fd)
     return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
 }
 
-// The processes whose parent is pid.
+// The processes whose parent is pid, from pid's own threads' lists of their children (the test's
+// own descendants only: no other process of the machine is looked at).
 std::vector<int> ChildrenOf(int pid)
 {
     std::vector<int> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        int parent = 0;
-        rest >> state >> parent;
-        if (parent == pid)
-            children.push_back(std::stoi(name));
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream list(task.path() / "children");
+        for (int child = 0; list >> child;)
+            children.push_back(child);
     }
     return children;
 }
