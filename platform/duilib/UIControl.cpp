@@ -450,6 +450,15 @@ void CControlUI::SetEnabled(bool enabled)
     m_bEnabled = enabled;
     if (!enabled && m_bFocused && m_pManager)
         m_pManager->SetFocus(nullptr);
+    // The focused control inside a section disabled or enabled around it (pages held under a
+    // window dialog) changes state with it: the reader on it is told at once.
+    if (CControlUI* focus = m_pManager ? m_pManager->GetFocus() : nullptr; focus && focus != this) {
+        bool inside = false;
+        for (const CControlUI* c = focus->GetParent(); c && !inside; c = c->GetParent())
+            inside = c == this;
+        if (inside)
+            QAccNotifyStateChanged(focus->GetAccProxyObject(), kQAccStateUnavailable, !focus->IsEnabled());
+    }
     Invalidate();
     // Readers keep the state they first saw: they are told (this control, and what lies in it).
     QAccNotifyShowingMayHaveChanged();

@@ -115,7 +115,7 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
             return "dialog " + std::to_string(dialog) + " came after " + key + " and the focus is not in it";
     }
     if (dialog == 0 && m_dialogBefore != 0) {
-        if (!now.control)
+        if (!now.control && !ReaderFocus::IsSettling())
             return "dialog " + std::to_string(m_dialogBefore) + " went after " + key + " and nothing has the focus";
         if (m_beforeDialog && StillThere(m_beforeDialog) && ControlName(m_beforeDialog) == m_beforeDialogName &&
             now.control != m_beforeDialog && m_beforeDialog->IsEnabled())

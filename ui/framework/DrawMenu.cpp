@@ -49,6 +49,16 @@ const std::set<CDrawMenu*>& CDrawMenu::LiveMenus()
     return Registry();
 }
 
+void CDrawMenu::CloseAllMenus()
+{
+    // Copied: a menu closing takes itself (and its sub-menus) out of the set.
+    const std::set<CDrawMenu*> menus = LiveMenus();
+    for (CDrawMenu* menu : menus) {
+        if (LiveMenus().count(menu) && menu->IsMenuVisible())
+            menu->CloseMenu();
+    }
+}
+
 CDrawMenu::CDrawMenu() : CDrawMenu(true) {}
 
 CDrawMenu::CDrawMenu(bool rightButtonCloses)

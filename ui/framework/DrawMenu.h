@@ -232,6 +232,9 @@ public:
 
     // Every live menu of the process.
     [[nodiscard]] static const std::set<CDrawMenu*>& LiveMenus();
+    // Closes every open menu (a ringing call or a page over everything comes: nothing may lie
+    // over it).
+    static void CloseAllMenus();
 
     // ----- Own operations
     virtual void SetItemSecondTextColors(int id, COLORREF normal, COLORREF hovered, COLORREF disabled);

@@ -9,6 +9,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/DrawMenu.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/ReaderFocus.h"
 
@@ -399,6 +400,9 @@ void PageController::ShowMostTopPage(int type)
         HideCurrentPage();
     }
     CloseWindowDialogs();
+    // A page over everything: no menu stays over it (a participant's menu over a ringing call's
+    // Decline).
+    CDrawMenu::CloseAllMenus();
     if (type == PageReceiveRoomInvitation)
         DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
     if (m_mostTopPageType != 0)

@@ -18,6 +18,7 @@
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/PageController.h"
 #include "ui/framework/DrawMenu.h"
 #include "ui/pages/controls/participants/InMeetingParticipants.h"
 #include "ui/pages/controls/participants/ParticipantsItem.h"
@@ -118,6 +119,21 @@ TEST_F(ParticipantsRoad, UnpinVideoTakesAPinTheRoomMade)
     RunPumps(10);
     EXPECT_FALSE(QBTPinUserManager::GetInstance()->IsUserPinned(kDana)) << "the pin is gone";
     EXPECT_FALSE(Dialog()->UserMenu().IsVisible());
+}
+
+// A call that rings while a participant's menu is open: the menu goes, so nothing lies over the
+// call's Decline and Accept.
+TEST_F(ParticipantsRoad, ARingingCallClosesAnOpenParticipantsMenu)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_NE(OpenParticipants(), nullptr);
+    ASSERT_TRUE(TapRow(kDana));
+    ASSERT_TRUE(Dialog()->UserMenu().IsVisible());
+    // The ringing page comes as the controller shows it for a call or an invitation.
+    PageController::GetInstance()->ShowMostTopPage(PageReceiveRoomInvitation);
+    RunPumps(4);
+    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    EXPECT_FALSE(Dialog()->UserMenu().IsVisible()) << "the menu lies over the ringing call";
 }
 
 TEST_F(ParticipantsRoad, EachPinRequestCreatesAPinDialogThatStaysWhenItsParticipantLeaves)

@@ -59,6 +59,9 @@ void MeetingList::DoInit()
     m_today = page_kit::Find(this, L"MeetingList_MeetingListToday_Label");
     m_refreshGif = page_kit::Find<DuiLib::CGifAnimUI>(this, L"MeetingList_MeetingListRefresh_Gif");
     m_list = page_kit::Find<DuiLib::CListUI>(this, L"MeetingList_MeetingList_List");
+    // A reader that lands on the day's list hears what it lists.
+    if (m_list)
+        m_list->SetAccessibleName(home_ui::Text(str::kMeetings));
     m_detail = page_kit::Find(this, L"MeetingList_MeetingDetial_HorizontalLayout");
     m_row1 = page_kit::Find(this, L"MeetingList_MeetingDetial_Row1_VerticalLayout");
     m_row2 = page_kit::Find(this, L"MeetingList_MeetingDetial_Row2_VerticalLayout");
