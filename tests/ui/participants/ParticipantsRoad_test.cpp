@@ -18,8 +18,8 @@
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
-#include "ui/framework/PageController.h"
 #include "ui/framework/DrawMenu.h"
+#include "ui/framework/PageController.h"
 #include "ui/pages/controls/participants/InMeetingParticipants.h"
 #include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/controls/participants/ParticipantsPanels.h"
@@ -121,18 +121,31 @@ TEST_F(ParticipantsRoad, UnpinVideoTakesAPinTheRoomMade)
     EXPECT_FALSE(Dialog()->UserMenu().IsVisible());
 }
 
-// A call that rings while a participant's menu is open: the menu goes, so nothing lies over the
-// call's Decline and Accept.
-TEST_F(ParticipantsRoad, ARingingCallClosesAnOpenParticipantsMenu)
+// A call that rings while a finger is on a participant's row, or while the row's menu is open:
+// the release opens no menu, and an open one goes, so nothing lies over the call's Decline.
+TEST_F(ParticipantsRoad, NoParticipantsMenuLiesOverARingingCall)
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_NE(OpenParticipants(), nullptr);
-    ASSERT_TRUE(TapRow(kDana));
-    ASSERT_TRUE(Dialog()->UserMenu().IsVisible());
+    IParticipantRow* entry = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(kDana);
+    ASSERT_NE(entry, nullptr);
+    const RECT rc = entry->GetControl()->GetPos();
+    const POINT name{rc.left + 120, (rc.top + rc.bottom) / 2};
+    const UINT finger = FingerDown(name);
     // The ringing page comes as the controller shows it for a call or an invitation.
     PageController::GetInstance()->ShowMostTopPage(PageReceiveRoomInvitation);
     RunPumps(4);
     ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    FingerUp(finger, name);
+    RunPumps(4);
+    EXPECT_FALSE(Dialog()->UserMenu().IsVisible()) << "a press from before the ring opened a menu over it";
+
+    PageController::GetInstance()->HideMostTopPage();
+    RunPumps(4);
+    ASSERT_TRUE(TapRow(kDana));
+    ASSERT_TRUE(Dialog()->UserMenu().IsVisible());
+    PageController::GetInstance()->ShowMostTopPage(PageReceiveRoomInvitation);
+    RunPumps(4);
     EXPECT_FALSE(Dialog()->UserMenu().IsVisible()) << "the menu lies over the ringing call";
 }
 

@@ -1,4 +1,6 @@
 #include "ui/pages/home/ReceiveRoomInvitation.h"
+#include "ui/framework/DrawMenu.h"
+#include "win/Window.h"
 
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
@@ -123,7 +125,12 @@ void ReceiveRoomInvitation::SetVisible(bool visible)
         return;
     }
     m_tapGuard.Arm();
+    // Nothing lies over a ringing call: the keyboard and any open menu go, and a press that
+    // began on the page under it ends without a click (its release would open a menu over it).
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
+    CDrawMenu::CloseAllMenus();
+    if (m_pManager && m_pManager->GetPaintWindow())
+        (void)win::SendMessage(m_pManager->GetPaintWindow(), WM_CANCELMODE, 0, 0);
     if (m_name)
         m_name->SetFocus();
     EnsureRegistered();
