@@ -6,6 +6,7 @@
 #include "bsx/Logging.h"
 #include "duilib/UIAccessibility.h"
 #include "duilib/UIButton.h"
+#include "duilib/UIContainer.h"
 #include "duilib/UILoopBridge.h"
 #include "duilib/render/ImageCache.h"
 #include "win/WindowGeometry.h"
