@@ -90,6 +90,7 @@ void KeyChecks::Before(ExplorerApp& app, const ExplorerAction& action)
     m_before = FocusNow();
     m_callsBefore = app.Room().Calls().size();
     m_dialogBefore = app.CurrentDialog();
+    m_mostTopBefore = app.MostTopPage();
     QAccClearLastEvents();
 }
 
@@ -117,8 +118,9 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
     if (dialog == 0 && m_dialogBefore != 0) {
         if (!now.control && !ReaderFocus::IsSettling())
             return "dialog " + std::to_string(m_dialogBefore) + " went after " + key + " and nothing has the focus";
+        // A page over everything that came meanwhile (a ringing call) takes the focus instead.
         if (m_beforeDialog && StillThere(m_beforeDialog) && ControlName(m_beforeDialog) == m_beforeDialogName &&
-            now.control != m_beforeDialog && m_beforeDialog->IsEnabled())
+            now.control != m_beforeDialog && m_beforeDialog->IsEnabled() && app.MostTopPage() == m_mostTopBefore)
             return "dialog " + std::to_string(m_dialogBefore) + " went after " + key +
                    " and the focus did not go back to " + ControlName(m_beforeDialog) + " (it is on " +
                    ControlName(now.control) + ")";
@@ -138,8 +140,8 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
 
     // Shift+Tab after Tab goes back where the Tab came from (a Tab stop: a line the focus was
     // sent to for a reader, a dialog's title, is left behind as a web page's heading is).
-    if (tab && shifted && m_tabbedTo && m_before.control == m_tabbedTo && StillThere(m_tabbedFrom) &&
-        IsTabStop(m_tabbedFrom) && now.control != m_tabbedFrom)
+    if (tab && shifted && m_tabbedTo && m_tabbedTo != m_tabbedFrom && m_before.control == m_tabbedTo &&
+        StillThere(m_tabbedFrom) && IsTabStop(m_tabbedFrom) && now.control != m_tabbedFrom)
         return "Shift+Tab after Tab went to " + ControlName(now.control) + ", not back to " + ControlName(m_tabbedFrom);
     m_tabbedFrom = tab && !shifted ? m_before.control : nullptr;
     m_tabbedTo = tab && !shifted ? now.control : nullptr;

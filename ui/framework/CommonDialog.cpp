@@ -150,6 +150,11 @@ void CommonDialog::SetMessage(Bsx::CStringT text)
         return;
     m_pMessage->SetText(text);
     m_pMessage->SetTabStop(!text.empty());
+    // A line emptied under a reader's focus says nothing: the focus goes on (to what a reader
+    // lands on in the dialog, once it settles).
+    if (DuiLib::CPaintManagerUI* manager = m_pMessage->GetManager();
+        text.empty() && manager && manager->GetFocus() == m_pMessage)
+        manager->SetFocus(nullptr);
 }
 void CommonDialog::ShowMessage(bool show)
 {
@@ -374,7 +379,9 @@ void CommonDialog::SetVisible(bool visible)
             }
         }
     } else {
-        target = IsShown(m_pTitle) ? m_pTitle : (IsShown(m_pMessage) ? m_pMessage : nullptr);
+        // A line a reader lands on says something: an empty title or message is passed.
+        const auto says = [](DuiLib::CControlUI* line) { return IsShown(line) && !line->GetText().empty(); };
+        target = says(m_pTitle) ? m_pTitle : (says(m_pMessage) ? m_pMessage : nullptr);
     }
     if (target)
         target->SetFocus();

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "bsx/Logging.h"
+#include "strings/StringIds.h"
+#include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageKit.h"
 
@@ -51,6 +53,9 @@ void ConnectingDialog::DoInit()
     m_content = FindSubControl(L"ConnectingPage_Content_VLayout");
     m_gifRow = FindSubControl(L"ConnectingPage_Gif_Layout");
     m_gif = dynamic_cast<DuiLib::CGifAnimUI*>(FindSubControl(L"ConnectingPage_Waiting_Gif"));
+    // A wait without words takes a reader's focus on its animation: it says what it shows.
+    if (m_gif)
+        m_gif->SetAccessibleName(dialog_catalogue::Text(str::kPleaseWait));
     m_label = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"ConnectingPage_Connecting_Label"));
     UpdateLayout();
 }

@@ -173,12 +173,13 @@ public:
 
 FocusFollower g_follower;
 
-// Where the focus was when area was left, when it is still there and usable; else null.
+// Where the focus was when area was left, when it is still there, usable and says something (a
+// line emptied meanwhile is passed); else null.
 DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area)
 {
     for (auto it = g_left.rbegin(); it != g_left.rend(); ++it)
         if (it->area == area && HoldsControl(area, it->focus, 0) && it->focus->GetName() == it->name &&
-            Shows(it->focus))
+            Shows(it->focus) && !it->focus->GetAccProxyObject()->GetAccName().empty())
             return it->focus;
     return nullptr;
 }
