@@ -409,8 +409,8 @@ TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUse
     EXPECT_TRUE(Store()->shareSourceState) << "nothing changes before the answer";
     SavePicture("share_dialog_multi_share_confirm");
     // Long texts stack the two buttons (in some languages): tap the ones the screen shows.
-    ASSERT_TRUE(
-        TapControl(qbt_test::FirstShown({Find(L"CommonDialog_FirstButton"), Find(L"CommonDialog_Ver_FirstButton")})));
+    ASSERT_TRUE(TapPastTheInvitation(
+        qbt_test::FirstShown({Find(L"CommonDialog_FirstButton"), Find(L"CommonDialog_Ver_FirstButton")})));
     RunPumps(5);
     DismissInvitation();
     EXPECT_TRUE(multiShare->GetCheck()) << "a cancelled confirmation puts the mark back";

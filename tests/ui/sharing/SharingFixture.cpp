@@ -60,6 +60,16 @@ void SharingAppTest::DismissInvitation()
     Settle();
 }
 
+bool SharingAppTest::TapPastTheInvitation(DuiLib::CControlUI* control)
+{
+    if (!TapControl(control))
+        return false;
+    if (MostTopPage() != PageReceiveRoomInvitation)
+        return true;
+    DismissInvitation();
+    return TapControl(control);
+}
+
 bool SharingAppTest::InsideMeetingInformationCard(const std::wstring& name)
 {
     auto* dialog = dynamic_cast<DuiLib::CContainerUI*>(Find(L"MeetingInformation"));

@@ -25,6 +25,9 @@ protected:
     void Post(QBTNotificationId id, int a = 0, int b = 0);
     // The scenario's other room rings in during long runs; its page goes so touches reach ours.
     void DismissInvitation();
+    // Taps the control; when the scenario's invitation rang during the tap (a press the ringing
+    // page then ends without a click), it is dismissed and the control tapped again.
+    bool TapPastTheInvitation(DuiLib::CControlUI* control);
     // The meeting information dialog's control lies inside its card, its body scrolled to it when
     // the body is taller than the card.
     [[nodiscard]] bool InsideMeetingInformationCard(const std::wstring& name);
