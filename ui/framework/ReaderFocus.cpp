@@ -201,6 +201,15 @@ DuiLib::CControlUI* CurrentTabFor(DuiLib::CControlUI* tab)
     return tab;
 }
 
+// While a reader listens, what lies on top (area) and its window's paint manager; else null.
+DuiLib::CPaintManagerUI* ListeningTopArea(DuiLib::CControlUI*& area)
+{
+    if (!ReaderListens())
+        return nullptr;
+    area = TopArea();
+    return area ? area->GetManager() : nullptr;
+}
+
 } // namespace
 
 void KeepOnTop()
@@ -262,10 +271,8 @@ void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
 
 void WindowActivated(bool tellFocus)
 {
-    if (!ReaderListens())
-        return;
-    DuiLib::CControlUI* area = TopArea();
-    DuiLib::CPaintManagerUI* manager = area ? area->GetManager() : nullptr;
+    DuiLib::CControlUI* area = nullptr;
+    DuiLib::CPaintManagerUI* manager = ListeningTopArea(area);
     if (!manager)
         return;
     DuiLib::CControlUI* focus = manager->GetFocus();
@@ -277,10 +284,8 @@ void WindowActivated(bool tellFocus)
 
 void KeepOnTopNow()
 {
-    if (!ReaderListens())
-        return;
-    DuiLib::CControlUI* area = TopArea();
-    DuiLib::CPaintManagerUI* manager = area ? area->GetManager() : nullptr;
+    DuiLib::CControlUI* area = nullptr;
+    DuiLib::CPaintManagerUI* manager = ListeningTopArea(area);
     if (!manager)
         return;
     manager->UpdateLayout(); // what covers what is known only once laid out

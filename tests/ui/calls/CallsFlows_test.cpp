@@ -195,6 +195,15 @@ protected:
         CallsAppTest::TearDown();
         QBTParticipantsUtil::DestroyInstance();
     }
+    // The ringing call answered as a person does once it has shown a second: its page comes.
+    void AcceptTheRingingCall()
+    {
+        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        AdvanceMs(RingingTapGuard::kSettleMs);
+        ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
+        RunPumps(10);
+        ASSERT_EQ(CurrentPage(), PageSipInCall);
+    }
     // Hangs the call up on its page and lets the page go; no call is left behind.
     void HangUpOnTheCallPage(int pageUnderneath)
     {
@@ -223,11 +232,7 @@ protected:
         for (int i = 0; i < 40 && MostTopPage() != PageReceiveRoomInvitation; ++i)
             AdvanceMs(1000);
         RunPumps(4);
-        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
-        AdvanceMs(RingingTapGuard::kSettleMs);
-        ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
-        RunPumps(10);
-        ASSERT_EQ(CurrentPage(), PageSipInCall);
+        ASSERT_NO_FATAL_FAILURE(AcceptTheRingingCall());
         ASSERT_TRUE(Tap(L"SipInCall_Back_BubbleButton"));
         RunPumps(10);
         ASSERT_EQ(CurrentPage(), pageUnderneath);
@@ -304,11 +309,7 @@ TEST_F(SipCallThenInvitationTest, TheInvitationOffersAPlainAccept)
     ASSERT_EQ(CurrentPage(), PageMainPage);
     ASSERT_TRUE(Room().RingCallerNow(0));
     RunPumps(4);
-    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
-    AdvanceMs(RingingTapGuard::kSettleMs);
-    ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
-    RunPumps(10);
-    ASSERT_EQ(CurrentPage(), PageSipInCall);
+    ASSERT_NO_FATAL_FAILURE(AcceptTheRingingCall());
     EXPECT_TRUE(Controller()->HasSipCallToReturnTo());
 
     ASSERT_TRUE(Room().RingCallerNow(1));
