@@ -3,6 +3,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppUtils.h"
 #include "duilib/UIManager.h"
+#include "duilib/UIScrollBar.h"
 #include "services/history/QBTCallOutHistory.h"
 #include "services/history/QBTRecentHistoryItem.h"
 #include "services/history/QBTRecentJoin.h"

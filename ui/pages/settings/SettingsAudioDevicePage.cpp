@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/QBTAppUtils.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageKit.h"
 #include "ui/pages/settings/AudioDevicePageParts.h"
 #include "ui/pages/settings/SettingsStyle.h"
@@ -15,12 +17,12 @@ void SettingsAudioDevicePage::FindFrame(const FrameNames& names)
     m_listHolder = page_kit::Find<DuiLib::CControlUI>(this, names.listHolder);
     m_list = page_kit::Find<DuiLib::CListUI>(this, names.list);
     if (m_list)
-        m_list->SetAccessibleName(LoadStringFromRes(names.listNameId));
+        m_list->SetAccessibleName(QBTAppUtils::LoadStringFromRes(names.listNameId));
     m_sourceLabel = page_kit::Find<DuiLib::CLabelUI>(this, names.sourceLabel);
     m_volumeLayout = page_kit::Find<DuiLib::CControlUI>(this, names.volumeLayout);
     // The row the page puts the focus on is spoken by what it sets.
     if (m_volumeLayout)
-        m_volumeLayout->SetAccessibleName(LoadStringFromRes(str::kVolume));
+        m_volumeLayout->SetAccessibleName(QBTAppUtils::LoadStringFromRes(str::kVolume));
     m_volumeLabel = page_kit::Find<DuiLib::CLabelUI>(this, names.volumeLabel);
     m_slider = page_kit::Find<DuiLib::CSliderUI>(this, names.slider);
     m_volumeValue = page_kit::Find<DuiLib::CLabelUI>(this, names.volumeValue);

@@ -149,7 +149,7 @@ void SettingsMainPage::DoInit()
     m_lockCheck = dynamic_cast<DuiLib::CCheckBoxUI*>(FindSubControl(L"SettingsMainPage_Lock_CheckBox"));
     // The switch is spoken by its row's caption.
     if (m_lockCheck)
-        SetAccessibleNameOfControl(m_lockCheck, LoadStringFromRes(str::kLockSettings));
+        SetAccessibleNameOfControl(m_lockCheck, QBTAppUtils::LoadStringFromRes(str::kLockSettings));
     m_lockRow = FindSubControl(L"SettingsMainPage_LockSetting_VLayout");
 
     for (DuiLib::CControlUI* row : m_rows)

@@ -207,7 +207,7 @@ void SettingsRoomInfoPage::SetVisible(bool visible)
     if (visible && m_roomInfo) {
         // The section the page starts a reader on is spoken by the room it is about.
         m_roomInfo->SetAccessibleName(
-            page_kit::SpokenName({std::wstring(LoadStringFromRes(2332)),
+            page_kit::SpokenName({std::wstring(QBTAppUtils::LoadStringFromRes(2332)),
                                   m_roomName ? std::wstring(m_roomName->GetText()) : std::wstring()}));
         m_roomInfo->SetFocus();
     }
