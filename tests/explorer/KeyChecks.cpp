@@ -103,7 +103,10 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
                                 ? "key " + std::to_string(action.count) + (shifted ? " with Shift" : "")
                                 : "the step";
     // A key that only moves the focus asks nothing of the room.
-    if (MovesTheFocusOnly(action) && app.roomCallsAfterKey > m_callsBefore && app.Room().Calls().size() > m_callsBefore)
+    // An arrow on a slider moves its value, which the room is told.
+    const bool onSlider = m_before.control && StillThere(m_before.control) && m_before.control->GetInterface(L"Slider");
+    if (MovesTheFocusOnly(action) && !(onSlider && action.count != static_cast<int>(VK_TAB)) &&
+        app.roomCallsAfterKey > m_callsBefore && app.Room().Calls().size() > m_callsBefore)
         return key + " only moves the focus and asked the room for " + app.Room().Calls()[m_callsBefore] +
                " (the focus went to " + (now.control ? ControlName(now.control) : std::string("nothing")) + ")";
 

@@ -792,6 +792,8 @@ void DialogFactory::HideWindowDialog(int type, bool destroy)
             it->second->ShowWindow(false, false);
     }
     SetShownFlagDirect(type, false);
+    // The main window has the keyboard again: a reader hears where its focus is.
+    ReaderFocus::WindowActivated(true);
 }
 
 void DialogFactory::ShowSendProblemReportDialog()

@@ -129,6 +129,9 @@ void SelectDisplayScreenItem::UpdateFromPinSlot(const DisplaySlot& slot, int scr
         return;
     m_indexLabel->SetVisible(screenCount > 1);
     m_indexLabel->SetText(std::to_wstring(m_screenIndex + 1));
+    // A reader that lands on a screen's sources hears which screen they are for.
+    m_list->SetAccessibleName(page_kit::SpokenName(
+        {std::wstring(LoadStringFromRes(str::kTheScreenToChoose)), std::to_wstring(m_screenIndex + 1)}));
     if (!slot.takesSource) {
         m_list->SetVisible(false);
         m_reason->SetVisible(true);

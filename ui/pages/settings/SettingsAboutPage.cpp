@@ -42,6 +42,11 @@ void SettingsAboutPage::DoInit()
 
     ApplySettingsContentWidth(FindSubControl(L"SettingsAboutPage_Content_Layout"));
     m_versionRow = FindSubControl(L"SettingsAboutPage_QBTVersion_Layout");
+    // The row a reader lands on says the version it shows.
+    if (m_versionRow)
+        m_versionRow->SetAccessibleName(
+            page_kit::SpokenName({std::wstring(QBTAppUtils::LoadStringFromRes(str::kControllerVersion)),
+                                  std::wstring(QBTController::GetInstance()->GetQBTDisplayVersion())}));
     m_versionPart = FindSubControl(L"SettingsAboutPage_QBTVersion_Control");
     m_firstBlank = FindSubControl(L"SettingsAboutPage_FirstBlank_Layout");
     m_privacyRow = FindSubControl(L"SettingsAboutPage_PrivacyPolicy_ButtonLayout");

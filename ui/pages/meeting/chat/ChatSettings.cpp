@@ -90,6 +90,11 @@ void ChatSettings::UpdateTexts()
 {
     chat_ui::SetTextOf(m_notificationTitle, str::kChatNotifications);
     chat_ui::SetTextOf(m_fullChatTitle, str::kShowFullChat);
+    // The rows a reader lands on are spoken by their captions.
+    if (m_notificationLayout)
+        m_notificationLayout->SetAccessibleName(chat_ui::Text(str::kChatNotifications));
+    if (m_fullChatLayout)
+        m_fullChatLayout->SetAccessibleName(chat_ui::Text(str::kShowFullChat));
     LoadChecks();
 }
 
