@@ -584,10 +584,9 @@ TEST_F(TwoScreenRoad, TheScreenAlreadyShowingTheParticipantIsNotOffered)
     RunPumps(10);
     ASSERT_TRUE(HasAction("Pin:4096:0"));
 
-    ASSERT_TRUE(TapRow(kDana));
-    ASSERT_TRUE(TapMenuItem(false, kActPin));
-    RunPumps(4);
-    ASSERT_TRUE(pin->IsVisible());
+    // A second pin request builds a fresh screen choice.
+    pin = OpenPinDialog(kDana);
+    ASSERT_NE(pin, nullptr);
     EXPECT_FALSE(pin->IsScreenAvailable(0));
     EXPECT_TRUE(pin->IsScreenAvailable(1));
     EXPECT_FALSE(Find(L"Pinvideo_Indicator1_PinStatus_ButtonLayout")->IsEnabled());
