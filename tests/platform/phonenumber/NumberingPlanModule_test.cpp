@@ -35,10 +35,13 @@ TEST(NumberingPlanModuleTest, LoadedAtTheFirstFormattingCallAndNotBefore)
             int length = sizeof(buffer);
             ok = ok && module->ResetInputDigit("2079460958", &out, &length) &&
                  std::string(buffer, static_cast<size_t>(length)) == "+44 20 7946 0958";
-            std::exit(ok ? 0 : 1);
+            std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// The children end with _Exit: the leak checker's exit-time scan of a child that loaded and let go
+// of the numbering plans' libraries crashes its own tracer, and the answer is the exit code alone.
 
 // A file named for the module that is not it is passed over for the module beside the programs.
 TEST(NumberingPlanModuleTest, AFileThatIsNotTheModuleIsPassedOver)
@@ -49,10 +52,10 @@ TEST(NumberingPlanModuleTest, AFileThatIsNotTheModuleIsPassedOver)
             // A real library that loads, without the module's entry points: the C library.
             Dl_info info{};
             if (::dladdr(reinterpret_cast<void*>(&::abort), &info) == 0 || info.dli_fname == nullptr)
-                std::exit(2);
+                std::_Exit(2);
             ::setenv("QBT_NUMBERING_PLAN_MODULE", info.dli_fname, 1);
             const phonenumber::FormatterModule* module = phonenumber::LoadFormatterModule();
-            std::exit(module->ResetFormatter("DE", "+49") ? 0 : 1);
+            std::_Exit(module->ResetFormatter("DE", "+49") ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
