@@ -11,6 +11,7 @@
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "strings/StringIds.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 #include <utility>
@@ -239,6 +240,6 @@ bool QBTController::PrepareReconnect()
 {
     if (!m_service)
         return false;
-    ShowWaitingDialog(2088, false, false, 0);
+    ShowWaitingDialog(str::kReconnectingToTheRoom, false, false, 0);
     return m_service->PrepareReconnect();
 }

@@ -11,6 +11,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
 
@@ -103,7 +104,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         m_requestingUser = request.userId;
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, std::to_wstring(request.userId));
         Bsx::CStringT text;
-        text.Format(QBTAppUtils::LoadStringFromRes(2184).c_str(), name.c_str());
+        text.Format(QBTAppUtils::LoadStringFromRes(str::kIsRequestingControlOfThisRooms).c_str(), name.c_str());
         ControllerServices::Dialogs()->ShowDialog(DialogCameraControlRequest, {.force = true}, text);
         return;
     }
@@ -115,8 +116,8 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
             return;
         m_offeringUser = request.userId;
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, std::to_wstring(request.userId));
-        const Bsx::CStringT text =
-            BuildOfferText(QBTAppUtils::LoadStringFromRes(2597), name, QBTController::GetInstance()->GetUILanguageId());
+        const Bsx::CStringT text = BuildOfferText(QBTAppUtils::LoadStringFromRes(str::kIsOfferingControlOfSCamera),
+                                                  name, QBTController::GetInstance()->GetUILanguageId());
         ControllerServices::Dialogs()->ShowDialog(DialogCameraControlRequestTimed, {.force = true}, text);
     }
 }
@@ -163,7 +164,8 @@ void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, L"0");
     m_offeringUser = 0;
     if (!QBTPinUserManager::GetInstance()->HasFlaggedUser()) {
-        dialogs->ShowNormalTipDialog(3, false, QBTAppUtils::LoadStringFromRes(2169));
+        dialogs->ShowNormalTipDialog(3, false,
+                                     QBTAppUtils::LoadStringFromRes(str::kTheParticipantsCameraCannotBeControlled));
         return;
     }
     if (QBTStateMachine::GetInstance()->GetState() != QBTCallState::kInMeeting) {

@@ -12,6 +12,7 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 
 namespace {
 
@@ -396,24 +397,24 @@ void QBTContactList::GetVisibleContacts(std::vector<PhoneContactEntry>& rows) co
 Bsx::CStringT QBTContactList::GetPresenceText(const ContactItem& contact)
 {
     if (contact.kind == kRoomSystemKind)
-        return LoadStringFromRes(2765);
+        return LoadStringFromRes(str::kRoomSystem2765);
     switch (static_cast<ContactPresence>(contact.presence)) {
     case ContactPresence::NoPresence:
-        return LoadStringFromRes(2231);
+        return LoadStringFromRes(str::kOffline2231);
     case ContactPresence::Offline:
-        return LoadStringFromRes(2224);
+        return LoadStringFromRes(str::kOffline);
     case ContactPresence::Busy:
         return LoadStringFromRes(BusyTextId(contact.busyDetail));
     case ContactPresence::Available:
         if (contact.availableDetail2)
-            return LoadStringFromRes(2223);
+            return LoadStringFromRes(str::kAvailable2223);
         if (contact.availableDetail0)
-            return LoadStringFromRes(2226);
+            return LoadStringFromRes(str::kAvailableMobile);
         if (contact.availableDetail1)
-            return LoadStringFromRes(2230);
-        return LoadStringFromRes(2223);
+            return LoadStringFromRes(str::kAway);
+        return LoadStringFromRes(str::kAvailable2223);
     case ContactPresence::InMeeting:
-        return LoadStringFromRes(2232);
+        return LoadStringFromRes(str::kInAMeeting);
     default:
         return {};
     }

@@ -500,15 +500,15 @@ Bsx::CStringT MeetingListHelper::GetThirdPartyJoinText(const ThirdPartyMeetingIn
 {
     switch (static_cast<ThirdPartyProvider>(tp.provider)) {
     case ThirdPartyProvider::WebEx:
-        return MeetingListHelperText(2659);
+        return MeetingListHelperText(str::kJoinWebExMeeting);
     case ThirdPartyProvider::Partner:
-        return MeetingListHelperText(2658);
+        return MeetingListHelperText(str::kJoinPartnerMeeting);
     case ThirdPartyProvider::GoToMeeting:
-        return MeetingListHelperText(2657);
+        return MeetingListHelperText(str::kJoinGoToMeeting);
     case ThirdPartyProvider::Teams:
-        return MeetingListHelperText(2850);
+        return MeetingListHelperText(str::kJoinMicrosoftTeamsMeeting);
     case ThirdPartyProvider::BlueJeans:
-        return MeetingListHelperText(2849);
+        return MeetingListHelperText(str::kJoinBlueJeansMeeting);
     default:
         return {};
     }

@@ -14,6 +14,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/AvatarFiles.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageType.h"
 
 #include <algorithm>
@@ -744,7 +745,8 @@ void QBTParticipantsUtil::UpdateInMeetingHeader(int waiting, int others)
         return;
     m_list->AddAt(m_inMeetingHeader->GetControl(), waiting + 1);
     Bsx::CStringT title;
-    title.Format(QBTAppUtils::LoadStringFromRes(others < 2 ? 2713 : 2751).c_str(), others);
+    title.Format(QBTAppUtils::LoadStringFromRes(others < 2 ? str::kInTheMeeting2713 : str::kInTheMeeting2751).c_str(),
+                 others);
     m_inMeetingHeader->SetTitle(title);
     m_inMeetingHeader->SetButtonVisible(false);
 }

@@ -8,6 +8,7 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageKit.h"
 
@@ -126,26 +127,32 @@ void CombinedMicConfirmDialog::UpdateTexts()
             Bsx::CStringT title, message, first, firstAction, second, secondAction;
             bool showMessage = true;
         };
-        const Bsx::CStringT update = FormatCounts(LoadStringFromRes(2595), {a, a});
-        const Bsx::CStringT close = LoadStringFromRes(2077);
+        const Bsx::CStringT update = FormatCounts(LoadStringFromRes(str::kUseMicrophones), {a, a});
+        const Bsx::CStringT close = LoadStringFromRes(str::kClose);
         bool known = true;
         Texts t;
         if (b > 0 && a < b) {
-            t = {FormatCounts(LoadStringFromRes(2323), {a, b}),
-                 FormatCounts(LoadStringFromRes(2322), {a, a}),
+            t = {FormatCounts(LoadStringFromRes(str::kOfCombinedMicrophonesConnected), {a, b}),
+                 FormatCounts(LoadStringFromRes(str::kOnlyMicrophonesOfTheCombinedMicrophone), {a, a}),
                  update,
                  kUpdate,
                  close,
                  kClose,
                  true};
         } else if (b > 0 && a > b) {
-            t = {FormatCounts(LoadStringFromRes(2327), {a - b}), {}, close, kClose, update, kUpdate, false};
-        } else if (b == 0 && a > 0) {
-            t = {FormatCounts(LoadStringFromRes(2325), {a}),
-                 LoadStringFromRes(2324),
+            t = {FormatCounts(LoadStringFromRes(str::kExtraMicrophonesConnected), {a - b}),
+                 {},
                  close,
                  kClose,
-                 LoadStringFromRes(2083),
+                 update,
+                 kUpdate,
+                 false};
+        } else if (b == 0 && a > 0) {
+            t = {FormatCounts(LoadStringFromRes(str::kCombinedMicrophoneOfFound), {a}),
+                 LoadStringFromRes(str::kTheRoomIsSetUpFor),
+                 close,
+                 kClose,
+                 LoadStringFromRes(str::kUpdate),
                  kUpdate,
                  true};
         } else {

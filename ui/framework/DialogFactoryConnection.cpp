@@ -9,6 +9,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
@@ -33,7 +34,7 @@ bool IsBlank(const Bsx::CStringT& text)
 
 Bsx::CStringT DefaultPresetName(int index)
 {
-    return FormatText(2124, std::to_wstring(index + 1));
+    return FormatText(str::kPreset, std::to_wstring(index + 1));
 }
 
 // Who answers the proxy: the SDK and, while the link is up, the room application.
@@ -47,22 +48,22 @@ void AnswerProxy(const Bsx::CStringT& user, const Bsx::CStringT& password, bool 
     (void)IPCConnectMgr::SendProxyCredentials(link, host, port, user, password, cancelled ? 1 : 0);
     // Without an SDK service nothing answers, so nothing is waited for.
     if (Service())
-        DialogFactory::GetInstance()->ShowConnectingDialog(Text(2432), {}, 0);
+        DialogFactory::GetInstance()->ShowConnectingDialog(Text(str::kSigningIn), {}, 0);
 }
 
 Bsx::CStringT SignedInElsewhereMessage(int reason)
 {
     switch (reason) {
     case 0:
-        return Text(2271);
+        return Text(str::kThisRoomWasSignedInOnAnother);
     case 2:
-        return Text(2273);
+        return Text(str::kTheRoomsAccountWasSignedIn);
     case 3:
-        return Text(2270);
+        return Text(str::kThisRoomWasSignedInOn);
     case 4:
-        return Text(2274);
+        return Text(str::kTheRoomWasSignedOutBy);
     default:
-        return Text(2272);
+        return Text(str::kThisRoomWasSignedOutBecause);
     }
 }
 
@@ -74,7 +75,7 @@ void DialogFactory::InitProxyAuthDialog(CommonDialog& dialog, const Bsx::CString
 {
     dialog.HideAllParts();
     dialog.SetDialogSize(370, 280);
-    ShowTitle(dialog, Text(2415));
+    ShowTitle(dialog, Text(str::kProxySignIn));
     QBTAppData* store = QBTAppData::GetInstance();
     std::wstring address = store->GetStringValue(K::Key_ProxyHost);
     address += L":" + std::to_wstring(store->GetIntValue(K::Key_ProxyPort));
@@ -86,8 +87,8 @@ void DialogFactory::InitProxyAuthDialog(CommonDialog& dialog, const Bsx::CString
     if (dialog.m_pInputBox)
         dialog.m_pInputBox->SetPadding({15, 10, 15, 5});
     SetGradientBackdrop(dialog);
-    dialog.SetInputPrompt(Text(2416));
-    dialog.SetPasswordPrompt(Text(2414));
+    dialog.SetInputPrompt(Text(str::kUserName));
+    dialog.SetPasswordPrompt(Text(str::kPassword2414));
     ShowTwoButtons(dialog, GetCancelText(), GetOkText(), &DialogFactory::OnNotify_ProxyAuthDialogFirstButtonClick,
                    &DialogFactory::OnNotify_ProxyAuthDialogSecondButtonClick);
     dialog.SetInputChangedHandler(Bind(&DialogFactory::OnNotify_ProxyAuthDialogTextChanged));
@@ -131,10 +132,11 @@ void DialogFactory::InitConnectionClosedDialog(CommonDialog& dialog, const Bsx::
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kWidth);
-    ShowTitle(dialog, Text(2181));
+    ShowTitle(dialog, Text(str::kTheConnectionToTheRoomWas));
     dialog.SetTitlePadding({20, 20, 20, 20});
     SetGradientBackdrop(dialog);
-    ShowTwoButtons(dialog, Text(2422), Text(2522), &DialogFactory::OnNotify_ConnectionClosedDialogFirstButtonClick,
+    ShowTwoButtons(dialog, Text(str::kReconnect), Text(str::kSignOut),
+                   &DialogFactory::OnNotify_ConnectionClosedDialogFirstButtonClick,
                    &DialogFactory::OnNotify_ConnectionClosedDialogSecondButtonClick);
 }
 
@@ -166,14 +168,15 @@ void DialogFactory::InitSignedInElsewhereDialog(CommonDialog& dialog, const Bsx:
     CloseCameraAdvancedSettingDialog();
     dialog.HideAllParts();
     dialog.SetDialogWidth(kWidth);
-    ShowTitle(dialog, Text(2730));
+    ShowTitle(dialog, Text(str::kDisconnect));
     dialog.SetTitlePadding({10, 10, 10, 10});
     SetGradientBackdrop(dialog);
     ShowMessageText(dialog,
                     SignedInElsewhereMessage(QBTAppData::GetInstance()->GetIntValue(K::Key_OtherDeviceLoginReason)));
     dialog.SetMessagePadding({20, 0, 20, 20});
     // The labels name what each button does: the first signs out, the second reconnects.
-    ShowTwoButtons(dialog, Text(2522), Text(2422), &DialogFactory::OnNotify_SignedInElsewhereDialogFirstButtonClick,
+    ShowTwoButtons(dialog, Text(str::kSignOut), Text(str::kReconnect),
+                   &DialogFactory::OnNotify_SignedInElsewhereDialogFirstButtonClick,
                    &DialogFactory::OnNotify_SignedInElsewhereDialogSecondButtonClick);
     ReceiveRoomAndSIPMgr::GetInstance()->ClearRoomInvitation();
     // The SIP call state record is cleared with the invitations.
@@ -204,7 +207,7 @@ void DialogFactory::InitCameraPresetRenameDialog(CommonDialog& dialog, const Bsx
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kWidth);
-    ShowTitle(dialog, Text(2429));
+    ShowTitle(dialog, Text(str::kRenameTheCameraPreset));
     const int index = QBTAppData::GetInstance()->GetIntValue(K::Key_DialogActionData);
     Bsx::CStringT name = Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetCameraPresetName(index));
     if (IsBlank(name))
@@ -214,7 +217,8 @@ void DialogFactory::InitCameraPresetRenameDialog(CommonDialog& dialog, const Bsx
         box->SetText(name);
         box->SetSelAll();
     }
-    ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_CameraPresetRenameDialogFirstButtonClick,
+    ShowTwoButtons(dialog, Text(str::kCancel), Text(str::kOK),
+                   &DialogFactory::OnNotify_CameraPresetRenameDialogFirstButtonClick,
                    &DialogFactory::OnNotify_CameraPresetRenameDialogSecondButtonClick);
 }
 
@@ -247,7 +251,7 @@ void DialogFactory::InitDeviceRenameDialog(CommonDialog& dialog, const Bsx::CStr
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kWidth);
-    ShowTitle(dialog, Text(2794));
+    ShowTitle(dialog, Text(str::kRenameTheCamera));
     dialog.SetTitlePadding({20, 15, 20, 20});
     if (DuiLib::CRichEditUI* box = dialog.m_pInputBox) {
         box->SetVisible(true);
@@ -255,7 +259,8 @@ void DialogFactory::InitDeviceRenameDialog(CommonDialog& dialog, const Bsx::CStr
         box->SetSelAll();
         dialog.GetMaxCharHelper().Attach(box);
     }
-    ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_DeviceRenameDialogFirstButtonClick,
+    ShowTwoButtons(dialog, Text(str::kCancel), Text(str::kOK),
+                   &DialogFactory::OnNotify_DeviceRenameDialogFirstButtonClick,
                    &DialogFactory::OnNotify_DeviceRenameDialogSecondButtonClick);
 }
 
@@ -283,11 +288,12 @@ void DialogFactory::InitUnlockSettingsDialog(CommonDialog& dialog, const Bsx::CS
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kWidth);
-    ShowTitle(dialog, text.empty() ? Text(2587) : text);
+    ShowTitle(dialog, text.empty() ? Text(str::kEnterTheRoomPasscodeToMake) : text);
     Show(dialog.m_pPasswordBox, false);
     dialog.SetKeyboardPage(kbd::OnScreenKeyboard::Page::Digits);
     ShowErrorMessageLine(dialog);
-    ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick,
+    ShowTwoButtons(dialog, Text(str::kCancel), Text(str::kOK),
+                   &DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick,
                    &DialogFactory::OnNotify_UnlockSettingsDialogSecondButtonClick);
     dialog.SetPasswordChangedHandler(Bind(&DialogFactory::OnNotify_UnlockSettingsDialogPasswordChanged));
     dialog.EnableSecondButton(false);

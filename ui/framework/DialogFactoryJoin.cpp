@@ -8,6 +8,7 @@
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 
@@ -61,7 +62,7 @@ void DialogFactory::InitMeetingPasswordDialog(CommonDialog& dialog, const Bsx::C
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kDialogFactoryJoinWidth);
-    ShowTitle(dialog, Text(2335));
+    ShowTitle(dialog, Text(str::kEnterTheMeetingPassword));
     Show(dialog.m_pPasswordBox, false);
     if (!text.empty()) {
         ShowMessageText(dialog, text);
@@ -103,7 +104,7 @@ bool DialogFactory::OnNotify_MeetingPasswordDialogSecondButtonClick(DuiLib::TNot
     const int sent = QBTController::GetInstance()->SendMeetingPassword(dialog->GetPasswordText());
     // Without an SDK service nothing will answer: no waiting dialog then.
     if (sent != -1)
-        ShowConnectingDialog(Text(2262), {.transparent = true}, 0);
+        ShowConnectingDialog(Text(str::kJoiningTheMeeting), {.transparent = true}, 0);
     CloseDialog(DialogMeetingPassword);
     return true;
 }
@@ -114,7 +115,7 @@ void DialogFactory::InitWaitingForHostDialog(CommonDialog& dialog, const Bsx::CS
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kWaitingWidth);
-    ShowTitle(dialog, Text(2620));
+    ShowTitle(dialog, Text(str::kWaitingForTheHostToStart));
     ShowSingleButton(dialog, GetCancelText(), &DialogFactory::OnNotify_WaitingForHostDialogSingleButtonClick);
     Show(dialog.m_pWaitingGif, false);
 }
@@ -123,7 +124,7 @@ void DialogFactory::InitWaitingForHostFreeDialog(CommonDialog& dialog, const Bsx
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kWaitingWidth);
-    ShowTitle(dialog, Text(2742));
+    ShowTitle(dialog, Text(str::kTheMeetingStartsWhenTheHost));
     ShowSingleButton(dialog, GetCancelText(), &DialogFactory::OnNotify_WaitingForHostFreeDialogSingleButtonClick);
     Show(dialog.m_pWaitingGif, false);
 }
@@ -175,7 +176,8 @@ void DialogFactory::ShowWaitingForHostDialog()
 
 void DialogFactory::InitHostAskStartVideoDialog(CommonDialog& dialog, const Bsx::CStringT& text)
 {
-    FillHostRequest(dialog, text, 2019, 2020, &DialogFactory::OnNotify_HostAskStartVideoDialogFirstButtonClick,
+    FillHostRequest(dialog, text, str::kNotNow, str::kStartMyVideo,
+                    &DialogFactory::OnNotify_HostAskStartVideoDialogFirstButtonClick,
                     &DialogFactory::OnNotify_HostAskStartVideoDialogSecondButtonClick);
 }
 
@@ -201,7 +203,8 @@ bool DialogFactory::OnNotify_HostAskStartVideoDialogSecondButtonClick(DuiLib::TN
 
 void DialogFactory::InitHostAskUnmuteDialog(CommonDialog& dialog, const Bsx::CStringT& text)
 {
-    FillHostRequest(dialog, text, 2830, 2829, &DialogFactory::OnNotify_HostAskUnmuteDialogFirstButtonClick,
+    FillHostRequest(dialog, text, str::kUnmute2830, str::kStayMuted,
+                    &DialogFactory::OnNotify_HostAskUnmuteDialogFirstButtonClick,
                     &DialogFactory::OnNotify_HostAskUnmuteDialogSecondButtonClick);
 }
 
@@ -221,7 +224,8 @@ bool DialogFactory::OnNotify_HostAskUnmuteDialogSecondButtonClick(DuiLib::TNotif
 
 void DialogFactory::InitHostAskUnmuteSecondDialog(CommonDialog& dialog, const Bsx::CStringT& text)
 {
-    FillHostRequest(dialog, text, 2830, 2829, &DialogFactory::OnNotify_HostAskUnmuteSecondDialogFirstButtonClick,
+    FillHostRequest(dialog, text, str::kUnmute2830, str::kStayMuted,
+                    &DialogFactory::OnNotify_HostAskUnmuteSecondDialogFirstButtonClick,
                     &DialogFactory::OnNotify_HostAskUnmuteSecondDialogSecondButtonClick);
 }
 
@@ -245,10 +249,10 @@ void DialogFactory::InitUnlockMeetingToInviteDialog(CommonDialog& dialog, const 
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kDialogFactoryJoinWidth);
-    ShowTitle(dialog, Text(2302));
+    ShowTitle(dialog, Text(str::kTheMeetingIsLockedUnlockIt));
     dialog.SetTitlePadding({10, 10, 10, 10});
     if (RoomIsHost()) {
-        ShowTwoButtons(dialog, GetCancelText(), Text(2585),
+        ShowTwoButtons(dialog, GetCancelText(), Text(str::kUnlock),
                        &DialogFactory::OnNotify_UnlockMeetingToInviteDialogFirstButtonClick,
                        &DialogFactory::OnNotify_UnlockMeetingToInviteDialogSecondButtonClick);
         return;
@@ -300,18 +304,19 @@ void DialogFactory::InitRoomYesNoPromptDialog(CommonDialog& dialog, const Bsx::C
     const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
     UINT first = 2281;
     if (meeting.meetingFlags[kYesNoMeetingFlag] != 0) {
-        dialog.SetTitle(Text(2779));
-        dialog.SetMessage(Text(2780));
+        dialog.SetTitle(Text(str::kThisMeetingAsksAQuestion));
+        dialog.SetMessage(Text(str::kChooseHowTheRoomShouldGo));
         first = 2781;
     } else {
         if (QBTController::GetInstance()->GetUILanguageId() == kRussianLanguageId) {
             dialog.SetDialogSize(365, 180);
             dialog.SetMessagePadding({12, 10, 12, 10});
         }
-        dialog.SetTitle(Text(2777));
-        dialog.SetMessage(Text(2778));
+        dialog.SetTitle(Text(str::kDoYouWantToContinueIn));
+        dialog.SetMessage(Text(str::kTheServiceAsksWhetherThisRoom));
     }
-    ShowTwoButtons(dialog, Text(first), Text(2110), &DialogFactory::OnNotify_RoomYesNoPromptDialogFirstButtonClick,
+    ShowTwoButtons(dialog, Text(first), Text(str::kContinue),
+                   &DialogFactory::OnNotify_RoomYesNoPromptDialogFirstButtonClick,
                    &DialogFactory::OnNotify_RoomYesNoPromptDialogSecondButtonClick);
 }
 
@@ -341,9 +346,9 @@ void DialogFactory::InitParticipantsMenuConfirmDialog(CommonDialog& dialog, cons
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kWaitingWidth);
-    ShowTitle(dialog, Text(2784));
+    ShowTitle(dialog, Text(str::kLetParticipantsUnmuteThemselves));
     dialog.SetTitlePadding({20, 20, 20, 20});
-    ShowTwoButtons(dialog, Text(2785), Text(2786),
+    ShowTwoButtons(dialog, Text(str::kAllow2785), Text(str::kDontAllow),
                    &DialogFactory::OnNotify_ParticipantsMenuConfirmDialogFirstButtonClick,
                    &DialogFactory::OnNotify_ParticipantsMenuConfirmDialogSecondButtonClick);
 }

@@ -12,6 +12,7 @@
 #include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/UIEventReport.h"
@@ -36,22 +37,22 @@ Bsx::CStringT ParticipantActionTitle(int action, int userId)
 {
     switch (action) {
     case 0:
-        return Text(2291);
+        return Text(str::kLockTheMeetingNoNewParticipants);
     case 1:
-        return Text(2586);
+        return Text(str::kUnlockTheMeetingNewParticipantsWill);
     case 2:
-        return FormatText(2084, ParticipantName(userId));
+        return FormatText(str::kMakeTheHost, ParticipantName(userId));
     case 3:
     case 4: {
-        Bsx::CStringT title = FormatText(2085, ParticipantName(userId));
+        Bsx::CStringT title = FormatText(str::kRemoveFromTheMeeting, ParticipantName(userId));
         const auto& capabilities = QBTAppData::GetInstance()->meetingCapabilities;
         if (capabilities.size() > MeetingCapabilityByte::kRemovalQuestion &&
             capabilities[MeetingCapabilityByte::kRemovalQuestion] != 0)
-            title += L"\r\n" + Text(2638);
+            title += L"\r\n" + Text(str::kTheyWillNotBeAbleTo);
         return title;
     }
     case 5:
-        return FormatText(2739, ParticipantName(userId));
+        return FormatText(str::kMakeACoHost, ParticipantName(userId));
     default:
         return {};
     }
@@ -74,7 +75,7 @@ void DialogFactory::InitClaimHostDialog(CommonDialog& dialog, const Bsx::CString
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kDialogFactoryMeetingWidth);
-    ShowTitle(dialog, Text(2076));
+    ShowTitle(dialog, Text(str::kEnterTheHostKeyToClaim));
     if (!text.empty())
         ShowMessageText(dialog, text);
     if (DuiLib::CRichEditUI* box = dialog.m_pInputBox) {
@@ -181,13 +182,14 @@ void DialogFactory::InitRecordingEmailInputDialog(CommonDialog& dialog, const Bs
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kDialogFactoryMeetingWidth);
-    ShowTitle(dialog, Text(2336));
+    ShowTitle(dialog, Text(str::kWhereShouldTheCloudRecordingNotice));
     dialog.SetTitlePadding({20, 24, 20, 0});
     if (dialog.m_pInputBox) {
         dialog.m_pInputBox->SetVisible(true);
         dialog.m_pInputBox->SetPadding({15, 20, 15, 20});
     }
-    ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_RecordingEmailInputDialogFirstButtonClick,
+    ShowTwoButtons(dialog, Text(str::kCancel), Text(str::kOK),
+                   &DialogFactory::OnNotify_RecordingEmailInputDialogFirstButtonClick,
                    &DialogFactory::OnNotify_RecordingEmailInputDialogSecondButtonClick);
     dialog.SetInputChangedHandler(Bind(&DialogFactory::OnNotify_RecordingEmailInputDialogInputChanged));
     dialog.EnableSecondButton(false);
@@ -234,9 +236,9 @@ void DialogFactory::InitRecordingEmailNoticeDialog(CommonDialog& dialog, const B
 {
     dialog.HideAllParts();
     dialog.SetDialogSize(340, 200);
-    ShowTitle(dialog, Text(2079));
+    ShowTitle(dialog, Text(str::kRecordingNotice));
     ShowMessageText(dialog, text);
-    ShowSingleButton(dialog, Text(2359), &DialogFactory::OnNotify_RecordingEmailNoticeDialogSingleButtonClick);
+    ShowSingleButton(dialog, Text(str::kOK), &DialogFactory::OnNotify_RecordingEmailNoticeDialogSingleButtonClick);
 }
 
 bool DialogFactory::OnNotify_RecordingEmailNoticeDialogSingleButtonClick(DuiLib::TNotifyUI* msg)
@@ -258,8 +260,9 @@ void DialogFactory::InitRecordingConfirmDialog(CommonDialog& dialog, const Bsx::
         dialog.SetDialogWidth(kDialogFactoryMeetingWidth);
         dialog.SetTitlePadding({0, 20, 0, 20});
     }
-    ShowTitle(dialog, Text(2553));
-    ShowTwoButtons(dialog, Text(2063), Text(2359), &DialogFactory::OnNotify_RecordingConfirmDialogFirstButtonClick,
+    ShowTitle(dialog, Text(str::kStopRecordingThisMeetingEveryoneIn));
+    ShowTwoButtons(dialog, Text(str::kCancel), Text(str::kOK),
+                   &DialogFactory::OnNotify_RecordingConfirmDialogFirstButtonClick,
                    &DialogFactory::OnNotify_RecordingConfirmDialogSecondButtonClick);
 }
 
@@ -286,9 +289,10 @@ void DialogFactory::InitSharingNoticeDialog(CommonDialog& dialog, const Bsx::CSt
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(kDialogFactoryMeetingWidth);
-    ShowTitle(dialog, Text(2557));
-    ShowMessageText(dialog, Text(2556));
-    ShowTwoButtons(dialog, GetCancelText(), Text(2554), &DialogFactory::OnNotify_SharingNoticeDialogFirstButtonClick,
+    ShowTitle(dialog, Text(str::kStopSharing2557));
+    ShowMessageText(dialog, Text(str::kStoppingTheShareAlsoEndsThe));
+    ShowTwoButtons(dialog, GetCancelText(), Text(str::kStopSharing2554),
+                   &DialogFactory::OnNotify_SharingNoticeDialogFirstButtonClick,
                    &DialogFactory::OnNotify_SharingNoticeDialogSecondButtonClick);
 }
 
@@ -313,9 +317,10 @@ bool DialogFactory::OnNotify_SharingNoticeDialogSecondButtonClick(DuiLib::TNotif
 void DialogFactory::InitMultiShareConfirmDialog(CommonDialog& dialog, const Bsx::CStringT&)
 {
     dialog.HideAllParts();
-    ShowMessageText(dialog, Text(2672));
+    ShowMessageText(dialog, Text(str::kLetOnlyOnePersonShareAt));
     dialog.SetMessagePadding({15, 15, 15, 15});
-    ShowTwoButtons(dialog, Text(2063), Text(2110), &DialogFactory::OnNotify_MultiShareConfirmDialogFirstButtonClick,
+    ShowTwoButtons(dialog, Text(str::kCancel), Text(str::kContinue),
+                   &DialogFactory::OnNotify_MultiShareConfirmDialogFirstButtonClick,
                    &DialogFactory::OnNotify_MultiShareConfirmDialogSecondButtonClick);
 }
 

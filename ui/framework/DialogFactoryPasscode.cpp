@@ -167,7 +167,8 @@ void DialogFactory::InitSignInFailedDialog(CommonDialog& dialog, const Bsx::CStr
     dialog.SetMessagePadding({20, 20, 20, 20});
     if (dialog.m_pMessage)
         dialog.m_pMessage->SetFont(16);
-    ShowTwoButtons(dialog, Text(2438), Text(2522), &DialogFactory::OnNotify_SignInFailedDialogFirstButtonClick,
+    ShowTwoButtons(dialog, Text(str::kRetry), Text(str::kSignOut),
+                   &DialogFactory::OnNotify_SignInFailedDialogFirstButtonClick,
                    &DialogFactory::OnNotify_SignInFailedDialogSecondButtonClick);
 }
 
@@ -198,7 +199,7 @@ void DialogFactory::InitRoomSignedOutDialog(CommonDialog& dialog, const Bsx::CSt
     CloseCameraAdvancedSettingDialog();
     dialog.HideAllParts();
     dialog.SetDialogWidth(kDialogFactoryPasscodeWidth);
-    ShowTitle(dialog, Text(2633));
+    ShowTitle(dialog, Text(str::kThisRoomWasSignedOutBy));
     dialog.SetTitlePadding({10, 10, 10, 10});
     SetGradientBackdrop(dialog);
     ShowSingleButton(dialog, GetOkText(), &DialogFactory::OnNotify_RoomSignedOutDialogSingleButtonClick);

@@ -8,6 +8,7 @@
 #include "core/QBTPolicyConfig.h"
 #include "core/QBTUtils.h"
 #include "services/camera/RemoteCameraControlManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 
@@ -46,16 +47,19 @@ void DialogFactory::InitTrustCertificateDialog(CommonDialog& dialog, const Bsx::
     const int policy = QBTPolicyConfig::GetCertificateTrustPolicy();
     if (policy == 1) {
         dialog.SetDialogWidth(320);
-        dialog.SetMessage(Text(2655));
-        ShowSingleButton(dialog, Text(2651), &DialogFactory::OnNotify_TrustCertificateDialogSecondButtonClick);
+        dialog.SetMessage(Text(str::kTheServerCertificateCouldNotBe));
+        ShowSingleButton(dialog, Text(str::kDontTrust),
+                         &DialogFactory::OnNotify_TrustCertificateDialogSecondButtonClick);
     } else if (policy == 0) {
         dialog.SetDialogWidth(470);
         const std::string site = QBTAppData::GetInstance()->GetCertificateInfo().siteName;
-        dialog.SetMessage(FormatText(2653, site.empty() ? Bsx::CStringT(kUnknownSite) : Bsx::Utf8ToWide(site)));
-        ShowTwoButtons(dialog, Text(2652), Text(2651), &DialogFactory::OnNotify_TrustCertificateDialogFirstButtonClick,
+        dialog.SetMessage(FormatText(str::kTheCertificateOfCouldNotBe,
+                                     site.empty() ? Bsx::CStringT(kUnknownSite) : Bsx::Utf8ToWide(site)));
+        ShowTwoButtons(dialog, Text(str::kTrust), Text(str::kDontTrust),
+                       &DialogFactory::OnNotify_TrustCertificateDialogFirstButtonClick,
                        &DialogFactory::OnNotify_TrustCertificateDialogSecondButtonClick);
     }
-    ShowTitle(dialog, Text(2654));
+    ShowTitle(dialog, Text(str::kCertificateNotVerified));
     dialog.SetTitlePadding({10, 20, 10, 10});
     dialog.ShowMessage(true);
     dialog.SetMessagePadding({25, 0, 25, 30});
@@ -96,7 +100,8 @@ void DialogFactory::AnswerTrustQuestionIfOpen()
 
 void DialogFactory::InitCameraControlRequestDialog(CommonDialog& dialog, const Bsx::CStringT& text)
 {
-    FillCameraRequest(dialog, text, 2123, 2017, &DialogFactory::OnNotify_CameraControlRequestDialogFirstButtonClick,
+    FillCameraRequest(dialog, text, str::kDecline, str::kAllow,
+                      &DialogFactory::OnNotify_CameraControlRequestDialogFirstButtonClick,
                       &DialogFactory::OnNotify_CameraControlRequestDialogSecondButtonClick);
 }
 
@@ -116,7 +121,7 @@ bool DialogFactory::OnNotify_CameraControlRequestDialogSecondButtonClick(DuiLib:
 
 void DialogFactory::InitCameraControlRequestTimedDialog(CommonDialog& dialog, const Bsx::CStringT& text)
 {
-    FillCameraRequest(dialog, text, 2276, 2348,
+    FillCameraRequest(dialog, text, str::kLater, str::kControlNow,
                       &DialogFactory::OnNotify_CameraControlRequestTimedDialogFirstButtonClick,
                       &DialogFactory::OnNotify_CameraControlRequestTimedDialogSecondButtonClick);
 }
@@ -143,12 +148,12 @@ void DialogFactory::InitScreenSourceConfirmDialog(CommonDialog& dialog, const Bs
     UINT language = QBTController::GetInstance()->GetUILanguageId();
     if (language == 0)
         language = QBTController::GetUserDefaultUILanguage();
-    const Bsx::CStringT pattern = Text(2671);
+    const Bsx::CStringT pattern = Text(str::kReplaceSVideoOnThisScreen);
     ShowTitle(dialog,
               language == kEnglishLanguageId ? QBTUtils::MakePossessiveName(text, pattern) : FormatText(pattern, text));
-    ShowMessageText(dialog, Text(2670));
+    ShowMessageText(dialog, Text(str::kTheScreenWillShowTheNew));
     dialog.SetMessagePadding({10, 10, 10, 10});
-    ShowTwoButtons(dialog, GetCancelText(), Text(2110),
+    ShowTwoButtons(dialog, GetCancelText(), Text(str::kContinue),
                    &DialogFactory::OnNotify_ScreenSourceConfirmDialogFirstButtonClick,
                    &DialogFactory::OnNotify_ScreenSourceConfirmDialogSecondButtonClick);
 }
@@ -174,9 +179,9 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmDialogSecondButtonClick(DuiLib::
 void DialogFactory::InitScreenSourceConfirmSecondDialog(CommonDialog& dialog, const Bsx::CStringT&)
 {
     dialog.HideAllParts();
-    ShowMessageText(dialog, Text(2708));
+    ShowMessageText(dialog, Text(str::kTheScreenWillShowTheNewSource));
     dialog.SetMessagePadding({10, 10, 10, 10});
-    ShowTwoButtons(dialog, GetCancelText(), Text(2110),
+    ShowTwoButtons(dialog, GetCancelText(), Text(str::kContinue),
                    &DialogFactory::OnNotify_ScreenSourceConfirmSecondDialogFirstButtonClick,
                    &DialogFactory::OnNotify_ScreenSourceConfirmSecondDialogSecondButtonClick);
 }

@@ -66,19 +66,20 @@ void DialogFactory::InitEndBookingConfirmDialog(CommonDialog& dialog, const Bsx:
     switch (booking.reservationType) {
     case 0: {
         if (!booking.isPrivate && !settings->forcePrivateMeeting && !settings->hidePrivateOwner) {
-            const Bsx::CStringT message = Text(2379) + MeetingListHelper::GetOrganizerName(booking);
+            const Bsx::CStringT message = Text(str::kBookedBy) + MeetingListHelper::GetOrganizerName(booking);
             if (!message.empty())
                 ShowMessageText(dialog, message);
         }
-        ShowSingleButton(dialog, Text(2077), &DialogFactory::OnNotify_EndBookingConfirmDialogFirstButtonClick);
+        ShowSingleButton(dialog, Text(str::kClose), &DialogFactory::OnNotify_EndBookingConfirmDialogFirstButtonClick);
         return;
     }
     case 1: {
         const std::wstring time =
             TimeFormatUtils::GetInstance()->FormatISOTimeOfDay(Bsx::Utf8ToWide(booking.startTime));
         if (!time.empty())
-            ShowMessageText(dialog, Text(2456) + Bsx::CStringT(time));
-        ShowTwoButtons(dialog, Text(2077), Text(2126), &DialogFactory::OnNotify_EndBookingConfirmDialogFirstButtonClick,
+            ShowMessageText(dialog, Text(str::kStartTime) + Bsx::CStringT(time));
+        ShowTwoButtons(dialog, Text(str::kClose), Text(str::kDelete),
+                       &DialogFactory::OnNotify_EndBookingConfirmDialogFirstButtonClick,
                        &DialogFactory::OnNotify_EndBookingConfirmDialogSecondButtonClick);
         // Ending the booking gives the room away for good: its button wears the danger colour.
         for (DuiLib::CButtonUI* end : {dialog.m_pSecondButton, dialog.m_pVerSecondButton})
@@ -121,7 +122,7 @@ bool DialogFactory::OnNotify_EndBookingConfirmDialogSecondButtonClick(DuiLib::TN
     // Without an SDK service no result will come: nothing to wait for.
     if (!Service())
         return true;
-    ShowConnectingDialog(Text(2127), {.transparent = true}, 0);
+    ShowConnectingDialog(Text(str::kEndingTheBooking), {.transparent = true}, 0);
     store->SetBoolValue(true, K::Key_DidTapToDeleteCalendar);
     return true;
 }
@@ -131,7 +132,7 @@ bool DialogFactory::OnNotify_EndBookingConfirmDialogSecondButtonClick(DuiLib::TN
 void DialogFactory::InitPanelNoticeDialog(CommonDialog& dialog, const Bsx::CStringT&)
 {
     dialog.HideAllParts();
-    ShowTitle(dialog, Text(2204));
+    ShowTitle(dialog, Text(str::kNoFreeTimeOfAtLeast));
     dialog.SetDialogWidth(300);
     dialog.SetTitlePadding({20, 20, 20, 20});
     ShowSingleButton(dialog, GetOkText(), &DialogFactory::OnNotify_PanelNoticeDialogSingleButtonClick);
@@ -150,13 +151,14 @@ void DialogFactory::InitWindowsLogOffDialog(CommonDialog& dialog, const Bsx::CSt
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(320);
-    ShowTitle(dialog, Text(2791));
-    dialog.SetSubTitle(Text(2792));
+    ShowTitle(dialog, Text(str::kSignTheDesktopUserOff));
+    dialog.SetSubTitle(Text(str::kEnterTheRoomPasscodeToContinue));
     Show(dialog.m_pSubTitle, false);
     ShowErrorMessageLine(dialog);
     Show(dialog.m_pPasswordBox, false);
     dialog.SetKeyboardPage(kbd::OnScreenKeyboard::Page::Digits);
-    ShowTwoButtons(dialog, GetCancelText(), Text(2110), &DialogFactory::OnNotify_WindowsLogOffDialogFirstButtonClick,
+    ShowTwoButtons(dialog, GetCancelText(), Text(str::kContinue),
+                   &DialogFactory::OnNotify_WindowsLogOffDialogFirstButtonClick,
                    &DialogFactory::OnNotify_WindowsLogOffDialogSecondButtonClick);
     dialog.SetPasswordChangedHandler(Bind(&DialogFactory::OnNotify_WindowsLogOffDialogPasswordChanged));
     dialog.EnableSecondButton(false);
@@ -191,11 +193,12 @@ void DialogFactory::InitNewRoomSignInDialog(CommonDialog& dialog, const Bsx::CSt
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(320);
-    ShowTitle(dialog, Text(2341));
-    ShowMessageText(dialog, Text(2340));
+    ShowTitle(dialog, Text(str::kYourNewRoomIsReady));
+    ShowMessageText(dialog, Text(str::kSignInToTheNewRoom));
     if (dialog.m_pMessage)
         dialog.m_pMessage->SetTextColor(0xFF333333);
-    ShowTwoButtons(dialog, Text(2522), Text(2086), &DialogFactory::OnNotify_NewRoomSignInDialogFirstButtonClick,
+    ShowTwoButtons(dialog, Text(str::kSignOut), Text(str::kSignIn),
+                   &DialogFactory::OnNotify_NewRoomSignInDialogFirstButtonClick,
                    &DialogFactory::OnNotify_NewRoomSignInDialogSecondButtonClick);
     dialog.EnableSecondButton(true);
 }
@@ -222,7 +225,8 @@ bool DialogFactory::OnNotify_NewRoomSignInDialogSecondButtonClick(DuiLib::TNotif
 
 void DialogFactory::InitRoomDeletedDialog(CommonDialog& dialog, const Bsx::CStringT&)
 {
-    const Bsx::CStringT title = FormatText(2449, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
+    const Bsx::CStringT title =
+        FormatText(str::kWasDeletedOnTheWeb, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
     dialog.HideAllParts();
     dialog.SetDialogWidth(320);
     ShowTitle(dialog, title);
@@ -245,7 +249,7 @@ bool DialogFactory::OnNotify_RoomDeletedDialogButtonClick(DuiLib::TNotifyUI* msg
 void DialogFactory::InitInfoNoticeDialog(CommonDialog& dialog, const Bsx::CStringT&)
 {
     dialog.HideAllParts();
-    ShowMessageText(dialog, Text(2812));
+    ShowMessageText(dialog, Text(str::kChatIsNotAvailableInThis));
     if (dialog.m_pMessage)
         dialog.m_pMessage->SetFont(17);
     dialog.SetMessagePadding({10, 10, 10, 10});
@@ -271,7 +275,7 @@ void DialogFactory::InitChangeLockPasscodeDialog(CommonDialog& dialog, const Bsx
 {
     dialog.HideAllParts();
     dialog.SetDialogWidth(250);
-    ShowTitle(dialog, Text(2834));
+    ShowTitle(dialog, Text(str::kChangeTheRoomPasscode));
     if (dialog.m_pTitle)
         dialog.m_pTitle->SetFont(23);
     dialog.SetTitlePadding({15, 20, 15, 0});
@@ -340,7 +344,7 @@ bool DialogFactory::CheckNewLockPasscodeRepeated(CommonDialog& dialog)
     const Bsx::CStringT second = dialog.GetSecondPasswordText();
     const Bsx::CStringT third = dialog.GetThirdPasswordText();
     if (!second.empty() && !third.empty() && second != third) {
-        ShowChangePasscodeError(dialog, Text(2835), 15);
+        ShowChangePasscodeError(dialog, Text(str::kTheNewPasscodesDoNotMatch), 15);
         return false;
     }
     dialog.SetErrorTips({});
@@ -350,7 +354,7 @@ bool DialogFactory::CheckNewLockPasscodeRepeated(CommonDialog& dialog)
 bool DialogFactory::CheckNewLockPasscodeDiffers(CommonDialog& dialog)
 {
     if (dialog.GetPasswordText() == dialog.GetSecondPasswordText()) {
-        ShowChangePasscodeError(dialog, Text(2836), 18);
+        ShowChangePasscodeError(dialog, Text(str::kTheNewPasscodeMustDifferFrom), 18);
         return false;
     }
     dialog.SetErrorTips({});
@@ -384,22 +388,22 @@ void DialogFactory::OnPasscodeVerifyResult(int result)
     if (result == 0) {
         LockPasscodeGuard::GetInstance().RecordSuccess();
         CloseDialog(DialogChangeLockPasscode);
-        ShowNormalTipDialog(kResultTipSeconds, kResultTipAnimation, Text(2840));
+        ShowNormalTipDialog(kResultTipSeconds, kResultTipAnimation, Text(str::kTheRoomPasscodeWasChanged));
         return;
     }
     dialog->ShowWaitingLogin(false);
     if (result == kWrongCurrentPasscode) {
         // A wrong current passcode is a guess like any other.
         LockPasscodeGuard::GetInstance().RecordFailure();
-        ShowChangePasscodeError(*dialog, Text(2837), 15);
+        ShowChangePasscodeError(*dialog, Text(str::kTheCurrentPasscodeIsWrong), 15);
         RefreshPasscodeWait();
         return;
     }
     if (result == kNewPasscodeRefused) {
-        ShowChangePasscodeError(*dialog, Text(2838), 65);
+        ShowChangePasscodeError(*dialog, Text(str::kTheNewPasscodeIsNotAllowed), 65);
         return;
     }
-    ShowChangePasscodeError(*dialog, FormatText(2839, std::to_wstring(result)), 15);
+    ShowChangePasscodeError(*dialog, FormatText(str::kThePasscodeCouldNotBeChanged, std::to_wstring(result)), 15);
 }
 
 // ----- The wait of the lock-passcode guard ----------------------------------------------------

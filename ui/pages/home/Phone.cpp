@@ -15,6 +15,7 @@
 #include "services/history/QBTRecentHistoryListView.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -135,13 +136,13 @@ Bsx::CStringT Phone::GetUnavailableText() const
             if (code <= 0)
                 return {};
             if (code == 401 || code == 403 || code == 407)
-                return LoadStringFromRes(2763);
-            return LoadStringFromRes(2762);
+                return LoadStringFromRes(str::kTheRoomsPhoneWasRefusedBy);
+            return LoadStringFromRes(str::kTheRoomsPhoneCouldNotSign);
         }
         if (route == Route::Sip)
-            return LoadStringFromRes(2066);
+            return LoadStringFromRes(str::kTheRoomsPhoneIsNotAvailable);
     }
-    return LoadStringFromRes(2055);
+    return LoadStringFromRes(str::kCallingOutIsNotAvailableFor);
 }
 
 void Phone::ShowTip(const Bsx::CStringT& text)
@@ -152,7 +153,7 @@ void Phone::ShowTip(const Bsx::CStringT& text)
 
 void Phone::ShowCallOutFailedTip()
 {
-    ShowTip(LoadStringFromRes(2059));
+    ShowTip(LoadStringFromRes(str::kTheCallCouldNotBeMade));
 }
 
 // ----- Initialisation and visibility --------------------------------------------------------------
@@ -191,31 +192,31 @@ void Phone::DoInit()
     if (m_sharingHead)
         m_sharingHead->SetVisible(m_sharingPageMode);
     if (m_returnButton) {
-        m_returnButton->SetText(LoadStringFromRes(2288));
+        m_returnButton->SetText(LoadStringFromRes(str::kSharing));
         m_returnButton->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnReturnClick);
     }
     if (m_sharingLabel)
-        m_sharingLabel->SetText(LoadStringFromRes(2129));
+        m_sharingLabel->SetText(LoadStringFromRes(str::kPhone));
     if (m_pbxTitle)
         m_pbxTitle->SetVisible(false);
     if (DuiLib::CControlUI* hide = FindSubControl(L"Phone_Hide_Button"))
         hide->SetVisible(false);
     if (m_keypadOption)
-        m_keypadOption->SetText(LoadStringFromRes(2727));
+        m_keypadOption->SetText(LoadStringFromRes(str::kKeypad2727));
     if (m_contactOption)
-        m_contactOption->SetText(LoadStringFromRes(2102));
+        m_contactOption->SetText(LoadStringFromRes(str::kContacts));
     if (m_countryButton) {
-        m_countryButton->SetAccessibleName(LoadStringFromRes(2114));
+        m_countryButton->SetAccessibleName(LoadStringFromRes(str::kCountryOrRegion));
         m_countryButton->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnCountryClick);
     }
     if (m_backspace)
-        m_backspace->SetAccessibleName(LoadStringFromRes(2126));
+        m_backspace->SetAccessibleName(LoadStringFromRes(str::kDelete));
     if (m_recall) {
-        m_recall->SetAccessibleName(LoadStringFromRes(2421));
+        m_recall->SetAccessibleName(LoadStringFromRes(str::kRecentCalls));
         m_recall->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnRecallClick);
     }
     if (m_call) {
-        m_call->SetAccessibleName(LoadStringFromRes(2048));
+        m_call->SetAccessibleName(LoadStringFromRes(str::kCall));
         m_call->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnCallClick);
     }
     for (DuiLib::CLabelUI* label : {m_roomDisplay, m_roomNumber, m_extNumber, m_directNumber, m_regFailed})
@@ -493,7 +494,7 @@ void Phone::FillPbxPanel()
         const Bsx::CStringT extension = QBTAppData::GetInstance()->GetCallOutDefaultText();
         if (m_extNumber) {
             m_extNumber->SetVisible(!extension.IsEmpty());
-            m_extNumber->SetText(LoadStringFromRes(2743) + L" " + extension);
+            m_extNumber->SetText(LoadStringFromRes(str::kExtension) + L" " + extension);
             if (!extension.IsEmpty())
                 width += m_extNumber->GetFixedWidth();
         }
@@ -529,7 +530,7 @@ void Phone::FillSipPanel()
             m_regFailed->SetText(L"");
             m_regFailed->SetAccessibleName(L"");
         }
-        std::wstring display = LoadStringFromRes(2572);
+        std::wstring display = LoadStringFromRes(str::kRoomNumber);
         display.erase(0, display.find_first_not_of(L' '));
         display.erase(display.find_last_not_of(L' ') + 1);
         if (m_roomDisplay)

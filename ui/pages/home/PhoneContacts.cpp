@@ -10,6 +10,7 @@
 
 #include "core/QBTAppUtils.h"
 #include "core/QBTKeyConstants.h"
+#include "strings/StringIds.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 
 namespace {
@@ -58,7 +59,7 @@ void CPhoneContactElementUI::DoInit()
     m_ext = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"PbxPhone_Contact_Ext_Label"));
     m_number = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"PbxPhone_Contact_Number_Label"));
     if (m_ext)
-        m_ext->SetText(LoadStringFromRes(2743));
+        m_ext->SetText(LoadStringFromRes(str::kExtension));
 }
 
 void CPhoneContactElementUI::Refresh()
@@ -138,16 +139,16 @@ void Phone::SetUpContactsTab()
         if (option)
             option->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnTabSelectChanged);
     if (m_searchEdit) {
-        m_searchEdit->SetAttribute(L"prompttext", LoadStringFromRes(2461));
+        m_searchEdit->SetAttribute(L"prompttext", LoadStringFromRes(str::kSearch));
         m_searchEdit->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnSearchTextChanged);
         m_searchEdit->OnEvent += DuiLib::MakeDelegate(this, &Phone::OnSearchEditEvent);
     }
     if (m_searchCancel) {
-        m_searchCancel->SetText(LoadStringFromRes(2063));
+        m_searchCancel->SetText(LoadStringFromRes(str::kCancel));
         m_searchCancel->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnSearchCancelClick);
     }
     if (m_searchClear) {
-        m_searchClear->SetAccessibleName(LoadStringFromRes(2660));
+        m_searchClear->SetAccessibleName(LoadStringFromRes(str::kClearAll));
         m_searchClear->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnSearchClearClick);
     }
     if (m_contactList) {

@@ -13,6 +13,7 @@
 #include "duilib/UIHighDpi.h"
 #include "phonenumber/PhoneNumberFormatter.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 
 const phonenumber::FormatterModule* PhoneFormatterModule();
 
@@ -138,9 +139,9 @@ bool Phone::OnCountryClick(void* param)
         return true;
     const size_t count = QBTAppData::GetInstance()->GetCallInNumberList().size();
     if (count == 0)
-        ShowTip(LoadStringFromRes(2055));
+        ShowTip(LoadStringFromRes(str::kCallingOutIsNotAvailableFor));
     else if (count == 1)
-        ShowTip(LoadStringFromRes(2243));
+        ShowTip(LoadStringFromRes(str::kCallsGoToOneCountryOnly));
     else
         ShowCountryDialog();
     return true;

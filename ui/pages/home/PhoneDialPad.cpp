@@ -57,9 +57,9 @@ void Phone::BindKeys()
             continue;
         const std::wstring& data = key->GetUserData();
         if (data == L"*")
-            key->SetAccessibleName(LoadStringFromRes(2269));
+            key->SetAccessibleName(LoadStringFromRes(str::kStar));
         else if (data == L"#")
-            key->SetAccessibleName(LoadStringFromRes(2268));
+            key->SetAccessibleName(LoadStringFromRes(str::kPound));
         else
             key->SetAccessibleName(data);
         if (data == L"0") {

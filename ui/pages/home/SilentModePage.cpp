@@ -8,6 +8,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
 #include "ui/framework/PageType.h"
@@ -41,14 +42,14 @@ void SilentModePage::InitControls()
     m_sipCall = dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"SilentMode_SIPCall_Button"));
     if (m_cancel) {
         m_cancel->OnNotify += DuiLib::MakeDelegate(this, &SilentModePage::OnCancelClick);
-        m_cancel->SetText(LoadStringFromRes(2063));
+        m_cancel->SetText(LoadStringFromRes(str::kCancel));
     }
     if (m_sipCall) {
         m_sipCall->OnNotify += DuiLib::MakeDelegate(this, &SilentModePage::OnSipCallClick);
-        m_sipCall->SetText(LoadStringFromRes(2129));
+        m_sipCall->SetText(LoadStringFromRes(str::kPhone));
     }
     if (m_title)
-        m_title->SetText(LoadStringFromRes(2716));
+        m_title->SetText(LoadStringFromRes(str::kSilentMode));
 }
 
 void SilentModePage::LayoutLines()
@@ -119,7 +120,7 @@ void SilentModePage::UpdateMeetingTexts()
     const std::wstring start = Bsx::Utf8ToWide(booking.startTime);
     const std::wstring end = Bsx::Utf8ToWide(booking.endTime);
     if (MeetingListHelper::IsNextDay(start, end)) {
-        m_time->SetText(LoadStringFromRes(2014));
+        m_time->SetText(LoadStringFromRes(str::kId2014));
     } else if (!start.empty() && !end.empty()) {
         TimeFormatUtils* format = TimeFormatUtils::GetInstance();
         m_time->SetText(format->FormatISOTimeOfDay(start) + L"-" + format->FormatISOTimeOfDay(end));

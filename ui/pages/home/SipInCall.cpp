@@ -146,9 +146,9 @@ void SipInCall::DoInit()
             button->OnNotify += DuiLib::MakeDelegate(this, &SipInCall::OnClick);
         }
     if (m_hideKeyPad) {
-        m_hideKeyPad->SetAccessibleName(LoadStringFromRes(2212));
+        m_hideKeyPad->SetAccessibleName(LoadStringFromRes(str::kHideKeypad));
         m_hideKeyPad->OnNotify += DuiLib::MakeDelegate(this, &SipInCall::OnClick);
-        const std::wstring text = LoadStringFromRes(2212);
+        const std::wstring text = LoadStringFromRes(str::kHideKeypad);
         if (m_paintManager && m_hideKeyPad->GetFont() >= 0) {
             const int width = DuiLib::CRenderEngine::MeasureText(text, m_paintManager->GetFont(m_hideKeyPad->GetFont()),
                                                                  m_hideKeyPad->GetTextStyle(), 0, 1.0)
@@ -164,11 +164,11 @@ void SipInCall::DoInit()
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &SipInCall::OnClick);
     if (m_hangUp)
-        m_hangUp->SetAccessibleName(LoadStringFromRes(2650));
+        m_hangUp->SetAccessibleName(LoadStringFromRes(str::kHangUp));
     if (m_volumeDown)
-        m_volumeDown->SetAccessibleName(LoadStringFromRes(2773));
+        m_volumeDown->SetAccessibleName(LoadStringFromRes(str::kVolumeDown));
     if (m_volumeUp)
-        m_volumeUp->SetAccessibleName(LoadStringFromRes(2774));
+        m_volumeUp->SetAccessibleName(LoadStringFromRes(str::kVolumeUp));
     if (m_slider) {
         m_slider->SetMinValue(0);
         m_slider->SetMaxValue(kSipInCallMaxVolume);
@@ -282,10 +282,10 @@ void SipInCall::OnTimer(uintptr_t id)
 void SipInCall::InitState()
 {
     if (m_sharingReturnMode)
-        SetTextAndName(m_topTitle, LoadStringFromRes(2129));
-    SetTextAndName(m_back, LoadStringFromRes(m_sharingReturnMode ? 2288 : 2041));
-    SetTextAndName(m_mute, LoadStringFromRes(2330));
-    SetTextAndName(m_keypadButton, LoadStringFromRes(2727));
+        SetTextAndName(m_topTitle, LoadStringFromRes(str::kPhone));
+    SetTextAndName(m_back, LoadStringFromRes(m_sharingReturnMode ? str::kSharing : str::kBack));
+    SetTextAndName(m_mute, LoadStringFromRes(str::kMute2330));
+    SetTextAndName(m_keypadButton, LoadStringFromRes(str::kKeypad2727));
     QBTAppData::GetInstance()->SetBoolValue(true, K::Key_IsInSipPhoneCallPage);
     SetTextAndName(m_roomName, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
     InitStatusText();
@@ -302,7 +302,7 @@ void SipInCall::InitState()
 void SipInCall::InitStatusText()
 {
     const std::wstring text =
-        IsSetupState(QBTAppData::GetInstance()->sipCallState) ? LoadStringFromRes(2049) : std::wstring();
+        IsSetupState(QBTAppData::GetInstance()->sipCallState) ? LoadStringFromRes(str::kCalling) : std::wstring();
     SetStatusText(text);
 }
 
@@ -339,7 +339,7 @@ void SipInCall::OnSIPCallStatusNotification()
         return;
     }
     if (IsSetupState(state)) {
-        SetTextAndName(m_status, LoadStringFromRes(2049));
+        SetTextAndName(m_status, LoadStringFromRes(str::kCalling));
         return;
     }
     if (state == 33) {
@@ -347,12 +347,12 @@ void SipInCall::OnSIPCallStatusNotification()
         return;
     }
     if (state == 24) {
-        m_endText = LoadStringFromRes(2054);
+        m_endText = LoadStringFromRes(str::kTheLineIsBusyPleaseTry);
         OnCallEnded();
         return;
     }
     if (IsFailedEndState(state)) {
-        m_endText = LoadStringFromRes(2059);
+        m_endText = LoadStringFromRes(str::kTheCallCouldNotBeMade);
         OnCallEnded();
     }
 }
@@ -426,7 +426,7 @@ void SipInCall::UpdateMuteButton()
         return;
     const bool muted = SipPhoneMgr::GetInstance()->muted;
     m_mute->SetNormalImage(muted ? kMutedImage : kMuteImage);
-    SetTextAndName(m_mute, LoadStringFromRes(muted ? 2590 : 2330));
+    SetTextAndName(m_mute, LoadStringFromRes(muted ? str::kUnmute2590 : str::kMute2330));
 }
 
 void SipInCall::UpdateVolumeSlider()
@@ -456,7 +456,8 @@ void SipInCall::UpdateVolumeControls()
     if (m_lockedLabel) {
         m_lockedLabel->SetVisible(!adjustable);
         if (!adjustable)
-            SetTextAndName(m_lockedLabel, LoadStringFromRes(locked ? 2618 : 2619));
+            SetTextAndName(m_lockedLabel, LoadStringFromRes(locked ? str::kTheVolumeIsLockedByYour
+                                                                   : str::kTheVolumeCannotBeChangedOn));
     }
 }
 
@@ -564,7 +565,7 @@ void SipInCall::ShowKeyPad(bool show)
     if (m_callView)
         m_callView->SetVisible(!show);
     if (m_hideKeyPad) {
-        SetTextAndName(m_hideKeyPad, show ? LoadStringFromRes(2212) : std::wstring());
+        SetTextAndName(m_hideKeyPad, show ? LoadStringFromRes(str::kHideKeypad) : std::wstring());
         m_hideKeyPad->SetEnabled(show);
     }
     if (show) {

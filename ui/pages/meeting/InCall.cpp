@@ -107,28 +107,28 @@ void InCall::DoInit()
 
     if (m_sharingHead)
         m_sharingHead->SetVisible(m_sharingVariant);
-    SetLabel(m_returnButton, LoadStringFromRes(2288));
-    SetLabel(m_sharingLabel, LoadStringFromRes(2129));
+    SetLabel(m_returnButton, LoadStringFromRes(str::kSharing));
+    SetLabel(m_sharingLabel, LoadStringFromRes(str::kPhone));
     if (m_tabLayout)
         m_tabLayout->OnSize += DuiLib::MakeDelegate(this, &InCall::OnTabLayoutSize);
     if (m_hangUp)
-        m_hangUp->SetAccessibleName(LoadStringFromRes(2650));
-    SetLabel(m_mute, LoadStringFromRes(2330));
+        m_hangUp->SetAccessibleName(LoadStringFromRes(str::kHangUp));
+    SetLabel(m_mute, LoadStringFromRes(str::kMute2330));
     if (m_keypadButton) {
         m_keypadButton->SetEnabled(false);
-        SetLabel(m_keypadButton, LoadStringFromRes(2267));
+        SetLabel(m_keypadButton, LoadStringFromRes(str::kKeypad));
     }
     if (m_volumeDown)
-        m_volumeDown->SetAccessibleName(LoadStringFromRes(2773));
+        m_volumeDown->SetAccessibleName(LoadStringFromRes(str::kVolumeDown));
     if (m_volumeUp)
-        m_volumeUp->SetAccessibleName(LoadStringFromRes(2774));
+        m_volumeUp->SetAccessibleName(LoadStringFromRes(str::kVolumeUp));
     if (m_lockedLabel)
         m_lockedLabel->SetTextColor(0x80FFFFFF);
     if (m_hideButton) {
-        m_hideButton->SetText(LoadStringFromRes(2212));
-        m_hideButton->SetAccessibleName(LoadStringFromRes(2731));
+        m_hideButton->SetText(LoadStringFromRes(str::kHideKeypad));
+        m_hideButton->SetAccessibleName(LoadStringFromRes(str::kHideKeypad2731));
     }
-    SetLabel(m_startMeeting, LoadStringFromRes(2548));
+    SetLabel(m_startMeeting, LoadStringFromRes(str::kStartMeeting));
     if (m_status)
         m_status->OnEvent += DuiLib::MakeDelegate(this, &InCall::OnStatusLabelEvent);
     if (m_slider) {
@@ -144,7 +144,7 @@ void InCall::DoInit()
     SetUpKeypad();
 
     ResetView();
-    SetLabel(m_status, LoadStringFromRes(2049));
+    SetLabel(m_status, LoadStringFromRes(str::kCalling));
     QBTAppData* store = QBTAppData::GetInstance();
     const Bsx::CStringT number = store->GetStringValue(K::Key_CalloutPhoneNumber);
     if (!number.IsEmpty())
@@ -330,7 +330,7 @@ std::wstring InCall::CalleeText() const
 {
     if (m_callees.size() >= 2) {
         wchar_t text[128];
-        (void)swprintf(text, sizeof text / sizeof text[0], std::wstring(LoadStringFromRes(2057)).c_str(),
+        (void)swprintf(text, sizeof text / sizeof text[0], std::wstring(LoadStringFromRes(str::kPeople)).c_str(),
                        static_cast<int>(m_callees.size()));
         return text;
     }
@@ -451,13 +451,13 @@ void InCall::OnCallOutStatus(int status)
                << "pstn call out notification, status = " << status;
     switch (status) {
     case 1:
-        SetLabel(m_status, LoadStringFromRes(2049));
+        SetLabel(m_status, LoadStringFromRes(str::kCalling));
         break;
     case 2:
-        SetLabel(m_status, LoadStringFromRes(2442));
+        SetLabel(m_status, LoadStringFromRes(str::kRinging));
         break;
     case 3:
-        SetLabel(m_status, LoadStringFromRes(2056));
+        SetLabel(m_status, LoadStringFromRes(str::kConnected));
         break;
     case 8:
         OnCallConnected();
@@ -476,7 +476,7 @@ void InCall::OnCallConnected()
     store->SetBoolValue(true, K::Key_IsInPhoneCalling);
     const int meetingType = MeetingType();
     if (meetingType == kMeetingTypeOrdinary) {
-        SetLabel(m_status, LoadStringFromRes(2056));
+        SetLabel(m_status, LoadStringFromRes(str::kConnected));
         if (MeetingKeypadAllowed() && m_hangUp)
             m_hangUp->SetEnabled(IsRoomHostOrCoHost());
     } else if (meetingType == kMeetingTypeSharing || meetingType == kMeetingTypePhoneCall) {
@@ -628,7 +628,7 @@ void InCall::HangUp()
     switch (meetingType) {
     case kMeetingTypePhoneCall:
         // The room's status events close the page once the call has ended.
-        SetLabel(m_status, LoadStringFromRes(2058));
+        SetLabel(m_status, LoadStringFromRes(str::kHangingUp));
         break;
     case kMeetingTypeSharing:
         ResetView();

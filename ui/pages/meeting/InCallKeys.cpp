@@ -9,6 +9,7 @@
 #include "core/QBTKeyConstants.h"
 #include "duilib/render/UIRender.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/pages/meeting/InCall.h"
 
 namespace {
@@ -265,7 +266,7 @@ void InCall::UpdateMuteOption()
         return;
     const bool muted = QBTAppData::GetInstance()->meetingAudioStatus.muted;
     m_mute->Selected(muted, false);
-    SetLabel(m_mute, LoadStringFromRes(muted ? 2590 : 2330));
+    SetLabel(m_mute, LoadStringFromRes(muted ? str::kUnmute2590 : str::kMute2330));
 }
 
 // ----- Speaker volume --------------------------------------------------------------------------
@@ -309,7 +310,8 @@ void InCall::UpdateVolumeControls()
     if (m_lockedLabel) {
         m_lockedLabel->SetVisible(!adjustable);
         if (!adjustable)
-            SetLabel(m_lockedLabel, LoadStringFromRes(locked ? 2618 : 2619));
+            SetLabel(m_lockedLabel,
+                     LoadStringFromRes(locked ? str::kTheVolumeIsLockedByYour : str::kTheVolumeCannotBeChangedOn));
     }
 }
 

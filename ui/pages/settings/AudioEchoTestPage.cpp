@@ -107,27 +107,27 @@ void AudioEchoTestPage::DoInit()
         return b;
     };
     m_running = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Running_VLayout");
-    m_runningTitle = label(L"AudioEchoTest_Ruuning_Title", 2538);
+    m_runningTitle = label(L"AudioEchoTest_Ruuning_Title", str::kStartingTheAudioCheckUp);
     m_gifLayout = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Gif_Layout");
     m_gif = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Running_Gif");
     m_progressLayout = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Progress_Layout");
     m_progress = page_kit::Find<DuiLib::CProgressUI>(this, L"AudioEchoTest_Running_Progressbar");
-    m_runningCancel = button(L"AudioEchoTest_Running_Cancel", 2063);
+    m_runningCancel = button(L"AudioEchoTest_Running_Cancel", str::kCancel);
     m_failed = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Failed_VLayout");
-    m_failedTitle = label(L"AudioEchoTest_Failed_Title", 2032);
-    m_failedResult = label(L"AudioEchoTest_Failed_Result", 2030);
+    m_failedTitle = label(L"AudioEchoTest_Failed_Title", str::kAudioCheckUpResult);
+    m_failedResult = label(L"AudioEchoTest_Failed_Result", str::kTheAudioCheckUpCouldNot);
     m_failedCountdown = label(L"AudioEchoTest_Failed_Countdown_Label");
-    m_failedRestart = button(L"AudioEchoTest_Failed_Restart_Button", 2437);
-    m_failedCancel = button(L"AudioEchoTest_Failed_Cancel_Button", 2063);
+    m_failedRestart = button(L"AudioEchoTest_Failed_Restart_Button", str::kRestart);
+    m_failedCancel = button(L"AudioEchoTest_Failed_Cancel_Button", str::kCancel);
     m_failedButtons = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Failed_BtnLayout");
     m_undetermined = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_UnDetermined_VLayout");
-    m_undeterminedTitle = label(L"AudioEchoTest_Undetermined_Title", 2032);
+    m_undeterminedTitle = label(L"AudioEchoTest_Undetermined_Title", str::kAudioCheckUpResult);
     m_undeterminedName = label(L"AudioEchoTest_Undetermined_UnableDetermine");
     m_undeterminedTips = label(L"AudioEchoTest_Undetermined_UnableDetermine_Tips");
-    m_retest = button(L"AudioEchoTest_Undetermine_Retest_Button", 2696);
-    m_undeterminedCancel = button(L"AudioEchoTest_Undermine_Cancel_Button", 2063);
+    m_retest = button(L"AudioEchoTest_Undetermine_Retest_Button", str::kTestAgain);
+    m_undeterminedCancel = button(L"AudioEchoTest_Undermine_Cancel_Button", str::kCancel);
     m_success = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Success_VLayout");
-    m_successTitle = label(L"AudioEchoTest_Success_Title", 2032);
+    m_successTitle = label(L"AudioEchoTest_Success_Title", str::kAudioCheckUpResult);
     m_successResult = label(L"AudioEchoTest_Success_Result");
     m_successTips = label(L"AudioEchoTest_Success_Tips_Label");
     m_successButtons = page_kit::Find<DuiLib::CControlUI>(this, L"AudioEchoTest_Success_BtnLayout");
@@ -173,7 +173,7 @@ bool AudioEchoTestPage::IsButtonRowOffered() const
 void AudioEchoTestPage::ShowStarting()
 {
     ShowView(m_running);
-    SetLabel(m_runningTitle, LoadStringFromRes(2538));
+    SetLabel(m_runningTitle, LoadStringFromRes(str::kStartingTheAudioCheckUp));
     settings::Show(m_gifLayout, true);
     settings::Show(m_progressLayout, false);
     Focus(m_runningTitle);
@@ -195,7 +195,7 @@ void AudioEchoTestPage::ApplyResult()
         break;
     case kTesting:
         ShowView(m_running);
-        SetLabel(m_runningTitle, LoadStringFromRes(2455));
+        SetLabel(m_runningTitle, LoadStringFromRes(str::kTestingTheRoomsAudio));
         settings::Show(m_gifLayout, false);
         settings::Show(m_progressLayout, true);
         if (m_progress)
@@ -253,10 +253,10 @@ void AudioEchoTestPage::UpdateCountdownText(int remaining)
     const int status = Stored().value0;
     wchar_t text[256];
     if (status == kWaiting) {
-        std::swprintf(text, 256, LoadStringFromRes(2033).c_str(), remaining);
+        std::swprintf(text, 256, LoadStringFromRes(str::kTheTestBeginsInSeconds).c_str(), remaining);
         SetLabel(m_runningTitle, text);
     } else if (status == kFailed) {
-        std::swprintf(text, 256, LoadStringFromRes(2569).c_str(), remaining);
+        std::swprintf(text, 256, LoadStringFromRes(str::kSecondsLeftToRestartTheCheck).c_str(), remaining);
         SetLabel(m_failedCountdown, text);
     }
 }
@@ -375,11 +375,13 @@ void AudioEchoTestLevelInfoDialog::DoInit()
     DuiLib::CContainerUI::DoInit();
     m_close = page_kit::Find<DuiLib::CButtonUI>(this, L"AudioEchoTestLevelInfo_CloseButton");
     if (m_close) {
-        SetAccessibleNameOfControl(m_close, LoadStringFromRes(2077));
+        SetAccessibleNameOfControl(m_close, LoadStringFromRes(str::kClose));
         m_close->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestLevelInfoDialog::OnCloseClick);
     }
-    SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Title"), LoadStringFromRes(2686));
-    SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Tips"), LoadStringFromRes(2685));
+    SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Title"),
+             LoadStringFromRes(str::kAudioCheckUpRatings));
+    SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Tips"),
+             LoadStringFromRes(str::kTheRatingTellsHowWellPeople));
     const std::pair<const wchar_t*, int> rows[] = {{L"AudioEchoInfoDialog_Excellent", 5},
                                                    {L"AudioEchoInfoDialog_Good", 4},
                                                    {L"AudioEchoInfoDialog_Fair", 3},

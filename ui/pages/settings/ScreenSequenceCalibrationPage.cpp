@@ -7,6 +7,7 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
@@ -106,7 +107,7 @@ void ScreenSequenceCalibrationPage::DoInit()
     m_exit = page_kit::Find<DuiLib::CButtonUI>(this, L"ScreenSequencePage_Exit_Button");
     m_centreShadowHolder = page_kit::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_CenterFarNear_Layout");
     if (m_instruction)
-        m_instruction->SetText(LoadStringFromRes(2138));
+        m_instruction->SetText(LoadStringFromRes(str::kLookAtTheRoomsDisplaysThe));
     const std::pair<DuiLib::CButtonUI*, UINT> buttons[] = {{m_finish, 2132}, {m_startOver, 2137}, {m_exit, 2133}};
     for (const auto& [button, id] : buttons)
         if (button) {
@@ -248,7 +249,7 @@ void ScreenSequenceCalibrationPage::OnScreenSequenceChanged()
         CaptureHomePositions();
     if (m_currentScreen == 1) {
         if (m_title)
-            m_title->SetText(LoadStringFromRes(2135));
+            m_title->SetText(LoadStringFromRes(str::kWhereIsDisplay1));
         for (ColumnControls& col : m_columns) {
             settings::Show(col.index, false);
             if (col.button)
@@ -259,7 +260,7 @@ void ScreenSequenceCalibrationPage::OnScreenSequenceChanged()
         ReturnColumnsHome();
     } else if (m_currentScreen == 2) {
         if (m_title)
-            m_title->SetText(LoadStringFromRes(2136));
+            m_title->SetText(LoadStringFromRes(str::kWhereIsDisplay2));
     } else if (m_currentScreen == 0) {
         ShowFinishChoice();
     }
@@ -268,7 +269,7 @@ void ScreenSequenceCalibrationPage::OnScreenSequenceChanged()
 void ScreenSequenceCalibrationPage::ShowFinishChoice()
 {
     if (m_title)
-        m_title->SetText(LoadStringFromRes(2134));
+        m_title->SetText(LoadStringFromRes(str::kIsThisOrderRight));
     settings::Show(m_suggestLayout, false);
     settings::Show(m_yesNoLayout, true);
 }

@@ -11,6 +11,7 @@
 #include "duilib/UIEdit.h"
 #include "duilib/UIHighDpi.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -78,9 +79,9 @@ void SettingsCameraPage::DoInit()
     m_footer = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsCameraPage_Footer_Label");
     m_focus = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Layout");
     if (m_heading)
-        m_heading->SetText(LoadStringFromRes(2529));
+        m_heading->SetText(LoadStringFromRes(str::kSource));
     if (m_footer)
-        m_footer->SetText(LoadStringFromRes(2795));
+        m_footer->SetText(LoadStringFromRes(str::kTouchAndHoldACameraTo));
 }
 
 void SettingsCameraPage::SetVisible(bool visible)
@@ -298,8 +299,8 @@ void SettingsCameraPage::ShowCameraPopup()
             m_menu = std::make_unique<CommonPopupMenu>();
             m_menu->CreateMenu(hwnd);
             m_menu->SetSink(this);
-            m_menu->AppendItem(kRenameItem, LoadStringFromRes(2428));
-            m_menu->AppendItem(kAdvancedItem, LoadStringFromRes(2793));
+            m_menu->AppendItem(kRenameItem, LoadStringFromRes(str::kRename));
+            m_menu->AppendItem(kAdvancedItem, LoadStringFromRes(str::kAdvancedSettings));
         }
         m_menu->ShowMenuAt(anchor);
     } else if (rename) {

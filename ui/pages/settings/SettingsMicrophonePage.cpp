@@ -457,7 +457,7 @@ void SettingsMicrophonePage::ResetSelfTestUi()
 {
     m_selfTestRunning = false;
     QBTAppData::GetInstance()->microphoneOption = kSelfTestIdle;
-    const Bsx::CStringT text = LoadStringFromRes(2692);
+    const Bsx::CStringT text = LoadStringFromRes(str::kTestTheMicrophone);
     if (m_testLabel)
         m_testLabel->SetText(text);
     SetAccessibleNameOfControl(m_testButton, text);
@@ -474,7 +474,7 @@ void SettingsMicrophonePage::UpdateSelfTestUi()
     if (state != 2 && state != 3)
         return;
     m_selfTestRunning = true;
-    const Bsx::CStringT text = LoadStringFromRes(2695);
+    const Bsx::CStringT text = LoadStringFromRes(str::kStopTheTest);
     if (m_testLabel)
         m_testLabel->SetText(text);
     settings::Show(m_testStatus, true);

@@ -12,6 +12,7 @@
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
@@ -207,7 +208,7 @@ void SettingsRoomInfoPage::SetVisible(bool visible)
     if (visible && m_roomInfo) {
         // The section the page starts a reader on is spoken by the room it is about.
         m_roomInfo->SetAccessibleName(
-            page_kit::SpokenName({std::wstring(QBTAppUtils::LoadStringFromRes(2332)),
+            page_kit::SpokenName({std::wstring(QBTAppUtils::LoadStringFromRes(str::kRoom2332)),
                                   m_roomName ? std::wstring(m_roomName->GetText()) : std::wstring()}));
         m_roomInfo->SetFocus();
     }
@@ -248,7 +249,7 @@ void SettingsRoomInfoPage::RefreshRoomInfo()
     // Unpairing is what a paired (join-only) controller offers in place of signing out.
     Show(m_unpairRow, joinOnly);
     if (joinOnly && m_unpairLabel)
-        m_unpairLabel->SetText(QBTAppUtils::LoadStringFromRes(2593));
+        m_unpairLabel->SetText(QBTAppUtils::LoadStringFromRes(str::kUnpair));
     UpdateSipNumber();
     UpdateArrangeDisplayRow();
     if (!joinOnly)
@@ -265,7 +266,7 @@ void SettingsRoomInfoPage::UpdateSipNumber()
     }
     m_sipRow->SetVisible(true);
     if (m_sipCaption)
-        m_sipCaption->SetText(QBTAppUtils::LoadStringFromRes(2525));
+        m_sipCaption->SetText(QBTAppUtils::LoadStringFromRes(str::kSIPNumber));
     if (!m_sipNumber)
         return;
     QBTAppData* store = QBTAppData::GetInstance();

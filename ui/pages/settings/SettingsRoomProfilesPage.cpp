@@ -5,6 +5,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageKit.h"
@@ -51,11 +52,11 @@ void SettingsRoomProfilesPage::DoInit()
     m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsRoomProfilesPage_Title_Label");
     m_done = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsRoomProfilesPage_Title_Done_Button");
     if (m_heading)
-        m_heading->SetText(LoadStringFromRes(2529));
+        m_heading->SetText(LoadStringFromRes(str::kSource));
     if (m_title)
         m_title->SetText(L"Device Profile");
     if (m_done) {
-        m_done->SetText(LoadStringFromRes(2139));
+        m_done->SetText(LoadStringFromRes(str::kDone));
         m_done->OnNotify += DuiLib::MakeDelegate(this, &SettingsRoomProfilesPage::OnDoneNotify);
     }
 }

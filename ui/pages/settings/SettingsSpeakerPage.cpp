@@ -74,9 +74,9 @@ void SettingsSpeakerPage::DoInit()
     m_testBackground = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsSpeakerPage_TestSpeaker_VLayout");
     m_testButton = page_kit::Find<DuiLib::CButtonUI>(this, L"SettingsSpeakerPage_TestSpeaker_Button");
     if (m_sourceLabel)
-        m_sourceLabel->SetText(LoadStringFromRes(2529));
+        m_sourceLabel->SetText(LoadStringFromRes(str::kSource));
     if (m_volumeLabel)
-        m_volumeLabel->SetText(LoadStringFromRes(2617));
+        m_volumeLabel->SetText(LoadStringFromRes(str::kVolume));
     SetTestText(str::kTestTheSpeaker);
     for (DuiLib::CControlUI* c : {static_cast<DuiLib::CControlUI*>(m_list), static_cast<DuiLib::CControlUI*>(m_slider),
                                   static_cast<DuiLib::CControlUI*>(m_testButton)})

@@ -140,7 +140,7 @@ void CallRoomSystem::DoInit()
         if (m_editInterval)
             m_editInterval->SetFixedHeight(std::max(1, static_cast<int>((h * 0.8 - 320) / 3)));
     }
-    sharing::SetTextOf(m_closeButton, 2077);
+    sharing::SetTextOf(m_closeButton, str::kClose);
     if (m_closeButton)
         m_closeButton->OnNotify += DuiLib::MakeDelegate(this, &CallRoomSystem::OnCloseClick);
     for (DuiLib::CButtonUI* button : {m_ui.h323, m_ui.sip})
@@ -435,13 +435,13 @@ void CallRoomSystem::OnCallingStatus()
         state = 2;
         break;
     case 2:
-        SetStatusText(sharing::Text(2454));
+        SetStatusText(sharing::Text(str::kConnecting));
         break;
     case 3:
-        SetStatusText(sharing::Text(2452));
+        SetStatusText(sharing::Text(str::kTheCallFailed));
         break;
     case 114:
-        SetStatusText(sharing::Text(2796));
+        SetStatusText(sharing::Text(str::kTheRoomSystemIsBusy));
         break;
     case 9999:
         SetStatusText(sharing::Text(str::kTheRoomSystemHasLeftThe));

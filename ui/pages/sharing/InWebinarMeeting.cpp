@@ -110,15 +110,15 @@ void InWebinarMeeting::DoInit()
     m_chatLabel = FindSubControl(L"InWebinarMeeting_ViewChat_Label");
     m_chatBadge = FindSubControl(L"InWebinarMeeting_ChatNotify_Image");
     m_placeholder = FindSubControl(L"InWebinarMeeting_ViewChat_Placeholder");
-    sharing::SetAccOf(m_settingButton, 2478);
-    sharing::SetTextOf(FindSubControl(L"InWebinarMeeting_Title_Label"), 2621);
-    sharing::SetAccOf(m_volumeDown, 2773);
-    sharing::SetAccOf(m_volumeUp, 2774);
-    sharing::SetTextOf(m_leaveButton, 2279);
-    sharing::SetTextOf(FindSubControl(L"InWebinarMeeting_Leave_Label"), 2279);
-    sharing::SetTextOf(m_sipCallButton, 2129);
-    sharing::SetTextOf(m_chatLabel, 2813);
-    sharing::SetAccOf(m_chatButton, 2813);
+    sharing::SetAccOf(m_settingButton, str::kSettings);
+    sharing::SetTextOf(FindSubControl(L"InWebinarMeeting_Title_Label"), str::kWebinar);
+    sharing::SetAccOf(m_volumeDown, str::kVolumeDown);
+    sharing::SetAccOf(m_volumeUp, str::kVolumeUp);
+    sharing::SetTextOf(m_leaveButton, str::kLeave2279);
+    sharing::SetTextOf(FindSubControl(L"InWebinarMeeting_Leave_Label"), str::kLeave2279);
+    sharing::SetTextOf(m_sipCallButton, str::kPhone);
+    sharing::SetTextOf(m_chatLabel, str::kChat);
+    sharing::SetAccOf(m_chatButton, str::kChat);
     for (DuiLib::CControlUI* button : {m_chatButton, m_settingButton, static_cast<DuiLib::CControlUI*>(m_handButton),
                                        m_leaveButton, m_sipCallButton})
         if (button)
@@ -175,8 +175,8 @@ void InWebinarMeeting::UpdateRaiseHand()
     const std::wstring image = raised ? kHandRaised : kHandNormal;
     m_handButton->SetNormalImage(image);
     m_handButton->SetPushedImage(image + L" fade='125'");
-    sharing::SetTextOf(m_handButton, raised ? 2803 : 2804);
-    sharing::SetTextOf(m_handLabel, raised ? 2735 : 2736);
+    sharing::SetTextOf(m_handButton, raised ? str::kLowerHand2803 : str::kRaiseHand2804);
+    sharing::SetTextOf(m_handLabel, raised ? str::kLowerHand : str::kRaiseHand);
 }
 
 bool InWebinarMeeting::OnRaiseHandClicked()
@@ -184,7 +184,7 @@ bool InWebinarMeeting::OnRaiseHandClicked()
     if (!CanRaiseHand())
         return true;
     const bool raise = !HandRaised();
-    CKWAccNotifyCenter::GetInstance()->Notify(sharing::Text(raise ? 2810 : 2809));
+    CKWAccNotifyCenter::GetInstance()->Notify(sharing::Text(raise ? str::kRaisingTheHand : str::kLoweringTheHand));
     if (IQBTAppService* service = sharing::Service())
         service->RaiseUserHand(0, raise);
     return true;
@@ -207,7 +207,7 @@ void InWebinarMeeting::UpdateVolumeControls()
     }
     sharing::Show(m_volumeLabel, !adjustable);
     if (!adjustable)
-        sharing::SetTextOf(m_volumeLabel, locked ? 2618 : 2619);
+        sharing::SetTextOf(m_volumeLabel, locked ? str::kTheVolumeIsLockedByYour : str::kTheVolumeCannotBeChangedOn);
 }
 
 void InWebinarMeeting::UpdateSipCallButton()
@@ -220,7 +220,7 @@ void InWebinarMeeting::UpdateClosedCaptionIndicator()
 {
     const bool on = QBTAppData::GetInstance()->closedCaption.captionSwitch != 0;
     sharing::Show(m_ccImage, on);
-    sharing::SetAccOf(m_settingButton, on ? 2831 : 2478);
+    sharing::SetAccOf(m_settingButton, on ? str::kSettingsClosedCaptionsAreOn : str::kSettings);
 }
 
 void InWebinarMeeting::UpdateChatButton()
@@ -274,7 +274,7 @@ void InWebinarMeeting::ShowChat()
         return;
     }
     sharing::Show(m_chatBadge, false);
-    sharing::SetAccOf(m_chatButton, 2813);
+    sharing::SetAccOf(m_chatButton, str::kChat);
     if (ShowHosted(m_chatView, &MakeChat))
         PageController::GetInstance()->SetMeetingPageEnabled(false);
 }

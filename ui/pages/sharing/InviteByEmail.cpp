@@ -77,10 +77,10 @@ void InviteByEmail::DoInit()
     m_content = page_kit::Find<DuiLib::CRichEditUI>(this, L"InviteByEmail_Content_Edit");
     m_bottom = FindSubControl(L"InviteByEmail_Bottom_Control");
     m_cover = FindSubControl(L"InviteByEmail_Content_Edit_Cover");
-    sharing::SetTextOf(FindSubControl(L"InviteByEmail_Title_Label"), 2251);
-    sharing::SetTextOf(m_send, 2476);
-    sharing::SetTextOf(FindSubControl(L"InviteByEmail_To_Label"), 2577);
-    sharing::SetTextOf(FindSubControl(L"InviteByEmail_Subject_Label"), 2560);
+    sharing::SetTextOf(FindSubControl(L"InviteByEmail_Title_Label"), str::kEMail);
+    sharing::SetTextOf(m_send, str::kSend2476);
+    sharing::SetTextOf(FindSubControl(L"InviteByEmail_To_Label"), str::kTo);
+    sharing::SetTextOf(FindSubControl(L"InviteByEmail_Subject_Label"), str::kSubject);
     if (m_send) {
         const RECT padding = m_send->GetTextPadding();
         const int width = m_send->GetText().empty()

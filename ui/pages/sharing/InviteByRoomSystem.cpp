@@ -121,8 +121,9 @@ void InviteByRoomSystem::SetPanel(int mode)
     } else if (mode == 2) {
         SetStatusText(L"");
         if (m_tips) {
-            const std::wstring who = sharing::Text(sharing::IsRoomHostOrCoHost() ? 2295 : 2383);
-            std::wstring tips = sharing::Text(2705);
+            const std::wstring who =
+                sharing::Text(sharing::IsRoomHostOrCoHost() ? str::kManageParticipants : str::kParticipants);
+            std::wstring tips = sharing::Text(str::kCanSendKeyTonesTo);
             for (const std::wstring& value :
                  {who, m_ui.title ? m_ui.title->GetText() : std::wstring(), sharing::Text(str::kTapAKeyToSendIt)}) {
                 const size_t at = tips.find(L"%s");

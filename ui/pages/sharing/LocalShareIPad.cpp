@@ -3,6 +3,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTNotificationIds.h"
 #include "core/WebSettingsFields.h"
+#include "strings/StringIds.h"
 #include "ui/pages/sharing/SharingSupport.h"
 
 using namespace sharing;
@@ -20,7 +21,7 @@ LocalShareIPad::LocalShareIPad(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
 void LocalShareIPad::DoInit()
 {
     LocalShareSubPage::DoInit();
-    sharing::SetTextOf(Named(L"_ErrorCell_Label"), 2505);
+    sharing::SetTextOf(Named(L"_ErrorCell_Label"), str::kScreenMirroringIsNotAvailableIn);
 }
 
 bool LocalShareIPad::OffersMultiShareRows() const
@@ -32,29 +33,30 @@ void LocalShareIPad::Refresh()
 {
     const SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
     sharing::FillSplitSentence(Named(L"_Select_Airplay_Label"), Named(L"_Airplay_Label"),
-                               Named(L"_Select_Airplay_Label2"), sharing::Text(2508), sharing::Text(2509),
-                               sharing::Text(2509));
+                               Named(L"_Select_Airplay_Label2"), sharing::Text(str::kSelectTheScreenNamedBelow),
+                               sharing::Text(str::kTheScreenNamedBelow), sharing::Text(str::kTheScreenNamedBelow));
     sharing::FillSplitSentence(Named(L"_Enable_Title_Label"), Named(L"_Enable_Mirroring_Label"),
-                               Named(L"_Enable_Title_Label2"), sharing::Text(2512), sharing::Text(2513),
-                               sharing::Text(2513));
+                               Named(L"_Enable_Title_Label2"), sharing::Text(str::kOpenTheControlCenterAndTap),
+                               sharing::Text(str::kScreenMirroring), sharing::Text(str::kScreenMirroring));
     const bool available = !status.airplayServerName.empty();
     sharing::Show(Named(L"_ErrorCell_Layout"), !available);
     sharing::Show(Named(L"_IphoneCell_Layout"), available);
     if (available) {
-        sharing::SetTextOf(Named(L"_ChooseTitle_Label"), 2510);
-        sharing::SetTextOf(Named(L"_HintTitle_Label"), 2511);
+        sharing::SetTextOf(Named(L"_ChooseTitle_Label"), str::kShareFromAnIPhoneOrIPad);
+        sharing::SetTextOf(Named(L"_HintTitle_Label"), str::kTheScreenToChoose);
         if (DuiLib::CControlUI* server = Named(L"_Server_Name_Label"))
             server->SetText(sharing::Wide(status.airplayServerName));
-        sharing::SetTextOf(Named(L"_Password_Title_Label"), 2514);
+        sharing::SetTextOf(Named(L"_Password_Title_Label"), str::kPassword2514);
         if (DuiLib::CControlUI* password = Named(L"_Password_Label"))
             password->SetText(sharing::Wide(status.airplayPassword));
         DuiLib::CControlUI* first = Named(L"_Choose_WiFi_Label1");
         DuiLib::CControlUI* name = Named(L"_Choose_WiFi_Label2");
         DuiLib::CControlUI* last = Named(L"_Choose_WiFi_Label3");
         if (first && name && last && !status.wifiName.empty()) {
-            sharing::FillSplitSentence(first, name, last, sharing::Text(2507), L"%s", sharing::Wide(status.wifiName));
+            sharing::FillSplitSentence(first, name, last, sharing::Text(str::kJoinTheWiFiNetwork), L"%s",
+                                       sharing::Wide(status.wifiName));
         } else {
-            sharing::SetTextOf(first, 2506);
+            sharing::SetTextOf(first, str::kConnectYourDeviceToTheRooms);
             if (DuiLib::CControlUI* network = Named(L"_Choose_WiFi_Name_Label"))
                 network->SetText(L"");
         }

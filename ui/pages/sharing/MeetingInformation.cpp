@@ -79,9 +79,9 @@ void MeetingInformation::DoInit()
     m_doneButton = FindSubControl(L"MeetingInfo_Done_Button");
     m_countryButton = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetingInformation_Country_Button");
     m_moreButton = page_kit::Find<DuiLib::CButtonUI>(this, L"MeetingInfo_JoinByPhone_More_Button");
-    sharing::SetTextOf(m_doneButton, 2139);
-    sharing::SetAccOf(m_countryButton, 2114);
-    sharing::SetTextOf(m_moreButton, 2317);
+    sharing::SetTextOf(m_doneButton, str::kDone);
+    sharing::SetAccOf(m_countryButton, str::kCountryOrRegion);
+    sharing::SetTextOf(m_moreButton, str::kMore);
     sharing::Show(m_moreButton, false);
     for (DuiLib::CControlUI* button : {m_doneButton, static_cast<DuiLib::CControlUI*>(m_countryButton),
                                        static_cast<DuiLib::CControlUI*>(m_moreButton)})

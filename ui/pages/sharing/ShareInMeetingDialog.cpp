@@ -8,6 +8,7 @@
 #include "core/WebSettingsFields.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
@@ -98,12 +99,12 @@ void ShareInMeetingDialog::DoInit()
     if (m_cameraList)
         m_cameraList->OnNotify += DuiLib::MakeDelegate(this, &ShareInMeetingDialog::OnCameraListNotify);
 
-    sharing::SetAccOf(m_cameraControlButton, 2062);
-    sharing::SetAccOf(m_multiShareBox, 2667);
-    sharing::SetAccOf(m_optimizeBox, 2365);
-    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_Camera_Control_Label"), 2062);
-    sharing::SetTextOf(m_cameraButton, 2515);
-    sharing::SetTextOf(m_shareContentLabel, 2497);
+    sharing::SetAccOf(m_cameraControlButton, str::kCameraControl);
+    sharing::SetAccOf(m_multiShareBox, str::kShareSeveralScreensAtOnce);
+    sharing::SetAccOf(m_optimizeBox, str::kOptimiseForVideo);
+    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_Camera_Control_Label"), str::kCameraControl);
+    sharing::SetTextOf(m_cameraButton, str::kCamera2515);
+    sharing::SetTextOf(m_shareContentLabel, str::kShareContent);
     sharing::Show(m_cameraButton, false);
     const std::pair<const wchar_t*, unsigned int> texts[] = {
         {L"ShareInMeeting_Select_Camera_Label", 2495},   {L"ShareInMeeting_Done_Button", 2139},
@@ -118,8 +119,9 @@ void ShareInMeetingDialog::DoInit()
         sharing::SetTextOf(FindSubControl(name), id);
     sharing::FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label"),
                                FindSubControl(L"ShareInMeeting_IPad_Airplay_Label"),
-                               FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label2"), sharing::Text(2508),
-                               sharing::Text(2509), sharing::Text(2509));
+                               FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label2"),
+                               sharing::Text(str::kSelectTheScreenNamedBelow), sharing::Text(str::kTheScreenNamedBelow),
+                               sharing::Text(str::kTheScreenNamedBelow));
     if (auto* keyTitle = page_kit::Find<DuiLib::CLabelUI>(this, L"ShareInMeeting_Share_SharingKeyTitle"); keyTitle) {
         const int width = keyTitle->GetFixedWidth();
         if (width > 0)
@@ -242,11 +244,11 @@ void ShareInMeetingDialog::UpdateShareTexts()
         key->SetText(sharing::Wide(status.sharingKey));
         sharing::SetAccText(key, sharing::SpelledForReader(sharing::Wide(status.sharingKey)));
     }
-    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_IPad_ChooseTitle_Label"), 2510);
-    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_IPad_HintTitle_Label"), 2511);
+    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_IPad_ChooseTitle_Label"), str::kShareFromAnIPhoneOrIPad);
+    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_IPad_HintTitle_Label"), str::kTheScreenToChoose);
     if (DuiLib::CControlUI* server = FindSubControl(L"ShareInMeeting_IPad_Server_Name_Label"))
         server->SetText(sharing::Wide(status.airplayServerName));
-    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_IPad_Password_Title_Label"), 2514);
+    sharing::SetTextOf(FindSubControl(L"ShareInMeeting_IPad_Password_Title_Label"), str::kPassword2514);
     if (DuiLib::CControlUI* password = FindSubControl(L"ShareInMeeting_IPad_Password_Label"))
         password->SetText(sharing::Wide(status.airplayPassword));
     const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
@@ -254,8 +256,9 @@ void ShareInMeetingDialog::UpdateShareTexts()
         number->SetText(QBTUtils::FormatMeetingNumber(sharing::Wide(meeting.meetingNumber)));
     sharing::FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label"),
                                FindSubControl(L"ShareInMeeting_IPad_Enable_Mirroring_Label"),
-                               FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label2"), sharing::Text(2512),
-                               sharing::Text(2513), sharing::Text(2513));
+                               FindSubControl(L"ShareInMeeting_IPad_Enable_Title_Label2"),
+                               sharing::Text(str::kOpenTheControlCenterAndTap), sharing::Text(str::kScreenMirroring),
+                               sharing::Text(str::kScreenMirroring));
     const std::string passcode = sharing::MeetingPasscode(meeting);
     sharing::Show(FindSubControl(L"ShareInMeeting_Passcode_Layout"), !passcode.empty());
     if (DuiLib::CControlUI* value = FindSubControl(L"ShareInMeeting_Share_Passcode"); value && !passcode.empty())
@@ -264,9 +267,10 @@ void ShareInMeetingDialog::UpdateShareTexts()
     DuiLib::CControlUI* wifiName = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Name_Label");
     DuiLib::CControlUI* wifi2 = FindSubControl(L"ShareInMeeting_IPad_Choose_WiFi_Label2");
     if (!status.wifiName.empty()) {
-        sharing::FillSplitSentence(wifi, wifiName, wifi2, sharing::Text(2507), L"%s", sharing::Wide(status.wifiName));
+        sharing::FillSplitSentence(wifi, wifiName, wifi2, sharing::Text(str::kJoinTheWiFiNetwork), L"%s",
+                                   sharing::Wide(status.wifiName));
     } else {
-        sharing::SetTextOf(wifi, 2506);
+        sharing::SetTextOf(wifi, str::kConnectYourDeviceToTheRooms);
         if (wifiName)
             wifiName->SetText(L"");
         if (wifi2)
@@ -332,7 +336,8 @@ void ShareInMeetingDialog::UpdateTurnOnShare()
 void ShareInMeetingDialog::UpdateHdmiTitle(const std::string& key)
 {
     if (DuiLib::CControlUI* title = FindSubControl(L"ShareInMeeting_Share_UseHDMITitle"))
-        title->SetText(key.empty() ? sharing::Text(2504) : sharing::Format(2760, sharing::Wide(key)));
+        title->SetText(key.empty() ? sharing::Text(str::kTheHDMICableIsConnected)
+                                   : sharing::Format(2760, sharing::Wide(key)));
 }
 
 void ShareInMeetingDialog::UpdateStopShare()
@@ -342,7 +347,7 @@ void ShareInMeetingDialog::UpdateStopShare()
                          QBTAppData::GetInstance()->GetContentCameraInfo().flag0;
     sharing::Show(m_stopLayout, sharing);
     if (sharing)
-        sharing::SetTextOf(m_stopButton, 2550);
+        sharing::SetTextOf(m_stopButton, str::kStopSharing);
 }
 
 void ShareInMeetingDialog::UpdateOptimizeRow()

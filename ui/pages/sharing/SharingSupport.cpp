@@ -5,6 +5,7 @@
 #include "core/QBTController.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
@@ -224,7 +225,7 @@ void SetRoomSystemTexts(DuiLib::CContainerUI* root)
     for (const auto& [name, id] : texts)
         SetTextOf(root ? root->FindSubControl(name) : nullptr, id);
     if (auto* edit = page_kit::Find<DuiLib::CEditUI>(root, L"RoomSystem_Edit"))
-        edit->SetPromptText(Text(2256));
+        edit->SetPromptText(Text(str::kIPAddressOrE164Number));
 }
 
 void RoomSystemControls::Find(DuiLib::CContainerUI* root)

@@ -6,6 +6,7 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -140,16 +141,16 @@ void CameraAdvancedSettingDialog::DoInit()
     m_listLayout = page_kit::Find<DuiLib::CContainerUI>(this, L"CameraAdvancedSettingDialog_com_device_layout");
     m_list = page_kit::Find<DuiLib::CListUI>(this, L"CameraAdvancedSettingDialog_comdevicelist");
     if (m_close) {
-        SetAccessibleNameOfControl(m_close, LoadStringFromRes(2077));
+        SetAccessibleNameOfControl(m_close, LoadStringFromRes(str::kClose));
         m_close->OnNotify += DuiLib::MakeDelegate(this, &CameraAdvancedSettingDialog::OnButtonClicked);
     }
     if (m_check) {
-        SetAccessibleNameOfControl(m_check, LoadStringFromRes(2646));
+        SetAccessibleNameOfControl(m_check, LoadStringFromRes(str::kControlTheCameraThroughASerial));
         m_check->OnNotify += DuiLib::MakeDelegate(this, &CameraAdvancedSettingDialog::OnButtonClicked);
     }
-    SetTextById(FindSubControl(L"CameraAdvancedSettingDialog_Title"), 2647);
-    SetTextById(FindSubControl(L"CameraAdvancedSettingDialog_serialport_text"), 2646);
-    SetTextById(FindSubControl(L"CameraAdvancedSettingDialog_com_device_text"), 2645);
+    SetTextById(FindSubControl(L"CameraAdvancedSettingDialog_Title"), str::kCameraAdvancedSettings);
+    SetTextById(FindSubControl(L"CameraAdvancedSettingDialog_serialport_text"), str::kControlTheCameraThroughASerial);
+    SetTextById(FindSubControl(L"CameraAdvancedSettingDialog_com_device_text"), str::kSerialDevice);
     if (m_listLayout)
         m_listLayout->SetVisible(false);
     FillComList();

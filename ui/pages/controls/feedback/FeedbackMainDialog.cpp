@@ -80,20 +80,20 @@ void FeedbackMainDialog::DoInit()
     m_account = FindSubControl(L"FeedbackMainDialog_Account_Edit");
     m_domain = FindSubControl(L"FeedbackMainDialog_Domain_Edit");
 
-    SetTextById(m_question, 2418, true);
+    SetTextById(m_question, str::kHowWasYourMeetingExperience, true);
     if (m_thumbUp)
-        SetAccessibleNameOfControl(m_thumbUp, LoadStringFromRes(2680));
+        SetAccessibleNameOfControl(m_thumbUp, LoadStringFromRes(str::kGood));
     if (m_thumbDown)
-        SetAccessibleNameOfControl(m_thumbDown, LoadStringFromRes(2674));
-    SetTextById(m_notMine, 2191, false);
+        SetAccessibleNameOfControl(m_thumbDown, LoadStringFromRes(str::kNotGood));
+    SetTextById(m_notMine, str::kThisWasNotMyMeeting, false);
     SetTextById(m_thanks, str::kThanksForLettingUsKnowWould, true);
-    SetTextById(FindSubControl(L"FeedbackMainDialog_CanProviderMore_Label"), 2186, true);
-    SetTextById(m_thatsAll, 2192, false);
-    SetTextById(m_shareMore, 2190, false);
-    SetTextById(m_return, 2041, false);
-    SetTextById(m_close, 2077, false);
-    SetTextById(FindSubControl(L"FeedbackMainDialog_BadFeedbackInstruction"), 2043, true);
-    SetTextById(m_commit, 2561, false);
+    SetTextById(FindSubControl(L"FeedbackMainDialog_CanProviderMore_Label"), str::kAFewDetailsHelpUsMake, true);
+    SetTextById(m_thatsAll, str::kThatsAll, false);
+    SetTextById(m_shareMore, str::kYesShareMore, false);
+    SetTextById(m_return, str::kBack, false);
+    SetTextById(m_close, str::kClose, false);
+    SetTextById(FindSubControl(L"FeedbackMainDialog_BadFeedbackInstruction"), str::kWhatWentWrongChooseAllThat, true);
+    SetTextById(m_commit, str::kSubmit, false);
     for (size_t i = 0; i < m_boxes.size(); ++i) {
         m_boxes[i] =
             page_kit::Find<DuiLib::CCheckBoxUI>(this, L"FeedbackMainDialog_CheckBox_" + std::to_wstring(i + 1));
@@ -102,9 +102,9 @@ void FeedbackMainDialog::DoInit()
             m_boxes[i]->OnNotify += DuiLib::MakeDelegate(this, &FeedbackMainDialog::OnButtonClicked);
     }
     if (auto* account = dynamic_cast<DuiLib::CEditUI*>(m_account))
-        account->SetPromptText(LoadStringFromRes(2188));
+        account->SetPromptText(LoadStringFromRes(str::kYourAccountOptional));
     if (auto* domain = dynamic_cast<DuiLib::CEditUI*>(m_domain))
-        domain->SetPromptText(LoadStringFromRes(2187));
+        domain->SetPromptText(LoadStringFromRes(str::kDomain));
     for (DuiLib::CControlUI* c :
          {static_cast<DuiLib::CControlUI*>(m_thumbUp), static_cast<DuiLib::CControlUI*>(m_thumbDown),
           static_cast<DuiLib::CControlUI*>(m_notMine), static_cast<DuiLib::CControlUI*>(m_thatsAll),

@@ -401,15 +401,15 @@ void ParticipantsItem::UpdateAccessibleName(const ParticipantRecord& record)
     // The name, role and spotlight are read apart; the states' texts bring their own pauses.
     std::wstring name = page_kit::SpokenName({m_name->GetText(), m_role->GetText(), m_spotlight->GetText()});
     if (m_ccStatus->IsVisible())
-        name += LoadStringFromRes(2750);
+        name += LoadStringFromRes(str::kTypingClosedCaptions);
     if (m_handStatus->IsVisible())
-        name += LoadStringFromRes(2749);
+        name += LoadStringFromRes(str::kHandRaised);
     if (m_pinStatus->IsVisible())
-        name += LoadStringFromRes(2614);
+        name += LoadStringFromRes(str::kPinned2614);
     if (record.hasVideo)
-        name += LoadStringFromRes(2599) + LoadStringFromRes(record.isVideoOn ? 2615 : 2616);
+        name += LoadStringFromRes(str::kVideo) + LoadStringFromRes(record.isVideoOn ? str::kOn : str::kOff);
     if (record.audioType != 0)
-        name += LoadStringFromRes(2028) + LoadStringFromRes(record.isAudioMuted ? 2036 : 2037);
+        name += LoadStringFromRes(str::kAudio) + LoadStringFromRes(record.isAudioMuted ? str::kMuted : str::kUnmuted);
     SetAccessibleNameOfControl(this, name);
 }
 

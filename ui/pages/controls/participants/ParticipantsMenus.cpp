@@ -406,7 +406,8 @@ void ParticipantsUserMenu::OnMenuAction(int id)
             controller->SendRemoteCameraRequest(user, L"", 1, 7, 0);
             PostNotification(QBTNotificationId::FarEndCameraChanged, user, 1);
         } else {
-            DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(2169));
+            DialogFactory::GetInstance()->ShowNormalTipDialog(
+                3, false, LoadStringFromRes(str::kTheParticipantsCameraCannotBeControlled));
         }
         break;
     case kActToWaitingRoom:
