@@ -27,7 +27,9 @@ bool MeetingLayoutHelper::CanChooseDisplay(const MeetingLayoutState& s)
 
 bool MeetingLayoutHelper::IsThumbnailLayoutStyle(const MeetingLayoutState& s)
 {
-    return s.sharingStatus == 2 || s.sharingStatus == 3 || s.sharingStatus == 4;
+    const auto status = static_cast<MeetingSharingStatus>(s.sharingStatus);
+    return status == MeetingSharingStatus::RoomContent || status == MeetingSharingStatus::ContentCamera ||
+           status == MeetingSharingStatus::OtherContent;
 }
 
 bool MeetingLayoutHelper::IsLayoutOptionFirstFlagSet(const MeetingLayoutState& s)

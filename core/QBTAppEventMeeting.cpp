@@ -76,7 +76,7 @@ constexpr int kJoinFailureTipSeconds = 2;
 int QBTAppEvent::SharingSubPage()
 {
     const SharingStatus sharing = Store()->GetSharingStatus();
-    return (sharing.isAirHostClientConnected || sharing.airplayStatus == 2) ? 1 : 0;
+    return (sharing.isAirHostClientConnected || sharing.airplayStatus == ToInt(LocalShareSource::MobileDevice)) ? 1 : 0;
 }
 
 void QBTAppEvent::myCallStatus(int32_t status)

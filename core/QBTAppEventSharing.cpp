@@ -40,8 +40,6 @@ constexpr int kAppEventRoomTypeSharing = 1;
 constexpr int kAppEventRoomTypeAbsent = -1;
 constexpr int kSubPageLaptop = 0;
 constexpr int kSubPageMobile = 1;
-constexpr int kAirplayStarting = 1;
-constexpr int kAirplayMirroring = 2;
 
 } // namespace
 
@@ -99,11 +97,11 @@ void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& received)
     const int type = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType);
     if (meetingStatus >= 1 && meetingStatus <= 3) {
         if (meetingStatus == kAppEventRoomStatusInMeeting && type == kAppEventRoomTypeSharing &&
-            (status.airplayStatus == kAirplayStarting || fourthFlagSet)) {
+            (status.airplayStatus == ToInt(LocalShareSource::Laptop) || fourthFlagSet)) {
             store->SetIntValue(kSubPageLaptop, QBTKeyConstants::Key_SharingPage_SubPage);
             ShowSharingPage();
         }
-    } else if (airplayConnected || status.airplayStatus == kAirplayMirroring) {
+    } else if (airplayConnected || status.airplayStatus == ToInt(LocalShareSource::MobileDevice)) {
         if (type == kAppEventRoomTypeAbsent) {
             // A mobile device started mirroring outside a meeting: it becomes a sharing meeting.
             store->SetIntValue(kAppEventRoomTypeSharing, QBTKeyConstants::Key_QBTMeetingType);
@@ -111,7 +109,7 @@ void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& received)
             ShowSharingPage();
         } else if (type == kAppEventRoomTypeSharing) {
             SharingStatus mirrored = status;
-            mirrored.airplayStatus = kAirplayMirroring;
+            mirrored.airplayStatus = ToInt(LocalShareSource::MobileDevice);
             store->SetSharingStatus(mirrored);
             store->SetIntValue(kSubPageMobile, QBTKeyConstants::Key_SharingPage_SubPage);
             ShowSharingPage();

@@ -70,6 +70,27 @@ enum class RoomSystemCallingStatus : int32_t {
     Cleared = 9999, // the call is over: no status to show
 };
 
+// The meeting's sharing status (onUpdateMeetingSharingStatus, the first value of SharingCounters).
+// The room sends 0 to 4 (the share dialog refuses any other). Named by what the program does with
+// each: 2 to 4 show the meeting in the thumbnail layout; 2 and 3 are the room's own content, which
+// brings up the shared sound's volume row and closes the share dialog that waits for it.
+enum class MeetingSharingStatus : int32_t {
+    NotSharing = 0,    // also what a meeting starts with and what ending a share sends
+    NoContent1 = 1,    // in range, and nothing is shown for it
+    RoomContent = 2,   // the room shares a laptop, a mobile device or the capture device
+    ContentCamera = 3, // the room shares a content camera
+    OtherContent = 4,  // shown as shared content, but not the room's own
+    Last = OtherContent,
+};
+
+// The room's local-share source (SharingStatus::airplayStatus): the laptop or a mobile device
+// mirroring to the room; the program sets it too when the user picks a source.
+enum class LocalShareSource : int32_t {
+    NoSource = 0,
+    Laptop = 1,
+    MobileDevice = 2, // mirroring (AirPlay)
+};
+
 // The room's calendar and how it marks a booking that recurs (the sign-in record's calendar kind).
 enum class CalendarKind : int32_t {
     NoCalendar = 0,

@@ -261,7 +261,7 @@ void SimRoomService::QueueMeetingAdmitted()
     QueueApp("onUpdateLayoutStatusNotification",
              [](IQBTAppEvent& sink) { sink.onUpdateLayoutStatusNotification(true, false, 1, 0); });
     QueueApp("onUpdateMeetingSharingStatus", [](IQBTAppEvent& sink) {
-        sink.onUpdateMeetingSharingStatus(SharingCounters{0, 0});
+        sink.onUpdateMeetingSharingStatus(SharingCounters{ToInt(MeetingSharingStatus::NotSharing), 0});
     });
     const bool locked = m_scenario.meetingLocked;
     QueueApp("onMeetingLockStatusNotification",

@@ -339,7 +339,7 @@ private:
     ServiceResult OnRaiseUserHand(const ServiceCall& call);
     ServiceResult OnInviteRoomSystemToJoin(const ServiceCall& call);
     void QueueSharingStatus();
-    void QueueMeetingSharing(int32_t state);
+    void QueueMeetingSharing(MeetingSharingStatus status);
     // The scenario's presenters: what each does when, counted from the instructions shown.
     enum class ShareStep {
         LaptopStarts,

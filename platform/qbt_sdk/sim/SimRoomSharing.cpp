@@ -17,8 +17,6 @@ namespace qbt_sdk::sim {
 
 namespace {
 
-constexpr int32_t kMeetingSharingContent = 2;
-
 // The scenario's invitation texts name the meeting by the first mark, so every meeting the room
 // runs mails its own
 // number, and the room's web server (the one its join links name) by the second.
@@ -246,10 +244,10 @@ void SimRoomService::QueueSharingStatus()
              [status](IQBTAppEvent& sink) { sink.myUpdateAirPlayBlackMagicStatus(status); });
 }
 
-void SimRoomService::QueueMeetingSharing(int32_t state)
+void SimRoomService::QueueMeetingSharing(MeetingSharingStatus status)
 {
-    QueueApp("onUpdateMeetingSharingStatus", [state](IQBTAppEvent& sink) {
-        sink.onUpdateMeetingSharingStatus(SharingCounters{state, 0});
+    QueueApp("onUpdateMeetingSharingStatus", [status](IQBTAppEvent& sink) {
+        sink.onUpdateMeetingSharingStatus(SharingCounters{ToInt(status), 0});
     });
 }
 
@@ -362,17 +360,17 @@ void SimRoomService::LaptopSharesByKey(bool sharing)
     m_share.isDirectPresentationConnected = sharing;
     QueueSharingStatus();
     if (m_meetingPhase == SimMeetingPhase::Running)
-        QueueMeetingSharing(sharing ? kMeetingSharingContent : 0);
+        QueueMeetingSharing(sharing ? MeetingSharingStatus::RoomContent : MeetingSharingStatus::NotSharing);
 }
 
 void SimRoomService::AirPlaySenderConnects(bool connected)
 {
     m_share.isAirHostClientConnected = connected;
     if (connected)
-        m_share.airplayStatus = 2;
+        m_share.airplayStatus = ToInt(LocalShareSource::MobileDevice);
     QueueSharingStatus();
     if (m_meetingPhase == SimMeetingPhase::Running)
-        QueueMeetingSharing(connected ? kMeetingSharingContent : 0);
+        QueueMeetingSharing(connected ? MeetingSharingStatus::RoomContent : MeetingSharingStatus::NotSharing);
 }
 
 void SimRoomService::ConnectHdmiSource(bool connected)
@@ -404,7 +402,7 @@ ServiceResult SimRoomService::OnStopSharing(const ServiceCall&)
     QueueApp("onContentCameraInfoNotification",
              [camera](IQBTAppEvent& sink) { sink.onContentCameraInfoNotification(camera); });
     if (m_meetingPhase == SimMeetingPhase::Running)
-        QueueMeetingSharing(0);
+        QueueMeetingSharing(MeetingSharingStatus::NotSharing);
     return {};
 }
 
@@ -414,7 +412,8 @@ ServiceResult SimRoomService::OnSetBlackMagicSharing(const ServiceCall& call)
     m_share.isBlackMagicSharing = on && *on && m_share.isBlackMagicConnected && m_share.isBlackMagicInputActive;
     QueueSharingStatus();
     if (m_meetingPhase == SimMeetingPhase::Running)
-        QueueMeetingSharing(m_share.isBlackMagicSharing ? kMeetingSharingContent : 0);
+        QueueMeetingSharing(m_share.isBlackMagicSharing ? MeetingSharingStatus::RoomContent
+                                                        : MeetingSharingStatus::NotSharing);
     return {};
 }
 
@@ -428,7 +427,7 @@ ServiceResult SimRoomService::OnSelectContentCamera(const ServiceCall& call)
     QueueApp("onContentCameraInfoNotification",
              [camera](IQBTAppEvent& sink) { sink.onContentCameraInfoNotification(camera); });
     if (m_meetingPhase == SimMeetingPhase::Running)
-        QueueMeetingSharing(3);
+        QueueMeetingSharing(MeetingSharingStatus::ContentCamera);
     return {};
 }
 

@@ -231,8 +231,10 @@ void LocalShareSubPage::UpdateVolumeRow()
     if (!m_volumeLayout)
         return;
     const SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
-    const int32_t meetingSharing = QBTAppData::GetInstance()->sharingCounters.sharingStatus;
-    const bool visible = meetingSharing == 2 || meetingSharing == 3 || status.isAirHostClientConnected ||
+    const auto meetingSharing =
+        static_cast<MeetingSharingStatus>(QBTAppData::GetInstance()->sharingCounters.sharingStatus);
+    const bool visible = meetingSharing == MeetingSharingStatus::RoomContent ||
+                         meetingSharing == MeetingSharingStatus::ContentCamera || status.isAirHostClientConnected ||
                          status.isBlackMagicSharing || status.isDirectPresentationConnected;
     m_volumeLayout->SetVisible(visible);
     if (!visible)

@@ -484,14 +484,20 @@ bool ShareInMeetingDialog::OnCameraListNotify(DuiLib::TNotifyUI* msg)
 
 void ShareInMeetingDialog::OnMeetingSharingStatus(int a, int b)
 {
-    if (a > 4 || b > 4 || a < 0 || b < 0) {
+    constexpr int kLast = ToInt(MeetingSharingStatus::Last);
+    if (a > kLast || b > kLast || a < 0 || b < 0) {
         QBT_LOG(logging::LOG_WARNING) << "[WinQBT]"
                                       << "Class: " << m_className
                                       << ", OnUpdateMeetingSharingStatus Paramater Error param1 = " << a
                                       << "param2 = " << b;
         return;
     }
-    if (((b == 3 && a != 3) || (b == 2 && a != 2)) && m_closeOnContentShare)
+    // The room's own content starts (or changes from a content camera to a source, or back).
+    const auto previous = static_cast<MeetingSharingStatus>(a);
+    const auto status = static_cast<MeetingSharingStatus>(b);
+    const bool roomContent =
+        status == MeetingSharingStatus::RoomContent || status == MeetingSharingStatus::ContentCamera;
+    if (roomContent && previous != status && m_closeOnContentShare)
         Close();
 }
 
