@@ -11,6 +11,28 @@
 #include "ui/pages/settings/QBVSettingsPages.h"
 #include "ui/pages/settings/SettingsInMeetingDialog.h"
 
+namespace {
+
+// The rows that open a page, one line each, in the order of the page's layout: the row, its
+// caption and the caption's text, whether the row is spoken by its caption alone (the room row is
+// spoken with the room's name, as it is shown), and the sub page a tap opens. The settings lock
+// below them is a switch of its own.
+struct QBVSettingsMainRow {
+    const wchar_t* row;
+    const wchar_t* caption;
+    UINT text;
+    bool spokenByCaption;
+    void (SettingsInMeetingDialog::*open)();
+};
+constexpr QBVSettingsMainRow kQBVSettingsMainRows[] = {
+    {L"QBVSettingsMainPage_RoomName_Layout", L"QBVSettingsMainPage_Name_Label", str::kRoom2443, false,
+     &SettingsInMeetingDialog::ShowQBVSettingsRoomInfoPage},
+    {L"QBVSettingsMainPage_About_Layout", L"QBVSettingsMainPage_About_Label", str::kAbout, true,
+     &SettingsInMeetingDialog::ShowQBVSettingsAboutPage},
+};
+
+} // namespace
+
 QBVSettingsMainPage::QBVSettingsMainPage(DuiLib::CPaintManagerUI* paintManager,
                                          DuiLib::IDialogBuilderCallback* callback)
 {
@@ -29,21 +51,23 @@ void QBVSettingsMainPage::RegisterNotifications()
 void QBVSettingsMainPage::DoInit()
 {
     DuiLib::CContainerUI::DoInit();
-    m_roomNameRow = FindSubControl(L"QBVSettingsMainPage_RoomName_Layout");
+    m_roomNameRow = FindSubControl(kQBVSettingsMainRows[0].row);
     m_roomName = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"QBVSettingsMainPage_RoomName_Label"));
-    m_aboutRow = FindSubControl(L"QBVSettingsMainPage_About_Layout");
     m_lockCheck = dynamic_cast<DuiLib::CCheckBoxUI*>(FindSubControl(L"QBVSettingsMainPage_LockSettings_CheckBox"));
-    qbv_settings::SetTexts(this, {
-                                     {L"QBVSettingsMainPage_Name_Label", str::kRoom2443},
-                                     {L"QBVSettingsMainPage_About_Label", str::kAbout},
-                                     {L"QBVSettingsMainPage_LockSettings_Label", 2292},
-                                     {L"QBVSettingsMainPage_LockSettingsTips_TextBox", 2293},
-                                 });
-    if (m_roomNameRow)
-        m_roomNameRow->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsMainPage::OnRoomNameClick);
-    if (m_aboutRow) {
-        SetAccessibleNameOfControl(m_aboutRow, LoadStringFromRes(str::kAbout));
-        m_aboutRow->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsMainPage::OnAboutClick);
+    qbv_settings::SetTexts(this,
+                           {
+                               {L"QBVSettingsMainPage_LockSettings_Label", str::kLockSettings},
+                               {L"QBVSettingsMainPage_LockSettingsTips_TextBox", str::kWhileLockedEveryChangeAsksFor},
+                           });
+    for (const QBVSettingsMainRow& row : kQBVSettingsMainRows) {
+        if (DuiLib::CControlUI* caption = FindSubControl(row.caption))
+            caption->SetText(LoadStringFromRes(row.text));
+        DuiLib::CControlUI* control = FindSubControl(row.row);
+        if (!control)
+            continue;
+        if (row.spokenByCaption)
+            SetAccessibleNameOfControl(control, LoadStringFromRes(row.text));
+        control->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsMainPage::OnRowClick);
     }
     if (m_lockCheck) {
         // The switch is spoken by its row's caption.
@@ -77,17 +101,17 @@ void QBVSettingsMainPage::Refresh()
         m_lockCheck->SetCheckWithoutNotify(locked);
 }
 
-bool QBVSettingsMainPage::OnRoomNameClick(void* param)
+bool QBVSettingsMainPage::OnRowClick(void* param)
 {
-    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK) && m_ownerDialog)
-        m_ownerDialog->ShowQBVSettingsRoomInfoPage();
-    return true;
-}
-
-bool QBVSettingsMainPage::OnAboutClick(void* param)
-{
-    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK) && m_ownerDialog)
-        m_ownerDialog->ShowQBVSettingsAboutPage();
+    if (!qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK) || !m_ownerDialog)
+        return true;
+    const auto* sender = static_cast<DuiLib::TNotifyUI*>(param)->pSender;
+    for (const QBVSettingsMainRow& row : kQBVSettingsMainRows) {
+        if (sender == FindSubControl(row.row)) {
+            (m_ownerDialog->*row.open)();
+            break;
+        }
+    }
     return true;
 }
 

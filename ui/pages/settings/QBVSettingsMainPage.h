@@ -28,14 +28,13 @@ public:
     void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void Refresh();
-    bool OnRoomNameClick(void* param);
-    bool OnAboutClick(void* param);
+    // A tap on a row that opens a page (the table of rows in the source file says which).
+    bool OnRowClick(void* param);
     bool OnLockChanged(void* param);
 
 private:
     SettingsInMeetingDialog* m_ownerDialog = nullptr; // the dialog that built the page
     DuiLib::CControlUI* m_roomNameRow = nullptr;
     DuiLib::CLabelUI* m_roomName = nullptr;
-    DuiLib::CControlUI* m_aboutRow = nullptr;
     DuiLib::CCheckBoxUI* m_lockCheck = nullptr;
 };

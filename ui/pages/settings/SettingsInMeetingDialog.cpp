@@ -1,5 +1,8 @@
 #include "ui/pages/settings/SettingsInMeetingDialog.h"
 
+#include <iterator>
+#include <type_traits>
+
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "duilib/render/UIRender.h"
@@ -16,33 +19,84 @@
 #include "ui/pages/settings/SettingsInMeetingMainPage.h"
 #include "ui/pages/settings/SettingsMicrophonePage.h"
 #include "ui/pages/settings/SettingsRoomProfilesPage.h"
+#include "ui/pages/settings/SettingsRows.h"
 #include "ui/pages/settings/SettingsSpeakerPage.h"
 
 namespace {
 
 constexpr int kSettingsInMeetingDialogWorkModePanel = 2;
 
-// The title of each sub page: a string id, or 0 for the fixed text (room profiles) or none.
-struct SettingsInMeetingDialogTitle {
-    UINT id;
-    const wchar_t* fixed;
+template <typename Page>
+DuiLib::CControlUI* SettingsInMeetingBuild(SettingsInMeetingDialog&, DuiLib::CPaintManagerUI* paintManager,
+                                           DuiLib::IDialogBuilderCallback* callback)
+{
+    return new Page(paintManager, callback);
+}
+
+template <typename Page>
+DuiLib::CControlUI* SettingsInMeetingBuildAlone(SettingsInMeetingDialog&, DuiLib::CPaintManagerUI*,
+                                                DuiLib::IDialogBuilderCallback*)
+{
+    return new Page();
+}
+
+// A main page leads to the others, so it knows the dialog.
+template <typename Page>
+DuiLib::CControlUI* SettingsInMeetingBuildOwned(SettingsInMeetingDialog& dialog, DuiLib::CPaintManagerUI* paintManager,
+                                                DuiLib::IDialogBuilderCallback* callback)
+{
+    Page* page = nullptr;
+    if constexpr (std::is_default_constructible_v<Page>)
+        page = new Page();
+    else
+        page = new Page(paintManager, callback);
+    page->SetOwnerDialog(&dialog);
+    return page;
+}
+
+template <typename Page>
+void SettingsInMeetingHostWidth(DuiLib::CControlUI* page, int width)
+{
+    static_cast<Page*>(page)->SetHostWidth(width);
+}
+
+// The sub pages, one line each, in the order of SubPage: the title (a string id, or a fixed text
+// where the id is 0), how the page is built, and how it is told the card's width (none where it
+// fits itself).
+struct SettingsInMeetingSubPageRow {
+    SettingsInMeetingDialog::SubPage number;
+    UINT title;
+    const wchar_t* fixedTitle;
+    DuiLib::CControlUI* (*build)(SettingsInMeetingDialog&, DuiLib::CPaintManagerUI*, DuiLib::IDialogBuilderCallback*);
+    void (*hostWidth)(DuiLib::CControlUI*, int);
 };
-constexpr SettingsInMeetingDialogTitle kSettingsInMeetingDialogTitles[SettingsInMeetingDialog::SubPageCount] = {
-    {str::kSettings, nullptr},
-    {2309, nullptr},
-    {2530, nullptr},
-    {2061, nullptr},
+constexpr SettingsInMeetingSubPageRow kSettingsInMeetingSubPages[] = {
+    {SettingsInMeetingDialog::InMeetingMain, str::kSettings, nullptr,
+     &SettingsInMeetingBuildOwned<SettingsInMeetingMainPage>, nullptr},
+    {SettingsInMeetingDialog::Microphone, str::kMicrophone, nullptr, &SettingsInMeetingBuild<SettingsMicrophonePage>,
+     &SettingsInMeetingHostWidth<SettingsMicrophonePage>},
+    {SettingsInMeetingDialog::Speaker, str::kSpeaker, nullptr, &SettingsInMeetingBuild<SettingsSpeakerPage>,
+     &SettingsInMeetingHostWidth<SettingsSpeakerPage>},
+    {SettingsInMeetingDialog::Camera, str::kCamera, nullptr, &SettingsInMeetingBuild<SettingsCameraPage>,
+     &SettingsInMeetingHostWidth<SettingsCameraPage>},
     // The same in every language: the room names its profiles so.
-    {0, L"Device Profile"},
-    {str::kSettings, nullptr},
-    {0, L""},
-    {0, L""},
+    {SettingsInMeetingDialog::RoomProfiles, 0, L"Device Profile",
+     &SettingsInMeetingBuildAlone<SettingsRoomProfilesPage>, &SettingsInMeetingHostWidth<SettingsRoomProfilesPage>},
+    {SettingsInMeetingDialog::PanelMain, str::kSettings, nullptr, &SettingsInMeetingBuildOwned<QBVSettingsMainPage>,
+     nullptr},
+    {SettingsInMeetingDialog::PanelRoomInfo, 0, L"", &SettingsInMeetingBuild<QBVSettingsRoomInfoPage>, nullptr},
+    {SettingsInMeetingDialog::PanelAbout, 0, L"", &SettingsInMeetingBuild<QBVSettingsAboutPage>, nullptr},
 };
+static_assert(std::size(kSettingsInMeetingSubPages) == SettingsInMeetingDialog::SubPageCount,
+              "a row for every sub page");
+
+static_assert(settings::RowsInIdOrder(kSettingsInMeetingSubPages, &SettingsInMeetingSubPageRow::number),
+              "the sub pages stand in the order of SubPage");
 
 Bsx::CStringT SettingsInMeetingDialogTitleOf(int number)
 {
-    const SettingsInMeetingDialogTitle& title = kSettingsInMeetingDialogTitles[number];
-    return title.id != 0 ? LoadStringFromRes(title.id) : Bsx::CStringT(title.fixed);
+    const SettingsInMeetingSubPageRow& row = kSettingsInMeetingSubPages[number];
+    return row.title != 0 ? LoadStringFromRes(row.title) : Bsx::CStringT(row.fixedTitle);
 }
 
 } // namespace
@@ -119,58 +173,23 @@ DuiLib::CControlUI* SettingsInMeetingDialog::GetSubPage(int number) const
 
 DuiLib::CControlUI* SettingsInMeetingDialog::CreateSubPage(int number)
 {
-    switch (number) {
-    case InMeetingMain: {
-        auto* page = new SettingsInMeetingMainPage();
-        page->SetOwnerDialog(this);
-        return page;
-    }
-    case Microphone:
-        return new SettingsMicrophonePage(m_paintManager, m_callback);
-    case Speaker:
-        return new SettingsSpeakerPage(m_paintManager, m_callback);
-    case Camera:
-        return new SettingsCameraPage(m_paintManager, m_callback);
-    case RoomProfiles:
-        return new SettingsRoomProfilesPage();
-    case PanelMain: {
-        auto* page = new QBVSettingsMainPage(m_paintManager, m_callback);
-        page->SetOwnerDialog(this);
-        return page;
-    }
-    case PanelRoomInfo:
-        return new QBVSettingsRoomInfoPage(m_paintManager, m_callback);
-    case PanelAbout:
-        return new QBVSettingsAboutPage(m_paintManager, m_callback);
-    default:
+    if (number < 0 || number >= SubPageCount)
         return nullptr;
-    }
+    return kSettingsInMeetingSubPages[static_cast<size_t>(number)].build(*this, m_paintManager, m_callback);
 }
 
 void SettingsInMeetingDialog::HandOverWidth(int number, DuiLib::CControlUI* page) const
 {
-    if (!m_rootLayout)
+    if (!m_rootLayout || number < 0 || number >= SubPageCount)
+        return;
+    const auto hostWidth = kSettingsInMeetingSubPages[static_cast<size_t>(number)].hostWidth;
+    if (!hostWidth)
         return;
     const RECT rc = m_rootLayout->GetPos();
     // Host widths are layout units, the rectangle pixels.
     const int width = rc.right > rc.left ? m_rootLayout->Unscaled(static_cast<int>(rc.right - rc.left))
                                          : m_rootLayout->GetFixedWidth();
-    switch (number) {
-    case Microphone:
-        static_cast<SettingsMicrophonePage*>(page)->SetHostWidth(width);
-        break;
-    case Speaker:
-        static_cast<SettingsSpeakerPage*>(page)->SetHostWidth(width);
-        break;
-    case Camera:
-        static_cast<SettingsCameraPage*>(page)->SetHostWidth(width);
-        break;
-    case RoomProfiles:
-        static_cast<SettingsRoomProfilesPage*>(page)->SetHostWidth(width);
-        break;
-    default:
-        break;
-    }
+    hostWidth(page, width);
 }
 
 void SettingsInMeetingDialog::ShowSubPage(int number)

@@ -19,6 +19,8 @@ public:
     // The back row is as wide as its text and this much more (the arrow and the gaps).
     static constexpr int kBackRowExtraWidth = 30;
 
+    // The sub pages; each one's title, page and width rule are one line of the sub pages' table in
+    // the source file.
     enum SubPage : int {
         InMeetingMain = 0,
         Microphone = 1,

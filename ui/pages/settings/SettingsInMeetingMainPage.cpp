@@ -19,20 +19,34 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
-struct SettingsInMeetingMainPageText {
+// The rows, one line each, in the order of the page's layout: the control a tap lands on, the
+// row's caption and its text, the help below it and its text, and the sub page a tap opens (none
+// for a switch row, whose switch answers). The room-profile row is built but never offered.
+struct SettingsInMeetingMainRow {
     const wchar_t* control;
-    UINT id;
+    const wchar_t* caption;
+    UINT text;
+    const wchar_t* help;
+    UINT helpText;
+    void (SettingsInMeetingDialog::*open)();
 };
-constexpr SettingsInMeetingMainPageText kSettingsInMeetingMainPageTexts[] = {
-    {L"SettingsInMeetingMainPage_Mic_Label", 2309},
-    {L"SettingsInMeetingMainPage_Speaker_Label", 2530},
-    {L"SettingsInMeetingMainPage_Camera_Label", 2061},
-    {L"SettingsInMeetingMainPage_DisplayTopBanner_Label", 2789},
-    {L"SettingsInMeetingMainPage_DisplayTopBannerInfo_TextBox", 2790},
-    {L"SettingsInMeetingMainPage_LockSettings_Label", 2292},
-    {L"SettingsInMeetingMainPage_LockSettingsInfo_TextBox", 2293},
-    {L"SettingsInMeetingMainPage_TroubleShooting_Label", 2825},
-    {L"SettingsInMeetingMainPage_TroubleShootingTips_TextBox", 2826},
+constexpr SettingsInMeetingMainRow kSettingsInMeetingMainRows[] = {
+    {L"SettingsInMeetingMainPage_Microphone_Layout", L"SettingsInMeetingMainPage_Mic_Label", str::kMicrophone, nullptr,
+     0, &SettingsInMeetingDialog::ShowMicrophonePage},
+    {L"SettingsInMeetingMainPage_Speaker_Layout", L"SettingsInMeetingMainPage_Speaker_Label", str::kSpeaker, nullptr, 0,
+     &SettingsInMeetingDialog::ShowSpeakerPage},
+    {L"SettingsInMeetingMainPage_Camera_Layout", L"SettingsInMeetingMainPage_Camera_Label", str::kCamera, nullptr, 0,
+     &SettingsInMeetingDialog::ShowCameraPage},
+    {L"SettingsInMeetingMainPage_RoomProfile_ButtonLayout", nullptr, 0, nullptr, 0,
+     &SettingsInMeetingDialog::ShowRoomProfilesPage},
+    {L"SettingInMeetingMainPage_TroubleShooting_CheckBox", L"SettingsInMeetingMainPage_TroubleShooting_Label",
+     str::kAudioTroubleshooting, L"SettingsInMeetingMainPage_TroubleShootingTips_TextBox",
+     str::kCollectsAudioDiagnosticsDuringThisMeeting, nullptr},
+    {L"SettingInMeetingMainPage_Lock_CheckBox", L"SettingsInMeetingMainPage_LockSettings_Label", str::kLockSettings,
+     L"SettingsInMeetingMainPage_LockSettingsInfo_TextBox", str::kWhileLockedEveryChangeAsksFor, nullptr},
+    {L"SettingInMeetingMainPage_DisplayTopBanner_CheckBox", L"SettingsInMeetingMainPage_DisplayTopBanner_Label",
+     str::kShowTopBanner, L"SettingsInMeetingMainPage_DisplayTopBannerInfo_TextBox", str::kShowTheMeetingsNameAndTime,
+     nullptr},
 };
 
 bool SettingsInMeetingMainPageFlag(const wchar_t* key, bool absent)
@@ -117,19 +131,18 @@ void SettingsInMeetingMainPage::DoInit()
     m_closedCaption = page_kit::Find<ClosedCaptionItem>(this, L"SettingsInMeetingMainPage_ClosedCaption");
     m_blankBar = FindSubControl(L"SettingsInMeetingMainPage_BlankBar_Layout");
 
-    for (const SettingsInMeetingMainPageText& text : kSettingsInMeetingMainPageTexts) {
-        if (DuiLib::CControlUI* control = FindSubControl(text.control))
-            control->SetText(LoadStringFromRes(text.id));
+    auto setText = [this](const wchar_t* name, UINT id) {
+        if (DuiLib::CControlUI* control = name && id != 0 ? FindSubControl(name) : nullptr)
+            control->SetText(LoadStringFromRes(id));
+    };
+    for (const SettingsInMeetingMainRow& row : kSettingsInMeetingMainRows) {
+        setText(row.caption, row.text);
+        setText(row.help, row.helpText);
+        if (DuiLib::CControlUI* control = FindSubControl(row.control))
+            control->OnNotify += DuiLib::MakeDelegate(this, &SettingsInMeetingMainPage::OnNotify);
     }
     // The room reports no profiles of its own, so the row is not offered here.
     SettingsInMeetingMainPageShow(m_profileRow, false);
-    for (DuiLib::CControlUI* control :
-         {m_profileButton, m_micRow.layout, m_speakerRow.layout, m_cameraRow.layout,
-          static_cast<DuiLib::CControlUI*>(m_lockCheck), static_cast<DuiLib::CControlUI*>(m_topBannerCheck),
-          static_cast<DuiLib::CControlUI*>(m_troubleShootingCheck)}) {
-        if (control)
-            control->OnNotify += DuiLib::MakeDelegate(this, &SettingsInMeetingMainPage::OnNotify);
-    }
     UpdateTopBannerCheck();
     UpdateMicrophoneRow();
     UpdateSpeakerRow();
@@ -322,13 +335,11 @@ bool SettingsInMeetingMainPage::OnNotify(void* param)
     }
     if (msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !m_ownerDialog)
         return true;
-    if (msg->pSender == m_micRow.layout)
-        m_ownerDialog->ShowMicrophonePage();
-    else if (msg->pSender == m_speakerRow.layout)
-        m_ownerDialog->ShowSpeakerPage();
-    else if (msg->pSender == m_cameraRow.layout)
-        m_ownerDialog->ShowCameraPage();
-    else if (msg->pSender == m_profileButton)
-        m_ownerDialog->ShowRoomProfilesPage();
+    for (const SettingsInMeetingMainRow& row : kSettingsInMeetingMainRows) {
+        if (row.open && msg->pSender == FindSubControl(row.control)) {
+            (m_ownerDialog->*row.open)();
+            break;
+        }
+    }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ui/pages/settings/SettingsMainPage.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
@@ -25,17 +26,51 @@
 #include "ui/pages/settings/SettingsMicrophonePage.h"
 #include "ui/pages/settings/SettingsPhonePage.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
+#include "ui/pages/settings/SettingsRows.h"
 #include "ui/pages/settings/SettingsSpeakerPage.h"
 
 namespace K = QBTKeyConstants;
 
 namespace {
 
-constexpr const wchar_t* kSettingsMainRowNames[SettingsMainPage::SectionCount] = {
-    L"SettigsMainPage_RoomName_Layout", L"SettigsMainPage_Microphone_Layout", L"SettigsMainPage_Speaker_Layout",
-    L"SettigsMainPage_Camera_Layout",   L"SettigsMainPage_Phone_Layout",      L"SettigsMainPage_CEC_Layout",
-    L"SettigsMainPage_About_Layout",
+template <typename Page>
+DuiLib::CControlUI* SettingsMainOpen(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
+{
+    return new Page(paintManager, callback);
+}
+
+// The sections' rows, one line each, in the order of the page's layout (and of Section): the
+// row, its caption and the caption's text (none where the row fills it when shown), whether the
+// row is spoken by its caption alone (the others by their values too, as they are filled), and
+// the section's page it opens.
+struct SettingsMainRow {
+    SettingsMainPage::Section section;
+    const wchar_t* row;
+    const wchar_t* caption;
+    UINT text;
+    bool spokenByCaption;
+    DuiLib::CControlUI* (*open)(DuiLib::CPaintManagerUI*, DuiLib::IDialogBuilderCallback*);
 };
+constexpr SettingsMainRow kSettingsMainRows[] = {
+    {SettingsMainPage::SectionRoom, L"SettigsMainPage_RoomName_Layout", L"SettingsMainPage_Room_Label", str::kRoom2443,
+     false, &SettingsMainOpen<SettingsRoomInfoPage>},
+    {SettingsMainPage::SectionMicrophone, L"SettigsMainPage_Microphone_Layout", L"SettingsMainPage_Mic_Label",
+     str::kMicrophone, false, &SettingsMainOpen<SettingsMicrophonePage>},
+    {SettingsMainPage::SectionSpeaker, L"SettigsMainPage_Speaker_Layout", L"SettingsMainPage_Speaker_Label",
+     str::kSpeaker, false, &SettingsMainOpen<SettingsSpeakerPage>},
+    {SettingsMainPage::SectionCamera, L"SettigsMainPage_Camera_Layout", L"SettingsMainPage_Camera_Label", str::kCamera,
+     false, &SettingsMainOpen<SettingsCameraPage>},
+    {SettingsMainPage::SectionPhone, L"SettigsMainPage_Phone_Layout", L"SettingsMainPage_PbxPhone_Label", str::kPhone,
+     true, &SettingsMainOpen<SettingsPhonePage>},
+    {SettingsMainPage::SectionCec, L"SettigsMainPage_CEC_Layout", L"SettingsMainPage_CEC_Label", 0, false,
+     &SettingsMainOpen<SettingsCECPage>},
+    {SettingsMainPage::SectionAbout, L"SettigsMainPage_About_Layout", L"SettingsMainPage_About_Label", str::kAbout,
+     true, &SettingsMainOpen<SettingsAboutPage>},
+};
+static_assert(std::size(kSettingsMainRows) == SettingsMainPage::SectionCount, "a row for every section");
+
+static_assert(settings::RowsInIdOrder(kSettingsMainRows, &SettingsMainRow::section),
+              "the rows stand in the order of Section");
 
 constexpr const wchar_t* kSettingsMainBadge = L"res='warningbadge.png' restype='REVIRADAVAZ' source='0,0,0,0'";
 constexpr const wchar_t* kSettingsMainBadgeSelected =
@@ -129,8 +164,8 @@ void SettingsMainPage::DoInit()
     auto label = [this](const wchar_t* name) { return dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(name)); };
     m_container = dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"SettingsMainPage_SubPage_Container"));
     m_scroll = dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"SettigsMainPage_Content_VerticalLayout"));
-    for (int i = 0; i < SectionCount; ++i)
-        m_rows[static_cast<size_t>(i)] = FindSubControl(kSettingsMainRowNames[i]);
+    for (const SettingsMainRow& row : kSettingsMainRows)
+        m_rows[static_cast<size_t>(row.section)] = FindSubControl(row.row);
     m_roomLabel = label(L"SettingsMainPage_Room_Label");
     m_roomName = label(L"SettingsMainPage_RoomName_Label");
     m_micLabel = label(L"SettingsMainPage_Mic_Label");
@@ -168,16 +203,16 @@ void SettingsMainPage::DoInit()
             control->SetText(SettingsMainText(id));
     };
     setText(L"SettingsMainPage_Title_Label", str::kSettings);
-    setText(L"SettingsMainPage_Room_Label", str::kRoom2443);
-    setText(L"SettingsMainPage_Mic_Label", str::kMicrophone);
-    setText(L"SettingsMainPage_Speaker_Label", str::kSpeaker);
-    setText(L"SettingsMainPage_Camera_Label", str::kCamera);
-    setText(L"SettingsMainPage_PbxPhone_Label", str::kPhone);
-    setText(L"SettingsMainPage_About_Label", str::kAbout);
+    for (const SettingsMainRow& row : kSettingsMainRows) {
+        if (row.text != 0)
+            setText(row.caption, row.text);
+    }
     setText(L"SettingsMainPage_LockSettings_Label", str::kLockSettings);
     setText(L"SettingsMainPage_LockSettingsInfo_TextBox", str::kWhileLockedEveryChangeAsksFor);
-    SettingsMainSetAccessibleName(m_rows[SectionPhone], SettingsMainText(str::kPhone));
-    SettingsMainSetAccessibleName(m_rows[SectionAbout], SettingsMainText(str::kAbout));
+    for (const SettingsMainRow& row : kSettingsMainRows) {
+        if (row.spokenByCaption)
+            SettingsMainSetAccessibleName(m_rows[static_cast<size_t>(row.section)], SettingsMainText(row.text));
+    }
     UpdateMicWarningBadge();
 }
 
@@ -260,24 +295,9 @@ DuiLib::CControlUI* SettingsMainPage::GetSectionRow(int section) const
 
 DuiLib::CControlUI* SettingsMainPage::CreateSubPage(int section) const
 {
-    switch (section) {
-    case SectionRoom:
-        return new SettingsRoomInfoPage(m_paintManager, m_callback);
-    case SectionMicrophone:
-        return new SettingsMicrophonePage(m_paintManager, m_callback);
-    case SectionSpeaker:
-        return new SettingsSpeakerPage(m_paintManager, m_callback);
-    case SectionCamera:
-        return new SettingsCameraPage(m_paintManager, m_callback);
-    case SectionPhone:
-        return new SettingsPhonePage(m_paintManager, m_callback);
-    case SectionCec:
-        return new SettingsCECPage(m_paintManager, m_callback);
-    case SectionAbout:
-        return new SettingsAboutPage(m_paintManager, m_callback);
-    default:
+    if (section < 0 || section >= SectionCount)
         return nullptr;
-    }
+    return kSettingsMainRows[static_cast<size_t>(section)].open(m_paintManager, m_callback);
 }
 
 void SettingsMainPage::ShowSection(int section)

@@ -21,6 +21,8 @@ public:
     static constexpr int kTouchId = 2;
     static constexpr DWORD kChosenRowColor = 0x26FFFFFF;
 
+    // The sections, in the order of their rows; each row's controls, text and page are one line of
+    // the rows' table in the source file.
     enum Section {
         SectionRoom = 0,
         SectionMicrophone = 1,
