@@ -164,22 +164,22 @@ void QBTAppEvent::onRoomSystemCallingStatus(int32_t status)
     UINT text = 0;
     switch (static_cast<RoomSystemCallingStatus>(status)) {
     case RoomSystemCallingStatus::Connected:
-        text = 2056;
+        text = str::kConnected;
         break;
     case RoomSystemCallingStatus::Ringing:
-        text = 2453;
+        text = str::kRinging2453;
         break;
     case RoomSystemCallingStatus::Connecting:
-        text = 2454;
+        text = str::kConnecting;
         break;
     case RoomSystemCallingStatus::Failed:
-        text = 2452;
+        text = str::kTheCallFailed;
         break;
     case RoomSystemCallingStatus::Busy:
-        text = 2796;
+        text = str::kTheRoomSystemIsBusy;
         break;
     case RoomSystemCallingStatus::Calling:
-        text = 2451;
+        text = str::kCalling2451;
         break;
     case RoomSystemCallingStatus::Cleared:
         Store()->RemoveStringValue(K::Key_InvitedH323RoomSystemStatus);

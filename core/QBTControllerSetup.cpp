@@ -7,6 +7,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/qbt_sdk.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
 
@@ -22,14 +23,14 @@ struct WaitingText {
     bool flag1;
     bool flag2;
 };
-constexpr WaitingText kPairingWait{2370, false, true};
-constexpr WaitingText kCreateRoomWait{2118, false, true};
-constexpr WaitingText kRenameWait{2431, false, true};
-constexpr WaitingText kPasscodeWait{2485, true, true};
-constexpr WaitingText kUnassignCalendarWait{2582, false, true};
-constexpr WaitingText kAssignCalendarWait{2023, false, true};
-constexpr WaitingText kAssignLocationWait{2470, false, true};
-constexpr WaitingText kUnassignLocationWait{2470, true, true};
+constexpr WaitingText kPairingWait{str::kCheckingThePairingCode, false, true};
+constexpr WaitingText kCreateRoomWait{str::kCreatingTheRoom, false, true};
+constexpr WaitingText kRenameWait{str::kRenamingTheRoom, false, true};
+constexpr WaitingText kPasscodeWait{str::kRoomPasscode, true, true};
+constexpr WaitingText kUnassignCalendarWait{str::kRemovingTheCalendar, false, true};
+constexpr WaitingText kAssignCalendarWait{str::kAssigningTheCalendar, false, true};
+constexpr WaitingText kAssignLocationWait{str::kRoomLocation, false, true};
+constexpr WaitingText kUnassignLocationWait{str::kRoomLocation, true, true};
 
 } // namespace
 

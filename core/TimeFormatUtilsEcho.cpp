@@ -14,8 +14,13 @@ struct RatingTexts {
 };
 
 constexpr RatingTexts kRatings[] = {
-    {5, 2677, 2676},      {4, 2681, 2680}, {3, 2679, 2678}, {2, 2683, 2682},
-    {1, 2675, str::kBad}, {0, 2698, 2697}, {-1, 0, 2031},
+    {5, str::kTheRoomSoundsClearNothingNeeds, str::kExcellent},
+    {4, str::kTheRoomSoundsGoodSmallEchoes, str::kGood},
+    {3, str::kSomeEchoOrNoiseCanBe, str::kFair},
+    {2, str::kMuchEchoOrNoiseMoveThe, str::kPoor},
+    {1, str::kTheFarEndCanHardlyUnderstand, str::kBad},
+    {0, str::kTheRoomWasTooQuietOr, str::kUnableToDetermine},
+    {-1, 0, str::kRated},
 };
 
 const RatingTexts* RatingOf(int level)

@@ -66,15 +66,15 @@ UINT BusyTextId(int detail)
 {
     switch (static_cast<ContactBusyDetail>(detail)) {
     case ContactBusyDetail::DoNotDisturb:
-        return 2636;
+        return str::kDoNotDisturb;
     case ContactBusyDetail::Presenting:
-        return 2229;
+        return str::kPresenting;
     case ContactBusyDetail::InCall:
-        return 2228;
+        return str::kInACall;
     case ContactBusyDetail::OutOfOffice:
-        return 2844;
+        return str::kOutOfOffice;
     default:
-        return 2227;
+        return str::kBusy;
     }
 }
 

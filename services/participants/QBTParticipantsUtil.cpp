@@ -725,7 +725,8 @@ void QBTParticipantsUtil::UpdateWaitingRoomHeader(int waiting)
         m_list->AddAt(m_waitingHeader->GetControl(), 0);
     }
     const bool firstFlag = QBTAppData::GetInstance()->GetMeetingInfo().flag1;
-    const UINT id = firstFlag ? (waiting < 2 ? 2715 : 2752) : (waiting < 2 ? 2753 : 2754);
+    const UINT id = firstFlag ? (waiting < 2 ? str::kWaitingRoom : str::kWaitingRoom2752)
+                              : (waiting < 2 ? str::kWaitingToJoin : str::kWaitingToJoin2754);
     Bsx::CStringT title;
     title.Format(QBTAppUtils::LoadStringFromRes(id).c_str(), waiting);
     m_waitingHeader->SetTitle(title);

@@ -302,11 +302,11 @@ void DialogFactory::InitRoomYesNoPromptDialog(CommonDialog& dialog, const Bsx::C
     dialog.SetDialogSize(330, 180);
     dialog.SetMessagePadding({10, 10, 10, 10});
     const MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
-    UINT first = 2281;
+    UINT first = str::kLeaveMeeting;
     if (meeting.meetingFlags[kYesNoMeetingFlag] != 0) {
         dialog.SetTitle(Text(str::kThisMeetingAsksAQuestion));
         dialog.SetMessage(Text(str::kChooseHowTheRoomShouldGo));
-        first = 2781;
+        first = str::kNo;
     } else {
         if (QBTController::GetInstance()->GetUILanguageId() == kRussianLanguageId) {
             dialog.SetDialogSize(365, 180);

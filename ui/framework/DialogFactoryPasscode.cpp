@@ -44,16 +44,16 @@ UINT ConfirmPasscodeTitle(int action)
     switch (action) {
     case kSignOut:
     case kSignOutFromElsewhere:
-        return 2150;
+        return str::kEnterTheRoomPasscodeToSign;
     case kExit:
-        return 2769;
+        return str::kEnterTheRoomPasscodeToExit;
     case kShutDown:
-        return 2770;
+        return str::kEnterTheRoomPasscodeToShut;
     case kReboot:
-        return 2771;
+        return str::kEnterTheRoomPasscodeToRestart;
     case kToPanel:
     case kToController:
-        return 2587;
+        return str::kEnterTheRoomPasscodeToMake;
     default:
         return 0;
     }

@@ -31,7 +31,9 @@ constexpr bool kResultTipAnimation = false;
 // The delete-result tip of the scheduling panel (code 2: the booking is the running meeting).
 void ShowDeleteCalendarResultTip(int code)
 {
-    const UINT id = code == 1 ? 2157 : code == 2 ? 2158 : 2156;
+    const UINT id = code == 1   ? str::kTheBookingWasAlreadyEnded
+                    : code == 2 ? str::kThisBookingIsTheMeetingRunning
+                                : str::kTheBookingCouldNotBeEnded;
     DialogFactory::GetInstance()->ShowNormalTipDialog(kResultTipSeconds, kResultTipAnimation, Text(id));
 }
 
@@ -294,7 +296,7 @@ void DialogFactory::InitChangeLockPasscodeDialog(CommonDialog& dialog, const Bsx
         error->SetFont(12);
         error->SetTextPadding({15, 0, 15, 0});
     }
-    const UINT prompts[] = {2841, 2842, 2843};
+    const UINT prompts[] = {str::kCurrentPasscode, str::kNewPasscode, str::kNewPasscodeAgain};
     DuiLib::CRichEditUI* boxes[] = {dialog.m_pPasswordBox, dialog.m_pSecondPasswordBox, dialog.m_pThirdPasswordBox};
     for (int i = 0; i < 3; ++i) {
         if (!boxes[i])

@@ -11,6 +11,7 @@
 #include "reslib/reslib.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/panel/PanelFields.h"
 
@@ -281,11 +282,11 @@ unsigned int QBVReserveMeeting::DeleteResultStringId(int code)
 {
     switch (code) {
     case 1:
-        return 2157;
+        return str::kTheBookingWasAlreadyEnded;
     case 2:
-        return 2158;
+        return str::kThisBookingIsTheMeetingRunning;
     default:
-        return 2156;
+        return str::kTheBookingCouldNotBeEnded;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "services/contacts/QBTContactList.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/schedule/ScheduleWindow.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
@@ -94,17 +95,17 @@ MainPage::RailMetrics MainPage::RailMetricsFor(int windowHeight)
 const std::array<MainPage::Tab, 6>& MainPage::Tabs()
 {
     static const std::array<Tab, 6> tabs{{
-        {L"MainPage_MeetNow_Layout", L"MainPage_MeetNow_Button", 2308, L"meetNow.png", L"meetnowhighlighted.png",
-         L"26,0,70,44"},
-        {L"MainPage_MeetList_Layout", L"MainPage_MeetList_Button", 2301, L"meetingList.png",
+        {L"MainPage_MeetNow_Layout", L"MainPage_MeetNow_Button", str::kMeetNow, L"meetNow.png",
+         L"meetnowhighlighted.png", L"26,0,70,44"},
+        {L"MainPage_MeetList_Layout", L"MainPage_MeetList_Button", str::kMeetings, L"meetingList.png",
          L"meetingListHighlighted.png", L"26,0,70,44"},
-        {L"MainPage_JoinMeeting_Layout", L"MainPage_JoinMeeting_Button", 2265, L"joinMeeting.png",
+        {L"MainPage_JoinMeeting_Layout", L"MainPage_JoinMeeting_Button", str::kJoin, L"joinMeeting.png",
          L"joinMeetingHighlighted.png", L"26,0,70,44"},
-        {L"MainPage_Presentation_Layout", L"MainPage_Presentation_Button", 2288, L"menuLocalPresentation.png",
+        {L"MainPage_Presentation_Layout", L"MainPage_Presentation_Button", str::kSharing, L"menuLocalPresentation.png",
          L"menuLocalPresentationHighlighted.png", L"26,0,70,44"},
-        {L"MainPage_Phone_Layout", L"MainPage_Phone_Button", 2129, L"dialOut.png", L"dialOutHighlighted.png",
+        {L"MainPage_Phone_Layout", L"MainPage_Phone_Button", str::kPhone, L"dialOut.png", L"dialOutHighlighted.png",
          L"26,0,70,44"},
-        {L"MainPage_Settings_Layout", L"MainPage_Settings_Button", 2478, L"menu_settings.png",
+        {L"MainPage_Settings_Layout", L"MainPage_Settings_Button", str::kSettings, L"menu_settings.png",
          L"menu_settingsHighlighted.png", L"31,0,65,34"},
     }};
     return tabs;

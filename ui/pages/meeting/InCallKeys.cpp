@@ -23,10 +23,12 @@ struct InCallKeysKeyName {
 };
 // In the order the keys are collected: one to nine, zero, star, pound.
 constexpr InCallKeysKeyName kInCallKeysKeys[] = {
-    {L"InCall_One_Button", L"1", 0},   {L"InCall_Two_Button", L"2", 0},     {L"InCall_Three_Button", L"3", 0},
-    {L"InCall_Four_Button", L"4", 0},  {L"InCall_Five_Button", L"5", 0},    {L"InCall_Six_Button", L"6", 0},
-    {L"InCall_Seven_Button", L"7", 0}, {L"InCall_Eight_Button", L"8", 0},   {L"InCall_Nine_Button", L"9", 0},
-    {L"InCall_Zero_Button", L"0", 0},  {L"InCall_Star_Button", L"*", 2269}, {L"InCall_Pound_Button", L"#", 2268},
+    {L"InCall_One_Button", L"1", 0},           {L"InCall_Two_Button", L"2", 0},
+    {L"InCall_Three_Button", L"3", 0},         {L"InCall_Four_Button", L"4", 0},
+    {L"InCall_Five_Button", L"5", 0},          {L"InCall_Six_Button", L"6", 0},
+    {L"InCall_Seven_Button", L"7", 0},         {L"InCall_Eight_Button", L"8", 0},
+    {L"InCall_Nine_Button", L"9", 0},          {L"InCall_Zero_Button", L"0", 0},
+    {L"InCall_Star_Button", L"*", str::kStar}, {L"InCall_Pound_Button", L"#", str::kPound},
 };
 constexpr size_t kPoundIndex = 11;
 

@@ -28,9 +28,14 @@ struct AudioEchoTestPageRating {
     UINT detail;
     UINT text;
 };
-constexpr AudioEchoTestPageRating kAudioEchoTestPageRatings[] = {{5, 2676, 2677}, {4, 2680, 2681},      {3, 2678, 2679},
-                                                                 {2, 2682, 2683}, {1, str::kBad, 2675}, {0, 2697, 2698},
-                                                                 {-1, 2031, 0}};
+constexpr AudioEchoTestPageRating kAudioEchoTestPageRatings[] = {
+    {5, str::kExcellent, str::kTheRoomSoundsClearNothingNeeds},
+    {4, str::kGood, str::kTheRoomSoundsGoodSmallEchoes},
+    {3, str::kFair, str::kSomeEchoOrNoiseCanBe},
+    {2, str::kPoor, str::kMuchEchoOrNoiseMoveThe},
+    {1, str::kBad, str::kTheFarEndCanHardlyUnderstand},
+    {0, str::kUnableToDetermine, str::kTheRoomWasTooQuietOr},
+    {-1, str::kRated, 0}};
 
 const AudioEchoTestPageRating* EchoRatingOf(int level)
 {

@@ -19,7 +19,7 @@ constexpr const wchar_t* kTv = L"res='tv.png' restype='REVIRADAVAZ'";
 constexpr const wchar_t* kTvNumbered = L"res='tvSelected.png' restype='REVIRADAVAZ'";
 constexpr const wchar_t* kShadowFar = L"res='tv_shadow_far.png' restype='REVIRADAVAZ'";
 constexpr const wchar_t* kShadowNear = L"res='tv_shadow_near.png' restype='REVIRADAVAZ'";
-constexpr UINT kPositionTexts[3] = {2282, 2073, 2441};
+constexpr UINT kPositionTexts[3] = {str::kLeft, str::kCentre, str::kRight};
 constexpr const wchar_t* kNames[3] = {L"Left", L"Center", L"Right"};
 constexpr const wchar_t* kIndexNames[3] = {L"ScreenSequencePage_1Index_Label", L"ScreenSequencePage_2Index_Label",
                                            L"ScreenSequencePage_3Index_Label"};
@@ -108,7 +108,8 @@ void ScreenSequenceCalibrationPage::DoInit()
     m_centreShadowHolder = page_kit::Find<DuiLib::CControlUI>(this, L"ScreenSequencePage_CenterFarNear_Layout");
     if (m_instruction)
         m_instruction->SetText(LoadStringFromRes(str::kLookAtTheRoomsDisplaysThe));
-    const std::pair<DuiLib::CButtonUI*, UINT> buttons[] = {{m_finish, 2132}, {m_startOver, 2137}, {m_exit, 2133}};
+    const std::pair<DuiLib::CButtonUI*, UINT> buttons[] = {
+        {m_finish, str::kFinish}, {m_startOver, str::kStartOver}, {m_exit, str::kLeave}};
     for (const auto& [button, id] : buttons)
         if (button) {
             button->SetText(LoadStringFromRes(id));

@@ -98,9 +98,14 @@ void SettingsMicrophonePage::DoInit()
     m_testLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_TestMic_Label");
     m_testStatus = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsMicrophone_TestMicStatus_Label");
 
-    const std::pair<DuiLib::CLabelUI*, UINT> texts[] = {
-        {m_sourceLabel, 2529}, {m_volumeLabel, 2617}, {m_softwareLabel, 2528}, {m_reverbLabel, 2215},
-        {m_reverbTips, 2216},  {m_unmuteLabel, 2591}, {m_testLabel, 2692},     {m_testStatus, 2702}};
+    const std::pair<DuiLib::CLabelUI*, UINT> texts[] = {{m_sourceLabel, str::kSource},
+                                                        {m_volumeLabel, str::kVolume},
+                                                        {m_softwareLabel, str::kSoftwareAudioProcessing},
+                                                        {m_reverbLabel, str::kReduceReverberation},
+                                                        {m_reverbTips, str::kCutsTheEchoOfALarge},
+                                                        {m_unmuteLabel, str::kUnmuteTheMicrophone},
+                                                        {m_testLabel, str::kTestTheMicrophone},
+                                                        {m_testStatus, str::kSpeakNowTheRoomPlaysBack}};
     for (const auto& [label, id] : texts)
         if (label)
             label->SetText(LoadStringFromRes(id));

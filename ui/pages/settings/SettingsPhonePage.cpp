@@ -3,6 +3,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTNotificationIds.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
 
@@ -13,9 +14,11 @@ struct NameLabel {
     UINT textId;
 };
 constexpr NameLabel kNameLabels[] = {
-    {L"Settings_Phone_Direct_Number_Name_Label", 2725}, {L"Settings_Phone_Company_Number_Name_Label", 2723},
-    {L"Settings_Phone_Caller_ID_Name_Label", 2724},     {L"Settings_Phone_Local_Dialing_Name_Label", 2726},
-    {L"Settings_Phone_Area_Code_Name_Label", 2722},
+    {L"Settings_Phone_Direct_Number_Name_Label", str::kDirectNumbers},
+    {L"Settings_Phone_Company_Number_Name_Label", str::kCompanyNumber},
+    {L"Settings_Phone_Caller_ID_Name_Label", str::kCallerID},
+    {L"Settings_Phone_Local_Dialing_Name_Label", str::kLocalDialing},
+    {L"Settings_Phone_Area_Code_Name_Label", str::kAreaCode},
 };
 
 constexpr UINT kNumberStyle = DT_RIGHT | DT_SINGLELINE | DT_END_ELLIPSIS;

@@ -33,20 +33,21 @@ struct RowText {
     const wchar_t* button;
 };
 constexpr RowText kRowTexts[] = {
-    {L"SettingsRoomInfoPage_Room_Label", 2332, nullptr},
-    {L"SettingsRoomInfo_MeetingID_Label", 2296, nullptr},
-    {L"SettingsRoomInfo_ArrageDisplay_Label", 2460, L"SettingsRoomInfo_ArrageDisplay_Button"},
-    {L"SettingsRoomInfo_AudioCheckHelp_Label", 2211, L"SettingsRoomInfo_AudioCheckupHelp_ButtonLayout"},
-    {L"SettingsRoomInfo_AudioCheck_Label", 2029, nullptr},
-    {L"SettingsRoomInfo_SwitchQBV_Label", 2568, L"SettingsRoomInfo_SwitchQBV_Button"},
-    {L"SettingsRoomInfo_SignOut_Label", 2522, L"SettingsRoomInfo_SignOut_Button"},
-    {L"SettingsRoomInfo_LogOut_Label", 2788, L"SettingsRoomInfo_LogOut_Button"},
-    {L"SettingsRoomInfo_Exit_Label", 2768, L"SettingsRoomInfo_Exit_Button"},
-    {L"SettingsRoomInfo_ShutDown_Label", 2767, L"SettingsRoomInfo_ShutDown_Button"},
-    {L"SettingsRoomInfo_Reboot_Label", 2766, L"SettingsRoomInfo_Reboot_Button"},
-    {L"SettingsRoomInfo_ChangePassword_Label", 2834, L"SettingsRoomInfo_ChangePassword_Button"},
-    {L"SettingsRoomInfo_SwitchLanguage_Label", 2775, nullptr},
-    {L"SettingsRoomInfo_SipNum_Label", 2525, nullptr},
+    {L"SettingsRoomInfoPage_Room_Label", str::kRoom2332, nullptr},
+    {L"SettingsRoomInfo_MeetingID_Label", str::kMeeting, nullptr},
+    {L"SettingsRoomInfo_ArrageDisplay_Label", str::kArrangeDisplays, L"SettingsRoomInfo_ArrageDisplay_Button"},
+    {L"SettingsRoomInfo_AudioCheckHelp_Label", str::kAboutTheAudioCheckUpResult,
+     L"SettingsRoomInfo_AudioCheckupHelp_ButtonLayout"},
+    {L"SettingsRoomInfo_AudioCheck_Label", str::kAudioCheckUp, nullptr},
+    {L"SettingsRoomInfo_SwitchQBV_Label", str::kSwitchToSchedulingPanel, L"SettingsRoomInfo_SwitchQBV_Button"},
+    {L"SettingsRoomInfo_SignOut_Label", str::kSignOut, L"SettingsRoomInfo_SignOut_Button"},
+    {L"SettingsRoomInfo_LogOut_Label", str::kSignOffTheComputerUser, L"SettingsRoomInfo_LogOut_Button"},
+    {L"SettingsRoomInfo_Exit_Label", str::kExit, L"SettingsRoomInfo_Exit_Button"},
+    {L"SettingsRoomInfo_ShutDown_Label", str::kShutDownTheRoomComputer, L"SettingsRoomInfo_ShutDown_Button"},
+    {L"SettingsRoomInfo_Reboot_Label", str::kRestartTheRoomComputer, L"SettingsRoomInfo_Reboot_Button"},
+    {L"SettingsRoomInfo_ChangePassword_Label", str::kChangeTheRoomPasscode, L"SettingsRoomInfo_ChangePassword_Button"},
+    {L"SettingsRoomInfo_SwitchLanguage_Label", str::kLanguage, nullptr},
+    {L"SettingsRoomInfo_SipNum_Label", str::kSIPNumber, nullptr},
 };
 
 constexpr const wchar_t* kButtons[] = {

@@ -250,10 +250,10 @@ void CallRoomSystem::UpdateCallButton()
         unsigned int text;
         DWORD textColor, bk, pushed;
     };
-    static const Look looks[] = {{0, 2048, 0xFFBABACC, 0xFFE4E4ED, 0xFFE4E4ED},
-                                 {1, 2048, 0xFFFFFFFF, 0xFF0F85EB, 0x7D0F85EB},
-                                 {2, 2063, 0xFF232333, 0xFFF2F2F7, 0x7DF2F2F7},
-                                 {5, 2139, 0xFFFFFFFF, 0xFF0F85EB, 0x7D0F85EB}};
+    static const Look looks[] = {{0, str::kCall, 0xFFBABACC, 0xFFE4E4ED, 0xFFE4E4ED},
+                                 {1, str::kCall, 0xFFFFFFFF, 0xFF0F85EB, 0x7D0F85EB},
+                                 {2, str::kCancel, 0xFF232333, 0xFFF2F2F7, 0x7DF2F2F7},
+                                 {5, str::kDone, 0xFFFFFFFF, 0xFF0F85EB, 0x7D0F85EB}};
     for (const Look& look : looks) {
         if (look.state != m_callState)
             continue;

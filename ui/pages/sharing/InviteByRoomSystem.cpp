@@ -176,10 +176,10 @@ void InviteByRoomSystem::UpdateCallButton()
         unsigned int text;
         DWORD textColor, bk, pushed;
     };
-    static const Look looks[] = {{2048, 0xFFBABACC, 0xFFE4E4ED, 0xFFE4E4ED},
-                                 {2048, 0xFFFFFFFF, 0xFF4CC800, 0x7D4CC800},
-                                 {2063, 0xFFFFFFFF, 0xFF587D9A, 0x7D587D9A},
-                                 {2063, 0xFF526E85, 0x66587D9A, 0x66587D9A}};
+    static const Look looks[] = {{str::kCall, 0xFFBABACC, 0xFFE4E4ED, 0xFFE4E4ED},
+                                 {str::kCall, 0xFFFFFFFF, 0xFF4CC800, 0x7D4CC800},
+                                 {str::kCancel, 0xFFFFFFFF, 0xFF587D9A, 0x7D587D9A},
+                                 {str::kCancel, 0xFF526E85, 0x66587D9A, 0x66587D9A}};
     if (m_callState < 0 || m_callState > 3)
         return;
     const Look& look = looks[m_callState];

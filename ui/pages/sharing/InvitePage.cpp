@@ -74,10 +74,10 @@ void InvitePage::DoInit()
     }
     if (m_balance && doneWidth > 0)
         m_balance->SetFixedWidth(doneWidth);
-    const std::pair<const wchar_t*, unsigned int> options[] = {{L"InvitePage_Contacts_Option", 2250},
-                                                               {L"InvitePage_Email_Option", 2251},
-                                                               {L"InvitePage_Phone_Option", 2252},
-                                                               {L"InvitePage_RoomSystem_Option", 2253}};
+    const std::pair<const wchar_t*, unsigned int> options[] = {{L"InvitePage_Contacts_Option", str::kContacts2250},
+                                                               {L"InvitePage_Email_Option", str::kEMail},
+                                                               {L"InvitePage_Phone_Option", str::kPhone2252},
+                                                               {L"InvitePage_RoomSystem_Option", str::kRoomSystem}};
     for (const auto& [name, id] : options) {
         auto* option = page_kit::Find<DuiLib::COptionUI>(this, name);
         if (option) {

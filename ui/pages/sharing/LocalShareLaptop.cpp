@@ -26,9 +26,10 @@ void LocalShareLaptop::DoInit()
 {
     LocalShareSubPage::DoInit();
     const std::pair<const wchar_t*, unsigned int> titles[] = {
-        {L"_Share_UseAppTitle", 2502},   {L"_Share_UseBrowserTitle", 2493}, {L"_Share_ShareScrTitle", 2499},
-        {L"_Share_ClickTitle", 2498},    {L"_Share_SharingKeyTitle", 2501}, {L"_Share_GotoTitle", 2489},
-        {L"_Share_MeetinIDTitle", 2491}, {L"_Share_PasscodeTitle", 2492}};
+        {L"_Share_UseAppTitle", str::kShareFromTheDesktopApp}, {L"_Share_UseBrowserTitle", str::kOrShareFromABrowser},
+        {L"_Share_ShareScrTitle", str::kShareScreen},          {L"_Share_ClickTitle", str::kClick},
+        {L"_Share_SharingKeyTitle", str::kEnterTheSharingKey}, {L"_Share_GotoTitle", str::kGoTo2489},
+        {L"_Share_MeetinIDTitle", str::kMeetingID2491},        {L"_Share_PasscodeTitle", str::kPasscode}};
     for (const auto& [name, id] : titles)
         sharing::SetTextOf(Named(name), id);
     const RECT window = sharing::MainWindowRect();

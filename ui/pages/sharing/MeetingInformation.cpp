@@ -63,16 +63,16 @@ void MeetingInformation::DoInit()
     m_selectedCountry = RememberedCountry();
     Layout();
     const std::pair<const wchar_t*, unsigned int> texts[] = {
-        {L"MeetingInfo_Title", 2300},
-        {L"MeetingInfo_JoinByLabtop_Title_Label", 2263},
-        {L"MeetingInfo_JoinByLabtop_Goto_Title_Label", 2210},
-        {L"MeetingInfo_JoinByLabtop_MeetingId_Title_Label", 2297},
-        {L"MeetingInfo_JoinByLabtop_MeetingPassword_Title_Label", 2741},
-        {L"MeetingInfo_JoinByPhone_Title_Label", 2264},
-        {L"MeetingInformation_Dial_Label", 2128},
-        {L"MeetingInformation_JoinByPhone_TollFree_Label", 2578},
-        {L"MeetingInfo_JoinByPhone_MeetingId_Title_Label", 2297},
-        {L"MeetingInfo_JoinByPhone_ParticipantId_Title_Label", 2381}};
+        {L"MeetingInfo_Title", str::kMeetingInformation},
+        {L"MeetingInfo_JoinByLabtop_Title_Label", str::kJoinFromAComputer},
+        {L"MeetingInfo_JoinByLabtop_Goto_Title_Label", str::kGoTo},
+        {L"MeetingInfo_JoinByLabtop_MeetingId_Title_Label", str::kMeetingID},
+        {L"MeetingInfo_JoinByLabtop_MeetingPassword_Title_Label", str::kPasscode2741},
+        {L"MeetingInfo_JoinByPhone_Title_Label", str::kJoinByPhone},
+        {L"MeetingInformation_Dial_Label", str::kDial},
+        {L"MeetingInformation_JoinByPhone_TollFree_Label", str::kTollFree},
+        {L"MeetingInfo_JoinByPhone_MeetingId_Title_Label", str::kMeetingID},
+        {L"MeetingInfo_JoinByPhone_ParticipantId_Title_Label", str::kParticipantID}};
     for (const auto& [name, id] : texts)
         sharing::SetTextOf(FindSubControl(name), id);
     m_title = FindSubControl(L"MeetingInfo_Title");

@@ -107,14 +107,22 @@ void ShareInMeetingDialog::DoInit()
     sharing::SetTextOf(m_shareContentLabel, str::kShareContent);
     sharing::Show(m_cameraButton, false);
     const std::pair<const wchar_t*, unsigned int> texts[] = {
-        {L"ShareInMeeting_Select_Camera_Label", 2495},   {L"ShareInMeeting_Done_Button", 2139},
-        {L"ShareInMeeting_Laptop_Button", 2517},         {L"ShareInMeeting_Iphone_Button", 2516},
-        {L"ShareInMeeting_Share_UseAppTitle", 2502},     {L"ShareInMeeting_Share_ClickTitle", 2498},
-        {L"ShareInMeeting_Share_ShareScrTitle", 2499},   {L"ShareInMeeting_Share_SharingKeyTitle", 2501},
-        {L"ShareInMeeting_Share_UseBrowserTitle", 2493}, {L"ShareInMeeting_Share_GotoTitle", 2489},
-        {L"ShareInMeeting_Share_MeetinIDTitle", 2491},   {L"ShareInMeeting_Share_PasscodeTitle", 2492},
-        {L"ShareInMeeting_UseHDMI_Sharing", 2503},       {L"ShareInMeeting_TurnOnShare_Button", 2580},
-        {L"ShareInMeeting_MultiShare_Label", 2667},      {L"ShareInMeeting_OptimizeVideoShare_Label", 2365}};
+        {L"ShareInMeeting_Select_Camera_Label", str::kSelectACameraToShare},
+        {L"ShareInMeeting_Done_Button", str::kDone},
+        {L"ShareInMeeting_Laptop_Button", str::kLaptop},
+        {L"ShareInMeeting_Iphone_Button", str::kIPhoneOrIPad},
+        {L"ShareInMeeting_Share_UseAppTitle", str::kShareFromTheDesktopApp},
+        {L"ShareInMeeting_Share_ClickTitle", str::kClick},
+        {L"ShareInMeeting_Share_ShareScrTitle", str::kShareScreen},
+        {L"ShareInMeeting_Share_SharingKeyTitle", str::kEnterTheSharingKey},
+        {L"ShareInMeeting_Share_UseBrowserTitle", str::kOrShareFromABrowser},
+        {L"ShareInMeeting_Share_GotoTitle", str::kGoTo2489},
+        {L"ShareInMeeting_Share_MeetinIDTitle", str::kMeetingID2491},
+        {L"ShareInMeeting_Share_PasscodeTitle", str::kPasscode},
+        {L"ShareInMeeting_UseHDMI_Sharing", str::kHDMIContentIsBeingShared},
+        {L"ShareInMeeting_TurnOnShare_Button", str::kShareHDMI},
+        {L"ShareInMeeting_MultiShare_Label", str::kShareSeveralScreensAtOnce},
+        {L"ShareInMeeting_OptimizeVideoShare_Label", str::kOptimiseForVideo}};
     for (const auto& [name, id] : texts)
         sharing::SetTextOf(FindSubControl(name), id);
     sharing::FillSplitSentence(FindSubControl(L"ShareInMeeting_IPad_Select_Airplay_Label"),
@@ -337,7 +345,7 @@ void ShareInMeetingDialog::UpdateHdmiTitle(const std::string& key)
 {
     if (DuiLib::CControlUI* title = FindSubControl(L"ShareInMeeting_Share_UseHDMITitle"))
         title->SetText(key.empty() ? sharing::Text(str::kTheHDMICableIsConnected)
-                                   : sharing::Format(2760, sharing::Wide(key)));
+                                   : sharing::Format(str::kTheHDMICableIsConnectedA, sharing::Wide(key)));
 }
 
 void ShareInMeetingDialog::UpdateStopShare()

@@ -214,14 +214,15 @@ std::vector<DuiLib::CButtonUI*> FindRoomSystemKeys(DuiLib::CContainerUI* root)
 
 void SetRoomSystemTexts(DuiLib::CContainerUI* root)
 {
-    const std::pair<const wchar_t*, unsigned int> texts[] = {{L"RoomSystem_Title_Label", 2254},
-                                                             {L"RoomSystem_H323_Button", 2222},
-                                                             {L"RoomSystem_SIP_Button", 2524},
-                                                             {L"RoomSystem_Connected_ShowKeypad_Button", 2267},
-                                                             {L"RoomSystem_Connected_ShowKeypad_Label", 2267},
-                                                             {L"RoomSystem_Connected_Disconnect_Button", 2730},
-                                                             {L"RoomSystem_Connected_Done_Button", 2139},
-                                                             {L"RoomSystem_Keyboard_Hide_Button", 2731}};
+    const std::pair<const wchar_t*, unsigned int> texts[] = {
+        {L"RoomSystem_Title_Label", str::kCallARoomSystem},
+        {L"RoomSystem_H323_Button", str::kH323},
+        {L"RoomSystem_SIP_Button", str::kSIP},
+        {L"RoomSystem_Connected_ShowKeypad_Button", str::kKeypad},
+        {L"RoomSystem_Connected_ShowKeypad_Label", str::kKeypad},
+        {L"RoomSystem_Connected_Disconnect_Button", str::kDisconnect},
+        {L"RoomSystem_Connected_Done_Button", str::kDone},
+        {L"RoomSystem_Keyboard_Hide_Button", str::kHideKeypad2731}};
     for (const auto& [name, id] : texts)
         SetTextOf(root ? root->FindSubControl(name) : nullptr, id);
     if (auto* edit = page_kit::Find<DuiLib::CEditUI>(root, L"RoomSystem_Edit"))

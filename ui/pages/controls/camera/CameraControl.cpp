@@ -32,7 +32,8 @@ namespace {
 namespace flags = qbt_sdk::participant;
 
 // The accessible names of up, down, left, right, zoom in and zoom out.
-constexpr UINT kCameraControlMoveNames[6] = {2321, 2318, 2319, 2320, 2628, 2630};
+constexpr UINT kCameraControlMoveNames[6] = {str::kTiltUp,   str::kTiltDown, str::kPanLeft,
+                                             str::kPanRight, str::kZoomIn,   str::kZoomOut};
 constexpr int kCameraControlTitleMargin = 20;
 
 const wchar_t* const kCameraControlMoveButtonNames[6] = {

@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr UINT kCheckBoxTexts[8] = {2199, 2200, 2193, 2194, 2197, 2196, 2195, 2198};
+constexpr UINT kCheckBoxTexts[8] = {str::kICouldNotHearOthers,        str::kOthersCouldNotHearMe,
+                                    str::kTheAudioEchoedOrWasNoisy,   str::kTheVideoWasFrozenOrBlurry,
+                                    str::kTheSharedScreenDidNotShow,  str::kTheMeetingDropped,
+                                    str::kTheControllerDidNotRespond, str::kSomethingElse};
 
 void SetTextById(DuiLib::CControlUI* control, UINT id, bool accessible)
 {

@@ -215,13 +215,33 @@ std::vector<int> BuildUserMenuActions(const UserMenuState& s)
 
 UINT UserActionText(int action, const UserMenuState& state)
 {
-    static constexpr UINT kTexts[kUserActionCount] = {2328, 2588, 2736, 2735, 2294, 2013, 2203, 2717,
-                                                      2719, 2706, 2427, 2559, 2546, 2390, 2594, 2718,
-                                                      2720, 2534, 2065, 2433, 2207, 2361, 2714};
+    static constexpr UINT kTexts[kUserActionCount] = {str::kMute,
+                                                      str::kUnmute,
+                                                      str::kRaiseHand,
+                                                      str::kLowerHand,
+                                                      str::kMakeHost,
+                                                      str::kAllowToRecord,
+                                                      str::kStopRecordingPermission,
+                                                      str::kAssignToTypeClosedCaptions,
+                                                      str::kWithdrawClosedCaptionPermission,
+                                                      str::kKeypad2706,
+                                                      str::kRemove,
+                                                      str::kStopVideo,
+                                                      str::kAskToStartVideo,
+                                                      str::kPinVideo,
+                                                      str::kUnpinVideo,
+                                                      str::kMakeCoHost,
+                                                      str::kWithdrawCoHostPermission,
+                                                      str::kSpotlightVideo,
+                                                      str::kCancelSpotlight,
+                                                      str::kRequestCameraControl,
+                                                      str::kGiveUpCameraControl,
+                                                      str::kControlCamera,
+                                                      str::kPutInWaitingRoom};
     if (action < 0 || action >= kUserActionCount)
         return 0;
     if (action == kActToWaitingRoom && !state.waitingRoomFlag1)
-        return 2756;
+        return str::kMoveToLobby;
     return kTexts[action];
 }
 
@@ -487,19 +507,19 @@ UINT MoreActionText(int action, const MoreMenuState& s)
     case kMoreClaimHost:
         return str::kClaimHost;
     case kMoreLowerHands:
-        return 2734;
+        return str::kLowerAllHands;
     case kMoreLock:
         return s.locked ? str::kUnlock : str::kLockMeeting;
     case kMoreMuteOnEntry:
-        return s.muteOnEntry ? 2592 : 2331;
+        return s.muteOnEntry ? str::kTurnOffMuteOnEntry : str::kMuteParticipantsOnEntry;
     case kMoreOptionB:
-        return s.optionB == 0 ? 2782 : 2783;
+        return s.optionB == 0 ? str::kAllowParticipantsToUnmute : str::kStopParticipantsUnmuting;
     case kMoreAudioParticipants:
         return s.audioParticipants == 0 ? str::kShowAudioParticipants : str::kHideAudioParticipants;
     case kMoreHideSelf:
         return s.selfHidden ? str::kShowSelfVideo : str::kHideSelfVideo;
     case kMoreOptionC:
-        return s.optionC ? 2738 : 2732;
+        return s.optionC ? str::kStopWaitingRoomChat : str::kAllowWaitingRoomChat;
     default:
         return 0;
     }

@@ -33,11 +33,11 @@ UINT ReasonText(int32_t contentType)
 {
     switch (contentType) {
     case 3:
-        return 2069;
+        return str::kShowingSharedContent;
     case 5:
-        return 2068;
+        return str::kShowingTheGallery;
     case 6:
-        return 2067;
+        return str::kShowingTheWhiteboard;
     default:
         return 0;
     }
