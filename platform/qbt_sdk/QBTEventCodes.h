@@ -88,7 +88,8 @@ enum class MeetingSharingStatus : int32_t {
 enum class LocalShareSource : int32_t {
     NoSource = 0,
     Laptop = 1,
-    MobileDevice = 2, // mirroring (AirPlay)
+    MobileDevice = 2,  // mirroring (AirPlay)
+    ContentCamera = 3, // only ever set by the program, when the user picks the content camera
 };
 
 // The room's calendar and how it marks a booking that recurs (the sign-in record's calendar kind).

@@ -114,7 +114,7 @@ void Presentation::ChooseIPad()
 {
     QBTAppData* store = QBTAppData::GetInstance();
     SharingStatus status = store->GetSharingStatus();
-    status.airplayStatus = 2;
+    status.airplayStatus = ToInt(LocalShareSource::MobileDevice);
     store->SetSharingStatus(status);
     store->SetIntValue(1, K::Key_QBTMeetingType);
     if (!status.isAirHostClientConnected)

@@ -137,7 +137,7 @@ void ShareInMeetingDialog::DoInit()
                                    keyTitle->MeasureText().cx > width ? L"right,multiline" : L"right,singleline");
     }
     SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
-    status.airplayStatus = 1;
+    status.airplayStatus = ToInt(LocalShareSource::Laptop);
     QBTAppData::GetInstance()->SetSharingStatus(status);
     RegisterNotifications();
 }
@@ -202,15 +202,15 @@ void ShareInMeetingDialog::Refresh()
 
 void ShareInMeetingDialog::UpdateSourceButtons()
 {
-    const int airplayStatus = QBTAppData::GetInstance()->GetSharingStatus().airplayStatus;
+    const auto source = static_cast<LocalShareSource>(QBTAppData::GetInstance()->GetSharingStatus().airplayStatus);
     if (!HidesIPad()) {
         sharing::Show(m_cameraButton, m_cameraSourceOffered);
         sharing::Show(m_iphoneButton, true);
         sharing::Show(m_laptopButton, true);
         sharing::Show(m_shareContentLabel, false);
-        if (airplayStatus == 1)
+        if (source == LocalShareSource::Laptop)
             m_currentTab = kTabLaptop;
-        else if (airplayStatus == 2)
+        else if (source == LocalShareSource::MobileDevice)
             m_currentTab = kTabIPad;
         else if (m_cameraListChanged)
             m_currentTab = kTabCamera;
@@ -219,7 +219,7 @@ void ShareInMeetingDialog::UpdateSourceButtons()
         sharing::Show(m_iphoneButton, false);
         sharing::Show(m_laptopButton, true);
         sharing::Show(m_shareContentLabel, false);
-        if (airplayStatus == 1)
+        if (source == LocalShareSource::Laptop)
             m_currentTab = kTabLaptop;
         else if (m_cameraListChanged)
             m_currentTab = kTabCamera;
@@ -338,7 +338,7 @@ void ShareInMeetingDialog::UpdateTurnOnShare()
 {
     const SharingStatus s = QBTAppData::GetInstance()->GetSharingStatus();
     sharing::Show(m_turnOnShare, s.isBlackMagicConnected && s.isBlackMagicInputActive && !s.isBlackMagicSharing &&
-                                     s.airplayStatus == 1);
+                                     s.airplayStatus == ToInt(LocalShareSource::Laptop));
 }
 
 void ShareInMeetingDialog::UpdateHdmiTitle(const std::string& key)

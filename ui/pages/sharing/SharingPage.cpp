@@ -75,7 +75,7 @@ SharingPage::SharingPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogB
                                     << "Class: SharingPage, SharingPage(), layout 118 is missing ";
     RegisterNotifications();
     const SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
-    m_roomDisplaySource = status.airplayStatus == 1 ? 0 : 1;
+    m_roomDisplaySource = status.airplayStatus == ToInt(LocalShareSource::Laptop) ? 0 : 1;
     if (status.isAirHostClientConnected && !status.isBlackMagicSharing) {
         m_airplayLive = true;
         m_sourceWasLive = true;
@@ -336,7 +336,7 @@ void SharingPage::StartLaptopSharing()
 {
     QBTAppData::GetInstance()->SetIntValue(1, K::Key_QBTMeetingType);
     SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
-    status.airplayStatus = 1;
+    status.airplayStatus = ToInt(LocalShareSource::Laptop);
     QBTAppData::GetInstance()->SetSharingStatus(status);
     if (MeetingStatus() == 0) {
         m_launchingSharingMeeting = true;
@@ -359,7 +359,7 @@ void SharingPage::ChooseIPad()
         return;
     QBTAppData::GetInstance()->SetIntValue(1, K::Key_QBTMeetingType);
     SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
-    status.airplayStatus = 2;
+    status.airplayStatus = ToInt(LocalShareSource::MobileDevice);
     QBTAppData::GetInstance()->SetSharingStatus(status);
     m_launchingSharingMeeting = false;
     m_roomDisplaySource = 1;
