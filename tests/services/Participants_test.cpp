@@ -30,6 +30,15 @@ ParticipantRecord Me(ParticipantRecord r, bool host)
     return r;
 }
 
+// The header of a 4x4 PNG: enough for the store to take the file for a picture.
+void WritePictureHeader(const std::wstring& path)
+{
+    std::ofstream out(Bsx::WideToUtf8(path), std::ios::binary);
+    const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                   'I',  'H', 'D', 'R', 0,    0,    0,    4,    0, 0, 0, 4};
+    out.write(reinterpret_cast<const char*>(png), sizeof png);
+}
+
 } // namespace
 
 class ParticipantsTest : public ServicesFixture {
@@ -368,12 +377,7 @@ TEST_F(ParticipantsTest, PictureCacheNamesAndDownloads)
     list.ListDone();
     EXPECT_EQ(service.CountOf("DownloadFile"), 1u);
     // A file that is no picture is not usable; a PNG header with a size is.
-    {
-        std::ofstream out(Bsx::WideToUtf8(path), std::ios::binary);
-        const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                                       'I',  'H', 'D', 'R', 0,    0,    0,    4,    0, 0, 0, 4};
-        out.write(reinterpret_cast<const char*>(png), sizeof png);
-    }
+    WritePictureHeader(path);
     EXPECT_TRUE(Store::IsUsableImageFile(path));
     EXPECT_FALSE(store->OnAvatarDownloaded(L"/not/pending.png"));
     EXPECT_TRUE(store->GetAvatarFiles().empty());
@@ -517,4 +521,43 @@ TEST_F(ParticipantsTest, RowsOutOfViewAreBuiltWhenFirstPainted)
     EXPECT_EQ(name->GetText(), L"p30");
     EXPECT_GT(name->GetPos().right, name->GetPos().left) << "laid out in the paint that built it";
     EXPECT_EQ(list.rows.GetRows()[30]->GetUserId(), 1024 * 130);
+}
+
+// The road runs one way: the sink files a batch of events with the store, which draws nothing;
+// the one notification of the batch then lays the list out, and a picture that arrives reaches
+// the list the same way.
+TEST_F(ParticipantsTest, TheSinkRoadReachesTheListByItsNotificationsOnly)
+{
+    ParticipantList list(6);
+    NotificationRecorder recorder({QBTNotificationId::ParticipantsChanged, QBTNotificationId::ParticipantListData});
+    LoginInfo login;
+    login.text2 = "room";
+    QBTAppData::GetInstance()->SetLoginInfo(login);
+    QBTAppEvent* sink = QBTController::GetInstance()->GetEventSink();
+    ParticipantRecord ann = Person(4096, "Ann");
+    ann.avatarUrl = "https://pictures.example/ann.png";
+    sink->onUpdateInitMeetingParticipants({Me(Person(2048, "Room"), false), ann}, 2, 0);
+    EXPECT_TRUE(list.Texts().empty()) << "nothing drawn before the notification";
+    Drain();
+    ASSERT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ann", L"", L"", L"", L""}));
+
+    sink->onParticipantEventNotification({ParticipantEvent{0, 0, "", Person(5120, "Cy")},
+                                          ParticipantEvent{0, 0, "", Person(6144, "Bo")},
+                                          ParticipantEvent{1, 0, "", ann}});
+    EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ann", L"", L"", L"", L""}));
+    Drain();
+    EXPECT_EQ(recorder.Count(60), 1) << "one notification for the batch";
+    EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Bo", L"Cy", L"", L"", L""}));
+
+    sink->onParticipantEventNotification({ParticipantEvent{0, 0, "", ann}});
+    Drain();
+    const Bsx::CStringT path = Store::GetInstance()->GetAvatarFilePath(ann);
+    WritePictureHeader(path);
+    ASSERT_NE(list.rows.Find(4096), nullptr);
+    EXPECT_TRUE(list.rows.Find(4096)->GetAvatarPath().empty());
+    sink->onDownloadFileResult(path, 0);
+    EXPECT_TRUE(list.rows.Find(4096)->GetAvatarPath().empty()) << "nothing drawn before the notification";
+    Drain();
+    EXPECT_EQ(recorder.Count(39), 1);
+    EXPECT_EQ(list.rows.Find(4096)->GetAvatarPath(), path);
 }
