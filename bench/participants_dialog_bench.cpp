@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int kParticipants = 1000;
+// The participant whose action menu is open: the first row under the room's own (names sort
+// "Participant 1", "Participant 10", ...), so the menu follows a row in view.
+constexpr int kMenuParticipant = 1;
 
 ParticipantRecord Participant(int i)
 {
@@ -76,7 +79,7 @@ struct Environment {
         win::MessageLoop::Current()->RunPending();
         // The action menu of a participant in view, open as the notifications arrive.
         if (dialog) {
-            dialog->UserMenu().SetUserId(Participant(5).userId);
+            dialog->UserMenu().SetUserId(Participant(kMenuParticipant).userId);
             dialog->UserMenu().ShowForParticipant(POINT{900, 400});
         }
         window->GetPaintManager()->Paint();
@@ -126,7 +129,7 @@ void BM_ActionMenuRebuildForOneNotification(benchmark::State& state)
     }
     ParticipantsUserMenu& menu = env.dialog->UserMenu();
     for (auto _ : state) {
-        menu.SetUserId(Participant(5).userId);
+        menu.SetUserId(Participant(kMenuParticipant).userId);
         menu.ShowForParticipant(POINT{900, 400});
     }
     state.counters["menu_items"] = static_cast<double>(menu.ItemIds().size());

@@ -139,7 +139,8 @@ void ParticipantsRows::OnNotification(QBTNotificationId id, int b)
     switch (id) {
     case QBTNotificationId::ParticipantsChanged:
     case QBTNotificationId::PinnedUsersChanged:
-        Update(false, true);
+        if (IsShown())
+            Update(false, true);
         break;
     case QBTNotificationId::InitialParticipants:
         // The pages of the initial list come one by one (b is the total); the rows follow once
