@@ -561,3 +561,21 @@ TEST_F(ParticipantsTest, TheSinkRoadReachesTheListByItsNotificationsOnly)
     EXPECT_EQ(recorder.Count(39), 1);
     EXPECT_EQ(list.rows.Find(4096)->GetAvatarPath(), path);
 }
+
+// Someone who leaves while the initial list is still coming in page by page stays gone when the
+// list is whole: the pages' records are not filed a second time over the leave.
+TEST_F(ParticipantsTest, ALeaveBetweenTheInitialPagesLeavesNoGhostRow)
+{
+    ParticipantList list(6);
+    QBTAppEvent* sink = QBTController::GetInstance()->GetEventSink();
+    const ParticipantRecord ann = Person(4096, "Ann");
+    sink->onUpdateInitMeetingParticipants({Me(Person(2048, "Room"), false), ann}, 3, 0);
+    sink->onParticipantEventNotification({ParticipantEvent{1, 0, "", ann}});
+    sink->onUpdateInitMeetingParticipants({Person(5120, "Ben")}, 3, 2);
+    Drain();
+    Store* store = Store::GetInstance();
+    EXPECT_FALSE(store->HasParticipant(4096));
+    EXPECT_EQ(store->GetTotalCount(), 2);
+    EXPECT_EQ(list.rows.Find(4096), nullptr);
+    EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ben", L"", L"", L"", L""}));
+}
