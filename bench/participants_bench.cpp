@@ -1,14 +1,15 @@
 // The participant store in a 10,000-person meeting.
 //
 // Through the event sink: the whole program headless on the simulated room, in a meeting on the
-// in-meeting page, the participants list attached (15 rows in view); the SDK's events go to the
-// event sink as the pump hands them over, and the notifications they post reach their receivers
-// (the in-meeting page, the remote camera control) before the next event.
+// in-meeting page, a participants list laid out as the participants panel lays out its own (15 rows
+// in view); the SDK's events go to the event sink as the pump hands them over, and the
+// notifications they post reach their receivers (the in-meeting page, the remote camera control,
+// the list) before the next event.
 //   BM_SinkJoinAndLeave   one join and one leave: target under 500 us per event
 //   BM_SinkInitialPaging  the initial list of 10,000 in pages of 50 with its rows: target under
 //                         100 ms of UI-thread time
 // The store alone (its own figures, no target): one join, leave or update at a time, with the
-// list attached and without it.
+// list laid out after each as on the sink's notification, and without a list.
 //
 // Each benchmark labels its figure with its target; a benchmark never fails the run.
 
@@ -177,7 +178,7 @@ void BM_SinkInitialPaging(benchmark::State& state)
             program.PageEveryone(everyone);
             seconds += ThreadCpuSeconds() - start;
             state.PauseTiming();
-            rows = QBTParticipantsUtil::GetInstance()->GetRowCount();
+            rows = list.rows.GetRowCount();
             // The next meeting starts with the list as the participants page first shows it.
             QBTParticipantsUtil::GetInstance()->Reset();
             list.Attach();
@@ -205,6 +206,8 @@ struct StoreOnly {
         QBTParticipantsUtil* store = QBTParticipantsUtil::GetInstance();
         store->InitParticipants(Everyone());
         store->RefreshParticipantList();
+        if (list)
+            list->ListDone();
     }
     ~StoreOnly()
     {
@@ -212,6 +215,12 @@ struct StoreOnly {
         QBTParticipantsUtil::GetInstance()->Reset();
         QBTParticipantsUtil::DestroyInstance();
         ReslibShutdown();
+    }
+    // The list follows the event as on the sink's notification.
+    void Changed()
+    {
+        if (list)
+            list->Changed();
     }
     qbt::ManualClock clock;
     TempHome home;
@@ -226,7 +235,9 @@ void BM_JoinAndLeave(benchmark::State& state)
     for (auto _ : state) {
         const ParticipantRecord joining = Person(next++);
         store->OnUserJoin(joining, true);
+        meeting.Changed();
         store->OnUserLeft(joining, true);
+        meeting.Changed();
     }
     state.SetItemsProcessed(state.iterations() * 2);
     state.counters["participants"] = store->GetTotalCount();
@@ -244,6 +255,7 @@ void BM_Update(benchmark::State& state)
         record.hasVideo = true;
         record.isHandRaised = record.isHandRaiseVisible = i % 5 == 0;
         store->OnUserUpdate(record, true);
+        meeting.Changed();
         ++i;
     }
     state.SetItemsProcessed(state.iterations());

@@ -1,7 +1,7 @@
 // The participants dialog of the in-meeting page at 1920x1080 with 1,000 participants, the
 // dialog and the action menu open: what one participant notification costs the dialog (title,
 // bottom bar, the menu following its participant, the checks of the key pad, pin and
-// confirmation), beside the list's own refresh by the participant store.
+// confirmation, and the rows it lays out), beside the rows' own share.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int kParticipants = 1000;
+// The participant whose action menu is open: the first row under the room's own (names sort
+// "Participant 1", "Participant 10", ...), so the menu follows a row in view.
+constexpr int kMenuParticipant = 1;
 
 ParticipantRecord Participant(int i)
 {
@@ -45,7 +48,6 @@ struct Environment {
         LoadResXml(507);
         CNotificationCenter::GetInstance()->CreateNotificationWindow();
         MonitorData::GetInstance()->RefreshMonitors();
-        QBTParticipantsUtil::SetRowFactory(ParticipantsItem::RowFactory());
         RegisterMeetingPages();
         RegisterPeopleArea();
         window = MainWindow::GetInstance();
@@ -77,7 +79,7 @@ struct Environment {
         win::MessageLoop::Current()->RunPending();
         // The action menu of a participant in view, open as the notifications arrive.
         if (dialog) {
-            dialog->UserMenu().SetUserId(Participant(5).userId);
+            dialog->UserMenu().SetUserId(Participant(kMenuParticipant).userId);
             dialog->UserMenu().ShowForParticipant(POINT{900, 400});
         }
         window->GetPaintManager()->Paint();
@@ -95,7 +97,7 @@ struct Environment {
     InMeetingParticipants* dialog = nullptr;
 };
 
-// The dialog's own share of one participant notification (the list is refreshed apart).
+// The dialog's whole handling of one participant notification, its rows included.
 void BM_DialogOnOneParticipantNotification(benchmark::State& state)
 {
     Environment env;
@@ -127,23 +129,28 @@ void BM_ActionMenuRebuildForOneNotification(benchmark::State& state)
     }
     ParticipantsUserMenu& menu = env.dialog->UserMenu();
     for (auto _ : state) {
-        menu.SetUserId(Participant(5).userId);
+        menu.SetUserId(Participant(kMenuParticipant).userId);
         menu.ShowForParticipant(POINT{900, 400});
     }
     state.counters["menu_items"] = static_cast<double>(menu.ItemIds().size());
 }
 BENCHMARK(BM_ActionMenuRebuildForOneNotification)->Unit(benchmark::kMicrosecond);
 
-// The list's own refresh of the same notification, for comparison.
+// The rows' own share of the same notification, for comparison.
 void BM_ListRefreshOnOneParticipantNotification(benchmark::State& state)
 {
     Environment env;
+    if (!env.dialog) {
+        state.SkipWithError("no participants dialog");
+        return;
+    }
     QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
     int i = 0;
     for (auto _ : state) {
         ParticipantRecord changed = Participant(10 + (i++ % 50));
         changed.isAudioMuted = i % 2;
         util->OnUserUpdate(changed, true);
+        env.dialog->Rows().OnNotification(QBTNotificationId::ParticipantsChanged, 0);
     }
 }
 BENCHMARK(BM_ListRefreshOnOneParticipantNotification)->Unit(benchmark::kMicrosecond);

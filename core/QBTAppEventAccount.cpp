@@ -116,8 +116,9 @@ void QBTAppEvent::myGetReleaseNote(const LoginInfo* info)
 
 void QBTAppEvent::onDownloadFileResult(const std::wstring& localPath, int32_t result)
 {
-    if (result == 0)
-        QBTParticipantsUtil::GetInstance()->OnAvatarDownloaded(localPath);
+    // A participant's picture: the participants list shows it.
+    if (result == 0 && QBTParticipantsUtil::GetInstance()->OnAvatarDownloaded(localPath))
+        Post(QBTNotificationId::ParticipantListData);
     // Pages waiting for an avatar hear of every finished download; a failed one leaves no picture.
     AvatarDownUtils::GetInstance()->OnAvatarDownloaded(localPath);
     // The panel's picture is handed over whatever the result: applying it tests the file.

@@ -22,7 +22,6 @@
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
 #include "services/history/QBTRecentJoin.h"
-#include "services/participants/QBTParticipantsUtil.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
@@ -36,7 +35,6 @@
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/framework/QMPicture.h"
 #include "ui/pages/PageRegistry.h"
-#include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/controls/participants/PeopleArea.h"
 #include "ui/pages/meeting/chat/ChatRegistration.h"
 #include "ui/pages/settings/SettingsInMeetingDialog.h"
@@ -324,8 +322,6 @@ void QBTStartup::ConnectServices(QBTController* controller)
         if (win::MessageLoop* loop = win::MessageLoop::Current(); !loop || !loop->PostTask(show))
             show();
     });
-    // The participant store fills the participants list with these rows.
-    QBTParticipantsUtil::SetRowFactory(ParticipantsItem::RowFactory());
     // Pages and dialogs by type, before the main window shows its first page.
     RegisterPagesAndDialogs();
 }

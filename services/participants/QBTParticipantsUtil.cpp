@@ -5,16 +5,13 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/ControllerServices.h"
 #include "core/QBTAppData.h"
-#include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
-#include "duilib/UIList.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/participants/AvatarFiles.h"
 #include "services/participants/QBTPinUserManager.h"
-#include "strings/StringIds.h"
 #include "ui/framework/PageType.h"
 
 #include <algorithm>
@@ -26,7 +23,6 @@
 namespace {
 
 std::unique_ptr<QBTParticipantsUtil> g_participants;
-ParticipantRowFactory g_rowFactory;
 
 bool HandRaised(const ParticipantRecord& record)
 {
@@ -57,11 +53,6 @@ QBTParticipantsUtil* QBTParticipantsUtil::GetInstance()
 void QBTParticipantsUtil::DestroyInstance()
 {
     g_participants.reset();
-}
-
-void QBTParticipantsUtil::SetRowFactory(ParticipantRowFactory factory)
-{
-    g_rowFactory = std::move(factory);
 }
 
 // ----- Queries ------------------------------------------------------------------------------------
@@ -156,30 +147,21 @@ void QBTParticipantsUtil::PostSilentModeChanged()
 
 void QBTParticipantsUtil::Reset()
 {
-    m_ownerPage = nullptr;
-    m_list = nullptr;
-    m_waitingHeader = nullptr;
-    m_inMeetingHeader = nullptr;
     m_myUserKey = 0;
-    m_rowsPerView = 0;
     m_totalCount = 0;
     m_waitingCount = 0;
-    m_rowCount = 0;
     m_raisedHandCount = 0;
     silentMode = false;
     PostSilentModeChanged();
-    m_rows.clear();
     m_arriving.clear();
     ClearSections();
     m_screenPins.clear();
     participantMap.clear();
     m_pendingDownloads.clear();
     m_avatarFiles.clear();
-    m_rowIndexByKey.clear();
     userMap.clear();
     m_myRecord = ParticipantRecord{};
     m_hostRecord = ParticipantRecord{};
-    m_firstVisibleRow = 0;
 }
 
 void QBTParticipantsUtil::FileRecord(const ParticipantRecord& record)
@@ -238,16 +220,12 @@ void QBTParticipantsUtil::RefreshParticipantList()
 {
     // The distinct participants: a key that arrived twice is one participant.
     m_totalCount = static_cast<int>(participantMap.size());
-    if (!IsListShown())
-        return;
-    for (const ParticipantRecord& record : m_arriving) {
-        participantMap[IdGroup(record.userId)] = record;
-        NoteRecordChanged(record.userId);
+}
+
+void QBTParticipantsUtil::RequestArrivingPictures()
+{
+    for (const ParticipantRecord& record : m_arriving)
         RequestAvatar(record, true);
-    }
-    // The rows go through the one layout, so they are sorted, skip ids that are no users and keep
-    // the row map on rows that exist.
-    UpdateParticipantsUI(false, true);
 }
 
 void QBTParticipantsUtil::RebuildUserMap()
@@ -260,20 +238,18 @@ void QBTParticipantsUtil::RebuildUserMap()
     }
 }
 
-void QBTParticipantsUtil::OnUserJoin(const ParticipantRecord& record, bool refreshList)
+void QBTParticipantsUtil::OnUserJoin(const ParticipantRecord& record, bool)
 {
     FileRecord(record);
     if (record.isMyself) {
         m_myRecord = record;
         m_myUserKey = IdGroup(record.userId);
     }
-    if (refreshList && IsListShown())
-        UpdateParticipantsUI(false, true);
     if (PassesPhoneRule(record))
         userMap[IdGroup(record.userId)] = record;
 }
 
-void QBTParticipantsUtil::OnUserLeft(const ParticipantRecord& record, bool refreshList)
+void QBTParticipantsUtil::OnUserLeft(const ParticipantRecord& record, bool)
 {
     const int32_t key = IdGroup(record.userId);
     NoteRecordChanged(record.userId);
@@ -291,25 +267,21 @@ void QBTParticipantsUtil::OnUserLeft(const ParticipantRecord& record, bool refre
         m_myRecord.userId = 0;
         m_myUserKey = 0;
     }
-    if (refreshList && IsListShown())
-        UpdateParticipantsUI(false, true);
     userMap.erase(key);
 }
 
-void QBTParticipantsUtil::OnUserUpdate(const ParticipantRecord& record, bool refreshList)
+void QBTParticipantsUtil::OnUserUpdate(const ParticipantRecord& record, bool)
 {
     const int32_t key = IdGroup(record.userId);
     if (participantMap.count(key) != 0)
         FileRecord(record);
     if (record.isMyself)
         m_myRecord = record;
-    if (refreshList && IsListShown())
-        UpdateParticipantsUI(false, true);
     if (auto phone = userMap.find(key); phone != userMap.end())
         phone->second = record;
 }
 
-void QBTParticipantsUtil::OnUserStatusChanged(const ParticipantRecord& record, bool refreshList)
+void QBTParticipantsUtil::OnUserStatusChanged(const ParticipantRecord& record, bool)
 {
     if (auto it = participantMap.find(IdGroup(record.userId)); it != participantMap.end()) {
         it->second = record;
@@ -317,8 +289,6 @@ void QBTParticipantsUtil::OnUserStatusChanged(const ParticipantRecord& record, b
     }
     if (record.isMyself)
         m_myRecord = record;
-    if (refreshList && IsListShown())
-        UpdateParticipantsUI(false, true);
 }
 
 void QBTParticipantsUtil::ReapplyRecord(int32_t userId)
@@ -584,216 +554,6 @@ std::vector<ParticipantRecord> QBTParticipantsUtil::GetCategory(Category categor
     return records;
 }
 
-// ----- Rows -----------------------------------------------------------------------------------------
-
-bool QBTParticipantsUtil::IsListShown() const
-{
-    return m_ownerPage && m_list && m_list->IsVisible();
-}
-
-IParticipantRow* QBTParticipantsUtil::AppendRow()
-{
-    IParticipantRow* row = g_rowFactory.makeRow ? g_rowFactory.makeRow(m_list->GetManager(), m_ownerPage) : nullptr;
-    if (!row)
-        return nullptr;
-    m_list->Add(row->GetControl());
-    row->GetControl()->SetFixedHeight(kRowHeight);
-    m_rows.push_back(row);
-    ++m_rowCount;
-    return row;
-}
-
-void QBTParticipantsUtil::ApplyPicture(IParticipantRow* row, const ParticipantRecord& record, bool existing)
-{
-    const auto file = m_avatarFiles.find(IdGroup(record.userId));
-    if (file != m_avatarFiles.end()) {
-        row->SetAvatarImage(file->second);
-        return;
-    }
-    if (existing)
-        row->SetAvatarImage(L"");
-    RequestAvatar(record, false);
-}
-
-void QBTParticipantsUtil::SetRowParticipant(int& index, const ParticipantRecord& record)
-{
-    if (!IsRealUser(record.userId) || record.userId == 0)
-        return;
-    const int32_t key = IdGroup(record.userId);
-    if (index < m_rowCount) {
-        if (index >= m_firstVisibleRow - kRefreshMargin &&
-            index <= m_firstVisibleRow + m_rowsPerView + kRefreshMargin) {
-            IParticipantRow* row = m_rows[static_cast<std::size_t>(index)];
-            row->SetParticipant(record);
-            m_rowIndexByKey[key] = index;
-            ApplyPicture(row, record, true);
-        }
-    } else if (IParticipantRow* row = AppendRow()) {
-        // A new row far below the view (the initial list, a join) is filled when it is first shown.
-        if (index <= m_firstVisibleRow + m_rowsPerView + kRefreshMargin)
-            row->SetParticipant(record);
-        else
-            row->KeepParticipant(record);
-        m_rowIndexByKey[key] = index;
-        ApplyPicture(row, record, false);
-    }
-    ++index;
-}
-
-void QBTParticipantsUtil::SetRowByKey(int& index, int32_t key, int32_t userId)
-{
-    if (!IsRealUser(userId))
-        return;
-    const bool exists = index < m_rowCount;
-    const bool near =
-        index >= m_firstVisibleRow - kRefreshMargin && index <= m_firstVisibleRow + m_rowsPerView + kRefreshMargin;
-    if (exists && !near) {
-        // A row far from the view keeps what it shows; only its place is counted.
-        ++index;
-        return;
-    }
-    if (auto it = participantMap.find(key); it != participantMap.end())
-        SetRowParticipant(index, it->second);
-}
-
-void QBTParticipantsUtil::UpdateParticipantsUI(bool first, bool resort)
-{
-    if (!m_ownerPage || !m_list || participantMap.empty())
-        return;
-    // The page's own refresh sorts from the whole map; an event's moves only the records it named.
-    if (resort && first)
-        CategorizeParticipants();
-    else if (resort)
-        CategorizeChanged();
-    m_rowIndexByKey.clear();
-    m_firstVisibleRow = m_list->GetScrollPos().cy / kRowHeight;
-
-    int index = 0;
-    const bool hostOrCoHost = IsHostOrCoHost();
-    if (hostOrCoHost) {
-        for (const SortRef& ref : m_sections[kWaiting])
-            SetRowByKey(index, ref.key, ref.userId);
-    }
-    if (m_myRecord.userId != 0)
-        SetRowParticipant(index, m_myRecord);
-    if (!m_myRecord.isHost && m_hostRecord.userId != 0 && IdGroup(m_hostRecord.userId) != IdGroup(m_myRecord.userId))
-        SetRowParticipant(index, m_hostRecord);
-    for (int category = kRaisedHands; category < kCategoryCount; ++category) {
-        for (const SortRef& ref : m_sections[category])
-            SetRowByKey(index, ref.key, ref.userId);
-    }
-    const int waiting = static_cast<int>(m_sections[kWaiting].size());
-    UpdateWaitingRoomHeader(waiting);
-    UpdateInMeetingHeader(waiting, m_totalCount - waiting);
-    // Rows past the last participant laid out show nobody.
-    for (int i = index; i < m_rowCount; ++i) {
-        IParticipantRow* row = m_rows[static_cast<std::size_t>(i)];
-        if (!row->IsEmptyRow())
-            row->Clear();
-    }
-    FinishRows();
-    // The rows that pad a short list to a view take no room: a list whose participants fit has
-    // nothing to scroll, so a finger cannot push the waiting room out of sight.
-    for (int i = 0; i < m_rowCount; ++i)
-        if (DuiLib::CControlUI* control = m_rows[static_cast<std::size_t>(i)]->GetControl())
-            control->SetVisible(i < index);
-}
-
-IParticipantsHeaderRow* QBTParticipantsUtil::MakeHeader()
-{
-    IParticipantsHeaderRow* header =
-        g_rowFactory.makeHeader ? g_rowFactory.makeHeader(m_list->GetManager(), m_list, this) : nullptr;
-    if (header)
-        header->GetControl()->SetFixedHeight(kHeaderHeight);
-    return header;
-}
-
-void QBTParticipantsUtil::UpdateWaitingRoomHeader(int waiting)
-{
-    const bool show = IsHostOrCoHost() && waiting > 0;
-    if (m_waitingHeader && !show) {
-        m_list->Remove(m_waitingHeader->GetControl());
-        m_waitingHeader = nullptr;
-        return;
-    }
-    if (!show)
-        return;
-    if (!m_waitingHeader) {
-        m_waitingHeader = MakeHeader();
-        if (!m_waitingHeader)
-            return;
-        m_list->AddAt(m_waitingHeader->GetControl(), 0);
-    }
-    const bool firstFlag = QBTAppData::GetInstance()->GetMeetingInfo().flag1;
-    const UINT id = firstFlag ? (waiting < 2 ? str::kWaitingRoom : str::kWaitingRoom2752)
-                              : (waiting < 2 ? str::kWaitingToJoin : str::kWaitingToJoin2754);
-    Bsx::CStringT title;
-    title.Format(QBTAppUtils::LoadStringFromRes(id).c_str(), waiting);
-    m_waitingHeader->SetTitle(title);
-    m_waitingHeader->SetButtonVisible(waiting > 1);
-}
-
-void QBTParticipantsUtil::UpdateInMeetingHeader(int waiting, int others)
-{
-    if (m_inMeetingHeader) {
-        m_list->Remove(m_inMeetingHeader->GetControl());
-        m_inMeetingHeader = nullptr;
-    }
-    if (waiting < 1 || !IsHostOrCoHost())
-        return;
-    m_inMeetingHeader = MakeHeader();
-    if (!m_inMeetingHeader)
-        return;
-    m_list->AddAt(m_inMeetingHeader->GetControl(), waiting + 1);
-    Bsx::CStringT title;
-    title.Format(QBTAppUtils::LoadStringFromRes(others < 2 ? str::kInTheMeeting2713 : str::kInTheMeeting2751).c_str(),
-                 others);
-    m_inMeetingHeader->SetTitle(title);
-    m_inMeetingHeader->SetButtonVisible(false);
-}
-
-void QBTParticipantsUtil::FinishRows()
-{
-    const int shown = IsHostOrCoHost() ? m_totalCount : m_totalCount - m_waitingCount;
-    const int target = std::max(shown, m_rowsPerView);
-    for (int i = std::max(shown, 0); i < m_rowCount; ++i)
-        m_rows[static_cast<std::size_t>(i)]->UpdateAvatar();
-    bool trimmed = false;
-    while (m_rowCount > target) {
-        IParticipantRow* last = m_rows.back();
-        m_rows.pop_back();
-        --m_rowCount;
-        m_list->Remove(last->GetControl());
-        trimmed = true;
-    }
-    if (trimmed) {
-        for (auto it = m_rowIndexByKey.begin(); it != m_rowIndexByKey.end();) {
-            if (it->second >= m_rowCount)
-                it = m_rowIndexByKey.erase(it);
-            else
-                ++it;
-        }
-    }
-    while (m_rowCount < target) {
-        if (!AppendRow())
-            break;
-    }
-    if (m_rowCount > 0)
-        m_list->SelectItem(0, false, false);
-}
-
-IParticipantRow* QBTParticipantsUtil::LookupUserGroupEntry(int32_t userId) const
-{
-    const int32_t key = IdGroup(userId);
-    const auto it = m_rowIndexByKey.find(key);
-    if (it == m_rowIndexByKey.end() || it->second < 0 || it->second >= static_cast<int>(m_rows.size()))
-        return nullptr;
-    IParticipantRow* row = m_rows[static_cast<std::size_t>(it->second)];
-    if (row->IsEmptyRow() || IdGroup(row->GetUserId()) != key)
-        return nullptr;
-    return row;
-}
-
 // ----- Pictures ---------------------------------------------------------------------------------------
 
 Bsx::CStringT QBTParticipantsUtil::SafeFolderName(const std::string& text)
@@ -839,47 +599,36 @@ bool QBTParticipantsUtil::IsUsableImageFile(const Bsx::CStringT& path)
     return AvatarFiles::HasPictureSize(Bsx::WideToUtf8(path));
 }
 
-void QBTParticipantsUtil::RequestAvatar(const ParticipantRecord& record, bool forced)
+Bsx::CStringT QBTParticipantsUtil::RequestAvatar(const ParticipantRecord& record, bool forced)
 {
     if (record.avatarUrl.empty())
-        return;
+        return {};
     const int32_t key = IdGroup(record.userId);
     const Bsx::CStringT path = GetAvatarFilePath(record);
     const bool usable = !path.empty() && IsUsableImageFile(path);
-    if (usable) {
-        if (IsListShown()) {
-            if (IParticipantRow* row = LookupUserGroupEntry(record.userId))
-                row->SetAvatarImage(path);
-        }
+    if (usable)
         m_avatarFiles[key] = path;
-    }
     if (!forced && (usable || m_pendingDownloads.count(path) != 0))
-        return;
+        return usable ? path : Bsx::CStringT();
     if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->DownloadFile(Bsx::Utf8ToWide(record.avatarUrl), path, 0, 0);
     m_pendingDownloads[path] = key;
+    return usable ? path : Bsx::CStringT();
 }
 
-void QBTParticipantsUtil::OnAvatarDownloaded(const std::wstring& path)
+std::wstring QBTParticipantsUtil::PictureFor(const ParticipantRecord& record)
+{
+    if (const auto file = m_avatarFiles.find(IdGroup(record.userId)); file != m_avatarFiles.end())
+        return file->second;
+    return RequestAvatar(record, false);
+}
+
+bool QBTParticipantsUtil::OnAvatarDownloaded(const std::wstring& path)
 {
     const auto it = m_pendingDownloads.find(path);
     if (it == m_pendingDownloads.end())
-        return;
+        return false;
     m_avatarFiles[it->second] = path;
     m_pendingDownloads.erase(it);
-    RefreshAvatarRows();
-}
-
-void QBTParticipantsUtil::RefreshAvatarRows()
-{
-    if (!IsListShown())
-        return;
-    for (const auto& [key, file] : m_avatarFiles) {
-        const auto row = m_rowIndexByKey.find(key);
-        if (row == m_rowIndexByKey.end() || row->second >= static_cast<int>(m_rows.size()))
-            continue;
-        IParticipantRow* item = m_rows[static_cast<std::size_t>(row->second)];
-        if (!item->IsEmptyRow() && IdGroup(item->GetUserId()) == key)
-            item->SetAvatarImage(file);
-    }
+    return true;
 }

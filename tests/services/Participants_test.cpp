@@ -30,6 +30,15 @@ ParticipantRecord Me(ParticipantRecord r, bool host)
     return r;
 }
 
+// The header of a 4x4 PNG: enough for the store to take the file for a picture.
+void WritePictureHeader(const std::wstring& path)
+{
+    std::ofstream out(Bsx::WideToUtf8(path), std::ios::binary);
+    const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                   'I',  'H', 'D', 'R', 0,    0,    0,    4,    0, 0, 0, 4};
+    out.write(reinterpret_cast<const char*>(png), sizeof png);
+}
+
 } // namespace
 
 class ParticipantsTest : public ServicesFixture {
@@ -185,15 +194,16 @@ TEST_F(ParticipantsTest, RowsInSectionOrderSortedByName)
                              Hand(Person(10240, "Hand")), host, Me(Person(2048, "Room"), false),
                              Person(512, "not a user")});
     store->RefreshParticipantList();
+    list.ListDone();
     const std::vector<std::wstring> expected = {L"Room",  L"Hosting", L"Hand", L"zed co", L"Vid",
                                                 L"Novid", L"alice",   L"bob",  L"Bob",    L""};
     EXPECT_EQ(list.Texts(), expected);
     // "bob" (7168) and "Bob" (8192) compare equal: the smaller id first; the row map points at the
     // row that shows the key.
-    ASSERT_NE(store->LookupUserGroupEntry(8192), nullptr);
-    EXPECT_EQ(store->LookupUserGroupEntry(8192)->GetNameText(), L"Bob");
-    EXPECT_EQ(store->LookupUserGroupEntry(512), nullptr) << "ids below 1024 get no row";
-    EXPECT_EQ(store->GetRowCount(), 10) << "the count includes the id below 1024: its place stays empty";
+    ASSERT_NE(list.rows.Find(8192), nullptr);
+    EXPECT_EQ(list.rows.Find(8192)->GetNameText(), L"Bob");
+    EXPECT_EQ(list.rows.Find(512), nullptr) << "ids below 1024 get no row";
+    EXPECT_EQ(list.rows.GetRowCount(), 10) << "the count includes the id below 1024: its place stays empty";
 }
 
 TEST_F(ParticipantsTest, HostSeesWaitingHeaderRowsAndInMeetingHeader)
@@ -203,6 +213,7 @@ TEST_F(ParticipantsTest, HostSeesWaitingHeaderRowsAndInMeetingHeader)
     Store* store = Store::GetInstance();
     store->InitParticipants({Me(Person(2048, "Room"), true), Waiting(Person(4096, "Wendy")), Person(6144, "Pat")});
     store->RefreshParticipantList();
+    list.ListDone();
     const std::vector<std::wstring> texts = list.Texts();
     ASSERT_GE(texts.size(), 5u);
     EXPECT_EQ(texts[0], L"#Waiting room (1)");
@@ -210,7 +221,7 @@ TEST_F(ParticipantsTest, HostSeesWaitingHeaderRowsAndInMeetingHeader)
     EXPECT_EQ(texts[2], L"#In the meeting (2)");
     EXPECT_EQ(texts[3], L"Room");
     EXPECT_EQ(texts[4], L"Pat");
-    EXPECT_FALSE(store->GetWaitingHeader()->IsButtonVisible()) << "admit all only for two or more";
+    EXPECT_FALSE(list.rows.GetWaitingHeader()->IsButtonVisible()) << "admit all only for two or more";
 
     // The attendee never sees the waiting section or the headers.
     Store::DestroyInstance();
@@ -218,8 +229,9 @@ TEST_F(ParticipantsTest, HostSeesWaitingHeaderRowsAndInMeetingHeader)
     store = Store::GetInstance();
     store->InitParticipants({Me(Person(2048, "Room"), false), Waiting(Person(4096, "Wendy")), Person(6144, "Pat")});
     store->RefreshParticipantList();
+    attendee.ListDone();
     EXPECT_EQ(attendee.Texts(), (std::vector<std::wstring>{L"Room", L"Pat", L"", L"", L"", L""}));
-    EXPECT_EQ(store->GetWaitingHeader(), nullptr);
+    EXPECT_EQ(attendee.rows.GetWaitingHeader(), nullptr);
 }
 
 TEST_F(ParticipantsTest, SmallListIsPaddedAndRowsPastTheCountAreEmptied)
@@ -228,12 +240,14 @@ TEST_F(ParticipantsTest, SmallListIsPaddedAndRowsPastTheCountAreEmptied)
     Store* store = Store::GetInstance();
     store->InitParticipants({Me(Person(2048, "Room"), false), Person(4096, "Ann"), Person(6144, "Ben")});
     store->RefreshParticipantList();
-    EXPECT_EQ(store->GetRowCount(), 6);
+    list.ListDone();
+    EXPECT_EQ(list.rows.GetRowCount(), 6);
     EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ann", L"Ben", L"", L"", L""}));
     store->OnUserLeft(Person(6144, "Ben"), true);
+    list.Changed();
     EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ann", L"", L"", L"", L""}))
         << "the row of a participant who left shows nobody";
-    EXPECT_EQ(store->LookupUserGroupEntry(6144), nullptr);
+    EXPECT_EQ(list.rows.Find(6144), nullptr);
 }
 
 TEST_F(ParticipantsTest, UpdateRefreshesOnlyRowsNearTheView)
@@ -243,6 +257,7 @@ TEST_F(ParticipantsTest, UpdateRefreshesOnlyRowsNearTheView)
     std::vector<ParticipantRecord> page = NumberedPeople(30);
     store->InitParticipants(page);
     store->RefreshParticipantList();
+    list.ListDone();
     list.ScrollTo(600);
     ASSERT_EQ(list.list->GetScrollPos().cy, 600);
     // Every name changes; only rows 8..18 may show the new ones.
@@ -250,9 +265,9 @@ TEST_F(ParticipantsTest, UpdateRefreshesOnlyRowsNearTheView)
         record.userName = "n" + record.userName.substr(1);
         store->participantMap[Store::IdGroup(record.userId)] = record;
     }
-    store->UpdateParticipantsUI(false, true);
-    EXPECT_EQ(store->GetFirstVisibleRow(), 10);
-    const auto& rows = store->GetRows();
+    list.rows.Update(false, true);
+    EXPECT_EQ(list.rows.GetFirstVisibleRow(), 10);
+    const auto& rows = list.rows.GetRows();
     for (int i = 0; i < 30; ++i) {
         const bool refreshed = i >= 8 && i <= 18;
         EXPECT_EQ(rows[i]->GetNameText()[0] == L'n', refreshed) << "row " << i;
@@ -266,14 +281,16 @@ TEST_F(ParticipantsTest, InitialListReplacesEarlierRowsInOrder)
     store->InitParticipants(
         {Person(4096, "zz"), Person(5120, "yy"), Person(6144, "xx"), Person(7168, "ww"), Person(8192, "vv")});
     store->RefreshParticipantList();
+    list.ListDone();
     // A second initial list (the meeting restarted its list) with fewer, other participants.
     store->OnInitParticipantsDone();
     store->InitParticipants({Person(9216, "Mia"), Person(700, "low id"), Person(10240, "Leo")});
     store->RefreshParticipantList();
+    list.ListDone();
     EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Leo", L"Mia", L"", L""}));
-    EXPECT_EQ(store->LookupUserGroupEntry(8192), nullptr);
-    ASSERT_NE(store->LookupUserGroupEntry(9216), nullptr);
-    EXPECT_EQ(store->LookupUserGroupEntry(9216)->GetNameText(), L"Mia");
+    EXPECT_EQ(list.rows.Find(8192), nullptr);
+    ASSERT_NE(list.rows.Find(9216), nullptr);
+    EXPECT_EQ(list.rows.Find(9216)->GetNameText(), L"Mia");
 }
 
 TEST_F(ParticipantsTest, PinsRefreshThePinnedRows)
@@ -357,19 +374,16 @@ TEST_F(ParticipantsTest, PictureCacheNamesAndDownloads)
 
     store->InitParticipants({ann});
     store->RefreshParticipantList();
+    list.ListDone();
     EXPECT_EQ(service.CountOf("DownloadFile"), 1u);
     // A file that is no picture is not usable; a PNG header with a size is.
-    {
-        std::ofstream out(Bsx::WideToUtf8(path), std::ios::binary);
-        const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                                       'I',  'H', 'D', 'R', 0,    0,    0,    4,    0, 0, 0, 4};
-        out.write(reinterpret_cast<const char*>(png), sizeof png);
-    }
+    WritePictureHeader(path);
     EXPECT_TRUE(Store::IsUsableImageFile(path));
-    store->OnAvatarDownloaded(L"/not/pending.png");
+    EXPECT_FALSE(store->OnAvatarDownloaded(L"/not/pending.png"));
     EXPECT_TRUE(store->GetAvatarFiles().empty());
-    store->OnAvatarDownloaded(path);
-    EXPECT_EQ(store->LookupUserGroupEntry(4096)->GetAvatarPath(), path);
+    EXPECT_TRUE(store->OnAvatarDownloaded(path)) << "a participant's picture: the sink tells the list";
+    list.PictureArrived();
+    EXPECT_EQ(list.rows.Find(4096)->GetAvatarPath(), path);
 
     // Another account gets a folder of its own.
     login.text2 = "other";
@@ -392,66 +406,32 @@ TEST(AvatarFilesTest, SafeFolderNames)
     EXPECT_NE(AvatarFiles::SafeFolderName("a/b"), AvatarFiles::SafeFolderName("a.b"));
 }
 
-namespace {
-
-// A row of the test's own: the store reaches its rows through their interface only.
-class CountingRow final : public DuiLib::CListContainerElementUI, public IParticipantRow {
-public:
-    DuiLib::CControlUI* GetControl() override { return this; }
-    void SetParticipant(const ParticipantRecord& record) override
-    {
-        m_userId = record.userId;
-        m_name = Bsx::Utf8ToWide(record.userName);
-    }
-    void SetAvatarImage(const std::wstring& path) override { m_path = path; }
-    void UpdateAvatar() override {}
-    void Clear() override
-    {
-        m_userId = 0;
-        m_name.clear();
-    }
-    [[nodiscard]] int32_t GetUserId() const override { return m_userId; }
-    [[nodiscard]] const std::wstring& GetAvatarPath() const override { return m_path; }
-    [[nodiscard]] std::wstring GetNameText() const override { return m_name; }
-
-private:
-    int32_t m_userId{0};
-    std::wstring m_name;
-    std::wstring m_path;
-};
-
-} // namespace
-
-TEST_F(ParticipantsTest, RowsComeFromTheRegisteredFactory)
+// The panel's list makes its rows itself: a view of four for two participants is two rows and two
+// padding rows. The store alone keeps records and counts and touches no list.
+TEST_F(ParticipantsTest, TheListMakesItsRowsAndTheStoreAloneNone)
 {
     ParticipantList list(4);
-    int made = 0;
-    ParticipantRowFactory factory;
-    factory.makeRow = [&made](DuiLib::CPaintManagerUI*, DuiLib::CControlUI*) -> IParticipantRow* {
-        ++made;
-        return new CountingRow();
-    };
-    Store::SetRowFactory(factory);
     Store* store = Store::GetInstance();
     store->InitParticipants({Person(2048, "Ann"), Person(3072, "Bob")});
     store->RefreshParticipantList();
-    EXPECT_EQ(made, 4) << "two participants and two padding rows";
-    ASSERT_NE(store->LookupUserGroupEntry(3072), nullptr);
-    EXPECT_EQ(store->LookupUserGroupEntry(3072)->GetNameText(), L"Bob");
-    EXPECT_NE(dynamic_cast<CountingRow*>(list.list->GetItemAt(0)), nullptr);
+    list.ListDone();
+    EXPECT_EQ(list.list->GetCount(), 4) << "two participants and two padding rows";
+    EXPECT_EQ(list.rows.GetRowCount(), 4);
+    ASSERT_NE(list.rows.Find(3072), nullptr);
+    EXPECT_EQ(list.rows.Find(3072)->GetNameText(), L"Bob");
+    EXPECT_EQ(list.list->GetItemAt(0), list.rows.GetRows()[0]);
 
-    // Without a factory the store keeps its records and counts and makes no rows.
+    // Without the panel's notifications the store keeps its records and counts and no list
+    // changes.
     store->Reset();
     ParticipantList bare(4);
-    Store::SetRowFactory({});
     store->InitParticipants({Person(2048, "Ann"), Person(3072, "Bob")});
     store->RefreshParticipantList();
     store->OnUserJoin(Person(4096, "Cy"), true);
     EXPECT_EQ(store->GetTotalCount(), 3);
-    EXPECT_EQ(store->GetRowCount(), 0);
+    EXPECT_EQ(bare.rows.GetRowCount(), 0);
     EXPECT_EQ(bare.list->GetCount(), 0);
-    EXPECT_EQ(store->LookupUserGroupEntry(2048), nullptr);
-    Store::SetRowFactory(ParticipantsItem::RowFactory());
+    EXPECT_EQ(bare.rows.Find(2048), nullptr);
 }
 
 // A count change while the list is whole must not empty the store for a moment: a participant
@@ -498,16 +478,21 @@ TEST_F(ParticipantsTest, EventsMoveTheirRecordsAndFlagsWrittenElsewhereFollow)
     Store* store = Store::GetInstance();
     store->InitParticipants({Me(Person(2048, "Room"), false), Person(4096, "Ann"), Person(5120, "Ben")});
     store->RefreshParticipantList();
+    list.ListDone();
     ASSERT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ann", L"Ben", L"", L"", L"", L"", L""}));
 
     store->OnUserJoin(Person(6144, "Abe"), true);
+    list.Changed();
     EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Abe", L"Ann", L"Ben", L"", L"", L"", L""}));
     // Ben's camera goes on through the flags of a request: he leads the others at the next event.
     QBTAppData::GetInstance()->UpdateParticipantFlags(5120, ParticipantFlagBytes{1, 0, 1, 0, 0});
     store->OnUserUpdate(Hand(Person(4096, "Ann")), true);
+    list.Changed();
     EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ann", L"Ben", L"Abe", L"", L"", L"", L""}));
     store->OnUserLeft(Person(4096, "Ann"), true);
+    list.Changed();
     store->OnUserStatusChanged(Person(5120, "Ben"), true);
+    list.Changed();
     EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Abe", L"Ben", L"", L"", L"", L"", L""}));
     EXPECT_EQ(store->GetCategory(Store::kVideoOn).size(), 0u);
 }
@@ -521,18 +506,76 @@ TEST_F(ParticipantsTest, RowsOutOfViewAreBuiltWhenFirstPainted)
     std::vector<ParticipantRecord> page = NumberedPeople(40);
     store->InitParticipants(page);
     store->RefreshParticipantList();
-    ASSERT_EQ(store->GetRowCount(), 40);
-    auto* far = static_cast<DuiLib::CContainerUI*>(store->GetRows()[30]->GetControl());
+    list.ListDone();
+    ASSERT_EQ(list.rows.GetRowCount(), 40);
+    auto* far = static_cast<DuiLib::CContainerUI*>(list.rows.GetRows()[30]->GetControl());
     EXPECT_EQ(far->FindSubControl(L"InMeeting_ParticipantItem_UserName"), nullptr) << "not built out of view";
-    EXPECT_EQ(store->GetRows()[30]->GetNameText(), L"p30");
-    ASSERT_NE(store->LookupUserGroupEntry(1024 * 130), nullptr);
+    EXPECT_EQ(list.rows.GetRows()[30]->GetNameText(), L"p30");
+    ASSERT_NE(list.rows.Find(1024 * 130), nullptr);
 
-    list.ScrollTo(30 * Store::kRowHeight);
+    list.ScrollTo(30 * ParticipantsRows::kRowHeight);
     list.manager.Invalidate();
     list.manager.Paint();
     auto* name = dynamic_cast<DuiLib::CLabelUI*>(far->FindSubControl(L"InMeeting_ParticipantItem_UserName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->GetText(), L"p30");
     EXPECT_GT(name->GetPos().right, name->GetPos().left) << "laid out in the paint that built it";
-    EXPECT_EQ(store->GetRows()[30]->GetUserId(), 1024 * 130);
+    EXPECT_EQ(list.rows.GetRows()[30]->GetUserId(), 1024 * 130);
+}
+
+// The road runs one way: the sink files a batch of events with the store, which draws nothing;
+// the one notification of the batch then lays the list out, and a picture that arrives reaches
+// the list the same way.
+TEST_F(ParticipantsTest, TheSinkRoadReachesTheListByItsNotificationsOnly)
+{
+    ParticipantList list(6);
+    NotificationRecorder recorder({QBTNotificationId::ParticipantsChanged, QBTNotificationId::ParticipantListData});
+    LoginInfo login;
+    login.text2 = "room";
+    QBTAppData::GetInstance()->SetLoginInfo(login);
+    QBTAppEvent* sink = QBTController::GetInstance()->GetEventSink();
+    ParticipantRecord ann = Person(4096, "Ann");
+    ann.avatarUrl = "https://pictures.example/ann.png";
+    sink->onUpdateInitMeetingParticipants({Me(Person(2048, "Room"), false), ann}, 2, 0);
+    EXPECT_TRUE(list.Texts().empty()) << "nothing drawn before the notification";
+    Drain();
+    ASSERT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ann", L"", L"", L"", L""}));
+
+    sink->onParticipantEventNotification({ParticipantEvent{0, 0, "", Person(5120, "Cy")},
+                                          ParticipantEvent{0, 0, "", Person(6144, "Bo")},
+                                          ParticipantEvent{1, 0, "", ann}});
+    EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ann", L"", L"", L"", L""}));
+    Drain();
+    EXPECT_EQ(recorder.Count(60), 1) << "one notification for the batch";
+    EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Bo", L"Cy", L"", L"", L""}));
+
+    sink->onParticipantEventNotification({ParticipantEvent{0, 0, "", ann}});
+    Drain();
+    const Bsx::CStringT path = Store::GetInstance()->GetAvatarFilePath(ann);
+    WritePictureHeader(path);
+    ASSERT_NE(list.rows.Find(4096), nullptr);
+    EXPECT_TRUE(list.rows.Find(4096)->GetAvatarPath().empty());
+    sink->onDownloadFileResult(path, 0);
+    EXPECT_TRUE(list.rows.Find(4096)->GetAvatarPath().empty()) << "nothing drawn before the notification";
+    Drain();
+    EXPECT_EQ(recorder.Count(39), 1);
+    EXPECT_EQ(list.rows.Find(4096)->GetAvatarPath(), path);
+}
+
+// Someone who leaves while the initial list is still coming in page by page stays gone when the
+// list is whole: the pages' records are not filed a second time over the leave.
+TEST_F(ParticipantsTest, ALeaveBetweenTheInitialPagesLeavesNoGhostRow)
+{
+    ParticipantList list(6);
+    QBTAppEvent* sink = QBTController::GetInstance()->GetEventSink();
+    const ParticipantRecord ann = Person(4096, "Ann");
+    sink->onUpdateInitMeetingParticipants({Me(Person(2048, "Room"), false), ann}, 3, 0);
+    sink->onParticipantEventNotification({ParticipantEvent{1, 0, "", ann}});
+    sink->onUpdateInitMeetingParticipants({Person(5120, "Ben")}, 3, 2);
+    Drain();
+    Store* store = Store::GetInstance();
+    EXPECT_FALSE(store->HasParticipant(4096));
+    EXPECT_EQ(store->GetTotalCount(), 2);
+    EXPECT_EQ(list.rows.Find(4096), nullptr);
+    EXPECT_EQ(list.Texts(), (std::vector<std::wstring>{L"Room", L"Ben", L"", L"", L"", L""}));
 }

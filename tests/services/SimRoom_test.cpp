@@ -71,6 +71,7 @@ public:
         }
         store->RefreshParticipantList();
         store->RebuildUserMap();
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::InitialParticipants, offset, total);
     }
     void onParticipantEventNotification(const std::vector<ParticipantEvent>& events) override
     {
@@ -129,8 +130,8 @@ public:
     }
     void onDownloadFileResult(const std::wstring& path, int32_t result) override
     {
-        if (result == 0)
-            QBTParticipantsUtil::GetInstance()->OnAvatarDownloaded(path);
+        if (result == 0 && QBTParticipantsUtil::GetInstance()->OnAvatarDownloaded(path))
+            CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ParticipantListData, 0, 0);
     }
     void onUpdateUltrasoundInfo(const UltrasoundConfig* config) override
     {
@@ -240,9 +241,9 @@ TEST_F(SimRoomServicesTest, AMeetingOnTheSimulatedRoom)
     EXPECT_EQ(m_bridge->pages, 2) << "63 participants come in pages of 50";
     EXPECT_EQ(store->GetTotalCount(), 63);
     EXPECT_EQ(list.Texts().front(), L"Boardroom");
-    ASSERT_NE(store->LookupUserGroupEntry(4096), nullptr);
-    EXPECT_FALSE(store->LookupUserGroupEntry(4096)->GetAvatarPath().empty()) << "Ann's picture was downloaded";
-    EXPECT_TRUE(QBTParticipantsUtil::IsUsableImageFile(store->LookupUserGroupEntry(4096)->GetAvatarPath()));
+    ASSERT_NE(list.rows.Find(4096), nullptr);
+    EXPECT_FALSE(list.rows.Find(4096)->GetAvatarPath().empty()) << "Ann's picture was downloaded";
+    EXPECT_TRUE(QBTParticipantsUtil::IsUsableImageFile(list.rows.Find(4096)->GetAvatarPath()));
 
     // The code arrived with the sharing status: the signal plays on the whitelisted speaker.
     ASSERT_TRUE(WaitForWavGrowth(0));

@@ -103,7 +103,7 @@ TEST_F(ParticipantsRoad, PinsAParticipantToTheSecondOfThreeScreens)
     EXPECT_TRUE(HasAction("Pin:4096:1"));
     EXPECT_FALSE(pin->IsVisible());
     EXPECT_FALSE(Room().People().pinScreensShown);
-    EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetRows().size() > 0);
+    EXPECT_TRUE(Dialog()->Rows().GetRows().size() > 0);
 }
 
 // Someone the room pinned (as the demonstration's script does) is unpinned from their menu.
@@ -127,7 +127,7 @@ TEST_F(ParticipantsRoad, NoParticipantsMenuLiesOverARingingCall)
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_NE(OpenParticipants(), nullptr);
-    IParticipantRow* entry = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(kDana);
+    ParticipantsItem* entry = Row(kDana);
     ASSERT_NE(entry, nullptr);
     const RECT rc = entry->GetControl()->GetPos();
     const POINT name{rc.left + 120, (rc.top + rc.bottom) / 2};
@@ -353,7 +353,7 @@ TEST_F(ParticipantsRoad, AdmitsAWaitingParticipant)
     ASSERT_TRUE(JoinMeeting());
     InMeetingParticipants* dialog = OpenParticipants();
     ASSERT_NE(dialog, nullptr);
-    IParticipantRow* row = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(kWaiting);
+    ParticipantsItem* row = Row(kWaiting);
     ASSERT_NE(row, nullptr);
     auto* admit =
         row->GetControl()
@@ -380,7 +380,7 @@ TEST_F(ParticipantsRoad, AListThatFitsStaysPutUnderADrag)
     ASSERT_NE(OpenParticipants(), nullptr);
     auto* list = static_cast<DuiLib::CListUI*>(Find(L"InMeeting_Participants_List"));
     ASSERT_NE(list, nullptr);
-    IParticipantRow* row = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(kWaiting);
+    ParticipantsItem* row = Row(kWaiting);
     ASSERT_NE(row, nullptr);
     ASSERT_NE(row->GetControl(), nullptr);
     DuiLib::CControlUI* admit =
@@ -500,8 +500,8 @@ TEST_F(ParticipantsRoad, AWaitingRowRemovesOrLetsInWithoutRemove)
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_NE(OpenParticipants(), nullptr);
-    auto button = [](int userId, const wchar_t* name) -> DuiLib::CControlUI* {
-        IParticipantRow* row = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(userId);
+    auto button = [this](int userId, const wchar_t* name) -> DuiLib::CControlUI* {
+        ParticipantsItem* row = Row(userId);
         return row && row->GetControl() ? static_cast<DuiLib::CContainerUI*>(row->GetControl())->FindSubControl(name)
                                         : nullptr;
     };
@@ -522,7 +522,7 @@ TEST_F(ParticipantsRoad, AWaitingRowRemovesOrLetsInWithoutRemove)
     lobby.flag1 = false;
     lobby.flag2 = true;
     Store()->SetMeetingInfo(lobby);
-    QBTParticipantsUtil::GetInstance()->UpdateParticipantsUI(true, true);
+    Dialog()->Rows().Update(true, true);
     DuiLib::CControlUI* admit = button(kWaiting, L"InMeeting_ParticipantItem_Admit");
     ASSERT_NE(admit, nullptr);
     EXPECT_TRUE(admit->IsVisible());

@@ -81,11 +81,15 @@ InMeetingParticipants* PeopleAppTest::OpenParticipants()
     return Dialog();
 }
 
+ParticipantsItem* PeopleAppTest::Row(int userId) const
+{
+    InMeetingParticipants* dialog = Dialog();
+    return dialog ? dialog->Rows().Find(userId) : nullptr;
+}
+
 bool PeopleAppTest::TapRow(int userId)
 {
-    DuiLib::CControlUI* row = nullptr;
-    if (IParticipantRow* entry = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(userId))
-        row = entry->GetControl();
+    DuiLib::CControlUI* row = Row(userId);
     if (!row || !row->IsVisible())
         return false;
     // The row's name, away from the buttons at its right.

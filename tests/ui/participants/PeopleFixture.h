@@ -12,6 +12,7 @@
 class CDrawMenu;
 class InMeeting;
 class InMeetingParticipants;
+class ParticipantsItem;
 
 class PeopleAppTest : public RoomAppTest {
 protected:
@@ -34,6 +35,8 @@ protected:
     [[nodiscard]] InMeetingParticipants* Dialog() const;
     // Taps the participants button and returns the dialog shown.
     InMeetingParticipants* OpenParticipants();
+    // The participants dialog's row that shows the participant (by user id), or null.
+    [[nodiscard]] ParticipantsItem* Row(int userId) const;
     // Taps the row of a participant (by user id); false when no row shows them.
     bool TapRow(int userId);
     // Taps a menu item of the open action or more menu by its id.

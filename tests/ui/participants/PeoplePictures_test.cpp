@@ -83,7 +83,7 @@ TEST_F(PeoplePicturesDe, WaitingRoomRow)
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_NE(OpenParticipants(), nullptr);
-    IParticipantRow* row = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(kWaiting);
+    ParticipantsItem* row = Row(kWaiting);
     ASSERT_NE(row, nullptr);
     ASSERT_NE(row->GetControl(), nullptr);
     auto* admit =
@@ -190,9 +190,9 @@ protected:
         ASSERT_NE(OpenParticipants(), nullptr);
         EXPECT_NE(Find(L"InMeeting_Participants_Title_Label")->GetText().find(L"21"), std::wstring::npos);
         // The first rows are on the screen; the last participant is below them.
-        const auto& rows = QBTParticipantsUtil::GetInstance()->GetRows();
+        const auto& rows = Dialog()->Rows().GetRows();
         EXPECT_GE(rows.size(), 15u);
-        IParticipantRow* last = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(4096 + 19 * 2048);
+        ParticipantsItem* last = Row(4096 + 19 * 2048);
         DuiLib::CControlUI* list = Find(L"InMeeting_Participants_List");
         ASSERT_NE(list, nullptr);
         ASSERT_NE(last, nullptr) << "the last participant has a row";

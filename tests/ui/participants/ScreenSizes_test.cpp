@@ -7,7 +7,6 @@
 #include "PeopleFixture.h"
 
 #include "keyboard/OnScreenKeyboard.h"
-#include "services/participants/IParticipantRow.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "support/ExpectInside.h"
@@ -174,7 +173,7 @@ TEST_P(ScreenSizes, EveryPartOfTheDayFitsTheWindow)
                        L"InMeeting_Participants_More_Button", L"InMeeting_Participants_Done_Button"},
                       card->GetPos());
     // A row's role follows its name closely.
-    IParticipantRow* entry = QBTParticipantsUtil::GetInstance()->LookupUserGroupEntry(kRoom);
+    ParticipantsItem* entry = Row(kRoom);
     ASSERT_NE(entry, nullptr);
     auto* own = dynamic_cast<DuiLib::CContainerUI*>(entry->GetControl());
     ASSERT_NE(own, nullptr);

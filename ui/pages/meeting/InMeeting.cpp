@@ -89,7 +89,6 @@ InMeeting::~InMeeting()
     if (m_container)
         m_container->RemoveAll();
     ForgetDialogs();
-    QBTParticipantsUtil::GetInstance()->SetListControl(nullptr);
 }
 
 void InMeeting::ForgetDialogs()

@@ -76,18 +76,12 @@ InMeetingParticipants::InMeetingParticipants()
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InMeetingParticipants, InMeetingParticipants(), layout 115 is missing ";
     }
-    QBTParticipantsUtil::GetInstance()->SetOwnerPage(this);
 }
 
 InMeetingParticipants::~InMeetingParticipants()
 {
     CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-    QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
-    if (m_list && util->GetListControl() == m_list) {
-        util->SetListControl(nullptr);
-        util->SetOwnerPage(nullptr);
-        util->ForgetRows();
-    }
+    m_rows.Attach(nullptr, nullptr);
     if (m_list)
         m_list->RemoveAll();
 }
@@ -105,7 +99,7 @@ void InMeetingParticipants::ApplyWindowSize()
     ParticipantsItem::SetRowWidth(width);
     m_rowsPerPage = (height - 100) / kInMeetingParticipantsRowHeight;
     if (m_rowsPerPage > 0)
-        QBTParticipantsUtil::GetInstance()->SetRowsPerView(m_rowsPerPage);
+        m_rows.SetRowsPerView(m_rowsPerPage);
 }
 
 void InMeetingParticipants::DoInit()
@@ -133,9 +127,7 @@ void InMeetingParticipants::DoInit()
     m_firstStar = FindSubControl(L"InMeeting_Participants_BottomBar_FirstStarControl");
     m_secondStar = FindSubControl(L"InMeeting_Participants_BottomBar_SecondStarControl");
 
-    QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
-    util->SetListControl(m_list);
-    util->SetOwnerPage(this);
+    m_rows.Attach(m_list, this);
     if (m_title) {
         UpdateTitle();
         m_title->SetTabStop(true);
@@ -150,11 +142,12 @@ void InMeetingParticipants::DoInit()
 
 void InMeetingParticipants::RegisterNotifications()
 {
-    for (const QBTNotificationId id : {QBTNotificationId::MeetingLockStatus, QBTNotificationId::ParticipantStates,
-                                       QBTNotificationId::ParticipantOptionFlags,
-                                       QBTNotificationId::ParticipantsChanged, QBTNotificationId::PinnedUsersChanged,
-                                       QBTNotificationId::DialogShown, QBTNotificationId::ParticipantMenuAction,
-                                       QBTNotificationId::ParticipantListData, QBTNotificationId::ParticipantKeypad})
+    for (const QBTNotificationId id :
+         {QBTNotificationId::MeetingLockStatus, QBTNotificationId::ParticipantStates,
+          QBTNotificationId::ParticipantOptionFlags, QBTNotificationId::ParticipantsChanged,
+          QBTNotificationId::PinnedUsersChanged, QBTNotificationId::DialogShown,
+          QBTNotificationId::ParticipantMenuAction, QBTNotificationId::ParticipantListData,
+          QBTNotificationId::ParticipantKeypad, QBTNotificationId::InitialParticipants})
         CNotificationCenter::GetInstance()->RegisterNotification(id, this);
 }
 
@@ -290,11 +283,10 @@ void InMeetingParticipants::UpdateShowHideSelfButton()
 void InMeetingParticipants::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);
-    QBTParticipantsUtil* util = QBTParticipantsUtil::GetInstance();
     if (visible) {
         if (m_rowsPerPage > 0)
-            util->SetRowsPerView(m_rowsPerPage);
-        util->UpdateParticipantsUI(true, true);
+            m_rows.SetRowsPerView(m_rowsPerPage);
+        m_rows.Update(true, true);
         LayOutBottomBar();
         UpdateTitle();
         UpdateLockButton();
@@ -390,14 +382,13 @@ void InMeetingParticipants::OnParticipantsItemClick(ParticipantsItem* row)
     m_selectedUserId = row->GetUserId();
 }
 
-void InMeetingParticipants::OnNotification(QBTNotificationId id, int a, int)
+void InMeetingParticipants::OnNotification(QBTNotificationId id, int a, int b)
 {
     const bool visible = IsVisible();
+    // The rows first: what follows finds the participants where the list now shows them.
+    if (visible)
+        m_rows.OnNotification(id, b);
     switch (id) {
-    case QBTNotificationId::ParticipantListData:
-        if (visible)
-            QBTParticipantsUtil::GetInstance()->UpdateParticipantsUI(true, false);
-        break;
     case QBTNotificationId::MeetingLockStatus:
         if (visible)
             UpdateLockButton();
@@ -504,8 +495,8 @@ void InMeetingParticipants::OnParticipantsChanged()
         UpdateTitle();
     // 5. The open action menu follows its participant's row, or closes when the row is gone.
     if (m_userMenu.IsVisible()) {
-        if (IParticipantRow* row = util->LookupUserGroupEntry(m_userMenu.GetUserId())) {
-            RECT rc = row->GetControl()->GetPos();
+        if (ParticipantsItem* row = m_rows.Find(m_userMenu.GetUserId())) {
+            RECT rc = row->GetPos();
             DuiLib::CHighDpi::ClientToScreenHdpi(MainHwnd(), &rc);
             m_userMenu.RefreshAt(rc);
         } else {
@@ -543,7 +534,7 @@ bool InMeetingParticipants::OnListEvent(void* param)
     // The list is moved by a finger (the end of its movement, glide included) or by the wheel;
     // either way the rows that came into view are filled.
     if (event && (event->Type == DuiLib::UIEVENT_LISTMOVE_END || event->Type == DuiLib::UIEVENT_SCROLLWHEEL)) {
-        QBTParticipantsUtil::GetInstance()->UpdateParticipantsUI(true, false);
+        m_rows.Update(true, false);
         ReportUIEvent(2, 16, 107,
                       BuildUIEventParams(
                           96, std::to_wstring(QBTParticipantsUtil::GetInstance()->GetDisplayedParticipantCount())));

@@ -1,7 +1,8 @@
 #pragma once
 
 // The participants dialog of a running meeting, hosted by the in-meeting page (layout 115): the
-// list the participant store fills, its title with the count, and the room's meeting-wide
+// list it lays out from the participant store as the sink's notifications arrive, its title with
+// the count, and the room's meeting-wide
 // actions (mute or unmute all, claim host, hide self, audio participants, lock or the more menu).
 // A tapped row opens the participant's action menu; the pin screens and the key pad open inside
 // the dialog. However the dialog is hidden, the meeting page gets its panel back.
@@ -11,6 +12,7 @@
 #include "duilib/UIlib.h"
 #include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/controls/participants/ParticipantsMenus.h"
+#include "ui/pages/controls/participants/ParticipantsRows.h"
 
 class InMeetingParticipantsPinVideoDialog;
 class ParticipantsKeypad;
@@ -39,6 +41,7 @@ public:
     [[nodiscard]] ParticipantsMoreMenu& MoreMenu() { return m_moreMenu; }
     [[nodiscard]] InMeetingParticipantsPinVideoDialog* GetPinDialog() const { return m_pinDialog; }
     [[nodiscard]] ParticipantsKeypad* GetKeypad() const { return m_keypad; }
+    [[nodiscard]] ParticipantsRows& Rows() { return m_rows; }
 
 private:
     void ApplyWindowSize();
@@ -65,6 +68,7 @@ private:
     int m_selectedUserId{-1};
     ParticipantsUserMenu m_userMenu;
     ParticipantsMoreMenu m_moreMenu;
+    ParticipantsRows m_rows;
     InMeetingParticipantsPinVideoDialog* m_pinDialog{nullptr};
     ParticipantsKeypad* m_keypad{nullptr};
 
@@ -89,5 +93,5 @@ private:
     bool m_inited{false};
 };
 
-// Registers the participants dialog with the in-meeting page (and the rows with the store).
+// Registers the participants dialog with the in-meeting page.
 void RegisterParticipantsDialogs();

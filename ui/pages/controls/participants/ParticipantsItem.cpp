@@ -89,7 +89,7 @@ void ParticipantsItem::EnsureBuilt()
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: ParticipantsItem, ParticipantsItem(), layout 116 is missing ";
     }
-    // Found now: the store fills a row as soon as it has added it to the list.
+    // Found now: the list fills a row as soon as it has added it.
     m_panel = page_kit::Find<DuiLib::CContainerUI>(this, L"InMeeting_ParticipantItem_Panel");
     m_avatar = page_kit::Find<CAvatarUI>(this, L"InMeeting_ParticipantItem_Avatar");
     m_name = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_ParticipantItem_UserName");
@@ -141,19 +141,6 @@ bool ParticipantsItem::DoPaint(cairo_t* cr, const RECT& rcPaint)
 void ParticipantsItem::DoInit()
 {
     DuiLib::CListContainerElementUI::DoInit();
-}
-
-ParticipantRowFactory ParticipantsItem::RowFactory()
-{
-    ParticipantRowFactory factory;
-    factory.makeRow = [](DuiLib::CPaintManagerUI* manager, DuiLib::CControlUI* ownerPage) -> IParticipantRow* {
-        return new ParticipantsItem(manager, ownerPage);
-    };
-    factory.makeHeader = [](DuiLib::CPaintManagerUI* manager, DuiLib::CControlUI* list,
-                            IParticipantsSubTitleItemSink* sink) -> IParticipantsHeaderRow* {
-        return new ParticipantsSubTitleItem(manager, list, sink);
-    };
-    return factory;
 }
 
 DWORD ParticipantsItem::GetAvatarColor(int32_t userId)

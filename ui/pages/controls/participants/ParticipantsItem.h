@@ -1,6 +1,6 @@
 #pragma once
 
-// The rows of the participant list that the participant store fills (layouts 116 and 187): one
+// The rows of the participants list that the participants panel fills (layouts 116 and 187): one
 // row per participant (picture or initials bubble, name, role, spotlight, status icons, and for a
 // waiting participant Admit and Remove) and the section headers of a room that admits people
 // from the waiting room (title and Admit All). A row decides a tap itself and reports it to its
@@ -10,7 +10,6 @@
 #include "duilib/UILabel.h"
 #include "duilib/UIList.h"
 #include "qbt_sdk/QBTRecords.h"
-#include "services/participants/IParticipantRow.h"
 #include "ui/pages/home/ListRowTap.h"
 
 #include <cstdint>
@@ -18,6 +17,10 @@
 
 class CAvatarUI;
 class ParticipantsItem;
+
+namespace DuiLib {
+class CPaintManagerUI;
+} // namespace DuiLib
 
 // What a participant row reports: it was tapped (or activated by a screen reader).
 class IParticipantsItemSink {
@@ -28,7 +31,16 @@ protected:
     virtual ~IParticipantsItemSink() = default;
 };
 
-class ParticipantsItem : public DuiLib::CListContainerElementUI, public IParticipantRow {
+// What a section header reports: its admit-all button was tapped (after the room was asked).
+class IParticipantsSubTitleItemSink {
+public:
+    virtual void OnSubTitleButtonClick(DuiLib::CControlUI* header) = 0;
+
+protected:
+    virtual ~IParticipantsSubTitleItemSink() = default;
+};
+
+class ParticipantsItem : public DuiLib::CListContainerElementUI {
 public:
     static constexpr UINT kLayoutId = 116;
     static constexpr int kNameMaxWidth = 550;
@@ -39,27 +51,28 @@ public:
     // The owner page is the row's sink when it implements IParticipantsItemSink.
     ParticipantsItem(DuiLib::CPaintManagerUI* paintManager, DuiLib::CControlUI* ownerPage);
 
-    // The participant store's rows are these (registered at start-up).
-    [[nodiscard]] static ParticipantRowFactory RowFactory();
     // The width a row may fill (the participants dialog's width); names are fitted into it.
     static void SetRowWidth(int width) { s_rowWidth = width; }
 
     void DoInit() override;
     void DoEvent(DuiLib::TEventUI& event) override;
 
-    [[nodiscard]] DuiLib::CControlUI* GetControl() override { return this; }
-    void SetParticipant(const ParticipantRecord& record) override;
+    [[nodiscard]] DuiLib::CControlUI* GetControl() { return this; }
+    void SetParticipant(const ParticipantRecord& record);
     // Kept until the row is first painted (or filled in view): a row out of view has no controls.
-    void KeepParticipant(const ParticipantRecord& record) override;
+    void KeepParticipant(const ParticipantRecord& record);
     bool DoPaint(cairo_t* cr, const RECT& rcPaint) override;
-    void SetAvatarImage(const std::wstring& path) override;
+    // A local picture file; an empty path shows the initials again.
+    void SetAvatarImage(const std::wstring& path);
     // Empties the row.
-    void UpdateAvatar() override;
-    void Clear() override { UpdateAvatar(); }
+    void UpdateAvatar();
+    // Shows nothing: a padding row, or a row past the participants that are shown.
+    void Clear() { UpdateAvatar(); }
 
-    [[nodiscard]] int32_t GetUserId() const override { return m_userId; }
-    [[nodiscard]] const std::wstring& GetAvatarPath() const override { return m_avatarPath; }
-    [[nodiscard]] std::wstring GetNameText() const override;
+    [[nodiscard]] int32_t GetUserId() const { return m_userId; }
+    [[nodiscard]] bool IsEmptyRow() const { return GetUserId() == 0; }
+    [[nodiscard]] const std::wstring& GetAvatarPath() const { return m_avatarPath; }
+    [[nodiscard]] std::wstring GetNameText() const;
     void SetSink(IParticipantsItemSink* sink) { m_sink = sink; }
 
     // The initials bubble's colour of a user id: the code units of its decimal text summed, mod 8.
@@ -122,7 +135,9 @@ private:
     static int s_rowWidth;
 };
 
-class ParticipantsSubTitleItem : public DuiLib::CListContainerElementUI, public IParticipantsHeaderRow {
+// A section header of a room that admits people from the waiting room: a title and an admit-all
+// button.
+class ParticipantsSubTitleItem : public DuiLib::CListContainerElementUI {
 public:
     static constexpr UINT kLayoutId = 187;
 
@@ -130,11 +145,11 @@ public:
                              IParticipantsSubTitleItemSink* sink);
 
     void DoInit() override;
-    [[nodiscard]] DuiLib::CControlUI* GetControl() override { return this; }
-    void SetTitle(const std::wstring& text) override;
-    [[nodiscard]] std::wstring GetTitle() const override;
-    void SetButtonVisible(bool visible) override;
-    [[nodiscard]] bool IsButtonVisible() const override;
+    [[nodiscard]] DuiLib::CControlUI* GetControl() { return this; }
+    void SetTitle(const std::wstring& text);
+    [[nodiscard]] std::wstring GetTitle() const;
+    void SetButtonVisible(bool visible);
+    [[nodiscard]] bool IsButtonVisible() const;
 
 private:
     bool OnAdmitAllClick(DuiLib::TNotifyUI* msg);
@@ -142,7 +157,7 @@ private:
     DuiLib::CLabelUI* m_title{nullptr};
     DuiLib::CButtonUI* m_button{nullptr};
     IParticipantsSubTitleItemSink* m_sink;
-    // Kept until DoInit finds the controls (the store sets them right after adding the row).
+    // Kept until DoInit finds the controls (the list sets them right after adding the row).
     std::wstring m_titleText;
     bool m_buttonVisible{false};
 };
