@@ -34,6 +34,11 @@ public:
     // Any callable; such a delegate can only be removed by clearing the source.
     explicit CDelegate(std::function<bool(void*)> fn) : m_call(std::move(fn)), m_anonymous(true) {}
 
+    // Any callable of an object: removed with the object's other delegates (RemoveObject).
+    CDelegate(const void* object, std::function<bool(void*)> fn)
+        : m_object(object), m_call(std::move(fn)), m_anonymous(true)
+    {}
+
     bool operator()(void* param) const { return m_call ? m_call(param) : true; }
     [[nodiscard]] bool IsEmpty() const { return !m_call; }
     [[nodiscard]] const void* GetObject() const { return m_object; }
