@@ -192,7 +192,7 @@ void Phone::DoInit()
         m_sharingHead->SetVisible(m_sharingPageMode);
     if (m_returnButton) {
         m_returnButton->SetText(LoadStringFromRes(2288));
-        m_returnButton->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnReturnClick);
+        DuiLib::OnClick(m_returnButton, this, &Phone::OnReturnClick);
     }
     if (m_sharingLabel)
         m_sharingLabel->SetText(LoadStringFromRes(2129));
@@ -206,17 +206,17 @@ void Phone::DoInit()
         m_contactOption->SetText(LoadStringFromRes(2102));
     if (m_countryButton) {
         m_countryButton->SetAccessibleName(LoadStringFromRes(2114));
-        m_countryButton->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnCountryClick);
+        DuiLib::OnClick(m_countryButton, this, &Phone::OnCountryClick);
     }
     if (m_backspace)
         m_backspace->SetAccessibleName(LoadStringFromRes(2126));
     if (m_recall) {
         m_recall->SetAccessibleName(LoadStringFromRes(2421));
-        m_recall->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnRecallClick);
+        DuiLib::OnClick(m_recall, this, &Phone::OnRecallClick);
     }
     if (m_call) {
         m_call->SetAccessibleName(LoadStringFromRes(2048));
-        m_call->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnCallClick);
+        DuiLib::OnClick(m_call, this, &Phone::OnCallClick);
     }
     for (DuiLib::CLabelUI* label : {m_roomDisplay, m_roomNumber, m_extNumber, m_directNumber, m_regFailed})
         if (label)
@@ -372,19 +372,15 @@ void Phone::OnWebSettingItemChanged(int which, int state)
 
 // ----- Call-out ------------------------------------------------------------------------------------
 
-bool Phone::OnCallClick(void* param)
+void Phone::OnCallClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != L"click")
-        return true;
     if (!CanUseKeypad()) {
         ShowTip(GetUnavailableText());
-        return true;
+        return;
     }
     const Bsx::CStringT dial = m_numberLabel ? Bsx::CStringT(m_numberLabel->GetUserData()) : m_number;
     if (!dial.IsEmpty())
         CallOut(dial);
-    return true;
 }
 
 void Phone::CallOut(const Bsx::CStringT& number)
@@ -567,17 +563,13 @@ void Phone::UpdateRecallButton()
         m_recallSpacer->SetVisible(!shown);
 }
 
-bool Phone::OnRecallClick(void* param)
+void Phone::OnRecallClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != L"click")
-        return true;
     if (!CanUseKeypad()) {
         ShowTip(GetUnavailableText());
-        return true;
+        return;
     }
     ShowCallHistory();
-    return true;
 }
 
 POINT Phone::HistoryAnchor() const
@@ -622,12 +614,9 @@ void Phone::RefillCallHistory()
 
 // ----- Sharing page ------------------------------------------------------------------------------------
 
-bool Phone::OnReturnClick(void* param)
+void Phone::OnReturnClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == L"click")
-        PageController::GetInstance()->ShowPage(PageSharingPage, true, Bsx::CStringT());
-    return true;
+    PageController::GetInstance()->ShowPage(PageSharingPage, true, Bsx::CStringT());
 }
 
 void Phone::ReturnToSharingPage()
