@@ -102,7 +102,7 @@ void AudioEchoTestPage::DoInit()
         if (b) {
             b->SetText(LoadStringFromRes(id));
             SetAccessibleNameOfControl(b, LoadStringFromRes(id));
-            b->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestPage::OnNotify);
+            DuiLib::OnClick(b, this, &AudioEchoTestPage::OnNotify);
         }
         return b;
     };
@@ -134,8 +134,7 @@ void AudioEchoTestPage::DoInit()
     (void)label(L"AudioEchoTest_Success_Ok_Label", str::kOK);
     (void)label(L"AudioEchoTest_Failed_Ok_Label", str::kOK);
     for (DuiLib::CControlUI* row : {m_failedButtons, m_successButtons})
-        if (row)
-            row->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestPage::OnNotify);
+        DuiLib::OnClick(row, this, &AudioEchoTestPage::OnNotify);
     if (m_retest && m_undeterminedCancel) {
         const int width = std::max({kButtonWidth, m_retest->GetFixedWidth(), m_undeterminedCancel->GetFixedWidth()});
         m_retest->SetFixedWidth(width);
@@ -339,12 +338,8 @@ void AudioEchoTestPage::SetRunning(int value)
         service->SetAudioEchoTestRunning(value);
 }
 
-bool AudioEchoTestPage::OnNotify(void* param)
+void AudioEchoTestPage::OnNotify(DuiLib::CControlUI* sender)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != L"click")
-        return true;
-    DuiLib::CControlUI* sender = msg->pSender;
     if (sender == m_runningCancel || sender == m_failedCancel || sender == m_undeterminedCancel) {
         SetRunning(1);
         Leave();
@@ -358,7 +353,6 @@ bool AudioEchoTestPage::OnNotify(void* param)
         SetRunning(1);
         Leave();
     }
-    return true;
 }
 
 // ----- The rating levels' dialog ----------------------------------------------------------------
@@ -376,7 +370,7 @@ void AudioEchoTestLevelInfoDialog::DoInit()
     m_close = page_kit::Find<DuiLib::CButtonUI>(this, L"AudioEchoTestLevelInfo_CloseButton");
     if (m_close) {
         SetAccessibleNameOfControl(m_close, LoadStringFromRes(2077));
-        m_close->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestLevelInfoDialog::OnCloseClick);
+        DuiLib::OnClick(m_close, this, &AudioEchoTestLevelInfoDialog::OnCloseClick);
     }
     SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Title"), LoadStringFromRes(2686));
     SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Tips"), LoadStringFromRes(2685));
@@ -400,10 +394,7 @@ void AudioEchoTestLevelInfoDialog::SetVisible(bool visible)
         Focus(m_close);
 }
 
-bool AudioEchoTestLevelInfoDialog::OnCloseClick(void* param)
+void AudioEchoTestLevelInfoDialog::OnCloseClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == L"click" && msg->pSender == m_close)
-        DialogFactory::GetInstance()->CloseAudioEchoTestLevelInfoDialog();
-    return true;
+    DialogFactory::GetInstance()->CloseAudioEchoTestLevelInfoDialog();
 }

@@ -56,7 +56,7 @@ void SettingsRoomProfilesPage::DoInit()
         m_title->SetText(L"Device Profile");
     if (m_done) {
         m_done->SetText(LoadStringFromRes(2139));
-        m_done->OnNotify += DuiLib::MakeDelegate(this, &SettingsRoomProfilesPage::OnDoneNotify);
+        DuiLib::OnClick(m_done, this, &SettingsRoomProfilesPage::OnDoneNotify);
     }
 }
 
@@ -105,12 +105,9 @@ void SettingsRoomProfilesPage::OnNotification(QBTNotificationId id, int, int)
     }
 }
 
-bool SettingsRoomProfilesPage::OnDoneNotify(void* param)
+void SettingsRoomProfilesPage::OnDoneNotify()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == L"click" && msg->pSender == m_done)
-        DialogFactory::GetInstance()->CloseRoomProfilesDialog();
-    return true;
+    DialogFactory::GetInstance()->CloseRoomProfilesDialog();
 }
 
 void SettingsRoomProfilesPage::UpdateProfileList(const std::vector<DeviceItem>& profiles)
