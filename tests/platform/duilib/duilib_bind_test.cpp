@@ -1,5 +1,6 @@
 // Typed callbacks bound to a control's notifications: clicks, value changes and other types reach
-// the owner's member typed, nothing else reaches it, and the owner can drop its callbacks.
+// the owner's member typed, nothing else reaches it, and the owner can drop its callbacks; a typed
+// callable of an owner on an event source.
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,26 @@ TEST(DuiBindTest, FalseStopsLaterDelegatesAndTheOwnerDropsItsCallbacks)
     page.Tap(L"button");
     EXPECT_EQ(returns, 1);
     EXPECT_EQ(second.clicks, 2);
+}
+
+TEST(DuiBindTest, ATypedCallableOfAnOwnerGetsTheEventAndGoesWithItsOwner)
+{
+    Page page(kControls);
+    CControlUI* button = page.Find(L"button");
+    ASSERT_NE(button, nullptr);
+    Owner owner;
+    std::vector<int> types;
+    button->OnEvent += MakeDelegate(&owner, [&types](TEventUI* event) {
+        types.push_back(event->Type);
+        return true;
+    });
+
+    page.Tap(L"button");
+    EXPECT_NE(std::find(types.begin(), types.end(), UIEVENT_BUTTONDOWN), types.end());
+    EXPECT_NE(std::find(types.begin(), types.end(), UIEVENT_BUTTONUP), types.end());
+
+    button->OnEvent.RemoveObject(&owner);
+    EXPECT_TRUE(button->OnEvent.IsEmpty());
 }
 
 } // namespace
