@@ -1,11 +1,13 @@
 #pragma once
 
 // Typed callbacks for a control's notifications. A page binds each control it builds to a member
-// of its own, which gets the control (typed as it was bound), the notification, or nothing:
+// (or a callable) of its own, which gets the control typed as it was bound, the notification, or
+// nothing:
 //
-//   DuiLib::OnClick(m_signIn, this, &LoginEntrance::OnSignIn);        // void OnSignIn()
-//   DuiLib::OnChanged(m_volume, this, &InMeeting::OnVolumeChanged);   // void OnVolumeChanged(CSliderUI*)
-//   DuiLib::OnNotifyType(m_topic, DUI_MSGTYPE_RETURN, this, [this] { SetTopicEditing(false); });
+//   DuiLib::OnClick(m_call, this, &Phone::OnCallClick);                   // void OnCallClick()
+//   DuiLib::OnClick(key, this, &Phone::OnKeypadClick);                    // void OnKeypadClick(CControlUI*)
+//   DuiLib::OnChanged(m_slider, this, &SettingsSpeakerPage::OnVolumeChanged); // (CSliderUI* slider)
+//   DuiLib::OnNotifyType(m_topicEdit, DUI_MSGTYPE_RETURN, this, [this] { SetTopicEditing(false); });
 //
 // The callback sits on the control's OnNotify source, so it goes with the control: a page binds
 // the controls of its own tree, which it outlives. It is bound to its owner, so an owner that may
