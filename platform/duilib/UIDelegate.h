@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace DuiLib {
@@ -34,6 +35,11 @@ public:
     // Any callable; such a delegate can only be removed by clearing the source.
     explicit CDelegate(std::function<bool(void*)> fn) : m_call(std::move(fn)), m_anonymous(true) {}
 
+    // Any callable of an object: removed with the object's other delegates (RemoveObject).
+    CDelegate(const void* object, std::function<bool(void*)> fn)
+        : m_object(object), m_call(std::move(fn)), m_anonymous(true)
+    {}
+
     bool operator()(void* param) const { return m_call ? m_call(param) : true; }
     [[nodiscard]] bool IsEmpty() const { return !m_call; }
     [[nodiscard]] const void* GetObject() const { return m_object; }
@@ -61,6 +67,23 @@ template <class P>
 CDelegate MakeDelegate(bool (*fn)(P*))
 {
     return CDelegate(fn);
+}
+
+namespace delegate_detail {
+template <class P>
+std::function<bool(void*)> TypedCall(std::function<bool(P*)> fn)
+{
+    return [fn = std::move(fn)](void* p) { return fn(static_cast<P*>(p)); };
+}
+} // namespace delegate_detail
+
+// A callable of an object that takes the source's pointer typed, for a handler that needs more
+// than the pointer: "layout->OnEvent += MakeDelegate(this, [this, i](TEventUI* e) { return On(i, e); })".
+// It is removed with the object's other delegates (RemoveObject).
+template <class O, class F>
+requires(!std::is_member_function_pointer_v<F>) CDelegate MakeDelegate(O* object, F fn)
+{
+    return CDelegate(static_cast<const void*>(object), delegate_detail::TypedCall(std::function{std::move(fn)}));
 }
 
 // A list of delegates. Calling it runs them in order and stops at the first that returns false;

@@ -3,6 +3,7 @@
 // The UI library in one include.
 
 #include "duilib/UIAccessibility.h"
+#include "duilib/UIBind.h"
 #include "duilib/UIButton.h"
 #include "duilib/UIButtonLayout.h"
 #include "duilib/UIContainer.h"

@@ -93,10 +93,8 @@ void CombinedMicConfirmDialog::DoInit()
     m_firstButton = dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"CombinedMicConfirmDialog_FirstButton"));
     m_secondButton = dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"CombinedMicConfirmDialog_SecondButton"));
     m_mainLayout = FindSubControl(L"CombinedMicConfirimDialog_Main_Layout");
-    for (DuiLib::CButtonUI* button : {m_firstButton, m_secondButton}) {
-        if (button)
-            button->OnNotify += DuiLib::MakeDelegate(this, &CombinedMicConfirmDialog::OnButtonClick);
-    }
+    for (DuiLib::CButtonUI* button : {m_firstButton, m_secondButton})
+        DuiLib::OnClick(button, this, &CombinedMicConfirmDialog::OnButtonClick);
     RegisterNotifications();
     UpdateTexts();
 }
@@ -215,12 +213,9 @@ void CombinedMicConfirmDialog::AdjustButtonFonts()
     }
 }
 
-bool CombinedMicConfirmDialog::OnButtonClick(void* param)
+void CombinedMicConfirmDialog::OnButtonClick(DuiLib::CButtonUI* button)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !msg->pSender)
-        return true;
-    const Bsx::CStringT action = msg->pSender->GetUserData();
+    const Bsx::CStringT action = button->GetUserData();
     if (action == kUpdate) {
         CombinedMicConfirmInfo info;
         if (FindMicrophone(m_microphoneId, info))
@@ -231,7 +226,6 @@ bool CombinedMicConfirmDialog::OnButtonClick(void* param)
         // Last statement: closing destroys this dialog.
         DialogFactory::GetInstance()->CloseCombinedMicConfirmDialog();
     }
-    return true;
 }
 
 void CombinedMicConfirmDialog::OnNotification(QBTNotificationId id, int /*a*/, int /*b*/)

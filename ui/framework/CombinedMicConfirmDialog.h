@@ -26,7 +26,7 @@ public:
     void UpdateTexts();
 
 private:
-    bool OnButtonClick(void* param);
+    void OnButtonClick(DuiLib::CButtonUI* button);
     void MeasureTextHeight();
     void AdjustButtonFonts();
 

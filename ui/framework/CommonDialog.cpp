@@ -220,8 +220,7 @@ void CommonDialog::BindHandler(DuiLib::CControlUI* control, const Handler& handl
 {
     if (!control || !handler)
         return;
-    control->OnNotify += DuiLib::CDelegate(
-        std::function<bool(void*)>([handler](void* p) { return handler(static_cast<DuiLib::TNotifyUI*>(p)); }));
+    control->OnNotify += DuiLib::MakeDelegate(control, handler);
 }
 
 void CommonDialog::SetFirstButtonHandler(Handler handler)

@@ -11,18 +11,16 @@ void MaxCharHelper::Attach(DuiLib::CControlUI* control)
     // Typing stops at the limit, so a typed name is never cut afterwards.
     if (auto* edit = dynamic_cast<DuiLib::CEditUI*>(control))
         edit->SetMaxChar(m_maxChars);
-    control->OnNotify += DuiLib::MakeDelegate(this, &MaxCharHelper::OnControlNotify);
+    DuiLib::OnNotifyType(control, DuiLib::DUI_MSGTYPE_TEXTCHANGED, this, &MaxCharHelper::OnControlNotify);
 }
 
-bool MaxCharHelper::OnControlNotify(void* param)
+void MaxCharHelper::OnControlNotify()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || !m_control || msg->sType != DuiLib::DUI_MSGTYPE_TEXTCHANGED)
-        return true;
+    if (!m_control)
+        return;
     const std::wstring text = m_control->GetText();
     if (text.size() > static_cast<size_t>(m_maxChars))
         m_control->SetText(CutToLimit(text, m_maxChars));
-    return true;
 }
 
 std::wstring MaxCharHelper::CutToLimit(const std::wstring& text, int maxChars)

@@ -20,7 +20,7 @@ public:
     [[nodiscard]] static std::wstring CutToLimit(const std::wstring& text, int maxChars);
 
 private:
-    bool OnControlNotify(void* param);
+    void OnControlNotify();
 
     DuiLib::CControlUI* m_control = nullptr;
     int m_maxChars = kMaxChars;

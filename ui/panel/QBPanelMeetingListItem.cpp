@@ -59,8 +59,7 @@ void QBPanelMeetingListItem::DoInit()
     m_titleLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_MeetingTitle_Label");
     m_checkInButton = page_kit::Find<DuiLib::CButtonUI>(this, L"QBPanelMeetingListItem_CheckIn_Button");
     m_checkedInLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"QBPanelMeetingListItem_CheckeIn_Label");
-    if (m_checkInButton)
-        m_checkInButton->OnNotify += DuiLib::MakeDelegate(this, &QBPanelMeetingListItem::OnCheckInClick);
+    DuiLib::OnClick(m_checkInButton, this, &QBPanelMeetingListItem::OnCheckInClick);
     // The layout's texts are English; the row speaks the UI language where its table has the words.
     PanelMeetingListItemSetTextFromTable(m_checkInButton, str::kCheckIn2996);
     PanelMeetingListItemSetTextFromTable(m_checkedInLabel, str::kCheckedIn2997);
@@ -155,18 +154,16 @@ void QBPanelMeetingListItem::DoEvent(DuiLib::TEventUI& event)
     }
 }
 
-bool QBPanelMeetingListItem::OnCheckInClick(void* param)
+void QBPanelMeetingListItem::OnCheckInClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK || m_checkInPending)
-        return true;
+    if (m_checkInPending)
+        return;
     // Shown as waiting, not as done: the row turns checked in when the service's booking list
     // says so (the panel rebuilds its rows from it), and back to check-in when it refuses.
     m_checkInPending = true;
     UpdateView();
     const int result = QBTController::GetInstance()->JoinScheduledMeeting(m_booking);
     OnCheckInAnswered(result >= 0);
-    return true;
 }
 
 void QBPanelMeetingListItem::OnCheckInAnswered(bool accepted)

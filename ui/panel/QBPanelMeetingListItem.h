@@ -46,7 +46,7 @@ public:
     [[nodiscard]] bool IsCheckInPending() const { return m_checkInPending; }
 
 private:
-    bool OnCheckInClick(void* param);
+    void OnCheckInClick();
 
     IQBPanelMeetingListItemSink* m_sink = nullptr;
     MeetingItem m_booking;

@@ -37,12 +37,6 @@ DuiLib::CVerticalLayoutUI* NewLayer()
     return layer;
 }
 
-bool ReserveMeetingIsType(void* param, const wchar_t* type)
-{
-    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    return msg && msg->sType == type;
-}
-
 } // namespace
 
 ReserveMeeting::ReserveMeeting(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback)
@@ -86,26 +80,26 @@ void ReserveMeeting::DoInit()
         m_rightPanelInset = m_rightPanel->GetInset();
     if (m_reserveButton) {
         m_reserveButton->SetText(LoadStringFromRes(str::kReserve));
-        m_reserveButton->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnReserveClick);
+        DuiLib::OnClick(m_reserveButton, this, &ReserveMeeting::OnReserveClick);
     }
     if (m_cancelButton) {
         m_cancelButton->SetText(LoadStringFromRes(str::kCancel));
-        m_cancelButton->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnCancelClick);
+        DuiLib::OnClick(m_cancelButton, this, &ReserveMeeting::OnCancelClick);
     }
     if (m_editButton) {
         m_editButton->SetAccessibleName(LoadStringFromRes(str::kRename));
-        m_editButton->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnEditClick);
+        DuiLib::OnClick(m_editButton, this, &ReserveMeeting::OnEditClick);
     }
     if (m_topicEdit) {
         // The entry the pencil opens is spoken by what the pencil does.
         m_topicEdit->SetAccessibleName(LoadStringFromRes(str::kRename));
         m_topicEdit->SetEventMask(kRichEditEventMask);
-        m_topicEdit->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnTopicChanged);
+        DuiLib::OnNotifyType(m_topicEdit, DuiLib::DUI_MSGTYPE_RETURN, this, &ReserveMeeting::OnTopicReturn);
+        DuiLib::OnChanged(m_topicEdit, this, &ReserveMeeting::OnTopicChanged);
     }
     if (m_topicLabel)
         m_topicLabel->SetText(LoadStringFromRes(str::kRoomBooking));
-    if (m_list)
-        m_list->OnNotify += DuiLib::MakeDelegate(this, &ReserveMeeting::OnListNotify);
+    DuiLib::OnNotifyType(m_list, DuiLib::DUI_MSGTYPE_LISTUPDATED, this, &ReserveMeeting::OnListNotify);
     BuildTimeLine();
 }
 
@@ -438,51 +432,44 @@ void ReserveMeeting::DoEvent(DuiLib::TEventUI& event)
     DuiLib::CContainerUI::DoEvent(event);
 }
 
-bool ReserveMeeting::OnListNotify(void* param)
+void ReserveMeeting::OnListNotify()
 {
-    if (ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_LISTUPDATED) && m_list)
+    if (m_list)
         m_list->SetScrollPos({0, m_savedScrollPosition});
-    return true;
 }
 
-bool ReserveMeeting::OnEditClick(void* param)
+void ReserveMeeting::OnEditClick()
 {
-    if (ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_CLICK))
-        SetTopicEditing(true);
-    return true;
+    SetTopicEditing(true);
 }
 
-bool ReserveMeeting::OnTopicChanged(void* param)
+void ReserveMeeting::OnTopicReturn()
 {
     // Enter (the on-screen keyboard's too) ends the editing, as a tap beside the box would.
-    if (ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_RETURN)) {
-        SetTopicEditing(false);
-        return true;
-    }
-    if (!ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_TEXTCHANGED) || !m_topicEdit || !m_topicLabel)
-        return true;
+    SetTopicEditing(false);
+}
+
+void ReserveMeeting::OnTopicChanged()
+{
+    if (!m_topicEdit || !m_topicLabel)
+        return;
     const std::wstring text = m_topicEdit->GetText();
     m_topicLabel->SetText(text.empty() ? std::wstring(LoadStringFromRes(str::kRoomBooking)) : text);
-    return true;
 }
 
-bool ReserveMeeting::OnCancelClick(void* param)
+void ReserveMeeting::OnCancelClick()
 {
-    if (ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_CLICK))
-        BackToPanel();
-    return true;
+    BackToPanel();
 }
 
-bool ReserveMeeting::OnReserveClick(void* param)
+void ReserveMeeting::OnReserveClick()
 {
-    if (!ReserveMeetingIsType(param, DuiLib::DUI_MSGTYPE_CLICK))
-        return true;
     QBTVirtualKeyboardUtils::GetInstance()->CloseKeyboard();
     const QBVReserveMeeting* model = QBVReserveMeeting::GetInstance();
     const std::wstring start = QBVReserveMeeting::FormatIsoUtc(model->TimeFromMinuteOfDay(m_committedRange.start));
     const std::wstring end = QBVReserveMeeting::FormatIsoUtc(model->TimeFromMinuteOfDay(m_committedRange.end));
     if (start.empty() || end.empty() || !m_committedRange.IsValid())
-        return true;
+        return;
     std::wstring topic = LoadStringFromRes(str::kRoomBooking);
     if (m_topicLabel && !m_topicLabel->GetText().empty())
         topic = m_topicLabel->GetText();
@@ -500,7 +487,6 @@ bool ReserveMeeting::OnReserveClick(void* param)
     DialogFactory::GetInstance()->ShowConnectingDialog(LoadStringFromRes(str::kReservingTheRoom), {.transparent = true},
                                                        kBookingWaitSeconds);
     m_waitTicks = 0;
-    return true;
 }
 
 void ReserveMeeting::OnScheduleCalendarResult()

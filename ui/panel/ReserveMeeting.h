@@ -75,11 +75,12 @@ private:
     void ApplyDrag(const std::optional<MinuteRange>& range, int offset);
     [[nodiscard]] ReserveMeetingRules::DragContext Context() const;
     [[nodiscard]] int NowMinute() const;
-    bool OnReserveClick(void* param);
-    bool OnCancelClick(void* param);
-    bool OnEditClick(void* param);
-    bool OnTopicChanged(void* param);
-    bool OnListNotify(void* param);
+    void OnReserveClick();
+    void OnCancelClick();
+    void OnEditClick();
+    void OnTopicReturn();
+    void OnTopicChanged();
+    void OnListNotify();
     void BackToPanel();
 
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;

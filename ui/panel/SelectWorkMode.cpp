@@ -58,11 +58,9 @@ void SelectWorkMode::DoInit()
     m_horizontal = FindSubControl(L"SelectWorkMode_Horizontal_Layout");
     m_vertical = FindSubControl(L"SelectWorkMode_Vertical_Layout");
     for (const wchar_t* name : {L"SelectWorkMode_HController_Button", L"SelectWorkMode_VController_Button"})
-        if (DuiLib::CControlUI* button = FindSubControl(name))
-            button->OnNotify += DuiLib::MakeDelegate(this, &SelectWorkMode::OnControllerClick);
+        DuiLib::OnClick(FindSubControl(name), this, &SelectWorkMode::OnControllerClick);
     for (const wchar_t* name : {L"SelectWorkMode_HPanel_Button", L"SelectWorkMode_VPanel_Button"})
-        if (DuiLib::CControlUI* button = FindSubControl(name))
-            button->OnNotify += DuiLib::MakeDelegate(this, &SelectWorkMode::OnPanelClick);
+        DuiLib::OnClick(FindSubControl(name), this, &SelectWorkMode::OnPanelClick);
 }
 
 void SelectWorkMode::SetVisible(bool visible)
@@ -84,20 +82,14 @@ void SelectWorkMode::UpdateOrientation()
         m_vertical->SetVisible(!landscape);
 }
 
-bool SelectWorkMode::OnControllerClick(void* param)
+void SelectWorkMode::OnControllerClick()
 {
-    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        ChooseMode(1);
-    return true;
+    ChooseMode(1);
 }
 
-bool SelectWorkMode::OnPanelClick(void* param)
+void SelectWorkMode::OnPanelClick()
 {
-    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        ChooseMode(2);
-    return true;
+    ChooseMode(2);
 }
 
 void SelectWorkMode::ChooseMode(int mode)

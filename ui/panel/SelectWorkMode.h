@@ -21,8 +21,8 @@ public:
     void UpdateOrientation();
 
 private:
-    bool OnControllerClick(void* param);
-    bool OnPanelClick(void* param);
+    void OnControllerClick();
+    void OnPanelClick();
     void ChooseMode(int mode);
 
     DuiLib::CControlUI* m_horizontal = nullptr;

@@ -28,12 +28,6 @@ constexpr int64_t kRefreshPeriodQuiet = 3600;
 constexpr int kRoomNameFonts[] = {59, 51, 44};
 constexpr int kRoomNameLastFont = 35;
 
-bool VexaZeradPanelIsClick(void* param)
-{
-    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    return msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK;
-}
-
 } // namespace
 
 VexaZeradPanel::VexaZeradPanel(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
@@ -74,10 +68,9 @@ void VexaZeradPanel::DoInit()
     m_refreshGif = page_kit::Find<DuiLib::CGifAnimUI>(this, L"VexaZeradPanel_MeetingRefresh_Gif");
     if (m_settingButton) {
         m_settingButton->SetText(LoadStringFromRes(str::kSettings));
-        m_settingButton->OnNotify += DuiLib::MakeDelegate(this, &VexaZeradPanel::OnSettingClick);
+        DuiLib::OnClick(m_settingButton, this, &VexaZeradPanel::OnSettingClick);
     }
-    if (m_reserveButton)
-        m_reserveButton->OnNotify += DuiLib::MakeDelegate(this, &VexaZeradPanel::OnReserveClick);
+    DuiLib::OnClick(m_reserveButton, this, &VexaZeradPanel::OnReserveClick);
     if (m_list)
         m_list->OnEvent += DuiLib::MakeDelegate(this, &VexaZeradPanel::OnListEvent);
     ApplyBackground();
@@ -365,9 +358,8 @@ void VexaZeradPanel::OnRelease(POINT point)
     m_pullPressed = false;
 }
 
-bool VexaZeradPanel::OnListEvent(void* param)
+bool VexaZeradPanel::OnListEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || event->pSender != m_list)
         return true;
     if (event->Type == DuiLib::UIEVENT_LISTMOVE_BEGIN)
@@ -391,23 +383,18 @@ void VexaZeradPanel::DoEvent(DuiLib::TEventUI& event)
     DuiLib::CContainerUI::DoEvent(event);
 }
 
-bool VexaZeradPanel::OnReserveClick(void* param)
+void VexaZeradPanel::OnReserveClick()
 {
-    if (!VexaZeradPanelIsClick(param))
-        return true;
     if (QBVReserveMeeting::GetInstance()->ComputeFreeGaps().empty()) {
         DialogFactory::GetInstance()->ShowDialog(DialogPanelNotice, {.closeCurrent = true, .force = true}, {});
-        return true;
+        return;
     }
     PageController::GetInstance()->ShowPage(PageReserveMeeting, true, {});
-    return true;
 }
 
-bool VexaZeradPanel::OnSettingClick(void* param)
+void VexaZeradPanel::OnSettingClick()
 {
-    if (VexaZeradPanelIsClick(param))
-        ShowSettings();
-    return true;
+    ShowSettings();
 }
 
 void VexaZeradPanel::ShowSettings()

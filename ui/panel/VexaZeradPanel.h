@@ -86,9 +86,9 @@ protected:
     void OnTimer(uintptr_t id) override;
 
 private:
-    bool OnReserveClick(void* param);
-    bool OnSettingClick(void* param);
-    bool OnListEvent(void* param);
+    void OnReserveClick();
+    void OnSettingClick();
+    bool OnListEvent(DuiLib::TEventUI* event);
     void OnPress(POINT point);
     void OnRelease(POINT point);
     void OnMeetingListChanged();

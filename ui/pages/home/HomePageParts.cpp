@@ -91,10 +91,10 @@ void RunInDispatch(DuiLib::CPaintManagerUI* manager, const std::function<void()>
     // A carrier outside the tree: the manager's dispatch guard covers its event, so removals
     // made by the action wait for the guard's end.
     DuiLib::CControlUI carrier;
-    carrier.OnEvent += DuiLib::CDelegate(std::function<bool(void*)>([&action](void*) {
+    carrier.OnEvent += DuiLib::MakeDelegate(&carrier, [&action](DuiLib::TEventUI*) {
         action();
         return false;
-    }));
+    });
     DuiLib::TEventUI event;
     event.Type = DuiLib::UIEVENT_COMMAND;
     manager->SendEvent(&carrier, event);

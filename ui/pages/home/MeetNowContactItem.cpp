@@ -40,7 +40,7 @@ void MeetNowContactItem::DoInit()
     m_statusLayout = FindSubControl(L"MeetNow_Contact_Status_Layout");
     m_status = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"MeetNow_Contact_Status_Label"));
     m_statusPoint = dynamic_cast<DuiLib::CLabelUI*>(FindSubControl(L"MeetNow_Contact_Status_Point_Label"));
-    OnNotify += DuiLib::MakeDelegate(this, &MeetNowContactItem::OnItemNotify);
+    DuiLib::OnNotifyType(this, DuiLib::DUI_MSGTYPE_ITEMACTIVATE, this, &MeetNowContactItem::OnItemNotify);
     const std::vector<ContactItem>& selected = QBTContactList::GetInstance()->selectedContacts;
     m_checked = !IsRoomSystem() && std::any_of(selected.begin(), selected.end(),
                                                [&](const ContactItem& c) { return c.id == m_contact.id; });
@@ -104,11 +104,8 @@ void MeetNowContactItem::DoEvent(DuiLib::TEventUI& event)
     });
 }
 
-bool MeetNowContactItem::OnItemNotify(void* param)
+void MeetNowContactItem::OnItemNotify()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->pSender == this && msg->sType == DuiLib::DUI_MSGTYPE_ITEMACTIVATE &&
-        FrameworkServices::IsScreenReaderRunning() && m_sink)
+    if (FrameworkServices::IsScreenReaderRunning() && m_sink)
         m_sink->OnContactItemCheck(this);
-    return true;
 }

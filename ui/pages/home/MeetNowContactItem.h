@@ -44,7 +44,7 @@ public:
     DuiLib::CControlUI* CreateControl(const wchar_t* className) override { return nullptr; }
 
 private:
-    bool OnItemNotify(void* param);
+    void OnItemNotify();
     void UpdateContactDisplay();
     void UpdateCheckBox();
 

@@ -44,12 +44,6 @@ QBTContactList* Contacts()
     return QBTContactList::GetInstance();
 }
 
-bool IsType(void* param, const wchar_t* type)
-{
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    return msg && msg->sType == type;
-}
-
 Bsx::CStringT TrueOrFalse(bool value)
 {
     return Bsx::CStringT(value ? L"true" : L"false");
@@ -134,13 +128,13 @@ void MeetNowNew::DoInit()
         if (!prompt.IsEmpty())
             m_searchEdit->SetAttribute(L"prompttext", prompt);
         m_searchEdit->SetEventMask(m_searchEdit->GetEventMask() | kSearchEventMask);
-        m_searchEdit->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnSearchNotify);
+        DuiLib::OnChanged(m_searchEdit, this, &MeetNowNew::OnSearchNotify);
         m_searchEdit->OnEvent += DuiLib::MakeDelegate(this, &MeetNowNew::OnSearchEvent);
     }
     home_ui::SetTextAndName(m_noOneInvited, home_ui::Text(str::kNoOneInvitedYet));
     if (m_start) {
         home_ui::SetTextAndName(m_start, home_ui::Text(m_inviteMode ? str::kInvite : str::kMeetNow));
-        m_start->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnStartNotify);
+        DuiLib::OnClick(m_start, this, &MeetNowNew::OnStartNotify);
     }
     if (m_searchCancel) {
         const Bsx::CStringT cancel = home_ui::Text(str::kCancel);
@@ -149,15 +143,14 @@ void MeetNowNew::DoInit()
         m_searchCancel->SetFixedWidth(cancel.IsEmpty() ? 1
                                                        : home_ui::TextWidth(m_searchCancel, cancel) + padding.left +
                                                              padding.right + kCancelMargin);
-        m_searchCancel->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnCancelNotify);
+        DuiLib::OnClick(m_searchCancel, this, &MeetNowNew::OnCancelNotify);
     }
-    if (m_searchClear)
-        m_searchClear->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnClearNotify);
+    DuiLib::OnClick(m_searchClear, this, &MeetNowNew::OnClearNotify);
     if (m_bottomBar && m_inviteMode)
         m_bottomBar->SetVisible(false);
     if (m_roomSystem && !m_inviteMode) {
         home_ui::SetTextAndName(m_roomSystem, home_ui::Text(str::kCallARoomSystem2740));
-        m_roomSystem->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnRoomSystemNotify);
+        DuiLib::OnClick(m_roomSystem, this, &MeetNowNew::OnRoomSystemNotify);
     }
     int width = 0;
     int height = 0;
@@ -168,8 +161,7 @@ void MeetNowNew::DoInit()
     }
     if (m_contactList)
         m_contactList->OnEvent += DuiLib::MakeDelegate(this, &MeetNowNew::OnContactListEvent);
-    if (m_candidateList)
-        m_candidateList->OnNotify += DuiLib::MakeDelegate(this, &MeetNowNew::OnListUpdatedNotify);
+    DuiLib::OnNotifyType(m_candidateList, DuiLib::DUI_MSGTYPE_LISTUPDATED, this, &MeetNowNew::OnListUpdatedNotify);
 }
 
 void MeetNowNew::SetPos(RECT rc, bool needInvalidate)
@@ -417,29 +409,25 @@ void MeetNowNew::UpdateInviteButton()
     m_start->SetBkColor(enabled ? kMeetNowNewPrimaryColor : kMeetNowNewPrimaryDisabledColor);
 }
 
-bool MeetNowNew::OnListUpdatedNotify(void* param)
+void MeetNowNew::OnListUpdatedNotify()
 {
-    if (!IsType(param, DuiLib::DUI_MSGTYPE_LISTUPDATED) || !m_scrollToEnd || !m_candidateList)
-        return true;
+    if (!m_scrollToEnd || !m_candidateList)
+        return;
     m_scrollToEnd = false;
     const SIZE range = m_candidateList->GetScrollRange();
     if (range.cy > 0)
         m_candidateList->SetScrollPos(SIZE{m_candidateList->GetScrollPos().cx, range.cy});
-    return true;
 }
 
 // ----- Search ------------------------------------------------------------------------------------
 
-bool MeetNowNew::OnSearchNotify(void* param)
+void MeetNowNew::OnSearchNotify()
 {
-    if (IsType(param, DuiLib::DUI_MSGTYPE_TEXTCHANGED))
-        SearchContacts();
-    return true;
+    SearchContacts();
 }
 
-bool MeetNowNew::OnSearchEvent(void* param)
+bool MeetNowNew::OnSearchEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (event && event->Type == DuiLib::UIEVENT_BUTTONUP)
         ShowSearchKeyboard(true);
     return true;
@@ -472,26 +460,22 @@ void MeetNowNew::ScrollContactListToTop()
         m_contactList->SetScrollPos(SIZE{0, 0});
 }
 
-bool MeetNowNew::OnCancelNotify(void* param)
+void MeetNowNew::OnCancelNotify()
 {
-    if (!home_ui::IsClick(static_cast<DuiLib::TNotifyUI*>(param)))
-        return true;
     if (m_searchEdit && !m_searchEdit->GetText().empty()) {
         m_searchEdit->SetText(L"");
         SearchContacts();
     }
     ShowSearchKeyboard(false);
-    return true;
 }
 
-bool MeetNowNew::OnClearNotify(void* param)
+void MeetNowNew::OnClearNotify()
 {
-    if (!home_ui::IsClick(static_cast<DuiLib::TNotifyUI*>(param)) || !m_searchEdit)
-        return true;
+    if (!m_searchEdit)
+        return;
     m_searchEdit->SetText(L"");
     SearchContacts();
     m_searchEdit->SetFocus();
-    return true;
 }
 
 void MeetNowNew::ShowSearchKeyboard(bool show)
@@ -508,9 +492,8 @@ void MeetNowNew::ShowSearchKeyboard(bool show)
 
 // ----- Paging and presence -----------------------------------------------------------------------
 
-bool MeetNowNew::OnContactListEvent(void* param)
+bool MeetNowNew::OnContactListEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || !m_contactList)
         return true;
     const int position = m_contactList->GetScrollPos().cy;
@@ -562,10 +545,8 @@ void MeetNowNew::QueryVisibleContacts()
 
 // ----- Start and room systems ----------------------------------------------------------------------
 
-bool MeetNowNew::OnStartNotify(void* param)
+void MeetNowNew::OnStartNotify()
 {
-    if (!home_ui::IsClick(static_cast<DuiLib::TNotifyUI*>(param)))
-        return true;
     QBTContactList* contacts = Contacts();
     const bool scrolled = m_contactList && m_contactList->GetScrollPos().cy > 0;
     const bool hasResults = contacts->searchActive && !contacts->GetSearchContacts().empty();
@@ -575,7 +556,7 @@ bool MeetNowNew::OnStartNotify(void* param)
         contacts->InviteSelectedContacts();
         // Closes the invite page, this page with it; nothing of the page is touched after it.
         PageController::GetInstance()->HideCurrentPage();
-        return true;
+        return;
     }
     // The waiting dialog only for a start that went out, and never without an end: a room that
     // does not answer leaves it after the time-out.
@@ -584,7 +565,6 @@ bool MeetNowNew::OnStartNotify(void* param)
                                                            {.transparent = true}, kStartWaitSeconds);
     else
         QBT_MEETNOW_LOG(2) << "OnStartNotify(), the start could not be sent ";
-    return true;
 }
 
 void MeetNowNew::CheckH323SipButton()
@@ -605,12 +585,9 @@ void MeetNowNew::CheckH323SipButton()
         ShowsRoomSystemButton(supportsCrcCalloutOnly, crcCalloutOnlyEnabled, h323Enabled, supportsH323Dtmf));
 }
 
-bool MeetNowNew::OnRoomSystemNotify(void* param)
+void MeetNowNew::OnRoomSystemNotify()
 {
-    if (!home_ui::IsClick(static_cast<DuiLib::TNotifyUI*>(param)))
-        return true;
     QBTAppData::GetInstance()->SetAlertMeeting(ThirdPartyMeetingInfo{});
     DialogFactory::GetInstance()->ShowDialog(DialogCallRoomSystem, {.closeCurrent = true, .force = true},
                                              Bsx::CStringT());
-    return true;
 }

@@ -86,14 +86,14 @@ private:
     [[nodiscard]] const std::vector<ContactItem>& ShownContacts() const;
     [[nodiscard]] MeetNowContactItem* ContactRowOf(const std::string& id) const;
 
-    bool OnSearchNotify(void* param);
-    bool OnSearchEvent(void* param);
-    bool OnStartNotify(void* param);
-    bool OnCancelNotify(void* param);
-    bool OnClearNotify(void* param);
-    bool OnRoomSystemNotify(void* param);
-    bool OnContactListEvent(void* param);
-    bool OnListUpdatedNotify(void* param);
+    void OnSearchNotify();
+    bool OnSearchEvent(DuiLib::TEventUI* event);
+    void OnStartNotify();
+    void OnCancelNotify();
+    void OnClearNotify();
+    void OnRoomSystemNotify();
+    bool OnContactListEvent(DuiLib::TEventUI* event);
+    void OnListUpdatedNotify();
 
     DuiLib::CPaintManagerUI* m_paintManager{nullptr};
     DuiLib::IDialogBuilderCallback* m_owner{nullptr};

@@ -192,8 +192,8 @@ void Phone::DoInit()
     if (m_sharingHead)
         m_sharingHead->SetVisible(m_sharingPageMode);
     if (m_returnButton) {
-        m_returnButton->SetText(LoadStringFromRes(str::kSharing));
-        m_returnButton->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnReturnClick);
+        m_returnButton->SetText(LoadStringFromRes(2288));
+        DuiLib::OnClick(m_returnButton, this, &Phone::OnReturnClick);
     }
     if (m_sharingLabel)
         m_sharingLabel->SetText(LoadStringFromRes(str::kPhone));
@@ -206,18 +206,18 @@ void Phone::DoInit()
     if (m_contactOption)
         m_contactOption->SetText(LoadStringFromRes(str::kContacts));
     if (m_countryButton) {
-        m_countryButton->SetAccessibleName(LoadStringFromRes(str::kCountryOrRegion));
-        m_countryButton->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnCountryClick);
+        m_countryButton->SetAccessibleName(LoadStringFromRes(2114));
+        DuiLib::OnClick(m_countryButton, this, &Phone::OnCountryClick);
     }
     if (m_backspace)
         m_backspace->SetAccessibleName(LoadStringFromRes(str::kDelete));
     if (m_recall) {
-        m_recall->SetAccessibleName(LoadStringFromRes(str::kRecentCalls));
-        m_recall->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnRecallClick);
+        m_recall->SetAccessibleName(LoadStringFromRes(2421));
+        DuiLib::OnClick(m_recall, this, &Phone::OnRecallClick);
     }
     if (m_call) {
-        m_call->SetAccessibleName(LoadStringFromRes(str::kCall));
-        m_call->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnCallClick);
+        m_call->SetAccessibleName(LoadStringFromRes(2048));
+        DuiLib::OnClick(m_call, this, &Phone::OnCallClick);
     }
     for (DuiLib::CLabelUI* label : {m_roomDisplay, m_roomNumber, m_extNumber, m_directNumber, m_regFailed})
         if (label)
@@ -373,19 +373,15 @@ void Phone::OnWebSettingItemChanged(int which, int state)
 
 // ----- Call-out ------------------------------------------------------------------------------------
 
-bool Phone::OnCallClick(void* param)
+void Phone::OnCallClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != L"click")
-        return true;
     if (!CanUseKeypad()) {
         ShowTip(GetUnavailableText());
-        return true;
+        return;
     }
     const Bsx::CStringT dial = m_numberLabel ? Bsx::CStringT(m_numberLabel->GetUserData()) : m_number;
     if (!dial.IsEmpty())
         CallOut(dial);
-    return true;
 }
 
 void Phone::CallOut(const Bsx::CStringT& number)
@@ -568,17 +564,13 @@ void Phone::UpdateRecallButton()
         m_recallSpacer->SetVisible(!shown);
 }
 
-bool Phone::OnRecallClick(void* param)
+void Phone::OnRecallClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != L"click")
-        return true;
     if (!CanUseKeypad()) {
         ShowTip(GetUnavailableText());
-        return true;
+        return;
     }
     ShowCallHistory();
-    return true;
 }
 
 POINT Phone::HistoryAnchor() const
@@ -623,12 +615,9 @@ void Phone::RefillCallHistory()
 
 // ----- Sharing page ------------------------------------------------------------------------------------
 
-bool Phone::OnReturnClick(void* param)
+void Phone::OnReturnClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == L"click")
-        PageController::GetInstance()->ShowPage(PageSharingPage, true, Bsx::CStringT());
-    return true;
+    PageController::GetInstance()->ShowPage(PageSharingPage, true, Bsx::CStringT());
 }
 
 void Phone::ReturnToSharingPage()

@@ -119,9 +119,9 @@ public:
 
 private:
     // Phone.cpp
-    bool OnReturnClick(void* param);
-    bool OnCallClick(void* param);
-    bool OnRecallClick(void* param);
+    void OnReturnClick();
+    void OnCallClick();
+    void OnRecallClick();
     void PstnCallOut(const Bsx::CStringT& number);
     void ShowCallOutFailedTip();
     void ShowTip(const Bsx::CStringT& text);
@@ -147,9 +147,9 @@ private:
 
     // PhoneDialPad.cpp
     void BindKeys();
-    bool OnKeypadClick(void* param);
-    bool OnBackspaceClick(void* param);
-    bool OnBackspaceEvent(void* param);
+    void OnKeypadClick(DuiLib::CControlUI* key);
+    void OnBackspaceClick();
+    bool OnBackspaceEvent(DuiLib::TEventUI* event);
     // The zero key's taps, its long press ("+") and Enter, through its long-press helper.
     void OnShortPress(DuiLib::CControlUI* control) override;
     void OnLongPress(DuiLib::CControlUI* control) override;
@@ -161,19 +161,19 @@ private:
     [[nodiscard]] int MeasureNumberWidth(const Bsx::CStringT& text, int font) const;
 
     // PhoneCountry.cpp
-    bool OnCountryClick(void* param);
+    void OnCountryClick();
     void ShowCountryDialog();
     void StoreCountryChoice();
 
     // PhoneContacts.cpp
     void SetUpContactsTab();
-    bool OnTabSelectChanged(void* param);
-    bool OnSearchTextChanged(void* param);
-    bool OnSearchEditEvent(void* param);
-    bool OnSearchCancelClick(void* param);
-    bool OnSearchClearClick(void* param);
-    bool OnContactListEvent(void* param);
-    bool OnContactItemClick(void* param);
+    void OnTabSelectChanged(DuiLib::COptionUI* option);
+    void OnSearchTextChanged();
+    bool OnSearchEditEvent(DuiLib::TEventUI* event);
+    void OnSearchCancelClick();
+    void OnSearchClearClick();
+    bool OnContactListEvent(DuiLib::TEventUI* event);
+    void OnContactItemClick(DuiLib::CControlUI* row);
     void ReloadContacts();
     void ApplySearch();
     void SetSearchKeyboard(bool show);

@@ -20,12 +20,6 @@ constexpr int kLoadMoreDistance = 96;
 constexpr DWORD kShade = 0x90000000;
 constexpr DWORD kClear = 0x00FFFFFF;
 
-bool PhoneContactsIsType(void* param, const wchar_t* type)
-{
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    return msg && msg->sType == type;
-}
-
 // A new list starts at its first row: the scroll goes back to the top and a glide still running
 // from the old rows stops, so that it does not carry the new ones away.
 void ScrollToTop(DuiLib::CListUI* list)
@@ -122,7 +116,8 @@ DuiLib::CControlUI* Phone::CreateControl(const wchar_t* className)
     if (!className || std::wstring(className) != L"PbxPhoneContactItem")
         return nullptr;
     auto* row = new CPhoneContactElementUI();
-    row->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnContactItemClick);
+    DuiLib::OnNotifyType(row, DuiLib::DUI_MSGTYPE_ITEMCLICK, this, &Phone::OnContactItemClick);
+    DuiLib::OnNotifyType(row, DuiLib::DUI_MSGTYPE_ITEMACTIVATE, this, &Phone::OnContactItemClick);
     return row;
 }
 
@@ -136,20 +131,19 @@ std::wstring Phone::GetItemText(DuiLib::CControlUI* control, int index, int subI
 void Phone::SetUpContactsTab()
 {
     for (DuiLib::COptionUI* option : {m_keypadOption, m_contactOption})
-        if (option)
-            option->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnTabSelectChanged);
+        DuiLib::OnChanged(option, this, &Phone::OnTabSelectChanged);
     if (m_searchEdit) {
-        m_searchEdit->SetAttribute(L"prompttext", LoadStringFromRes(str::kSearch));
-        m_searchEdit->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnSearchTextChanged);
+        m_searchEdit->SetAttribute(L"prompttext", LoadStringFromRes(2461));
+        DuiLib::OnChanged(m_searchEdit, this, &Phone::OnSearchTextChanged);
         m_searchEdit->OnEvent += DuiLib::MakeDelegate(this, &Phone::OnSearchEditEvent);
     }
     if (m_searchCancel) {
-        m_searchCancel->SetText(LoadStringFromRes(str::kCancel));
-        m_searchCancel->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnSearchCancelClick);
+        m_searchCancel->SetText(LoadStringFromRes(2063));
+        DuiLib::OnClick(m_searchCancel, this, &Phone::OnSearchCancelClick);
     }
     if (m_searchClear) {
-        m_searchClear->SetAccessibleName(LoadStringFromRes(str::kClearAll));
-        m_searchClear->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnSearchClearClick);
+        m_searchClear->SetAccessibleName(LoadStringFromRes(2660));
+        DuiLib::OnClick(m_searchClear, this, &Phone::OnSearchClearClick);
     }
     if (m_contactList) {
         m_rowBuilder = std::make_unique<DuiLib::CDialogBuilder>();
@@ -162,16 +156,12 @@ void Phone::SetUpContactsTab()
     }
 }
 
-bool Phone::OnContactItemClick(void* param)
+void Phone::OnContactItemClick(DuiLib::CControlUI* row)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || (msg->sType != L"itemclick" && msg->sType != L"itemactivate") || !msg->pSender)
-        return true;
-    const Bsx::CStringT number(msg->pSender->GetUserData());
+    const Bsx::CStringT number(row->GetUserData());
     // A row past the end of the list carries no number; it must not dial the one it showed before.
     if (!number.IsEmpty())
         CallOut(number);
-    return true;
 }
 
 void Phone::ShowDialPadTab()
@@ -185,24 +175,20 @@ void Phone::ShowDialPadTab()
         m_contactList->GetManager()->KillTimer(m_contactList, kListGlideTimer);
 }
 
-bool Phone::OnTabSelectChanged(void* param)
+void Phone::OnTabSelectChanged(DuiLib::COptionUI* option)
 {
-    if (!PhoneContactsIsType(param, L"selectchanged"))
-        return true;
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    auto* option = dynamic_cast<DuiLib::COptionUI*>(msg->pSender);
-    if (!option || !option->IsSelected())
-        return true;
+    if (!option->IsSelected())
+        return;
     const std::wstring& data = option->GetUserData();
     wchar_t* end = nullptr;
     const long index = data.empty() ? -1 : std::wcstol(data.c_str(), &end, 10);
     if (data.empty() || (end && *end))
-        return true;
+        return;
     if (m_mainTab)
         m_mainTab->SelectItem(static_cast<int>(index));
     if (index == 0) {
         ShowDialPadTab();
-        return true;
+        return;
     }
     if (m_roomTab)
         m_roomTab->SetVisible(false);
@@ -213,7 +199,6 @@ bool Phone::OnTabSelectChanged(void* param)
     ScrollToTop(m_contactList);
     if (m_contactList && m_contactList->GetCurSel() < 0 && m_contactList->GetCount() > 0)
         m_contactList->SelectItem(0, false, false);
-    return true;
 }
 
 void Phone::ReloadContacts()
@@ -221,11 +206,9 @@ void Phone::ReloadContacts()
     QBTContactList::GetInstance()->LoadNextPage(1, Bsx::CStringT(), false);
 }
 
-bool Phone::OnSearchTextChanged(void* param)
+void Phone::OnSearchTextChanged()
 {
-    if (PhoneContactsIsType(param, L"textchanged"))
-        ApplySearch();
-    return true;
+    ApplySearch();
 }
 
 void Phone::ApplySearch()
@@ -241,9 +224,8 @@ void Phone::ApplySearch()
     ScrollToTop(m_contactList);
 }
 
-bool Phone::OnSearchEditEvent(void* param)
+bool Phone::OnSearchEditEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || !m_contactList)
         return true;
     if (event->Type == DuiLib::UIEVENT_BUTTONDOWN)
@@ -267,28 +249,23 @@ void Phone::SetSearchKeyboard(bool show)
         m_searchCancel->SetVisible(show);
 }
 
-bool Phone::OnSearchCancelClick(void* param)
+void Phone::OnSearchCancelClick()
 {
-    if (!PhoneContactsIsType(param, L"click"))
-        return true;
     if (m_searchEdit)
         m_searchEdit->SetText(L"");
     SetSearchKeyboard(false);
-    return true;
 }
 
-bool Phone::OnSearchClearClick(void* param)
+void Phone::OnSearchClearClick()
 {
-    if (!PhoneContactsIsType(param, L"click") || !m_searchEdit)
-        return true;
+    if (!m_searchEdit)
+        return;
     m_searchEdit->SetText(L"");
     m_searchEdit->SetFocus();
-    return true;
 }
 
-bool Phone::OnContactListEvent(void* param)
+bool Phone::OnContactListEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || !m_contactList)
         return true;
     const int position = m_contactList->GetScrollPos().cy;

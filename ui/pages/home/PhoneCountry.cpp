@@ -26,12 +26,6 @@ constexpr int kDialogOffsetY = 15;
 constexpr int kDialogExtraWidth = 390;
 constexpr int kDialogHeight = 415;
 
-bool IsClick(void* param)
-{
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    return msg && msg->sType == L"click";
-}
-
 // A region id names a picture only when it is two letters; anything else (a quote, a slash, an
 // empty text) must not reach the image attribute.
 bool IsRegionId(const std::wstring& id)
@@ -133,10 +127,8 @@ void Phone::ApplyCountry()
         QBT_PHONE_LOG(3) << "phone: m_pFnResetFormatter(" << region << ", " << code << ") failed";
 }
 
-bool Phone::OnCountryClick(void* param)
+void Phone::OnCountryClick()
 {
-    if (!IsClick(param))
-        return true;
     const size_t count = QBTAppData::GetInstance()->GetCallInNumberList().size();
     if (count == 0)
         ShowTip(LoadStringFromRes(str::kCallingOutIsNotAvailableFor));
@@ -144,7 +136,6 @@ bool Phone::OnCountryClick(void* param)
         ShowTip(LoadStringFromRes(str::kCallsGoToOneCountryOnly));
     else
         ShowCountryDialog();
-    return true;
 }
 
 void Phone::ShowCountryDialog()

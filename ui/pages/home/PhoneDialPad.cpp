@@ -37,12 +37,6 @@ constexpr int kSmallestFittingFont = 31;
 constexpr int kFontStep = 4;
 constexpr int kMeasureMargin = 20;
 
-bool PhoneDialPadIsClick(void* param)
-{
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    return msg && msg->sType == L"click";
-}
-
 } // namespace
 
 #define QBT_PHONE_LOG(level)                                                                                           \
@@ -67,24 +61,21 @@ void Phone::BindKeys()
             m_zeroKeyPress.Attach(key, this);
             continue;
         }
-        key->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnKeypadClick);
+        DuiLib::OnClick(key, this, &Phone::OnKeypadClick);
     }
     if (m_backspace) {
-        m_backspace->OnNotify += DuiLib::MakeDelegate(this, &Phone::OnBackspaceClick);
+        DuiLib::OnClick(m_backspace, this, &Phone::OnBackspaceClick);
         m_backspace->OnEvent += DuiLib::MakeDelegate(this, &Phone::OnBackspaceEvent);
     }
 }
 
-bool Phone::OnKeypadClick(void* param)
+void Phone::OnKeypadClick(DuiLib::CControlUI* key)
 {
-    if (!PhoneDialPadIsClick(param))
-        return true;
     if (!CanUseKeypad()) {
         ShowTip(GetUnavailableText());
-        return true;
+        return;
     }
-    AppendKey(static_cast<DuiLib::TNotifyUI*>(param)->pSender->GetUserData());
-    return true;
+    AppendKey(key->GetUserData());
 }
 
 void Phone::OnShortPress(DuiLib::CControlUI* control)
@@ -144,22 +135,20 @@ void Phone::OnMainWindowChar(WPARAM character)
     ReaderFocus::FollowTyping(m_numberLabel);
 }
 
-bool Phone::OnBackspaceClick(void* param)
+void Phone::OnBackspaceClick()
 {
-    if (!PhoneDialPadIsClick(param) || m_number.IsEmpty())
-        return true;
+    if (m_number.IsEmpty())
+        return;
     if (!CanUseKeypad()) {
         ShowTip(GetUnavailableText());
-        return true;
+        return;
     }
     m_number.pop_back();
     RefreshNumberDisplay(m_number, false);
-    return true;
 }
 
-bool Phone::OnBackspaceEvent(void* param)
+bool Phone::OnBackspaceEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || !m_backspace || !m_backspace->GetManager())
         return true;
     DuiLib::CPaintManagerUI* pm = m_backspace->GetManager();

@@ -90,7 +90,7 @@ void ReceiveRoomInvitation::DoInit()
     RegisterNotifications();
 }
 
-bool ReceiveRoomInvitation::OnAvatarControlDestroy(void*)
+bool ReceiveRoomInvitation::OnAvatarControlDestroy(DuiLib::CControlUI*)
 {
     m_avatar = nullptr;
     ReleaseAvatarRequest();

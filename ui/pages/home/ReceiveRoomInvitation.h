@@ -44,7 +44,7 @@ public:
 
 private:
     bool OnButtonNotify(DuiLib::TNotifyUI* msg);
-    bool OnAvatarControlDestroy(void* param);
+    bool OnAvatarControlDestroy(DuiLib::CControlUI* avatar);
     void ShowDefaultAvatar();
     void ReleaseAvatarRequest();
 

@@ -41,12 +41,12 @@ void SilentModePage::InitControls()
     m_cancel = dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"SilentMode_Cancel_Button"));
     m_sipCall = dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"SilentMode_SIPCall_Button"));
     if (m_cancel) {
-        m_cancel->OnNotify += DuiLib::MakeDelegate(this, &SilentModePage::OnCancelClick);
-        m_cancel->SetText(LoadStringFromRes(str::kCancel));
+        DuiLib::OnClick(m_cancel, this, &SilentModePage::OnCancelClick);
+        m_cancel->SetText(LoadStringFromRes(2063));
     }
     if (m_sipCall) {
-        m_sipCall->OnNotify += DuiLib::MakeDelegate(this, &SilentModePage::OnSipCallClick);
-        m_sipCall->SetText(LoadStringFromRes(str::kPhone));
+        DuiLib::OnClick(m_sipCall, this, &SilentModePage::OnSipCallClick);
+        m_sipCall->SetText(LoadStringFromRes(2129));
     }
     if (m_title)
         m_title->SetText(LoadStringFromRes(str::kSilentMode));
@@ -141,20 +141,13 @@ void SilentModePage::UpdateSipCallButton()
     m_sipCall->SetEnabled(shown);
 }
 
-bool SilentModePage::OnCancelClick(void* param)
+void SilentModePage::OnCancelClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != L"click")
-        return true;
     if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->EndMeeting(0);
-    return true;
 }
 
-bool SilentModePage::OnSipCallClick(void* param)
+void SilentModePage::OnSipCallClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == L"click")
-        PageController::GetInstance()->ShowPage(PageSipInCall, false, Bsx::CStringT());
-    return true;
+    PageController::GetInstance()->ShowPage(PageSipInCall, false, Bsx::CStringT());
 }

@@ -29,8 +29,8 @@ public:
 private:
     void InitControls();
     void LayoutLines();
-    bool OnCancelClick(void* param);
-    bool OnSipCallClick(void* param);
+    void OnCancelClick();
+    void OnSipCallClick();
 
     DuiLib::CPaintManagerUI* m_paintManager{nullptr};
     DuiLib::CControlUI* m_firstLine{nullptr};

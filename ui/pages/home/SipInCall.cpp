@@ -143,12 +143,12 @@ void SipInCall::DoInit()
         if (auto* button = Find<DuiLib::CButtonUI>(key.control)) {
             button->SetUserData(key.key);
             button->SetAccessibleName(key.key);
-            button->OnNotify += DuiLib::MakeDelegate(this, &SipInCall::OnClick);
+            DuiLib::OnClick(button, this, &SipInCall::OnClick);
         }
     if (m_hideKeyPad) {
-        m_hideKeyPad->SetAccessibleName(LoadStringFromRes(str::kHideKeypad));
-        m_hideKeyPad->OnNotify += DuiLib::MakeDelegate(this, &SipInCall::OnClick);
-        const std::wstring text = LoadStringFromRes(str::kHideKeypad);
+        m_hideKeyPad->SetAccessibleName(LoadStringFromRes(2212));
+        DuiLib::OnClick(m_hideKeyPad, this, &SipInCall::OnClick);
+        const std::wstring text = LoadStringFromRes(2212);
         if (m_paintManager && m_hideKeyPad->GetFont() >= 0) {
             const int width = DuiLib::CRenderEngine::MeasureText(text, m_paintManager->GetFont(m_hideKeyPad->GetFont()),
                                                                  m_hideKeyPad->GetTextStyle(), 0, 1.0)
@@ -161,8 +161,7 @@ void SipInCall::DoInit()
         }
     }
     for (DuiLib::CButtonUI* button : {m_hangUp, m_mute, m_keypadButton, m_volumeDown, m_volumeUp, m_back})
-        if (button)
-            button->OnNotify += DuiLib::MakeDelegate(this, &SipInCall::OnClick);
+        DuiLib::OnClick(button, this, &SipInCall::OnClick);
     if (m_hangUp)
         m_hangUp->SetAccessibleName(LoadStringFromRes(str::kHangUp));
     if (m_volumeDown)
@@ -172,7 +171,7 @@ void SipInCall::DoInit()
     if (m_slider) {
         m_slider->SetMinValue(0);
         m_slider->SetMaxValue(kSipInCallMaxVolume);
-        m_slider->OnNotify += DuiLib::MakeDelegate(this, &SipInCall::OnClick);
+        DuiLib::OnChanged(m_slider, this, &SipInCall::OnVolumeChanged);
         m_slider->OnEvent += DuiLib::MakeDelegate(this, &SipInCall::OnVolumeSliderEvent);
     }
     if (m_topBar)
@@ -485,9 +484,8 @@ void SipInCall::SendVolume(float level)
     QBTController::GetInstance()->SetSpeakerVolume(0, clamped);
 }
 
-bool SipInCall::OnVolumeSliderEvent(void* param)
+bool SipInCall::OnVolumeSliderEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (event && event->Type == DuiLib::UIEVENT_BUTTONUP && m_slider) {
         m_userVolume = true;
         SendVolume(static_cast<float>(m_slider->GetValue()));
@@ -495,25 +493,21 @@ bool SipInCall::OnVolumeSliderEvent(void* param)
     return true;
 }
 
-bool SipInCall::OnClick(void* param)
+void SipInCall::OnVolumeChanged()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || !msg->pSender)
-        return true;
-    DuiLib::CControlUI* sender = msg->pSender;
-    if (msg->sType == L"valuechanged" && sender == m_slider) {
-        if (m_userVolume) {
-            m_userVolume = false;
-            SendVolume(static_cast<float>(m_slider->GetValue()));
-        }
-        return true;
-    }
-    if (msg->sType != L"click")
-        return true;
+    // Only a move the user made is sent; the page's own moves of the slider send nothing.
+    if (!m_userVolume)
+        return;
+    m_userVolume = false;
+    SendVolume(static_cast<float>(m_slider->GetValue()));
+}
+
+void SipInCall::OnClick(DuiLib::CControlUI* sender)
+{
     for (const KeyName& key : kKeys)
         if (sender->GetName() == key.control) {
             SendDigit(sender->GetUserData());
-            return true;
+            return;
         }
     if (sender == m_hideKeyPad) {
         ShowKeyPad(false);
@@ -555,7 +549,6 @@ bool SipInCall::OnClick(void* param)
         else if (meeting)
             CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::SipCallPageAction, 0, 0);
     }
-    return true;
 }
 
 void SipInCall::ShowKeyPad(bool show)

@@ -41,8 +41,9 @@ public:
     [[nodiscard]] bool IsClosing() const { return m_closeTimer != 0; }
 
 private:
-    bool OnClick(void* param);
-    bool OnVolumeSliderEvent(void* param);
+    void OnClick(DuiLib::CControlUI* sender);
+    void OnVolumeChanged();
+    bool OnVolumeSliderEvent(DuiLib::TEventUI* event);
     void InitState();
     void InitStatusText();
     void OnSIPCallStatusNotification();

@@ -136,11 +136,11 @@ void InCall::DoInit()
         m_slider->SetMinValue(0);
         m_slider->SetMaxValue(kMaxVolume);
     }
-    for (DuiLib::CControlUI* control :
-         std::initializer_list<DuiLib::CControlUI*>{m_returnButton, m_hangUp, m_mute, m_keypadButton, m_slider,
-                                                    m_volumeDown, m_volumeUp, m_hideButton, m_startMeeting})
-        if (control)
-            control->OnNotify += DuiLib::MakeDelegate(this, &InCall::OnNotify);
+    DuiLib::OnChanged(m_mute, this, &InCall::OnMuteChanged);
+    DuiLib::OnChanged(m_slider, this, &InCall::OnVolumeChanged);
+    for (DuiLib::CControlUI* control : std::initializer_list<DuiLib::CControlUI*>{
+             m_returnButton, m_hangUp, m_keypadButton, m_volumeDown, m_volumeUp, m_hideButton, m_startMeeting})
+        DuiLib::OnClick(control, this, &InCall::OnNotify);
     SetUpKeypad();
 
     ResetView();
@@ -376,9 +376,8 @@ void InCall::UpdateView()
                                    !m_callees.empty());
 }
 
-bool InCall::OnTabLayoutSize(void* param)
+bool InCall::OnTabLayoutSize(DuiLib::CControlUI* tab)
 {
-    auto* tab = static_cast<DuiLib::CControlUI*>(param);
     if (!tab)
         return true;
     const RECT rc = tab->GetPos();
@@ -514,9 +513,8 @@ void InCall::ShowCallTime()
     SetLabel(m_callTime, text);
 }
 
-bool InCall::OnStatusLabelEvent(void* param)
+bool InCall::OnStatusLabelEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || event->Type != DuiLib::UIEVENT_TIMER)
         return true;
     if (event->wParam == kCallTimerId) {
@@ -577,25 +575,11 @@ void InCall::EndCall(bool afterCall)
 
 // ----- Buttons ---------------------------------------------------------------------------------
 
-bool InCall::OnNotify(void* param)
+void InCall::OnNotify(DuiLib::CControlUI* sender)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || !msg->pSender)
-        return true;
-    DuiLib::CControlUI* sender = msg->pSender;
-    if (msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED && sender == m_mute) {
-        OnMuteChanged();
-        return true;
-    }
-    if (msg->sType == DuiLib::DUI_MSGTYPE_VALUECHANGED && sender == m_slider) {
-        OnVolumeChanged();
-        return true;
-    }
-    if (msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
-        return true;
     if (std::find(m_keys.begin(), m_keys.end(), sender) != m_keys.end()) {
         SendKey(sender->GetUserData());
-        return true;
+        return;
     }
     if (sender == m_hangUp) {
         HangUp();
@@ -612,7 +596,6 @@ bool InCall::OnNotify(void* param)
     } else if (sender == m_volumeUp) {
         OnVolumeStep(true);
     }
-    return true;
 }
 
 void InCall::HangUp()

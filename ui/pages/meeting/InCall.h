@@ -83,9 +83,9 @@ public:
 
 private:
     // InCall.cpp
-    bool OnNotify(void* param);
-    bool OnStatusLabelEvent(void* param);
-    bool OnTabLayoutSize(void* param);
+    void OnNotify(DuiLib::CControlUI* sender);
+    bool OnStatusLabelEvent(DuiLib::TEventUI* event);
+    bool OnTabLayoutSize(DuiLib::CControlUI* tab);
     void ResetView();
     void UpdateView();
     [[nodiscard]] std::wstring CalleeText() const;
@@ -116,7 +116,7 @@ private:
 
     // InCallKeys.cpp
     void SetUpKeypad();
-    bool OnKeypadButtonEvent(void* param);
+    bool OnKeypadButtonEvent(DuiLib::TEventUI* event);
     void SendKey(const std::wstring& key);
     void ShowTypedDigits();
     void RestoreTypedDigits();

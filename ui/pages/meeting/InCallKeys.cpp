@@ -73,14 +73,13 @@ void InCall::SetUpKeypad()
         button->SetUserData(name.key);
         button->SetAccessibleName(name.accessibleName ? std::wstring(LoadStringFromRes(name.accessibleName))
                                                       : std::wstring(name.key));
-        button->OnNotify += DuiLib::MakeDelegate(this, &InCall::OnNotify);
+        DuiLib::OnClick(button, this, &InCall::OnNotify);
         button->OnEvent += DuiLib::MakeDelegate(this, &InCall::OnKeypadButtonEvent);
     }
 }
 
-bool InCall::OnKeypadButtonEvent(void* param)
+bool InCall::OnKeypadButtonEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (event && event->Type == DuiLib::UIEVENT_TIMER && event->wParam == kAutoDialTimerId)
         OnAutoDialTimer(static_cast<DuiLib::CButtonUI*>(event->pSender));
     return true;

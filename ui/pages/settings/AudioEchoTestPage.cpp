@@ -107,7 +107,7 @@ void AudioEchoTestPage::DoInit()
         if (b) {
             b->SetText(LoadStringFromRes(id));
             SetAccessibleNameOfControl(b, LoadStringFromRes(id));
-            b->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestPage::OnNotify);
+            DuiLib::OnClick(b, this, &AudioEchoTestPage::OnNotify);
         }
         return b;
     };
@@ -139,8 +139,7 @@ void AudioEchoTestPage::DoInit()
     (void)label(L"AudioEchoTest_Success_Ok_Label", str::kOK);
     (void)label(L"AudioEchoTest_Failed_Ok_Label", str::kOK);
     for (DuiLib::CControlUI* row : {m_failedButtons, m_successButtons})
-        if (row)
-            row->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestPage::OnNotify);
+        DuiLib::OnClick(row, this, &AudioEchoTestPage::OnNotify);
     if (m_retest && m_undeterminedCancel) {
         const int width = std::max({kButtonWidth, m_retest->GetFixedWidth(), m_undeterminedCancel->GetFixedWidth()});
         m_retest->SetFixedWidth(width);
@@ -344,12 +343,8 @@ void AudioEchoTestPage::SetRunning(int value)
         service->SetAudioEchoTestRunning(value);
 }
 
-bool AudioEchoTestPage::OnNotify(void* param)
+void AudioEchoTestPage::OnNotify(DuiLib::CControlUI* sender)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != L"click")
-        return true;
-    DuiLib::CControlUI* sender = msg->pSender;
     if (sender == m_runningCancel || sender == m_failedCancel || sender == m_undeterminedCancel) {
         SetRunning(1);
         Leave();
@@ -363,7 +358,6 @@ bool AudioEchoTestPage::OnNotify(void* param)
         SetRunning(1);
         Leave();
     }
-    return true;
 }
 
 // ----- The rating levels' dialog ----------------------------------------------------------------
@@ -380,8 +374,8 @@ void AudioEchoTestLevelInfoDialog::DoInit()
     DuiLib::CContainerUI::DoInit();
     m_close = page_kit::Find<DuiLib::CButtonUI>(this, L"AudioEchoTestLevelInfo_CloseButton");
     if (m_close) {
-        SetAccessibleNameOfControl(m_close, LoadStringFromRes(str::kClose));
-        m_close->OnNotify += DuiLib::MakeDelegate(this, &AudioEchoTestLevelInfoDialog::OnCloseClick);
+        SetAccessibleNameOfControl(m_close, LoadStringFromRes(2077));
+        DuiLib::OnClick(m_close, this, &AudioEchoTestLevelInfoDialog::OnCloseClick);
     }
     SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Title"),
              LoadStringFromRes(str::kAudioCheckUpRatings));
@@ -407,10 +401,7 @@ void AudioEchoTestLevelInfoDialog::SetVisible(bool visible)
         Focus(m_close);
 }
 
-bool AudioEchoTestLevelInfoDialog::OnCloseClick(void* param)
+void AudioEchoTestLevelInfoDialog::OnCloseClick()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == L"click" && msg->pSender == m_close)
-        DialogFactory::GetInstance()->CloseAudioEchoTestLevelInfoDialog();
-    return true;
+    DialogFactory::GetInstance()->CloseAudioEchoTestLevelInfoDialog();
 }

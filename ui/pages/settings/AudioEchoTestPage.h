@@ -45,7 +45,7 @@ protected:
     void OnTimer(uintptr_t id) override;
 
 private:
-    bool OnNotify(void* param);
+    void OnNotify(DuiLib::CControlUI* sender);
     void ShowView(DuiLib::CControlUI* view);
     void ShowStarting();
     void ApplyResult();
@@ -102,7 +102,7 @@ public:
     void SetVisible(bool visible = true) override;
 
 private:
-    bool OnCloseClick(void* param);
+    void OnCloseClick();
 
     DuiLib::CButtonUI* m_close = nullptr;
 };

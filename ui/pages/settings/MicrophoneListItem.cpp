@@ -48,9 +48,9 @@ void MicrophoneListItem::DoInit()
         std::swprintf(image, 160, L"%ls dest='%d,%d,%d,%d' ", L"res='WARNINGBADGE.PNG' restype='REVIRADAVAZ'", x, 16,
                       x + kBadge, 38);
         m_seeMore->SetNormalImage(image);
-        m_seeMore->OnNotify += DuiLib::MakeDelegate(this, &MicrophoneListItem::OnNotifyEvent);
+        DuiLib::OnClick(m_seeMore, this, &MicrophoneListItem::OnNotifyEvent);
     }
-    OnNotify += DuiLib::MakeDelegate(this, &MicrophoneListItem::OnNotifyEvent);
+    DuiLib::OnNotifyType(this, DuiLib::DUI_MSGTYPE_ITEMACTIVATE, this, &MicrophoneListItem::OnItemActivate);
 }
 
 void MicrophoneListItem::SetVisible(bool visible)
@@ -126,23 +126,18 @@ void MicrophoneListItem::DoEvent(DuiLib::TEventUI& event)
     DuiLib::CListContainerElementUI::DoEvent(event);
 }
 
-bool MicrophoneListItem::OnNotifyEvent(void* param)
+void MicrophoneListItem::OnItemActivate()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg)
-        return true;
-    if (msg->sType == L"itemactivate" && msg->pSender == this) {
-        if (FrameworkServices::IsScreenReaderRunning() && m_sink)
-            m_sink->OnMicItemSelected(GetIndex());
-        return true;
+    if (FrameworkServices::IsScreenReaderRunning() && m_sink)
+        m_sink->OnMicItemSelected(GetIndex());
+}
+
+void MicrophoneListItem::OnNotifyEvent()
+{
+    if (!SettingsLock::IsLocked()) {
+        DialogFactory::GetInstance()->ShowCombinedMicConfirmDialog(m_seeMore->GetUserData());
+        return;
     }
-    if (msg->sType == L"click" && m_seeMore && msg->pSender == m_seeMore) {
-        if (!SettingsLock::IsLocked()) {
-            DialogFactory::GetInstance()->ShowCombinedMicConfirmDialog(m_seeMore->GetUserData());
-            return true;
-        }
-        m_detailsRequest = true;
-        SettingsLock::AskForAction(SettingsLock::kShowCombinedMicDetails);
-    }
-    return true;
+    m_detailsRequest = true;
+    SettingsLock::AskForAction(SettingsLock::kShowCombinedMicDetails);
 }

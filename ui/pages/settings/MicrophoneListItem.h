@@ -39,7 +39,8 @@ public:
 
 private:
     void FindControls();
-    bool OnNotifyEvent(void* param);
+    void OnItemActivate();
+    void OnNotifyEvent();
 
     DuiLib::CControlUI* m_root = nullptr;
     DuiLib::CLabelUI* m_name = nullptr;

@@ -35,11 +35,11 @@ void QBVSettingsAboutPage::DoInit()
                                  });
     if (m_policyButton) {
         SetAccessibleNameOfControl(m_policyButton, LoadStringFromRes(str::kPrivacyPolicy2406));
-        m_policyButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsAboutPage::OnPolicyClick);
+        DuiLib::OnClick(m_policyButton, this, &QBVSettingsAboutPage::OnPolicyClick);
     }
     if (m_reportButton) {
         SetAccessibleNameOfControl(m_reportButton, LoadStringFromRes(str::kSendAProblemReport));
-        m_reportButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsAboutPage::OnSendProblemReportClick);
+        DuiLib::OnClick(m_reportButton, this, &QBVSettingsAboutPage::OnSendProblemReportClick);
     }
 }
 
@@ -70,16 +70,12 @@ void QBVSettingsAboutPage::RefreshVersions()
     CustomizationHook(kCustomizationAreaAbout, kCustomizationHookProblemReport, 1, this);
 }
 
-bool QBVSettingsAboutPage::OnPolicyClick(void* param)
+void QBVSettingsAboutPage::OnPolicyClick()
 {
-    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
-        DialogFactory::GetInstance()->ShowPrivacyPolicyDialog();
-    return true;
+    DialogFactory::GetInstance()->ShowPrivacyPolicyDialog();
 }
 
-bool QBVSettingsAboutPage::OnSendProblemReportClick(void* param)
+void QBVSettingsAboutPage::OnSendProblemReportClick()
 {
-    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
-        DialogFactory::GetInstance()->ShowSendProblemReportDialog();
-    return true;
+    DialogFactory::GetInstance()->ShowSendProblemReportDialog();
 }

@@ -17,8 +17,8 @@ public:
     void SetVisible(bool visible = true) override;
 
     void RefreshVersions();
-    bool OnPolicyClick(void* param);
-    bool OnSendProblemReportClick(void* param);
+    void OnPolicyClick();
+    void OnSendProblemReportClick();
 
 private:
     DuiLib::CLabelUI* m_programVersion = nullptr;

@@ -66,10 +66,8 @@ void QBVSettingsRoomInfoPage::DoInit()
                                      {L"QBVSettingsRoomInfoPage_SwitchController_Button", str::kSwitchToControllerMode},
                                      {L"QBVSettingsRoomInfoPage_SignOut_Button", str::kSignOut},
                                  });
-    if (m_switchButton)
-        m_switchButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsRoomInfoPage::OnSwitchControllerClick);
-    if (m_signOutButton)
-        m_signOutButton->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsRoomInfoPage::OnSignOutClick);
+    DuiLib::OnClick(m_switchButton, this, &QBVSettingsRoomInfoPage::OnSwitchControllerClick);
+    DuiLib::OnClick(m_signOutButton, this, &QBVSettingsRoomInfoPage::OnSignOutClick);
 }
 
 void QBVSettingsRoomInfoPage::SetVisible(bool visible)
@@ -109,17 +107,12 @@ void QBVSettingsRoomInfoPage::Refresh()
                                   locked ? kSignOutLockedColor : kSignOutPushedColor);
 }
 
-bool QBVSettingsRoomInfoPage::OnSwitchControllerClick(void* param)
+void QBVSettingsRoomInfoPage::OnSwitchControllerClick()
 {
-    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
-        QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageToControllerAction,
-                                   QBTNotificationId::SwitchToControllerMode);
-    return true;
+    QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageToControllerAction, QBTNotificationId::SwitchToControllerMode);
 }
 
-bool QBVSettingsRoomInfoPage::OnSignOutClick(void* param)
+void QBVSettingsRoomInfoPage::OnSignOutClick()
 {
-    if (qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK))
-        QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageSignOutAction, QBTNotificationId::SignOut);
-    return true;
+    QBVSettingsRoomInfoPageRun(kQBVSettingsRoomInfoPageSignOutAction, QBTNotificationId::SignOut);
 }

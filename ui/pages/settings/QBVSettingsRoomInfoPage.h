@@ -26,8 +26,8 @@ public:
     void SetVisible(bool visible = true) override;
 
     void Refresh();
-    bool OnSwitchControllerClick(void* param);
-    bool OnSignOutClick(void* param);
+    void OnSwitchControllerClick();
+    void OnSignOutClick();
 
 private:
     DuiLib::CLabelUI* m_roomName = nullptr;

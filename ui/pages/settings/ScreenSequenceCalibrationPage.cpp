@@ -113,7 +113,7 @@ void ScreenSequenceCalibrationPage::DoInit()
     for (const auto& [button, id] : buttons)
         if (button) {
             button->SetText(LoadStringFromRes(id));
-            button->OnNotify += DuiLib::MakeDelegate(this, &ScreenSequenceCalibrationPage::OnButtonClicked);
+            DuiLib::OnClick(button, this, &ScreenSequenceCalibrationPage::OnButtonClicked);
         }
     for (int c = 0; c < 3; ++c) {
         ColumnControls& col = m_columns[c];
@@ -128,8 +128,7 @@ void ScreenSequenceCalibrationPage::DoInit()
         col.index = page_kit::Find<DuiLib::CLabelUI>(this, kIndexNames[c]);
         if (col.position)
             col.position->SetText(LoadStringFromRes(kPositionTexts[c]));
-        if (col.button)
-            col.button->OnNotify += DuiLib::MakeDelegate(this, &ScreenSequenceCalibrationPage::OnButtonClicked);
+        DuiLib::OnClick(col.button, this, &ScreenSequenceCalibrationPage::OnButtonClicked);
         if (col.root)
             col.rootXY = col.root->GetFixedXY();
         if (col.tv)
@@ -468,23 +467,19 @@ void ScreenSequenceCalibrationPage::OnScreenCountChanged()
         PageController::GetInstance()->HideCurrentPage();
 }
 
-bool ScreenSequenceCalibrationPage::OnButtonClicked(void* param)
+void ScreenSequenceCalibrationPage::OnButtonClicked(DuiLib::CControlUI* sender)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != L"click")
-        return true;
-    if (msg->pSender == m_finish) {
+    if (sender == m_finish) {
         SendCommand(2);
         PageController::GetInstance()->HideCurrentPage();
-    } else if (msg->pSender == m_startOver) {
+    } else if (sender == m_startOver) {
         SendCommand(0);
-    } else if (msg->pSender == m_exit) {
+    } else if (sender == m_exit) {
         SendCommand(3);
         PageController::GetInstance()->HideCurrentPage();
     } else {
         for (int c = 0; c < 3; ++c)
-            if (msg->pSender == m_columns[c].button)
+            if (sender == m_columns[c].button)
                 OnTvTapped(c);
     }
-    return true;
 }

@@ -68,7 +68,7 @@ private:
         SIZE tvXY{0, 0};
     };
 
-    bool OnButtonClicked(void* param);
+    void OnButtonClicked(DuiLib::CControlUI* sender);
     void StartCalibration();
     void ResetColumnPictures();
     void RestoreLayoutPlaces();

@@ -259,11 +259,15 @@ SelectDisplayDialog::SelectDisplayDialog(DuiLib::CPaintManagerUI* paintManager,
                        page_kit::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Two_Screen"),
                        page_kit::Find<DuiLib::CControlUI>(this, L"SelectDisplay_Three_Screen")};
     if (m_close) {
-        m_close->OnNotify += DuiLib::MakeDelegate(this, &SelectDisplayDialog::OnButtonClicked);
+        DuiLib::OnClick(m_close, this, &SelectDisplayDialog::OnButtonClicked);
         SetAccessibleNameOfControl(m_close, LoadStringFromRes(str::kClose));
     }
     if (m_optionBox) {
-        m_optionBox->OnNotify += DuiLib::MakeDelegate(this, &SelectDisplayDialog::OnButtonClicked);
+        // The dialog's own setting of the box asks the room for nothing.
+        DuiLib::OnChanged(m_optionBox, this, [this] {
+            if (!m_settingBox)
+                OnContentOnlyChanged();
+        });
         SetAccessibleNameOfControl(m_optionBox, LoadStringFromRes(str::kContentOnly2673));
     }
     if (m_title)
@@ -356,16 +360,9 @@ void SelectDisplayDialog::UpdateContentOnlyOption()
     m_settingBox = false;
 }
 
-bool SelectDisplayDialog::OnButtonClicked(void* param)
+void SelectDisplayDialog::OnButtonClicked()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg)
-        return true;
-    if (msg->sType == L"click" && msg->pSender == m_close)
-        DialogFactory::GetInstance()->CloseDialog(kDialogType);
-    else if (msg->sType == L"selectchanged" && msg->pSender == m_optionBox && !m_settingBox)
-        OnContentOnlyChanged();
-    return true;
+    DialogFactory::GetInstance()->CloseDialog(kDialogType);
 }
 
 void SelectDisplayDialog::OnContentOnlyChanged()

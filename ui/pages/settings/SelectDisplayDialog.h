@@ -114,7 +114,7 @@ public:
     void OnPinSlotChanged(int screenIndex);
 
 private:
-    bool OnButtonClicked(void* param);
+    void OnButtonClicked();
     void OnContentOnlyChanged();
     // Shows the layout of n screens and returns its containers (none for n outside 1 to 3).
     std::vector<DuiLib::CContainerUI*> ShowScreenLayout(int n);

@@ -289,9 +289,8 @@ void SendProblemReportDialog::OnReturnKey()
         SendReport();
 }
 
-bool SendProblemReportDialog::OnEditEvent(void* param)
+bool SendProblemReportDialog::OnEditEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (event && event->Type == DuiLib::UIEVENT_BUTTONUP)
         QBTVirtualKeyboardUtils::GetInstance()->ShowKeyboard();
     return true;

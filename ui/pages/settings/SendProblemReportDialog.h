@@ -70,7 +70,7 @@ private:
     void FillReport();
     void OnDestroy();
     void OnReturnKey();
-    bool OnEditEvent(void* param);
+    bool OnEditEvent(DuiLib::TEventUI* event);
     // The report could not go: the failure tip, then the form again with its texts.
     void FailAndReturnForm();
     void KillOwnTimer(uintptr_t& timer);

@@ -54,11 +54,11 @@ void SettingsAboutPage::DoInit()
     m_reportRow = FindSubControl(L"SettingsAboutPage_SendProblemReport_ButtonLayout");
     if (m_privacyRow) {
         m_privacyRow->SetAccessibleName(QBTAppUtils::LoadStringFromRes(str::kPrivacyPolicy2406));
-        m_privacyRow->OnNotify += DuiLib::MakeDelegate(this, &SettingsAboutPage::OnNotify);
+        DuiLib::OnClick(m_privacyRow, this, &SettingsAboutPage::OnNotify);
     }
     if (m_reportRow) {
         m_reportRow->SetAccessibleName(QBTAppUtils::LoadStringFromRes(str::kSendAProblemReport));
-        m_reportRow->OnNotify += DuiLib::MakeDelegate(this, &SettingsAboutPage::OnNotify);
+        DuiLib::OnClick(m_reportRow, this, &SettingsAboutPage::OnNotify);
     }
     // On the room's own PC the room application's version is the one that matters.
     if (m_versionRow && m_versionPart && m_firstBlank && StoredFlag(K::Key_IPC_IsSupportIPC)) {
@@ -69,16 +69,12 @@ void SettingsAboutPage::DoInit()
     }
 }
 
-bool SettingsAboutPage::OnNotify(void* param)
+void SettingsAboutPage::OnNotify(DuiLib::CControlUI* sender)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
-        return true;
-    if (msg->pSender == m_privacyRow)
+    if (sender == m_privacyRow)
         DialogFactory::GetInstance()->ShowPrivacyPolicyDialog();
-    else if (msg->pSender == m_reportRow)
+    else if (sender == m_reportRow)
         DialogFactory::GetInstance()->ShowSendProblemReportDialog();
-    return true;
 }
 
 void SettingsAboutPage::RefreshProblemReportRow()

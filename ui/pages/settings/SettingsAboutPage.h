@@ -16,7 +16,7 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    bool OnNotify(void* param);
+    void OnNotify(DuiLib::CControlUI* sender);
     void RefreshProblemReportRow();
 
 private:

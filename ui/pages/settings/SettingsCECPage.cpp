@@ -52,11 +52,11 @@ void SettingsCECPage::DoInit()
     m_warnImage = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCECPage_Warn_Image");
     if (m_powerOn) {
         m_powerOn->SetText(LoadStringFromRes(str::kDisplaysOn));
-        m_powerOn->OnNotify += DuiLib::MakeDelegate(this, &SettingsCECPage::OnButtonNotify);
+        DuiLib::OnClick(m_powerOn, this, &SettingsCECPage::OnButtonNotify);
     }
     if (m_powerOff) {
         m_powerOff->SetText(LoadStringFromRes(str::kDisplaysOff));
-        m_powerOff->OnNotify += DuiLib::MakeDelegate(this, &SettingsCECPage::OnButtonNotify);
+        DuiLib::OnClick(m_powerOff, this, &SettingsCECPage::OnButtonNotify);
     }
     if (m_hint)
         m_hint->SetText(LoadStringFromRes(str::kSwitchEveryDisplayOfTheRoom));
@@ -104,20 +104,16 @@ void SettingsCECPage::OnNotification(QBTNotificationId id, int, int)
     }
 }
 
-bool SettingsCECPage::OnButtonNotify(void* param)
+void SettingsCECPage::OnButtonNotify(DuiLib::CControlUI* sender)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != L"click")
-        return true;
-    const bool on = msg->pSender == m_powerOn;
-    if (!on && msg->pSender != m_powerOff)
-        return true;
+    const bool on = sender == m_powerOn;
+    if (!on && sender != m_powerOff)
+        return;
     if (SettingsLock::IsLocked()) {
         SettingsLock::AskForAction(on ? SettingsLock::kCecPowerOn : SettingsLock::kCecPowerOff);
-        return true;
+        return;
     }
     SendCommand(on ? 1 : 0);
-    return true;
 }
 
 void SettingsCECPage::SendCommand(int on)

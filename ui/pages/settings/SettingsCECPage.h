@@ -27,7 +27,7 @@ public:
     void PowerOffDisplays() { SendCommand(0); }
 
 private:
-    bool OnButtonNotify(void* param);
+    void OnButtonNotify(DuiLib::CControlUI* sender);
     void SendCommand(int on);
     void OnScreenCountChanged();
     void RefreshWarning();

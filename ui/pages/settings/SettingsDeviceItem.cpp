@@ -31,7 +31,7 @@ void SettingsDeviceItem::DoInit()
 {
     DuiLib::CListContainerElementUI::DoInit();
     FindControls();
-    OnNotify += DuiLib::MakeDelegate(this, &SettingsDeviceItem::OnItemNotify);
+    DuiLib::OnNotifyType(this, DuiLib::DUI_MSGTYPE_ITEMACTIVATE, this, &SettingsDeviceItem::OnItemNotify);
     m_press.Attach(this, this);
 }
 
@@ -113,10 +113,8 @@ void SettingsDeviceItem::OnLongPress(DuiLib::CControlUI*)
         m_sink->OnDeviceItemLongPressed(GetIndex());
 }
 
-bool SettingsDeviceItem::OnItemNotify(void* param)
+void SettingsDeviceItem::OnItemNotify()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == L"itemactivate" && FrameworkServices::IsScreenReaderRunning() && m_sink)
+    if (FrameworkServices::IsScreenReaderRunning() && m_sink)
         m_sink->OnDeviceItemSelected(GetIndex());
-    return true;
 }

@@ -47,7 +47,7 @@ public:
 
 private:
     void FindControls();
-    bool OnItemNotify(void* param);
+    void OnItemNotify();
 
     DuiLib::CLabelUI* m_name = nullptr;
     DuiLib::CLabelUI* m_name2 = nullptr;

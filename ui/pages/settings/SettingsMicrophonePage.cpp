@@ -111,12 +111,11 @@ void SettingsMicrophonePage::DoInit()
             label->SetText(LoadStringFromRes(id));
     if (m_sliderTrack)
         m_sliderTrack->SetEnabled(false);
-    for (DuiLib::CControlUI* control :
-         {static_cast<DuiLib::CControlUI*>(m_list), static_cast<DuiLib::CControlUI*>(m_slider),
-          static_cast<DuiLib::CControlUI*>(m_softwareToggle), static_cast<DuiLib::CControlUI*>(m_reverbToggle),
-          m_unmute, m_testButton})
-        if (control)
-            control->OnNotify += DuiLib::MakeDelegate(this, &SettingsMicrophonePage::OnNotify);
+    DuiLib::OnChanged(m_slider, this, &SettingsMicrophonePage::OnLevelChanged);
+    for (DuiLib::CCheckBoxUI* toggle : {m_softwareToggle, m_reverbToggle})
+        DuiLib::OnChanged(toggle, this, &SettingsMicrophonePage::OnToggleChanged);
+    for (DuiLib::CControlUI* button : {m_unmute, m_testButton})
+        DuiLib::OnClick(button, this, &SettingsMicrophonePage::OnNotify);
 }
 
 void SettingsMicrophonePage::SetVisible(bool visible)
@@ -564,42 +563,38 @@ void SettingsMicrophonePage::OnUnmute()
     RefreshTestArea();
 }
 
-bool SettingsMicrophonePage::OnNotify(void* param)
+void SettingsMicrophonePage::OnLevelChanged(DuiLib::CSliderUI* slider)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg)
-        return true;
-    if (msg->sType == L"valuechanged" && msg->pSender == m_slider && m_slider) {
-        const int s = m_slider->GetValue();
-        AudioDeviceInfo& info = QBTAppData::GetInstance()->audioDeviceInfo;
-        if (static_cast<float>(s) == info.microphoneLevel)
-            return true;
-        info.microphoneLevel = static_cast<float>(s);
-        if (s >= 0 && s <= kSliderMax)
-            QBTController::GetInstance()->SetMicrophoneVolume(s);
-        UpdateVolume();
-        return true;
+    const int s = slider->GetValue();
+    AudioDeviceInfo& info = QBTAppData::GetInstance()->audioDeviceInfo;
+    if (static_cast<float>(s) == info.microphoneLevel)
+        return;
+    info.microphoneLevel = static_cast<float>(s);
+    if (s >= 0 && s <= kSliderMax)
+        QBTController::GetInstance()->SetMicrophoneVolume(s);
+    UpdateVolume();
+}
+
+void SettingsMicrophonePage::OnToggleChanged(DuiLib::CCheckBoxUI* toggle)
+{
+    const bool c = toggle->GetCheck();
+    if (SettingsLock::IsLocked()) {
+        toggle->SetCheckWithoutNotify(!c);
+        SettingsLock::AskForAction(toggle == m_softwareToggle ? SettingsLock::kToggleSoftwareAudioProcessing
+                                                              : SettingsLock::kToggleReduceReverberation);
+        return;
     }
-    if (msg->sType == L"selectchanged" && (msg->pSender == m_softwareToggle || msg->pSender == m_reverbToggle)) {
-        auto* toggle = static_cast<DuiLib::CCheckBoxUI*>(msg->pSender);
-        const bool c = toggle->GetCheck();
-        if (SettingsLock::IsLocked()) {
-            toggle->SetCheckWithoutNotify(!c);
-            SettingsLock::AskForAction(toggle == m_softwareToggle ? SettingsLock::kToggleSoftwareAudioProcessing
-                                                                  : SettingsLock::kToggleReduceReverberation);
-            return true;
-        }
-        if (toggle == m_softwareToggle)
-            ApplySoftwareProcessing(c);
-        else
-            ApplyReverberation(c);
-        return true;
-    }
-    if (msg->sType != L"click")
-        return true;
-    if (msg->pSender == m_unmute) {
+    if (toggle == m_softwareToggle)
+        ApplySoftwareProcessing(c);
+    else
+        ApplyReverberation(c);
+}
+
+void SettingsMicrophonePage::OnNotify(DuiLib::CControlUI* sender)
+{
+    if (sender == m_unmute) {
         OnUnmute();
-    } else if (msg->pSender == m_testButton) {
+    } else if (sender == m_testButton) {
         m_selfTestRunning = !m_selfTestRunning;
         if (m_selfTestRunning) {
             QBTController::GetInstance()->StartMicrophoneSelfTest();
@@ -608,5 +603,4 @@ bool SettingsMicrophonePage::OnNotify(void* param)
             ResetSelfTestUi();
         }
     }
-    return true;
 }

@@ -38,7 +38,9 @@ protected:
     int GetTouchId() override { return kTouchId; }
 
 private:
-    bool OnNotify(void* param);
+    void OnLevelChanged(DuiLib::CSliderUI* slider);
+    void OnToggleChanged(DuiLib::CCheckBoxUI* toggle);
+    void OnNotify(DuiLib::CControlUI* sender);
     void OnVisibilityChanged(bool visible);
     void UpdateLayoutForMode();
     void ApplyPalette();

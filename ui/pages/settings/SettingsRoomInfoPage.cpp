@@ -191,7 +191,7 @@ void SettingsRoomInfoPage::DoInit()
         if (!button)
             continue;
         button->OnEvent += DuiLib::MakeDelegate(this, &SettingsRoomInfoPage::OnControlEvent);
-        button->OnNotify += DuiLib::MakeDelegate(this, &SettingsRoomInfoPage::OnControlNotify);
+        DuiLib::OnClick(button, this, &SettingsRoomInfoPage::OnControlNotify);
     }
     Show(m_switchPanelRow, !Flag(K::Key_IPC_IsSupportIPC));
     // The room has no device profiles to offer.
@@ -369,9 +369,8 @@ void SettingsRoomInfoPage::RefitIfVisible()
         FitRowsHeight();
 }
 
-bool SettingsRoomInfoPage::OnControlEvent(void* param)
+bool SettingsRoomInfoPage::OnControlEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event)
         return true;
     if (event->Type == DuiLib::UIEVENT_BUTTONDOWN) {
@@ -387,13 +386,11 @@ bool SettingsRoomInfoPage::OnControlEvent(void* param)
     return true;
 }
 
-bool SettingsRoomInfoPage::OnControlNotify(void* param)
+void SettingsRoomInfoPage::OnControlNotify(DuiLib::CControlUI* sender)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     // Taps are the event handler's; a click counts only when a screen reader pressed the button.
-    if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK && FrameworkServices::IsScreenReaderRunning())
-        OnButtonClicked(msg->pSender);
-    return true;
+    if (FrameworkServices::IsScreenReaderRunning())
+        OnButtonClicked(sender);
 }
 
 void SettingsRoomInfoPage::AskToUnlock(int action, bool closeCurrent)

@@ -83,8 +83,8 @@ protected:
 
 private:
     void Refresh();
-    bool OnControlEvent(void* param);
-    bool OnControlNotify(void* param);
+    bool OnControlEvent(DuiLib::TEventUI* event);
+    void OnControlNotify(DuiLib::CControlUI* sender);
     void SetAudioCheckTextIndent(bool withResult);
     // A row that a notification shows or hides while the page is visible keeps the rows' block fitted.
     void RefitIfVisible();

@@ -56,8 +56,8 @@ void SettingsRoomProfilesPage::DoInit()
     if (m_title)
         m_title->SetText(L"Device Profile");
     if (m_done) {
-        m_done->SetText(LoadStringFromRes(str::kDone));
-        m_done->OnNotify += DuiLib::MakeDelegate(this, &SettingsRoomProfilesPage::OnDoneNotify);
+        m_done->SetText(LoadStringFromRes(2139));
+        DuiLib::OnClick(m_done, this, &SettingsRoomProfilesPage::OnDoneNotify);
     }
 }
 
@@ -106,12 +106,9 @@ void SettingsRoomProfilesPage::OnNotification(QBTNotificationId id, int, int)
     }
 }
 
-bool SettingsRoomProfilesPage::OnDoneNotify(void* param)
+void SettingsRoomProfilesPage::OnDoneNotify()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg && msg->sType == L"click" && msg->pSender == m_done)
-        DialogFactory::GetInstance()->CloseRoomProfilesDialog();
-    return true;
+    DialogFactory::GetInstance()->CloseRoomProfilesDialog();
 }
 
 void SettingsRoomProfilesPage::UpdateProfileList(const std::vector<DeviceItem>& profiles)

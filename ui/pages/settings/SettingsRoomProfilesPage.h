@@ -34,7 +34,7 @@ public:
     [[nodiscard]] static std::vector<DeviceItem> Profiles() { return {}; }
 
 private:
-    bool OnDoneNotify(void* param);
+    void OnDoneNotify();
     void RefreshProfileList() { UpdateProfileList(Profiles()); }
     void UpdateProfileList(const std::vector<DeviceItem>& profiles);
     void SyncSelectedProfile();

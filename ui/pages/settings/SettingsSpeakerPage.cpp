@@ -78,10 +78,8 @@ void SettingsSpeakerPage::DoInit()
     if (m_volumeLabel)
         m_volumeLabel->SetText(LoadStringFromRes(str::kVolume));
     SetTestText(str::kTestTheSpeaker);
-    for (DuiLib::CControlUI* c : {static_cast<DuiLib::CControlUI*>(m_list), static_cast<DuiLib::CControlUI*>(m_slider),
-                                  static_cast<DuiLib::CControlUI*>(m_testButton)})
-        if (c)
-            c->OnNotify += DuiLib::MakeDelegate(this, &SettingsSpeakerPage::OnNotify);
+    DuiLib::OnChanged(m_slider, this, &SettingsSpeakerPage::OnVolumeChanged);
+    DuiLib::OnClick(m_testButton, this, &SettingsSpeakerPage::OnNotify);
     if (m_slider) {
         m_slider->OnEvent += DuiLib::MakeDelegate(this, &SettingsSpeakerPage::OnSliderEvent);
         m_slider->SetCanSendMove(true);
@@ -275,9 +273,8 @@ void SettingsSpeakerPage::StopSpeakerTestIfRunning()
         service->StopTestSpeaker();
 }
 
-bool SettingsSpeakerPage::OnSliderEvent(void* param)
+bool SettingsSpeakerPage::OnSliderEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || event->pSender != m_slider)
         return true;
     if (event->Type == DuiLib::UIEVENT_BUTTONDOWN) {
@@ -289,30 +286,25 @@ bool SettingsSpeakerPage::OnSliderEvent(void* param)
     return true;
 }
 
-bool SettingsSpeakerPage::OnNotify(void* param)
+void SettingsSpeakerPage::OnVolumeChanged(DuiLib::CSliderUI* slider)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg)
-        return true;
-    if (msg->sType == L"valuechanged" && msg->pSender == m_slider && m_slider) {
-        const int s = m_slider->GetValue();
-        if (static_cast<float>(s) == QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume)
-            return true;
-        QBTAppData::GetInstance()->SetSpeakerVolume(static_cast<float>(s));
-        if (!m_dragging)
-            QBTController::GetInstance()->SetSpeakerVolume(1, s);
-        UpdateVolume();
-        return true;
+    const int s = slider->GetValue();
+    if (static_cast<float>(s) == QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume)
+        return;
+    QBTAppData::GetInstance()->SetSpeakerVolume(static_cast<float>(s));
+    if (!m_dragging)
+        QBTController::GetInstance()->SetSpeakerVolume(1, s);
+    UpdateVolume();
+}
+
+void SettingsSpeakerPage::OnNotify()
+{
+    if (TestTextIs(str::kTestTheSpeaker)) {
+        SetTestText(str::kStop);
+        QBTController::GetInstance()->TestSpeaker();
+    } else if (TestTextIs(str::kStop)) {
+        SetTestText(str::kTestTheSpeaker);
+        if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+            service->StopTestSpeaker();
     }
-    if (msg->sType == L"click" && msg->pSender == m_testButton) {
-        if (TestTextIs(str::kTestTheSpeaker)) {
-            SetTestText(str::kStop);
-            QBTController::GetInstance()->TestSpeaker();
-        } else if (TestTextIs(str::kStop)) {
-            SetTestText(str::kTestTheSpeaker);
-            if (IQBTAppService* service = QBTController::GetInstance()->GetService())
-                service->StopTestSpeaker();
-        }
-    }
-    return true;
 }

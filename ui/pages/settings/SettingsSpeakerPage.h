@@ -34,8 +34,9 @@ public:
     [[nodiscard]] static int GetListHeightLimit();
 
 private:
-    bool OnNotify(void* param);
-    bool OnSliderEvent(void* param);
+    void OnVolumeChanged(DuiLib::CSliderUI* slider);
+    void OnNotify();
+    bool OnSliderEvent(DuiLib::TEventUI* event);
     void UpdateLayoutForMode();
     void ApplyPalette();
     void UpdateVolume();

@@ -159,8 +159,7 @@ void CameraControl::DoInit()
 {
     UpdateLayoutSize();
     FindControls();
-    if (m_speedSlider)
-        m_speedSlider->OnNotify += DuiLib::MakeDelegate(this, &CameraControl::OnSpeedSliderNotify);
+    DuiLib::OnChanged(m_speedSlider, this, &CameraControl::OnSpeedSliderNotify);
     if (!m_switchCameraMenu) {
         m_switchCameraMenu = std::make_unique<InMeetingSwitchCamera>();
         (void)m_switchCameraMenu->InitMenu(MainWindow::GetInstance()->GetHWND());
@@ -352,12 +351,11 @@ void CameraControl::BindEvents()
         m_moveButtons[i]->SetUserData(code);
         m_moveButtons[i]->OnEvent += DuiLib::MakeDelegate(this, &CameraControl::OnMoveButtonEvent);
     }
+    DuiLib::OnChanged(m_intelligentZoomCheck, this, &CameraControl::OnIntelligentZoomChanged);
     for (DuiLib::CControlUI* control : std::initializer_list<DuiLib::CControlUI*>{
-             m_intelligentZoomCheck, m_mirrorCheck, m_mirrorCheck2, m_switchCameraButton, m_remoteSwitchCameraButton,
-             m_doneButton, m_doneButton2, m_backButton, m_backLayout, m_giveUpButton}) {
-        if (control)
-            control->OnNotify += DuiLib::MakeDelegate(this, &CameraControl::OnButtonClicked);
-    }
+             m_mirrorCheck, m_mirrorCheck2, m_switchCameraButton, m_remoteSwitchCameraButton, m_doneButton,
+             m_doneButton2, m_backButton, m_backLayout, m_giveUpButton})
+        DuiLib::OnClick(control, this, &CameraControl::OnButtonClicked);
 }
 
 void CameraControl::SetVisible(bool visible)
@@ -679,9 +677,8 @@ void CameraControl::RemoteCameraControlUpdateForUserChange()
 
 // ----- Pan, tilt and zoom ------------------------------------------------------------------------
 
-bool CameraControl::OnMoveButtonEvent(void* param)
+bool CameraControl::OnMoveButtonEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || !event->pSender)
         return true;
     const auto codeOf = [event]() {
@@ -725,9 +722,8 @@ void CameraControl::MoveCamera(int direction, int action)
 
 // ----- Presets -----------------------------------------------------------------------------------
 
-bool CameraControl::OnPresetButtonEvent(void* param)
+bool CameraControl::OnPresetButtonEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event)
         return true;
     const int type = event->Type;
@@ -842,23 +838,18 @@ void CameraControl::OnPresetMenuAction(int item)
 
 // ----- Switches and buttons ----------------------------------------------------------------------
 
-bool CameraControl::OnButtonClicked(void* param)
+void CameraControl::OnIntelligentZoomChanged()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || !msg->pSender)
-        return true;
-    DuiLib::CControlUI* sender = msg->pSender;
-    if (msg->sType == L"selectchanged") {
-        if (sender == m_intelligentZoomCheck && m_zoomChangeAllowed) {
-            if (IQBTAppService* service = CameraControlService())
-                service->SetCameraIntelligentZoom(m_intelligentZoomCheck->GetCheck());
-            m_zoomChangeAllowed = false;
-            m_zoomGuardTimer = SetTimer(m_zoomGuardTimer, kGuardMs);
-        }
-        return true;
-    }
-    if (msg->sType != L"click")
-        return true;
+    if (!m_zoomChangeAllowed)
+        return;
+    if (IQBTAppService* service = CameraControlService())
+        service->SetCameraIntelligentZoom(m_intelligentZoomCheck->GetCheck());
+    m_zoomChangeAllowed = false;
+    m_zoomGuardTimer = SetTimer(m_zoomGuardTimer, kGuardMs);
+}
+
+void CameraControl::OnButtonClicked(DuiLib::CControlUI* sender)
+{
     if (sender == m_mirrorCheck) {
         OnMirrorClicked(m_mirrorCheck->GetCheck());
     } else if (sender == m_mirrorCheck2) {
@@ -878,7 +869,6 @@ bool CameraControl::OnButtonClicked(void* param)
         SetVisible(false);
         CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::CameraControlButton, 0, 0);
     }
-    return true;
 }
 
 bool CameraControl::IsContentCameraSelectedCamera() const
@@ -963,18 +953,14 @@ void CameraControl::ShowSwitchCameraMenu()
     m_switchCameraMenu->Popup(anchor);
 }
 
-bool CameraControl::OnSpeedSliderNotify(void* param)
+void CameraControl::OnSpeedSliderNotify(DuiLib::CSliderUI* slider)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != L"valuechanged" || !m_speedSlider)
-        return true;
-    const int speed = SpeedFromSlider(m_speedSlider->GetValue());
+    const int speed = SpeedFromSlider(slider->GetValue());
     const Bsx::CStringT camera =
         m_mode == kModeContentCamera
             ? Bsx::CStringT(CameraControlWide(QBTAppData::GetInstance()->GetContentCameraInfo().name))
             : Bsx::CStringT();
     QBTController::GetInstance()->SetCameraMoveSpeed(camera, speed);
-    return true;
 }
 
 void CameraControl::OnTimer(uintptr_t id)

@@ -134,10 +134,11 @@ private:
     void OnParticipantsChanged();
     void RemoteCameraControlUpdateForUserChange();
 
-    bool OnMoveButtonEvent(void* param);
-    bool OnPresetButtonEvent(void* param);
-    bool OnButtonClicked(void* param);
-    bool OnSpeedSliderNotify(void* param);
+    bool OnMoveButtonEvent(DuiLib::TEventUI* event);
+    bool OnPresetButtonEvent(DuiLib::TEventUI* event);
+    void OnIntelligentZoomChanged();
+    void OnButtonClicked(DuiLib::CControlUI* sender);
+    void OnSpeedSliderNotify(DuiLib::CSliderUI* slider);
     void MoveCamera(int direction, int action);
     void RecallPreset(int index);
     void OnMirrorClicked(bool checkedBefore);

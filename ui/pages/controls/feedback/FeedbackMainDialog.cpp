@@ -343,9 +343,8 @@ bool FeedbackMainDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
     return true;
 }
 
-bool FeedbackMainDialog::OnEditEvent(void* param)
+bool FeedbackMainDialog::OnEditEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (event && event->Type == DuiLib::UIEVENT_BUTTONUP && (event->pSender == m_account || event->pSender == m_domain))
         QBTUtils::ShowVirtualKeyboard();
     return true;

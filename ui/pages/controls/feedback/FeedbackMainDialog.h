@@ -54,7 +54,7 @@ private:
     void UpdateCommitButton();
     void SendAndClose(const FeedbackRecord& record);
     bool OnButtonClicked(DuiLib::TNotifyUI* msg);
-    bool OnEditEvent(void* param);
+    bool OnEditEvent(DuiLib::TEventUI* event);
     [[nodiscard]] Bsx::CStringT Trimmed(DuiLib::CControlUI* edit) const;
 
     uintptr_t m_timer{0};

@@ -528,9 +528,8 @@ void InMeetingParticipants::OnParticipantsChanged()
     }
 }
 
-bool InMeetingParticipants::OnListEvent(void* param)
+bool InMeetingParticipants::OnListEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     // The list is moved by a finger (the end of its movement, glide included) or by the wheel;
     // either way the rows that came into view are filled.
     if (event && (event->Type == DuiLib::UIEVENT_LISTMOVE_END || event->Type == DuiLib::UIEVENT_SCROLLWHEEL)) {

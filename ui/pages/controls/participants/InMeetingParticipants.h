@@ -60,7 +60,7 @@ private:
     void CloseMenus();
     void Close();
     bool OnButtonClicked(DuiLib::TNotifyUI* msg);
-    bool OnListEvent(void* param);
+    bool OnListEvent(DuiLib::TEventUI* event);
 
     RECT m_window{};
     int m_rowsPerPage{0};

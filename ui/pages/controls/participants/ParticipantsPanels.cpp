@@ -91,15 +91,14 @@ void InMeetingParticipantsPinVideoDialog::DoInit()
         indicator.statusLayout = page_kit::Find<DuiLib::CContainerUI>(this, prefix + L"PinStatus_Layout");
         indicator.buttonLayout = page_kit::Find<DuiLib::CContainerUI>(this, prefix + L"PinStatus_ButtonLayout");
         if (indicator.buttonLayout) {
-            indicator.buttonLayout->OnEvent += DuiLib::CDelegate(std::function<bool(void*)>(
-                [this, i](void* param) { return OnIndicatorEvent(i, static_cast<DuiLib::TEventUI*>(param)); }));
+            indicator.buttonLayout->OnEvent +=
+                DuiLib::MakeDelegate(this, [this, i](DuiLib::TEventUI* event) { return OnIndicatorEvent(i, event); });
         }
     }
     if (m_background) {
         m_background->OnNotify += DuiLib::MakeDelegate(this, &InMeetingParticipantsPinVideoDialog::OnBackgroundClick);
         // A plain layout sends no click: a release on the scrim outside the card closes it too.
-        m_background->OnEvent += DuiLib::CDelegate(std::function<bool(void*)>([this](void* param) {
-            auto* event = static_cast<DuiLib::TEventUI*>(param);
+        m_background->OnEvent += DuiLib::MakeDelegate(this, [this](DuiLib::TEventUI* event) {
             if (event && event->Type == DuiLib::UIEVENT_BUTTONUP && event->pSender == m_background && m_body) {
                 const RECT rc = m_body->GetPos();
                 const POINT pt = event->ptMouse;
@@ -107,7 +106,7 @@ void InMeetingParticipantsPinVideoDialog::DoInit()
                     SetVisible(false);
             }
             return true;
-        }));
+        });
     }
     if (m_title)
         m_title->SetText(LoadStringFromRes(str::kPinVideoOf));

@@ -585,9 +585,8 @@ bool ChatView::OnButtonClicked(DuiLib::TNotifyUI* msg)
     return true;
 }
 
-bool ChatView::OnListEvent(void* param)
+bool ChatView::OnListEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || !m_list)
         return true;
     // A glide that comes to rest after the chat was closed asks for nothing.
@@ -604,9 +603,8 @@ bool ChatView::OnListEvent(void* param)
     return true;
 }
 
-bool ChatView::OnRootEvent(void* param)
+bool ChatView::OnRootEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || event->Type != DuiLib::UIEVENT_BUTTONDOWN || !m_settings || !m_settings->IsVisible())
         return true;
     const RECT rc = m_settings->GetPos();

@@ -69,8 +69,8 @@ protected:
 
 private:
     bool OnButtonClicked(DuiLib::TNotifyUI* msg);
-    bool OnListEvent(void* param);
-    bool OnRootEvent(void* param);
+    bool OnListEvent(DuiLib::TEventUI* event);
+    bool OnRootEvent(DuiLib::TEventUI* event);
     void InitChatViewDialogSize();
     void UpdateTexts();
     void RefreshOnShow();
