@@ -192,7 +192,7 @@ void Phone::DoInit()
     if (m_sharingHead)
         m_sharingHead->SetVisible(m_sharingPageMode);
     if (m_returnButton) {
-        m_returnButton->SetText(LoadStringFromRes(2288));
+        m_returnButton->SetText(LoadStringFromRes(str::kSharing));
         DuiLib::OnClick(m_returnButton, this, &Phone::OnReturnClick);
     }
     if (m_sharingLabel)
@@ -206,17 +206,17 @@ void Phone::DoInit()
     if (m_contactOption)
         m_contactOption->SetText(LoadStringFromRes(str::kContacts));
     if (m_countryButton) {
-        m_countryButton->SetAccessibleName(LoadStringFromRes(2114));
+        m_countryButton->SetAccessibleName(LoadStringFromRes(str::kCountryOrRegion));
         DuiLib::OnClick(m_countryButton, this, &Phone::OnCountryClick);
     }
     if (m_backspace)
         m_backspace->SetAccessibleName(LoadStringFromRes(str::kDelete));
     if (m_recall) {
-        m_recall->SetAccessibleName(LoadStringFromRes(2421));
+        m_recall->SetAccessibleName(LoadStringFromRes(str::kRecentCalls));
         DuiLib::OnClick(m_recall, this, &Phone::OnRecallClick);
     }
     if (m_call) {
-        m_call->SetAccessibleName(LoadStringFromRes(2048));
+        m_call->SetAccessibleName(LoadStringFromRes(str::kCall));
         DuiLib::OnClick(m_call, this, &Phone::OnCallClick);
     }
     for (DuiLib::CLabelUI* label : {m_roomDisplay, m_roomNumber, m_extNumber, m_directNumber, m_regFailed})

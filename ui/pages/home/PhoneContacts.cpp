@@ -133,16 +133,16 @@ void Phone::SetUpContactsTab()
     for (DuiLib::COptionUI* option : {m_keypadOption, m_contactOption})
         DuiLib::OnChanged(option, this, &Phone::OnTabSelectChanged);
     if (m_searchEdit) {
-        m_searchEdit->SetAttribute(L"prompttext", LoadStringFromRes(2461));
+        m_searchEdit->SetAttribute(L"prompttext", LoadStringFromRes(str::kSearch));
         DuiLib::OnChanged(m_searchEdit, this, &Phone::OnSearchTextChanged);
         m_searchEdit->OnEvent += DuiLib::MakeDelegate(this, &Phone::OnSearchEditEvent);
     }
     if (m_searchCancel) {
-        m_searchCancel->SetText(LoadStringFromRes(2063));
+        m_searchCancel->SetText(LoadStringFromRes(str::kCancel));
         DuiLib::OnClick(m_searchCancel, this, &Phone::OnSearchCancelClick);
     }
     if (m_searchClear) {
-        m_searchClear->SetAccessibleName(LoadStringFromRes(2660));
+        m_searchClear->SetAccessibleName(LoadStringFromRes(str::kClearAll));
         DuiLib::OnClick(m_searchClear, this, &Phone::OnSearchClearClick);
     }
     if (m_contactList) {

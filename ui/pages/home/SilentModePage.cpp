@@ -42,11 +42,11 @@ void SilentModePage::InitControls()
     m_sipCall = dynamic_cast<DuiLib::CButtonUI*>(FindSubControl(L"SilentMode_SIPCall_Button"));
     if (m_cancel) {
         DuiLib::OnClick(m_cancel, this, &SilentModePage::OnCancelClick);
-        m_cancel->SetText(LoadStringFromRes(2063));
+        m_cancel->SetText(LoadStringFromRes(str::kCancel));
     }
     if (m_sipCall) {
         DuiLib::OnClick(m_sipCall, this, &SilentModePage::OnSipCallClick);
-        m_sipCall->SetText(LoadStringFromRes(2129));
+        m_sipCall->SetText(LoadStringFromRes(str::kPhone));
     }
     if (m_title)
         m_title->SetText(LoadStringFromRes(str::kSilentMode));

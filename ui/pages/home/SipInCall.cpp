@@ -146,9 +146,9 @@ void SipInCall::DoInit()
             DuiLib::OnClick(button, this, &SipInCall::OnClick);
         }
     if (m_hideKeyPad) {
-        m_hideKeyPad->SetAccessibleName(LoadStringFromRes(2212));
+        m_hideKeyPad->SetAccessibleName(LoadStringFromRes(str::kHideKeypad));
         DuiLib::OnClick(m_hideKeyPad, this, &SipInCall::OnClick);
-        const std::wstring text = LoadStringFromRes(2212);
+        const std::wstring text = LoadStringFromRes(str::kHideKeypad);
         if (m_paintManager && m_hideKeyPad->GetFont() >= 0) {
             const int width = DuiLib::CRenderEngine::MeasureText(text, m_paintManager->GetFont(m_hideKeyPad->GetFont()),
                                                                  m_hideKeyPad->GetTextStyle(), 0, 1.0)

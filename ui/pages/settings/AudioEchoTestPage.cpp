@@ -374,7 +374,7 @@ void AudioEchoTestLevelInfoDialog::DoInit()
     DuiLib::CContainerUI::DoInit();
     m_close = page_kit::Find<DuiLib::CButtonUI>(this, L"AudioEchoTestLevelInfo_CloseButton");
     if (m_close) {
-        SetAccessibleNameOfControl(m_close, LoadStringFromRes(2077));
+        SetAccessibleNameOfControl(m_close, LoadStringFromRes(str::kClose));
         DuiLib::OnClick(m_close, this, &AudioEchoTestLevelInfoDialog::OnCloseClick);
     }
     SetLabel(page_kit::Find<DuiLib::CLabelUI>(this, L"AudioEchoInfoDialog_Title"),

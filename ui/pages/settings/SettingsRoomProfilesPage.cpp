@@ -56,7 +56,7 @@ void SettingsRoomProfilesPage::DoInit()
     if (m_title)
         m_title->SetText(L"Device Profile");
     if (m_done) {
-        m_done->SetText(LoadStringFromRes(2139));
+        m_done->SetText(LoadStringFromRes(str::kDone));
         DuiLib::OnClick(m_done, this, &SettingsRoomProfilesPage::OnDoneNotify);
     }
 }
