@@ -10,6 +10,8 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/ReaderFocus.h"
 #include "win/WinTypes.h"
 
@@ -61,6 +63,15 @@ DuiLib::CControlUI* DialogOnTop()
             return dialog;
     }
     return nullptr;
+}
+
+// The window dialog shown (a pop-up window of its own over the main window), 0 for none.
+int WindowDialogShown()
+{
+    for (const int type : {DialogSendProblemReport, DialogPrivacyPolicy})
+        if (DialogFactory::GetInstance()->IsDialogShown(type))
+            return type;
+    return 0;
 }
 
 bool MovesTheFocusOnly(const ExplorerAction& action)
@@ -142,6 +153,7 @@ void KeyChecks::Before(ExplorerApp& app, const ExplorerAction& action)
     m_before = FocusNow();
     m_callsBefore = app.Room().Calls().size();
     m_dialogBefore = app.CurrentDialog();
+    m_windowDialogBefore = WindowDialogShown();
     m_mostTopBefore = app.MostTopPage();
     QAccClearLastEvents();
 }
@@ -173,6 +185,10 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         if (!now.control || !Inside(now.control, DialogOnTop()))
             return "dialog " + std::to_string(dialog) + " came after " + key + " and the focus is not in it";
     }
+    if (const int shown = WindowDialogShown();
+        shown != 0 && shown != m_windowDialogBefore &&
+        (!now.control || now.control->GetManager() == app.Window()->GetPaintManager()))
+        return "window dialog " + std::to_string(shown) + " came after " + key + " and the focus is not in it";
     if (dialog == 0 && m_dialogBefore != 0) {
         if (!now.control && !ReaderFocus::IsSettling())
             return "dialog " + std::to_string(m_dialogBefore) + " went after " + key + " and nothing has the focus";
@@ -221,8 +237,9 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
             return ControlName(now.control) + " has the focus and its value went from " +
                    std::to_string(m_before.value) + " to " + std::to_string(now.value) + " with no event";
         // A list whose chosen row moves while the focus stays where it is tells readers which row
-        // is now the one (the focus moving to the row tells it by itself).
-        if (now.list && now.list == m_before.list && now.chosen != m_before.chosen)
+        // is now the one (the focus moving to the row tells it by itself; rows rebuilt with none
+        // chosen leave nothing to tell).
+        if (now.list && now.list == m_before.list && now.chosen != m_before.chosen && now.chosen >= 0)
             return ControlName(now.control) + " has the focus and the chosen row of " + ControlName(now.list) +
                    " went from " + std::to_string(m_before.chosen) + " to " + std::to_string(now.chosen) +
                    " with no event";

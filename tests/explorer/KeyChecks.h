@@ -40,6 +40,7 @@ private:
     Focus m_before;
     size_t m_callsBefore = 0;
     int m_dialogBefore = 0;
+    int m_windowDialogBefore = 0;
     int m_mostTopBefore = 0;
     // The control a Tab just left, for the Shift+Tab that may follow it.
     DuiLib::CControlUI* m_tabbedFrom = nullptr;

@@ -232,10 +232,25 @@ public:
         }
         if (!plant)
             return Keys({Key(VK_DOWN)});
-        ExplorerAction wait;
-        wait.kind = ExplorerAction::Kind::Wait;
-        wait.ms = 100;
-        return Keys({wait}, [this] { (void)m_list->SelectItem(1); });
+        return Keys({Wait()}, [this] { (void)m_list->SelectItem(1); });
+    }
+
+    // A window dialog (a window of its own) comes over the page, and again after Return on its
+    // Done closed it; planted, the reader's focus helper is kept from acting as it comes.
+    std::string WindowDialogLeftWithoutTheFocus(bool plant)
+    {
+        std::string said;
+        for (int time = 0; time < 2 && said.empty(); ++time) {
+            if (plant)
+                SetScreenReaderRunning(false);
+            said = Keys({Wait()}, [] { DialogFactory::GetInstance()->ShowPrivacyPolicyDialog(); });
+            SetScreenReaderRunning(true);
+            if (said.empty()) {
+                said = Keys({Key(VK_RETURN)});
+                EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy));
+            }
+        }
+        return said;
     }
 
 protected:
@@ -256,6 +271,13 @@ protected:
         ExplorerAction action;
         action.kind = ExplorerAction::Kind::Key;
         action.count = static_cast<int>(key);
+        return action;
+    }
+    [[nodiscard]] static ExplorerAction Wait()
+    {
+        ExplorerAction action;
+        action.kind = ExplorerAction::Kind::Wait;
+        action.ms = 100;
         return action;
     }
     [[nodiscard]] static ExplorerAction Tab(bool shift = false)
@@ -414,6 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "has the focus and its text changed with no event"},
         PlantedFault{"ChosenRowMovedAway", &KeyWalkChecks::ChosenRowMovedAway,
                      "has the focus and the chosen row of Planted_1 went from 0 to 1 with no event"},
+        PlantedFault{"WindowDialogLeftWithoutTheFocus", &KeyWalkChecks::WindowDialogLeftWithoutTheFocus,
+                     "window dialog 28 came after the step and the focus is not in it"},
         PlantedFault{"ValueChangeUntold", &KeyWalkChecks::ValueChangeUntold, "has the focus and its value went from"}),
     [](const ::testing::TestParamInfo<PlantedFault>& info) { return std::string(info.param.name); });
 
