@@ -71,8 +71,6 @@ private:
 
 namespace {
 
-constexpr size_t kLastEventsKept = 32;
-
 struct Registry {
     std::mutex mutex;
     int initCount = 0;
@@ -111,7 +109,7 @@ void Remember(IQAccNode* node, QAccEvent::Kind kind, uint32_t state = 0, bool on
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.lastEvents.push_back(std::move(event));
-    if (r.lastEvents.size() > kLastEventsKept)
+    if (r.lastEvents.size() > kQAccLastEventsKept)
         r.lastEvents.pop_front();
 }
 

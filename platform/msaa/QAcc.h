@@ -279,7 +279,9 @@ void QAccNotifyValueChanged(IQAccNode* node);
 // A top-level window got the keyboard (active) or lost it.
 void QAccNotifyWindowActivated(IQAccNode* window, bool active);
 
-// What screen readers were told last, kept with or without a bus (newest last, at most 32).
+// What screen readers were told last, kept with or without a bus (newest last, at most
+// kQAccLastEventsKept: a line typed at once tells a change for each character).
+inline constexpr size_t kQAccLastEventsKept = 256;
 struct QAccEvent {
     enum class Kind {
         NameChanged,

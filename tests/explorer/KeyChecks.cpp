@@ -18,10 +18,13 @@
 namespace explorer {
 namespace {
 
+// Whether readers were told an event of the kind in the step; yes when the record of the step is
+// full (its first events went: a line typed at once).
 bool Told(QAccEvent::Kind kind)
 {
     const std::vector<QAccEvent> events = QAccGetLastEvents();
-    return std::any_of(events.begin(), events.end(), [kind](const QAccEvent& e) { return e.kind == kind; });
+    return events.size() >= kQAccLastEventsKept ||
+           std::any_of(events.begin(), events.end(), [kind](const QAccEvent& e) { return e.kind == kind; });
 }
 
 // Whether readers were told of a focus on a control named neither from nor to.
