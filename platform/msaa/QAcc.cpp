@@ -454,6 +454,14 @@ void QAccNotifyWindowActivated(IQAccNode* window, bool active)
     qacc::BackendWindowActivated(window, active);
 }
 
+void QAccNotifyActiveDescendantChanged(IQAccNode* node, IQAccNode* child)
+{
+    if (!node || !child)
+        return;
+    Remember(node, QAccEvent::Kind::ActiveDescendantChanged, 0, true, child->GetAccName());
+    qacc::BackendActiveDescendantChanged(node, child);
+}
+
 std::vector<QAccEvent> QAccGetLastEvents()
 {
     Registry& r = GetRegistry();

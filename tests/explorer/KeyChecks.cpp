@@ -240,9 +240,10 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
             return ControlName(now.control) + " has the focus and its value went from " +
                    std::to_string(m_before.value) + " to " + std::to_string(now.value) + " with no event";
         // A list whose chosen row moves while the focus stays where it is tells readers which row
-        // is now the one (the focus moving to the row tells it by itself; rows rebuilt with none
-        // chosen leave nothing to tell).
-        if (now.list && now.list == m_before.list && now.chosen != m_before.chosen && now.chosen >= 0)
+        // is now the one: the list with the focus by its active descendant (the focus moving to
+        // the row tells it by itself; rows rebuilt with none chosen leave nothing to tell).
+        if (now.list && now.list == m_before.list && now.chosen != m_before.chosen && now.chosen >= 0 &&
+            (now.control != now.list || !Told(QAccEvent::Kind::ActiveDescendantChanged)))
             return ControlName(now.control) + " has the focus and the chosen row of " + ControlName(now.list) +
                    " went from " + std::to_string(m_before.chosen) + " to " + std::to_string(now.chosen) +
                    " with no event";

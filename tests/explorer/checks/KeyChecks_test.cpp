@@ -205,34 +205,56 @@ public:
         return said.empty() ? Keys({Key(VK_RIGHT)}, plant ? LoseTheEvents : nullptr) : said;
     }
 
+    // A list of two rows put next after the focus, and Tab onto it.
+    std::string TabOntoAList()
+    {
+        m_list = new DuiLib::CListUI;
+        // Over the focused control's row, where it has room to show.
+        m_list->SetFloat(true);
+        m_list->SetFixedXY({0, 0});
+        m_list->SetFixedHeight(90);
+        (void)PutAfterTheFocus(m_list, L"Rooms");
+        for (const wchar_t* room : {L"Boardroom", L"Huddle room"}) {
+            auto* row = new DuiLib::CListContainerElementUI;
+            row->SetFixedHeight(40);
+            auto* line = new DuiLib::CLabelUI;
+            line->SetText(room);
+            row->Add(line);
+            m_list->Add(row);
+        }
+        Settle();
+        if (std::string said = Keys({Tab()}); !said.empty())
+            return said;
+        EXPECT_EQ(Focused(), m_list);
+        return {};
+    }
+
     // Down chooses a list's first row and the focus goes with it; planted, the program then
     // chooses another row itself while the focus stays where it is.
     std::string ChosenRowMovedAway(bool plant)
     {
-        if (!m_list) {
-            m_list = new DuiLib::CListUI;
-            m_list->SetFixedHeight(100);
-            // Over the focused control's row, where it has room to show.
-            m_list->SetFloat(true);
-            m_list->SetFixedXY({0, 0});
-            m_list->SetFixedHeight(90);
-            (void)PutAfterTheFocus(m_list, L"Rooms");
-            for (const wchar_t* room : {L"Boardroom", L"Huddle room"}) {
-                auto* row = new DuiLib::CListContainerElementUI;
-                row->SetFixedHeight(40);
-                auto* line = new DuiLib::CLabelUI;
-                line->SetText(room);
-                row->Add(line);
-                m_list->Add(row);
-            }
-            Settle();
-            if (std::string said = Keys({Tab()}); !said.empty())
+        if (!m_list)
+            if (std::string said = TabOntoAList(); !said.empty())
                 return said;
-            EXPECT_EQ(Focused(), m_list);
-        }
         if (!plant)
             return Keys({Key(VK_DOWN)});
         return Keys({Wait()}, [this] { (void)m_list->SelectItem(1); });
+    }
+
+    // Tab onto a list, and the program chooses one of its rows while the focus stays on the list;
+    // planted, readers are not told which.
+    std::string ChosenRowUntoldOnTheList(bool plant)
+    {
+        if (!m_list)
+            if (std::string said = TabOntoAList(); !said.empty())
+                return said;
+        EXPECT_EQ(Focused(), m_list);
+        const int other = m_list->GetCurSel() == 1 ? 0 : 1;
+        return Keys({Wait()}, [this, plant, other] {
+            (void)m_list->SelectItem(other);
+            if (plant)
+                LoseTheEvents();
+        });
     }
 
     // A window dialog (a window of its own) comes over the page, and again after Return on its
@@ -436,6 +458,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "has the focus and its text changed with no event"},
         PlantedFault{"ChosenRowMovedAway", &KeyWalkChecks::ChosenRowMovedAway,
                      "has the focus and the chosen row of Planted_1 went from 0 to 1 with no event"},
+        PlantedFault{"ChosenRowUntoldOnTheList", &KeyWalkChecks::ChosenRowUntoldOnTheList,
+                     "has the focus and the chosen row of Planted_1 went from 1 to 0 with no event"},
         PlantedFault{"WindowDialogLeftWithoutTheFocus", &KeyWalkChecks::WindowDialogLeftWithoutTheFocus,
                      "window dialog 28 came after the step and the focus is not in it"},
         PlantedFault{"ValueChangeUntold", &KeyWalkChecks::ValueChangeUntold, "has the focus and its value went from"}),
