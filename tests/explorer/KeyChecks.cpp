@@ -220,9 +220,9 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
 
     // Shift+Tab after Tab goes back where the Tab came from (a Tab stop: a line the focus was
     // sent to for a reader, a dialog's title, is left behind as a web page's heading is; so is a
-    // control a dialog that came meanwhile lies over).
+    // control a dialog that came meanwhile lies over; a focus still being put is waited for).
     if (tab && shifted && m_tabbedTo && m_tabbedTo != m_tabbedFrom && m_before.control == m_tabbedTo &&
-        StillThere(m_tabbedFrom) && InTheTabOrder(m_tabbedFrom) && now.control != m_tabbedFrom)
+        StillThere(m_tabbedFrom) && InTheTabOrder(m_tabbedFrom) && now.control && now.control != m_tabbedFrom)
         return "Shift+Tab after Tab went to " + ControlName(now.control) + ", not back to " + ControlName(m_tabbedFrom);
     m_tabbedFrom = tab && !shifted ? m_before.control : nullptr;
     m_tabbedTo = tab && !shifted ? now.control : nullptr;
