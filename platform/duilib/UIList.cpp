@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
+#include "duilib/UIAccessibility.h"
 #include "duilib/UIManager.h"
 #include "duilib/render/UIRender.h"
+#include "msaa/QAcc.h"
 
 namespace DuiLib {
 
@@ -199,6 +201,9 @@ bool CListUI::SelectItem(int index, bool takeFocus, bool sendNotify)
         EnsureVisible(index);
         if (takeFocus)
             SetFocus();
+        // A reader on the list itself hears the row now chosen (the focus stays where it is).
+        else if (m_pManager && m_pManager->GetFocus() == this)
+            QAccNotifyActiveDescendantChanged(GetAccProxyObject(), GetItemAt(index)->GetAccProxyObject());
     }
     if (sendNotify && m_pManager)
         m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, static_cast<WPARAM>(index), static_cast<LPARAM>(old));

@@ -71,8 +71,6 @@ private:
 
 namespace {
 
-constexpr size_t kLastEventsKept = 32;
-
 struct Registry {
     std::mutex mutex;
     int initCount = 0;
@@ -111,7 +109,7 @@ void Remember(IQAccNode* node, QAccEvent::Kind kind, uint32_t state = 0, bool on
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.lastEvents.push_back(std::move(event));
-    if (r.lastEvents.size() > kLastEventsKept)
+    if (r.lastEvents.size() > kQAccLastEventsKept)
         r.lastEvents.pop_front();
 }
 
@@ -454,6 +452,14 @@ void QAccNotifyWindowActivated(IQAccNode* window, bool active)
         return;
     Remember(window, QAccEvent::Kind::WindowActivated, kQAccStateActive, active);
     qacc::BackendWindowActivated(window, active);
+}
+
+void QAccNotifyActiveDescendantChanged(IQAccNode* node, IQAccNode* child)
+{
+    if (!node || !child)
+        return;
+    Remember(node, QAccEvent::Kind::ActiveDescendantChanged, 0, true, child->GetAccName());
+    qacc::BackendActiveDescendantChanged(node, child);
 }
 
 std::vector<QAccEvent> QAccGetLastEvents()

@@ -278,8 +278,13 @@ void QAccNotifyCaretMoved(IQAccNode* node, int offset);
 void QAccNotifyValueChanged(IQAccNode* node);
 // A top-level window got the keyboard (active) or lost it.
 void QAccNotifyWindowActivated(IQAccNode* window, bool active);
+// The row a list that has the keyboard's focus itself points to moved to child (its chosen row
+// changed while the focus stayed on the list): readers speak the row.
+void QAccNotifyActiveDescendantChanged(IQAccNode* node, IQAccNode* child);
 
-// What screen readers were told last, kept with or without a bus (newest last, at most 32).
+// What screen readers were told last, kept with or without a bus (newest last, at most
+// kQAccLastEventsKept: a line typed at once tells a change for each character).
+inline constexpr size_t kQAccLastEventsKept = 256;
 struct QAccEvent {
     enum class Kind {
         NameChanged,
@@ -291,14 +296,15 @@ struct QAccEvent {
         TextChanged,
         CaretMoved,
         WindowActivated,
-        ValueChanged
+        ValueChanged,
+        ActiveDescendantChanged
     };
     Kind kind{Kind::NameChanged};
     std::wstring name;
     int role{0};
     uint32_t state{0};
     bool on{false};
-    std::wstring text; // text events: what was inserted (a password's as bullets)
+    std::wstring text; // text events: what was inserted (a password's as bullets); the row's name
     int offset{0};     // text and caret events
 };
 [[nodiscard]] std::vector<QAccEvent> QAccGetLastEvents();

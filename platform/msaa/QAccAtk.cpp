@@ -1294,6 +1294,14 @@ void qacc::BackendWindowActivated(IQAccNode* window, bool active)
     g_signal_emit_by_name(object, active ? "activate" : "deactivate");
 }
 
+void qacc::BackendActiveDescendantChanged(IQAccNode* node, IQAccNode* child)
+{
+    AtkObject* object = EventTarget(node);
+    AtkObject* childObject = object ? ObjectFor(child) : nullptr;
+    if (childObject)
+        g_signal_emit_by_name(object, "active-descendant-changed", childObject);
+}
+
 void qacc::BackendShutdown()
 {
     StopBridge();
@@ -1415,6 +1423,7 @@ void qacc::BackendTextChanged(IQAccNode*, int, const std::wstring&, const std::w
 void qacc::BackendCaretMoved(IQAccNode*, int) {}
 void qacc::BackendWindowActivated(IQAccNode*, bool) {}
 void qacc::BackendValueChanged(IQAccNode*) {}
+void qacc::BackendActiveDescendantChanged(IQAccNode*, IQAccNode*) {}
 void qacc::BackendShutdown() {}
 
 bool QAccHasBridgeSupport()

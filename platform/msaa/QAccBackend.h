@@ -22,6 +22,7 @@ void BackendTextChanged(IQAccNode* node, int offset, const std::wstring& removed
 void BackendCaretMoved(IQAccNode* node, int offset);
 void BackendValueChanged(IQAccNode* node);
 void BackendWindowActivated(IQAccNode* window, bool active);
+void BackendActiveDescendantChanged(IQAccNode* node, IQAccNode* child);
 // The last QAccTermModule: the bridge goes, every ATK object is let go.
 void BackendShutdown();
 

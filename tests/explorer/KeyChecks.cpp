@@ -10,16 +10,30 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/DialogType.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/ReaderFocus.h"
 #include "win/WinTypes.h"
 
 namespace explorer {
 namespace {
 
+// Whether readers were told an event of the kind in the step; yes when the record of the step is
+// full (its first events went: a line typed at once).
 bool Told(QAccEvent::Kind kind)
 {
     const std::vector<QAccEvent> events = QAccGetLastEvents();
-    return std::any_of(events.begin(), events.end(), [kind](const QAccEvent& e) { return e.kind == kind; });
+    return events.size() >= kQAccLastEventsKept ||
+           std::any_of(events.begin(), events.end(), [kind](const QAccEvent& e) { return e.kind == kind; });
+}
+
+// Whether readers were told of a focus on a control named neither from nor to.
+bool FocusWentThroughAnother(const std::wstring& from, const std::wstring& to)
+{
+    const std::vector<QAccEvent> events = QAccGetLastEvents();
+    return std::any_of(events.begin(), events.end(), [&](const QAccEvent& e) {
+        return e.kind == QAccEvent::Kind::Focus && e.name != from && e.name != to;
+    });
 }
 
 bool Inside(DuiLib::CControlUI* control, DuiLib::CControlUI* root)
@@ -54,6 +68,15 @@ DuiLib::CControlUI* DialogOnTop()
     return nullptr;
 }
 
+// The window dialog shown (a pop-up window of its own over the main window), 0 for none.
+int WindowDialogShown()
+{
+    for (const int type : {DialogSendProblemReport, DialogPrivacyPolicy})
+        if (DialogFactory::GetInstance()->IsDialogShown(type))
+            return type;
+    return 0;
+}
+
 bool MovesTheFocusOnly(const ExplorerAction& action)
 {
     return action.kind == ExplorerAction::Kind::Key &&
@@ -67,6 +90,45 @@ bool IsTabStop(DuiLib::CControlUI* control)
     return control->IsTabStop() || (control->GetControlFlags() & DuiLib::UIFLAG_TABSTOP) != 0;
 }
 
+// The list a control is in, itself when it is one; null for none.
+DuiLib::CControlUI* ListOf(DuiLib::CControlUI* control)
+{
+    for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
+        if (c->GetInterface(L"List"))
+            return c;
+    return nullptr;
+}
+
+// Whether Tab can land on the control, as the window's Tab order takes it: a Tab stop that shows
+// and can be used, not a list without a row that shows.
+bool InTheTabOrder(DuiLib::CControlUI* control)
+{
+    if (!IsTabStop(control) || !control->IsEnabled() || !control->IsKeyboardEnabled())
+        return false;
+    auto* list = control->GetInterface(L"List")
+                     ? static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"))
+                     : nullptr;
+    if (!list)
+        return true;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (DuiLib::CControlUI* row = list->GetItemAt(i); row && row->IsVisible())
+            return true;
+    return false;
+}
+
+// A Tab stop of the window with the focus that a reader would hear no name for, null for none.
+DuiLib::CControlUI* NamelessTabStop(DuiLib::CControlUI* focus)
+{
+    DuiLib::CControlUI* nameless = nullptr;
+    if (!focus || !focus->GetManager())
+        return nullptr;
+    ForEachShown(focus->GetManager()->GetRoot(), [&](DuiLib::CControlUI* c) {
+        if (!nameless && InTheTabOrder(c) && GetAccessibleNameOfControl(c).empty())
+            nameless = c;
+    });
+    return nameless;
+}
+
 } // namespace
 
 KeyChecks::Focus KeyChecks::FocusNow()
@@ -78,6 +140,10 @@ KeyChecks::Focus KeyChecks::FocusNow()
             focus.name = std::wstring(GetAccessibleNameOfControl(focused));
             focus.enabled = focused->IsEnabled();
             focus.text = focused->GetText();
+            if (auto* progress = static_cast<DuiLib::CProgressUI*>(focused->GetInterface(L"Progress")))
+                focus.value = progress->GetValue();
+            if ((focus.list = ListOf(focused)) != nullptr)
+                focus.chosen = static_cast<DuiLib::IListOwnerUI*>(focus.list->GetInterface(L"IList"))->GetCurSel();
             break;
         }
     }
@@ -90,6 +156,7 @@ void KeyChecks::Before(ExplorerApp& app, const ExplorerAction& action)
     m_before = FocusNow();
     m_callsBefore = app.Room().Calls().size();
     m_dialogBefore = app.CurrentDialog();
+    m_windowDialogBefore = WindowDialogShown();
     m_mostTopBefore = app.MostTopPage();
     QAccClearLastEvents();
 }
@@ -113,11 +180,18 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
     // A dialog that came takes the focus; one that went gives it back.
     const int dialog = app.CurrentDialog();
     if (dialog != 0 && dialog != m_dialogBefore) {
-        m_beforeDialog = m_before.control;
+        // The control it gives the focus back to is the one that had it as it came: not known
+        // when the focus went through another one in the same step (a Tab, then a dialog that
+        // came by itself).
+        m_beforeDialog = FocusWentThroughAnother(m_before.name, now.name) ? nullptr : m_before.control;
         m_beforeDialogName = m_before.control ? ControlName(m_before.control) : std::string();
         if (!now.control || !Inside(now.control, DialogOnTop()))
             return "dialog " + std::to_string(dialog) + " came after " + key + " and the focus is not in it";
     }
+    if (const int shown = WindowDialogShown();
+        shown != 0 && shown != m_windowDialogBefore &&
+        (!now.control || now.control->GetManager() == app.Window()->GetPaintManager()))
+        return "window dialog " + std::to_string(shown) + " came after " + key + " and the focus is not in it";
     if (dialog == 0 && m_dialogBefore != 0) {
         if (!now.control && !ReaderFocus::IsSettling())
             return "dialog " + std::to_string(m_dialogBefore) + " went after " + key + " and nothing has the focus";
@@ -140,11 +214,15 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
     if (now.control && now.name.empty())
         return "the focus is on " + ControlName(now.control) + ", which has no name" +
                (tab ? " (it is in the Tab order)" : "");
+    // Nor is anything else of its window a reader can Tab to left unnamed.
+    if (DuiLib::CControlUI* nameless = NamelessTabStop(now.control))
+        return ControlName(nameless) + " is in the Tab order and has no name (after " + key + ")";
 
     // Shift+Tab after Tab goes back where the Tab came from (a Tab stop: a line the focus was
-    // sent to for a reader, a dialog's title, is left behind as a web page's heading is).
+    // sent to for a reader, a dialog's title, is left behind as a web page's heading is; so is a
+    // control a dialog that came meanwhile lies over; a focus still being put is waited for).
     if (tab && shifted && m_tabbedTo && m_tabbedTo != m_tabbedFrom && m_before.control == m_tabbedTo &&
-        StillThere(m_tabbedFrom) && IsTabStop(m_tabbedFrom) && now.control != m_tabbedFrom)
+        StillThere(m_tabbedFrom) && InTheTabOrder(m_tabbedFrom) && now.control && now.control != m_tabbedFrom)
         return "Shift+Tab after Tab went to " + ControlName(now.control) + ", not back to " + ControlName(m_tabbedFrom);
     m_tabbedFrom = tab && !shifted ? m_before.control : nullptr;
     m_tabbedTo = tab && !shifted ? now.control : nullptr;
@@ -158,6 +236,17 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
                    " with no state event";
         if (now.text != m_before.text && !Told(QAccEvent::Kind::TextChanged) && !Told(QAccEvent::Kind::NameChanged))
             return ControlName(now.control) + " has the focus and its text changed with no event";
+        if (now.value != m_before.value && !Told(QAccEvent::Kind::ValueChanged))
+            return ControlName(now.control) + " has the focus and its value went from " +
+                   std::to_string(m_before.value) + " to " + std::to_string(now.value) + " with no event";
+        // A list whose chosen row moves while the focus stays where it is tells readers which row
+        // is now the one: the list with the focus by its active descendant (the focus moving to
+        // the row tells it by itself; rows rebuilt with none chosen leave nothing to tell).
+        if (now.list && now.list == m_before.list && now.chosen != m_before.chosen && now.chosen >= 0 &&
+            (now.control != now.list || !Told(QAccEvent::Kind::ActiveDescendantChanged)))
+            return ControlName(now.control) + " has the focus and the chosen row of " + ControlName(now.list) +
+                   " went from " + std::to_string(m_before.chosen) + " to " + std::to_string(now.chosen) +
+                   " with no event";
     }
     return {};
 }

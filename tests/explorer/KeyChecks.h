@@ -1,10 +1,11 @@
 #pragma once
 
 // What a walk by keys holds after every key, as a blind person hears the program through a screen
-// reader: the focus is on one showing, named control; Shift+Tab after Tab goes back where it was;
-// a change of the focus, or of the focused control's enabled state or text, is told to readers by
-// its event; a key that only moves the focus asks nothing of the room; a dialog that opens takes
-// the focus, and one that closes gives it back.
+// reader: the focus is on one showing, named control, and nothing unnamed is in the Tab order;
+// Shift+Tab after Tab goes back where it was; a change of the focus, or of the focused control's
+// enabled state, text, value or selection, is told to readers by its event; a key that only moves
+// the focus asks nothing of the room; a dialog that opens takes the focus, and one that closes
+// gives it back.
 
 #include <cstddef>
 #include <string>
@@ -29,12 +30,17 @@ private:
         std::wstring name;
         bool enabled = false;
         std::wstring text;
+        int value = 0; // a slider's or progress bar's
+        // The list the focus is in (on the list or on one of its rows), and the row it has chosen.
+        DuiLib::CControlUI* list = nullptr;
+        int chosen = -1;
     };
     [[nodiscard]] static Focus FocusNow();
 
     Focus m_before;
     size_t m_callsBefore = 0;
     int m_dialogBefore = 0;
+    int m_windowDialogBefore = 0;
     int m_mostTopBefore = 0;
     // The control a Tab just left, for the Shift+Tab that may follow it.
     DuiLib::CControlUI* m_tabbedFrom = nullptr;

@@ -775,6 +775,7 @@ void DialogFactory::ShowWindowDialog(int type)
             window->MoveWindow(place);
         ShowWindowDialogBackdrop(true);
         window->ShowWindow(true, true);
+        ReaderFocus::WindowDialogShown(window->GetPaintManager(), true);
     }
     SetShownFlagDirect(type, true);
 }
@@ -786,6 +787,7 @@ void DialogFactory::HideWindowDialog(int type, bool destroy)
         FrameworkServices::CloseVirtualKeyboard();
     auto it = m_windows.find(type);
     if (it != m_windows.end() && it->second && it->second->GetHWND()) {
+        ReaderFocus::WindowDialogShown(it->second->GetPaintManager(), false);
         if (destroy)
             it->second->DestroyWindow();
         else

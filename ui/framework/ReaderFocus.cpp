@@ -282,6 +282,33 @@ void WindowActivated(bool tellFocus)
         QAccNotifyFocus(focus->GetAccProxyObject());
 }
 
+void WindowDialogShown(DuiLib::CPaintManagerUI* dialog, bool shown)
+{
+    if (!dialog || !dialog->GetRoot() || !ReaderListens())
+        return;
+    if (!shown) {
+        // Shown again, it starts from its first control.
+        dialog->SetFocus(nullptr);
+        dialog->SetWindowActive(false);
+        return;
+    }
+    // Told the window, then where its focus is (one it kept from a showing without a reader).
+    if (dialog->IsWindowActive()) {
+        if (DuiLib::CControlUI* focus = dialog->GetFocus())
+            QAccNotifyFocus(focus->GetAccProxyObject());
+    } else {
+        dialog->SetWindowActive(true);
+    }
+    dialog->UpdateLayout();
+    if (DuiLib::CControlUI* focus = dialog->GetFocus(); focus && Shows(focus))
+        return;
+    DuiLib::CControlUI* first = nullptr;
+    DuiLib::CControlUI* entry = nullptr;
+    FindFirst(dialog->GetRoot(), first, entry, 0);
+    if (DuiLib::CControlUI* target = first ? first : entry)
+        dialog->SetFocus(target);
+}
+
 void KeepOnTopNow()
 {
     DuiLib::CControlUI* area = nullptr;

@@ -31,6 +31,10 @@ void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow);
 // window and then the control it starts from; tellFocus: a focus already there is told again
 // (the window's own activation tells it by itself).
 void WindowActivated(bool tellFocus);
+// A window dialog (a pop-up window of its own over the main window) was shown or is going:
+// while a reader runs, readers hear it take the keyboard and the control its focus is on (its
+// first control when none), and hear it let the keyboard go.
+void WindowDialogShown(DuiLib::CPaintManagerUI* dialog, bool shown);
 // Characters typed on a keyboard went into line (a number the page shows as it is dialled):
 // while a reader runs, the focus goes to the line, so that the reader speaks it as it changes.
 void FollowTyping(DuiLib::CControlUI* line);

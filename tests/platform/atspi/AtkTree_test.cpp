@@ -859,6 +859,47 @@ TEST_F(AtkTreeTest, AControlThatPaintsNothingIsNotShowing)
 
 } // namespace
 
+// A list that has the focus itself and chooses another row (the program's choice: the room's
+// device, a refreshed list's first meeting) tells readers the row as its active descendant; the
+// focus on a row, or moving to the row, tells nothing more.
+TEST_F(AtkTreeTest, AListWithTheFocusTellsTheRowItChoosesAsItsActiveDescendant)
+{
+    atspitest::TestWindow w;
+    auto* list = new DuiLib::CListUI();
+    list->SetFixedHeight(120);
+    std::vector<DuiLib::CListContainerElementUI*> rows;
+    for (const wchar_t* name : {L"Soundbar", L"Ceiling speakers"}) {
+        auto* row = new DuiLib::CListContainerElementUI();
+        auto* label = new DuiLib::CLabelUI();
+        label->SetText(name);
+        row->Add(label);
+        row->SetFixedHeight(40);
+        list->Add(row);
+        rows.push_back(row);
+    }
+    w.root->Add(list);
+    w.manager->UpdateLayout();
+    const auto descendants = [] {
+        std::vector<std::wstring> told;
+        for (const QAccEvent& e : QAccGetLastEvents())
+            if (e.kind == QAccEvent::Kind::ActiveDescendantChanged)
+                told.push_back(e.text);
+        return told;
+    };
+    w.manager->SetFocus(list);
+    QAccClearLastEvents();
+    ASSERT_TRUE(list->SelectItem(1));
+    EXPECT_EQ(descendants(), std::vector<std::wstring>{L"Ceiling speakers"});
+    w.manager->SetFocus(rows[1]);
+    QAccClearLastEvents();
+    ASSERT_TRUE(list->SelectItem(0));
+    EXPECT_TRUE(descendants().empty()) << "the focus is on a row";
+    w.manager->SetFocus(list);
+    QAccClearLastEvents();
+    ASSERT_TRUE(list->SelectItem(1, true));
+    EXPECT_TRUE(descendants().empty()) << "the choice took the focus";
+}
+
 // Without ATK or a bus the tree still keeps what screen readers would have been told.
 TEST(AccLastEvents, NamesAndAnnouncementsAreKeptWithoutABus)
 {

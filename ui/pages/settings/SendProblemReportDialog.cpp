@@ -12,6 +12,7 @@
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "strings/StringIds.h"
+#include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 
@@ -244,6 +245,11 @@ void SendProblemReportDialog::SetTexts()
         m_toTip->SetText(QBTAppUtils::LoadStringFromRes(str::kTo));
     if (m_subjectTip)
         m_subjectTip->SetText(QBTAppUtils::LoadStringFromRes(str::kSubject));
+    // The boxes are spoken by the lines beside them, the report's own by the dialog's title.
+    for (const auto& [edit, id] : {std::pair{m_to, str::kTo}, std::pair{m_subject, str::kSubject},
+                                   std::pair{m_content, str::kSendProblemReport}})
+        if (edit)
+            SetAccessibleNameOfControl(edit, QBTAppUtils::LoadStringFromRes(id));
 }
 
 void SendProblemReportDialog::FillReport()

@@ -109,6 +109,11 @@ void SettingsMicrophonePage::DoInit()
     for (const auto& [label, id] : texts)
         if (label)
             label->SetText(LoadStringFromRes(id));
+    // The switches are spoken by the line beside them.
+    for (const auto& [toggle, label] :
+         {std::pair{m_softwareToggle, m_softwareLabel}, std::pair{m_reverbToggle, m_reverbLabel}})
+        if (toggle && label)
+            SetAccessibleNameOfControl(toggle, label->GetText());
     if (m_sliderTrack)
         m_sliderTrack->SetEnabled(false);
     DuiLib::OnChanged(m_slider, this, &SettingsMicrophonePage::OnLevelChanged);

@@ -330,6 +330,7 @@ void CameraControl::SetAccessibleNames()
     name(m_intelligentZoomCheck, str::kIntelligentZoom);
     name(m_mirrorCheck, str::kMirrorMyVideo);
     name(m_mirrorCheck2, str::kMirrorMyVideo);
+    name(m_speedSlider, str::kSpeed);
     for (size_t i = 0; i < 6; ++i)
         name(m_moveButtons[i], kCameraControlMoveNames[i]);
     name(m_doneButton, str::kDone);
