@@ -456,10 +456,10 @@ DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request
     if (auto fill = registry.fills.find(type); fill != registry.fills.end() && fill->second) {
         CommonDialog* dialog = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);
         auto fn = fill->second;
-        dialog->OnInit += DuiLib::CDelegate(std::function<bool(void*)>([dialog, fn, text](void*) {
+        dialog->OnInit += DuiLib::MakeDelegate(this, [dialog, fn, text](DuiLib::CControlUI*) {
             fn(*dialog, text);
             return true;
-        }));
+        });
         return dialog;
     }
     // Start-up registers every type; one missing is a fault of the build.
@@ -476,12 +476,12 @@ void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog)
         return;
     std::weak_ptr<bool> alive = m_alive;
     const auto slot = static_cast<size_t>(type);
-    dialog->OnDestroy += DuiLib::CDelegate(std::function<bool(void*)>([this, alive, slot, dialog](void*) {
+    dialog->OnDestroy += DuiLib::MakeDelegate(this, [this, alive, slot, dialog](DuiLib::CControlUI*) {
         auto token = alive.lock();
         if (token && *token && m_dialogs[slot] == dialog)
             m_dialogs[slot] = nullptr;
         return true;
-    }));
+    });
     m_dialogs[slot] = dialog;
     // A reader hears it as a dialog, named by its title.
     if (DuiLib::CAccProxyObject* proxy = dialog->GetAccProxyObject())

@@ -148,12 +148,12 @@ DuiLib::CControlUI* PageController::BuildPage(int type, bool marked)
     // must not keep the dead pointer.
     std::weak_ptr<bool> alive = m_alive;
     const size_t slot = SlotOf(type);
-    page->OnDestroy += DuiLib::CDelegate(std::function<bool(void*)>([this, alive, slot, page](void*) {
+    page->OnDestroy += DuiLib::MakeDelegate(this, [this, alive, slot, page](DuiLib::CControlUI*) {
         auto token = alive.lock();
         if (token && *token && m_pages[slot] == page)
             m_pages[slot] = nullptr;
         return true;
-    }));
+    });
     Slot(type) = page;
     if (container)
         container->Add(page);

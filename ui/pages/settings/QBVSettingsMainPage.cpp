@@ -67,12 +67,15 @@ void QBVSettingsMainPage::DoInit()
             continue;
         if (row.spokenByCaption)
             SetAccessibleNameOfControl(control, LoadStringFromRes(row.text));
-        control->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsMainPage::OnRowClick);
+        DuiLib::OnClick(control, this, [this, open = row.open] {
+            if (m_ownerDialog)
+                (m_ownerDialog->*open)();
+        });
     }
     if (m_lockCheck) {
         // The switch is spoken by its row's caption.
         SetAccessibleNameOfControl(m_lockCheck, LoadStringFromRes(str::kLockSettings));
-        m_lockCheck->OnNotify += DuiLib::MakeDelegate(this, &QBVSettingsMainPage::OnLockChanged);
+        DuiLib::OnChanged(m_lockCheck, this, &QBVSettingsMainPage::OnLockChanged);
     }
 }
 
@@ -101,30 +104,15 @@ void QBVSettingsMainPage::Refresh()
         m_lockCheck->SetCheckWithoutNotify(locked);
 }
 
-bool QBVSettingsMainPage::OnRowClick(void* param)
+void QBVSettingsMainPage::OnLockChanged()
 {
-    if (!qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_CLICK) || !m_ownerDialog)
-        return true;
-    const auto* sender = static_cast<DuiLib::TNotifyUI*>(param)->pSender;
-    for (const QBVSettingsMainRow& row : kQBVSettingsMainRows) {
-        if (sender == FindSubControl(row.row)) {
-            (m_ownerDialog->*row.open)();
-            break;
-        }
-    }
-    return true;
-}
-
-bool QBVSettingsMainPage::OnLockChanged(void* param)
-{
-    if (!qbv_settings::IsNotify(param, DuiLib::DUI_MSGTYPE_SELECTCHANGED) || !m_lockCheck)
-        return true;
+    if (!m_lockCheck)
+        return;
     if (m_lockCheck->GetCheck()) {
         // The panel's pages read the lock when they next show; nothing else needs telling.
         QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::LockSetting);
-        return true;
+        return;
     }
     m_lockCheck->SetCheckWithoutNotify(true);
     SettingsLock::AskToUnlock();
-    return true;
 }

@@ -28,9 +28,8 @@ public:
     void OnNotification(QBTNotificationId id, int a, int b) override;
 
     void Refresh();
-    // A tap on a row that opens a page (the table of rows in the source file says which).
-    bool OnRowClick(void* param);
-    bool OnLockChanged(void* param);
+    // The lock switch changed: locking is stored at once, unlocking asks for the passcode.
+    void OnLockChanged();
 
 private:
     SettingsInMeetingDialog* m_ownerDialog = nullptr; // the dialog that built the page

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the scheduling panel's three settings pages share: building their layout into the page,
-// their fixed texts by string id, and telling a notify message's type.
+// and their fixed texts by string id.
 
 #include <initializer_list>
 #include <utility>
@@ -30,12 +30,6 @@ inline void SetTexts(DuiLib::CContainerUI* page, std::initializer_list<std::pair
         if (DuiLib::CControlUI* control = page->FindSubControl(name))
             control->SetText(LoadStringFromRes(id));
     }
-}
-
-[[nodiscard]] inline bool IsNotify(void* param, const wchar_t* type)
-{
-    const auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    return msg && msg->sType == type;
 }
 
 } // namespace qbv_settings

@@ -122,29 +122,15 @@ void SettingsInMeetingDialog::DoInit()
     m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsInMeetingDialog_Title_Label");
     m_subPageContainer = page_kit::Find<DuiLib::CContainerUI>(this, L"SettingsInMeetingDialog_SubPage_Container");
     m_rootLayout = FindSubControl(L"SettingsInMeetingDialog_Root_VLayout");
-    for (DuiLib::CControlUI* control : {m_backRow, static_cast<DuiLib::CControlUI*>(m_returnButton),
-                                        static_cast<DuiLib::CControlUI*>(m_doneButton)}) {
-        if (control)
-            control->OnNotify += DuiLib::MakeDelegate(this, &SettingsInMeetingDialog::OnNotify);
-    }
+    DuiLib::OnClick(m_backRow, this, &SettingsInMeetingDialog::ShowMainPage);
+    DuiLib::OnClick(m_returnButton, this, &SettingsInMeetingDialog::ShowMainPage);
+    DuiLib::OnClick(m_doneButton, this, [this] { SetVisible(false); });
     if (m_doneButton) {
         m_doneButton->SetText(LoadStringFromRes(str::kDone));
         m_doneButton->SetAccessibleName(LoadStringFromRes(str::kDone));
     }
     if (m_title)
         m_title->SetText(LoadStringFromRes(str::kSettings));
-}
-
-bool SettingsInMeetingDialog::OnNotify(void* param)
-{
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
-        return true;
-    if (msg->pSender == m_backRow || (m_returnButton && msg->pSender == m_returnButton))
-        ShowMainPage();
-    else if (m_doneButton && msg->pSender == m_doneButton)
-        SetVisible(false);
-    return true;
 }
 
 void SettingsInMeetingDialog::SetVisible(bool visible)

@@ -37,7 +37,6 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    bool OnNotify(void* param);
 
     // The first page of the working mode: the panel's in working mode 2, else the in-meeting one.
     void ShowMainPage();

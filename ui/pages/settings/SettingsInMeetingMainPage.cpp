@@ -138,9 +138,15 @@ void SettingsInMeetingMainPage::DoInit()
     for (const SettingsInMeetingMainRow& row : kSettingsInMeetingMainRows) {
         setText(row.caption, row.text);
         setText(row.help, row.helpText);
-        if (DuiLib::CControlUI* control = FindSubControl(row.control))
-            control->OnNotify += DuiLib::MakeDelegate(this, &SettingsInMeetingMainPage::OnNotify);
+        if (row.open)
+            DuiLib::OnClick(FindSubControl(row.control), this, [this, open = row.open] {
+                if (m_ownerDialog)
+                    (m_ownerDialog->*open)();
+            });
     }
+    DuiLib::OnChanged(m_lockCheck, this, &SettingsInMeetingMainPage::OnLockChanged);
+    DuiLib::OnChanged(m_topBannerCheck, this, &SettingsInMeetingMainPage::OnTopBannerChanged);
+    DuiLib::OnChanged(m_troubleShootingCheck, this, &SettingsInMeetingMainPage::OnTroubleShootingChanged);
     // The room reports no profiles of its own, so the row is not offered here.
     SettingsInMeetingMainPageShow(m_profileRow, false);
     UpdateTopBannerCheck();
@@ -315,31 +321,14 @@ void SettingsInMeetingMainPage::OnLockChanged()
     SettingsLock::AskToUnlock();
 }
 
-bool SettingsInMeetingMainPage::OnNotify(void* param)
+void SettingsInMeetingMainPage::OnTopBannerChanged()
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg)
-        return true;
-    if (msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED) {
-        IQBTAppService* service = QBTController::GetInstance()->GetService();
-        if (m_lockCheck && msg->pSender == m_lockCheck) {
-            OnLockChanged();
-        } else if (m_topBannerCheck && msg->pSender == m_topBannerCheck) {
-            if (service)
-                service->SetDisplayTopBanner(m_topBannerCheck->GetCheck());
-        } else if (m_troubleShootingCheck && msg->pSender == m_troubleShootingCheck) {
-            if (service)
-                service->SetAudioTroubleShootingEnabled(m_troubleShootingCheck->GetCheck());
-        }
-        return true;
-    }
-    if (msg->sType != DuiLib::DUI_MSGTYPE_CLICK || !m_ownerDialog)
-        return true;
-    for (const SettingsInMeetingMainRow& row : kSettingsInMeetingMainRows) {
-        if (row.open && msg->pSender == FindSubControl(row.control)) {
-            (m_ownerDialog->*row.open)();
-            break;
-        }
-    }
-    return true;
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+        service->SetDisplayTopBanner(m_topBannerCheck->GetCheck());
+}
+
+void SettingsInMeetingMainPage::OnTroubleShootingChanged()
+{
+    if (IQBTAppService* service = QBTController::GetInstance()->GetService())
+        service->SetAudioTroubleShootingEnabled(m_troubleShootingCheck->GetCheck());
 }

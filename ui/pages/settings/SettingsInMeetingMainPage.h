@@ -39,7 +39,6 @@ public:
 
     void RegisterNotifications() override;
     void OnNotification(QBTNotificationId id, int a, int b) override;
-    bool OnNotify(void* param);
 
     void UpdateMicrophoneRow();
     void UpdateSpeakerRow();
@@ -68,6 +67,9 @@ private:
     bool UpdateDeviceRow(const DeviceRow& row, settings::DeviceKind kind);
     void RefreshOnShow();
     void OnLockChanged();
+    // The room's switches: each change is sent to the room, which reports the state back.
+    void OnTopBannerChanged();
+    void OnTroubleShootingChanged();
 
     SettingsInMeetingDialog* m_ownerDialog = nullptr; // the dialog that built the page
     DuiLib::CContainerUI* m_rootLayout = nullptr;

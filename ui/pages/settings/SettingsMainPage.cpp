@@ -187,11 +187,12 @@ void SettingsMainPage::DoInit()
         SetAccessibleNameOfControl(m_lockCheck, QBTAppUtils::LoadStringFromRes(str::kLockSettings));
     m_lockRow = FindSubControl(L"SettingsMainPage_LockSetting_VLayout");
 
-    for (DuiLib::CControlUI* row : m_rows)
-        if (row)
-            row->OnNotify += DuiLib::MakeDelegate(this, &SettingsMainPage::OnNotify);
+    for (int section = 0; section < SectionCount; ++section)
+        DuiLib::OnClick(m_rows[static_cast<size_t>(section)], this, [this, section] { OnRowClick(section); });
     if (m_lockCheck) {
-        m_lockCheck->OnNotify += DuiLib::MakeDelegate(this, &SettingsMainPage::OnNotify);
+        // A tap on the switch refreshes the microphone's badge, as a tap on a row does.
+        DuiLib::OnClick(m_lockCheck, this, &SettingsMainPage::UpdateMicWarningBadge);
+        DuiLib::OnChanged(m_lockCheck, this, &SettingsMainPage::OnLockCheckBoxChanged);
         // The row takes the keyboard instead, so that a screen reader's user toggles it there.
         m_lockCheck->SetKeyboardEnabled(false);
     }
@@ -251,28 +252,15 @@ void SettingsMainPage::SetVisible(bool visible)
     EnableTouchScroll(IsVisible());
 }
 
-bool SettingsMainPage::OnNotify(void* param)
+void SettingsMainPage::OnRowClick(int section)
 {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (!msg)
-        return true;
-    if (msg->sType == DuiLib::DUI_MSGTYPE_CLICK) {
-        for (int i = 0; i < SectionCount; ++i) {
-            if (msg->pSender == m_rows[static_cast<size_t>(i)] && i != m_currentSection) {
-                ShowSection(i);
-                break;
-            }
-        }
-        UpdateMicWarningBadge();
-    } else if (msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED && msg->pSender == m_lockCheck) {
-        OnLockCheckBoxChanged();
-    }
-    return true;
+    if (section != m_currentSection)
+        ShowSection(section);
+    UpdateMicWarningBadge();
 }
 
-bool SettingsMainPage::OnLockRowKeyEvent(void* param)
+bool SettingsMainPage::OnLockRowKeyEvent(DuiLib::TEventUI* event)
 {
-    auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (!event || !m_lockCheck || !FrameworkServices::IsScreenReaderRunning())
         return true;
     if (event->Type != DuiLib::UIEVENT_KEYUP ||

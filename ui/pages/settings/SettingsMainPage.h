@@ -43,8 +43,10 @@ public:
     void RegisterNotifications() override;
     void OnNotification(QBTNotificationId id, int a, int b) override;
 
-    bool OnNotify(void* param);
-    bool OnLockRowKeyEvent(void* param);
+    // A tap on a section's row: makes the section current (unless it is) and redraws the badge.
+    void OnRowClick(int section);
+    // The lock row's keys while a screen reader runs: space or return toggles the switch.
+    bool OnLockRowKeyEvent(DuiLib::TEventUI* event);
     // Makes the section current and shows its page (built on first use).
     void ShowSection(int section);
     void UpdateRoomSection();
