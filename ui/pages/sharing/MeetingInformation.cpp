@@ -89,6 +89,9 @@ void MeetingInformation::DoInit()
             button->OnNotify += DuiLib::MakeDelegate(this, &MeetingInformation::OnButtonClicked);
     m_dialList = page_kit::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_DialNumber_List");
     m_tollFreeList = page_kit::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_TollFreeNumber_List");
+    // A reader hears each list of numbers by the caption beside it.
+    sharing::SetAccOf(m_dialList, str::kDial);
+    sharing::SetAccOf(m_tollFreeList, str::kTollFree);
     Refresh();
     m_countryPopup = std::make_shared<SelectCountryDialog>();
     if (!m_moreWindow)
@@ -442,6 +445,15 @@ void MeetingInformation::OpenMoreNumbers()
 DuiLib::CContainerUI* MeetingInformation::GetScrollContainer()
 {
     return dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"MeetingInformation_Body_Layout"));
+}
+
+void MeetingInformation::DoEvent(DuiLib::TEventUI& event)
+{
+    if (event.Type == DuiLib::UIEVENT_KEYDOWN && event.chKey == VK_ESCAPE && IsVisible()) {
+        SetVisible(false);
+        return;
+    }
+    DuiLib::CContainerUI::DoEvent(event);
 }
 
 void MeetingInformation::SetVisible(bool visible)
