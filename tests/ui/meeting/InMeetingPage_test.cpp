@@ -91,6 +91,8 @@ TEST_F(InMeetingPage, EveryWayAHostedDialogClosesGivesThePanelBack)
          [this](InMeeting*) { TypeKey(VK_ESCAPE); }},
         {"Escape in the leave dialog", [](InMeeting* p) { p->ShowLeaveDialog(); },
          [this](InMeeting*) { TypeKey(VK_ESCAPE); }},
+        {"Escape in the participants dialog", [](InMeeting* p) { p->ShowParticipantsDialog(); },
+         [this](InMeeting*) { TypeKey(VK_ESCAPE); }},
     };
     // Layout status without options or a layout choice: both buttons switch off on their update.
     Store()->layoutStatus = LayoutOptionsInfo{};
