@@ -104,6 +104,9 @@ void SettingsMicrophonePage::DoInit()
     for (const auto& [label, id] : texts)
         if (label)
             label->SetText(LoadStringFromRes(id));
+    // A switch is named by the line beside it.
+    SetAccessibleNameOfControl(m_softwareToggle, LoadStringFromRes(2528));
+    SetAccessibleNameOfControl(m_reverbToggle, LoadStringFromRes(2215));
     if (m_sliderTrack)
         m_sliderTrack->SetEnabled(false);
     for (DuiLib::CControlUI* control :
