@@ -93,6 +93,8 @@ TEST_F(InMeetingPage, EveryWayAHostedDialogClosesGivesThePanelBack)
          [this](InMeeting*) { TypeKey(VK_ESCAPE); }},
         {"Escape in the participants dialog", [](InMeeting* p) { p->ShowParticipantsDialog(); },
          [this](InMeeting*) { TypeKey(VK_ESCAPE); }},
+        {"Escape in the settings dialog", [](InMeeting* p) { p->ShowSettingsDialog(); },
+         [this](InMeeting*) { TypeKey(VK_ESCAPE); }},
     };
     // Layout status without options or a layout choice: both buttons switch off on their update.
     Store()->layoutStatus = LayoutOptionsInfo{};
