@@ -116,15 +116,6 @@ bool LeaveMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
     return true;
 }
 
-void LeaveMeeting::DoEvent(DuiLib::TEventUI& event)
-{
-    if (event.Type == DuiLib::UIEVENT_KEYDOWN && event.chKey == VK_ESCAPE && IsVisible()) {
-        SetVisible(false);
-        return;
-    }
-    DuiLib::CContainerUI::DoEvent(event);
-}
-
 void LeaveMeeting::SetVisible(bool visible)
 {
     if (visible) {

@@ -20,8 +20,6 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    // Escape goes back to the meeting, as the back button does.
-    void DoEvent(DuiLib::TEventUI& event) override;
     void OnNotification(QBTNotificationId, int, int) override {}
 
     void UpdateForRole();

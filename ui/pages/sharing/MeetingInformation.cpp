@@ -447,15 +447,6 @@ DuiLib::CContainerUI* MeetingInformation::GetScrollContainer()
     return dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"MeetingInformation_Body_Layout"));
 }
 
-void MeetingInformation::DoEvent(DuiLib::TEventUI& event)
-{
-    if (event.Type == DuiLib::UIEVENT_KEYDOWN && event.chKey == VK_ESCAPE && IsVisible()) {
-        SetVisible(false);
-        return;
-    }
-    DuiLib::CContainerUI::DoEvent(event);
-}
-
 void MeetingInformation::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);

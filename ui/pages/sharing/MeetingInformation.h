@@ -31,8 +31,6 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    // Escape closes it, as Done does.
-    void DoEvent(DuiLib::TEventUI& event) override;
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
     bool OnButtonClicked(DuiLib::TNotifyUI* msg);
 

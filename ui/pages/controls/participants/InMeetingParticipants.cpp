@@ -287,15 +287,6 @@ void InMeetingParticipants::UpdateShowHideSelfButton()
                   QBTAppData::GetInstance()->participantOptionFlags[0] ? str::kShowSelfVideo : str::kHideSelfVideo);
 }
 
-void InMeetingParticipants::DoEvent(DuiLib::TEventUI& event)
-{
-    if (event.Type == DuiLib::UIEVENT_KEYDOWN && event.chKey == VK_ESCAPE && IsVisible()) {
-        Close();
-        return;
-    }
-    DuiLib::CContainerUI::DoEvent(event);
-}
-
 void InMeetingParticipants::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);

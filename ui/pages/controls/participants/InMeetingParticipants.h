@@ -26,8 +26,6 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
-    // Escape closes it, as Done does.
-    void DoEvent(DuiLib::TEventUI& event) override;
     void RegisterNotifications() override;
     void OnNotification(QBTNotificationId id, int a, int b) override;
     void OnParticipantsItemClick(ParticipantsItem* row) override;
