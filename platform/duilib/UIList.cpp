@@ -413,8 +413,10 @@ void CListUI::DoEvent(TEventUI& event)
                 ActivateItem(m_iCurSel);
             return;
         default:
-            return;
+            // Other keys are the list's holders' (Escape closes what the list lies in).
+            break;
         }
+        break;
     default:
         break;
     }

@@ -7,6 +7,7 @@
 #include "duilib/UIAccessibility.h"
 #include "duilib/UIButton.h"
 #include "duilib/UIContainer.h"
+#include "duilib/UIList.h"
 #include "duilib/UILoopBridge.h"
 #include "duilib/render/ImageCache.h"
 #include "win/WindowGeometry.h"
@@ -743,6 +744,15 @@ bool IsEmptyList(CControlUI* control)
     return true;
 }
 
+// The list a row belongs to (the row itself a direct item of it); null for any other control.
+CListUI* ListOfRow(CControlUI* control)
+{
+    CControlUI* parent = control ? control->GetParent() : nullptr;
+    if (!parent || !control->GetInterface(L"ListItem"))
+        return nullptr;
+    return static_cast<CListUI*>(parent->GetInterface(L"List"));
+}
+
 } // namespace
 
 void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlUI*>& out) const
@@ -750,9 +760,11 @@ void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlU
     control->FindControl(
         [&out, focus = m_pFocus](CControlUI* c) {
             // The focused control counts where it lies, a tab stop or not (a line a reader was
-            // sent to): Tab goes on from there.
+            // sent to): Tab goes on from there. A list is one stop for its rows, which the arrows
+            // walk: a list of many messages is passed by one Tab.
             if (c->IsEnabled() && c->IsKeyboardEnabled() &&
-                (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP) || c == focus) && !IsEmptyList(c))
+                (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP) || c == focus) && !IsEmptyList(c) &&
+                !ListOfRow(c))
                 out.push_back(c);
             return false;
         },
@@ -767,13 +779,26 @@ bool CPaintManagerUI::SetNextTabControl(bool forward)
     CollectTabStops(m_pRoot, stops);
     if (stops.empty())
         return false;
-    const auto it = std::find(stops.begin(), stops.end(), m_pFocus);
+    // From a row, Tab goes on from its list.
+    CControlUI* from = m_pFocus;
+    if (CListUI* list = ListOfRow(m_pFocus))
+        from = list;
+    const auto it = std::find(stops.begin(), stops.end(), from);
     size_t next = 0;
     if (it != stops.end()) {
         const size_t i = static_cast<size_t>(it - stops.begin());
         next = forward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
     } else if (!forward) {
         next = stops.size() - 1;
+    }
+    // Tab onto a list lands on its current row, in view, when it has one.
+    if (auto* list = static_cast<CListUI*>(stops[next]->GetInterface(L"List")); list && list->GetCurSel() >= 0) {
+        CControlUI* row = list->GetItemAt(list->GetCurSel());
+        if (row && row->IsVisible() && row->IsEnabled()) {
+            list->EnsureVisible(list->GetCurSel());
+            SetFocus(row);
+            return true;
+        }
     }
     SetFocus(stops[next]);
     return true;

@@ -2,6 +2,10 @@
 // scenario, driven by touches on the test clock. After each dialog closes the button panel works
 // again.
 #include "ChatFixture.h"
+
+#include <algorithm>
+#include <vector>
+
 #include "core/QBTNotificationIds.h"
 
 #include "core/QBTAppData.h"
@@ -108,6 +112,8 @@ TEST_F(ChatEndToEnd, ReadTheChatScrollBackJumpToTheLatestAndSwitchFullChat)
 }
 
 // With a screen reader, the chat's Close gives the focus back to the Chat button that opened it.
+// By keys: the messages are one Tab stop whose rows the arrows walk in the order shown, Shift+Tab
+// walks the same stops back, and Escape closes the chat with the focus back on Chat.
 TEST_F(ChatEndToEnd, CloseGivesAReaderBackTheChatButton)
 {
     DuiLib::SetAccSupportEnabled(true);
@@ -119,6 +125,71 @@ TEST_F(ChatEndToEnd, CloseGivesAReaderBackTheChatButton)
     ASSERT_TRUE(Tap(L"ChatView_CloseButton"));
     RunPumps(3);
     DuiLib::CControlUI* focus = Window()->GetPaintManager()->GetFocus();
+    EXPECT_EQ(focus, opener) << "the focus is on " << (focus ? Bsx::WideToUtf8(focus->GetName()) : "nothing");
+
+    ASSERT_TRUE(Tap(L"InMeeting_ViewChat_Button"));
+    Answer();
+    ChatView* chat = Chat();
+    ASSERT_TRUE(chat->IsVisible());
+    DuiLib::CPaintManagerUI* pm = Window()->GetPaintManager();
+    const auto focused = [pm] { return pm->GetFocus(); };
+    const auto isRow = [chat](DuiLib::CControlUI* c) { return c && c->GetParent() == chat->GetList(); };
+    DuiLib::CControlUI* close = Find(L"ChatView_CloseButton");
+    pm->SetFocus(close);
+    // Tab round from Close back to Close.
+    std::vector<DuiLib::CControlUI*> forward;
+    for (int i = 0; i < 80; ++i) {
+        TypeKey(VK_TAB);
+        ASSERT_NE(focused(), nullptr);
+        if (focused() == close)
+            break;
+        forward.push_back(focused());
+    }
+    std::string walked;
+    for (DuiLib::CControlUI* c : forward)
+        walked += Bsx::WideToUtf8(c->GetName()) +
+                  (isRow(c) ? "(row " + std::to_string(chat->GetList()->GetItemIndex(c)) + ")" : "") + " ";
+    ASSERT_EQ(focused(), close) << "Tab never came back to Close: " << walked;
+    const auto inChat = std::count_if(forward.begin(), forward.end(),
+                                      [&](DuiLib::CControlUI* c) { return isRow(c) || c == chat->GetList(); });
+    EXPECT_EQ(inChat, 1) << "the messages are not one Tab stop";
+    // Shift+Tab walks the same stops back.
+    for (auto it = forward.rbegin(); it != forward.rend(); ++it) {
+        TypeKey(VK_TAB, true);
+        ASSERT_EQ(focused(), *it) << "Shift+Tab went to " << Bsx::WideToUtf8(focused()->GetName());
+    }
+    // The arrows walk the rows in the order shown, each row focused and named.
+    const auto stop = std::find_if(forward.begin(), forward.end(),
+                                   [&](DuiLib::CControlUI* c) { return isRow(c) || c == chat->GetList(); });
+    ASSERT_NE(stop, forward.end());
+    EXPECT_FALSE((*stop)->GetAccProxyObject()->GetAccName().empty()) << "the messages' stop has no name";
+    pm->SetFocus(*stop);
+    TypeKey(VK_HOME);
+    ASSERT_TRUE(isRow(focused())) << "Home took no row";
+    int index = chat->GetList()->GetItemIndex(focused());
+    EXPECT_EQ(index, 0);
+    for (int step = 0; step < 3; ++step) {
+        TypeKey(VK_DOWN);
+        ASSERT_TRUE(isRow(focused()));
+        EXPECT_EQ(chat->GetList()->GetItemIndex(focused()), index + 1);
+        EXPECT_FALSE(focused()->GetAccProxyObject()->GetAccName().empty());
+        index = chat->GetList()->GetItemIndex(focused());
+    }
+    // From a row, Tab leaves the messages.
+    TypeKey(VK_TAB);
+    EXPECT_FALSE(isRow(focused()));
+    EXPECT_NE(focused(), chat->GetList());
+
+    // Escape on a message closes the chat and gives the focus back to Chat.
+    pm->SetFocus(*stop);
+    TypeKey(VK_END);
+    ASSERT_TRUE(isRow(focused()));
+    TypeKey(VK_ESCAPE);
+    RunPumps(3);
+    AdvanceMs(300);
+    EXPECT_FALSE(chat->IsVisible()) << "Escape did not close the chat";
+    EXPECT_TRUE(PanelEnabled());
+    focus = focused();
     EXPECT_EQ(focus, opener) << "the focus is on " << (focus ? Bsx::WideToUtf8(focus->GetName()) : "nothing");
     DuiLib::SetAccSupportEnabled(false);
 }

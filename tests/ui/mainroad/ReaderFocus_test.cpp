@@ -125,11 +125,43 @@ TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
     RunPumps(2);
     ASSERT_TRUE(Tap(L"InMeeting_Leave_Button"));
     RunPumps(2);
+    {
+        // The leave choice is a dialog named by its title; its buttons say the lines under them.
+        DuiLib::CControlUI* leave = Find(L"LeaveMeeting_Button");
+        ASSERT_NE(leave, nullptr);
+        EXPECT_EQ(Focused(), leave);
+        QAccAtkView button;
+        ASSERT_TRUE(QAccDescribeAtk(leave->GetAccProxyObject(), button));
+        EXPECT_EQ(button.name, Bsx::WideToUtf8(leave->GetText() + L", " + Find(L"LeaveMeeting_Label")->GetText()));
+        DuiLib::CControlUI* dialog = leave;
+        while (dialog && dialog->GetName() != L"LeaveMeeting")
+            dialog = dialog->GetParent();
+        ASSERT_NE(dialog, nullptr);
+        QAccAtkView choice;
+        ASSERT_TRUE(QAccDescribeAtk(dialog->GetAccProxyObject(), choice));
+        EXPECT_EQ(choice.role, "dialog");
+        EXPECT_EQ(choice.name, Bsx::WideToUtf8(QBTAppUtils::LoadStringFromRes(str::kLeaveMeeting)));
+    }
     ASSERT_TRUE(Tap(L"LeaveMeeting_Button"));
     RunPumps(40);
     ASSERT_EQ(CurrentPage(), PageMainPage);
-    if (DialogFactory::GetInstance()->GetDialog(DialogFeedback))
-        DialogFactory::GetInstance()->CloseDialog(DialogFeedback);
+    // The feedback dialog's second step: its title takes the focus, and Tab goes on to its buttons.
+    if (!DialogFactory::GetInstance()->GetDialog(DialogFeedback))
+        DialogFactory::GetInstance()->ShowFeedbackDialog();
+    RunPumps(5);
+    DuiLib::CControlUI* thumbDown = Find(L"FeedbackMainDialog_ThumbDown_Button");
+    ASSERT_NE(thumbDown, nullptr);
+    Window()->GetPaintManager()->SetFocus(thumbDown);
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused()->GetName(), L"FeedbackMainDialog_ThanksShare_Title");
+    EXPECT_EQ(Focused()->GetAccProxyObject()->GetAccName(),
+              DialogFactory::GetInstance()->GetDialog(DialogFeedback)->GetAccProxyObject()->GetAccName());
+    TypeKey(VK_TAB);
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused()->GetName(), L"FeedbackMainDialog_ThatsAll_Button");
+    DialogFactory::GetInstance()->CloseDialog(DialogFeedback);
     RunPumps(5);
     ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after leaving the meeting"));
 }

@@ -86,6 +86,15 @@ TEST_F(InMeetingPage, EveryWayAHostedDialogClosesGivesThePanelBack)
          }},
         {"the leave dialog's back button", [](InMeeting* p) { p->ShowLeaveDialog(); },
          [this](InMeeting*) { Tap(L"BackToMeeting_Button"); }},
+        // Escape on the control that has the focus in it.
+        {"Escape in meeting information", [](InMeeting* p) { p->ShowMeetingInformation(); },
+         [this](InMeeting*) { TypeKey(VK_ESCAPE); }},
+        {"Escape in the leave dialog", [](InMeeting* p) { p->ShowLeaveDialog(); },
+         [this](InMeeting*) { TypeKey(VK_ESCAPE); }},
+        {"Escape in the participants dialog", [](InMeeting* p) { p->ShowParticipantsDialog(); },
+         [this](InMeeting*) { TypeKey(VK_ESCAPE); }},
+        {"Escape in the settings dialog", [](InMeeting* p) { p->ShowSettingsDialog(); },
+         [this](InMeeting*) { TypeKey(VK_ESCAPE); }},
     };
     // Layout status without options or a layout choice: both buttons switch off on their update.
     Store()->layoutStatus = LayoutOptionsInfo{};

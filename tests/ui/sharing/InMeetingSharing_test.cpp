@@ -759,6 +759,10 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
     EXPECT_EQ(info->GetSelectedCountry().text0, "US");
     EXPECT_EQ(info->GetDialNumbers().size(), 6u);
     EXPECT_EQ(info->GetTollFreeNumbers().size(), 1u) << "the eighth number is the more window's";
+    // A reader hears each list by its caption.
+    for (const wchar_t* list :
+         {L"MeetingInformation_JoinByPhone_DialNumber_List", L"MeetingInformation_JoinByPhone_TollFreeNumber_List"})
+        EXPECT_FALSE(Find(list)->GetAccProxyObject()->GetAccName().empty()) << Bsx::WideToUtf8(list);
     EXPECT_NE(info->GetFlagImage().find(L"us.png"), std::wstring::npos);
     EXPECT_FALSE(Shown(L"MeetingInfo_JoinByLabtop_MeetingPassword_Layout"));
     ASSERT_EQ(info->GetMoreNumbers().size(), 1u) << "eight numbers without a passcode: the eighth is more";

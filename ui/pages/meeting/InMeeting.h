@@ -32,6 +32,8 @@ public:
     DuiLib::CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
     void DoInit() override;
     void SetVisible(bool visible = true) override;
+    // Escape that no hosted dialog took for itself closes the one on top, as its own close does.
+    void DoEvent(DuiLib::TEventUI& event) override;
 
     void RegisterNotifications() override;
     void OnNotification(QBTNotificationId id, int a, int b) override;

@@ -9,6 +9,7 @@
 #include "core/QBTController.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/pages/meeting/LeaveMeeting.h"
 
 namespace {
@@ -207,6 +208,21 @@ bool InMeeting::IsAnyHostedDialogShown() const
             return true;
     }
     return false;
+}
+
+void InMeeting::DoEvent(DuiLib::TEventUI& event)
+{
+    if (event.Type == DuiLib::UIEVENT_KEYDOWN && event.chKey == VK_ESCAPE && m_container) {
+        for (int i = m_container->GetCount() - 1; i >= 0; --i) {
+            if (DuiLib::CControlUI* dialog = m_container->GetItemAt(i); dialog && dialog->IsOwnVisible()) {
+                HideHostedDialog(dialog);
+                // A reader goes back to the control that opened it.
+                ReaderFocus::KeepOnTop();
+                return;
+            }
+        }
+    }
+    DuiLib::CContainerUI::DoEvent(event);
 }
 
 void InMeeting::HideHostedDialog(DuiLib::CControlUI* dialog)

@@ -1,7 +1,10 @@
 #include "ui/pages/meeting/LeaveMeeting.h"
 
+#include <utility>
+
 #include "bsx/Logging.h"
 #include "core/QBTController.h"
+#include "duilib/UIAccessibility.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
@@ -63,6 +66,15 @@ void LeaveMeeting::DoInit()
     LeaveMeetingSetTextOf(m_leaveLabel, str::kLeaveMeeting);
     LeaveMeetingSetTextOf(m_backButton, str::kCancel);
     LeaveMeetingSetTextOf(m_backLabel, str::kReturnToTheMeeting);
+    // A reader hears the choice as a dialog, and each button with the line under it.
+    if (DuiLib::CAccProxyObject* proxy = GetAccProxyObject()) {
+        proxy->SetRole(DuiLib::AccRole::Dialog);
+        proxy->SetDisplayName(LoadStringFromRes(str::kLeaveMeeting).c_str());
+    }
+    for (auto [button, label] : {std::pair{m_endButton, m_endLabel}, std::pair{m_leaveButton, m_leaveLabel},
+                                 std::pair{m_backButton, m_backLabel}})
+        if (button && label)
+            button->GetAccProxyObject()->SetDisplayName((button->GetText() + L", " + label->GetText()).c_str());
     for (DuiLib::CButtonUI* button : {m_endButton, m_leaveButton, m_backButton}) {
         if (button)
             button->OnNotify += DuiLib::MakeDelegate(this, &LeaveMeeting::OnButtonClicked);

@@ -5,11 +5,14 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
+#include "duilib/UIAccessibility.h"
+#include "msaa/QAcc.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
+#include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageKit.h"
 
 #include <cwctype>
@@ -185,6 +188,15 @@ void FeedbackMainDialog::ShowPage(Page page)
     if (m_mainLayout && shown) {
         const RECT inset = m_mainLayout->GetInset();
         m_mainLayout->SetFixedHeight(shown->GetFixedHeight() + inset.top + inset.bottom);
+    }
+    // A reader hears a later step's title as it comes, as the question's when the dialog shows:
+    // the focus goes there (Tab goes on to its buttons), and the dialog is named by it now.
+    if (page != Page::Question && FrameworkServices::IsScreenReaderRunning()) {
+        DuiLib::CControlUI* title =
+            page == Page::ShareMore ? m_thanks : FindSubControl(L"FeedbackMainDialog_BadFeedbackInstruction");
+        QAccNotifyNameChanged(GetAccProxyObject());
+        if (title && m_pManager)
+            m_pManager->SetFocus(title);
     }
 }
 

@@ -164,6 +164,8 @@ void ChatView::UpdateTexts()
     chat_ui::SetAccNameOf(m_title, str::kChat);
     chat_ui::SetAccNameOf(m_closeButton, str::kClose);
     chat_ui::SetAccNameOf(m_settingButton, str::kSettings);
+    // Tab lands on the messages as one list, named as the chat.
+    chat_ui::SetAccNameOf(m_list, str::kChat);
 }
 
 void ChatView::SetVisible(bool visible)
@@ -570,9 +572,7 @@ bool ChatView::OnButtonClicked(DuiLib::TNotifyUI* msg)
     if (!msg || msg->sType != DuiLib::DUI_MSGTYPE_CLICK)
         return true;
     if (msg->pSender == m_closeButton) {
-        SetVisible(false);
-        // A reader goes back to where it was before the chat (the Chat button).
-        ReaderFocus::KeepOnTop();
+        Close();
     } else if (msg->pSender == m_settingButton) {
         chat_ui::SetVisibleIf(m_settings, true);
     } else if (msg->pSender == m_jumpButton) {
@@ -583,6 +583,28 @@ bool ChatView::OnButtonClicked(DuiLib::TNotifyUI* msg)
             m_list->SelectItem(GetRowCount() - 1, true, false);
     }
     return true;
+}
+
+void ChatView::Close()
+{
+    SetVisible(false);
+    // A reader goes back to where it was before the chat (the Chat button).
+    ReaderFocus::KeepOnTop();
+}
+
+void ChatView::DoEvent(DuiLib::TEventUI& event)
+{
+    if (event.Type == DuiLib::UIEVENT_KEYDOWN && event.chKey == VK_ESCAPE && IsVisible()) {
+        if (m_settings && m_settings->IsVisible()) {
+            HideSettings();
+            if (m_settingButton && m_paintManager)
+                m_paintManager->SetFocus(m_settingButton);
+        } else {
+            Close();
+        }
+        return;
+    }
+    DuiLib::CContainerUI::DoEvent(event);
 }
 
 bool ChatView::OnListEvent(DuiLib::TEventUI* event)

@@ -43,6 +43,8 @@ public:
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
+    // Escape closes the settings panel when it shows, else the chat, as Close does.
+    void DoEvent(DuiLib::TEventUI& event) override;
 
     void RegisterNotifications() override;
     void OnNotification(QBTNotificationId id, int a, int b) override;
@@ -89,6 +91,7 @@ private:
     // The stored records whose index is at least `index`.
     [[nodiscard]] static int StoredFromIndex(int32_t index);
     void HideSettings();
+    void Close();
     void ScrollToLatest();
     [[nodiscard]] bool IsAtBottom() const;
     void Arm(uintptr_t& timer, uint32_t ms);
