@@ -117,7 +117,7 @@ public:
             clock->AdvanceMs(QBTController::kPumpPeriodMs);
         Settle();
     }
-    [[nodiscard]] int Page() const { return CurrentPage(); }
+    [[nodiscard]] PageType Page() const { return CurrentPage(); }
     void Stop()
     {
         TearDown();

@@ -2,9 +2,13 @@
 
 // The page types of the main window and the dialog types of the dialog factory, by name. Every
 // part of the program that names a page or a dialog takes its number from here; the framework's
-// tables (ui/framework/PageType.h, DialogType.h) add each type's fixed rules.
+// tables (ui/framework/PageType.h, DialogType.h) add each type's fixed rules. The numbers are
+// what logs, replays and the store see: a value keeps its number for good.
 
-enum PageType : int {
+#include <array>
+#include <cstdint>
+
+enum class PageType : int32_t {
     PageNone = 0,
     PageLoginWithEmail = 1,
     PageSelectRoom = 2,
@@ -39,8 +43,9 @@ enum PageType : int {
     PageBlankPage = 35,
     PageNoVexaZeradFound = 36,
 };
+using enum PageType;
 
-enum DialogType : int {
+enum class DialogType : int32_t {
     DialogNone = 0,
     DialogConnecting = 1,
     DialogNormalTip = 2,
@@ -92,6 +97,28 @@ enum DialogType : int {
     DialogInfoNotice = 52,
     DialogChangeLockPasscode = 53,
 };
+using enum DialogType;
+
+// The number of a type, as logs, replays and page tags write it.
+[[nodiscard]] constexpr int32_t TypeNumber(PageType type)
+{
+    return static_cast<int32_t>(type);
+}
+[[nodiscard]] constexpr int32_t TypeNumber(DialogType type)
+{
+    return static_cast<int32_t>(type);
+}
+
+// Every value of a type from one number to another, in order (the numbers without a page or a
+// dialog too).
+template <typename Type, int32_t first, int32_t last>
+[[nodiscard]] constexpr std::array<Type, static_cast<size_t>(last - first + 1)> TypeRange()
+{
+    std::array<Type, static_cast<size_t>(last - first + 1)> all{};
+    for (int32_t number = first; number <= last; ++number)
+        all[static_cast<size_t>(number - first)] = static_cast<Type>(number);
+    return all;
+}
 
 // How DialogFactory::ShowDialog (and the controller's ShowDialog) opens a dialog.
 struct ShowDialogOptions {

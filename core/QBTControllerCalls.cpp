@@ -101,12 +101,12 @@ void ShowTip(UINT stringId, int seconds)
         dialogs->ShowNormalTipDialog(seconds, false, LoadStringFromRes(stringId));
 }
 
-bool IsCurrentPage(int pageType)
+bool IsCurrentPage(PageType pageType)
 {
     return QBTController::GetInstance()->IsCurrentPage(pageType);
 }
 
-void ShowPage(int pageType, bool hideCurrent)
+void ShowPage(PageType pageType, bool hideCurrent)
 {
     QBTController::GetInstance()->ShowPage(pageType, hideCurrent);
 }

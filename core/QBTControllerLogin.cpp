@@ -52,21 +52,21 @@ void QBTController::CloseConnectingDialog()
         QBT_LOGIN_LOG(1) << ", CloseConnectingDialog(), no dialog factory ";
 }
 
-void QBTController::ShowDialog(int type, ShowDialogOptions options, const Bsx::CStringT& text)
+void QBTController::ShowDialog(DialogType type, ShowDialogOptions options, const Bsx::CStringT& text)
 {
     if (m_hooks.showDialog)
         m_hooks.showDialog(type, options.closeCurrent, options.rememberPrevious, options.force, text);
     else
-        QBT_LOGIN_LOG(1) << ", ShowDialog(), no dialog factory, type = " << type << " ";
+        QBT_LOGIN_LOG(1) << ", ShowDialog(), no dialog factory, type = " << TypeNumber(type) << " ";
 }
 
-void QBTController::CloseDialog(int type)
+void QBTController::CloseDialog(DialogType type)
 {
     if (m_hooks.closeDialog)
         m_hooks.closeDialog(type);
 }
 
-bool QBTController::IsCurrentPage(int type) const
+bool QBTController::IsCurrentPage(PageType type) const
 {
     return m_hooks.currentPageType ? m_hooks.currentPageType() == type : false;
 }
@@ -77,26 +77,26 @@ void QBTController::HideCurrentPage()
         m_hooks.hideCurrentPage();
 }
 
-void QBTController::ShowMostTopPage(int type)
+void QBTController::ShowMostTopPage(PageType type)
 {
     if (m_hooks.showMostTopPage)
         m_hooks.showMostTopPage(type);
     else
-        QBT_LOGIN_LOG(1) << ", ShowMostTopPage(), no page controller, type = " << type << " ";
+        QBT_LOGIN_LOG(1) << ", ShowMostTopPage(), no page controller, type = " << TypeNumber(type) << " ";
 }
 
-int QBTController::GetMostTopPageType() const
+PageType QBTController::GetMostTopPageType() const
 {
-    return m_hooks.mostTopPageType ? m_hooks.mostTopPageType() : 0;
+    return m_hooks.mostTopPageType ? m_hooks.mostTopPageType() : PageNone;
 }
 
-void QBTController::SwitchPage(int type, bool show)
+void QBTController::SwitchPage(PageType type, bool show)
 {
     if (m_hooks.switchPage)
         m_hooks.switchPage(type, show);
 }
 
-void QBTController::ReshowPage(int type)
+void QBTController::ReshowPage(PageType type)
 {
     if (m_hooks.reshowPage)
         m_hooks.reshowPage(type);

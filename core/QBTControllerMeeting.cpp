@@ -32,15 +32,15 @@ constexpr int kLoginTypeAccount = 1;
     QBT_LOG(1) << "[WinQBT]"                                                                                           \
                << "Class: " << m_className.c_str()
 
-void QBTController::ShowPage(int pageType, bool hideCurrent)
+void QBTController::ShowPage(PageType pageType, bool hideCurrent)
 {
     if (m_hooks.showPage) {
         m_hooks.showPage(pageType, hideCurrent, Bsx::CStringT());
         return;
     }
     QBT_LOG(1) << "[WinQBT]"
-               << "Class: " << m_className.c_str() << ", ShowPage(), no page controller, page type = " << pageType
-               << " ";
+               << "Class: " << m_className.c_str()
+               << ", ShowPage(), no page controller, page type = " << TypeNumber(pageType) << " ";
 }
 
 void QBTController::Announce(UINT stringId)

@@ -167,7 +167,8 @@ void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
         return;
     }
     if (QBTStateMachine::GetInstance()->GetState() != QBTCallState::kInMeeting) {
-        for (int type = 1; type <= 53; ++type) {
+        for (int32_t number = 1; number <= 53; ++number) {
+            const auto type = static_cast<DialogType>(number);
             if (dialogs->IsDialogShown(type))
                 dialogs->CloseDialog(type);
         }

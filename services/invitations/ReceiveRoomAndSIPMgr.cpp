@@ -74,10 +74,10 @@ ReceiveRoomAndSIPMgr::Actions ReceiveRoomAndSIPMgr::DefaultActions()
     a.callState = [] { return QBTStateMachine::GetInstance()->GetState(); };
     a.workMode = [] { return QBTAppData::GetInstance()->GetWorkMode(); };
     a.mostTopPageType = [] { return ControllerServices::Pages()->GetMostTopPageType(); };
-    a.showMostTopPage = [](int type) { ControllerServices::Pages()->ShowMostTopPage(type); };
+    a.showMostTopPage = [](PageType type) { ControllerServices::Pages()->ShowMostTopPage(type); };
     a.hideMostTopPage = [] { ControllerServices::Pages()->HideMostTopPage(); };
-    a.showPage = [](int type, bool hideCurrent) { ControllerServices::Pages()->ShowPage(type, hideCurrent, {}); };
-    a.isCurrentPage = [](int type) { return ControllerServices::Pages()->IsCurrentPage(type); };
+    a.showPage = [](PageType type, bool hideCurrent) { ControllerServices::Pages()->ShowPage(type, hideCurrent, {}); };
+    a.isCurrentPage = [](PageType type) { return ControllerServices::Pages()->IsCurrentPage(type); };
     a.closeAllDialogs = [] { ControllerServices::Dialogs()->CloseAllDialogs(true); };
     a.showConnectingDialog = [](const Bsx::CStringT& text) {
         ControllerServices::Dialogs()->ShowConnectingDialog(text, {.transparent = true}, 0);

@@ -43,10 +43,10 @@ MeetingAlertMgr::Actions MeetingAlertMgr::DefaultActions()
     Actions a;
     a.isReadyForMeetingAlert = [] { return QBTController::GetInstance()->IsReadyForMeetingAlert(); };
     a.mostTopPageType = [] { return ControllerServices::Pages()->GetMostTopPageType(); };
-    a.isCurrentPage = [](int type) { return ControllerServices::Pages()->IsCurrentPage(type); };
+    a.isCurrentPage = [](PageType type) { return ControllerServices::Pages()->IsCurrentPage(type); };
     a.hideCurrentPage = [] { ControllerServices::Pages()->HideCurrentPage(); };
-    a.showPageOverCurrent = [](int type) { ControllerServices::Pages()->ShowPage(type, false, Bsx::CStringT()); };
-    a.closeDialog = [](int type) { ControllerServices::Dialogs()->CloseDialog(type); };
+    a.showPageOverCurrent = [](PageType type) { ControllerServices::Pages()->ShowPage(type, false, Bsx::CStringT()); };
+    a.closeDialog = [](DialogType type) { ControllerServices::Dialogs()->CloseDialog(type); };
     a.dismissMeetingAlert = [] {
         if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->DismissMeetingAlert();

@@ -355,8 +355,8 @@ void QBTParticipantsUtil::DoInSilentModeNotification(bool inSilentMode)
     silentMode = inSilentMode;
     PostSilentModeChanged();
     IPageController* pages = ControllerServices::Pages();
-    const int current = pages->GetCurrentPageType();
-    QBT_PARTICIPANTS_LOG(1) << ", DoInSilentModeNotification(), GetCurrentPageType() =  " << current;
+    const PageType current = pages->GetCurrentPageType();
+    QBT_PARTICIPANTS_LOG(1) << ", DoInSilentModeNotification(), GetCurrentPageType() =  " << TypeNumber(current);
     if (inSilentMode) {
         if (current == PageSilentMode)
             return;

@@ -80,7 +80,7 @@ bool ScheduleWindow::IsNowOutside() const
 void ScheduleWindow::Activate()
 {
     IPageController* pages = ControllerServices::Pages();
-    if (!pages->IsCurrentPage(PageMainPage) || pages->GetMostTopPageType() != 0)
+    if (!pages->IsCurrentPage(PageMainPage) || pages->GetMostTopPageType() != PageNone)
         return;
     SetSignalEnabled(false);
     IQBTUltraSonicPlayer::GetInstance()->StopUltrasound();

@@ -433,7 +433,7 @@ bool TapIfUsable(ExplorerApp& app, const wchar_t* name)
 void AnswerPasscode(ExplorerApp& app, int n)
 {
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    for (const int type : {DialogConfirmPasscode, DialogUnlockSettings}) {
+    for (const DialogType type : {DialogConfirmPasscode, DialogUnlockSettings}) {
         CommonDialog* dialog = dialogs->GetCommonDialog(type);
         if (!dialog || !dialog->m_pPasswordBox || !dialog->m_pSecondButton || !Shown(dialog->m_pPasswordBox))
             continue;
@@ -612,7 +612,7 @@ void WalkSetup(ExplorerApp& app, int n)
 // A passcode dialog open (to unlock the settings, to sign out): answered.
 bool PasscodeAsked()
 {
-    for (const int type : {DialogConfirmPasscode, DialogUnlockSettings}) {
+    for (const DialogType type : {DialogConfirmPasscode, DialogUnlockSettings}) {
         CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(type);
         if (dialog && dialog->m_pPasswordBox && dialog->m_pSecondButton && Shown(dialog->m_pPasswordBox))
             return true;

@@ -40,13 +40,13 @@ CommonDialog* CommonDialog::Create()
 }
 
 CommonDialog* CommonDialog::Create(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,
-                                   int currentDialogType)
+                                   DialogType currentDialogType)
 {
     return new CommonDialog(paintManager, callback, currentDialogType);
 }
 
 CommonDialog::CommonDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,
-                           int currentDialogType)
+                           DialogType currentDialogType)
     : m_createdType(currentDialogType), m_paintManager(paintManager), m_callback(callback)
 {
     SetName(L"CommonDialog");

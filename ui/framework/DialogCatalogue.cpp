@@ -10,7 +10,7 @@
 namespace {
 
 struct CatalogueEntry {
-    int type;
+    DialogType type;
     DialogFactory::Fill fill;
 };
 

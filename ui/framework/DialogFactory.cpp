@@ -31,11 +31,11 @@ std::unique_ptr<DialogFactory>& InstanceStorage()
 }
 
 struct Registry {
-    std::map<int, DialogFactory::CommonDialogFill> fills;
-    std::map<int, DialogFactory::OwnDialogBuilder> own;
-    std::map<int, DialogFactory::OwnDialogReinit> reinit;
-    std::map<int, DialogFactory::WindowDialogBuilder> windows;
-    std::map<int, DialogFactory::CommonDialogSteps> steps;
+    std::map<DialogType, DialogFactory::CommonDialogFill> fills;
+    std::map<DialogType, DialogFactory::OwnDialogBuilder> own;
+    std::map<DialogType, DialogFactory::OwnDialogReinit> reinit;
+    std::map<DialogType, DialogFactory::WindowDialogBuilder> windows;
+    std::map<DialogType, DialogFactory::CommonDialogSteps> steps;
 };
 
 Registry& Registrations()
@@ -55,7 +55,7 @@ constexpr int kReportMargin = 24;
 // Where a window dialog stands over the main window (screen pixels): the privacy policy on the
 // main window less a tenth of its height at the top and at the bottom, the problem report in the
 // band the keyboard leaves free.
-RECT WindowDialogPlace(int type, const RECT& main)
+RECT WindowDialogPlace(DialogType type, const RECT& main)
 {
     const int width = main.right - main.left;
     const int height = main.bottom - main.top;
@@ -68,12 +68,15 @@ RECT WindowDialogPlace(int type, const RECT& main)
     const int left = main.left + (width - w) / 2;
     return RECT{left, main.top + kReportMargin, left + w, main.top + free - kReportMargin};
 }
-constexpr std::array<int, 10> kKeptInMeeting{11, 12, 13, 14, 15, 24, 37, 38, 39, 40};
+constexpr std::array<DialogType, 10> kKeptInMeeting{
+    DialogClaimHost,        DialogParticipantActionConfirm, DialogRecordingEmailInput,  DialogRecordingEmailNotice,
+    DialogRecordingConfirm, DialogHostAskStartVideo,        DialogCameraControlRequest, DialogCameraControlRequestTimed,
+    DialogRoomYesNoPrompt,  DialogParticipantsMenuConfirm};
 // The dialogs a ringing call or the meeting's reminder closes and does not let open: those of the
 // settings pages, with the passcode asked before a sign-out or an exit. The reminder is a page, so
 // they would lie over its buttons; an invitation lies over every dialog (the most-top layer is
 // above the dialog container), but what they were opened for would wait unseen under it.
-constexpr std::array<int, 9> kSettingsDialogs{
+constexpr std::array<DialogType, 9> kSettingsDialogs{
     DialogCameraPresetRename,     DialogDeviceRename,          DialogUnlockSettings,
     DialogAudioEchoTestLevelInfo, DialogCameraAdvancedSetting, DialogCombinedMicConfirm,
     DialogRoomProfiles,           DialogChangeLockPasscode,    DialogConfirmPasscode};
@@ -84,7 +87,7 @@ void PostUnlockCancelled()
         center->PostNotification(QBTNotificationId::UnlockCancelled, 0, 0);
 }
 
-bool YieldsToRingingCall(int type)
+bool YieldsToRingingCall(DialogType type)
 {
     return std::find(kSettingsDialogs.begin(), kSettingsDialogs.end(), type) != kSettingsDialogs.end();
 }
@@ -97,7 +100,7 @@ bool CallIsRinging()
            pages->IsCurrentPage(PageSipInCall);
 }
 
-Bsx::CStringT TypeName(int type)
+Bsx::CStringT TypeName(DialogType type)
 {
     const DialogTypeInfo* info = GetDialogTypeInfo(type);
     return Bsx::Utf8ToWide(info ? info->name : "DialogUnknown");
@@ -124,23 +127,23 @@ void DialogFactory::DestroyInstance()
     InstanceStorage().reset();
 }
 
-void DialogFactory::RegisterCommonDialogFill(int type, CommonDialogFill fill)
+void DialogFactory::RegisterCommonDialogFill(DialogType type, CommonDialogFill fill)
 {
     Registrations().fills[type] = std::move(fill);
 }
-void DialogFactory::RegisterOwnDialog(int type, OwnDialogBuilder builder)
+void DialogFactory::RegisterOwnDialog(DialogType type, OwnDialogBuilder builder)
 {
     Registrations().own[type] = std::move(builder);
 }
-void DialogFactory::RegisterOwnDialogReinit(int type, OwnDialogReinit reinit)
+void DialogFactory::RegisterOwnDialogReinit(DialogType type, OwnDialogReinit reinit)
 {
     Registrations().reinit[type] = std::move(reinit);
 }
-void DialogFactory::RegisterWindowDialog(int type, WindowDialogBuilder builder)
+void DialogFactory::RegisterWindowDialog(DialogType type, WindowDialogBuilder builder)
 {
     Registrations().windows[type] = std::move(builder);
 }
-void DialogFactory::RegisterCommonDialogSteps(int type, CommonDialogSteps steps)
+void DialogFactory::RegisterCommonDialogSteps(DialogType type, CommonDialogSteps steps)
 {
     Registrations().steps[type] = std::move(steps);
 }
@@ -148,7 +151,7 @@ void DialogFactory::ClearRegistrations()
 {
     Registrations() = Registry{};
 }
-DialogFactory::CommonDialogFill DialogFactory::GetCommonDialogFill(int type)
+DialogFactory::CommonDialogFill DialogFactory::GetCommonDialogFill(DialogType type)
 {
     auto it = Registrations().fills.find(type);
     return it != Registrations().fills.end() ? it->second : CommonDialogFill{};
@@ -181,38 +184,39 @@ void DialogFactory::Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContain
     m_paintManager = paintManager;
     m_dialogContainer = dialogContainer;
     m_builderCallback = builderCallback;
-    for (int type = kFirstDialogType; type <= kLastDialogType; ++type)
+    for (DialogType type : kDialogTypes)
         m_shownFlags[type] = false;
     m_shownCount = 0;
 }
 
-bool DialogFactory::IsDialogShown(int type) const
+bool DialogFactory::IsDialogShown(DialogType type) const
 {
     auto it = m_shownFlags.find(type);
     return it != m_shownFlags.end() && it->second;
 }
 
-DuiLib::CControlUI* DialogFactory::GetDialog(int type) const
+DuiLib::CControlUI* DialogFactory::GetDialog(DialogType type) const
 {
-    return IsValidType(type) ? m_dialogs[static_cast<size_t>(type)] : nullptr;
+    return IsValidType(type) ? m_dialogs[static_cast<size_t>(TypeNumber(type))] : nullptr;
 }
 
-CommonDialog* DialogFactory::GetCommonDialog(int type) const
+CommonDialog* DialogFactory::GetCommonDialog(DialogType type) const
 {
     return dynamic_cast<CommonDialog*>(GetDialog(type));
 }
 
 // ----- Showing and closing by type -------------------------------------------------------------
 
-void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CStringT text)
+void DialogFactory::ShowDialog(DialogType type, ShowDialogOptions options, Bsx::CStringT text)
 {
     // Types that ShowDialog does not build are routed to their own operations, and values without
     // a dialog are refused: a flag without a dialog would leave the pages disabled under nothing.
     switch (GetDialogKind(type)) {
     case DialogKind::None:
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
-                                    << "Class: " << m_className << ", ShowDialog(), no dialog of type " << type << " ";
-        m_unshown.push_back("no dialog of type " + std::to_string(type));
+                                    << "Class: " << m_className << ", ShowDialog(), no dialog of type "
+                                    << TypeNumber(type) << " ";
+        m_unshown.push_back("no dialog of type " + std::to_string(TypeNumber(type)));
         return;
     case DialogKind::OwnOnly:
     case DialogKind::Window:
@@ -234,8 +238,8 @@ void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CString
         return;
     if (YieldsToRingingCall(type) && CallIsRinging()) {
         QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
-                                   << "Class: " << m_className << ", ShowDialog(), a call rings, not shown: " << type
-                                   << " ";
+                                   << "Class: " << m_className
+                                   << ", ShowDialog(), a call rings, not shown: " << TypeNumber(type) << " ";
         // What the unlock was asked for is dropped as its Cancel drops it.
         if (type == DialogUnlockSettings && SettingsLock::GetPendingAction() != -1)
             PostUnlockCancelled();
@@ -247,12 +251,12 @@ void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CString
         ClosePrivacyPolicyDialog();
         CloseSendProblemReportDialog(false);
         CloseCameraAdvancedSettingDialog();
-        const int current = m_currentType;
+        const DialogType current = m_currentType;
         SwitchDialog(current, false, {});
         if (current != type)
             SetDialogShown(current, false);
     }
-    m_previousType = options.rememberPrevious ? m_currentType : 0;
+    m_previousType = options.rememberPrevious ? m_currentType : DialogNone;
     m_currentType = type;
     SwitchDialog(type, true, text);
     RestackDialogs();
@@ -260,7 +264,7 @@ void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CString
         center->PostNotification(QBTNotificationId::DialogShown, 0, 0);
 }
 
-void DialogFactory::CloseDialog(int type)
+void DialogFactory::CloseDialog(DialogType type)
 {
     if (!IsValidType(type))
         return;
@@ -269,12 +273,12 @@ void DialogFactory::CloseDialog(int type)
         // leave a dialog on screen over re-enabled pages.
         CloseOwnOnlyDialog(type);
         if (type == m_currentType)
-            m_currentType = 0;
+            m_currentType = DialogNone;
         return;
     }
     SwitchDialog(type, false, {});
     if (type == m_currentType)
-        m_currentType = 0;
+        m_currentType = DialogNone;
     SetDialogShown(type, false);
     RestackDialogs();
 }
@@ -295,7 +299,7 @@ void DialogFactory::CloseAllDialogs(bool force)
         CloseDialogsExceptInMeeting();
         return;
     }
-    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+    for (DialogType type : kDialogTypes) {
         if (IsDialogShown(type))
             CloseDialog(type);
     }
@@ -303,7 +307,7 @@ void DialogFactory::CloseAllDialogs(bool force)
 
 void DialogFactory::CloseDialogsUnderRingingCall()
 {
-    for (int type : kSettingsDialogs) {
+    for (DialogType type : kSettingsDialogs) {
         if (!IsDialogShown(type))
             continue;
         if (type == DialogUnlockSettings && SettingsLock::GetPendingAction() != -1)
@@ -314,7 +318,7 @@ void DialogFactory::CloseDialogsUnderRingingCall()
 
 void DialogFactory::CloseDialogsExceptInMeeting()
 {
-    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+    for (DialogType type : kDialogTypes) {
         if (std::find(kKeptInMeeting.begin(), kKeptInMeeting.end(), type) != kKeptInMeeting.end())
             continue;
         if (IsDialogShown(type))
@@ -324,22 +328,24 @@ void DialogFactory::CloseDialogsExceptInMeeting()
 
 bool DialogFactory::IsNoBlockingDialogShown() const
 {
-    for (int type : {27, 28, 5, 20}) {
+    for (DialogType type :
+         {DialogSendProblemReport, DialogPrivacyPolicy, DialogUnlockSettings, DialogConfirmPasscode}) {
         if (IsDialogShown(type))
             return false;
     }
     return true;
 }
 
-bool DialogFactory::IsDialogVisible(int kind) const
+bool DialogFactory::IsDialogVisible(DialogType type) const
 {
-    if (kind != 0 && kind != 5 && kind != 13 && kind != 34)
+    if (type != DialogMeetingPassword && type != DialogParticipantActionConfirm && type != DialogConfirmPasscode &&
+        type != DialogSelectDisplay)
         return false;
-    DuiLib::CControlUI* dialog = GetDialog(kind + 7);
+    DuiLib::CControlUI* dialog = GetDialog(type);
     return dialog && dialog->IsVisible();
 }
 
-void DialogFactory::SwitchDialog(int type, bool show, Bsx::CStringT text)
+void DialogFactory::SwitchDialog(DialogType type, bool show, Bsx::CStringT text)
 {
     switch (type) {
     case DialogSendProblemReport:
@@ -371,7 +377,7 @@ void DialogFactory::SwitchDialog(int type, bool show, Bsx::CStringT text)
         BuildCommonDialog(type, show, text);
 }
 
-void DialogFactory::SetDialogShown(int type, bool shown)
+void DialogFactory::SetDialogShown(DialogType type, bool shown)
 {
     if (!IsValidType(type))
         return;
@@ -397,7 +403,7 @@ void DialogFactory::SetDialogShown(int type, bool shown)
     ReaderFocus::KeepOnTop();
 }
 
-void DialogFactory::SetShownFlagDirect(int type, bool shown)
+void DialogFactory::SetShownFlagDirect(DialogType type, bool shown)
 {
     m_shownFlags[type] = shown;
 }
@@ -411,7 +417,7 @@ void DialogFactory::RestackDialogs()
         FrameworkServices::CloseVirtualKeyboard();
         return;
     }
-    DuiLib::CControlUI* callRoomSystem = m_dialogs[DialogCallRoomSystem];
+    DuiLib::CControlUI* callRoomSystem = GetDialog(DialogCallRoomSystem);
     DuiLib::CControlUI* last = m_dialogContainer->GetItemAt(count - 1);
     if (last && !last->IsOwnVisible() && last != callRoomSystem)
         last->SetVisible(true);
@@ -432,7 +438,7 @@ void DialogFactory::RestackDialogs()
 
 // ----- Building -----------------------------------------------------------------------------
 
-DuiLib::CControlUI* DialogFactory::BuildDialog(int type, const Bsx::CStringT& text)
+DuiLib::CControlUI* DialogFactory::BuildDialog(DialogType type, const Bsx::CStringT& text)
 {
     DialogBuildContext context;
     context.dialogType = type;
@@ -445,7 +451,7 @@ DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request
     DialogBuildContext context = request;
     context.paintManager = m_paintManager;
     context.builderCallback = m_builderCallback;
-    const int type = context.dialogType;
+    const DialogType type = context.dialogType;
     // The connecting dialog shows no text when only the animation is asked for.
     const Bsx::CStringT text = context.animationOnly ? Bsx::CStringT() : context.text;
     Registry& registry = Registrations();
@@ -464,18 +470,18 @@ DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request
     }
     // Start-up registers every type; one missing is a fault of the build.
     QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
-                                << "DialogFactory::BuildDialog(), no dialog is registered for type = " << type << " ("
-                                << TypeName(type) << ") ";
-    m_unshown.push_back("no dialog is registered for type " + std::to_string(type));
+                                << "DialogFactory::BuildDialog(), no dialog is registered for type = "
+                                << TypeNumber(type) << " (" << TypeName(type) << ") ";
+    m_unshown.push_back("no dialog is registered for type " + std::to_string(TypeNumber(type)));
     return nullptr;
 }
 
-void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog)
+void DialogFactory::AddDialog(DialogType type, DuiLib::CControlUI* dialog)
 {
     if (!dialog)
         return;
     std::weak_ptr<bool> alive = m_alive;
-    const auto slot = static_cast<size_t>(type);
+    const auto slot = static_cast<size_t>(TypeNumber(type));
     dialog->OnDestroy += DuiLib::CDelegate(std::function<bool(void*)>([this, alive, slot, dialog](void*) {
         auto token = alive.lock();
         if (token && *token && m_dialogs[slot] == dialog)
@@ -495,14 +501,14 @@ void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog)
     dialog->SetVisible(true);
 }
 
-void DialogFactory::RemoveDialog(int type)
+void DialogFactory::RemoveDialog(DialogType type)
 {
     if (!IsValidType(type))
         return;
-    DuiLib::CControlUI* dialog = m_dialogs[static_cast<size_t>(type)];
+    DuiLib::CControlUI* dialog = m_dialogs[static_cast<size_t>(TypeNumber(type))];
     if (!dialog)
         return;
-    m_dialogs[static_cast<size_t>(type)] = nullptr;
+    m_dialogs[static_cast<size_t>(TypeNumber(type))] = nullptr;
     dialog->SetVisible(false);
     if (m_dialogContainer && m_dialogContainer->GetItemIndex(dialog) >= 0)
         m_dialogContainer->Remove(dialog);
@@ -511,7 +517,7 @@ void DialogFactory::RemoveDialog(int type)
     ReaderFocus::KeepOnTop();
 }
 
-void DialogFactory::BuildCommonDialog(int type, bool show, const Bsx::CStringT& text)
+void DialogFactory::BuildCommonDialog(DialogType type, bool show, const Bsx::CStringT& text)
 {
     if (!IsValidType(type))
         return;
@@ -575,7 +581,7 @@ void DialogFactory::BuildPairingCodeInfoDialog(bool show)
         AddDialog(DialogPairingCodeInfo, BuildDialog(DialogPairingCodeInfo, {}));
 }
 
-void DialogFactory::ShowOwnOnlyDialog(int type, const Bsx::CStringT& text)
+void DialogFactory::ShowOwnOnlyDialog(DialogType type, const Bsx::CStringT& text)
 {
     RemoveDialog(type);
     SetDialogShown(type, false);
@@ -583,7 +589,7 @@ void DialogFactory::ShowOwnOnlyDialog(int type, const Bsx::CStringT& text)
     AddDialog(type, BuildDialog(type, text));
 }
 
-void DialogFactory::CloseOwnOnlyDialog(int type)
+void DialogFactory::CloseOwnOnlyDialog(DialogType type)
 {
     if (type == DialogConnecting && m_connectingTimer) {
         KillTimer(m_connectingTimer);
@@ -740,7 +746,7 @@ void DialogFactory::CloseCameraAdvancedSettingDialog()
 
 // ----- Window dialogs -------------------------------------------------------------------------
 
-void DialogFactory::ShowWindowDialog(int type)
+void DialogFactory::ShowWindowDialog(DialogType type)
 {
     const char* logText = type == DialogSendProblemReport ? "DialogFactory::ShowSendProblemReportDialog() m_pm == NULL"
                                                           : "DialogFactory::ShowPrivacyPolicyDialog() m_pm == NULL";
@@ -751,9 +757,9 @@ void DialogFactory::ShowWindowDialog(int type)
     auto builder = Registrations().windows.find(type);
     if (builder == Registrations().windows.end() || !builder->second) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
-                                    << "DialogFactory::ShowWindowDialog(), no window is registered for type = " << type
-                                    << " (" << TypeName(type) << ") ";
-        m_unshown.push_back("no window is registered for type " + std::to_string(type));
+                                    << "DialogFactory::ShowWindowDialog(), no window is registered for type = "
+                                    << TypeNumber(type) << " (" << TypeName(type) << ") ";
+        m_unshown.push_back("no window is registered for type " + std::to_string(TypeNumber(type)));
         return;
     }
     std::unique_ptr<QBTWindowBase>& window = m_windows[type];
@@ -779,7 +785,7 @@ void DialogFactory::ShowWindowDialog(int type)
     SetShownFlagDirect(type, true);
 }
 
-void DialogFactory::HideWindowDialog(int type, bool destroy)
+void DialogFactory::HideWindowDialog(DialogType type, bool destroy)
 {
     ShowWindowDialogBackdrop(false);
     if (type == DialogSendProblemReport)
@@ -837,7 +843,7 @@ void DialogFactory::ShowWindowDialogBackdrop(bool show)
     // are given back unless a dialog or a most-top page still holds them.
     PageController* pageController = PageController::GetInstance();
     if (DuiLib::CContainerUI* pages = pageController->GetNormalPageContainer(); pages && (show || hadBackdrop))
-        pages->SetEnabled(!show && m_shownCount <= 0 && pageController->GetMostTopPageType() == 0);
+        pages->SetEnabled(!show && m_shownCount <= 0 && pageController->GetMostTopPageType() == PageNone);
     if (!show || !m_dialogContainer)
         return;
     m_backdrop = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);

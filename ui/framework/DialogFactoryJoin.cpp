@@ -45,7 +45,7 @@ void FillHostRequest(CommonDialog& dialog, const Bsx::CStringT& title, UINT firs
     ShowTwoButtons(dialog, Text(firstId), Text(secondId), onFirst, onSecond);
 }
 
-void AnswerAudio(int type, int answer, const char* logText)
+void AnswerAudio(DialogType type, int answer, const char* logText)
 {
     DialogFactory::GetInstance()->CloseDialog(type);
     DialogFactoryJoinLog("RespondToAudioUnmuteRequest", logText);

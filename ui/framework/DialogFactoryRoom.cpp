@@ -411,7 +411,8 @@ void DialogFactory::RefreshPasscodeWait()
     const Bsx::CStringT countdown =
         waiting ? FormatText(str::kTryAgainInS, std::to_wstring(guard.RemainingSeconds())) : Bsx::CStringT();
     bool anyOpen = false;
-    for (int type : {DialogUnlockSettings, DialogConfirmPasscode, DialogWindowsLogOff, DialogChangeLockPasscode}) {
+    for (DialogType type :
+         {DialogUnlockSettings, DialogConfirmPasscode, DialogWindowsLogOff, DialogChangeLockPasscode}) {
         CommonDialog* dialog = GetCommonDialog(type);
         if (!dialog)
             continue;

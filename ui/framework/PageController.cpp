@@ -21,22 +21,22 @@ std::unique_ptr<PageController>& PageControllerInstanceStorage()
     return instance;
 }
 
-std::map<int, PageRegistration>& PageControllerRegistry()
+std::map<PageType, PageRegistration>& PageControllerRegistry()
 {
-    static std::map<int, PageRegistration> registry;
+    static std::map<PageType, PageRegistration> registry;
     return registry;
 }
 
-const PageRegistration* FindRegistration(int type)
+const PageRegistration* FindRegistration(PageType type)
 {
     auto it = PageControllerRegistry().find(type);
     return it == PageControllerRegistry().end() || !it->second.create ? nullptr : &it->second;
 }
 
 // The room set-up wizard's pages.
-constexpr int kSetupPageTypes[] = {PageAddNewRoom,          PageSelectCalendar,        PageSelectLocation,
-                                   PageAddCalendarResource, PageEnterCalendarResource, PageSetPasscode,
-                                   PageNoVexaZeradFound};
+constexpr PageType kSetupPageTypes[] = {PageAddNewRoom,          PageSelectCalendar,        PageSelectLocation,
+                                        PageAddCalendarResource, PageEnterCalendarResource, PageSetPasscode,
+                                        PageNoVexaZeradFound};
 
 void PostNotification(QBTNotificationId id)
 {
@@ -105,9 +105,9 @@ void PageController::Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContai
     m_mostTopContainer = mostTopContainer;
 }
 
-DuiLib::CControlUI* PageController::GetPage(int type) const
+DuiLib::CControlUI* PageController::GetPage(PageType type) const
 {
-    if (type < 0 || type > kLastPageType)
+    if (TypeNumber(type) < 0 || TypeNumber(type) > kLastPageType)
         return nullptr;
     return m_pages[SlotOf(type)];
 }
@@ -117,11 +117,11 @@ DuiLib::CContainerUI* PageController::ContainerOf(const PageTypeInfo& info) cons
     return info.layer == PageLayer::MostTop ? m_mostTopContainer : m_normalContainer;
 }
 
-DuiLib::CControlUI* PageController::BuildPage(int type, bool marked)
+DuiLib::CControlUI* PageController::BuildPage(PageType type, bool marked)
 {
     const PageTypeInfo* info = GetPageTypeInfo(type);
     if (!info) {
-        m_unshown.push_back("no page type " + std::to_string(type));
+        m_unshown.push_back("no page type " + std::to_string(TypeNumber(type)));
         return nullptr;
     }
     DuiLib::CContainerUI* container = ContainerOf(*info);
@@ -131,16 +131,16 @@ DuiLib::CControlUI* PageController::BuildPage(int type, bool marked)
     if (!registration || !registration->create) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: " << m_className
-                                    << ", BuildPage(), no page is registered for type = " << type << " ";
-        m_unshown.push_back("no page is registered for type " + std::to_string(type));
+                                    << ", BuildPage(), no page is registered for type = " << TypeNumber(type) << " ";
+        m_unshown.push_back("no page is registered for type " + std::to_string(TypeNumber(type)));
         return nullptr;
     }
     DuiLib::CControlUI* page = registration->create(context);
     if (!page) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: " << m_className
-                                    << ", BuildPage(), the page could not be built, type = " << type << " ";
-        m_unshown.push_back("the page of type " + std::to_string(type) + " could not be built");
+                                    << ", BuildPage(), the page could not be built, type = " << TypeNumber(type) << " ";
+        m_unshown.push_back("the page of type " + std::to_string(TypeNumber(type)) + " could not be built");
         return nullptr;
     }
 
@@ -209,7 +209,7 @@ void PageController::SetControlEnabled(DuiLib::CControlUI* control, bool enabled
         control->SetEnabled(enabled);
 }
 
-DuiLib::CControlUI* PageController::FindInPage(int type, const wchar_t* name) const
+DuiLib::CControlUI* PageController::FindInPage(PageType type, const wchar_t* name) const
 {
     auto* page = dynamic_cast<DuiLib::CContainerUI*>(GetPage(type));
     return page ? page->FindSubControl(name) : nullptr;
@@ -222,41 +222,41 @@ void PageController::CloseWindowDialogs()
     factory->CloseSendProblemReportDialog(false);
 }
 
-int PageController::GetCurrentPageType() const
+PageType PageController::GetCurrentPageType() const
 {
     DuiLib::CControlUI* top = TopVisiblePage();
     if (!top)
-        return 0;
+        return PageNone;
     const auto tag = static_cast<int64_t>(top->GetTag());
-    return tag >= kFirstPageType && tag <= kLastPageType ? static_cast<int>(tag) : 0;
+    return tag >= kFirstPageType && tag <= kLastPageType ? static_cast<PageType>(tag) : PageNone;
 }
 
-bool PageController::IsCurrentPage(int type) const
+bool PageController::IsCurrentPage(PageType type) const
 {
     DuiLib::CControlUI* top = TopVisiblePage();
-    return top && top->GetTag() == static_cast<UINT_PTR>(type);
+    return top && top->GetTag() == static_cast<UINT_PTR>(TypeNumber(type));
 }
 
-void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT parameter)
+void PageController::ShowPage(PageType type, bool hideCurrent, Bsx::CStringT parameter)
 {
-    const int current = GetCurrentPageType();
+    const PageType current = GetCurrentPageType();
     if (type == current)
         return;
     QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
-                               << "PageController will show page, type = " << type << " ";
+                               << "PageController will show page, type = " << TypeNumber(type) << " ";
     if (hideCurrent) {
         CloseWindowDialogs();
         SwitchPage(false, {}, current);
         // A page that replaces the current one also ends the set-up pages left beneath it as
         // overlays: none of them is reached again by going back, and a later sign-in would find
         // them over the main page.
-        for (int setup : kSetupPageTypes)
+        for (PageType setup : kSetupPageTypes)
             if (setup != type && setup != current)
                 SwitchPage(false, {}, setup);
         // So do the other pages an overlay lay over (a meeting page under its invite page when
         // the room is lost): left visible they would show again once the new page goes. The
         // pages built once and only shown and hidden (the home) stay as they are.
-        for (int other = kFirstPageType; other <= kLastPageType; ++other) {
+        for (PageType other : kPageTypes) {
             const PageTypeInfo* info = GetPageTypeInfo(other);
             DuiLib::CControlUI* page = info && info->layer == PageLayer::Normal && !info->kept ? Slot(other) : nullptr;
             if (page && page->IsVisible() && page != GetPage(type) && page != GetPage(current))
@@ -270,21 +270,23 @@ void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT paramete
 
 void PageController::HideCurrentPage()
 {
-    const int current = GetCurrentPageType();
+    const PageType current = GetCurrentPageType();
     if (current != PageSettingsMainPage && current != PageDimScreenBlank)
         SwitchPage(false, {}, current);
-    m_previousPageType = 0;
+    m_previousPageType = PageNone;
 }
 
-void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
+void PageController::SwitchPage(bool show, Bsx::CStringT parameter, PageType type)
 {
     const PageTypeInfo* info = GetPageTypeInfo(type);
     if (!info) {
-        // 0 is no page (a switch of what is not there); any other value is a request for nothing.
-        if (type != 0) {
+        // PageNone is no page (a switch of what is not there); any other value is a request for
+        // nothing.
+        if (type != PageNone) {
             QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
-                                        << "Class: " << m_className << ", SwitchPage(), no page type " << type << " ";
-            m_unshown.push_back("no page type " + std::to_string(type));
+                                        << "Class: " << m_className << ", SwitchPage(), no page type "
+                                        << TypeNumber(type) << " ";
+            m_unshown.push_back("no page type " + std::to_string(TypeNumber(type)));
         }
         return;
     }
@@ -383,7 +385,7 @@ bool NetworkLost()
 
 } // namespace
 
-void PageController::ShowMostTopPage(int type)
+void PageController::ShowMostTopPage(PageType type)
 {
     if (type != PageNoNetwork && type != PageReceiveRoomInvitation)
         return;
@@ -394,7 +396,7 @@ void PageController::ShowMostTopPage(int type)
         return;
 
     QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
-                               << "PageController will show page, type = " << type << " ";
+                               << "PageController will show page, type = " << TypeNumber(type) << " ";
     if (type == PageNoNetwork) {
         m_pageHiddenByNoNetwork = GetCurrentPageType();
         HideCurrentPage();
@@ -405,7 +407,7 @@ void PageController::ShowMostTopPage(int type)
     CDrawMenu::CloseAllMenus();
     if (type == PageReceiveRoomInvitation)
         DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
-    if (m_mostTopPageType != 0)
+    if (m_mostTopPageType != PageNone)
         SwitchPage(false, {}, m_mostTopPageType);
     SwitchPage(true, {}, type);
     m_mostTopPageType = type;
@@ -415,10 +417,10 @@ void PageController::ShowMostTopPage(int type)
 
 void PageController::HideMostTopPage()
 {
-    const int leaving = m_mostTopPageType;
+    const PageType leaving = m_mostTopPageType;
     // An invitation rung over the no-network page took that page's place; the page the network's
     // loss hid is still remembered.
-    const bool overNoNetwork = leaving == PageReceiveRoomInvitation && m_pageHiddenByNoNetwork != 0;
+    const bool overNoNetwork = leaving == PageReceiveRoomInvitation && m_pageHiddenByNoNetwork != PageNone;
     const bool noNetwork = leaving == PageNoNetwork || overNoNetwork;
     if (m_mostTopPageType == PageNoNetwork || m_mostTopPageType == PageReceiveRoomInvitation) {
         DuiLib::CControlUI*& page = Slot(m_mostTopPageType);
@@ -429,24 +431,24 @@ void PageController::HideMostTopPage()
                 m_mostTopContainer->Remove(old);
         }
     }
-    m_mostTopPageType = 0;
+    m_mostTopPageType = PageNone;
     SetControlEnabled(m_normalContainer, true);
     if (m_mostTopContainer)
         m_mostTopContainer->SetVisible(false);
     // The invitation gone with the network still lost: the no-network page comes back over the
     // page it hid, as before the call rang.
     if (overNoNetwork && NetworkLost()) {
-        const int hidden = m_pageHiddenByNoNetwork;
+        const PageType hidden = m_pageHiddenByNoNetwork;
         ShowMostTopPage(PageNoNetwork);
         m_pageHiddenByNoNetwork = hidden;
         return;
     }
     // With the network back and nothing shown in its place (no sign-in to resume while signed
     // out), the page it hid comes back rather than an empty screen.
-    if (noNetwork && GetCurrentPageType() == 0 && m_pageHiddenByNoNetwork != 0)
+    if (noNetwork && GetCurrentPageType() == PageNone && m_pageHiddenByNoNetwork != PageNone)
         SwitchPage(true, {}, m_pageHiddenByNoNetwork);
     if (noNetwork)
-        m_pageHiddenByNoNetwork = 0;
+        m_pageHiddenByNoNetwork = PageNone;
     ReaderFocus::KeepOnTop();
 }
 
@@ -490,7 +492,7 @@ void PageController::SetMeetingPageEnabled(bool enabled)
     // closed under the call gives the panel back all the same, or the meeting would come back with
     // nothing a finger can use. A call over another page over the meeting (the invite page, which
     // took the panel) leaves the meeting page enabled, and the panel stays as that page set it.
-    const int current = GetCurrentPageType();
+    const PageType current = GetCurrentPageType();
     const bool callOnTop = current == PageSipInCall || current == PageInCall || current == PageInCallSecond;
     for (const auto& [type, panel] : {std::pair{PageInMeeting, L"InMeeting_Main_Panel"},
                                       std::pair{PageInWebinarMeeting, L"InWebinarMeeting_Main_Panel"}}) {

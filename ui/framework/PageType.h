@@ -8,8 +8,8 @@
 
 #include "core/PageDialogTypes.h"
 
-constexpr int kFirstPageType = 1;
-constexpr int kLastPageType = 36;
+constexpr int32_t kFirstPageType = 1;
+constexpr int32_t kLastPageType = 36;
 
 enum class PageLayer : uint8_t {
     None,
@@ -19,7 +19,7 @@ enum class PageLayer : uint8_t {
 
 // The fixed rules of one page type.
 struct PageTypeInfo {
-    int type;
+    PageType type;
     const char* name;
     int layoutId; // 0: no page
     PageLayer layer;
@@ -29,50 +29,54 @@ struct PageTypeInfo {
 };
 
 inline constexpr std::array<PageTypeInfo, kLastPageType + 1> kPageTypeTable{{
-    {0, "PageNone", 0, PageLayer::None, false, false, false},
-    {1, "PageLoginWithEmail", 102, PageLayer::Normal, false, false, false},
-    {2, "PageSelectRoom", 103, PageLayer::Normal, false, false, false},
-    {3, "PageMainPage", 104, PageLayer::Normal, true, false, false},
-    {4, "PageNone4", 0, PageLayer::None, false, false, false},
-    {5, "PageNone5", 0, PageLayer::None, false, false, false},
-    {6, "PageNone6", 0, PageLayer::None, false, false, false},
-    {7, "PageInMeeting", 108, PageLayer::Normal, false, false, false},
-    {8, "PageInvitePage", 138, PageLayer::Normal, false, false, false},
-    {9, "PageConnectZeradFailed", 145, PageLayer::Normal, false, false, false},
-    {10, "PageMeetingAlert", 155, PageLayer::Normal, false, true, true},
-    {11, "PageNoNetwork", 146, PageLayer::MostTop, false, false, false},
-    {12, "PageSettingsMainPage", 128, PageLayer::Normal, true, false, false},
-    {13, "PageInWebinarMeeting", 160, PageLayer::Normal, false, false, false},
-    {14, "PageNone14", 0, PageLayer::None, false, false, false},
-    {15, "PageSharingPage", 118, PageLayer::Normal, false, false, false},
-    {16, "PageReceiveRoomInvitation", 156, PageLayer::MostTop, false, true, true},
-    {17, "PageScreenSequenceCalibration", 161, PageLayer::Normal, true, false, false},
-    {18, "PageAudioEchoTest", 166, PageLayer::Normal, true, false, false},
-    {19, "PageInCall", 169, PageLayer::Normal, false, false, false},
-    {20, "PageInCallSecond", 169, PageLayer::Normal, false, false, false},
-    {21, "PageSipInCall", 175, PageLayer::Normal, false, true, false},
-    {22, "PagePhone", 168, PageLayer::Normal, false, true, false},
-    {23, "PageDimScreenBlank", 181, PageLayer::Normal, true, false, false},
-    {24, "PageSelectWorkMode", 188, PageLayer::Normal, false, false, false},
-    {25, "PageVexaZeradPanel", 189, PageLayer::Normal, false, false, false},
-    {26, "PageReserveMeeting", 190, PageLayer::Normal, false, false, false},
-    {27, "PageSilentMode", 186, PageLayer::Normal, false, false, false},
-    {28, "PagePairingCode", 197, PageLayer::Normal, false, true, false},
-    {29, "PageAddNewRoom", 199, PageLayer::Normal, false, true, false},
-    {30, "PageSelectCalendar", 200, PageLayer::Normal, false, true, false},
-    {31, "PageSelectLocation", 203, PageLayer::Normal, false, true, false},
-    {32, "PageAddCalendarResource", 201, PageLayer::Normal, false, true, false},
-    {33, "PageEnterCalendarResource", 205, PageLayer::Normal, false, true, false},
-    {34, "PageSetPasscode", 206, PageLayer::Normal, false, true, false},
-    {35, "PageBlankPage", 207, PageLayer::Normal, false, true, false},
-    {36, "PageNoVexaZeradFound", 211, PageLayer::Normal, false, true, false},
+    {PageType{0}, "PageNone", 0, PageLayer::None, false, false, false},
+    {PageType{1}, "PageLoginWithEmail", 102, PageLayer::Normal, false, false, false},
+    {PageType{2}, "PageSelectRoom", 103, PageLayer::Normal, false, false, false},
+    {PageType{3}, "PageMainPage", 104, PageLayer::Normal, true, false, false},
+    {PageType{4}, "PageNone4", 0, PageLayer::None, false, false, false},
+    {PageType{5}, "PageNone5", 0, PageLayer::None, false, false, false},
+    {PageType{6}, "PageNone6", 0, PageLayer::None, false, false, false},
+    {PageType{7}, "PageInMeeting", 108, PageLayer::Normal, false, false, false},
+    {PageType{8}, "PageInvitePage", 138, PageLayer::Normal, false, false, false},
+    {PageType{9}, "PageConnectZeradFailed", 145, PageLayer::Normal, false, false, false},
+    {PageType{10}, "PageMeetingAlert", 155, PageLayer::Normal, false, true, true},
+    {PageType{11}, "PageNoNetwork", 146, PageLayer::MostTop, false, false, false},
+    {PageType{12}, "PageSettingsMainPage", 128, PageLayer::Normal, true, false, false},
+    {PageType{13}, "PageInWebinarMeeting", 160, PageLayer::Normal, false, false, false},
+    {PageType{14}, "PageNone14", 0, PageLayer::None, false, false, false},
+    {PageType{15}, "PageSharingPage", 118, PageLayer::Normal, false, false, false},
+    {PageType{16}, "PageReceiveRoomInvitation", 156, PageLayer::MostTop, false, true, true},
+    {PageType{17}, "PageScreenSequenceCalibration", 161, PageLayer::Normal, true, false, false},
+    {PageType{18}, "PageAudioEchoTest", 166, PageLayer::Normal, true, false, false},
+    {PageType{19}, "PageInCall", 169, PageLayer::Normal, false, false, false},
+    {PageType{20}, "PageInCallSecond", 169, PageLayer::Normal, false, false, false},
+    {PageType{21}, "PageSipInCall", 175, PageLayer::Normal, false, true, false},
+    {PageType{22}, "PagePhone", 168, PageLayer::Normal, false, true, false},
+    {PageType{23}, "PageDimScreenBlank", 181, PageLayer::Normal, true, false, false},
+    {PageType{24}, "PageSelectWorkMode", 188, PageLayer::Normal, false, false, false},
+    {PageType{25}, "PageVexaZeradPanel", 189, PageLayer::Normal, false, false, false},
+    {PageType{26}, "PageReserveMeeting", 190, PageLayer::Normal, false, false, false},
+    {PageType{27}, "PageSilentMode", 186, PageLayer::Normal, false, false, false},
+    {PageType{28}, "PagePairingCode", 197, PageLayer::Normal, false, true, false},
+    {PageType{29}, "PageAddNewRoom", 199, PageLayer::Normal, false, true, false},
+    {PageType{30}, "PageSelectCalendar", 200, PageLayer::Normal, false, true, false},
+    {PageType{31}, "PageSelectLocation", 203, PageLayer::Normal, false, true, false},
+    {PageType{32}, "PageAddCalendarResource", 201, PageLayer::Normal, false, true, false},
+    {PageType{33}, "PageEnterCalendarResource", 205, PageLayer::Normal, false, true, false},
+    {PageType{34}, "PageSetPasscode", 206, PageLayer::Normal, false, true, false},
+    {PageType{35}, "PageBlankPage", 207, PageLayer::Normal, false, true, false},
+    {PageType{36}, "PageNoVexaZeradFound", 211, PageLayer::Normal, false, true, false},
 }};
 
+// Every value from the first type to the last, in order (the values without a page too).
+inline constexpr auto kPageTypes = TypeRange<PageType, kFirstPageType, kLastPageType>();
+
 // The rules of a type; null for values outside 1 to 36 and for the values without a page.
-[[nodiscard]] constexpr const PageTypeInfo* GetPageTypeInfo(int type)
+[[nodiscard]] constexpr const PageTypeInfo* GetPageTypeInfo(PageType type)
 {
-    if (type < kFirstPageType || type > kLastPageType)
+    const int32_t number = TypeNumber(type);
+    if (number < kFirstPageType || number > kLastPageType)
         return nullptr;
-    const PageTypeInfo& info = kPageTypeTable[static_cast<size_t>(type)];
+    const PageTypeInfo& info = kPageTypeTable[static_cast<size_t>(number)];
     return info.layer == PageLayer::None ? nullptr : &info;
 }

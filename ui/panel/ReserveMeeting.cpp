@@ -49,7 +49,7 @@ ReserveMeeting::ReserveMeeting(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
     : m_paintManager(paintManager), m_callback(callback)
 {
     page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
     RegisterNotifications();
 }
 

@@ -40,7 +40,7 @@ VexaZeradPanel::VexaZeradPanel(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
     : m_paintManager(paintManager), m_owner(owner), m_lastCalendarRefresh(Bsx::CTime::GetTickCount())
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
     RegisterNotifications();
 }
 

@@ -47,9 +47,9 @@ TEST_F(CallOutStatusTest, EveryStatusByMeetingTypeAndPage)
     constexpr int kPhoneUserId = 5 << 10;
     for (const StatusRow& row : kStatusRows) {
         for (int meetingType : {0, 1, 2}) {
-            for (int page : {PageMainPage, PageInMeeting}) {
+            for (PageType page : {PageMainPage, PageInMeeting}) {
                 SCOPED_TRACE("status " + std::to_string(row.status) + ", type " + std::to_string(meetingType) +
-                             ", page " + std::to_string(page));
+                             ", page " + std::to_string(TypeNumber(page)));
                 ShowPage(page);
                 Settle();
                 QBTParticipantsUtil::GetInstance()->Reset();
@@ -167,7 +167,7 @@ TEST_F(CallOutStatusTest, ParticipantCheckLeavesAMeetingOnTheSipPhoneAlone)
     Store()->sipServiceInfo.serviceText1 = "sip.example.invalid";
     Store()->meetingCapabilities[6] = 1;
     Store()->SetBoolValue(true, K::Key_IsInPhoneCalling);
-    for (int page : {PageInMeeting, PageInvitePage}) {
+    for (PageType page : {PageInMeeting, PageInvitePage}) {
         SCOPED_TRACE(page);
         ShowPage(page);
         Store()->SetBoolValue(true, K::Key_IsInSipPhoneCalling);

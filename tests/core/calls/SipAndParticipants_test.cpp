@@ -216,7 +216,7 @@ TEST_F(SipAndParticipantsTest, ClaimHostPromptAndEndedRequests)
     }
 
     ASSERT_TRUE(Store()->SetWorkMode(QBTAppEvent::kWorkModePanel));
-    for (int type : {DialogHostAskStartVideo, DialogHostAskUnmute, DialogHostAskUnmuteSecond})
+    for (DialogType type : {DialogHostAskStartVideo, DialogHostAskUnmute, DialogHostAskUnmuteSecond})
         dialogs->ShowDialog(type, {.force = true}, L"");
     Deliver([](QBTAppEvent& e) { e.onVideoUnmuteRequestEndedNotification(0); });
     EXPECT_FALSE(dialogs->IsDialogShown(DialogHostAskStartVideo));

@@ -269,8 +269,8 @@ TEST_F(WebSettingsTest, SipServiceWithARunningCall)
         const char* name;
         int serviceType;
         int meetingType;
-        int pageBefore;
-        int pageAfter;
+        PageType pageBefore;
+        PageType pageAfter;
         int notified;
     } cases[] = {
         {"no call", 6, 0, PageInMeeting, PageInMeeting, 0},

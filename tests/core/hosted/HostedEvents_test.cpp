@@ -38,7 +38,7 @@ void CollectTexts(DuiLib::CControlUI* control, std::vector<std::wstring>& texts)
 }
 
 // Whether the dialog of that type is built and shows exactly this text somewhere.
-bool DialogShowsText(int type, const std::wstring& text)
+bool DialogShowsText(DialogType type, const std::wstring& text)
 {
     std::vector<std::wstring> texts;
     CollectTexts(DialogFactory::GetInstance()->GetDialog(type), texts);

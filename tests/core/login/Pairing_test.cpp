@@ -85,7 +85,7 @@ TEST_F(PairingTest, NothingSealedOrHalfSealedShowsThePairingPage)
         ui = UiRecord{};
         service.Clear();
         EXPECT_FALSE(Controller()->AutoLogin());
-        EXPECT_EQ(ui.PageTypes(), std::vector<int>{PagePairingCode});
+        EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PagePairingCode});
         EXPECT_EQ(service.CountOf("StartConnectToRoom"), 0u);
         EXPECT_TRUE(Store()->GetLoginInfo().roomAppAddress.empty());
     }
@@ -134,7 +134,7 @@ TEST_F(PairingTest, ARefusedKeyBringsThePairingPage)
     ui = UiRecord{};
     // The room closes the link before it took the key.
     sink->onCloseWithReason(3);
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PagePairingCode});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PagePairingCode});
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_FALSE(ui.waitingOpen);
     EXPECT_TRUE(Store()->GetValueFromLocalDB(K::kPairedRoomKeyDBKey).empty());
@@ -144,7 +144,7 @@ TEST_F(PairingTest, ARefusedKeyBringsThePairingPage)
     // The next start asks for a code again.
     RestartProgram(&service);
     (void)Controller()->AutoLogin();
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PagePairingCode});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PagePairingCode});
 }
 
 TEST_F(PairingTest, ALinkLostAfterTheRoomTookTheKeyKeepsThePairing)
@@ -226,7 +226,7 @@ TEST_F(PairingEndToEndTest, ARoomThatForgotItsKeysAsksForANewCode)
     RestartProgramAndRoom(false);
     (void)Controller()->AutoLogin();
     RunPumps();
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PagePairingCode});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PagePairingCode});
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_FALSE(ui.waitingOpen);
     EXPECT_TRUE(Store()->GetValueFromLocalDB(K::kPairedRoomKeyDBKey).empty());

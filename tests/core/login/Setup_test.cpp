@@ -103,7 +103,7 @@ TEST_F(SetupTest, CalendarNavigation)
     CalendarServiceInfo exchange{"cal-1", "Exchange", "2", "", {{"a@x.invalid", "A", "res-a"}}};
     sink->myReceivedListCalendarResult(0, {exchange});
     Settle();
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageAddCalendarResource});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageAddCalendarResource});
     EXPECT_FALSE(Flag(K::Key_NeedNavigateToSelectCalendar));
     EXPECT_TRUE(notifications.seen.empty());
 
@@ -122,7 +122,7 @@ TEST_F(SetupTest, ServicesWithoutResourcesSkipToTheLocation)
     EXPECT_TRUE(Flag(K::Key_NeedNavigateToSelectLocation));
     // The location list without anything to choose: straight to the passcode page.
     sink->myReceivedListLocationResult(0, Branch("root", false, {Leaf("a", false)}));
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageSetPasscode});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageSetPasscode});
     EXPECT_FALSE(Flag(K::Key_NeedNavigateToSelectLocation));
 }
 
@@ -197,8 +197,8 @@ TEST_F(SetupTest, RoomCreatedNamedAndLocated)
     Settle();
     EXPECT_TRUE(notifications.seen.empty());
     EXPECT_EQ(ui.hideCurrent, 1);
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageBlankPage});
-    EXPECT_EQ(ui.DialogTypes(), std::vector<int>{DialogNewRoomSignIn});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageBlankPage});
+    EXPECT_EQ(ui.DialogTypes(), std::vector<DialogType>{DialogNewRoomSignIn});
 
     // Location assigned while the passcode page is current: only the passcode is kept.
     ui = UiRecord{};

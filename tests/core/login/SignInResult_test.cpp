@@ -24,9 +24,9 @@ struct SignInCase {
     LoginInfo record;
     Preset preset;
     // Expected.
-    std::vector<int> pages;
-    std::vector<int> mostTop;
-    std::vector<int> dialogs;
+    std::vector<PageType> pages;
+    std::vector<PageType> mostTop;
+    std::vector<DialogType> dialogs;
     std::vector<unsigned int> posts; // of 4 and 5
     int workMode;
     std::vector<std::string> calls; // of the calls below, in order
@@ -167,7 +167,7 @@ TEST_F(SignInResultTest, EachResultCode)
             SetFlag(K::Key_IsJoinOnlyMode, true);
         if (c.preset.hostedByRoomApp)
             SetFlag(K::Key_IPC_IsSupportIPC, true);
-        ui = UiRecord(0, c.preset.noNetworkShown ? PageNoNetwork : 0);
+        ui = UiRecord(PageNone, c.preset.noNetworkShown ? PageNoNetwork : PageNone);
         notifications.seen.clear();
         service.Clear();
 
@@ -178,8 +178,8 @@ TEST_F(SignInResultTest, EachResultCode)
         Settle();
 
         // Pages shown by the handler itself (a connection start may show its own later).
-        std::vector<int> pages = ui.PageTypes();
-        pages.erase(std::remove(pages.begin(), pages.end(), int(PageConnectZeradFailed)), pages.end());
+        std::vector<PageType> pages = ui.PageTypes();
+        pages.erase(std::remove(pages.begin(), pages.end(), PageConnectZeradFailed), pages.end());
         EXPECT_EQ(pages, c.pages);
         EXPECT_EQ(ui.mostTop, c.mostTop);
         EXPECT_EQ(ui.DialogTypes(), c.dialogs);
@@ -246,7 +246,7 @@ TEST_F(SignInResultTest, RoomListChoosesTheNextPage)
     sink->myReceiveRoomList({}, L"token-a", 0);
     sink->myReceiveRoomList(rooms, L"token-b", 0);
     Settle();
-    EXPECT_EQ(ui.PageTypes(), (std::vector<int>{PageNoVexaZeradFound, PageSelectRoom}));
+    EXPECT_EQ(ui.PageTypes(), (std::vector<PageType>{PageNoVexaZeradFound, PageSelectRoom}));
     EXPECT_EQ(notifications.Ids(), (std::vector<unsigned int>{5, 5}));
     EXPECT_EQ(Store()->RestoreToken(K::kRefreshTokenDBKey), L"token-b");
     EXPECT_TRUE(Flag(K::Key_CanCreateRoom));

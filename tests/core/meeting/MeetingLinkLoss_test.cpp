@@ -45,11 +45,11 @@ protected:
         ResetProgramHelpers();
     }
 
-    [[nodiscard]] static std::vector<int> ShownDialogs()
+    [[nodiscard]] static std::vector<DialogType> ShownDialogs()
     {
-        std::vector<int> shown;
+        std::vector<DialogType> shown;
         const DialogFactory* dialogs = DialogFactory::GetInstance();
-        for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+        for (DialogType type : kDialogTypes) {
             if (dialogs->IsDialogShown(type))
                 shown.push_back(type);
         }
@@ -82,14 +82,14 @@ TEST_F(MeetingLinkLossTest, TheRoomLostInAMeetingComesBackToTheMainPage)
     EXPECT_EQ(CurrentPage(), PageMainPage);
     EXPECT_NE(MostTopPage(), PageConnectZeradFailed);
     EXPECT_EQ(CallState(), QBTCallState::kNoMeeting);
-    EXPECT_EQ(ShownDialogs(), std::vector<int>{});
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(ShownDialogs(), std::vector<DialogType>{});
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 
     // Nothing is left trying: later minutes change nothing.
     AdvanceMs(2 * kRetryMs);
     RunPumps(60);
     EXPECT_EQ(CurrentPage(), PageMainPage);
-    EXPECT_EQ(ShownDialogs(), std::vector<int>{});
+    EXPECT_EQ(ShownDialogs(), std::vector<DialogType>{});
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST_F(MeetingRoadTest, SecondMeetingInformationInsideThePageStepStoresNoType)
 {
     Deliver([](QBTAppEvent& e) { e.myCallStatus(2); });
     QBTAppEvent* target = sink;
-    ui.onShowPage = [target](int) {
+    ui.onShowPage = [target](PageType) {
         // The room reports again while the first report is still showing its page.
         target->myUpdateMeetingInfo(Meeting("81234567890", 1));
     };

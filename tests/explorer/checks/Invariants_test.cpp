@@ -77,7 +77,7 @@ TEST_F(ExplorerInvariants, ADialogThatStaysAfterItsClosingButtonIsBroken)
     effects.Before(*this, cancel);
     TapAt({cancel.x, cancel.y});
     EXPECT_EQ(WaitAfter(effects, cancel), "");
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 }
 
 TEST_F(ExplorerInvariants, BackThatLeadsNowhereIsBroken)
@@ -108,7 +108,8 @@ TEST_F(ExplorerInvariants, APageLiveBesideAWindowDialogIsBroken)
     PageController::GetInstance()->GetNormalPageContainer()->SetEnabled(true);
     Settle();
     const std::string broken = Check();
-    EXPECT_NE(broken.find("under dialog " + std::to_string(DialogSendProblemReport)), std::string::npos) << broken;
+    EXPECT_NE(broken.find("under dialog " + std::to_string(TypeNumber(DialogSendProblemReport))), std::string::npos)
+        << broken;
     dialogs->CloseSendProblemReportDialog(true);
 }
 
@@ -124,7 +125,8 @@ TEST_F(ExplorerInvariants, ADialogOverTheMeetingAlertIsBroken)
     Settle();
     ASSERT_EQ(CurrentDialog(), DialogInfoNotice);
     ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageMeetingAlert)));
-    EXPECT_NE(Check().find("of " + std::to_string(PageMeetingAlert) + " PageMeetingAlert"), std::string::npos)
+    EXPECT_NE(Check().find("of " + std::to_string(TypeNumber(PageMeetingAlert)) + " PageMeetingAlert"),
+              std::string::npos)
         << Check();
 }
 
@@ -165,9 +167,9 @@ TEST_F(ExplorerInvariants, ARequestThatShowsNothingIsBroken)
     EXPECT_EQ(Check().find("not shown"), std::string::npos) << Check();
     // The faults: a dialog value that is no dialog, a page value that is no page; neither has a
     // log line the old check read.
-    DialogFactory::GetInstance()->ShowDialog(kLastDialogType + 7, {}, {});
+    DialogFactory::GetInstance()->ShowDialog(static_cast<DialogType>(kLastDialogType + 7), {}, {});
     EXPECT_NE(Check().find("no dialog of type " + std::to_string(kLastDialogType + 7)), std::string::npos);
-    PageController::GetInstance()->ShowPage(999, false, {});
+    PageController::GetInstance()->ShowPage(PageType{999}, false, {});
     EXPECT_NE(Check().find("no page type 999"), std::string::npos);
 }
 

@@ -205,7 +205,7 @@ protected:
         ASSERT_EQ(CurrentPage(), PageSipInCall);
     }
     // Hangs the call up on its page and lets the page go; no call is left behind.
-    void HangUpOnTheCallPage(int pageUnderneath)
+    void HangUpOnTheCallPage(PageType pageUnderneath)
     {
         ASSERT_EQ(CurrentPage(), PageSipInCall);
         ASSERT_TRUE(Tap(L"SipInCall_HangUp_Button"));
@@ -227,7 +227,7 @@ class SipCallUnderneathTest : public SipCallerTest {
 protected:
     SipCallUnderneathTest() : SipCallerTest(30) {}
     // Waits for the call to ring, answers it and leaves its page with Back.
-    void AnswerAndGoBack(int pageUnderneath)
+    void AnswerAndGoBack(PageType pageUnderneath)
     {
         for (int i = 0; i < 40 && MostTopPage() != PageReceiveRoomInvitation; ++i)
             AdvanceMs(1000);

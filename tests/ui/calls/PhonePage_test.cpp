@@ -154,9 +154,9 @@ TEST_F(PhonePstnTest, CallOutLaunchesTheCarryingMeetingAndDials)
     // The meeting page is destroyed when hidden, so whether it showed is read from what the page
     // controller was asked to show.
     const std::string shown = log.Text();
-    EXPECT_NE(shown.find("PageController will show page, type = " + std::to_string(PageInCall) + " "),
+    EXPECT_NE(shown.find("PageController will show page, type = " + std::to_string(TypeNumber(PageInCall)) + " "),
               std::string::npos);
-    EXPECT_EQ(shown.find("PageController will show page, type = " + std::to_string(PageInMeeting) + " "),
+    EXPECT_EQ(shown.find("PageController will show page, type = " + std::to_string(TypeNumber(PageInMeeting)) + " "),
               std::string::npos)
         << "the meeting page never showed";
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTPSTNCallOutStatus), 8);

@@ -50,7 +50,7 @@ protected:
     }
     // Runs a type's registered fill on a fresh dialog in the container, not shown, so the width is
     // the fill's own (showing may widen it for long texts).
-    CommonDialog* Filled(int type, const std::wstring& text = {})
+    CommonDialog* Filled(DialogType type, const std::wstring& text = {})
     {
         DialogFactory::CommonDialogFill fill = DialogFactory::GetCommonDialogFill(type);
         if (!fill)
@@ -100,12 +100,12 @@ TEST_F(DialogRulesTest, EachTypeHasItsWidth)
         {47, 320, 0, nothing},          {50, 320, 0, nothing},          {51, 320, 0, nothing},
         {52, kLayoutWidth, 0, nothing}, {53, 250, 0, nothing},
     };
-    std::set<int> covered;
+    std::set<DialogType> covered;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
-        covered.insert(row.type);
+        covered.insert(static_cast<DialogType>(row.type));
         row.before();
-        CommonDialog* dialog = Filled(row.type);
+        CommonDialog* dialog = Filled(static_cast<DialogType>(row.type));
         ASSERT_NE(dialog, nullptr) << "no fill registered";
         EXPECT_EQ(dialog->m_pContainer->GetFixedWidth(), row.width);
         EXPECT_EQ(dialog->m_pContainerWidth->GetFixedWidth(), row.width);
@@ -113,7 +113,7 @@ TEST_F(DialogRulesTest, EachTypeHasItsWidth)
             EXPECT_EQ(dialog->m_pContainer->GetFixedHeight(), row.height);
         }
         Discard(dialog);
-        CommonDialog* shown = Open(row.type);
+        CommonDialog* shown = Open(static_cast<DialogType>(row.type));
         ASSERT_NE(shown, nullptr);
         EXPECT_GE(shown->m_pContainer->GetFixedWidth(), row.width);
         // The card carries the box and its foot.
@@ -338,7 +338,7 @@ TEST_F(DialogRulesTest, ScreenSourcesTakeTheLocalShareFlag)
     EXPECT_TRUE(built[0].first);
     EXPECT_FALSE(built[1].first);
     EXPECT_TRUE(built[0].second.empty());
-    EXPECT_TRUE(dialogs->IsDialogVisible(34));
+    EXPECT_TRUE(dialogs->IsDialogVisible(DialogSelectDisplay));
     dialogs->CloseAllDialogs(true);
     DialogFactory::RegisterOwnDialog(DialogSelectDisplay, nullptr);
     // Without the class there is no dialog at all.

@@ -21,7 +21,7 @@ protected:
         QBTAppData::GetInstance()->SetIntValue(4, K::Key_DialogActionType);
     }
     // Opens the type fresh, types the passcode and presses OK; true when the press was taken.
-    bool Try(int type, const wchar_t* passcode)
+    bool Try(DialogType type, const wchar_t* passcode)
     {
         CommonDialog* dialog = dialogs->GetCommonDialog(type);
         if (!dialog)

@@ -49,15 +49,15 @@ TEST_F(DialogFactoryTest, OnlyTheLastDialogIsVisibleAndClosingRevealsTheOneBelow
     EXPECT_FALSE(seven->IsOwnVisible());
     EXPECT_TRUE(twelve->IsOwnVisible());
     EXPECT_FALSE(PagesEnabled());
-    EXPECT_TRUE(dialogs->IsDialogVisible(5));
-    EXPECT_FALSE(dialogs->IsDialogVisible(0));
-    EXPECT_FALSE(dialogs->IsDialogVisible(1));
+    EXPECT_TRUE(dialogs->IsDialogVisible(DialogParticipantActionConfirm));
+    EXPECT_FALSE(dialogs->IsDialogVisible(DialogMeetingPassword));
+    EXPECT_FALSE(dialogs->IsDialogVisible(DialogType{8}));
 
     dialogs->CloseDialog(DialogParticipantActionConfirm);
     win::MessageLoop::Current()->RunPending();
     EXPECT_EQ(dialogs->GetDialog(DialogParticipantActionConfirm), nullptr);
     EXPECT_TRUE(seven->IsOwnVisible());
-    EXPECT_EQ(dialogs->GetCurrentDialogType(), 0);
+    EXPECT_EQ(dialogs->GetCurrentDialogType(), DialogType{0});
 
     const int closesBefore = m_services.keyboardCloses;
     dialogs->CloseDialog(DialogMeetingPassword);
@@ -100,13 +100,13 @@ TEST_F(DialogFactoryTest, CloseAllKeepsTheInMeetingKindsDuringAMeeting)
     for (const CloseAllCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_services.inMeeting = c.inMeeting;
-        for (int type : {5, 12, 37})
+        for (DialogType type : {DialogType{5}, DialogType{12}, DialogType{37}})
             dialogs->ShowDialog(type, {.force = true}, {});
         dialogs->CloseAllDialogs(c.force);
-        EXPECT_EQ(dialogs->IsDialogShown(5), c.fiveOpen);
-        EXPECT_EQ(dialogs->IsDialogShown(12), c.twelveOpen);
-        EXPECT_EQ(dialogs->IsDialogShown(37), c.thirtySevenOpen);
-        EXPECT_EQ(dialogs->GetDialog(5) != nullptr, c.fiveOpen);
+        EXPECT_EQ(dialogs->IsDialogShown(DialogType{5}), c.fiveOpen);
+        EXPECT_EQ(dialogs->IsDialogShown(DialogType{12}), c.twelveOpen);
+        EXPECT_EQ(dialogs->IsDialogShown(DialogType{37}), c.thirtySevenOpen);
+        EXPECT_EQ(dialogs->GetDialog(DialogType{5}) != nullptr, c.fiveOpen);
         m_services.inMeeting = false;
         dialogs->CloseAllDialogs(true);
         EXPECT_EQ(dialogs->GetShownCount(), 0);
@@ -115,7 +115,8 @@ TEST_F(DialogFactoryTest, CloseAllKeepsTheInMeetingKindsDuringAMeeting)
 
 TEST_F(DialogFactoryTest, TypesWithoutADialogAreRefused)
 {
-    for (int type : {0, 8, 9, 19, 23, 54}) {
+    for (DialogType type :
+         {DialogType{0}, DialogType{8}, DialogType{9}, DialogType{19}, DialogType{23}, DialogType{54}}) {
         SCOPED_TRACE(type);
         dialogs->ShowDialog(type, {.closeCurrent = true, .force = true}, {});
         EXPECT_FALSE(dialogs->IsDialogShown(type));
@@ -126,7 +127,8 @@ TEST_F(DialogFactoryTest, TypesWithoutADialogAreRefused)
 
 TEST_F(DialogFactoryTest, ClosingOwnClassTypesRemovesTheirObjects)
 {
-    for (int type : {1, 2, 29, 34, 36, 49}) {
+    for (DialogType type :
+         {DialogType{1}, DialogType{2}, DialogType{29}, DialogType{34}, DialogType{36}, DialogType{49}}) {
         SCOPED_TRACE(type);
         dialogs->ShowDialog(type, {.force = true}, {});
         EXPECT_TRUE(dialogs->IsDialogShown(type));
@@ -172,7 +174,7 @@ TEST_F(DialogFactoryTest, AWaitClosedOverADialogShowsTheDialogAgain)
 TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes)
 {
     DialogBuildContext seen;
-    for (int type : {DialogConnecting, DialogNormalTip}) {
+    for (DialogType type : {DialogConnecting, DialogNormalTip}) {
         DialogFactory::RegisterOwnDialog(type, [&seen](const DialogBuildContext& context) {
             seen = context;
             return new DuiLib::CContainerUI();
@@ -292,7 +294,8 @@ TEST_F(DialogFactoryTest, ATypeWithoutARegistrationIsLoggedAndShowsNoDialog)
     EXPECT_FALSE(dialogs->IsDialogShown(DialogSendProblemReport));
     EXPECT_TRUE(dialogs->IsNoBlockingDialogShown());
     const std::string text = log.Text();
-    EXPECT_NE(text.find("no dialog is registered for type = " + std::to_string(DialogClaimHost)), std::string::npos)
+    EXPECT_NE(text.find("no dialog is registered for type = " + std::to_string(TypeNumber(DialogClaimHost))),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("no window is registered for type = 27"), std::string::npos) << text;
 }

@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, NotificationsSignOutSwitchModesAndShowNoNetwork)
           QBTNotificationId::CallStatus, QBTNotificationId::MeetingInfoUpdated})
         center->DispatchNotification(id, 0, 0);
     EXPECT_EQ(m_services.logouts, 0);
-    EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), 0);
+    EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), PageType{0});
 
     center->DispatchNotification(QBTNotificationId::SignOut, 0, 0);
     EXPECT_EQ(m_services.logouts, 1);
@@ -334,11 +334,11 @@ TEST_F(MainWindowTest, NotificationsSignOutSwitchModesAndShowNoNetwork)
 
     QBTAppData::GetInstance()->SetIntValue(4, Key_NetworkChangeType);
     center->DispatchNotification(QBTNotificationId::NetworkChanged, 0, 0);
-    EXPECT_EQ(PageController::GetInstance()->GetMostTopPageType(), 11);
+    EXPECT_EQ(PageController::GetInstance()->GetMostTopPageType(), PageType{11});
 
     center->DispatchNotification(QBTNotificationId::RoomAppSignedOut, 0, 0);
     EXPECT_EQ(m_services.logouts, 2);
-    EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), 1);
+    EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), PageType{1});
 
     center->DispatchNotification(QBTNotificationId::ProxyAuthNeeded, 0, 0);
     EXPECT_EQ(DialogFactory::GetInstance()->GetCurrentDialogType(), DialogProxyAuth);

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer)
 {
-    for (int type = kFirstPageType; type <= kLastPageType; ++type) {
+    for (PageType type : kPageTypes) {
         const PageTypeInfo* info = GetPageTypeInfo(type);
         SCOPED_TRACE(type);
         if (!info) {
@@ -88,7 +88,7 @@ TEST_F(PageControllerTest, OverlayKeepsThePageBelowAndRemembersIt)
     pages->HideCurrentPage();
     EXPECT_EQ(pages->GetPage(PageInCall), nullptr);
     EXPECT_TRUE(pages->GetPage(PageMainPage)->IsOwnEnabled());
-    EXPECT_EQ(pages->GetPreviousPageType(), 0);
+    EXPECT_EQ(pages->GetPreviousPageType(), PageType{0});
     EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
 }
 
@@ -109,11 +109,11 @@ TEST_F(PageControllerTest, NoNetworkHidesTheCurrentPageAndInvitationKeepsItDisab
     EXPECT_FALSE(pages->GetNormalPageContainer()->IsOwnEnabled());
     // Type 9 takes the invitation down first.
     pages->ShowPage(PageConnectZeradFailed, true, {});
-    EXPECT_EQ(pages->GetMostTopPageType(), 0);
+    EXPECT_EQ(pages->GetMostTopPageType(), PageType{0});
     EXPECT_TRUE(pages->GetNormalPageContainer()->IsOwnEnabled());
 
     pages->ShowMostTopPage(PageNoNetwork);
-    EXPECT_EQ(pages->GetCurrentPageType(), 0);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType{0});
     // Nothing took its place while the network was away: the page it hid comes back, not an
     // empty screen.
     pages->HideMostTopPage();
@@ -134,7 +134,7 @@ TEST_F(PageControllerTest, AnInvitationOverTheNoNetworkPageGivesBackWhatWasThere
         QBTAppData::GetInstance()->SetIntValue(1, QBTKeyConstants::Key_NetworkChangeType);
         pages->ShowMostTopPage(PageNoNetwork);
         pages->ShowMostTopPage(PageReceiveRoomInvitation);
-        ASSERT_EQ(pages->GetCurrentPageType(), 0);
+        ASSERT_EQ(pages->GetCurrentPageType(), PageType{0});
         if (backFirst)
             QBTAppData::GetInstance()->SetIntValue(0, QBTKeyConstants::Key_NetworkChangeType);
         pages->HideMostTopPage();
@@ -144,7 +144,7 @@ TEST_F(PageControllerTest, AnInvitationOverTheNoNetworkPageGivesBackWhatWasThere
             QBTAppData::GetInstance()->SetIntValue(0, QBTKeyConstants::Key_NetworkChangeType);
             pages->HideMostTopPage();
         }
-        EXPECT_EQ(pages->GetMostTopPageType(), 0);
+        EXPECT_EQ(pages->GetMostTopPageType(), PageType{0});
         EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
         EXPECT_TRUE(pages->GetNormalPageContainer()->IsOwnEnabled());
     }
@@ -215,7 +215,7 @@ TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage)
 {
     const struct {
         const char* name;
-        int type;
+        PageType type;
         bool byHideCurrent; // else by showing another page with hide-current
         bool stillVisible;
     } cases[] = {
@@ -240,7 +240,7 @@ TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage)
         }
         EXPECT_EQ(pages->GetPage(c.type), page);
         EXPECT_EQ(page->IsOwnVisible(), c.stillVisible);
-        EXPECT_EQ(pages->GetPreviousPageType(), 0);
+        EXPECT_EQ(pages->GetPreviousPageType(), PageType{0});
         page->SetVisible(false);
     }
 }
@@ -248,7 +248,7 @@ TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage)
 TEST_F(PageControllerTest, SwitchingAKeptTypeOffBuildsItHidden)
 {
     const struct {
-        int type;
+        PageType type;
         bool built;
     } cases[] = {{PageScreenSequenceCalibration, true},
                  {PageAudioEchoTest, true},

@@ -159,7 +159,7 @@ protected:
         ASSERT_TRUE(TapControl(rows->GetItemAt(index)));
     }
     // Moves on minute by minute until the page is current, at most `minutes` times.
-    bool WaitForPage(int type, int minutes)
+    bool WaitForPage(PageType type, int minutes)
     {
         for (int i = 0; i < minutes && CurrentPage() != type; ++i)
             AdvanceMs(60000);

@@ -129,10 +129,10 @@ TEST_F(PairingCodePageTest, ExplanationClosesOnTheBackgroundNotOnItsCard)
     EXPECT_EQ(CurrentDialog(), DialogPairingCodeInfo);
     // The background around the card: its top left corner.
     TapAt(POINT{20, 20});
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     ASSERT_TRUE(Tap(L"ParingCode_Info_Button"));
     ASSERT_TRUE(Tap(L"PaireCodeInfoDialog_Close_Button"));
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     EXPECT_EQ(CurrentPage(), PagePairingCode);
 }
 
@@ -201,7 +201,7 @@ TEST_F(SignInPageTest, SignInOnlyForAPlausibleAddressAndAPassword)
     // Enter in the password with Sign In disabled sends nothing
     PressKey(VK_RETURN);
     RunPumps(5);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 }
 
 TEST_F(SignInPageTest, PasswordGoesAsTypedAndStaysInMemoryUntilSignOut)

@@ -54,7 +54,7 @@ TEST_F(PairedHomeSignInTest, TheChosenRoomSignsInThroughTheRoomApplication)
     ASSERT_NO_FATAL_FAILURE(PairSignInAndChooseTheRoom());
     RunPumps(80);
     EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting)) << "no wait left spinning";
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     EXPECT_EQ(CurrentPage(), PageMainPage);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), L"boardroom@example.invalid");
     EXPECT_FALSE(Flag(K::Key_IsJoinOnlyMode));

@@ -85,7 +85,7 @@ protected:
         AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
         RunPumps(5);
-        ASSERT_EQ(MostTopPage(), 0);
+        ASSERT_EQ(MostTopPage(), PageType{0});
         if (ReaderListens()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after the invitation was declined"));
             EXPECT_EQ(Focused(), before) << "the focus did not come back to the Join tab; it is on "
@@ -221,7 +221,7 @@ TEST_F(ReaderFocusTest, AClosingDialogGivesTheFocusBackToItsOpener)
     ASSERT_NE(inside, info);
     TypeKey(VK_RETURN); // its first control closes it
     RunPumps(3);
-    ASSERT_EQ(CurrentDialog(), 0) << "Enter on " << Bsx::WideToUtf8(inside->GetName());
+    ASSERT_EQ(CurrentDialog(), DialogType{0}) << "Enter on " << Bsx::WideToUtf8(inside->GetName());
     EXPECT_EQ(Focused(), info) << "the focus is on "
                                << (Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing"));
 }

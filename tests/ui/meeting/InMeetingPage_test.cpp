@@ -320,7 +320,7 @@ TEST_F(InMeetingPage, TheHostsRequestsFollowTheirRules)
     DialogFactory* factory = DialogFactory::GetInstance();
     // A participant who is neither host nor co-host asks nothing of the room.
     Post(QBTNotificationId::HostAsksStartVideo, 6144);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     // A withdrawn second-kind request closes only its own dialog.
     Store()->meetingAudioStatus.muted = true;
     Post(QBTNotificationId::HostAsksUnmute, 0, 1);
@@ -339,7 +339,7 @@ TEST_F(InMeetingPage, RecordingChoices)
 
     Store()->meetingOptionFlags = {0, 1, 0, 0, 0, 1};
     page->OnRecordingClicked(); // not allowed: nothing
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 
     Store()->meetingOptionFlags = {1, 1, 0, 0, 0, 1};
     page->OnRecordingClicked(); // recording runs: the room asks before it stops

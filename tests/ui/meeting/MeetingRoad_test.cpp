@@ -31,7 +31,7 @@ protected:
         ASSERT_NE(confirm, nullptr);
         ASSERT_TRUE(TapControl(stop ? confirm->m_pSecondButton : confirm->m_pFirstButton));
         RunPumps(10);
-        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(CurrentDialog(), DialogType{0});
         EXPECT_EQ(Room().IsRecording(), !stop);
         EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(stop ? 2543 : 2552));
     }
@@ -84,7 +84,7 @@ TEST_F(MeetingRoad, JoinMuteStopVideoRecordAndLeave)
     EXPECT_FALSE(PanelEnabled());
     SavePicture("meeting_leave_dialog_attendee");
     ASSERT_TRUE(Tap(L"LeaveMeeting_Button"));
-    EXPECT_EQ(CurrentDialog(), 0); // the waiting dialog is not a current type of its own
+    EXPECT_EQ(CurrentDialog(), DialogType{0}); // the waiting dialog is not a current type of its own
     RunPumps(40);
     EXPECT_NE(CurrentPage(), InMeeting::kPageType);
     EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogConnecting), nullptr);
@@ -104,7 +104,7 @@ TEST_F(MeetingRoad, RecordingStartsAndStopsByTouchAgainAndAgain)
         RunPumps(10);
         ASSERT_TRUE(Room().IsRecording());
         EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
-        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(CurrentDialog(), DialogType{0});
         if (round == 0)
             SavePicture("meeting_page_recording");
 
@@ -232,7 +232,7 @@ TEST_F(RecordingAddressRoad, RecordingAsksForANoticeAddressUntilTheServiceTakesO
     typeAndSend(L"rec@boardroom.invalid", "meeting_recording_address_asked");
     EXPECT_FALSE(Room().IsRecording());
     EXPECT_TRUE(Store()->GetStringValue(K::Key_RecordingNotificationEmail).empty());
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 
     // Asked again; this one it takes.
     typeAndSend(L"rec@boardroom.example.com", nullptr);
@@ -246,14 +246,14 @@ TEST_F(RecordingAddressRoad, RecordingAsksForANoticeAddressUntilTheServiceTakesO
     SavePicture("meeting_recording_address_notice");
     ASSERT_TRUE(TapControl(notice->m_pSingleButton));
     RunPumps(4);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 
     // The address is kept for the meeting: stopped and started again, nothing more is asked.
     AnswerTheStopQuestion(true);
     ASSERT_TRUE(Tap(L"InMeeting_StartRecording_Button"));
     RunPumps(10);
     EXPECT_TRUE(Room().IsRecording());
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 }
 
 } // namespace

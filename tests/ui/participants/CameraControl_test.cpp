@@ -334,7 +334,7 @@ TEST_F(CameraControlRoad, LockedAHeldPresetAsksForThePasscodeAndDropsAStaleActio
     // The right passcode now unlocks and runs nothing of that page.
     ASSERT_TRUE(EnterPasscodeInDialog(DialogUnlockSettings, L"482913"));
     RunPumps(10);
-    EXPECT_EQ(CurrentDialog(), 0) << "the right passcode closes the dialog";
+    EXPECT_EQ(CurrentDialog(), DialogType{0}) << "the right passcode closes the dialog";
     EXPECT_FALSE(Store()->IsLockSettingOn()) << "and unlocks";
     EXPECT_EQ(CallsStartingWith("SaveCameraPreset("), 0u);
     EXPECT_EQ(CallsStartingWith("RenameCamera"), 0u) << "the settings page's stale rename does not run";

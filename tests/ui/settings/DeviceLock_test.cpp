@@ -236,7 +236,7 @@ TEST_F(DeviceLockTest, ARingingCallIsNeverUnderASettingsDialog)
     pages->HideMostTopPage();
     Settle();
 
-    for (const int page : {PageSipInCall, PageMeetingAlert}) {
+    for (const PageType page : {PageSipInCall, PageMeetingAlert}) {
         SCOPED_TRACE(page);
         camera->OnDeviceItemLongPressed(1);
         Settle();

@@ -322,7 +322,7 @@ TEST_F(DevicePagesTest, ALongPressWithNothingToOfferDoesNothing)
     auto* camera = Host(new SettingsCameraPage(PaintManager(), Callback()));
     camera->OnDeviceItemLongPressed(0);
     Settle();
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     EXPECT_EQ(camera->GetPopupMenu(), nullptr);
     EXPECT_FALSE(In(camera, L"SettingsCameraPage_Footer_Label")->IsOwnVisible());
 }

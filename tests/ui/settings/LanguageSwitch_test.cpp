@@ -230,7 +230,7 @@ TEST_F(LanguageRestartTest, TheRestartedProgramComesBackOnTheSettingsWithTheLang
     SwitchLanguageDialog* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->Menu().IsMenuVisible());
-    EXPECT_EQ(CurrentDialog(), 0) << "no passcode is asked";
+    EXPECT_EQ(CurrentDialog(), DialogType{0}) << "no passcode is asked";
     menu->Menu().CloseMenu();
 
     // Only that start: the next one is the home page's.

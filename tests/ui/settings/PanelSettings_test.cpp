@@ -296,7 +296,7 @@ TEST_F(PanelSettings, TheRoomPageActionsAskForThePasscodeWhileLocked)
         }
         ASSERT_TRUE(TapControl(confirm->m_pFirstButton));
         Settle();
-        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(CurrentDialog(), DialogType{0});
         EXPECT_EQ(CurrentPage(), VexaZeradPanel::kPageType);
     }
     // Unlocked, the main window is told at once (switching back to the controller).

@@ -549,7 +549,7 @@ TEST_F(SettingsHomeTest, EachControlLockedAndNot)
             SCOPED_TRACE(std::string(name) + (locked ? " locked" : " unlocked"));
             const std::wstring row = Bsx::Utf8ToWide(name);
             ASSERT_TRUE(Tap(row));
-            EXPECT_EQ(CurrentDialog(), 0);
+            EXPECT_EQ(CurrentDialog(), DialogType{0});
             EXPECT_EQ(Host()->GetSectionRow(Host()->GetCurrentSection())->GetName(), row);
         }
     }
@@ -571,7 +571,7 @@ TEST_F(SettingsHomeTest, EachControlLockedAndNot)
     EXPECT_TRUE(LockBox()->GetCheck());
     EXPECT_TRUE(Store()->IsLockSettingOn());
     EXPECT_EQ(lockNotices, 1);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     Picture("locked");
 
     // Locked: unchecking springs back and asks for the passcode, without an action.
@@ -617,7 +617,7 @@ TEST_F(SettingsHomeTest, TheLockRowTakesSpaceAndEnterWhileAScreenReaderRuns)
         Settle();
         if (!c.toggles) {
             EXPECT_EQ(Store()->IsLockSettingOn(), lockedBefore);
-            EXPECT_EQ(CurrentDialog(), 0);
+            EXPECT_EQ(CurrentDialog(), DialogType{0});
             continue;
         }
         if (!lockedBefore) {
@@ -667,7 +667,7 @@ TEST_F(SettingsHomeTest, LockUncheckPasscodeUnlocked)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(std::wstring(dialog->m_pPasswordBox->GetText()).empty()) << "a wrong passcode is cleared";
     EnterPasscode(kSettingsHomePasscode);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     EXPECT_FALSE(Store()->IsLockSettingOn());
     EXPECT_FALSE(LockBox()->GetCheck());
 }

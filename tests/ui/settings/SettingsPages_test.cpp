@@ -214,7 +214,8 @@ TEST_F(RoomInfoPageTest, ButtonsLockedAndUnlocked)
     DialogFactory* dialogs = DialogFactory::GetInstance();
     struct Case {
         const wchar_t* button;
-        int lockedDialog, lockedAction, lockedPending;
+        DialogType lockedDialog;
+        int lockedAction, lockedPending;
     } locked[] = {
         {L"SettingsRoomInfo_SignOut_Button", DialogConfirmPasscode, 0, -1},
         {L"SettingsRoomInfo_ShutDown_Button", DialogConfirmPasscode, 3, -1},
@@ -279,7 +280,7 @@ TEST_F(RoomInfoPageTest, UnlockedButtonsActAtOnce)
     ASSERT_TRUE(TapInPage(L"SettingsRoomInfo_UnPaire_Button"));
     Settle();
     EXPECT_EQ(heard.counts[QBTNotificationId::SignOut], 0);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 
     Store()->SetBoolValue(false, L"LockSetting");
     ASSERT_TRUE(TapInPage(L"SettingsRoomInfo_UnPaire_Button"));

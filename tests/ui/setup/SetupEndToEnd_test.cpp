@@ -178,7 +178,7 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     RunPumps(80);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), roomEmail);
     EXPECT_EQ(CurrentPage(), PageMainPage);
-    EXPECT_EQ(SetupPagesLeft(), std::vector<int>{});
+    EXPECT_EQ(SetupPagesLeft(), std::vector<PageType>{});
     SavePicture("setup_e2e_06_new_room_main_page");
 }
 
@@ -225,7 +225,7 @@ TEST_F(SetupAfterALockedRoomTest, ARoomSignedOutBeforeAsksNoPasscodeOfTheNextAcc
         }
         ASSERT_TRUE(Tap(way.signOut));
         RunPumps(20);
-        EXPECT_EQ(CurrentDialog(), 0) << "no passcode is asked";
+        EXPECT_EQ(CurrentDialog(), DialogType{0}) << "no passcode is asked";
         EXPECT_EQ(CurrentPage(), PagePairingCode);
         EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty()) << "signed out";
     }
@@ -285,7 +285,7 @@ protected:
         case WizardExit::BackFromTheName:
             ASSERT_TRUE(Tap(L"AddNewRoom_Back_ButtonLayout"));
             ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
-            EXPECT_EQ(SetupPagesLeft(), std::vector<int>{PageNoVexaZeradFound});
+            EXPECT_EQ(SetupPagesLeft(), std::vector<PageType>{PageNoVexaZeradFound});
             ASSERT_TRUE(Tap(L"NoVexaZeradFound_Back_ButtonLayout"));
             return;
         case WizardExit::SignOutOnTheName:
@@ -312,7 +312,8 @@ protected:
             ASSERT_TRUE(Tap(L"EnterCalendarResource_SetUpWithoutCalendar_Button"));
             RunPumps(20);
             ASSERT_EQ(CurrentPage(), PageSelectLocation);
-            EXPECT_EQ(SetupPagesLeft(), std::vector<int>{PageSelectLocation}) << "nothing beneath the location page";
+            EXPECT_EQ(SetupPagesLeft(), std::vector<PageType>{PageSelectLocation})
+                << "nothing beneath the location page";
             ASSERT_TRUE(Tap(L"SelectLocation_SignOut_Button"));
             return;
         case WizardExit::SignOutOnThePasscodeOverTheResources:
@@ -343,10 +344,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WalkOut(exit));
         RunPumps(20);
         ASSERT_EQ(CurrentPage(), PagePairingCode);
-        EXPECT_EQ(SetupPagesLeft(), std::vector<int>{});
+        EXPECT_EQ(SetupPagesLeft(), std::vector<PageType>{});
         ASSERT_NO_FATAL_FAILURE(SignInWithARoom());
         EXPECT_EQ(CurrentPage(), PageMainPage);
-        EXPECT_EQ(SetupPagesLeft(), std::vector<int>{});
+        EXPECT_EQ(SetupPagesLeft(), std::vector<PageType>{});
         AdvanceMs(5 * 60 * 1000);
         RunPumps(20);
         EXPECT_EQ(CurrentPage(), PageMainPage) << "still on top five minutes later";

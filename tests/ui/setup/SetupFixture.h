@@ -129,11 +129,11 @@ protected:
         control->GetManager()->SendNotify(control, DuiLib::DUI_MSGTYPE_CLICK);
     }
     // The set-up pages (29 to 34, 36) that still exist.
-    [[nodiscard]] static std::vector<int> SetupPagesLeft()
+    [[nodiscard]] static std::vector<PageType> SetupPagesLeft()
     {
-        std::vector<int> left;
-        for (int type : {PageAddNewRoom, PageSelectCalendar, PageSelectLocation, PageAddCalendarResource,
-                         PageEnterCalendarResource, PageSetPasscode, PageNoVexaZeradFound})
+        std::vector<PageType> left;
+        for (PageType type : {PageAddNewRoom, PageSelectCalendar, PageSelectLocation, PageAddCalendarResource,
+                              PageEnterCalendarResource, PageSetPasscode, PageNoVexaZeradFound})
             if (PageController::GetInstance()->GetPage(type))
                 left.push_back(type);
         return left;

@@ -59,7 +59,7 @@ protected:
         std::error_code ec;
         fs::remove_all(m_folder, ec);
     }
-    void ShowPage(int type) { PageController::GetInstance()->ShowPage(type, true, Bsx::CStringT()); }
+    void ShowPage(PageType type) { PageController::GetInstance()->ShowPage(type, true, Bsx::CStringT()); }
     [[nodiscard]] int WidthOf(const wchar_t* name) const
     {
         DuiLib::CControlUI* control = Find(name);

@@ -44,7 +44,7 @@ LocationNode Node(const std::string& id, int code, std::vector<LocationNode> chi
 }
 
 template <class Page>
-Page* PageOf(int type)
+Page* PageOf(PageType type)
 {
     return dynamic_cast<Page*>(PageController::GetInstance()->GetPage(type));
 }
@@ -58,7 +58,7 @@ protected:
         RunPumps(10);
         Store()->SetStringValue(K::VexaRefreshToken, L"token");
     }
-    void ShowPage(int type) { PageController::GetInstance()->ShowPage(type, true, Bsx::CStringT()); }
+    void ShowPage(PageType type) { PageController::GetInstance()->ShowPage(type, true, Bsx::CStringT()); }
 };
 
 // ----- No rooms found ---------------------------------------------------------------------------
@@ -131,7 +131,7 @@ TEST_F(SetupPageTest, NoRoomsAddStartsAFreshSetUp)
 TEST_F(SetupPageTest, SignOutsAskNoLockPasscode)
 {
     struct Case {
-        int page;
+        PageType page;
         const wchar_t* control;
     } const cases[] = {
         {PageNoVexaZeradFound, L"NoVexaZeradFound_Back_ButtonLayout"},
@@ -149,7 +149,7 @@ TEST_F(SetupPageTest, SignOutsAskNoLockPasscode)
         ASSERT_EQ(CurrentPage(), c.page);
         ASSERT_TRUE(Tap(c.control));
         RunPumps(4);
-        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(CurrentDialog(), DialogType{0});
         EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty()) << "signed out";
         EXPECT_NE(CurrentPage(), c.page);
     }
@@ -160,7 +160,7 @@ TEST_F(SetupPageTest, SignOutsAskNoLockPasscode)
 TEST_F(SetupPageTest, SignOutFromAnUpperPageLeavesNoSetUpPageBehind)
 {
     struct Case {
-        int below, page;
+        PageType below, page;
         const wchar_t* control;
     } const cases[] = {{PageAddCalendarResource, PageEnterCalendarResource, L"EnterCalendarResource_SignOut_Button"},
                        {PageSelectLocation, PageSetPasscode, L"SetPassCode_SignOut_Button"}};
@@ -173,7 +173,7 @@ TEST_F(SetupPageTest, SignOutFromAnUpperPageLeavesNoSetUpPageBehind)
         ASSERT_NE(PageController::GetInstance()->GetPage(c.below), nullptr);
         ASSERT_TRUE(Tap(c.control));
         RunPumps(4);
-        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(CurrentDialog(), DialogType{0});
         EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty()) << "signed out";
         EXPECT_EQ(CurrentPage(), PagePairingCode);
         EXPECT_EQ(PageController::GetInstance()->GetPage(c.below), nullptr);
@@ -669,7 +669,7 @@ TEST_F(LocationPageTest, WalkDownAndBackWithHighlightsAndBackTexts)
         std::string service;
         bool offered;
         unsigned int text;
-        int target;
+        PageType target;
     } const backCases[] = {{"cal", true, 2046, PageAddCalendarResource},
                            {"", true, 2047, PageAddCalendarResource},
                            {"", false, 2448, PageAddNewRoom}};
@@ -830,7 +830,7 @@ TEST_F(SetupPageTest, TheDoneKeyLooksOffWhileThereIsNoCode)
 TEST_F(SetupPageTest, ARefusalEndsTheWaitAndItsTipStaysTwoSeconds)
 {
     struct Case {
-        int page;
+        PageType page;
         unsigned int tip; // 0: the refusal's own text, whichever it is
     } const cases[] = {{PageAddNewRoom, 0}, {PageSetPasscode, 2482}};
     for (const Case& c : cases) {

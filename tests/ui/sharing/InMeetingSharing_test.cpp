@@ -354,7 +354,8 @@ TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnsw
     ASSERT_TRUE(TapControl(optimize));
     RunPumps(10);
     DismissInvitation();
-    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(42), nullptr) << "no confirmation without a pinned user";
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogType{42}), nullptr)
+        << "no confirmation without a pinned user";
     EXPECT_FALSE(Room().IsMultiShareOn());
     EXPECT_FALSE(Room().IsOptimizeVideoOn());
     EXPECT_EQ(heard.Count(QBTNotificationId::SharingData), 1);
@@ -405,7 +406,7 @@ TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUse
     const int answers = Room().MultiShareAnswers();
 
     ASSERT_TRUE(TapControl(multiShare));
-    ASSERT_EQ(CurrentDialog(), 42) << "ending multi-share over a pinned user asks first";
+    ASSERT_EQ(CurrentDialog(), DialogType{42}) << "ending multi-share over a pinned user asks first";
     EXPECT_TRUE(Store()->shareSourceState) << "nothing changes before the answer";
     SavePicture("share_dialog_multi_share_confirm");
     // Long texts stack the two buttons (in some languages): tap the ones the screen shows.
@@ -417,7 +418,7 @@ TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUse
     EXPECT_EQ(Room().MultiShareAnswers(), answers) << "and sends nothing";
 
     ASSERT_TRUE(TapControl(multiShare));
-    ASSERT_EQ(CurrentDialog(), 42);
+    ASSERT_EQ(CurrentDialog(), DialogType{42});
     ASSERT_TRUE(
         TapControl(qbt_test::FirstShown({Find(L"CommonDialog_SecondButton"), Find(L"CommonDialog_Ver_SecondButton")})));
     RunPumps(10);
@@ -577,7 +578,7 @@ TEST_F(InMeetingSharingTest, InviteByEmailWithoutAServiceStaysAndSaysSo)
     IQBTAppService* service = Controller()->SwapServiceForTesting(nullptr);
     const bool tapped = Tap(L"InviteByEmail_Send_Button");
     Settle();
-    const int page = CurrentPage();
+    const PageType page = CurrentPage();
     const bool tip = DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip);
     const std::wstring tipText = TextOf(L"NormalTipsPage_Tips_Label");
     Controller()->SwapServiceForTesting(service);
@@ -921,7 +922,7 @@ TEST_F(InMeetingSharingTest, CountryPickedWhileTheMeetingPageWentAwayChangesNoth
     // dialog opened over the main page.
     EXPECT_EQ(PageController::GetInstance()->GetPage(PageInMeeting), nullptr);
     EXPECT_EQ(Find(L"MeetingInformation_Country_Button"), nullptr);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     ASSERT_FALSE(picked.empty()) << "another country was picked";
     // Nor was it remembered: the meeting's page shown again offers the country shown before.
     SelectCountryDialog::SetLoopForTesting(nullptr);
@@ -960,7 +961,7 @@ TEST_F(InMeetingSharingTest, CallRoomSystemDisconnectClosesItsOwnType)
     // Another dialog comes on top before the disconnect.
     DialogFactory::GetInstance()->ShowDialog(DialogUnlockMeetingToInvite, {.force = true}, Bsx::CStringT());
     Settle();
-    const int other = CurrentDialog();
+    const DialogType other = CurrentDialog();
     ASSERT_NE(other, CallRoomSystem::kDialogType);
     DuiLib::TNotifyUI msg;
     msg.sType = DuiLib::DUI_MSGTYPE_CLICK;

@@ -366,14 +366,14 @@ TEST_F(RoomSystemDialogsTest, AnInvitationLiesOverTheDialogWhichIsThereAgainAfte
             AdvanceMs(RingingTapGuard::kSettleMs);
             ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
             Settle();
-            EXPECT_EQ(MostTopPage(), 0);
+            EXPECT_EQ(MostTopPage(), PageType{0});
             ASSERT_TRUE(dialogs->IsDialogShown(CallRoomSystem::kDialogType));
             EXPECT_EQ(Find(L"RoomSystem_Edit")->GetText(), L"10.0");
         } else {
             AdvanceMs(RingingTapGuard::kSettleMs);
             ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
             Settle();
-            EXPECT_EQ(MostTopPage(), 0);
+            EXPECT_EQ(MostTopPage(), PageType{0});
             EXPECT_EQ(dialogs->GetDialog(CallRoomSystem::kDialogType), nullptr) << "an accept closes every dialog";
         }
     }
@@ -401,7 +401,7 @@ TEST_F(RoomSystemDialogsTest, ABookingsCallSendsItsTonesUnderARingingInvitation)
     EXPECT_EQ(MostTopPage(), PageReceiveRoomInvitation);
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
     Settle();
-    EXPECT_EQ(MostTopPage(), 0);
+    EXPECT_EQ(MostTopPage(), PageType{0});
     EXPECT_EQ(CurrentPage(), PageInMeeting);
 }
 

@@ -203,7 +203,7 @@ TEST_F(SharingFlowsTest, CancelledSharingNoticeKeepsTheMeetingType)
     ASSERT_TRUE(Controller()->IsBusyInCall());
     ASSERT_TRUE(Tap(L"SharingPage_StopSharing_Button"));
     Settle();
-    EXPECT_EQ(CurrentDialog(), static_cast<int>(DialogSharingNotice));
+    EXPECT_EQ(CurrentDialog(), DialogSharingNotice);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 1) << "nothing is stopped before the answer";
     DialogFactory::GetInstance()->CloseDialog(DialogSharingNotice);
     Settle();

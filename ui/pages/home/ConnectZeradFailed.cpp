@@ -84,7 +84,7 @@ ConnectZeradFailed::ConnectZeradFailed(DuiLib::CPaintManagerUI* paintManager, Du
     : m_paintManager(paintManager)
 {
     (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 ConnectZeradFailed::~ConnectZeradFailed()
@@ -258,7 +258,7 @@ void ConnectZeradFailed::SetVisible(bool visible)
     if (QBTController::GetInstance()->IsInMeeting()) {
         dialogs->CloseDialogsExceptInMeeting();
     } else {
-        for (int type = 1; type <= kLastDialogType; ++type) {
+        for (DialogType type : kDialogTypes) {
             if (dialogs->IsDialogShown(type))
                 dialogs->CloseDialog(type);
         }

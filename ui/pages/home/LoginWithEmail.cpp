@@ -152,7 +152,7 @@ LoginWithEmail::LoginWithEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     MainWindow::GetInstance()->AddListener(this);
-    SetTag(PageLoginWithEmail);
+    SetTag(TypeNumber(PageLoginWithEmail));
 }
 
 LoginWithEmail::~LoginWithEmail()

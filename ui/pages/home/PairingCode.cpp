@@ -87,7 +87,7 @@ PairingKeyOutcome ApplyPairingKey(std::wstring& code, bool pending, wchar_t char
 PairingCode::PairingCode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PagePairingCode);
+    SetTag(TypeNumber(PagePairingCode));
 }
 
 PairingCode::~PairingCode()

@@ -64,7 +64,7 @@ Phone::Phone(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallba
     SetName(L"Phone_Page");
     if (!page_kit::BuildLayout(this, kLayoutId, owner, paintManager))
         QBT_PHONE_LOG(3) << "Phone(), layout 168 missing ";
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
     // Digits typed on a keyboard go into the number as the dial pad's do.
     MainWindow::GetInstance()->AddListener(this);
 }

@@ -61,7 +61,7 @@ SelectRoom::SelectRoom(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBui
     : m_paintManager(paintManager), m_owner(owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageSelectRoom);
+    SetTag(TypeNumber(PageSelectRoom));
     RegisterNotifications();
 }
 

@@ -17,7 +17,7 @@ SilentModePage::SilentModePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
 {
     SetName(L"SilentMode_Page");
     page_kit::BuildLayout(this, kLayoutId, this, paintManager);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 SilentModePage::~SilentModePage() {}

@@ -48,7 +48,7 @@ InCall::InCall(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCall
         QBT_LOG(3) << "[WinQBT]"
                    << "class InCall: layout 169 missing ";
     // The same tag in every place the page shows, type 20 and the invite page included.
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 InCall::~InCall()

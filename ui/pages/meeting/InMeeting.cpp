@@ -19,7 +19,10 @@
 namespace {
 
 // Dialogs of the factory that a hidden meeting page must not leave behind, in closing order.
-constexpr int kDialogsClosedOnHide[] = {24, 25, 37, 4, 33, 5, 39, 41, 42, 43, 44};
+constexpr DialogType kDialogsClosedOnHide[] = {
+    DialogHostAskStartVideo,     DialogHostAskUnmute,       DialogCameraControlRequest,     DialogDeviceRename,
+    DialogCameraAdvancedSetting, DialogUnlockSettings,      DialogRoomYesNoPrompt,          DialogSelectDisplay,
+    DialogMultiShareConfirm,     DialogScreenSourceConfirm, DialogScreenSourceConfirmSecond};
 
 // The notification table, in registration order.
 constexpr QBTNotificationId kInMeetingNotifications[] = {
@@ -78,7 +81,7 @@ InMeeting::InMeeting(DuiLib::CPaintManagerUI* paintManager) : m_paintManager(pai
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InMeeting, InMeeting(), layout 108 is missing ";
     }
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 InMeeting::~InMeeting()
@@ -317,7 +320,7 @@ void InMeeting::SetVisible(bool visible)
         factory->CloseDialog(DialogRecordingConfirm);
         RemoteCameraControlManager::GetInstance()->EndRequest();
         RemoteCameraControlManager::GetInstance()->DeclineRequest();
-        for (int type : kDialogsClosedOnHide)
+        for (DialogType type : kDialogsClosedOnHide)
             factory->CloseDialog(type);
         DuiLib::CContainerUI::SetVisible(false);
     }

@@ -36,7 +36,7 @@ void ShowTip(UINT id)
 
 // Shows a factory dialog over the meeting page without asking whether it is already the current
 // one, and tells open menus to close.
-void ShowMeetingDialog(int type, const Bsx::CStringT& text)
+void ShowMeetingDialog(DialogType type, const Bsx::CStringT& text)
 {
     DialogFactory::GetInstance()->ShowDialog(type, {.force = true}, text);
 }

@@ -229,9 +229,9 @@ void InMeeting::UpdateMicrophoneButton()
         SetAccName(m_micButton, str::kMuteMicrophone);
         // The room is unmuted: the host's requests to unmute have nothing left to ask.
         DialogFactory* factory = DialogFactory::GetInstance();
-        if (factory->IsDialogShown(25))
+        if (factory->IsDialogShown(DialogHostAskUnmute))
             factory->CloseDialog(DialogHostAskUnmute);
-        if (factory->IsDialogShown(26))
+        if (factory->IsDialogShown(DialogHostAskUnmuteSecond))
             factory->CloseDialog(DialogHostAskUnmuteSecond);
     } else {
         SetImages(m_micButton, Img(L"muteMicSelected.png"), Faded(L"muteMicSelected.png"), Faded(L"muteMic.png"));
@@ -370,9 +370,9 @@ void InMeeting::UpdateRecordingButton()
         SetEnabledIf(m_recordingLabel, false);
         SetEnabledIf(m_recordingButton, false);
         DialogFactory* factory = DialogFactory::GetInstance();
-        if (factory->IsDialogShown(13))
+        if (factory->IsDialogShown(DialogRecordingEmailInput))
             factory->CloseDialog(DialogRecordingEmailInput);
-        if (factory->IsDialogShown(15))
+        if (factory->IsDialogShown(DialogRecordingConfirm))
             factory->CloseDialog(DialogRecordingConfirm);
         return;
     }

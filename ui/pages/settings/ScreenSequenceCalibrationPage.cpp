@@ -69,7 +69,7 @@ ScreenSequenceCalibrationPage::ScreenSequenceCalibrationPage(DuiLib::CPaintManag
             a.m_duration = kMoveMs;
         }
     RegisterNotifications();
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 ScreenSequenceCalibrationPage::~ScreenSequenceCalibrationPage()

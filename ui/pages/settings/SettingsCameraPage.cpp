@@ -429,7 +429,8 @@ int SettingsCameraPage::OnMainWindowTouch(WPARAM wParam, LPARAM lParam)
     // A finger on a page over this one (an invitation, the echo test) is not meant for a camera row.
     PageController* pages = PageController::GetInstance();
     DuiLib::CControlUI* page = pages->FindPageOfControl(this);
-    if (pages->GetMostTopPageType() != 0 || (page && !pages->IsCurrentPage(static_cast<int>(page->GetTag()))))
+    if (pages->GetMostTopPageType() != PageNone ||
+        (page && !pages->IsCurrentPage(static_cast<PageType>(page->GetTag()))))
         return 0;
     POINT point{input.x / 100, input.y / 100};
     (void)win::ScreenToClient(MainWindow::GetInstance()->GetHWND(), &point);

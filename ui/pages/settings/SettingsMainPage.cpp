@@ -79,7 +79,7 @@ SettingsMainPage::SettingsMainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib
 {
     page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 SettingsMainPage::~SettingsMainPage()

@@ -69,7 +69,7 @@ AddCalendarResource::AddCalendarResource(DuiLib::CPaintManagerUI* paintManager, 
     : m_paintManager(paintManager), m_owner(owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageAddCalendarResource);
+    SetTag(TypeNumber(PageAddCalendarResource));
     m_windowWidth = setup_ui::WindowWidth();
     m_windowHeight = setup_ui::WindowHeight();
 }

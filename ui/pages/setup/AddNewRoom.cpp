@@ -29,7 +29,7 @@ constexpr int kNameTaken = 4001;
 AddNewRoom::AddNewRoom(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageAddNewRoom);
+    SetTag(TypeNumber(PageAddNewRoom));
 }
 
 AddNewRoom::~AddNewRoom() {}

@@ -28,7 +28,7 @@ bool NoVexaZeradFoundFlag(const wchar_t* key)
 NoVexaZeradFound::NoVexaZeradFound(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageNoVexaZeradFound);
+    SetTag(TypeNumber(PageNoVexaZeradFound));
 }
 
 void NoVexaZeradFound::DoInit()

@@ -12,7 +12,7 @@ namespace {} // namespace
 SelectCalendar::SelectCalendar(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageSelectCalendar);
+    SetTag(TypeNumber(PageSelectCalendar));
 }
 
 void SelectCalendar::DoInit()

@@ -111,7 +111,7 @@ SelectLocation::SelectLocation(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
     : m_paintManager(paintManager), m_owner(owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageSelectLocation);
+    SetTag(TypeNumber(PageSelectLocation));
 }
 
 SelectLocation::~SelectLocation() {}

@@ -75,7 +75,7 @@ InWebinarMeeting::InWebinarMeeting(DuiLib::CPaintManagerUI* paintManager) : m_pa
     if (!page_kit::BuildLayout(this, kLayoutId, this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InWebinarMeeting, InWebinarMeeting(), layout 160 is missing ";
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 InWebinarMeeting::~InWebinarMeeting() {}

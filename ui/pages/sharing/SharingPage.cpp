@@ -85,7 +85,7 @@ SharingPage::SharingPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogB
         m_sourceWasLive = true;
         m_roomDisplaySource = 0;
     }
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 SharingPage::~SharingPage()
