@@ -14,9 +14,9 @@ class NoPages final : public IPageController {
 public:
     void ShowPage(PageType type, bool, Bsx::CStringT) override { LogNoFramework("ShowPage", TypeNumber(type)); }
     void HideCurrentPage() override {}
-    PageType GetCurrentPageType() const override { return PageNone; }
+    PageType GetCurrentPageType() const override { return PageType::None; }
     bool IsCurrentPage(PageType) const override { return false; }
-    PageType GetMostTopPageType() const override { return PageNone; }
+    PageType GetMostTopPageType() const override { return PageType::None; }
     void ShowMostTopPage(PageType type) override { LogNoFramework("ShowMostTopPage", TypeNumber(type)); }
     void HideMostTopPage() override {}
     void ShowDimScreenBlank() override {}
@@ -41,7 +41,7 @@ public:
     void CloseConnectingDialog() override {}
     void ShowNormalTipDialog(int, bool, Bsx::CStringT) override { LogNoFramework("ShowNormalTipDialog", 0); }
     void CloseCameraAdvancedSettingDialog() override {}
-    DialogType GetCurrentDialogType() const override { return DialogNone; }
+    DialogType GetCurrentDialogType() const override { return DialogType::None; }
     bool IsDialogShown(DialogType) const override { return false; }
     DuiLib::CContainerUI* GetDialogContainer() const override { return nullptr; }
 };

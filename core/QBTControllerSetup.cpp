@@ -101,16 +101,16 @@ void QBTController::ForgetRefusedPairing()
     store->SetRoomKey(std::string());
     ClearPairingKeys();
     CloseConnectingDialog();
-    ShowPage(PagePairingCode, true);
+    ShowPage(PageType::PairingCode, true);
 }
 
 void QBTController::NewRoomAdded()
 {
     QBT_SETUP_LOG(1) << ", NewRoomAdded begin ";
-    if (IsCurrentPage(PageSetPasscode))
+    if (IsCurrentPage(PageType::SetPasscode))
         HideCurrentPage();
-    SwitchPage(PageSelectLocation, false);
-    ShowPage(PageBlankPage, true);
+    SwitchPage(PageType::SelectLocation, false);
+    ShowPage(PageType::BlankPage, true);
     bool joinOnly = false;
     QBTAppData* store = QBTAppData::GetInstance();
     if (store->GetBoolValue(K::Key_IsJoinOnlyMode, joinOnly) && joinOnly) {
@@ -120,7 +120,7 @@ void QBTController::NewRoomAdded()
         return;
     }
     CloseConnectingDialog();
-    ShowDialog(DialogNewRoomSignIn, {.closeCurrent = true, .force = true}, Bsx::CStringT());
+    ShowDialog(DialogType::NewRoomSignIn, {.closeCurrent = true, .force = true}, Bsx::CStringT());
 }
 
 void QBTController::NavigateToSelectCalendar(bool forceNavigate)
@@ -143,7 +143,7 @@ void QBTController::NavigateToSelectCalendar(bool forceNavigate)
         return;
     }
     CloseConnectingDialog();
-    ShowPage(PageAddCalendarResource, true);
+    ShowPage(PageType::AddCalendarResource, true);
 }
 
 void QBTController::RequestVexaPresenceCalendarList()
@@ -168,14 +168,14 @@ bool QBTController::NavigateToSelectLocation(bool forceNavigate)
     if (store->GetCurrentLocationTree().id.empty()) {
         // Nothing can be chosen: straight on to the passcode.
         CloseConnectingDialog();
-        if (IsCurrentPage(PageEnterCalendarResource))
+        if (IsCurrentPage(PageType::EnterCalendarResource))
             HideCurrentPage();
-        if (!IsCurrentPage(PageSetPasscode))
-            ShowPage(PageSetPasscode, false);
+        if (!IsCurrentPage(PageType::SetPasscode))
+            ShowPage(PageType::SetPasscode, false);
         return true;
     }
     CloseConnectingDialog();
-    ShowPage(PageSelectLocation, true);
+    ShowPage(PageType::SelectLocation, true);
     return true;
 }
 

@@ -3,7 +3,7 @@
 // The pages and dialogs that the meeting and room events and the meeting operations show or
 // close, reached by type through the controller's hooks. Without a hook (a program without the
 // window framework, or a test that does not care) each step writes a log line instead, and the
-// page questions answer "none" (PageNone), so no branch waits for a page that does not exist.
+// page questions answer "none" (PageType::None), so no branch waits for a page that does not exist.
 
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
@@ -67,7 +67,7 @@ inline void ShowConnectingDialog(const Bsx::CStringT& text, ConnectingDialogOpti
     if (Hooks().showConnectingDialog)
         Hooks().showConnectingDialog(text, options.animationOnly, options.transparent, seconds);
     else
-        LogMissing("ShowConnectingDialog", TypeNumber(DialogConnecting));
+        LogMissing("ShowConnectingDialog", TypeNumber(DialogType::Connecting));
 }
 
 inline void ShowNormalTipDialog(int seconds, bool withAnimation, const Bsx::CStringT& text)
@@ -75,12 +75,12 @@ inline void ShowNormalTipDialog(int seconds, bool withAnimation, const Bsx::CStr
     if (Hooks().showNormalTipDialog)
         Hooks().showNormalTipDialog(seconds, withAnimation, text);
     else
-        LogMissing("ShowNormalTipDialog", TypeNumber(DialogNormalTip));
+        LogMissing("ShowNormalTipDialog", TypeNumber(DialogType::NormalTip));
 }
 
 inline PageType CurrentPageType()
 {
-    return Hooks().currentPageType ? Hooks().currentPageType() : PageNone;
+    return Hooks().currentPageType ? Hooks().currentPageType() : PageType::None;
 }
 
 inline bool IsCurrentPage(PageType type)
@@ -114,7 +114,7 @@ inline void ReshowSharingPage()
     if (Hooks().reshowSharingPage)
         Hooks().reshowSharingPage();
     else
-        LogMissing("ReshowSharingPage", TypeNumber(PageSharingPage));
+        LogMissing("ReshowSharingPage", TypeNumber(PageType::SharingPage));
 }
 
 } // namespace qbt_meeting_ui

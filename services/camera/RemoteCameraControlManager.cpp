@@ -104,7 +104,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, std::to_wstring(request.userId));
         Bsx::CStringT text;
         text.Format(QBTAppUtils::LoadStringFromRes(2184).c_str(), name.c_str());
-        ControllerServices::Dialogs()->ShowDialog(DialogCameraControlRequest, {.force = true}, text);
+        ControllerServices::Dialogs()->ShowDialog(DialogType::CameraControlRequest, {.force = true}, text);
         return;
     }
     if (request.requestType == kOffer) {
@@ -117,7 +117,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, std::to_wstring(request.userId));
         const Bsx::CStringT text =
             BuildOfferText(QBTAppUtils::LoadStringFromRes(2597), name, QBTController::GetInstance()->GetUILanguageId());
-        ControllerServices::Dialogs()->ShowDialog(DialogCameraControlRequestTimed, {.force = true}, text);
+        ControllerServices::Dialogs()->ShowDialog(DialogType::CameraControlRequestTimed, {.force = true}, text);
     }
 }
 
@@ -131,7 +131,7 @@ void RemoteCameraControlManager::Answer(bool yes)
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, L"0");
     m_requestingUser = 0;
     KillTimerIfSet();
-    ControllerServices::Dialogs()->CloseDialog(DialogCameraControlRequest);
+    ControllerServices::Dialogs()->CloseDialog(DialogType::CameraControlRequest);
 }
 
 void RemoteCameraControlManager::ApproveRequest()
@@ -147,7 +147,7 @@ void RemoteCameraControlManager::DeclineRequest()
 void RemoteCameraControlManager::EndRequest()
 {
     KillTimerIfSet();
-    ControllerServices::Dialogs()->CloseDialog(DialogCameraControlRequestTimed);
+    ControllerServices::Dialogs()->CloseDialog(DialogType::CameraControlRequestTimed);
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, L"0");
     m_offeringUser = 0;
 }
@@ -156,7 +156,7 @@ void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
 {
     KillTimerIfSet();
     IDialogFactory* dialogs = ControllerServices::Dialogs();
-    dialogs->CloseDialog(DialogCameraControlRequestTimed);
+    dialogs->CloseDialog(DialogType::CameraControlRequestTimed);
     if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->ShareContent(0, 0, 0);
     const int offerer = ReadStoredId(QBTKeyConstants::Key_LastFarEndResponseId);
@@ -183,7 +183,7 @@ void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
     }
     PostFarEndState(offerer, 1);
     IPageController* pages = ControllerServices::Pages();
-    if (pages->IsCurrentPage(PageInvitePage))
+    if (pages->IsCurrentPage(PageType::InvitePage))
         pages->HideCurrentPage();
 }
 

@@ -181,17 +181,17 @@ void MeetingAlertMgr::ShowAlertPage()
 
 void MeetingAlertMgr::ShowPage()
 {
-    if (m_actions.mostTopPageType && m_actions.mostTopPageType() == PageReceiveRoomInvitation) {
+    if (m_actions.mostTopPageType && m_actions.mostTopPageType() == PageType::ReceiveRoomInvitation) {
         if (m_actions.showPageOverCurrent)
-            m_actions.showPageOverCurrent(PageMeetingAlert);
+            m_actions.showPageOverCurrent(PageType::MeetingAlert);
         return;
     }
     if (m_actions.closeDialog)
-        m_actions.closeDialog(DialogCallRoomSystem);
-    if (m_actions.isCurrentPage && m_actions.isCurrentPage(PageMeetingAlert) && m_actions.hideCurrentPage)
+        m_actions.closeDialog(DialogType::CallRoomSystem);
+    if (m_actions.isCurrentPage && m_actions.isCurrentPage(PageType::MeetingAlert) && m_actions.hideCurrentPage)
         m_actions.hideCurrentPage();
     if (m_actions.showPageOverCurrent)
-        m_actions.showPageOverCurrent(PageMeetingAlert);
+        m_actions.showPageOverCurrent(PageType::MeetingAlert);
 }
 
 bool MeetingAlertMgr::ShouldSkipMeeting(const MeetingItem& m) const
@@ -369,7 +369,7 @@ MeetingAlertItem* MeetingAlertMgr::FindAlert(const MeetingItem& m)
 
 void MeetingAlertMgr::HidePageIfCurrent()
 {
-    if (m_actions.isCurrentPage && m_actions.isCurrentPage(PageMeetingAlert) && m_actions.hideCurrentPage)
+    if (m_actions.isCurrentPage && m_actions.isCurrentPage(PageType::MeetingAlert) && m_actions.hideCurrentPage)
         m_actions.hideCurrentPage();
 }
 

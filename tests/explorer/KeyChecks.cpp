@@ -112,14 +112,14 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
 
     // A dialog that came takes the focus; one that went gives it back.
     const DialogType dialog = app.CurrentDialog();
-    if (dialog != DialogNone && dialog != m_dialogBefore) {
+    if (dialog != DialogType::None && dialog != m_dialogBefore) {
         m_beforeDialog = m_before.control;
         m_beforeDialogName = m_before.control ? ControlName(m_before.control) : std::string();
         if (!now.control || !Inside(now.control, DialogOnTop()))
             return "dialog " + std::to_string(TypeNumber(dialog)) + " came after " + key +
                    " and the focus is not in it";
     }
-    if (dialog == DialogNone && m_dialogBefore != DialogNone) {
+    if (dialog == DialogType::None && m_dialogBefore != DialogType::None) {
         if (!now.control && !ReaderFocus::IsSettling())
             return "dialog " + std::to_string(TypeNumber(m_dialogBefore)) + " went after " + key +
                    " and nothing has the focus";

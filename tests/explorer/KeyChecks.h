@@ -34,8 +34,8 @@ private:
 
     Focus m_before;
     size_t m_callsBefore = 0;
-    DialogType m_dialogBefore = DialogNone;
-    PageType m_mostTopBefore = PageNone;
+    DialogType m_dialogBefore = DialogType::None;
+    PageType m_mostTopBefore = PageType::None;
     // The control a Tab just left, for the Shift+Tab that may follow it.
     DuiLib::CControlUI* m_tabbedFrom = nullptr;
     DuiLib::CControlUI* m_tabbedTo = nullptr;

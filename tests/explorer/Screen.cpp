@@ -216,15 +216,15 @@ ScreenTypes TypesOnScreen()
     PageController* pages = PageController::GetInstance();
     PageType type = pages->GetCurrentPageType();
     DuiLib::CControlUI* top = pages->GetPage(type);
-    if (type != PageNone) {
+    if (type != PageType::None) {
         // The call page opened over the sharing page is a type of its own under the same tag.
-        if (auto* call = dynamic_cast<InCall*>(top); call && type == PageInCall && call->IsSharingVariant())
-            type = PageInCallSecond;
+        if (auto* call = dynamic_cast<InCall*>(top); call && type == PageType::InCall && call->IsSharingVariant())
+            type = PageType::InCallSecond;
         types.pages.push_back(TypeNumber(type));
     }
-    if (DuiLib::CControlUI* dim = pages->GetPage(PageDimScreenBlank); dim && Shown(dim) && dim != top)
-        types.pages.push_back(TypeNumber(PageDimScreenBlank));
-    if (const PageType mostTop = pages->GetMostTopPageType(); mostTop != PageNone)
+    if (DuiLib::CControlUI* dim = pages->GetPage(PageType::DimScreenBlank); dim && Shown(dim) && dim != top)
+        types.pages.push_back(TypeNumber(PageType::DimScreenBlank));
+    if (const PageType mostTop = pages->GetMostTopPageType(); mostTop != PageType::None)
         types.pages.push_back(TypeNumber(mostTop));
     DialogFactory* dialogs = DialogFactory::GetInstance();
     for (DialogType type : kDialogTypes) {

@@ -293,10 +293,10 @@ TEST_F(ScheduleWindowTest, ActivateOnlyOnTheMainPageAndLeaveByPress)
     NotificationRecorder recorder({QBTNotificationId::ScheduleWindow});
     ScheduleWindow* window = ScheduleWindow::GetInstance();
     PageController* pages = PageController::GetInstance();
-    pages->ShowPage(PageInMeeting, true, L"");
+    pages->ShowPage(PageType::InMeeting, true, L"");
     window->Activate();
     EXPECT_FALSE(window->IsActive()) << "a meeting page keeps the room awake";
-    pages->ShowPage(PageMainPage, true, L"");
+    pages->ShowPage(PageType::MainPage, true, L"");
     window->Activate();
     Drain();
     EXPECT_TRUE(window->IsActive());
@@ -309,7 +309,7 @@ TEST_F(ScheduleWindowTest, ActivateOnlyOnTheMainPageAndLeaveByPress)
     Drain();
     EXPECT_FALSE(window->IsActive());
     EXPECT_EQ(pages->GetCurrentPageType(), PageType{3});
-    EXPECT_EQ(pages->GetPage(PageDimScreenBlank), nullptr);
+    EXPECT_EQ(pages->GetPage(PageType::DimScreenBlank), nullptr);
     EXPECT_EQ(recorder.seen.back(), (NotificationRecorder::Seen{41, 0, 0}));
     window->Deactivate(ScheduleWindow::kReasonUser);
     EXPECT_EQ(recorder.Count(41), 2);

@@ -15,8 +15,8 @@ struct Recorder {
     bool busyInCall{false};
     int callState{0};
     int workMode{1};
-    PageType mostTop{PageNone};
-    PageType currentPage{PageMainPage};
+    PageType mostTop{PageType::None};
+    PageType currentPage{PageType::MainPage};
 
     ReceiveRoomAndSIPMgr::Actions Actions()
     {
@@ -37,7 +37,7 @@ struct Recorder {
             calls.push_back("show top " + std::to_string(TypeNumber(type)));
         };
         a.hideMostTopPage = [this] {
-            mostTop = PageNone;
+            mostTop = PageType::None;
             calls.push_back("hide top");
         };
         a.showPage = [this](PageType type, bool hide) {

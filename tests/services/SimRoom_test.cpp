@@ -275,7 +275,7 @@ TEST_F(SimRoomServicesTest, AMeetingOnTheSimulatedRoom)
     EXPECT_EQ(m_sim->CameraAnswerCount(), 1);
 
     // Quiet: the schedule window stops the signal and a user-change event does not restart it.
-    PageController::GetInstance()->ShowPage(PageMainPage, true, L"");
+    PageController::GetInstance()->ShowPage(PageType::MainPage, true, L"");
     ScheduleWindow::GetInstance()->Activate();
     ASSERT_TRUE(ScheduleWindow::GetInstance()->IsActive());
     const int before = generations;

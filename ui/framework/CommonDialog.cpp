@@ -353,7 +353,7 @@ void CommonDialog::ShowWaitingLogin(bool show)
 
 bool CommonDialog::HasKeyboardInput() const
 {
-    if (m_createdType == DialogMeetingPassword)
+    if (m_createdType == DialogType::MeetingPassword)
         return false;
     return IsShown(m_pInputBox) || IsShown(m_pPasswordBox);
 }

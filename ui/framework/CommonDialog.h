@@ -134,7 +134,7 @@ private:
     // The card follows the box's size, visibility and keyboard lift.
     void FitCard();
 
-    DialogType m_createdType = DialogNone;
+    DialogType m_createdType = DialogType::None;
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::IDialogBuilderCallback* m_callback = nullptr;
     RECT m_mainWindowRect{0, 0, 0, 0};

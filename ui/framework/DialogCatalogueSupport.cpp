@@ -121,7 +121,7 @@ void ShowPreviousDialog()
 {
     DialogFactory* factory = DialogFactory::GetInstance();
     const DialogType previous = factory->GetPreviousDialogType();
-    if (previous != DialogNone)
+    if (previous != DialogType::None)
         factory->ShowDialog(previous, {.closeCurrent = true, .force = true}, {});
 }
 

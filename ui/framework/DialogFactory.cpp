@@ -59,7 +59,7 @@ RECT WindowDialogPlace(DialogType type, const RECT& main)
 {
     const int width = main.right - main.left;
     const int height = main.bottom - main.top;
-    if (type == DialogPrivacyPolicy) {
+    if (type == DialogType::PrivacyPolicy) {
         const int cut = static_cast<int>(height * 0.1);
         return RECT{main.left, main.top + cut, main.right, main.bottom - cut};
     }
@@ -68,18 +68,24 @@ RECT WindowDialogPlace(DialogType type, const RECT& main)
     const int left = main.left + (width - w) / 2;
     return RECT{left, main.top + kReportMargin, left + w, main.top + free - kReportMargin};
 }
-constexpr std::array<DialogType, 10> kKeptInMeeting{
-    DialogClaimHost,        DialogParticipantActionConfirm, DialogRecordingEmailInput,  DialogRecordingEmailNotice,
-    DialogRecordingConfirm, DialogHostAskStartVideo,        DialogCameraControlRequest, DialogCameraControlRequestTimed,
-    DialogRoomYesNoPrompt,  DialogParticipantsMenuConfirm};
+constexpr std::array<DialogType, 10> kKeptInMeeting{DialogType::ClaimHost,
+                                                    DialogType::ParticipantActionConfirm,
+                                                    DialogType::RecordingEmailInput,
+                                                    DialogType::RecordingEmailNotice,
+                                                    DialogType::RecordingConfirm,
+                                                    DialogType::HostAskStartVideo,
+                                                    DialogType::CameraControlRequest,
+                                                    DialogType::CameraControlRequestTimed,
+                                                    DialogType::RoomYesNoPrompt,
+                                                    DialogType::ParticipantsMenuConfirm};
 // The dialogs a ringing call or the meeting's reminder closes and does not let open: those of the
 // settings pages, with the passcode asked before a sign-out or an exit. The reminder is a page, so
 // they would lie over its buttons; an invitation lies over every dialog (the most-top layer is
 // above the dialog container), but what they were opened for would wait unseen under it.
 constexpr std::array<DialogType, 9> kSettingsDialogs{
-    DialogCameraPresetRename,     DialogDeviceRename,          DialogUnlockSettings,
-    DialogAudioEchoTestLevelInfo, DialogCameraAdvancedSetting, DialogCombinedMicConfirm,
-    DialogRoomProfiles,           DialogChangeLockPasscode,    DialogConfirmPasscode};
+    DialogType::CameraPresetRename,     DialogType::DeviceRename,          DialogType::UnlockSettings,
+    DialogType::AudioEchoTestLevelInfo, DialogType::CameraAdvancedSetting, DialogType::CombinedMicConfirm,
+    DialogType::RoomProfiles,           DialogType::ChangeLockPasscode,    DialogType::ConfirmPasscode};
 
 void PostUnlockCancelled()
 {
@@ -96,8 +102,8 @@ bool YieldsToRingingCall(DialogType type)
 bool CallIsRinging()
 {
     PageController* pages = PageController::GetInstance();
-    return pages->GetMostTopPageType() == PageReceiveRoomInvitation || pages->IsCurrentPage(PageMeetingAlert) ||
-           pages->IsCurrentPage(PageSipInCall);
+    return pages->GetMostTopPageType() == PageType::ReceiveRoomInvitation ||
+           pages->IsCurrentPage(PageType::MeetingAlert) || pages->IsCurrentPage(PageType::SipInCall);
 }
 
 Bsx::CStringT TypeName(DialogType type)
@@ -220,13 +226,13 @@ void DialogFactory::ShowDialog(DialogType type, ShowDialogOptions options, Bsx::
         return;
     case DialogKind::OwnOnly:
     case DialogKind::Window:
-        if (type == DialogConnecting)
+        if (type == DialogType::Connecting)
             ShowConnectingDialog(text, {}, 0);
-        else if (type == DialogNormalTip)
+        else if (type == DialogType::NormalTip)
             ShowNormalTipDialog(0, false, text);
-        else if (type == DialogSendProblemReport)
+        else if (type == DialogType::SendProblemReport)
             ShowSendProblemReportDialog();
-        else if (type == DialogPrivacyPolicy)
+        else if (type == DialogType::PrivacyPolicy)
             ShowPrivacyPolicyDialog();
         else
             ShowOwnOnlyDialog(type, text);
@@ -241,7 +247,7 @@ void DialogFactory::ShowDialog(DialogType type, ShowDialogOptions options, Bsx::
                                    << "Class: " << m_className
                                    << ", ShowDialog(), a call rings, not shown: " << TypeNumber(type) << " ";
         // What the unlock was asked for is dropped as its Cancel drops it.
-        if (type == DialogUnlockSettings && SettingsLock::GetPendingAction() != -1)
+        if (type == DialogType::UnlockSettings && SettingsLock::GetPendingAction() != -1)
             PostUnlockCancelled();
         return;
     }
@@ -256,7 +262,7 @@ void DialogFactory::ShowDialog(DialogType type, ShowDialogOptions options, Bsx::
         if (current != type)
             SetDialogShown(current, false);
     }
-    m_previousType = options.rememberPrevious ? m_currentType : DialogNone;
+    m_previousType = options.rememberPrevious ? m_currentType : DialogType::None;
     m_currentType = type;
     SwitchDialog(type, true, text);
     RestackDialogs();
@@ -273,12 +279,12 @@ void DialogFactory::CloseDialog(DialogType type)
         // leave a dialog on screen over re-enabled pages.
         CloseOwnOnlyDialog(type);
         if (type == m_currentType)
-            m_currentType = DialogNone;
+            m_currentType = DialogType::None;
         return;
     }
     SwitchDialog(type, false, {});
     if (type == m_currentType)
-        m_currentType = DialogNone;
+        m_currentType = DialogType::None;
     SetDialogShown(type, false);
     RestackDialogs();
 }
@@ -288,7 +294,7 @@ void DialogFactory::CloseAllDialogs(bool force)
     // A meeting's password prompt closed unanswered gives the join up, as its Cancel does: no one
     // can answer it afterwards, and the room would keep waiting for the password and ignore the
     // next join.
-    if (IsDialogShown(DialogMeetingPassword)) {
+    if (IsDialogShown(DialogType::MeetingPassword)) {
         QBT_LOG(logging::LOG_INFO)
             << "[WinQBT]"
             << "DialogFactory: the meeting's password prompt closes unanswered; the join is left ";
@@ -310,7 +316,7 @@ void DialogFactory::CloseDialogsUnderRingingCall()
     for (DialogType type : kSettingsDialogs) {
         if (!IsDialogShown(type))
             continue;
-        if (type == DialogUnlockSettings && SettingsLock::GetPendingAction() != -1)
+        if (type == DialogType::UnlockSettings && SettingsLock::GetPendingAction() != -1)
             PostUnlockCancelled();
         CloseDialog(type);
     }
@@ -328,8 +334,8 @@ void DialogFactory::CloseDialogsExceptInMeeting()
 
 bool DialogFactory::IsNoBlockingDialogShown() const
 {
-    for (DialogType type :
-         {DialogSendProblemReport, DialogPrivacyPolicy, DialogUnlockSettings, DialogConfirmPasscode}) {
+    for (DialogType type : {DialogType::SendProblemReport, DialogType::PrivacyPolicy, DialogType::UnlockSettings,
+                            DialogType::ConfirmPasscode}) {
         if (IsDialogShown(type))
             return false;
     }
@@ -338,8 +344,8 @@ bool DialogFactory::IsNoBlockingDialogShown() const
 
 bool DialogFactory::IsDialogVisible(DialogType type) const
 {
-    if (type != DialogMeetingPassword && type != DialogParticipantActionConfirm && type != DialogConfirmPasscode &&
-        type != DialogSelectDisplay)
+    if (type != DialogType::MeetingPassword && type != DialogType::ParticipantActionConfirm &&
+        type != DialogType::ConfirmPasscode && type != DialogType::SelectDisplay)
         return false;
     DuiLib::CControlUI* dialog = GetDialog(type);
     return dialog && dialog->IsVisible();
@@ -348,25 +354,25 @@ bool DialogFactory::IsDialogVisible(DialogType type) const
 void DialogFactory::SwitchDialog(DialogType type, bool show, Bsx::CStringT text)
 {
     switch (type) {
-    case DialogSendProblemReport:
+    case DialogType::SendProblemReport:
         CloseSendProblemReportDialog(true);
         return;
-    case DialogPrivacyPolicy:
+    case DialogType::PrivacyPolicy:
         ClosePrivacyPolicyDialog();
         return;
-    case DialogCameraAdvancedSetting:
+    case DialogType::CameraAdvancedSetting:
         if (show)
             ShowCameraAdvancedSettingDialog(true, text);
         else
             CloseCameraAdvancedSettingDialog();
         return;
-    case DialogCallRoomSystem:
+    case DialogType::CallRoomSystem:
         BuildCallRoomSystemDialog(show);
         return;
-    case DialogSelectDisplay:
+    case DialogType::SelectDisplay:
         BuildSelectDisplayDialog(show, text);
         return;
-    case DialogPairingCodeInfo:
+    case DialogType::PairingCodeInfo:
         BuildPairingCodeInfoDialog(show);
         return;
     default:
@@ -417,7 +423,7 @@ void DialogFactory::RestackDialogs()
         FrameworkServices::CloseVirtualKeyboard();
         return;
     }
-    DuiLib::CControlUI* callRoomSystem = GetDialog(DialogCallRoomSystem);
+    DuiLib::CControlUI* callRoomSystem = GetDialog(DialogType::CallRoomSystem);
     DuiLib::CControlUI* last = m_dialogContainer->GetItemAt(count - 1);
     if (last && !last->IsOwnVisible() && last != callRoomSystem)
         last->SetVisible(true);
@@ -544,41 +550,41 @@ void DialogFactory::BuildCallRoomSystemDialog(bool show)
 {
     bool onlyHide = false;
     (void)QBTAppData::GetInstance()->GetBoolValue(QBTKeyConstants::Key_CallH323RoomSystemOnlyHide, onlyHide);
-    if (DuiLib::CControlUI* dialog = GetDialog(DialogCallRoomSystem)) {
+    if (DuiLib::CControlUI* dialog = GetDialog(DialogType::CallRoomSystem)) {
         dialog->SetVisible(false);
         if (!onlyHide)
-            RemoveDialog(DialogCallRoomSystem);
+            RemoveDialog(DialogType::CallRoomSystem);
     }
     if (!show)
         return;
     // The kept dialog comes back with what was dialled in it.
-    if (DuiLib::CControlUI* kept = GetDialog(DialogCallRoomSystem)) {
+    if (DuiLib::CControlUI* kept = GetDialog(DialogType::CallRoomSystem)) {
         kept->SetVisible(true);
         return;
     }
     DialogBuildContext context;
-    context.dialogType = DialogCallRoomSystem;
+    context.dialogType = DialogType::CallRoomSystem;
     context.thirdPartyMeeting = QBTAppData::GetInstance()->GetThirdPartyMeetingInfo();
-    AddDialog(DialogCallRoomSystem, BuildDialog(context));
+    AddDialog(DialogType::CallRoomSystem, BuildDialog(context));
 }
 
 void DialogFactory::BuildSelectDisplayDialog(bool show, Bsx::CStringT text)
 {
-    RemoveDialog(DialogSelectDisplay);
+    RemoveDialog(DialogType::SelectDisplay);
     if (!show)
         return;
     DialogBuildContext context;
-    context.dialogType = DialogSelectDisplay;
+    context.dialogType = DialogType::SelectDisplay;
     // The text only carries the flag; it is no text of the dialog.
     context.localShare = text.find(L"isLocalShare=true") != std::wstring::npos;
-    AddDialog(DialogSelectDisplay, BuildDialog(context));
+    AddDialog(DialogType::SelectDisplay, BuildDialog(context));
 }
 
 void DialogFactory::BuildPairingCodeInfoDialog(bool show)
 {
-    RemoveDialog(DialogPairingCodeInfo);
+    RemoveDialog(DialogType::PairingCodeInfo);
     if (show)
-        AddDialog(DialogPairingCodeInfo, BuildDialog(DialogPairingCodeInfo, {}));
+        AddDialog(DialogType::PairingCodeInfo, BuildDialog(DialogType::PairingCodeInfo, {}));
 }
 
 void DialogFactory::ShowOwnOnlyDialog(DialogType type, const Bsx::CStringT& text)
@@ -591,11 +597,11 @@ void DialogFactory::ShowOwnOnlyDialog(DialogType type, const Bsx::CStringT& text
 
 void DialogFactory::CloseOwnOnlyDialog(DialogType type)
 {
-    if (type == DialogConnecting && m_connectingTimer) {
+    if (type == DialogType::Connecting && m_connectingTimer) {
         KillTimer(m_connectingTimer);
         m_connectingTimer = 0;
     }
-    if (type == DialogNormalTip && m_tipTimer) {
+    if (type == DialogType::NormalTip && m_tipTimer) {
         KillTimer(m_tipTimer);
         m_tipTimer = 0;
         m_tipHideMs = 0;
@@ -610,33 +616,34 @@ void DialogFactory::CloseOwnOnlyDialog(DialogType type)
 
 void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, ConnectingDialogOptions options, int seconds)
 {
-    CloseDialog(DialogProxyAuth);
+    CloseDialog(DialogType::ProxyAuth);
     if (m_connectingTimer) {
         KillTimer(m_connectingTimer);
         m_connectingTimer = 0;
     }
-    RemoveDialog(DialogConnecting);
-    SetDialogShown(DialogConnecting, false);
-    SetDialogShown(DialogConnecting, true);
+    RemoveDialog(DialogType::Connecting);
+    SetDialogShown(DialogType::Connecting, false);
+    SetDialogShown(DialogType::Connecting, true);
     DialogBuildContext context;
-    context.dialogType = DialogConnecting;
+    context.dialogType = DialogType::Connecting;
     context.text = std::move(text);
     context.animationOnly = options.animationOnly;
     context.transparent = options.transparent;
     context.timeoutMs = seconds > 0 ? static_cast<UINT>(seconds) * 1000u : 0;
-    AddDialog(DialogConnecting, BuildDialog(context));
+    AddDialog(DialogType::Connecting, BuildDialog(context));
     // A connecting dialog class of its own keeps its own time-out; the factory's stands in for
     // the placeholder only.
-    const auto own = Registrations().own.find(DialogConnecting);
-    const bool ownTimeout = own != Registrations().own.end() && own->second && GetDialog(DialogConnecting) != nullptr &&
-                            GetDialog(DialogConnecting)->GetName() == L"ConnectingDialog";
+    const auto own = Registrations().own.find(DialogType::Connecting);
+    const bool ownTimeout = own != Registrations().own.end() && own->second &&
+                            GetDialog(DialogType::Connecting) != nullptr &&
+                            GetDialog(DialogType::Connecting)->GetName() == L"ConnectingDialog";
     if (context.timeoutMs > 0 && !ownTimeout)
         m_connectingTimer = SetTimer(0, context.timeoutMs);
 }
 
 void DialogFactory::CloseConnectingDialog()
 {
-    CloseOwnOnlyDialog(DialogConnecting);
+    CloseOwnOnlyDialog(DialogType::Connecting);
 }
 
 void DialogFactory::ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text)
@@ -645,25 +652,25 @@ void DialogFactory::ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CS
         KillTimer(m_tipTimer);
         m_tipTimer = 0;
     }
-    RemoveDialog(DialogNormalTip);
-    SetDialogShown(DialogNormalTip, false);
-    SetDialogShown(DialogNormalTip, true);
+    RemoveDialog(DialogType::NormalTip);
+    SetDialogShown(DialogType::NormalTip, false);
+    SetDialogShown(DialogType::NormalTip, true);
     DialogBuildContext context;
-    context.dialogType = DialogNormalTip;
+    context.dialogType = DialogType::NormalTip;
     context.text = std::move(text);
     context.transparent = true;
     context.withAnimation = withAnimation;
     context.timeoutMs = seconds <= 0   ? kTipDefaultMs
                         : seconds > 10 ? kTipLongestMs
                                        : static_cast<UINT>(seconds) * 1000u;
-    AddDialog(DialogNormalTip, BuildDialog(context));
+    AddDialog(DialogType::NormalTip, BuildDialog(context));
     m_tipHideMs = context.timeoutMs;
     m_tipTimer = SetTimer(0, m_tipHideMs);
 }
 
 void DialogFactory::CloseNormalTipDialog()
 {
-    CloseOwnOnlyDialog(DialogNormalTip);
+    CloseOwnOnlyDialog(DialogType::NormalTip);
 }
 
 void DialogFactory::OnTimer(uintptr_t id)
@@ -679,54 +686,54 @@ void DialogFactory::OnTimer(uintptr_t id)
 
 void DialogFactory::ShowRoomProfilesDialog()
 {
-    ShowOwnOnlyDialog(DialogRoomProfiles, {});
+    ShowOwnOnlyDialog(DialogType::RoomProfiles, {});
 }
 void DialogFactory::CloseRoomProfilesDialog()
 {
-    CloseOwnOnlyDialog(DialogRoomProfiles);
+    CloseOwnOnlyDialog(DialogType::RoomProfiles);
 }
 void DialogFactory::ShowCombinedMicConfirmDialog(Bsx::CStringT microphoneId)
 {
-    ShowOwnOnlyDialog(DialogCombinedMicConfirm, microphoneId);
+    ShowOwnOnlyDialog(DialogType::CombinedMicConfirm, microphoneId);
 }
 void DialogFactory::CloseCombinedMicConfirmDialog()
 {
-    CloseOwnOnlyDialog(DialogCombinedMicConfirm);
+    CloseOwnOnlyDialog(DialogType::CombinedMicConfirm);
 }
 void DialogFactory::ShowAudioEchoTestLevelInfoDialog()
 {
     // The proxy sign-in gives way, as it does to the waiting dialog.
-    CloseDialog(DialogProxyAuth);
-    ShowOwnOnlyDialog(DialogAudioEchoTestLevelInfo, {});
+    CloseDialog(DialogType::ProxyAuth);
+    ShowOwnOnlyDialog(DialogType::AudioEchoTestLevelInfo, {});
 }
 void DialogFactory::CloseAudioEchoTestLevelInfoDialog()
 {
-    CloseOwnOnlyDialog(DialogAudioEchoTestLevelInfo);
+    CloseOwnOnlyDialog(DialogType::AudioEchoTestLevelInfo);
 }
 void DialogFactory::ShowFeedbackDialog()
 {
-    CloseDialog(DialogProxyAuth);
-    ShowOwnOnlyDialog(DialogFeedback, {});
+    CloseDialog(DialogType::ProxyAuth);
+    ShowOwnOnlyDialog(DialogType::Feedback, {});
 }
 void DialogFactory::CloseFeedbackDialog()
 {
-    if (GetDialog(DialogFeedback) || IsDialogShown(DialogFeedback))
-        CloseOwnOnlyDialog(DialogFeedback);
+    if (GetDialog(DialogType::Feedback) || IsDialogShown(DialogType::Feedback))
+        CloseOwnOnlyDialog(DialogType::Feedback);
 }
 
 void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cameraId)
 {
     if (!show)
         return;
-    SetDialogShown(DialogCameraAdvancedSetting, true);
-    DuiLib::CControlUI* dialog = GetDialog(DialogCameraAdvancedSetting);
+    SetDialogShown(DialogType::CameraAdvancedSetting, true);
+    DuiLib::CControlUI* dialog = GetDialog(DialogType::CameraAdvancedSetting);
     if (!dialog) {
-        AddDialog(DialogCameraAdvancedSetting, BuildDialog(DialogCameraAdvancedSetting, cameraId));
+        AddDialog(DialogType::CameraAdvancedSetting, BuildDialog(DialogType::CameraAdvancedSetting, cameraId));
         return;
     }
     // The dialog is reused: it must show the camera asked for now, not the one it was built for.
     Registry& registry = Registrations();
-    if (auto reinit = registry.reinit.find(DialogCameraAdvancedSetting);
+    if (auto reinit = registry.reinit.find(DialogType::CameraAdvancedSetting);
         reinit != registry.reinit.end() && reinit->second) {
         reinit->second(dialog, cameraId);
     } else if (auto* placeholder = dynamic_cast<CommonDialog*>(dialog)) {
@@ -738,18 +745,19 @@ void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cam
 
 void DialogFactory::CloseCameraAdvancedSettingDialog()
 {
-    if (!GetDialog(DialogCameraAdvancedSetting) && !IsDialogShown(DialogCameraAdvancedSetting))
+    if (!GetDialog(DialogType::CameraAdvancedSetting) && !IsDialogShown(DialogType::CameraAdvancedSetting))
         return;
-    RemoveDialog(DialogCameraAdvancedSetting);
-    SetDialogShown(DialogCameraAdvancedSetting, false);
+    RemoveDialog(DialogType::CameraAdvancedSetting);
+    SetDialogShown(DialogType::CameraAdvancedSetting, false);
 }
 
 // ----- Window dialogs -------------------------------------------------------------------------
 
 void DialogFactory::ShowWindowDialog(DialogType type)
 {
-    const char* logText = type == DialogSendProblemReport ? "DialogFactory::ShowSendProblemReportDialog() m_pm == NULL"
-                                                          : "DialogFactory::ShowPrivacyPolicyDialog() m_pm == NULL";
+    const char* logText = type == DialogType::SendProblemReport
+                              ? "DialogFactory::ShowSendProblemReportDialog() m_pm == NULL"
+                              : "DialogFactory::ShowPrivacyPolicyDialog() m_pm == NULL";
     if (!m_paintManager) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] " << logText << " ";
         return;
@@ -771,7 +779,7 @@ void DialogFactory::ShowWindowDialog(DialogType type)
     auto* ownerWindow = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(owner));
     const RECT place = ownerWindow ? WindowDialogPlace(type, ownerWindow->GetWindowRect()) : RECT{};
     if (!window->GetHWND()) {
-        const UINT nameId = type == DialogSendProblemReport ? str::kSendProblemReport : str::kPrivacyPolicy;
+        const UINT nameId = type == DialogType::SendProblemReport ? str::kSendProblemReport : str::kPrivacyPolicy;
         // Created on its place, so that it is a pop-up over the main window.
         window->Create(owner, LoadStringFromRes(nameId).c_str(), kPopupStyle, 0, place.left, place.top,
                        place.right - place.left, place.bottom - place.top);
@@ -788,7 +796,7 @@ void DialogFactory::ShowWindowDialog(DialogType type)
 void DialogFactory::HideWindowDialog(DialogType type, bool destroy)
 {
     ShowWindowDialogBackdrop(false);
-    if (type == DialogSendProblemReport)
+    if (type == DialogType::SendProblemReport)
         FrameworkServices::CloseVirtualKeyboard();
     auto it = m_windows.find(type);
     if (it != m_windows.end() && it->second && it->second->GetHWND()) {
@@ -804,19 +812,19 @@ void DialogFactory::HideWindowDialog(DialogType type, bool destroy)
 
 void DialogFactory::ShowSendProblemReportDialog()
 {
-    ShowWindowDialog(DialogSendProblemReport);
+    ShowWindowDialog(DialogType::SendProblemReport);
 }
 void DialogFactory::CloseSendProblemReportDialog(bool destroy)
 {
-    HideWindowDialog(DialogSendProblemReport, destroy);
+    HideWindowDialog(DialogType::SendProblemReport, destroy);
 }
 void DialogFactory::ShowPrivacyPolicyDialog()
 {
-    ShowWindowDialog(DialogPrivacyPolicy);
+    ShowWindowDialog(DialogType::PrivacyPolicy);
 }
 void DialogFactory::ClosePrivacyPolicyDialog()
 {
-    HideWindowDialog(DialogPrivacyPolicy, false);
+    HideWindowDialog(DialogType::PrivacyPolicy, false);
 }
 
 void DialogFactory::ShowWindowDialogBackdrop(bool show)
@@ -843,7 +851,7 @@ void DialogFactory::ShowWindowDialogBackdrop(bool show)
     // are given back unless a dialog or a most-top page still holds them.
     PageController* pageController = PageController::GetInstance();
     if (DuiLib::CContainerUI* pages = pageController->GetNormalPageContainer(); pages && (show || hadBackdrop))
-        pages->SetEnabled(!show && m_shownCount <= 0 && pageController->GetMostTopPageType() == PageNone);
+        pages->SetEnabled(!show && m_shownCount <= 0 && pageController->GetMostTopPageType() == PageType::None);
     if (!show || !m_dialogContainer)
         return;
     m_backdrop = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);

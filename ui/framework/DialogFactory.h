@@ -28,7 +28,7 @@ class QBTWindowBase;
 struct DialogBuildContext {
     DuiLib::CPaintManagerUI* paintManager = nullptr;
     DuiLib::IDialogBuilderCallback* builderCallback = nullptr;
-    DialogType dialogType = DialogNone;
+    DialogType dialogType = DialogType::None;
     Bsx::CStringT text;
     // The connecting dialog (type 1): no text, only the animation; a transparent backdrop; its
     // time-out in ms (0: none; the factory closes it when the time is up).
@@ -323,8 +323,8 @@ private:
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::CContainerUI* m_dialogContainer = nullptr;
     DuiLib::IDialogBuilderCallback* m_builderCallback = nullptr;
-    DialogType m_currentType = DialogNone;
-    DialogType m_previousType = DialogNone;
+    DialogType m_currentType = DialogType::None;
+    DialogType m_previousType = DialogType::None;
     int m_shownCount = 0;
     std::map<DialogType, bool> m_shownFlags;
     std::array<DuiLib::CControlUI*, kLastDialogType + 1> m_dialogs{};

@@ -36,7 +36,7 @@ private:
     DuiLib::CContainerUI* m_container = nullptr;
     bool m_enabled = false;
     int m_touchId = 0;
-    PageType m_pageType = PageNone;
+    PageType m_pageType = PageType::None;
     POINT m_start{0, 0};
     SIZE m_startScroll{0, 0};
     bool m_dragging = false;

@@ -34,9 +34,10 @@ const PageRegistration* FindRegistration(PageType type)
 }
 
 // The room set-up wizard's pages.
-constexpr PageType kSetupPageTypes[] = {PageAddNewRoom,          PageSelectCalendar,        PageSelectLocation,
-                                        PageAddCalendarResource, PageEnterCalendarResource, PageSetPasscode,
-                                        PageNoVexaZeradFound};
+constexpr PageType kSetupPageTypes[] = {
+    PageType::AddNewRoom,          PageType::SelectCalendar,        PageType::SelectLocation,
+    PageType::AddCalendarResource, PageType::EnterCalendarResource, PageType::SetPasscode,
+    PageType::NoVexaZeradFound};
 
 void PostNotification(QBTNotificationId id)
 {
@@ -226,9 +227,9 @@ PageType PageController::GetCurrentPageType() const
 {
     DuiLib::CControlUI* top = TopVisiblePage();
     if (!top)
-        return PageNone;
+        return PageType::None;
     const auto tag = static_cast<int64_t>(top->GetTag());
-    return tag >= kFirstPageType && tag <= kLastPageType ? static_cast<PageType>(tag) : PageNone;
+    return tag >= kFirstPageType && tag <= kLastPageType ? static_cast<PageType>(tag) : PageType::None;
 }
 
 bool PageController::IsCurrentPage(PageType type) const
@@ -271,18 +272,18 @@ void PageController::ShowPage(PageType type, bool hideCurrent, Bsx::CStringT par
 void PageController::HideCurrentPage()
 {
     const PageType current = GetCurrentPageType();
-    if (current != PageSettingsMainPage && current != PageDimScreenBlank)
+    if (current != PageType::SettingsMainPage && current != PageType::DimScreenBlank)
         SwitchPage(false, {}, current);
-    m_previousPageType = PageNone;
+    m_previousPageType = PageType::None;
 }
 
 void PageController::SwitchPage(bool show, Bsx::CStringT parameter, PageType type)
 {
     const PageTypeInfo* info = GetPageTypeInfo(type);
     if (!info) {
-        // PageNone is no page (a switch of what is not there); any other value is a request for
+        // PageType::None is no page (a switch of what is not there); any other value is a request for
         // nothing.
-        if (type != PageNone) {
+        if (type != PageType::None) {
             QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                         << "Class: " << m_className << ", SwitchPage(), no page type "
                                         << TypeNumber(type) << " ";
@@ -291,28 +292,28 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, PageType typ
         return;
     }
     // The dimmed blank page has its own two operations.
-    if (type == PageDimScreenBlank)
+    if (type == PageType::DimScreenBlank)
         return;
 
-    if (show && type == PageMeetingAlert) {
+    if (show && type == PageType::MeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
             center->DispatchNotification(QBTNotificationId::MeetingAlertShowing, 0, 0);
         // The reminder is not shown under a settings dialog.
         DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
     }
     // Steps before the switch.
-    if (show && type == PageConnectZeradFailed && m_mostTopPageType == PageReceiveRoomInvitation)
+    if (show && type == PageType::ConnectZeradFailed && m_mostTopPageType == PageType::ReceiveRoomInvitation)
         HideMostTopPage();
-    if (show && type == PageAudioEchoTest && IsCurrentPage(PageMeetingAlert))
+    if (show && type == PageType::AudioEchoTest && IsCurrentPage(PageType::MeetingAlert))
         FrameworkServices::HideMeetingAlert();
 
     DuiLib::CControlUI* below = nullptr;
     if (!info->kept) {
         RemovePage(*info);
-        if (type == PageSipInCall || type == PageInCall || type == PageInCallSecond) {
+        if (type == PageType::SipInCall || type == PageType::InCall || type == PageType::InCallSecond) {
             SetControlEnabled(TopVisiblePage(), true);
             below = TopVisiblePage();
-        } else if (type == PageSetPasscode) {
+        } else if (type == PageType::SetPasscode) {
             SetControlEnabled(FirstVisiblePage(), true);
             below = FirstVisiblePage();
         }
@@ -321,51 +322,53 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, PageType typ
     // A kept page is built whenever it is missing, even by a hide, so it exists from then on.
     DuiLib::CControlUI* page = Slot(type);
     if ((show || info->kept) && !page) {
-        const bool marked = type == PageInCallSecond || (type == PagePhone && IsCurrentPage(PageSharingPage));
+        const bool marked =
+            type == PageType::InCallSecond || (type == PageType::Phone && IsCurrentPage(PageType::SharingPage));
         page = BuildPage(type, marked);
     }
     if (page)
         page->SetVisible(show);
 
     switch (type) {
-    case PageLoginWithEmail:
+    case PageType::LoginWithEmail:
         if (show && page) {
             const PageRegistration* registration = FindRegistration(type);
             if (registration && registration->showParameter)
                 registration->showParameter(page, parameter);
         }
         break;
-    case PageInvitePage:
-        SetControlEnabled(FindInPage(PageInMeeting, L"InMeeting_Main_Panel"), !show);
+    case PageType::InvitePage:
+        SetControlEnabled(FindInPage(PageType::InMeeting, L"InMeeting_Main_Panel"), !show);
         break;
-    case PageMeetingAlert:
-        SetControlEnabled(GetPage(PageMainPage), !show);
+    case PageType::MeetingAlert:
+        SetControlEnabled(GetPage(PageType::MainPage), !show);
         break;
-    case PageAudioEchoTest:
-        if (m_previousPageType == PageMainPage)
-            SetControlEnabled(GetPage(PageMainPage), !show);
+    case PageType::AudioEchoTest:
+        if (m_previousPageType == PageType::MainPage)
+            SetControlEnabled(GetPage(PageType::MainPage), !show);
         break;
-    case PageInCall:
-        if (DuiLib::CControlUI* main = GetPage(PageMainPage); main && main->IsVisible())
+    case PageType::InCall:
+        if (DuiLib::CControlUI* main = GetPage(PageType::MainPage); main && main->IsVisible())
             main->SetEnabled(!show);
         [[fallthrough]];
-    case PageInCallSecond:
+    case PageType::InCallSecond:
         // A call dialled from the phone page lies over it: the page takes no touch meanwhile.
         if (show && below && below != page)
             below->SetEnabled(false);
         break;
-    case PagePhone:
+    case PageType::Phone:
         // Opened over the sharing page, the phone page takes its touches while it shows.
-        if (DuiLib::CControlUI* sharing = GetPage(PageSharingPage); sharing && sharing != page && sharing->IsVisible())
+        if (DuiLib::CControlUI* sharing = GetPage(PageType::SharingPage);
+            sharing && sharing != page && sharing->IsVisible())
             SetControlEnabled(sharing, !show);
         break;
-    case PageSipInCall:
-    case PageSetPasscode:
+    case PageType::SipInCall:
+    case PageType::SetPasscode:
         if (show && below && below != page)
             below->SetEnabled(false);
         break;
-    case PageEnterCalendarResource:
-        SetControlEnabled(GetPage(PageAddCalendarResource), !show);
+    case PageType::EnterCalendarResource:
+        SetControlEnabled(GetPage(PageType::AddCalendarResource), !show);
         break;
     default:
         break;
@@ -387,7 +390,7 @@ bool NetworkLost()
 
 void PageController::ShowMostTopPage(PageType type)
 {
-    if (type != PageNoNetwork && type != PageReceiveRoomInvitation)
+    if (type != PageType::NoNetwork && type != PageType::ReceiveRoomInvitation)
         return;
     if (m_mostTopContainer)
         m_mostTopContainer->SetVisible(true);
@@ -397,7 +400,7 @@ void PageController::ShowMostTopPage(PageType type)
 
     QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
                                << "PageController will show page, type = " << TypeNumber(type) << " ";
-    if (type == PageNoNetwork) {
+    if (type == PageType::NoNetwork) {
         m_pageHiddenByNoNetwork = GetCurrentPageType();
         HideCurrentPage();
     }
@@ -405,9 +408,9 @@ void PageController::ShowMostTopPage(PageType type)
     // A page over everything: no menu stays over it (a participant's menu over a ringing call's
     // Decline).
     CDrawMenu::CloseAllMenus();
-    if (type == PageReceiveRoomInvitation)
+    if (type == PageType::ReceiveRoomInvitation)
         DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
-    if (m_mostTopPageType != PageNone)
+    if (m_mostTopPageType != PageType::None)
         SwitchPage(false, {}, m_mostTopPageType);
     SwitchPage(true, {}, type);
     m_mostTopPageType = type;
@@ -420,9 +423,9 @@ void PageController::HideMostTopPage()
     const PageType leaving = m_mostTopPageType;
     // An invitation rung over the no-network page took that page's place; the page the network's
     // loss hid is still remembered.
-    const bool overNoNetwork = leaving == PageReceiveRoomInvitation && m_pageHiddenByNoNetwork != PageNone;
-    const bool noNetwork = leaving == PageNoNetwork || overNoNetwork;
-    if (m_mostTopPageType == PageNoNetwork || m_mostTopPageType == PageReceiveRoomInvitation) {
+    const bool overNoNetwork = leaving == PageType::ReceiveRoomInvitation && m_pageHiddenByNoNetwork != PageType::None;
+    const bool noNetwork = leaving == PageType::NoNetwork || overNoNetwork;
+    if (m_mostTopPageType == PageType::NoNetwork || m_mostTopPageType == PageType::ReceiveRoomInvitation) {
         DuiLib::CControlUI*& page = Slot(m_mostTopPageType);
         if (page) {
             DuiLib::CControlUI* old = page;
@@ -431,7 +434,7 @@ void PageController::HideMostTopPage()
                 m_mostTopContainer->Remove(old);
         }
     }
-    m_mostTopPageType = PageNone;
+    m_mostTopPageType = PageType::None;
     SetControlEnabled(m_normalContainer, true);
     if (m_mostTopContainer)
         m_mostTopContainer->SetVisible(false);
@@ -439,31 +442,31 @@ void PageController::HideMostTopPage()
     // page it hid, as before the call rang.
     if (overNoNetwork && NetworkLost()) {
         const PageType hidden = m_pageHiddenByNoNetwork;
-        ShowMostTopPage(PageNoNetwork);
+        ShowMostTopPage(PageType::NoNetwork);
         m_pageHiddenByNoNetwork = hidden;
         return;
     }
     // With the network back and nothing shown in its place (no sign-in to resume while signed
     // out), the page it hid comes back rather than an empty screen.
-    if (noNetwork && GetCurrentPageType() == PageNone && m_pageHiddenByNoNetwork != PageNone)
+    if (noNetwork && GetCurrentPageType() == PageType::None && m_pageHiddenByNoNetwork != PageType::None)
         SwitchPage(true, {}, m_pageHiddenByNoNetwork);
     if (noNetwork)
-        m_pageHiddenByNoNetwork = PageNone;
+        m_pageHiddenByNoNetwork = PageType::None;
     ReaderFocus::KeepOnTop();
 }
 
 void PageController::ShowDimScreenBlank()
 {
-    DuiLib::CControlUI* page = Slot(PageDimScreenBlank);
+    DuiLib::CControlUI* page = Slot(PageType::DimScreenBlank);
     if (!page)
-        page = BuildPage(PageDimScreenBlank, false);
+        page = BuildPage(PageType::DimScreenBlank, false);
     if (page)
         page->SetVisible(true);
 }
 
 void PageController::HideDimScreenBlank()
 {
-    DuiLib::CControlUI*& page = Slot(PageDimScreenBlank);
+    DuiLib::CControlUI*& page = Slot(PageType::DimScreenBlank);
     if (!page || !m_normalContainer)
         return;
     DuiLib::CControlUI* old = page;
@@ -474,17 +477,17 @@ void PageController::HideDimScreenBlank()
 
 void PageController::ReshowSharingPage()
 {
-    DuiLib::CControlUI* page = GetPage(PageSharingPage);
-    if (page && IsCurrentPage(PageSharingPage))
+    DuiLib::CControlUI* page = GetPage(PageType::SharingPage);
+    if (page && IsCurrentPage(PageType::SharingPage))
         page->SetVisible(true);
 }
 
 void PageController::SetMeetingPageEnabled(bool enabled)
 {
-    if (GetCurrentPageType() == PageVexaZeradPanel) {
-        const PageRegistration* registration = FindRegistration(PageVexaZeradPanel);
+    if (GetCurrentPageType() == PageType::VexaZeradPanel) {
+        const PageRegistration* registration = FindRegistration(PageType::VexaZeradPanel);
         if (registration && registration->setContentEnabled)
-            registration->setContentEnabled(GetPage(PageVexaZeradPanel), enabled);
+            registration->setContentEnabled(GetPage(PageType::VexaZeradPanel), enabled);
         return;
     }
     // The meeting's panel follows the panes opened and closed over it also while a call page lies
@@ -493,9 +496,10 @@ void PageController::SetMeetingPageEnabled(bool enabled)
     // nothing a finger can use. A call over another page over the meeting (the invite page, which
     // took the panel) leaves the meeting page enabled, and the panel stays as that page set it.
     const PageType current = GetCurrentPageType();
-    const bool callOnTop = current == PageSipInCall || current == PageInCall || current == PageInCallSecond;
-    for (const auto& [type, panel] : {std::pair{PageInMeeting, L"InMeeting_Main_Panel"},
-                                      std::pair{PageInWebinarMeeting, L"InWebinarMeeting_Main_Panel"}}) {
+    const bool callOnTop =
+        current == PageType::SipInCall || current == PageType::InCall || current == PageType::InCallSecond;
+    for (const auto& [type, panel] : {std::pair{PageType::InMeeting, L"InMeeting_Main_Panel"},
+                                      std::pair{PageType::InWebinarMeeting, L"InWebinarMeeting_Main_Panel"}}) {
         DuiLib::CControlUI* page = GetPage(type);
         if (page && page->IsVisible() && (current == type || (callOnTop && !page->IsOwnEnabled())))
             SetControlEnabled(FindInPage(type, panel), enabled);

@@ -21,7 +21,7 @@
 struct PageBuildContext {
     DuiLib::CPaintManagerUI* paintManager = nullptr;
     DuiLib::IDialogBuilderCallback* owner = nullptr;
-    PageType pageType = PageNone;
+    PageType pageType = PageType::None;
     // Type 20: the call page in its sharing-page form; type 22: opened over the sharing page.
     bool marked = false;
 };
@@ -68,13 +68,13 @@ public:
     void SwitchPage(bool show, Bsx::CStringT parameter, PageType type);
 
     // The per-type switches that the sharing page and the set-up pages call directly.
-    void SwitchSharingPage(bool show) { SwitchPage(show, {}, PageSharingPage); }
-    void SwitchSelectLocationPage(bool show) { SwitchPage(show, {}, PageSelectLocation); }
-    void SwitchAddCalendarResourcePage(bool show) { SwitchPage(show, {}, PageAddCalendarResource); }
+    void SwitchSharingPage(bool show) { SwitchPage(show, {}, PageType::SharingPage); }
+    void SwitchSelectLocationPage(bool show) { SwitchPage(show, {}, PageType::SelectLocation); }
+    void SwitchAddCalendarResourcePage(bool show) { SwitchPage(show, {}, PageType::AddCalendarResource); }
 
     [[nodiscard]] PageType GetPreviousPageType() const { return m_previousPageType; }
     [[nodiscard]] PageType GetMostTopPageType() const override { return m_mostTopPageType; }
-    // The page the no-network page hid, until it comes back (PageNone when none is hidden).
+    // The page the no-network page hid, until it comes back (PageType::None when none is hidden).
     [[nodiscard]] PageType GetPageHiddenByNoNetwork() const { return m_pageHiddenByNoNetwork; }
     // The page of a type, null when absent (19 and 20 share one).
     [[nodiscard]] DuiLib::CControlUI* GetPage(PageType type) const;
@@ -89,7 +89,7 @@ private:
 
     static constexpr size_t SlotOf(PageType type)
     {
-        return static_cast<size_t>(TypeNumber(type == PageInCallSecond ? PageInCall : type));
+        return static_cast<size_t>(TypeNumber(type == PageType::InCallSecond ? PageType::InCall : type));
     }
     DuiLib::CControlUI*& Slot(PageType type) { return m_pages[SlotOf(type)]; }
     [[nodiscard]] DuiLib::CContainerUI* ContainerOf(const PageTypeInfo& info) const;
@@ -106,10 +106,10 @@ private:
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::CContainerUI* m_normalContainer = nullptr;
     DuiLib::IDialogBuilderCallback* m_owner = nullptr;
-    PageType m_previousPageType = PageNone;
-    PageType m_mostTopPageType = PageNone;
+    PageType m_previousPageType = PageType::None;
+    PageType m_mostTopPageType = PageType::None;
     // The page the no-network page hid, shown again when it goes and nothing took its place.
-    PageType m_pageHiddenByNoNetwork = PageNone;
+    PageType m_pageHiddenByNoNetwork = PageType::None;
     std::array<DuiLib::CControlUI*, kLastPageType + 1> m_pages{};
     DuiLib::CContainerUI* m_mostTopContainer = nullptr;
     // Lets a page destroyed after the controller skip its clean-up callback.

@@ -518,7 +518,7 @@ void ReserveMeeting::OnScheduleCalendarResult()
 
 void ReserveMeeting::BackToPanel()
 {
-    PageController::GetInstance()->ShowPage(PageVexaZeradPanel, true, {});
+    PageController::GetInstance()->ShowPage(PageType::VexaZeradPanel, true, {});
 }
 
 void ReserveMeeting::OnNotification(QBTNotificationId id, int a, int /*b*/)

@@ -396,10 +396,10 @@ bool VexaZeradPanel::OnReserveClick(void* param)
     if (!VexaZeradPanelIsClick(param))
         return true;
     if (QBVReserveMeeting::GetInstance()->ComputeFreeGaps().empty()) {
-        DialogFactory::GetInstance()->ShowDialog(DialogPanelNotice, {.closeCurrent = true, .force = true}, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogType::PanelNotice, {.closeCurrent = true, .force = true}, {});
         return true;
     }
-    PageController::GetInstance()->ShowPage(PageReserveMeeting, true, {});
+    PageController::GetInstance()->ShowPage(PageType::ReserveMeeting, true, {});
     return true;
 }
 
@@ -432,7 +432,8 @@ void VexaZeradPanel::OnMeetingItemClick(QBPanelMeetingListItem* item)
     const MeetingItem booking = item->GetMeeting();
     QBTAppData::GetInstance()->SetSelectedMeeting(booking);
     if (booking.reservationType == 0 || booking.reservationType == 1)
-        DialogFactory::GetInstance()->ShowDialog(DialogEndBookingConfirm, {.closeCurrent = true, .force = true}, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogType::EndBookingConfirm, {.closeCurrent = true, .force = true},
+                                                 {});
 }
 
 void VexaZeradPanel::OnMeetingListChanged()

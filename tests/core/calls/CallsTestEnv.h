@@ -84,7 +84,7 @@ protected:
         win::SetHeadlessDisplays(m_displays);
         MonitorData::GetInstance()->SetSources([this] { return m_displays; }, [] { return Bsx::CStringT(); },
                                                [] { return Bsx::CStringT(); });
-        DialogFactory::RegisterOwnDialog(DialogNormalTip, [this](const DialogBuildContext& context) {
+        DialogFactory::RegisterOwnDialog(DialogType::NormalTip, [this](const DialogBuildContext& context) {
             tips.push_back({context.text, context.timeoutMs});
             return new DuiLib::CContainerUI();
         });

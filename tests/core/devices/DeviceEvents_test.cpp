@@ -346,7 +346,7 @@ protected:
             connectingSeconds.push_back(seconds);
         };
         Controller()->SetHooks(hooks);
-        ShowPage(PageMainPage);
+        ShowPage(PageType::MainPage);
         Store()->loginInfo.autoStartScheduleMeeting = true;
         // The room joins other services' meetings as a room system.
         CalendarSettings::GetInstance()->thirdPartyJoinEnabled = true;
@@ -415,7 +415,7 @@ TEST_F(AutoStartTest, BranchesThatStartNothing)
          OtherService()},
         {"auto-start switched off", [] { Store()->loginInfo.autoStartScheduleMeeting = false; }, OtherService()},
         {"panel mode", [] { Store()->SetWorkMode(2); }, OtherService()},
-        {"another page is up", [this] { ShowPage(PageSettingsMainPage); }, OtherService()},
+        {"another page is up", [this] { ShowPage(PageType::SettingsMainPage); }, OtherService()},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
@@ -428,7 +428,7 @@ TEST_F(AutoStartTest, BranchesThatStartNothing)
         CalendarSettings::GetInstance()->thirdPartyJoinEnabled = true;
         Store()->loginInfo.autoStartScheduleMeeting = true;
         Store()->SetWorkMode(1);
-        ShowPage(PageMainPage);
+        ShowPage(PageType::MainPage);
     }
 }
 

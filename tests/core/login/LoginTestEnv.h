@@ -60,8 +60,8 @@ struct UiRecord {
     std::vector<PageType> reshown;
     int closeConnecting{0};
     int hideCurrent{0};
-    PageType currentPage{PageNone};
-    PageType mostTopType{PageNone};
+    PageType currentPage{PageType::None};
+    PageType mostTopType{PageType::None};
     bool waitingOpen{false};
 
     [[nodiscard]] std::vector<PageType> PageTypes() const
@@ -133,7 +133,7 @@ protected:
         login.currentPageType = [this] { return ui.currentPage; };
         login.hideCurrentPage = [this] {
             ++ui.hideCurrent;
-            ui.currentPage = PageNone;
+            ui.currentPage = PageType::None;
         };
         login.showMostTopPage = [this](PageType type) {
             ui.mostTop.push_back(type);

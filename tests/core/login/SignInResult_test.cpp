@@ -58,7 +58,7 @@ std::vector<SignInCase> Cases()
          {0},
          Record(false, false),
          {},
-         {PageSelectWorkMode},
+         {PageType::SelectWorkMode},
          {},
          {},
          {4},
@@ -126,23 +126,23 @@ std::vector<SignInCase> Cases()
          {},
          {},
          {},
-         {DialogSignInFailed},
+         {DialogType::SignInFailed},
          {},
          0,
          {"LoginWithRefreshToken"},
          false},
-        {"1001 wrong address", {1001}, none, {}, {PageLoginWithEmail}, {}, {}, {4}, 0, {}, false},
-        {"1002 wrong password", {1002}, none, {}, {PageLoginWithEmail}, {}, {}, {4}, 0, {}, false},
-        {"1006 token refused", {1006}, none, {}, {PageLoginWithEmail}, {}, {}, {4}, 0, {}, false},
-        {"5003 time-out", {5003}, none, {}, {}, {PageNoNetwork}, {}, {}, 0, {}, false},
+        {"1001 wrong address", {1001}, none, {}, {PageType::LoginWithEmail}, {}, {}, {4}, 0, {}, false},
+        {"1002 wrong password", {1002}, none, {}, {PageType::LoginWithEmail}, {}, {}, {4}, 0, {}, false},
+        {"1006 token refused", {1006}, none, {}, {PageType::LoginWithEmail}, {}, {}, {4}, 0, {}, false},
+        {"5003 time-out", {5003}, none, {}, {}, {PageType::NoNetwork}, {}, {}, 0, {}, false},
         {"5003 with the no-network page up", {5003}, none, {0, false, false, true}, {}, {}, {}, {}, 0, {}, false},
-        {"100006000 network error", {100006000}, none, {}, {}, {PageNoNetwork}, {}, {}, 0, {}, false},
-        {"10107000 network error", {10107000}, none, {}, {}, {PageNoNetwork}, {}, {}, 0, {}, false},
+        {"100006000 network error", {100006000}, none, {}, {}, {PageType::NoNetwork}, {}, {}, 0, {}, false},
+        {"10107000 network error", {10107000}, none, {}, {}, {PageType::NoNetwork}, {}, {}, 0, {}, false},
         {"4010 ignored", {4010}, none, {}, {}, {}, {}, {}, 0, {}, false},
         {"1012 ignored", {1012}, none, {}, {}, {}, {}, {}, 0, {}, false},
-        {"2 own text", {2}, none, {}, {}, {}, {DialogSignInFailed}, {}, 0, {}, false},
-        {"100068000 own text", {100068000}, none, {}, {}, {}, {DialogSignInFailed}, {}, 0, {}, false},
-        {"any other code", {777}, none, {}, {}, {}, {DialogSignInFailed}, {}, 0, {}, false},
+        {"2 own text", {2}, none, {}, {}, {}, {DialogType::SignInFailed}, {}, 0, {}, false},
+        {"100068000 own text", {100068000}, none, {}, {}, {}, {DialogType::SignInFailed}, {}, 0, {}, false},
+        {"any other code", {777}, none, {}, {}, {}, {DialogType::SignInFailed}, {}, 0, {}, false},
     };
 }
 
@@ -167,7 +167,7 @@ TEST_F(SignInResultTest, EachResultCode)
             SetFlag(K::Key_IsJoinOnlyMode, true);
         if (c.preset.hostedByRoomApp)
             SetFlag(K::Key_IPC_IsSupportIPC, true);
-        ui = UiRecord(PageNone, c.preset.noNetworkShown ? PageNoNetwork : PageNone);
+        ui = UiRecord(PageType::None, c.preset.noNetworkShown ? PageType::NoNetwork : PageType::None);
         notifications.seen.clear();
         service.Clear();
 
@@ -179,7 +179,7 @@ TEST_F(SignInResultTest, EachResultCode)
 
         // Pages shown by the handler itself (a connection start may show its own later).
         std::vector<PageType> pages = ui.PageTypes();
-        pages.erase(std::remove(pages.begin(), pages.end(), PageConnectZeradFailed), pages.end());
+        pages.erase(std::remove(pages.begin(), pages.end(), PageType::ConnectZeradFailed), pages.end());
         EXPECT_EQ(pages, c.pages);
         EXPECT_EQ(ui.mostTop, c.mostTop);
         EXPECT_EQ(ui.DialogTypes(), c.dialogs);
@@ -224,7 +224,7 @@ TEST_F(SignInResultTest, FailureTextsCarryTheirCode)
         fresh.myWebLoginFinish(100, nullptr); // uses up the one automatic retry
         fresh.myWebLoginFinish(c.result, nullptr);
         ASSERT_FALSE(ui.dialogs.empty());
-        EXPECT_EQ(ui.dialogs.back().type, DialogSignInFailed);
+        EXPECT_EQ(ui.dialogs.back().type, DialogType::SignInFailed);
         EXPECT_EQ(ui.dialogs.back().text, c.text) << c.result;
     }
 }
@@ -246,7 +246,7 @@ TEST_F(SignInResultTest, RoomListChoosesTheNextPage)
     sink->myReceiveRoomList({}, L"token-a", 0);
     sink->myReceiveRoomList(rooms, L"token-b", 0);
     Settle();
-    EXPECT_EQ(ui.PageTypes(), (std::vector<PageType>{PageNoVexaZeradFound, PageSelectRoom}));
+    EXPECT_EQ(ui.PageTypes(), (std::vector<PageType>{PageType::NoVexaZeradFound, PageType::SelectRoom}));
     EXPECT_EQ(notifications.Ids(), (std::vector<unsigned int>{5, 5}));
     EXPECT_EQ(Store()->RestoreToken(K::kRefreshTokenDBKey), L"token-b");
     EXPECT_TRUE(Flag(K::Key_CanCreateRoom));

@@ -83,7 +83,7 @@ void MeetingTestEnv::BindHooks()
     hooks.hideCurrentPage = [m] { m->effects.push_back("hide current"); };
     hooks.hideMostTopPage = [m] {
         m->effects.push_back("hide most-top");
-        m->mostTopPage = PageNone;
+        m->mostTopPage = PageType::None;
     };
     hooks.switchPage = [m](PageType type, bool show) {
         m->effects.push_back("switch " + std::to_string(TypeNumber(type)) + (show ? " on" : " off"));

@@ -35,8 +35,8 @@ public:
 // What the hooks were asked, in order, and the framework state they leave.
 struct FrameworkModel {
     std::vector<std::string> effects;
-    PageType currentPage{PageNone};
-    PageType mostTopPage{PageNone};
+    PageType currentPage{PageType::None};
+    PageType mostTopPage{PageType::None};
     std::set<DialogType> openDialogs;
     bool connectingShown{false};
     std::vector<std::wstring> tips;

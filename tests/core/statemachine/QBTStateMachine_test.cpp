@@ -88,7 +88,7 @@ TEST_F(QBTStateMachineTest, NavigateToInMeetingShowsThePageOnce)
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
     controller->NavigateToInMeeting(false, false);
     controller->NavigateToInMeeting(false, false);
-    EXPECT_EQ(pages, (std::vector<PageType>{PageInMeeting}));
+    EXPECT_EQ(pages, (std::vector<PageType>{PageType::InMeeting}));
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kInMeeting);
 
     struct Case {
@@ -96,8 +96,9 @@ TEST_F(QBTStateMachineTest, NavigateToInMeetingShowsThePageOnce)
         bool viewOnly;
         PageType page;
     };
-    const Case cases[] = {
-        {true, true, PageInWebinarMeeting}, {true, false, PageInMeeting}, {false, true, PageInMeeting}};
+    const Case cases[] = {{true, true, PageType::InWebinarMeeting},
+                          {true, false, PageType::InMeeting},
+                          {false, true, PageType::InMeeting}};
     for (const Case& c : cases) {
         pages.clear();
         QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
@@ -122,7 +123,7 @@ TEST_F(QBTStateMachineTest, NavigateToInCallOnlyForAPhoneCall)
     EXPECT_TRUE(pages.empty());
     QBTAppData::GetInstance()->SetIntValue(2, QBTKeyConstants::Key_QBTMeetingType);
     controller->NavigateToInCall();
-    EXPECT_EQ(pages, (std::vector<std::pair<PageType, bool>>{{PageInCall, false}}));
+    EXPECT_EQ(pages, (std::vector<std::pair<PageType, bool>>{{PageType::InCall, false}}));
 }
 
 TEST_F(QBTStateMachineTest, AudioToggleAsksTheSdkAndLeavesTheStore)

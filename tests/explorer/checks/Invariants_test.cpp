@@ -65,9 +65,9 @@ protected:
 TEST_F(ExplorerInvariants, ADialogThatStaysAfterItsClosingButtonIsBroken)
 {
     ASSERT_TRUE(SignInWithTestAccount());
-    DialogFactory::GetInstance()->ShowDialog(DialogUnlockSettings, {}, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogType::UnlockSettings, {}, {});
     Settle();
-    ASSERT_EQ(CurrentDialog(), DialogUnlockSettings);
+    ASSERT_EQ(CurrentDialog(), DialogType::UnlockSettings);
     explorer::TapEffects effects;
     // The fault: the tap on Cancel is swallowed, the dialog stays as it was.
     const ExplorerAction cancel = TapOn(L"CommonDialog_FirstButton");
@@ -82,7 +82,7 @@ TEST_F(ExplorerInvariants, ADialogThatStaysAfterItsClosingButtonIsBroken)
 
 TEST_F(ExplorerInvariants, BackThatLeadsNowhereIsBroken)
 {
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, {});
+    PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, {});
     Settle();
     explorer::TapEffects effects;
     const ExplorerAction back = TapOn(L"Login_Back_ButtonLayout");
@@ -91,7 +91,7 @@ TEST_F(ExplorerInvariants, BackThatLeadsNowhereIsBroken)
     effects.Before(*this, back);
     TapAt({back.x, back.y});
     EXPECT_EQ(WaitAfter(effects, back), "");
-    EXPECT_NE(CurrentPage(), PageLoginWithEmail);
+    EXPECT_NE(CurrentPage(), PageType::LoginWithEmail);
 }
 
 TEST_F(ExplorerInvariants, APageLiveBesideAWindowDialogIsBroken)
@@ -108,7 +108,8 @@ TEST_F(ExplorerInvariants, APageLiveBesideAWindowDialogIsBroken)
     PageController::GetInstance()->GetNormalPageContainer()->SetEnabled(true);
     Settle();
     const std::string broken = Check();
-    EXPECT_NE(broken.find("under dialog " + std::to_string(TypeNumber(DialogSendProblemReport))), std::string::npos)
+    EXPECT_NE(broken.find("under dialog " + std::to_string(TypeNumber(DialogType::SendProblemReport))),
+              std::string::npos)
         << broken;
     dialogs->CloseSendProblemReportDialog(true);
 }
@@ -117,15 +118,15 @@ TEST_F(ExplorerInvariants, ADialogOverTheMeetingAlertIsBroken)
 {
     ASSERT_TRUE(SignInWithTestAccount());
     RunPumps(20);
-    PageController::GetInstance()->ShowPage(PageMeetingAlert, false, {});
+    PageController::GetInstance()->ShowPage(PageType::MeetingAlert, false, {});
     Settle();
-    ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageMeetingAlert)));
+    ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageType::MeetingAlert)));
     // The fault: a dialog over the reminder, which disables the container it lies in.
-    DialogFactory::GetInstance()->ShowDialog(DialogInfoNotice, {.force = true}, L"Notice");
+    DialogFactory::GetInstance()->ShowDialog(DialogType::InfoNotice, {.force = true}, L"Notice");
     Settle();
-    ASSERT_EQ(CurrentDialog(), DialogInfoNotice);
-    ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageMeetingAlert)));
-    EXPECT_NE(Check().find("of " + std::to_string(TypeNumber(PageMeetingAlert)) + " PageMeetingAlert"),
+    ASSERT_EQ(CurrentDialog(), DialogType::InfoNotice);
+    ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageType::MeetingAlert)));
+    EXPECT_NE(Check().find("of " + std::to_string(TypeNumber(PageType::MeetingAlert)) + " PageMeetingAlert"),
               std::string::npos)
         << Check();
 }
@@ -134,7 +135,7 @@ TEST_F(ExplorerInvariants, TheControllersHomeInPanelModeIsBroken)
 {
     ASSERT_TRUE(SignInWithTestAccount());
     RunPumps(20);
-    PageController::GetInstance()->ShowPage(PageMainPage, true, {});
+    PageController::GetInstance()->ShowPage(PageType::MainPage, true, {});
     Settle();
     EXPECT_EQ(Check().find("home"), std::string::npos) << Check();
     // The fault: the working mode is the panel's and the controller's home shows.
@@ -154,7 +155,7 @@ TEST_F(ExplorerInvariants, ASpinnerThatNeverGoesIsADeadEnd)
     std::string broken;
     for (int second = 0; second < 6 * 60 && broken.empty(); ++second) {
         AdvanceMs(1000);
-        if (DialogFactory::GetInstance()->IsDialogShown(DialogConnecting))
+        if (DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting))
             broken = Check();
     }
     EXPECT_NE(broken.find("offered only a wait"), std::string::npos) << broken;

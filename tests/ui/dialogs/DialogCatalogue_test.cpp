@@ -301,7 +301,7 @@ TEST_F(DialogCatalogueTest, ChangeLockPasscodeChecksAndResults)
     dialogs->OnPasscodeVerifyResult(0);
     RunPending();
     EXPECT_FALSE(dialogs->IsDialogShown(DialogType{53}));
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogNormalTip));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::NormalTip));
     dialogs->OnPasscodeVerifyResult(0); // without the dialog: ignored
 }
 
@@ -337,7 +337,7 @@ TEST_F(DialogCatalogueTest, TrustQuestionIsAnsweredOnceWhateverClosesIt)
     service.Clear();
     CommonDialog* dialog = Open(DialogType{32});
     Click(dialog->m_pFirstButton);
-    dialogs->CloseDialog(DialogTrustCertificate);
+    dialogs->CloseDialog(DialogType::TrustCertificate);
     RunPending();
     EXPECT_EQ(service.CountOf("AnswerCertificateTrust"), 1u) << "a button answer is the only one";
     service.Clear();
@@ -377,7 +377,7 @@ TEST_F(DialogCatalogueTest, NoEndlessWaitWithoutAService)
         Click(dialog->m_pSecondButton);
         RunPending();
         EXPECT_FALSE(dialogs->IsDialogShown(static_cast<DialogType>(type)));
-        EXPECT_FALSE(dialogs->IsDialogShown(DialogConnecting));
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogType::Connecting));
     }
 }
 
@@ -405,33 +405,33 @@ namespace {
 TEST_F(DialogCatalogueTest, WaitingDialogsAndTheProxyGivingWay)
 {
     QBTAppData* store = QBTAppData::GetInstance();
-    Open(DialogWaitingForHostFree);
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogWaitingForHostFree));
-    dialogs->CloseDialog(DialogWaitingForHostFree);
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogWaitingForHostFree));
+    Open(DialogType::WaitingForHostFree);
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::WaitingForHostFree));
+    dialogs->CloseDialog(DialogType::WaitingForHostFree);
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::WaitingForHostFree));
     EXPECT_EQ(dialogs->GetShownCount(), 0);
 
     store->SetBoolValue(true, K::Key_WaitingForHost);
     dialogs->ShowWaitingForHostDialog();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogWaitingForHost)) << "not while the room is not joining";
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::WaitingForHost)) << "not while the room is not joining";
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
     dialogs->ShowWaitingForHostDialog();
-    ASSERT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogType::WaitingForHost));
     store->SetIntValue(0, K::Key_QBTMeetingType);
     dialogs->ShowConnectingDialog(L"", {}, 0);
     service.Clear();
-    Click(dialogs->GetCommonDialog(DialogWaitingForHost)->m_pSingleButton);
+    Click(dialogs->GetCommonDialog(DialogType::WaitingForHost)->m_pSingleButton);
     RunPending();
     EXPECT_EQ(store->GetIntValue(K::Key_QBTMeetingType), -1) << "removed";
     EXPECT_EQ(service.CountOf("LeaveJoiningMeeting"), 1u);
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogConnecting));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::Connecting));
     bool waiting = true;
     EXPECT_TRUE(store->GetBoolValue(K::Key_WaitingForHost, waiting) && !waiting);
 
-    Open(DialogProxyAuth);
+    Open(DialogType::ProxyAuth);
     dialogs->ShowFeedbackDialog();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogProxyAuth));
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogFeedback));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::ProxyAuth));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::Feedback));
 }
 
 } // namespace

@@ -50,7 +50,7 @@ void RegisterTestDialogsForEveryType()
 {
     for (DialogType type : kDialogTypes) {
         const DialogTypeInfo* info = GetDialogTypeInfo(type);
-        if (!info || type == DialogSendProblemReport || type == DialogPrivacyPolicy)
+        if (!info || type == DialogType::SendProblemReport || type == DialogType::PrivacyPolicy)
             continue;
         const std::wstring name = Bsx::Utf8ToWide(info->name);
         DialogFactory::RegisterCommonDialogFill(type, [type, name](CommonDialog& dialog, const Bsx::CStringT& text) {
@@ -63,7 +63,7 @@ void RegisterTestDialogsForEveryType()
                 dialog.SetMessage(text);
                 dialog.ShowMessage(true);
             }
-            if (type == DialogConnecting) {
+            if (type == DialogType::Connecting) {
                 if (dialog.m_pWaitingGif)
                     dialog.m_pWaitingGif->SetVisible(true);
                 return;

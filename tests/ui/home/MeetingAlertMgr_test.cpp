@@ -81,8 +81,8 @@ protected:
     qbt::ManualClock clock;
     bool ready = true;
     bool busy = false;
-    PageType mostTop = PageNone;
-    PageType currentPage = PageMainPage;
+    PageType mostTop = PageType::None;
+    PageType currentPage = PageType::MainPage;
     int hides = 0;
     int shows = 0;
     int dismissed = 0;

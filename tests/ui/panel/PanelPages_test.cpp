@@ -65,8 +65,8 @@ TEST_F(PanelEmptyDayTest, OnePlaceholderRowAndTheWholeDayToBook)
     ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
     RunPumps(4);
     EXPECT_EQ(CurrentPage(), PageType{25});
-    ASSERT_EQ(CurrentDialog(), DialogPanelNotice);
-    CommonDialog* notice = DialogFactory::GetInstance()->GetCommonDialog(DialogPanelNotice);
+    ASSERT_EQ(CurrentDialog(), DialogType::PanelNotice);
+    CommonDialog* notice = DialogFactory::GetInstance()->GetCommonDialog(DialogType::PanelNotice);
     ASSERT_NE(notice, nullptr);
     ASSERT_NE(notice->m_pTitle, nullptr);
     EXPECT_EQ(notice->m_pTitle->GetText(), QBTAppUtils::LoadStringFromRes(2204));

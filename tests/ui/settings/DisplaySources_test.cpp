@@ -59,10 +59,10 @@ protected:
     bool JoinMeeting()
     {
         Controller()->JoinMeeting(kMeeting);
-        for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+        for (int i = 0; i < 10 && CurrentPage() != PageType::InMeeting; ++i)
             RunPumps(20);
         RunPumps(40);
-        return CurrentPage() == PageInMeeting;
+        return CurrentPage() == PageType::InMeeting;
     }
     SelectDisplayDialog* Dialog() const
     {

@@ -266,7 +266,7 @@ TEST_F(SettingsInMeetingPage, TheLockBoxLocksAtOnceAndUnlocksOnlyWithThePasscode
     ASSERT_TRUE(TapControl(box));
     Settle();
     EXPECT_TRUE(box->GetCheck());
-    EXPECT_EQ(CurrentDialog(), DialogUnlockSettings);
+    EXPECT_EQ(CurrentDialog(), DialogType::UnlockSettings);
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone);
     EnterPasscode(L"000000");
     EXPECT_TRUE(Store()->IsLockSettingOn());

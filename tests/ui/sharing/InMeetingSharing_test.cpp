@@ -111,7 +111,7 @@ protected:
         RunPumps(20);
         DismissInvitation();
     }
-    DuiLib::CControlUI* Page() const { return PageController::GetInstance()->GetPage(PageInMeeting); }
+    DuiLib::CControlUI* Page() const { return PageController::GetInstance()->GetPage(PageType::InMeeting); }
     // The invite page's e-mail tab for a meeting with an invitation, by touch.
     bool OpenEmailTab(const std::string& text = "Please join: https://rooms.example.invalid/j/87770003333")
     {
@@ -122,7 +122,7 @@ protected:
         if (!Tap(L"InMeeting_Invite_Button"))
             return false;
         Settle();
-        if (CurrentPage() != PageInvitePage || !Tap(L"InvitePage_Email_Option"))
+        if (CurrentPage() != PageType::InvitePage || !Tap(L"InvitePage_Email_Option"))
             return false;
         Settle();
         return Find(L"InviteByEmail_To_Edit") != nullptr;
@@ -561,7 +561,7 @@ TEST_F(InMeetingSharingTest, InviteByEmailKeepsSendOffForABadAddress)
     SavePicture("invite_email");
     ASSERT_TRUE(Tap(L"InviteByEmail_Send_Button"));
     RunPumps(5);
-    EXPECT_NE(CurrentPage(), PageInvitePage) << "a sent invitation closes the page";
+    EXPECT_NE(CurrentPage(), PageType::InvitePage) << "a sent invitation closes the page";
 }
 
 TEST_F(InMeetingSharingTest, InviteByEmailWithoutAServiceStaysAndSaysSo)
@@ -579,11 +579,11 @@ TEST_F(InMeetingSharingTest, InviteByEmailWithoutAServiceStaysAndSaysSo)
     const bool tapped = Tap(L"InviteByEmail_Send_Button");
     Settle();
     const PageType page = CurrentPage();
-    const bool tip = DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip);
+    const bool tip = DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip);
     const std::wstring tipText = TextOf(L"NormalTipsPage_Tips_Label");
     Controller()->SwapServiceForTesting(service);
     ASSERT_TRUE(tapped);
-    EXPECT_EQ(page, PageInvitePage) << "the page stays with what was typed";
+    EXPECT_EQ(page, PageType::InvitePage) << "the page stays with what was typed";
     EXPECT_TRUE(tip);
     EXPECT_EQ(tipText, sharing::Text(2171));
     EXPECT_EQ(to->GetText(), L"guest@example.com");
@@ -719,7 +719,7 @@ TEST_F(InMeetingSharingTest, InviteByRoomSystemCallsConnectsAndDisconnects)
     BecomeHostHere();
     ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    ASSERT_EQ(CurrentPage(), PageType::InvitePage);
     ASSERT_TRUE(Tap(L"InvitePage_RoomSystem_Option"));
     Settle();
     ASSERT_TRUE(Tap(L"RoomSystem_Edit"));
@@ -748,7 +748,7 @@ TEST_F(InMeetingSharingTest, InviteByRoomSystemCallsConnectsAndDisconnects)
     ASSERT_TRUE(Shown(L"RoomSystem_Connected_Disconnect_Button"));
     ASSERT_TRUE(Tap(L"RoomSystem_Connected_Disconnect_Button"));
     RunPumps(5);
-    EXPECT_NE(CurrentPage(), PageInvitePage);
+    EXPECT_NE(CurrentPage(), PageType::InvitePage);
 }
 
 TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
@@ -906,7 +906,7 @@ TEST_F(InMeetingSharingTest, CountryPickedWhileTheMeetingPageWentAwayChangesNoth
     std::string picked;
     SelectCountryDialog::SetLoopForTesting([this, &before, &picked](SelectCountryDialog& picker) {
         // Inside the picker's loop the meeting ends and its page with the dialog goes.
-        PageController::GetInstance()->ShowPage(PageMainPage, true, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::MainPage, true, Bsx::CStringT());
         Settle();
         for (size_t i = 0; i < picker.GetRecords().size() && picked.empty(); ++i) {
             if (picker.GetRecords()[i].regionId != Bsx::Utf8ToWide(before)) {
@@ -917,18 +917,18 @@ TEST_F(InMeetingSharingTest, CountryPickedWhileTheMeetingPageWentAwayChangesNoth
     });
     ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
     Settle();
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
     // The choice landed nowhere: no meeting page or information dialog came back for it, no
     // dialog opened over the main page.
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageInMeeting), nullptr);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageType::InMeeting), nullptr);
     EXPECT_EQ(Find(L"MeetingInformation_Country_Button"), nullptr);
     EXPECT_EQ(CurrentDialog(), DialogType{0});
     ASSERT_FALSE(picked.empty()) << "another country was picked";
     // Nor was it remembered: the meeting's page shown again offers the country shown before.
     SelectCountryDialog::SetLoopForTesting(nullptr);
-    PageController::GetInstance()->ShowPage(PageInMeeting, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InMeeting, true, Bsx::CStringT());
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InMeeting);
     ASSERT_TRUE(OpenMeetingInformation());
     EXPECT_EQ(InfoDialog()->GetSelectedCountry().text0, before);
 }
@@ -947,7 +947,7 @@ TEST_F(InMeetingSharingTest, CallRoomSystemNeverEndsAMeetingItDidNotStart)
     ASSERT_TRUE(Tap(L"RoomSystem_Close_Button"));
     RunPumps(5);
     EXPECT_TRUE(Room().MeetingEnds().empty()) << "the running meeting goes on";
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
     EXPECT_NE(CurrentDialog(), CallRoomSystem::kDialogType);
 }
 
@@ -959,7 +959,7 @@ TEST_F(InMeetingSharingTest, CallRoomSystemDisconnectClosesItsOwnType)
     auto* dialog = dynamic_cast<CallRoomSystem*>(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType));
     ASSERT_NE(dialog, nullptr);
     // Another dialog comes on top before the disconnect.
-    DialogFactory::GetInstance()->ShowDialog(DialogUnlockMeetingToInvite, {.force = true}, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(DialogType::UnlockMeetingToInvite, {.force = true}, Bsx::CStringT());
     Settle();
     const DialogType other = CurrentDialog();
     ASSERT_NE(other, CallRoomSystem::kDialogType);
@@ -975,9 +975,9 @@ TEST_F(InMeetingSharingTest, WebinarPageDrawsCaptionsOnShow)
 {
     Store()->closedCaption.captionSwitch = 1;
     Store()->SetBoolValue(true, K::Key_CanRaiseHand);
-    PageController::GetInstance()->ShowPage(PageInWebinarMeeting, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InWebinarMeeting, true, Bsx::CStringT());
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInWebinarMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InWebinarMeeting);
     EXPECT_TRUE(Shown(L"InWebinarMeeting_CC_Image")) << "no captions notification is needed";
     EXPECT_TRUE(Shown(L"InWebinarMeeting_Hand_Button"));
     DismissInvitation();
@@ -993,20 +993,20 @@ TEST_F(InMeetingSharingTest, WebinarPageDrawsCaptionsOnShow)
 
 TEST_F(InMeetingSharingTest, WebinarChatWithoutAChatSaysSo)
 {
-    PageController::GetInstance()->ShowPage(PageInWebinarMeeting, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InWebinarMeeting, true, Bsx::CStringT());
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInWebinarMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InWebinarMeeting);
     DismissInvitation();
     ChatMessageManager::GetInstance()->messageCount = -1;
-    auto* page = dynamic_cast<InWebinarMeeting*>(PageController::GetInstance()->GetPage(PageInWebinarMeeting));
+    auto* page = dynamic_cast<InWebinarMeeting*>(PageController::GetInstance()->GetPage(PageType::InWebinarMeeting));
     ASSERT_NE(page, nullptr);
     page->ShowChat();
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     EXPECT_EQ(TextOf(L"NormalTipsPage_Tips_Label"), sharing::Text(2812));
     Settle();
     EXPECT_FALSE(Shown(L"ChatView")) << "no chat view opens";
     AdvanceMs(3000);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     ChatMessageManager::GetInstance()->messageCount = 0;
 }
 

@@ -610,7 +610,7 @@ bool MeetNowNew::OnRoomSystemNotify(void* param)
     if (!home_ui::IsClick(static_cast<DuiLib::TNotifyUI*>(param)))
         return true;
     QBTAppData::GetInstance()->SetAlertMeeting(ThirdPartyMeetingInfo{});
-    DialogFactory::GetInstance()->ShowDialog(DialogCallRoomSystem, {.closeCurrent = true, .force = true},
+    DialogFactory::GetInstance()->ShowDialog(DialogType::CallRoomSystem, {.closeCurrent = true, .force = true},
                                              Bsx::CStringT());
     return true;
 }

@@ -160,7 +160,7 @@ void Phone::ShowCallOutFailedTip()
 void Phone::DoInit()
 {
     PageController* pages = PageController::GetInstance();
-    m_inMeetingMode = pages->IsCurrentPage(PageInvitePage) || pages->IsCurrentPage(PageInMeeting);
+    m_inMeetingMode = pages->IsCurrentPage(PageType::InvitePage) || pages->IsCurrentPage(PageType::InMeeting);
 
     m_sharingHead = FindSubControl(L"Phone_ShareingPage_Head_Layout");
     m_returnButton = Find<DuiLib::CButtonUI>(L"Phone_SharingPage_Return_Button");
@@ -456,7 +456,8 @@ void Phone::PstnCallOut(const Bsx::CStringT& number)
                 return;
             }
     }
-    PageController::GetInstance()->ShowPage(m_sharingPageMode ? PageInCallSecond : PageInCall, false, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(m_sharingPageMode ? PageType::InCallSecond : PageType::InCall, false,
+                                            Bsx::CStringT());
 }
 
 // ----- Status panel ------------------------------------------------------------------------------------
@@ -626,7 +627,7 @@ bool Phone::OnReturnClick(void* param)
 {
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     if (msg && msg->sType == L"click")
-        PageController::GetInstance()->ShowPage(PageSharingPage, true, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::SharingPage, true, Bsx::CStringT());
     return true;
 }
 
@@ -634,7 +635,7 @@ void Phone::ReturnToSharingPage()
 {
     PageController* pages = PageController::GetInstance();
     pages->HideCurrentPage();
-    pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
+    pages->ShowPage(PageType::SharingPage, true, Bsx::CStringT());
 }
 
 // ----- Formatter binding -----------------------------------------------------------------------------------

@@ -95,7 +95,7 @@ void SilentModePage::OnNotification(QBTNotificationId id, int a, int b)
         UpdateSipCallButton();
         break;
     case QBTNotificationId::SipCallPageAction:
-        if (PageController::GetInstance()->IsCurrentPage(PageInvitePage))
+        if (PageController::GetInstance()->IsCurrentPage(PageType::InvitePage))
             PageController::GetInstance()->HideCurrentPage();
         UpdateSipCallButton();
         break;
@@ -154,6 +154,6 @@ bool SilentModePage::OnSipCallClick(void* param)
 {
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     if (msg && msg->sType == L"click")
-        PageController::GetInstance()->ShowPage(PageSipInCall, false, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
     return true;
 }

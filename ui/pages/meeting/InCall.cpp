@@ -75,7 +75,7 @@ void InCall::DoInit()
 {
     m_initialised = true;
     PageController* pages = PageController::GetInstance();
-    m_inMeetingContext = pages->IsCurrentPage(PageInvitePage) || pages->IsCurrentPage(PageInMeeting);
+    m_inMeetingContext = pages->IsCurrentPage(PageType::InvitePage) || pages->IsCurrentPage(PageType::InMeeting);
 
     m_sharingHead = FindSubControl(L"InCall_ShareingPage_Head_Layout");
     m_returnButton = Find<DuiLib::CButtonUI>(L"InCall_SharingPage_Return_Button");
@@ -438,7 +438,8 @@ bool InCall::NoCallLeft() const
 
 void InCall::UpdateHangUpEnabled()
 {
-    if (!PageController::GetInstance()->IsCurrentPage(PageInvitePage) || !QBTController::GetInstance()->IsInPhoneCall())
+    if (!PageController::GetInstance()->IsCurrentPage(PageType::InvitePage) ||
+        !QBTController::GetInstance()->IsInPhoneCall())
         return;
     if (MeetingType() != kMeetingTypeOrdinary || !MeetingKeypadAllowed() || !m_hangUp)
         return;
@@ -550,14 +551,14 @@ void InCall::EndCall(bool afterCall)
         QBT_LOG(1) << "[WinQBT]"
                    << "onError, is not out in meeting";
         // The event handler of the failed start has already forgotten the call-out and said why.
-        pages->ShowPage(PageMainPage, true, Bsx::CStringT());
+        pages->ShowPage(PageType::MainPage, true, Bsx::CStringT());
         return;
     }
     switch (MeetingType()) {
     case kMeetingTypePhoneCall:
         QBT_LOG(1) << "[WinQBT]"
                    << "onError, is pstn call out";
-        pages->ShowPage(PageMainPage, true, Bsx::CStringT());
+        pages->ShowPage(PageType::MainPage, true, Bsx::CStringT());
         break;
     case kMeetingTypeSharing:
         QBT_LOG(1) << "[WinQBT]"
@@ -633,7 +634,7 @@ void InCall::HangUp()
     case kMeetingTypeSharing:
         ResetView();
         pages->HideCurrentPage();
-        pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
+        pages->ShowPage(PageType::SharingPage, true, Bsx::CStringT());
         break;
     case kMeetingTypeOrdinary:
         ResetView();
@@ -643,7 +644,7 @@ void InCall::HangUp()
     default:
         ResetView();
         pages->HideCurrentPage();
-        pages->ShowPage(PageMainPage, true, Bsx::CStringT());
+        pages->ShowPage(PageType::MainPage, true, Bsx::CStringT());
         break;
     }
     CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::CallHungUp, tag, 0);
@@ -657,7 +658,7 @@ void InCall::StartMeetingFromCall()
         return;
     }
     QBTAppData::GetInstance()->SetIntValue(kMeetingTypeOrdinary, K::Key_QBTMeetingType);
-    PageController::GetInstance()->ShowPage(PageInMeeting, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InMeeting, true, Bsx::CStringT());
 }
 
 void InCall::ReturnToSharingPage()

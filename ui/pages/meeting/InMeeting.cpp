@@ -19,10 +19,12 @@
 namespace {
 
 // Dialogs of the factory that a hidden meeting page must not leave behind, in closing order.
-constexpr DialogType kDialogsClosedOnHide[] = {
-    DialogHostAskStartVideo,     DialogHostAskUnmute,       DialogCameraControlRequest,     DialogDeviceRename,
-    DialogCameraAdvancedSetting, DialogUnlockSettings,      DialogRoomYesNoPrompt,          DialogSelectDisplay,
-    DialogMultiShareConfirm,     DialogScreenSourceConfirm, DialogScreenSourceConfirmSecond};
+constexpr DialogType kDialogsClosedOnHide[] = {DialogType::HostAskStartVideo,        DialogType::HostAskUnmute,
+                                               DialogType::CameraControlRequest,     DialogType::DeviceRename,
+                                               DialogType::CameraAdvancedSetting,    DialogType::UnlockSettings,
+                                               DialogType::RoomYesNoPrompt,          DialogType::SelectDisplay,
+                                               DialogType::MultiShareConfirm,        DialogType::ScreenSourceConfirm,
+                                               DialogType::ScreenSourceConfirmSecond};
 
 // The notification table, in registration order.
 constexpr QBTNotificationId kInMeetingNotifications[] = {
@@ -316,8 +318,8 @@ void InMeeting::SetVisible(bool visible)
         if (m_meetingInfoDialog)
             HideHostedDialog(m_meetingInfoDialog);
         DialogFactory* factory = DialogFactory::GetInstance();
-        factory->CloseDialog(DialogRecordingEmailInput);
-        factory->CloseDialog(DialogRecordingConfirm);
+        factory->CloseDialog(DialogType::RecordingEmailInput);
+        factory->CloseDialog(DialogType::RecordingConfirm);
         RemoteCameraControlManager::GetInstance()->EndRequest();
         RemoteCameraControlManager::GetInstance()->DeclineRequest();
         for (DialogType type : kDialogsClosedOnHide)
@@ -339,7 +341,7 @@ void InMeeting::AfterVisibilityChange()
             m_container->Remove(menu);
     }
     if (QBTParticipantsUtil::GetInstance()->silentMode)
-        PageController::GetInstance()->ShowPage(PageSilentMode, true, {});
+        PageController::GetInstance()->ShowPage(PageType::SilentMode, true, {});
 }
 
 void InMeeting::OnNotification(QBTNotificationId id, int a, int b)

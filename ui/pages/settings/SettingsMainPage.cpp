@@ -446,12 +446,13 @@ void SettingsMainPage::OnLockCheckBoxChanged()
 
 void RegisterSettingsHomePages()
 {
-    DialogFactory::RegisterWindowDialog(DialogSendProblemReport, [] {
+    DialogFactory::RegisterWindowDialog(DialogType::SendProblemReport, [] {
         return std::unique_ptr<QBTWindowBase>(std::make_unique<SendProblemReportDialog>());
     });
-    DialogFactory::RegisterWindowDialog(
-        DialogPrivacyPolicy, [] { return std::unique_ptr<QBTWindowBase>(std::make_unique<PrivacyPolicyDialog>()); });
-    PageController::RegisterPageFactory(PageSettingsMainPage,
+    DialogFactory::RegisterWindowDialog(DialogType::PrivacyPolicy, [] {
+        return std::unique_ptr<QBTWindowBase>(std::make_unique<PrivacyPolicyDialog>());
+    });
+    PageController::RegisterPageFactory(PageType::SettingsMainPage,
                                         [](const PageBuildContext& context) -> DuiLib::CControlUI* {
                                             return new SettingsMainPage(context.paintManager, context.owner);
                                         });

@@ -139,7 +139,7 @@ void InWebinarMeeting::SetVisible(bool visible)
         PrepareChatView();
     } else {
         CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-        DialogFactory::GetInstance()->CloseDialog(DialogRoomYesNoPrompt);
+        DialogFactory::GetInstance()->CloseDialog(DialogType::RoomYesNoPrompt);
     }
     m_settingsDialog = nullptr;
     m_leaveDialog = nullptr;
@@ -303,7 +303,7 @@ bool InWebinarMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
     else if (msg->pSender == m_leaveButton)
         ShowLeaveDialog();
     else if (msg->pSender == m_sipCallButton)
-        PageController::GetInstance()->ShowPage(PageSipInCall, false, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
     return true;
 }
 

@@ -350,7 +350,8 @@ bool FeedbackMainDialog::OnEditEvent(void* param)
 
 void RegisterFeedbackDialog()
 {
-    DialogFactory::RegisterOwnDialog(DialogFeedback, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
-        return new FeedbackMainDialog(context.paintManager, context.builderCallback);
-    });
+    DialogFactory::RegisterOwnDialog(DialogType::Feedback,
+                                     [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
+                                         return new FeedbackMainDialog(context.paintManager, context.builderCallback);
+                                     });
 }
