@@ -281,8 +281,8 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, PageType typ
 {
     const PageTypeInfo* info = GetPageTypeInfo(type);
     if (!info) {
-        // PageType::None is no page (a switch of what is not there); any other value is a request for
-        // nothing.
+        // PageType::None is no page (a switch of what is not there); any other value is a
+        // request for nothing.
         if (type != PageType::None) {
             QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                         << "Class: " << m_className << ", SwitchPage(), no page type "
@@ -291,88 +291,68 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, PageType typ
         }
         return;
     }
-    // The dimmed blank page has its own two operations.
-    if (type == PageType::DimScreenBlank)
+    // How the page stacks on the others is the table's (ui/framework/PageType.h).
+    const PageStacking& stacking = info->stacking;
+    if (stacking.ownOperations)
         return;
 
+    // Steps before the switch.
     if (show && type == PageType::MeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
             center->DispatchNotification(QBTNotificationId::MeetingAlertShowing, 0, 0);
-        // The reminder is not shown under a settings dialog.
-        DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
     }
-    // Steps before the switch.
-    if (show && type == PageType::ConnectZeradFailed && m_mostTopPageType == PageType::ReceiveRoomInvitation)
+    if (show && stacking.closesSettingsDialogs)
+        DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
+    if (show && stacking.endsRingingInvitation && m_mostTopPageType == PageType::ReceiveRoomInvitation)
         HideMostTopPage();
-    if (show && type == PageType::AudioEchoTest && IsCurrentPage(PageType::MeetingAlert))
+    if (show && stacking.endsMeetingAlert && IsCurrentPage(PageType::MeetingAlert))
         FrameworkServices::HideMeetingAlert();
 
     DuiLib::CControlUI* below = nullptr;
     if (!info->kept) {
         RemovePage(*info);
-        if (type == PageType::SipInCall || type == PageType::InCall || type == PageType::InCallSecond) {
-            SetControlEnabled(TopVisiblePage(), true);
-            below = TopVisiblePage();
-        } else if (type == PageType::SetPasscode) {
-            SetControlEnabled(FirstVisiblePage(), true);
-            below = FirstVisiblePage();
+        if (stacking.liesOver != PageBeneath::None) {
+            below = stacking.liesOver == PageBeneath::TopPage ? TopVisiblePage() : FirstVisiblePage();
+            SetControlEnabled(below, true);
         }
     }
 
     // A kept page is built whenever it is missing, even by a hide, so it exists from then on.
     DuiLib::CControlUI* page = Slot(type);
     if ((show || info->kept) && !page) {
-        const bool marked =
-            type == PageType::InCallSecond || (type == PageType::Phone && IsCurrentPage(PageType::SharingPage));
+        const bool marked = stacking.marked == PageMark::Always ||
+                            (stacking.marked == PageMark::OverSharingPage && IsCurrentPage(PageType::SharingPage));
         page = BuildPage(type, marked);
     }
     if (page)
         page->SetVisible(show);
 
-    switch (type) {
-    case PageType::LoginWithEmail:
-        if (show && page) {
-            const PageRegistration* registration = FindRegistration(type);
-            if (registration && registration->showParameter)
-                registration->showParameter(page, parameter);
-        }
-        break;
-    case PageType::InvitePage:
-        SetControlEnabled(FindInPage(PageType::InMeeting, L"InMeeting_Main_Panel"), !show);
-        break;
-    case PageType::MeetingAlert:
-        SetControlEnabled(GetPage(PageType::MainPage), !show);
-        break;
-    case PageType::AudioEchoTest:
-        if (m_previousPageType == PageType::MainPage)
-            SetControlEnabled(GetPage(PageType::MainPage), !show);
-        break;
-    case PageType::InCall:
-        if (DuiLib::CControlUI* main = GetPage(PageType::MainPage); main && main->IsVisible())
-            main->SetEnabled(!show);
-        [[fallthrough]];
-    case PageType::InCallSecond:
-        // A call dialled from the phone page lies over it: the page takes no touch meanwhile.
-        if (show && below && below != page)
-            below->SetEnabled(false);
-        break;
-    case PageType::Phone:
-        // Opened over the sharing page, the phone page takes its touches while it shows.
-        if (DuiLib::CControlUI* sharing = GetPage(PageType::SharingPage);
-            sharing && sharing != page && sharing->IsVisible())
-            SetControlEnabled(sharing, !show);
-        break;
-    case PageType::SipInCall:
-    case PageType::SetPasscode:
-        if (show && below && below != page)
-            below->SetEnabled(false);
-        break;
-    case PageType::EnterCalendarResource:
-        SetControlEnabled(GetPage(PageType::AddCalendarResource), !show);
-        break;
-    default:
-        break;
+    if (show && page && stacking.takesParameter) {
+        const PageRegistration* registration = FindRegistration(type);
+        if (registration && registration->showParameter)
+            registration->showParameter(page, parameter);
     }
+    if (stacking.disables != PageType::None) {
+        DuiLib::CControlUI* other =
+            stacking.disablesPart ? FindInPage(stacking.disables, stacking.disablesPart) : GetPage(stacking.disables);
+        bool applies = true;
+        switch (stacking.disableWhen) {
+        case DisableWhen::Always:
+            break;
+        case DisableWhen::WhileThatPageShows:
+            // The phone page opened over the sharing page takes its touches while it shows.
+            applies = other && other != page && other->IsVisible();
+            break;
+        case DisableWhen::OpenedOverThatPage:
+            applies = m_previousPageType == stacking.disables;
+            break;
+        }
+        if (applies)
+            SetControlEnabled(other, !show);
+    }
+    // The page beneath takes no touch meanwhile (a call dialled from the phone page lies over it).
+    if (show && below && below != page)
+        below->SetEnabled(false);
     // A reader hears the page that now lies on top.
     ReaderFocus::KeepOnTop();
 }
