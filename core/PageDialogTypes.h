@@ -6,6 +6,7 @@
 // what logs, replays and the store see: a value keeps its number for good.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum class PageType : int32_t {
@@ -110,11 +111,11 @@ enum class DialogType : int32_t {
 // Every value of a type from one number to another, in order (the numbers without a page or a
 // dialog too).
 template <typename Type, int32_t first, int32_t last>
-[[nodiscard]] constexpr std::array<Type, static_cast<size_t>(last - first + 1)> TypeRange()
+[[nodiscard]] constexpr std::array<Type, static_cast<std::size_t>(last - first + 1)> TypeRange()
 {
-    std::array<Type, static_cast<size_t>(last - first + 1)> all{};
+    std::array<Type, static_cast<std::size_t>(last - first + 1)> all{};
     for (int32_t number = first; number <= last; ++number)
-        all[static_cast<size_t>(number - first)] = static_cast<Type>(number);
+        all[static_cast<std::size_t>(number - first)] = static_cast<Type>(number);
     return all;
 }
 
