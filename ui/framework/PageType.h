@@ -177,3 +177,27 @@ inline constexpr auto kPageTypes = TypeRange<PageType, kFirstPageType, kLastPage
     const PageTypeInfo& info = kPageTypeTable[static_cast<size_t>(number)];
     return info.layer == PageLayer::None ? nullptr : &info;
 }
+
+// The stacking column only says what SwitchPage can do: each row is its type's, a page that lies
+// over the one beneath it is rebuilt at each show (a kept page never lies over another), and the
+// page it disables is a page of the normal layer.
+[[nodiscard]] constexpr bool StackingRulesHold()
+{
+    for (size_t number = 0; number < kPageTypeTable.size(); ++number) {
+        const PageTypeInfo& info = kPageTypeTable[number];
+        const PageStacking& stacking = info.stacking;
+        if (TypeNumber(info.type) != static_cast<int32_t>(number))
+            return false;
+        if (stacking.liesOver != PageBeneath::None && info.kept)
+            return false;
+        if (stacking.disablesPart && stacking.disables == PageType::None)
+            return false;
+        if (stacking.disables != PageType::None) {
+            const PageTypeInfo* other = GetPageTypeInfo(stacking.disables);
+            if (!other || other->layer != PageLayer::Normal || other == &info)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(StackingRulesHold(), "a row of kPageTypeTable asks SwitchPage for what it cannot do");
